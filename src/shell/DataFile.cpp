@@ -1,0 +1,125 @@
+#include "DataFile.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+#include <stdexcept>
+
+namespace shell {
+
+std::optional<int> DataFile::indexOfId(quint16 id)
+{
+    for (int i = 0; i < int(SectionIds.size()); ++i) {
+        if (SectionIds[i] == id)
+            return i;
+    }
+    return std::nullopt;
+}
+
+void DataFile::clear()
+{
+    for (QByteArray& section : m_sections)
+        section.clear();
+    m_warning.clear();
+    m_error.clear();
+    m_damaged = false;
+}
+
+bool DataFile::read(const QString& path)
+{
+    clear();
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_warning = QStringLiteral("The data file %1 cannot be read: %2").arg(path, file.errorString());
+        m_damaged = true;
+        return false;
+    }
+    return parse(file.readAll());
+}
+
+bool DataFile::parse(const QByteArray& bytes)
+{
+    clear();
+    const auto word = [&bytes](qsizetype at) {
+        return qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(bytes.constData() + at));
+    };
+    qsizetype position = 0;
+    while (true) {
+        if (position + 2 > bytes.size())
+            break; // no end mark
+        const quint16 id = word(position);
+        position += 2;
+        if (id == 0)
+            return true;
+        if (position + 2 > bytes.size())
+            break;
+        const quint16 length = word(position);
+        position += 2;
+        if (position + length > bytes.size())
+            break; // the section is cut short: it is not kept
+        if (const auto index = indexOfId(id))
+            m_sections[*index].append(bytes.constData() + position, length);
+        position += length;
+    }
+    m_damaged = true;
+    m_warning = QStringLiteral("The data file is damaged: it ends inside a section or lacks its end mark. "
+                               "The sections read in whole are kept; the damaged file will be copied aside "
+                               "before it is saved again.");
+    return false;
+}
+
+QByteArray DataFile::serialize() const
+{
+    QByteArray out;
+    const auto putWord = [&out](quint16 value) {
+        const quint16 le = qToLittleEndian(value);
+        out.append(reinterpret_cast<const char*>(&le), 2);
+    };
+    for (int i = 0; i < int(SectionIds.size()); ++i) {
+        const QByteArray& content = m_sections[i];
+        if (content.size() > 0xFFFF)
+            throw std::length_error("section " + std::to_string(SectionIds[i]) + " holds "
+                                    + std::to_string(content.size())
+                                    + " bytes, more than a section can store (65535)");
+        putWord(SectionIds[i]);
+        putWord(static_cast<quint16>(content.size()));
+        out.append(content);
+    }
+    putWord(0);
+    return out;
+}
+
+bool DataFile::write(const QString& path)
+{
+    m_error.clear();
+    QByteArray bytes;
+    try {
+        bytes = serialize();
+    } catch (const std::length_error& error) {
+        m_error = QStringLiteral("The settings were not saved: %1.").arg(QString::fromStdString(error.what()));
+        return false;
+    }
+    if (m_damaged && QFile::exists(path) && m_damagedCopy.isEmpty()) {
+        const QString copy = path + QStringLiteral(".damaged-")
+                             + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+        if (!QFile::copy(path, copy)) {
+            m_error = QStringLiteral("The damaged data file could not be copied aside to %1; it was not "
+                                     "overwritten.")
+                          .arg(copy);
+            return false;
+        }
+        m_damagedCopy = copy;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        m_error = QStringLiteral("The data file %1 could not be saved: %2").arg(path, file.errorString());
+        return false;
+    }
+    m_damaged = false;
+    return true;
+}
+
+} // namespace shell

@@ -1,0 +1,10 @@
+#include "MainForm.h"
+
+namespace shell {
+
+MainForm::MainForm(QWidget* parent) : QMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("Nox Orvandale"));
+}
+
+} // namespace shell

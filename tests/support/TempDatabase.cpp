@@ -1,0 +1,73 @@
+#include "TempDatabase.h"
+
+#include <QDir>
+#include <QProcess>
+
+namespace testsupport {
+
+namespace {
+QString quoted(const QString& text)
+{
+    QString result = text;
+    result.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + result + QLatin1Char('\'');
+}
+} // namespace
+
+TempDatabase::TempDatabase(const QString& script, const QString& charset, int pageSize)
+{
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("cannot create a temporary folder");
+        return;
+    }
+    m_path = QDir(m_dir.path()).filePath(QStringLiteral("test.fdb"));
+    const QString create = QStringLiteral("SET SQL DIALECT 3;\nCREATE DATABASE %1 USER 'SYSDBA' PAGE_SIZE %2 "
+                                          "DEFAULT CHARACTER SET %3;\n")
+                               .arg(quoted(m_path))
+                               .arg(pageSize)
+                               .arg(charset);
+    QString error;
+    if (!runIsql({QStringLiteral("-q"), QStringLiteral("-b")}, create + QStringLiteral("COMMIT;\n"), nullptr,
+                 &error)) {
+        m_error = error;
+        return;
+    }
+    m_valid = script.isEmpty() || run(script);
+}
+
+bool TempDatabase::run(const QString& script, QString* output)
+{
+    QString error;
+    const QString text = QStringLiteral("SET SQL DIALECT 3;\nCONNECT %1 USER 'SYSDBA';\n").arg(quoted(m_path)) + script
+                         + QStringLiteral("\nCOMMIT;\n");
+    const bool ok = runIsql({QStringLiteral("-q"), QStringLiteral("-b")}, text, output, &error);
+    if (!ok)
+        m_error = error;
+    return ok;
+}
+
+bool TempDatabase::runIsql(const QStringList& arguments, const QString& script, QString* output, QString* error)
+{
+    QProcess isql;
+    isql.setProgram(QStringLiteral("isql-fb"));
+    isql.setArguments(arguments);
+    isql.start();
+    if (!isql.waitForStarted(10000)) {
+        if (error)
+            *error = QStringLiteral("isql-fb did not start: ") + isql.errorString();
+        return false;
+    }
+    isql.write(script.toUtf8());
+    isql.closeWriteChannel();
+    isql.waitForFinished(120000);
+    const QString out = QString::fromUtf8(isql.readAllStandardOutput());
+    const QString err = QString::fromUtf8(isql.readAllStandardError());
+    if (output)
+        *output = out;
+    const bool ok = isql.exitStatus() == QProcess::NormalExit && isql.exitCode() == 0 && err.trimmed().isEmpty();
+    if (!ok && error)
+        *error = err.isEmpty() ? out : err;
+    return ok;
+}
+
+} // namespace testsupport

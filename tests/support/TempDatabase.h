@@ -1,0 +1,37 @@
+#pragma once
+// A Firebird database created in its own temporary folder through the embedded engine,
+// from an SQL script run by isql-fb; the folder and the database go with the object.
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+class TempDatabase {
+public:
+    // Creates the database (UTF8 by default) and runs the script on it; check isValid().
+    explicit TempDatabase(const QString& script = {}, const QString& charset = QStringLiteral("UTF8"),
+                          int pageSize = 8192);
+    TempDatabase(const TempDatabase&) = delete;
+    TempDatabase& operator=(const TempDatabase&) = delete;
+
+    bool isValid() const { return m_valid; }
+    QString path() const { return m_path; }
+    QString folder() const { return m_dir.path(); }
+    QString errorText() const { return m_error; }
+
+    // Runs a script on the database through isql-fb (stops at the first error);
+    // on failure the error text is kept in errorText().
+    bool run(const QString& script, QString* output = nullptr);
+
+    // Runs isql-fb with the given arguments and the script on standard input.
+    static bool runIsql(const QStringList& arguments, const QString& script, QString* output,
+                        QString* error);
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    QString m_error;
+    bool m_valid = false;
+};
+
+} // namespace testsupport
