@@ -20,7 +20,6 @@ struct ShellHooks {
     // Main window creation, in the order they are called.
     std::function<void()> registerFileTypes;
     std::function<void()> loadKeywordList;
-    std::function<void()> openWindowStateFile;
     std::function<void()> setDefaultOptions;
     std::function<void(DataFile&)> createExplorer;
     std::function<void(const QByteArray& section)> loadOptions;
@@ -59,10 +58,12 @@ struct ShellHooks {
     // After the environment is saved.
     std::function<void()> freeSQLMonitor;
     std::function<void()> compactSavedQueries;
-    std::function<void()> compactWindowStateFile;
     std::function<void()> saveExternalTools;
     // Process end, in reverse order of creation.
     std::function<void()> finalize;
+
+    // Whether a database id belongs to a registered database.
+    std::function<bool(quint16 databaseId)> isDatabaseRegistered;
 
     // Whether the quit question is asked, and where its answer goes.
     std::function<bool()> confirmProgramExit;

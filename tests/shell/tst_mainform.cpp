@@ -27,7 +27,6 @@ public:
         };
         h.registerFileTypes = record("registerFileTypes");
         h.loadKeywordList = record("loadKeywordList");
-        h.openWindowStateFile = record("openWindowStateFile");
         h.setDefaultOptions = record("setDefaultOptions");
         h.createExplorer = recordFile("createExplorer");
         h.loadOptions = [this](const QByteArray& s) { calls << QStringLiteral("loadOptions:") + QString::fromUtf8(s); };
@@ -54,7 +53,6 @@ public:
         h.saveRegistrations = [this] { calls << QStringLiteral("saveRegistrations"); return QByteArray("REGS"); };
         h.freeSQLMonitor = record("freeSQLMonitor");
         h.compactSavedQueries = record("compactSavedQueries");
-        h.compactWindowStateFile = record("compactWindowStateFile");
         h.saveExternalTools = record("saveExternalTools");
         h.confirmProgramExit = [this] { return confirmExit; };
         h.setConfirmProgramExit = [this](bool value) { confirmExit = value; };
@@ -106,7 +104,7 @@ void MainFormTest::startUpRunsItsStepsInOrder()
     RecordingHooks hooks;
     MainForm form;
     QCOMPARE(hooks.takeCalls(),
-             (QStringList{"registerFileTypes", "loadKeywordList", "openWindowStateFile", "setDefaultOptions",
+             (QStringList{"registerFileTypes", "loadKeywordList", "setDefaultOptions",
                           "createExplorer", "loadOptions:", "applyHighlighterColors", "loadRegistrations:",
                           "localizeControls", "loadPlugins", "loadExternalTools", "loadTips"}));
     QCOMPARE(form.windowTitle(), QStringLiteral("Nox Orvandale"));
@@ -147,7 +145,7 @@ void MainFormTest::quitSavesInOrderAndWritesTheDataFile()
     QCOMPARE(hooks.takeCalls(),
              (QStringList{"closeDatabases", "closeAllWindows", "saveExplorerStates", "saveExplorerLayout",
                           "saveProjectTree", "packUserItems", "saveOptions", "saveRegistrations",
-                          "freeSQLMonitor", "compactSavedQueries", "compactWindowStateFile", "saveExternalTools"}));
+                          "freeSQLMonitor", "compactSavedQueries", "saveExternalTools"}));
     shell::DataFile file;
     QVERIFY(file.read(m_home.filePath(QStringLiteral("Orvandale.dat"))));
     QCOMPARE(file.section(shell::DataFile::Options), QByteArray("OPTIONS"));
@@ -203,6 +201,8 @@ void MainFormTest::layoutIsRestoredOnNextStart()
     MainForm again;
     QVERIFY(again.toolbar(QStringLiteral("ToolsT"))->isHidden());
     QVERIFY(!again.toolbar(QStringLiteral("NavigationT"))->isHidden());
+    QVERIFY(again.windowStates().isOpen());
+    QVERIFY(QFile::exists(m_home.filePath(QStringLiteral("Orvandale.fms"))));
 }
 
 QTEST_MAIN(MainFormTest)

@@ -64,7 +64,8 @@ void MainForm::FormCreate()
     ShellHooks& hooks = shellHooks();
     callHook(hooks.registerFileTypes);
     callHook(hooks.loadKeywordList);
-    callHook(hooks.openWindowStateFile);
+    if (!m_windowStates.open(kito::dataFilePath(QStringLiteral("Orvandale.fms"))))
+        qWarning().noquote() << "The window-state file cannot be opened:" << m_windowStates.errorText();
     callHook(hooks.setDefaultOptions);
     ReadDataFile();
     callHook(hooks.createExplorer, m_dataFile);
@@ -214,7 +215,7 @@ void MainForm::FormClose()
     ShellHooks& hooks = shellHooks();
     callHook(hooks.freeSQLMonitor);
     callHook(hooks.compactSavedQueries);
-    callHook(hooks.compactWindowStateFile);
+    m_windowStates.CompactWindowStateFile(hooks.isDatabaseRegistered);
     callHook(hooks.saveExternalTools);
 }
 

@@ -4,6 +4,7 @@
 // free steps when closed; it owns the sections of the main data file while it lives.
 #include "shell/DataFile.h"
 #include "shell/MainLayout.h"
+#include "shell/WindowStateFile.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -20,6 +21,7 @@ public:
     ~MainForm() override;
 
     DataFile& dataFile() { return m_dataFile; }
+    WindowStateFile& windowStates() { return m_windowStates; }
     QString dataFilePath() const;
 
     // Refills the sections and rewrites the data file; answers false (after telling the user)
@@ -48,6 +50,7 @@ private:
     void createMenusAndToolbars();
 
     DataFile m_dataFile;
+    WindowStateFile m_windowStates;
     MainLayout m_layout;
     QStringList m_arguments;
     QTimer m_startTimer;
