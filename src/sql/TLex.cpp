@@ -51,6 +51,20 @@ inline void TLex::advance()
     m_ch = upperAscii(m_origCh);
 }
 
+inline void TLex::jumpTo(qint64 offset)
+{
+    m_current = offset - 1;
+    advance();
+}
+
+// The first offset from `from` whose byte is `stop` or code 0, or the end of the text.
+inline qint64 TLex::find(qint64 from, char stop) const
+{
+    while (from < m_end && m_data[from] != stop && m_data[from] != '\0')
+        ++from;
+    return from;
+}
+
 char TLex::ReadChar()
 {
     advance();
@@ -76,8 +90,12 @@ TLexTokenKind TLex::finish(TLexTokenKind kind)
 
 TLexTokenKind TLex::NextToken()
 {
-    while (m_ch != '\0' && isBlank())
-        advance();
+    if (isBlank()) {
+        qint64 next = m_current + 1;
+        while (next < m_end && tables.blank[byteOf(m_data[next])])
+            ++next;
+        jumpTo(next);
+    }
     if (m_ch == '\0')
         return TLexTokenKind::End; // the previous token's text stays readable
     m_tokenStart = m_current;
@@ -132,11 +150,9 @@ TLexTokenKind TLex::scanNumber()
 TLexTokenKind TLex::scanString()
 {
     for (;;) {
-        advance();
+        jumpTo(find(m_current + 1, '\''));
         if (m_ch == '\0')
             return finish(TLexTokenKind::Other);
-        if (m_ch != '\'')
-            continue;
         advance();
         if (m_ch != '\'')
             return finish(TLexTokenKind::String);
@@ -146,11 +162,9 @@ TLexTokenKind TLex::scanString()
 TLexTokenKind TLex::scanQuotedName()
 {
     for (;;) {
-        advance();
+        jumpTo(find(m_current + 1, '"'));
         if (m_ch == '\0')
             return finish(TLexTokenKind::Other);
-        if (m_ch != '"')
-            continue;
         advance();
         // A doubled double quote is a quote inside the name, as Firebird 3 reads it.
         if (m_ch != '"')
@@ -162,12 +176,14 @@ TLexTokenKind TLex::scanBlockComment()
 {
     advance(); // past the asterisk that opened it: "/*/" does not close
     while (m_ch != '\0') {
+        jumpTo(find(m_current, '*'));
         if (m_ch == '*' && m_current + 1 < m_end && m_data[m_current + 1] == '/') {
             advance();
             advance();
             break;
         }
-        advance();
+        if (m_ch != '\0')
+            advance();
     }
     finish(TLexTokenKind::Comment);
     m_tokenStart = m_tokenEnd;
@@ -176,8 +192,10 @@ TLexTokenKind TLex::scanBlockComment()
 
 TLexTokenKind TLex::scanLineComment()
 {
-    while (m_ch != '\0' && m_ch != '\n' && m_ch != '\r')
-        advance();
+    qint64 next = m_current;
+    while (next < m_end && m_data[next] != '\n' && m_data[next] != '\r' && m_data[next] != '\0')
+        ++next;
+    jumpTo(next);
     finish(TLexTokenKind::Comment);
     m_tokenStart = m_tokenEnd;
     return m_kind;

@@ -53,6 +53,8 @@ public:
 
 private:
     void advance();
+    void jumpTo(qint64 offset);
+    qint64 find(qint64 from, char stop) const;
     bool isBlank() const;
     TLexTokenKind finish(TLexTokenKind kind);
     TLexTokenKind scanIdentifier();

@@ -73,6 +73,17 @@ void TSQLMemo::setHighlighter(TIBwmSQLSyn* highlighter)
     delete old; // owned by this control as its Qt child
 }
 
+void TSQLMemo::setUtf8Text(const QByteArray& text)
+{
+    // A loaded text starts a fresh history: keeping a copy of it for undo only costs time.
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(text.size() + 1)); // one allocation, not many
+    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.constData());
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+}
+
 // ---- error, execution and breakpoint lines -------------------------------------------------
 
 void TSQLMemo::SetErrorLine(int line, int column)

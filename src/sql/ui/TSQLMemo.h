@@ -21,7 +21,7 @@ class TSQLMemo : public QsciScintilla {
     Q_OBJECT
 public:
     // The markers and indicators the control uses; the forms leave these numbers alone.
-    enum Marker { MarkerError = 0, MarkerExecution = 1, MarkerBreakpoint = 2,
+    enum Marker { MarkerError = 0, MarkerBreakpoint = 1, MarkerExecution = 2, // drawn in this order
                   LineError = 3, LineExecution = 4, LineBreakpoint = 5 };
     static constexpr int IndicatorLink = 8;
     static constexpr int IndicatorLineText = 9;
@@ -37,6 +37,10 @@ public:
     explicit TSQLMemo(QWidget* parent = nullptr, TIBwmSQLSyn* highlighter = nullptr);
 
     void setHighlighter(TIBwmSQLSyn* highlighter);
+    // Replaces the text with UTF-8 bytes as they are (a file's content), without the
+    // round trip through QString that setText makes; bytes of code 0 are kept.
+    // Like a file load, it empties the undo history.
+    void setUtf8Text(const QByteArray& text);
     TIBwmSQLSyn* highlighter() const { return m_highlighter; }
     SqlLexer* sqlLexer() const { return m_lexer; }
 
