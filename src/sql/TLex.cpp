@@ -106,9 +106,9 @@ TLexTokenKind TLex::NextToken()
         return scanNumber();
     switch (first) {
     case '\'':
-        return scanString();
+        return scanQuoted('\'', TLexTokenKind::String);
     case '"':
-        return scanQuotedName();
+        return scanQuoted('"', TLexTokenKind::Other);
     case '(': case ')': case ',': case '.': case ':': case ';': case '[': case ']':
         advance();
         return finish(TLexTokenKind::Delimiter);
@@ -147,28 +147,17 @@ TLexTokenKind TLex::scanNumber()
     }
 }
 
-TLexTokenKind TLex::scanString()
+// A literal or a quoted name: up to the closing quote, a doubled quote standing for one
+// (for names as Firebird 3 reads them). Unterminated, it is a malformed token.
+TLexTokenKind TLex::scanQuoted(char quote, TLexTokenKind complete)
 {
     for (;;) {
-        jumpTo(find(m_current + 1, '\''));
+        jumpTo(find(m_current + 1, quote));
         if (m_ch == '\0')
             return finish(TLexTokenKind::Other);
         advance();
-        if (m_ch != '\'')
-            return finish(TLexTokenKind::String);
-    }
-}
-
-TLexTokenKind TLex::scanQuotedName()
-{
-    for (;;) {
-        jumpTo(find(m_current + 1, '"'));
-        if (m_ch == '\0')
-            return finish(TLexTokenKind::Other);
-        advance();
-        // A doubled double quote is a quote inside the name, as Firebird 3 reads it.
-        if (m_ch != '"')
-            return finish(TLexTokenKind::Other);
+        if (m_ch != quote)
+            return finish(complete);
     }
 }
 

@@ -59,8 +59,7 @@ private:
     TLexTokenKind finish(TLexTokenKind kind);
     TLexTokenKind scanIdentifier();
     TLexTokenKind scanNumber();
-    TLexTokenKind scanString();
-    TLexTokenKind scanQuotedName();
+    TLexTokenKind scanQuoted(char quote, TLexTokenKind complete);
     TLexTokenKind scanBlockComment();
     TLexTokenKind scanLineComment();
     TLexTokenKind scanOperator();
