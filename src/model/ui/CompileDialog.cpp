@@ -217,6 +217,7 @@ void CompileDialog::finishRun(bool success)
         m_list->setCurrentItem(m_list->topLevelItem(m_list->topLevelItemCount() - 1));
     onSelectionChanged();
     (commitOffered ? m_commit : m_rollback)->setFocus();
+    emit runFinished();
 }
 
 void CompileDialog::commitAndClose()

@@ -50,8 +50,8 @@ public slots:
     void copyInformation();
 
 signals:
-    // A commit failed and was rolled back; the caller shows the text to the user.
-    void commitFailed(const QString& message);
+    // A run or recompile has ended and the dialog shows its result.
+    void runFinished();
 
 protected:
     void showEvent(QShowEvent* event) override;

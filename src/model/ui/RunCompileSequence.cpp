@@ -22,11 +22,17 @@ QString commitFailureText(const QString& error)
     return error + QStringLiteral("\r\n\r\nChanges will be rolled back...");
 }
 
-// Shows the dialog modally; true when it closed with a successful commit.
-bool execDialog(CompileDialog& dialog, const CompileTarget& target)
+// Shows the dialog modally; true when it closed with a successful commit. A run that the
+// dialog starts itself reaches the hook when it has ended.
+bool execDialog(CompileDialog& dialog, const CompileTarget& target, bool runsOnShow)
 {
-    if (target.onDialogShown)
-        QTimer::singleShot(0, &dialog, [&dialog, &target] { target.onDialogShown(dialog); });
+    if (target.onDialogShown) {
+        auto hook = [&dialog, &target] { target.onDialogShown(dialog); };
+        if (runsOnShow)
+            QObject::connect(&dialog, &CompileDialog::runFinished, &dialog, hook, Qt::SingleShotConnection);
+        else
+            QTimer::singleShot(0, &dialog, hook);
+    }
     dialog.exec();
     if (!dialog.commitError().isEmpty())
         report(target, commitFailureText(dialog.commitError()));
@@ -45,7 +51,7 @@ bool RunCompileSequence(TCompileSequence& sequence, const QString& caption, bool
     bool committed = false;
     if (showDialog) {
         dialog.runWhenShown();
-        committed = execDialog(dialog, target);
+        committed = execDialog(dialog, target, true);
     } else if (runner.run()) {
         QString error;
         committed = runner.commit(&error);
@@ -53,7 +59,7 @@ bool RunCompileSequence(TCompileSequence& sequence, const QString& caption, bool
             report(target, commitFailureText(error));
     } else {
         dialog.showRunResult();
-        committed = execDialog(dialog, target);
+        committed = execDialog(dialog, target, false);
     }
     if (committed && target.host) {
         QString logError;
