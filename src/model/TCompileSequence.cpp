@@ -43,7 +43,11 @@ QString commentWord(quint8 objectType)
 }
 } // namespace
 
-TCompileSequence::TCompileSequence(NameQuoter quoter) : m_quote(std::move(quoter)) {}
+TCompileSequence::TCompileSequence(NameQuoter quoter) : m_quote(std::move(quoter))
+{
+    if (!m_quote)
+        m_quote = [](const QString& name) { return QuoteIdentifier(name, true); };
+}
 
 TCompileStatement& TCompileSequence::add(TCompileStatementKind kind, const QString& name, const QString& text)
 {

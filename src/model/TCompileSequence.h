@@ -23,7 +23,8 @@ constexpr quint32 GrantOptionMask = 1194;
 
 class TCompileSequence {
 public:
-    explicit TCompileSequence(NameQuoter quoter);
+    // Without a quoter, names go through QuoteIdentifier with the reserved-word check on.
+    explicit TCompileSequence(NameQuoter quoter = {});
 
     int count() const { return int(m_steps.size()); }
     bool isEmpty() const { return m_steps.empty(); }

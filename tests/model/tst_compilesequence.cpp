@@ -8,17 +8,6 @@
 using namespace model;
 
 namespace {
-// Quotes like the reserved-word-checking QuoteIdentifier: keywords and any name that is not
-// all A-Z, $ and _ go into double quotes, inner quotes doubled.
-QString testQuote(const QString& name)
-{
-    static const QStringList keywords{QStringLiteral("SELECT"), QStringLiteral("ORDER"), QStringLiteral("TABLE")};
-    static const QRegularExpression plain(QStringLiteral("^[A-Z$_]+$"));
-    if (name.isEmpty() || (plain.match(name).hasMatch() && !keywords.contains(name.toUpper())))
-        return name;
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
 using Adder = std::function<void(TCompileSequence&)>;
 } // namespace
 
@@ -165,7 +154,7 @@ void TestCompileSequence::stepTexts()
     QFETCH(QString, text);
     QFETCH(QString, caption);
     QFETCH(int, image);
-    TCompileSequence sequence(testQuote);
+    TCompileSequence sequence;
     adder(sequence);
     QCOMPARE(sequence.count(), 1);
     const TCompileStatement& step = sequence[0];
@@ -179,7 +168,7 @@ void TestCompileSequence::stepTexts()
 
 void TestCompileSequence::dropObjectOfGeneratorIsSequenceDrop()
 {
-    TCompileSequence sequence(testQuote);
+    TCompileSequence sequence;
     sequence.AddDropObject(5, "G");
     QCOMPARE(int(sequence[0].Kind), 0);
     QCOMPARE(int(sequence[0].ObjectType), 5);
@@ -213,7 +202,7 @@ void TestCompileSequence::grantTexts()
     QFETCH(int, objectKind);
     QFETCH(quint32, privileges);
     QFETCH(QString, text);
-    TCompileSequence sequence(testQuote);
+    TCompileSequence sequence;
     sequence.AddGrant(grantee, "Orders", granteeKind, objectKind, privileges);
     QCOMPARE(sequence[0].SQLText, text);
     QCOMPARE(CompileStepCaption(sequence[0]), "Grant priveleges to \"" + grantee + "\"...");
@@ -241,7 +230,7 @@ void TestCompileSequence::createdObjectName()
     QFETCH(QString, name);
     QCOMPARE(TCompileSequence::GetCreatedObjectName(text, quint8(type)), name);
     if (type == 4) {
-        TCompileSequence sequence(testQuote);
+        TCompileSequence sequence;
         sequence.AddCreateTrigger(QStringLiteral("  "), text);
         QCOMPARE(sequence[0].ObjectName, name);
     }
@@ -257,7 +246,7 @@ void TestCompileSequence::addStatementCopiesOnlyWhatItShould()
     prepared.Lines = QStringList{QStringLiteral("x")};
     prepared.TableName = QStringLiteral("T");
     prepared.ErrorMessage = QStringLiteral("old error");
-    TCompileSequence sequence(testQuote);
+    TCompileSequence sequence;
     sequence.AddStatement(prepared);
     prepared.Kind = TCompileStatementKind::Description;
     sequence.AddStatement(prepared);
@@ -272,7 +261,7 @@ void TestCompileSequence::addStatementCopiesOnlyWhatItShould()
 
 void TestCompileSequence::firstErrorIndex()
 {
-    TCompileSequence sequence(testQuote);
+    TCompileSequence sequence;
     QCOMPARE(sequence.FirstErrorIndex(), -1);
     sequence.AddCreateRole("A");
     sequence.AddCreateRole("B");
