@@ -18,6 +18,17 @@ QString typeText(const FieldValues& v, int sqlDialect)
     return FieldTypeToSQL(v.fieldType, v.subType, v.length, v.scale, v.segmentLength, v.characterLength, v.precision,
                           sqlDialect, true);
 }
+// Domain and column changes have no adder of their own: they go in as prepared steps.
+void addPrepared(TCompileSequence& sequence, TCompileStatementKind kind, const QString& name, quint8 objectType,
+                 const QString& text)
+{
+    TCompileStatement step;
+    step.Kind = kind;
+    step.ObjectName = name;
+    step.ObjectType = objectType;
+    step.SQLText = text;
+    sequence.AddStatement(step);
+}
 } // namespace
 
 TnoxIB_FieldDef::TnoxIB_FieldDef(FieldDefDatabase database) : m_database(std::move(database)) {}
@@ -116,12 +127,7 @@ void TnoxIB_FieldDef::CompileDomainChanges(TCompileSequence& sequence) const
     sequence.ClearStatements();
     const QString domain = fn(m_current.sourceName);
     auto addDomainStep = [&](const QString& text) {
-        TCompileStatement step;
-        step.Kind = TCompileStatementKind::DomainChange;
-        step.ObjectName = m_current.sourceName;
-        step.ObjectType = 0;
-        step.SQLText = text;
-        sequence.AddStatement(step);
+        addPrepared(sequence, TCompileStatementKind::DomainChange, m_current.sourceName, 0, text);
     };
     if (typeChanged())
         addDomainStep(QStringLiteral("ALTER DOMAIN ") + domain + QStringLiteral(" TYPE ") + GetTypeText()
@@ -153,12 +159,7 @@ QString TnoxIB_FieldDef::columnHead() const
 
 void TnoxIB_FieldDef::addColumnStep(TCompileSequence& sequence, const QString& text) const
 {
-    TCompileStatement step;
-    step.Kind = TCompileStatementKind::ColumnChange;
-    step.ObjectName = m_current.name;
-    step.ObjectType = 10;
-    step.SQLText = text;
-    sequence.AddStatement(step);
+    addPrepared(sequence, TCompileStatementKind::ColumnChange, m_current.name, 10, text);
 }
 
 void TnoxIB_FieldDef::addNotNullStep(TCompileSequence& sequence) const
