@@ -10,7 +10,7 @@ public:
     void AddIndex(const QString& name, const QString& table, bool unique, bool active, bool descending,
                   const QStringList& columns)
     {
-        append(name, TjxIndexInfo{table, unique, active, descending, columns});
+        append(name, TjxIndexInfo{table, unique, active, descending, columns, {}});
     }
 
     QString GetTableName(int index) const { return record(index).tableName; }

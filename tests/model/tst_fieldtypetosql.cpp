@@ -7,12 +7,16 @@
 
 using namespace model;
 
+Q_DECLARE_METATYPE(model::TjxFieldInfo)
+
 class TestFieldTypeToSQL : public QObject {
     Q_OBJECT
 private slots:
     void typeText_data();
     void typeText();
     void parameterTypeTextAppendsArrayBounds();
+    void columnDefinition_data();
+    void columnDefinition();
 };
 
 void TestFieldTypeToSQL::typeText_data()
@@ -88,6 +92,73 @@ void TestFieldTypeToSQL::parameterTypeTextAppendsArrayBounds()
     info.dimensionsText = QStringLiteral("[1:10,0:5]");
     params.append(QStringLiteral("GRID"), info);
     QCOMPARE(params.GetTypeText(0), QStringLiteral("INTEGER[1:10,0:5]"));
+}
+
+namespace {
+
+TjxFieldInfo ownColumn(int type, const QString& typeText)
+{
+    TjxFieldInfo info;
+    info.domainName = QStringLiteral("RDB$12");
+    info.fieldType = type;
+    info.typeText = typeText;
+    return info;
+}
+
+} // namespace
+
+void TestFieldTypeToSQL::columnDefinition_data()
+{
+    QTest::addColumn<TjxFieldInfo>("field");
+    QTest::addColumn<int>("dialect");
+    QTest::addColumn<QString>("expected");
+
+    TjxFieldInfo text = ownColumn(37, QStringLiteral("VARCHAR (10)"));
+    text.characterSetName = QStringLiteral("WIN1252");
+    text.collationName = QStringLiteral("PXW_INTL");
+    text.notNull = true;
+    QTest::newRow("character set and collation") << text << 3
+                                                 << "VARCHAR (10) character set WIN1252 NOT NULL collate PXW_INTL";
+
+    TjxFieldInfo noneSet = ownColumn(14, QStringLiteral("CHAR (3)"));
+    noneSet.characterSetName = QStringLiteral("NONE");
+    noneSet.collationName = QStringLiteral("NONE");
+    QTest::newRow("character set NONE left out") << noneSet << 3 << "CHAR (3)";
+
+    TjxFieldInfo blob = ownColumn(261, QStringLiteral("BLOB sub_type 1 segment size 80"));
+    blob.characterSetName = QStringLiteral("UTF8");
+    QTest::newRow("blob takes no character set") << blob << 3 << "BLOB sub_type 1 segment size 80";
+
+    TjxFieldInfo array = ownColumn(8, QStringLiteral("INTEGER"));
+    array.dimensionsText = QStringLiteral("[1:10,0:5]");
+    QTest::newRow("array keeps its bounds") << array << 3 << "INTEGER[1:10,0:5]";
+
+    TjxFieldInfo computed = ownColumn(16, QStringLiteral("NUMERIC (18, 4)"));
+    computed.computedSource = QStringLiteral("(AMOUNT * QTY)");
+    computed.characterSetName = QStringLiteral("UTF8");
+    computed.collationName = QStringLiteral("UTF8");
+    QTest::newRow("computed") << computed << 3 << " COMPUTED BY (AMOUNT * QTY)";
+
+    TjxFieldInfo domain;
+    domain.domainName = QStringLiteral("D_name\"Q");
+    domain.defaultSource = QStringLiteral("DEFAULT 'x'");
+    domain.notNull = true;
+    domain.collationName = QStringLiteral("UNICODE_CI");
+    QTest::newRow("domain dialect 3") << domain << 3 << "\"D_name\"\"Q\" DEFAULT 'x' NOT NULL collate UNICODE_CI";
+    domain.domainName = QStringLiteral("d_money");
+    domain.collationName.clear();
+    QTest::newRow("domain dialect 1") << domain << 1 << "D_MONEY DEFAULT 'x' NOT NULL";
+}
+
+void TestFieldTypeToSQL::columnDefinition()
+{
+    QFETCH(TjxFieldInfo, field);
+    QFETCH(int, dialect);
+    QFETCH(QString, expected);
+    TjxFieldsList list;
+    list.setDialect(dialect);
+    list.append(QStringLiteral("C"), field);
+    QCOMPARE(list.GetColumnDefinition(0), expected);
 }
 
 QTEST_GUILESS_MAIN(TestFieldTypeToSQL)
