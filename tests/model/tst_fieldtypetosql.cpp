@@ -58,7 +58,8 @@ void TestFieldTypeToSQL::typeText_data()
     QTest::newRow("char without size") << 14 << 0 << 12 << 0 << 0 << 3 << 0 << 3 << false << "CHAR";
     QTest::newRow("varchar character length") << 37 << 0 << 30 << 0 << 0 << 10 << 0 << 3 << true << "VARCHAR (10)";
     QTest::newRow("varchar no character length") << 37 << 0 << 30 << 0 << 0 << 0 << 0 << 3 << true << "VARCHAR (30)";
-    QTest::newRow("cstring uses byte length") << 40 << 0 << 255 << 0 << 0 << 60 << 0 << 3 << true << "CSTRING (255)";
+    QTest::newRow("cstring multi-byte") << 40 << 0 << 1020 << 0 << 0 << 255 << 0 << 3 << true << "CSTRING (255)";
+    QTest::newRow("cstring no character length") << 40 << 0 << 80 << 0 << 0 << 0 << 0 << 3 << true << "CSTRING (80)";
     QTest::newRow("blob text") << 261 << 1 << 8 << 0 << 80 << 0 << 0 << 3 << true << "BLOB sub_type 1 segment size 80";
     QTest::newRow("blob binary") << 261 << 0 << 8 << 0 << 4096 << 0 << 0 << 3 << true << "BLOB sub_type 0 segment size 4096";
     QTest::newRow("blob user sub type") << 261 << -5 << 8 << 0 << 100 << 0 << 0 << 3 << true << "BLOB sub_type -5 segment size 100";
