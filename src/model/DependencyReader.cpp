@@ -22,25 +22,7 @@ bool continuesLast(const TjxDependenciesList& list, int firstNew, const QString&
 bool DependencyReader::LoadDependentObjects(TjxDependenciesList& list, const QString& name, TjxDependencyKind kind,
                                             bool withForeignKeys)
 {
-    bool ok = true;
-    const int type = KindToDependencyType(kind);
-    if (type >= 0) {
-        const int firstNew = list.count();
-        ok = m_session.read(QStringLiteral("select RDB$DEPENDENT_NAME, RDB$FIELD_NAME, RDB$DEPENDENT_TYPE "
-                                           "from RDB$DEPENDENCIES where (RDB$DEPENDED_ON_NAME = ?) "
-                                           "and (RDB$DEPENDED_ON_TYPE = ?) "
-                                           "order by RDB$DEPENDENT_NAME, RDB$DEPENDENT_TYPE, RDB$FIELD_NAME"),
-                            {name, type}, [&](const CatalogueRow& row) {
-                                const QString dependent = row.name(0);
-                                const int dependentType = int(row.integer(2));
-                                if (!continuesLast(list, firstNew, dependent, dependentType, true))
-                                    list.AddDependence(dependent, DependencyTypeToKind(dependentType), {},
-                                                       TjxDependencyKind::None, {}, dependentType);
-                                const QString column = row.name(1);
-                                if (!column.isEmpty())
-                                    list.record(list.count() - 1).columns << column;
-                            });
-    }
+    bool ok = loadDependencies(list, name, kind, true);
     if (kind == TjxDependencyKind::Table && withForeignKeys)
         ok = loadForeignKeyTables(list, name, true) && ok;
     return ok;
@@ -49,28 +31,39 @@ bool DependencyReader::LoadDependentObjects(TjxDependenciesList& list, const QSt
 bool DependencyReader::LoadDependOnObjects(TjxDependenciesList& list, const QString& name, TjxDependencyKind kind,
                                            bool withForeignKeys)
 {
-    bool ok = true;
-    const int type = KindToDependencyType(kind);
-    if (type >= 0) {
-        const int firstNew = list.count();
-        ok = m_session.read(QStringLiteral("select RDB$DEPENDED_ON_NAME, RDB$FIELD_NAME, RDB$DEPENDED_ON_TYPE "
-                                           "from RDB$DEPENDENCIES where (RDB$DEPENDENT_NAME = ?) "
-                                           "and (RDB$DEPENDENT_TYPE = ?) "
-                                           "order by RDB$DEPENDED_ON_NAME, RDB$DEPENDED_ON_TYPE, RDB$FIELD_NAME"),
-                            {name, type}, [&](const CatalogueRow& row) {
-                                const QString dependOn = row.name(0);
-                                const int dependOnType = int(row.integer(2));
-                                if (!continuesLast(list, firstNew, dependOn, dependOnType, false))
-                                    list.AddDependence({}, TjxDependencyKind::None, {},
-                                                       DependencyTypeToKind(dependOnType), dependOn, dependOnType);
-                                const QString column = row.name(1);
-                                if (!column.isEmpty())
-                                    list.record(list.count() - 1).columns << column;
-                            });
-    }
+    bool ok = loadDependencies(list, name, kind, false);
     if (kind == TjxDependencyKind::Table && withForeignKeys)
         ok = loadForeignKeyTables(list, name, false) && ok;
     return ok;
+}
+
+// dependents: rows of the objects that depend on name; otherwise of those name depends on.
+bool DependencyReader::loadDependencies(TjxDependenciesList& list, const QString& name, TjxDependencyKind kind,
+                                        bool dependents)
+{
+    const int type = KindToDependencyType(kind);
+    if (type < 0)
+        return true;
+    const QString other = dependents ? QStringLiteral("DEPENDENT") : QStringLiteral("DEPENDED_ON");
+    const QString own = dependents ? QStringLiteral("DEPENDED_ON") : QStringLiteral("DEPENDENT");
+    const QString sql = QStringLiteral("select RDB$%1_NAME, RDB$FIELD_NAME, RDB$%1_TYPE from RDB$DEPENDENCIES "
+                                       "where (RDB$%2_NAME = ?) and (RDB$%2_TYPE = ?) "
+                                       "order by RDB$%1_NAME, RDB$%1_TYPE, RDB$FIELD_NAME")
+                            .arg(other, own);
+    const int firstNew = list.count();
+    return m_session.read(sql, {name, type}, [&](const CatalogueRow& row) {
+        const QString object = row.name(0);
+        const int objectType = int(row.integer(2));
+        if (!continuesLast(list, firstNew, object, objectType, dependents)) {
+            if (dependents)
+                list.AddDependence(object, DependencyTypeToKind(objectType), {}, TjxDependencyKind::None, {}, objectType);
+            else
+                list.AddDependence({}, TjxDependencyKind::None, {}, DependencyTypeToKind(objectType), object, objectType);
+        }
+        const QString column = row.name(1);
+        if (!column.isEmpty())
+            list.record(list.count() - 1).columns << column;
+    });
 }
 
 // referencing: the tables whose keys point at name (their own columns); otherwise the tables

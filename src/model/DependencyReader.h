@@ -22,6 +22,7 @@ public:
                              bool withForeignKeys);
 
 private:
+    bool loadDependencies(TjxDependenciesList& list, const QString& name, TjxDependencyKind kind, bool dependents);
     bool loadForeignKeyTables(TjxDependenciesList& list, const QString& name, bool referencing);
 
     CatalogueSession& m_session;
