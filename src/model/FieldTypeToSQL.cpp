@@ -53,7 +53,8 @@ QString FieldTypeToSQL(int fieldType, int subType, int length, int scale, int se
     case FieldType::VarChar:
         return withSize ? withLength(QStringLiteral("VARCHAR"), characters) : QStringLiteral("VARCHAR");
     case FieldType::CString:
-        return withSize ? withLength(QStringLiteral("CSTRING"), length) : QStringLiteral("CSTRING");
+        // As for CHAR: a multi-byte CSTRING(255) is stored with 1020 bytes.
+        return withSize ? withLength(QStringLiteral("CSTRING"), characters) : QStringLiteral("CSTRING");
     case FieldType::Double:
         // Dialect 1 stores NUMERIC beyond 9 digits as a double with a scale.
         if (scale < 0)
