@@ -173,6 +173,7 @@ void TestGauge::everyKindPaints()
         const QImage empty = gauge.grab().toImage();
         gauge.SetProgress(60);
         const QImage partly = gauge.grab().toImage();
+        testsupport::saveWidgetPng(&gauge, QStringLiteral("gauge-kind-%1").arg(int(kind)));
         QVERIFY2(empty != partly, qPrintable(QString::number(int(kind))));
     }
 }
