@@ -1,11 +1,6 @@
-#include "shell/ui/MainForm.h"
-
-#include <QApplication>
+#include "shell/ui/ApplicationEntry.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
-    shell::MainForm form;
-    form.show();
-    return application.exec();
+    return shell::runApplication(argc, argv, {});
 }

@@ -1,10 +1,241 @@
 #include "MainForm.h"
 
+#include "kito/DataFolder.h"
+#include "kito/ui/MessageBoxes.h"
+#include "shell/CommandLine.h"
+#include "shell/ShellHooks.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolBar>
+
 namespace shell {
 
-MainForm::MainForm(QWidget* parent) : QMainWindow(parent)
+namespace {
+constexpr int StartTimerMs = 2000;
+constexpr int AutoSaveTimerMs = 60000;
+const char* const DataFileName = "Orvandale.dat";
+} // namespace
+
+MainForm::MainForm(const QStringList& arguments, QWidget* parent) : QMainWindow(parent), m_arguments(arguments)
 {
+    setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Nox Orvandale"));
+    createMenusAndToolbars();
+    m_startTimer.setSingleShot(true);
+    m_startTimer.setInterval(StartTimerMs);
+    connect(&m_startTimer, &QTimer::timeout, this, &MainForm::TimerTimer);
+    m_autoSaveTimer.setInterval(AutoSaveTimerMs);
+    FormCreate();
+}
+
+MainForm::~MainForm() = default;
+
+QString MainForm::dataFilePath() const
+{
+    return kito::dataFilePath(QString::fromLatin1(DataFileName));
+}
+
+QToolBar* MainForm::toolbar(const QString& objectName) const
+{
+    return findChild<QToolBar*>(objectName);
+}
+
+void MainForm::createMenusAndToolbars()
+{
+    QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* exit = fileMenu->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+    exit->setObjectName(QStringLiteral("miExit"));
+    exit->setShortcut(QKeySequence::Quit);
+    const std::pair<const char*, const char*> toolbars[] = {
+        {"StandartT", "Database"}, {"ToolsT", "Tools"},          {"NavigationT", "Navigation"},
+        {"ControlT", "Control Toolbar"}, {"OptionsT", "Options"},
+    };
+    for (const auto& [name, title] : toolbars) {
+        QToolBar* bar = addToolBar(QString::fromLatin1(title));
+        bar->setObjectName(QString::fromLatin1(name));
+    }
+}
+
+void MainForm::FormCreate()
+{
+    ShellHooks& hooks = shellHooks();
+    callHook(hooks.registerFileTypes);
+    callHook(hooks.loadKeywordList);
+    if (!m_windowStates.open(kito::dataFilePath(QStringLiteral("Orvandale.fms"))))
+        qWarning().noquote() << "The window-state file cannot be opened:" << m_windowStates.errorText();
+    callHook(hooks.setDefaultOptions);
+    ReadDataFile();
+    callHook(hooks.createExplorer, m_dataFile);
+    callHook(hooks.loadOptions, m_dataFile.section(DataFile::Options));
+    callHook(hooks.applyHighlighterColors);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->geometry().width() : 1024;
+    setGeometry(1, 1, screenWidth - 2, sizeHint().height());
+    LoadLayout();
+    callHook(hooks.loadRegistrations, m_dataFile.section(DataFile::Registrations));
+    callHook(hooks.localizeControls);
+    callHook(hooks.loadPlugins);
+    callHook(hooks.loadExternalTools);
+    m_autoSaveTimer.start();
+    m_startTimer.start();
+    callHook(hooks.loadTips);
+    if (!m_dataFile.warning().isEmpty()) {
+        const QString warning = m_dataFile.warning();
+        QTimer::singleShot(0, this, [warning] { kito::KtMessageDlg(warning, kito::MsgDlgType::Warning,
+                                                                   kito::MsgDlgBtn::OK, 0); });
+    }
+}
+
+void MainForm::ReadDataFile()
+{
+    m_dataFile.read(dataFilePath());
+}
+
+void MainForm::LoadLayout()
+{
+    m_layout.LoadLayout(m_dataFile.section(DataFile::Layout));
+    if (m_layout.width > 0 && m_layout.height > 0)
+        setGeometry(m_layout.left, m_layout.top, m_layout.width, m_layout.height);
+    const std::pair<const char*, bool> shown[] = {
+        {"StandartT", m_layout.databaseToolbar}, {"ToolsT", m_layout.toolsToolbar},
+        {"NavigationT", m_layout.navigationToolbar}, {"ControlT", m_layout.controlToolbar},
+        {"OptionsT", m_layout.optionsToolbar},
+    };
+    for (const auto& [name, visible] : shown) {
+        if (QToolBar* bar = toolbar(QString::fromLatin1(name)))
+            bar->setVisible(visible);
+    }
+}
+
+void MainForm::SaveLayout()
+{
+    const QRect placement = normalGeometry().isValid() ? normalGeometry() : geometry();
+    m_layout.top = qint16(placement.top());
+    m_layout.left = qint16(placement.left());
+    m_layout.height = quint16(std::max(0, placement.height()));
+    m_layout.width = quint16(std::max(0, placement.width()));
+    const auto visible = [this](const char* name) {
+        const QToolBar* bar = toolbar(QString::fromLatin1(name));
+        return bar && !bar->isHidden();
+    };
+    m_layout.databaseToolbar = visible("StandartT");
+    m_layout.toolsToolbar = visible("ToolsT");
+    m_layout.navigationToolbar = visible("NavigationT");
+    m_layout.controlToolbar = visible("ControlT");
+    m_layout.optionsToolbar = visible("OptionsT");
+    m_dataFile.section(DataFile::Layout) = m_layout.SaveLayout();
+}
+
+void MainForm::TimerTimer()
+{
+    m_startTimer.stop();
+    ShellHooks& hooks = shellHooks();
+    callHook(hooks.freeSplash);
+    callHook(hooks.showExplorer);
+    setWindowTitle(QStringLiteral("Nox Orvandale"));
+    callHook(hooks.showTips);
+    HandleCommandLine(m_arguments);
+}
+
+void MainForm::HandleCommandLine(const QStringList& arguments)
+{
+    const CommandLineRequest request = parseCommandLine(arguments);
+    switch (request.action) {
+    case CommandLineAction::DatabaseFile:
+        callHook(shellHooks().openDatabaseFile, request.file);
+        break;
+    case CommandLineAction::ScriptFile:
+        callHook(shellHooks().openScriptFile, request.file);
+        break;
+    case CommandLineAction::None:
+        break;
+    }
+}
+
+void MainForm::ActivateFromOtherInstance(const QStringList& arguments)
+{
+    qInfo().noquote() << "Command line from another start:" << arguments.join(QLatin1Char(' '));
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    if (QWidget* popup = QApplication::activeModalWidget()) {
+        popup->raise();
+        popup->activateWindow();
+    }
+    HandleCommandLine(arguments);
+}
+
+void MainForm::CloseWithoutQuestion()
+{
+    m_askOnClose = false;
+    close();
+}
+
+void MainForm::closeEvent(QCloseEvent* event)
+{
+    if (m_closed || !FormCloseQuery()) {
+        if (!m_closed)
+            event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+bool MainForm::FormCloseQuery()
+{
+    ShellHooks& hooks = shellHooks();
+    bool canClose = true;
+    if (m_askOnClose && hooks.confirmProgramExit && hooks.confirmProgramExit()) {
+        bool dontAsk = false;
+        canClose = kito::KtMessageDlgCheck(QStringLiteral("Are you sure you wish to quit Orvandale?"),
+                                           kito::MsgDlgType::Confirmation, kito::MsgDlgBtn::OKCancel, 0,
+                                           QStringLiteral("Quit without questions"), dontAsk)
+                   == kito::ModalResult::OK;
+        callHook(hooks.setConfirmProgramExit, !dontAsk);
+    }
+    m_askOnClose = true;
+    if (canClose)
+        canClose = askHook(hooks.closeDatabases);
+    if (canClose)
+        canClose = askHook(hooks.closeAllWindows);
+    return canClose;
+}
+
+void MainForm::FormClose()
+{
+    m_closed = true;
+    m_startTimer.stop();
+    m_autoSaveTimer.stop();
+    SaveEnvironment(true);
+    ShellHooks& hooks = shellHooks();
+    callHook(hooks.freeSQLMonitor);
+    callHook(hooks.compactSavedQueries);
+    m_windowStates.CompactWindowStateFile(hooks.isDatabaseRegistered);
+    callHook(hooks.saveExternalTools);
+}
+
+bool MainForm::SaveEnvironment(bool packUserItems)
+{
+    ShellHooks& hooks = shellHooks();
+    callHook(hooks.saveExplorerStates);
+    SaveLayout();
+    callHook(hooks.saveExplorerLayout, m_dataFile);
+    callHook(hooks.saveProjectTree, m_dataFile);
+    if (packUserItems)
+        callHook(hooks.packUserItems, m_dataFile);
+    if (hooks.saveOptions)
+        m_dataFile.section(DataFile::Options) = hooks.saveOptions();
+    if (hooks.saveRegistrations)
+        m_dataFile.section(DataFile::Registrations) = hooks.saveRegistrations();
+    if (m_dataFile.write(dataFilePath()))
+        return true;
+    kito::ShowErrorMsg(m_dataFile.errorText());
+    return false;
 }
 
 } // namespace shell

@@ -1,12 +1,62 @@
 #pragma once
+// The main window: a strip across the top of the screen with the menu and the toolbars.
+// It runs the start-up steps in their fixed order when created, and the quit, save and
+// free steps when closed; it owns the sections of the main data file while it lives.
+#include "shell/DataFile.h"
+#include "shell/MainLayout.h"
+#include "shell/WindowStateFile.h"
+
 #include <QMainWindow>
+#include <QStringList>
+#include <QTimer>
+
+class QToolBar;
 
 namespace shell {
 
 class MainForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainForm(QWidget* parent = nullptr);
+    explicit MainForm(const QStringList& arguments = {}, QWidget* parent = nullptr);
+    ~MainForm() override;
+
+    DataFile& dataFile() { return m_dataFile; }
+    WindowStateFile& windowStates() { return m_windowStates; }
+    QString dataFilePath() const;
+
+    // Refills the sections and rewrites the data file; answers false (after telling the user)
+    // when the file could not be written.
+    bool SaveEnvironment(bool packUserItems);
+    // Handles a command line: the program's own, or one handed over by a later start.
+    void HandleCommandLine(const QStringList& arguments);
+    // Brings the window forward for a later start and handles its command line.
+    void ActivateFromOtherInstance(const QStringList& arguments);
+    // Closes without the quit question (the session is ending).
+    void CloseWithoutQuestion();
+
+    QToolBar* toolbar(const QString& objectName) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void TimerTimer();
+    bool FormCloseQuery();
+    void FormClose();
+    void ReadDataFile();
+    void LoadLayout();
+    void SaveLayout();
+    void createMenusAndToolbars();
+
+    DataFile m_dataFile;
+    WindowStateFile m_windowStates;
+    MainLayout m_layout;
+    QStringList m_arguments;
+    QTimer m_startTimer;
+    QTimer m_autoSaveTimer;
+    bool m_askOnClose = true;
+    bool m_closed = false;
 };
 
 } // namespace shell

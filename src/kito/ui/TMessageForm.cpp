@@ -1,0 +1,54 @@
+#include "TMessageForm.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+namespace kito {
+
+namespace {
+std::function<void(const QString&, int)>& helpHandler()
+{
+    static std::function<void(const QString&, int)> handler;
+    return handler;
+}
+} // namespace
+
+TMessageForm::TMessageForm(QWidget* parent) : QDialog(parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+}
+
+QCheckBox* TMessageForm::checkBox() const
+{
+    return findChild<QCheckBox*>(QStringLiteral("CHECK"));
+}
+
+void TMessageForm::setDefaultButton(QPushButton* button)
+{
+    m_defaultButton = button;
+    for (QPushButton* other : findChildren<QPushButton*>())
+        other->setDefault(other == button);
+}
+
+void TMessageForm::HelpButtonClick()
+{
+    if (helpHandler())
+        helpHandler()(m_helpFile, m_helpContext);
+}
+
+void TMessageForm::setHelpHandler(std::function<void(const QString&, int)> handler)
+{
+    helpHandler() = std::move(handler);
+}
+
+void TMessageForm::reject()
+{
+    if (m_cancelButton)
+        m_cancelButton->click();
+    else if (m_closeResult >= 0)
+        done(m_closeResult);
+    // A box without a cancel button stays open until one of its buttons is pressed.
+}
+
+} // namespace kito

@@ -1,0 +1,47 @@
+#pragma once
+// The program's message box: text, optional icon, optional check box "CHECK" under the text
+// and a row of buttons laid out in dialog units. Each button closes the box with its modal
+// result; Enter presses the default button, Esc the cancel button (nothing when the box has none,
+// except a custom box, which then closes with 0).
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QCheckBox;
+class QPushButton;
+
+namespace kito {
+
+class TMessageForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMessageForm(QWidget* parent = nullptr);
+
+    QCheckBox* checkBox() const;
+    QPushButton* defaultButton() const { return m_defaultButton; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
+    void setDefaultButton(QPushButton* button);
+    void setCancelButton(QPushButton* button) { m_cancelButton = button; }
+    void setCloseResult(int result) { m_closeResult = result; }
+
+    int helpContext() const { return m_helpContext; }
+    void setHelpContext(int context) { m_helpContext = context; }
+    QString helpFile() const { return m_helpFile; }
+    void setHelpFile(const QString& file) { m_helpFile = file; }
+
+    // Called by the help button; shows the topic of the box's help context.
+    void HelpButtonClick();
+    // Who shows help topics; without one the help button does nothing.
+    static void setHelpHandler(std::function<void(const QString& file, int context)> handler);
+
+    void reject() override;
+
+private:
+    QPushButton* m_defaultButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    int m_closeResult = -1;
+    int m_helpContext = 0;
+    QString m_helpFile;
+};
+
+} // namespace kito

@@ -1,0 +1,91 @@
+#pragma once
+// The calls that start-up and shut-down make into parts of the program that register
+// themselves later (SQL editing, maintenance tools, options, registrations, explorer, plug-ins).
+// An empty hook does nothing; a hook that answers a flag is taken as true when empty.
+// The hooks are set on the UI thread before the main window is created and read only there.
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace shell {
+
+class DataFile;
+
+struct ShellHooks {
+    // Unit initialisation, before the main window exists.
+    std::function<void()> createPluginManager;
+    std::function<void()> loadKeyboardTemplates;
+    std::function<void()> initPluginEnvironment;
+
+    // Main window creation, in the order they are called.
+    std::function<void()> registerFileTypes;
+    std::function<void()> loadKeywordList;
+    std::function<void()> setDefaultOptions;
+    std::function<void(DataFile&)> createExplorer;
+    std::function<void(const QByteArray& section)> loadOptions;
+    std::function<void()> applyHighlighterColors;
+    std::function<void(const QByteArray& section)> loadRegistrations;
+    std::function<void()> localizeControls;
+    std::function<void()> loadPlugins;
+    std::function<void()> loadExternalTools;
+    std::function<void()> loadTips;
+
+    // After the main window: the code-insight list and the event-alerts window.
+    std::function<void()> createCodeInsightWindow;
+    std::function<void()> createAlertsWindow;
+
+    // The start-up timer.
+    std::function<void()> freeSplash;
+    std::function<void()> showExplorer;
+    std::function<void()> showTips;
+    // Connects or registers a database file given on the command line.
+    std::function<void(const QString& file)> openDatabaseFile;
+    // Opens a script file in the script window.
+    std::function<void(const QString& file)> openScriptFile;
+
+    // Quitting: each answers whether the quit may go on.
+    std::function<bool()> closeDatabases;
+    std::function<bool()> closeAllWindows;
+
+    // Saving the environment, in order.
+    std::function<void()> saveExplorerStates;
+    std::function<void(DataFile&)> saveExplorerLayout;
+    std::function<void(DataFile&)> saveProjectTree;
+    std::function<void(DataFile&)> packUserItems;
+    std::function<QByteArray()> saveOptions;
+    std::function<QByteArray()> saveRegistrations;
+
+    // After the environment is saved.
+    std::function<void()> freeSQLMonitor;
+    std::function<void()> compactSavedQueries;
+    std::function<void()> saveExternalTools;
+    // Process end, in reverse order of creation.
+    std::function<void()> finalize;
+
+    // Whether a database id belongs to a registered database.
+    std::function<bool(quint16 databaseId)> isDatabaseRegistered;
+
+    // Whether the quit question is asked, and where its answer goes.
+    std::function<bool()> confirmProgramExit;
+    std::function<void(bool)> setConfirmProgramExit;
+};
+
+// The process-wide hooks.
+ShellHooks& shellHooks();
+
+// Calls a hook when it is set.
+template <typename Hook, typename... Args>
+void callHook(const Hook& hook, Args&&... args)
+{
+    if (hook)
+        hook(std::forward<Args>(args)...);
+}
+
+// Calls a hook that answers a flag; an empty hook answers true.
+template <typename... Args>
+bool askHook(const std::function<bool(Args...)>& hook, Args... args)
+{
+    return hook ? hook(args...) : true;
+}
+
+} // namespace shell

@@ -1,0 +1,94 @@
+#include "ApplicationEntry.h"
+
+#include "MainForm.h"
+#include "ModelHooks.h"
+
+#include "kito/DataFolder.h"
+#include "kito/SingleInstance.h"
+#include "kito/ui/MessageBoxes.h"
+#include "shell/ShellHooks.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace shell {
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
+}
+
+// SIGTERM and SIGINT close the main window the ordinary way, so that settings are saved.
+void watchTerminationSignals(MainForm& form)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &form);
+    QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form, notifier] {
+        char byte = 0;
+        [[maybe_unused]] const auto read = ::read(signalPipe[1], &byte, 1);
+        notifier->setEnabled(false);
+        form.CloseWithoutQuestion();
+    });
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+} // namespace
+
+int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClientLibrary)
+{
+    QApplication application(argc, argv);
+    application.setApplicationName(QStringLiteral("orvandale"));
+    application.setOrganizationName(QStringLiteral("orvandale"));
+
+    ShellHooks& hooks = shellHooks();
+    installModelHooks(hooks);
+    callHook(hooks.createPluginManager);
+    callHook(hooks.loadKeyboardTemplates);
+    callHook(hooks.initPluginEnvironment);
+
+    if (bindClientLibrary) {
+        if (const std::optional<QString> error = bindClientLibrary()) {
+            qWarning().noquote() << *error;
+            kito::ShowErrorMsg(QStringLiteral("InterBase library gds32.dll not found in the path. Please install "
+                                              "InterBase Client Software to use Orvandale."));
+            return 1;
+        }
+    }
+
+    QStringList arguments = application.arguments();
+    arguments.removeFirst();
+    kito::SingleInstance guard;
+    if (guard.CheckSingleInstance(kito::SingleInstance::socketName(QStringLiteral("Orvandale"), kito::dataFolder()),
+                                  arguments))
+        return 0;
+    if (!guard.warning().isEmpty())
+        qWarning().noquote() << guard.warning();
+
+    application.setApplicationDisplayName(QStringLiteral("Nox Orvandale"));
+    MainForm form(arguments);
+    QObject::connect(&guard, &kito::SingleInstance::argumentsReceived, &form, &MainForm::ActivateFromOtherInstance);
+    callHook(hooks.createCodeInsightWindow);
+    callHook(hooks.createAlertsWindow);
+    watchTerminationSignals(form);
+    form.show();
+    qInfo().noquote() << "Orvandale is running; data folder" << kito::dataFolder();
+    const int result = application.exec();
+    callHook(hooks.finalize);
+    return result;
+}
+
+} // namespace shell

@@ -1,0 +1,216 @@
+#include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TMessageForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+using namespace kito;
+
+namespace {
+
+// Installs a runner for the test's lifetime and restores the previous one afterwards.
+class RunnerGuard {
+public:
+    explicit RunnerGuard(MessageBoxRunner runner) : m_previous(setMessageBoxRunner(std::move(runner))) {}
+    ~RunnerGuard() { setMessageBoxRunner(std::move(m_previous)); }
+
+private:
+    MessageBoxRunner m_previous;
+};
+
+QStringList buttonNames(const TMessageForm& form)
+{
+    QList<QPushButton*> buttons = form.findChildren<QPushButton*>();
+    std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+    QStringList names;
+    for (const QPushButton* button : buttons)
+        names << button->objectName() + QLatin1Char('=') + button->text();
+    return names;
+}
+
+// Shows the box, presses a key and answers the box's result (-1 when it stayed open).
+int resultOfKey(TMessageForm& form, Qt::Key key)
+{
+    form.show();
+    QTest::keyClick(&form, key);
+    return form.isVisible() ? -1 : form.result();
+}
+
+} // namespace
+
+class MessageBoxesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void buttonsCaptionsAndKeys_data();
+    void buttonsCaptionsAndKeys();
+    void captionsFollowTheType();
+    void checkBoxStateIsWrittenBack();
+    void emptyCheckCaptionLeavesFlagAlone();
+    void customBoxAnswersOneBasedIndex();
+    void customBoxLongCaptionWidensAllButtons();
+    void inputQueryKeepsValueOnCancel();
+    void positionSetsOnlyGivenEdges();
+    void errorBoxRestoresArrowCursor();
+};
+
+void MessageBoxesTest::buttonsCaptionsAndKeys_data()
+{
+    QTest::addColumn<unsigned>("buttons");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("enter");
+    QTest::addColumn<int>("escape");
+    QTest::newRow("yes no") << MsgDlgBtn::YesNo << QStringList{"Yes=&Yes", "No=&No"} << 6 << 7;
+    QTest::newRow("yes no cancel") << MsgDlgBtn::YesNoCancel
+                                   << QStringList{"Yes=&Yes", "No=&No", "Cancel=Cancel"} << 6 << 2;
+    QTest::newRow("ok cancel") << MsgDlgBtn::OKCancel << QStringList{"OK=OK", "Cancel=Cancel"} << 1 << 2;
+    QTest::newRow("ok") << MsgDlgBtn::OK << QStringList{"OK=OK"} << 1 << 1;
+    QTest::newRow("abort retry ignore")
+        << (MsgDlgBtn::Abort | MsgDlgBtn::Retry | MsgDlgBtn::Ignore)
+        << QStringList{"Abort=A&bort", "Retry=&Repeat", "Ignore=S&kip"} << 4 << -1;
+    QTest::newRow("all kinds")
+        << (MsgDlgBtn::All | MsgDlgBtn::NoToAll | MsgDlgBtn::YesToAll | MsgDlgBtn::No)
+        << QStringList{"No=&No", "All=&All", "NoToAll=No &for all", "YesToAll=Yes for A&ll"} << -1 << 7;
+}
+
+void MessageBoxesTest::buttonsCaptionsAndKeys()
+{
+    QFETCH(unsigned, buttons);
+    QFETCH(QStringList, expected);
+    QFETCH(int, enter);
+    QFETCH(int, escape);
+    {
+        std::unique_ptr<TMessageForm> form(KtCreateMessageDialog(QStringLiteral("Text"), MsgDlgType::Confirmation,
+                                                                 buttons));
+        QCOMPARE(buttonNames(*form), expected);
+        QCOMPARE(resultOfKey(*form, Qt::Key_Return), enter);
+    }
+    std::unique_ptr<TMessageForm> form(KtCreateMessageDialog(QStringLiteral("Text"), MsgDlgType::Confirmation, buttons));
+    QCOMPARE(resultOfKey(*form, Qt::Key_Escape), escape);
+}
+
+void MessageBoxesTest::captionsFollowTheType()
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("Nox Orvandale"));
+    const std::pair<MsgDlgType, QString> cases[] = {
+        {MsgDlgType::Warning, QStringLiteral("Warning")},   {MsgDlgType::Error, QStringLiteral("Error")},
+        {MsgDlgType::Information, QStringLiteral("Information")},
+        {MsgDlgType::Confirmation, QStringLiteral("Question")}, {MsgDlgType::Custom, QStringLiteral("Nox Orvandale")},
+    };
+    for (const auto& [type, caption] : cases) {
+        std::unique_ptr<TMessageForm> form(KtCreateMessageDialog(QStringLiteral("x"), type, MsgDlgBtn::OK));
+        QCOMPARE(form->windowTitle(), caption);
+        QCOMPARE(form->findChild<QWidget*>(QStringLiteral("Image")) != nullptr, type != MsgDlgType::Custom);
+        QVERIFY(form->findChild<QWidget*>(QStringLiteral("Message")));
+    }
+}
+
+void MessageBoxesTest::checkBoxStateIsWrittenBack()
+{
+    RunnerGuard guard([](TMessageForm& form) {
+        form.checkBox()->setChecked(!form.checkBox()->isChecked());
+        form.findChild<QPushButton*>(QStringLiteral("Cancel"))->click();
+        return form.result();
+    });
+    bool checked = false;
+    const int result = KtMessageDlgCheck(QStringLiteral("Quit?"), MsgDlgType::Confirmation, MsgDlgBtn::OKCancel, 0,
+                                         QStringLiteral("Quit without questions"), checked);
+    QCOMPARE(result, int(ModalResult::Cancel));
+    QVERIFY(checked);
+}
+
+void MessageBoxesTest::emptyCheckCaptionLeavesFlagAlone()
+{
+    bool sawCheckBox = true;
+    RunnerGuard guard([&sawCheckBox](TMessageForm& form) {
+        sawCheckBox = form.checkBox() != nullptr;
+        return int(ModalResult::OK);
+    });
+    bool checked = true;
+    KtMessageDlgCheck(QStringLiteral("x"), MsgDlgType::Information, MsgDlgBtn::OK, 0, {}, checked);
+    QVERIFY(!sawCheckBox);
+    QVERIFY(checked);
+}
+
+void MessageBoxesTest::customBoxAnswersOneBasedIndex()
+{
+    const QStringList captions{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")};
+    std::unique_ptr<TMessageForm> form(KtCreateCustomDialog(QStringLiteral("Pick"), MsgDlgType::Custom, captions));
+    QCOMPARE(resultOfKey(*form, Qt::Key_Return), 2);
+    form.reset(KtCreateCustomDialog(QStringLiteral("Pick"), MsgDlgType::Custom, captions));
+    QCOMPARE(resultOfKey(*form, Qt::Key_Escape), 0);
+    RunnerGuard guard([](TMessageForm& f) {
+        QList<QPushButton*> buttons = f.findChildren<QPushButton*>();
+        std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+        buttons.at(2)->click();
+        return f.result();
+    });
+    QCOMPARE(KtMessageDlgCustom(QStringLiteral("Pick"), MsgDlgType::Custom, captions), 3);
+}
+
+void MessageBoxesTest::customBoxLongCaptionWidensAllButtons()
+{
+    std::unique_ptr<TMessageForm> narrow(
+        KtCreateCustomDialog(QStringLiteral("x"), MsgDlgType::Custom, {QStringLiteral("A"), QStringLiteral("B")}));
+    std::unique_ptr<TMessageForm> wide(KtCreateCustomDialog(
+        QStringLiteral("x"), MsgDlgType::Custom,
+        {QStringLiteral("A"), QStringLiteral("A very long caption that needs room")}));
+    const auto widths = [](const TMessageForm& form) {
+        QList<int> result;
+        for (const QPushButton* button : form.findChildren<QPushButton*>())
+            result << button->width();
+        return result;
+    };
+    const QList<int> wideWidths = widths(*wide);
+    QCOMPARE(wideWidths.first(), wideWidths.last());
+    QVERIFY(wideWidths.first() > widths(*narrow).first());
+}
+
+void MessageBoxesTest::inputQueryKeepsValueOnCancel()
+{
+    int maxLength = 0;
+    RunnerGuard guard([&maxLength](TMessageForm& form) {
+        auto* edit = form.findChild<QLineEdit*>();
+        maxLength = edit->maxLength();
+        edit->setText(QStringLiteral("changed"));
+        form.findChild<QPushButton*>(QStringLiteral("Cancel"))->click();
+        return form.result();
+    });
+    QString value = QStringLiteral("original");
+    QVERIFY(!KtInputQuery(QStringLiteral("Caption"), QStringLiteral("Prompt"), value));
+    QCOMPARE(value, QStringLiteral("original"));
+    QCOMPARE(maxLength, 255);
+}
+
+void MessageBoxesTest::positionSetsOnlyGivenEdges()
+{
+    QPoint shownAt;
+    QPoint centred;
+    RunnerGuard guard([&shownAt](TMessageForm& form) {
+        shownAt = form.pos();
+        return int(ModalResult::OK);
+    });
+    KtMessageDlgPos(QStringLiteral("x"), MsgDlgType::Information, MsgDlgBtn::OK, 0, -1, -1);
+    centred = shownAt;
+    KtMessageDlgPos(QStringLiteral("x"), MsgDlgType::Information, MsgDlgBtn::OK, 0, 10, -1);
+    QCOMPARE(shownAt, QPoint(10, centred.y()));
+}
+
+void MessageBoxesTest::errorBoxRestoresArrowCursor()
+{
+    Qt::CursorShape shapeDuringBox = Qt::BusyCursor;
+    RunnerGuard guard([&shapeDuringBox](TMessageForm&) {
+        shapeDuringBox = QGuiApplication::overrideCursor()->shape();
+        return int(ModalResult::OK);
+    });
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QCOMPARE(ShowErrorMsg(QStringLiteral("failed")), int(ModalResult::OK));
+    QGuiApplication::restoreOverrideCursor();
+    QCOMPARE(shapeDuringBox, Qt::ArrowCursor);
+}
+
+QTEST_MAIN(MessageBoxesTest)
+#include "tst_messageboxes.moc"

@@ -1,0 +1,182 @@
+#include "shell/DataFile.h"
+#include "shell/MainLayout.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using shell::DataFile;
+
+namespace {
+QByteArray section(quint16 id, const QByteArray& content)
+{
+    QByteArray bytes;
+    bytes.append(char(id & 0xFF)).append(char(id >> 8));
+    bytes.append(char(content.size() & 0xFF)).append(char(content.size() >> 8));
+    return bytes + content;
+}
+const QByteArray EndMark = QByteArray::fromHex("0000");
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+class DataFileTest : public QObject {
+    Q_OBJECT
+private slots:
+    void endMarkOnlyIsWrittenAsNineEmptySections();
+    void sectionsAreWrittenBackInTableOrder();
+    void unknownIdsAreDropped();
+    void keptSectionsSurviveByteExact();
+    void repeatedSectionIdAppends();
+    void oversizeSectionIsRefusedAndOldFileStays();
+    void truncatedFileKeepsWholeSectionsAndIsCopiedAside_data();
+    void truncatedFileKeepsWholeSectionsAndIsCopiedAside();
+    void missingFileGivesEmptySections();
+    void layoutRoundTripsAndSkipsUnknownTags();
+};
+
+void DataFileTest::endMarkOnlyIsWrittenAsNineEmptySections()
+{
+    DataFile file;
+    QVERIFY(file.parse(EndMark));
+    const QByteArray expected = section(5, {}) + section(6, {}) + section(7, {}) + section(45000, {})
+                                + section(45500, {}) + section(46000, {}) + section(8, {}) + section(9, {})
+                                + section(25000, {}) + EndMark;
+    QCOMPARE(file.serialize().toHex(), expected.toHex());
+}
+
+void DataFileTest::sectionsAreWrittenBackInTableOrder()
+{
+    DataFile file;
+    QVERIFY(file.parse(section(25000, "reg") + section(5, "opt") + section(9, "tree") + EndMark));
+    QCOMPARE(file.section(DataFile::Registrations), QByteArray("reg"));
+    QCOMPARE(file.section(DataFile::Options), QByteArray("opt"));
+    const QByteArray expected = section(5, "opt") + section(6, {}) + section(7, {}) + section(45000, {})
+                                + section(45500, {}) + section(46000, {}) + section(8, {}) + section(9, "tree")
+                                + section(25000, "reg") + EndMark;
+    QCOMPARE(file.serialize().toHex(), expected.toHex());
+}
+
+void DataFileTest::unknownIdsAreDropped()
+{
+    DataFile file;
+    QVERIFY(file.parse(section(77, "unknown") + section(6, "layout") + EndMark));
+    QVERIFY(!file.serialize().contains("unknown"));
+    QCOMPARE(file.section(DataFile::Layout), QByteArray("layout"));
+}
+
+void DataFileTest::keptSectionsSurviveByteExact()
+{
+    QByteArray binary;
+    for (int i = 0; i < 512; ++i)
+        binary.append(char(i * 7));
+    DataFile file;
+    QVERIFY(file.parse(section(46000, binary) + section(45000, QByteArray("\x00\x01\xff", 3)) + section(45500, "z") + EndMark));
+    DataFile again;
+    QVERIFY(again.parse(file.serialize()));
+    QCOMPARE(again.section(DataFile::Keep46000), binary);
+    QCOMPARE(again.section(DataFile::Keep45000), QByteArray("\x00\x01\xff", 3));
+    QCOMPARE(again.section(DataFile::Keep45500), QByteArray("z"));
+}
+
+void DataFileTest::repeatedSectionIdAppends()
+{
+    DataFile file;
+    QVERIFY(file.parse(section(9, "ab") + section(9, "cd") + EndMark));
+    QCOMPARE(file.section(DataFile::ProjectTree), QByteArray("abcd"));
+}
+
+void DataFileTest::oversizeSectionIsRefusedAndOldFileStays()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Orvandale.dat"));
+    DataFile file;
+    file.section(DataFile::Options) = "old";
+    QVERIFY(file.write(path));
+    const QByteArray old = readAll(path);
+
+    file.section(DataFile::Registrations) = QByteArray(65536, 'x');
+    QVERIFY(!file.write(path));
+    QVERIFY(file.errorText().contains(QStringLiteral("25000")));
+    QCOMPARE(readAll(path), old);
+
+    file.section(DataFile::Registrations) = QByteArray(65535, 'x');
+    QVERIFY(file.write(path));
+    DataFile reread;
+    QVERIFY(reread.read(path));
+    QCOMPARE(reread.section(DataFile::Registrations).size(), 65535);
+}
+
+void DataFileTest::truncatedFileKeepsWholeSectionsAndIsCopiedAside_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray whole = section(5, "options") + section(6, "layout");
+    QTest::newRow("cut inside a section") << whole + section(25000, "registrations").left(9);
+    QTest::newRow("cut inside a length") << whole + QByteArray::fromHex("a861" "05");
+    QTest::newRow("no end mark") << whole;
+}
+
+void DataFileTest::truncatedFileKeepsWholeSectionsAndIsCopiedAside()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Orvandale.dat"));
+    {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    DataFile file;
+    QVERIFY(!file.read(path));
+    QVERIFY(!file.warning().isEmpty());
+    QCOMPARE(file.section(DataFile::Options), QByteArray("options"));
+    QCOMPARE(file.section(DataFile::Layout), QByteArray("layout"));
+    QVERIFY(file.section(DataFile::Registrations).isEmpty());
+
+    QVERIFY(file.write(path));
+    QVERIFY(!file.damagedCopyPath().isEmpty());
+    QCOMPARE(readAll(file.damagedCopyPath()), bytes);
+    DataFile reread;
+    QVERIFY(reread.read(path));
+    QCOMPARE(reread.section(DataFile::Options), QByteArray("options"));
+}
+
+void DataFileTest::missingFileGivesEmptySections()
+{
+    QTemporaryDir dir;
+    DataFile file;
+    QVERIFY(file.read(dir.filePath(QStringLiteral("none.dat"))));
+    QVERIFY(file.warning().isEmpty());
+    for (int i = 0; i < 9; ++i)
+        QVERIFY(file.section(DataFile::Section(i)).isEmpty());
+}
+
+void DataFileTest::layoutRoundTripsAndSkipsUnknownTags()
+{
+    shell::MainLayout layout;
+    layout.top = -5;
+    layout.left = 7;
+    layout.height = 90;
+    layout.width = 1500;
+    layout.toolsToolbar = false;
+    layout.alertsWindow = true;
+    const QByteArray saved = layout.SaveLayout();
+    QCOMPARE(saved.left(8).toHex(), QByteArray("64000200fbff6500"));
+
+    shell::MainLayout reread;
+    reread.LoadLayout(QByteArray::fromHex("4d010300aabbcc") + saved);
+    QCOMPARE(reread, layout);
+
+    shell::MainLayout untouched;
+    untouched.width = 33;
+    untouched.LoadLayout({});
+    QCOMPARE(untouched.width, quint16(33));
+}
+
+QTEST_GUILESS_MAIN(DataFileTest)
+#include "tst_datafile.moc"

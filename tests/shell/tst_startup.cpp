@@ -1,0 +1,119 @@
+// Starts the real program offscreen on a temporary data folder.
+#include "shell/DataFile.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+
+namespace {
+
+class Program {
+public:
+    explicit Program(const QString& home, const QStringList& arguments = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ORVANDALE_HOME"), home);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProgram(QStringLiteral(ORV_PROGRAM_PATH));
+        m_process.setArguments(arguments);
+        m_process.start();
+    }
+    ~Program()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    // Waits until the program's output holds the text.
+    bool waitForOutput(const QString& text, int timeoutMs = 30000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeoutMs) {
+            m_output += QString::fromUtf8(m_process.readAllStandardError() + m_process.readAllStandardOutput());
+            if (m_output.contains(text))
+                return true;
+            if (m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(200);
+        }
+        return false;
+    }
+    bool finish(int timeoutMs = 30000) { return m_process.waitForFinished(timeoutMs); }
+    void signal(int number) { ::kill(pid_t(m_process.processId()), number); }
+    QProcess& process() { return m_process; }
+    QString output() const { return m_output; }
+
+private:
+    QProcess m_process;
+    QString m_output;
+};
+
+const QString RunningText = QStringLiteral("Orvandale is running");
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startsOnEmptyFolderAndLeavesValidDataFileOnQuit();
+    void secondStartHandsOverItsCommandLineAndEnds();
+    void startWorksAfterTheFirstInstanceWasKilled();
+};
+
+void StartupTest::startsOnEmptyFolderAndLeavesValidDataFileOnQuit()
+{
+    QTemporaryDir home;
+    Program program(home.path());
+    QVERIFY2(program.waitForOutput(RunningText), qPrintable(program.output()));
+    program.signal(SIGTERM);
+    QVERIFY(program.finish());
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process().exitCode(), 0);
+
+    shell::DataFile file;
+    QVERIFY(file.read(home.filePath(QStringLiteral("Orvandale.dat"))));
+    QVERIFY(file.warning().isEmpty());
+    QVERIFY(!file.section(shell::DataFile::Layout).isEmpty());
+    QVERIFY(!file.section(shell::DataFile::Options).isEmpty());
+    QCOMPARE(file.serialize().size(), QFileInfo(home.filePath(QStringLiteral("Orvandale.dat"))).size());
+}
+
+void StartupTest::secondStartHandsOverItsCommandLineAndEnds()
+{
+    QTemporaryDir home;
+    Program first(home.path());
+    QVERIFY2(first.waitForOutput(RunningText), qPrintable(first.output()));
+
+    Program second(home.path(), {QStringLiteral("script.sql")});
+    QVERIFY(second.finish());
+    QCOMPARE(second.process().exitCode(), 0);
+    QVERIFY(!second.output().contains(RunningText));
+    QVERIFY2(first.waitForOutput(QStringLiteral("Command line from another start: script.sql")),
+             qPrintable(first.output()));
+
+    // Another data folder is another instance.
+    QTemporaryDir otherHome;
+    Program other(otherHome.path());
+    QVERIFY2(other.waitForOutput(RunningText), qPrintable(other.output()));
+}
+
+void StartupTest::startWorksAfterTheFirstInstanceWasKilled()
+{
+    QTemporaryDir home;
+    {
+        Program first(home.path());
+        QVERIFY2(first.waitForOutput(RunningText), qPrintable(first.output()));
+        first.signal(SIGKILL);
+        QVERIFY(first.finish());
+    }
+    Program next(home.path());
+    QVERIFY2(next.waitForOutput(RunningText), qPrintable(next.output()));
+}
+
+QTEST_GUILESS_MAIN(StartupTest)
+#include "tst_startup.moc"
