@@ -1,0 +1,100 @@
+#include "AppUtils.h"
+
+#include "kito/DataFolder.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace kito {
+
+QString GetAppDir()
+{
+    return AddBackslash(dataFolder());
+}
+
+QString ExtractFileBaseName(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString GetAppBaseName()
+{
+    if (!QCoreApplication::instance())
+        return {};
+    return ExtractFileBaseName(QCoreApplication::applicationFilePath());
+}
+
+QString GetAppIniName()
+{
+    return GetAppDir() + GetAppBaseName() + QStringLiteral(".ini");
+}
+
+bool PathExists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    const QString pattern = info.fileName();
+    if (!pattern.contains(QLatin1Char('*')) && !pattern.contains(QLatin1Char('?')))
+        return info.exists() && !info.isDir();
+    const QDir folder(info.absolutePath());
+    return !folder.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System).isEmpty();
+}
+
+bool DirExists(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    QString path = folder;
+    if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return QFileInfo(path).isDir();
+}
+
+bool ListFiles(QStringList& list, const QString& mask, QDir::Filters filters)
+{
+    const QFileInfo info(mask);
+    const QStringList names =
+        QDir(info.absolutePath()).entryList({info.fileName()}, filters | QDir::NoDotAndDotDot,
+                                            QDir::Name);
+    if (names.isEmpty())
+        return false;
+    list = names;
+    return true;
+}
+
+QString GetTempDir()
+{
+    return AddBackslash(QDir::tempPath());
+}
+
+QString AddBackslash(const QString& path)
+{
+    if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
+        return path;
+    return path + QLatin1Char('/');
+}
+
+bool SaveTextFile(const QString& fileName, const QString& text)
+{
+    if (!DirExists(QFileInfo(fileName).absolutePath()))
+        return false;
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    // A text that ends with a line break has no further, empty line.
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (const QString& line : lines) {
+        file.write(line.toUtf8());
+        file.write("\n");
+    }
+    return file.commit();
+}
+
+} // namespace kito

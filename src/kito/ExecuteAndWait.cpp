@@ -1,0 +1,100 @@
+#include "ExecuteAndWait.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace kito {
+
+namespace {
+
+constexpr int FileNotFound = 2;
+constexpr int FolderNotFound = 3;
+constexpr int ProtectionError = 5;
+
+struct StartPlan {
+    QString program;
+    QStringList arguments;
+    int error = 0;  // a start error code when the plan cannot run
+};
+
+StartPlan failure(int error)
+{
+    StartPlan plan;
+    plan.error = error;
+    return plan;
+}
+
+StartPlan planFor(const QString& file, const QStringList& arguments)
+{
+    if (file.isEmpty())
+        return failure(FileNotFound);
+    if (!file.contains(QLatin1Char('/'))) {
+        const QString program = QStandardPaths::findExecutable(file);
+        if (program.isEmpty())
+            return failure(FileNotFound);
+        return {program, arguments};
+    }
+    const QFileInfo info(file);
+    if (!info.exists())
+        return failure(QFileInfo(info.absolutePath()).isDir() ? FileNotFound : FolderNotFound);
+    if (info.isFile() && info.isExecutable())
+        return {info.absoluteFilePath(), arguments};
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return failure(ProtectionError);
+    return {opener, {info.absoluteFilePath()}};
+}
+
+} // namespace
+
+QString ExecErrorText(int code)
+{
+    static const QHash<int, QString> texts{
+        {0, QStringLiteral("No memory")},
+        {2, QStringLiteral("File is not found")},
+        {3, QStringLiteral("Directory is not found")},
+        {4, QStringLiteral("Too many open files")},
+        {5, QStringLiteral("Protection error")},
+        {6, QStringLiteral("Library requires separate data segments for each task")},
+        {8, QStringLiteral("No memory to run")},
+        {10, QStringLiteral("Wrong Windows version")},
+        {11, QStringLiteral("Corrupted file")},
+        {12, QStringLiteral("Not Windows file")},
+        {13, QStringLiteral("MS-DOS 4.0 file")},
+        {14, QStringLiteral("Unknown file type")},
+        {15, QStringLiteral("Obsolete file type (WINDOWS 3.0)")},
+        {16, QStringLiteral("Repeated program running is impossible")},
+        {19, QStringLiteral("Try to run packed file")},
+        {20, QStringLiteral("One of libraries is corrupted")},
+        {21, QStringLiteral("Need 32-bits support")},
+    };
+    return texts.value(code, QStringLiteral("Uknown error!"));
+}
+
+QString ExecuteAndWait(const QString& file, const QStringList& arguments, bool wait, int* exitCode)
+{
+    const StartPlan plan = planFor(file, arguments);
+    if (plan.error != 0)
+        return ExecErrorText(plan.error);
+    if (!wait)
+        return QProcess::startDetached(plan.program, plan.arguments) ? QString()
+                                                                     : ExecErrorText(ProtectionError);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(plan.program, plan.arguments);
+    if (!process.waitForStarted())
+        return ExecErrorText(ProtectionError);
+    while (!process.waitForFinished(20)) {
+        if (process.state() == QProcess::NotRunning || QCoreApplication::closingDown())
+            break;
+        QCoreApplication::processEvents();
+    }
+    if (exitCode)
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return {};
+}
+
+} // namespace kito

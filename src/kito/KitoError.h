@@ -1,0 +1,14 @@
+#pragma once
+// The error type of the in-house library: index and size errors of the lists, damaged
+// streams of the memory tree, wrong arguments of the picture and message helpers.
+// It carries only its message; callers add their own context when they report it.
+#include <stdexcept>
+
+namespace kito {
+
+class KitoError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace kito

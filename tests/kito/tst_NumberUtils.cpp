@@ -1,0 +1,169 @@
+#include "kito/NumberUtils.h"
+
+#include <QTest>
+#include <limits>
+
+using namespace kito;
+
+class TestNumberUtils : public QObject {
+    Q_OBJECT
+private slots:
+    void isIntegerText_data();
+    void isIntegerText();
+    void parseInteger();
+    void parseFloat_data();
+    void parseFloat();
+    void roundHalfAway_data();
+    void roundHalfAway();
+    void roundTo_data();
+    void roundTo();
+    void percentOfRange_data();
+    void percentOfRange();
+    void scaleByPercent();
+};
+
+void TestNumberUtils::isIntegerText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("negative") << "-12" << true;
+    QTest::newRow("leading blank") << " 12" << true;
+    QTest::newRow("plain") << "12" << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("trailing blank") << "12 " << false;
+    QTest::newRow("inner blank") << "1 2" << false;
+    QTest::newRow("inner minus") << "1-2" << false;
+    QTest::newRow("letter") << "x" << false;
+    QTest::newRow("double minus") << "--1" << false;
+    QTest::newRow("blank then minus") << " -1" << false;
+    QTest::newRow("arabic-indic digit") << QStringLiteral("1\u0662") << false;
+}
+
+void TestNumberUtils::isIntegerText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    QCOMPARE(IsIntegerText(text), accepted);
+}
+
+void TestNumberUtils::parseInteger()
+{
+    bool error = false;
+    QCOMPARE(ParseInteger(" 42", error), 42);
+    QVERIFY(!error);
+    QCOMPARE(ParseInteger("-5000000000", error), Q_INT64_C(-5000000000));
+    QVERIFY(!error);
+    QCOMPARE(ParseInteger("", error), 0);
+    QVERIFY(error);
+    QCOMPARE(ParseInteger("-", error), 0);
+    QVERIFY(error);
+    QCOMPARE(ParseInteger("99999999999999999999", error), 0);
+    QVERIFY(error);
+}
+
+void TestNumberUtils::parseFloat_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("error");
+    QTest::newRow("point with comma locale") << "1.5" << QChar(',') << 1.5 << false;
+    QTest::newRow("comma with comma locale") << "1,5" << QChar(',') << 1.5 << false;
+    QTest::newRow("comma with point locale") << "1,5" << QChar('.') << 0.0 << true;
+    QTest::newRow("blanks removed") << " 2 .25" << QChar('.') << 2.25 << false;
+    QTest::newRow("exponent") << "1.5e3" << QChar('.') << 1500.0 << false;
+    QTest::newRow("exponent last") << "1e" << QChar('.') << 0.0 << true;
+    QTest::newRow("two separators") << "1.2.3" << QChar('.') << 0.0 << true;
+    QTest::newRow("separator after exponent") << "1e2.5" << QChar('.') << 0.0 << true;
+    QTest::newRow("two exponents") << "1e2e3" << QChar('.') << 0.0 << true;
+    QTest::newRow("stray minus") << "1-2" << QChar('.') << 0.0 << true;
+    QTest::newRow("empty") << "" << QChar('.') << 0.0 << true;
+    QTest::newRow("overflow") << "1e999" << QChar('.') << 0.0 << true;
+}
+
+void TestNumberUtils::parseFloat()
+{
+    QFETCH(QString, text);
+    QFETCH(QChar, separator);
+    QFETCH(double, value);
+    QFETCH(bool, error);
+    bool failed = !error;
+    QCOMPARE(ParseFloat(text, failed, separator), value);
+    QCOMPARE(failed, error);
+}
+
+void TestNumberUtils::roundHalfAway_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<qint64>("rounded");
+    QTest::newRow("half up") << 2.5 << qint64(3);
+    QTest::newRow("half down") << -2.5 << qint64(-3);
+    QTest::newRow("below half") << 2.49 << qint64(2);
+    QTest::newRow("past 2^31") << 3000000000.5 << Q_INT64_C(3000000001);
+    QTest::newRow("past -2^31") << -3000000000.5 << Q_INT64_C(-3000000001);
+    QTest::newRow("saturates high") << 1e30 << std::numeric_limits<qint64>::max();
+    QTest::newRow("saturates low") << -1e30 << std::numeric_limits<qint64>::min();
+    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << qint64(0);
+}
+
+void TestNumberUtils::roundHalfAway()
+{
+    QFETCH(double, x);
+    QFETCH(qint64, rounded);
+    QCOMPARE(RoundHalfAway(x), rounded);
+}
+
+void TestNumberUtils::roundTo_data()
+{
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("rounded");
+    QTest::newRow("hundreds") << -2 << 1250.0 << 1300.0;
+    QTest::newRow("one decimal") << 1 << 0.25 << 0.3;
+    QTest::newRow("whole") << 0 << -7.5 << -8.0;
+    QTest::newRow("hundreds past 2^31") << -2 << 5000000050.0 << 5000000100.0;
+    QTest::newRow("decimals past 2^31") << 2 << 4294967296.125 << 4294967296.13;
+    QTest::newRow("beyond fractions") << 2 << 1e300 << 1e300;
+}
+
+void TestNumberUtils::roundTo()
+{
+    QFETCH(int, digits);
+    QFETCH(double, x);
+    QFETCH(double, rounded);
+    QCOMPARE(RoundTo(digits, x), rounded);
+}
+
+void TestNumberUtils::percentOfRange_data()
+{
+    QTest::addColumn<qint64>("part");
+    QTest::addColumn<qint64>("whole");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("two of three truncates") << qint64(2) << qint64(3) << 66;
+    QTest::newRow("empty range") << qint64(5) << qint64(0) << 0;
+    QTest::newRow("above whole") << qint64(7) << qint64(5) << 100;
+    QTest::newRow("negative") << qint64(-1) << qint64(5) << 0;
+    QTest::newRow("range of 10^9") << qint64(777777777) << qint64(1000000000) << 77;
+    QTest::newRow("full 32-bit span") << Q_INT64_C(4294967294) << Q_INT64_C(4294967295) << 99;
+    QTest::newRow("near the 64-bit end") << Q_INT64_C(9000000000000000000)
+                                         << Q_INT64_C(9200000000000000000) << 97;
+}
+
+void TestNumberUtils::percentOfRange()
+{
+    QFETCH(qint64, part);
+    QFETCH(qint64, whole);
+    QFETCH(int, percent);
+    QCOMPARE(PercentOfRange(part, whole), percent);
+}
+
+void TestNumberUtils::scaleByPercent()
+{
+    QCOMPARE(ScaleByPercent(50, 99), 49);
+    QCOMPARE(ScaleByPercent(100, 99), 99);
+    QCOMPARE(ScaleByPercent(29, 100), 29);
+    QCOMPARE(ScaleByPercent(0, 99), 0);
+}
+
+QTEST_GUILESS_MAIN(TestNumberUtils)
+#include "tst_NumberUtils.moc"
