@@ -18,6 +18,7 @@ public:
         for (const QString& pair : extraEnvironment)
             environment.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
         environment.insert(QStringLiteral("ORVANDALE_HOME"), home);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/xdg"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_process.setProcessEnvironment(environment);
         m_process.setProgram(QStringLiteral(ORV_PROGRAM_PATH));
@@ -84,6 +85,9 @@ void StartupTest::startsOnEmptyFolderAndLeavesValidDataFileOnQuit()
     QVERIFY(file.warning().isEmpty());
     QVERIFY(!file.section(shell::DataFile::Layout).isEmpty());
     QVERIFY(!file.section(shell::DataFile::Options).isEmpty());
+    // The shell file types were registered for this user.
+    QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("xdg/mime/packages/orvandale-gdb.xml"))));
+    QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("xdg/mime/packages/orvandale-sql.xml"))));
     QCOMPARE(file.serialize().size(), QFileInfo(home.filePath(QStringLiteral("Orvandale.dat"))).size());
 }
 

@@ -6,6 +6,7 @@
 #include "kito/DataFolder.h"
 #include "kito/SingleInstance.h"
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/RapidBitmapPlugin.h"
 #include "shell/ShellHooks.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClient
 
     ShellHooks& hooks = shellHooks();
     installModelHooks(hooks);
+    kito::RegisterRapidBitmapFormat();
     callHook(hooks.createPluginManager);
     callHook(hooks.loadKeyboardTemplates);
     callHook(hooks.initPluginEnvironment);

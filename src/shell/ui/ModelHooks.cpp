@@ -1,5 +1,6 @@
 #include "ModelHooks.h"
 
+#include "kito/FileTypeRegistration.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/Options.h"
 #include "model/TaggedStream.h"
@@ -7,6 +8,7 @@
 #include "shell/Globals.h"
 #include "shell/ShellHooks.h"
 
+#include <QCoreApplication>
 #include <memory>
 
 namespace shell {
@@ -22,6 +24,14 @@ void warn(const QString& text)
 
 void installModelHooks(ShellHooks& hooks)
 {
+    hooks.registerFileTypes = [] {
+        // Only where missing: a user's own association is never overwritten.
+        const QString program = QCoreApplication::applicationFilePath();
+        kito::RegisterFileType(program, QStringLiteral("IB_Database"), QStringLiteral("Interbase Database"), false,
+                               QStringLiteral("gdb"));
+        kito::RegisterFileType(program, QStringLiteral("JX_Script"), QStringLiteral("Orvandale SQL Script"), false,
+                               QStringLiteral("sql"));
+    };
     hooks.setDefaultOptions = [] {
         model::SetDefaultOptions(model::GlobalOptions());
         model::SetDefaultColorScheme(model::GlobalOptions());
