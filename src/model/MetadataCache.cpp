@@ -1,0 +1,69 @@
+#include "MetadataCache.h"
+
+namespace model {
+
+void MetadataCache::InvalidateColumnsCache()
+{
+    m_columns.clear();
+    m_columnsNeedLoading = true;
+}
+
+void MetadataCache::InvalidateParamsCache()
+{
+    m_parameters.clear();
+    m_parametersNeedLoading = true;
+}
+
+void MetadataCache::AddCachedObject(const QString& name, int type, const QString& description)
+{
+    if (type < 0 || type >= ObjectTypeCount)
+        return;
+    m_objects.at(size_t(type)).AddObjectRecord(name, description);
+}
+
+void MetadataCache::RemoveCachedObject(const QString& name, int type)
+{
+    if (type < 0 || type >= ObjectTypeCount)
+        return;
+    m_objects.at(size_t(type)).DeleteByName(name);
+}
+
+QString MetadataCache::GetCharsetName(int id) const
+{
+    for (const auto& entry : m_characterSets) {
+        if (entry.record == id)
+            return entry.name;
+    }
+    return {};
+}
+
+void MetadataCache::GetCollationsOfCharset(int characterSetId, TjxCodeList& list) const
+{
+    for (const auto& entry : m_collations) {
+        if (entry.record % 100000 == characterSetId)
+            list.append(entry.name, entry.record / 100000);
+    }
+}
+
+QString MetadataCache::GetCollationName(int collationId, int characterSetId) const
+{
+    const int key = collationKey(characterSetId, collationId);
+    for (const auto& entry : m_collations) {
+        if (entry.record == key)
+            return entry.name;
+    }
+    return {};
+}
+
+void MetadataCache::clear()
+{
+    for (TjxObjectsList& list : m_objects)
+        list.clear();
+    m_packages.clear();
+    InvalidateColumnsCache();
+    InvalidateParamsCache();
+    m_characterSets.clear();
+    m_collations.clear();
+}
+
+} // namespace model

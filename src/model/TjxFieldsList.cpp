@@ -1,0 +1,42 @@
+#include "TjxFieldsList.h"
+
+#include "FieldTypeToSQL.h"
+#include "NameFormat.h"
+
+namespace model {
+
+namespace {
+
+bool hasName(const QString& name)
+{
+    return !name.isEmpty() && name.compare(QLatin1String("NONE"), Qt::CaseInsensitive) != 0;
+}
+
+} // namespace
+
+QString TjxFieldsList::GetColumnDefinition(int index) const
+{
+    const TjxFieldInfo& field = record(index);
+    const bool ownType = field.domainName.startsWith(QLatin1String("RDB$"));
+    const bool computed = !field.computedSource.isEmpty();
+    QString text;
+    if (!ownType) {
+        text = FormatName(field.domainName, m_dialect);
+    } else if (computed) {
+        text = QStringLiteral(" COMPUTED BY ") + field.computedSource;
+    } else {
+        // The bounds belong to the type: without them an array column would come back scalar.
+        text = field.typeText + field.dimensionsText;
+        if (hasName(field.characterSetName) && field.fieldType != FieldType::Blob)
+            text += QStringLiteral(" character set ") + field.characterSetName;
+    }
+    if (!field.defaultSource.isEmpty())
+        text += QLatin1Char(' ') + field.defaultSource;
+    if (field.notNull)
+        text += QStringLiteral(" NOT NULL");
+    if (hasName(field.collationName) && !computed)
+        text += QStringLiteral(" collate ") + field.collationName;
+    return text;
+}
+
+} // namespace model

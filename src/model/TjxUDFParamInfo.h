@@ -1,0 +1,20 @@
+#pragma once
+// One argument (or the return value) of a function as RDB$FUNCTION_ARGUMENTS declares it.
+#include <QtGlobal>
+
+namespace model {
+
+struct TjxUDFParamInfo {
+    int position = 0;
+    int mechanism = 0;
+    int fieldType = 0;
+    int scale = 0;
+    int fieldLength = 0;
+    int precision = 0;
+    int subType = 0;
+    int characterLength = 0;
+
+    bool operator==(const TjxUDFParamInfo&) const = default;
+};
+
+} // namespace model
