@@ -2,6 +2,8 @@
 
 #include "ExtractSqlText.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace model {
@@ -27,15 +29,16 @@ QString dateText(const QDate& date)
 
 } // namespace
 
-// 17 significant digits always read back to the same double; infinities and NaN have no
-// literal and are written as the expressions that produce them.
+// The shortest text that reads back to the same double: at most 17 significant digits, and no
+// needless ones, since the server's own decimal conversion loses the last bit on long mantissas
+// with large exponents. Infinities and NaN have no literal and are written as expressions.
 QString ExtractValueFormat::doubleText(double value)
 {
     if (std::isnan(value))
         return QStringLiteral("(0e0/0e0)");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("(1e0/0e0)") : QStringLiteral("(-1e0/0e0)");
-    QString text = QString::number(value, 'g', 17);
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
     // A bare integer would be read as an exact number; keep it a double.
     if (!text.contains(QLatin1Char('e')) && !text.contains(QLatin1Char('.')))
         text += QStringLiteral("e0");

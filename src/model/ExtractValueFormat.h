@@ -1,6 +1,7 @@
 #pragma once
 // Writes an extracted value as an SQL literal that the server reads back to the same value:
-// integers whole, scaled numbers exact, doubles with 17 significant digits, strings with only
+// integers whole, scaled numbers exact, doubles in the shortest form that
+// reads back exactly (at most 17 significant digits), strings with only
 // their quotes doubled, bytes as X'..', dates, times and timestamps in ISO form with fractions.
 #include "ExtractValue.h"
 
