@@ -139,6 +139,7 @@ void ExtractScriptWriter::writeGranteeGrants(const std::vector<const ExtractGran
                 else if (!columns.contains(name(row->fieldName)))
                     columns << name(row->fieldName);
             }
+            columns.sort();
             if (whole)
                 words << QString::fromLatin1(word);
             else if (!columns.isEmpty())
