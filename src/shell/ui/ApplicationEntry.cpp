@@ -1,6 +1,7 @@
 #include "ApplicationEntry.h"
 
 #include "MainForm.h"
+#include "ModelHooks.h"
 
 #include "kito/DataFolder.h"
 #include "kito/SingleInstance.h"
@@ -54,6 +55,7 @@ int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClient
     application.setOrganizationName(QStringLiteral("orvandale"));
 
     ShellHooks& hooks = shellHooks();
+    installModelHooks(hooks);
     callHook(hooks.createPluginManager);
     callHook(hooks.loadKeyboardTemplates);
     callHook(hooks.initPluginEnvironment);
