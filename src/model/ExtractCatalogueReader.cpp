@@ -1,6 +1,7 @@
 #include "ExtractCatalogueReader.h"
 
 #include "ExtractNameFormat.h"
+#include "ExtractRowText.h"
 
 #include <algorithm>
 
@@ -8,20 +9,7 @@ namespace model {
 
 namespace {
 
-QString name(const fb::Statement& row, int column)
-{
-    return row.getString(column).value_or(QString()).trimmed();
-}
-
-QString text(const fb::Statement& row, int column)
-{
-    return row.getString(column).value_or(QString());
-}
-
-int number(const fb::Statement& row, int column)
-{
-    return int(row.getInt64(column).value_or(0));
-}
+using namespace ExtractRowText;
 
 const char* const SystemPrefixes[] = {"RDB$", "MON$", "SEC$", "SQL$"};
 

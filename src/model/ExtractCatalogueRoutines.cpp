@@ -3,25 +3,13 @@
 #include "ExtractCatalogueReader.h"
 
 #include "ExtractNameFormat.h"
+#include "ExtractRowText.h"
 
 namespace model {
 
 namespace {
 
-QString name(const fb::Statement& row, int column)
-{
-    return row.getString(column).value_or(QString()).trimmed();
-}
-
-QString text(const fb::Statement& row, int column)
-{
-    return row.getString(column).value_or(QString());
-}
-
-int number(const fb::Statement& row, int column)
-{
-    return int(row.getInt64(column).value_or(0));
-}
+using namespace ExtractRowText;
 
 } // namespace
 
