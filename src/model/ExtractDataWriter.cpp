@@ -1,0 +1,112 @@
+#include "ExtractDataWriter.h"
+
+#include "ExtractNameFormat.h"
+#include "ExtractValueFormat.h"
+#include "FieldTypeToSQL.h"
+
+namespace model {
+
+namespace {
+const QString Eol = QStringLiteral("\r\n");
+} // namespace
+
+ExtractDataWriter::ExtractDataWriter(int dialect, int commitAfter, Sink sink, ExtractEvents events)
+    : m_dialect(dialect), m_commitAfter(commitAfter), m_sink(std::move(sink)), m_events(std::move(events))
+{
+}
+
+bool ExtractDataWriter::isDerived(const ExtractColumn& column)
+{
+    return !column.field.computedSource.isEmpty();
+}
+
+bool ExtractDataWriter::isWritten(const ExtractColumn& column)
+{
+    if (isDerived(column) || !column.field.dimensionsText.isEmpty())
+        return false;
+    switch (column.field.fieldType) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Float:
+    case FieldType::DFloat:
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::Char:
+    case FieldType::BigInt:
+    case FieldType::Boolean:
+    case FieldType::Double:
+    case FieldType::Timestamp:
+    case FieldType::VarChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::vector<const ExtractColumn*> ExtractDataWriter::writtenColumns(const ExtractRelation& table)
+{
+    std::vector<const ExtractColumn*> columns;
+    for (const ExtractColumn& column : table.columns)
+        if (isWritten(column))
+            columns.push_back(&column);
+    return columns;
+}
+
+QString ExtractDataWriter::skippedComment(const ExtractRelation& table) const
+{
+    QStringList skipped;
+    for (const ExtractColumn& column : table.columns) {
+        if (isWritten(column) || isDerived(column))
+            continue;
+        const QString kind = !column.field.dimensionsText.isEmpty()       ? QStringLiteral("array")
+                             : column.field.fieldType == FieldType::Blob ? QStringLiteral("BLOB")
+                                                                         : QStringLiteral("unsupported");
+        skipped << kind + QStringLiteral(" column ") + ExtractNameFormat::format(column.name, m_dialect);
+    }
+    if (skipped.isEmpty())
+        return {};
+    return QStringLiteral("/* Values of table %1 not written: %2 */")
+               .arg(ExtractNameFormat::format(table.name, m_dialect), skipped.join(QStringLiteral(", ")))
+           + Eol;
+}
+
+void ExtractDataWriter::writeTable(const ExtractRelation& table, const RowSource& rows)
+{
+    const std::vector<const ExtractColumn*> columns = writtenColumns(table);
+    const QString skipped = skippedComment(table);
+    if (!skipped.isEmpty())
+        m_sink(skipped);
+    if (columns.empty())
+        return;
+    if (m_events.onBeforeExtractData)
+        m_events.onBeforeExtractData(TExtractObject::Data, table.name);
+    QStringList names;
+    for (const ExtractColumn* column : columns)
+        names << ExtractNameFormat::format(column->name, m_dialect);
+    const QString head = QStringLiteral("INSERT INTO ") + ExtractNameFormat::format(table.name, m_dialect)
+                         + QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (");
+    std::vector<ExtractValue> values;
+    int sinceCommit = 0;
+    QString text;
+    while (rows(values)) {
+        if (m_events.onBeforeExtractRecord)
+            m_events.onBeforeExtractRecord(TExtractObject::Data, table.name);
+        text = head;
+        for (size_t i = 0; i < values.size(); ++i)
+            text += (i ? QStringLiteral(", ") : QString()) + ExtractValueFormat::literal(values[i]);
+        text += QStringLiteral(");") + Eol;
+        if (m_commitAfter > 0 && ++sinceCommit == m_commitAfter) {
+            text += QStringLiteral("\r\nCOMMIT WORK;\r\n\r\n");
+            sinceCommit = 0;
+        }
+        m_sink(text);
+        if (m_events.onAfterExtractRecord)
+            m_events.onAfterExtractRecord(TExtractObject::Data, table.name);
+    }
+    if (sinceCommit > 0)
+        m_sink(QStringLiteral("\r\nCOMMIT WORK;\r\n\r\n"));
+    if (m_events.onAfterExtractData)
+        m_events.onAfterExtractData(TExtractObject::Data, table.name);
+}
+
+} // namespace model

@@ -1,0 +1,195 @@
+// Descriptions (COMMENT ON), privileges and the drop script.
+#include "ExtractDependencyOrder.h"
+#include "ExtractScriptWriter.h"
+#include "ExtractSqlText.h"
+
+#include <QMap>
+#include <algorithm>
+
+namespace model {
+
+namespace {
+const QString Eol = QStringLiteral("\r\n");
+} // namespace
+
+void ExtractScriptWriter::writeDescription(bool& first, const QString& caption, const QString& target,
+                                           const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    if (first) {
+        m_sink(sectionComment(caption + QStringLiteral(" descriptions")));
+        first = false;
+    }
+    m_sink(QStringLiteral("COMMENT ON ") + target + QStringLiteral(" IS ") + ExtractSqlText::quoted(text)
+           + QLatin1Char(';') + Eol);
+}
+
+void ExtractScriptWriter::writeObjectDescriptions()
+{
+    auto section = [this](const QString& caption, const QString& word, const auto& objects, auto nameOf,
+                          auto descriptionOf) {
+        bool first = true;
+        for (const auto& object : objects)
+            writeDescription(first, caption, word + QLatin1Char(' ') + name(nameOf(object)), descriptionOf(object));
+    };
+    auto byName = [](const auto& object) { return object.name; };
+    auto described = [](const auto& object) { return object.description; };
+    section(QStringLiteral("Domains"), QStringLiteral("DOMAIN"), m_catalogue.domains, byName, described);
+    section(QStringLiteral("Tables"), QStringLiteral("TABLE"), m_catalogue.tables, byName, described);
+    section(QStringLiteral("Views"), QStringLiteral("VIEW"), m_catalogue.views, byName, described);
+    section(QStringLiteral("Packages"), QStringLiteral("PACKAGE"), m_catalogue.packages, byName, described);
+    bool first = true;
+    for (const ExtractRoutine& routine : m_catalogue.routines)
+        writeDescription(first, QStringLiteral("Procedures"),
+                         (routine.function ? QStringLiteral("FUNCTION ") : QStringLiteral("PROCEDURE ")) + name(routine.name),
+                         routine.description);
+    section(QStringLiteral("Triggers"), QStringLiteral("TRIGGER"), m_catalogue.triggers, byName, described);
+    section(QStringLiteral("Exceptions"), QStringLiteral("EXCEPTION"), m_catalogue.exceptions, byName, described);
+    section(QStringLiteral("UDFs"), QStringLiteral("EXTERNAL FUNCTION"), m_catalogue.externalFunctions,
+            [](const ExtractExternalFunction& function) { return function.info.name; }, described);
+    section(QStringLiteral("Generators"), QStringLiteral("SEQUENCE"), m_catalogue.generators, byName, described);
+    section(QStringLiteral("Roles"), QStringLiteral("ROLE"), m_catalogue.roles, byName, described);
+    section(QStringLiteral("Indices"), QStringLiteral("INDEX"), m_catalogue.indices, byName, described);
+}
+
+void ExtractScriptWriter::writeMemberDescriptions()
+{
+    bool first = true;
+    for (const auto* relations : {&m_catalogue.tables, &m_catalogue.views}) {
+        for (const ExtractRelation& relation : *relations)
+            for (const ExtractColumn& column : relation.columns)
+                writeDescription(first, QStringLiteral("Fields"),
+                                 QStringLiteral("COLUMN ") + name(relation.name) + QLatin1Char('.') + name(column.name),
+                                 column.description);
+    }
+    first = true;
+    for (const ExtractRoutine& routine : m_catalogue.routines) {
+        const QString word = routine.function ? QStringLiteral("FUNCTION PARAMETER ") : QStringLiteral("PROCEDURE PARAMETER ");
+        for (const auto* parameters : {&routine.inputs, &routine.outputs})
+            for (const ExtractColumn& parameter : *parameters)
+                if (!parameter.name.isEmpty())
+                    writeDescription(first, QStringLiteral("Parameters"),
+                                     word + name(routine.name) + QLatin1Char('.') + name(parameter.name),
+                                     parameter.description);
+    }
+}
+
+void ExtractScriptWriter::writeDescriptions()
+{
+    beginSection(TExtractObject::ColumnDescriptions);
+    writeObjectDescriptions();
+    writeMemberDescriptions();
+    endSection(TExtractObject::ColumnDescriptions);
+}
+
+namespace {
+
+QString granteeKeyword(int granteeType)
+{
+    switch (granteeType) {
+    case 1: return QStringLiteral("VIEW ");
+    case 2: return QStringLiteral("TRIGGER ");
+    case 5: return QStringLiteral("PROCEDURE ");
+    case 13: return QStringLiteral("ROLE ");
+    case 15: return QStringLiteral("FUNCTION ");
+    case 18: return QStringLiteral("PACKAGE ");
+    default: return {};
+    }
+}
+
+QString objectKeyword(int objectType)
+{
+    switch (objectType) {
+    case 5: return QStringLiteral("PROCEDURE ");
+    case 7: return QStringLiteral("EXCEPTION ");
+    case 14: return QStringLiteral("SEQUENCE ");
+    case 15: return QStringLiteral("FUNCTION ");
+    case 18: return QStringLiteral("PACKAGE ");
+    default: return {};
+    }
+}
+
+// Privilege words in the order they are written; UPDATE and REFERENCES may name columns.
+const std::pair<QChar, const char*> PrivilegeWords[] = {{QLatin1Char('S'), "SELECT"}, {QLatin1Char('U'), "UPDATE"},
+                                                        {QLatin1Char('D'), "DELETE"}, {QLatin1Char('I'), "INSERT"},
+                                                        {QLatin1Char('R'), "REFERENCES"}, {QLatin1Char('X'), "EXECUTE"},
+                                                        {QLatin1Char('G'), "USAGE"}};
+
+} // namespace
+
+// One grantee's rows, all on one object: one statement for the rights held with grant option
+// and one for the rest, so the option is never extended to a right granted without it.
+void ExtractScriptWriter::writeGranteeGrants(const std::vector<const ExtractGrant*>& rows)
+{
+    const ExtractGrant& head = *rows.front();
+    const QString grantee = granteeKeyword(head.granteeType)
+                            + (head.granteeType == 8 && head.grantee == QLatin1String("PUBLIC") ? head.grantee
+                                                                                                : name(head.grantee));
+    for (const bool option : {false, true}) {
+        QStringList words;
+        for (const auto& [letter, word] : PrivilegeWords) {
+            bool whole = false;
+            QStringList columns;
+            for (const ExtractGrant* row : rows) {
+                if (row->privilege != letter || row->grantOption != option)
+                    continue;
+                if (row->fieldName.isEmpty())
+                    whole = true;
+                else if (!columns.contains(name(row->fieldName)))
+                    columns << name(row->fieldName);
+            }
+            columns.sort();
+            if (whole)
+                words << QString::fromLatin1(word);
+            else if (!columns.isEmpty())
+                words << QString::fromLatin1(word) + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        if (words.isEmpty())
+            continue;
+        m_sink(QStringLiteral("GRANT ") + words.join(QStringLiteral(", ")) + QStringLiteral(" ON ")
+               + objectKeyword(head.objectType) + name(head.objectName) + QStringLiteral(" TO ") + grantee
+               + (option ? QStringLiteral(" WITH GRANT OPTION") : QString()) + QLatin1Char(';') + Eol);
+    }
+}
+
+void ExtractScriptWriter::writeGrants()
+{
+    // Grantee, then object: rows of one grantee on one object form one group.
+    QMap<std::tuple<int, QString, int, QString>, std::vector<const ExtractGrant*>> groups;
+    for (const ExtractGrant& grant : m_catalogue.grants) {
+        // The owner's own rights come with the object and are not granted again.
+        if (grant.granteeType == 8 && grant.grantee == grant.grantor)
+            continue;
+        groups[{grant.granteeType, grant.grantee, grant.objectType, grant.objectName}].push_back(&grant);
+    }
+    if (groups.isEmpty())
+        return;
+    beginSection(TExtractObject::Privileges);
+    m_sink(sectionComment(QStringLiteral("Privileges")));
+    for (const auto& rows : std::as_const(groups)) {
+        const ExtractGrant& head = *rows.front();
+        if (head.privilege == QLatin1Char('M')) {
+            const bool admin = std::any_of(rows.begin(), rows.end(), [](const ExtractGrant* row) { return row->grantOption; });
+            m_sink(QStringLiteral("GRANT ") + name(head.objectName) + QStringLiteral(" TO ") + granteeKeyword(head.granteeType)
+                   + name(head.grantee) + (admin ? QStringLiteral(" WITH ADMIN OPTION") : QString()) + QLatin1Char(';') + Eol);
+            continue;
+        }
+        writeGranteeGrants(rows);
+    }
+    endSection(TExtractObject::Privileges);
+}
+
+void ExtractScriptWriter::writeDrops(TExtractObject kind, const QString& caption, const QStringList& statements)
+{
+    if (statements.isEmpty())
+        return;
+    beginSection(kind);
+    m_sink(sectionComment(caption));
+    for (const QString& statement : statements)
+        m_sink(statement + QLatin1Char(';') + Eol);
+    m_sink(Eol);
+    endSection(kind);
+}
+
+} // namespace model

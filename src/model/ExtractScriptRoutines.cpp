@@ -1,0 +1,200 @@
+// Procedures, PSQL functions, packages, external functions and triggers.
+#include "ExtractDependencyOrder.h"
+#include "ExtractScriptWriter.h"
+#include "ExtractSqlText.h"
+#include "FieldTypeToSQL.h"
+#include "TriggerType.h"
+
+namespace model {
+
+namespace {
+const QString Eol = QStringLiteral("\r\n");
+} // namespace
+
+QString ExtractScriptWriter::parameterDefinition(const ExtractColumn& parameter) const
+{
+    const TjxFieldInfo& field = parameter.field;
+    QString text;
+    if (!parameter.typeOfRelation.isEmpty())
+        text = QStringLiteral("TYPE OF COLUMN ") + name(parameter.typeOfRelation) + QLatin1Char('.')
+               + name(parameter.typeOfColumn);
+    else if (!field.domainName.isEmpty() && !field.domainName.startsWith(QLatin1String("RDB$")))
+        text = (parameter.typeOf ? QStringLiteral("TYPE OF ") : QString()) + name(field.domainName);
+    else
+        text = typeText(field) + characterSetClause(field);
+    if (field.notNull)
+        text += QStringLiteral(" NOT NULL");
+    text += collationClause(field);
+    if (!field.defaultSource.isEmpty())
+        text += QLatin1Char(' ') + field.defaultSource;
+    return text;
+}
+
+QString ExtractScriptWriter::routineText(const ExtractRoutine& routine) const
+{
+    const bool bodyOnly = m_options.testFlag(TExtractOption::eopBodyOnly);
+    QString text;
+    if (comments() && !bodyOnly)
+        text += Eol + (routine.function ? QStringLiteral("/* Function: ") : QStringLiteral("/* Stored Procedure: "))
+                + name(routine.name) + QStringLiteral(" */") + Eol;
+    if (bodyOnly)
+        return text + routine.source;
+    auto parameterList = [this](const std::vector<ExtractColumn>& parameters) {
+        QStringList lines;
+        for (const ExtractColumn& parameter : parameters)
+            lines << QStringLiteral("    ") + name(parameter.name) + QLatin1Char(' ') + parameterDefinition(parameter);
+        return lines.join(QLatin1Char(',') + Eol);
+    };
+    text += (routine.function ? QStringLiteral("CREATE FUNCTION ") : QStringLiteral("CREATE PROCEDURE "))
+            + name(routine.name);
+    if (!routine.inputs.empty())
+        text += QStringLiteral(" (") + Eol + parameterList(routine.inputs) + QLatin1Char(')');
+    if (routine.function && !routine.outputs.empty())
+        text += Eol + QStringLiteral("RETURNS ") + parameterDefinition(routine.outputs.front());
+    else if (!routine.outputs.empty())
+        text += Eol + QStringLiteral("RETURNS (") + Eol + parameterList(routine.outputs) + QLatin1Char(')');
+    // The server keeps the body from the first word after AS, so the break goes after AS.
+    text += Eol + QStringLiteral("AS") + Eol + routine.source;
+    if (!m_options.testFlag(TExtractOption::eopSingleObject))
+        text += Eol + QLatin1Char('^') + Eol + Eol;
+    return text;
+}
+
+void ExtractScriptWriter::writePackages(bool bodies)
+{
+    const bool single = m_options.testFlag(TExtractOption::eopSingleObject);
+    Section section{TExtractObject::Packages, {}};
+    bool first = true;
+    for (const ExtractNamedObject& package : m_catalogue.packages) {
+        const QString source = bodies ? package.bodyText : package.text;
+        if (bodies && source.isEmpty())
+            continue;
+        QString text = (bodies ? QStringLiteral("CREATE PACKAGE BODY ") : QStringLiteral("CREATE PACKAGE "))
+                       + name(package.name) + Eol + QStringLiteral("AS") + Eol + source;
+        if (!single)
+            text += Eol + QLatin1Char('^') + Eol + Eol;
+        writeObject(section, first, package.name, text);
+    }
+    if (!first)
+        endSection(section.kind);
+}
+
+void ExtractScriptWriter::writeRoutines()
+{
+    if (m_catalogue.routines.empty() && m_catalogue.packages.empty())
+        return;
+    const bool single = m_options.testFlag(TExtractOption::eopSingleObject);
+    const bool bodyOnly = m_options.testFlag(TExtractOption::eopBodyOnly);
+    QString head;
+    if (!single && !bodyOnly)
+        head += QStringLiteral("\r\n\r\nSET TERM ^ ; \r\n\r\n");
+    if (comments() && !bodyOnly)
+        head += QStringLiteral("/* Stored procedures definition */") + Eol + Eol;
+    m_sink(head);
+    writePackages(false);
+    QStringList names;
+    QHash<QString, const ExtractRoutine*> byName;
+    for (const ExtractRoutine& routine : m_catalogue.routines) {
+        names << routine.name;
+        byName.insert(routine.name, &routine);
+    }
+    Section section{TExtractObject::Procedures, {}};
+    bool first = true;
+    for (const QString& routineName : ExtractDependencyOrder::sorted(names, m_catalogue.routineDependencies))
+        writeObject(section, first, routineName, routineText(*byName.value(routineName)));
+    if (!first)
+        endSection(section.kind);
+    writePackages(true);
+    if (!single && !bodyOnly)
+        m_sink(QStringLiteral("\r\nSET TERM ; ^\r\n"));
+}
+
+QString ExtractScriptWriter::externalFunctionText(const ExtractExternalFunction& function) const
+{
+    QStringList arguments;
+    QString returns;
+    for (const TjxUDFParamInfo& argument : function.arguments) {
+        const QString type = argument.fieldType == FieldType::Blob
+                                 ? QStringLiteral("BLOB")
+                                 : FieldTypeToSQL(argument.fieldType, argument.subType, argument.fieldLength,
+                                                  argument.scale, 0, argument.characterLength, argument.precision,
+                                                  m_catalogue.dialect, true);
+        if (argument.position != function.info.returnArgument) {
+            // Mechanism 2 passes a descriptor, 5 a reference that may be NULL.
+            const QString suffix = argument.mechanism == 2   ? QStringLiteral(" BY DESCRIPTOR")
+                                   : argument.mechanism == 5 ? QStringLiteral(" NULL")
+                                                             : QString();
+            arguments << QStringLiteral("    ") + type + suffix;
+            continue;
+        }
+        if (function.info.returnArgument != 0) {
+            returns = QStringLiteral("PARAMETER %1").arg(function.info.returnArgument);
+            continue;
+        }
+        const QString suffix = argument.mechanism < 0    ? QStringLiteral(" FREE_IT")
+                               : argument.mechanism == 0 ? QStringLiteral(" BY VALUE")
+                               : argument.mechanism == 2 ? QStringLiteral(" BY DESCRIPTOR")
+                                                         : QString();
+        returns = type + suffix;
+    }
+    QString text = QStringLiteral("DECLARE EXTERNAL FUNCTION ") + name(function.info.name) + Eol;
+    if (!arguments.isEmpty())
+        text += arguments.join(QLatin1Char(',') + Eol) + Eol;
+    return text + QStringLiteral("    RETURNS ") + returns + Eol + QStringLiteral("    ENTRY_POINT ")
+           + ExtractSqlText::quoted(function.info.entryPoint) + QStringLiteral(" MODULE_NAME ")
+           + ExtractSqlText::quoted(function.info.moduleName) + QLatin1Char(';') + Eol + Eol + Eol;
+}
+
+void ExtractScriptWriter::writeExternalFunctions()
+{
+    Section section{TExtractObject::UDFs, sectionComment(QStringLiteral("External functions definition"))};
+    bool first = true;
+    for (const ExtractExternalFunction& function : m_catalogue.externalFunctions)
+        writeObject(section, first, function.info.name, externalFunctionText(function));
+    if (!first)
+        endSection(section.kind);
+}
+
+QString ExtractScriptWriter::triggerText(const TjxTriggerInfo& trigger) const
+{
+    const bool single = m_options.testFlag(TExtractOption::eopSingleObject);
+    if (m_options.testFlag(TExtractOption::eopBodyOnly))
+        return trigger.source;
+    QString text;
+    if (!single) {
+        text = Eol + Eol;
+        if (comments())
+            text += QStringLiteral("/* Trigger: ") + name(trigger.name) + QStringLiteral(" */") + Eol;
+    }
+    text += QStringLiteral("CREATE TRIGGER ") + name(trigger.name);
+    if (!trigger.tableName.isEmpty())
+        text += QStringLiteral(" FOR ") + name(trigger.tableName);
+    text += (trigger.active ? QStringLiteral(" ACTIVE") : QStringLiteral(" INACTIVE")) + Eol
+            + TriggerType::text(trigger.type) + QStringLiteral(" POSITION %1").arg(trigger.sequence) + Eol
+            + trigger.source;
+    if (!single)
+        text += Eol + QLatin1Char('^');
+    return text;
+}
+
+void ExtractScriptWriter::writeTriggers()
+{
+    const bool single = m_options.testFlag(TExtractOption::eopSingleObject);
+    const bool bodyOnly = m_options.testFlag(TExtractOption::eopBodyOnly);
+    QString head;
+    if (!single && !bodyOnly)
+        head = QStringLiteral("\r\nSET TERM ^ ;\r\n\r\n");
+    if (comments() && !bodyOnly && !single)
+        head += QStringLiteral("/* Triggers definition */") + Eol + Eol;
+    Section section{TExtractObject::Triggers, head};
+    bool first = true;
+    for (const TjxTriggerInfo& trigger : m_catalogue.triggers)
+        writeObject(section, first, trigger.name, triggerText(trigger));
+    if (first)
+        return;
+    if (!single)
+        m_sink(QStringLiteral("\r\n\r\nSET TERM ; ^\r\n"));
+    endSection(section.kind);
+}
+
+} // namespace model

@@ -1,0 +1,84 @@
+#pragma once
+// Writes the DDL of an extraction catalogue: one section per object kind, keys, checks and
+// indices, descriptions as COMMENT ON, privileges and the drop script, in an order that runs
+// in one pass. Reads only the catalogue; every text goes to the sink as it is made.
+#include "ExtractCatalogue.h"
+#include "ExtractEvents.h"
+#include "ExtractOptions.h"
+
+#include <functional>
+
+namespace model {
+
+class ExtractScriptWriter {
+public:
+    using Sink = std::function<void(const QString& text)>;
+
+    ExtractScriptWriter(const ExtractCatalogue& catalogue, TExtractOptions options, Sink sink,
+                        ExtractEvents events = {});
+
+    // The object sections, in script order; each writes nothing for an empty list.
+    void writeDomains();
+    void writeGenerators();
+    void writeExceptions();
+    void writeExternalFunctions();
+    void writeTables();
+    void writeViews();
+    void writeChecks();
+    void writePrimaryKeys();
+    void writeUniqueKeys();
+    void writeForeignKeys();
+    void writeIndices();
+    // Package headers, procedures and PSQL functions in dependency order, package bodies.
+    void writeRoutines();
+    void writeTriggers();
+    void writeRoles();
+    void writeDescriptions();
+    void writeGrants();
+    void writeDropScript();
+
+    QString name(const QString& storedName) const;
+    // Column or parameter text after its name: own type or domain, character set, computed
+    // source, default, NOT NULL, collation.
+    QString columnDefinition(const ExtractColumn& column) const;
+    QString parameterDefinition(const ExtractColumn& parameter) const;
+
+private:
+    struct Section {
+        TExtractObject kind;
+        QString comment;
+    };
+    // Writes an object's DDL between its events, with the section comment before the first.
+    void writeObject(Section& section, bool& first, const QString& objectName, QString ddl);
+    void beginSection(TExtractObject kind);
+    void endSection(TExtractObject kind);
+    bool comments() const;
+    QString sectionComment(const QString& text) const;
+
+    QString typeText(const TjxFieldInfo& field) const;
+    QString characterSetClause(const TjxFieldInfo& field) const;
+    QString collationClause(const TjxFieldInfo& field) const;
+    QString domainText(const ExtractDomain& domain) const;
+    QString tableText(const ExtractRelation& table) const;
+    QString viewText(const ExtractRelation& view) const;
+    QString externalFunctionText(const ExtractExternalFunction& function) const;
+    QString routineText(const ExtractRoutine& routine) const;
+    QString triggerText(const TjxTriggerInfo& trigger) const;
+    QString keyText(const ExtractConstraint& constraint) const;
+    QString foreignKeyText(const ExtractConstraint& constraint) const;
+    QString usingIndexClause(const ExtractConstraint& constraint) const;
+    void writeKeys(TExtractObject kind, ConstraintKind constraintKind, const QString& comment);
+    void writePackages(bool bodies);
+    void writeObjectDescriptions();
+    void writeMemberDescriptions();
+    void writeDescription(bool& first, const QString& caption, const QString& target, const QString& text);
+    void writeGranteeGrants(const std::vector<const ExtractGrant*>& rows);
+    void writeDrops(TExtractObject kind, const QString& caption, const QStringList& statements);
+
+    const ExtractCatalogue& m_catalogue;
+    TExtractOptions m_options;
+    Sink m_sink;
+    ExtractEvents m_events;
+};
+
+} // namespace model

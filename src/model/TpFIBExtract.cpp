@@ -1,0 +1,272 @@
+#include "TpFIBExtract.h"
+
+#include "ExtractCatalogueReader.h"
+#include "ExtractDataWriter.h"
+#include "ExtractScriptWriter.h"
+#include "ExtractSqlText.h"
+#include "ExtractTableRows.h"
+#include "MetadataError.h"
+
+#include "fb/Transaction.h"
+
+#include <QSaveFile>
+#include <QSet>
+
+namespace model {
+
+namespace {
+
+const QStringList ReadOnlyTransaction = {QStringLiteral("isc_tpb_read"), QStringLiteral("isc_tpb_concurrency"),
+                                         QStringLiteral("isc_tpb_nowait")};
+
+template <typename Records, typename NameOf>
+Records selected(const Records& records, const QStringList& names, NameOf nameOf)
+{
+    const QSet<QString> wanted(names.begin(), names.end());
+    Records result;
+    for (const auto& record : records)
+        if (wanted.contains(nameOf(record)))
+            result.push_back(record);
+    return result;
+}
+
+} // namespace
+
+void TpFIBExtract::SetDatabase(fb::Attachment* attachment, const QStringList& connectionParameters)
+{
+    m_attachment = attachment;
+    m_parameters = connectionParameters;
+    m_catalogue.reset();
+}
+
+void TpFIBExtract::ClearObjectLists()
+{
+    for (QStringList* list : {&m_domains, &m_tables, &m_views, &m_procedures, &m_triggers, &m_generators,
+                              &m_exceptions, &m_functions, &m_roles, &m_packages, &m_dataTables})
+        list->clear();
+}
+
+// Each extraction reads the catalogue once; generator values are read only when asked for.
+const ExtractCatalogue& TpFIBExtract::catalogue()
+{
+    const bool values = Options.testFlag(TExtractOption::eopSetGenerators);
+    if (m_catalogue && (m_catalogueHasValues || !values))
+        return *m_catalogue;
+    if (!m_attachment)
+        throw MetadataError(QStringLiteral("The extractor has no database."));
+    fb::Transaction transaction(*m_attachment, ReadOnlyTransaction);
+    transaction.start();
+    m_catalogue = ExtractCatalogueReader(*m_attachment, transaction).read(values);
+    m_catalogueHasValues = values;
+    transaction.commit();
+    return *m_catalogue;
+}
+
+void TpFIBExtract::SelectAllObjects()
+{
+    m_catalogue.reset();
+    const ExtractCatalogue& all = catalogue();
+    ClearObjectLists();
+    auto names = [](const auto& records, QStringList& list) {
+        for (const auto& record : records)
+            list << record.name;
+    };
+    names(all.domains, m_domains);
+    names(all.tables, m_tables);
+    names(all.views, m_views);
+    for (const ExtractRoutine& routine : all.routines)
+        (routine.function ? m_functions : m_procedures) << routine.name;
+    for (const ExtractExternalFunction& function : all.externalFunctions)
+        m_functions << function.info.name;
+    names(all.triggers, m_triggers);
+    names(all.generators, m_generators);
+    names(all.exceptions, m_exceptions);
+    names(all.roles, m_roles);
+    names(all.packages, m_packages);
+    if (Options.testFlag(TExtractOption::eopExtractData))
+        m_dataTables = m_tables;
+}
+
+ExtractCatalogue TpFIBExtract::selectedCatalogue()
+{
+    const ExtractCatalogue& all = catalogue();
+    auto byName = [](const auto& record) { return record.name; };
+    ExtractCatalogue part;
+    part.dialect = all.dialect;
+    part.pageSize = all.pageSize;
+    part.domains = selected(all.domains, m_domains, byName);
+    part.tables = selected(all.tables, m_tables, byName);
+    part.views = selected(all.views, m_views, byName);
+    part.routines = selected(all.routines, m_procedures + m_functions, [](const ExtractRoutine& routine) {
+        return routine.name;
+    });
+    part.externalFunctions = selected(all.externalFunctions, m_functions,
+                                      [](const ExtractExternalFunction& function) { return function.info.name; });
+    part.packages = selected(all.packages, m_packages, byName);
+    part.triggers = selected(all.triggers, m_triggers, byName);
+    part.generators = selected(all.generators, m_generators, byName);
+    part.exceptions = selected(all.exceptions, m_exceptions, byName);
+    part.roles = selected(all.roles, m_roles, byName);
+    auto onTable = [](const auto& record) { return record.info.tableName; };
+    part.constraints = selected(all.constraints, m_tables, onTable);
+    part.indices = selected(all.indices, m_tables, onTable);
+    part.viewDependencies = all.viewDependencies;
+    part.routineDependencies = all.routineDependencies;
+    // Only privileges on extracted objects (and memberships of extracted roles) can run.
+    const QSet<QString> objects = [&] {
+        const QStringList names = m_tables + m_views + m_procedures + m_functions + m_packages + m_generators
+                                  + m_exceptions + m_roles;
+        return QSet<QString>(names.begin(), names.end());
+    }();
+    for (const ExtractGrant& grant : all.grants)
+        if (objects.contains(grant.objectName) && (grant.granteeType != 13 || m_roles.contains(grant.grantee)))
+            part.grants.push_back(grant);
+    return part;
+}
+
+void TpFIBExtract::extractData(const ExtractCatalogue& selectedObjects, const Sink& sink)
+{
+    if (m_dataTables.isEmpty())
+        return;
+    QStringList tables = m_dataTables;
+    tables.sort();
+    ExtractDataWriter writer(selectedObjects.dialect, CommitAfter, sink, Events);
+    fb::Transaction transaction(*m_attachment, ReadOnlyTransaction);
+    transaction.start();
+    for (const ExtractRelation& table : catalogue().tables) {
+        if (!tables.contains(table.name))
+            continue;
+        ExtractTableRows rows(*m_attachment, transaction, table, selectedObjects.dialect);
+        writer.writeTable(table, [&rows](std::vector<ExtractValue>& values) { return rows.next(values); });
+    }
+    transaction.commit();
+}
+
+void TpFIBExtract::extractAll(const Sink& sink)
+{
+    for (QStringList* list : {&m_domains, &m_tables, &m_views, &m_procedures, &m_triggers, &m_generators,
+                              &m_exceptions, &m_functions, &m_roles, &m_packages})
+        list->sort();
+    const ExtractCatalogue part = selectedCatalogue();
+    ExtractScriptWriter writer(part, Options, sink, Events);
+    writer.writeDomains();
+    writer.writeGenerators();
+    writer.writeExceptions();
+    writer.writeExternalFunctions();
+    writer.writeTables();
+    writer.writeViews();
+    if (Options.testFlag(TExtractOption::eopExtractData))
+        extractData(part, sink);
+    writer.writeChecks();
+    writer.writePrimaryKeys();
+    writer.writeUniqueKeys();
+    writer.writeForeignKeys();
+    writer.writeIndices();
+    writer.writeRoutines();
+    writer.writeTriggers();
+    writer.writeRoles();
+    if (Options.testFlag(TExtractOption::eopExtractDescriptions))
+        writer.writeDescriptions();
+    if (GrantOptions != TGrantOptions::goNone)
+        writer.writeGrants();
+}
+
+void TpFIBExtract::ExtractToStrings(QStringList& strings)
+{
+    QString text;
+    extractAll([&text](const QString& piece) {
+        text += piece;
+        if (!piece.isEmpty() && !piece.endsWith(QLatin1Char('\n')))
+            text += QStringLiteral("\r\n");
+    });
+    strings = text.split(QStringLiteral("\r\n"));
+    if (!strings.isEmpty() && strings.last().isEmpty())
+        strings.removeLast();
+}
+
+void TpFIBExtract::saveToFile(const std::function<void(const Sink&)>& body)
+{
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw MetadataError(QStringLiteral("Cannot write %1: %2").arg(FileName, file.errorString()));
+    body([&file](const QString& piece) { file.write(piece.toUtf8()); });
+    if (!file.commit())
+        throw MetadataError(QStringLiteral("Cannot write %1: %2").arg(FileName, file.errorString()));
+}
+
+void TpFIBExtract::ExtractToFile()
+{
+    saveToFile([this](const Sink& sink) {
+        sink(Options.testFlag(TExtractOption::eopCreateDatabase) ? createDatabaseHeader() : connectHeader());
+        extractAll(sink);
+    });
+}
+
+void TpFIBExtract::ExtractDropScriptToFile()
+{
+    saveToFile([this](const Sink& sink) {
+        sink(connectHeader());
+        const ExtractCatalogue part = selectedCatalogue();
+        ExtractScriptWriter(part, Options, sink, Events).writeDropScript();
+    });
+}
+
+// The value of a "key=value" connection line, with or without the isc_dpb_ prefix.
+QString TpFIBExtract::parameter(const QString& key) const
+{
+    for (const QString& line : m_parameters) {
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            continue;
+        QString name = line.left(equals).trimmed().toLower();
+        if (name.startsWith(QLatin1String("isc_dpb_")))
+            name = name.mid(8);
+        if (name == key)
+            return line.mid(equals + 1).trimmed();
+    }
+    return {};
+}
+
+QString TpFIBExtract::connectHeader() const
+{
+    const QString database = m_attachment ? m_attachment->databaseName() : QString();
+    const QString charset = parameter(QStringLiteral("lc_ctype"));
+    const QString user = parameter(QStringLiteral("user_name"));
+    const QString password = parameter(QStringLiteral("password"));
+    QString text;
+    if (!charset.isEmpty())
+        text += QStringLiteral("SET NAMES ") + charset + QStringLiteral(";\r\n\r\n");
+    text += QStringLiteral("CONNECT ") + ExtractSqlText::quoted(database);
+    if (!user.isEmpty())
+        text += QStringLiteral(" USER ") + ExtractSqlText::quoted(user);
+    if (Options.testFlag(TExtractOption::eopIncludePassword) && !password.isEmpty())
+        text += QStringLiteral(" PASSWORD ") + ExtractSqlText::quoted(password);
+    return text + QStringLiteral(";\r\n\r\n");
+}
+
+QString TpFIBExtract::createDatabaseHeader() const
+{
+    const int dialect = m_catalogue ? m_catalogue->dialect : (m_attachment ? m_attachment->sqlDialect() : 3);
+    const int pageSize = m_catalogue ? m_catalogue->pageSize : (m_attachment ? m_attachment->info().pageSize : 0);
+    const QString database = m_attachment ? m_attachment->databaseName() : QString();
+    const QString charset = parameter(QStringLiteral("lc_ctype"));
+    const QString user = parameter(QStringLiteral("user_name"));
+    const QString password = parameter(QStringLiteral("password"));
+    QString text;
+    if (dialect == 3)
+        text += QStringLiteral("SET SQL DIALECT 3;\r\n\r\n");
+    if (!charset.isEmpty())
+        text += QStringLiteral("SET NAMES ") + charset + QStringLiteral(";\r\n\r\n");
+    text += QStringLiteral("CREATE DATABASE ") + ExtractSqlText::quoted(database);
+    if (!user.isEmpty())
+        text += QStringLiteral("\r\nUSER ") + ExtractSqlText::quoted(user);
+    if (Options.testFlag(TExtractOption::eopIncludePassword) && !password.isEmpty())
+        text += QStringLiteral(" PASSWORD ") + ExtractSqlText::quoted(password);
+    if (pageSize > 0)
+        text += QStringLiteral("\r\nPAGE_SIZE %1").arg(pageSize);
+    if (!charset.isEmpty())
+        text += QStringLiteral("\r\nDEFAULT CHARACTER SET ") + charset;
+    return text + QStringLiteral(";\r\n\r\n");
+}
+
+} // namespace model
