@@ -1,0 +1,22 @@
+#pragma once
+// What a registered database needs of the windows bound to it: the child windows of the
+// shell implement it. The database only keeps pointers; a window adds itself when it opens
+// and removes itself (TjxDatabase::RemoveWindow) when it closes, before it is destroyed.
+namespace model {
+
+class DatabaseWindow {
+public:
+    virtual ~DatabaseWindow() = default;
+    // The window kind byte (object type 0-7 for object editors, 15, 17-35 for the others).
+    virtual int windowKind() const = 0;
+    // Asks the window to close; false when it refused.
+    virtual bool requestClose() = 0;
+    virtual bool isActiveWindow() const = 0;
+    virtual bool isMinimized() const = 0;
+    // Restores a minimised window, then raises and activates it.
+    virtual void bringToFront() = 0;
+    // Object windows save their text into the quick-save folder; the others do nothing.
+    virtual void quickSave() {}
+};
+
+} // namespace model

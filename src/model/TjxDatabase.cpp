@@ -1,0 +1,339 @@
+#include "TjxDatabase.h"
+
+#include "DatabaseWindow.h"
+#include "PasswordStore.h"
+#include "TaggedField.h"
+
+#include <algorithm>
+
+namespace model {
+
+namespace {
+
+using Field = TaggedField<RegistrationSettings>;
+using K = FieldKind;
+using R = RegistrationSettings;
+
+constexpr quint16 PasswordTag = 26040;
+constexpr quint16 RecentScriptTag = 26200;
+constexpr quint16 SecondListTag = 26201;
+constexpr quint16 ExplorerStateTag = 26500;
+constexpr quint16 ReopenListTag = 62001;
+constexpr quint16 EventsRegisteredTag = 28062;
+constexpr quint16 EventNamesTag = 28061;
+constexpr quint16 ToDoItemsTag = 62250;
+constexpr int MaxRecentScripts = 4;
+
+// The scalar settings in write order. The password item (26040) follows 26030 and is always
+// written empty: remembered passwords live in the password store.
+const Field RegistrationFields[] = {
+    {26005, K::Word, &R::id},
+    {26010, K::String, &R::connectionString},
+    {26015, K::String, &R::securityDatabasePath},
+    {26020, K::String, &R::alias},
+    {26030, K::String, &R::userName},
+    {26050, K::String, &R::characterSet},
+    {26060, K::String, &R::role},
+    {26070, K::Word, &R::fontCharset},
+    {26075, K::WordFlag, &R::capitalizeNames},
+    {26071, K::WordFlag, &R::noServices},
+    {26072, K::Boolean, &R::serverVersion6Features},
+    {28063, K::Boolean, &R::quoteReservedWords},
+    {26090, K::WordFlag, &R::showSystemDomains},
+    {26080, K::WordFlag, &R::showSystemTables},
+    {26100, K::WordFlag, &R::showSystemTriggers},
+    {26101, K::Boolean, &R::editSystemTriggers},
+    {26110, K::WordFlag, &R::showTableSubobjects},
+    {26120, K::WordFlag, &R::systemTablesInPerformance},
+    {26130, K::WordFlag, &R::trimCharFields},
+    {26131, K::Boolean, &R::autoCommit},
+    {26133, K::Boolean, &R::booleanFields},
+    {26134, K::Boolean, &R::requiredFields},
+    {26135, K::Boolean, &R::calculatedFieldsReadOnly},
+    {26136, K::Boolean, &R::getDefaultValues},
+    {26137, K::Boolean, &R::recordCountBeforehand},
+    {26138, K::Boolean, &R::protectedEdit},
+    {26139, K::Boolean, &R::useRepository},
+    {26132, K::String, &R::metadataFolder},
+    {26140, K::String, &R::grantTemplatesFolder},
+    {26141, K::String, &R::exportFolder},
+    {28000, K::WordFlag, &R::metadataLogOn},
+    {28010, K::WordFlag, &R::sqlEditorLogOn},
+    {28020, K::String, &R::metadataLogFile},
+    {28030, K::String, &R::sqlEditorLogFile},
+    {28040, K::String, &R::quickSaveFolder},
+    {28050, K::Boolean, &R::quickSaveOn},
+    {28060, K::Word, &R::quickSaveInterval},
+    {26143, K::Integer, &R::storedNumber},
+};
+
+// The entry count of a composite item; a list that a u16 cannot count is refused.
+quint16 entryCount(size_t size, const char* what)
+{
+    if (size > 0xFFFF)
+        throw StreamError(std::string("a registration cannot store more than 65535 ") + what);
+    return static_cast<quint16>(size);
+}
+
+void writeLists(const RegistrationSettings& s, TaggedStream& stream)
+{
+    for (const QString& script : s.recentScripts)
+        stream.WriteStringItem(RecentScriptTag, script);
+    for (const QString& entry : s.secondList)
+        stream.WriteStringItem(SecondListTag, entry);
+    if (!s.explorerState.isEmpty()) {
+        if (s.explorerState.size() > 0xFFFF)
+            throw StreamError("the explorer state of a registration is too large to be stored");
+        stream.WriteWord(ExplorerStateTag);
+        stream.WriteStreamBytes(s.explorerState);
+    }
+    stream.WriteWordItem(ReopenListTag, entryCount(s.reopenList.size(), "windows to reopen"));
+    for (const ReopenEntry& entry : s.reopenList) {
+        stream.WriteWord(static_cast<quint16>(entry.windowKind & 0x7F));
+        stream.WriteStreamString(entry.objectName);
+    }
+    stream.WriteBooleanItem(EventsRegisteredTag, s.eventsRegistered);
+    stream.WriteWordItem(EventNamesTag, entryCount(size_t(s.eventNames.size()), "event names"));
+    for (const QString& name : s.eventNames)
+        stream.WriteStreamString(name);
+    stream.WriteWordItem(ToDoItemsTag, entryCount(s.toDoItems.items().size(), "to-do items"));
+    for (const TjxToDoItem& item : s.toDoItems.items()) {
+        stream.WriteStreamString(item.text);
+        stream.WriteStreamString(item.objectName);
+        stream.WriteStreamString(item.userName);
+        stream.WriteStreamString(item.category);
+        stream.WriteSmallInt(item.priority);
+    }
+}
+
+} // namespace
+
+void TjxDatabase::SaveToStream(TaggedStream& stream) const
+{
+    for (const Field& field : RegistrationFields) {
+        WriteTaggedField(stream, m_settings, field);
+        if (field.tag == 26030)
+            stream.WriteStringItem(PasswordTag, QString());
+    }
+    writeLists(m_settings, stream);
+    stream.WriteWord(0);
+}
+
+void TjxDatabase::LoadFromStream(TaggedStream& stream)
+{
+    m_passwordFromOldRecord = false;
+    for (quint16 tag = stream.ReadWord(); tag != 0; tag = stream.ReadWord()) {
+        switch (tag) {
+        case PasswordTag: {
+            const QString stored = stream.ReadStringValue();
+            if (!stored.isEmpty()) {
+                setPassword(stored);
+                m_passwordFromOldRecord = true;
+            }
+            break;
+        }
+        case RecentScriptTag:
+            m_settings.recentScripts.append(stream.ReadStringValue());
+            break;
+        case SecondListTag:
+            m_settings.secondList.append(stream.ReadStringValue());
+            break;
+        case ExplorerStateTag:
+            m_settings.explorerState.clear();
+            m_settings.explorerState = stream.ReadStreamBytes();
+            break;
+        case ReopenListTag:
+            readReopenList(stream);
+            break;
+        case EventNamesTag: {
+            const quint16 count = stream.ReadWordValue();
+            m_settings.eventNames.clear();
+            for (int i = 0; i < count; ++i)
+                m_settings.eventNames.append(stream.ReadStreamString());
+            break;
+        }
+        case ToDoItemsTag:
+            readToDoItems(stream);
+            break;
+        case EventsRegisteredTag:
+            m_settings.eventsRegistered = stream.ReadBooleanValue();
+            break;
+        default:
+            if (const Field* field = FindTaggedField<RegistrationSettings>(RegistrationFields, tag))
+                ReadTaggedField(stream, m_settings, *field);
+            else
+                stream.SkipValue();
+        }
+    }
+}
+
+void TjxDatabase::readReopenList(TaggedStream& stream)
+{
+    m_settings.reopenList.clear();
+    const quint16 count = stream.ReadWordValue();
+    for (int i = 0; i < count; ++i) {
+        const int kind = stream.ReadWord();
+        AddReopenEntry(stream.ReadStreamString(), kind);
+    }
+}
+
+void TjxDatabase::readToDoItems(TaggedStream& stream)
+{
+    m_settings.toDoItems.Clear();
+    const quint16 count = stream.ReadWordValue();
+    for (int i = 0; i < count; ++i) {
+        const QString text = stream.ReadStreamString();
+        const QString objectName = stream.ReadStreamString();
+        const QString userName = stream.ReadStreamString();
+        const QString category = stream.ReadStreamString();
+        const qint16 priority = stream.ReadSmallInt();
+        m_settings.toDoItems.AddItem(text, objectName, priority, category, userName);
+    }
+}
+
+QString TjxDatabase::password() const
+{
+    if (!m_passwordKnown && m_passwordStore) {
+        m_passwordKnown = true;
+        m_password = m_passwordStore->load(id()).value_or(QString());
+    }
+    return m_password;
+}
+
+void TjxDatabase::setPassword(const QString& password)
+{
+    m_password = password;
+    m_passwordKnown = true;
+    m_passwordChanged = true;
+}
+
+bool TjxDatabase::flushPassword()
+{
+    if (!m_passwordChanged || !m_passwordStore)
+        return false;
+    m_passwordChanged = false;
+    if (m_password.isEmpty()) {
+        m_passwordStore->remove(id());
+        return false;
+    }
+    return m_passwordStore->store(id(), m_password);
+}
+
+void TjxDatabase::forgetPassword()
+{
+    if (m_passwordStore)
+        m_passwordStore->remove(id());
+    m_passwordChanged = false;
+}
+
+void TjxDatabase::AddRecentScript(const QString& fileName)
+{
+    QStringList& scripts = m_settings.recentScripts;
+    scripts.prepend(fileName);
+    while (scripts.size() > MaxRecentScripts)
+        scripts.removeLast();
+}
+
+QString TjxDatabase::GetRecentScript(int index) const
+{
+    return m_settings.recentScripts.value(index);
+}
+
+void TjxDatabase::AddReopenEntry(const QString& objectName, int windowKind)
+{
+    if (objectName.isEmpty())
+        return;
+    const auto& list = m_settings.reopenList;
+    const bool listed = std::any_of(list.begin(), list.end(), [&](const ReopenEntry& entry) {
+        return entry.objectName == objectName;
+    });
+    if (!listed)
+        m_settings.reopenList.push_back({objectName, windowKind});
+}
+
+void TjxDatabase::ReopenWindows(const std::function<void(const QString&, int)>& open)
+{
+    // The list is taken first: an opened window may add itself again when it closes.
+    const std::vector<ReopenEntry> entries = std::exchange(m_settings.reopenList, {});
+    for (const ReopenEntry& entry : entries)
+        open(entry.objectName, entry.windowKind);
+}
+
+void TjxDatabase::AddWindow(DatabaseWindow* window)
+{
+    if (std::find(m_windows.begin(), m_windows.end(), window) == m_windows.end())
+        m_windows.push_back(window);
+}
+
+void TjxDatabase::RemoveWindow(DatabaseWindow* window)
+{
+    std::erase(m_windows, window);
+}
+
+void TjxDatabase::MoveWindowToFront(DatabaseWindow* window)
+{
+    const auto found = std::find(m_windows.begin(), m_windows.end(), window);
+    if (found != m_windows.end())
+        std::rotate(m_windows.begin(), found, found + 1);
+}
+
+// Works on a copy: closing a window removes it from the list, and may close others too. A
+// window is only asked while it is still listed, so a closed one is never touched again.
+bool TjxDatabase::closeWindowsFromEnd(const std::function<bool(DatabaseWindow*)>& select)
+{
+    const std::vector<DatabaseWindow*> snapshot = m_windows;
+    bool allClosed = true;
+    for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+        if (std::find(m_windows.begin(), m_windows.end(), *it) == m_windows.end())
+            continue;
+        if (select(*it) && !(*it)->requestClose())
+            allClosed = false;
+    }
+    return allClosed;
+}
+
+bool TjxDatabase::CloseAllWindows()
+{
+    closeWindowsFromEnd([](DatabaseWindow*) { return true; });
+    return m_windows.empty();
+}
+
+bool TjxDatabase::CloseWindowsOfKind(int windowKind)
+{
+    return closeWindowsFromEnd([windowKind](DatabaseWindow* w) { return w->windowKind() == windowKind; });
+}
+
+void TjxDatabase::ActivateWindowOfKind(int windowKind)
+{
+    for (DatabaseWindow* window : m_windows) {
+        if (window->windowKind() == windowKind && !window->isActiveWindow()) {
+            window->bringToFront();
+            return;
+        }
+    }
+}
+
+void TjxDatabase::SetQuickSaveInterval(int minutes)
+{
+    m_settings.quickSaveInterval = minutes;
+    m_quickSaveMinutes = 0;
+}
+
+void TjxDatabase::QuickSaveTick()
+{
+    if (!m_settings.quickSaveOn)
+        return;
+    if (++m_quickSaveMinutes >= m_settings.quickSaveInterval) {
+        m_quickSaveMinutes = 0;
+        QuickSaveWindows();
+    }
+}
+
+void TjxDatabase::QuickSaveWindows()
+{
+    const std::vector<DatabaseWindow*> snapshot = m_windows;
+    for (DatabaseWindow* window : snapshot)
+        window->quickSave();
+}
+
+} // namespace model

@@ -1,0 +1,150 @@
+#include "TjxRegisteredDatabases.h"
+
+#include <algorithm>
+#include <set>
+
+namespace model {
+
+namespace {
+constexpr quint16 RecordMarker = 26000;
+}
+
+int TjxRegisteredDatabases::IndexOf(const TjxDatabase* database) const
+{
+    for (size_t i = 0; i < m_databases.size(); ++i) {
+        if (m_databases[i].get() == database)
+            return int(i);
+    }
+    return -1;
+}
+
+TjxDatabase* TjxRegisteredDatabases::FindById(quint16 id) const
+{
+    for (const auto& database : m_databases) {
+        if (database->id() == id)
+            return database.get();
+    }
+    return nullptr;
+}
+
+std::optional<quint16> TjxRegisteredDatabases::NextFreeId() const
+{
+    std::set<quint16> used;
+    for (const auto& database : m_databases)
+        used.insert(database->id());
+    for (int id = 0; id <= 0xFFFF; ++id) {
+        if (!used.contains(quint16(id)))
+            return quint16(id);
+    }
+    return std::nullopt;
+}
+
+TjxDatabase& TjxRegisteredDatabases::Add(std::unique_ptr<TjxDatabase> database)
+{
+    Q_ASSERT(database && !FindById(database->id()));
+    database->setPasswordStore(m_passwordStore);
+    m_databases.push_back(std::move(database));
+    return *m_databases.back();
+}
+
+void TjxRegisteredDatabases::Unregister(TjxDatabase* database)
+{
+    const int index = IndexOf(database);
+    if (index < 0)
+        return;
+    database->forgetPassword();
+    m_databases.erase(m_databases.begin() + index);
+}
+
+void TjxRegisteredDatabases::Clear()
+{
+    m_databases.clear();
+}
+
+void TjxRegisteredDatabases::setPasswordStore(PasswordStore* store)
+{
+    m_passwordStore = store;
+    for (const auto& database : m_databases)
+        database->setPasswordStore(store);
+}
+
+void TjxRegisteredDatabases::SaveToStream(TaggedStream& stream)
+{
+    // Built aside, so that a refused record leaves the caller's stream as it was.
+    TaggedStream section;
+    for (const auto& database : m_databases) {
+        section.WriteWord(RecordMarker);
+        database->SaveToStream(section);
+    }
+    if (!m_databases.empty())
+        section.WriteWord(0);
+    for (const auto& database : m_databases)
+        database->flushPassword();
+    stream = section;
+}
+
+QByteArray TjxRegisteredDatabases::SaveToBytes()
+{
+    TaggedStream stream;
+    SaveToStream(stream);
+    return stream.data();
+}
+
+bool TjxRegisteredDatabases::LoadFromStream(TaggedStream& stream)
+{
+    Clear();
+    m_warning.clear();
+    if (stream.isEmpty())
+        return true;
+    stream.setPosition(0);
+    while (stream.ReadWord() != 0) {
+        auto database = std::make_unique<TjxDatabase>();
+        database->setPasswordStore(m_passwordStore);
+        try {
+            database->LoadFromStream(stream);
+        } catch (const StreamError& error) {
+            m_warning = QStringLiteral("The stored registrations are damaged after %1 of them (%2); "
+                                       "the rest is lost.")
+                            .arg(m_databases.size() + 1)
+                            .arg(QString::fromStdString(error.what()));
+            m_databases.push_back(std::move(database));
+            break;
+        }
+        m_databases.push_back(std::move(database));
+    }
+    // Passwords found in clear in an old file move to the store now.
+    for (const auto& database : m_databases) {
+        if (database->passwordFromOldRecord())
+            database->flushPassword();
+    }
+    return m_warning.isEmpty();
+}
+
+bool TjxRegisteredDatabases::LoadFromBytes(const QByteArray& section)
+{
+    TaggedStream stream(section);
+    return LoadFromStream(stream);
+}
+
+void TjxRegisteredDatabases::UpdateServerList(const ServerNameOf& serverNameOf)
+{
+    m_serverNames.clear();
+    for (const auto& database : m_databases) {
+        const QString name = serverNameOf(database->settings().connectionString);
+        if (!m_serverNames.contains(name))
+            m_serverNames.append(name);
+    }
+}
+
+std::vector<TjxDatabase*> TjxRegisteredDatabases::GetServerDatabases(
+    const QString& serverName, const ServerNameOf& serverNameOf) const
+{
+    std::vector<TjxDatabase*> result;
+    for (const auto& database : m_databases) {
+        if (serverNameOf(database->settings().connectionString) == serverName)
+            result.push_back(database.get());
+    }
+    return result;
+}
+
+} // namespace model

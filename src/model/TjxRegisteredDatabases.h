@@ -1,0 +1,69 @@
+#pragma once
+// The one list of registered databases, in registration order; it owns every TjxDatabase and
+// stores them as the registrations section. Ids stay unique within the list. Passwords go
+// to the password store given here, never into the section. UI thread only.
+#include "TjxDatabase.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace model {
+
+class PasswordStore;
+
+class TjxRegisteredDatabases {
+public:
+    // clientVersion: 6 when the client library reports major version 6 or later, else 5.
+    explicit TjxRegisteredDatabases(int clientVersion = 6) : m_clientVersion(clientVersion) {}
+    TjxRegisteredDatabases(const TjxRegisteredDatabases&) = delete;
+    TjxRegisteredDatabases& operator=(const TjxRegisteredDatabases&) = delete;
+
+    int clientVersion() const { return m_clientVersion; }
+    int Count() const { return int(m_databases.size()); }
+    TjxDatabase& Get(int index) const { return *m_databases.at(size_t(index)); }
+    int IndexOf(const TjxDatabase* database) const;
+    TjxDatabase* FindById(quint16 id) const;
+    // The smallest id, counting from 0, that no registration has; nothing when all are taken.
+    std::optional<quint16> NextFreeId() const;
+
+    // Appends a registration; its id must be free (see NextFreeId).
+    TjxDatabase& Add(std::unique_ptr<TjxDatabase> database);
+    // Removes and frees a registration, and forgets its remembered password.
+    void Unregister(TjxDatabase* database);
+    void Clear();
+
+    // Not owned; may be null, and then no password is remembered.
+    void setPasswordStore(PasswordStore* store);
+
+    // Writes the section: every registration behind its marker 26000, then 0; an empty list
+    // gives no bytes. Passwords set since the last save go to the password store. Throws
+    // StreamError for a record that a 16-bit count cannot hold; the stream is then unchanged.
+    void SaveToStream(TaggedStream& stream);
+    QByteArray SaveToBytes();
+    // Replaces the list by the section's registrations. A passworded old record hands its
+    // password to the store. A record cut short keeps what was read, the list ends there, and
+    // the answer is false (warning() says so).
+    bool LoadFromStream(TaggedStream& stream);
+    bool LoadFromBytes(const QByteArray& section);
+    QString warning() const { return m_warning; }
+
+    // Server names are taken from the connection strings by the caller's parser.
+    using ServerNameOf = std::function<QString(const QString& connectionString)>;
+    void UpdateServerList(const ServerNameOf& serverNameOf);
+    const QStringList& ServerNames() const { return m_serverNames; }
+    std::vector<TjxDatabase*> GetServerDatabases(const QString& serverName,
+                                                 const ServerNameOf& serverNameOf) const;
+
+private:
+    int m_clientVersion;
+    std::vector<std::unique_ptr<TjxDatabase>> m_databases;
+    QStringList m_serverNames;
+    PasswordStore* m_passwordStore = nullptr;
+    QString m_warning;
+};
+
+} // namespace model

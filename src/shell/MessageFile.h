@@ -1,0 +1,55 @@
+#pragma once
+// The UI-text message file "Orvandale.lng": texts by message number that replace the built-in
+// English captions. Every lookup stays inside the bytes read from the file; a missing, short
+// or damaged file, or a damaged entry, answers the caller's built-in text. UI thread only.
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace shell {
+
+class MessageFile {
+public:
+    struct Message {
+        quint32 id = 0; // the UI-text editor's own mark of the text; lookups ignore it
+        QString text;
+    };
+
+    // Reads the file; false when it cannot be read. A file without the "JX" header counts as
+    // no file at all.
+    bool open(const QString& path);
+    void close();
+    bool isOpen() const { return m_open; }
+    QString path() const { return m_path; }
+    int messageCount() const;
+
+    // The text of message n, or the default when the file has none, or only blanks, for it.
+    QString GetMessageText(int number, const QString& defaultText) const;
+    // The record position of message n; 0 when the table has no readable entry for it.
+    quint32 GetMessageOffset(int number) const;
+    // The character set byte of the header, or 1 (the platform default) without a file.
+    int GetMessageFileCharset() const;
+
+    // Creates the file with an empty header (character set 0) and opens it.
+    bool CreateLanguageFile(const QString& path);
+    // Rewrites the whole file with messages 0 .. n-1 (texts trimmed), then reads it again.
+    // On failure the old file stays and errorText() says why.
+    bool WriteLanguageFile(const QString& path, quint8 charset, const std::vector<Message>& messages);
+    QString errorText() const { return m_error; }
+
+private:
+    quint32 readU32(qsizetype position) const;
+    quint16 readU16(qsizetype position) const;
+
+    QByteArray m_data;
+    QString m_path;
+    QString m_error;
+    bool m_open = false;
+};
+
+// The program's one message file, opened at start-up.
+MessageFile& GlobalMessageFile();
+QString GetMessageText(int number, const QString& defaultText);
+int GetMessageFileCharset();
+
+} // namespace shell

@@ -1,0 +1,66 @@
+#include "TjxTreeView.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace shell {
+
+TjxTreeView::TjxTreeView(QWidget* parent) : QTreeWidget(parent)
+{
+    // Editing starts only from F2 (keyReleaseEvent), never from a click.
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void TjxTreeView::NodeSelect(QTreeWidgetItem* node)
+{
+    if (node)
+        emit nodeSelect(node);
+}
+
+void TjxTreeView::mousePressEvent(QMouseEvent* event)
+{
+    QTreeWidgetItem* node = itemAt(event->position().toPoint());
+    if (event->button() == Qt::RightButton) {
+        // The control's own right-button handling is left out on purpose.
+        if (node && node != currentItem()) {
+            setCurrentItem(node);
+            NodeSelect(node);
+        }
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        NodeSelect(node);
+}
+
+void TjxTreeView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    QTreeWidgetItem* node = currentItem();
+    if (event->button() == Qt::LeftButton && node
+        && visualItemRect(node).contains(event->position().toPoint()))
+        emit nodeClick(node, event->modifiers());
+}
+
+void TjxTreeView::keyReleaseEvent(QKeyEvent* event)
+{
+    QTreeWidget::keyReleaseEvent(event);
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        NodeSelect(currentItem());
+        break;
+    case Qt::Key_F2:
+        if (!m_readOnly && currentItem())
+            editItem(currentItem());
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace shell

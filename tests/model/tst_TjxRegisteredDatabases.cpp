@@ -1,0 +1,397 @@
+#include "model/DatabaseWindow.h"
+#include "model/MemoryPasswordStore.h"
+#include "model/TjxRegisteredDatabases.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace model;
+
+namespace {
+
+QByteArray word(quint16 value)
+{
+    return QByteArray(1, char(value & 0xFF)) + QByteArray(1, char(value >> 8));
+}
+
+QByteArray counted(const QByteArray& text)
+{
+    return word(quint16(text.size())) + text;
+}
+
+// A registration with every stored value away from its default.
+std::unique_ptr<TjxDatabase> fullRegistration(quint16 id, const QString& alias)
+{
+    auto database = std::make_unique<TjxDatabase>();
+    RegistrationSettings& s = database->settings();
+    s.id = id;
+    s.connectionString = "server:/data/" + alias + ".fdb";
+    s.securityDatabasePath = QStringLiteral("/var/lib/firebird/security3.fdb");
+    s.alias = alias + QStringLiteral(" \u00c5");
+    s.userName = QStringLiteral("SYSDBA");
+    s.characterSet = QStringLiteral("WIN1251");
+    s.role = QStringLiteral("ADMIN");
+    s.fontCharset = 204;
+    s.capitalizeNames = false;
+    s.noServices = true;
+    s.serverVersion6Features = false;
+    s.quoteReservedWords = false;
+    s.showSystemDomains = s.showSystemTables = s.showSystemTriggers = true;
+    s.editSystemTriggers = s.showTableSubobjects = true;
+    s.systemTablesInPerformance = s.trimCharFields = false;
+    s.autoCommit = true;
+    s.booleanFields = false;
+    s.requiredFields = true;
+    s.calculatedFieldsReadOnly = s.getDefaultValues = false;
+    s.recordCountBeforehand = s.protectedEdit = s.useRepository = true;
+    s.metadataFolder = QStringLiteral("/m");
+    s.grantTemplatesFolder = QStringLiteral("/g");
+    s.exportFolder = QStringLiteral("/e");
+    s.metadataLogOn = s.sqlEditorLogOn = true;
+    s.metadataLogFile = QStringLiteral("/l/ddl.log");
+    s.sqlEditorLogFile = QStringLiteral("/l/sql.log");
+    s.quickSaveFolder = QStringLiteral("/q");
+    s.quickSaveOn = true;
+    s.quickSaveInterval = 7;
+    s.storedNumber = 123456;
+    s.recentScripts = {QStringLiteral("/s/a.sql"), QStringLiteral("/s/b.sql")};
+    s.secondList = {QStringLiteral("x")};
+    s.explorerState = QByteArray("\x01\x00\x01\x00\x01\x02\x00TB\x01", 10);
+    s.reopenList = {{QStringLiteral("T1"), 1}, {QStringLiteral("P1"), 3}};
+    s.eventsRegistered = true;
+    s.eventNames = {QStringLiteral("E1"), QStringLiteral("E2")};
+    s.toDoItems.AddItem(QStringLiteral("fix it"), QStringLiteral("T1"), -2, QStringLiteral("bug"),
+                        QStringLiteral("ann"));
+    s.toDoItems.AddItem(QString(), QString(), 5, QString(), QString());
+    database->setPassword("pw-" + alias);
+    return database;
+}
+
+class FakeWindow : public DatabaseWindow {
+public:
+    FakeWindow(TjxDatabase& database, int kind, bool refuses = false)
+        : m_database(database), m_kind(kind), m_refuses(refuses)
+    {
+        database.AddWindow(this);
+    }
+    int windowKind() const override { return m_kind; }
+    bool requestClose() override
+    {
+        ++closeRequests;
+        if (m_refuses) {
+            m_database.RefuseDisconnect();
+            return false;
+        }
+        m_database.RemoveWindow(this);
+        return true;
+    }
+    bool isActiveWindow() const override { return active; }
+    bool isMinimized() const override { return false; }
+    void bringToFront() override { ++raised; }
+    void quickSave() override { ++quickSaves; }
+
+    int closeRequests = 0;
+    int raised = 0;
+    int quickSaves = 0;
+    bool active = false;
+
+private:
+    TjxDatabase& m_database;
+    int m_kind;
+    bool m_refuses;
+};
+
+} // namespace
+
+class TestRegisteredDatabases : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void emptyListGivesNoBytes();
+    void twoRegistrationsRoundTripByteExact();
+    void newRegistrationDefaults();
+    void nextFreeIdFillsTheGap();
+    void missingTagKeepsConstructorValue();
+    void reopenListDropsEmptyAndDuplicateNames();
+    void savedBytesHoldNoPassword();
+    void oldPasswordMovesToTheStore();
+    void passwordIsRecalledFromTheStore();
+    void unregisterForgetsThePassword();
+    void recordCutShortKeepsWhatWasRead();
+    void listTooLongForItsCountIsRefused();
+    void closeAllWindowsAsksLastFirst();
+    void windowOrderAndActivation();
+    void recentScriptsKeepFourNewest();
+    void reopenWindowsInOrderThenEmpties();
+    void quickSaveEveryInterval();
+    void serverDatabases();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void TestRegisteredDatabases::initTestCase()
+{
+    qputenv("ORVANDALE_HOME", m_home.path().toUtf8());
+}
+
+void TestRegisteredDatabases::emptyListGivesNoBytes()
+{
+    TjxRegisteredDatabases list;
+    QCOMPARE(list.SaveToBytes(), QByteArray());
+    list.Add(fullRegistration(0, "a"));
+    QVERIFY(list.LoadFromBytes(QByteArray()));
+    QCOMPARE(list.Count(), 0);
+}
+
+void TestRegisteredDatabases::twoRegistrationsRoundTripByteExact()
+{
+    TjxRegisteredDatabases written;
+    written.Add(fullRegistration(5, "first"));
+    written.Add(fullRegistration(2, "second"));
+    const QByteArray bytes = written.SaveToBytes();
+    QVERIFY(bytes.startsWith(word(26000) + word(26005) + word(2) + word(5)));
+    QVERIFY(bytes.endsWith(word(0) + word(0)));
+
+    TjxRegisteredDatabases read;
+    QVERIFY(read.LoadFromBytes(bytes));
+    QCOMPARE(read.Count(), 2);
+    QCOMPARE(read.Get(0).id(), quint16(5));
+    QCOMPARE(read.Get(1).id(), quint16(2));
+    QVERIFY(read.Get(0).settings() == written.Get(0).settings());
+    QVERIFY(read.Get(1).settings() == written.Get(1).settings());
+    QCOMPARE(read.Get(1).settings().toDoItems.GetPriority(0), qint16(-2));
+    QCOMPARE(read.SaveToBytes(), bytes);
+}
+
+void TestRegisteredDatabases::newRegistrationDefaults()
+{
+    TjxDatabase database;
+    QCOMPARE(database.settings().characterSet, QStringLiteral("UTF8"));
+    QCOMPARE(database.settings().exportFolder, m_home.path());
+    QCOMPARE(database.settings().storedNumber, -1);
+    QVERIFY(database.settings().quoteReservedWords);
+}
+
+void TestRegisteredDatabases::nextFreeIdFillsTheGap()
+{
+    TjxRegisteredDatabases list;
+    QCOMPARE(list.NextFreeId(), std::optional<quint16>(0));
+    for (quint16 id : {3, 0, 1}) {
+        auto database = std::make_unique<TjxDatabase>();
+        database->setId(id);
+        list.Add(std::move(database));
+    }
+    QCOMPARE(list.NextFreeId(), std::optional<quint16>(2));
+}
+
+void TestRegisteredDatabases::missingTagKeepsConstructorValue()
+{
+    const QByteArray section = word(26000) + word(26005) + word(2) + word(9) + word(28063) + word(2)
+                               + word(0) + word(0) + word(26000) + word(26005) + word(2) + word(4)
+                               + word(0) + word(0);
+    TjxRegisteredDatabases list;
+    QVERIFY(list.LoadFromBytes(section));
+    QCOMPARE(list.Count(), 2);
+    QVERIFY(!list.Get(0).settings().quoteReservedWords);
+    QVERIFY(list.Get(1).settings().quoteReservedWords);
+    QCOMPARE(list.FindById(4), &list.Get(1));
+    QCOMPARE(list.FindById(7), nullptr);
+}
+
+void TestRegisteredDatabases::reopenListDropsEmptyAndDuplicateNames()
+{
+    const QByteArray section = word(26000) + word(62001) + word(2) + word(3) + word(1)
+                               + counted("T1") + word(2) + counted("") + word(3) + counted("T1")
+                               + word(26020) + counted("alias") + word(0) + word(0);
+    TjxRegisteredDatabases list;
+    QVERIFY(list.LoadFromBytes(section));
+    const std::vector<ReopenEntry> expected{{QStringLiteral("T1"), 1}};
+    QVERIFY(list.Get(0).settings().reopenList == expected);
+    QCOMPARE(list.Get(0).settings().alias, QStringLiteral("alias"));
+}
+
+void TestRegisteredDatabases::savedBytesHoldNoPassword()
+{
+    MemoryPasswordStore store;
+    TjxRegisteredDatabases list;
+    list.setPasswordStore(&store);
+    list.Add(fullRegistration(3, "db"));
+    const QByteArray bytes = list.SaveToBytes();
+    QVERIFY(!bytes.contains("pw-db"));
+    QVERIFY(bytes.contains(word(26030) + counted("SYSDBA") + word(26040) + word(0) + word(26050)));
+    QCOMPARE(store.passwords().value(3), QStringLiteral("pw-db"));
+
+    // Without a store the password is not remembered anywhere.
+    TjxRegisteredDatabases unstored;
+    unstored.Add(fullRegistration(4, "other"));
+    QVERIFY(!unstored.SaveToBytes().contains("pw-other"));
+}
+
+void TestRegisteredDatabases::oldPasswordMovesToTheStore()
+{
+    const QByteArray old = word(26000) + word(26005) + word(2) + word(6) + word(26030)
+                           + counted("SYSDBA") + word(26040) + counted("masterkey") + word(0) + word(0);
+    MemoryPasswordStore store;
+    TjxRegisteredDatabases list;
+    list.setPasswordStore(&store);
+    QVERIFY(list.LoadFromBytes(old));
+    QCOMPARE(store.passwords().value(6), QStringLiteral("masterkey"));
+    QCOMPARE(list.Get(0).password(), QStringLiteral("masterkey"));
+    const QByteArray rewritten = list.SaveToBytes();
+    QVERIFY(!rewritten.contains("masterkey"));
+    QVERIFY(rewritten.contains(word(26040) + word(0)));
+}
+
+void TestRegisteredDatabases::passwordIsRecalledFromTheStore()
+{
+    MemoryPasswordStore store;
+    store.store(1, QStringLiteral("kept"));
+    TjxRegisteredDatabases list;
+    list.setPasswordStore(&store);
+    QVERIFY(list.LoadFromBytes(word(26000) + word(26005) + word(2) + word(1) + word(0) + word(0)));
+    QCOMPARE(list.Get(0).password(), QStringLiteral("kept"));
+
+    TjxRegisteredDatabases unstored;
+    QVERIFY(unstored.LoadFromBytes(word(26000) + word(26005) + word(2) + word(1) + word(0) + word(0)));
+    QCOMPARE(unstored.Get(0).password(), QString());
+}
+
+void TestRegisteredDatabases::unregisterForgetsThePassword()
+{
+    MemoryPasswordStore store;
+    TjxRegisteredDatabases list;
+    list.setPasswordStore(&store);
+    TjxDatabase& database = list.Add(fullRegistration(8, "gone"));
+    list.SaveToBytes();
+    QVERIFY(store.passwords().contains(8));
+    list.Unregister(&database);
+    QCOMPARE(list.Count(), 0);
+    QVERIFY(!store.passwords().contains(8));
+}
+
+void TestRegisteredDatabases::recordCutShortKeepsWhatWasRead()
+{
+    TjxRegisteredDatabases written;
+    written.Add(fullRegistration(1, "one"));
+    written.Add(fullRegistration(2, "two"));
+    QByteArray bytes = written.SaveToBytes();
+    // Cut inside the character set text, which follows the alias, user name and password.
+    bytes.truncate(bytes.indexOf("WIN1251", bytes.lastIndexOf("two")) + 3);
+
+    TjxRegisteredDatabases read;
+    QVERIFY(!read.LoadFromBytes(bytes));
+    QVERIFY(!read.warning().isEmpty());
+    QCOMPARE(read.Count(), 2);
+    QVERIFY(read.Get(0).settings() == written.Get(0).settings());
+    QCOMPARE(read.Get(1).id(), quint16(2));
+    QCOMPARE(read.Get(1).settings().connectionString, written.Get(1).settings().connectionString);
+}
+
+void TestRegisteredDatabases::listTooLongForItsCountIsRefused()
+{
+    TjxRegisteredDatabases list;
+    TjxDatabase& database = list.Add(fullRegistration(1, "big"));
+    for (int i = 0; i < 0x10000; ++i)
+        database.settings().toDoItems.AddItem(QString(), QString(), 0, QString(), QString());
+    TaggedStream stream(QByteArray("kept"));
+    QVERIFY_THROWS_EXCEPTION(StreamError, list.SaveToStream(stream));
+    QCOMPARE(stream.data(), QByteArray("kept"));
+
+    database.settings().toDoItems.Clear();
+    database.settings().explorerState = QByteArray(0x10000, 'x');
+    QVERIFY_THROWS_EXCEPTION(StreamError, list.SaveToStream(stream));
+    database.settings().explorerState.chop(1);
+    list.SaveToStream(stream);
+    QVERIFY(stream.size() > 0xFFFF);
+}
+
+void TestRegisteredDatabases::closeAllWindowsAsksLastFirst()
+{
+    TjxDatabase database;
+    FakeWindow first(database, 1);
+    FakeWindow refusing(database, 2, true);
+    FakeWindow last(database, 3);
+    QCOMPARE(database.WindowCount(), 3);
+    QVERIFY(!database.CloseAllWindows());
+    QVERIFY(database.refusedClose());
+    QCOMPARE(database.WindowCount(), 1);
+    QCOMPARE(database.GetWindow(0), &refusing);
+    QCOMPARE(first.closeRequests + refusing.closeRequests + last.closeRequests, 3);
+}
+
+void TestRegisteredDatabases::windowOrderAndActivation()
+{
+    TjxDatabase database;
+    FakeWindow a(database, 1), b(database, 2), c(database, 1);
+    database.AddWindow(&a);
+    QCOMPARE(database.WindowCount(), 3);
+    database.MoveWindowToFront(&c);
+    QCOMPARE(database.GetWindow(0), &c);
+    QCOMPARE(database.GetWindow(1), &a);
+    c.active = true;
+    database.ActivateWindowOfKind(1);
+    QCOMPARE(a.raised, 1);
+    QCOMPARE(c.raised, 0);
+    QVERIFY(database.CloseWindowsOfKind(1));
+    QCOMPARE(database.WindowCount(), 1);
+    QCOMPARE(database.GetWindow(0), &b);
+}
+
+void TestRegisteredDatabases::recentScriptsKeepFourNewest()
+{
+    TjxDatabase database;
+    for (const char* name : {"1", "2", "3", "4", "5"})
+        database.AddRecentScript(QString::fromLatin1(name));
+    QCOMPARE(database.settings().recentScripts, QStringList({"5", "4", "3", "2"}));
+    QCOMPARE(database.GetRecentScript(0), QStringLiteral("5"));
+    QCOMPARE(database.GetRecentScript(4), QString());
+}
+
+void TestRegisteredDatabases::reopenWindowsInOrderThenEmpties()
+{
+    TjxDatabase database;
+    database.AddReopenEntry(QStringLiteral("T1"), 1);
+    database.AddReopenEntry(QStringLiteral("P1"), 3);
+    QStringList opened;
+    database.ReopenWindows([&](const QString& name, int kind) { opened << name + QString::number(kind); });
+    QCOMPARE(opened, QStringList({"T11", "P13"}));
+    QVERIFY(database.settings().reopenList.empty());
+}
+
+void TestRegisteredDatabases::quickSaveEveryInterval()
+{
+    TjxDatabase database;
+    FakeWindow window(database, 1);
+    database.SetQuickSaveInterval(2);
+    database.QuickSaveTick();
+    QCOMPARE(window.quickSaves, 0);
+    database.settings().quickSaveOn = true;
+    for (int minute = 0; minute < 5; ++minute)
+        database.QuickSaveTick();
+    QCOMPARE(window.quickSaves, 2);
+}
+
+void TestRegisteredDatabases::serverDatabases()
+{
+    TjxRegisteredDatabases list;
+    const QStringList strings{"/data/a.fdb", "srv:/b.fdb", "/data/c.fdb"};
+    for (int i = 0; i < strings.size(); ++i) {
+        auto database = std::make_unique<TjxDatabase>();
+        database->setId(quint16(i));
+        database->settings().connectionString = strings[i];
+        list.Add(std::move(database));
+    }
+    const auto serverOf = [](const QString& text) {
+        return text.contains(QLatin1Char(':')) ? text.section(QLatin1Char(':'), 0, 0)
+                                               : QStringLiteral("(Local)");
+    };
+    const auto local = list.GetServerDatabases(QStringLiteral("(Local)"), serverOf);
+    QCOMPARE(local.size(), size_t(2));
+    QCOMPARE(local[1]->id(), quint16(2));
+    list.UpdateServerList(serverOf);
+    QCOMPARE(list.ServerNames(), QStringList({"(Local)", "srv"}));
+}
+
+QTEST_GUILESS_MAIN(TestRegisteredDatabases)
+#include "tst_TjxRegisteredDatabases.moc"
