@@ -1,0 +1,177 @@
+#include "fb/Attachment.h"
+
+#include "fb/ClientLibrary.h"
+#include "fb/FbError.h"
+#include "fb/InfoReader.h"
+#include "fb/ParameterBlock.h"
+#include "fb/Transaction.h"
+
+#include <QDebug>
+#include <utility>
+
+namespace fb {
+
+namespace {
+
+QString characterSetOf(const QStringList& parameters)
+{
+    for (const QString& line : parameters) {
+        const QString name = line.section(QLatin1Char('='), 0, 0).trimmed().toLower();
+        if (name == QLatin1String("lc_ctype") || name == QLatin1String("isc_dpb_lc_ctype"))
+            return line.section(QLatin1Char('='), 1).trimmed();
+    }
+    return {};
+}
+
+} // namespace
+
+Attachment::~Attachment()
+{
+    if (!m_handle)
+        return;
+    ISC_STATUS_ARRAY status;
+    // A destructor cannot report: a failed detach (lost connection) only frees the handle.
+    if (ClientLibrary::api().detachDatabase(status, &m_handle) && FbError::failed(status))
+        qWarning() << "detaching" << m_database << "failed:" << FbError::fromStatus(status).message();
+}
+
+Attachment::Attachment(Attachment&& other) noexcept
+    : m_handle(std::exchange(other.m_handle, 0))
+    , m_codec(other.m_codec)
+    , m_dialect(other.m_dialect)
+    , m_database(std::move(other.m_database))
+{
+}
+
+Attachment& Attachment::operator=(Attachment&& other) noexcept
+{
+    if (this != &other) {
+        Attachment old(std::move(*this));
+        m_handle = std::exchange(other.m_handle, 0);
+        m_codec = other.m_codec;
+        m_dialect = other.m_dialect;
+        m_database = std::move(other.m_database);
+    }
+    return *this;
+}
+
+Attachment Attachment::attach(const QString& database, const QStringList& parameters)
+{
+    const ParameterBlock dpb = ParameterBlock::databaseParameters(parameters);
+    const QByteArray name = database.toUtf8();
+    Attachment attachment;
+    ISC_STATUS_ARRAY status;
+    ClientLibrary::api().attachDatabase(status, static_cast<short>(name.size()), name.constData(),
+                                        &attachment.m_handle, dpb.size(), dpb.data());
+    FbError::check(status);
+    attachment.adoptConnection(database, parameters);
+    return attachment;
+}
+
+Attachment Attachment::create(const QString& database, const QStringList& parameters, int pageSize,
+                              const QString& defaultCharset, int dialect)
+{
+    ParameterBlock dpb = ParameterBlock::databaseParameters(parameters);
+    if (pageSize > 0)
+        dpb.addInteger(isc_dpb_page_size, pageSize);
+    if (!defaultCharset.isEmpty())
+        dpb.addString(isc_dpb_set_db_charset, defaultCharset);
+    dpb.addInteger(isc_dpb_sql_dialect, dialect);
+    dpb.addInteger(isc_dpb_set_db_sql_dialect, dialect);
+    const QByteArray name = database.toUtf8();
+    Attachment attachment;
+    ISC_STATUS_ARRAY status;
+    ClientLibrary::api().createDatabase(status, static_cast<short>(name.size()), name.constData(),
+                                        &attachment.m_handle, dpb.size(), dpb.data(), 0);
+    FbError::check(status);
+    attachment.adoptConnection(database, parameters);
+    return attachment;
+}
+
+void Attachment::adoptConnection(const QString& database, const QStringList& parameters)
+{
+    m_database = database;
+    m_codec = TextCodec(characterSetOf(parameters));
+    const qint64 dialect = infoInteger(isc_info_db_sql_dialect);
+    m_dialect = dialect > 0 ? int(dialect) : 1;
+}
+
+void Attachment::detach()
+{
+    if (!m_handle)
+        return;
+    ISC_STATUS_ARRAY status;
+    ClientLibrary::api().detachDatabase(status, &m_handle);
+    if (FbError::failed(status)) {
+        const FbError error = FbError::fromStatus(status);
+        // A connection that is already gone has nothing left to close.
+        if (!error.isConnectionLost())
+            throw error;
+        m_handle = 0;
+    }
+}
+
+void Attachment::drop()
+{
+    ISC_STATUS_ARRAY status;
+    ClientLibrary::api().dropDatabase(status, &m_handle);
+    FbError::check(status);
+    m_handle = 0;
+}
+
+QByteArray Attachment::rawInfo(const QByteArray& items, int bufferSize)
+{
+    QByteArray buffer(bufferSize, '\0');
+    ISC_STATUS_ARRAY status;
+    ClientLibrary::api().databaseInfo(status, &m_handle, static_cast<short>(items.size()), items.constData(),
+                                      static_cast<short>(buffer.size()), buffer.data());
+    FbError::check(status);
+    return buffer;
+}
+
+qint64 Attachment::infoInteger(char item)
+{
+    InfoReader reader(rawInfo(QByteArray(1, item), 64));
+    while (reader.next())
+        if (reader.item() == static_cast<unsigned char>(item))
+            return reader.integer();
+    return 0;
+}
+
+DatabaseInfo Attachment::info()
+{
+    const char items[] = {isc_info_ods_version, isc_info_ods_minor_version, isc_info_page_size,
+                          isc_info_db_sql_dialect, isc_info_firebird_version};
+    InfoReader reader(rawInfo(QByteArray(items, sizeof items)));
+    DatabaseInfo result;
+    while (reader.next()) {
+        switch (reader.item()) {
+        case isc_info_ods_version: result.odsMajor = int(reader.integer()); break;
+        case isc_info_ods_minor_version: result.odsMinor = int(reader.integer()); break;
+        case isc_info_page_size: result.pageSize = int(reader.integer()); break;
+        case isc_info_db_sql_dialect: result.sqlDialect = int(reader.integer()); break;
+        case isc_info_firebird_version: {
+            // A count of texts, each counted in one byte; the first names the server build.
+            const QByteArray value = reader.value();
+            if (value.size() >= 2) {
+                const int length = static_cast<unsigned char>(value[1]);
+                result.serverVersion = QString::fromLatin1(value.mid(2, length));
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+    return result;
+}
+
+void Attachment::executeImmediate(Transaction& transaction, const QString& sql)
+{
+    const QByteArray text = m_codec.encode(sql);
+    ISC_STATUS_ARRAY status;
+    ClientLibrary::api().executeImmediate(status, &m_handle, transaction.handle(), 0, text.constData(),
+                                          static_cast<unsigned short>(m_dialect), nullptr);
+    FbError::check(status);
+}
+
+} // namespace fb

@@ -1,0 +1,63 @@
+#pragma once
+// One attachment to a database, move-only: attaches, creates or drops a database and detaches in
+// its destructor. Transactions and statements keep a pointer to it, so it must stay in place
+// (not be moved) while they live. One thread uses an attachment at a time.
+#include "fb/DatabaseInfo.h"
+#include "fb/TextCodec.h"
+
+#include <ibase.h>
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace fb {
+
+class Transaction;
+
+class Attachment {
+public:
+    Attachment() = default;
+    ~Attachment();
+    Attachment(Attachment&& other) noexcept;
+    Attachment& operator=(Attachment&& other) noexcept;
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+
+    // The parameter lines are "user_name=", "password=", "sql_role_name=", "lc_ctype=" and the
+    // other database parameters (ParameterBlock::databaseParameters).
+    static Attachment attach(const QString& database, const QStringList& parameters);
+    // Creates the database file; pageSize 0 leaves the server's default, an empty character set
+    // leaves NONE. The attachment stays open on the new database.
+    static Attachment create(const QString& database, const QStringList& parameters, int pageSize = 0,
+                             const QString& defaultCharset = {}, int dialect = 3);
+
+    void detach();
+    // Drops the attached database; the attachment is closed afterwards.
+    void drop();
+
+    bool isAttached() const { return m_handle != 0; }
+    isc_db_handle* handle() { return &m_handle; }
+    const TextCodec& codec() const { return m_codec; }
+    // The dialect the statements are prepared in (the database's own).
+    int sqlDialect() const { return m_dialect; }
+    QString databaseName() const { return m_database; }
+
+    DatabaseInfo info();
+    // Raw isc_database_info answer for the given item bytes.
+    QByteArray rawInfo(const QByteArray& items, int bufferSize = 1024);
+    // One numeric information item (counts, sizes), 0 when the server does not answer it.
+    qint64 infoInteger(char item);
+
+    // Runs a statement that needs no parameters and returns no rows (DDL, SET GENERATOR...).
+    void executeImmediate(Transaction& transaction, const QString& sql);
+
+private:
+    void adoptConnection(const QString& database, const QStringList& parameters);
+
+    isc_db_handle m_handle = 0;
+    TextCodec m_codec;
+    int m_dialect = 3;
+    QString m_database;
+};
+
+} // namespace fb

@@ -1,0 +1,71 @@
+#pragma once
+// The Firebird client library, bound by name at run time so that a missing library gives the
+// program's own message instead of a loader failure. Holds the table of entry points that every
+// class of this layer calls; nothing else in the program touches an isc_ function.
+#include <ibase.h>
+
+#include <QString>
+#include <optional>
+
+namespace fb {
+
+struct ClientApi {
+    decltype(&::isc_attach_database) attachDatabase = nullptr;
+    decltype(&::isc_detach_database) detachDatabase = nullptr;
+    decltype(&::isc_create_database) createDatabase = nullptr;
+    decltype(&::isc_drop_database) dropDatabase = nullptr;
+    decltype(&::isc_database_info) databaseInfo = nullptr;
+    decltype(&::isc_start_multiple) startMultiple = nullptr;
+    decltype(&::isc_commit_transaction) commitTransaction = nullptr;
+    decltype(&::isc_commit_retaining) commitRetaining = nullptr;
+    decltype(&::isc_rollback_transaction) rollbackTransaction = nullptr;
+    decltype(&::isc_rollback_retaining) rollbackRetaining = nullptr;
+    decltype(&::isc_dsql_allocate_statement) allocateStatement = nullptr;
+    decltype(&::isc_dsql_prepare) prepare = nullptr;
+    decltype(&::isc_dsql_describe) describe = nullptr;
+    decltype(&::isc_dsql_describe_bind) describeBind = nullptr;
+    decltype(&::isc_dsql_execute2) execute2 = nullptr;
+    decltype(&::isc_dsql_execute_immediate) executeImmediate = nullptr;
+    decltype(&::isc_dsql_fetch) fetch = nullptr;
+    decltype(&::isc_dsql_free_statement) freeStatement = nullptr;
+    decltype(&::isc_dsql_sql_info) sqlInfo = nullptr;
+    decltype(&::isc_create_blob2) createBlob = nullptr;
+    decltype(&::isc_open_blob2) openBlob = nullptr;
+    decltype(&::isc_get_segment) getSegment = nullptr;
+    decltype(&::isc_put_segment) putSegment = nullptr;
+    decltype(&::isc_close_blob) closeBlob = nullptr;
+    decltype(&::isc_cancel_blob) cancelBlob = nullptr;
+    decltype(&::isc_blob_info) blobInfo = nullptr;
+    decltype(&::isc_array_lookup_bounds) arrayLookupBounds = nullptr;
+    decltype(&::isc_array_get_slice) arrayGetSlice = nullptr;
+    decltype(&::isc_service_attach) serviceAttach = nullptr;
+    decltype(&::isc_service_detach) serviceDetach = nullptr;
+    decltype(&::isc_service_start) serviceStart = nullptr;
+    decltype(&::isc_service_query) serviceQuery = nullptr;
+    decltype(&::isc_que_events) queEvents = nullptr;
+    decltype(&::isc_cancel_events) cancelEvents = nullptr;
+    decltype(&::isc_sqlcode) sqlCode = nullptr;
+    decltype(&::fb_interpret) interpret = nullptr;
+    decltype(&::fb_sqlstate) sqlState = nullptr;
+    decltype(&::isc_get_client_major_version) clientMajorVersion = nullptr;
+};
+
+class ClientLibrary {
+public:
+    // The text shown when the library cannot be bound at start-up.
+    static QString missingLibraryMessage();
+
+    // Binds the library once; later calls return the first outcome. The environment variable
+    // ORV_FBCLIENT names another library file to bind instead (tests use it to simulate a
+    // machine without the client). Returns the error text, or nothing on success.
+    static std::optional<QString> load();
+    static bool isLoaded();
+
+    // The entry points; binds the library on first use and throws FbError when it cannot.
+    static const ClientApi& api();
+
+    // Major version of the client library (3 for Firebird 3), 0 when unknown.
+    static int majorVersion();
+};
+
+} // namespace fb

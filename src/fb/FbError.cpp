@@ -1,0 +1,98 @@
+#include "fb/FbError.h"
+
+#include "fb/ClientLibrary.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace fb {
+
+namespace {
+
+// Walks the clusters of a status vector and collects the error codes up to the first warning.
+QList<qint64> collectGdsCodes(const ISC_STATUS* status)
+{
+    QList<qint64> codes;
+    for (const ISC_STATUS* item = status; *item != isc_arg_end;) {
+        const ISC_STATUS kind = item[0];
+        if (kind == isc_arg_warning)
+            break;
+        if (kind == isc_arg_gds)
+            codes << item[1];
+        item += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return codes;
+}
+
+QString interpretMessage(const ClientApi& api, const ISC_STATUS* status)
+{
+    QStringList lines;
+    const ISC_STATUS* cursor = status;
+    char buffer[1024];
+    while (api.interpret(buffer, sizeof buffer, &cursor) > 0)
+        lines << QString::fromUtf8(buffer);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+FbError::FbError(const QString& message)
+    : FbError(message, 0, {}, {})
+{
+}
+
+FbError::FbError(const QString& message, int sqlCode, QList<qint64> gdsCodes, QString sqlState)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+    , m_sqlCode(sqlCode)
+    , m_gdsCodes(std::move(gdsCodes))
+    , m_sqlState(std::move(sqlState))
+    , m_position(parsePosition(message))
+{
+}
+
+void FbError::check(const ISC_STATUS* status)
+{
+    if (failed(status))
+        throw fromStatus(status);
+}
+
+FbError FbError::fromStatus(const ISC_STATUS* status)
+{
+    const ClientApi& api = ClientLibrary::api();
+    char state[FB_SQLSTATE_SIZE] = {};
+    api.sqlState(state, status);
+    return FbError(interpretMessage(api, status), api.sqlCode(status), collectGdsCodes(status),
+                   QString::fromLatin1(state));
+}
+
+ErrorPosition FbError::parsePosition(const QString& message)
+{
+    static const QRegularExpression lineAndColumn(QStringLiteral("\\bline\\s+(-?\\d+)\\s*,\\s*(?:column|char)\\s+(-?\\d+)"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression charOnly(QStringLiteral("\\bchar\\s+(-?\\d+)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    ErrorPosition position;
+    if (const auto match = lineAndColumn.match(message); match.hasMatch()) {
+        position.line = match.captured(1).toInt();
+        position.column = match.captured(2).toInt();
+    } else if (const auto bare = charOnly.match(message); bare.hasMatch()) {
+        // Old servers counted characters of a one-line statement.
+        position.line = 1;
+        position.column = bare.captured(1).toInt();
+    }
+    return position;
+}
+
+bool FbError::isConnectionLost() const
+{
+    static const QList<qint64> lostCodes = {isc_network_error, isc_net_read_err,    isc_net_write_err,
+                                            isc_lost_db_connection, isc_shutdown,  isc_att_shutdown,
+                                            isc_conn_lost,     isc_bad_db_handle};
+    for (const qint64 code : m_gdsCodes)
+        if (lostCodes.contains(code))
+            return true;
+    return false;
+}
+
+} // namespace fb

@@ -1,0 +1,30 @@
+#pragma once
+// Reads the item clusters of an information buffer (database, statement, blob, service): one
+// item byte, a 2-byte little-endian length, then the value. Never reads past the buffer.
+#include <QByteArray>
+#include <QString>
+
+namespace fb {
+
+class InfoReader {
+public:
+    explicit InfoReader(QByteArray buffer) : m_buffer(std::move(buffer)) {}
+
+    // Moves to the next cluster; false at isc_info_end, isc_info_truncated or the buffer's end.
+    bool next();
+    int item() const { return m_item; }
+    QByteArray value() const { return m_value; }
+    qint64 integer() const { return littleEndian(m_value.constData(), m_value.size()); }
+    bool truncated() const { return m_truncated; }
+
+    static qint64 littleEndian(const char* data, qsizetype size);
+
+private:
+    QByteArray m_buffer;
+    qsizetype m_position = 0;
+    int m_item = 0;
+    QByteArray m_value;
+    bool m_truncated = false;
+};
+
+} // namespace fb

@@ -1,0 +1,103 @@
+#include "fb/Numeric.h"
+
+#include <cmath>
+#include <limits>
+
+namespace fb {
+
+namespace {
+
+constexpr int MaxDigits = 18;
+
+std::optional<qint64> powerOfTen(int exponent)
+{
+    if (exponent < 0 || exponent > MaxDigits)
+        return std::nullopt;
+    qint64 result = 1;
+    for (int i = 0; i < exponent; ++i)
+        result *= 10;
+    return result;
+}
+
+} // namespace
+
+std::optional<Numeric> Numeric::fromString(const QString& input)
+{
+    const QString text = input.trimmed();
+    qsizetype position = 0;
+    bool negative = false;
+    if (position < text.size() && (text[position] == QLatin1Char('-') || text[position] == QLatin1Char('+')))
+        negative = text[position++] == QLatin1Char('-');
+    quint64 magnitude = 0;
+    int scale = 0;
+    bool seenPoint = false;
+    bool seenDigit = false;
+    for (; position < text.size(); ++position) {
+        const QChar c = text[position];
+        if (c == QLatin1Char('.') && !seenPoint) {
+            seenPoint = true;
+            continue;
+        }
+        if (!c.isDigit() || c.unicode() > '9')
+            return std::nullopt;
+        seenDigit = true;
+        const quint64 digit = c.unicode() - '0';
+        if (magnitude > (std::numeric_limits<quint64>::max() - digit) / 10)
+            return std::nullopt;
+        magnitude = magnitude * 10 + digit;
+        if (seenPoint)
+            --scale;
+    }
+    const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1
+                                   : quint64(std::numeric_limits<qint64>::max());
+    if (!seenDigit || magnitude > limit)
+        return std::nullopt;
+    Numeric result;
+    result.value = negative ? qint64(0 - magnitude) : qint64(magnitude);
+    result.scale = scale;
+    return result;
+}
+
+std::optional<Numeric> Numeric::rescaled(int newScale) const
+{
+    if (newScale == scale)
+        return *this;
+    if (newScale < scale) {
+        const auto factor = powerOfTen(scale - newScale);
+        if (!factor || (value != 0 && std::abs(value) > std::numeric_limits<qint64>::max() / *factor))
+            return std::nullopt;
+        return Numeric{value * *factor, newScale};
+    }
+    const auto factor = powerOfTen(newScale - scale);
+    if (!factor)
+        return Numeric{0, newScale};
+    qint64 quotient = value / *factor;
+    const qint64 remainder = value % *factor;
+    if (std::abs(remainder) * 2 >= *factor)
+        quotient += value < 0 ? -1 : 1;
+    return Numeric{quotient, newScale};
+}
+
+QString Numeric::toString() const
+{
+    if (scale >= 0) {
+        QString digits = QString::number(value);
+        return scale == 0 ? digits : digits + QString(scale, QLatin1Char('0'));
+    }
+    const bool negative = value < 0;
+    // The magnitude of the smallest 64-bit value does not fit in a signed integer.
+    const quint64 magnitude = negative ? quint64(0) - quint64(value) : quint64(value);
+    QString digits = QString::number(magnitude);
+    const int places = -scale;
+    if (digits.size() <= places)
+        digits.prepend(QString(places - digits.size() + 1, QLatin1Char('0')));
+    digits.insert(digits.size() - places, QLatin1Char('.'));
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
+double Numeric::toDouble() const
+{
+    return double(value) * std::pow(10.0, scale);
+}
+
+} // namespace fb

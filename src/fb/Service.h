@@ -1,0 +1,43 @@
+#pragma once
+// A connection to a server's services manager, move-only: attach, start a request (backup,
+// restore, statistics, validation, users), read its output. Detaches in its destructor.
+#include "fb/ParameterBlock.h"
+
+#include <ibase.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace fb {
+
+class Service {
+public:
+    // host empty: the local (embedded) services manager; "host" or "host/port" otherwise.
+    static Service attach(const QString& host, const QString& user, const QString& password);
+    static QString serviceManagerName(const QString& host);
+
+    Service() = default;
+    ~Service();
+    Service(Service&& other) noexcept;
+    Service& operator=(Service&& other) noexcept;
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    bool isAttached() const { return m_handle != 0; }
+    void detach();
+
+    // The request starts with its action byte (isc_action_svc_...), then its items.
+    void start(const ParameterBlock& request);
+    // Raw isc_service_query answer for the requested items.
+    QByteArray query(const QByteArray& items, int bufferSize = 32000);
+    // One text item such as isc_info_svc_server_version.
+    QString queryText(char item);
+    // The output of the running request, line by line, until the server has no more.
+    QStringList readOutput();
+
+private:
+    isc_svc_handle m_handle = 0;
+};
+
+} // namespace fb

@@ -1,0 +1,121 @@
+#pragma once
+// A prepared DSQL statement, move-only: prepare, bind parameters by position or ":NAME",
+// execute, fetch rows on demand and read columns through typed accessors where NULL is an empty
+// std::optional. Owns its XSQLDA buffers; the attachment and transaction must outlive it.
+#include "fb/ColumnInfo.h"
+#include "fb/NamedParameters.h"
+#include "fb/Numeric.h"
+#include "fb/ParameterValue.h"
+#include "fb/SqlDescriptor.h"
+#include "fb/Timestamp.h"
+
+#include <ibase.h>
+
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+namespace fb {
+
+class Attachment;
+class Transaction;
+
+enum class StatementType { Unknown, Select, Insert, Update, Delete, Ddl, ExecProcedure, SelectForUpdate, Other };
+
+struct RowCounts {
+    qint64 selected = 0;
+    qint64 inserted = 0;
+    qint64 updated = 0;
+    qint64 deleted = 0;
+};
+
+class Statement {
+public:
+    explicit Statement(Attachment& attachment);
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void prepare(Transaction& transaction, const QString& sql);
+    bool isPrepared() const { return m_prepared; }
+    QString sql() const { return m_sql; }
+    StatementType type() const { return m_type; }
+
+    int parameterCount() const { return m_input.count(); }
+    const ColumnInfo& parameter(int index) const { return m_input.column(index); }
+    // The distinct ":NAME" parameters in order of first use.
+    QStringList parameterNames() const;
+    void setParameter(int index, const ParameterValue& value);
+    // Sets every position of a ":NAME" parameter; throws when the statement has no such name.
+    void setParameter(const QString& name, const ParameterValue& value);
+    void clearParameters();
+
+    // Executes on the given transaction (the one of prepare when none is given). A SELECT opens
+    // a cursor that fetch() walks; EXECUTE PROCEDURE with outputs yields one row.
+    void execute(Transaction& transaction);
+    void execute();
+    // Next row; false at the end of the result.
+    bool fetch();
+    // Closes an open cursor; the statement stays prepared.
+    void close();
+    bool isOpen() const { return m_cursorOpen || m_singletonPending; }
+    qint64 fetchedRows() const { return m_fetched; }
+
+    RowCounts rowCounts();
+    // Rows inserted, updated or deleted by the last execution.
+    qint64 affectedRows();
+    QString plan();
+
+    int columnCount() const { return m_output.count(); }
+    const ColumnInfo& column(int index) const { return m_output.column(index); }
+    // Index of the result column with that alias (or name), -1 when none.
+    int columnIndex(const QString& name) const;
+
+    bool isNull(int column) const;
+    std::optional<qint64> getInt64(int column) const;
+    std::optional<Numeric> getNumeric(int column) const;
+    std::optional<double> getDouble(int column) const;
+    std::optional<bool> getBool(int column) const;
+    std::optional<QDate> getDate(int column) const;
+    std::optional<TimeOfDay> getTime(int column) const;
+    std::optional<Timestamp> getTimestamp(int column) const;
+    // Any column as text: numbers exact, dates ISO, BLOBs read whole, arrays as "{...}".
+    std::optional<QString> getString(int column) const;
+    // Text and BLOB columns as the bytes stored (BLOBs read whole).
+    std::optional<QByteArray> getBytes(int column) const;
+    std::optional<ISC_QUAD> getBlobId(int column) const;
+    // The grid boundary: integers, doubles, booleans and dates as themselves; exact numerics,
+    // times and timestamps as exact text.
+    QVariant value(int column) const;
+
+    isc_stmt_handle* handle() { return &m_handle; }
+
+private:
+    void freeHandle() noexcept;
+    void describe();
+    void bindInput(Transaction& transaction);
+    void encodeParameter(int index, Transaction& transaction);
+    QByteArray readBlob(const ISC_QUAD& id) const;
+    QString readArrayText(int column) const;
+    const XSQLVAR& checkedVariable(int column) const;
+
+    Attachment* m_attachment = nullptr;
+    Transaction* m_transaction = nullptr;
+    isc_stmt_handle m_handle = 0;
+    QString m_sql;
+    NamedParameters m_names;
+    StatementType m_type = StatementType::Unknown;
+    SqlDescriptor m_input;
+    SqlDescriptor m_output;
+    std::vector<ParameterValue> m_values;
+    std::vector<QByteArray> m_inputData;
+    std::vector<short> m_inputNull;
+    bool m_prepared = false;
+    bool m_cursorOpen = false;
+    bool m_singletonPending = false;
+    qint64 m_fetched = 0;
+};
+
+} // namespace fb

@@ -1,0 +1,48 @@
+#pragma once
+// One transaction on one attachment, move-only. Started explicitly; a transaction still active
+// when the object goes is rolled back, never committed. The attachment must outlive it.
+#include "fb/ParameterBlock.h"
+
+#include <ibase.h>
+
+#include <QStringList>
+
+namespace fb {
+
+class Attachment;
+
+class Transaction {
+public:
+    Transaction() = default;
+    // The parameter lines are "isc_tpb_..." names (ParameterBlock::transactionParameters).
+    explicit Transaction(Attachment& attachment, const QStringList& parameters = {});
+    ~Transaction();
+    Transaction(Transaction&& other) noexcept;
+    Transaction& operator=(Transaction&& other) noexcept;
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void setParameters(const QStringList& parameters);
+    QStringList parameters() const { return m_parameters; }
+
+    void start();
+    // Starts the transaction when it is not active.
+    void ensureStarted();
+    void commit();
+    void commitRetaining();
+    void rollback();
+    void rollbackRetaining();
+
+    bool isActive() const { return m_handle != 0; }
+    isc_tr_handle* handle() { return &m_handle; }
+    Attachment* attachment() const { return m_attachment; }
+
+private:
+    void rollbackQuietly() noexcept;
+
+    Attachment* m_attachment = nullptr;
+    QStringList m_parameters;
+    isc_tr_handle m_handle = 0;
+};
+
+} // namespace fb

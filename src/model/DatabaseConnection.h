@@ -1,0 +1,112 @@
+#pragma once
+// The connections of one registered database: the main attachment with the metadata
+// transaction and its query, a second attachment without a character set that reads exception
+// messages as stored, the security-database attachment, and the event listener. Metadata
+// statements report failures only through OnSQLError and a false result. UI thread only.
+#include "model/ConnectionSettings.h"
+
+#include "fb/Attachment.h"
+#include "fb/EventListener.h"
+#include "fb/FbError.h"
+#include "fb/ParameterValue.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+
+#include <QHash>
+#include <functional>
+#include <memory>
+
+namespace model {
+
+class DatabaseConnection {
+public:
+    using QueryParameters = QList<std::pair<QString, fb::ParameterValue>>;
+    using SqlErrorHandler = std::function<void(const QString& sql, const QString& message)>;
+    using ConnectionLostHandler = std::function<void()>;
+    using EventAlertHandler = std::function<void(const QString& database, const QString& event, int count)>;
+
+    DatabaseConnection() = default;
+    ~DatabaseConnection();
+    DatabaseConnection(const DatabaseConnection&) = delete;
+    DatabaseConnection& operator=(const DatabaseConnection&) = delete;
+
+    // Registration values; they take effect at the next Connect.
+    void setSettings(const ConnectionSettings& settings) { m_settings = settings; }
+    const ConnectionSettings& settings() const { return m_settings; }
+
+    SqlErrorHandler OnSQLError;
+    ConnectionLostHandler OnConnectionLost;
+    EventAlertHandler OnEventAlert;
+
+    // Without both user name and password the caller must ask for them before Connect.
+    bool LoginPromptNeeded() const;
+    // Opens the main connection; throws fb::FbError (wrong path, login refused, server down,
+    // a protocol this platform lacks).
+    void Connect();
+    // Closes the security connection and stops the event listener; with closeConnection also
+    // ends the metadata transaction and closes the main and exception-message connections.
+    bool Disconnect(bool closeConnection);
+    bool IsConnected() const { return m_main && m_main->isAttached(); }
+    int SQLDialect() const { return m_sqlDialect; }
+    bool CaseSensitiveNames() const;
+    bool UpperCaseNames() const;
+    QStringList mainParameters() const { return m_mainParameters; }
+    QStringList securityParameters() const { return m_securityParameters; }
+    QString GetPasswordParam() const;
+    fb::Attachment* mainAttachment() { return m_main.get(); }
+
+    // Runs a metadata statement on the metadata query, starting the metadata transaction when
+    // idle; true when a first row was fetched (the row is then in MetadataQuery()).
+    bool OpenQuery(const QString& sql, const QueryParameters& parameters = {});
+    bool ExecQuery(const QString& sql, const QueryParameters& parameters = {});
+    fb::Statement* MetadataQuery() { return m_current; }
+    fb::Transaction* MetadataTransaction() { return m_metadataTransaction.get(); }
+    // Next row of the metadata query; errors go to OnSQLError and end the rows.
+    bool NextRow();
+    void CloseQuery();
+    // Commits the metadata transaction when active; errors go to OnSQLError.
+    bool CommitMetadata();
+
+    void AcquireExceptionsConnection();
+    void ReleaseExceptionsConnection();
+    void OpenExceptionsConnection();
+    QString GetExceptionMessage(const QString& exceptionName);
+
+    void OpenSecurityConnection();
+    void CloseSecurityConnection();
+    fb::Attachment* securityAttachment() { return m_security.get(); }
+
+    QString GetDatabasePath() const;
+    // The services coding: 0 TCP/IP, 1 SPX, 2 named pipe, 3 local.
+    int GetProtocol() const;
+    QString GetServerName() const;
+    bool ServicesAvailable();
+
+    void SetEventsRegistered(bool registered);
+    void RegisterEvents();
+    bool hasEventListener() const { return m_eventListener != nullptr; }
+
+    // The server installation folder with a trailing separator ($FIREBIRD), or empty.
+    static QString GetInterBaseRootDir();
+
+private:
+    fb::Statement& cachedStatement(const QString& sql);
+    void reportError(const QString& sql, const fb::FbError& error);
+    void EventAlert(const QString& name, int count);
+
+    ConnectionSettings m_settings;
+    QStringList m_mainParameters;
+    QStringList m_securityParameters;
+    int m_sqlDialect = 3;
+    std::unique_ptr<fb::Attachment> m_main;
+    std::unique_ptr<fb::Transaction> m_metadataTransaction;
+    QHash<QString, std::shared_ptr<fb::Statement>> m_statements;
+    fb::Statement* m_current = nullptr;
+    std::unique_ptr<fb::Attachment> m_exceptions;
+    int m_exceptionsUseCount = 0;
+    std::unique_ptr<fb::Attachment> m_security;
+    std::unique_ptr<fb::EventListener> m_eventListener;
+    bool m_servicesAvailable = true;
+};
+
+} // namespace model

@@ -1,0 +1,26 @@
+#pragma once
+// The two ways outside text enters SQL: names through QuoteIdentifier (double quotes, inner
+// ones doubled) and values through QuoteString (single quotes, inner ones doubled). The keyword
+// list that decides whether a name needs quotes is process-wide: the shell loads it at start-up.
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace model {
+
+// Quotes when checkReservedWords is on and the name is a keyword, or when any character is not
+// an upper-case A to Z, "$" or "_" (TABLE1, Orders). The empty name stays empty.
+QString QuoteIdentifier(const QString& name, bool checkReservedWords);
+QString QuoteIdentifier(const QString& name, bool checkReservedWords, const QSet<QString>& keywords);
+// Always quotes.
+QString DoubleQuoteName(const QString& name);
+QString UnquoteIdentifier(const QString& text);
+QString QuoteString(const QString& text);
+
+// The keywords QuoteIdentifier consults (upper case); Firebird 3's reserved words until the
+// shell sets its own list.
+QSet<QString> KeywordList();
+void SetKeywordList(const QStringList& keywords);
+QSet<QString> DefaultReservedWords();
+
+} // namespace model

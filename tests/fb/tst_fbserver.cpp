@@ -1,0 +1,127 @@
+// The client layer against the test server on 127.0.0.1: login, a refused password, the
+// services manager, and database events delivered on the UI thread.
+#include "fb/Attachment.h"
+#include "fb/EventListener.h"
+#include "fb/FbError.h"
+#include "fb/Service.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+#include "support/TestServer.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+using testsupport::TestServer;
+
+class FbServerTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_folder;
+    QString m_database;
+
+    QStringList login(const QString& password) const
+    {
+        return {QStringLiteral("user_name=") + TestServer::user(), QStringLiteral("password=") + password,
+                QStringLiteral("lc_ctype=UTF8")};
+    }
+
+    void post(const QString& name)
+    {
+        fb::Attachment poster = fb::Attachment::attach(m_database, login(TestServer::password()));
+        fb::Transaction transaction(poster);
+        transaction.start();
+        fb::Statement statement(poster);
+        statement.prepare(transaction, QStringLiteral("EXECUTE BLOCK (N VARCHAR(63) = ?) AS BEGIN POST_EVENT :N; END"));
+        statement.setParameter(0, name);
+        statement.execute();
+        transaction.commit();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ORV_REQUIRE_SERVER();
+        QVERIFY(m_folder.isValid());
+        m_database = TestServer::connectionString(QDir(m_folder.path()).filePath(QStringLiteral("server.fdb")));
+        fb::Attachment created = fb::Attachment::create(m_database, login(TestServer::password()), 8192,
+                                                        QStringLiteral("UTF8"));
+        QVERIFY(created.isAttached());
+    }
+
+    void connectsWithUserAndPassword()
+    {
+        ORV_REQUIRE_SERVER();
+        fb::Attachment attachment = fb::Attachment::attach(m_database, login(TestServer::password()));
+        const fb::DatabaseInfo info = attachment.info();
+        QCOMPARE(info.sqlDialect, 3);
+        QCOMPARE(info.pageSize, 8192);
+        QVERIFY(info.odsMajor >= 12);
+        QVERIFY2(info.serverVersion.contains(QLatin1String("3.0")), qPrintable(info.serverVersion));
+    }
+
+    void wrongPasswordIsAClearError()
+    {
+        ORV_REQUIRE_SERVER();
+        try {
+            fb::Attachment::attach(m_database, login(QStringLiteral("not-the-password")));
+            QFAIL("the server accepted a wrong password");
+        } catch (const fb::FbError& error) {
+            QVERIFY2(error.message().contains(QLatin1String("password"), Qt::CaseInsensitive), qPrintable(error.message()));
+            QVERIFY(error.hasGdsCode(isc_login));
+        }
+    }
+
+    void servicesManagerAnswers()
+    {
+        ORV_REQUIRE_SERVER();
+        fb::Service service = fb::Service::attach(TestServer::host(), TestServer::user(), TestServer::password());
+        QVERIFY(service.queryText(isc_info_svc_server_version).contains(QLatin1String("3.0")));
+        QVERIFY_THROWS_EXCEPTION(fb::FbError,
+                                 fb::Service::attach(TestServer::host(), TestServer::user(), QStringLiteral("wrong")));
+    }
+
+    void eventsReachTheListenerOnTheUiThread()
+    {
+        ORV_REQUIRE_SERVER();
+        fb::Attachment attachment = fb::Attachment::attach(m_database, login(TestServer::password()));
+        fb::EventListener listener(attachment);
+        QStringList names;
+        for (int i = 1; i <= 20; ++i)
+            names << QStringLiteral("EVENT_%1").arg(i);
+        listener.registerEvents(names);
+        QThread* deliveredOn = nullptr;
+        connect(&listener, &fb::EventListener::eventPosted, this, [&] { deliveredOn = QThread::currentThread(); });
+        QSignalSpy spy(&listener, &fb::EventListener::eventPosted);
+        QTest::qWait(300); // let the first notice (the counts as they stand) pass
+        QCOMPARE(spy.count(), 0);
+
+        post(QStringLiteral("EVENT_18")); // in the second block of names
+        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 10000);
+        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("EVENT_18"));
+        QCOMPARE(spy.at(0).at(1).toInt(), 1);
+        QCOMPARE(deliveredOn, QThread::currentThread());
+
+        post(QStringLiteral("EVENT_2"));
+        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 10000);
+        QCOMPARE(spy.at(1).at(0).toString(), QStringLiteral("EVENT_2"));
+        post(QStringLiteral("NOT_WATCHED"));
+        QTest::qWait(300);
+        QCOMPARE(spy.count(), 2);
+        listener.unregisterEvents();
+        listener.unregisterEvents(); // twice is harmless
+    }
+
+    void cleanupTestCase()
+    {
+        if (!TestServer::configured())
+            return;
+        fb::Attachment attachment = fb::Attachment::attach(m_database, login(TestServer::password()));
+        attachment.drop();
+    }
+};
+
+QTEST_MAIN(FbServerTest)
+#include "tst_fbserver.moc"

@@ -1,0 +1,151 @@
+// Every Firebird 3 type goes into a table and comes back unchanged, with NULLs, through the
+// client layer on an embedded database.
+#include "fb/Attachment.h"
+#include "fb/FbError.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+#include "support/TempDatabase.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+namespace {
+const char* const Schema = R"(
+CREATE TABLE T (
+  ID INTEGER NOT NULL PRIMARY KEY,
+  S SMALLINT, I INTEGER, B BIGINT, N NUMERIC(18,4), D DECIMAL(9,2), N4 NUMERIC(4,1),
+  F FLOAT, DP DOUBLE PRECISION, DT DATE, TM TIME, TS TIMESTAMP,
+  C CHAR(10), V VARCHAR(100), BO BOOLEAN, BT BLOB SUB_TYPE TEXT, BB BLOB SUB_TYPE BINARY,
+  OC CHAR(4) CHARACTER SET OCTETS, AR INTEGER[3]);
+)";
+} // namespace
+
+class FbTypesTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<testsupport::TempDatabase> m_database;
+    fb::Attachment m_attachment;
+    QByteArray m_binary;
+
+private slots:
+    void initTestCase()
+    {
+        m_database = std::make_unique<testsupport::TempDatabase>(QString::fromLatin1(Schema));
+        QVERIFY2(m_database->isValid(), qPrintable(m_database->errorText()));
+        m_attachment = fb::Attachment::attach(m_database->path(), {QStringLiteral("user_name=SYSDBA"),
+                                                                   QStringLiteral("lc_ctype=UTF8")});
+        m_binary.resize(10 * 1024 * 1024);
+        auto* words = reinterpret_cast<quint32*>(m_binary.data());
+        QRandomGenerator(42).fillRange(words, m_binary.size() / 4);
+    }
+
+    void everyTypeRoundTrips()
+    {
+        fb::Transaction transaction(m_attachment);
+        transaction.start();
+        fb::Statement insert(m_attachment);
+        insert.prepare(transaction, QStringLiteral(
+            "INSERT INTO T (ID, S, I, B, N, D, N4, F, DP, DT, TM, TS, C, V, BO, BT, BB, OC) VALUES "
+            "(:ID, :S, :I, :B, :N, :D, :N4, :F, :DP, :DT, :TM, :TS, :C, :V, :BO, :BT, :BB, :OC)"));
+        QCOMPARE(insert.parameterCount(), 18);
+        insert.setParameter(QStringLiteral("ID"), 1);
+        insert.setParameter(QStringLiteral("S"), -32768);
+        insert.setParameter(QStringLiteral("I"), qint64(2147483647));
+        insert.setParameter(QStringLiteral("B"), qint64(1) << 62);
+        insert.setParameter(QStringLiteral("N"), fb::Numeric{Q_INT64_C(123456789012345678), -4});
+        insert.setParameter(QStringLiteral("D"), QStringLiteral("-1234567.89"));
+        insert.setParameter(QStringLiteral("N4"), fb::Numeric{-1234, -1});
+        insert.setParameter(QStringLiteral("F"), 1.5);
+        insert.setParameter(QStringLiteral("DP"), 3.141592653589793);
+        insert.setParameter(QStringLiteral("DT"), QDate(1700, 3, 1));
+        insert.setParameter(QStringLiteral("TM"), fb::TimeOfDay::fromParts(23, 59, 59, 9999));
+        insert.setParameter(QStringLiteral("TS"), fb::Timestamp{QDate(2024, 2, 29), fb::TimeOfDay::fromParts(13, 14, 15, 1234)});
+        insert.setParameter(QStringLiteral("C"), QStringLiteral("Ёж"));
+        insert.setParameter(QStringLiteral("V"), QStringLiteral("Привет, 世界 😀"));
+        insert.setParameter(QStringLiteral("BO"), true);
+        insert.setParameter(QStringLiteral("BT"), QStringLiteral("Съешь же ещё этих мягких французских булок 漢字"));
+        insert.setParameter(QStringLiteral("BB"), m_binary);
+        insert.setParameter(QStringLiteral("OC"), QByteArray("\x00\xff\x10\x80", 4));
+        insert.execute();
+        QCOMPARE(insert.affectedRows(), 1);
+        insert.clearParameters();
+        insert.setParameter(QStringLiteral("ID"), 2);
+        insert.execute();
+        transaction.commit();
+
+        transaction.start();
+        fb::Statement select(m_attachment);
+        select.prepare(transaction, QStringLiteral("SELECT ID, S, I, B, N, D, N4, F, DP, DT, TM, TS, C, V, BO, BT, "
+                                                   "BB, OC, AR FROM T ORDER BY ID"));
+        select.execute();
+        QVERIFY(select.fetch());
+        QCOMPARE(*select.getInt64(1), -32768);
+        QCOMPARE(*select.getInt64(2), 2147483647);
+        QCOMPARE(*select.getInt64(3), qint64(1) << 62);
+        QCOMPARE(*select.getString(3), QStringLiteral("4611686018427387904"));
+        QCOMPARE(*select.getNumeric(4), (fb::Numeric{Q_INT64_C(123456789012345678), -4}));
+        QCOMPARE(*select.getString(4), QStringLiteral("12345678901234.5678"));
+        QCOMPARE(*select.getString(5), QStringLiteral("-1234567.89"));
+        QCOMPARE(*select.getString(6), QStringLiteral("-123.4"));
+        QCOMPARE(*select.getDouble(7), 1.5);
+        QCOMPARE(*select.getDouble(8), 3.141592653589793);
+        QCOMPARE(*select.getDate(9), QDate(1700, 3, 1));
+        QCOMPARE(select.getTime(10)->toString(), QStringLiteral("23:59:59.9999"));
+        QCOMPARE(select.getTimestamp(11)->toString(), QStringLiteral("2024-02-29 13:14:15.1234"));
+        QCOMPARE(*select.getString(12), QStringLiteral("Ёж        "));
+        QCOMPARE(*select.getString(13), QStringLiteral("Привет, 世界 😀"));
+        QCOMPARE(*select.getBool(14), true);
+        QCOMPARE(*select.getString(15), QStringLiteral("Съешь же ещё этих мягких французских булок 漢字"));
+        QVERIFY(*select.getBytes(16) == m_binary);
+        QCOMPARE(*select.getBytes(17), QByteArray("\x00\xff\x10\x80", 4));
+        QVERIFY(select.isNull(18));
+        QCOMPARE(select.value(4), QVariant(QStringLiteral("12345678901234.5678")));
+        QCOMPARE(select.value(3), QVariant(qint64(1) << 62));
+
+        QVERIFY(select.fetch());
+        QCOMPARE(*select.getInt64(0), 2);
+        for (int column = 1; column < select.columnCount(); ++column) {
+            QVERIFY2(select.isNull(column), qPrintable(select.column(column).alias));
+            QVERIFY(!select.getString(column).has_value());
+            QVERIFY(!select.value(column).isValid());
+        }
+        QVERIFY(!select.fetch());
+        transaction.commit();
+    }
+
+    void badSqlRaisesServerError_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("sqlCode");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("unknown table") << "SELECT *\n  FROM NO_SUCH_TABLE" << -204 << 2 << 8 << "NO_SUCH_TABLE";
+        QTest::newRow("syntax") << "SELECT 1 FROM RDB$DATABASE\nORDER BY BY" << -104 << 2 << 10 << "Token unknown";
+    }
+    void badSqlRaisesServerError()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, sqlCode);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(QString, words);
+        fb::Transaction transaction(m_attachment);
+        transaction.start();
+        fb::Statement statement(m_attachment);
+        try {
+            statement.prepare(transaction, sql);
+            QFAIL("prepare must fail");
+        } catch (const fb::FbError& error) {
+            QCOMPARE(error.sqlCode(), sqlCode);
+            QVERIFY2(error.message().contains(words), qPrintable(error.message()));
+            QCOMPARE(error.line(), line);
+            QCOMPARE(error.column(), column);
+            QVERIFY(error.gdsCode() != 0);
+            QCOMPARE(error.sqlState().size(), 5);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(FbTypesTest)
+#include "tst_fbtypes.moc"

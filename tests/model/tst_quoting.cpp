@@ -1,0 +1,178 @@
+// Identifier and literal quoting, connection strings and the precompiler hook.
+#include "model/ConnectionString.h"
+#include "model/PrecompileProcedure.h"
+#include "model/Quoting.h"
+
+#include <QtTest>
+
+using namespace model;
+
+namespace {
+
+// Stands in for the SQL layer's procedure-body parser: fails at the first "?".
+class QuestionMarkParser : public ProcedureBodyParser {
+public:
+    Result parse(const QString& text, int) override
+    {
+        Result result;
+        result.resultText = QStringLiteral("parsed");
+        const qsizetype at = text.indexOf(QLatin1Char('?'));
+        if (at >= 0) {
+            result.ok = false;
+            result.message = QStringLiteral("Unexpected token");
+            result.errorOffset = int(at);
+            result.errorLength = 2;
+        }
+        return result;
+    }
+};
+
+struct ParserGuard {
+    ~ParserGuard() { SetProcedureBodyParser(nullptr); }
+};
+
+} // namespace
+
+class QuotingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void quoteIdentifier_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("checkReserved");
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("reserved, check on") << "SELECT" << true << "\"SELECT\"";
+        QTest::newRow("reserved lower case, check on") << "select" << true << "\"select\"";
+        QTest::newRow("reserved, check off") << "SELECT" << false << "SELECT";
+        QTest::newRow("plain") << "ORDERS" << true << "ORDERS";
+        QTest::newRow("dollar and underscore") << "RDB$X_Y" << true << "RDB$X_Y";
+        QTest::newRow("digit") << "TABLE1" << true << "\"TABLE1\"";
+        QTest::newRow("mixed case") << "Orders" << false << "\"Orders\"";
+        QTest::newRow("embedded quote") << "A\"B" << false << "\"A\"\"B\"";
+        QTest::newRow("space") << "MY TABLE" << false << "\"MY TABLE\"";
+        QTest::newRow("empty") << "" << true << "";
+    }
+    void quoteIdentifier()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, checkReserved);
+        QFETCH(QString, quoted);
+        QCOMPARE(QuoteIdentifier(name, checkReserved, DefaultReservedWords()), quoted);
+        if (!name.isEmpty())
+            QCOMPARE(UnquoteIdentifier(DoubleQuoteName(name)), name);
+    }
+
+    void keywordListIsReplaceable()
+    {
+        const QSet<QString> saved = KeywordList();
+        struct Restore {
+            QSet<QString> words;
+            ~Restore() { SetKeywordList(QStringList(words.cbegin(), words.cend())); }
+        } restore{saved};
+        SetKeywordList({QStringLiteral("frobnicate")});
+        QCOMPARE(QuoteIdentifier(QStringLiteral("FROBNICATE"), true), QStringLiteral("\"FROBNICATE\""));
+        QCOMPARE(QuoteIdentifier(QStringLiteral("SELECT"), true), QStringLiteral("SELECT"));
+    }
+
+    void unquoteAndQuoteString()
+    {
+        QCOMPARE(UnquoteIdentifier(QStringLiteral("PLAIN")), QStringLiteral("PLAIN"));
+        QCOMPARE(UnquoteIdentifier(QStringLiteral("\"open")), QStringLiteral("open"));
+        QCOMPARE(UnquoteIdentifier(QString()), QString());
+        QCOMPARE(QuoteString(QStringLiteral("it's")), QStringLiteral("'it''s'"));
+        QCOMPARE(QuoteString(QString()), QStringLiteral("''"));
+    }
+
+    void connectionStrings_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("protocol");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("available");
+        QTest::newRow("local path") << "/data/x.fdb" << int(ConnectionProtocol::Local) << "(Local)" << "/data/x.fdb" << true;
+        QTest::newRow("alias") << "employee" << int(ConnectionProtocol::Local) << "(Local)" << "employee" << true;
+        QTest::newRow("host") << "srv:/data/db.fdb" << int(ConnectionProtocol::Tcp) << "srv" << "/data/db.fdb" << true;
+        QTest::newRow("ip and port") << "127.0.0.1/3051:/d/x.fdb" << int(ConnectionProtocol::Tcp) << "127.0.0.1/3051"
+                                     << "/d/x.fdb" << true;
+        QTest::newRow("windows path on host") << "srv:d:\\db.gdb" << int(ConnectionProtocol::Tcp) << "srv" << "d:\\db.gdb" << true;
+        QTest::newRow("inet url") << "inet://db.example:3050//var/x.fdb" << int(ConnectionProtocol::Tcp)
+                                  << "db.example/3050" << "/var/x.fdb" << true;
+        QTest::newRow("inet url alias") << "inet://srv/employee" << int(ConnectionProtocol::Tcp) << "srv" << "employee" << true;
+        QTest::newRow("drive letter") << "C:\\db\\x.gdb" << int(ConnectionProtocol::Local) << "(Local)" << "C:\\db\\x.gdb" << true;
+        QTest::newRow("named pipe") << "\\\\srv\\d\\db.gdb" << int(ConnectionProtocol::NamedPipe) << "srv" << "d\\db.gdb" << false;
+        QTest::newRow("spx") << "srv@vol:db.gdb" << int(ConnectionProtocol::Spx) << "srv" << "vol:db.gdb" << false;
+        QTest::newRow("xnet") << "xnet://employee" << int(ConnectionProtocol::SharedMemory) << "(Local)" << "" << false;
+        QTest::newRow("empty") << "" << int(ConnectionProtocol::Unrecognised) << "(Local)" << "" << false;
+    }
+    void connectionStrings()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, protocol);
+        QFETCH(QString, server);
+        QFETCH(QString, path);
+        QFETCH(bool, available);
+        const ConnectionString parsed = ConnectionString::parse(text);
+        QCOMPARE(int(parsed.protocol), protocol);
+        QCOMPARE(parsed.serverName(), server);
+        if (protocol != int(ConnectionProtocol::SharedMemory))
+            QCOMPARE(parsed.path, path);
+        QCOMPARE(parsed.isAvailable(), available);
+        QCOMPARE(parsed.unavailableReason().isEmpty(), available);
+    }
+
+    void dialogProtocolCodes()
+    {
+        QCOMPARE(GetConnectionProtocol(QStringLiteral("/data/x.fdb")), 0);
+        QCOMPARE(GetConnectionProtocol(QStringLiteral("\\\\srv\\d\\db.gdb")), 1);
+        QCOMPARE(GetConnectionProtocol(QStringLiteral("srv@db.gdb")), 2);
+        QCOMPARE(GetConnectionProtocol(QStringLiteral("srv:/db.gdb")), 3);
+        QCOMPARE(GetConnectionProtocol(QString()), 4);
+        const SplitConnection local = SplitConnectionString(QStringLiteral("/data/x.fdb"));
+        QCOMPARE(local.server, QString());
+        QCOMPARE(local.path, QStringLiteral("/data/x.fdb"));
+        QCOMPARE(local.protocol, 0);
+        const SplitConnection remote = SplitConnectionString(QStringLiteral("srv:d:\\db.gdb"));
+        QCOMPARE(remote.server, QStringLiteral("srv"));
+        QCOMPARE(remote.path, QStringLiteral("d:\\db.gdb"));
+        QCOMPARE(remote.protocol, 3);
+    }
+
+    void precompilerWithoutParserPasses()
+    {
+        TPrecompilerError error;
+        QString result = QStringLiteral("old");
+        QVERIFY(PrecompileProcedure(QStringLiteral("BEGIN ? END"), 3, error, result));
+        QCOMPARE(error.line, -1);
+        QCOMPARE(error.column, -1);
+        QVERIFY(result.isEmpty());
+    }
+
+    void precompilerErrorPosition_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::newRow("first line, 0-based") << "AS ?x" << 1 << 3;
+        QTest::newRow("third line, from 1") << "AS\nBEGIN\n  X = ?y;\nEND" << 3 << 7;
+    }
+    void precompilerErrorPosition()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        ParserGuard guard;
+        SetProcedureBodyParser(std::make_shared<QuestionMarkParser>());
+        TPrecompilerError error;
+        QString result;
+        QVERIFY(!PrecompileProcedure(text, 3, error, result));
+        QCOMPARE(result, QStringLiteral("parsed"));
+        QCOMPARE(error.line, line);
+        QCOMPARE(error.column, column);
+        QVERIFY(error.message.startsWith(QLatin1String("Precompiler Error: Unexpected token - ?")));
+        QVERIFY(error.message.endsWith(QLatin1Char('.')));
+    }
+};
+
+QTEST_GUILESS_MAIN(QuotingTest)
+#include "tst_quoting.moc"
