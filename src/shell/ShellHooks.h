@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -97,6 +98,8 @@ struct ShellHooks {
     std::function<void(model::TjxDatabase* database, const QString& objectName, int windowKind)> addRecent;
     // The explorer window, for placing child windows beside it; null while it does not exist.
     std::function<QObject*()> explorerWindow;
+    // The database's cached object names of a kind 1-7 (tables, views, ...), for object selectors.
+    std::function<QStringList(model::TjxDatabase& database, int objectType)> cachedObjectNames;
     // Runs steps through the compile dialog on the database; true when committed.
     std::function<bool(model::TjxDatabase& database, const std::vector<DuplicateFieldStep>& steps,
                        const QString& caption)> runSteps;
