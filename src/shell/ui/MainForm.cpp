@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QToolBar>
+#include <string_view>
 
 namespace shell {
 
@@ -69,10 +70,13 @@ QToolBar* MainForm::toolbar(const QString& objectName) const
 void MainForm::createMenusAndToolbars()
 {
     const std::pair<const char*, const char*> toolbars[] = {
-        {"StandartT", "Database"}, {"ToolsT", "Tools"},          {"NavigationT", "Navigation"},
+        {"StandartT", "Database"}, {"NavigationT", "Navigation"}, {"ToolsT", "Tools"},
         {"ControlT", "Control Toolbar"}, {"OptionsT", "Options"},
     };
     for (const auto& [name, title] : toolbars) {
+        // Text buttons are wide: the tools and the control buttons start rows of their own.
+        if (std::string_view(name) == "ToolsT" || std::string_view(name) == "ControlT")
+            addToolBarBreak();
         QToolBar* bar = addToolBar(QString::fromLatin1(title));
         bar->setObjectName(QString::fromLatin1(name));
     }
