@@ -10,10 +10,12 @@
 #include "shell/ui/MainMenus.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "shell/ui/TDBDependForm.h"
+#include "shell/ui/TSplashForm.h"
 #include "support/WidgetSnapshot.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -163,6 +165,27 @@ private slots:
         QCOMPARE(m_database->WindowCount(), 0);
         QCOMPARE(current->WindowCount(), 1);
         QCOMPARE(CurrentDatabase(), current);
+    }
+
+    void splashProgressStopsAtTheLastStep()
+    {
+        ShowSplash(false);
+        TSplashForm* splash = SplashForm();
+        QVERIFY(splash);
+        splash->SetStepCount(5);
+        for (int i = 1; i <= 6; ++i)
+            SplashProgress(QStringLiteral("step %1").arg(i));
+        QCOMPARE(splash->progress(), 5);
+        QCOMPARE(splash->progressText(), QStringLiteral("step 6"));
+        QVERIFY(splash->findChild<QWidget*>(QStringLiteral("CaptionL"))->isVisible());
+        QTest::mouseClick(splash->findChild<QWidget*>(QStringLiteral("Image")), Qt::LeftButton);
+        QVERIFY(SplashForm()); // the start-up splash stays
+        ShowSplash(true);
+        QPointer<TSplashForm> about = SplashForm();
+        QVERIFY(!about->findChild<QWidget*>(QStringLiteral("CaptionL"))->isVisible());
+        QTest::mouseClick(about->findChild<QWidget*>(QStringLiteral("Image")), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(about.isNull());
     }
 
     void snapshotOfTheMainStrip()

@@ -82,6 +82,7 @@ void MainForm::createMenusAndToolbars()
     }
     m_menus = new MainMenus(*this);
     connect(m_menus, &MainMenus::exitRequested, this, &QWidget::close);
+    connect(m_menus, &MainMenus::dropDatabaseRequested, this, &MainForm::DropDBMClick);
 }
 
 void MainForm::FillKeywordList()

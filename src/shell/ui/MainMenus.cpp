@@ -1,6 +1,7 @@
 #include "MainMenus.h"
 
 #include "ShellWindowServices.h"
+#include "TSplashForm.h"
 #include "TjxChildForm.h"
 
 #include "model/Options.h"
@@ -78,6 +79,10 @@ void MainMenus::runCommand(const QString& name)
     const auto command = shellHooks().commands.value(name);
     if (command)
         command();
+    else if (name == QStringLiteral("miAbout"))
+        ShowSplash(true);
+    else if (name == QStringLiteral("DropDBM"))
+        emit dropDatabaseRequested();
 }
 
 void MainMenus::buildDatabaseMenu()

@@ -39,6 +39,7 @@ public:
 
 signals:
     void exitRequested();
+    void dropDatabaseRequested();
 
 private:
     QAction* addAction(QMenu* menu, const QString& name, const QString& text, const QKeySequence& shortcut = {});
