@@ -20,12 +20,6 @@ TjxWindowsManager& WindowsManager()
     return manager;
 }
 
-model::TjxRegisteredDatabases& RegisteredDatabases()
-{
-    static model::TjxRegisteredDatabases databases;
-    return databases;
-}
-
 WindowStateFile* GlobalWindowStateFile()
 {
     return windowStateFile;

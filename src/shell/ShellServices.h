@@ -2,6 +2,7 @@
 // The shell's process-wide objects and the current database: the window manager, the
 // registered databases, the open window-state file, and the answers the main window's
 // rules and caption need. UI thread only; the main window sets them up at start-up.
+#include "Globals.h"
 #include "MainActionRules.h"
 
 #include <optional>
@@ -18,7 +19,6 @@ class TjxWindowsManager;
 class WindowStateFile;
 
 TjxWindowsManager& WindowsManager();
-model::TjxRegisteredDatabases& RegisteredDatabases();
 
 // Null while the main window has not opened it.
 WindowStateFile* GlobalWindowStateFile();

@@ -79,6 +79,7 @@ void StartupTest::startsOnEmptyFolderAndLeavesValidDataFileOnQuit()
     QVERIFY(file.read(home.filePath(QStringLiteral("Orvandale.dat"))));
     QVERIFY(file.warning().isEmpty());
     QVERIFY(!file.section(shell::DataFile::Layout).isEmpty());
+    QVERIFY(!file.section(shell::DataFile::Options).isEmpty());
     QCOMPARE(file.serialize().size(), QFileInfo(home.filePath(QStringLiteral("Orvandale.dat"))).size());
 }
 

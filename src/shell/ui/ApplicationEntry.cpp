@@ -1,6 +1,7 @@
 #include "ApplicationEntry.h"
 
 #include "MainForm.h"
+#include "ModelHooks.h"
 #include "TSplashForm.h"
 
 #include "kito/DataFolder.h"
@@ -55,6 +56,7 @@ int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClient
     application.setOrganizationName(QStringLiteral("orvandale"));
 
     ShellHooks& hooks = shellHooks();
+    installModelHooks(hooks);
     callHook(hooks.createPluginManager);
     callHook(hooks.loadKeyboardTemplates);
     callHook(hooks.initPluginEnvironment);
