@@ -1,6 +1,7 @@
+#include "fb/ClientLibrary.h"
 #include "shell/ui/ApplicationEntry.h"
 
 int main(int argc, char* argv[])
 {
-    return shell::runApplication(argc, argv, {});
+    return shell::runApplication(argc, argv, &fb::ClientLibrary::load);
 }

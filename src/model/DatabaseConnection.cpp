@@ -122,11 +122,11 @@ void DatabaseConnection::reportError(const QString& sql, const fb::FbError& erro
         OnConnectionLost();
 }
 
-bool DatabaseConnection::OpenQuery(const QString& sql, const QueryParameters& parameters)
+fb::Statement* DatabaseConnection::runMetadataStatement(const QString& sql, const QueryParameters& parameters)
 {
     if (!IsConnected()) {
         reportError(sql, fb::FbError(QStringLiteral("The database is not connected.")));
-        return false;
+        return nullptr;
     }
     try {
         m_metadataTransaction->ensureStarted();
@@ -136,35 +136,27 @@ bool DatabaseConnection::OpenQuery(const QString& sql, const QueryParameters& pa
         for (const auto& [name, value] : parameters)
             statement.setParameter(name, value);
         statement.execute(*m_metadataTransaction);
-        if (statement.fetch())
-            return true;
-        statement.close();
-        return false;
+        return &statement;
     } catch (const fb::FbError& error) {
         reportError(sql, error);
-        return false;
+        return nullptr;
     }
+}
+
+bool DatabaseConnection::OpenQuery(const QString& sql, const QueryParameters& parameters)
+{
+    fb::Statement* statement = runMetadataStatement(sql, parameters);
+    if (!statement)
+        return false;
+    if (NextRow())
+        return true;
+    CloseQuery();
+    return false;
 }
 
 bool DatabaseConnection::ExecQuery(const QString& sql, const QueryParameters& parameters)
 {
-    if (!IsConnected()) {
-        reportError(sql, fb::FbError(QStringLiteral("The database is not connected.")));
-        return false;
-    }
-    try {
-        m_metadataTransaction->ensureStarted();
-        fb::Statement& statement = cachedStatement(sql);
-        m_current = &statement;
-        statement.clearParameters();
-        for (const auto& [name, value] : parameters)
-            statement.setParameter(name, value);
-        statement.execute(*m_metadataTransaction);
-        return true;
-    } catch (const fb::FbError& error) {
-        reportError(sql, error);
-        return false;
-    }
+    return runMetadataStatement(sql, parameters) != nullptr;
 }
 
 bool DatabaseConnection::NextRow()

@@ -91,6 +91,8 @@ public:
 
 private:
     fb::Statement& cachedStatement(const QString& sql);
+    // Executes on the metadata transaction; errors are reported and give nullptr.
+    fb::Statement* runMetadataStatement(const QString& sql, const QueryParameters& parameters);
     void reportError(const QString& sql, const fb::FbError& error);
     void EventAlert(const QString& name, int count);
 

@@ -337,3 +337,32 @@ void TjxDatabase::QuickSaveWindows()
 }
 
 } // namespace model
+
+namespace model {
+
+ConnectionSettings TjxDatabase::connectionSettings() const
+{
+    ConnectionSettings values;
+    values.connectionString = m_settings.connectionString;
+    values.securityDatabasePath = m_settings.securityDatabasePath;
+    values.alias = m_settings.alias;
+    values.userName = m_settings.userName;
+    values.password = password();
+    values.role = m_settings.role;
+    values.characterSet = m_settings.characterSet;
+    values.capitalizeNames = m_settings.capitalizeNames;
+    values.noServices = m_settings.noServices;
+    values.eventsRegistered = m_settings.eventsRegistered;
+    values.eventNames = m_settings.eventNames;
+    return values;
+}
+
+void TjxDatabase::Connect(const QStringList& metadataTransactionParameters)
+{
+    ConnectionSettings values = connectionSettings();
+    values.metadataTransactionParameters = metadataTransactionParameters;
+    m_connection->setSettings(values);
+    m_connection->Connect();
+}
+
+} // namespace model

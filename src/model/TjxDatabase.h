@@ -2,11 +2,14 @@
 // One registered database: its stored registration, its password (kept in memory and in a
 // PasswordStore, never in the registration bytes) and the list of windows bound to it.
 // Owned by TjxRegisteredDatabases; used on the UI thread only. Windows are not owned.
+#include "ConnectionSettings.h"
+#include "DatabaseConnection.h"
 #include "RegistrationSettings.h"
 #include "TaggedStream.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace model {
@@ -71,8 +74,16 @@ public:
     void QuickSaveTick();
     void QuickSaveWindows();
 
-    // The database's connections (main, exception messages, security database) will be owned
-    // here once they exist; the registration above is all they need to open.
+    // The database's connections (main, exception messages, security database); closed when
+    // the registration goes.
+    DatabaseConnection& connection() { return *m_connection; }
+    const DatabaseConnection& connection() const { return *m_connection; }
+    // The registration values and the password, as the connections take them.
+    ConnectionSettings connectionSettings() const;
+    // Hands the current registration to the connections and opens the main one; throws
+    // fb::FbError. The metadata transaction takes the MetadataTPB option's lines.
+    void Connect(const QStringList& metadataTransactionParameters);
+    bool IsConnected() const { return m_connection->IsConnected(); }
 
 private:
     bool closeWindowsFromEnd(const std::function<bool(DatabaseWindow*)>& select);
@@ -86,6 +97,7 @@ private:
     bool m_passwordFromOldRecord = false;
     PasswordStore* m_passwordStore = nullptr;
 
+    std::unique_ptr<DatabaseConnection> m_connection = std::make_unique<DatabaseConnection>();
     std::vector<DatabaseWindow*> m_windows;
     bool m_refusedClose = false;
     int m_quickSaveMinutes = 0;

@@ -11,9 +11,12 @@ namespace {
 
 class Program {
 public:
-    explicit Program(const QString& home, const QStringList& arguments = {})
+    explicit Program(const QString& home, const QStringList& arguments = {},
+                     const QStringList& extraEnvironment = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& pair : extraEnvironment)
+            environment.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
         environment.insert(QStringLiteral("ORVANDALE_HOME"), home);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_process.setProcessEnvironment(environment);
@@ -63,6 +66,7 @@ private slots:
     void startsOnEmptyFolderAndLeavesValidDataFileOnQuit();
     void secondStartHandsOverItsCommandLineAndEnds();
     void startWorksAfterTheFirstInstanceWasKilled();
+    void missingClientLibraryShowsMessageAndWritesNothing();
 };
 
 void StartupTest::startsOnEmptyFolderAndLeavesValidDataFileOnQuit()
@@ -113,6 +117,21 @@ void StartupTest::startWorksAfterTheFirstInstanceWasKilled()
     }
     Program next(home.path());
     QVERIFY2(next.waitForOutput(RunningText), qPrintable(next.output()));
+}
+
+void StartupTest::missingClientLibraryShowsMessageAndWritesNothing()
+{
+    QTemporaryDir home;
+    Program program(home.path(), {}, {QStringLiteral("ORV_FBCLIENT=/nonexistent/libfbclient.so.2")});
+    // The error box waits for a person; its text is also on standard error.
+    QVERIFY2(program.waitForOutput(QStringLiteral("InterBase library gds32.dll not found in the path. Please install "
+                                                  "InterBase Client Software to use Orvandale.")),
+             qPrintable(program.output()));
+    QVERIFY(!program.output().contains(RunningText));
+    program.signal(SIGKILL);
+    QVERIFY(program.finish());
+    QVERIFY(!QFile::exists(home.filePath(QStringLiteral("Orvandale.dat"))));
+    QVERIFY(!QFile::exists(home.filePath(QStringLiteral("Orvandale.fms"))));
 }
 
 QTEST_GUILESS_MAIN(StartupTest)

@@ -1,0 +1,93 @@
+#include "CompileLog.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace model {
+
+namespace {
+const QString CRLF = QStringLiteral("\r\n");
+
+bool isTerminatedBody(TCompileStatementKind kind)
+{
+    switch (kind) {
+    case TCompileStatementKind::CreateTrigger:
+    case TCompileStatementKind::AlterTrigger:
+    case TCompileStatementKind::CreateProcedure:
+    case TCompileStatementKind::AlterProcedure: return true;
+    default: return false;
+    }
+}
+} // namespace
+
+QString CompileLogHeader(const QDateTime& when)
+{
+    const QLocale locale = QLocale::system();
+    const QString stamp = locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                          + locale.toString(when.time(), QLocale::LongFormat);
+    return CRLF + CRLF + CRLF + QStringLiteral("/*------ ") + stamp + QStringLiteral(" --------*/") + CRLF + CRLF;
+}
+
+QString MaskPasswords(const QString& text)
+{
+    static const QRegularExpression password(QStringLiteral("(\\bPASSWORD\\s*)'(?:[^']|'')*'"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString result = text;
+    return result.replace(password, QStringLiteral("\\1'*****'"));
+}
+
+QString FormatCompileLogEntry(const TCompileStatement& step)
+{
+    const QString text = MaskPasswords(step.SQLText);
+    if (isTerminatedBody(step.Kind))
+        return QStringLiteral("SET TERM ^ ;") + CRLF + CRLF + text + QLatin1Char('^') + CRLF + CRLF
+               + QStringLiteral("SET TERM ; ^") + CRLF + CRLF;
+    return text + QLatin1Char(';');
+}
+
+QString FormatCompileLog(const std::vector<TCompileStatement>& steps, const QDateTime& when)
+{
+    QString result;
+    for (const TCompileStatement& step : steps)
+        if (step.State == StepState::Succeeded)
+            result += CompileLogHeader(when) + FormatCompileLogEntry(step);
+    return result;
+}
+
+QString FormatDDLStatementsLog(const QStringList& lines, const QDateTime& when)
+{
+    QString body;
+    for (const QString& line : lines)
+        body += line + CRLF;
+    return CompileLogHeader(when) + MaskPasswords(body) + QLatin1Char(';');
+}
+
+bool AppendToDDLLog(const QString& path, const QString& text, QString* error)
+{
+    QFile file(path);
+    const QByteArray bytes = text.toUtf8();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush()) {
+        if (error)
+            *error = QStringLiteral("Unable to create/open log file: ") + path + QLatin1Char('!');
+        return false;
+    }
+    return true;
+}
+
+bool LogCompileSequence(const std::vector<TCompileStatement>& steps, const DDLLogSettings& log, QString* error)
+{
+    if (!log.active())
+        return true;
+    const QString text = FormatCompileLog(steps, QDateTime::currentDateTime());
+    return text.isEmpty() || AppendToDDLLog(log.path, text, error);
+}
+
+bool LogDDLStatements(const QStringList& lines, const DDLLogSettings& log, QString* error)
+{
+    if (!log.active())
+        return true;
+    return AppendToDDLLog(log.path, FormatDDLStatementsLog(lines, QDateTime::currentDateTime()), error);
+}
+
+} // namespace model

@@ -1,0 +1,168 @@
+#include "CompileRunner.h"
+
+#include "CompileErrorPosition.h"
+
+#include "fb/Attachment.h"
+#include "fb/FbError.h"
+
+#include <QtDebug>
+
+namespace model {
+
+namespace {
+// The server's code for a lost or unusable connection: nothing after it can run.
+constexpr int ConnectionSQLCode = -901;
+} // namespace
+
+QStringList CompileRunner::defaultTransactionParameters()
+{
+    return {QStringLiteral("isc_tpb_read_committed"), QStringLiteral("isc_tpb_rec_version"),
+            QStringLiteral("isc_tpb_nowait")};
+}
+
+CompileRunner::CompileRunner(fb::Attachment& attachment, TCompileSequence& sequence,
+                             const QStringList& transactionParameters)
+    : m_attachment(attachment), m_sequence(sequence),
+      m_transaction(std::make_unique<fb::Transaction>(attachment, transactionParameters))
+{
+}
+
+CompileRunner::~CompileRunner()
+{
+    rollback();
+}
+
+bool CompileRunner::isActive() const
+{
+    return m_transaction->isActive();
+}
+
+void CompileRunner::resetStates()
+{
+    for (TCompileStatement& step : m_sequence.steps())
+        step.State = StepState::NotRun;
+}
+
+int CompileRunner::attemptedCount() const
+{
+    int count = 0;
+    for (const TCompileStatement& step : m_sequence.steps())
+        count += step.Attempted ? 1 : 0;
+    return count;
+}
+
+bool CompileRunner::runStep(int index)
+{
+    TCompileStatement& step = m_sequence[index];
+    step.Attempted = true;
+    step.ExecutedText = step.SQLText;
+    if (m_observer)
+        m_observer(index, false);
+    try {
+        m_attachment.executeImmediate(*m_transaction, step.SQLText);
+        step.State = StepState::Succeeded;
+        step.ErrorMessage.clear();
+        step.ErrorLine = step.ErrorColumn = -1;
+    } catch (const fb::FbError& error) {
+        step.State = StepState::Failed;
+        step.ErrorMessage = error.message();
+        const ErrorPosition position = GetErrorPosition(step.ErrorMessage);
+        step.ErrorLine = position.line;
+        step.ErrorColumn = position.column;
+        step.SQLCode = error.sqlCode();
+        if (m_onError)
+            m_onError(step);
+    }
+    if (m_observer)
+        m_observer(index, true);
+    return step.State == StepState::Succeeded;
+}
+
+bool CompileRunner::runFrom(int first)
+{
+    for (int i = first; i < m_sequence.count(); ++i)
+        if (!runStep(i))
+            return false;
+    return true;
+}
+
+bool CompileRunner::run()
+{
+    rollback();
+    resetStates();
+    m_transaction->start();
+    m_succeeded = runFrom(0);
+    return m_succeeded;
+}
+
+bool CompileRunner::recompile()
+{
+    rollback();
+    resetStates();
+    m_transaction->start();
+    const int attempted = attemptedCount();
+    bool failed = false;
+    for (int i = 0; i < attempted; ++i) {
+        TCompileStatement& step = m_sequence[i];
+        if (!step.Checked)
+            continue;
+        if (!runStep(i)) {
+            failed = true;
+            if (step.SQLCode == ConnectionSQLCode)
+                break;
+        }
+    }
+    m_succeeded = !failed && runFrom(attempted);
+    return m_succeeded;
+}
+
+bool CompileRunner::canCommit() const
+{
+    if (!m_succeeded || !isActive())
+        return false;
+    for (const TCompileStatement& step : m_sequence.steps())
+        if (!step.Attempted || (step.Checked && step.State != StepState::Succeeded))
+            return false;
+    return true;
+}
+
+bool CompileRunner::commit(QString* error)
+{
+    try {
+        m_transaction->commit();
+        return true;
+    } catch (const fb::FbError& failure) {
+        const int last = attemptedCount() - 1;
+        if (last >= 0)
+            m_sequence[last].ErrorMessage = failure.message();
+        if (error)
+            *error = failure.message();
+        rollback();
+        resetStates();
+        m_succeeded = false;
+        return false;
+    }
+}
+
+void CompileRunner::rollback()
+{
+    if (!m_transaction->isActive())
+        return;
+    try {
+        m_transaction->rollback();
+    } catch (const fb::FbError& failure) {
+        // The transaction is gone either way; the failure only matters to the log.
+        qWarning() << "compile rollback failed:" << failure.message();
+    }
+    m_succeeded = false;
+}
+
+bool RecordCommittedSequence(const TCompileSequence& sequence, CompileHost& host, QString* logError)
+{
+    const bool logged = LogCompileSequence(sequence.steps(), host.ddlLog(), logError);
+    for (const ModelChange& change : SequenceModelChanges(sequence.steps()))
+        host.applyModelChange(change);
+    return logged;
+}
+
+} // namespace model

@@ -1,0 +1,74 @@
+#pragma once
+// Runs a compile sequence in one transaction of its own on a database's attachment: steps in
+// order, stopping at the first failure; a recompile rolls back and runs the ticked steps
+// again and then the steps not reached yet. Commit is allowed only when every step has been
+// reached and every ticked step succeeded. A step's database error is kept in the step and
+// never escapes; other exceptions pass through. Used on the UI thread only.
+#include "CompileHost.h"
+#include "TCompileSequence.h"
+
+#include "fb/Transaction.h"
+
+#include <functional>
+#include <memory>
+
+namespace fb {
+class Attachment;
+}
+
+namespace model {
+
+class CompileRunner {
+public:
+    // Called after a step's error fields are set; may extend its ErrorMessage.
+    using ErrorCallback = std::function<void(TCompileStatement&)>;
+    // Called before (finished = false) and after (finished = true) each step runs.
+    using StepObserver = std::function<void(int index, bool finished)>;
+
+    static QStringList defaultTransactionParameters();
+
+    CompileRunner(fb::Attachment& attachment, TCompileSequence& sequence,
+                  const QStringList& transactionParameters = defaultTransactionParameters());
+    ~CompileRunner();
+    CompileRunner(const CompileRunner&) = delete;
+    CompileRunner& operator=(const CompileRunner&) = delete;
+
+    void setErrorCallback(ErrorCallback callback) { m_onError = std::move(callback); }
+    void setStepObserver(StepObserver observer) { m_observer = std::move(observer); }
+
+    TCompileSequence& sequence() { return m_sequence; }
+    // Starts the transaction and runs the steps from the first until one fails.
+    bool run();
+    // Rolls back, starts again, reruns the attempted ticked steps (all of them, unless an
+    // error of SQL code -901 stops the loop), then, when none failed, the steps not reached.
+    bool recompile();
+    bool succeeded() const { return m_succeeded; }
+    // Every step reached, every ticked step run successfully, the transaction open.
+    bool canCommit() const;
+    // Commits. A failed commit is rolled back; its text goes to the last attempted step and
+    // into *error, and every step counts as not run.
+    bool commit(QString* error);
+    // Rolls back when active; an error of the rollback is reported to the log only.
+    void rollback();
+    bool isActive() const;
+
+private:
+    bool runStep(int index);
+    bool runFrom(int first);
+    void resetStates();
+    int attemptedCount() const;
+
+    fb::Attachment& m_attachment;
+    TCompileSequence& m_sequence;
+    std::unique_ptr<fb::Transaction> m_transaction;
+    ErrorCallback m_onError;
+    StepObserver m_observer;
+    bool m_succeeded = false;
+};
+
+// After a successful commit: appends the steps that ran to the DDL log, then applies their
+// model changes through the host. Returns false with the log's error when the log failed;
+// the model changes are applied either way.
+bool RecordCommittedSequence(const TCompileSequence& sequence, CompileHost& host, QString* logError);
+
+} // namespace model

@@ -1,0 +1,440 @@
+#include "TCompileSequence.h"
+
+#include "Quoting.h"
+
+#include <QRegularExpression>
+
+namespace model {
+
+namespace {
+const QString CRLF = QStringLiteral("\r\n");
+
+QString dropWord(quint8 objectType)
+{
+    switch (objectType) {
+    case 0: return QStringLiteral(" DOMAIN ");
+    case 1: return QStringLiteral(" TABLE ");
+    case 2: return QStringLiteral(" VIEW ");
+    case 3: return QStringLiteral(" PROCEDURE ");
+    case 4: return QStringLiteral(" TRIGGER ");
+    case 6: return QStringLiteral(" EXCEPTION ");
+    case 7: return QStringLiteral(" EXTERNAL FUNCTION ");
+    case 8: return QStringLiteral(" ROLE ");
+    default: return QStringLiteral(" ");
+    }
+}
+
+// The COMMENT ON word of an object type; empty for a type that has no description here.
+QString commentWord(quint8 objectType)
+{
+    switch (objectType) {
+    case 0: return QStringLiteral("DOMAIN");
+    case 1: return QStringLiteral("TABLE");
+    case 2: return QStringLiteral("VIEW");
+    case 3: return QStringLiteral("PROCEDURE");
+    case 4: return QStringLiteral("TRIGGER");
+    case 5: return QStringLiteral("SEQUENCE");
+    case 6: return QStringLiteral("EXCEPTION");
+    case 7: return QStringLiteral("EXTERNAL FUNCTION");
+    case 8: return QStringLiteral("ROLE");
+    case 9: return QStringLiteral("INDEX");
+    default: return {};
+    }
+}
+} // namespace
+
+TCompileSequence::TCompileSequence(NameQuoter quoter) : m_quote(std::move(quoter))
+{
+    if (!m_quote)
+        m_quote = [](const QString& name) { return QuoteIdentifier(name, true); };
+}
+
+TCompileStatement& TCompileSequence::add(TCompileStatementKind kind, const QString& name, const QString& text)
+{
+    TCompileStatement& step = m_steps.emplace_back();
+    step.Kind = kind;
+    step.ObjectName = name;
+    step.SQLText = text;
+    return step;
+}
+
+int TCompileSequence::FirstErrorIndex() const
+{
+    for (int i = 0; i < count(); ++i)
+        if (!m_steps[size_t(i)].ErrorMessage.isEmpty())
+            return i;
+    return -1;
+}
+
+void TCompileSequence::AddStatement(const TCompileStatement& statement)
+{
+    TCompileStatement& step = add(statement.Kind, statement.ObjectName, statement.SQLText);
+    step.ObjectType = statement.ObjectType;
+    if (statement.Kind == TCompileStatementKind::Description)
+        step.Lines = statement.Lines.value_or(QStringList());
+}
+
+QString TCompileSequence::columnList(const QStringList& columns) const
+{
+    QStringList quoted;
+    for (const QString& column : columns)
+        quoted << q(column);
+    return quoted.join(QLatin1Char(','));
+}
+
+QString TCompileSequence::constraintHead(const QString& table, const QString& constraint) const
+{
+    return QStringLiteral("alter table ") + q(table) + CRLF + QStringLiteral("add constraint ") + q(constraint) + CRLF;
+}
+
+QString TCompileSequence::descriptionText(quint8 objectType, const QString& name, const QString& table,
+                                          const QStringList& lines) const
+{
+    QString target;
+    if (objectType == 10 && !table.isEmpty())
+        target = QStringLiteral("COLUMN ") + q(table) + QLatin1Char('.') + q(name);
+    else if (const QString word = commentWord(objectType); !word.isEmpty())
+        target = word + QLatin1Char(' ') + q(name);
+    else
+        return {};
+    return QStringLiteral("COMMENT ON ") + target + QStringLiteral(" IS ") + QuoteString(lines.join(CRLF));
+}
+
+// Generators are sequences in Firebird 3: dropped by DDL, never by deleting catalogue rows.
+void TCompileSequence::AddDeleteGenerator(const QString& generator)
+{
+    add(TCompileStatementKind::DeleteGenerator, generator, QStringLiteral("DROP SEQUENCE ") + q(generator))
+        .ObjectType = 5;
+}
+
+void TCompileSequence::AddDropObject(quint8 objectType, const QString& name)
+{
+    if (objectType == 5) {
+        AddDeleteGenerator(name);
+        return;
+    }
+    add(TCompileStatementKind::DropObject, name, QStringLiteral("DROP") + dropWord(objectType) + q(name)).ObjectType =
+        objectType;
+}
+
+void TCompileSequence::AddDropColumn(const QString& table, const QString& column, int sqlDialect)
+{
+    const bool quoted = sqlDialect >= 3;
+    const QString text = QStringLiteral("alter table ") + (quoted ? DoubleQuoteName(table) : table)
+                         + QStringLiteral(" drop ") + (quoted ? DoubleQuoteName(column) : column);
+    add(TCompileStatementKind::DropColumn, column, text).ObjectType = 10;
+}
+
+void TCompileSequence::AddDropConstraint(const QString& table, const QString& constraint)
+{
+    add(TCompileStatementKind::DropConstraint, constraint,
+        QStringLiteral("ALTER TABLE ") + q(table) + QStringLiteral(" DROP CONSTRAINT ") + q(constraint))
+        .ObjectType = 10;
+}
+
+void TCompileSequence::AddDropDomainDefault(const QString& domain)
+{
+    add(TCompileStatementKind::DropDomainDefault, domain,
+        QStringLiteral("ALTER DOMAIN ") + q(domain) + QStringLiteral(" DROP DEFAULT"));
+}
+
+void TCompileSequence::AddDropDomainCheck(const QString& domain)
+{
+    add(TCompileStatementKind::DropDomainCheck, domain,
+        QStringLiteral("ALTER DOMAIN ") + q(domain) + QStringLiteral(" DROP CONSTRAINT"));
+}
+
+void TCompileSequence::AddDropIndex(const QString& index)
+{
+    add(TCompileStatementKind::DropIndex, index, QStringLiteral("drop index ") + q(index)).ObjectType = 9;
+}
+
+void TCompileSequence::AddDropException(const QString& exception)
+{
+    add(TCompileStatementKind::DropException, exception, QStringLiteral("DROP EXCEPTION ") + q(exception))
+        .ObjectType = 6;
+}
+
+void TCompileSequence::AddDropView(const QString& view)
+{
+    add(TCompileStatementKind::DropView, view, QStringLiteral("DROP VIEW ") + q(view)).ObjectType = 2;
+}
+
+void TCompileSequence::AddCreateDomain(const QString& domain, const QString& text)
+{
+    add(TCompileStatementKind::CreateDomain, domain, text).ObjectType = 0;
+}
+
+void TCompileSequence::AddRenameDomain(const QString& oldName, const QString& newName)
+{
+    TCompileStatement& step = add(TCompileStatementKind::RenameDomain, oldName,
+                                  QStringLiteral("ALTER DOMAIN ") + q(oldName) + QStringLiteral(" TO ") + q(newName));
+    step.NewName = newName;
+}
+
+void TCompileSequence::AddDescription(const QString& name, quint8 objectType, const QStringList& lines)
+{
+    TCompileStatement& step =
+        add(TCompileStatementKind::Description, name, descriptionText(objectType, name, QString(), lines));
+    step.ObjectType = objectType;
+    step.Lines = lines;
+}
+
+void TCompileSequence::AddDomainDefault(const QString& domain, const QString& defaultValue)
+{
+    add(TCompileStatementKind::DomainDefault, domain,
+        QStringLiteral("ALTER DOMAIN ") + q(domain) + QStringLiteral(" SET DEFAULT ") + defaultValue);
+}
+
+void TCompileSequence::AddDomainCheck(const QString& domain, const QString& expression)
+{
+    add(TCompileStatementKind::DomainCheck, domain,
+        QStringLiteral("ALTER DOMAIN ") + q(domain) + QStringLiteral(" ADD CHECK (") + expression
+            + QLatin1Char(')'));
+}
+
+void TCompileSequence::AddCreateTable(const QString& table, const QString& text)
+{
+    add(TCompileStatementKind::CreateTable, table, text).ObjectType = 1;
+}
+
+void TCompileSequence::AddFieldStatement(const QString& column, const QString& text)
+{
+    add(TCompileStatementKind::FieldStatement, column, text).ObjectType = 10;
+}
+
+void TCompileSequence::AddCreateGenerator(const QString& generator)
+{
+    add(TCompileStatementKind::CreateGenerator, generator, QStringLiteral("CREATE SEQUENCE ") + q(generator))
+        .ObjectType = 5;
+}
+
+void TCompileSequence::AddSetGenerator(const QString& generator, qint64 value)
+{
+    add(TCompileStatementKind::SetGenerator, generator,
+        QStringLiteral("SET GENERATOR ") + q(generator) + QStringLiteral(" TO ") + QString::number(value))
+        .ObjectType = 5;
+}
+
+void TCompileSequence::AddCreateTrigger(const QString& trigger, const QString& text)
+{
+    const QString name = trigger.trimmed().isEmpty() ? GetCreatedObjectName(text, 4) : trigger;
+    add(TCompileStatementKind::CreateTrigger, name, text).ObjectType = 4;
+}
+
+void TCompileSequence::AddAlterTrigger(const QString& trigger, const QString& text)
+{
+    add(TCompileStatementKind::AlterTrigger, trigger, text).ObjectType = 4;
+}
+
+void TCompileSequence::AddRenameColumn(const QString& table, const QString& oldName, const QString& newName)
+{
+    TCompileStatement& step = add(TCompileStatementKind::RenameColumn, oldName,
+                                  QStringLiteral("ALTER TABLE ") + q(table) + QStringLiteral(" ALTER COLUMN ")
+                                      + q(oldName) + QStringLiteral(" TO ") + q(newName));
+    step.ObjectType = 10;
+    step.TableName = table;
+    step.NewName = newName;
+}
+
+void TCompileSequence::AddColumnDescription(const QString& table, const QString& column, const QStringList& lines)
+{
+    TCompileStatement& step =
+        add(TCompileStatementKind::ColumnDescription, column, descriptionText(10, column, table, lines));
+    step.ObjectType = 10;
+    step.TableName = table;
+    step.Lines = lines;
+}
+
+void TCompileSequence::AddAlterException(const QString& exception, const QString& message)
+{
+    add(TCompileStatementKind::AlterException, exception,
+        QStringLiteral("ALTER EXCEPTION ") + q(exception) + QLatin1Char(' ') + QuoteString(message))
+        .ObjectType = 6;
+}
+
+void TCompileSequence::AddCreateProcedure(const QString& procedure, const QString& text)
+{
+    add(TCompileStatementKind::CreateProcedure, procedure, text).ObjectType = 3;
+}
+
+void TCompileSequence::AddAlterProcedure(const QString& procedure, const QString& text)
+{
+    add(TCompileStatementKind::AlterProcedure, procedure, text).ObjectType = 3;
+}
+
+void TCompileSequence::AddCreateView(const QString& view, const QString& text)
+{
+    add(TCompileStatementKind::CreateView, view, text).ObjectType = 2;
+}
+
+void TCompileSequence::AddPrimaryKey(const QString& table, const QString& constraint, const QStringList& columns)
+{
+    add(TCompileStatementKind::PrimaryKey, table,
+        constraintHead(table, constraint) + QStringLiteral("primary key (") + columnList(columns) + QLatin1Char(')'))
+        .ObjectType = 1;
+}
+
+void TCompileSequence::AddUniqueConstraint(const QString& table, const QString& constraint,
+                                           const QStringList& columns)
+{
+    add(TCompileStatementKind::UniqueConstraint, table,
+        constraintHead(table, constraint) + QStringLiteral("unique (") + columnList(columns) + QLatin1Char(')'))
+        .ObjectType = 1;
+}
+
+void TCompileSequence::AddForeignKey(const QString& table, const QString& constraint,
+                                     const QString& referencedTable, const QStringList& columns,
+                                     const QStringList& referencedColumns, const QString& updateRule,
+                                     const QString& deleteRule)
+{
+    QString text = constraintHead(table, constraint) + QStringLiteral("foreign key (") + columnList(columns)
+                   + QLatin1Char(')') + CRLF + QStringLiteral("references ") + q(referencedTable) + QLatin1Char('(')
+                   + columnList(referencedColumns) + QLatin1Char(')');
+    if (!deleteRule.isEmpty())
+        text += CRLF + QStringLiteral("on delete ") + deleteRule;
+    if (!updateRule.isEmpty())
+        text += CRLF + QStringLiteral("on update ") + updateRule;
+    add(TCompileStatementKind::ForeignKey, table, text).ObjectType = 1;
+}
+
+void TCompileSequence::AddCheckConstraint(const QString& table, const QString& constraint,
+                                          const QString& expression)
+{
+    QString body = expression;
+    while (body.endsWith(QLatin1Char('\n')) || body.endsWith(QLatin1Char('\r')))
+        body.chop(1);
+    add(TCompileStatementKind::CheckConstraint, table,
+        constraintHead(table, constraint) + QStringLiteral("check (") + body + QLatin1Char(')'))
+        .ObjectType = 1;
+}
+
+void TCompileSequence::AddCreateException(const QString& exception, const QString& message)
+{
+    add(TCompileStatementKind::CreateException, exception,
+        QStringLiteral("CREATE EXCEPTION ") + q(exception) + QLatin1Char(' ') + QuoteString(message))
+        .ObjectType = 6;
+}
+
+void TCompileSequence::AddCreateIndex(const QString& table, const QString& index, bool unique, bool ascending,
+                                      const QStringList& columns)
+{
+    const QString text = QStringLiteral("create ") + (unique ? QStringLiteral("unique ") : QString())
+                         + (ascending ? QString() : QStringLiteral("descending ")) + QStringLiteral("index ")
+                         + q(index) + CRLF + QStringLiteral("on ") + q(table) + QStringLiteral(" (")
+                         + columnList(columns) + QLatin1Char(')');
+    add(TCompileStatementKind::CreateIndex, index, text).ObjectType = 9;
+}
+
+// The index name is quoted like every other name, so a mixed-case index can be switched.
+void TCompileSequence::AddIndexActivity(const QString& index, bool active)
+{
+    add(TCompileStatementKind::IndexActivity, index,
+        QStringLiteral("alter index ") + q(index) + (active ? QStringLiteral(" active") : QStringLiteral(" inactive")))
+        .ObjectType = 9;
+}
+
+void TCompileSequence::AddCreateUDF(const QString& function, const QString& text)
+{
+    add(TCompileStatementKind::CreateUDF, function, text).ObjectType = 7;
+}
+
+void TCompileSequence::AddDropUDF(const QString& function)
+{
+    add(TCompileStatementKind::DropUDF, function, QStringLiteral("DROP EXTERNAL FUNCTION ") + q(function))
+        .ObjectType = 7;
+}
+
+void TCompileSequence::AddCreateRole(const QString& role)
+{
+    add(TCompileStatementKind::CreateRole, role, QStringLiteral("CREATE ROLE ") + q(role)).ObjectType = 8;
+}
+
+void TCompileSequence::AddDropRole(const QString& role)
+{
+    add(TCompileStatementKind::DropRole, role, QStringLiteral("DROP ROLE ") + q(role)).ObjectType = 8;
+}
+
+void TCompileSequence::AddQuery(const QString& name, const QString& text)
+{
+    add(TCompileStatementKind::Query, name, text);
+}
+
+QString TCompileSequence::PrivilegesToText(quint32 privileges)
+{
+    static const std::pair<quint32, const char*> words[] = {
+        {Privilege::Select, "SELECT"},   {Privilege::Update, "UPDATE"},   {Privilege::Delete, "DELETE"},
+        {Privilege::Insert, "INSERT"},   {Privilege::Execute, "EXECUTE"}, {Privilege::References, "REFERENCES"}};
+    QStringList result;
+    for (const auto& [bit, word] : words)
+        if (privileges & bit)
+            result << QLatin1String(word);
+    return result.join(QStringLiteral(", "));
+}
+
+void TCompileSequence::AddGrant(const QString& grantee, const QString& object, int granteeKind, int objectKind,
+                                quint32 privileges)
+{
+    QString to;
+    switch (granteeKind) {
+    case 2: to = QStringLiteral("VIEW ") + q(grantee); break;
+    case 3: to = QStringLiteral("PROCEDURE ") + q(grantee); break;
+    case 4: to = QStringLiteral("TRIGGER ") + q(grantee); break;
+    default: to = grantee.toUpper() == QLatin1String("PUBLIC") ? grantee : q(grantee); break;
+    }
+    const QString on = objectKind == 3 ? QStringLiteral("PROCEDURE ") + q(object) : q(object);
+    QString text = QStringLiteral("GRANT ") + PrivilegesToText(privileges) + QStringLiteral(" ON ") + on
+                   + QStringLiteral(" TO ") + to;
+    if (privileges & Privilege::GrantOptionMask)
+        text += QStringLiteral(" WITH GRANT OPTION");
+    add(TCompileStatementKind::Grant, grantee, text);
+}
+
+void TCompileSequence::AddSetStatistics(const QString& index)
+{
+    add(TCompileStatementKind::SetStatistics, index, QStringLiteral("SET STATISTICS INDEX ") + q(index))
+        .ObjectType = 9;
+}
+
+void TCompileSequence::AddTriggerActivity(const QString& trigger, bool active)
+{
+    add(TCompileStatementKind::TriggerActivity, trigger,
+        QStringLiteral("ALTER TRIGGER ") + q(trigger) + (active ? QStringLiteral(" ACTIVE") : QStringLiteral(" INACTIVE")))
+        .ObjectType = 4;
+}
+
+void TCompileSequence::AddDuplicate(const QString& name, const QString& text)
+{
+    add(TCompileStatementKind::Duplicate, name, text);
+}
+
+// The value becomes a literal: a caller's text never reaches the statement unquoted.
+void TCompileSequence::AddUpdateColumn(const QString& table, const QString& column, const QString& value)
+{
+    add(TCompileStatementKind::UpdateColumn, table,
+        QStringLiteral("update ") + q(table) + QStringLiteral(" set ") + q(column) + QLatin1Char('=')
+            + QuoteString(value))
+        .ObjectType = 1;
+}
+
+QString TCompileSequence::GetCreatedObjectName(const QString& text, quint8 objectType)
+{
+    QString word;
+    switch (objectType) {
+    case 2: word = QStringLiteral("VIEW"); break;
+    case 3: word = QStringLiteral("PROCEDURE"); break;
+    case 4: word = QStringLiteral("TRIGGER"); break;
+    default: return {};
+    }
+    const QString head = QStringLiteral("^[\\x01-\\x20]*CREATE[\\x01-\\x20]+") + word + QStringLiteral("[\\x01-\\x20]+");
+    const QRegularExpression quotedName(head + QStringLiteral("\"((?:[^\"]|\"\")*)\""),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (const auto match = quotedName.match(text); match.hasMatch())
+        return match.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    const QRegularExpression plainName(head + QStringLiteral("([$0-9A-Z_]+)"), QRegularExpression::CaseInsensitiveOption);
+    if (const auto match = plainName.match(text); match.hasMatch())
+        return match.captured(1);
+    return {};
+}
+
+} // namespace model

@@ -1,0 +1,111 @@
+#pragma once
+// The ordered list of DDL steps that an editor or tool wants run, in execution order. Adders
+// build each step's exact statement text; every identifier goes through the sequence's name
+// quoter and every outside text that becomes a literal through QuoteString. Owns its steps;
+// used on the UI thread only.
+#include "TCompileStatement.h"
+
+#include <QList>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace model {
+
+// Turns an object name into its SQL form (QuoteIdentifier with the reserved-word check on).
+using NameQuoter = std::function<QString(const QString&)>;
+
+// Privilege bits of a grant (as the grant records keep them).
+namespace Privilege {
+constexpr quint32 Select = 1, Update = 4, Delete = 16, Insert = 64, Execute = 256, References = 512;
+constexpr quint32 GrantOptionMask = 1194;
+} // namespace Privilege
+
+class TCompileSequence {
+public:
+    // Without a quoter, names go through QuoteIdentifier with the reserved-word check on.
+    explicit TCompileSequence(NameQuoter quoter = {});
+
+    int count() const { return int(m_steps.size()); }
+    bool isEmpty() const { return m_steps.empty(); }
+    TCompileStatement& operator[](int index) { return m_steps[size_t(index)]; }
+    const TCompileStatement& operator[](int index) const { return m_steps[size_t(index)]; }
+    std::vector<TCompileStatement>& steps() { return m_steps; }
+    const std::vector<TCompileStatement>& steps() const { return m_steps; }
+    const NameQuoter& quoter() const { return m_quote; }
+
+    void ClearStatements() { m_steps.clear(); }
+    // Index of the first step with an error, -1 when there is none.
+    int FirstErrorIndex() const;
+    // Appends a copy of a prepared step: kind, text, object name and type; lines only for a
+    // description; no table, no error.
+    void AddStatement(const TCompileStatement& statement);
+
+    void AddDeleteGenerator(const QString& generator);
+    void AddDropObject(quint8 objectType, const QString& name);
+    void AddDropColumn(const QString& table, const QString& column, int sqlDialect);
+    void AddDropConstraint(const QString& table, const QString& constraint);
+    void AddDropDomainDefault(const QString& domain);
+    void AddDropDomainCheck(const QString& domain);
+    void AddDropIndex(const QString& index);
+    void AddDropException(const QString& exception);
+    void AddDropView(const QString& view);
+    void AddCreateDomain(const QString& domain, const QString& text);
+    void AddRenameDomain(const QString& oldName, const QString& newName);
+    void AddDescription(const QString& name, quint8 objectType, const QStringList& lines);
+    void AddDomainDefault(const QString& domain, const QString& defaultValue);
+    void AddDomainCheck(const QString& domain, const QString& expression);
+    void AddCreateTable(const QString& table, const QString& text);
+    void AddFieldStatement(const QString& column, const QString& text);
+    void AddCreateGenerator(const QString& generator);
+    void AddSetGenerator(const QString& generator, qint64 value);
+    void AddCreateTrigger(const QString& trigger, const QString& text);
+    void AddAlterTrigger(const QString& trigger, const QString& text);
+    void AddRenameColumn(const QString& table, const QString& oldName, const QString& newName);
+    void AddColumnDescription(const QString& table, const QString& column, const QStringList& lines);
+    void AddAlterException(const QString& exception, const QString& message);
+    void AddCreateProcedure(const QString& procedure, const QString& text);
+    void AddAlterProcedure(const QString& procedure, const QString& text);
+    void AddCreateView(const QString& view, const QString& text);
+    void AddPrimaryKey(const QString& table, const QString& constraint, const QStringList& columns);
+    void AddUniqueConstraint(const QString& table, const QString& constraint, const QStringList& columns);
+    void AddForeignKey(const QString& table, const QString& constraint, const QString& referencedTable,
+                       const QStringList& columns, const QStringList& referencedColumns, const QString& updateRule,
+                       const QString& deleteRule);
+    void AddCheckConstraint(const QString& table, const QString& constraint, const QString& expression);
+    void AddCreateException(const QString& exception, const QString& message);
+    void AddCreateIndex(const QString& table, const QString& index, bool unique, bool ascending,
+                        const QStringList& columns);
+    void AddIndexActivity(const QString& index, bool active);
+    void AddCreateUDF(const QString& function, const QString& text);
+    void AddDropUDF(const QString& function);
+    void AddCreateRole(const QString& role);
+    void AddDropRole(const QString& role);
+    void AddQuery(const QString& name, const QString& text);
+    // Grantee kinds: 2 view, 3 procedure, 4 trigger, anything else a user, role or PUBLIC.
+    // Object kinds: 3 procedure, anything else a table or view.
+    void AddGrant(const QString& grantee, const QString& object, int granteeKind, int objectKind,
+                  quint32 privileges);
+    void AddSetStatistics(const QString& index);
+    void AddTriggerActivity(const QString& trigger, bool active);
+    void AddDuplicate(const QString& name, const QString& text);
+    void AddUpdateColumn(const QString& table, const QString& column, const QString& value);
+
+    // The name a CREATE VIEW (2), PROCEDURE (3) or TRIGGER (4) text creates; empty otherwise.
+    static QString GetCreatedObjectName(const QString& text, quint8 objectType);
+    static QString PrivilegesToText(quint32 privileges);
+    // The statement that sets an object's description; empty for a type without one.
+    QString descriptionText(quint8 objectType, const QString& name, const QString& table,
+                            const QStringList& lines) const;
+
+private:
+    TCompileStatement& add(TCompileStatementKind kind, const QString& name, const QString& text);
+    QString q(const QString& name) const { return m_quote(name); }
+    QString columnList(const QStringList& columns) const;
+    QString constraintHead(const QString& table, const QString& constraint) const;
+
+    NameQuoter m_quote;
+    std::vector<TCompileStatement> m_steps;
+};
+
+} // namespace model

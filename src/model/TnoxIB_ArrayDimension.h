@@ -1,0 +1,28 @@
+#pragma once
+// The array bounds of a column or domain, one {lower, upper} pair per dimension in order.
+#include <QList>
+#include <QString>
+
+namespace model {
+
+struct ArrayBounds {
+    qint32 lower = 0;
+    qint32 upper = 0;
+    bool operator==(const ArrayBounds&) const = default;
+};
+
+class TnoxIB_ArrayDimension {
+public:
+    void AddBounds(qint32 lower, qint32 upper) { m_bounds.append({lower, upper}); }
+    ArrayBounds GetBounds(int index) const { return m_bounds.at(index); }
+    int count() const { return int(m_bounds.size()); }
+    bool HasDimensions() const { return !m_bounds.isEmpty(); }
+    void Clear() { m_bounds.clear(); }
+    // "[1:10,0:5]"; empty without dimensions.
+    QString GetText() const;
+
+private:
+    QList<ArrayBounds> m_bounds;
+};
+
+} // namespace model

@@ -1,0 +1,220 @@
+// The compile dialog offscreen: rows and results, fixing a failed statement and recompiling,
+// commit with the DDL log and model changes, rollback, and the unattended mode.
+#include "model/ui/CompileDialog.h"
+#include "model/ui/RunCompileSequence.h"
+#include "support/TempDatabase.h"
+#include "support/WidgetSnapshot.h"
+
+#include "fb/Attachment.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+#include <Qsci/qsciscintilla.h>
+
+using namespace model;
+
+namespace {
+QString quote(const QString& name)
+{
+    return name;
+}
+
+fb::Attachment attach(const testsupport::TempDatabase& database)
+{
+    return fb::Attachment::attach(database.path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")});
+}
+
+int relationCount(fb::Attachment& attachment, const QString& name)
+{
+    fb::Transaction transaction(attachment);
+    transaction.start();
+    fb::Statement statement(attachment);
+    statement.prepare(transaction,
+                      QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = '%1'").arg(name));
+    statement.execute(transaction);
+    statement.fetch();
+    const int count = int(statement.getInt64(0).value_or(-1));
+    statement.close();
+    transaction.commit();
+    return count;
+}
+
+class RecordingHost : public CompileHost {
+public:
+    DDLLogSettings log;
+    QList<ModelChange> changes;
+    DDLLogSettings ddlLog() const override { return log; }
+    void applyModelChange(const ModelChange& change) override { changes << change; }
+};
+
+void fiveSteps(TCompileSequence& sequence)
+{
+    sequence.AddCreateTable("T1", "CREATE TABLE T1 (A INTEGER)");
+    sequence.AddCreateTable("T2", "CREATE TABLE T2 (A INTEGER,,)");
+    sequence.AddCreateProcedure("P1", "CREATE PROCEDURE P1 AS BEGIN END");
+    sequence.AddCreateGenerator("G1");
+    sequence.AddDropObject(1, "OLD_T");
+}
+
+// Runs a check on the shown dialog and closes it (rolling back) whatever the check did, so a
+// failed comparison cannot leave the modal loop running.
+std::function<void(CompileDialog&)> guarded(std::function<void(CompileDialog&)> check)
+{
+    return [check](CompileDialog& dialog) {
+        check(dialog);
+        if (dialog.isVisible())
+            dialog.reject();
+    };
+}
+
+QStringList results(const QTreeWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        texts << list->topLevelItem(i)->text(1);
+    return texts;
+}
+} // namespace
+
+class TestCompileDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void failureThenFixRecompileAndCommit();
+    void rollbackLeavesDatabaseAsItWas();
+    void unattendedSuccessShowsNoDialog();
+    void unattendedFailureShowsDialog();
+};
+
+void TestCompileDialog::failureThenFixRecompileAndCommit()
+{
+    testsupport::TempDatabase database(QStringLiteral("CREATE TABLE OLD_T (A INTEGER);"));
+    QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+    fb::Attachment attachment = attach(database);
+    QTemporaryDir dir;
+    RecordingHost host;
+    host.log = {true, dir.filePath(QStringLiteral("ddl.sql"))};
+    TCompileSequence sequence(quote);
+    fiveSteps(sequence);
+
+    bool checked = false;
+    CompileTarget target;
+    target.attachment = &attachment;
+    target.host = &host;
+    target.onDialogShown = guarded([&](CompileDialog& dialog) {
+        QTreeWidget* list = dialog.stepList();
+        QCOMPARE(results(list), (QStringList{"Successful", "Error!"}));
+        QCOMPARE(list->currentItem(), list->topLevelItem(1));
+        QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("Creating table \"T2\"..."));
+        QVERIFY(!dialog.commitButton()->isVisibleTo(&dialog));
+        QVERIFY(dialog.copyButton()->isVisibleTo(&dialog));
+        QCOMPARE(dialog.pages()->currentIndex(), 1);
+        testsupport::saveWidgetPng(&dialog, QStringLiteral("compile-dialog-failed"));
+
+        dialog.statementEditor()->setText(QStringLiteral("CREATE TABLE T2 (A INTEGER)"));
+        dialog.recompile();
+        QCOMPARE(results(list), (QStringList{"Successful", "Successful", "Successful", "Successful", "Successful"}));
+        QVERIFY(dialog.commitButton()->isVisibleTo(&dialog));
+        QVERIFY(!dialog.copyButton()->isVisibleTo(&dialog));
+        QCOMPARE(dialog.pages()->currentIndex(), 0);
+        testsupport::saveWidgetPng(&dialog, QStringLiteral("compile-dialog-recompiled"));
+        checked = true;
+        dialog.commitButton()->click();
+    });
+    QVERIFY(RunCompileSequence(sequence, QStringLiteral("Compiling"), true, {}, target));
+    QVERIFY(checked);
+    QCOMPARE(relationCount(attachment, "T1"), 1);
+    QCOMPARE(relationCount(attachment, "T2"), 1);
+    QCOMPARE(relationCount(attachment, "OLD_T"), 0);
+
+    QFile log(host.log.path);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    QCOMPARE(text.count(QStringLiteral("\r\n\r\n\r\n/*------ ")), 5);
+    QVERIFY(text.contains(QStringLiteral(" --------*/\r\n\r\nCREATE TABLE T2 (A INTEGER);")));
+    QVERIFY(text.contains(
+        QStringLiteral("SET TERM ^ ;\r\n\r\nCREATE PROCEDURE P1 AS BEGIN END^\r\n\r\nSET TERM ; ^\r\n\r\n")));
+    QVERIFY(!text.contains(QStringLiteral("INTEGER,,")));
+    using A = ModelChange::Action;
+    QCOMPARE(host.changes, (QList<ModelChange>{{A::Created, "T1", 1},
+                                               {A::Created, "T2", 1},
+                                               {A::Created, "P1", 3},
+                                               {A::Created, "G1", 5},
+                                               {A::Dropped, "OLD_T", 1}}));
+}
+
+void TestCompileDialog::rollbackLeavesDatabaseAsItWas()
+{
+    testsupport::TempDatabase database(QStringLiteral("CREATE TABLE OLD_T (A INTEGER);"));
+    QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+    fb::Attachment attachment = attach(database);
+    RecordingHost host;
+    TCompileSequence sequence(quote);
+    sequence.AddCreateTable("T1", "CREATE TABLE T1 (A INTEGER)");
+    sequence.AddDropObject(1, "OLD_T");
+    CompileTarget target;
+    target.attachment = &attachment;
+    target.host = &host;
+    target.onDialogShown = guarded([](CompileDialog& dialog) {
+        QVERIFY(dialog.commitButton()->isVisibleTo(&dialog));
+        dialog.rollbackButton()->click();
+    });
+    QVERIFY(!RunCompileSequence(sequence, QStringLiteral("Compiling"), true, {}, target));
+    QCOMPARE(relationCount(attachment, "T1"), 0);
+    QCOMPARE(relationCount(attachment, "OLD_T"), 1);
+    QVERIFY(host.changes.isEmpty());
+}
+
+void TestCompileDialog::unattendedSuccessShowsNoDialog()
+{
+    testsupport::TempDatabase database;
+    QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+    fb::Attachment attachment = attach(database);
+    RecordingHost host;
+    TCompileSequence sequence(quote);
+    sequence.AddCreateTable("T1", "CREATE TABLE T1 (A INTEGER)");
+    bool shown = false;
+    CompileTarget target;
+    target.attachment = &attachment;
+    target.host = &host;
+    target.onDialogShown = guarded([&shown](CompileDialog& dialog) {
+        shown = true;
+        dialog.rollbackButton()->click();
+    });
+    QVERIFY(RunCompileSequence(sequence, QStringLiteral("Compiling"), false, {}, target));
+    QVERIFY(!shown);
+    QCOMPARE(relationCount(attachment, "T1"), 1);
+    QCOMPARE(host.changes.size(), 1);
+    TCompileSequence empty(quote);
+    QVERIFY(RunCompileSequence(empty, QStringLiteral("Compiling"), true, {}, target));
+}
+
+void TestCompileDialog::unattendedFailureShowsDialog()
+{
+    testsupport::TempDatabase database;
+    QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+    fb::Attachment attachment = attach(database);
+    TCompileSequence sequence(quote);
+    sequence.AddCreateTable("T1", "CREATE TABLE T1 (A INTEGER)");
+    sequence.AddCreateTable("T2", "CREATE TABLE T2 (A INTEGR)");
+    bool shown = false;
+    CompileTarget target;
+    target.attachment = &attachment;
+    target.onDialogShown = guarded([&shown](CompileDialog& dialog) {
+        shown = true;
+        QCOMPARE(results(dialog.stepList()), (QStringList{"Successful", "Error!"}));
+        QVERIFY(!dialog.commitButton()->isVisibleTo(&dialog));
+        QVERIFY(dialog.rollbackButton()->hasFocus() || !dialog.isActiveWindow());
+        dialog.rollbackButton()->click();
+    });
+    QVERIFY(!RunCompileSequence(sequence, QStringLiteral("Compiling"), false, {}, target));
+    QVERIFY(shown);
+    QCOMPARE(relationCount(attachment, "T1"), 0);
+}
+
+QTEST_MAIN(TestCompileDialog)
+#include "tst_compiledialog.moc"

@@ -1,0 +1,106 @@
+// The connections of a registered database on an embedded database: connect, metadata queries
+// with bound names, errors through OnSQLError, exception messages read as stored.
+#include "model/DatabaseConnection.h"
+#include "support/TempDatabase.h"
+
+#include <QtTest>
+
+using model::DatabaseConnection;
+
+class DatabaseConnectionTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<testsupport::TempDatabase> m_database;
+
+    model::ConnectionSettings settings() const
+    {
+        model::ConnectionSettings values;
+        values.connectionString = m_database->path();
+        values.alias = QStringLiteral("Test");
+        values.userName = QStringLiteral("SYSDBA");
+        values.characterSet = QStringLiteral("UTF8");
+        values.metadataTransactionParameters = {QStringLiteral("read"), QStringLiteral("read_committed"),
+                                                QStringLiteral("rec_version"), QStringLiteral("nowait")};
+        return values;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_database = std::make_unique<testsupport::TempDatabase>(QStringLiteral(
+            "CREATE TABLE \"it's\" (X INTEGER);\n"
+            "CREATE EXCEPTION E_QUOTE 'Don''t do that';\n"));
+        QVERIFY2(m_database->isValid(), qPrintable(m_database->errorText()));
+    }
+
+    void connectBuildsParameterLines()
+    {
+        DatabaseConnection connection;
+        model::ConnectionSettings values = settings();
+        values.password = QStringLiteral("secret");
+        values.role = QString();
+        connection.setSettings(values);
+        QVERIFY(!connection.LoginPromptNeeded());
+        connection.Connect();
+        QVERIFY(connection.IsConnected());
+        QCOMPARE(connection.mainParameters(),
+                 (QStringList{"user_name=SYSDBA", "password=secret", "lc_ctype=UTF8"}));
+        QCOMPARE(connection.securityParameters(), (QStringList{"user_name=SYSDBA", "lc_ctype=UTF8"}));
+        QCOMPARE(connection.GetPasswordParam(), QStringLiteral("password=secret"));
+        QCOMPARE(connection.SQLDialect(), 3);
+        QCOMPARE(connection.GetServerName(), QStringLiteral("(Local)"));
+        QCOMPARE(connection.GetProtocol(), 3);
+        QVERIFY(connection.Disconnect(true));
+        QVERIFY(!connection.IsConnected());
+    }
+
+    void metadataQueriesBindNames()
+    {
+        DatabaseConnection connection;
+        connection.setSettings(settings());
+        QStringList errors;
+        connection.OnSQLError = [&](const QString&, const QString& message) { errors << message; };
+        connection.Connect();
+        // A name with a quote in it is a bound value, never pasted into the text.
+        const QString sql = QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS where RDB$RELATION_NAME = :NAME");
+        QVERIFY(connection.OpenQuery(sql, {{QStringLiteral("NAME"), QStringLiteral("it's")}}));
+        QCOMPARE(connection.MetadataQuery()->getString(0)->trimmed(), QStringLiteral("it's"));
+        QVERIFY(!connection.NextRow());
+        connection.CloseQuery();
+        QVERIFY(!connection.OpenQuery(sql, {{QStringLiteral("NAME"), QStringLiteral("NONE_SUCH")}}));
+        QVERIFY(errors.isEmpty());
+        QVERIFY(connection.CommitMetadata());
+
+        QVERIFY(!connection.OpenQuery(QStringLiteral("select * from NO_SUCH_TABLE")));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().contains(QLatin1String("NO_SUCH_TABLE")));
+        QVERIFY(!connection.ExecQuery(QStringLiteral("update NO_SUCH_TABLE set X = 1")));
+        QCOMPARE(errors.size(), 2);
+    }
+
+    void exceptionMessagesAreReadAsStored()
+    {
+        DatabaseConnection connection;
+        connection.setSettings(settings());
+        connection.Connect();
+        connection.AcquireExceptionsConnection();
+        QCOMPARE(connection.GetExceptionMessage(QStringLiteral("E_QUOTE")), QStringLiteral("Don't do that"));
+        QCOMPARE(connection.GetExceptionMessage(QStringLiteral("X' OR '1'='1")), QString());
+        connection.ReleaseExceptionsConnection();
+    }
+
+    void unavailableProtocolAndLostConnection()
+    {
+        DatabaseConnection connection;
+        model::ConnectionSettings values = settings();
+        values.connectionString = QStringLiteral("\\\\srv\\d\\db.gdb");
+        connection.setSettings(values);
+        QVERIFY_THROWS_EXCEPTION(fb::FbError, connection.Connect());
+        QVERIFY(!connection.ServicesAvailable());
+        // With no owner listening, a failing metadata query only answers false.
+        QVERIFY(!connection.OpenQuery(QStringLiteral("select 1 from RDB$DATABASE")));
+    }
+};
+
+QTEST_MAIN(DatabaseConnectionTest)
+#include "tst_databaseconnection.moc"
