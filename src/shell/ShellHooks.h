@@ -4,12 +4,23 @@
 // An empty hook does nothing; a hook that answers a flag is taken as true when empty.
 // The hooks are set on the UI thread before the main window is created and read only there.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <vector>
+
+class QObject;
+
+namespace model {
+class DatabaseConnection;
+class TjxDatabase;
+} // namespace model
 
 namespace shell {
 
 class DataFile;
+struct DuplicateFieldStep;
 
 struct ShellHooks {
     // Unit initialisation, before the main window exists.
@@ -68,6 +79,30 @@ struct ShellHooks {
     // Whether the quit question is asked, and where its answer goes.
     std::function<bool()> confirmProgramExit;
     std::function<void(bool)> setConfirmProgramExit;
+
+    // The open connection of a registered database, or null when it is not connected.
+    std::function<model::DatabaseConnection*(model::TjxDatabase& database)> connectionOf;
+
+    // Menu commands of later subsystems, by action name; a command nobody registered does nothing.
+    QHash<QString, std::function<void()>> commands;
+    // Object editors: open the editor of an existing object, or of a new one, by object type 1-7.
+    std::function<void(int objectType, const QString& name, model::TjxDatabase* database)> openObjectEditor;
+    std::function<void(int objectType, model::TjxDatabase* database)> newObjectEditor;
+    // The query builder window (named "SQLBuilderForm"), created on first use.
+    std::function<QObject*()> createQueryBuilder;
+    // The explorer's disconnect; closeConnection false after the connection was already lost.
+    std::function<bool(model::TjxDatabase& database, bool closeConnection)> disconnectDatabase;
+    std::function<void(const QString& objectName, int objectType, int partCode)> notifyObjectChanged;
+    // The explorer's Windows tab, after a window opened or closed (null: closed).
+    std::function<void(QObject* window)> refreshWindowsTab;
+    std::function<void(model::TjxDatabase* database, const QString& objectName, int windowKind)> addRecent;
+    // The explorer window, for placing child windows beside it; null while it does not exist.
+    std::function<QObject*()> explorerWindow;
+    // The database's cached object names of a kind 1-7 (tables, views, ...), for object selectors.
+    std::function<QStringList(model::TjxDatabase& database, int objectType)> cachedObjectNames;
+    // Runs steps through the compile dialog on the database; true when committed.
+    std::function<bool(model::TjxDatabase& database, const std::vector<DuplicateFieldStep>& steps,
+                       const QString& caption)> runSteps;
 };
 
 // The process-wide hooks.

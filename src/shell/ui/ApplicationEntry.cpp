@@ -2,6 +2,7 @@
 
 #include "MainForm.h"
 #include "ModelHooks.h"
+#include "TSplashForm.h"
 
 #include "kito/DataFolder.h"
 #include "kito/SingleInstance.h"
@@ -82,6 +83,10 @@ int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClient
         qWarning().noquote() << guard.warning();
 
     application.setApplicationDisplayName(QStringLiteral("Nox Orvandale"));
+    ShowSplash(false);
+    SplashForm()->SetStepCount(5);
+    if (!hooks.freeSplash)
+        hooks.freeSplash = FreeSplash;
     MainForm form(arguments);
     QObject::connect(&guard, &kito::SingleInstance::argumentsReceived, &form, &MainForm::ActivateFromOtherInstance);
     callHook(hooks.createCodeInsightWindow);

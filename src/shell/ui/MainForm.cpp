@@ -1,21 +1,32 @@
 #include "MainForm.h"
 
+#include "MainMenus.h"
+#include "ShellWindowServices.h"
+#include "TDBDependForm.h"
+#include "TjxChildWithExplorer.h"
+
 #include "kito/DataFolder.h"
 #include "kito/ui/MessageBoxes.h"
 #include "shell/CommandLine.h"
+#include "shell/KeywordList.h"
 #include "shell/ShellHooks.h"
+#include "shell/ShellServices.h"
+#include "shell/TjxWindowsManager.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QScreen>
 #include <QToolBar>
+#include <string_view>
 
 namespace shell {
 
 namespace {
 constexpr int StartTimerMs = 2000;
 constexpr int AutoSaveTimerMs = 60000;
+constexpr int SmartTimerMs = 1000;
+constexpr int ActionUpdateMs = 300;
 const char* const DataFileName = "Orvandale.dat";
 } // namespace
 
@@ -23,15 +34,28 @@ MainForm::MainForm(const QStringList& arguments, QWidget* parent) : QMainWindow(
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Nox Orvandale"));
+    setMainFormInstance(this);
     createMenusAndToolbars();
     m_startTimer.setSingleShot(true);
     m_startTimer.setInterval(StartTimerMs);
     connect(&m_startTimer, &QTimer::timeout, this, &MainForm::TimerTimer);
     m_autoSaveTimer.setInterval(AutoSaveTimerMs);
+    connect(&m_autoSaveTimer, &QTimer::timeout, this, &MainForm::AutoSaveTimerTimer);
+    // Code insight is started and stopped by the SQL editors.
+    m_smartTimer.setInterval(SmartTimerMs);
+    m_smartTimer.setSingleShot(true);
+    m_actionUpdateTimer.setInterval(ActionUpdateMs);
+    connect(&m_actionUpdateTimer, &QTimer::timeout, this, &MainForm::ActionList1Update);
     FormCreate();
+    ActionList1Update();
+    m_actionUpdateTimer.start();
 }
 
-MainForm::~MainForm() = default;
+MainForm::~MainForm()
+{
+    if (GlobalWindowStateFile() == &m_windowStates)
+        setGlobalWindowStateFile(nullptr);
+}
 
 QString MainForm::dataFilePath() const
 {
@@ -45,26 +69,37 @@ QToolBar* MainForm::toolbar(const QString& objectName) const
 
 void MainForm::createMenusAndToolbars()
 {
-    QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction* exit = fileMenu->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
-    exit->setObjectName(QStringLiteral("miExit"));
-    exit->setShortcut(QKeySequence::Quit);
     const std::pair<const char*, const char*> toolbars[] = {
-        {"StandartT", "Database"}, {"ToolsT", "Tools"},          {"NavigationT", "Navigation"},
+        {"StandartT", "Database"}, {"NavigationT", "Navigation"}, {"ToolsT", "Tools"},
         {"ControlT", "Control Toolbar"}, {"OptionsT", "Options"},
     };
     for (const auto& [name, title] : toolbars) {
+        // Text buttons are wide: the tools and the control buttons start rows of their own.
+        if (std::string_view(name) == "ToolsT" || std::string_view(name) == "ControlT")
+            addToolBarBreak();
         QToolBar* bar = addToolBar(QString::fromLatin1(title));
         bar->setObjectName(QString::fromLatin1(name));
     }
+    m_menus = new MainMenus(*this);
+    connect(m_menus, &MainMenus::exitRequested, this, &QWidget::close);
+    connect(m_menus, &MainMenus::dropDatabaseRequested, this, &MainForm::DropDBMClick);
+}
+
+void MainForm::FillKeywordList()
+{
+    m_keywords = LoadKeywordList(kito::findDefaultFile(QStringLiteral("ib_keywords.lst")));
+    ApplyKeywordList(m_keywords);
 }
 
 void MainForm::FormCreate()
 {
     ShellHooks& hooks = shellHooks();
     callHook(hooks.registerFileTypes);
+    FillKeywordList();
     callHook(hooks.loadKeywordList);
-    if (!m_windowStates.open(kito::dataFilePath(QStringLiteral("Orvandale.fms"))))
+    if (m_windowStates.open(kito::dataFilePath(QStringLiteral("Orvandale.fms"))))
+        setGlobalWindowStateFile(&m_windowStates);
+    else
         qWarning().noquote() << "The window-state file cannot be opened:" << m_windowStates.errorText();
     callHook(hooks.setDefaultOptions);
     ReadDataFile();
@@ -76,6 +111,7 @@ void MainForm::FormCreate()
     setGeometry(1, 1, screenWidth - 2, sizeHint().height());
     LoadLayout();
     callHook(hooks.loadRegistrations, m_dataFile.section(DataFile::Registrations));
+    m_menus->LocalizeControls();
     callHook(hooks.localizeControls);
     callHook(hooks.loadPlugins);
     callHook(hooks.loadExternalTools);
@@ -135,8 +171,8 @@ void MainForm::TimerTimer()
     ShellHooks& hooks = shellHooks();
     callHook(hooks.freeSplash);
     callHook(hooks.showExplorer);
-    setWindowTitle(QStringLiteral("Nox Orvandale"));
     callHook(hooks.showTips);
+    UpdateCurrentDatabase();
     HandleCommandLine(m_arguments);
 }
 
@@ -211,6 +247,7 @@ void MainForm::FormClose()
     m_closed = true;
     m_startTimer.stop();
     m_autoSaveTimer.stop();
+    m_actionUpdateTimer.stop();
     SaveEnvironment(true);
     ShellHooks& hooks = shellHooks();
     callHook(hooks.freeSQLMonitor);

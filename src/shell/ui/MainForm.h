@@ -12,7 +12,14 @@
 
 class QToolBar;
 
+namespace model {
+class TjxDatabase;
+}
+
 namespace shell {
+
+class MainMenus;
+struct DuplicateFieldColumn;
 
 class MainForm : public QMainWindow {
     Q_OBJECT
@@ -35,6 +42,24 @@ public:
     void CloseWithoutQuestion();
 
     QToolBar* toolbar(const QString& objectName) const;
+    MainMenus& menus() { return *m_menus; }
+    const QStringList& keywordList() const { return m_keywords; }
+
+    // The caption and Drop Database follow the current database.
+    void UpdateCurrentDatabase();
+    // The View menu's toolbar and object-explorer items follow the current child window.
+    void ViewToolbarAUpdate();
+    void ActionList1Update();
+    void ShowDatabaseError(const QString& sqlText, const QString& errorText);
+    // The database's connection was lost: says so, closes its windows without questions and
+    // closes the database without touching the connection again.
+    void ConnectionLost(model::TjxDatabase& database);
+    // Drops the database that the question named (the current one when asked).
+    void DropDBMClick();
+    void AutoSaveTimerTimer();
+    // Asks a free name, adds a copy of the column and offers to copy its data.
+    QString DuplicateField(model::TjxDatabase& database, const QString& table,
+                           const std::vector<DuplicateFieldColumn>& columns, const QString& column);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -48,6 +73,7 @@ private:
     void LoadLayout();
     void SaveLayout();
     void createMenusAndToolbars();
+    void FillKeywordList();
 
     DataFile m_dataFile;
     WindowStateFile m_windowStates;
@@ -55,6 +81,10 @@ private:
     QStringList m_arguments;
     QTimer m_startTimer;
     QTimer m_autoSaveTimer;
+    QTimer m_smartTimer;
+    QTimer m_actionUpdateTimer;
+    MainMenus* m_menus = nullptr;
+    QStringList m_keywords;
     bool m_askOnClose = true;
     bool m_closed = false;
 };

@@ -1,0 +1,62 @@
+#include "FieldDuplication.h"
+
+#include <algorithm>
+
+namespace shell {
+
+namespace {
+
+const DuplicateFieldColumn* findColumn(const std::vector<DuplicateFieldColumn>& columns, const QString& name)
+{
+    const auto found = std::find_if(columns.begin(), columns.end(), [&name](const DuplicateFieldColumn& c) {
+        return c.name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    return found == columns.end() ? nullptr : &*found;
+}
+
+// Asks until the name is free; empty when the question was cancelled.
+QString askFreeName(const std::vector<DuplicateFieldColumn>& columns, const QString& column,
+                    const DuplicateFieldHost& host)
+{
+    for (;;) {
+        QString name = column + QStringLiteral("_new");
+        if (!host.askNewName || !host.askNewName(name))
+            return {};
+        name = name.trimmed();
+        if (!name.isEmpty() && !findColumn(columns, name))
+            return name;
+    }
+}
+
+} // namespace
+
+QString DuplicateField(const QString& table, const std::vector<DuplicateFieldColumn>& columns,
+                       const QString& column, const DuplicateFieldHost& host)
+{
+    const DuplicateFieldColumn* source = findColumn(columns, column);
+    if (!source || !host.runSteps)
+        return {};
+    const QString newName = askFreeName(columns, column, host);
+    if (newName.isEmpty())
+        return {};
+    const auto q = [&host](const QString& name) { return host.formatName ? host.formatName(name) : name; };
+    const QString caption = QStringLiteral("Duplicate field...");
+    const DuplicateFieldStep add{DuplicateFieldStep::Kind::Duplicate, source->name,
+                                 QStringLiteral("alter table ") + q(table) + QStringLiteral(" add ") + q(newName)
+                                     + QLatin1Char(' ') + source->definition};
+    if (!host.runSteps({add}, caption))
+        return {};
+    if (host.askYesNo
+        && host.askYesNo(QStringLiteral("Copy data from ") + source->name + QStringLiteral(" to ") + newName
+                         + QLatin1Char('?'))) {
+        const DuplicateFieldStep copy{DuplicateFieldStep::Kind::Query, newName,
+                                      QStringLiteral("update ") + q(table) + QStringLiteral(" set ") + q(newName)
+                                          + QLatin1Char('=') + q(source->name)};
+        host.runSteps({copy}, caption);
+    }
+    if (host.notifyObjectChanged)
+        host.notifyObjectChanged(table, 1, 10);
+    return newName;
+}
+
+} // namespace shell

@@ -1,0 +1,89 @@
+#include "ShellServices.h"
+
+#include "ShellHooks.h"
+#include "TjxWindowsManager.h"
+#include "WindowStateFile.h"
+
+#include "model/DatabaseConnection.h"
+#include "model/TjxRegisteredDatabases.h"
+
+namespace shell {
+
+namespace {
+WindowStateFile* windowStateFile = nullptr;
+model::TjxDatabase* currentDatabase = nullptr;
+} // namespace
+
+TjxWindowsManager& WindowsManager()
+{
+    static TjxWindowsManager manager;
+    return manager;
+}
+
+WindowStateFile* GlobalWindowStateFile()
+{
+    return windowStateFile;
+}
+
+void setGlobalWindowStateFile(WindowStateFile* file)
+{
+    windowStateFile = file;
+}
+
+model::TjxDatabase* CurrentDatabase()
+{
+    return currentDatabase;
+}
+
+void setCurrentDatabaseValue(model::TjxDatabase* database)
+{
+    currentDatabase = database;
+}
+
+model::DatabaseConnection* ConnectionOf(model::TjxDatabase* database)
+{
+    const auto& hook = shellHooks().connectionOf;
+    return database && hook ? hook(*database) : nullptr;
+}
+
+bool IsConnected(model::TjxDatabase* database)
+{
+    const model::DatabaseConnection* connection = ConnectionOf(database);
+    return connection && connection->IsConnected();
+}
+
+int ConnectedCount()
+{
+    int count = 0;
+    const model::TjxRegisteredDatabases& databases = RegisteredDatabases();
+    for (int i = 0; i < databases.Count(); ++i)
+        count += IsConnected(&databases.Get(i)) ? 1 : 0;
+    return count;
+}
+
+MainActionInputs CurrentActionInputs()
+{
+    return MainActionInputs{.registeredCount = RegisteredDatabases().Count(),
+                            .connectedCount = ConnectedCount(),
+                            .hasCurrentDatabase = currentDatabase != nullptr,
+                            .currentDatabaseConnected = IsConnected(currentDatabase)};
+}
+
+std::optional<CaptionDatabase> CaptionOf(model::TjxDatabase* database)
+{
+    if (!database)
+        return std::nullopt;
+    const model::DatabaseConnection* connection = ConnectionOf(database);
+    const bool connected = connection && connection->IsConnected();
+    return CaptionDatabase{.alias = database->settings().alias,
+                           .connectionString = database->settings().connectionString,
+                           .connected = connected,
+                           .sqlDialect = connected ? connection->SQLDialect() : 3};
+}
+
+std::optional<quint16> NextFreeDatabaseId()
+{
+    return RegisteredDatabases().NextFreeId();
+}
+
+} // namespace shell

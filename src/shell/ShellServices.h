@@ -1,0 +1,41 @@
+#pragma once
+// The shell's process-wide objects and the current database: the window manager, the
+// registered databases, the open window-state file, and the answers the main window's
+// rules and caption need. UI thread only; the main window sets them up at start-up.
+#include "Globals.h"
+#include "MainActionRules.h"
+
+#include <optional>
+
+namespace model {
+class DatabaseConnection;
+class TjxDatabase;
+class TjxRegisteredDatabases;
+} // namespace model
+
+namespace shell {
+
+class TjxWindowsManager;
+class WindowStateFile;
+
+TjxWindowsManager& WindowsManager();
+
+// Null while the main window has not opened it.
+WindowStateFile* GlobalWindowStateFile();
+void setGlobalWindowStateFile(WindowStateFile* file);
+
+model::TjxDatabase* CurrentDatabase();
+// Only the value; the main window's SetCurrentDatabase also updates the caption.
+void setCurrentDatabaseValue(model::TjxDatabase* database);
+
+model::DatabaseConnection* ConnectionOf(model::TjxDatabase* database);
+bool IsConnected(model::TjxDatabase* database);
+int ConnectedCount();
+
+MainActionInputs CurrentActionInputs();
+std::optional<CaptionDatabase> CaptionOf(model::TjxDatabase* database);
+
+// The smallest id no registration has; nothing when every id is taken.
+std::optional<quint16> NextFreeDatabaseId();
+
+} // namespace shell

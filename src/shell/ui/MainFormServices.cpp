@@ -1,0 +1,173 @@
+// The main window's services to other windows: the current database's caption, the enabling
+// of commands, the database error and lost-connection handlers, dropping a database, the
+// auto-save timer and the duplication of a table column.
+#include "MainForm.h"
+
+#include "MainMenus.h"
+#include "ShellWindowServices.h"
+#include "TDBErrorForm.h"
+#include "TjxChildWithExplorer.h"
+
+#include "fb/Attachment.h"
+#include "fb/FbError.h"
+#include "fb/Transaction.h"
+#include "kito/ui/MessageBoxes.h"
+#include "model/DatabaseConnection.h"
+#include "model/Quoting.h"
+#include "model/TjxDatabase.h"
+#include "model/TjxRegisteredDatabases.h"
+#include "shell/FieldDuplication.h"
+#include "shell/ShellHooks.h"
+#include "shell/ShellServices.h"
+#include "shell/TjxWindowsManager.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QToolBar>
+
+namespace shell {
+
+namespace {
+
+bool isRegistered(const model::TjxDatabase* database)
+{
+    return database && RegisteredDatabases().IndexOf(database) >= 0;
+}
+
+QStringList attachParameters(model::TjxDatabase& database)
+{
+    const model::RegistrationSettings& s = database.settings();
+    QStringList parameters{QStringLiteral("user_name=") + s.userName, QStringLiteral("password=") + database.password()};
+    if (!s.role.isEmpty())
+        parameters << QStringLiteral("sql_role_name=") + s.role;
+    if (!s.characterSet.isEmpty())
+        parameters << QStringLiteral("lc_ctype=") + s.characterSet;
+    return parameters;
+}
+
+// Runs the steps in one transaction on the database's open connection; used until the
+// compile dialog registers itself.
+bool runStepsDirectly(model::TjxDatabase& database, const std::vector<DuplicateFieldStep>& steps)
+{
+    model::DatabaseConnection* connection = ConnectionOf(&database);
+    fb::Attachment* attachment = connection ? connection->mainAttachment() : nullptr;
+    if (!attachment || !attachment->isAttached())
+        return false;
+    fb::Transaction transaction(*attachment);
+    try {
+        transaction.start();
+        for (const DuplicateFieldStep& step : steps)
+            attachment->executeImmediate(transaction, step.text);
+        transaction.commit();
+        return true;
+    } catch (const fb::FbError& error) {
+        kito::ShowErrorMsg(QString::fromUtf8(error.what()));
+        return false;
+    }
+}
+
+} // namespace
+
+void MainForm::UpdateCurrentDatabase()
+{
+    model::TjxDatabase* database = CurrentDatabase();
+    setWindowTitle(MainCaption(CaptionOf(database)));
+    ActionList1Update();
+}
+
+void MainForm::ActionList1Update()
+{
+    if (m_menus)
+        m_menus->ActionList1Update();
+}
+
+void MainForm::ViewToolbarAUpdate()
+{
+    auto* current = dynamic_cast<TjxChildForm*>(WindowsManager().Current());
+    auto* objectWindow = qobject_cast<TDBDependForm*>(current);
+    QAction* toolbarAction = m_menus->action(QStringLiteral("ViewToolbarA"));
+    toolbarAction->setVisible(objectWindow != nullptr);
+    if (objectWindow) {
+        toolbarAction->setText(QStringLiteral("Toolbar - \"%1\"").arg(objectWindow->GetObjectName()));
+        toolbarAction->setChecked(!objectWindow->ChildToolbar()->isHidden());
+    }
+    auto* explorerWindow = qobject_cast<TjxChildWithExplorer*>(current);
+    QAction* explorerAction = m_menus->action(QStringLiteral("ViewObjExplorerA"));
+    explorerAction->setVisible(explorerWindow != nullptr);
+    if (explorerWindow) {
+        explorerAction->setText(QStringLiteral("Object Explorer - \"%1\"").arg(explorerWindow->GetObjectName()));
+        explorerAction->setChecked(!explorerWindow->ExplorerWindow()->isHidden());
+    }
+}
+
+void MainForm::ShowDatabaseError(const QString& sqlText, const QString& errorText)
+{
+    ShowDatabaseErrorDialog(sqlText, errorText);
+}
+
+void MainForm::ConnectionLost(model::TjxDatabase& database)
+{
+    kito::ShowInfoMsg(QStringLiteral("Connection lost. Database will be closed!"));
+    for (int i = 0; i < database.WindowCount(); ++i) {
+        if (auto* window = dynamic_cast<TjxChildForm*>(database.GetWindow(i)))
+            window->CloseSilently = true;
+    }
+    if (shellHooks().disconnectDatabase)
+        shellHooks().disconnectDatabase(database, false);
+    else
+        database.CloseAllWindows();
+    UpdateCurrentDatabase();
+}
+
+void MainForm::DropDBMClick()
+{
+    model::TjxDatabase* database = CurrentDatabase();
+    if (!database)
+        return;
+    const QString question = QStringLiteral("Are you sure you want to drop the Database \"%1\"?")
+                                 .arg(database->settings().alias);
+    if (!kito::AskOkCancel(question) || !isRegistered(database))
+        return;
+    try {
+        if (shellHooks().disconnectDatabase && !shellHooks().disconnectDatabase(*database, true))
+            return;
+        fb::Attachment attachment =
+            fb::Attachment::attach(database->settings().connectionString, attachParameters(*database));
+        attachment.drop();
+    } catch (const fb::FbError& error) {
+        kito::ShowErrorMsg(QString::fromUtf8(error.what()));
+        return;
+    }
+    callHook(shellHooks().commands.value(QStringLiteral("miUnregister")));
+    UpdateCurrentDatabase();
+}
+
+void MainForm::AutoSaveTimerTimer()
+{
+    model::TjxRegisteredDatabases& databases = RegisteredDatabases();
+    for (int i = 0; i < databases.Count(); ++i) {
+        if (IsConnected(&databases.Get(i)))
+            databases.Get(i).QuickSaveTick();
+    }
+}
+
+QString MainForm::DuplicateField(model::TjxDatabase& database, const QString& table,
+                                 const std::vector<DuplicateFieldColumn>& columns, const QString& column)
+{
+    DuplicateFieldHost host;
+    host.askNewName = [](QString& name) {
+        return kito::KtInputQuery(QStringLiteral("New field"), QStringLiteral("Name"), name);
+    };
+    host.askYesNo = [](const QString& question) { return kito::AskYesNo(question); };
+    const bool quoteReserved = database.settings().quoteReservedWords;
+    host.formatName = [quoteReserved](const QString& name) { return model::QuoteIdentifier(name, quoteReserved); };
+    host.runSteps = [&database](const std::vector<DuplicateFieldStep>& steps, const QString& caption) {
+        if (const auto& run = shellHooks().runSteps)
+            return run(database, steps, caption);
+        return runStepsDirectly(database, steps);
+    };
+    host.notifyObjectChanged = shellHooks().notifyObjectChanged;
+    return shell::DuplicateField(table, columns, column, host);
+}
+
+} // namespace shell

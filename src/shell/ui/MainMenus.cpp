@@ -1,0 +1,376 @@
+#include "MainMenus.h"
+
+#include "ShellWindowServices.h"
+#include "TSplashForm.h"
+#include "TjxChildForm.h"
+
+#include "model/Options.h"
+#include "model/TjxDatabase.h"
+#include "shell/MainActionRules.h"
+#include "shell/MessageFile.h"
+#include "shell/ShellHooks.h"
+#include "shell/ShellServices.h"
+#include "shell/TjxWindowsManager.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+namespace shell {
+
+namespace {
+
+struct ControlKind {
+    int kind;
+    const char* name;
+    const char* caption;
+};
+const ControlKind ControlKinds[] = {
+    {1, "TablesB", "Table"},          {2, "ViewsB", "View"},         {3, "ProceduresB", "Procedure"},
+    {4, "TriggersB", "Trigger"},      {5, "GeneratorsB", "Generator"}, {6, "ExceptionsB", "Exception"},
+    {7, "FunctionsB", "UDF"},
+};
+
+QString L(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+MainMenus::MainMenus(QMainWindow& window) : QObject(&window), m_window(window)
+{
+    buildDatabaseMenu();
+    buildViewMenu();
+    buildOptionsMenu();
+    buildToolsMenu();
+    buildServicesMenu();
+    QMenu* plugins = m_window.menuBar()->addMenu(L("&Plugins"));
+    plugins->setObjectName(L("Plugins1"));
+    plugins->setEnabled(false);
+    m_menus.insert(L("Plugins1"), plugins);
+    buildWindowsMenu();
+    buildHelpMenu();
+    buildToolbars();
+    UpdateControlToolbarHints();
+}
+
+QAction* MainMenus::addAction(QMenu* menu, const QString& name, const QString& text, const QKeySequence& shortcut)
+{
+    auto* action = new QAction(text, &m_window);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    if (menu)
+        menu->addAction(action);
+    m_actions.insert(name, action);
+    connect(action, &QAction::triggered, this, [this, name] { runCommand(name); });
+    return action;
+}
+
+void MainMenus::runCommand(const QString& name)
+{
+    const auto command = shellHooks().commands.value(name);
+    if (command)
+        command();
+    else if (name == QStringLiteral("miAbout"))
+        ShowSplash(true);
+    else if (name == QStringLiteral("DropDBM"))
+        emit dropDatabaseRequested();
+}
+
+void MainMenus::buildDatabaseMenu()
+{
+    QMenu* m = m_window.menuBar()->addMenu(L("&Database"));
+    m->setObjectName(L("DBM"));
+    m_menus.insert(L("DBM"), m);
+    addAction(m, L("miRegister"), L("Register Database..."), QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_R));
+    addAction(m, L("miUnregister"), L("Unregister Database"), QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_U));
+    m->addSeparator();
+    addAction(m, L("CreateDBM"), L("Cr&eate Database..."));
+    addAction(m, L("DropDBM"), L("Dr&op database"));
+    m->addSeparator();
+    addAction(m, L("NewObjectA"), L("&New object..."));
+    addAction(m, L("DuplObjectA"), L("D&uplicate object..."));
+    m->addSeparator();
+    QAction* exit = addAction(m, L("miExit"), L("E&xit"), QKeySequence(Qt::ALT | Qt::Key_F4));
+    connect(exit, &QAction::triggered, this, &MainMenus::exitRequested);
+}
+
+void MainMenus::buildViewMenu()
+{
+    QMenu* m = m_window.menuBar()->addMenu(L("&View"));
+    m->setObjectName(L("miView"));
+    m_menus.insert(L("miView"), m);
+    addAction(m, L("miDBInspector"), L("&DB Explorer"), QKeySequence(Qt::Key_F11));
+    QMenu* bars = m->addMenu(L("&Toolbars"));
+    bars->setObjectName(L("miToolbars"));
+    m_menus.insert(L("miToolbars"), bars);
+    addAction(m, L("ViewToolbarA"), L("Toolbar"))->setCheckable(true);
+    addAction(m, L("ViewObjExplorerA"), L("Object Explorer"))->setCheckable(true);
+    addAction(m, L("AlertsM"), L("Events List"))->setCheckable(true);
+    addAction(m, L("ToDoA"), L("To-Do List"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T))->setCheckable(true);
+}
+
+void MainMenus::buildOptionsMenu()
+{
+    QMenu* m = m_window.menuBar()->addMenu(L("&Options"));
+    m->setObjectName(L("miOptions"));
+    m_menus.insert(L("miOptions"), m);
+    addAction(m, L("EnvOptA"), L("Environment Options..."));
+    addAction(m, L("EditorOptA"), L("Editor Options..."));
+    addAction(m, L("ExtToolsA"), L("External Tools..."));
+    addAction(m, L("EventsOptionsA"), L("Events Options..."));
+    addAction(m, L("KeyTemplA"), L("Keyboard Templates..."));
+    addAction(m, L("TemplatesA"), L("Templates..."));
+    addAction(m, L("PlugOptA"), L("Plugins Options..."));
+}
+
+void MainMenus::buildToolsMenu()
+{
+    QMenu* m = m_window.menuBar()->addMenu(L("&Tools"));
+    m->setObjectName(L("miTools"));
+    m_menus.insert(L("miTools"), m);
+    addAction(m, L("aSQLEditor"), L("SQL Editor"), QKeySequence(Qt::Key_F12))->setToolTip(L("Show SQL Editor"));
+    addAction(m, L("aNewSQLEditor"), L("New SQL Editor"), QKeySequence(Qt::SHIFT | Qt::Key_F12));
+    addAction(m, L("QueryBuilderA"), L("Query Builder"));
+    addAction(m, L("SQLMonitorA"), L("SQL Monitor"), QKeySequence(Qt::CTRL | Qt::Key_M));
+    addAction(m, L("SQLScriptA"), L("SQL Script"));
+    addAction(m, L("ScriptCompareA"), L("Compare SQL Scripts"));
+    addAction(m, L("TableChangesA"), L("Monitor of tables altering"));
+    m->addSeparator();
+    addAction(m, L("aFindMetadata"), L("Search in Metadata"), QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_F));
+    addAction(m, L("ExtractMetaDataA"), L("Extract Metadata"));
+    addAction(m, L("aPrintMetadata"), L("Print Metadata"));
+    m->addSeparator();
+    addAction(m, L("aUserManager"), L("User Manager"));
+    addAction(m, L("aGrantManager"), L("Grant Manager"));
+    addAction(m, L("DepTreeM"), L("Dependencies Tree"));
+    addAction(m, L("IBMessagerA"), L("IB Messages Editor"));
+    addAction(m, L("JXMessagerA"), L("Orvandale Resources Editor"));
+    addAction(m, L("ReportManagerA"), L("Report Manager"));
+    QMenu* tools = m->addMenu(L("E&xternal Tools"));
+    tools->setObjectName(L("miExternalTools"));
+    m_menus.insert(L("miExternalTools"), tools);
+}
+
+void MainMenus::buildServicesMenu()
+{
+    QMenu* m = m_window.menuBar()->addMenu(L("Ser&vices"));
+    m->setObjectName(L("miServices"));
+    m_menus.insert(L("miServices"), m);
+    addAction(m, L("BackupA"), L("Backup Database..."));
+    addAction(m, L("RestoreA"), L("Restore Database..."));
+    addAction(m, L("DBValidationA"), L("Database Validation..."));
+    addAction(m, L("DBStatisticsA"), L("Database Statistics..."));
+    addAction(m, L("DBPropertiesA"), L("Database Properties..."));
+    addAction(m, L("BringDBOnlineA"), L("Bring Database Online..."));
+    addAction(m, L("ShutDownDBA"), L("Shutdown database..."));
+    addAction(m, L("ServerPropertiesA"), L("Server Properties..."))->setEnabled(false);
+    addAction(m, L("ServerLogA"), L("Server Log..."))->setEnabled(false);
+}
+
+void MainMenus::buildWindowsMenu()
+{
+    QMenu* m = m_window.menuBar()->addMenu(L("&Windows"));
+    m->setObjectName(L("miWindows"));
+    m_menus.insert(L("miWindows"), m);
+    addAction(m, L("WindowListA"), L("Windows List"), QKeySequence(Qt::CTRL | Qt::Key_0));
+    const auto mainRect = [this] { return m_window.frameGeometry(); };
+    const auto workArea = [this] { return m_window.screen() ? m_window.screen()->availableGeometry() : QRect(); };
+    connect(addAction(m, L("CascadeA"), L("Cascade")), &QAction::triggered, this,
+            [mainRect] { WindowsManager().Cascade(mainRect(), 24); });
+    connect(addAction(m, L("MinimizeA"), L("Minimize All...")), &QAction::triggered, this,
+            [] { WindowsManager().MinimizeAll(); });
+    // The captions name the result the user sees: horizontal tiling puts windows side by side.
+    connect(addAction(m, L("TileHorA"), L("Tile Horizontal")), &QAction::triggered, this,
+            [mainRect, workArea] { WindowsManager().TileVertical(workArea(), mainRect()); });
+    connect(addAction(m, L("TileVertA"), L("Tile Vertical")), &QAction::triggered, this,
+            [mainRect, workArea] { WindowsManager().TileHorizontal(workArea(), mainRect()); });
+    addAction(m, L("CloseAllA"), L("Close All"));
+    QMenu* close = m->addMenu(L("&Close"));
+    close->setObjectName(L("miClose"));
+    m_menus.insert(L("miClose"), close);
+    const char* const closeCaptions[] = {"&Tables", "&Views", "&Procedures", "&Triggers", "&Generators ",
+                                         "&Exceptions", "&UDFs"};
+    for (int kind = 1; kind <= 7; ++kind) {
+        QAction* item = close->addAction(L(closeCaptions[kind - 1]));
+        connect(item, &QAction::triggered, this, [this, kind] { CloseObjectsType(kind); });
+    }
+    connect(addAction(m, L("PrevWindowA"), L("Previous Window"), QKeySequence(Qt::CTRL | Qt::Key_F6)),
+            &QAction::triggered, this, [] { WindowsManager().PreviousWindow(); });
+    connect(addAction(m, L("NextWindowA"), L("Next Window"), QKeySequence(Qt::Key_F6)), &QAction::triggered, this,
+            [] { WindowsManager().NextWindow(); });
+}
+
+void MainMenus::buildHelpMenu()
+{
+    QMenu* m = m_window.menuBar()->addMenu(L("&Help"));
+    m->setObjectName(L("miHelp"));
+    m_menus.insert(L("miHelp"), m);
+    addAction(m, L("TipsoftheDay1"), L("Tips of the Day"));
+    addAction(m, L("miWhatsNew"), L("&What's New?"));
+    addAction(m, L("miContents"), L("&Contents"), QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    addAction(m, L("miInterbaseHelp"), L("&Interbase Help"));
+    addAction(m, L("SQLReference1"), L("SQL Reference"));
+    QMenu* additional = m->addMenu(L("Additional Help &Files"));
+    additional->setObjectName(L("miAdditionalHelp"));
+    m_menus.insert(L("miAdditionalHelp"), additional);
+    addAction(m, L("miOrvandaleHome"), L("&Orvandale Home Page"));
+    addAction(m, L("miSendBugReports"), L("&Send bug reports to..."));
+    addAction(m, L("miAbout"), L("&About..."));
+}
+
+void MainMenus::buildToolbars()
+{
+    const auto bar = [this](const char* name) { return m_window.findChild<QToolBar*>(L(name)); };
+    const auto fill = [this](QToolBar* toolbar, std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            if (QAction* a = m_actions.value(L(name)))
+                toolbar->addAction(a);
+        }
+    };
+    fill(bar("StandartT"), {"miRegister", "miUnregister", "CreateDBM"});
+    fill(bar("ToolsT"), {"aSQLEditor", "aNewSQLEditor", "QueryBuilderA", "SQLMonitorA", "SQLScriptA", "ScriptCompareA",
+                         "aFindMetadata", "ExtractMetaDataA", "aPrintMetadata", "aGrantManager", "aUserManager"});
+    fill(bar("NavigationT"), {"WindowListA", "CascadeA", "TileVertA", "TileHorA", "CloseAllA", "PrevWindowA",
+                              "NextWindowA"});
+    fill(bar("OptionsT"), {"EnvOptA", "EditorOptA", "ExtToolsA", "EventsOptionsA", "KeyTemplA"});
+    buildControlToolbar(bar("ControlT"));
+    for (QToolBar* toolbar : m_window.findChildren<QToolBar*>()) {
+        QAction* toggle = toolbar->toggleViewAction();
+        toggle->setObjectName(QStringLiteral("mi") + toolbar->objectName());
+        m_menus.value(L("miToolbars"))->addAction(toggle);
+    }
+}
+
+void MainMenus::buildControlToolbar(QToolBar* bar)
+{
+    for (const ControlKind& k : ControlKinds) {
+        auto* button = new QToolButton(bar);
+        button->setObjectName(L(k.name));
+        button->setText(L(k.caption));
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        auto* menu = new QMenu(button);
+        button->setMenu(menu);
+        const int kind = k.kind;
+        connect(menu, &QMenu::aboutToShow, this, [this, kind] { FillControlMenu(kind); });
+        connect(button, &QToolButton::clicked, this, [this, kind] { TablesBClick(kind); });
+        bar->addWidget(button);
+        m_controlButtons.insert(kind, button);
+    }
+}
+
+void MainMenus::ActionList1Update()
+{
+    const MainActionInputs inputs = CurrentActionInputs();
+    for (const QString& name : MainActionRuleNames()) {
+        if (QAction* a = m_actions.value(name))
+            a->setEnabled(MainActionEnabled(name, inputs).value_or(a->isEnabled()));
+    }
+}
+
+void MainMenus::UpdateControlToolbarHints()
+{
+    const QString format = model::GlobalOptions().ToolbarCreatesNew ? L("Create New %1") : L("Open last %1");
+    for (QToolButton* button : std::as_const(m_controlButtons))
+        button->setToolTip(format.arg(button->text()));
+}
+
+void MainMenus::FillControlMenu(int kind)
+{
+    QToolButton* button = m_controlButtons.value(kind);
+    QMenu* menu = button->menu();
+    menu->clear();
+    model::TjxDatabase* database = CurrentDatabase();
+    int added = 0;
+    for (int i = 0; database && i < database->WindowCount(); ++i) {
+        auto* window = dynamic_cast<TjxChildForm*>(database->GetWindow(i));
+        if (!window || window->GetWindowKind() != kind)
+            continue;
+        QAction* item = menu->addAction(window->GetObjectName());
+        connect(item, &QAction::triggered, window, &TjxChildForm::bringToFront);
+        ++added;
+    }
+    if (added == 0) {
+        menu->addAction(L("No objects"));
+        return;
+    }
+    menu->addSeparator();
+    connect(menu->addAction(L("Close all...")), &QAction::triggered, this, [this, kind] { CloseObjectsType(kind); });
+    const QString last = model::GlobalOptions().ToolbarCreatesNew ? L("Create new...") : L("Show next...");
+    connect(menu->addAction(last), &QAction::triggered, this, [this, kind] { TablesBClick(kind); });
+}
+
+void MainMenus::TablesBClick(int kind)
+{
+    model::TjxDatabase* database = CurrentDatabase();
+    if (!database)
+        return;
+    if (model::GlobalOptions().ToolbarCreatesNew)
+        callHook(shellHooks().newObjectEditor, kind, database);
+    else
+        database->ActivateWindowOfKind(kind);
+}
+
+void MainMenus::CloseObjectsType(int kind)
+{
+    if (model::TjxDatabase* database = CurrentDatabase())
+        database->CloseWindowsOfKind(kind);
+}
+
+void MainMenus::LocalizeControls()
+{
+    const std::pair<int, const char*> menus[] = {{5, "DBM"}, {6, "miView"}, {7, "miOptions"}, {8, "miTools"},
+                                                 {9, "miServices"}, {10, "miWindows"}, {11, "miHelp"},
+                                                 {31, "miToolbars"}, {72, "miClose"}, {76, "miAdditionalHelp"}};
+    for (const auto& [number, name] : menus) {
+        if (QMenu* m = m_menus.value(L(name)))
+            m->setTitle(GetMessageText(number, m->title()));
+    }
+    const std::pair<int, const char*> captions[] = {
+        {26, "miUnregister"}, {28, "DropDBM"}, {29, "miExit"}, {30, "miDBInspector"}, {37, "PrevWindowA"},
+        {38, "NextWindowA"}, {40, "EnvOptA"}, {41, "EditorOptA"}, {42, "KeyTemplA"}, {50, "aSQLEditor"},
+        {51, "aNewSQLEditor"}, {52, "SQLMonitorA"}, {53, "SQLScriptA"}, {54, "aFindMetadata"},
+        {55, "ExtractMetaDataA"}, {56, "aPrintMetadata"}, {57, "aUserManager"}, {58, "aGrantManager"},
+        {59, "IBMessagerA"}, {60, "JXMessagerA"}, {61, "ReportManagerA"}, {62, "BackupA"}, {63, "RestoreA"},
+        {65, "ServerPropertiesA"}, {66, "ServerLogA"}, {67, "DBValidationA"}, {68, "DBStatisticsA"},
+        {69, "DBPropertiesA"}, {70, "WindowListA"}, {71, "CloseAllA"}, {73, "miWhatsNew"}, {74, "miContents"},
+        {75, "miInterbaseHelp"}, {77, "miOrvandaleHome"}, {78, "miSendBugReports"}, {79, "miAbout"}};
+    for (const auto& [number, name] : captions) {
+        if (QAction* a = m_actions.value(L(name)))
+            a->setText(GetMessageText(number, a->text()));
+    }
+    QAction* registerItem = m_actions.value(L("miRegister"));
+    registerItem->setText(GetMessageText(25, L("Register Database")) + L("..."));
+    QAction* create = m_actions.value(L("CreateDBM"));
+    create->setText(GetMessageText(27, L("Cr&eate Database")) + L("..."));
+    const std::pair<int, const char*> hints[] = {{80, "aSQLEditor"}, {81, "aNewSQLEditor"}, {82, "aFindMetadata"},
+                                                 {83, "aPrintMetadata"}, {84, "aUserManager"}, {85, "aGrantManager"}};
+    for (const auto& [number, name] : hints) {
+        if (QAction* a = m_actions.value(L(name)))
+            a->setToolTip(GetMessageText(number, a->toolTip()));
+    }
+}
+
+void MainMenus::FillAdditionalHelpMenu(const QString& folder)
+{
+    QMenu* menu = m_menus.value(L("miAdditionalHelp"));
+    menu->clear();
+    const QDir dir(folder);
+    const QStringList files = dir.exists() ? dir.entryList({L("*.htm")}, QDir::Files, QDir::Name) : QStringList();
+    for (const QString& file : files) {
+        const QString path = dir.filePath(file);
+        connect(menu->addAction(QFileInfo(file).completeBaseName()), &QAction::triggered, this,
+                [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+    }
+    menu->setEnabled(!files.isEmpty());
+}
+
+} // namespace shell

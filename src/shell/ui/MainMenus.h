@@ -1,0 +1,63 @@
+#pragma once
+// The menus, toolbars and actions of the main window, built from tables. A command whose
+// subsystem has not registered itself (ShellHooks::commands) does nothing. The control
+// toolbar's drop-down buttons list the current database's open windows of their kind.
+#include <QHash>
+#include <QKeySequence>
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QMainWindow;
+class QMenu;
+class QToolBar;
+class QToolButton;
+
+namespace shell {
+
+class MainMenus : public QObject {
+    Q_OBJECT
+public:
+    explicit MainMenus(QMainWindow& window);
+
+    QAction* action(const QString& name) const { return m_actions.value(name); }
+    QMenu* menu(const QString& name) const { return m_menus.value(name); }
+    QToolButton* controlButton(int kind) const { return m_controlButtons.value(kind); }
+    const QHash<QString, QAction*>& actions() const { return m_actions; }
+
+    // Enables the ruled actions from the current state of databases.
+    void ActionList1Update();
+    // "Create New %s" or "Open last %s" by the option ToolbarCreatesNew.
+    void UpdateControlToolbarHints();
+    // Fills a control button's drop-down for its kind.
+    void FillControlMenu(int kind);
+    // A click on a control button: a new object, or the next open window of the kind.
+    void TablesBClick(int kind);
+    void CloseObjectsType(int kind);
+    void LocalizeControls();
+    void FillAdditionalHelpMenu(const QString& folder);
+
+signals:
+    void exitRequested();
+    void dropDatabaseRequested();
+
+private:
+    QAction* addAction(QMenu* menu, const QString& name, const QString& text, const QKeySequence& shortcut = {});
+    void buildDatabaseMenu();
+    void buildViewMenu();
+    void buildOptionsMenu();
+    void buildToolsMenu();
+    void buildServicesMenu();
+    void buildWindowsMenu();
+    void buildHelpMenu();
+    void buildToolbars();
+    void buildControlToolbar(QToolBar* bar);
+    void runCommand(const QString& name);
+
+    QMainWindow& m_window;
+    QHash<QString, QAction*> m_actions;
+    QHash<QString, QMenu*> m_menus;
+    QHash<int, QToolButton*> m_controlButtons;
+};
+
+} // namespace shell

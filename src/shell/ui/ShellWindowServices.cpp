@@ -1,0 +1,135 @@
+#include "ShellWindowServices.h"
+
+#include "MainForm.h"
+#include "TDBDependForm.h"
+#include "TjxChildForm.h"
+
+#include "model/Options.h"
+#include "model/TjxDatabase.h"
+#include "shell/MainActionRules.h"
+#include "shell/ShellHooks.h"
+#include "shell/ShellServices.h"
+#include "shell/TjxWindowsManager.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+
+namespace shell {
+
+namespace {
+QPointer<MainForm> mainForm;
+constexpr int WindowFontTag = 1000;
+} // namespace
+
+MainForm* MainFormInstance()
+{
+    return mainForm;
+}
+
+void setMainFormInstance(MainForm* form)
+{
+    mainForm = form;
+}
+
+QWidget* ExplorerWidget()
+{
+    const auto& hook = shellHooks().explorerWindow;
+    return hook ? qobject_cast<QWidget*>(hook()) : nullptr;
+}
+
+QList<QWidget*> topLevelWindows()
+{
+    return QApplication::topLevelWidgets();
+}
+
+void SetCurrentDatabase(model::TjxDatabase* database)
+{
+    setCurrentDatabaseValue(database);
+    if (mainForm)
+        mainForm->UpdateCurrentDatabase();
+}
+
+void ApplyOptionsToForm(QWidget* form, model::TjxDatabase* /*database: fonts carry every script in Qt*/)
+{
+    if (!form)
+        return;
+    const model::Options& options = model::GlobalOptions();
+    QFont windowFont = form->font();
+    windowFont.setFamily(options.SystemFontName);
+    if (options.SystemFontSize > 0)
+        windowFont.setPointSize(options.SystemFontSize);
+    QFont editorFont(options.EditorFontName);
+    editorFont.setStyleHint(QFont::Monospace);
+    if (options.EditorFontSize > 0)
+        editorFont.setPointSize(options.EditorFontSize);
+    form->setFont(windowFont);
+    for (QPlainTextEdit* memo : form->findChildren<QPlainTextEdit*>()) {
+        const QSignalBlocker quiet(memo);
+        memo->setFont(memo->property("tag").toInt() == WindowFontTag ? windowFont : editorFont);
+    }
+    for (QAbstractItemView* view : form->findChildren<QAbstractItemView*>())
+        view->setFont(windowFont);
+}
+
+void PlaceChildForm(QWidget* form)
+{
+    auto* child = qobject_cast<TjxChildForm*>(form);
+    if (!form || !mainForm || (child && child->isScreenCentred()) || !model::GlobalOptions().PlaceChildWindows)
+        return;
+    const QRect main = mainForm->frameGeometry();
+    QRect placed = form->geometry();
+    placed.moveTop(main.y() + main.height() + 1);
+    QWidget* explorer = ExplorerWidget();
+    if (explorer && explorer->isVisible()) {
+        const QRect e = explorer->frameGeometry();
+        const QScreen* screen = form->screen();
+        const int screenWidth = screen ? screen->geometry().width() : main.width();
+        placed.setLeft(e.x() + e.width() + 1);
+        placed.setWidth(screenWidth - placed.left() - 1);
+    } else if (explorer) {
+        placed.setLeft(main.x());
+        placed.setWidth(main.width());
+    }
+    form->setGeometry(placed);
+}
+
+void CloseExcessWindows()
+{
+    const model::Options& options = model::GlobalOptions();
+    WindowsManager().CloseExcessWindows(options.RestrictWindowCount, options.MaxOpenWindows);
+}
+
+TjxChildForm* FindObjectWindow(const QString& name, int kind, model::TjxDatabase* database)
+{
+    if (!database)
+        return nullptr;
+    for (int i = 0; i < database->WindowCount(); ++i) {
+        auto* window = dynamic_cast<TjxChildForm*>(database->GetWindow(i));
+        if (window && window->GetWindowKind() == kind
+            && window->GetObjectName().compare(name, Qt::CaseInsensitive) == 0)
+            return window;
+    }
+    return nullptr;
+}
+
+void CloseObjectWindows(const QString& name, int kind, model::TjxDatabase* database)
+{
+    QList<QPointer<TDBDependForm>> found;
+    for (QWidget* widget : topLevelWindows()) {
+        auto* window = qobject_cast<TDBDependForm*>(widget);
+        if (window && window->GetObjectName() == name && window->GetWindowKind() == kind
+            && window->GetDatabase() == database)
+            found << window;
+    }
+    for (const QPointer<TDBDependForm>& window : found) {
+        if (!window)
+            continue;
+        window->CloseSilently = true;
+        window->close();
+    }
+}
+
+} // namespace shell

@@ -1,0 +1,52 @@
+#pragma once
+// The routines of the main window that every other window calls: the current database and the
+// caption, pushing the options into a form, placing a new child window, the window limit, and
+// finding and closing object windows. UI thread only.
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace model {
+class TjxDatabase;
+}
+
+namespace shell {
+
+class MainForm;
+class TjxChildForm;
+
+MainForm* MainFormInstance();
+void setMainFormInstance(MainForm* form);
+// The explorer window while it exists, else null.
+QWidget* ExplorerWidget();
+
+// Sets the current database; the main caption and the Drop Database command follow it.
+void SetCurrentDatabase(model::TjxDatabase* database);
+
+// Fonts of the form and of its memos and trees from the options; tag 1000 marks a memo in the
+// window font instead of the editor font.
+void ApplyOptionsToForm(QWidget* form, model::TjxDatabase* database);
+// With PlaceChildWindows on: below the main window, right of a visible explorer.
+void PlaceChildForm(QWidget* form);
+// With RestrictWindowCount on, closes the oldest windows above MaxOpenWindows.
+void CloseExcessWindows();
+// The database's first open window of that kind whose object name matches, letter case ignored.
+TjxChildForm* FindObjectWindow(const QString& name, int kind, model::TjxDatabase* database);
+// Closes, without questions, every object window of exactly that name, kind and database.
+void CloseObjectWindows(const QString& name, int kind, model::TjxDatabase* database);
+
+QList<QWidget*> topLevelWindows();
+
+// Finds the one window of a class among the top-level windows, or creates it (no parent).
+template <typename Form>
+Form* CreateFormOnce()
+{
+    for (QWidget* widget : topLevelWindows()) {
+        if (auto* form = qobject_cast<Form*>(widget))
+            return form;
+    }
+    return new Form();
+}
+
+} // namespace shell

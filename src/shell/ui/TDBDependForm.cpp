@@ -1,0 +1,347 @@
+#include "TDBDependForm.h"
+
+#include "MainForm.h"
+#include "ShellWindowServices.h"
+
+#include "kito/ui/MessageBoxes.h"
+#include "model/Options.h"
+#include "model/TjxDatabase.h"
+#include "shell/CloseQuestion.h"
+#include "shell/MessageFile.h"
+#include "shell/QuickSaveFile.h"
+#include "shell/ShellHooks.h"
+#include "shell/WindowKinds.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QToolBar>
+
+namespace shell {
+
+namespace {
+
+QuickSaveFiles& quickSaveFiles()
+{
+    static QuickSaveFiles files([](const QString& message) { kito::ShowErrorMsg(message); });
+    return files;
+}
+
+QString quickSaveFolder(const TDBDependForm* window)
+{
+    const model::TjxDatabase* database = window ? window->GetDatabase() : nullptr;
+    if (!database)
+        return {};
+    const QString folder = database->settings().quickSaveFolder;
+    return !folder.isEmpty() && QDir(folder).exists() ? folder : QString();
+}
+
+CloseAnswer answerOf(int result)
+{
+    if (result == kito::ModalResult::Yes)
+        return CloseAnswer::Yes;
+    if (result == kito::ModalResult::No)
+        return CloseAnswer::No;
+    return CloseAnswer::Cancel;
+}
+
+} // namespace
+
+TDBDependForm::TDBDependForm(QWidget* parent) : TjxChildForm(parent)
+{
+    createToolbar();
+}
+
+TDBDependForm::~TDBDependForm()
+{
+    if (model::TjxDatabase* database = GetDatabase())
+        database->RemoveWindow(this);
+}
+
+void TDBDependForm::createToolbar()
+{
+    m_toolbar = addToolBar(QStringLiteral("Toolbar"));
+    m_toolbar->setObjectName(QStringLiteral("ChildToolbar"));
+    QAction* compile = addObjectAction(QStringLiteral("ObjectCompileA"), QStringLiteral("Compile..."),
+                                       QKeySequence(Qt::CTRL | Qt::Key_F9));
+    compile->setToolTip(QStringLiteral("Compile"));
+    QAction* saveDescription = addObjectAction(QStringLiteral("ObjectSaveDescA"), QStringLiteral("Save description"),
+                                               QKeySequence(Qt::Key_F2));
+    QAction* print = addObjectAction(QStringLiteral("ObjectPrintA"), QStringLiteral("Print"), {});
+    QAction* refresh = addObjectAction(QStringLiteral("ObjectRefresh"), QStringLiteral("Refresh"),
+                                       QKeySequence(Qt::CTRL | Qt::Key_R));
+    QAction* help = addObjectAction(QStringLiteral("SQLHelpA"), QStringLiteral("Help on SQL"), {});
+    QAction* checkIn = addObjectAction(QStringLiteral("CheckInA"), QStringLiteral("Compile and Check In..."), {});
+    checkIn->setVisible(false);
+    saveDescription->setEnabled(false);
+    connect(compile, &QAction::triggered, this, &TDBDependForm::ObjectCompileAExecute);
+    connect(saveDescription, &QAction::triggered, this, &TDBDependForm::ObjectSaveDescAExecute);
+    connect(print, &QAction::triggered, this, [this] { Print(); });
+    connect(refresh, &QAction::triggered, this, [this] { RefreshObject(); });
+    m_toolbar->addAction(compile);
+    m_toolbar->addAction(saveDescription);
+    m_toolbar->addSeparator();
+    m_toolbar->addAction(print);
+    m_toolbar->addSeparator();
+    m_toolbar->addAction(help);
+    m_objectCombo = new QComboBox(m_toolbar);
+    m_objectCombo->setObjectName(QStringLiteral("ObjectC"));
+    m_objectCombo->setToolTip(QStringLiteral("Select object"));
+    m_objectCombo->setMinimumContentsLength(20);
+    m_toolbar->addWidget(m_objectCombo);
+    connect(m_objectCombo, &QComboBox::activated, this, &TDBDependForm::ObjectCClick);
+}
+
+void TDBDependForm::LocalizeControls()
+{
+    QAction* saveDescription = objectAction(QStringLiteral("ObjectSaveDescA"));
+    QAction* print = objectAction(QStringLiteral("ObjectPrintA"));
+    saveDescription->setToolTip(GetMessageText(311, saveDescription->toolTip()));
+    print->setToolTip(GetMessageText(316, print->toolTip()));
+}
+
+void TDBDependForm::SetObjectName(const QString& name)
+{
+    TjxChildForm::SetObjectName(name);
+    UpdateCaption();
+}
+
+void TDBDependForm::UpdateToolbarCaption()
+{
+    m_toolbar->setWindowTitle(windowTitle() + QStringLiteral(" Toolbar"));
+}
+
+void TDBDependForm::UpdateCaption()
+{
+    model::TjxDatabase* database = GetDatabase();
+    const std::optional<QString> caption = ObjectWindowCaption(
+        GetWindowKind(), GetObjectName(),
+        database ? std::optional<QString>(database->settings().alias) : std::nullopt);
+    if (!caption)
+        return;
+    setWindowTitle(*caption);
+    UpdateToolbarCaption();
+}
+
+void TDBDependForm::SetModified(bool modified)
+{
+    if (modified == m_modified)
+        return;
+    m_modified = modified;
+    UpdateObjectCombo();
+}
+
+void TDBDependForm::SetDescriptionSaved(bool saved)
+{
+    m_descriptionSaved = saved;
+    objectAction(QStringLiteral("ObjectSaveDescA"))->setEnabled(!saved);
+}
+
+bool TDBDependForm::GetSourceText(QStringList&) const { return false; }
+bool TDBDependForm::GetDescriptionText(QStringList&) const { return false; }
+void TDBDependForm::SetSourceText(const QStringList&) {}
+void TDBDependForm::SetDescriptionText(const QStringList&) {}
+
+QString TDBDependForm::SQLHelpKeyword() const
+{
+    return GetSQLHelpKeyword(GetWindowKind());
+}
+
+void TDBDependForm::SetDatabase(model::TjxDatabase* database)
+{
+    model::TjxDatabase* old = GetDatabase();
+    if (database == old)
+        return;
+    if (old)
+        old->RemoveWindow(this);
+    TjxChildForm::SetDatabase(database);
+    if (database)
+        database->AddWindow(this);
+    callHook(shellHooks().refreshWindowsTab, static_cast<QObject*>(this));
+}
+
+void TDBDependForm::OpenExisting(const QString& name, model::TjxDatabase* database)
+{
+    SetDatabase(database);
+    m_exists = true;
+    SetDescriptionSaved(true);
+    SetModified(false);
+    SetObjectName(name);
+    show();
+    if (GetWindowKind() < 8)
+        callHook(shellHooks().addRecent, database, name, GetWindowKind());
+}
+
+void TDBDependForm::OpenNew(const QString& name, model::TjxDatabase* database)
+{
+    SetDatabase(database);
+    m_exists = false;
+    SetDescriptionSaved(true);
+    SetModified(true);
+    SetObjectName(name);
+    show();
+}
+
+void TDBDependForm::RefreshObject() {}
+
+void TDBDependForm::ObjectChanged(const QString& objectName, int objectType, int partCode)
+{
+    TjxChildForm::ObjectChanged(objectName, objectType, partCode);
+    if (objectName == GetObjectName() && objectType == GetWindowKind())
+        RefreshObject();
+}
+
+void TDBDependForm::UpdateToolbar()
+{
+    UpdateToolbarCaption();
+}
+
+void TDBDependForm::UpdateObjectCombo()
+{
+    model::TjxDatabase* database = GetDatabase();
+    if (!database || m_toolbar->isHidden())
+        return;
+    const int kind = GetWindowKind();
+    const bool usable = kind >= 1 && kind <= 7 && m_exists && !m_modified;
+    const QSignalBlocker quiet(m_objectCombo);
+    m_objectCombo->clear();
+    m_objectCombo->setEnabled(usable);
+    if (!usable)
+        return;
+    const auto& names = shellHooks().cachedObjectNames;
+    if (names)
+        m_objectCombo->addItems(names(*database, kind));
+    m_objectCombo->setCurrentIndex(m_objectCombo->findText(GetObjectName(), Qt::MatchExactly));
+}
+
+void TDBDependForm::ObjectCClick(int index)
+{
+    if (index < 0)
+        return;
+    SetObjectName(m_objectCombo->itemText(index));
+    RefreshObject();
+}
+
+void TDBDependForm::ObjectCompileAExecute()
+{
+    if (compileBlocked())
+        return;
+    model::Options& options = model::GlobalOptions();
+    if (options.ConfirmObjectSave) {
+        bool withoutQuestions = false;
+        const int answer = kito::KtMessageDlgCheck(GetObjectName() + QStringLiteral(": ") + QStringLiteral("Save changes?"),
+                                                   kito::MsgDlgType::Confirmation, kito::MsgDlgBtn::YesNo, 0,
+                                                   QStringLiteral("Compile without questions"), withoutQuestions);
+        options.ConfirmObjectSave = !withoutQuestions;
+        if (answer != kito::ModalResult::Yes)
+            return;
+    }
+    Compile();
+}
+
+void TDBDependForm::ObjectSaveDescAExecute()
+{
+    if (!m_exists || m_descriptionSaved)
+        return;
+    model::Options& options = model::GlobalOptions();
+    if (!options.ConfirmObjectSave) {
+        SaveDescription();
+        return;
+    }
+    bool withoutQuestions = false;
+    const int answer = kito::KtMessageDlgCheck(QStringLiteral("Save changes?"), kito::MsgDlgType::Confirmation,
+                                               kito::MsgDlgBtn::YesNoCancel, 0,
+                                               QStringLiteral("Save documentation without questions"), withoutQuestions);
+    options.ConfirmObjectSave = !withoutQuestions;
+    if (answer == kito::ModalResult::No)
+        LoadDescription();
+    else if (answer == kito::ModalResult::Yes)
+        SaveDescription();
+}
+
+bool TDBDependForm::FormCloseQuery()
+{
+    TjxChildForm::FormCloseQuery();
+    model::Options& options = model::GlobalOptions();
+    model::TjxDatabase* database = GetDatabase();
+    const std::optional<QString> question = CloseQuestionText(
+        GetWindowKind(), GetObjectName(), database ? database->settings().alias : QString());
+    if (!CloseQuestionNeeded({CloseSilently, m_modified, m_descriptionSaved, options.ConfirmEditorExit,
+                              question.has_value()}))
+        return true;
+    bool doNotAsk = false;
+    const int result = kito::KtMessageDlgCheck(*question, kito::MsgDlgType::Confirmation,
+                                               kito::MsgDlgBtn::YesNoCancel, 0,
+                                               QStringLiteral("Do not recompile and close without questions"), doNotAsk);
+    const CloseOutcome outcome = DecideClose(answerOf(result), doNotAsk, m_modified,
+                                             {[this] { return Compile(); }, [this] { return SaveDescription(); },
+                                              [this] { return m_descriptionSaved; }});
+    options.ConfirmEditorExit = outcome.confirmEditorExit;
+    if (outcome.refuseDisconnect && database)
+        database->RefuseDisconnect();
+    return outcome.mayClose;
+}
+
+void TDBDependForm::FormShow()
+{
+    TjxChildForm::FormShow();
+    RefreshObject();
+    UpdateToolbar();
+    UpdateObjectCombo();
+}
+
+void TDBDependForm::FormActivate()
+{
+    TjxChildForm::FormActivate();
+    if (model::TjxDatabase* database = GetDatabase())
+        database->MoveWindowToFront(this);
+    if (MainForm* main = MainFormInstance())
+        main->ViewToolbarAUpdate();
+}
+
+void TDBDependForm::FormClose()
+{
+    TjxChildForm::FormClose();
+    if (model::TjxDatabase* database = GetDatabase())
+        database->RemoveWindow(this);
+    callHook(shellHooks().refreshWindowsTab, static_cast<QObject*>(this));
+}
+
+void TDBDependForm::quickSave()
+{
+    QuickSaveObject(this);
+}
+
+void QuickSaveObject(TDBDependForm* window)
+{
+    const QString folder = quickSaveFolder(window);
+    if (folder.isEmpty())
+        return;
+    QStringList lines;
+    if (window->GetSourceText(lines))
+        quickSaveFiles().Save(folder, window->GetObjectName(), QStringLiteral(".sql"), lines);
+    lines.clear();
+    if (window->GetDescriptionText(lines))
+        quickSaveFiles().Save(folder, window->GetObjectName(), QStringLiteral(".description"), lines);
+}
+
+void QuickLoadObject(TDBDependForm* window)
+{
+    const QString folder = quickSaveFolder(window);
+    if (folder.isEmpty())
+        return;
+    if (!kito::AskYesNo(QStringLiteral("Quick load \"%1\" ?").arg(window->GetObjectName())))
+        return;
+    QStringList probe;
+    if (window->GetSourceText(probe)) {
+        if (const auto lines = QuickSaveFiles::Load(folder, window->GetObjectName(), QStringLiteral(".sql")))
+            window->SetSourceText(*lines);
+    }
+    probe.clear();
+    if (window->GetDescriptionText(probe)) {
+        if (const auto lines = QuickSaveFiles::Load(folder, window->GetObjectName(), QStringLiteral(".description")))
+            window->SetDescriptionText(*lines);
+    }
+}
+
+} // namespace shell

@@ -1,0 +1,84 @@
+#pragma once
+// The base of every window bound to one object of one database: the window toolbar (Compile,
+// Save description, Print, Help on SQL, object selector), the three flags modified / exists /
+// description saved, the question before a window with unsaved changes closes, and the
+// contract by which editors open, compile, describe, print and refresh their object.
+#include "TjxChildForm.h"
+
+#include <QStringList>
+
+class QComboBox;
+class QTabWidget;
+class QToolBar;
+
+namespace shell {
+
+class TDBDependForm : public TjxChildForm {
+    Q_OBJECT
+public:
+    explicit TDBDependForm(QWidget* parent = nullptr);
+    ~TDBDependForm() override;
+
+    bool Modified() const { return m_modified; }
+    bool Exists() const { return m_exists; }
+    void setExists(bool exists) { m_exists = exists; }
+    bool DescriptionSaved() const { return m_descriptionSaved; }
+    QStringList CompiledText;
+    QTabWidget* PluginPages = nullptr;
+
+    void SetObjectName(const QString& name) override;
+    void SetDatabase(model::TjxDatabase* database) override;
+    void ObjectChanged(const QString& objectName, int objectType, int partCode) override;
+    void LocalizeControls() override;
+
+    virtual void UpdateToolbarCaption();
+    virtual void UpdateCaption();
+    virtual int GetPluginObjectKind() const = 0;
+    virtual void SetModified(bool modified);
+    virtual bool GetSourceText(QStringList& lines) const;
+    virtual bool GetDescriptionText(QStringList& lines) const;
+    virtual void SetSourceText(const QStringList& lines);
+    virtual void SetDescriptionText(const QStringList& lines);
+    virtual void UpdateToolbar();
+    virtual QString SQLHelpKeyword() const;
+    virtual void OpenExisting(const QString& name, model::TjxDatabase* database);
+    virtual void OpenNew(const QString& name, model::TjxDatabase* database);
+    virtual bool Compile() = 0;
+    virtual bool SaveDescription() = 0;
+    virtual void Print() = 0;
+    virtual void RefreshObject();
+    virtual void LoadDescription() = 0;
+
+    void SetDescriptionSaved(bool saved);
+    void UpdateObjectCombo();
+    void quickSave() override;
+
+    QToolBar* ChildToolbar() const { return m_toolbar; }
+    QComboBox* ObjectC() const { return m_objectCombo; }
+
+    void ObjectCompileAExecute();
+    void ObjectSaveDescAExecute();
+
+protected:
+    bool FormCloseQuery() override;
+    void FormClose() override;
+    void FormShow() override;
+    void FormActivate() override;
+
+private:
+    void createToolbar();
+    void ObjectCClick(int index);
+
+    QToolBar* m_toolbar = nullptr;
+    QComboBox* m_objectCombo = nullptr;
+    bool m_modified = false;
+    bool m_exists = false;
+    bool m_descriptionSaved = true;
+};
+
+// Writes "<name>.sql" and "<name>.description" into the database's quick-save folder.
+void QuickSaveObject(TDBDependForm* window);
+// Asks, then loads them back; nothing without a usable quick-save folder.
+void QuickLoadObject(TDBDependForm* window);
+
+} // namespace shell

@@ -1,0 +1,301 @@
+#include "TjxChildForm.h"
+
+#include "MainForm.h"
+#include "ShellWindowServices.h"
+
+#include "model/Options.h"
+#include "model/TjxDatabase.h"
+#include "shell/ChildWindowState.h"
+#include "shell/ShellHooks.h"
+#include "shell/ShellServices.h"
+#include "shell/TjxWindowsManager.h"
+#include "shell/WindowStateFile.h"
+#include "shell/ZoomGeometry.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QScreen>
+
+namespace shell {
+
+namespace {
+const QString LayoutKey = QStringLiteral("Layout");
+const QString LayoutValue = QStringLiteral("State");
+
+std::optional<quint16> databaseIdOf(const model::TjxDatabase* database)
+{
+    return database ? std::optional<quint16>(database->id()) : std::nullopt;
+}
+} // namespace
+
+TjxChildForm::TjxChildForm(QWidget* parent) : QMainWindow(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    addObjectAction(QStringLiteral("aResize"), QStringLiteral("Resize"), QKeySequence(Qt::Key_F5));
+    connect(objectAction(QStringLiteral("aResize")), &QAction::triggered, this, &TjxChildForm::aResizeExecute);
+    QAction* close1 = addObjectAction(QStringLiteral("aClose1"), QStringLiteral("Close"), QKeySequence(Qt::CTRL | Qt::Key_F4));
+    QAction* close2 = addObjectAction(QStringLiteral("aClose2"), QStringLiteral("Close"), QKeySequence(Qt::ALT | Qt::Key_F3));
+    connect(close1, &QAction::triggered, this, &QWidget::close);
+    connect(close2, &QAction::triggered, this, &QWidget::close);
+    PlaceChildForm(this);
+}
+
+TjxChildForm::~TjxChildForm()
+{
+    // A window destroyed without closing must not stay behind in the lists.
+    leaveWindowLists();
+    if (MainForm* main = MainFormInstance())
+        main->ViewToolbarAUpdate();
+}
+
+QAction* TjxChildForm::addObjectAction(const QString& name, const QString& text, const QKeySequence& shortcut)
+{
+    auto* action = new QAction(text, this);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    return action;
+}
+
+QAction* TjxChildForm::objectAction(const QString& name) const
+{
+    return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+}
+
+bool TjxChildForm::SetCompileBlocked(bool blocked)
+{
+    m_compileBlocked = blocked;
+    return m_compileBlocked;
+}
+
+void TjxChildForm::SetObjectName(const QString& name)
+{
+    m_objectName = name;
+}
+
+int TjxChildForm::GetWindowKind() const
+{
+    return 15;
+}
+
+void TjxChildForm::SetDatabase(model::TjxDatabase* database)
+{
+    if (database == m_database)
+        return;
+    m_database = database;
+    ApplyOptionsToForm(this, database);
+}
+
+void TjxChildForm::LogChanged(const QString&) {}
+void TjxChildForm::LogNotice(const QString&) {}
+void TjxChildForm::SaveFormState(model::TaggedStream&) {}
+void TjxChildForm::LoadFormState(const QByteArray&) {}
+void TjxChildForm::LocalizeControls() {}
+void TjxChildForm::ObjectChanged(const QString&, int, int) {}
+
+void TjxChildForm::DatabaseClosing(model::TjxDatabase* database)
+{
+    if (database && database == m_database)
+        close();
+}
+
+WindowPlacement TjxChildForm::currentPlacement() const
+{
+    WindowPlacement placement;
+    if (isMinimized())
+        placement.showCmd = WindowPlacement::Minimized;
+    else if (isMaximized() || m_zoomed)
+        placement.showCmd = WindowPlacement::Maximized;
+    const QRect normal = m_zoomed ? m_geometryBeforeZoom : (isMaximized() || isMinimized() ? normalGeometry() : geometry());
+    placement.setNormalRect(normal.isValid() ? normal : geometry());
+    return placement;
+}
+
+void TjxChildForm::applyPlacement(const WindowPlacement& placement)
+{
+    const QRect normal = placement.normalRect();
+    if (normal.width() > 0 && normal.height() > 0)
+        setGeometry(normal);
+    if (placement.showCmd == WindowPlacement::Maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    else if (placement.showCmd == WindowPlacement::Minimized)
+        setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+void TjxChildForm::SavePlacement(model::TaggedStream& stream)
+{
+    stream.clear();
+    stream.WriteRaw(shell::SavePlacement(currentPlacement(), m_screenCentred));
+}
+
+void TjxChildForm::LoadPlacement(const QByteArray& state)
+{
+    if (const std::optional<WindowPlacement> placement = shell::LoadPlacement(state, currentPlacement(), m_screenCentred))
+        applyPlacement(*placement);
+}
+
+void TjxChildForm::SaveToolbarLayout(model::TaggedStream& stream)
+{
+    WriteSettingString(LayoutKey, LayoutValue, QString::fromLatin1(saveState().toBase64()), &m_settings);
+    stream.WriteRaw(shell::SaveToolbarLayout(m_settings));
+}
+
+void TjxChildForm::LoadToolbarLayout(const QByteArray& state)
+{
+    if (state.isEmpty())
+        return;
+    m_settings = shell::LoadToolbarLayout(state);
+    const QString layout = ReadSettingString(LayoutKey, LayoutValue, QString(), &m_settings);
+    if (!layout.isEmpty())
+        restoreState(QByteArray::fromBase64(layout.toLatin1()));
+}
+
+void TjxChildForm::SaveState()
+{
+    SavePlacement(m_stateStream);
+    SaveToolbarLayout(m_stateStream);
+    model::TaggedStream own;
+    SaveFormState(own);
+    m_stateStream.WriteRaw(own.data());
+    m_stateStream.WriteWord(0);
+    if (WindowStateFile* file = GlobalWindowStateFile())
+        file->StoreWindowState(databaseIdOf(m_database), quint8(GetWindowKind()), GetObjectName(), m_stateStream.data());
+}
+
+void TjxChildForm::LoadState()
+{
+    m_stateStream.clear();
+    if (WindowStateFile* file = GlobalWindowStateFile()) {
+        if (const std::optional<QByteArray> state =
+                file->LoadWindowState(databaseIdOf(m_database), quint8(GetWindowKind()), GetObjectName()))
+            m_stateStream = model::TaggedStream(*state);
+    }
+    const QByteArray state = m_stateStream.data();
+    LoadPlacement(state);
+    LoadToolbarLayout(state);
+    LoadFormState(state);
+}
+
+void TjxChildForm::placeBesideExplorer()
+{
+    const MainForm* main = MainFormInstance();
+    const QWidget* explorer = ExplorerWidget();
+    const QScreen* screen = this->screen();
+    if (m_screenCentred || !main || !explorer || !screen)
+        return;
+    const QRect work = screen->availableGeometry();
+    const QRect e = explorer->frameGeometry();
+    const QRect m = main->frameGeometry();
+    const int left = e.x() + e.width() + 1;
+    const int top = m.y() + m.height() + 1;
+    setGeometry(left, top, work.x() + work.width() - left, work.y() + work.height() - top);
+}
+
+void TjxChildForm::showEvent(QShowEvent* event)
+{
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        LocalizeControls();
+        FormShow();
+    }
+    QMainWindow::showEvent(event);
+}
+
+void TjxChildForm::FormShow()
+{
+    placeBesideExplorer();
+    LoadState();
+    WindowsManager().Activate(this);
+    callHook(shellHooks().refreshWindowsTab, static_cast<QObject*>(this));
+}
+
+void TjxChildForm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (QWidget::isActiveWindow())
+        FormActivate();
+    else
+        FormDeactivate();
+}
+
+void TjxChildForm::FormActivate()
+{
+    WindowsManager().Activate(this);
+    if (m_database)
+        SetCurrentDatabase(m_database);
+}
+
+void TjxChildForm::FormDeactivate() {}
+
+void TjxChildForm::bringToFront()
+{
+    if (QWidget::isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+bool TjxChildForm::FormCloseQuery()
+{
+    if (QWidget::isMinimized())
+        showNormal();
+    raise();
+    return true;
+}
+
+void TjxChildForm::closeEvent(QCloseEvent* event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void TjxChildForm::FormClose()
+{
+    m_closed = true;
+    WindowsManager().Remove(this);
+    callHook(shellHooks().refreshWindowsTab, static_cast<QObject*>(nullptr));
+    SaveState();
+}
+
+void TjxChildForm::leaveWindowLists()
+{
+    WindowsManager().Remove(this);
+}
+
+void TjxChildForm::aResizeExecute()
+{
+    if (m_zoomed || isMaximized()) {
+        if (m_zoomed)
+            setGeometry(m_geometryBeforeZoom);
+        m_zoomed = false;
+        showNormal();
+        return;
+    }
+    const int zoomMode = model::GlobalOptions().ZoomMode;
+    const MainForm* main = MainFormInstance();
+    const QWidget* explorer = ExplorerWidget();
+    if (zoomMode == 0 || !main || !screen()) {
+        showMaximized();
+        return;
+    }
+    // The window system maximises over the whole screen; the restricted modes size the
+    // window themselves and remember the normal geometry to return to.
+    m_geometryBeforeZoom = geometry();
+    const QRect explorerRect = explorer ? explorer->frameGeometry() : QRect();
+    setGeometry(MaximizedGeometry(zoomMode, screen()->availableGeometry(), main->frameGeometry(), explorerRect));
+    m_zoomed = true;
+}
+
+} // namespace shell

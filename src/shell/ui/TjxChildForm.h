@@ -1,0 +1,107 @@
+#pragma once
+// The base of every child window: a separate top-level window bound to at most one registered
+// database and one object name, with a window kind. While shown it is in the window manager;
+// it restores its placement, docked toolbars and own settings from the window-state file when
+// shown and stores them when it closes. Owned by nobody: it deletes itself when closed.
+#include "shell/ManagedWindow.h"
+
+#include "model/DatabaseWindow.h"
+#include "model/TaggedStream.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+class QAction;
+
+namespace model {
+class TjxDatabase;
+}
+
+namespace shell {
+
+struct WindowPlacement;
+
+class TjxChildForm : public QMainWindow, public ManagedWindow, public model::DatabaseWindow {
+    Q_OBJECT
+public:
+    explicit TjxChildForm(QWidget* parent = nullptr);
+    ~TjxChildForm() override;
+
+    bool CloseSilently = false;
+
+    virtual bool SetCompileBlocked(bool blocked);
+    bool compileBlocked() const { return m_compileBlocked; }
+    virtual QString GetObjectName() const { return m_objectName; }
+    virtual void SetObjectName(const QString& name);
+    virtual int GetWindowKind() const;
+    virtual void SetDatabase(model::TjxDatabase* database);
+    model::TjxDatabase* GetDatabase() const { return m_database; }
+    virtual void LogChanged(const QString& logText);
+    virtual void LogNotice(const QString& text);
+    virtual void SavePlacement(model::TaggedStream& stream);
+    virtual void LoadPlacement(const QByteArray& state);
+    // The window class's own items; the base has none.
+    virtual void SaveFormState(model::TaggedStream& stream);
+    virtual void LoadFormState(const QByteArray& state);
+    virtual void SaveToolbarLayout(model::TaggedStream& stream);
+    virtual void LoadToolbarLayout(const QByteArray& state);
+    virtual void SaveState();
+    virtual void LoadState();
+    virtual void LocalizeControls();
+    virtual void ObjectChanged(const QString& objectName, int objectType, int partCode);
+    virtual void DatabaseClosing(model::TjxDatabase* database);
+
+    // Whether the window keeps its place in the middle of the screen (then no placement is kept).
+    bool isScreenCentred() const { return m_screenCentred; }
+    void setScreenCentred(bool centred) { m_screenCentred = centred; }
+    // F5: maximised (within the ZoomMode area) or back to normal.
+    void aResizeExecute();
+    bool isZoomed() const { return m_zoomed; }
+
+    // ManagedWindow and DatabaseWindow.
+    bool closeWindow() override { return close(); }
+    void bringToFront() override;
+    void showMinimized() override { QWidget::showMinimized(); }
+    void moveTo(const QPoint& topLeft) override { move(topLeft); }
+    void setWindowGeometry(const QRect& geometry) override { setGeometry(geometry); }
+    int windowKind() const override { return GetWindowKind(); }
+    bool requestClose() override { return close(); }
+    bool isActiveWindow() const override { return QWidget::isActiveWindow(); }
+    bool isMinimized() const override { return QWidget::isMinimized(); }
+
+    QStringList& settings() { return m_settings; }
+    QAction* objectAction(const QString& name) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+    virtual void FormShow();
+    virtual void FormActivate();
+    virtual void FormDeactivate();
+    // Answers whether the window may close; the base restores a minimised window and raises it.
+    virtual bool FormCloseQuery();
+    virtual void FormClose();
+
+    QAction* addObjectAction(const QString& name, const QString& text, const QKeySequence& shortcut);
+
+private:
+    WindowPlacement currentPlacement() const;
+    void applyPlacement(const WindowPlacement& placement);
+    void placeBesideExplorer();
+    void leaveWindowLists();
+
+    QString m_objectName;
+    model::TjxDatabase* m_database = nullptr;
+    QStringList m_settings;
+    model::TaggedStream m_stateStream;
+    bool m_compileBlocked = false;
+    bool m_screenCentred = false;
+    bool m_shownOnce = false;
+    bool m_closed = false;
+    bool m_zoomed = false;
+    QRect m_geometryBeforeZoom;
+};
+
+} // namespace shell

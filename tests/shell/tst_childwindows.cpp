@@ -1,0 +1,285 @@
+#include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TMessageForm.h"
+#include "model/Options.h"
+#include "model/TjxDatabase.h"
+#include "model/TjxRegisteredDatabases.h"
+#include "shell/ShellServices.h"
+#include "shell/TjxWindowsManager.h"
+#include "shell/WindowStateFile.h"
+#include "shell/ui/ShellWindowServices.h"
+#include "shell/ui/TjxChildWithExplorer.h"
+#include "shell/ui/TjxTreeView.h"
+#include "support/WidgetSnapshot.h"
+
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace shell;
+
+namespace {
+
+// A table-editor-like window: counts what the base asks of it.
+class TestEditor : public TjxChildWithExplorer {
+public:
+    explicit TestEditor(int kind = 1) : m_kind(kind) {}
+    int GetWindowKind() const override { return m_kind; }
+    int GetPluginObjectKind() const override { return 2; }
+    bool Compile() override { ++compiles; return compileResult; }
+    bool SaveDescription() override { ++descriptionSaves; SetDescriptionSaved(true); return true; }
+    void Print() override {}
+    void LoadDescription() override {}
+    void BuildExplorer() override
+    {
+        TjxChildWithExplorer::BuildExplorer();
+        QTreeWidgetItem* root = AddNode(nullptr, {GetObjectName(), {}, 2, 0});
+        QTreeWidgetItem* fields = AddNode(root, {QStringLiteral("Fields"), {}, 13, 0});
+        AddNode(fields, {QStringLiteral("ID"), QStringLiteral("INTEGER"), 9, 0});
+        AddNode(fields, {QStringLiteral("NAME"), QStringLiteral("VARCHAR(30)"), 9, 0});
+        AddNode(fields, {QStringLiteral("NOTE"), QStringLiteral("  "), 9, 0});
+        QTreeWidgetItem* indices = AddNode(root, {QStringLiteral("Indices"), {}, 13, 0});
+        AddNode(indices, {QStringLiteral("PK_EMP"), QStringLiteral("ID"), 11, 0});
+        ObjectExplorer()->expandAll();
+        ++builds;
+    }
+    void markModified(bool modified) { SetModified(modified); }
+
+    int compiles = 0;
+    int descriptionSaves = 0;
+    int builds = 0;
+    bool compileResult = true;
+
+private:
+    int m_kind;
+};
+
+struct OptionsGuard {
+    model::Options saved = model::GlobalOptions();
+    ~OptionsGuard() { model::GlobalOptions() = saved; }
+};
+
+// Answers the next box: which button, and whether the check box gets ticked.
+struct BoxAnswer {
+    QString button;
+    bool tick = false;
+    QStringList asked;
+    BoxAnswer()
+    {
+        kito::setMessageBoxRunner([this](kito::TMessageForm& box) {
+            asked << box.findChild<QWidget*>(QStringLiteral("Message"))->property("text").toString();
+            if (box.checkBox())
+                box.checkBox()->setChecked(tick);
+            box.findChild<QPushButton*>(button)->click();
+            return box.result();
+        });
+    }
+    ~BoxAnswer() { kito::setMessageBoxRunner({}); }
+};
+
+} // namespace
+
+class ChildWindowsTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    WindowStateFile m_states;
+    model::TjxDatabase* m_database = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_states.open(m_dir.filePath(QStringLiteral("Orvandale.fms"))));
+        setGlobalWindowStateFile(&m_states);
+        auto database = std::make_unique<model::TjxDatabase>();
+        database->setId(3);
+        database->settings().alias = QStringLiteral("Staff");
+        database->settings().connectionString = QStringLiteral("/data/staff.fdb");
+        m_database = &RegisteredDatabases().Add(std::move(database));
+    }
+
+    void cleanupTestCase()
+    {
+        setGlobalWindowStateFile(nullptr);
+        RegisteredDatabases().Clear();
+    }
+
+    void cleanup()
+    {
+        WindowsManager().CloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(WindowsManager().Count(), 0);
+    }
+
+    void openingAndClosingRegistersWithTheManagerAndDatabase()
+    {
+        QPointer<TestEditor> editor = new TestEditor;
+        editor->OpenExisting(QStringLiteral("EMP"), m_database);
+        QCOMPARE(WindowsManager().Count(), 1);
+        QCOMPARE(m_database->WindowCount(), 1);
+        QCOMPARE(editor->windowTitle(), QStringLiteral("Table - [EMP] - [Staff]"));
+        QVERIFY(editor->close());
+        QCOMPARE(WindowsManager().Count(), 0);
+        QCOMPARE(m_database->WindowCount(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(editor.isNull());
+    }
+
+    void limitClosesTheOldestWindows()
+    {
+        OptionsGuard guard;
+        model::GlobalOptions().RestrictWindowCount = true;
+        model::GlobalOptions().MaxOpenWindows = 10;
+        QList<QPointer<TestEditor>> editors;
+        for (int i = 0; i < 12; ++i) {
+            editors << new TestEditor;
+            editors.last()->OpenExisting(QStringLiteral("T%1").arg(i), m_database);
+        }
+        QCOMPARE(WindowsManager().Count(), 12);
+        CloseExcessWindows();
+        QCOMPARE(WindowsManager().Count(), 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(editors[0].isNull());
+        QVERIFY(editors[1].isNull());
+        QVERIFY(!editors[2].isNull());
+        model::GlobalOptions().RestrictWindowCount = false;
+        CloseExcessWindows();
+        QCOMPARE(WindowsManager().Count(), 10);
+    }
+
+    void limitAsksAgainAWindowThatRefuses()
+    {
+        OptionsGuard guard;
+        model::GlobalOptions().RestrictWindowCount = true;
+        model::GlobalOptions().MaxOpenWindows = 1;
+        BoxAnswer answer;
+        answer.button = QStringLiteral("Cancel");
+        auto* stubborn = new TestEditor;
+        stubborn->OpenExisting(QStringLiteral("A"), m_database);
+        stubborn->markModified(true);
+        (new TestEditor)->OpenExisting(QStringLiteral("B"), m_database);
+        (new TestEditor)->OpenExisting(QStringLiteral("C"), m_database);
+        CloseExcessWindows();
+        QCOMPARE(WindowsManager().Count(), 3);
+        QCOMPARE(answer.asked.size(), 2);
+        QVERIFY(m_database->refusedClose());
+        m_database->resetRefusedClose();
+        stubborn->markModified(false);
+    }
+
+    void windowReopensAtTheGeometryItClosedWith()
+    {
+        auto* first = new TestEditor;
+        first->OpenExisting(QStringLiteral("EMP"), m_database);
+        const QRect placed(-4, 130, 520, 410);
+        first->setGeometry(placed);
+        first->ExplorerWindow()->hide();
+        QVERIFY(first->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        auto* second = new TestEditor;
+        second->OpenExisting(QStringLiteral("EMP"), m_database);
+        QCOMPARE(second->geometry(), placed);
+        QVERIFY(second->ExplorerWindow()->isHidden());
+        // Another object keeps its own state.
+        auto* other = new TestEditor;
+        other->setGeometry(10, 10, 200, 200);
+        other->OpenExisting(QStringLiteral("DEPT"), m_database);
+        QVERIFY(other->geometry() != placed);
+    }
+
+    void closeQuestionTickKeepsYesMeaning()
+    {
+        OptionsGuard guard;
+        model::GlobalOptions().ConfirmEditorExit = true;
+        BoxAnswer answer;
+        answer.button = QStringLiteral("Yes");
+        answer.tick = true;
+        auto* editor = new TestEditor;
+        editor->OpenExisting(QStringLiteral("EMP"), m_database);
+        editor->markModified(true);
+        QVERIFY(editor->close());
+        QCOMPARE(answer.asked, QStringList({"Table [EMP] - [Staff] has been changed. Save changes?"}));
+        QCOMPARE(editor->compiles, 1);
+        QVERIFY(!model::GlobalOptions().ConfirmEditorExit);
+    }
+
+    void closeQuestionCancelRefusesDisconnect()
+    {
+        BoxAnswer answer;
+        answer.button = QStringLiteral("Cancel");
+        answer.tick = true;
+        auto* editor = new TestEditor;
+        editor->OpenExisting(QStringLiteral("EMP"), m_database);
+        editor->markModified(true);
+        QVERIFY(!editor->close());
+        QVERIFY(m_database->refusedClose());
+        QCOMPARE(editor->compiles, 0);
+        m_database->resetRefusedClose();
+        editor->CloseSilently = true;
+        QVERIFY(editor->close());
+        QCOMPARE(answer.asked.size(), 1);
+    }
+
+    void failedCompileKeepsTheWindowOpen()
+    {
+        BoxAnswer answer;
+        answer.button = QStringLiteral("Yes");
+        auto* editor = new TestEditor;
+        editor->OpenExisting(QStringLiteral("EMP"), m_database);
+        editor->markModified(true);
+        editor->compileResult = false;
+        QVERIFY(!editor->close());
+        QVERIFY(m_database->refusedClose());
+        m_database->resetRefusedClose();
+        editor->markModified(false);
+    }
+
+    void findAndCloseObjectWindows()
+    {
+        auto* editor = new TestEditor;
+        editor->OpenExisting(QStringLiteral("Emp"), m_database);
+        QCOMPARE(FindObjectWindow(QStringLiteral("EMP"), 1, m_database), editor);
+        QCOMPARE(FindObjectWindow(QStringLiteral("EMP"), 2, m_database), nullptr);
+        CloseObjectWindows(QStringLiteral("EMP"), 1, m_database);
+        QCOMPARE(WindowsManager().Count(), 1);
+        editor->markModified(true); // closed without questions all the same
+        CloseObjectWindows(QStringLiteral("Emp"), 1, m_database);
+        QCOMPARE(WindowsManager().Count(), 0);
+    }
+
+    void objectTreeIsBuiltOnlyWhenShown()
+    {
+        OptionsGuard guard;
+        model::GlobalOptions().AutoShowObjectExplorer = false;
+        auto* editor = new TestEditor;
+        editor->OpenExisting(QStringLiteral("NEWTAB"), m_database);
+        QCOMPARE(editor->builds, 0);
+        editor->ExplorerWindow()->show();
+        QCOMPARE(editor->builds, 1);
+        QCOMPARE(editor->GetGroupNode(1)->text(0), QStringLiteral("Indices"));
+        QCOMPARE(editor->GetGroupNode(5), nullptr);
+    }
+
+    void snapshotOfWindowWithMessagesAndObjectTree()
+    {
+        auto* editor = new TestEditor;
+        editor->resize(760, 480);
+        editor->setCentralWidget(new QPlainTextEdit(QStringLiteral("CREATE TABLE EMPLOYEE (\n  ID INTEGER NOT NULL,\n"
+                                                                   "  NAME VARCHAR(30)\n);"), editor));
+        editor->OpenExisting(QStringLiteral("EMPLOYEE"), m_database);
+        editor->ErrorM()->setPlainText(QStringLiteral("Compiling table EMPLOYEE...\nalter table EMPLOYEE add NOTE "
+                                                      "VARCHAR(80)\nDone."));
+        QVERIFY(editor->ExplorerWindow()->isVisible());
+        QVERIFY(editor->ErrorWindow()->isVisible());
+        const QString path = testsupport::saveWidgetPng(editor, QStringLiteral("child_window_messages_tree"));
+        QVERIFY(!path.isEmpty());
+        qInfo().noquote() << "snapshot:" << path;
+    }
+};
+
+QTEST_MAIN(ChildWindowsTest)
+#include "tst_childwindows.moc"
