@@ -37,6 +37,11 @@ struct ExtractCatalogue {
     // Dependent name to the names it uses, among views and among routines.
     QMultiHash<QString, QString> viewDependencies;
     QMultiHash<QString, QString> routineDependencies;
+    // Views that use routines and routines that use views, each name tagged by its kind
+    // (CrossViewTag or CrossRoutineTag in front), for drops that must interleave the two.
+    QMultiHash<QString, QString> crossDependencies;
+    static constexpr QLatin1StringView CrossViewTag{"V:"};
+    static constexpr QLatin1StringView CrossRoutineTag{"R:"};
 };
 
 } // namespace model

@@ -145,9 +145,10 @@ void ExtractCatalogueReader::readRelationColumns(ExtractCatalogue& catalogue)
             relations.insert(relation.name, &relation);
     forEachRow(QStringLiteral(
                    "SELECT RF.RDB$RELATION_NAME, RF.RDB$FIELD_NAME, RF.RDB$FIELD_SOURCE, RF.RDB$NULL_FLAG, "
-                   "RF.RDB$DEFAULT_SOURCE, CO.RDB$COLLATION_NAME, RF.RDB$DESCRIPTION "
-                   "FROM RDB$RELATION_FIELDS RF "
+                   "RF.RDB$DEFAULT_SOURCE, CO.RDB$COLLATION_NAME, RF.RDB$DESCRIPTION, RF.RDB$IDENTITY_TYPE, "
+                   "G.RDB$INITIAL_VALUE FROM RDB$RELATION_FIELDS RF "
                    "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                   "LEFT JOIN RDB$GENERATORS G ON G.RDB$GENERATOR_NAME = RF.RDB$GENERATOR_NAME "
                    "LEFT JOIN RDB$COLLATIONS CO ON CO.RDB$COLLATION_ID = RF.RDB$COLLATION_ID "
                    "AND CO.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
                    "WHERE COALESCE(RF.RDB$SYSTEM_FLAG, 0) = 0 "
@@ -159,6 +160,8 @@ void ExtractCatalogueReader::readRelationColumns(ExtractCatalogue& catalogue)
                    ExtractColumn column =
                        columnOn(name(row, 1), name(row, 2), number(row, 3) == 1, text(row, 4), name(row, 5));
                    column.description = text(row, 6);
+                   column.identity = !row.isNull(7);
+                   column.identityStart = row.getInt64(8).value_or(0);
                    relation->columns.push_back(std::move(column));
                });
 }

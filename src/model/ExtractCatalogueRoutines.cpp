@@ -5,6 +5,8 @@
 #include "ExtractNameFormat.h"
 #include "ExtractRowText.h"
 
+#include <QSet>
+
 namespace model {
 
 namespace {
@@ -57,7 +59,7 @@ void ExtractCatalogueReader::readFunctions(ExtractCatalogue& catalogue)
     QHash<QString, ExtractExternalFunction> externals;
     QHash<QString, ExtractRoutine> routines;
     forEachRow(QStringLiteral("SELECT RDB$FUNCTION_NAME, RDB$MODULE_NAME, RDB$ENTRYPOINT, RDB$RETURN_ARGUMENT, "
-                              "RDB$FUNCTION_SOURCE, RDB$DESCRIPTION FROM RDB$FUNCTIONS "
+                              "RDB$FUNCTION_SOURCE, RDB$DESCRIPTION, RDB$DETERMINISTIC_FLAG FROM RDB$FUNCTIONS "
                               "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL"),
                [&](const fb::Statement& row) {
                    const QString functionName = name(row, 0);
@@ -73,6 +75,7 @@ void ExtractCatalogueReader::readFunctions(ExtractCatalogue& catalogue)
                    routine.function = true;
                    routine.source = text(row, 4);
                    routine.description = text(row, 5);
+                   routine.deterministic = number(row, 6) == 1;
                    routines.insert(functionName, routine);
                });
     forEachRow(QStringLiteral(
@@ -144,9 +147,12 @@ void ExtractCatalogueReader::readTriggers(ExtractCatalogue& catalogue)
 
 void ExtractCatalogueReader::readSmallObjects(ExtractCatalogue& catalogue, bool generatorValues)
 {
-    forEachRow(QStringLiteral("SELECT RDB$GENERATOR_NAME, RDB$DESCRIPTION FROM RDB$GENERATORS "
-                              "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY RDB$GENERATOR_NAME"),
-               [&](const fb::Statement& row) { catalogue.generators.push_back({name(row, 0), {}, {}, 0, text(row, 1)}); });
+    forEachRow(QStringLiteral("SELECT RDB$GENERATOR_NAME, RDB$DESCRIPTION, RDB$INITIAL_VALUE, RDB$GENERATOR_INCREMENT "
+                              "FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY RDB$GENERATOR_NAME"),
+               [&](const fb::Statement& row) {
+                   catalogue.generators.push_back({name(row, 0), {}, {}, 0, text(row, 1), row.getInt64(2).value_or(0),
+                                                   row.getInt64(3).value_or(1)});
+               });
     forEachRow(QStringLiteral("SELECT RDB$EXCEPTION_NAME, RDB$MESSAGE, RDB$DESCRIPTION FROM RDB$EXCEPTIONS "
                               "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY RDB$EXCEPTION_NAME"),
                [&](const fb::Statement& row) {
@@ -190,17 +196,39 @@ void ExtractCatalogueReader::readGrants(ExtractCatalogue& catalogue)
 
 void ExtractCatalogueReader::readDependencies(ExtractCatalogue& catalogue)
 {
-    forEachRow(QStringLiteral("SELECT DISTINCT RDB$DEPENDENT_NAME, RDB$DEPENDED_ON_NAME, RDB$DEPENDENT_TYPE "
-                              "FROM RDB$DEPENDENCIES WHERE (RDB$DEPENDENT_TYPE = 1 AND RDB$DEPENDED_ON_TYPE IN (0, 1)) "
-                              "OR (RDB$DEPENDENT_TYPE IN (5, 15) AND RDB$DEPENDED_ON_TYPE IN (5, 15) "
-                              "AND RDB$PACKAGE_NAME IS NULL)"),
+    QSet<QString> views;
+    for (const ExtractRelation& view : catalogue.views)
+        views.insert(view.name);
+    // A view is a relation (type 0 or 1) to what depends on it; an expression column of a view
+    // depends through its own field (type 3). Standalone routines only.
+    forEachRow(QStringLiteral("SELECT DISTINCT COALESCE(RF.RDB$RELATION_NAME, D.RDB$DEPENDENT_NAME), "
+                              "D.RDB$DEPENDED_ON_NAME, IIF(D.RDB$DEPENDENT_TYPE = 3, 1, D.RDB$DEPENDENT_TYPE), "
+                              "D.RDB$DEPENDED_ON_TYPE FROM RDB$DEPENDENCIES D "
+                              "LEFT JOIN RDB$RELATION_FIELDS RF ON D.RDB$DEPENDENT_TYPE = 3 "
+                              "AND RF.RDB$FIELD_SOURCE = D.RDB$DEPENDENT_NAME "
+                              "WHERE (D.RDB$DEPENDENT_TYPE IN (1, 3) AND D.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 15)) "
+                              "OR (D.RDB$DEPENDENT_TYPE IN (5, 15) AND D.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 15) "
+                              "AND D.RDB$PACKAGE_NAME IS NULL)"),
                [&](const fb::Statement& row) {
                    const QString dependent = name(row, 0);
                    const QString dependedOn = name(row, 1);
-                   if (dependent == dependedOn)
+                   const bool viewDependent = number(row, 2) == 1;
+                   if (viewDependent && !views.contains(dependent))
                        return;
-                   (number(row, 2) == 1 ? catalogue.viewDependencies : catalogue.routineDependencies)
-                       .insert(dependent, dependedOn);
+                   const bool routineUsed = number(row, 3) == 5 || number(row, 3) == 15;
+                   if (!routineUsed && !views.contains(dependedOn))
+                       return;
+                   if (viewDependent == !routineUsed) {
+                       if (dependent != dependedOn)
+                           (viewDependent ? catalogue.viewDependencies : catalogue.routineDependencies)
+                               .insert(dependent, dependedOn);
+                       return;
+                   }
+                   const QLatin1StringView dependentTag = viewDependent ? ExtractCatalogue::CrossViewTag
+                                                                        : ExtractCatalogue::CrossRoutineTag;
+                   const QLatin1StringView usedTag = routineUsed ? ExtractCatalogue::CrossRoutineTag
+                                                                 : ExtractCatalogue::CrossViewTag;
+                   catalogue.crossDependencies.insert(dependentTag + dependent, usedTag + dependedOn);
                });
 }
 

@@ -15,6 +15,9 @@ struct ExtractNamedObject {
     // Current value of a generator.
     qint64 value = 0;
     QString description;
+    // START WITH and INCREMENT BY of a generator.
+    qint64 initialValue = 0;
+    qint64 increment = 1;
 
     bool operator==(const ExtractNamedObject&) const = default;
 };

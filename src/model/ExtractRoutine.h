@@ -11,6 +11,8 @@ namespace model {
 struct ExtractRoutine {
     QString name;
     bool function = false;
+    // A function declared DETERMINISTIC.
+    bool deterministic = false;
     std::vector<ExtractColumn> inputs;
     // Output parameters of a procedure; one unnamed entry, the return value, of a function.
     std::vector<ExtractColumn> outputs;

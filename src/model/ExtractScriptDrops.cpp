@@ -27,6 +27,46 @@ QStringList reversed(QStringList names)
 
 } // namespace
 
+// Users before what they use, across both kinds: a view may read a procedure that another
+// procedure reads through the view. Statements of one kind in a row share a section.
+void ExtractScriptWriter::writeRoutineAndViewDrops()
+{
+    const QString viewTag = ExtractCatalogue::CrossViewTag;
+    const QString routineTag = ExtractCatalogue::CrossRoutineTag;
+    QMultiHash<QString, QString> dependencies = m_catalogue.crossDependencies;
+    for (auto it = m_catalogue.viewDependencies.cbegin(); it != m_catalogue.viewDependencies.cend(); ++it)
+        dependencies.insert(viewTag + it.key(), viewTag + it.value());
+    for (auto it = m_catalogue.routineDependencies.cbegin(); it != m_catalogue.routineDependencies.cend(); ++it)
+        dependencies.insert(routineTag + it.key(), routineTag + it.value());
+    QStringList names;
+    QSet<QString> functions;
+    for (const ExtractRelation& view : m_catalogue.views)
+        names << viewTag + view.name;
+    for (const ExtractRoutine& routine : m_catalogue.routines) {
+        names << routineTag + routine.name;
+        if (routine.function)
+            functions.insert(routine.name);
+    }
+    const QStringList order = reversed(ExtractDependencyOrder::sorted(names, dependencies));
+    for (qsizetype start = 0; start < order.size();) {
+        const bool views = order.at(start).startsWith(viewTag);
+        QStringList statements;
+        qsizetype end = start;
+        for (; end < order.size() && order.at(end).startsWith(viewTag) == views; ++end) {
+            const QString objectName = order.at(end).mid(viewTag.size());
+            const QString verb = views                            ? QStringLiteral("DROP VIEW ")
+                                 : functions.contains(objectName) ? QStringLiteral("DROP FUNCTION ")
+                                                                  : QStringLiteral("DROP PROCEDURE ");
+            statements << verb + name(objectName);
+        }
+        if (views)
+            writeDrops(TExtractObject::Views, QStringLiteral("Droping Views"), statements);
+        else
+            writeDrops(TExtractObject::Procedures, QStringLiteral("Droping procedures"), statements);
+        start = end;
+    }
+}
+
 void ExtractScriptWriter::writeDropScript()
 {
     auto statements = [this](const QString& verb, const QStringList& names) {
@@ -60,19 +100,7 @@ void ExtractScriptWriter::writeDropScript()
                statements(QStringLiteral("DROP TRIGGER "), namesOf(m_catalogue.triggers, byName)));
     writeDrops(TExtractObject::Packages, QStringLiteral("Droping packages"),
                statements(QStringLiteral("DROP PACKAGE "), namesOf(m_catalogue.packages, byName)));
-    QSet<QString> functions;
-    for (const ExtractRoutine& routine : m_catalogue.routines)
-        if (routine.function)
-            functions.insert(routine.name);
-    QStringList routines;
-    for (const QString& routineName :
-         reversed(ExtractDependencyOrder::sorted(namesOf(m_catalogue.routines, byName), m_catalogue.routineDependencies)))
-        routines << (functions.contains(routineName) ? QStringLiteral("DROP FUNCTION ") : QStringLiteral("DROP PROCEDURE "))
-                        + name(routineName);
-    writeDrops(TExtractObject::Procedures, QStringLiteral("Droping procedures"), routines);
-    writeDrops(TExtractObject::Views, QStringLiteral("Droping Views"),
-               statements(QStringLiteral("DROP VIEW "), reversed(ExtractDependencyOrder::sorted(
-                                                            namesOf(m_catalogue.views, byName), m_catalogue.viewDependencies))));
+    writeRoutineAndViewDrops();
     writeDrops(TExtractObject::Tables, QStringLiteral("Droping Tables"),
                statements(QStringLiteral("DROP TABLE "), namesOf(m_catalogue.tables, byName)));
     writeDrops(TExtractObject::Domains, QStringLiteral("Droping domains"),

@@ -30,6 +30,30 @@ QString ExtractScriptWriter::parameterDefinition(const ExtractColumn& parameter)
     return text;
 }
 
+// Everything up to the body: the stub that declares a routine and the text that gives its body
+// must carry the same header, or the server refuses the ALTER once a view uses the routine.
+QString ExtractScriptWriter::routineHeader(const ExtractRoutine& routine, const QString& verb) const
+{
+    auto parameterList = [this](const std::vector<ExtractColumn>& parameters) {
+        QStringList lines;
+        for (const ExtractColumn& parameter : parameters)
+            lines << QStringLiteral("    ") + name(parameter.name) + QLatin1Char(' ') + parameterDefinition(parameter);
+        return lines.join(QLatin1Char(',') + Eol);
+    };
+    QString text = verb + (routine.function ? QStringLiteral(" FUNCTION ") : QStringLiteral(" PROCEDURE "))
+                   + name(routine.name);
+    if (!routine.inputs.empty())
+        text += QStringLiteral(" (") + Eol + parameterList(routine.inputs) + QLatin1Char(')');
+    if (routine.function && !routine.outputs.empty())
+        text += Eol + QStringLiteral("RETURNS ") + parameterDefinition(routine.outputs.front());
+    else if (!routine.outputs.empty())
+        text += Eol + QStringLiteral("RETURNS (") + Eol + parameterList(routine.outputs) + QLatin1Char(')');
+    if (routine.function && routine.deterministic)
+        text += QStringLiteral(" DETERMINISTIC");
+    // The server keeps the body from the first word after AS, so the break goes after AS.
+    return text + Eol + QStringLiteral("AS") + Eol;
+}
+
 QString ExtractScriptWriter::routineText(const ExtractRoutine& routine) const
 {
     const bool bodyOnly = m_options.testFlag(TExtractOption::eopBodyOnly);
@@ -39,25 +63,45 @@ QString ExtractScriptWriter::routineText(const ExtractRoutine& routine) const
                 + name(routine.name) + QStringLiteral(" */") + Eol;
     if (bodyOnly)
         return text + routine.source;
-    auto parameterList = [this](const std::vector<ExtractColumn>& parameters) {
-        QStringList lines;
-        for (const ExtractColumn& parameter : parameters)
-            lines << QStringLiteral("    ") + name(parameter.name) + QLatin1Char(' ') + parameterDefinition(parameter);
-        return lines.join(QLatin1Char(',') + Eol);
-    };
-    text += (routine.function ? QStringLiteral("CREATE FUNCTION ") : QStringLiteral("CREATE PROCEDURE "))
-            + name(routine.name);
-    if (!routine.inputs.empty())
-        text += QStringLiteral(" (") + Eol + parameterList(routine.inputs) + QLatin1Char(')');
-    if (routine.function && !routine.outputs.empty())
-        text += Eol + QStringLiteral("RETURNS ") + parameterDefinition(routine.outputs.front());
-    else if (!routine.outputs.empty())
-        text += Eol + QStringLiteral("RETURNS (") + Eol + parameterList(routine.outputs) + QLatin1Char(')');
-    // The server keeps the body from the first word after AS, so the break goes after AS.
-    text += Eol + QStringLiteral("AS") + Eol + routine.source;
+    text += routineHeader(routine, m_routinesDeclared ? QStringLiteral("ALTER") : QStringLiteral("CREATE"))
+            + routine.source;
     if (!m_options.testFlag(TExtractOption::eopSingleObject))
         text += Eol + QLatin1Char('^') + Eol + Eol;
     return text;
+}
+
+std::vector<const ExtractRoutine*> ExtractScriptWriter::orderedRoutines() const
+{
+    QStringList names;
+    QHash<QString, const ExtractRoutine*> byName;
+    for (const ExtractRoutine& routine : m_catalogue.routines) {
+        names << routine.name;
+        byName.insert(routine.name, &routine);
+    }
+    std::vector<const ExtractRoutine*> result;
+    for (const QString& routineName : ExtractDependencyOrder::sorted(names, m_catalogue.routineDependencies))
+        result.push_back(byName.value(routineName));
+    return result;
+}
+
+void ExtractScriptWriter::writeRoutineHeaders()
+{
+    if (m_options.testFlag(TExtractOption::eopSingleObject) || m_options.testFlag(TExtractOption::eopBodyOnly)
+        || (m_catalogue.routines.empty() && m_catalogue.packages.empty()))
+        return;
+    QString head = QStringLiteral("\r\n\r\nSET TERM ^ ; \r\n\r\n");
+    if (comments())
+        head += QStringLiteral("/* Stored procedures headers */") + Eol + Eol;
+    m_sink(head);
+    writePackages(false);
+    for (const ExtractRoutine* routine : orderedRoutines()) {
+        // A selectable procedure must stay selectable for the views that read it.
+        const QString body = !routine->function && !routine->outputs.empty() ? QStringLiteral("BEGIN SUSPEND; END")
+                                                                             : QStringLiteral("BEGIN END");
+        m_sink(routineHeader(*routine, QStringLiteral("CREATE")) + body + Eol + QLatin1Char('^') + Eol + Eol);
+    }
+    m_sink(QStringLiteral("\r\nSET TERM ; ^\r\n"));
+    m_routinesDeclared = true;
 }
 
 void ExtractScriptWriter::writePackages(bool bodies)
@@ -91,17 +135,12 @@ void ExtractScriptWriter::writeRoutines()
     if (comments() && !bodyOnly)
         head += QStringLiteral("/* Stored procedures definition */") + Eol + Eol;
     m_sink(head);
-    writePackages(false);
-    QStringList names;
-    QHash<QString, const ExtractRoutine*> byName;
-    for (const ExtractRoutine& routine : m_catalogue.routines) {
-        names << routine.name;
-        byName.insert(routine.name, &routine);
-    }
+    if (!m_routinesDeclared)
+        writePackages(false);
     Section section{TExtractObject::Procedures, {}};
     bool first = true;
-    for (const QString& routineName : ExtractDependencyOrder::sorted(names, m_catalogue.routineDependencies))
-        writeObject(section, first, routineName, routineText(*byName.value(routineName)));
+    for (const ExtractRoutine* routine : orderedRoutines())
+        writeObject(section, first, routine->name, routineText(*routine));
     if (!first)
         endSection(section.kind);
     writePackages(true);

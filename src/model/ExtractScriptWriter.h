@@ -23,6 +23,10 @@ public:
     void writeExceptions();
     void writeExternalFunctions();
     void writeTables();
+    // Declares every procedure and PSQL function with an empty body, and the package headers,
+    // so that views may use them whatever the chain; writeRoutines then gives the bodies with
+    // ALTER. Writes nothing for a single object or body only.
+    void writeRoutineHeaders();
     void writeViews();
     void writeChecks();
     void writePrimaryKeys();
@@ -62,7 +66,9 @@ private:
     QString tableText(const ExtractRelation& table) const;
     QString viewText(const ExtractRelation& view) const;
     QString externalFunctionText(const ExtractExternalFunction& function) const;
+    QString routineHeader(const ExtractRoutine& routine, const QString& verb) const;
     QString routineText(const ExtractRoutine& routine) const;
+    std::vector<const ExtractRoutine*> orderedRoutines() const;
     QString triggerText(const TjxTriggerInfo& trigger) const;
     QString keyText(const ExtractConstraint& constraint) const;
     QString foreignKeyText(const ExtractConstraint& constraint) const;
@@ -73,12 +79,14 @@ private:
     void writeMemberDescriptions();
     void writeDescription(bool& first, const QString& caption, const QString& target, const QString& text);
     void writeGranteeGrants(const std::vector<const ExtractGrant*>& rows);
+    void writeRoutineAndViewDrops();
     void writeDrops(TExtractObject kind, const QString& caption, const QStringList& statements);
 
     const ExtractCatalogue& m_catalogue;
     TExtractOptions m_options;
     Sink m_sink;
     ExtractEvents m_events;
+    bool m_routinesDeclared = false;
 };
 
 } // namespace model

@@ -1,14 +1,14 @@
 #include "NameFormat.h"
 
+#include "Quoting.h"
+
 namespace model {
 
-QString FormatName(const QString& name, int dialect)
+QString FormatName(const QString& name, int dialect, bool checkReservedWords)
 {
     if (dialect < 3)
         return name.trimmed().toUpper();
-    QString inner = name;
-    inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
+    return QuoteIdentifier(name, checkReservedWords);
 }
 
 } // namespace model

@@ -1,11 +1,12 @@
 #pragma once
 // Writes a stored object name into generated SQL for a dialect: dialect 1 knows no quoted
-// names and takes it in upper case; dialect 3 quotes it with inner quotes doubled, so that
-// the exact stored name (mixed case, quotes, reserved words) comes back.
+// names and takes it in upper case; dialect 3 leaves it bare when the server reads it back
+// unchanged and otherwise quotes it with inner quotes doubled (QuoteIdentifier).
 #include <QString>
 
 namespace model {
 
-QString FormatName(const QString& name, int dialect);
+// checkReservedWords: the registration's quote-reserved-words setting.
+QString FormatName(const QString& name, int dialect, bool checkReservedWords = true);
 
 } // namespace model

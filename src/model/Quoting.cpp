@@ -17,8 +17,11 @@ KeywordStore& store()
     return instance;
 }
 
+// A bare name must also start with a letter: "_X" or "$X" would not parse without quotes.
 bool needsQuotesForCharacters(const QString& name)
 {
+    if (name.front() == QLatin1Char('$') || name.front() == QLatin1Char('_'))
+        return true;
     for (const QChar c : name) {
         const bool plain = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char('$')
                            || c == QLatin1Char('_');

@@ -9,7 +9,8 @@
 namespace model {
 
 // Quotes when checkReservedWords is on and the name is a keyword, or when any character is not
-// an upper-case A to Z, "$" or "_" (TABLE1, Orders). The empty name stays empty.
+// an upper-case A to Z, "$" or "_" (TABLE1, Orders), or when it starts with "$" or "_". The empty
+// name stays empty.
 QString QuoteIdentifier(const QString& name, bool checkReservedWords);
 QString QuoteIdentifier(const QString& name, bool checkReservedWords, const QSet<QString>& keywords);
 // Always quotes.

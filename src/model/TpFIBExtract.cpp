@@ -112,6 +112,7 @@ ExtractCatalogue TpFIBExtract::selectedCatalogue()
     part.indices = selected(all.indices, m_tables, onTable);
     part.viewDependencies = all.viewDependencies;
     part.routineDependencies = all.routineDependencies;
+    part.crossDependencies = all.crossDependencies;
     // Only privileges on extracted objects (and memberships of extracted roles) can run.
     const QSet<QString> objects = [&] {
         const QStringList names = m_tables + m_views + m_procedures + m_functions + m_packages + m_generators
@@ -154,6 +155,7 @@ void TpFIBExtract::extractAll(const Sink& sink)
     writer.writeExceptions();
     writer.writeExternalFunctions();
     writer.writeTables();
+    writer.writeRoutineHeaders();
     writer.writeViews();
     if (Options.testFlag(TExtractOption::eopExtractData))
         extractData(part, sink);

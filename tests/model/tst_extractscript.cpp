@@ -156,6 +156,7 @@ private slots:
         catalogue.domains.push_back({QStringLiteral("D_CODE"), code, QStringLiteral("CHECK (VALUE <> '')"), {}});
         catalogue.domains.push_back({QStringLiteral("D_FLAG"), fieldOf(23), {}, {}});
         catalogue.generators.push_back({QStringLiteral("SEQ"), {}, {}, 5000000000LL, {}});
+        catalogue.generators.push_back({QStringLiteral("STEP"), {}, {}, 7, {}, 100, -5});
         catalogue.exceptions.push_back({QStringLiteral("E_FAIL"), QStringLiteral("It's wrong"), {}, 0, {}});
         catalogue.roles.push_back({QStringLiteral("READER"), {}, {}, 0, {}});
         const QString text = write(catalogue, TExtractOption::eopSetGenerators, [](ExtractScriptWriter& writer) {
@@ -168,7 +169,9 @@ private slots:
                                       "DEFAULT 'X'\r\nNOT NULL\r\nCHECK (VALUE <> '')\r\nCOLLATE PXW_CYRL;\r\n\r\n"
                                       "CREATE DOMAIN D_FLAG AS BOOLEAN;\r\n\r\n"
                                       "CREATE SEQUENCE SEQ;\r\n"
+                                      "CREATE SEQUENCE STEP START WITH 100 INCREMENT BY -5;\r\n"
                                       "\r\nALTER SEQUENCE SEQ RESTART WITH 5000000000;\r\n"
+                                      "ALTER SEQUENCE STEP RESTART WITH 7;\r\n"
                                       "CREATE EXCEPTION E_FAIL 'It''s wrong';\r\n\r\n"
                                       "CREATE ROLE READER;\r\n"));
     }
@@ -242,6 +245,90 @@ private slots:
                                       "CREATE PROCEDURE P_CALC (\r\n    A INTEGER = 1,\r\n    B TYPE OF D_CODE)\r\n"
                                       "RETURNS (\r\n    C TYPE OF COLUMN T.ID)\r\nAS\r\nBEGIN SUSPEND; END\r\n^\r\n\r\n"
                                       "\r\nSET TERM ; ^\r\n"));
+    }
+
+    // A view that reads a procedure, used in turn by another procedure, must run in one pass:
+    // the routines are declared with empty bodies first and get their bodies by ALTER.
+    void routinesAreDeclaredBeforeViewsAndAlteredAfter()
+    {
+        ExtractCatalogue catalogue;
+        ExtractRoutine numbers;
+        numbers.name = QStringLiteral("P_NUMBERS");
+        numbers.outputs = {columnOf(QStringLiteral("N"), fieldOf(8, 4))};
+        numbers.source = QStringLiteral("BEGIN N = 1; SUSPEND; END");
+        ExtractRoutine count;
+        count.name = QStringLiteral("P_COUNT");
+        count.source = QStringLiteral("BEGIN EXIT; END");
+        ExtractRoutine same;
+        same.name = QStringLiteral("F_SAME");
+        same.function = true;
+        same.deterministic = true;
+        same.inputs = {columnOf(QStringLiteral("X"), fieldOf(8, 4))};
+        same.outputs = {columnOf({}, fieldOf(8, 4))};
+        same.source = QStringLiteral("BEGIN RETURN X; END");
+        catalogue.routines = {same, count, numbers};
+        ExtractRelation view;
+        view.name = QStringLiteral("V_NUMBERS");
+        view.view = true;
+        view.viewSource = QStringLiteral("SELECT N FROM P_NUMBERS");
+        view.columns = {columnOf(QStringLiteral("N"), {})};
+        catalogue.views.push_back(view);
+        auto script = [](ExtractScriptWriter& writer) {
+            writer.writeRoutineHeaders();
+            writer.writeViews();
+            writer.writeRoutines();
+        };
+        QCOMPARE(write(catalogue, NoComments, script),
+                 QStringLiteral("\r\n\r\nSET TERM ^ ; \r\n\r\n"
+                                "CREATE FUNCTION F_SAME (\r\n    X INTEGER)\r\nRETURNS INTEGER DETERMINISTIC\r\nAS\r\n"
+                                "BEGIN END\r\n^\r\n\r\n"
+                                "CREATE PROCEDURE P_COUNT\r\nAS\r\nBEGIN END\r\n^\r\n\r\n"
+                                "CREATE PROCEDURE P_NUMBERS\r\nRETURNS (\r\n    N INTEGER)\r\nAS\r\n"
+                                "BEGIN SUSPEND; END\r\n^\r\n\r\n"
+                                "\r\nSET TERM ; ^\r\n"
+                                "CREATE VIEW V_NUMBERS (\r\n    N)\r\nAS\r\nSELECT N FROM P_NUMBERS;\r\n\r\n\r\n"
+                                "\r\n\r\nSET TERM ^ ; \r\n\r\n"
+                                "ALTER FUNCTION F_SAME (\r\n    X INTEGER)\r\nRETURNS INTEGER DETERMINISTIC\r\nAS\r\n"
+                                "BEGIN RETURN X; END\r\n^\r\n\r\n"
+                                "ALTER PROCEDURE P_COUNT\r\nAS\r\nBEGIN EXIT; END\r\n^\r\n\r\n"
+                                "ALTER PROCEDURE P_NUMBERS\r\nRETURNS (\r\n    N INTEGER)\r\nAS\r\n"
+                                "BEGIN N = 1; SUSPEND; END\r\n^\r\n\r\n"
+                                "\r\nSET TERM ; ^\r\n"));
+        // One object's DDL stays a CREATE with its body.
+        catalogue.views.clear();
+        catalogue.routines = {numbers};
+        QCOMPARE(write(catalogue, TExtractOption::eopSingleObject, script),
+                 QStringLiteral("CREATE PROCEDURE P_NUMBERS\r\nRETURNS (\r\n    N INTEGER)\r\nAS\r\n"
+                                "BEGIN N = 1; SUSPEND; END"));
+
+        // Dropped users first across both kinds: P_COUNT reads the view, the view reads P_NUMBERS.
+        catalogue.views = {view};
+        catalogue.routines = {count, numbers};
+        catalogue.crossDependencies.insert(QStringLiteral("R:P_COUNT"), QStringLiteral("V:V_NUMBERS"));
+        catalogue.crossDependencies.insert(QStringLiteral("V:V_NUMBERS"), QStringLiteral("R:P_NUMBERS"));
+        QCOMPARE(write(catalogue, NoComments, [](ExtractScriptWriter& writer) { writer.writeDropScript(); }),
+                 QStringLiteral("DROP PROCEDURE P_COUNT;\r\n\r\nDROP VIEW V_NUMBERS;\r\n\r\n"
+                                "DROP PROCEDURE P_NUMBERS;\r\n\r\n"));
+    }
+
+    void identityColumns()
+    {
+        ExtractCatalogue catalogue;
+        ExtractRelation table;
+        table.name = QStringLiteral("TICKET");
+        ExtractColumn id = columnOf(QStringLiteral("ID"), fieldOf(8, 4));
+        id.identity = true;
+        id.identityStart = 10;
+        id.field.notNull = true;
+        ExtractColumn serial = columnOf(QStringLiteral("SERIAL"), fieldOf(16, 8));
+        serial.field.domainName = QStringLiteral("D_ID");
+        serial.identity = true;
+        table.columns = {id, serial};
+        catalogue.tables.push_back(table);
+        QCOMPARE(write(catalogue, NoComments, [](ExtractScriptWriter& writer) { writer.writeTables(); }),
+                 QStringLiteral("CREATE TABLE TICKET (\r\n"
+                                "    ID INTEGER GENERATED BY DEFAULT AS IDENTITY (START WITH 10) NOT NULL,\r\n"
+                                "    SERIAL D_ID GENERATED BY DEFAULT AS IDENTITY);\r\n\r\n"));
     }
 
     void externalFunction()

@@ -146,8 +146,12 @@ void TestFieldTypeToSQL::columnDefinition_data()
     domain.notNull = true;
     domain.collationName = QStringLiteral("UNICODE_CI");
     QTest::newRow("domain dialect 3") << domain << 3 << "\"D_name\"\"Q\" DEFAULT 'x' NOT NULL collate UNICODE_CI";
-    domain.domainName = QStringLiteral("d_money");
+    domain.domainName = QStringLiteral("D_MONEY");
     domain.collationName.clear();
+    QTest::newRow("plain domain dialect 3 stays bare") << domain << 3 << "D_MONEY DEFAULT 'x' NOT NULL";
+    domain.domainName = QStringLiteral("DATE");
+    QTest::newRow("reserved domain name dialect 3") << domain << 3 << "\"DATE\" DEFAULT 'x' NOT NULL";
+    domain.domainName = QStringLiteral("d_money");
     QTest::newRow("domain dialect 1") << domain << 1 << "D_MONEY DEFAULT 'x' NOT NULL";
 }
 

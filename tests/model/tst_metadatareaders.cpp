@@ -224,7 +224,7 @@ void TestMetadataReaders::columnsOfAQuotedTable()
     QCOMPARE(fields.GetCharsetName(at("NAME")), QStringLiteral("UTF8"));
     QCOMPARE(fields.GetTypeText(at("FLAG")), QStringLiteral("BOOLEAN"));
     QCOMPARE(fields.GetTypeText(at("AMOUNT")), QStringLiteral("NUMERIC (18, 4)"));
-    QCOMPARE(fields.GetColumnDefinition(at("AMOUNT")), QStringLiteral("\"D_MONEY\""));
+    QCOMPARE(fields.GetColumnDefinition(at("AMOUNT")), QStringLiteral("D_MONEY"));
     QCOMPARE(fields.GetDefaultSource(at("QTY")), QStringLiteral("DEFAULT 1"));
     QCOMPARE(fields.GetColumnDefinition(at("QTY")), QStringLiteral("INTEGER DEFAULT 1"));
     QCOMPARE(fields.GetComputedSource(at("TOTAL")), QStringLiteral("(AMOUNT * QTY)"));

@@ -50,6 +50,8 @@ private slots:
         QTest::newRow("mixed case") << "Orders" << false << "\"Orders\"";
         QTest::newRow("embedded quote") << "A\"B" << false << "\"A\"\"B\"";
         QTest::newRow("space") << "MY TABLE" << false << "\"MY TABLE\"";
+        QTest::newRow("leading underscore") << "_X" << false << "\"_X\"";
+        QTest::newRow("leading dollar") << "$X" << false << "\"$X\"";
         QTest::newRow("empty") << "" << true << "";
     }
     void quoteIdentifier()
