@@ -3,6 +3,8 @@
 // themselves later (SQL editing, maintenance tools, options, registrations, explorer, plug-ins).
 // An empty hook does nothing; a hook that answers a flag is taken as true when empty.
 // The hooks are set on the UI thread before the main window is created and read only there.
+#include "TSQLObjects.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -103,6 +105,8 @@ struct ShellHooks {
     // Runs steps through the compile dialog on the database; true when committed.
     std::function<bool(model::TjxDatabase& database, const std::vector<DuplicateFieldStep>& steps,
                        const QString& caption)> runSteps;
+    // The objects an SQL text uses (tables and views, procedures) and how; see SqlObjectAnalysis.h.
+    std::function<TSQLObjects(const QString& sqlText)> analyzeSQLObjects;
 };
 
 // The process-wide hooks.
