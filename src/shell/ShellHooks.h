@@ -48,7 +48,6 @@ struct ShellHooks {
     std::function<void()> createAlertsWindow;
 
     // The start-up timer.
-    std::function<void()> freeSplash;
     std::function<void()> showExplorer;
     std::function<void()> showTips;
     // Connects or registers a database file given on the command line.
@@ -102,6 +101,8 @@ struct ShellHooks {
     std::function<QObject*()> explorerWindow;
     // The database's cached object names of a kind 1-7 (tables, views, ...), for object selectors.
     std::function<QStringList(model::TjxDatabase& database, int objectType)> cachedObjectNames;
+    // The shared SQL highlighter's object-name links; the SQL layer sets it at start-up.
+    std::function<void(const QStringList& names)> setHighlighterLinks;
     // Runs steps through the compile dialog on the database; true when committed.
     std::function<bool(model::TjxDatabase& database, const std::vector<DuplicateFieldStep>& steps,
                        const QString& caption)> runSteps;

@@ -1,5 +1,6 @@
 #include "ShellRegistration.h"
 
+#include "SharedHighlighter.h"
 #include "SqlObjectScanner.h"
 #include "shell/ShellHooks.h"
 
@@ -8,6 +9,7 @@ namespace sql {
 void registerShellServices()
 {
     shell::shellHooks().analyzeSQLObjects = &AnalyzeSQLObjects;
+    registerHighlighterLinks(shell::shellHooks());
 }
 
 } // namespace sql
