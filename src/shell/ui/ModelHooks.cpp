@@ -1,5 +1,6 @@
 #include "ModelHooks.h"
 
+#include "ExplorerHooks.h"
 
 #include "kito/FileTypeRegistration.h"
 #include "kito/ui/MessageBoxes.h"
@@ -79,6 +80,7 @@ void installModelHooks(ShellHooks& hooks)
             return QStringList();
         return database.GetObjectList(model::TjxObjectType(objectType)).names();
     };
+    installExplorerHooks(hooks);
 }
 
 } // namespace shell
