@@ -62,8 +62,16 @@ QVariant ExplorerTreeModel::data(const QModelIndex& index, int role) const
                || ((kind == TExplorerObject::GroupKind || node->image == ExplorerImage::Folder)
                    && node->childCount() > 0);
     case CountRole:
-        if ((kind == TExplorerObject::GroupKind || node->image == ExplorerImage::Folder) && node->childCount() > 0)
-            return QStringLiteral("(%1)").arg(node->childCount());
+        if ((kind == TExplorerObject::GroupKind || node->image == ExplorerImage::Folder) && node->childCount() > 0) {
+            // A table's trigger folder counts the triggers of its six trigger-type folders.
+            int count = node->childCount();
+            if (node->parent && node->parent->image == ExplorerImage::Table && node->row() == 3) {
+                count = 0;
+                for (const auto& typeFolder : node->children)
+                    count += typeFolder->childCount();
+            }
+            return QStringLiteral("(%1)").arg(count);
+        }
         if (node->record && !node->record->description.trimmed().isEmpty() && node->image != 6
             && node->image != ExplorerImage::Folder && kind != TExplorerObject::DatabaseKind)
             return QStringLiteral("[%1]").arg(node->record->description);

@@ -156,6 +156,8 @@ private slots:
         QCOMPARE(customer->child(0)->child(1)->record->description, QStringLiteral("VARCHAR (30)"));
         QCOMPARE(customer->child(2)->childCount(), 2); // IX_CITY and the key's index
         QCOMPARE(customer->child(3)->child(0)->childCount(), 1); // before insert
+        QCOMPARE(model.data(model.indexOf(customer->child(3)), ExplorerTreeModel::CountRole).toString(),
+                 QStringLiteral("(2)"));
         // The inactive trigger keeps the trigger kind with the greyed image.
         ExplorerNode* triggers = model.GetGroupNode(database, 4);
         QCOMPARE(triggers->child(0)->caption, QStringLiteral("TR_CUSTOMER_AU"));

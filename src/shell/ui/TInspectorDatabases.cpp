@@ -3,6 +3,8 @@
 
 #include "ExplorerViewModel.h"
 
+#include "WaitCursor.h"
+
 #include "kito/ui/MessageBoxes.h"
 #include "model/Options.h"
 #include "model/TjxRegisteredDatabases.h"
@@ -19,18 +21,6 @@
 namespace shell {
 
 using model::TjxDatabase;
-
-namespace {
-
-// The SQL-wait cursor for the life of a scope, also when it ends by an exception.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
 
 bool TInspectorForm::ConnectDatabase(TjxDatabase* database)
 {

@@ -3,6 +3,7 @@
 #include "MainForm.h"
 
 #include "kito/ui/MessageBoxes.h"
+#include "model/CharacterSets.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/RegisterConnection.h"
 #include "shell/ServerList.h"
@@ -38,21 +39,6 @@ MainForm* mainForm()
             return form;
     }
     return nullptr;
-}
-
-const QStringList& characterSets()
-{
-    static const QStringList list{
-        QStringLiteral("ASCII"),      QStringLiteral("BIG_5"),     QStringLiteral("CYRL"),
-        QStringLiteral("DOS437"),     QStringLiteral("DOS850"),    QStringLiteral("DOS852"),
-        QStringLiteral("DOS857"),     QStringLiteral("DOS860"),    QStringLiteral("DOS861"),
-        QStringLiteral("DOS863"),     QStringLiteral("DOS865"),    QStringLiteral("DOS866"),
-        QStringLiteral("EUCJ_0208"),  QStringLiteral("ISO8859_1"), QStringLiteral("NEXT"),
-        QStringLiteral("NONE"),       QStringLiteral("OCTETS"),    QStringLiteral("SJIS_0208"),
-        QStringLiteral("UNICODE_FSS"), QStringLiteral("UTF8"),     QStringLiteral("WIN1250"),
-        QStringLiteral("WIN1251"),    QStringLiteral("WIN1252"),   QStringLiteral("WIN1253"),
-        QStringLiteral("WIN1254")};
-    return list;
 }
 
 const std::vector<std::pair<int, const char*>>& fontCharsets()
@@ -121,7 +107,7 @@ void TRegisterDBForm::buildGeneralPage(QTabWidget& pages)
     m_charset = new QComboBox(page);
     m_charset->setObjectName(QStringLiteral("CharSetC"));
     m_charset->setEditable(true);
-    m_charset->addItems(characterSets());
+    m_charset->addItems(model::CharacterSetChoices());
     m_defaultCharset = new QPushButton(QStringLiteral("Get &default"), page);
     connect(m_defaultCharset, &QPushButton::clicked, this, [this] { GetDefaultCharset(); });
     auto* charsetRow = new QHBoxLayout;

@@ -2,6 +2,8 @@
 // connection string, the server list and the connection tests.
 #include "TRegisterDBForm.h"
 
+#include "WaitCursor.h"
+
 #include "kito/ui/MessageBoxes.h"
 #include "model/CatalogueRow.h"
 #include "model/CatalogueSession.h"
@@ -123,17 +125,6 @@ std::unique_ptr<TjxDatabase> TRegisterDBForm::temporaryDatabase() const
     database->setPassword(m_password->text().trimmed());
     return database;
 }
-
-namespace {
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
 
 bool TRegisterDBForm::TestConnect()
 {
