@@ -44,6 +44,15 @@ TInspectorForm& createExplorer()
     if (!form) {
         form = std::make_unique<TInspectorForm>(RegisteredDatabases());
         form->setRegisterDialog(&runRegisterDialog);
+        form->onConnecting = [](model::TjxDatabase& database) {
+            MainForm* main = mainForm();
+            if (!main)
+                return;
+            database.connection().OnSQLError = [main](const QString& sql, const QString& message) {
+                main->ShowDatabaseError(sql, message);
+            };
+            database.connection().OnConnectionLost = [main, &database] { main->ConnectionLost(database); };
+        };
         form->onRegistrationsChanged = [] {
             if (MainForm* main = mainForm())
                 main->SaveEnvironment(false);

@@ -33,6 +33,8 @@ bool TInspectorForm::ConnectDatabase(TjxDatabase* database)
     {
         WaitCursor cursor;
         showProgress(QStringLiteral("Connecting to %1...").arg(database->settings().connectionString));
+        if (onConnecting)
+            onConnecting(*database);
         try {
             database->Connect(model::GlobalOptions().MetadataTPB.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
         } catch (const std::exception& error) {

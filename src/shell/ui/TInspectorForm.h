@@ -40,6 +40,8 @@ public:
     void setRegisterDialog(RegisterDialog dialog) { m_registerDialog = std::move(dialog); }
     // After a registration or an unregistration, so that the environment is saved at once.
     std::function<void()> onRegistrationsChanged;
+    // Before a database connects: where its SQL errors and a lost connection are reported.
+    std::function<void(model::TjxDatabase& database)> onConnecting;
 
     void InitExplorer();
     void LoadLayout(const QByteArray& section);
