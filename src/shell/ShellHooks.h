@@ -103,6 +103,8 @@ struct ShellHooks {
     std::function<QStringList(model::TjxDatabase& database, int objectType)> cachedObjectNames;
     // The shared SQL highlighter's object-name links; the SQL layer sets it at start-up.
     std::function<void(const QStringList& names)> setHighlighterLinks;
+    // Purges the saved query tabs of a database that was unregistered.
+    std::function<void(quint16 databaseId)> deleteSavedQueriesOfDatabase;
     // Runs steps through the compile dialog on the database; true when committed.
     std::function<bool(model::TjxDatabase& database, const std::vector<DuplicateFieldStep>& steps,
                        const QString& caption)> runSteps;
