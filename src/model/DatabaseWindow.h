@@ -17,6 +17,10 @@ public:
     virtual void bringToFront() = 0;
     // Object windows save their text into the quick-save folder; the others do nothing.
     virtual void quickSave() {}
+    // The object an object window edits; empty for the other windows.
+    virtual QString windowObjectName() const { return {}; }
+    // Closes without asking to save (the object is gone); windows that never ask just close.
+    virtual void closeWithoutQuestions() { requestClose(); }
 };
 
 } // namespace model
