@@ -100,6 +100,8 @@ struct ShellHooks {
     std::function<QObject*()> explorerWindow;
     // The database's cached object names of a kind 1-7 (tables, views, ...), for object selectors.
     std::function<QStringList(model::TjxDatabase& database, int objectType)> cachedObjectNames;
+    // Purges the saved query tabs of a database that was unregistered.
+    std::function<void(quint16 databaseId)> deleteSavedQueriesOfDatabase;
     // Runs steps through the compile dialog on the database; true when committed.
     std::function<bool(model::TjxDatabase& database, const std::vector<DuplicateFieldStep>& steps,
                        const QString& caption)> runSteps;

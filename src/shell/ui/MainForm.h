@@ -29,6 +29,8 @@ public:
 
     DataFile& dataFile() { return m_dataFile; }
     WindowStateFile& windowStates() { return m_windowStates; }
+    // Dialogs that must not be interrupted by a save pause it and start it again.
+    QTimer& autoSaveTimer() { return m_autoSaveTimer; }
     QString dataFilePath() const;
 
     // Refills the sections and rewrites the data file; answers false (after telling the user)

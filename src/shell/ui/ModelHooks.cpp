@@ -1,5 +1,7 @@
 #include "ModelHooks.h"
 
+#include "ExplorerHooks.h"
+
 #include "kito/FileTypeRegistration.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/Options.h"
@@ -70,6 +72,15 @@ void installModelHooks(ShellHooks& hooks)
     };
     hooks.isDatabaseRegistered = [](quint16 id) { return RegisteredDatabases().FindById(id) != nullptr; };
     hooks.finalize = [] { RegisteredDatabases().Clear(); };
+    hooks.connectionOf = [](model::TjxDatabase& database) -> model::DatabaseConnection* {
+        return database.IsConnected() ? &database.connection() : nullptr;
+    };
+    hooks.cachedObjectNames = [](model::TjxDatabase& database, int objectType) {
+        if (objectType < 0 || objectType >= model::ObjectTypeCount || !database.IsConnected())
+            return QStringList();
+        return database.GetObjectList(model::TjxObjectType(objectType)).names();
+    };
+    installExplorerHooks(hooks);
 }
 
 } // namespace shell
