@@ -2,7 +2,6 @@
 
 #include "CompileNotifier.h"
 #include "DatabaseWindow.h"
-#include "MetadataCache.h"
 #include "TjxDatabase.h"
 
 #include <QList>
@@ -20,19 +19,19 @@ void DatabaseCompileHost::applyModelChange(const ModelChange& change)
     switch (change.action) {
     case ModelChange::Action::Created:
         // A create that follows a drop of the same name (a re-create) must not list it twice.
-        m_cache.RemoveCachedObject(change.name, change.objectType);
-        m_cache.AddCachedObject(change.name, change.objectType);
+        m_database.RemoveCachedObject(change.name, change.objectType);
+        m_database.AddCachedObject(change.name, change.objectType);
         emit compileNotifier().objectCreated(&m_database, change.name, change.objectType);
         break;
     case ModelChange::Action::Dropped:
         // Object editors carry the object type as their window kind.
         closeObjectWindows(change.name, change.objectType);
-        m_cache.RemoveCachedObject(change.name, change.objectType);
+        m_database.RemoveCachedObject(change.name, change.objectType);
         emit compileNotifier().objectRemoved(&m_database, change.name, change.objectType);
         break;
     case ModelChange::Action::Renamed:
         // The renaming editor keeps its window and takes the new name itself.
-        m_cache.RemoveCachedObject(change.name, change.objectType);
+        m_database.RemoveCachedObject(change.name, change.objectType);
         emit compileNotifier().objectRemoved(&m_database, change.name, change.objectType);
         break;
     }

@@ -7,12 +7,11 @@
 
 namespace model {
 
-class MetadataCache;
 class TjxDatabase;
 
 class DatabaseCompileHost : public CompileHost {
 public:
-    DatabaseCompileHost(TjxDatabase& database, MetadataCache& cache) : m_database(database), m_cache(cache) {}
+    explicit DatabaseCompileHost(TjxDatabase& database) : m_database(database) {}
 
     DDLLogSettings ddlLog() const override;
     void applyModelChange(const ModelChange& change) override;
@@ -21,7 +20,6 @@ private:
     void closeObjectWindows(const QString& name, int windowKind);
 
     TjxDatabase& m_database;
-    MetadataCache& m_cache;
 };
 
 } // namespace model

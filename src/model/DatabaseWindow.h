@@ -2,6 +2,8 @@
 // What a registered database needs of the windows bound to it: the child windows of the
 // shell implement it. The database only keeps pointers; a window adds itself when it opens
 // and removes itself (TjxDatabase::RemoveWindow) when it closes, before it is destroyed.
+#include <QString>
+
 namespace model {
 
 class DatabaseWindow {

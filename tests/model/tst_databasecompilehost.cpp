@@ -65,7 +65,7 @@ void TestDatabaseCompileHost::commitUpdatesCachesWindowsAndLog()
     TjxDatabase database;
     database.settings().metadataLogOn = true;
     database.settings().metadataLogFile = file.folder() + QStringLiteral("/ddl.sql");
-    MetadataCache cache;
+    MetadataCache& cache = database.metadataCache();
     cache.AddCachedObject(QStringLiteral("OLD_T"), 1);
     cache.AddCachedObject(QStringLiteral("D_OLD"), 0);
     FakeWindow oldTableEditor(database, 1, QStringLiteral("OLD_T"));
@@ -80,7 +80,7 @@ void TestDatabaseCompileHost::commitUpdatesCachesWindowsAndLog()
     const QString trigger = QStringLiteral("CREATE TRIGGER TR_NEW FOR NEW_T BEFORE INSERT AS\r\nBEGIN\r\n  NEW.A = 1;\r\nEND");
     sequence.AddCreateTrigger(QStringLiteral("TR_NEW"), trigger);
     sequence.AddRenameDomain(QStringLiteral("D_OLD"), QStringLiteral("D_NEW"));
-    DatabaseCompileHost host(database, cache);
+    DatabaseCompileHost host(database);
     CompileTarget target;
     target.attachment = &attachment;
     target.host = &host;
@@ -128,12 +128,12 @@ void TestDatabaseCompileHost::failedRunChangesNothing()
     TjxDatabase database;
     database.settings().metadataLogOn = true;
     database.settings().metadataLogFile = file.folder() + QStringLiteral("/ddl.sql");
-    MetadataCache cache;
+    MetadataCache& cache = database.metadataCache();
     cache.AddCachedObject(QStringLiteral("OLD_T"), 1);
     TCompileSequence sequence;
     sequence.AddDropObject(1, QStringLiteral("OLD_T"));
     sequence.AddCreateTable(QStringLiteral("BAD"), QStringLiteral("CREATE TABLE BAD (A INTEGR)"));
-    DatabaseCompileHost host(database, cache);
+    DatabaseCompileHost host(database);
     CompileTarget target;
     target.attachment = &attachment;
     target.host = &host;
