@@ -43,6 +43,26 @@ private:
     QString m_name;
 };
 
+// A registered database whose DDL log is on, over a fresh database file with one table.
+struct Fixture {
+    explicit Fixture(const QString& script) : file(script)
+    {
+        if (!file.isValid())
+            return;
+        attachment = fb::Attachment::attach(file.path(), {QStringLiteral("user_name=SYSDBA")});
+        database.settings().metadataLogOn = true;
+        database.settings().metadataLogFile = file.folder() + QStringLiteral("/ddl.sql");
+        database.metadataCache().AddCachedObject(QStringLiteral("OLD_T"), 1);
+        target.attachment = &attachment;
+        target.host = &host;
+    }
+    testsupport::TempDatabase file;
+    fb::Attachment attachment;
+    TjxDatabase database;
+    DatabaseCompileHost host{database};
+    CompileTarget target;
+};
+
 QString readFile(const QString& path)
 {
     QFile file(path);
@@ -59,14 +79,10 @@ private slots:
 
 void TestDatabaseCompileHost::commitUpdatesCachesWindowsAndLog()
 {
-    testsupport::TempDatabase file(QStringLiteral("CREATE TABLE OLD_T (A INTEGER); CREATE DOMAIN D_OLD AS INTEGER;"));
-    QVERIFY2(file.isValid(), qPrintable(file.errorText()));
-    fb::Attachment attachment = fb::Attachment::attach(file.path(), {QStringLiteral("user_name=SYSDBA")});
-    TjxDatabase database;
-    database.settings().metadataLogOn = true;
-    database.settings().metadataLogFile = file.folder() + QStringLiteral("/ddl.sql");
+    Fixture f(QStringLiteral("CREATE TABLE OLD_T (A INTEGER); CREATE DOMAIN D_OLD AS INTEGER;"));
+    QVERIFY2(f.file.isValid(), qPrintable(f.file.errorText()));
+    TjxDatabase& database = f.database;
     MetadataCache& cache = database.metadataCache();
-    cache.AddCachedObject(QStringLiteral("OLD_T"), 1);
     cache.AddCachedObject(QStringLiteral("D_OLD"), 0);
     FakeWindow oldTableEditor(database, 1, QStringLiteral("OLD_T"));
     FakeWindow otherEditor(database, 1, QStringLiteral("KEEP"));
@@ -80,10 +96,7 @@ void TestDatabaseCompileHost::commitUpdatesCachesWindowsAndLog()
     const QString trigger = QStringLiteral("CREATE TRIGGER TR_NEW FOR NEW_T BEFORE INSERT AS\r\nBEGIN\r\n  NEW.A = 1;\r\nEND");
     sequence.AddCreateTrigger(QStringLiteral("TR_NEW"), trigger);
     sequence.AddRenameDomain(QStringLiteral("D_OLD"), QStringLiteral("D_NEW"));
-    DatabaseCompileHost host(database);
-    CompileTarget target;
-    target.attachment = &attachment;
-    target.host = &host;
+    CompileTarget& target = f.target;
     QStringList reports;
     target.report = [&reports](const QString& text) { reports << text; };
     QVERIFY(RunCompileSequence(sequence, QStringLiteral("Compiling"), false, {}, target));
@@ -122,26 +135,17 @@ void TestDatabaseCompileHost::commitUpdatesCachesWindowsAndLog()
 
 void TestDatabaseCompileHost::failedRunChangesNothing()
 {
-    testsupport::TempDatabase file(QStringLiteral("CREATE TABLE OLD_T (A INTEGER);"));
-    QVERIFY2(file.isValid(), qPrintable(file.errorText()));
-    fb::Attachment attachment = fb::Attachment::attach(file.path(), {QStringLiteral("user_name=SYSDBA")});
-    TjxDatabase database;
-    database.settings().metadataLogOn = true;
-    database.settings().metadataLogFile = file.folder() + QStringLiteral("/ddl.sql");
-    MetadataCache& cache = database.metadataCache();
-    cache.AddCachedObject(QStringLiteral("OLD_T"), 1);
+    Fixture f(QStringLiteral("CREATE TABLE OLD_T (A INTEGER);"));
+    QVERIFY2(f.file.isValid(), qPrintable(f.file.errorText()));
     TCompileSequence sequence;
     sequence.AddDropObject(1, QStringLiteral("OLD_T"));
     sequence.AddCreateTable(QStringLiteral("BAD"), QStringLiteral("CREATE TABLE BAD (A INTEGR)"));
-    DatabaseCompileHost host(database);
-    CompileTarget target;
-    target.attachment = &attachment;
-    target.host = &host;
+    CompileTarget& target = f.target;
     // The failure shows the dialog; the user rolls back.
     target.onDialogShown = [](CompileDialog& dialog) { dialog.rollbackAndClose(); };
     QVERIFY(!RunCompileSequence(sequence, QStringLiteral("Compiling"), false, {}, target));
-    QVERIFY(cache.objects(TjxObjectType::Table).contains(QStringLiteral("OLD_T")));
-    QVERIFY(!QFile::exists(database.settings().metadataLogFile));
+    QVERIFY(f.database.metadataCache().objects(TjxObjectType::Table).contains(QStringLiteral("OLD_T")));
+    QVERIFY(!QFile::exists(f.database.settings().metadataLogFile));
 }
 
 QTEST_MAIN(TestDatabaseCompileHost)
