@@ -33,7 +33,7 @@ private:
 
 // The facts a definition needs of the database behind a catalogue session: dialect, on-disk
 // structure, case-sensitive names (dialect 3), names of character sets and collations from
-// the cache, and the database's way of writing a name into SQL.
+// the cache (which must outlive the facts), and the database's way of writing a name into SQL.
 FieldDefDatabase FieldDefDatabaseOf(const CatalogueSession& session, const MetadataCache& cache,
                                     NameQuoter formatName);
 
