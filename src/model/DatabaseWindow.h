@@ -2,6 +2,8 @@
 // What a registered database needs of the windows bound to it: the child windows of the
 // shell implement it. The database only keeps pointers; a window adds itself when it opens
 // and removes itself (TjxDatabase::RemoveWindow) when it closes, before it is destroyed.
+#include <QString>
+
 namespace model {
 
 class DatabaseWindow {
@@ -17,6 +19,10 @@ public:
     virtual void bringToFront() = 0;
     // Object windows save their text into the quick-save folder; the others do nothing.
     virtual void quickSave() {}
+    // The object an object window edits; empty for the other windows.
+    virtual QString windowObjectName() const { return {}; }
+    // Closes without asking to save (the object is gone); windows that never ask just close.
+    virtual void closeWithoutQuestions() { requestClose(); }
 };
 
 } // namespace model

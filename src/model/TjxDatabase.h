@@ -4,22 +4,26 @@
 // Owned by TjxRegisteredDatabases; used on the UI thread only. Windows are not owned.
 #include "ConnectionSettings.h"
 #include "DatabaseConnection.h"
+#include "MetadataCache.h"
 #include "RegistrationSettings.h"
 #include "TaggedStream.h"
 
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace model {
 
+class CatalogueSession;
 class DatabaseWindow;
 class PasswordStore;
 
 class TjxDatabase {
 public:
-    TjxDatabase() = default;
+    TjxDatabase();
+    ~TjxDatabase();
     TjxDatabase(const TjxDatabase&) = delete;
     TjxDatabase& operator=(const TjxDatabase&) = delete;
 
@@ -84,6 +88,30 @@ public:
     // fb::FbError. The metadata transaction takes the MetadataTPB option's lines.
     void Connect(const QStringList& metadataTransactionParameters);
     bool IsConnected() const { return m_connection->IsConnected(); }
+    // Closes the connections (see DatabaseConnection::Disconnect) and empties the name caches,
+    // so that the next connection reads them afresh.
+    bool Disconnect(bool closeConnection);
+
+    // The name caches, filled on demand from the main attachment. Reading a list of a type that
+    // still needs loading loads it when connected; a failed read leaves the list empty and is
+    // not retried until InvalidateCaches.
+    MetadataCache& metadataCache() { return m_cache; }
+    const MetadataCache& metadataCache() const { return m_cache; }
+    bool objectsNeedLoading(TjxObjectType type) const;
+    TjxObjectsList& GetObjectList(TjxObjectType type);
+    // Reads the list of the type again; false when not connected or the read failed.
+    bool LoadObjects(TjxObjectType type);
+    // Every column of every table and view (owner = table) and every procedure parameter.
+    TjxObjectsList& GetColumnsCache();
+    TjxObjectsList& GetParamsCache();
+    void AddCachedObject(const QString& name, int type, const QString& description = {});
+    void RemoveCachedObject(const QString& name, int type);
+    void InvalidateCaches();
+    // Whether name lists carry descriptions (an extra read per object); off by default.
+    void setLoadDescriptions(bool load) { m_loadDescriptions = load; }
+    // The catalogue reads of the main attachment; null when not connected. Errors go to the
+    // connection's OnSQLError.
+    CatalogueSession* catalogueSession();
 
 private:
     bool closeWindowsFromEnd(const std::function<bool(DatabaseWindow*)>& select);
@@ -101,6 +129,11 @@ private:
     std::vector<DatabaseWindow*> m_windows;
     bool m_refusedClose = false;
     int m_quickSaveMinutes = 0;
+
+    MetadataCache m_cache;
+    std::array<bool, ObjectTypeCount> m_objectsLoaded {};
+    std::unique_ptr<CatalogueSession> m_catalogue;
+    bool m_loadDescriptions = false;
 };
 
 } // namespace model

@@ -1,5 +1,8 @@
 #include "TnoxIB_ArrayDimension.h"
 
+#include "CatalogueRow.h"
+#include "CatalogueSession.h"
+
 #include <QStringList>
 
 namespace model {
@@ -12,6 +15,21 @@ QString TnoxIB_ArrayDimension::GetText() const
     for (const ArrayBounds& bounds : m_bounds)
         parts << QString::number(bounds.lower) + QLatin1Char(':') + QString::number(bounds.upper);
     return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+bool TnoxIB_ArrayDimension::LoadFromDatabase(const QString& sourceName, CatalogueSession& session)
+{
+    Clear();
+    if (sourceName.isEmpty())
+        return false;
+    const bool ok = session.read(QStringLiteral("select RDB$LOWER_BOUND, RDB$UPPER_BOUND from RDB$FIELD_DIMENSIONS\n"
+                                                "where RDB$FIELD_NAME = ? order by RDB$DIMENSION"),
+                                 {sourceName}, [this](const CatalogueRow& row) {
+                                     AddBounds(qint32(row.integer(0)), qint32(row.integer(1)));
+                                 });
+    if (!ok)
+        Clear();
+    return ok;
 }
 
 } // namespace model

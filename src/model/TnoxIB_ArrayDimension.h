@@ -5,6 +5,8 @@
 
 namespace model {
 
+class CatalogueSession;
+
 struct ArrayBounds {
     qint32 lower = 0;
     qint32 upper = 0;
@@ -20,6 +22,9 @@ public:
     void Clear() { m_bounds.clear(); }
     // "[1:10,0:5]"; empty without dimensions.
     QString GetText() const;
+    // Replaces the bounds with those stored for the domain (RDB$FIELD_DIMENSIONS, in
+    // dimension order); false for an empty name or a failed read, leaving no bounds.
+    bool LoadFromDatabase(const QString& sourceName, CatalogueSession& session);
 
 private:
     QList<ArrayBounds> m_bounds;

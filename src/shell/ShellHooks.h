@@ -3,6 +3,8 @@
 // themselves later (SQL editing, maintenance tools, options, registrations, explorer, plug-ins).
 // An empty hook does nothing; a hook that answers a flag is taken as true when empty.
 // The hooks are set on the UI thread before the main window is created and read only there.
+#include "TSQLObjects.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -46,7 +48,6 @@ struct ShellHooks {
     std::function<void()> createAlertsWindow;
 
     // The start-up timer.
-    std::function<void()> freeSplash;
     std::function<void()> showExplorer;
     std::function<void()> showTips;
     // Connects or registers a database file given on the command line.
@@ -100,9 +101,15 @@ struct ShellHooks {
     std::function<QObject*()> explorerWindow;
     // The database's cached object names of a kind 1-7 (tables, views, ...), for object selectors.
     std::function<QStringList(model::TjxDatabase& database, int objectType)> cachedObjectNames;
+    // The shared SQL highlighter's object-name links; the SQL layer sets it at start-up.
+    std::function<void(const QStringList& names)> setHighlighterLinks;
+    // Purges the saved query tabs of a database that was unregistered.
+    std::function<void(quint16 databaseId)> deleteSavedQueriesOfDatabase;
     // Runs steps through the compile dialog on the database; true when committed.
     std::function<bool(model::TjxDatabase& database, const std::vector<DuplicateFieldStep>& steps,
                        const QString& caption)> runSteps;
+    // The objects an SQL text uses (tables and views, procedures) and how; see SqlObjectAnalysis.h.
+    std::function<TSQLObjects(const QString& sqlText)> analyzeSQLObjects;
 };
 
 // The process-wide hooks.

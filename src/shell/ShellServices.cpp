@@ -5,6 +5,9 @@
 #include "WindowStateFile.h"
 
 #include "model/DatabaseConnection.h"
+#include "model/ObjectCodes.h"
+#include "model/Quoting.h"
+#include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 
 namespace shell {
@@ -79,6 +82,27 @@ std::optional<CaptionDatabase> CaptionOf(model::TjxDatabase* database)
                            .connectionString = database->settings().connectionString,
                            .connected = connected,
                            .sqlDialect = connected ? connection->SQLDialect() : 3};
+}
+
+QStringList HighlighterLinks(model::TjxDatabase& database)
+{
+    QStringList links;
+    const auto& namesOf = shellHooks().cachedObjectNames;
+    if (!namesOf)
+        return links;
+    const bool quoteReserved = database.settings().quoteReservedWords;
+    for (int type = int(model::TjxObjectType::Domain); type <= int(model::TjxObjectType::Function); ++type) {
+        for (const QString& name : namesOf(database, type))
+            links << model::QuoteIdentifier(name, quoteReserved);
+    }
+    return links;
+}
+
+void SetHighlighterLinks(model::TjxDatabase* database)
+{
+    const auto& setLinks = shellHooks().setHighlighterLinks;
+    if (setLinks)
+        setLinks(database ? HighlighterLinks(*database) : QStringList());
 }
 
 std::optional<quint16> NextFreeDatabaseId()

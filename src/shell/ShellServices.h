@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "MainActionRules.h"
 
+#include <QStringList>
 #include <optional>
 
 namespace model {
@@ -34,6 +35,12 @@ int ConnectedCount();
 
 MainActionInputs CurrentActionInputs();
 std::optional<CaptionDatabase> CaptionOf(model::TjxDatabase* database);
+
+// The SQL-formatted cached names of the database's domains, tables, views, procedures,
+// triggers, generators, exceptions and UDFs, in that order (roles are no links).
+QStringList HighlighterLinks(model::TjxDatabase& database);
+// Replaces the shared highlighter's links by the database's names; none empties them.
+void SetHighlighterLinks(model::TjxDatabase* database);
 
 // The smallest id no registration has; nothing when every id is taken.
 std::optional<quint16> NextFreeDatabaseId();

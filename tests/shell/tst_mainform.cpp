@@ -2,6 +2,7 @@
 #include "kito/ui/TMessageForm.h"
 #include "shell/ShellHooks.h"
 #include "shell/ui/MainForm.h"
+#include "shell/ui/TSplashForm.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -38,7 +39,6 @@ public:
         h.loadPlugins = record("loadPlugins");
         h.loadExternalTools = record("loadExternalTools");
         h.loadTips = record("loadTips");
-        h.freeSplash = record("freeSplash");
         h.showExplorer = record("showExplorer");
         h.showTips = record("showTips");
         h.openDatabaseFile = [this](const QString& f) { calls << QStringLiteral("openDatabaseFile:") + f; };
@@ -102,7 +102,12 @@ void MainFormTest::init()
 void MainFormTest::startUpRunsItsStepsInOrder()
 {
     RecordingHooks hooks;
+    shell::ShowSplash(false);
+    shell::SplashForm()->SetStepCount(10); // room to count the steps exactly
     MainForm form;
+    // Five steps of the splash gauge, the last without a text.
+    QCOMPARE(shell::SplashForm()->progress(), 5);
+    QCOMPARE(shell::SplashForm()->progressText(), QString());
     QCOMPARE(hooks.takeCalls(),
              (QStringList{"registerFileTypes", "loadKeywordList", "setDefaultOptions",
                           "createExplorer", "loadOptions:", "applyHighlighterColors", "loadRegistrations:",
@@ -127,10 +132,12 @@ void MainFormTest::startTimerHandlesTheCommandLine()
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
     RecordingHooks hooks;
+    shell::ShowSplash(false);
     MainForm form(arguments);
     hooks.takeCalls();
     QTRY_VERIFY_WITH_TIMEOUT(hooks.calls.contains(QStringLiteral("showTips")), 5000);
-    QStringList expectedCalls{"freeSplash", "showExplorer", "showTips"};
+    QVERIFY(!shell::SplashForm());
+    QStringList expectedCalls{"showExplorer", "showTips"};
     if (!expected.isEmpty())
         expectedCalls << expected;
     QCOMPARE(hooks.takeCalls(), expectedCalls);

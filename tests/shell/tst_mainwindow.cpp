@@ -188,6 +188,26 @@ private slots:
         QVERIFY(about.isNull());
     }
 
+    void heightIsFixedAndFollowsTheToolbars()
+    {
+        MainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const int full = form.height();
+        QCOMPARE(form.minimumHeight(), full);
+        QCOMPARE(form.maximumHeight(), full);
+        QVERIFY(form.maximumWidth() > form.width());
+        form.resize(form.width() - 50, full + 200);
+        QCOMPARE(form.height(), full);
+        // The tools toolbar has a row of its own: hiding it makes the strip shorter.
+        form.toolbar(QStringLiteral("ToolsT"))->hide();
+        QTRY_VERIFY(form.height() < full);
+        QCOMPARE(form.maximumHeight(), form.height());
+        form.toolbar(QStringLiteral("ToolsT"))->show();
+        QTRY_COMPARE(form.height(), full);
+        QVERIFY(form.close());
+    }
+
     void snapshotOfTheMainStrip()
     {
         MainForm form;

@@ -85,8 +85,6 @@ int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClient
     application.setApplicationDisplayName(QStringLiteral("Nox Orvandale"));
     ShowSplash(false);
     SplashForm()->SetStepCount(5);
-    if (!hooks.freeSplash)
-        hooks.freeSplash = FreeSplash;
     MainForm form(arguments);
     QObject::connect(&guard, &kito::SingleInstance::argumentsReceived, &form, &MainForm::ActivateFromOtherInstance);
     callHook(hooks.createCodeInsightWindow);

@@ -3,10 +3,13 @@
 #include "MainMenus.h"
 #include "ShellWindowServices.h"
 #include "TDBDependForm.h"
+#include "TSplashForm.h"
 #include "TjxChildWithExplorer.h"
 
 #include "kito/DataFolder.h"
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TkitoSound.h"
+#include "model/Options.h"
 #include "shell/CommandLine.h"
 #include "shell/KeywordList.h"
 #include "shell/ShellHooks.h"
@@ -15,7 +18,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QToolBar>
 #include <string_view>
@@ -35,6 +40,9 @@ MainForm::MainForm(const QStringList& arguments, QWidget* parent) : QMainWindow(
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Nox Orvandale"));
     setMainFormInstance(this);
+    m_sound = new kito::TkitoSound(this);
+    m_sound->setObjectName(QStringLiteral("Sound"));
+    m_sound->SetAsync(true);
     createMenusAndToolbars();
     m_startTimer.setSingleShot(true);
     m_startTimer.setInterval(StartTimerMs);
@@ -79,10 +87,31 @@ void MainForm::createMenusAndToolbars()
             addToolBarBreak();
         QToolBar* bar = addToolBar(QString::fromLatin1(title));
         bar->setObjectName(QString::fromLatin1(name));
+        // Queued: the layout has not yet dropped a hidden toolbar's row when the signal comes.
+        connect(bar, &QToolBar::visibilityChanged, this, [this] {
+            QMetaObject::invokeMethod(this, &MainForm::AdjustHeightToDock, Qt::QueuedConnection);
+        });
     }
     m_menus = new MainMenus(*this);
     connect(m_menus, &MainMenus::exitRequested, this, &QWidget::close);
     connect(m_menus, &MainMenus::dropDatabaseRequested, this, &MainForm::DropDBMClick);
+}
+
+void MainForm::AdjustHeightToDock()
+{
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    if (QLayout* area = layout()) {
+        area->invalidate();
+        // Fixing both limits leaves the width to the user and the height to the toolbars.
+        setFixedHeight(area->sizeHint().height());
+    }
+}
+
+void MainForm::showEvent(QShowEvent* event)
+{
+    AdjustHeightToDock();
+    QMainWindow::showEvent(event);
 }
 
 void MainForm::FillKeywordList()
@@ -94,7 +123,12 @@ void MainForm::FillKeywordList()
 void MainForm::FormCreate()
 {
     ShellHooks& hooks = shellHooks();
+    kito::setMessageBoxClickSound([sound = QPointer<kito::TkitoSound>(m_sound)] {
+        if (sound)
+            sound->PlaySound(QStringLiteral("click"));
+    });
     callHook(hooks.registerFileTypes);
+    SplashProgress(QStringLiteral("Load options..."));
     FillKeywordList();
     callHook(hooks.loadKeywordList);
     if (m_windowStates.open(kito::dataFilePath(QStringLiteral("Orvandale.fms"))))
@@ -105,15 +139,22 @@ void MainForm::FormCreate()
     ReadDataFile();
     callHook(hooks.createExplorer, m_dataFile);
     callHook(hooks.loadOptions, m_dataFile.section(DataFile::Options));
+    m_sound->SetEnabled(model::GlobalOptions().SoundsEnabled);
     callHook(hooks.applyHighlighterColors);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->geometry().width() : 1024;
     setGeometry(1, 1, screenWidth - 2, sizeHint().height());
     LoadLayout();
+    AdjustHeightToDock();
+    SplashProgress(QStringLiteral("Load databases..."));
     callHook(hooks.loadRegistrations, m_dataFile.section(DataFile::Registrations));
+    SplashProgress(QStringLiteral("Localize controls..."));
     m_menus->LocalizeControls();
     callHook(hooks.localizeControls);
+    ApplyOptionsToForm(this, nullptr);
+    SplashProgress(QStringLiteral("Load plugins..."));
     callHook(hooks.loadPlugins);
+    SplashProgress(QString());
     callHook(hooks.loadExternalTools);
     m_autoSaveTimer.start();
     m_startTimer.start();
@@ -169,7 +210,7 @@ void MainForm::TimerTimer()
 {
     m_startTimer.stop();
     ShellHooks& hooks = shellHooks();
-    callHook(hooks.freeSplash);
+    FreeSplash();
     callHook(hooks.showExplorer);
     callHook(hooks.showTips);
     UpdateCurrentDatabase();
@@ -248,6 +289,7 @@ void MainForm::FormClose()
     m_startTimer.stop();
     m_autoSaveTimer.stop();
     m_actionUpdateTimer.stop();
+    model::GlobalOptions().SoundsEnabled = m_sound->Enabled();
     SaveEnvironment(true);
     ShellHooks& hooks = shellHooks();
     callHook(hooks.freeSQLMonitor);

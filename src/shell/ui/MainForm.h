@@ -12,6 +12,10 @@
 
 class QToolBar;
 
+namespace kito {
+class TkitoSound;
+}
+
 namespace model {
 class TjxDatabase;
 }
@@ -29,6 +33,8 @@ public:
 
     DataFile& dataFile() { return m_dataFile; }
     WindowStateFile& windowStates() { return m_windowStates; }
+    // Dialogs that must not be interrupted by a save pause it and start it again.
+    QTimer& autoSaveTimer() { return m_autoSaveTimer; }
     QString dataFilePath() const;
 
     // Refills the sections and rewrites the data file; answers false (after telling the user)
@@ -44,6 +50,8 @@ public:
     QToolBar* toolbar(const QString& objectName) const;
     MainMenus& menus() { return *m_menus; }
     const QStringList& keywordList() const { return m_keywords; }
+    // The shared click and event sounds; switched on and off by the sounds option.
+    kito::TkitoSound* Sound() const { return m_sound; }
 
     // The caption and Drop Database follow the current database.
     void UpdateCurrentDatabase();
@@ -61,8 +69,12 @@ public:
     QString DuplicateField(model::TjxDatabase& database, const QString& table,
                            const std::vector<DuplicateFieldColumn>& columns, const QString& column);
 
+    // The window is exactly as tall as its menu and toolbar rows; only the width is the user's.
+    void AdjustHeightToDock();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();
@@ -84,6 +96,7 @@ private:
     QTimer m_smartTimer;
     QTimer m_actionUpdateTimer;
     MainMenus* m_menus = nullptr;
+    kito::TkitoSound* m_sound = nullptr;
     QStringList m_keywords;
     bool m_askOnClose = true;
     bool m_closed = false;

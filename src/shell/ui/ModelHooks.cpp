@@ -1,14 +1,24 @@
 #include "ModelHooks.h"
 
+#include "ExplorerHooks.h"
+#include "TInspectorForm.h"
+
 #include "kito/FileTypeRegistration.h"
 #include "kito/ui/MessageBoxes.h"
+#include "model/CompileNotifier.h"
+#include "model/DatabaseCompileHost.h"
 #include "model/Options.h"
+#include "model/Quoting.h"
 #include "model/TaggedStream.h"
 #include "model/TjxRegisteredDatabases.h"
+#include "model/ui/RunCompileSequence.h"
+#include "shell/ExplorerTreeModel.h"
+#include "shell/FieldDuplication.h"
 #include "shell/Globals.h"
 #include "shell/ShellHooks.h"
+#include "shell/ShellServices.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <memory>
 
 namespace shell {
@@ -18,6 +28,62 @@ namespace {
 void warn(const QString& text)
 {
     kito::KtMessageDlg(text, kito::MsgDlgType::Warning, kito::MsgDlgBtn::OK, 0);
+}
+
+QStringList transactionParameters(const QString& option)
+{
+    QStringList lines;
+    for (const QString& line : option.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    }
+    return lines.isEmpty() ? model::CompileRunner::defaultTransactionParameters() : lines;
+}
+
+// The shell's own step lists (duplicating a column) go through the compile dialog like every
+// editor's: one transaction, the dialog when confirmation is on or a step fails, the DDL log
+// and the caches after the commit.
+bool runStepsInCompileDialog(model::TjxDatabase& database, const std::vector<DuplicateFieldStep>& steps,
+                             const QString& caption)
+{
+    model::DatabaseConnection* connection = ConnectionOf(&database);
+    fb::Attachment* attachment = connection ? connection->mainAttachment() : nullptr;
+    if (!attachment || !attachment->isAttached())
+        return false;
+    const bool quoteReserved = database.settings().quoteReservedWords;
+    model::TCompileSequence sequence(
+        [quoteReserved](const QString& name) { return model::QuoteIdentifier(name, quoteReserved); });
+    for (const DuplicateFieldStep& step : steps) {
+        if (step.kind == DuplicateFieldStep::Kind::Duplicate)
+            sequence.AddDuplicate(step.name, step.text);
+        else
+            sequence.AddQuery(step.name, step.text);
+    }
+    const model::Options& options = model::GlobalOptions();
+    model::DatabaseCompileHost host(database);
+    model::CompileTarget target;
+    target.attachment = attachment;
+    target.transactionParameters = transactionParameters(options.MetadataTPB);
+    target.host = &host;
+    target.parent = QApplication::activeWindow();
+    target.report = [](const QString& text) { kito::ShowErrorMsg(text); };
+    return model::RunCompileSequence(sequence, caption, options.ConfirmCompileSuccess, {}, target);
+}
+
+// The explorer's nodes follow what a committed compile created or removed.
+void connectExplorerToCompiles()
+{
+    model::CompileNotifier& notifier = model::compileNotifier();
+    QObject::connect(&notifier, &model::CompileNotifier::objectCreated, &notifier,
+                     [](model::TjxDatabase* database, const QString& name, int objectType) {
+                         if (TInspectorForm* explorer = Explorer())
+                             explorer->treeModel().AddObjectNode(name, objectType, database);
+                     });
+    QObject::connect(&notifier, &model::CompileNotifier::objectRemoved, &notifier,
+                     [](model::TjxDatabase* database, const QString& name, int objectType) {
+                         if (TInspectorForm* explorer = Explorer())
+                             explorer->treeModel().DeleteObjectNode(name, objectType, database);
+                     });
 }
 
 } // namespace
@@ -70,6 +136,18 @@ void installModelHooks(ShellHooks& hooks)
     };
     hooks.isDatabaseRegistered = [](quint16 id) { return RegisteredDatabases().FindById(id) != nullptr; };
     hooks.finalize = [] { RegisteredDatabases().Clear(); };
+    hooks.connectionOf = [](model::TjxDatabase& database) -> model::DatabaseConnection* {
+        return database.IsConnected() ? &database.connection() : nullptr;
+    };
+    hooks.cachedObjectNames = [](model::TjxDatabase& database, int objectType) {
+        if (objectType < 0 || objectType >= model::ObjectTypeCount || !database.IsConnected())
+            return QStringList();
+        return database.GetObjectList(model::TjxObjectType(objectType)).names();
+    };
+    installExplorerHooks(hooks);
+    hooks.runSteps = runStepsInCompileDialog;
+    static const bool explorerConnected = (connectExplorerToCompiles(), true);
+    Q_UNUSED(explorerConnected);
 }
 
 } // namespace shell

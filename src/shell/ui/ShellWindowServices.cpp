@@ -3,6 +3,10 @@
 #include "MainForm.h"
 #include "TDBDependForm.h"
 #include "TjxChildForm.h"
+#include "HelpContexts.h"
+
+#include "kito/ui/TkitoSound.h"
+#include "shell/DatabaseCombo.h"
 
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
@@ -13,6 +17,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
@@ -48,6 +53,8 @@ QList<QWidget*> topLevelWindows()
 void SetCurrentDatabase(model::TjxDatabase* database)
 {
     setCurrentDatabaseValue(database);
+    if (database && model::GlobalOptions().EditorShowHyperlinks)
+        SetHighlighterLinks(database);
     if (mainForm)
         mainForm->UpdateCurrentDatabase();
 }
@@ -72,6 +79,38 @@ void ApplyOptionsToForm(QWidget* form, model::TjxDatabase* /*database: fonts car
     }
     for (QAbstractItemView* view : form->findChildren<QAbstractItemView*>())
         view->setFont(windowFont);
+    // F1 then shows the form's own topic.
+    ClearHelpContexts(form);
+}
+
+void SelectDatabaseInCombo(QComboBox* combo, model::TjxDatabase* database)
+{
+    if (!combo)
+        return;
+    std::vector<model::TjxDatabase*> items;
+    for (int i = 0; i < combo->count(); ++i)
+        items.push_back(DatabaseOfComboItem(combo, i));
+    const std::optional<int> index = DatabaseComboIndex(items, database, CurrentDatabase(),
+                                                        [](model::TjxDatabase* item) { return IsConnected(item); });
+    if (!index || *index >= combo->count())
+        return;
+    combo->setCurrentIndex(*index);
+    emit combo->activated(*index);
+}
+
+void AddDatabaseToCombo(QComboBox* combo, const QString& caption, model::TjxDatabase* database)
+{
+    combo->addItem(caption, QVariant::fromValue(static_cast<void*>(database)));
+}
+
+model::TjxDatabase* DatabaseOfComboItem(const QComboBox* combo, int index)
+{
+    return static_cast<model::TjxDatabase*>(combo->itemData(index).value<void*>());
+}
+
+bool PlaySoundEvent(const QString& name)
+{
+    return mainForm && mainForm->Sound() && mainForm->Sound()->PlaySound(name);
 }
 
 void PlaceChildForm(QWidget* form)

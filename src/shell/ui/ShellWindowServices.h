@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+class QComboBox;
 class QWidget;
 
 namespace model {
@@ -35,6 +36,16 @@ void CloseExcessWindows();
 TjxChildForm* FindObjectWindow(const QString& name, int kind, model::TjxDatabase* database);
 // Closes, without questions, every object window of exactly that name, kind and database.
 void CloseObjectWindows(const QString& name, int kind, model::TjxDatabase* database);
+
+// Selects the database (the current one when none is given) in a dialog's database combo, or
+// the first connected one when it is not connected, and fires the combo's activated signal.
+void SelectDatabaseInCombo(QComboBox* combo, model::TjxDatabase* database);
+// Adds a database entry the way SelectDatabaseInCombo finds it; and reads it back.
+void AddDatabaseToCombo(QComboBox* combo, const QString& caption, model::TjxDatabase* database);
+model::TjxDatabase* DatabaseOfComboItem(const QComboBox* combo, int index);
+
+// Plays a named sound event through the main window's sound player; false when nothing played.
+bool PlaySoundEvent(const QString& name);
 
 QList<QWidget*> topLevelWindows();
 

@@ -1,12 +1,12 @@
 #include "TSplashForm.h"
 
 #include "OrvandaleVersion.h"
+#include "kito/ui/TkitoGauge.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 namespace shell {
@@ -28,12 +28,12 @@ TSplashForm::TSplashForm(bool aboutMode, QWidget* parent)
     m_version = new QLabel(QStringLiteral(ORVANDALE_VERSION_TEXT), this);
     m_version->setObjectName(QStringLiteral("VersL"));
     m_version->setAlignment(Qt::AlignRight);
-    m_gauge = new QProgressBar(this);
+    m_gauge = new kito::TkitoGauge(this);
     m_gauge->setObjectName(QStringLiteral("CaptionL"));
-    m_gauge->setRange(0, 1);
-    m_gauge->setValue(0);
-    m_gauge->setTextVisible(true);
-    m_gauge->setFormat(QString());
+    m_gauge->setFixedHeight(18);
+    m_gauge->SetKind(kito::TGaugeKind::gkHorizontalBar);
+    m_gauge->SetForeColor(QColor(0, 0, 128));
+    m_gauge->Start(0, 1, QString());
     m_gauge->setVisible(!aboutMode);
     layout->addWidget(m_image);
     layout->addWidget(m_version);
@@ -42,24 +42,25 @@ TSplashForm::TSplashForm(bool aboutMode, QWidget* parent)
 
 void TSplashForm::SetStepCount(int count)
 {
-    m_gauge->setRange(0, std::max(count, 1));
+    m_gauge->SetMaxValue(std::max(count, 1));
 }
 
 void TSplashForm::SetProgressText(const QString& text)
 {
-    m_gauge->setValue(std::min(m_gauge->value() + 1, m_gauge->maximum()));
-    m_gauge->setFormat(text);
+    // The gauge ignores a value beyond its maximum, so the bar stays full.
+    m_gauge->SetProgress(m_gauge->Progress() + 1);
+    m_gauge->SetCaption(text);
     m_gauge->repaint();
 }
 
 int TSplashForm::progress() const
 {
-    return m_gauge->value();
+    return m_gauge->Progress();
 }
 
 QString TSplashForm::progressText() const
 {
-    return m_gauge->format();
+    return m_gauge->Caption();
 }
 
 void TSplashForm::mousePressEvent(QMouseEvent* event)

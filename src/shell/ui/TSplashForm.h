@@ -5,7 +5,10 @@
 #include <QWidget>
 
 class QLabel;
-class QProgressBar;
+
+namespace kito {
+class TkitoGauge;
+}
 
 namespace shell {
 
@@ -28,8 +31,7 @@ private:
     bool m_aboutMode;
     QLabel* m_image;
     QLabel* m_version;
-    // Stands in for the in-house gauge until the library has it.
-    QProgressBar* m_gauge;
+    kito::TkitoGauge* m_gauge;
 };
 
 void ShowSplash(bool aboutMode);

@@ -66,6 +66,12 @@ public:
     void setWindowGeometry(const QRect& geometry) override { setGeometry(geometry); }
     int windowKind() const override { return GetWindowKind(); }
     bool requestClose() override { return close(); }
+    QString windowObjectName() const override { return GetObjectName(); }
+    void closeWithoutQuestions() override
+    {
+        CloseSilently = true;
+        close();
+    }
     bool isActiveWindow() const override { return QWidget::isActiveWindow(); }
     bool isMinimized() const override { return QWidget::isMinimized(); }
 

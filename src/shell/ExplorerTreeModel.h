@@ -1,0 +1,94 @@
+#pragma once
+// The Databases tree of the explorer: server nodes (when shown), database nodes, their nine
+// object groups filled from the database's name caches, and the sub-object folders of tables.
+// Nodes are found by the database they belong to, never by position. Core code: the window
+// maps images to icons and drives connection; loading reports progress through a callback.
+#include "ExplorerNode.h"
+
+#include <QAbstractItemModel>
+#include <QStringList>
+#include <functional>
+
+namespace model {
+class TjxRegisteredDatabases;
+}
+
+namespace shell {
+
+class ExplorerTreeModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    enum Role { ImageRole = Qt::UserRole + 1, BoldRole, CountRole, KindRole };
+
+    explicit ExplorerTreeModel(QObject* parent = nullptr);
+    ~ExplorerTreeModel() override;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    ExplorerNode* nodeOf(const QModelIndex& index) const;
+    QModelIndex indexOf(const ExplorerNode* node) const;
+    ExplorerNode& root() { return m_root; }
+
+    // Server names of connection strings: "(Local)" for a local path, else the host.
+    static QString serverNameOf(const QString& connectionString);
+    // Captions of the nine groups, in object type order.
+    static QStringList groupCaptions();
+
+    bool serversShown() const { return m_serversShown; }
+    // Rebuilds every database node at the root or under its server; connected ones are built.
+    void ShowServerNodes(model::TjxRegisteredDatabases& databases);
+    void HideServerNodes(model::TjxRegisteredDatabases& databases);
+    ExplorerNode* FindServerNode(const QString& serverName) const;
+    ExplorerNode* FindDatabaseNode(const model::TjxDatabase* database) const;
+    ExplorerNode* GetGroupNode(const model::TjxDatabase* database, int objectType) const;
+
+    // Adds a node (image from the connection state) under the database's server when servers
+    // are shown (making the server node when new), else at the root before `position`.
+    ExplorerNode* AddDatabaseNode(model::TjxDatabase* database, int position = -1);
+    void RemoveDatabaseNode(const model::TjxDatabase* database);
+    // Deletes the groups of the database node and gives it the disconnected image.
+    void ClearDatabaseNode(const model::TjxDatabase* database);
+
+    // Progress of loading: the text to show; called every few objects so the window can
+    // let the message loop run.
+    std::function<void(const QString& text)> onProgress;
+    // Adds the missing groups, loads every group and marks the node connected.
+    void BuildDatabaseNode(model::TjxDatabase* database);
+    void AddGroupNode(model::TjxDatabase* database, int objectType);
+    // Reads the group's names again from the server and refills it.
+    void ReloadGroup(int objectType, model::TjxDatabase* database);
+    // Fills a group from the database's cache as it stands.
+    void FillGroup(ExplorerNode& group, model::TjxDatabase* database, int objectType);
+
+    // After a create or a drop; the answer is the new node's index (invalid when no group).
+    QModelIndex AddObjectNode(const QString& name, int objectType, model::TjxDatabase* database);
+    void DeleteObjectNode(const QString& name, int objectType, model::TjxDatabase* database);
+
+    // Nodes below the database in tree order as image, level, expanded flag and caption; the
+    // window gives the expanded state and receives it back on restore.
+    QByteArray SaveExplorerState(const model::TjxDatabase* database,
+                                 const std::function<bool(const ExplorerNode&)>& isExpanded) const;
+    // Calls expand for every node of the state found again (same captions down the path).
+    void RestoreExplorerState(const model::TjxDatabase* database, const QByteArray& state,
+                              const std::function<void(ExplorerNode&)>& expand) const;
+
+private:
+    void insertNode(ExplorerNode& parent, int position, std::unique_ptr<ExplorerNode> node);
+    void removeChildren(ExplorerNode& parent);
+    void removeNode(ExplorerNode* node);
+    void changed(ExplorerNode* node);
+    std::unique_ptr<ExplorerNode> makeObjectNode(const QString& name, const QString& description, int image,
+                                                 model::TjxDatabase* database);
+    void addTableSubobjects(ExplorerNode& table, model::TjxDatabase* database);
+    void rebuildDatabases(model::TjxRegisteredDatabases& databases);
+
+    ExplorerNode m_root;
+    bool m_serversShown = false;
+    int m_loadedCount = 0;
+};
+
+} // namespace shell

@@ -1,0 +1,112 @@
+#include "ExplorerHooks.h"
+
+#include "MainForm.h"
+#include "TInspectorForm.h"
+#include "TRegisterDBForm.h"
+
+#include "model/TjxRegisteredDatabases.h"
+#include "shell/DataFile.h"
+#include "shell/Globals.h"
+#include "shell/ShellHooks.h"
+
+#include <QApplication>
+#include <memory>
+
+namespace shell {
+
+namespace {
+
+std::unique_ptr<TInspectorForm>& explorerSlot()
+{
+    static std::unique_ptr<TInspectorForm> form;
+    return form;
+}
+
+MainForm* mainForm()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* form = qobject_cast<MainForm*>(widget))
+            return form;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<model::TjxDatabase> runRegisterDialog(const QStringList& values)
+{
+    const auto value = [&](int index) { return index < values.size() ? values.at(index) : QString(); };
+    const QString charset = values.size() >= 4 ? value(3) : QStringLiteral("NONE");
+    return TRegisterDBForm::RegisterDatabaseDialog(RegisteredDatabases(), value(0), value(1), value(2), charset);
+}
+
+TInspectorForm& createExplorer()
+{
+    auto& form = explorerSlot();
+    if (!form) {
+        form = std::make_unique<TInspectorForm>(RegisteredDatabases());
+        form->setRegisterDialog(&runRegisterDialog);
+        form->onConnecting = [](model::TjxDatabase& database) {
+            MainForm* main = mainForm();
+            if (!main)
+                return;
+            database.connection().OnSQLError = [main](const QString& sql, const QString& message) {
+                main->ShowDatabaseError(sql, message);
+            };
+            database.connection().OnConnectionLost = [main, &database] { main->ConnectionLost(database); };
+        };
+        form->onRegistrationsChanged = [] {
+            if (MainForm* main = mainForm())
+                main->SaveEnvironment(false);
+        };
+    }
+    return *form;
+}
+
+bool closeDatabases()
+{
+    TInspectorForm* form = Explorer();
+    model::TjxRegisteredDatabases& databases = RegisteredDatabases();
+    bool all = true;
+    for (int i = 0; i < databases.Count(); ++i) {
+        model::TjxDatabase& database = databases.Get(i);
+        if (!database.IsConnected())
+            continue;
+        const bool closed = form ? form->DisconnectDatabase(&database, true) : database.Disconnect(true);
+        all = closed && all;
+    }
+    return all;
+}
+
+} // namespace
+
+TInspectorForm* Explorer()
+{
+    return explorerSlot().get();
+}
+
+void installExplorerHooks(ShellHooks& hooks)
+{
+    hooks.createExplorer = [](DataFile& file) { createExplorer().LoadLayout(file.section(DataFile::ExplorerState)); };
+    hooks.showExplorer = [] { createExplorer().InitExplorer(); };
+    hooks.saveExplorerStates = [] {
+        if (TInspectorForm* form = Explorer())
+            form->SaveExplorerStates();
+    };
+    hooks.saveExplorerLayout = [](DataFile& file) {
+        if (TInspectorForm* form = Explorer())
+            file.section(DataFile::ExplorerState) = form->SaveLayout();
+    };
+    hooks.openDatabaseFile = [](const QString& file) { createExplorer().OpenDatabaseFile(file); };
+    hooks.closeDatabases = &closeDatabases;
+    hooks.disconnectDatabase = [](model::TjxDatabase& database, bool closeConnection) {
+        TInspectorForm* form = Explorer();
+        return form ? form->DisconnectDatabase(&database, closeConnection) : database.Disconnect(closeConnection);
+    };
+    hooks.explorerWindow = []() -> QObject* { return Explorer(); };
+    // The explorer points at the registrations: it goes before they are freed.
+    hooks.finalize = [previous = hooks.finalize] {
+        explorerSlot().reset();
+        callHook(previous);
+    };
+}
+
+} // namespace shell

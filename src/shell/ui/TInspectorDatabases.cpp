@@ -1,0 +1,189 @@
+// The explorer's database operations: connect, disconnect, register, unregister, hide.
+#include "TInspectorForm.h"
+
+#include "ExplorerViewModel.h"
+
+#include "WaitCursor.h"
+
+#include "kito/ui/MessageBoxes.h"
+#include "model/Options.h"
+#include "model/TjxRegisteredDatabases.h"
+#include "shell/ExplorerTreeModel.h"
+#include "shell/ShellHooks.h"
+#include "shell/ShellServices.h"
+#include "shell/WindowStateFile.h"
+
+#include "fb/FbError.h"
+
+#include <QApplication>
+#include <QTreeView>
+
+namespace shell {
+
+using model::TjxDatabase;
+
+bool TInspectorForm::ConnectDatabase(TjxDatabase* database)
+{
+    if (!database)
+        return false;
+    if (database->IsConnected())
+        return true;
+    if (!m_model->FindDatabaseNode(database))
+        addDatabaseNodeAtPosition(database);
+    {
+        WaitCursor cursor;
+        showProgress(QStringLiteral("Connecting to %1...").arg(database->settings().connectionString));
+        if (onConnecting)
+            onConnecting(*database);
+        try {
+            database->Connect(model::GlobalOptions().MetadataTPB.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+        } catch (const std::exception& error) {
+            hideProgress();
+            kito::ShowErrorMsg(QString::fromUtf8(error.what()));
+            return false;
+        }
+        m_model->BuildDatabaseNode(database);
+        restoreState(database);
+        setCurrentDatabaseValue(database);
+        database->ReopenWindows([](const QString& name, int kind) {
+            if (kind >= 0 && kind <= 7)
+                callHook(shellHooks().openObjectEditor, kind, name, CurrentDatabase());
+        });
+        hideProgress();
+    }
+    if (ExplorerNode* node = m_model->FindDatabaseNode(database))
+        m_objectsTree->expand(m_view->mapFromSource(m_model->indexOf(node)));
+    updateActions();
+    return true;
+}
+
+void TInspectorForm::restoreState(TjxDatabase* database)
+{
+    m_model->RestoreExplorerState(database, database->settings().explorerState, [this](ExplorerNode& node) {
+        m_objectsTree->expand(m_view->mapFromSource(m_model->indexOf(&node)));
+    });
+}
+
+void TInspectorForm::SaveExplorerStates()
+{
+    for (int i = 0; i < m_databases.Count(); ++i) {
+        TjxDatabase& database = m_databases.Get(i);
+        if (!database.IsConnected())
+            continue;
+        database.settings().explorerState = m_model->SaveExplorerState(&database, [this](const ExplorerNode& node) {
+            return m_objectsTree->isExpanded(m_view->mapFromSource(m_model->indexOf(&node)));
+        });
+    }
+}
+
+bool TInspectorForm::DisconnectDatabase(TjxDatabase* database, bool closeConnection)
+{
+    if (!database)
+        return false;
+    if (!m_model->FindDatabaseNode(database))
+        return true;
+    try {
+        if (database->IsConnected()) {
+            database->settings().explorerState = m_model->SaveExplorerState(database, [this](const ExplorerNode& node) {
+                return m_objectsTree->isExpanded(m_view->mapFromSource(m_model->indexOf(&node)));
+            });
+        }
+        if (!database->CloseAllWindows())
+            return false;
+        if (!database->Disconnect(closeConnection))
+            return false;
+    } catch (const std::exception& error) {
+        kito::ShowErrorMsg(QString::fromUtf8(error.what()));
+        return false;
+    }
+    if (CurrentDatabase() == database)
+        setCurrentDatabaseValue(nullptr);
+    m_model->ClearDatabaseNode(database);
+    if (m_disconnectedHidden)
+        m_model->RemoveDatabaseNode(database);
+    updateActions();
+    return true;
+}
+
+void TInspectorForm::addDatabaseNodeAtPosition(TjxDatabase* database)
+{
+    // Registration order: in front of the node of the next registered database shown.
+    const int index = m_databases.IndexOf(database);
+    int position = 0;
+    for (int i = 0; i < index; ++i) {
+        const ExplorerNode* node = m_model->FindDatabaseNode(&m_databases.Get(i));
+        if (node && node->parent == &m_model->root())
+            ++position;
+    }
+    m_model->AddDatabaseNode(database, position);
+}
+
+TjxDatabase* TInspectorForm::RegisterDatabase(const QStringList& values)
+{
+    if (!m_registerDialog)
+        return nullptr;
+    std::unique_ptr<TjxDatabase> made = m_registerDialog(values);
+    if (!made)
+        return nullptr;
+    TjxDatabase& database = m_databases.Add(std::move(made));
+    m_databases.UpdateServerList(&ExplorerTreeModel::serverNameOf);
+    m_model->AddDatabaseNode(&database);
+    callHook(onRegistrationsChanged);
+    updateActions();
+    return &database;
+}
+
+bool TInspectorForm::UnregisterDatabase(TjxDatabase* database, bool ask)
+{
+    if (!database)
+        return false;
+    if (ask && !kito::AskYesNo(QStringLiteral("Unregister database \"%1\"?").arg(database->settings().alias)))
+        return false;
+    if (database->IsConnected() && !DisconnectDatabase(database, true))
+        return false;
+    const quint16 id = database->id();
+    m_model->RemoveDatabaseNode(database);
+    if (CurrentDatabase() == database)
+        setCurrentDatabaseValue(nullptr);
+    // The registration goes first, so that the purges below see the id as free.
+    m_databases.Unregister(database);
+    m_databases.UpdateServerList(&ExplorerTreeModel::serverNameOf);
+    callHook(shellHooks().deleteSavedQueriesOfDatabase, id);
+    callHook(onRegistrationsChanged);
+    if (WindowStateFile* states = GlobalWindowStateFile())
+        states->CompactWindowStateFile([this](quint16 databaseId) { return m_databases.FindById(databaseId) != nullptr; });
+    updateActions();
+    return true;
+}
+
+void TInspectorForm::HideDisconnected(bool hide)
+{
+    if (hide == m_disconnectedHidden)
+        return;
+    m_disconnectedHidden = hide;
+    for (int i = 0; i < m_databases.Count(); ++i) {
+        TjxDatabase* database = &m_databases.Get(i);
+        if (database->IsConnected())
+            continue;
+        if (hide)
+            m_model->RemoveDatabaseNode(database);
+        else if (!m_model->FindDatabaseNode(database))
+            addDatabaseNodeAtPosition(database);
+    }
+    updateActions();
+}
+
+void TInspectorForm::OpenDatabaseFile(const QString& file)
+{
+    for (int i = 0; i < m_databases.Count(); ++i) {
+        TjxDatabase& database = m_databases.Get(i);
+        if (database.settings().connectionString.compare(file, Qt::CaseInsensitive) == 0) {
+            ConnectDatabase(&database);
+            return;
+        }
+    }
+    if (TjxDatabase* database = RegisterDatabase({file}))
+        ConnectDatabase(database);
+}
+
+} // namespace shell

@@ -1,0 +1,228 @@
+#include "TInspectorForm.h"
+
+#include "ExplorerViewModel.h"
+
+#include "kito/ui/MessageBoxes.h"
+#include "model/Options.h"
+#include "model/TjxRegisteredDatabases.h"
+#include "shell/ExplorerTreeModel.h"
+#include "shell/ShellHooks.h"
+#include "shell/ShellServices.h"
+#include "shell/WindowStateFile.h"
+
+#include "fb/FbError.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace shell {
+
+using model::TjxDatabase;
+
+TInspectorForm::TInspectorForm(model::TjxRegisteredDatabases& databases, QWidget* parent)
+    : QWidget(parent, Qt::Tool), m_databases(databases)
+{
+    setObjectName(QStringLiteral("InspectorForm"));
+    setWindowTitle(QStringLiteral("DB Explorer"));
+    m_model = new ExplorerTreeModel(this);
+    m_view = new ExplorerViewModel(this);
+    m_view->setSourceModel(m_model);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_toolbar = new QToolBar(QStringLiteral("DB Explorer"), this);
+    m_toolbar->setObjectName(QStringLiteral("InspectorT"));
+    layout->addWidget(m_toolbar);
+    m_processPanel = new QLabel(this);
+    m_processPanel->setObjectName(QStringLiteral("ProcessP"));
+    m_processPanel->setAlignment(Qt::AlignCenter);
+    m_processPanel->hide();
+    layout->addWidget(m_processPanel);
+
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("InspPages"));
+    m_objectsTree = new QTreeView(m_pages);
+    m_objectsTree->setObjectName(QStringLiteral("ObjectsTV"));
+    m_objectsTree->setHeaderHidden(true);
+    m_objectsTree->setModel(m_view);
+    m_objectsTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pages->addTab(m_objectsTree, QStringLiteral("Databa&ses"));
+    for (const QString& caption : {QStringLiteral("Pro&ject"), QStringLiteral("&Windows"), QStringLiteral("Recent")}) {
+        auto* tree = new QTreeView(m_pages);
+        tree->setHeaderHidden(true);
+        m_pages->addTab(tree, caption);
+    }
+    layout->addWidget(m_pages, 1);
+
+    m_model->onProgress = [this](const QString& text) { showProgress(text); };
+    createActions();
+    connect(m_objectsTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { selectionChanged(); });
+    connect(m_objectsTree, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
+        const ExplorerNode* node = m_model->nodeOf(m_view->mapToSource(index));
+        if (node && node->image == ExplorerImage::DisconnectedDatabase && node->database())
+            ConnectDatabase(node->database());
+    });
+    resize(260, 480);
+}
+
+TInspectorForm::~TInspectorForm() = default;
+
+void TInspectorForm::createActions()
+{
+    auto make = [this](const QString& name, const QString& text, const QKeySequence& key, auto slot) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(name);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this, slot);
+        addAction(action);
+        return action;
+    };
+    m_refresh = make(QStringLiteral("aRefresh"), QStringLiteral("Refresh"), QKeySequence(Qt::Key_F5), [this] {
+        TjxDatabase* database = selectedDatabase();
+        if (!database || !database->IsConnected())
+            return;
+        const ExplorerNode* node = m_model->nodeOf(m_view->mapToSource(m_objectsTree->currentIndex()));
+        while (node && node->record && node->record->kind != TExplorerObject::GroupKind
+               && node->record->kind != TExplorerObject::DatabaseKind)
+            node = node->parent;
+        if (node && node->record && node->record->kind == TExplorerObject::GroupKind)
+            m_model->ReloadGroup(int(model::ImageIndexToObjectType(node->image)), database);
+        else
+            m_model->BuildDatabaseNode(database);
+        hideProgress();
+    });
+    m_register = make(QStringLiteral("aRegisterDB"), QStringLiteral("Register Database..."),
+                      QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_R), [this] { RegisterDatabase(); });
+    m_unregister = make(QStringLiteral("aUnregisterDb"), QStringLiteral("Unregister Database"),
+                        QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_U),
+                        [this] { UnregisterDatabase(selectedDatabase()); });
+    m_connect = make(QStringLiteral("aConnectToDb"), QStringLiteral("Connect to Database"),
+                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] { ConnectDatabase(selectedDatabase()); });
+    m_disconnect = make(QStringLiteral("aDisconnectFromDB"), QStringLiteral("Disconnect from Database"),
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
+                        [this] { DisconnectDatabase(selectedDatabase(), true); });
+    m_showServers = make(QStringLiteral("aShowServers"), QStringLiteral("&Show Servers"), {},
+                         [this] { setShowServers(!m_model->serversShown()); });
+    m_showServers->setCheckable(true);
+    m_hideDisconnected = make(QStringLiteral("aHideDisconnected"), QStringLiteral("Hide Disconnected Databases"), {},
+                              [this] { HideDisconnected(!m_disconnectedHidden); });
+    m_hideDisconnected->setCheckable(true);
+    for (QAction* action : {m_refresh, m_register, m_unregister, m_connect, m_disconnect, m_showServers})
+        m_toolbar->addAction(action);
+    updateActions();
+}
+
+void TInspectorForm::updateActions()
+{
+    TjxDatabase* database = selectedDatabase();
+    m_connect->setEnabled(database && !database->IsConnected());
+    m_disconnect->setEnabled(database && database->IsConnected());
+    m_refresh->setEnabled(database && database->IsConnected());
+    m_unregister->setEnabled(database != nullptr);
+    m_showServers->setChecked(m_model->serversShown());
+    m_hideDisconnected->setChecked(m_disconnectedHidden);
+}
+
+TjxDatabase* TInspectorForm::selectedDatabase() const
+{
+    const ExplorerNode* node = m_model->nodeOf(m_view->mapToSource(m_objectsTree->currentIndex()));
+    return node ? node->database() : nullptr;
+}
+
+void TInspectorForm::selectionChanged()
+{
+    TjxDatabase* database = selectedDatabase();
+    if (!database) {
+        setWindowTitle(QStringLiteral("DB Explorer"));
+    } else {
+        QString caption = database->settings().connectionString;
+        if (database->IsConnected()) {
+            setCurrentDatabaseValue(database);
+            caption += QStringLiteral(" (SQL Dialect %1)").arg(database->connection().SQLDialect());
+        }
+        setWindowTitle(caption);
+    }
+    updateActions();
+}
+
+void TInspectorForm::showProgress(const QString& text)
+{
+    m_processPanel->setText(text);
+    if (!m_processPanel->isVisible())
+        m_processPanel->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TInspectorForm::hideProgress()
+{
+    m_processPanel->hide();
+}
+
+void TInspectorForm::InitExplorer()
+{
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    } else {
+        setWindowTitle(QStringLiteral("DB Explorer"));
+        show();
+    }
+    m_databases.UpdateServerList(&ExplorerTreeModel::serverNameOf);
+    if (model::GlobalOptions().ShowServers)
+        m_model->ShowServerNodes(m_databases);
+    else
+        m_model->HideServerNodes(m_databases);
+    updateActions();
+}
+
+void TInspectorForm::setShowServers(bool show)
+{
+    model::GlobalOptions().ShowServers = show;
+    m_databases.UpdateServerList(&ExplorerTreeModel::serverNameOf);
+    if (show)
+        m_model->ShowServerNodes(m_databases);
+    else
+        m_model->HideServerNodes(m_databases);
+    if (m_disconnectedHidden) {
+        m_disconnectedHidden = false;
+        HideDisconnected(true);
+    }
+    updateActions();
+}
+
+void TInspectorForm::LoadLayout(const QByteArray& section)
+{
+    try {
+        LoadExplorerLayout(m_layout, section);
+    } catch (const std::exception& error) {
+        qWarning("The explorer layout is damaged: %s", error.what());
+    }
+    resize(m_layout.width, m_layout.height);
+    if (!m_layout.defaultPlacement)
+        move(m_layout.left, m_layout.top);
+    m_toolbar->setVisible(m_layout.toolbarVisible != 0);
+    if (m_layout.pageMode == 0 && m_layout.activePage < m_pages->count())
+        m_pages->setCurrentIndex(m_layout.activePage);
+}
+
+QByteArray TInspectorForm::SaveLayout() const
+{
+    ExplorerLayout layout = m_layout;
+    layout.top = qint16(pos().y());
+    layout.left = qint16(pos().x());
+    layout.height = quint16(height());
+    layout.width = quint16(width());
+    layout.toolbarVisible = m_toolbar->isVisibleTo(this) ? 1 : 0;
+    layout.activePage = quint16(m_pages->currentIndex());
+    return SaveExplorerLayout(layout);
+}
+
+} // namespace shell

@@ -1,0 +1,95 @@
+#pragma once
+// The "DB Explorer" tool window: the registered databases grouped (optionally) by server, and
+// their objects, loaded when a database connects. It drives connection, registration and
+// unregistration; the tree itself is ExplorerTreeModel. One per program, UI thread only.
+#include "shell/ExplorerLayout.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QTabWidget;
+class QToolBar;
+class QTreeView;
+
+namespace model {
+class TjxDatabase;
+class TjxRegisteredDatabases;
+} // namespace model
+
+namespace shell {
+
+class ExplorerTreeModel;
+class ExplorerViewModel;
+struct ExplorerNode;
+
+class TInspectorForm : public QWidget {
+    Q_OBJECT
+public:
+    // The dialog that registers a database from (file, user, password, character set).
+    using RegisterDialog = std::function<std::unique_ptr<model::TjxDatabase>(const QStringList& values)>;
+
+    TInspectorForm(model::TjxRegisteredDatabases& databases, QWidget* parent = nullptr);
+    ~TInspectorForm() override;
+
+    ExplorerTreeModel& treeModel() { return *m_model; }
+    QTreeView& objectsTree() { return *m_objectsTree; }
+    void setRegisterDialog(RegisterDialog dialog) { m_registerDialog = std::move(dialog); }
+    // After a registration or an unregistration, so that the environment is saved at once.
+    std::function<void()> onRegistrationsChanged;
+    // Before a database connects: where its SQL errors and a lost connection are reported.
+    std::function<void(model::TjxDatabase& database)> onConnecting;
+
+    void InitExplorer();
+    void LoadLayout(const QByteArray& section);
+    QByteArray SaveLayout() const;
+
+    bool ConnectDatabase(model::TjxDatabase* database);
+    bool DisconnectDatabase(model::TjxDatabase* database, bool closeConnection);
+    // values: none, (file), or (file, user, password, character set).
+    model::TjxDatabase* RegisterDatabase(const QStringList& values = {});
+    // Asks first when `ask`; disconnects, removes the nodes and the registration and purges
+    // the database's records from the window-state and saved-query files.
+    bool UnregisterDatabase(model::TjxDatabase* database, bool ask = true);
+    void HideDisconnected(bool hide);
+    bool disconnectedHidden() const { return m_disconnectedHidden; }
+    void setShowServers(bool show);
+    // The expanded nodes of every connected database into its registration.
+    void SaveExplorerStates();
+    // Connects the registered database of that file, or registers it.
+    void OpenDatabaseFile(const QString& file);
+
+    model::TjxDatabase* selectedDatabase() const;
+
+private:
+    void createActions();
+    void updateActions();
+    void selectionChanged();
+    void showProgress(const QString& text);
+    void hideProgress();
+    void restoreState(model::TjxDatabase* database);
+    void addDatabaseNodeAtPosition(model::TjxDatabase* database);
+
+    model::TjxRegisteredDatabases& m_databases;
+    ExplorerTreeModel* m_model = nullptr;
+    ExplorerViewModel* m_view = nullptr;
+    QTabWidget* m_pages = nullptr;
+    QTreeView* m_objectsTree = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QLabel* m_processPanel = nullptr;
+    QAction* m_refresh = nullptr;
+    QAction* m_register = nullptr;
+    QAction* m_unregister = nullptr;
+    QAction* m_connect = nullptr;
+    QAction* m_disconnect = nullptr;
+    QAction* m_showServers = nullptr;
+    QAction* m_hideDisconnected = nullptr;
+    RegisterDialog m_registerDialog;
+    ExplorerLayout m_layout;
+    bool m_disconnectedHidden = false;
+};
+
+} // namespace shell

@@ -1,0 +1,55 @@
+#include "TModalForm.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWindowStateChangeEvent>
+
+namespace shell {
+
+TModalForm::TModalForm(QWidget* parent) : QDialog(parent)
+{
+    setWindowFlag(Qt::WindowMinimizeButtonHint, true);
+}
+
+void TModalForm::showEvent(QShowEvent* event)
+{
+    // Watching the application sees every control of the dialog, however deep or late made.
+    qApp->installEventFilter(this);
+    QDialog::showEvent(event);
+}
+
+void TModalForm::hideEvent(QHideEvent* event)
+{
+    qApp->removeEventFilter(this);
+    QDialog::hideEvent(event);
+}
+
+bool TModalForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
+        reject(); // the key then goes on as usual
+    return QDialog::eventFilter(watched, event);
+}
+
+void TModalForm::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    const bool minimised = windowState() & Qt::WindowMinimized;
+    const bool restored = !minimised && (change->oldState() & Qt::WindowMinimized);
+    if (!minimised && !restored)
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == this || !window->isVisible())
+            continue;
+        if (minimised)
+            window->setWindowState(window->windowState() | Qt::WindowMinimized);
+        else
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    }
+}
+
+} // namespace shell

@@ -1,0 +1,213 @@
+#include "TRegisterDBForm.h"
+
+#include "MainForm.h"
+
+#include "kito/ui/MessageBoxes.h"
+#include "model/CharacterSets.h"
+#include "model/TjxRegisteredDatabases.h"
+#include "shell/RegisterConnection.h"
+#include "shell/ServerList.h"
+
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace shell {
+
+using model::RegistrationSettings;
+using model::TjxDatabase;
+
+
+namespace {
+
+MainForm* mainForm()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* form = qobject_cast<MainForm*>(widget))
+            return form;
+    }
+    return nullptr;
+}
+
+const std::vector<std::pair<int, const char*>>& fontCharsets()
+{
+    static const std::vector<std::pair<int, const char*>> list{
+        {0, "ANSI_CHARSET"},       {1, "DEFAULT_CHARSET"},    {2, "SYMBOL_CHARSET"},   {77, "MAC_CHARSET"},
+        {128, "SHIFTJIS_CHARSET"}, {129, "HANGEUL_CHARSET"},  {130, "JOHAB_CHARSET"},  {134, "GB2312_CHARSET"},
+        {136, "CHINESEBIG5_CHARSET"}, {161, "GREEK_CHARSET"}, {162, "TURKISH_CHARSET"}, {177, "HEBREW_CHARSET"},
+        {178, "ARABIC_CHARSET"},   {186, "BALTIC_CHARSET"},   {204, "RUSSIAN_CHARSET"}, {222, "THAI_CHARSET"},
+        {238, "EASTEUROPE_CHARSET"}, {255, "OEM_CHARSET"}};
+    return list;
+}
+
+} // namespace
+
+TRegisterDBForm::TRegisterDBForm(model::TjxRegisteredDatabases& databases, QWidget* parent)
+    : QDialog(parent), m_databases(databases), m_checks(std::make_unique<Checks>())
+{
+    setObjectName(QStringLiteral("RegisterDBForm"));
+    setWindowTitle(QStringLiteral("Register Database"));
+    if (MainForm* form = mainForm()) {
+        m_autoSaveWasActive = form->autoSaveTimer().isActive();
+        form->autoSaveTimer().stop();
+    }
+    auto* layout = new QVBoxLayout(this);
+    auto* pages = new QTabWidget(this);
+    buildGeneralPage(*pages);
+    buildAdditionalPage(*pages);
+    layout->addWidget(pages);
+
+    auto* buttons = new QDialogButtonBox(this);
+    m_register = buttons->addButton(QStringLiteral("Re&gister"), QDialogButtonBox::AcceptRole);
+    m_register->setObjectName(QStringLiteral("RegisterB"));
+    buttons->addButton(QDialogButtonBox::Cancel);
+    m_test = buttons->addButton(QStringLiteral("&Test Connect"), QDialogButtonBox::ActionRole);
+    m_test->setObjectName(QStringLiteral("TestConnectB"));
+    connect(m_test, &QPushButton::clicked, this, [this] { TestConnect(); });
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    for (QLineEdit* edit : {m_file, m_alias})
+        connect(edit, &QLineEdit::textChanged, this, [this] { updateEnabling(); });
+    updateEnabling();
+}
+
+TRegisterDBForm::~TRegisterDBForm()
+{
+    if (MainForm* form = mainForm(); form && m_autoSaveWasActive)
+        form->autoSaveTimer().start();
+}
+
+void TRegisterDBForm::buildGeneralPage(QTabWidget& pages)
+{
+    auto* page = new QWidget(&pages);
+    auto* form = new QFormLayout(page);
+    auto line = [&](const char* name, const QString& label) {
+        auto* edit = new QLineEdit(page);
+        edit->setObjectName(QString::fromLatin1(name));
+        form->addRow(label, edit);
+        return edit;
+    };
+    m_file = line("eDBFile", QStringLiteral("Database File:"));
+    m_alias = line("eAlias", QStringLiteral("Database Alias:"));
+    m_securityPath = line("feISC4", QStringLiteral("Path to &ISC4.GDB"));
+    m_charset = new QComboBox(page);
+    m_charset->setObjectName(QStringLiteral("CharSetC"));
+    m_charset->setEditable(true);
+    m_charset->addItems(model::CharacterSetChoices());
+    m_defaultCharset = new QPushButton(QStringLiteral("Get &default"), page);
+    connect(m_defaultCharset, &QPushButton::clicked, this, [this] { GetDefaultCharset(); });
+    auto* charsetRow = new QHBoxLayout;
+    charsetRow->addWidget(m_charset, 1);
+    charsetRow->addWidget(m_defaultCharset);
+    form->addRow(QStringLiteral("&Charset:"), charsetRow);
+    m_user = line("eUserName", QStringLiteral("&User Name"));
+    m_password = line("ePassword", QStringLiteral("&Password"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_role = line("eRole", QStringLiteral("R&ole"));
+    m_fontCharset = new QComboBox(page);
+    for (const auto& [id, name] : fontCharsets())
+        m_fontCharset->addItem(QString::fromLatin1(name), id);
+    form->addRow(QStringLiteral("&Font Characters Set"), m_fontCharset);
+    auto* capitalize = new QCheckBox(QStringLiteral("Always c&apitalize database objects names"), page);
+    form->addRow(capitalize);
+    m_checks->boxes.push_back({capitalize, &RegistrationSettings::capitalizeNames});
+
+    auto* location = new QGroupBox(QStringLiteral(" Location Info "), page);
+    auto* locationForm = new QFormLayout(location);
+    m_local = new QRadioButton(QStringLiteral("&Local Engine"), location);
+    m_remote = new QRadioButton(QStringLiteral("&Remote Server"), location);
+    m_local->setChecked(true);
+    m_server = new QComboBox(location);
+    m_server->setObjectName(QStringLiteral("ServerC"));
+    m_server->setEditable(true);
+    m_protocol = new QComboBox(location);
+    m_protocol->addItems({QStringLiteral("NetBEUI"), QStringLiteral("Novell SPX"), QStringLiteral("TCP/IP")});
+    m_protocol->setCurrentIndex(-1);
+    locationForm->addRow(m_local);
+    locationForm->addRow(m_remote);
+    locationForm->addRow(QStringLiteral("&Server:"), m_server);
+    locationForm->addRow(QStringLiteral("&Network Protocol:"), m_protocol);
+    connect(m_remote, &QRadioButton::toggled, this, [this] { updateEnabling(); });
+    connect(m_server->lineEdit(), &QLineEdit::editingFinished, this, [this] { ServerCExit(); });
+    form->addRow(location);
+    pages.addTab(page, QStringLiteral("General"));
+}
+
+void TRegisterDBForm::buildAdditionalPage(QTabWidget& pages)
+{
+    auto* page = new QWidget(&pages);
+    auto* layout = new QVBoxLayout(page);
+    auto group = [&](const QString& caption,
+                     std::initializer_list<std::tuple<const char*, QString, bool RegistrationSettings::*>> items) {
+        auto* box = new QGroupBox(caption, page);
+        auto* boxLayout = new QVBoxLayout(box);
+        for (const auto& [name, text, member] : items) {
+            auto* check = new QCheckBox(text, box);
+            check->setObjectName(QString::fromLatin1(name));
+            boxLayout->addWidget(check);
+            m_checks->boxes.push_back({check, member});
+        }
+        layout->addWidget(box);
+    };
+    using R = RegistrationSettings;
+    group(QStringLiteral(" DB Explorer "),
+          {{"ShowSTablesC", QStringLiteral("Show System &Tables"), &R::showSystemTables},
+           {"ShowSysDomainsC", QStringLiteral("Show System Generated &Domains"), &R::showSystemDomains},
+           {"ShowSysTriggersC", QStringLiteral("Show System Generated T&riggers"), &R::showSystemTriggers},
+           {"cbShowTblSub", QStringLiteral("Show Table S&ubobjects"), &R::showTableSubobjects}});
+    group(QStringLiteral(" SQL Editor "),
+          {{"ShowSysPerfC", QStringLiteral("Show System Tables into &Performance Analysis"),
+            &R::systemTablesInPerformance},
+           {"SysTrgEditC", QStringLiteral("Allow editing of triggers for System Tables"), &R::editSystemTriggers}});
+    group(QStringLiteral(" Interbase 6.0 / FireBird options "),
+          {{"SupportIB6C", QStringLiteral("Support Interbase 6.0 features"), &R::serverVersion6Features},
+           {"NotUseAPIC", QStringLiteral("Do not use Services API (backup, security and so on)"), &R::noServices},
+           {"QuoteResC", QStringLiteral("Quote identifiers if they are reserved words"), &R::quoteReservedWords}});
+    group(QStringLiteral(" Data Options "),
+          {{"UseBoolC", QStringLiteral("Enable boolean fields support"), &R::booleanFields},
+           {"UseReqC", QStringLiteral("Set required fields in grids"), &R::requiredFields},
+           {"SetReadOnlyC", QStringLiteral("Set calculated fields as read-only"), &R::calculatedFieldsReadOnly},
+           {"GetDefC", QStringLiteral("Get default values for fields"), &R::getDefaultValues},
+           {"GetRecCountC", QStringLiteral("Get record count beforehand"), &R::recordCountBeforehand},
+           {"TrimC", QStringLiteral("Trim &Char Fields in Grids"), &R::trimCharFields},
+           {"AutoCommitC", QStringLiteral("&Auto Commit Transactions"), &R::autoCommit},
+           {"ProtEditC", QStringLiteral("Protected edit (block record while editing)"), &R::protectedEdit}});
+    layout->addStretch(1);
+    pages.addTab(page, QStringLiteral("Additional"));
+    // The dialog's own defaults for a new registration.
+    const RegistrationSettings defaults = [] {
+        RegistrationSettings values;
+        values.capitalizeNames = false;
+        values.fontCharset = 0;
+        return values;
+    }();
+    for (const auto& [box, member] : m_checks->boxes)
+        box->setChecked(defaults.*member);
+}
+
+void TRegisterDBForm::updateEnabling()
+{
+    const bool file = !m_file->text().trimmed().isEmpty();
+    const bool ready = file && !m_alias->text().trimmed().isEmpty();
+    m_test->setEnabled(file);
+    m_register->setEnabled(ready);
+    m_defaultCharset->setEnabled(ready);
+    m_server->setEnabled(m_remote->isChecked());
+    m_protocol->setEnabled(m_remote->isChecked());
+}
+
+} // namespace shell

@@ -1,0 +1,87 @@
+#pragma once
+// The Register Database dialog: every setting of a registration, a connection test and the
+// remembered servers. It registers a new database (answering it, not yet in the list) or edits
+// a registered one in place. The password goes to the database object, never to a file; the
+// main window's auto-save timer is paused while the dialog is open and started again after.
+#include <QDialog>
+#include "model/RegistrationSettings.h"
+
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace model {
+class TjxDatabase;
+class TjxRegisteredDatabases;
+} // namespace model
+
+namespace shell {
+
+class TRegisterDBForm : public QDialog {
+    Q_OBJECT
+public:
+    TRegisterDBForm(model::TjxRegisteredDatabases& databases, QWidget* parent = nullptr);
+    ~TRegisterDBForm() override;
+
+    void SetConnectionString(const QString& connectionString);
+    QString GetConnectionString() const;
+    void setUserName(const QString& name);
+    void setPassword(const QString& password);
+    void setCharacterSet(const QString& characterSet);
+    void setServer(const QString& serverName);
+    void LoadFromDatabase(const model::TjxDatabase& database);
+    // Writes every control into the database (its id is left alone).
+    void StoreToDatabase(model::TjxDatabase& database) const;
+
+    // "Connected!" on success; the error box otherwise. Answers whether it connected.
+    bool TestConnect();
+    bool GetDefaultCharset();
+    // Adds the typed server to "Servers.lst" (at most eight names).
+    void ServerCExit();
+
+    // The dialog's own runs; each creates, runs and frees the dialog.
+    static std::unique_ptr<model::TjxDatabase> RegisterDatabaseDialog(model::TjxRegisteredDatabases& databases,
+                                                                      const QString& connectionString,
+                                                                      const QString& userName,
+                                                                      const QString& password,
+                                                                      const QString& characterSet);
+    static bool EditDatabaseProperties(model::TjxRegisteredDatabases& databases, model::TjxDatabase& database);
+
+private:
+    // Check boxes and the registration switch each one holds.
+    struct Checks {
+        std::vector<std::pair<QCheckBox*, bool model::RegistrationSettings::*>> boxes;
+    };
+    void buildGeneralPage(QTabWidget& pages);
+    void buildAdditionalPage(QTabWidget& pages);
+    void updateEnabling();
+    std::unique_ptr<model::TjxDatabase> temporaryDatabase() const;
+
+    model::TjxRegisteredDatabases& m_databases;
+    const model::TjxDatabase* m_edited = nullptr;
+    QLineEdit* m_file = nullptr;
+    QLineEdit* m_alias = nullptr;
+    QLineEdit* m_securityPath = nullptr;
+    QComboBox* m_charset = nullptr;
+    QLineEdit* m_user = nullptr;
+    QLineEdit* m_password = nullptr;
+    QLineEdit* m_role = nullptr;
+    QComboBox* m_fontCharset = nullptr;
+    QRadioButton* m_local = nullptr;
+    QRadioButton* m_remote = nullptr;
+    QComboBox* m_server = nullptr;
+    QComboBox* m_protocol = nullptr;
+    QPushButton* m_register = nullptr;
+    QPushButton* m_test = nullptr;
+    QPushButton* m_defaultCharset = nullptr;
+    std::unique_ptr<Checks> m_checks;
+    bool m_autoSaveWasActive = false;
+};
+
+} // namespace shell

@@ -1,0 +1,180 @@
+#include "model/Options.h"
+#include "shell/ui/HelpContexts.h"
+#include "shell/ui/TJXExpertForm.h"
+#include "shell/ui/TModalForm.h"
+#include "shell/ui/TOkCancelFrame.h"
+#include "shell/ui/TjxDialogForm.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace shell;
+
+namespace {
+
+// A control that keeps every key for itself, as a multi-line edit may.
+class KeyEater : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    int keys = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        ++keys;
+        event->accept();
+    }
+};
+
+class OptionsGuard {
+public:
+    OptionsGuard() : m_saved(model::GlobalOptions()) {}
+    ~OptionsGuard() { model::GlobalOptions() = m_saved; }
+
+private:
+    model::Options m_saved;
+};
+
+class HelpViewerGuard {
+public:
+    explicit HelpViewerGuard(QList<int>& shown)
+    {
+        setHelpContextViewer([&shown](int context) {
+            shown << context;
+            return true;
+        });
+    }
+    ~HelpViewerGuard() { setHelpContextViewer({}); }
+};
+
+class MemoDialog : public TjxDialogForm {
+public:
+    MemoDialog()
+    {
+        auto* panel = new QFrame(this);
+        auto* layout = new QVBoxLayout(panel);
+        memo = new QPlainTextEdit(panel);
+        layout->addWidget(memo);
+        SetHelpContext(memo, 77);
+        SetHelpContext(this, 1050);
+    }
+    QPlainTextEdit* memo;
+};
+
+} // namespace
+
+class DialogBasesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void escapeCancelsEvenFromAControlThatKeepsTheKey()
+    {
+        TModalForm dialog;
+        auto* edit = new KeyEater(&dialog);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(edit->keys, 1); // the key still reached the control
+    }
+
+    void minimisingTheDialogMinimisesTheProgram()
+    {
+        QWidget other;
+        other.show();
+        TModalForm dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(other.isMinimized());
+        dialog.setWindowState(Qt::WindowNoState);
+        QTRY_VERIFY(!other.isMinimized());
+    }
+
+    void helpButtonShowsTheDialogsTopic_data()
+    {
+        QTest::addColumn<int>("context");
+        QTest::addColumn<QList<int>>("shown");
+        QTest::newRow("no topic") << 0 << QList<int>{};
+        QTest::newRow("topic") << 1240 << QList<int>{1240};
+    }
+
+    void helpButtonShowsTheDialogsTopic()
+    {
+        QFETCH(int, context);
+        QFETCH(QList<int>, shown);
+        QList<int> viewed;
+        HelpViewerGuard guard(viewed);
+        QDialog dialog;
+        SetHelpContext(&dialog, context);
+        auto* frame = new TOkCancelFrame(&dialog);
+        QTest::mouseClick(frame->HelpB(), Qt::LeftButton);
+        QCOMPARE(viewed, shown);
+        QCOMPARE(frame->OK()->size(), QSize(75, 24));
+        QVERIFY(frame->OK()->isDefault());
+    }
+
+    void okAndCancelCloseTheDialog()
+    {
+        QDialog dialog;
+        auto* frame = new TOkCancelFrame(&dialog);
+        dialog.show();
+        QTest::mouseClick(frame->OK(), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        dialog.show();
+        QTest::mouseClick(frame->CancelB(), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    void dialogFormAppliesTheOptionsToControlsOfItsSubclass()
+    {
+        OptionsGuard guard;
+        model::GlobalOptions().EditorFontName = QStringLiteral("Liberation Mono");
+        model::GlobalOptions().EditorFontSize = 13;
+        MemoDialog dialog;
+        dialog.show();
+        QCOMPARE(dialog.memo->font().pointSize(), 13);
+        QCOMPARE(dialog.memo->font().family(), QStringLiteral("Liberation Mono"));
+        // Controls on panels lose their topics; the form keeps its own.
+        QCOMPARE(HelpContextOf(dialog.memo), 0);
+        QCOMPARE(HelpContextOf(&dialog), 1050);
+    }
+
+    void wizardButtonsFollowTheSteps()
+    {
+        TJXExpertForm wizard;
+        QCOMPARE(wizard.ExpertTree()->count(), 3);
+        QCOMPARE(wizard.ExpertTree()->item(0)->text(), QStringLiteral("Expert Start"));
+        QCOMPARE(wizard.StepIndex(), 0);
+        QVERIFY(!wizard.BackB()->isEnabled());
+        QVERIFY(wizard.NextB()->isEnabled());
+
+        const int first = wizard.AddStep(QStringLiteral("Database"), new QLabel(QStringLiteral("one")));
+        wizard.AddStep(QStringLiteral("Options"), new QLabel(QStringLiteral("two")));
+        QCOMPARE(first, 0);
+        QCOMPARE(wizard.ExpertTree()->count(), 2);
+        wizard.show();
+        QTest::mouseClick(wizard.NextB(), Qt::LeftButton);
+        QCOMPARE(wizard.StepIndex(), 1);
+        QCOMPARE(wizard.Pages()->currentIndex(), 1);
+        QVERIFY(!wizard.NextB()->isEnabled());
+        QVERIFY(wizard.BackB()->isEnabled());
+        wizard.SetStepIndex(5); // outside the steps: ignored
+        QCOMPARE(wizard.StepIndex(), 1);
+        QTest::mouseClick(wizard.BackB(), Qt::LeftButton);
+        QCOMPARE(wizard.StepIndex(), 0);
+        QTest::mouseClick(wizard.FirstB(), Qt::LeftButton);
+        QCOMPARE(wizard.result(), int(QDialog::Rejected));
+    }
+};
+
+QTEST_MAIN(DialogBasesTest)
+#include "tst_dialogbases.moc"

@@ -1,0 +1,297 @@
+// The explorer window on real databases: registering through the dialog, connecting and
+// disconnecting from the tree, group counts, table sub-objects, servers, the saved tree state
+// across a restart, and unregistering.
+#include "shell/DataFile.h"
+#include "shell/ExplorerTreeModel.h"
+#include "shell/ShellHooks.h"
+#include "shell/ShellServices.h"
+#include "shell/WindowStateFile.h"
+#include "shell/ui/TInspectorForm.h"
+#include "shell/ui/TRegisterDBForm.h"
+
+#include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TMessageForm.h"
+#include "model/MemoryPasswordStore.h"
+#include "model/TjxRegisteredDatabases.h"
+
+#include "support/TempDatabase.h"
+#include "support/TestServer.h"
+#include "support/WidgetSnapshot.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace shell;
+using model::TjxDatabase;
+
+namespace {
+
+const char* const Schema = R"SQL(
+CREATE DOMAIN D_NAME AS VARCHAR(30);
+CREATE TABLE CUSTOMER (ID INTEGER NOT NULL PRIMARY KEY, NAME D_NAME, CITY VARCHAR(20));
+CREATE TABLE PRODUCTS (ID INTEGER NOT NULL, PRICE NUMERIC(9,2), CONSTRAINT CK_PRICE CHECK (PRICE >= 0));
+CREATE INDEX IX_CITY ON CUSTOMER (CITY);
+CREATE VIEW V_CUSTOMER AS SELECT ID, NAME FROM CUSTOMER;
+CREATE SEQUENCE GEN_CUSTOMER;
+CREATE EXCEPTION E_BAD 'bad';
+CREATE ROLE R_READER;
+SET TERM ^ ;
+CREATE PROCEDURE P_ONE RETURNS (X INTEGER) AS BEGIN X = 1; SUSPEND; END^
+CREATE FUNCTION F_TWO RETURNS INTEGER AS BEGIN RETURN 2; END^
+CREATE TRIGGER TR_CUSTOMER_BI FOR CUSTOMER ACTIVE BEFORE INSERT AS BEGIN END^
+CREATE TRIGGER TR_CUSTOMER_AU FOR CUSTOMER INACTIVE AFTER UPDATE AS BEGIN END^
+SET TERM ; ^
+)SQL";
+
+// Answers every message box, remembering its text; restores the previous runner when done.
+struct MessageCatcher {
+    QStringList texts;
+    kito::MessageBoxRunner previous;
+    MessageCatcher()
+    {
+        previous = kito::setMessageBoxRunner([this](kito::TMessageForm& form) {
+            QStringList parts;
+            for (QLabel* label : form.findChildren<QLabel*>())
+                parts << label->text();
+            texts << parts.join(QLatin1Char(' '));
+            return kito::ModalResult::Yes;
+        });
+    }
+    ~MessageCatcher() { kito::setMessageBoxRunner(previous); }
+};
+
+int groupCount(ExplorerTreeModel& model, TjxDatabase* database, int type)
+{
+    ExplorerNode* group = model.GetGroupNode(database, type);
+    return group ? group->childCount() : -1;
+}
+
+} // namespace
+
+class TestExplorer : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<testsupport::TempDatabase> m_file;
+    model::MemoryPasswordStore m_passwords;
+
+    std::unique_ptr<model::TjxRegisteredDatabases> makeDatabases()
+    {
+        auto databases = std::make_unique<model::TjxRegisteredDatabases>();
+        databases->setPasswordStore(&m_passwords);
+        return databases;
+    }
+
+    TjxDatabase& addDatabase(model::TjxRegisteredDatabases& databases, const QString& alias, const QString& path)
+    {
+        auto database = std::make_unique<TjxDatabase>();
+        database->setId(*databases.NextFreeId());
+        database->settings().alias = alias;
+        database->settings().connectionString = path;
+        database->settings().userName = QStringLiteral("SYSDBA");
+        database->settings().showTableSubobjects = true;
+        database->setPassword(QStringLiteral("masterkey"));
+        return databases.Add(std::move(database));
+    }
+
+    void checkCounts(ExplorerTreeModel& model, TjxDatabase* database)
+    {
+        // Roles: R_READER and the server's own RDB$ADMIN.
+        const QList<int> expected{1, 2, 1, 1, 2, 1, 1, 1, 2};
+        for (int type = 0; type < 9; ++type)
+            QVERIFY2(groupCount(model, database, type) == expected.at(type), qPrintable(QString::number(type)));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("ORVANDALE_HOME", m_home.path().toUtf8());
+        m_file = std::make_unique<testsupport::TempDatabase>(QString::fromUtf8(Schema));
+        QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
+    }
+
+    void registerThroughTheDialogConnectAndBrowse()
+    {
+        auto databases = makeDatabases();
+        TInspectorForm form(*databases);
+        MessageCatcher messages;
+        bool tested = false;
+        form.setRegisterDialog([&](const QStringList&) {
+            QTimer::singleShot(0, [&] {
+                auto* dialog = qobject_cast<TRegisterDBForm*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                dialog->findChild<QLineEdit*>(QStringLiteral("eAlias"))->setText(QStringLiteral("Shop"));
+                dialog->findChild<QCheckBox*>(QStringLiteral("cbShowTblSub"))->setChecked(true);
+                tested = dialog->TestConnect();
+                dialog->accept();
+            });
+            return TRegisterDBForm::RegisterDatabaseDialog(*databases, m_file->path(), QStringLiteral("SYSDBA"),
+                                                           QStringLiteral("masterkey"), QStringLiteral("UTF8"));
+        });
+        form.InitExplorer();
+        TjxDatabase* database = form.RegisterDatabase();
+        QVERIFY(database);
+        QVERIFY(tested);
+        QVERIFY2(messages.texts.join(QLatin1Char('|')).contains(QStringLiteral("Connected!")), qPrintable(messages.texts.join(QLatin1Char('|'))));
+        QCOMPARE(database->settings().connectionString, m_file->path());
+        QCOMPARE(database->settings().alias, QStringLiteral("Shop"));
+        // The password went to the store, not into the registration bytes.
+        QVERIFY(!databases->SaveToBytes().contains("masterkey"));
+
+        ExplorerTreeModel& model = form.treeModel();
+        QVERIFY(form.ConnectDatabase(database));
+        QVERIFY(form.ConnectDatabase(database));
+        QCOMPARE(model.FindDatabaseNode(database)->image, int(ExplorerImage::ConnectedDatabase));
+        checkCounts(model, database);
+
+        // A table expands into its sub-objects.
+        ExplorerNode* customer = model.GetGroupNode(database, 1)->child(0);
+        QCOMPARE(customer->caption, QStringLiteral("CUSTOMER"));
+        QCOMPARE(customer->childCount(), 4);
+        QCOMPARE(customer->child(0)->childCount(), 3);
+        QCOMPARE(customer->child(0)->child(1)->record->description, QStringLiteral("VARCHAR (30)"));
+        QCOMPARE(customer->child(2)->childCount(), 2); // IX_CITY and the key's index
+        QCOMPARE(customer->child(3)->child(0)->childCount(), 1); // before insert
+        QCOMPARE(model.data(model.indexOf(customer->child(3)), ExplorerTreeModel::CountRole).toString(),
+                 QStringLiteral("(2)"));
+        // The inactive trigger keeps the trigger kind with the greyed image.
+        ExplorerNode* triggers = model.GetGroupNode(database, 4);
+        QCOMPARE(triggers->child(0)->caption, QStringLiteral("TR_CUSTOMER_AU"));
+        QCOMPARE(triggers->child(0)->image, int(ExplorerImage::InactiveTrigger));
+
+        // New nodes go into their place by name.
+        model.AddObjectNode(QStringLiteral("ORDERS"), 1, database);
+        ExplorerNode* tables = model.GetGroupNode(database, 1);
+        QCOMPARE(tables->child(1)->caption, QStringLiteral("ORDERS"));
+        QCOMPARE(tables->child(2)->caption, QStringLiteral("PRODUCTS"));
+        model.DeleteObjectNode(QStringLiteral("ORDERS"), 1, database);
+
+        form.show();
+        form.resize(320, 560);
+        form.objectsTree().expand(form.objectsTree().model()->index(0, 0));
+        form.objectsTree().expandRecursively(form.objectsTree().model()->index(0, 0), 2);
+        QVERIFY(!testsupport::saveWidgetPng(&form, QStringLiteral("explorer_connected")).isEmpty());
+
+        QVERIFY(form.DisconnectDatabase(database, true));
+        QVERIFY(!database->IsConnected());
+        QCOMPARE(model.FindDatabaseNode(database)->childCount(), 0);
+        QCOMPARE(model.FindDatabaseNode(database)->image, int(ExplorerImage::DisconnectedDatabase));
+        QVERIFY(form.ConnectDatabase(database));
+        checkCounts(model, database);
+        QVERIFY(form.DisconnectDatabase(database, true));
+    }
+
+    void serverDatabasesAreGroupedUnderTheirServer()
+    {
+        auto databases = makeDatabases();
+        const QString host = testsupport::TestServer::configured() ? testsupport::TestServer::host()
+                                                                   : QStringLiteral("127.0.0.1");
+        TjxDatabase& local = addDatabase(*databases, QStringLiteral("Local"), m_file->path());
+        TjxDatabase& remote = addDatabase(*databases, QStringLiteral("Remote"), host + QStringLiteral(":/db/remote.fdb"));
+        TjxDatabase& second = addDatabase(*databases, QStringLiteral("Second"), host + QStringLiteral(":/db/other.fdb"));
+        TInspectorForm form(*databases);
+        form.InitExplorer();
+        form.setShowServers(true);
+        ExplorerTreeModel& model = form.treeModel();
+        ExplorerNode* server = model.FindServerNode(host);
+        QVERIFY(server);
+        QCOMPARE(server->childCount(), 2);
+        QCOMPARE(model.FindDatabaseNode(&remote)->parent, server);
+        QCOMPARE(model.FindDatabaseNode(&second)->parent, server);
+        QCOMPARE(model.FindDatabaseNode(&local)->parent, model.FindServerNode(QStringLiteral("(Local)")));
+
+        // Hiding disconnected databases and showing them again keeps each node its own.
+        form.HideDisconnected(true);
+        QVERIFY(!model.FindDatabaseNode(&remote));
+        form.HideDisconnected(false);
+        QCOMPARE(model.FindDatabaseNode(&second)->database(), &second);
+        form.setShowServers(false);
+        QCOMPARE(model.root().childCount(), 3);
+        QCOMPARE(model.root().child(1)->database(), &remote);
+    }
+
+    void treeStateIsRestoredAfterARestart()
+    {
+        const QString dataPath = m_home.filePath(QStringLiteral("Orvandale.dat"));
+        {
+            auto databases = makeDatabases();
+            TjxDatabase& database = addDatabase(*databases, QStringLiteral("Shop"), m_file->path());
+            TInspectorForm form(*databases);
+            form.InitExplorer();
+            form.resize(333, 444);
+            QVERIFY(form.ConnectDatabase(&database));
+            ExplorerTreeModel& model = form.treeModel();
+            QTreeView& tree = form.objectsTree();
+            auto* view = tree.model();
+            const QModelIndex databaseIndex = view->index(0, 0);
+            tree.expand(databaseIndex);
+            tree.expand(view->index(1, 0, databaseIndex)); // Tables
+            tree.collapse(view->index(0, 0, databaseIndex));
+            QVERIFY(model.GetGroupNode(&database, 1));
+            form.SaveExplorerStates();
+            DataFile file;
+            file.section(DataFile::ExplorerState) = form.SaveLayout();
+            file.section(DataFile::Registrations) = databases->SaveToBytes();
+            QVERIFY(file.write(dataPath));
+            QVERIFY(form.DisconnectDatabase(&database, true));
+        }
+        DataFile file;
+        QVERIFY(file.read(dataPath));
+        auto databases = makeDatabases();
+        QVERIFY(databases->LoadFromBytes(file.section(DataFile::Registrations)));
+        TInspectorForm form(*databases);
+        form.LoadLayout(file.section(DataFile::ExplorerState));
+        QCOMPARE(form.size(), QSize(333, 444));
+        form.InitExplorer();
+        TjxDatabase* database = &databases->Get(0);
+        QVERIFY(form.ConnectDatabase(database));
+        QTreeView& tree = form.objectsTree();
+        auto* view = tree.model();
+        const QModelIndex databaseIndex = view->index(0, 0);
+        QVERIFY(tree.isExpanded(databaseIndex));
+        QVERIFY(tree.isExpanded(view->index(1, 0, databaseIndex)));
+        QVERIFY(!tree.isExpanded(view->index(0, 0, databaseIndex)));
+        QVERIFY(form.DisconnectDatabase(database, true));
+    }
+
+    void unregisteringPurgesTheDatabaseRecords()
+    {
+        auto databases = makeDatabases();
+        TjxDatabase& keep = addDatabase(*databases, QStringLiteral("Keep"), m_file->path());
+        TjxDatabase& drop = addDatabase(*databases, QStringLiteral("Drop"), m_file->path());
+        const quint16 keepId = keep.id();
+        const quint16 dropId = drop.id();
+        WindowStateFile states;
+        QVERIFY(states.open(m_home.filePath(QStringLiteral("Orvandale.fms"))));
+        QVERIFY(states.StoreWindowState(keepId, 1, QStringLiteral("CUSTOMER"), "keep"));
+        QVERIFY(states.StoreWindowState(dropId, 1, QStringLiteral("CUSTOMER"), "drop"));
+        setGlobalWindowStateFile(&states);
+        QList<quint16> purged;
+        shellHooks().deleteSavedQueriesOfDatabase = [&](quint16 id) { purged << id; };
+
+        TInspectorForm form(*databases);
+        form.InitExplorer();
+        QVERIFY(form.ConnectDatabase(&drop));
+        MessageCatcher messages;
+        QVERIFY(form.UnregisterDatabase(&drop));
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY(messages.texts.first().contains(QStringLiteral("Unregister database \"Drop\"?")));
+        QCOMPARE(databases->Count(), 1);
+        QVERIFY(!databases->FindById(dropId));
+        QCOMPARE(purged, QList<quint16>{dropId});
+        QVERIFY(!states.LoadWindowState(dropId, 1, QStringLiteral("CUSTOMER")));
+        QCOMPARE(*states.LoadWindowState(keepId, 1, QStringLiteral("CUSTOMER")), QByteArray("keep"));
+        QCOMPARE(form.treeModel().root().childCount(), 1);
+        QCOMPARE(form.treeModel().root().child(0)->database(), &keep);
+
+        setGlobalWindowStateFile(nullptr);
+        shellHooks().deleteSavedQueriesOfDatabase = nullptr;
+    }
+};
+
+QTEST_MAIN(TestExplorer)
+#include "tst_explorer.moc"

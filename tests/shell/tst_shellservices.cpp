@@ -1,0 +1,98 @@
+#include "model/TjxDatabase.h"
+#include "shell/DatabaseCombo.h"
+#include "shell/ShellHooks.h"
+#include "shell/ShellServices.h"
+
+#include <QtTest>
+#include <memory>
+#include <set>
+
+using namespace shell;
+
+namespace {
+
+class HooksGuard {
+public:
+    HooksGuard() : m_saved(shellHooks()) {}
+    ~HooksGuard() { shellHooks() = m_saved; }
+
+private:
+    ShellHooks m_saved;
+};
+
+} // namespace
+
+class ShellServicesTest : public QObject {
+    Q_OBJECT
+private:
+    model::TjxDatabase m_a, m_b, m_c, m_other;
+
+    // Index 0..2 stand for the entries a, b, c; 3 for a database the list does not hold; -1 none.
+    model::TjxDatabase* byIndex(int index)
+    {
+        model::TjxDatabase* all[] = {&m_a, &m_b, &m_c, &m_other};
+        return index < 0 ? nullptr : all[index];
+    }
+
+private slots:
+    void comboSelection_data()
+    {
+        QTest::addColumn<int>("database");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QList<int>>("connected");
+        QTest::addColumn<int>("expected"); // -2: the selection stays
+        QTest::newRow("connected database") << 1 << -1 << QList<int>{1} << 1;
+        QTest::newRow("current when none given") << -1 << 2 << QList<int>{2} << 2;
+        QTest::newRow("none at all: first entry") << -1 << -1 << QList<int>{} << 0;
+        QTest::newRow("not connected: first connected") << 0 << -1 << QList<int>{1, 2} << 1;
+        QTest::newRow("nothing connected: stays") << 0 << -1 << QList<int>{} << -2;
+        QTest::newRow("connected but not listed: cleared") << 3 << -1 << QList<int>{3} << -1;
+        QTest::newRow("given wins over current") << 2 << 0 << QList<int>{0, 2} << 2;
+    }
+
+    void comboSelection()
+    {
+        QFETCH(int, database);
+        QFETCH(int, current);
+        QFETCH(QList<int>, connected);
+        QFETCH(int, expected);
+        std::set<model::TjxDatabase*> open;
+        for (int index : connected)
+            open.insert(byIndex(index));
+        const std::optional<int> index =
+            DatabaseComboIndex({&m_a, &m_b, &m_c}, byIndex(database), byIndex(current),
+                               [&open](model::TjxDatabase* item) { return open.count(item) > 0; });
+        QCOMPARE(index.value_or(-2), expected);
+    }
+
+    void emptyComboStays()
+    {
+        QVERIFY(!DatabaseComboIndex({}, &m_a, nullptr, [](model::TjxDatabase*) { return true; }));
+    }
+
+    void highlighterLinksListTheCachedNamesFormatted()
+    {
+        HooksGuard guard;
+        QList<int> askedTypes;
+        shellHooks().cachedObjectNames = [&askedTypes](model::TjxDatabase&, int type) {
+            askedTypes << type;
+            switch (type) {
+            case 0: return QStringList{QStringLiteral("D_MONEY")};
+            case 1: return QStringList{QStringLiteral("EMPLOYEE"), QStringLiteral("order")};
+            case 7: return QStringList{QStringLiteral("ABS")};
+            case 8: return QStringList{QStringLiteral("ADMIN_ROLE")};
+            default: return QStringList();
+            }
+        };
+        QStringList links{QStringLiteral("stale")};
+        shellHooks().setHighlighterLinks = [&links](const QStringList& names) { links = names; };
+        SetHighlighterLinks(&m_a);
+        QCOMPARE(links, (QStringList{"D_MONEY", "EMPLOYEE", "\"order\"", "ABS"}));
+        QCOMPARE(askedTypes, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7})); // roles are no links
+        SetHighlighterLinks(nullptr);
+        QVERIFY(links.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(ShellServicesTest)
+#include "tst_shellservices.moc"
