@@ -1,7 +1,7 @@
 // Connects a database from the explorer and loads all its object groups, as a user's
 // double click does, and prints the time; compare with bench/metadata on the same database.
 #include "shell/ExplorerTreeModel.h"
-#include "shell/ui/TInspectorForm.h"
+#include "shell/ui/ExplorerForm.h"
 
 #include "model/TjxRegisteredDatabases.h"
 

@@ -6,7 +6,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/ShellServices.h"
 #include "shell/WindowStateFile.h"
-#include "shell/ui/TInspectorForm.h"
+#include "shell/ui/ExplorerForm.h"
 #include "shell/ui/TRegisterDBForm.h"
 
 #include "kito/ui/MessageBoxes.h"

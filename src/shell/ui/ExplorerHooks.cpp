@@ -1,7 +1,7 @@
 #include "ExplorerHooks.h"
 
 #include "MainForm.h"
-#include "TInspectorForm.h"
+#include "ExplorerForm.h"
 #include "TRegisterDBForm.h"
 
 #include "model/TjxRegisteredDatabases.h"

@@ -1,7 +1,7 @@
 #include "ModelHooks.h"
 
 #include "ExplorerHooks.h"
-#include "TInspectorForm.h"
+#include "ExplorerForm.h"
 
 #include "kito/FileTypeRegistration.h"
 #include "kito/ui/MessageBoxes.h"

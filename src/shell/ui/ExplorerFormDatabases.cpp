@@ -1,5 +1,5 @@
 // The explorer's database operations: connect, disconnect, register, unregister, hide.
-#include "TInspectorForm.h"
+#include "ExplorerForm.h"
 
 #include "ExplorerViewModel.h"
 

@@ -1,4 +1,4 @@
-#include "TInspectorForm.h"
+#include "ExplorerForm.h"
 
 #include "ExplorerViewModel.h"
 
