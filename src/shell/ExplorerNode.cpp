@@ -13,6 +13,14 @@ int ExplorerNode::row() const
     return 0;
 }
 
+int ExplorerNode::level() const
+{
+    int depth = -1;
+    for (const ExplorerNode* node = parent; node; node = node->parent)
+        ++depth;
+    return depth;
+}
+
 int ObjectInsertPosition(const ExplorerNode& group, const QString& name)
 {
     const QByteArray key = name.toUtf8();

@@ -17,9 +17,28 @@ struct ExplorerNode {
     std::vector<std::unique_ptr<ExplorerNode>> children;
 
     int row() const;
+    // Depth below the model's invisible root: 0 for the top-level nodes.
+    int level() const;
     int childCount() const { return int(children.size()); }
     ExplorerNode* child(int row) const { return children.at(size_t(row)).get(); }
     model::TjxDatabase* database() const { return record ? record->database : nullptr; }
+};
+
+// The tree levels of the Databases tree. With servers shown a server is level 0 and every other
+// level is one deeper; all level tests of the explorer use these values.
+struct ExplorerLevels {
+    int server;
+    int database;
+    int group;
+    int object;
+    int subObjectFolder;
+    int subObject;
+
+    static constexpr ExplorerLevels of(bool serversShown)
+    {
+        const int server = serversShown ? 0 : -1;
+        return {server, server + 1, server + 2, server + 3, server + 4, server + 5};
+    }
 };
 
 // Where a new object node goes among its siblings: before the first caption that is not

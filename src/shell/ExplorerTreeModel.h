@@ -39,6 +39,7 @@ public:
     static QStringList groupCaptions();
 
     bool serversShown() const { return m_serversShown; }
+    ExplorerLevels levels() const { return ExplorerLevels::of(m_serversShown); }
     // Rebuilds every database node at the root or under its server; connected ones are built.
     void ShowServerNodes(model::TjxRegisteredDatabases& databases);
     void HideServerNodes(model::TjxRegisteredDatabases& databases);

@@ -203,6 +203,8 @@ private slots:
         QCOMPARE(model.FindDatabaseNode(&remote)->parent, server);
         QCOMPARE(model.FindDatabaseNode(&second)->parent, server);
         QCOMPARE(model.FindDatabaseNode(&local)->parent, model.FindServerNode(QStringLiteral("(Local)")));
+        QCOMPARE(server->level(), model.levels().server);
+        QCOMPARE(model.FindDatabaseNode(&remote)->level(), model.levels().database);
 
         // Hiding disconnected databases and showing them again keeps each node its own.
         form.HideDisconnected(true);
@@ -211,6 +213,8 @@ private slots:
         QCOMPARE(model.FindDatabaseNode(&second)->database(), &second);
         form.setShowServers(false);
         QCOMPARE(model.root().childCount(), 3);
+        QCOMPARE(model.FindDatabaseNode(&remote)->level(), model.levels().database);
+        QCOMPARE(model.levels().database, 0);
         QCOMPARE(model.root().child(1)->database(), &remote);
     }
 
