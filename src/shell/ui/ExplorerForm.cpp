@@ -2,6 +2,9 @@
 
 #include "ExplorerViewModel.h"
 
+#include "shell/ChangeNotices.h"
+#include "shell/RecentObjects.h"
+
 #include "kito/ui/MessageBoxes.h"
 #include "model/Options.h"
 #include "model/TjxRegisteredDatabases.h"
@@ -53,11 +56,10 @@ TInspectorForm::TInspectorForm(model::TjxRegisteredDatabases& databases, QWidget
     m_objectsTree->setModel(m_view);
     m_objectsTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pages->addTab(m_objectsTree, QStringLiteral("Databa&ses"));
-    for (const QString& caption : {QStringLiteral("Pro&ject"), QStringLiteral("&Windows"), QStringLiteral("Recent")}) {
-        auto* tree = new QTreeView(m_pages);
-        tree->setHeaderHidden(true);
-        m_pages->addTab(tree, caption);
-    }
+    auto* projectTree = new QTreeView(m_pages);
+    projectTree->setHeaderHidden(true);
+    m_pages->addTab(projectTree, QStringLiteral("Pro&ject"));
+    createListTabs();
     layout->addWidget(m_pages, 1);
 
     m_model->onProgress = [this](const QString& text) { showProgress(text); };

@@ -11,6 +11,9 @@
 
 class QAction;
 class QLabel;
+class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QTabWidget;
 class QToolBar;
 class QTreeView;
@@ -22,8 +25,10 @@ class TjxRegisteredDatabases;
 
 namespace shell {
 
+class ChangeNotices;
 class ExplorerTreeModel;
 class ExplorerViewModel;
+class RecentObjects;
 struct ExplorerNode;
 
 class TInspectorForm : public QWidget {
@@ -90,6 +95,48 @@ private:
     RegisterDialog m_registerDialog;
     ExplorerLayout m_layout;
     bool m_disconnectedHidden = false;
+
+    // Windows, Recent and Snippets tabs; change notices
+public:
+    // Rebuilds the Windows tab while it is the active page and selects the window's node.
+    void RefreshWindowsTab(QObject* window);
+    void ShowWindowsTab();
+    // Puts an opened object window's object first in the Recent tab (kinds 0-7 only).
+    void AddRecent(model::TjxDatabase* database, const QString& objectName, int windowKind);
+    int FindRecent(const model::TjxDatabase* database, const QString& objectName, int windowKind) const;
+    // Queues a change notice for the windows of the current database.
+    void NotifyObjectChanged(const QString& objectName, int objectType, int partCode);
+    // The registration goes: its Recent entries and waiting notices go with it.
+    void databaseUnregistered(model::TjxDatabase* database);
+    void RecentTVDblClick();
+    void tvWindowsDblClick();
+    void aCloseWindowExecute();
+    void aCloseAllDBWindowsExecute();
+    void aCloseAllExecute();
+    QTreeWidget& windowsTree() { return *m_windowsTree; }
+    QTreeWidget& recentTree() { return *m_recentTree; }
+    ChangeNotices& changeNotices() { return *m_notices; }
+    QTabWidget& pages() { return *m_pages; }
+
+private:
+    void createListTabs();
+    void createWindowsActions();
+    void rebuildWindowsTree();
+    void rebuildRecentTree();
+    void updateWindowsActions();
+    void tvWindowsChange(QTreeWidgetItem* item);
+    QWidget* windowOfItem(const QTreeWidgetItem* item) const;
+    model::TjxDatabase* databaseOfItem(const QTreeWidgetItem* item) const;
+
+    QTreeWidget* m_windowsTree = nullptr;
+    QTreeWidget* m_recentTree = nullptr;
+    QTreeWidget* m_snippetsTree = nullptr;
+    QMenu* m_windowsMenu = nullptr;
+    QAction* m_closeWindow = nullptr;
+    QAction* m_closeDatabaseWindows = nullptr;
+    QAction* m_closeAll = nullptr;
+    std::unique_ptr<RecentObjects> m_recent;
+    ChangeNotices* m_notices = nullptr;
 };
 
 } // namespace shell

@@ -143,6 +143,7 @@ bool TInspectorForm::UnregisterDatabase(TjxDatabase* database, bool ask)
         return false;
     const quint16 id = database->id();
     m_model->RemoveDatabaseNode(database);
+    databaseUnregistered(database);
     if (CurrentDatabase() == database)
         setCurrentDatabaseValue(nullptr);
     // The registration goes first, so that the purges below see the id as free.

@@ -76,6 +76,24 @@ bool closeDatabases()
     return all;
 }
 
+// The Windows and Recent tabs and the change notices; nothing happens before the explorer exists.
+void installExplorerListHooks(ShellHooks& hooks)
+{
+    hooks.notifyObjectChanged = [](const QString& objectName, int objectType, int partCode) {
+        if (TInspectorForm* form = Explorer())
+            form->NotifyObjectChanged(objectName, objectType, partCode);
+    };
+    hooks.refreshWindowsTab = [](QObject* window) {
+        if (TInspectorForm* form = Explorer())
+            form->RefreshWindowsTab(window);
+    };
+    hooks.addRecent = [](model::TjxDatabase* database, const QString& objectName, int windowKind) {
+        if (TInspectorForm* form = Explorer())
+            form->AddRecent(database, objectName, windowKind);
+    };
+    hooks.commands.insert(QStringLiteral("WindowListA"), [] { createExplorer().ShowWindowsTab(); });
+}
+
 } // namespace
 
 TInspectorForm* Explorer()
@@ -102,6 +120,7 @@ void installExplorerHooks(ShellHooks& hooks)
         return form ? form->DisconnectDatabase(&database, closeConnection) : database.Disconnect(closeConnection);
     };
     hooks.explorerWindow = []() -> QObject* { return Explorer(); };
+    installExplorerListHooks(hooks);
     // The explorer points at the registrations: it goes before they are freed.
     hooks.finalize = [previous = hooks.finalize] {
         explorerSlot().reset();

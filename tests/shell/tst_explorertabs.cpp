@@ -1,0 +1,321 @@
+// The explorer's Windows and Recent tabs and its change notices, with real object windows:
+// reloads after compiled changes, the Recent limit over two databases, the Windows tab built
+// only while shown, closing windows from it, and reopening a recent object.
+#include "shell/ChangeNotices.h"
+#include "shell/ShellHooks.h"
+#include "shell/ShellServices.h"
+#include "shell/TjxWindowsManager.h"
+#include "shell/ui/ExplorerForm.h"
+#include "shell/ui/ExplorerTabDelegate.h"
+#include "shell/ui/TDBDependForm.h"
+
+#include "kito/ui/MessageBoxes.h"
+#include "model/MemoryPasswordStore.h"
+#include "model/Options.h"
+#include "model/TjxRegisteredDatabases.h"
+
+#include "support/TempDatabase.h"
+#include "support/WidgetSnapshot.h"
+
+#include <QPointer>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace shell;
+using model::TjxDatabase;
+
+namespace {
+
+// An object editor that counts its reloads.
+class CountingEditor : public TDBDependForm {
+public:
+    explicit CountingEditor(int kind = 1) : m_kind(kind) {}
+    int GetWindowKind() const override { return m_kind; }
+    int GetPluginObjectKind() const override { return 2; }
+    bool Compile() override { return true; }
+    bool SaveDescription() override { return true; }
+    void Print() override {}
+    void LoadDescription() override {}
+    void RefreshObject() override { ++reloads; }
+    int reloads = 0;
+
+private:
+    int m_kind;
+};
+
+// A window that edits no object but belongs to a database, as an SQL editor does.
+class DatabaseToolWindow : public TjxChildForm {
+public:
+    explicit DatabaseToolWindow(TjxDatabase* database)
+    {
+        SetDatabase(database);
+        database->AddWindow(this);
+    }
+    ~DatabaseToolWindow() override { leave(); }
+    int GetWindowKind() const override { return 18; }
+
+protected:
+    void FormClose() override
+    {
+        TjxChildForm::FormClose();
+        leave();
+    }
+
+private:
+    void leave()
+    {
+        if (GetDatabase())
+            GetDatabase()->RemoveWindow(this);
+    }
+};
+
+// Points the hooks at one explorer and gives the previous ones back.
+struct HooksGuard {
+    ShellHooks saved = shellHooks();
+    explicit HooksGuard(TInspectorForm& form)
+    {
+        ShellHooks& hooks = shellHooks();
+        hooks.notifyObjectChanged = [&form](const QString& name, int type, int part) {
+            form.NotifyObjectChanged(name, type, part);
+        };
+        hooks.refreshWindowsTab = [&form](QObject* window) { form.RefreshWindowsTab(window); };
+        hooks.addRecent = [&form](TjxDatabase* database, const QString& name, int kind) {
+            form.AddRecent(database, name, kind);
+        };
+    }
+    ~HooksGuard() { shellHooks() = saved; }
+};
+
+struct OptionsGuard {
+    model::Options saved = model::GlobalOptions();
+    ~OptionsGuard() { model::GlobalOptions() = saved; }
+};
+
+struct QuietBoxes {
+    int shown = 0;
+    kito::MessageBoxRunner previous = kito::setMessageBoxRunner([this](kito::TMessageForm&) {
+        ++shown;
+        return kito::ModalResult::OK;
+    });
+    ~QuietBoxes() { kito::setMessageBoxRunner(previous); }
+};
+
+QTreeWidgetItem* findNode(const QTreeWidget& tree, const QString& caption, QTreeWidgetItem* under = nullptr)
+{
+    const int count = under ? under->childCount() : tree.topLevelItemCount();
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem* item = under ? under->child(i) : tree.topLevelItem(i);
+        if (item->text(0) == caption)
+            return item;
+    }
+    return nullptr;
+}
+
+QStringList topCaptions(const QTreeWidget& tree)
+{
+    QStringList captions;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        captions << tree.topLevelItem(i)->text(0);
+    return captions;
+}
+
+} // namespace
+
+class ExplorerTabsTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_home;
+    model::MemoryPasswordStore m_passwords;
+    std::unique_ptr<model::TjxRegisteredDatabases> m_databases;
+    TjxDatabase* m_shop = nullptr;
+    TjxDatabase* m_stock = nullptr;
+
+    TjxDatabase& addDatabase(const QString& alias, const QString& path)
+    {
+        auto database = std::make_unique<TjxDatabase>();
+        database->setId(*m_databases->NextFreeId());
+        database->settings().alias = alias;
+        database->settings().connectionString = path;
+        database->settings().userName = QStringLiteral("SYSDBA");
+        database->setPassword(QStringLiteral("masterkey"));
+        return m_databases->Add(std::move(database));
+    }
+
+    CountingEditor* open(const QString& name, TjxDatabase* database, int kind = 1)
+    {
+        auto* editor = new CountingEditor(kind);
+        editor->OpenExisting(name, database);
+        return editor;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("ORVANDALE_HOME", m_home.path().toUtf8());
+    }
+
+    void init()
+    {
+        m_databases = std::make_unique<model::TjxRegisteredDatabases>();
+        m_databases->setPasswordStore(&m_passwords);
+        m_shop = &addDatabase(QStringLiteral("Shop"), QStringLiteral("/nowhere/shop.fdb"));
+        m_stock = &addDatabase(QStringLiteral("Stock"), QStringLiteral("/nowhere/stock.fdb"));
+    }
+
+    void cleanup()
+    {
+        WindowsManager().CloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(WindowsManager().Count(), 0);
+        setCurrentDatabaseValue(nullptr);
+        m_databases.reset();
+    }
+
+    void compiledChangesReloadEveryWindowOfTheirDatabaseOnly()
+    {
+        TInspectorForm form(*m_databases);
+        HooksGuard hooks(form);
+        form.changeNotices().setInterval(20);
+        QPointer<CountingEditor> customer = open(QStringLiteral("CUSTOMER"), m_shop);
+        QPointer<CountingEditor> orders = open(QStringLiteral("ORDERS"), m_shop);
+        QPointer<CountingEditor> otherCustomer = open(QStringLiteral("CUSTOMER"), m_stock);
+        const int before[] = {customer->reloads, orders->reloads, otherCustomer->reloads};
+
+        // Two editors of Shop compile within one tick; then Stock becomes current.
+        setCurrentDatabaseValue(m_shop);
+        callHook(shellHooks().notifyObjectChanged, QStringLiteral("CUSTOMER"), 1, 15);
+        callHook(shellHooks().notifyObjectChanged, QStringLiteral("ORDERS"), 1, 10);
+        setCurrentDatabaseValue(m_stock);
+        // Names compare exactly: "orders" is not ORDERS.
+        callHook(shellHooks().notifyObjectChanged, QStringLiteral("orders"), 1, 15);
+        QTRY_VERIFY(!form.changeNotices().isWaiting());
+        QCOMPARE(customer->reloads, before[0] + 1);
+        QCOMPARE(orders->reloads, before[1] + 1);
+        QCOMPARE(otherCustomer->reloads, before[2]);
+    }
+
+    void theRecentTabKeepsItsLimitOverTwoDatabases()
+    {
+        OptionsGuard options;
+        model::GlobalOptions().RecentWindowsCount = 3;
+        TInspectorForm form(*m_databases);
+        HooksGuard hooks(form);
+        open(QStringLiteral("T1"), m_shop)->close();
+        open(QStringLiteral("T1"), m_shop);
+        open(QStringLiteral("T1"), m_stock);
+        QCOMPARE(topCaptions(form.recentTree()), (QStringList{QStringLiteral("T1"), QStringLiteral("T1")}));
+        open(QStringLiteral("V1"), m_shop, 2);
+        open(QStringLiteral("T2"), m_stock);
+        QCOMPARE(topCaptions(form.recentTree()), (QStringList{QStringLiteral("T2"), QStringLiteral("V1"), QStringLiteral("T1")}));
+        QCOMPARE(form.recentTree().topLevelItem(2)->data(0, ExplorerTabDelegate::SuffixRole).toString(),
+                 QStringLiteral("[Stock]"));
+        QCOMPARE(form.FindRecent(m_shop, QStringLiteral("T1"), 1), -1);
+        QCOMPARE(form.FindRecent(m_shop, QStringLiteral("V1"), 2), 1);
+
+        // Unregistering Shop takes its entries away.
+        QVERIFY(form.UnregisterDatabase(m_shop, false));
+        QCOMPARE(topCaptions(form.recentTree()), (QStringList{QStringLiteral("T2"), QStringLiteral("T1")}));
+    }
+
+    void theWindowsTabIsBuiltOnlyWhileItIsShown()
+    {
+        TInspectorForm form(*m_databases);
+        HooksGuard hooks(form);
+        form.show();
+        auto* monitor = new TjxChildForm;
+        monitor->setWindowTitle(QStringLiteral("SQL Monitor"));
+        monitor->show();
+        QPointer<CountingEditor> customer = open(QStringLiteral("CUSTOMER"), m_shop);
+        open(QStringLiteral("ORDERS"), m_shop);
+        QCOMPARE(form.windowsTree().topLevelItemCount(), 0);
+
+        form.pages().setCurrentWidget(&form.windowsTree());
+        QTreeWidget& tree = form.windowsTree();
+        QCOMPARE(topCaptions(tree), (QStringList{QStringLiteral("SQL Monitor"), QStringLiteral("Shop")}));
+        QTreeWidgetItem* shop = tree.topLevelItem(1);
+        QVERIFY(shop->isExpanded());
+        QVERIFY(shop->font(0).bold());
+        QCOMPARE(shop->data(0, ExplorerTabDelegate::SuffixRole).toString(), QStringLiteral("(2)"));
+        QCOMPARE(shop->childCount(), 2);
+        testsupport::saveWidgetPng(&form, QStringLiteral("explorer-windows-tab"));
+
+        form.pages().setCurrentIndex(0);
+        customer->close();
+        QCOMPARE(form.windowsTree().topLevelItem(1)->childCount(), 2);
+        form.pages().setCurrentWidget(&form.windowsTree());
+        QCOMPARE(form.windowsTree().topLevelItem(1)->childCount(), 1);
+        QCOMPARE(form.windowsTree().topLevelItem(1)->child(0)->text(0), QStringLiteral("ORDERS"));
+    }
+
+    void closingWindowsFromTheWindowsTab()
+    {
+        testsupport::TempDatabase file;
+        QVERIFY2(file.isValid(), qPrintable(file.errorText()));
+        m_shop->settings().connectionString = file.path();
+        TInspectorForm form(*m_databases);
+        HooksGuard hooks(form);
+        QVERIFY(form.ConnectDatabase(m_shop));
+        form.pages().setCurrentWidget(&form.windowsTree());
+        QPointer<TjxChildForm> monitor = new TjxChildForm;
+        monitor->show();
+        QPointer<DatabaseToolWindow> script = new DatabaseToolWindow(m_shop);
+        script->show();
+        QPointer<CountingEditor> customer = open(QStringLiteral("CUSTOMER"), m_shop);
+        QPointer<CountingEditor> orders = open(QStringLiteral("ORDERS"), m_shop);
+
+        QTreeWidget& tree = form.windowsTree();
+        QTreeWidgetItem* shop = findNode(tree, QStringLiteral("Shop"));
+        QVERIFY(shop);
+        QCOMPARE(shop->childCount(), 3);
+        tree.setCurrentItem(findNode(tree, QStringLiteral("ORDERS"), shop));
+        form.aCloseWindowExecute();
+        QTRY_VERIFY(!orders);
+        QVERIFY(customer);
+
+        form.aCloseAllExecute();
+        QTRY_VERIFY(!customer);
+        QVERIFY(monitor);
+        QVERIFY(script);
+        QCOMPARE(m_shop->WindowCount(), 1);
+
+        shop = findNode(tree, QStringLiteral("Shop"));
+        QVERIFY(shop && shop->childCount() == 1);
+        tree.setCurrentItem(shop->child(0));
+        form.aCloseAllDBWindowsExecute();
+        QTRY_VERIFY(!script);
+        QVERIFY(monitor);
+        QVERIFY(form.DisconnectDatabase(m_shop, true));
+    }
+
+    void aRecentEntryConnectsItsDatabaseBeforeOpening()
+    {
+        testsupport::TempDatabase file;
+        QVERIFY2(file.isValid(), qPrintable(file.errorText()));
+        m_stock->settings().connectionString = file.path();
+        TInspectorForm form(*m_databases);
+        HooksGuard hooks(form);
+        QStringList opened;
+        shellHooks().openObjectEditor = [&](int type, const QString& name, TjxDatabase* database) {
+            opened << QStringLiteral("%1 %2 %3").arg(type).arg(name, database->settings().alias);
+        };
+        form.AddRecent(m_shop, QStringLiteral("CUSTOMER"), 1);
+        form.AddRecent(m_stock, QStringLiteral("P_ONE"), 3);
+
+        // Shop's file does not exist: its entry opens nothing.
+        QuietBoxes boxes;
+        form.recentTree().setCurrentItem(form.recentTree().topLevelItem(1));
+        form.RecentTVDblClick();
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(boxes.shown, 1);
+
+        form.recentTree().setCurrentItem(form.recentTree().topLevelItem(0));
+        form.RecentTVDblClick();
+        QVERIFY(m_stock->IsConnected());
+        QCOMPARE(opened, QStringList{QStringLiteral("3 P_ONE Stock")});
+        QVERIFY(form.DisconnectDatabase(m_stock, true));
+    }
+};
+
+QTEST_MAIN(ExplorerTabsTest)
+#include "tst_explorertabs.moc"
