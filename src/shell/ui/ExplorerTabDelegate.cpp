@@ -21,7 +21,9 @@ void ExplorerTabDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QWidget* widget = option.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
-    const int textWidth = QFontMetrics(item.font).horizontalAdvance(item.text);
+    // The style draws the text inside a focus-frame margin; the note starts after the drawn text.
+    const int textMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const int textWidth = textMargin + QFontMetrics(item.font).horizontalAdvance(item.text);
     QFont noteFont = item.font;
     noteFont.setBold(false);
     const QFontMetrics metrics(noteFont);
