@@ -116,7 +116,7 @@ private:
     void applyAssistantLayout();
     void assistantPageChanged(int page);
     void showObjectText(const ExplorerNode& node, AssistantColumns::View view);
-    ExplorerNode* selectedNode() const;
+    ExplorerNode* assistantSelection() const;
 
     ExplorerAssistantPane* m_assistant = nullptr;
     QSplitter* m_assistantSplitter = nullptr;

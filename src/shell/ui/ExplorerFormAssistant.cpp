@@ -116,7 +116,7 @@ void TInspectorForm::setAssistantVisible(bool visible)
         ChangeTimerTimer();
 }
 
-ExplorerNode* TInspectorForm::selectedNode() const
+ExplorerNode* TInspectorForm::assistantSelection() const
 {
     return m_model->nodeOf(m_view->mapToSource(m_objectsTree->currentIndex()));
 }
@@ -126,7 +126,7 @@ void TInspectorForm::ChangeTimerTimer()
     m_changeTimer->stop();
     if (!m_assistant->isVisibleTo(this))
         return;
-    const ExplorerNode* node = selectedNode();
+    const ExplorerNode* node = assistantSelection();
     if (!node)
         return;
     const ExplorerLevels levels = m_model->levels();
@@ -211,7 +211,7 @@ void TInspectorForm::SetAssistantColumns(int key)
 void TInspectorForm::ColumnsLDblClick()
 {
     QTreeWidgetItem* item = m_assistant->list().currentItem();
-    ExplorerNode* node = selectedNode();
+    ExplorerNode* node = assistantSelection();
     if (!item || !node)
         return;
     const int image = item->data(0, ExplorerAssistantPane::ImageRole).toInt();
@@ -237,7 +237,7 @@ void TInspectorForm::ColumnsLDblClick()
 
 void TInspectorForm::DropSelectedObjects1Click()
 {
-    ExplorerNode* group = selectedNode();
+    ExplorerNode* group = assistantSelection();
     if (!group || !group->record || group->level() != m_model->levels().group || !group->database())
         return;
     const QStringList names = m_assistant->selectedCaptions();
