@@ -2,6 +2,7 @@
 // The "DB Explorer" tool window: the registered databases grouped (optionally) by server, and
 // their objects, loaded when a database connects. It drives connection, registration and
 // unregistration; the tree itself is ExplorerTreeModel. One per program, UI thread only.
+#include "shell/AssistantColumns.h"
 #include "shell/ExplorerLayout.h"
 
 #include <QStringList>
@@ -14,7 +15,9 @@ class QLabel;
 class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QSplitter;
 class QTabWidget;
+class QTimer;
 class QToolBar;
 class QTreeView;
 
@@ -26,6 +29,7 @@ class TjxRegisteredDatabases;
 namespace shell {
 
 class ChangeNotices;
+class ExplorerAssistantPane;
 class ExplorerTreeModel;
 class ExplorerViewModel;
 class RecentObjects;
@@ -137,6 +141,34 @@ private:
     QAction* m_closeAll = nullptr;
     std::unique_ptr<RecentObjects> m_recent;
     ChangeNotices* m_notices = nullptr;
+
+    // SQL Assistant
+public:
+    ExplorerAssistantPane& assistantPane() { return *m_assistant; }
+    QAction& toggleAssistantAction() { return *m_toggleAssistant; }
+    QTimer& changeTimer() { return *m_changeTimer; }
+    // Refreshes the pane for the selection of the Databases tree (the change timer's work).
+    void ChangeTimerTimer();
+    void ShowDatabasesList(const ExplorerNode& node);
+    void FillSQLAssistant(const ExplorerNode& node);
+    void SetAssistantColumns(int key);
+    // The selected list item: connects or disconnects a database, opens an object's editor.
+    void ColumnsLDblClick();
+    void DropSelectedObjects1Click();
+    // aToggleSQLA; showing the pane refreshes it at once.
+    void setAssistantVisible(bool visible);
+
+private:
+    void createAssistant();
+    void applyAssistantLayout();
+    void assistantPageChanged(int page);
+    void showObjectText(const ExplorerNode& node, AssistantColumns::View view);
+    ExplorerNode* assistantSelection() const;
+
+    ExplorerAssistantPane* m_assistant = nullptr;
+    QSplitter* m_assistantSplitter = nullptr;
+    QTimer* m_changeTimer = nullptr;
+    QAction* m_toggleAssistant = nullptr;
 };
 
 } // namespace shell
