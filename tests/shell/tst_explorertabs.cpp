@@ -213,7 +213,8 @@ private slots:
         QCOMPARE(form.FindRecent(m_shop, QStringLiteral("T1"), 1), -1);
         QCOMPARE(form.FindRecent(m_shop, QStringLiteral("V1"), 2), 1);
 
-        // Unregistering Shop takes its entries away.
+        // Unregistering Shop takes its entries away (its windows close first, as at a disconnect).
+        QVERIFY(m_shop->CloseAllWindows());
         QVERIFY(form.UnregisterDatabase(m_shop, false));
         QCOMPARE(topCaptions(form.recentTree()), (QStringList{QStringLiteral("T2"), QStringLiteral("T1")}));
     }

@@ -116,7 +116,6 @@ void TInspectorForm::createListTabs()
     connect(m_windowsTree, &QTreeWidget::itemDoubleClicked, this, [this] { tvWindowsDblClick(); });
     m_windowsTree->installEventFilter(new EnterKeyFilter(m_windowsTree, [this] { tvWindowsDblClick(); }));
     connect(m_recentTree, &QTreeWidget::itemDoubleClicked, this, [this] { RecentTVDblClick(); });
-    connect(qApp, &QApplication::focusChanged, this, [this] { updateWindowsActions(); });
     createWindowsActions();
 }
 
