@@ -54,6 +54,10 @@ TDBDependForm::TDBDependForm(QWidget* parent) : TjxChildForm(parent)
 
 TDBDependForm::~TDBDependForm()
 {
+    // A closed window left its database's list already, and the database may be gone by the
+    // time the deferred deletion runs (unregistering right after the disconnect).
+    if (m_leftDatabase)
+        return;
     if (model::TjxDatabase* database = GetDatabase())
         database->RemoveWindow(this);
 }
@@ -304,6 +308,7 @@ void TDBDependForm::FormClose()
     TjxChildForm::FormClose();
     if (model::TjxDatabase* database = GetDatabase())
         database->RemoveWindow(this);
+    m_leftDatabase = true;
     callHook(shellHooks().refreshWindowsTab, static_cast<QObject*>(this));
 }
 

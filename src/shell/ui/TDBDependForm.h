@@ -74,6 +74,7 @@ private:
     bool m_modified = false;
     bool m_exists = false;
     bool m_descriptionSaved = true;
+    bool m_leftDatabase = false;
 };
 
 // Writes "<name>.sql" and "<name>.description" into the database's quick-save folder.
