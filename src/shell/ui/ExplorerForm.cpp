@@ -62,6 +62,7 @@ TInspectorForm::TInspectorForm(model::TjxRegisteredDatabases& databases, QWidget
 
     m_model->onProgress = [this](const QString& text) { showProgress(text); };
     createActions();
+    createObjectActions();
     connect(m_objectsTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { selectionChanged(); });
     connect(m_objectsTree, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {

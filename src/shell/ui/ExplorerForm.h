@@ -2,22 +2,27 @@
 // The "DB Explorer" tool window: the registered databases grouped (optionally) by server, and
 // their objects, loaded when a database connects. It drives connection, registration and
 // unregistration; the tree itself is ExplorerTreeModel. One per program, UI thread only.
+#include "shell/ExplorerActionRules.h"
 #include "shell/ExplorerLayout.h"
 
 #include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
+class QMenu;
 class QTabWidget;
 class QToolBar;
 class QTreeView;
 
 namespace model {
+class TCompileSequence;
 class TjxDatabase;
 class TjxRegisteredDatabases;
+enum class ConstraintKind : quint8;
 } // namespace model
 
 namespace shell {
@@ -64,6 +69,25 @@ public:
 
     model::TjxDatabase* selectedDatabase() const;
 
+    // Object actions
+    ExplorerNode* selectedNode() const;
+    QMenu* operMenu() const { return m_operMenu; }
+    // Opens the editor or dialog of the node's object.
+    void EditNode(const ExplorerNode* node);
+    void NewObject(const ExplorerNode* node);
+    void DropObject(ExplorerNode* node);
+    // Grants for the tables and procedures the text uses, given to the grantee (2 view,
+    // 3 procedure, 4 trigger), by the current database's cached names.
+    void ExplorerAutoGrants(model::TCompileSequence& sequence, const QString& grantee, int granteeKind,
+                            const QString& sqlText);
+    void OperMenuPopup();
+    void ActTriggerMClick();
+    void AutograntsMClick();
+    void Duplicate1Click();
+    void DomainUsedByMClick();
+    // The group of that object type (0-8) of the selection's database becomes the top item.
+    void JumpToGroup(int objectType);
+
 private:
     void createActions();
     void updateActions();
@@ -90,6 +114,25 @@ private:
     RegisterDialog m_registerDialog;
     ExplorerLayout m_layout;
     bool m_disconnectedHidden = false;
+
+    // Object actions
+    void createObjectActions();
+    void updateObjectActions();
+    void objectsTreeActivated(bool fromKey);
+    ExplorerActionRules actionRules() const;
+    std::optional<model::ConstraintKind> constraintKindOf(const ExplorerNode& node) const;
+    bool runCompile(model::TjxDatabase& database, model::TCompileSequence& sequence, const QString& caption);
+    QAction* m_editObject = nullptr;
+    QAction* m_newObject = nullptr;
+    QAction* m_dropObject = nullptr;
+    QAction* m_grants = nullptr;
+    QAction* m_createProcedures = nullptr;
+    QMenu* m_operMenu = nullptr;
+    QAction* m_activateTrigger = nullptr;
+    QAction* m_duplicate = nullptr;
+    QAction* m_autogrants = nullptr;
+    QAction* m_updatableView = nullptr;
+    QAction* m_domainUsedBy = nullptr;
 };
 
 } // namespace shell

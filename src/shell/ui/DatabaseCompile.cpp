@@ -1,0 +1,64 @@
+#include "DatabaseCompile.h"
+
+#include "kito/ui/MessageBoxes.h"
+#include "model/DatabaseCompileHost.h"
+#include "model/Options.h"
+#include "model/Quoting.h"
+#include "model/TjxDatabase.h"
+#include "model/ui/RunCompileSequence.h"
+
+#include <QApplication>
+
+namespace shell {
+
+namespace {
+
+CompileDialogDriver& dialogDriver()
+{
+    static CompileDialogDriver driver;
+    return driver;
+}
+
+QStringList transactionParameters(const QString& option)
+{
+    QStringList lines;
+    for (const QString& line : option.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    }
+    return lines.isEmpty() ? model::CompileRunner::defaultTransactionParameters() : lines;
+}
+
+} // namespace
+
+model::TCompileSequence NewCompileSequence(const model::TjxDatabase& database)
+{
+    const bool quoteReserved = database.settings().quoteReservedWords;
+    return model::TCompileSequence(
+        [quoteReserved](const QString& name) { return model::QuoteIdentifier(name, quoteReserved); });
+}
+
+bool RunDatabaseCompileSequence(model::TjxDatabase& database, model::TCompileSequence& sequence,
+                                const QString& caption)
+{
+    fb::Attachment* attachment = database.IsConnected() ? database.connection().mainAttachment() : nullptr;
+    if (!attachment || !attachment->isAttached())
+        return false;
+    const model::Options& options = model::GlobalOptions();
+    model::DatabaseCompileHost host(database);
+    model::CompileTarget target;
+    target.attachment = attachment;
+    target.transactionParameters = transactionParameters(options.MetadataTPB);
+    target.host = &host;
+    target.parent = QApplication::activeWindow();
+    target.report = [](const QString& text) { kito::ShowErrorMsg(text); };
+    target.onDialogShown = dialogDriver();
+    return model::RunCompileSequence(sequence, caption, options.ConfirmCompileSuccess, {}, target);
+}
+
+CompileDialogDriver setCompileDialogDriver(CompileDialogDriver driver)
+{
+    return std::exchange(dialogDriver(), std::move(driver));
+}
+
+} // namespace shell
