@@ -367,13 +367,19 @@ void TestExplorerActions::editNewAndNamesOpenWhatTheyShould()
     emit m_form->objectsTree().doubleClicked(m_form->objectsTree().currentIndex());
     select(objectNode(2, QStringLiteral("V_ORDERS")));
     emit m_form->objectsTree().doubleClicked(m_form->objectsTree().currentIndex());
+    // Enter edits below group level and passes on a group; Ctrl+Alt+P reaches the procedures.
+    select(objectNode(1, QStringLiteral("ORDERS")));
+    QTest::keyClick(&m_form->objectsTree(), Qt::Key_Return);
+    m_form->JumpToGroup(3);
+    QCOMPARE(m_form->selectedNode(), model().GetGroupNode(m_database, 3));
+    QTest::keyClick(&m_form->objectsTree(), Qt::Key_Return);
 
     QVERIFY(OpenObjectByName(QStringLiteral("\"Audit\""), m_database));
     QVERIFY(OpenObjectByName(QStringLiteral("p_log"), m_database));
     QVERIFY(!OpenObjectByName(QStringLiteral("audit"), m_database));
     QVERIFY(!OpenObjectByName(QStringLiteral("P_LOG"), nullptr));
     QCOMPARE(opened, (QStringList{QStringLiteral("part 2 CUSTOMER.CK_CITY CHECK (CITY <> '')"),
-                                  QStringLiteral("trigger 4 ORDERS"), QStringLiteral("2:V_ORDERS"),
+                                  QStringLiteral("trigger 4 ORDERS"), QStringLiteral("2:V_ORDERS"), QStringLiteral("1:ORDERS"),
                                   QStringLiteral("1:Audit"), QStringLiteral("3:P_LOG")}));
 }
 
