@@ -5,7 +5,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/ShellServices.h"
 #include "shell/AutoGrants.h"
-#include "shell/ui/DatabaseCompile.h"
+#include "shell/ui/DatabaseSequence.h"
 #include "shell/ui/ExplorerForm.h"
 #include "shell/ui/ObjectEditorOpening.h"
 
@@ -331,12 +331,12 @@ void TestExplorerActions::autograntsReachTheUserPrivileges()
 void TestExplorerActions::autoGrantsOfAProcedureText()
 {
     model::GlobalOptions().ConfirmCompileSuccess = false;
-    model::TCompileSequence sequence = NewCompileSequence(*m_database);
+    model::TCompileSequence sequence = MakeDatabaseSequence(*m_database);
     AddAutoGrants(sequence, QStringLiteral("P_LOG"), 3,
                   QStringLiteral("AS BEGIN INSERT INTO \"Audit\" VALUES (:X); INSERT INTO audit VALUES (1); END"),
                   *m_database);
     QCOMPARE(sequence.count(), 1);
-    QVERIFY(RunDatabaseCompileSequence(*m_database, sequence, QStringLiteral("Granting Privileges")));
+    QVERIFY(RunDatabaseSequence(sequence, QStringLiteral("Granting Privileges"), *m_database));
     QCOMPARE(privilegesOf(QStringLiteral("P_LOG")), QStringList{QStringLiteral("I|Audit")});
 }
 

@@ -3,7 +3,7 @@
 // runs a compile sequence through the compile dialog, which shows a server's refusal.
 #include "ExplorerForm.h"
 
-#include "DatabaseCompile.h"
+#include "DatabaseSequence.h"
 #include "WaitCursor.h"
 
 #include "kito/ui/MessageBoxes.h"
@@ -68,7 +68,7 @@ ExplorerNode* findTablePart(ExplorerTreeModel& model, TjxDatabase* database, con
 bool TInspectorForm::runCompile(TjxDatabase& database, model::TCompileSequence& sequence, const QString& caption)
 {
     try {
-        return RunDatabaseCompileSequence(database, sequence, caption);
+        return RunDatabaseSequence(sequence, caption, database);
     } catch (const std::exception& error) {
         kito::ShowErrorMsg(QString::fromUtf8(error.what()));
     }
@@ -90,7 +90,7 @@ void TInspectorForm::DropObject(ExplorerNode* node)
     if (model::GlobalOptions().ConfirmObjectDrop
         && !kito::AskYesNo(QStringLiteral("Are you sure to drop %1 %2?").arg(target->word, target->name)))
         return;
-    model::TCompileSequence sequence = NewCompileSequence(*database);
+    model::TCompileSequence sequence = MakeDatabaseSequence(*database);
     addDropStep(sequence, *target, database->connection().SQLDialect());
     if (!runCompile(*database, sequence, QStringLiteral("Dropping %1 %2").arg(target->word, target->name)))
         return;
@@ -113,7 +113,7 @@ void TInspectorForm::ActTriggerMClick()
         || (node->image != ExplorerImage::ActiveTrigger && node->image != ExplorerImage::InactiveTrigger))
         return;
     const QString name = ExplorerActionRules::nameOf(*node);
-    model::TCompileSequence sequence = NewCompileSequence(*database);
+    model::TCompileSequence sequence = MakeDatabaseSequence(*database);
     sequence.AddTriggerActivity(name, node->image == ExplorerImage::InactiveTrigger);
     if (!runCompile(*database, sequence, QStringLiteral("Altering trigger ") + name))
         return;
@@ -155,7 +155,7 @@ void TInspectorForm::AutograntsMClick()
         return;
     }
     const int granteeKind = node->image == 3 ? 2 : node->image == ExplorerImage::ActiveTrigger ? 4 : 3;
-    model::TCompileSequence sequence = NewCompileSequence(*database);
+    model::TCompileSequence sequence = MakeDatabaseSequence(*database);
     ExplorerAutoGrants(sequence, name, granteeKind, text.join(QLatin1Char('\n')));
     if (!sequence.isEmpty())
         runCompile(*database, sequence, QStringLiteral("Granting Privileges"));

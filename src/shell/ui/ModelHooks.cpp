@@ -1,18 +1,15 @@
 #include "ModelHooks.h"
 
-#include "DatabaseCompile.h"
+#include "DatabaseSequence.h"
 #include "ExplorerHooks.h"
 #include "ExplorerForm.h"
 
 #include "kito/FileTypeRegistration.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/CompileNotifier.h"
-#include "model/DatabaseCompileHost.h"
 #include "model/Options.h"
-#include "model/Quoting.h"
 #include "model/TaggedStream.h"
 #include "model/TjxRegisteredDatabases.h"
-#include "model/ui/RunCompileSequence.h"
 #include "shell/ExplorerTreeModel.h"
 #include "shell/FieldDuplication.h"
 #include "shell/Globals.h"
@@ -37,14 +34,14 @@ void warn(const QString& text)
 bool runStepsInCompileDialog(model::TjxDatabase& database, const std::vector<DuplicateFieldStep>& steps,
                              const QString& caption)
 {
-    model::TCompileSequence sequence = NewCompileSequence(database);
+    model::TCompileSequence sequence = MakeDatabaseSequence(database);
     for (const DuplicateFieldStep& step : steps) {
         if (step.kind == DuplicateFieldStep::Kind::Duplicate)
             sequence.AddDuplicate(step.name, step.text);
         else
             sequence.AddQuery(step.name, step.text);
     }
-    return RunDatabaseCompileSequence(database, sequence, caption);
+    return RunDatabaseSequence(sequence, caption, database);
 }
 
 // The explorer's nodes follow what a committed compile created or removed.

@@ -1,4 +1,4 @@
-#include "DatabaseCompile.h"
+#include "DatabaseSequence.h"
 
 #include "kito/ui/MessageBoxes.h"
 #include "model/DatabaseCompileHost.h"
@@ -31,15 +31,15 @@ QStringList transactionParameters(const QString& option)
 
 } // namespace
 
-model::TCompileSequence NewCompileSequence(const model::TjxDatabase& database)
+model::TCompileSequence MakeDatabaseSequence(const model::TjxDatabase& database)
 {
     const bool quoteReserved = database.settings().quoteReservedWords;
     return model::TCompileSequence(
         [quoteReserved](const QString& name) { return model::QuoteIdentifier(name, quoteReserved); });
 }
 
-bool RunDatabaseCompileSequence(model::TjxDatabase& database, model::TCompileSequence& sequence,
-                                const QString& caption)
+bool RunDatabaseSequence(model::TCompileSequence& sequence, const QString& caption, model::TjxDatabase& database,
+                         QWidget* parent)
 {
     fb::Attachment* attachment = database.IsConnected() ? database.connection().mainAttachment() : nullptr;
     if (!attachment || !attachment->isAttached())
@@ -50,7 +50,7 @@ bool RunDatabaseCompileSequence(model::TjxDatabase& database, model::TCompileSeq
     target.attachment = attachment;
     target.transactionParameters = transactionParameters(options.MetadataTPB);
     target.host = &host;
-    target.parent = QApplication::activeWindow();
+    target.parent = parent ? parent : QApplication::activeWindow();
     target.report = [](const QString& text) { kito::ShowErrorMsg(text); };
     target.onDialogShown = dialogDriver();
     return model::RunCompileSequence(sequence, caption, options.ConfirmCompileSuccess, {}, target);
