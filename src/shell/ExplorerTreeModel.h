@@ -68,6 +68,8 @@ public:
     // After a create or a drop; the answer is the new node's index (invalid when no group).
     QModelIndex AddObjectNode(const QString& name, int objectType, model::TjxDatabase* database);
     void DeleteObjectNode(const QString& name, int objectType, model::TjxDatabase* database);
+    // Removes one node with what lies below it (a table's field, index or constraint after a drop).
+    void DeleteNode(ExplorerNode* node) { removeNode(node); }
 
     // Nodes below the database in tree order as image, level, expanded flag and caption; the
     // window gives the expanded state and receives it back on restore.

@@ -17,12 +17,15 @@ class QObject;
 namespace model {
 class DatabaseConnection;
 class TjxDatabase;
+struct TjxConstraintInfo;
 } // namespace model
 
 namespace shell {
 
 class DataFile;
 struct DuplicateFieldStep;
+
+enum class TableSubobjectKind { Column, Index, Constraint };
 
 struct ShellHooks {
     // Unit initialisation, before the main window exists.
@@ -86,7 +89,9 @@ struct ShellHooks {
 
     // Menu commands of later subsystems, by action name; a command nobody registered does nothing.
     QHash<QString, std::function<void()>> commands;
-    // Object editors: open the editor of an existing object, or of a new one, by object type 1-7.
+    // Object editors: open the editor of an existing object, or of a new one, by object type
+    // 0-7. Type 0 is the domain: its edit (or new) dialog, not a window; type 1 for a new
+    // object is the new-table dialog.
     std::function<void(int objectType, const QString& name, model::TjxDatabase* database)> openObjectEditor;
     std::function<void(int objectType, model::TjxDatabase* database)> newObjectEditor;
     // The query builder window (named "SQLBuilderForm"), created on first use.
@@ -110,6 +115,25 @@ struct ShellHooks {
                        const QString& caption)> runSteps;
     // The objects an SQL text uses (tables and views, procedures) and how; see SqlObjectAnalysis.h.
     std::function<TSQLObjects(const QString& sqlText)> analyzeSQLObjects;
+
+    // Object dialogs the explorer opens
+    // The column, index and constraint dialogs of a table. An empty name opens the dialog for
+    // a new one; a constraint being edited comes with its record as the table holds it.
+    std::function<void(TableSubobjectKind kind, const QString& table, const QString& name,
+                       const model::TjxConstraintInfo* constraint, model::TjxDatabase* database)>
+        tableSubobjectDialog;
+    // A new trigger of a table; type 1-6: before/after insert, before/after update, before/after delete.
+    std::function<void(int triggerType, const QString& table, model::TjxDatabase* database)> newTableTrigger;
+    // The grant manager on one object; kind 1 table, 2 view, 3 procedure.
+    std::function<void(const QString& name, int objectKind, model::TjxDatabase* database)> showObjectGrants;
+    std::function<void(model::TjxDatabase* database)> showUserManager;
+    // Copies object type 0-7 under a new name; true when the copy was made.
+    std::function<bool(int objectType, const QString& name, const QString& newName, model::TjxDatabase* database)>
+        duplicateObject;
+    // The list of what uses a domain.
+    std::function<void(const QString& domain, model::TjxDatabase* database)> showDomainUsage;
+    // The wizard that writes select, insert, update and delete procedures for a table.
+    std::function<void(model::TjxDatabase* database, const QString& table)> createProceduresForTable;
 };
 
 // The process-wide hooks.

@@ -13,6 +13,12 @@ namespace shell {
 
 namespace {
 
+CompileDialogDriver& dialogDriver()
+{
+    static CompileDialogDriver driver;
+    return driver;
+}
+
 QStringList transactionParameters(const QString& option)
 {
     QStringList lines;
@@ -46,7 +52,13 @@ bool RunDatabaseSequence(model::TCompileSequence& sequence, const QString& capti
     target.host = &host;
     target.parent = parent ? parent : QApplication::activeWindow();
     target.report = [](const QString& text) { kito::ShowErrorMsg(text); };
+    target.onDialogShown = dialogDriver();
     return model::RunCompileSequence(sequence, caption, options.ConfirmCompileSuccess, {}, target);
+}
+
+CompileDialogDriver setCompileDialogDriver(CompileDialogDriver driver)
+{
+    return std::exchange(dialogDriver(), std::move(driver));
 }
 
 } // namespace shell

@@ -6,12 +6,14 @@
 #include "model/TCompileSequence.h"
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
 namespace model {
+class CompileDialog;
 class TjxDatabase;
-}
+} // namespace model
 
 namespace shell {
 
@@ -21,5 +23,9 @@ model::TCompileSequence MakeDatabaseSequence(const model::TjxDatabase& database)
 // database is not connected.
 bool RunDatabaseSequence(model::TCompileSequence& sequence, const QString& caption, model::TjxDatabase& database,
                          QWidget* parent = nullptr);
+
+// Tests answer the compile dialog through this instead of a person; answers the previous one.
+using CompileDialogDriver = std::function<void(model::CompileDialog& dialog)>;
+CompileDialogDriver setCompileDialogDriver(CompileDialogDriver driver);
 
 } // namespace shell

@@ -64,6 +64,7 @@ TInspectorForm::TInspectorForm(model::TjxRegisteredDatabases& databases, QWidget
 
     m_model->onProgress = [this](const QString& text) { showProgress(text); };
     createActions();
+    createObjectActions();
     createAssistant();
     connect(m_objectsTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { selectionChanged(); });

@@ -2,6 +2,7 @@
 // The "DB Explorer" tool window: the registered databases grouped (optionally) by server, and
 // their objects, loaded when a database connects. It drives connection, registration and
 // unregistration; the tree itself is ExplorerTreeModel. One per program, UI thread only.
+#include "shell/ExplorerActionRules.h"
 #include "shell/AssistantColumns.h"
 #include "shell/ExplorerLayout.h"
 
@@ -9,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -22,8 +24,10 @@ class QToolBar;
 class QTreeView;
 
 namespace model {
+class TCompileSequence;
 class TjxDatabase;
 class TjxRegisteredDatabases;
+enum class ConstraintKind : quint8;
 } // namespace model
 
 namespace shell {
@@ -72,6 +76,25 @@ public:
     void OpenDatabaseFile(const QString& file);
 
     model::TjxDatabase* selectedDatabase() const;
+
+    // Object actions
+    ExplorerNode* selectedNode() const;
+    QMenu* operMenu() const { return m_operMenu; }
+    // Opens the editor or dialog of the node's object.
+    void EditNode(const ExplorerNode* node);
+    void NewObject(const ExplorerNode* node);
+    void DropObject(ExplorerNode* node);
+    // Grants for the tables and procedures the text uses, given to the grantee (2 view,
+    // 3 procedure, 4 trigger), by the current database's cached names.
+    void ExplorerAutoGrants(model::TCompileSequence& sequence, const QString& grantee, int granteeKind,
+                            const QString& sqlText);
+    void OperMenuPopup();
+    void ActTriggerMClick();
+    void AutograntsMClick();
+    void Duplicate1Click();
+    void DomainUsedByMClick();
+    // The group of that object type (0-8) of the selection's database becomes the top item.
+    void JumpToGroup(int objectType);
 
 private:
     void createActions();
@@ -141,6 +164,25 @@ private:
     QAction* m_closeAll = nullptr;
     std::unique_ptr<RecentObjects> m_recent;
     ChangeNotices* m_notices = nullptr;
+
+    // Object actions
+    void createObjectActions();
+    void updateObjectActions();
+    void objectsTreeActivated(bool fromKey);
+    ExplorerActionRules actionRules() const;
+    std::optional<model::ConstraintKind> constraintKindOf(const ExplorerNode& node) const;
+    bool runCompile(model::TjxDatabase& database, model::TCompileSequence& sequence, const QString& caption);
+    QAction* m_editObject = nullptr;
+    QAction* m_newObject = nullptr;
+    QAction* m_dropObject = nullptr;
+    QAction* m_grants = nullptr;
+    QAction* m_createProcedures = nullptr;
+    QMenu* m_operMenu = nullptr;
+    QAction* m_activateTrigger = nullptr;
+    QAction* m_duplicate = nullptr;
+    QAction* m_autogrants = nullptr;
+    QAction* m_updatableView = nullptr;
+    QAction* m_domainUsedBy = nullptr;
 
     // SQL Assistant
 public:

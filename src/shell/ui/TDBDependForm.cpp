@@ -6,6 +6,7 @@
 #include "kito/ui/MessageBoxes.h"
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
+#include "shell/AutoGrants.h"
 #include "shell/CloseQuestion.h"
 #include "shell/MessageFile.h"
 #include "shell/QuickSaveFile.h"
@@ -347,6 +348,12 @@ void QuickLoadObject(TDBDependForm* window)
         if (const auto lines = QuickSaveFiles::Load(folder, window->GetObjectName(), QStringLiteral(".description")))
             window->SetDescriptionText(*lines);
     }
+}
+
+void TDBDependForm::AddAutoGrants(model::TCompileSequence& sequence, const QString& sqlText)
+{
+    if (model::TjxDatabase* database = GetDatabase())
+        shell::AddAutoGrants(sequence, GetObjectName(), GetWindowKind(), sqlText, *database);
 }
 
 } // namespace shell

@@ -8,6 +8,10 @@
 #include <QStringList>
 
 class QComboBox;
+
+namespace model {
+class TCompileSequence;
+}
 class QTabWidget;
 class QToolBar;
 
@@ -41,6 +45,8 @@ public:
     virtual void SetDescriptionText(const QStringList& lines);
     virtual void UpdateToolbar();
     virtual QString SQLHelpKeyword() const;
+    // Grants the window's object (grantee kind = window kind) what its SQL text uses.
+    virtual void AddAutoGrants(model::TCompileSequence& sequence, const QString& sqlText);
     virtual void OpenExisting(const QString& name, model::TjxDatabase* database);
     virtual void OpenNew(const QString& name, model::TjxDatabase* database);
     virtual bool Compile() = 0;

@@ -1,0 +1,61 @@
+#include "AutoGrants.h"
+
+#include "SqlObjectAnalysis.h"
+
+#include "model/TCompileSequence.h"
+#include "model/TjxDatabase.h"
+
+namespace shell {
+
+namespace {
+
+quint32 tablePrivileges(quint8 usage)
+{
+    using namespace model::Privilege;
+    const auto has = [usage](SqlUsage bit) { return (usage & usageBit(bit)) != 0; };
+    quint32 privileges = 0;
+    if (has(SqlUsage::Select))
+        privileges |= Select | References;
+    if (has(SqlUsage::Insert))
+        privileges |= Insert;
+    if (has(SqlUsage::Update))
+        privileges |= Update;
+    if (has(SqlUsage::Delete))
+        privileges |= Delete;
+    if (has(SqlUsage::References))
+        privileges |= References;
+    return privileges;
+}
+
+} // namespace
+
+void AddAutoGrants(model::TCompileSequence& sequence, const QString& grantee, int granteeKind,
+                   const QString& sqlText, const QStringList& cachedTables, const QStringList& cachedProcedures)
+{
+    constexpr int TableObject = 1;
+    constexpr int ProcedureObject = 3;
+    const TSQLObjects objects = AnalyzeSQLObjects(sqlText);
+    for (int i = 0; i < objects.count(); ++i) {
+        const QString name = objects.name(i);
+        if (objects.GetKind(i) == SqlObjectKind::Procedure) {
+            sequence.AddGrant(grantee, name, granteeKind, ProcedureObject, model::Privilege::Execute);
+        } else if (cachedTables.contains(name, Qt::CaseSensitive)) {
+            const quint32 privileges = tablePrivileges(objects.GetUsage(i));
+            if (privileges != 0)
+                sequence.AddGrant(grantee, name, granteeKind, TableObject, privileges);
+        } else if (cachedProcedures.contains(name, Qt::CaseSensitive)) {
+            // A selectable procedure read in a FROM list.
+            sequence.AddGrant(grantee, name, granteeKind, ProcedureObject, model::Privilege::Execute);
+        }
+    }
+}
+
+void AddAutoGrants(model::TCompileSequence& sequence, const QString& grantee, int granteeKind,
+                   const QString& sqlText, model::TjxDatabase& database)
+{
+    const QStringList tables = database.GetObjectList(model::TjxObjectType::Table).names();
+    const QStringList procedures = database.GetObjectList(model::TjxObjectType::Procedure).names();
+    AddAutoGrants(sequence, grantee, granteeKind, sqlText, tables, procedures);
+}
+
+} // namespace shell

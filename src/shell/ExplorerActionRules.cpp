@@ -1,0 +1,306 @@
+#include "ExplorerActionRules.h"
+
+#include "MessageFile.h"
+
+#include "model/Quoting.h"
+#include "model/TjxConstraintInfo.h"
+
+namespace shell {
+
+namespace {
+
+constexpr int RoleImage = 27;
+
+QString grandparentCaption(const ExplorerNode& node)
+{
+    return node.parent && node.parent->parent ? node.parent->parent->caption : QString();
+}
+
+// Row of the caption tables: images 1-8, then fields, indices and roles.
+int captionRow(int image)
+{
+    if (image >= 1 && image <= 8)
+        return image - 1;
+    switch (image) {
+    case ExplorerImage::InactiveTrigger: return 4;
+    case ExplorerImage::Field: return 8;
+    case ExplorerImage::Index: return 9;
+    case RoleImage: return 10;
+    default: return -1;
+    }
+}
+
+struct CaptionDefaults {
+    const char* newText;
+    const char* editText;
+    const char* dropText;
+};
+
+constexpr CaptionDefaults Defaults[] = {
+    {"New Domain", "Edit Domain %s", "Drop Domain %s"},
+    {"New Table", "Edit Table %s", "Drop Table %s"},
+    {"New View", "Edit View %s", "Drop View %s"},
+    {"New Procedure", "Edit Procedure %s", "Drop Procedure %s"},
+    {"New Trigger", "Edit Trigger %s", "Drop Trigger %s"},
+    {"New Generator", "Edit Generator %s", "Drop Generator %s"},
+    {"New Exception", "Edit Exception %s", "Drop Exception %s"},
+    {"New UDF", "Edit UDF %s", "Drop UDF %s"},
+    {"New Field", "Edit Field %s", "Drop Field %s"},
+    {"New Index", "Edit Index %s", "Drop Index %s"},
+    {"New Role", "Edit Role %s", "Drop Role %s"},
+};
+
+// Message texts keep the "%s" of their format; the name goes where it stands.
+QString withName(const QString& format, const QString& name)
+{
+    QString text = format;
+    const int at = text.indexOf(QLatin1String("%s"));
+    return at >= 0 ? text.replace(at, 2, name) : text;
+}
+
+QString constraintWord(int image, std::optional<model::ConstraintKind> kind)
+{
+    if (kind) {
+        switch (*kind) {
+        case model::ConstraintKind::PrimaryKey: return QStringLiteral("primary key");
+        case model::ConstraintKind::ForeignKey: return QStringLiteral("foreign key");
+        case model::ConstraintKind::Unique: return QStringLiteral("unique constraint");
+        case model::ConstraintKind::Check: return QStringLiteral("check constraint");
+        }
+    }
+    return image == ExplorerImage::KeyConstraint ? QStringLiteral("primary key") : QStringLiteral("foreign key");
+}
+
+} // namespace
+
+bool ExplorerActionRules::isFolder(const ExplorerNode* node)
+{
+    return node
+           && (node->image == ExplorerImage::Folder
+               || (node->record && node->record->kind == ExplorerImage::Folder));
+}
+
+QString ExplorerActionRules::nameOf(const ExplorerNode& node)
+{
+    return node.record && !node.record->name.isEmpty() ? node.record->name : node.caption;
+}
+
+int ExplorerActionRules::objectTypeOfImage(int image)
+{
+    if (image >= 1 && image <= 8)
+        return image - 1;
+    return image == ExplorerImage::InactiveTrigger ? 4 : -1;
+}
+
+bool ExplorerActionRules::editDropEnabled(const ExplorerNode* node) const
+{
+    if (!node || isFolder(node))
+        return false;
+    const int level = node->level();
+    if (level == m_levels.object || level == m_levels.subObject)
+        return true;
+    if (level == m_levels.subObject + 1 && node->image == ExplorerImage::ActiveTrigger)
+        return true;
+    // A system object under the "System objects" folder.
+    return level == m_levels.subObjectFolder && isFolder(node->parent);
+}
+
+bool ExplorerActionRules::newEnabled(const ExplorerNode* node) const
+{
+    if (!node)
+        return false;
+    const int level = node->level();
+    if (level == m_levels.group)
+        return true;
+    if (level == m_levels.object)
+        return !isFolder(node);
+    if (level == m_levels.subObjectFolder)
+        return isFolder(node) && node->parent && !isFolder(node->parent);
+    return level == m_levels.subObject;
+}
+
+int ExplorerActionRules::grantsKind(const ExplorerNode* node)
+{
+    if (!node || !node->parent || !node->parent->record
+        || node->parent->record->kind != TExplorerObject::GroupKind)
+        return 0;
+    const int image = node->image;
+    if (image != node->parent->image || image < ExplorerImage::Table || image > 4)
+        return 0;
+    return image - 1;
+}
+
+bool ExplorerActionRules::grantsEnabled(const ExplorerNode* node)
+{
+    return grantsKind(node) != 0;
+}
+
+QString ExplorerActionRules::grantsCaption(const ExplorerNode* node)
+{
+    static const char* const words[] = {"Table", "View", "Procedure"};
+    const int kind = grantsKind(node);
+    if (kind == 0)
+        return QStringLiteral("Grants for Object...");
+    return QStringLiteral("Grants for %1 %2...")
+        .arg(QLatin1String(words[kind - 1]), model::DoubleQuoteName(nameOf(*node)));
+}
+
+bool ExplorerActionRules::createProceduresEnabled(const ExplorerNode* node) const
+{
+    return node && node->image == ExplorerImage::Table && node->level() == m_levels.object;
+}
+
+ObjectActionTarget ExplorerActionRules::editTarget(const ExplorerNode* node) const
+{
+    ObjectActionTarget target;
+    if (!node || !node->record)
+        return target;
+    const int kind = node->record->kind;
+    target.name = nameOf(*node);
+    if (kind >= 1 && kind <= 8) {
+        target.kind = ObjectActionTarget::Kind::ObjectEditor;
+        target.objectType = kind - 1;
+    } else if (kind == ExplorerImage::Field || kind == ExplorerImage::Index || kind == ExplorerImage::KeyConstraint
+               || kind == ExplorerImage::OtherConstraint) {
+        target.kind = ObjectActionTarget::Kind::TableSubobject;
+        target.subobject = kind == ExplorerImage::Field   ? TableSubobjectKind::Column
+                           : kind == ExplorerImage::Index ? TableSubobjectKind::Index
+                                                          : TableSubobjectKind::Constraint;
+        target.table = grandparentCaption(*node);
+    } else if (kind == RoleImage) {
+        target.kind = ObjectActionTarget::Kind::UserManager;
+    } else {
+        target.name.clear();
+    }
+    return target;
+}
+
+ObjectActionTarget ExplorerActionRules::newTarget(const ExplorerNode* node) const
+{
+    ObjectActionTarget target;
+    if (!node || (node->record && node->record->kind == TExplorerObject::DatabaseKind))
+        return target;
+    const int image = node->image;
+    const auto subobject = [&](TableSubobjectKind kind, const QString& table) {
+        target.kind = ObjectActionTarget::Kind::TableSubobject;
+        target.subobject = kind;
+        target.table = table;
+    };
+    const auto tableTrigger = [&](int type, const QString& table) {
+        target.kind = ObjectActionTarget::Kind::TableTrigger;
+        target.triggerType = type;
+        target.table = table;
+    };
+    if (image == ExplorerImage::ActiveTrigger || image == ExplorerImage::InactiveTrigger) {
+        // One of the six trigger-type folders under a table's "Triggers" folder.
+        if (node->level() == m_levels.subObject && node->parent
+            && node->parent->level() == m_levels.subObjectFolder) {
+            tableTrigger(node->row() + 1, node->parent->parent ? node->parent->parent->caption : QString());
+            return target;
+        }
+        target.kind = ObjectActionTarget::Kind::ObjectEditor;
+        target.objectType = 4;
+    } else if (image >= 1 && image <= 8) {
+        target.kind = ObjectActionTarget::Kind::ObjectEditor;
+        target.objectType = image - 1;
+    } else if (image == ExplorerImage::Field) {
+        subobject(TableSubobjectKind::Column, grandparentCaption(*node));
+    } else if (image == ExplorerImage::Index) {
+        subobject(TableSubobjectKind::Index, grandparentCaption(*node));
+    } else if (image == ExplorerImage::KeyConstraint || image == ExplorerImage::OtherConstraint) {
+        subobject(TableSubobjectKind::Constraint, grandparentCaption(*node));
+    } else if (image == ExplorerImage::Folder) {
+        const QString table = node->parent ? node->parent->caption : QString();
+        if (node->caption == QLatin1String("Fields"))
+            subobject(TableSubobjectKind::Column, table);
+        else if (node->caption == QLatin1String("Constraints"))
+            subobject(TableSubobjectKind::Constraint, table);
+        else if (node->caption == QLatin1String("Indices"))
+            subobject(TableSubobjectKind::Index, table);
+        else if (node->caption == QLatin1String("Triggers"))
+            tableTrigger(1, table);
+    } else if (image == RoleImage) {
+        target.kind = ObjectActionTarget::Kind::UserManager;
+    }
+    return target;
+}
+
+std::optional<DropTarget> ExplorerActionRules::dropTarget(const ExplorerNode* node,
+                                                          std::optional<model::ConstraintKind> constraintKind) const
+{
+    if (!node)
+        return std::nullopt;
+    static const char* const objectWords[] = {"domain", "table", "view", "procedure",
+                                              "trigger", "generator", "exception", "UDF"};
+    DropTarget target;
+    target.name = nameOf(*node);
+    const int image = node->image;
+    if (const int type = objectTypeOfImage(image); type >= 0) {
+        target.word = QLatin1String(objectWords[type]);
+        target.code = type;
+        return target;
+    }
+    switch (image) {
+    case RoleImage:
+        target.word = QStringLiteral("role");
+        target.code = 8;
+        return target;
+    case ExplorerImage::Field:
+        target.word = QStringLiteral("field");
+        target.code = 10;
+        break;
+    case ExplorerImage::Index:
+        target.word = QStringLiteral("index");
+        target.code = 9;
+        break;
+    case ExplorerImage::KeyConstraint:
+    case ExplorerImage::OtherConstraint:
+        target.word = constraintWord(image, constraintKind);
+        target.code = image == ExplorerImage::KeyConstraint ? 30 : 31;
+        break;
+    default:
+        return std::nullopt;
+    }
+    target.table = grandparentCaption(*node);
+    return target;
+}
+
+ObjectActionCaptions ExplorerActionRules::captions(const ExplorerNode* node, bool confirmDrop) const
+{
+    const int row = node ? captionRow(node->image) : -1;
+    const int level = node ? node->level() : -1;
+    if (row < 0 || isFolder(node) || (level != m_levels.object && level != m_levels.subObject))
+        return {GetMessageText(191, QStringLiteral("New Object")), GetMessageText(161, QStringLiteral("Edit Object")),
+                GetMessageText(176, QStringLiteral("Drop Object"))};
+    const CaptionDefaults& defaults = Defaults[row];
+    const QString name = model::DoubleQuoteName(nameOf(*node));
+    ObjectActionCaptions result;
+    result.newCaption = GetMessageText(180 + row, QLatin1String(defaults.newText)) + QStringLiteral("...");
+    result.editCaption = withName(GetMessageText(150 + row, QLatin1String(defaults.editText)), name) + QStringLiteral("...");
+    result.dropCaption = withName(GetMessageText(165 + row, QLatin1String(defaults.dropText)), name);
+    if (confirmDrop)
+        result.dropCaption += QStringLiteral("...");
+    return result;
+}
+
+PopupItems ExplorerActionRules::popupItems(const ExplorerNode* node, bool databaseIsCurrent) const
+{
+    PopupItems items;
+    if (!node)
+        return items;
+    const int image = node->image;
+    const int level = node->level();
+    const bool objectLevel = level == m_levels.object && !isFolder(node);
+    items.domainUsedBy = image == 1 && level > m_levels.group;
+    items.updatableView = image == 3 && level > m_levels.group;
+    items.autogrants = objectLevel && databaseIsCurrent && (image == 3 || image == 4 || image == 5);
+    items.duplicate = objectLevel && image >= 1 && image <= 8;
+    if (objectLevel && (image == ExplorerImage::ActiveTrigger || image == ExplorerImage::InactiveTrigger)) {
+        items.activateTrigger = true;
+        items.activateTriggerCaption = image == ExplorerImage::ActiveTrigger ? QStringLiteral("Set trigger inactive")
+                                                                             : QStringLiteral("Set trigger active");
+    }
+    return items;
+}
+
+} // namespace shell

@@ -1,0 +1,33 @@
+#include "ObjectByName.h"
+
+#include "model/ObjectCodes.h"
+#include "model/Quoting.h"
+#include "model/TjxObjectsList.h"
+
+namespace shell {
+
+QString StoredNameOf(const QString& written)
+{
+    const QString text = written.trimmed().left(255);
+    if (text.startsWith(QLatin1Char('"')))
+        return model::UnquoteIdentifier(text);
+    return text.toUpper();
+}
+
+std::optional<CachedObjectName>
+FindObjectByName(const QString& written, const std::function<const model::TjxObjectsList&(model::TjxObjectType)>& cacheOf)
+{
+    const QString name = StoredNameOf(written);
+    if (name.isEmpty())
+        return std::nullopt;
+    for (int type = 0; type <= 7; ++type) {
+        const model::TjxObjectsList& list = cacheOf(model::TjxObjectType(type));
+        // Exactly: "Orders" and ORDERS are two objects to the server.
+        const int index = list.RecordList::indexOf(name, Qt::CaseSensitive);
+        if (index >= 0)
+            return CachedObjectName{type, list.name(index)};
+    }
+    return std::nullopt;
+}
+
+} // namespace shell

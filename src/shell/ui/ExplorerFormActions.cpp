@@ -1,0 +1,296 @@
+// The explorer's object actions: edit, new and drop on the selected node, the pop-up menu of
+// the Databases tree, the jump keys, and Enter and double click in the tree.
+#include "ExplorerForm.h"
+
+#include "ExplorerViewModel.h"
+#include "ObjectEditorOpening.h"
+
+#include "model/ConstraintReader.h"
+#include "model/Options.h"
+#include "model/TjxConstraintsList.h"
+#include "model/TjxDatabase.h"
+#include "shell/ExplorerTreeModel.h"
+#include "shell/ShellHooks.h"
+#include "shell/ShellServices.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTreeView>
+
+namespace shell {
+
+using model::TjxDatabase;
+
+namespace {
+
+// Enter in the Databases tree; other keys pass on.
+class EnterKeyFilter : public QObject {
+public:
+    EnterKeyFilter(QObject* parent, std::function<bool()> onEnter) : QObject(parent), m_onEnter(std::move(onEnter)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_onEnter())
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool()> m_onEnter;
+};
+
+QAction* makeAction(QWidget* owner, const QString& name, const QString& text, const QKeySequence& key = {})
+{
+    auto* action = new QAction(text, owner);
+    action->setObjectName(name);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    owner->addAction(action);
+    return action;
+}
+
+} // namespace
+
+ExplorerActionRules TInspectorForm::actionRules() const
+{
+    return ExplorerActionRules(m_model->levels());
+}
+
+ExplorerNode* TInspectorForm::selectedNode() const
+{
+    return m_model->nodeOf(m_view->mapToSource(m_objectsTree->currentIndex()));
+}
+
+void TInspectorForm::createObjectActions()
+{
+    m_editObject = makeAction(this, QStringLiteral("aEditObject"), QStringLiteral("Edit Object"),
+                             QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_newObject = makeAction(this, QStringLiteral("aNewObject"), QStringLiteral("New Object..."),
+                            QKeySequence(Qt::CTRL | Qt::Key_N));
+    m_dropObject = makeAction(this, QStringLiteral("aDropObject"), QStringLiteral("Drop Object"),
+                             QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    m_grants = makeAction(this, QStringLiteral("aGrants"), QStringLiteral("Grants for Object..."),
+                         QKeySequence(Qt::CTRL | Qt::Key_G));
+    m_createProcedures = makeAction(this, QStringLiteral("acCreateProcs"), QStringLiteral("Create SIUD procedures..."),
+                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    connect(m_editObject, &QAction::triggered, this, [this] { EditNode(selectedNode()); });
+    connect(m_newObject, &QAction::triggered, this, [this] { NewObject(selectedNode()); });
+    connect(m_dropObject, &QAction::triggered, this, [this] { DropObject(selectedNode()); });
+    connect(m_grants, &QAction::triggered, this, [this] {
+        const ExplorerNode* node = selectedNode();
+        if (const int kind = ExplorerActionRules::grantsKind(node))
+            callHook(shellHooks().showObjectGrants, ExplorerActionRules::nameOf(*node), kind, CurrentDatabase());
+    });
+    connect(m_createProcedures, &QAction::triggered, this, [this] {
+        if (const ExplorerNode* node = selectedNode(); actionRules().createProceduresEnabled(node))
+            callHook(shellHooks().createProceduresForTable, CurrentDatabase(), node->caption);
+    });
+    const char keys[] = {'D', 'T', 'V', 'P', 'R', 'G', 'E', 'U', 'L'};
+    const char* const names[] = {"aJumpToDomains", "aJumpToTables", "aJumpToViews", "aJumpToProcedures",
+                                 "aJumpToTriggers", "aJumpToGenerators", "aJumpToExceptions", "aJumpToUDFs",
+                                 "aJumpToRoles"};
+    for (int type = 0; type < 9; ++type) {
+        QAction* jump = makeAction(this, QLatin1String(names[type]), {},
+                                  QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key(keys[type])));
+        connect(jump, &QAction::triggered, this, [this, type] { JumpToGroup(type); });
+    }
+
+    m_operMenu = new QMenu(this);
+    m_operMenu->setObjectName(QStringLiteral("OperMenu"));
+    m_operMenu->addActions({m_newObject, m_editObject, m_dropObject});
+    m_activateTrigger = m_operMenu->addAction(QStringLiteral("Active Trigger"), this, [this] { ActTriggerMClick(); });
+    m_activateTrigger->setObjectName(QStringLiteral("ActTriggerM"));
+    m_duplicate = m_operMenu->addAction(QStringLiteral("D&uplicate object..."), this, [this] { Duplicate1Click(); });
+    m_duplicate->setObjectName(QStringLiteral("Duplicate1"));
+    m_operMenu->addSeparator();
+    m_operMenu->addAction(m_grants);
+    m_autogrants = m_operMenu->addAction(QStringLiteral("&Autogrants"), this, [this] { AutograntsMClick(); });
+    m_autogrants->setObjectName(QStringLiteral("AutograntsM"));
+    m_autogrants->setVisible(false);
+    m_operMenu->addSeparator();
+    m_updatableView = m_operMenu->addAction(QStringLiteral("Create &Updatable View"));
+    m_updatableView->setObjectName(QStringLiteral("UpdViewM"));
+    m_updatableView->setVisible(false);
+    m_updatableView->setEnabled(false);
+    m_operMenu->addAction(m_createProcedures);
+    m_domainUsedBy = m_operMenu->addAction(QStringLiteral("Used by ..."), this, [this] { DomainUsedByMClick(); });
+    m_domainUsedBy->setObjectName(QStringLiteral("DomainUsedByM"));
+    m_operMenu->addSeparator();
+    m_operMenu->addAction(m_refresh);
+    m_operMenu->addSeparator();
+    m_operMenu->addActions({m_register, m_unregister});
+    QMenu* operations = m_operMenu->addMenu(QStringLiteral("Database operations"));
+    operations->addActions({m_connect, m_disconnect});
+    m_operMenu->addAction(m_hideDisconnected);
+
+    m_objectsTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_objectsTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        OperMenuPopup();
+        m_operMenu->popup(m_objectsTree->viewport()->mapToGlobal(at));
+    });
+    m_objectsTree->installEventFilter(new EnterKeyFilter(this, [this] {
+        objectsTreeActivated(true);
+        return false;
+    }));
+    connect(m_objectsTree, &QTreeView::doubleClicked, this, [this] { objectsTreeActivated(false); });
+    connect(m_objectsTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { updateObjectActions(); });
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] { updateObjectActions(); });
+    updateObjectActions();
+}
+
+void TInspectorForm::updateObjectActions()
+{
+    const ExplorerNode* node = selectedNode();
+    const ExplorerActionRules rules = actionRules();
+    const bool editDrop = rules.editDropEnabled(node);
+    m_editObject->setEnabled(editDrop);
+    m_dropObject->setEnabled(editDrop);
+    m_newObject->setEnabled(rules.newEnabled(node));
+    m_grants->setEnabled(ExplorerActionRules::grantsEnabled(node));
+    m_grants->setText(ExplorerActionRules::grantsCaption(node));
+    m_createProcedures->setEnabled(rules.createProceduresEnabled(node));
+    const bool jumpable = node && m_pages->currentWidget() == m_objectsTree;
+    for (QAction* action : actions()) {
+        if (action->objectName().startsWith(QLatin1String("aJumpTo")))
+            action->setEnabled(jumpable);
+    }
+}
+
+// Enter: nothing on a group (the key passes on), Edit below it, connect on a database.
+// Double click: connect a database (done by the tree's own handler) or Edit when enabled.
+void TInspectorForm::objectsTreeActivated(bool fromKey)
+{
+    ExplorerNode* node = selectedNode();
+    if (!node || !node->record)
+        return;
+    if (node->record->kind == TExplorerObject::DatabaseKind) {
+        if (fromKey)
+            ConnectDatabase(node->database());
+        return;
+    }
+    if (fromKey ? node->level() > m_model->levels().group : m_editObject->isEnabled())
+        EditNode(node);
+}
+
+void TInspectorForm::JumpToGroup(int objectType)
+{
+    if (m_pages->currentWidget() != m_objectsTree)
+        return;
+    const ExplorerNode* node = selectedNode();
+    TjxDatabase* database = node ? node->database() : nullptr;
+    ExplorerNode* group = database ? m_model->GetGroupNode(database, objectType) : nullptr;
+    if (!group)
+        return;
+    const QModelIndex index = m_view->mapFromSource(m_model->indexOf(group));
+    if (!index.isValid())
+        return;
+    m_objectsTree->scrollTo(index, QAbstractItemView::PositionAtTop);
+    m_objectsTree->setCurrentIndex(index);
+    m_objectsTree->setFocus();
+}
+
+std::optional<model::ConstraintKind> TInspectorForm::constraintKindOf(const ExplorerNode& node) const
+{
+    TjxDatabase* database = node.database();
+    model::CatalogueSession* session = database ? database->catalogueSession() : nullptr;
+    const QString table = node.parent && node.parent->parent ? node.parent->parent->caption : QString();
+    if (!session || table.isEmpty())
+        return std::nullopt;
+    model::TjxConstraintsList list;
+    model::ConstraintReader(*session).LoadConstraints(list, table);
+    const int index = list.indexOf(ExplorerActionRules::nameOf(node));
+    if (index < 0)
+        return std::nullopt;
+    return list.record(index).kind;
+}
+
+void TInspectorForm::EditNode(const ExplorerNode* node)
+{
+    const ObjectActionTarget target = actionRules().editTarget(node);
+    TjxDatabase* database = node ? node->database() : nullptr;
+    ShellHooks& hooks = shellHooks();
+    switch (target.kind) {
+    case ObjectActionTarget::Kind::None:
+    case ObjectActionTarget::Kind::TableTrigger:
+        return;
+    case ObjectActionTarget::Kind::ObjectEditor:
+        OpenObjectEditor(target.name, database, target.objectType);
+        return;
+    case ObjectActionTarget::Kind::UserManager:
+        callHook(hooks.showUserManager, database);
+        return;
+    case ObjectActionTarget::Kind::TableSubobject:
+        break;
+    }
+    if (target.subobject != TableSubobjectKind::Constraint) {
+        callHook(hooks.tableSubobjectDialog, target.subobject, target.table, target.name, nullptr, database);
+        return;
+    }
+    model::CatalogueSession* session = database ? database->catalogueSession() : nullptr;
+    if (!session)
+        return;
+    model::TjxConstraintsList constraints;
+    model::ConstraintReader(*session).LoadConstraints(constraints, target.table);
+    const int index = constraints.indexOf(target.name);
+    if (index >= 0)
+        callHook(hooks.tableSubobjectDialog, target.subobject, target.table, target.name, &constraints.record(index),
+                 database);
+}
+
+void TInspectorForm::NewObject(const ExplorerNode* node)
+{
+    TjxDatabase* database = node ? node->database() : nullptr;
+    if (!database)
+        return;
+    const ObjectActionTarget target = actionRules().newTarget(node);
+    ShellHooks& hooks = shellHooks();
+    switch (target.kind) {
+    case ObjectActionTarget::Kind::None:
+        break;
+    case ObjectActionTarget::Kind::ObjectEditor:
+        callHook(hooks.newObjectEditor, target.objectType, database);
+        break;
+    case ObjectActionTarget::Kind::TableSubobject:
+        callHook(hooks.tableSubobjectDialog, target.subobject, target.table, QString(), nullptr, database);
+        break;
+    case ObjectActionTarget::Kind::TableTrigger:
+        callHook(hooks.newTableTrigger, target.triggerType, target.table, database);
+        break;
+    case ObjectActionTarget::Kind::UserManager:
+        callHook(hooks.showUserManager, database);
+        break;
+    }
+}
+
+void TInspectorForm::OperMenuPopup()
+{
+    const ExplorerNode* node = selectedNode();
+    const ExplorerActionRules rules = actionRules();
+    const PopupItems items = rules.popupItems(node, CurrentDatabase() != nullptr);
+    m_activateTrigger->setVisible(items.activateTrigger);
+    m_activateTrigger->setText(items.activateTriggerCaption);
+    m_duplicate->setVisible(items.duplicate);
+    m_domainUsedBy->setVisible(items.domainUsedBy);
+    m_updatableView->setVisible(items.updatableView);
+    m_autogrants->setVisible(items.autogrants);
+    const ObjectActionCaptions captions = rules.captions(node, model::GlobalOptions().ConfirmObjectDrop);
+    m_newObject->setText(captions.newCaption);
+    m_editObject->setText(captions.editCaption);
+    m_dropObject->setText(captions.dropCaption);
+    updateObjectActions();
+}
+
+void TInspectorForm::DomainUsedByMClick()
+{
+    if (const ExplorerNode* node = selectedNode())
+        callHook(shellHooks().showDomainUsage, node->caption, CurrentDatabase());
+}
+
+} // namespace shell

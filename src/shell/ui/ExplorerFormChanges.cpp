@@ -1,0 +1,179 @@
+// The explorer's actions that change metadata: dropping the selected object or table part,
+// switching a trigger's activity and granting what a view, procedure or trigger uses. Each
+// runs a compile sequence through the compile dialog, which shows a server's refusal.
+#include "ExplorerForm.h"
+
+#include "DatabaseSequence.h"
+#include "WaitCursor.h"
+
+#include "kito/ui/MessageBoxes.h"
+#include "model/Options.h"
+#include "model/TpFIBExtract.h"
+#include "model/TjxDatabase.h"
+#include "shell/AutoGrants.h"
+#include "shell/ExplorerTreeModel.h"
+#include "shell/ShellHooks.h"
+#include "shell/ShellServices.h"
+
+#include <QAction>
+
+namespace shell {
+
+using model::TjxDatabase;
+
+namespace {
+
+void addDropStep(model::TCompileSequence& sequence, const DropTarget& target, int sqlDialect)
+{
+    switch (target.code) {
+    case 9:
+        sequence.AddDropIndex(target.name);
+        break;
+    case 10:
+        sequence.AddDropColumn(target.table, target.name, sqlDialect);
+        break;
+    case 30:
+    case 31:
+        sequence.AddDropConstraint(target.table, target.name);
+        break;
+    default:
+        sequence.AddDropObject(quint8(target.code), target.name);
+        break;
+    }
+}
+
+ExplorerNode* findTablePart(ExplorerTreeModel& model, TjxDatabase* database, const QString& table,
+                            const QString& name, int image)
+{
+    ExplorerNode* group = model.GetGroupNode(database, 1);
+    if (!group)
+        return nullptr;
+    for (const auto& tableNode : group->children) {
+        if (tableNode->caption != table)
+            continue;
+        for (const auto& folder : tableNode->children) {
+            for (const auto& part : folder->children) {
+                if (part->image == image && part->caption == name)
+                    return part.get();
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// A failure outside the server's answer (which the compile dialog shows) is reported too,
+// never dropped silently.
+bool TInspectorForm::runCompile(TjxDatabase& database, model::TCompileSequence& sequence, const QString& caption)
+{
+    try {
+        return RunDatabaseSequence(sequence, caption, database);
+    } catch (const std::exception& error) {
+        kito::ShowErrorMsg(QString::fromUtf8(error.what()));
+    }
+    return false;
+}
+
+void TInspectorForm::DropObject(ExplorerNode* node)
+{
+    TjxDatabase* database = node ? node->database() : nullptr;
+    if (!database || !actionRules().editDropEnabled(node))
+        return;
+    std::optional<model::ConstraintKind> constraintKind;
+    if (node->image == ExplorerImage::KeyConstraint || node->image == ExplorerImage::OtherConstraint)
+        constraintKind = constraintKindOf(*node);
+    const std::optional<DropTarget> target = actionRules().dropTarget(node, constraintKind);
+    const int image = node->image;
+    if (!target)
+        return;
+    if (model::GlobalOptions().ConfirmObjectDrop
+        && !kito::AskYesNo(QStringLiteral("Are you sure to drop %1 %2?").arg(target->word, target->name)))
+        return;
+    model::TCompileSequence sequence = MakeDatabaseSequence(*database);
+    addDropStep(sequence, *target, database->connection().SQLDialect());
+    if (!runCompile(*database, sequence, QStringLiteral("Dropping %1 %2").arg(target->word, target->name)))
+        return;
+    // Objects leave the tree with the compile's model update; a table's parts leave it here.
+    // The node is found again by its path, as the compile may have changed the tree.
+    if (target->isTablePart()) {
+        if (ExplorerNode* part = findTablePart(*m_model, database, target->table, target->name, image))
+            m_model->DeleteNode(part);
+        callHook(shellHooks().notifyObjectChanged, target->table, 1, target->code);
+    } else {
+        callHook(shellHooks().notifyObjectChanged, target->name, target->code, 15);
+    }
+}
+
+void TInspectorForm::ActTriggerMClick()
+{
+    const ExplorerNode* node = selectedNode();
+    TjxDatabase* database = node ? node->database() : nullptr;
+    if (!database
+        || (node->image != ExplorerImage::ActiveTrigger && node->image != ExplorerImage::InactiveTrigger))
+        return;
+    const QString name = ExplorerActionRules::nameOf(*node);
+    model::TCompileSequence sequence = MakeDatabaseSequence(*database);
+    sequence.AddTriggerActivity(name, node->image == ExplorerImage::InactiveTrigger);
+    if (!runCompile(*database, sequence, QStringLiteral("Altering trigger ") + name))
+        return;
+    callHook(shellHooks().notifyObjectChanged, name, 4, 15);
+    m_model->ReloadGroup(4, database);
+    hideProgress();
+}
+
+void TInspectorForm::ExplorerAutoGrants(model::TCompileSequence& sequence, const QString& grantee, int granteeKind,
+                                        const QString& sqlText)
+{
+    if (TjxDatabase* database = CurrentDatabase())
+        AddAutoGrants(sequence, grantee, granteeKind, sqlText, *database);
+}
+
+void TInspectorForm::AutograntsMClick()
+{
+    const ExplorerNode* node = selectedNode();
+    TjxDatabase* database = CurrentDatabase();
+    fb::Attachment* attachment = database && database->IsConnected() ? database->connection().mainAttachment() : nullptr;
+    if (!node || !attachment)
+        return;
+    const QString name = ExplorerActionRules::nameOf(*node);
+    QStringList text;
+    try {
+        WaitCursor wait;
+        model::TpFIBExtract extract;
+        extract.SetDatabase(attachment);
+        extract.Options = model::TExtractOption::eopSingleObject | model::TExtractOption::eopBodyOnly;
+        switch (node->image) {
+        case 3: extract.Views() << name; break;
+        case 4: extract.Procedures() << name; break;
+        case ExplorerImage::ActiveTrigger: extract.Triggers() << name; break;
+        default: return;
+        }
+        extract.ExtractToStrings(text);
+    } catch (const std::exception& error) {
+        kito::ShowErrorMsg(QString::fromUtf8(error.what()));
+        return;
+    }
+    const int granteeKind = node->image == 3 ? 2 : node->image == ExplorerImage::ActiveTrigger ? 4 : 3;
+    model::TCompileSequence sequence = MakeDatabaseSequence(*database);
+    ExplorerAutoGrants(sequence, name, granteeKind, text.join(QLatin1Char('\n')));
+    if (!sequence.isEmpty())
+        runCompile(*database, sequence, QStringLiteral("Granting Privileges"));
+}
+
+void TInspectorForm::Duplicate1Click()
+{
+    const ExplorerNode* node = selectedNode();
+    const int type = node ? ExplorerActionRules::objectTypeOfImage(node->image) : -1;
+    if (type < 0)
+        return;
+    const QString name = ExplorerActionRules::nameOf(*node);
+    QString newName = name + QStringLiteral("_1");
+    if (!kito::KtInputQuery(QStringLiteral("Duplicate object [%1]").arg(name), QStringLiteral("New object name"), newName))
+        return;
+    const auto& duplicate = shellHooks().duplicateObject;
+    if (duplicate && duplicate(type, name, newName, CurrentDatabase()))
+        m_refresh->trigger();
+}
+
+} // namespace shell

@@ -1,0 +1,20 @@
+#pragma once
+// The two ways other windows open an object's editor through the explorer: by object type
+// (the Recent tab) and by a name as it stands in SQL text (the SQL editor's object links).
+// Editors register themselves through shellHooks(); an unregistered editor opens nothing.
+#include <QString>
+
+namespace model {
+class TjxDatabase;
+}
+
+namespace shell {
+
+// Type 0 domain (its dialog), 1 table, 2 view, 3 procedure, 4 trigger, 5 generator,
+// 6 exception, 7 UDF; any other type opens nothing.
+void OpenObjectEditor(const QString& name, model::TjxDatabase* database, int objectType);
+// Looks the name up in the database's name caches (a quoted name keeps its letter case) and
+// opens the editor of the first kind that holds it, with the "context" sound.
+bool OpenObjectByName(const QString& name, model::TjxDatabase* database);
+
+} // namespace shell

@@ -1,0 +1,387 @@
+// The explorer's object actions on a real database: drops through the compile sequence (and
+// a server's refusal shown), trigger activity, automatic grants, and the dialogs and editors
+// that Edit, New and object names open.
+#include "shell/ExplorerTreeModel.h"
+#include "shell/ShellHooks.h"
+#include "shell/ShellServices.h"
+#include "shell/AutoGrants.h"
+#include "shell/ui/DatabaseSequence.h"
+#include "shell/ui/ExplorerForm.h"
+#include "shell/ui/ObjectEditorOpening.h"
+
+#include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TMessageForm.h"
+#include "model/CatalogueRow.h"
+#include "model/CatalogueSession.h"
+#include "model/CompileNotifier.h"
+#include "model/MemoryPasswordStore.h"
+#include "model/Options.h"
+#include "model/TjxConstraintInfo.h"
+#include "model/TjxRegisteredDatabases.h"
+#include "model/ui/CompileDialog.h"
+#include "sql/SqlObjectScanner.h"
+
+#include "support/TempDatabase.h"
+
+#include <QAbstractProxyModel>
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace shell;
+using model::TjxDatabase;
+
+namespace {
+
+const char* const Schema = R"SQL(
+CREATE TABLE CUSTOMER (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30), CITY VARCHAR(20),
+  CONSTRAINT UQ_NAME UNIQUE (NAME), CONSTRAINT CK_CITY CHECK (CITY <> ''));
+CREATE TABLE SCRAP (A INTEGER);
+CREATE TABLE ORDERS (ID INTEGER, CUSTOMER_ID INTEGER);
+CREATE TABLE "Audit" (X INTEGER);
+CREATE VIEW V_ORDERS AS SELECT O.ID, C.NAME FROM ORDERS O JOIN CUSTOMER C ON C.ID = O.CUSTOMER_ID;
+SET TERM ^ ;
+CREATE PROCEDURE P_LOG (X INTEGER) AS BEGIN INSERT INTO "Audit" VALUES (:X); END^
+CREATE TRIGGER TR_ORDERS_AI FOR ORDERS ACTIVE AFTER INSERT AS
+BEGIN
+  UPDATE CUSTOMER SET CITY = 'x' WHERE ID = NEW.CUSTOMER_ID;
+  EXECUTE PROCEDURE P_LOG (NEW.ID);
+END^
+CREATE TRIGGER TR_OFF FOR ORDERS INACTIVE BEFORE UPDATE AS BEGIN END^
+SET TERM ; ^
+)SQL";
+
+// Answers every message box (Yes unless told), remembering its text.
+struct MessageCatcher {
+    QStringList texts;
+    int answer = kito::ModalResult::Yes;
+    kito::MessageBoxRunner previous;
+    MessageCatcher()
+    {
+        previous = kito::setMessageBoxRunner([this](kito::TMessageForm& form) {
+            QStringList parts;
+            for (QLabel* label : form.findChildren<QLabel*>())
+                parts << label->text();
+            texts << parts.join(QLatin1Char(' ')).trimmed();
+            return answer;
+        });
+    }
+    ~MessageCatcher() { kito::setMessageBoxRunner(previous); }
+};
+
+// The hooks and options one test changes, given back when it ends.
+struct Restore {
+    ShellHooks hooks = shellHooks();
+    model::Options options = model::GlobalOptions();
+    CompileDialogDriver driver = setCompileDialogDriver({});
+    Restore() { setCompileDialogDriver(driver); }
+    ~Restore()
+    {
+        shellHooks() = hooks;
+        model::GlobalOptions() = options;
+        setCompileDialogDriver(driver);
+        setCurrentDatabaseValue(nullptr);
+    }
+};
+
+struct Notice {
+    QString name;
+    int type;
+    int part;
+    bool operator==(const Notice&) const = default;
+};
+
+} // namespace
+
+class TestExplorerActions : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_home;
+    model::MemoryPasswordStore m_passwords;
+    std::unique_ptr<testsupport::TempDatabase> m_file;
+    std::unique_ptr<model::TjxRegisteredDatabases> m_databases;
+    std::unique_ptr<TInspectorForm> m_form;
+    TjxDatabase* m_database = nullptr;
+    QList<Notice> m_notices;
+    std::unique_ptr<Restore> m_restore;
+
+    ExplorerTreeModel& model() { return m_form->treeModel(); }
+
+    ExplorerNode* objectNode(int type, const QString& name)
+    {
+        ExplorerNode* group = model().GetGroupNode(m_database, type);
+        for (int i = 0; group && i < group->childCount(); ++i) {
+            if (group->child(i)->caption == name)
+                return group->child(i);
+        }
+        return nullptr;
+    }
+
+    ExplorerNode* tablePart(const QString& table, const QString& folder, const QString& name)
+    {
+        ExplorerNode* tableNode = objectNode(1, table);
+        for (int i = 0; tableNode && i < tableNode->childCount(); ++i) {
+            ExplorerNode* folderNode = tableNode->child(i);
+            if (folderNode->caption != folder)
+                continue;
+            for (int j = 0; j < folderNode->childCount(); ++j) {
+                if (folderNode->child(j)->caption == name)
+                    return folderNode->child(j);
+            }
+        }
+        return nullptr;
+    }
+
+    void select(ExplorerNode* node)
+    {
+        QVERIFY(node);
+        auto* proxy = static_cast<QAbstractProxyModel*>(m_form->objectsTree().model());
+        m_form->objectsTree().setCurrentIndex(proxy->mapFromSource(model().indexOf(node)));
+        QCOMPARE(m_form->selectedNode(), node);
+    }
+
+    void trigger(const char* actionName)
+    {
+        auto* action = m_form->findChild<QAction*>(QLatin1String(actionName));
+        QVERIFY(action);
+        QVERIFY2(action->isEnabled(), actionName);
+        action->trigger();
+    }
+
+    QVariantList readRows(const QString& sql, int columns)
+    {
+        QVariantList rows;
+        model::CatalogueSession* session = m_database->catalogueSession();
+        if (!session)
+            return rows;
+        session->read(sql, {}, [&](const model::CatalogueRow& row) {
+            QStringList values;
+            for (int i = 0; i < columns; ++i)
+                values << row.text(i).trimmed();
+            rows << values.join(QLatin1Char('|'));
+        });
+        return rows;
+    }
+
+    QStringList privilegesOf(const QString& user)
+    {
+        QStringList result;
+        for (const QVariant& row :
+             readRows(QStringLiteral("select rdb$privilege, rdb$relation_name from rdb$user_privileges where "
+                                     "rdb$user = '%1' order by 2, 1").arg(user), 2))
+            result << row.toString();
+        return result;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("ORVANDALE_HOME", m_home.path().toUtf8());
+        m_file = std::make_unique<testsupport::TempDatabase>(QString::fromUtf8(Schema));
+        QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
+    }
+
+    void init()
+    {
+        m_restore = std::make_unique<Restore>();
+        m_notices.clear();
+        shellHooks().notifyObjectChanged = [this](const QString& name, int type, int part) {
+            m_notices << Notice{name, type, part};
+        };
+        shellHooks().analyzeSQLObjects = &sql::AnalyzeSQLObjects;
+        m_databases = std::make_unique<model::TjxRegisteredDatabases>();
+        m_databases->setPasswordStore(&m_passwords);
+        auto database = std::make_unique<TjxDatabase>();
+        database->setId(1);
+        database->settings().alias = QStringLiteral("Shop");
+        database->settings().connectionString = m_file->path();
+        database->settings().userName = QStringLiteral("SYSDBA");
+        database->settings().showTableSubobjects = true;
+        database->setPassword(QStringLiteral("masterkey"));
+        m_database = &m_databases->Add(std::move(database));
+        m_form = std::make_unique<TInspectorForm>(*m_databases);
+        // As the program wires it: objects created or dropped by a compile reach the tree.
+        connect(&model::compileNotifier(), &model::CompileNotifier::objectRemoved, m_form.get(),
+                [this](TjxDatabase* database, const QString& name, int type) {
+                    model().DeleteObjectNode(name, type, database);
+                });
+        m_form->InitExplorer();
+        QVERIFY(m_form->ConnectDatabase(m_database));
+    }
+
+    void cleanup()
+    {
+        if (m_database && m_database->IsConnected())
+            m_form->DisconnectDatabase(m_database, true);
+        m_form.reset();
+        m_databases.reset();
+        m_restore.reset();
+    }
+
+    void droppingATableRemovesItAndItsNode();
+    void aServerRefusalOfADropIsShown();
+    void aUniqueConstraintIsNamedByItsKind();
+    void settingATriggerActiveFlipsItsFlag();
+    void autograntsReachTheUserPrivileges();
+    void autoGrantsOfAProcedureText();
+    void editNewAndNamesOpenWhatTheyShould();
+};
+
+void TestExplorerActions::droppingATableRemovesItAndItsNode()
+{
+    model::GlobalOptions().ConfirmObjectDrop = true;
+    model::GlobalOptions().ConfirmCompileSuccess = false;
+    MessageCatcher messages;
+    select(objectNode(1, QStringLiteral("SCRAP")));
+    trigger("aDropObject");
+    QCOMPARE(messages.texts, QStringList{QStringLiteral("Are you sure to drop table SCRAP?")});
+    QVERIFY(!objectNode(1, QStringLiteral("SCRAP")));
+    QVERIFY(!m_database->GetObjectList(model::TjxObjectType::Table).contains(QStringLiteral("SCRAP")));
+    QVERIFY(readRows(QStringLiteral("select rdb$relation_name from rdb$relations where rdb$relation_name = 'SCRAP'"), 1)
+                .isEmpty());
+    QCOMPARE(m_notices, QList<Notice>{(Notice{QStringLiteral("SCRAP"), 1, 15})});
+}
+
+void TestExplorerActions::aServerRefusalOfADropIsShown()
+{
+    model::GlobalOptions().ConfirmObjectDrop = false;
+    model::GlobalOptions().ConfirmCompileSuccess = false;
+    QString shownError;
+    setCompileDialogDriver([&](model::CompileDialog& dialog) {
+        shownError = dialog.errorView()->toPlainText();
+        dialog.rollbackAndClose();
+    });
+    MessageCatcher messages;
+    // The view V_ORDERS depends on CUSTOMER. The server refuses when the step runs or, as
+    // its dependency checks are deferred, at the commit: either way the user reads why.
+    select(objectNode(1, QStringLiteral("CUSTOMER")));
+    trigger("aDropObject");
+    const QString shown = shownError + messages.texts.join(QLatin1Char('\n'));
+    QVERIFY2(shown.contains(QStringLiteral("cannot delete")) && shown.contains(QStringLiteral("dependencies")),
+             qPrintable(shown));
+    QVERIFY(objectNode(1, QStringLiteral("CUSTOMER")));
+    QVERIFY(m_notices.isEmpty());
+}
+
+void TestExplorerActions::aUniqueConstraintIsNamedByItsKind()
+{
+    model::GlobalOptions().ConfirmObjectDrop = true;
+    model::GlobalOptions().ConfirmCompileSuccess = false;
+    MessageCatcher messages;
+    select(tablePart(QStringLiteral("CUSTOMER"), QStringLiteral("Constraints"), QStringLiteral("UQ_NAME")));
+    trigger("aDropObject");
+    QCOMPARE(messages.texts, QStringList{QStringLiteral("Are you sure to drop unique constraint UQ_NAME?")});
+    QVERIFY(!tablePart(QStringLiteral("CUSTOMER"), QStringLiteral("Constraints"), QStringLiteral("UQ_NAME")));
+    QVERIFY(tablePart(QStringLiteral("CUSTOMER"), QStringLiteral("Constraints"), QStringLiteral("CK_CITY")));
+    QVERIFY(readRows(QStringLiteral("select rdb$constraint_name from rdb$relation_constraints where "
+                                    "rdb$constraint_name = 'UQ_NAME'"), 1)
+                .isEmpty());
+    QCOMPARE(m_notices, QList<Notice>{(Notice{QStringLiteral("CUSTOMER"), 1, 30})});
+
+    messages.texts.clear();
+    messages.answer = kito::ModalResult::No;
+    select(tablePart(QStringLiteral("CUSTOMER"), QStringLiteral("Constraints"), QStringLiteral("CK_CITY")));
+    m_form->OperMenuPopup();
+    QCOMPARE(m_form->findChild<QAction*>(QStringLiteral("aDropObject"))->text(), QStringLiteral("Drop Object"));
+    trigger("aDropObject");
+    QCOMPARE(messages.texts, QStringList{QStringLiteral("Are you sure to drop check constraint CK_CITY?")});
+    QVERIFY(tablePart(QStringLiteral("CUSTOMER"), QStringLiteral("Constraints"), QStringLiteral("CK_CITY")));
+}
+
+void TestExplorerActions::settingATriggerActiveFlipsItsFlag()
+{
+    model::GlobalOptions().ConfirmCompileSuccess = false;
+    const QString flag = QStringLiteral("select rdb$trigger_inactive from rdb$triggers where rdb$trigger_name = 'TR_OFF'");
+    QCOMPARE(readRows(flag, 1), QVariantList{QStringLiteral("1")});
+    ExplorerNode* node = objectNode(4, QStringLiteral("TR_OFF"));
+    QVERIFY(node);
+    QCOMPARE(node->image, int(ExplorerImage::InactiveTrigger));
+    select(node);
+    m_form->OperMenuPopup();
+    auto* item = m_form->findChild<QAction*>(QStringLiteral("ActTriggerM"));
+    QVERIFY(item->isVisible());
+    QCOMPARE(item->text(), QStringLiteral("Set trigger active"));
+    item->trigger();
+    QCOMPARE(readRows(flag, 1), QVariantList{QStringLiteral("0")});
+    QCOMPARE(objectNode(4, QStringLiteral("TR_OFF"))->image, int(ExplorerImage::ActiveTrigger));
+    QCOMPARE(m_notices, QList<Notice>{(Notice{QStringLiteral("TR_OFF"), 4, 15})});
+}
+
+void TestExplorerActions::autograntsReachTheUserPrivileges()
+{
+    model::GlobalOptions().ConfirmCompileSuccess = false;
+    select(objectNode(4, QStringLiteral("TR_ORDERS_AI")));
+    QCOMPARE(CurrentDatabase(), m_database);
+    m_form->OperMenuPopup();
+    QVERIFY(m_form->findChild<QAction*>(QStringLiteral("AutograntsM"))->isVisible());
+    m_form->AutograntsMClick();
+    QCOMPARE(privilegesOf(QStringLiteral("TR_ORDERS_AI")),
+             (QStringList{QStringLiteral("U|CUSTOMER"), QStringLiteral("X|P_LOG")}));
+
+    // The view reads CUSTOMER through a JOIN.
+    select(objectNode(2, QStringLiteral("V_ORDERS")));
+    m_form->AutograntsMClick();
+    QCOMPARE(privilegesOf(QStringLiteral("V_ORDERS")),
+             (QStringList{QStringLiteral("R|CUSTOMER"), QStringLiteral("S|CUSTOMER"), QStringLiteral("R|ORDERS"),
+                          QStringLiteral("S|ORDERS")}));
+}
+
+void TestExplorerActions::autoGrantsOfAProcedureText()
+{
+    model::GlobalOptions().ConfirmCompileSuccess = false;
+    model::TCompileSequence sequence = MakeDatabaseSequence(*m_database);
+    AddAutoGrants(sequence, QStringLiteral("P_LOG"), 3,
+                  QStringLiteral("AS BEGIN INSERT INTO \"Audit\" VALUES (:X); INSERT INTO audit VALUES (1); END"),
+                  *m_database);
+    QCOMPARE(sequence.count(), 1);
+    QVERIFY(RunDatabaseSequence(sequence, QStringLiteral("Granting Privileges"), *m_database));
+    QCOMPARE(privilegesOf(QStringLiteral("P_LOG")), QStringList{QStringLiteral("I|Audit")});
+}
+
+void TestExplorerActions::editNewAndNamesOpenWhatTheyShould()
+{
+    QStringList opened;
+    shellHooks().openObjectEditor = [&](int type, const QString& name, TjxDatabase* database) {
+        QCOMPARE(database, m_database);
+        opened << QStringLiteral("%1:%2").arg(type).arg(name);
+    };
+    shellHooks().tableSubobjectDialog = [&](TableSubobjectKind kind, const QString& table, const QString& name,
+                                            const model::TjxConstraintInfo* constraint, TjxDatabase*) {
+        opened << QStringLiteral("part %1 %2.%3 %4")
+                      .arg(int(kind))
+                      .arg(table, name)
+                      .arg(constraint ? constraint->checkSource : QStringLiteral("-"));
+    };
+    shellHooks().newTableTrigger = [&](int type, const QString& table, TjxDatabase*) {
+        opened << QStringLiteral("trigger %1 %2").arg(type).arg(table);
+    };
+
+    select(tablePart(QStringLiteral("CUSTOMER"), QStringLiteral("Constraints"), QStringLiteral("CK_CITY")));
+    trigger("aEditObject");
+    select(tablePart(QStringLiteral("ORDERS"), QStringLiteral("Triggers"), QStringLiteral("After Update")));
+    QVERIFY(!m_form->findChild<QAction*>(QStringLiteral("aEditObject"))->isEnabled());
+    trigger("aNewObject");
+    // A double click on a folder opens nothing; on a view it edits.
+    emit m_form->objectsTree().doubleClicked(m_form->objectsTree().currentIndex());
+    select(objectNode(2, QStringLiteral("V_ORDERS")));
+    emit m_form->objectsTree().doubleClicked(m_form->objectsTree().currentIndex());
+    // Enter edits below group level and passes on a group; Ctrl+Alt+P reaches the procedures.
+    select(objectNode(1, QStringLiteral("ORDERS")));
+    QTest::keyClick(&m_form->objectsTree(), Qt::Key_Return);
+    m_form->JumpToGroup(3);
+    QCOMPARE(m_form->selectedNode(), model().GetGroupNode(m_database, 3));
+    QTest::keyClick(&m_form->objectsTree(), Qt::Key_Return);
+
+    QVERIFY(OpenObjectByName(QStringLiteral("\"Audit\""), m_database));
+    QVERIFY(OpenObjectByName(QStringLiteral("p_log"), m_database));
+    QVERIFY(!OpenObjectByName(QStringLiteral("audit"), m_database));
+    QVERIFY(!OpenObjectByName(QStringLiteral("P_LOG"), nullptr));
+    QCOMPARE(opened, (QStringList{QStringLiteral("part 2 CUSTOMER.CK_CITY CHECK (CITY <> '')"),
+                                  QStringLiteral("trigger 4 ORDERS"), QStringLiteral("2:V_ORDERS"), QStringLiteral("1:ORDERS"),
+                                  QStringLiteral("1:Audit"), QStringLiteral("3:P_LOG")}));
+}
+
+QTEST_MAIN(TestExplorerActions)
+#include "tst_exploreractions.moc"
