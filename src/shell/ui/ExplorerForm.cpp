@@ -62,6 +62,7 @@ TInspectorForm::TInspectorForm(model::TjxRegisteredDatabases& databases, QWidget
 
     m_model->onProgress = [this](const QString& text) { showProgress(text); };
     createActions();
+    createDatabaseNodes();
     connect(m_objectsTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { selectionChanged(); });
     connect(m_objectsTree, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -175,6 +176,7 @@ void TInspectorForm::InitExplorer()
         setWindowTitle(QStringLiteral("DB Explorer"));
         show();
     }
+    m_model->setShowSystemNodes(model::GlobalOptions().SeparateSystemObjects);
     m_databases.UpdateServerList(&ExplorerTreeModel::serverNameOf);
     if (model::GlobalOptions().ShowServers)
         m_model->ShowServerNodes(m_databases);
