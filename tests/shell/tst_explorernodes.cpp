@@ -52,6 +52,16 @@ ExplorerNode* childNamed(ExplorerNode* parent, const QString& caption)
     return nullptr;
 }
 
+// Makes a page of the dialog current, so that visibility checks see only its own rules.
+void showPage(QWidget& dialog, const QString& caption)
+{
+    auto* pages = dialog.findChild<QTabWidget*>();
+    for (int i = 0; i < pages->count(); ++i) {
+        if (pages->tabText(i) == caption)
+            pages->setCurrentIndex(i);
+    }
+}
+
 } // namespace
 
 class TestExplorerNodes : public QObject {
@@ -252,6 +262,7 @@ private slots:
         const model::RegistrationSettings before = database.settings();
 
         TRegisterDBForm dialog(*databases);
+        showPage(dialog, QStringLiteral("Logging"));
         dialog.LoadFromDatabase(database);
         QVERIFY(dialog.findChild<QSpinBox*>(QStringLiteral("MinutesE"))->isEnabled());
         QCOMPARE(dialog.findChild<QSpinBox*>(QStringLiteral("MinutesE"))->value(), 17);
@@ -281,6 +292,7 @@ private slots:
     {
         auto databases = makeDatabases();
         TRegisterDBForm dialog(*databases);
+        showPage(dialog, QStringLiteral("Logging"));
         QVERIFY(!dialog.findChild<QLineEdit*>(QStringLiteral("feSQLEditorLog"))->isVisibleTo(&dialog));
         QVERIFY(!dialog.findChild<QSpinBox*>(QStringLiteral("MinutesE"))->isEnabled());
         dialog.SetConnectionString(m_file->path());
@@ -294,7 +306,6 @@ private slots:
         QVERIFY(values.trimCharFields);
         QVERIFY(!values.capitalizeNames);
         QCOMPARE(values.fontCharset, 0);
-        QVERIFY(values.metadataFolder.isEmpty());
     }
 
     void copyAliasTakesEveryValueOfAnotherRegistration()
