@@ -39,12 +39,16 @@ int main(int argc, char* argv[])
 
     shell::TInspectorForm form(databases);
     form.InitExplorer();
+    QElapsedTimer firstTimer;
+    firstTimer.start();
     // The first connection of a process also starts the engine and reads the file from disk;
     // bench/metadata discards its first load for the same reason, so this one does too.
     if (!form.ConnectDatabase(&database) || !form.DisconnectDatabase(&database, true)) {
         std::fprintf(stderr, "connecting failed\n");
         return 1;
     }
+    std::printf("explorer: %lld ms for the first connection (engine start and cold file included)\n",
+                static_cast<long long>(firstTimer.elapsed()));
     const int runs = qMax(1, parser.value(QStringLiteral("runs")).toInt());
     qint64 best = -1;
     int objects = 0;
