@@ -63,6 +63,7 @@ TInspectorForm::TInspectorForm(model::TjxRegisteredDatabases& databases, QWidget
     m_model->onProgress = [this](const QString& text) { showProgress(text); };
     createActions();
     createDatabaseNodes();
+    createAssistant();
     connect(m_objectsTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { selectionChanged(); });
     connect(m_objectsTree, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -213,6 +214,7 @@ void TInspectorForm::LoadLayout(const QByteArray& section)
     m_toolbar->setVisible(m_layout.toolbarVisible != 0);
     if (m_layout.pageMode == 0 && m_layout.activePage < m_pages->count())
         m_pages->setCurrentIndex(m_layout.activePage);
+    applyAssistantLayout();
 }
 
 QByteArray TInspectorForm::SaveLayout() const

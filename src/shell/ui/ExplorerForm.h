@@ -2,6 +2,7 @@
 // The "DB Explorer" tool window: the registered databases grouped (optionally) by server, and
 // their objects, loaded when a database connects. It drives connection, registration and
 // unregistration; the tree itself is ExplorerTreeModel. One per program, UI thread only.
+#include "shell/AssistantColumns.h"
 #include "shell/ExplorerLayout.h"
 
 #include <QStringList>
@@ -11,7 +12,9 @@
 
 class QAction;
 class QLabel;
+class QSplitter;
 class QTabWidget;
+class QTimer;
 class QToolBar;
 class QTreeView;
 
@@ -22,6 +25,7 @@ class TjxRegisteredDatabases;
 
 namespace shell {
 
+class ExplorerAssistantPane;
 class ExplorerTreeModel;
 class ExplorerViewModel;
 struct ExplorerNode;
@@ -102,6 +106,34 @@ private:
     RegisterDialog m_registerDialog;
     ExplorerLayout m_layout;
     bool m_disconnectedHidden = false;
+
+    // SQL Assistant
+public:
+    ExplorerAssistantPane& assistantPane() { return *m_assistant; }
+    QAction& toggleAssistantAction() { return *m_toggleAssistant; }
+    QTimer& changeTimer() { return *m_changeTimer; }
+    // Refreshes the pane for the selection of the Databases tree (the change timer's work).
+    void ChangeTimerTimer();
+    void ShowDatabasesList(const ExplorerNode& node);
+    void FillSQLAssistant(const ExplorerNode& node);
+    void SetAssistantColumns(int key);
+    // The selected list item: connects or disconnects a database, opens an object's editor.
+    void ColumnsLDblClick();
+    void DropSelectedObjects1Click();
+    // aToggleSQLA; showing the pane refreshes it at once.
+    void setAssistantVisible(bool visible);
+
+private:
+    void createAssistant();
+    void applyAssistantLayout();
+    void assistantPageChanged(int page);
+    void showObjectText(const ExplorerNode& node, AssistantColumns::View view);
+    ExplorerNode* assistantSelection() const;
+
+    ExplorerAssistantPane* m_assistant = nullptr;
+    QSplitter* m_assistantSplitter = nullptr;
+    QTimer* m_changeTimer = nullptr;
+    QAction* m_toggleAssistant = nullptr;
 };
 
 } // namespace shell

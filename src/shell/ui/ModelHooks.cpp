@@ -1,17 +1,15 @@
 #include "ModelHooks.h"
 
+#include "DatabaseSequence.h"
 #include "ExplorerHooks.h"
 #include "ExplorerForm.h"
 
 #include "kito/FileTypeRegistration.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/CompileNotifier.h"
-#include "model/DatabaseCompileHost.h"
 #include "model/Options.h"
-#include "model/Quoting.h"
 #include "model/TaggedStream.h"
 #include "model/TjxRegisteredDatabases.h"
-#include "model/ui/RunCompileSequence.h"
 #include "shell/ExplorerTreeModel.h"
 #include "shell/FieldDuplication.h"
 #include "shell/Globals.h"
@@ -30,44 +28,20 @@ void warn(const QString& text)
     kito::KtMessageDlg(text, kito::MsgDlgType::Warning, kito::MsgDlgBtn::OK, 0);
 }
 
-QStringList transactionParameters(const QString& option)
-{
-    QStringList lines;
-    for (const QString& line : option.split(QLatin1Char('\n'))) {
-        if (!line.trimmed().isEmpty())
-            lines << line.trimmed();
-    }
-    return lines.isEmpty() ? model::CompileRunner::defaultTransactionParameters() : lines;
-}
-
 // The shell's own step lists (duplicating a column) go through the compile dialog like every
 // editor's: one transaction, the dialog when confirmation is on or a step fails, the DDL log
 // and the caches after the commit.
 bool runStepsInCompileDialog(model::TjxDatabase& database, const std::vector<DuplicateFieldStep>& steps,
                              const QString& caption)
 {
-    model::DatabaseConnection* connection = ConnectionOf(&database);
-    fb::Attachment* attachment = connection ? connection->mainAttachment() : nullptr;
-    if (!attachment || !attachment->isAttached())
-        return false;
-    const bool quoteReserved = database.settings().quoteReservedWords;
-    model::TCompileSequence sequence(
-        [quoteReserved](const QString& name) { return model::QuoteIdentifier(name, quoteReserved); });
+    model::TCompileSequence sequence = MakeDatabaseSequence(database);
     for (const DuplicateFieldStep& step : steps) {
         if (step.kind == DuplicateFieldStep::Kind::Duplicate)
             sequence.AddDuplicate(step.name, step.text);
         else
             sequence.AddQuery(step.name, step.text);
     }
-    const model::Options& options = model::GlobalOptions();
-    model::DatabaseCompileHost host(database);
-    model::CompileTarget target;
-    target.attachment = attachment;
-    target.transactionParameters = transactionParameters(options.MetadataTPB);
-    target.host = &host;
-    target.parent = QApplication::activeWindow();
-    target.report = [](const QString& text) { kito::ShowErrorMsg(text); };
-    return model::RunCompileSequence(sequence, caption, options.ConfirmCompileSuccess, {}, target);
+    return RunDatabaseSequence(sequence, caption, database);
 }
 
 // The explorer's nodes follow what a committed compile created or removed.

@@ -1,0 +1,52 @@
+#include "DatabaseSequence.h"
+
+#include "kito/ui/MessageBoxes.h"
+#include "model/DatabaseCompileHost.h"
+#include "model/Options.h"
+#include "model/Quoting.h"
+#include "model/TjxDatabase.h"
+#include "model/ui/RunCompileSequence.h"
+
+#include <QApplication>
+
+namespace shell {
+
+namespace {
+
+QStringList transactionParameters(const QString& option)
+{
+    QStringList lines;
+    for (const QString& line : option.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    }
+    return lines.isEmpty() ? model::CompileRunner::defaultTransactionParameters() : lines;
+}
+
+} // namespace
+
+model::TCompileSequence MakeDatabaseSequence(const model::TjxDatabase& database)
+{
+    const bool quoteReserved = database.settings().quoteReservedWords;
+    return model::TCompileSequence(
+        [quoteReserved](const QString& name) { return model::QuoteIdentifier(name, quoteReserved); });
+}
+
+bool RunDatabaseSequence(model::TCompileSequence& sequence, const QString& caption, model::TjxDatabase& database,
+                         QWidget* parent)
+{
+    fb::Attachment* attachment = database.IsConnected() ? database.connection().mainAttachment() : nullptr;
+    if (!attachment || !attachment->isAttached())
+        return false;
+    const model::Options& options = model::GlobalOptions();
+    model::DatabaseCompileHost host(database);
+    model::CompileTarget target;
+    target.attachment = attachment;
+    target.transactionParameters = transactionParameters(options.MetadataTPB);
+    target.host = &host;
+    target.parent = parent ? parent : QApplication::activeWindow();
+    target.report = [](const QString& text) { kito::ShowErrorMsg(text); };
+    return model::RunCompileSequence(sequence, caption, options.ConfirmCompileSuccess, {}, target);
+}
+
+} // namespace shell
