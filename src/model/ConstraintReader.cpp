@@ -45,12 +45,16 @@ bool ConstraintReader::LoadUniqueConstraints(TjxConstraintsList& list, const QSt
     return loadKeys(list, table, ConstraintKind::Unique);
 }
 
+// The per-table reads start from the constraints through left joins, which fix the join
+// order: the optimiser, without statistics on system indices, would otherwise scan every index
+// segment or check constraint of the database for each table.
 bool ConstraintReader::loadKeys(TjxConstraintsList& list, const QString& table, ConstraintKind kind)
 {
     const QString sql =
         QStringLiteral("select rc.rdb$constraint_name, rc.rdb$relation_name, i.rdb$field_name, i.rdb$field_position "
-                       "from rdb$relation_constraints rc, rdb$index_segments i "
-                       "where (i.rdb$index_name = rc.rdb$index_name) and (rc.rdb$constraint_type = '%1')%2 "
+                       "from rdb$relation_constraints rc "
+                       "left join rdb$index_segments i on i.rdb$index_name = rc.rdb$index_name "
+                       "where (rc.rdb$constraint_type = '%1')%2 "
                        "order by rc.rdb$relation_name, rc.rdb$constraint_name, i.rdb$field_position")
             .arg(kind == ConstraintKind::PrimaryKey ? QStringLiteral("PRIMARY KEY") : QStringLiteral("UNIQUE"),
                  tableCondition(table, QStringLiteral("rc.rdb$relation_name")));
@@ -72,12 +76,15 @@ bool ConstraintReader::LoadForeignKeys(TjxConstraintsList& list, const QString& 
     const QString sql =
         QStringLiteral("select A.RDB$RELATION_NAME, A.RDB$CONSTRAINT_NAME, B.RDB$UPDATE_RULE, B.RDB$DELETE_RULE, "
                        "C.RDB$RELATION_NAME as FK_Table, D.RDB$FIELD_NAME as FK_Field, E.RDB$FIELD_NAME as OnField "
-                       "from RDB$REF_CONSTRAINTS B, RDB$RELATION_CONSTRAINTS A, RDB$RELATION_CONSTRAINTS C, "
-                       "RDB$INDEX_SEGMENTS D, RDB$INDEX_SEGMENTS E "
-                       "where (A.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY') and "
-                       "(A.RDB$CONSTRAINT_NAME = B.RDB$CONSTRAINT_NAME) and "
-                       "(B.RDB$CONST_NAME_UQ = C.RDB$CONSTRAINT_NAME) and (C.RDB$INDEX_NAME = D.RDB$INDEX_NAME) and "
-                       "(A.RDB$INDEX_NAME = E.RDB$INDEX_NAME) and (D.RDB$FIELD_POSITION = E.RDB$FIELD_POSITION)%1 "
+                       "from RDB$RELATION_CONSTRAINTS A "
+                       "left join RDB$REF_CONSTRAINTS B on A.RDB$CONSTRAINT_NAME = B.RDB$CONSTRAINT_NAME "
+                       "left join RDB$RELATION_CONSTRAINTS C on B.RDB$CONST_NAME_UQ = C.RDB$CONSTRAINT_NAME "
+                       "left join RDB$INDEX_SEGMENTS E on A.RDB$INDEX_NAME = E.RDB$INDEX_NAME "
+                       "left join RDB$INDEX_SEGMENTS D on (C.RDB$INDEX_NAME = D.RDB$INDEX_NAME) and "
+                       "(D.RDB$FIELD_POSITION = E.RDB$FIELD_POSITION) "
+                       "where (A.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY') and (B.RDB$CONSTRAINT_NAME is not null) and "
+                       "(C.RDB$CONSTRAINT_NAME is not null) and (D.RDB$INDEX_NAME is not null) and "
+                       "(E.RDB$INDEX_NAME is not null)%1 "
                        "order by A.RDB$RELATION_NAME, A.RDB$CONSTRAINT_NAME, E.RDB$FIELD_POSITION")
             .arg(tableCondition(table, QStringLiteral("A.RDB$RELATION_NAME")));
     const int firstNew = list.count();
@@ -96,10 +103,11 @@ bool ConstraintReader::LoadForeignKeys(TjxConstraintsList& list, const QString& 
 bool ConstraintReader::LoadCheckConstraints(TjxConstraintsList& list, const QString& table)
 {
     const QString sql = QStringLiteral("select A.RDB$CONSTRAINT_NAME, A.RDB$RELATION_NAME, C.RDB$TRIGGER_SOURCE "
-                                       "from RDB$RELATION_CONSTRAINTS A, RDB$CHECK_CONSTRAINTS B, RDB$TRIGGERS C "
-                                       "where (A.RDB$CONSTRAINT_TYPE = 'CHECK') and "
-                                       "(A.RDB$CONSTRAINT_NAME = B.RDB$CONSTRAINT_NAME) and "
-                                       "(B.RDB$TRIGGER_NAME = C.RDB$TRIGGER_NAME) and (C.RDB$TRIGGER_TYPE = 1)%1 "
+                                       "from RDB$RELATION_CONSTRAINTS A "
+                                       "left join RDB$CHECK_CONSTRAINTS B on A.RDB$CONSTRAINT_NAME = B.RDB$CONSTRAINT_NAME "
+                                       "left join RDB$TRIGGERS C on (B.RDB$TRIGGER_NAME = C.RDB$TRIGGER_NAME) and "
+                                       "(C.RDB$TRIGGER_TYPE = 1) "
+                                       "where (A.RDB$CONSTRAINT_TYPE = 'CHECK') and (C.RDB$TRIGGER_NAME is not null)%1 "
                                        "order by A.RDB$RELATION_NAME, A.RDB$CONSTRAINT_NAME")
                             .arg(tableCondition(table, QStringLiteral("A.RDB$RELATION_NAME")));
     return m_session.read(sql, tableParameter(table), [&](const CatalogueRow& row) {

@@ -56,6 +56,19 @@ void TjxRegisteredDatabases::Unregister(TjxDatabase* database)
     m_databases.erase(m_databases.begin() + index);
 }
 
+bool TjxRegisteredDatabases::MoveBefore(const TjxDatabase* database, const TjxDatabase* target)
+{
+    const int from = IndexOf(database);
+    const int before = target ? IndexOf(target) : Count();
+    if (from < 0 || before < 0 || database == target)
+        return false;
+    std::unique_ptr<TjxDatabase> moved = std::move(m_databases[size_t(from)]);
+    m_databases.erase(m_databases.begin() + from);
+    const int to = from < before ? before - 1 : before;
+    m_databases.insert(m_databases.begin() + to, std::move(moved));
+    return true;
+}
+
 void TjxRegisteredDatabases::Clear()
 {
     m_databases.clear();

@@ -35,6 +35,9 @@ public:
     // Removes and frees a registration, and forgets its remembered password.
     void Unregister(TjxDatabase* database);
     void Clear();
+    // Moves a registration in front of another (to the end for a null target); false when
+    // either is not registered here.
+    bool MoveBefore(const TjxDatabase* database, const TjxDatabase* target);
 
     // Not owned; may be null, and then no password is remembered.
     void setPasswordStore(PasswordStore* store);

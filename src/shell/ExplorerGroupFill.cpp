@@ -41,7 +41,9 @@ void ExplorerTreeModel::FillGroup(ExplorerNode& group, TjxDatabase* database, in
     const model::TjxObjectsList& list = database->metadataCache().objects(model::TjxObjectType(objectType));
     const bool withSubobjects = objectType == int(model::TjxObjectType::Table)
                                 && database->settings().showTableSubobjects;
+    ExplorerNode* systemFolder = systemChild(database, objectType);
     std::vector<std::unique_ptr<ExplorerNode>> nodes;
+    std::vector<std::unique_ptr<ExplorerNode>> systemNodes;
     nodes.reserve(size_t(list.count()));
     const QString progress = QStringLiteral("Loading %1... (%2)").arg(group.caption.toLower());
     for (int i = 0; i < list.count(); ++i) {
@@ -52,20 +54,29 @@ void ExplorerTreeModel::FillGroup(ExplorerNode& group, TjxDatabase* database, in
         auto node = makeObjectNode(list.name(i), record.description, image, database);
         // Inactive triggers keep the trigger kind, so that they open as triggers.
         node->record->kind = group.image;
-        node->parent = &group;
-        if (withSubobjects)
+        const bool underSystem = systemFolder && record.system;
+        node->parent = underSystem ? systemFolder : &group;
+        if (withSubobjects && !underSystem)
             addTableSubobjects(*node, database);
-        nodes.push_back(std::move(node));
+        (underSystem ? systemNodes : nodes).push_back(std::move(node));
         if (onProgress && ++m_loadedCount % ProgressStep == 0)
             onProgress(progress.arg(i));
     }
+    appendNodes(group, std::move(nodes));
+    if (systemFolder)
+        appendNodes(*systemFolder, std::move(systemNodes));
+}
+
+void ExplorerTreeModel::appendNodes(ExplorerNode& parent, std::vector<std::unique_ptr<ExplorerNode>> nodes)
+{
     if (nodes.empty())
         return;
-    beginInsertRows(indexOf(&group), group.childCount(), group.childCount() + int(nodes.size()) - 1);
+    beginInsertRows(indexOf(&parent), parent.childCount(), parent.childCount() + int(nodes.size()) - 1);
+    parent.children.reserve(parent.children.size() + nodes.size());
     for (auto& node : nodes)
-        group.children.push_back(std::move(node));
+        parent.children.push_back(std::move(node));
     endInsertRows();
-    changed(&group);
+    changed(&parent);
 }
 
 void ExplorerTreeModel::addTableSubobjects(ExplorerNode& table, TjxDatabase* database)

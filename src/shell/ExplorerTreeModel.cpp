@@ -57,6 +57,8 @@ QVariant ExplorerTreeModel::data(const QModelIndex& index, int role) const
         return node->image;
     case KindRole:
         return kind;
+    case RedRole:
+        return isDrawnRed(*node);
     case BoldRole:
         return (kind == TExplorerObject::DatabaseKind && node->image == ExplorerImage::ConnectedDatabase)
                || ((kind == TExplorerObject::GroupKind || node->image == ExplorerImage::Folder)
@@ -105,6 +107,12 @@ QStringList ExplorerTreeModel::groupCaptions()
             QStringLiteral("Exceptions"), QStringLiteral("UDFs"),       QStringLiteral("Roles")};
 }
 
+void ExplorerTreeModel::setGroupCaptions(const QStringList& captions)
+{
+    if (captions.size() == model::ObjectTypeCount)
+        m_groupCaptions = captions;
+}
+
 void ExplorerTreeModel::insertNode(ExplorerNode& parent, int position, std::unique_ptr<ExplorerNode> node)
 {
     if (position < 0 || position > parent.childCount())
@@ -139,6 +147,25 @@ void ExplorerTreeModel::changed(ExplorerNode* node)
 {
     const QModelIndex index = indexOf(node);
     emit dataChanged(index, index);
+}
+
+bool ExplorerTreeModel::MoveNodeBefore(ExplorerNode* node, ExplorerNode* target)
+{
+    if (!node || !target || node == target || !node->parent || node->parent != target->parent)
+        return false;
+    ExplorerNode* parent = node->parent;
+    const int from = node->row();
+    const int to = target->row();
+    if (from + 1 == to)
+        return false;
+    const QModelIndex parentIndex = indexOf(parent);
+    if (!beginMoveRows(parentIndex, from, from, parentIndex, to))
+        return false;
+    std::unique_ptr<ExplorerNode> moved = std::move(parent->children[size_t(from)]);
+    parent->children.erase(parent->children.begin() + from);
+    parent->children.insert(parent->children.begin() + (from < to ? to - 1 : to), std::move(moved));
+    endMoveRows();
+    return true;
 }
 
 ExplorerNode* ExplorerTreeModel::FindServerNode(const QString& serverName) const
@@ -256,7 +283,7 @@ void ExplorerTreeModel::AddGroupNode(TjxDatabase* database, int objectType)
     if (!databaseNode || objectType < 0 || objectType >= model::ObjectTypeCount)
         return;
     auto node = std::make_unique<ExplorerNode>();
-    node->caption = groupCaptions().at(objectType);
+    node->caption = groupCaption(objectType);
     node->image = model::ObjectTypeToImageIndex(objectType);
     node->record = TExplorerObject{{}, {}, TExplorerObject::GroupKind, database, 0};
     insertNode(*databaseNode, -1, std::move(node));
@@ -272,6 +299,8 @@ void ExplorerTreeModel::BuildDatabaseNode(TjxDatabase* database)
         if (!GetGroupNode(database, type))
             AddGroupNode(database, type);
     }
+    if (m_showSystemNodes)
+        GetSystemNode(database);
     for (int type = 0; type < model::ObjectTypeCount; ++type)
         ReloadGroup(type, database);
     model::MetadataCache& cache = database->metadataCache();
@@ -294,6 +323,8 @@ void ExplorerTreeModel::ReloadGroup(int objectType, TjxDatabase* database)
     if (!group || !database->IsConnected())
         return;
     removeChildren(*group);
+    if (ExplorerNode* systemFolder = systemChild(database, objectType))
+        removeChildren(*systemFolder);
     database->LoadObjects(model::TjxObjectType(objectType));
     FillGroup(*group, database, objectType);
 }

@@ -6,6 +6,7 @@
 #include "ExplorerNode.h"
 
 #include <QAbstractItemModel>
+#include <QMimeData>
 #include <QStringList>
 #include <functional>
 
@@ -18,7 +19,7 @@ namespace shell {
 class ExplorerTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    enum Role { ImageRole = Qt::UserRole + 1, BoldRole, CountRole, KindRole };
+    enum Role { ImageRole = Qt::UserRole + 1, BoldRole, CountRole, KindRole, RedRole };
 
     explicit ExplorerTreeModel(QObject* parent = nullptr);
     ~ExplorerTreeModel() override;
@@ -29,14 +30,30 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
+    // Re-ordering by drag and drop: a node dropped onto a sibling moves in front of it. The drop
+    // is a copy action to the view, so that the view never removes the dragged rows itself.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDropActions() const override;
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                         const QModelIndex& parent) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+    // After a database node moved in front of another: the registrations follow.
+    std::function<void(model::TjxDatabase* moved, model::TjxDatabase* before)> onDatabaseMoved;
+
     ExplorerNode* nodeOf(const QModelIndex& index) const;
     QModelIndex indexOf(const ExplorerNode* node) const;
     ExplorerNode& root() { return m_root; }
 
     // Server names of connection strings: "(Local)" for a local path, else the host.
     static QString serverNameOf(const QString& connectionString);
-    // Captions of the nine groups, in object type order.
+    // Built-in captions of the nine groups, in object type order.
     static QStringList groupCaptions();
+    // The captions new group nodes get; the window hands in its localised texts.
+    QString groupCaption(int objectType) const { return m_groupCaptions.value(objectType); }
+    void setGroupCaptions(const QStringList& captions);
 
     bool serversShown() const { return m_serversShown; }
     ExplorerLevels levels() const { return ExplorerLevels::of(m_serversShown); }
@@ -46,6 +63,23 @@ public:
     ExplorerNode* FindServerNode(const QString& serverName) const;
     ExplorerNode* FindDatabaseNode(const model::TjxDatabase* database) const;
     ExplorerNode* GetGroupNode(const model::TjxDatabase* database, int objectType) const;
+
+    // System domains, tables and triggers go under a "System objects" node, the database
+    // node's tenth child, while this is on (the SeparateSystemObjects option).
+    bool showSystemNodes() const { return m_showSystemNodes; }
+    void setShowSystemNodes(bool show) { m_showSystemNodes = show; }
+    // Null when the database is not connected; made (with its three folders) when missing.
+    ExplorerNode* GetSystemNode(model::TjxDatabase* database);
+    // The system node when present, never made.
+    ExplorerNode* FindSystemNode(const model::TjxDatabase* database) const;
+    // After the option changed: drops the system nodes and builds every connected database again.
+    void RebuildSystemNodes(model::TjxRegisteredDatabases& databases, bool show);
+    // Domains and tables at object level whose name begins with "RDB$" are drawn red.
+    bool isDrawnRed(const ExplorerNode& node) const;
+
+    // Moves a node in front of a sibling (same parent); false when they are no siblings or the
+    // node already stands right before the target.
+    bool MoveNodeBefore(ExplorerNode* node, ExplorerNode* target);
 
     // Adds a node (image from the connection state) under the database's server when servers
     // are shown (making the server node when new), else at the root before `position`.
@@ -82,6 +116,7 @@ public:
 private:
     void insertNode(ExplorerNode& parent, int position, std::unique_ptr<ExplorerNode> node);
     void removeChildren(ExplorerNode& parent);
+    void appendNodes(ExplorerNode& parent, std::vector<std::unique_ptr<ExplorerNode>> nodes);
     void removeNode(ExplorerNode* node);
     void changed(ExplorerNode* node);
     std::unique_ptr<ExplorerNode> makeObjectNode(const QString& name, const QString& description, int image,
@@ -89,8 +124,14 @@ private:
     void addTableSubobjects(ExplorerNode& table, model::TjxDatabase* database);
     void rebuildDatabases(model::TjxRegisteredDatabases& databases);
 
+    ExplorerNode* draggedNode(const QMimeData* data) const;
+    bool contains(const ExplorerNode* node) const;
+    ExplorerNode* systemChild(model::TjxDatabase* database, int objectType);
+
     ExplorerNode m_root;
+    QStringList m_groupCaptions = groupCaptions();
     bool m_serversShown = false;
+    bool m_showSystemNodes = false;
     int m_loadedCount = 0;
 };
 

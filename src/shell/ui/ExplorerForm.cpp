@@ -65,6 +65,7 @@ TInspectorForm::TInspectorForm(model::TjxRegisteredDatabases& databases, QWidget
     m_model->onProgress = [this](const QString& text) { showProgress(text); };
     createActions();
     createObjectActions();
+    createDatabaseNodes();
     createAssistant();
     connect(m_objectsTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { selectionChanged(); });
@@ -179,6 +180,7 @@ void TInspectorForm::InitExplorer()
         setWindowTitle(QStringLiteral("DB Explorer"));
         show();
     }
+    m_model->setShowSystemNodes(model::GlobalOptions().SeparateSystemObjects);
     m_databases.UpdateServerList(&ExplorerTreeModel::serverNameOf);
     if (model::GlobalOptions().ShowServers)
         m_model->ShowServerNodes(m_databases);

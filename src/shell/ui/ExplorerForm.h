@@ -96,7 +96,19 @@ public:
     // The group of that object type (0-8) of the selection's database becomes the top item.
     void JumpToGroup(int objectType);
 
+    // Database nodes: system objects, re-ordering, dropped files, localised texts
+    // Texts of the window from the message file; built-in texts where it has none.
+    void LocalizeExplorer();
+    // After the SeparateSystemObjects option changed.
+    void RebuildSystemNodes();
+    // A database file dropped onto the explorer: connects its registration, or registers it.
+    // False for a file that is not a database file by its extension.
+    bool DropDatabaseFile(const QString& file);
+
 private:
+    void createDatabaseNodes();
+    void moveRegistration(model::TjxDatabase* moved, model::TjxDatabase* before);
+
     void createActions();
     void updateActions();
     void selectionChanged();

@@ -4,6 +4,7 @@
 #include "shell/TExplorerObject.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QFont>
 #include <QStyle>
 
@@ -40,6 +41,8 @@ QVariant ExplorerViewModel::data(const QModelIndex& index, int role) const
         return font;
     }
     case Qt::ForegroundRole:
+        if (QIdentityProxyModel::data(index, ExplorerTreeModel::RedRole).toBool())
+            return QColor(Qt::red);
         if (QIdentityProxyModel::data(index, ExplorerTreeModel::ImageRole).toInt() == ExplorerImage::InactiveTrigger)
             return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
         return {};

@@ -19,10 +19,12 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace shell {
 
@@ -67,7 +69,15 @@ TRegisterDBForm::TRegisterDBForm(model::TjxRegisteredDatabases& databases, QWidg
     auto* pages = new QTabWidget(this);
     buildGeneralPage(*pages);
     buildAdditionalPage(*pages);
+    buildSaveOptionsPage(*pages);
+    buildLoggingPage(*pages);
+    buildDataOptionsPage(*pages);
     layout->addWidget(pages);
+    // The dialog's own defaults for a new registration.
+    model::RegistrationSettings defaults;
+    defaults.capitalizeNames = false;
+    defaults.fontCharset = 0;
+    showValues(defaults);
 
     auto* buttons = new QDialogButtonBox(this);
     m_register = buttons->addButton(QStringLiteral("Re&gister"), QDialogButtonBox::AcceptRole);
@@ -76,6 +86,20 @@ TRegisterDBForm::TRegisterDBForm(model::TjxRegisteredDatabases& databases, QWidg
     m_test = buttons->addButton(QStringLiteral("&Test Connect"), QDialogButtonBox::ActionRole);
     m_test->setObjectName(QStringLiteral("TestConnectB"));
     connect(m_test, &QPushButton::clicked, this, [this] { TestConnect(); });
+    auto* copyAlias = buttons->addButton(QStringLiteral("Copy Alias from..."), QDialogButtonBox::ActionRole);
+    auto* copyMenu = new QMenu(copyAlias);
+    copyAlias->setMenu(copyMenu);
+    connect(copyMenu, &QMenu::aboutToShow, this, [this, copyMenu] {
+        copyMenu->clear();
+        for (TjxDatabase* source : copySources()) {
+            // The registration is found again by identity when chosen; it may be gone by then.
+            connect(copyMenu->addAction(source->settings().alias), &QAction::triggered, this, [this, source] {
+                const std::vector<TjxDatabase*> sources = copySources();
+                if (std::find(sources.begin(), sources.end(), source) != sources.end())
+                    CopyFrom(*source);
+            });
+        }
+    });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
@@ -177,26 +201,8 @@ void TRegisterDBForm::buildAdditionalPage(QTabWidget& pages)
           {{"SupportIB6C", QStringLiteral("Support Interbase 6.0 features"), &R::serverVersion6Features},
            {"NotUseAPIC", QStringLiteral("Do not use Services API (backup, security and so on)"), &R::noServices},
            {"QuoteResC", QStringLiteral("Quote identifiers if they are reserved words"), &R::quoteReservedWords}});
-    group(QStringLiteral(" Data Options "),
-          {{"UseBoolC", QStringLiteral("Enable boolean fields support"), &R::booleanFields},
-           {"UseReqC", QStringLiteral("Set required fields in grids"), &R::requiredFields},
-           {"SetReadOnlyC", QStringLiteral("Set calculated fields as read-only"), &R::calculatedFieldsReadOnly},
-           {"GetDefC", QStringLiteral("Get default values for fields"), &R::getDefaultValues},
-           {"GetRecCountC", QStringLiteral("Get record count beforehand"), &R::recordCountBeforehand},
-           {"TrimC", QStringLiteral("Trim &Char Fields in Grids"), &R::trimCharFields},
-           {"AutoCommitC", QStringLiteral("&Auto Commit Transactions"), &R::autoCommit},
-           {"ProtEditC", QStringLiteral("Protected edit (block record while editing)"), &R::protectedEdit}});
     layout->addStretch(1);
     pages.addTab(page, QStringLiteral("Additional"));
-    // The dialog's own defaults for a new registration.
-    const RegistrationSettings defaults = [] {
-        RegistrationSettings values;
-        values.capitalizeNames = false;
-        values.fontCharset = 0;
-        return values;
-    }();
-    for (const auto& [box, member] : m_checks->boxes)
-        box->setChecked(defaults.*member);
 }
 
 void TRegisterDBForm::updateEnabling()

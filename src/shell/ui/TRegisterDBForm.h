@@ -14,6 +14,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QTabWidget;
 
 namespace model {
@@ -38,10 +39,19 @@ public:
     void LoadFromDatabase(const model::TjxDatabase& database);
     // Writes every control into the database (its id is left alone).
     void StoreToDatabase(model::TjxDatabase& database) const;
+    // Makes the quick-save, metadata, grant-template and export folders that are named but
+    // missing; a folder that cannot be made stays missing.
+    static void CreateFolders(const model::RegistrationSettings& settings);
 
     // "Connected!" on success; the error box otherwise. Answers whether it connected.
     bool TestConnect();
     bool GetDefaultCharset();
+    // "Copy Alias from...": every value of another registration, its alias included; the
+    // file box becomes read-only and the character set stays editable.
+    void CopyFrom(const model::TjxDatabase& database);
+    // The registrations "Copy Alias from..." offers: all but the one being edited.
+    std::vector<model::TjxDatabase*> copySources() const;
+
     // Adds the typed server to "Servers.lst" (at most eight names).
     void ServerCExit();
 
@@ -54,12 +64,21 @@ public:
     static bool EditDatabaseProperties(model::TjxRegisteredDatabases& databases, model::TjxDatabase& database);
 
 private:
-    // Check boxes and the registration switch each one holds.
+    // Check boxes and text boxes, and the registration value each one holds.
     struct Checks {
         std::vector<std::pair<QCheckBox*, bool model::RegistrationSettings::*>> boxes;
+        std::vector<std::pair<QLineEdit*, QString model::RegistrationSettings::*>> texts;
     };
     void buildGeneralPage(QTabWidget& pages);
     void buildAdditionalPage(QTabWidget& pages);
+    void buildDataOptionsPage(QTabWidget& pages);
+    void buildSaveOptionsPage(QTabWidget& pages);
+    void buildLoggingPage(QTabWidget& pages);
+    // A line edit with a browse button: a folder, or a file to write when `fileFilter` is set.
+    QLineEdit* pathBox(QWidget& parent, const char* name, const QString& fileFilter = {});
+    void addCheck(QCheckBox* box, bool model::RegistrationSettings::*member);
+    // The switches, folders, log files and quick-save interval of a registration.
+    void showValues(const model::RegistrationSettings& values);
     void updateEnabling();
     std::unique_ptr<model::TjxDatabase> temporaryDatabase() const;
 
@@ -80,6 +99,7 @@ private:
     QPushButton* m_register = nullptr;
     QPushButton* m_test = nullptr;
     QPushButton* m_defaultCharset = nullptr;
+    QSpinBox* m_minutes = nullptr;
     std::unique_ptr<Checks> m_checks;
     bool m_autoSaveWasActive = false;
 };

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 
 namespace shell {
 
@@ -93,10 +94,44 @@ void TRegisterDBForm::LoadFromDatabase(const TjxDatabase& database)
     m_file->setReadOnly(connected);
     m_charset->setEnabled(!connected);
     m_charset->setEditText(values.characterSet);
+    showValues(values);
+}
+
+void TRegisterDBForm::CopyFrom(const TjxDatabase& database)
+{
+    LoadFromDatabase(database);
+    m_file->setReadOnly(true);
+    m_charset->setEnabled(true);
+}
+
+std::vector<TjxDatabase*> TRegisterDBForm::copySources() const
+{
+    std::vector<TjxDatabase*> sources;
+    for (int i = 0; i < m_databases.Count(); ++i) {
+        if (&m_databases.Get(i) != m_edited)
+            sources.push_back(&m_databases.Get(i));
+    }
+    return sources;
+}
+
+void TRegisterDBForm::showValues(const RegistrationSettings& values)
+{
     const int font = m_fontCharset->findData(values.fontCharset);
     m_fontCharset->setCurrentIndex(font < 0 ? 0 : font);
     for (const auto& [box, member] : m_checks->boxes)
         box->setChecked(values.*member);
+    for (const auto& [edit, member] : m_checks->texts)
+        edit->setText(values.*member);
+    m_minutes->setValue(values.quickSaveInterval);
+}
+
+void TRegisterDBForm::CreateFolders(const RegistrationSettings& settings)
+{
+    for (const QString& folder : {settings.quickSaveFolder, settings.metadataFolder, settings.grantTemplatesFolder,
+                                  settings.exportFolder}) {
+        if (!folder.isEmpty() && !QDir().mkpath(folder))
+            qInfo("The folder %s could not be made", qPrintable(folder));
+    }
 }
 
 void TRegisterDBForm::StoreToDatabase(TjxDatabase& database) const
@@ -111,6 +146,9 @@ void TRegisterDBForm::StoreToDatabase(TjxDatabase& database) const
     values.fontCharset = m_fontCharset->currentData().toInt();
     for (const auto& [box, member] : m_checks->boxes)
         values.*member = box->isChecked();
+    for (const auto& [edit, member] : m_checks->texts)
+        values.*member = edit->text().trimmed();
+    database.SetQuickSaveInterval(m_minutes->value());
     // The password goes to the database object and from there to the keyring only.
     database.setPassword(m_password->text().trimmed());
 }
@@ -181,11 +219,7 @@ std::unique_ptr<TjxDatabase> TRegisterDBForm::RegisterDatabaseDialog(model::TjxR
     auto database = std::make_unique<TjxDatabase>();
     database->setId(*id);
     dialog.StoreToDatabase(*database);
-    for (const QString& folder : {database->settings().quickSaveFolder, database->settings().metadataFolder,
-                                  database->settings().grantTemplatesFolder, database->settings().exportFolder}) {
-        if (!folder.isEmpty())
-            QDir().mkpath(folder);
-    }
+    CreateFolders(database->settings());
     return database;
 }
 
@@ -199,6 +233,7 @@ bool TRegisterDBForm::EditDatabaseProperties(model::TjxRegisteredDatabases& data
     if (dialog.exec() != QDialog::Accepted)
         return false;
     dialog.StoreToDatabase(database);
+    CreateFolders(database.settings());
     return true;
 }
 
