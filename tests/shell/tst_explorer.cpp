@@ -14,6 +14,8 @@
 #include "model/MemoryPasswordStore.h"
 #include "model/TjxRegisteredDatabases.h"
 
+#include "ExplorerTestSupport.h"
+
 #include "support/TempDatabase.h"
 #include "support/TestServer.h"
 #include "support/WidgetSnapshot.h"
@@ -47,22 +49,6 @@ CREATE TRIGGER TR_CUSTOMER_AU FOR CUSTOMER INACTIVE AFTER UPDATE AS BEGIN END^
 SET TERM ; ^
 )SQL";
 
-// Answers every message box, remembering its text; restores the previous runner when done.
-struct MessageCatcher {
-    QStringList texts;
-    kito::MessageBoxRunner previous;
-    MessageCatcher()
-    {
-        previous = kito::setMessageBoxRunner([this](kito::TMessageForm& form) {
-            QStringList parts;
-            for (QLabel* label : form.findChildren<QLabel*>())
-                parts << label->text();
-            texts << parts.join(QLatin1Char(' '));
-            return kito::ModalResult::Yes;
-        });
-    }
-    ~MessageCatcher() { kito::setMessageBoxRunner(previous); }
-};
 
 int groupCount(ExplorerTreeModel& model, TjxDatabase* database, int type)
 {
@@ -81,21 +67,14 @@ private:
 
     std::unique_ptr<model::TjxRegisteredDatabases> makeDatabases()
     {
-        auto databases = std::make_unique<model::TjxRegisteredDatabases>();
-        databases->setPasswordStore(&m_passwords);
-        return databases;
+        return explorertest::makeRegistrations(m_passwords);
     }
 
     TjxDatabase& addDatabase(model::TjxRegisteredDatabases& databases, const QString& alias, const QString& path)
     {
-        auto database = std::make_unique<TjxDatabase>();
-        database->setId(*databases.NextFreeId());
-        database->settings().alias = alias;
-        database->settings().connectionString = path;
-        database->settings().userName = QStringLiteral("SYSDBA");
-        database->settings().showTableSubobjects = true;
-        database->setPassword(QStringLiteral("masterkey"));
-        return databases.Add(std::move(database));
+        TjxDatabase& database = explorertest::addRegistration(databases, alias, path);
+        database.settings().showTableSubobjects = true;
+        return database;
     }
 
     void checkCounts(ExplorerTreeModel& model, TjxDatabase* database)
@@ -118,7 +97,7 @@ private slots:
     {
         auto databases = makeDatabases();
         TInspectorForm form(*databases);
-        MessageCatcher messages;
+        explorertest::MessageCatcher messages;
         bool tested = false;
         form.setRegisterDialog([&](const QStringList&) {
             QTimer::singleShot(0, [&] {
@@ -280,7 +259,7 @@ private slots:
         TInspectorForm form(*databases);
         form.InitExplorer();
         QVERIFY(form.ConnectDatabase(&drop));
-        MessageCatcher messages;
+        explorertest::MessageCatcher messages;
         QVERIFY(form.UnregisterDatabase(&drop));
         QCOMPARE(messages.texts.size(), 1);
         QVERIFY(messages.texts.first().contains(QStringLiteral("Unregister database \"Drop\"?")));

@@ -21,6 +21,8 @@
 #include "model/ui/CompileDialog.h"
 #include "sql/SqlObjectScanner.h"
 
+#include "ExplorerTestSupport.h"
+
 #include "support/TempDatabase.h"
 
 #include <QAbstractProxyModel>
@@ -53,23 +55,6 @@ CREATE TRIGGER TR_OFF FOR ORDERS INACTIVE BEFORE UPDATE AS BEGIN END^
 SET TERM ; ^
 )SQL";
 
-// Answers every message box (Yes unless told), remembering its text.
-struct MessageCatcher {
-    QStringList texts;
-    int answer = kito::ModalResult::Yes;
-    kito::MessageBoxRunner previous;
-    MessageCatcher()
-    {
-        previous = kito::setMessageBoxRunner([this](kito::TMessageForm& form) {
-            QStringList parts;
-            for (QLabel* label : form.findChildren<QLabel*>())
-                parts << label->text();
-            texts << parts.join(QLatin1Char(' ')).trimmed();
-            return answer;
-        });
-    }
-    ~MessageCatcher() { kito::setMessageBoxRunner(previous); }
-};
 
 // The hooks and options one test changes, given back when it ends.
 struct Restore {
@@ -233,7 +218,7 @@ void TestExplorerActions::droppingATableRemovesItAndItsNode()
 {
     model::GlobalOptions().ConfirmObjectDrop = true;
     model::GlobalOptions().ConfirmCompileSuccess = false;
-    MessageCatcher messages;
+    explorertest::MessageCatcher messages;
     select(objectNode(1, QStringLiteral("SCRAP")));
     trigger("aDropObject");
     QCOMPARE(messages.texts, QStringList{QStringLiteral("Are you sure to drop table SCRAP?")});
@@ -253,7 +238,7 @@ void TestExplorerActions::aServerRefusalOfADropIsShown()
         shownError = dialog.errorView()->toPlainText();
         dialog.rollbackAndClose();
     });
-    MessageCatcher messages;
+    explorertest::MessageCatcher messages;
     // The view V_ORDERS depends on CUSTOMER. The server refuses when the step runs or, as
     // its dependency checks are deferred, at the commit: either way the user reads why.
     select(objectNode(1, QStringLiteral("CUSTOMER")));
@@ -269,7 +254,7 @@ void TestExplorerActions::aUniqueConstraintIsNamedByItsKind()
 {
     model::GlobalOptions().ConfirmObjectDrop = true;
     model::GlobalOptions().ConfirmCompileSuccess = false;
-    MessageCatcher messages;
+    explorertest::MessageCatcher messages;
     select(tablePart(QStringLiteral("CUSTOMER"), QStringLiteral("Constraints"), QStringLiteral("UQ_NAME")));
     trigger("aDropObject");
     QCOMPARE(messages.texts, QStringList{QStringLiteral("Are you sure to drop unique constraint UQ_NAME?")});

@@ -10,6 +10,8 @@
 #include "model/Options.h"
 #include "model/TjxRegisteredDatabases.h"
 
+#include "ExplorerTestSupport.h"
+
 #include "support/TempDatabase.h"
 
 #include <QAction>
@@ -73,22 +75,15 @@ private:
 
     std::unique_ptr<model::TjxRegisteredDatabases> makeDatabases()
     {
-        auto databases = std::make_unique<model::TjxRegisteredDatabases>();
-        databases->setPasswordStore(&m_passwords);
-        return databases;
+        return explorertest::makeRegistrations(m_passwords);
     }
 
     TjxDatabase& addDatabase(model::TjxRegisteredDatabases& databases, const QString& alias, const QString& path)
     {
-        auto database = std::make_unique<TjxDatabase>();
-        database->setId(*databases.NextFreeId());
-        database->settings().alias = alias;
-        database->settings().connectionString = path;
-        database->settings().userName = QStringLiteral("SYSDBA");
-        database->settings().showSystemTables = true;
-        database->settings().showTableSubobjects = true;
-        database->setPassword(QStringLiteral("masterkey"));
-        return databases.Add(std::move(database));
+        TjxDatabase& database = explorertest::addRegistration(databases, alias, path);
+        database.settings().showSystemTables = true;
+        database.settings().showTableSubobjects = true;
+        return database;
     }
 
 private slots:

@@ -14,6 +14,8 @@
 #include "model/Options.h"
 #include "model/TjxRegisteredDatabases.h"
 
+#include "ExplorerTestSupport.h"
+
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
 
@@ -87,10 +89,6 @@ struct HooksGuard {
     ~HooksGuard() { shellHooks() = saved; }
 };
 
-struct OptionsGuard {
-    model::Options saved = model::GlobalOptions();
-    ~OptionsGuard() { model::GlobalOptions() = saved; }
-};
 
 struct QuietBoxes {
     int shown = 0;
@@ -133,13 +131,7 @@ private:
 
     TjxDatabase& addDatabase(const QString& alias, const QString& path)
     {
-        auto database = std::make_unique<TjxDatabase>();
-        database->setId(*m_databases->NextFreeId());
-        database->settings().alias = alias;
-        database->settings().connectionString = path;
-        database->settings().userName = QStringLiteral("SYSDBA");
-        database->setPassword(QStringLiteral("masterkey"));
-        return m_databases->Add(std::move(database));
+        return explorertest::addRegistration(*m_databases, alias, path);
     }
 
     CountingEditor* open(const QString& name, TjxDatabase* database, int kind = 1)
@@ -197,7 +189,7 @@ private slots:
 
     void theRecentTabKeepsItsLimitOverTwoDatabases()
     {
-        OptionsGuard options;
+        explorertest::OptionsGuard options;
         model::GlobalOptions().RecentWindowsCount = 3;
         TInspectorForm form(*m_databases);
         HooksGuard hooks(form);

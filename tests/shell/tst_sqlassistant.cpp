@@ -13,6 +13,8 @@
 #include "model/Options.h"
 #include "model/TjxRegisteredDatabases.h"
 
+#include "ExplorerTestSupport.h"
+
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
 
@@ -47,28 +49,7 @@ CREATE TRIGGER TR_CUSTOMER_BI FOR CUSTOMER ACTIVE BEFORE INSERT AS BEGIN NEW.CIT
 SET TERM ; ^
 )SQL";
 
-// Answers every message box with the given answer, remembering its text.
-struct MessageCatcher {
-    QStringList texts;
-    int answer;
-    kito::MessageBoxRunner previous;
-    explicit MessageCatcher(int answerWith = kito::ModalResult::Yes) : answer(answerWith)
-    {
-        previous = kito::setMessageBoxRunner([this](kito::TMessageForm& form) {
-            QStringList parts;
-            for (QLabel* label : form.findChildren<QLabel*>())
-                parts << label->text();
-            texts << parts.join(QLatin1Char(' '));
-            return answer;
-        });
-    }
-    ~MessageCatcher() { kito::setMessageBoxRunner(previous); }
-};
 
-struct OptionsGuard {
-    model::Options saved = model::GlobalOptions();
-    ~OptionsGuard() { model::GlobalOptions() = saved; }
-};
 
 struct EditorHookGuard {
     decltype(ShellHooks::openObjectEditor) saved = shellHooks().openObjectEditor;
@@ -207,7 +188,7 @@ private slots:
 
     void groupsListTheirObjectsWithValuesAndTextsWhenAsked()
     {
-        OptionsGuard guard;
+        explorertest::OptionsGuard guard;
         Explorer& explorer = *m_explorer;
         model::GlobalOptions().ShowGeneratorValues = true;
         model::GlobalOptions().ShowExceptionTexts = true;
@@ -335,7 +316,7 @@ private slots:
 
     void dropSelectedObjectsDropsThemAndReloadsTheGroup()
     {
-        OptionsGuard guard;
+        explorertest::OptionsGuard guard;
         model::GlobalOptions().ConfirmCompileSuccess = false;
         testsupport::TempDatabase file(QString::fromUtf8(Schema));
         QVERIFY2(file.isValid(), qPrintable(file.errorText()));
@@ -347,14 +328,14 @@ private slots:
         list.topLevelItem(1)->setSelected(true);
         list.topLevelItem(2)->setSelected(true);
         {
-            MessageCatcher refuse(kito::ModalResult::No);
+            explorertest::MessageCatcher refuse(kito::ModalResult::No);
             explorer.form->DropSelectedObjects1Click();
             QCOMPARE(refuse.texts.size(), 1);
             QVERIFY(refuse.texts.first().contains(QStringLiteral("Drop all selected objects?")));
         }
         QCOMPARE(explorer.group(6)->childCount(), 3);
 
-        MessageCatcher messages;
+        explorertest::MessageCatcher messages;
         explorer.form->DropSelectedObjects1Click();
         QCOMPARE(messages.texts.size(), 1);
         QCOMPARE(explorer.group(6)->childCount(), 1);
