@@ -51,7 +51,8 @@ void ExplorerTreeModel::FillGroup(ExplorerNode& group, TjxDatabase* database, in
         int image = group.image;
         if (objectType == int(model::TjxObjectType::Trigger) && record.active != 1)
             image = ExplorerImage::InactiveTrigger;
-        auto node = makeObjectNode(list.name(i), record.description, image, database);
+        auto node = makeObjectNode(list.name(i), m_showObjectDescriptions ? record.description : QString(), image,
+                                   database);
         // Inactive triggers keep the trigger kind, so that they open as triggers.
         node->record->kind = group.image;
         const bool underSystem = systemFolder && record.system;
@@ -65,6 +66,23 @@ void ExplorerTreeModel::FillGroup(ExplorerNode& group, TjxDatabase* database, in
     appendNodes(group, std::move(nodes));
     if (systemFolder)
         appendNodes(*systemFolder, std::move(systemNodes));
+}
+
+void ExplorerTreeModel::SetObjectDescription(const TjxDatabase* database, const QString& name,
+                                             const QStringList& lines, int objectType)
+{
+    if (!m_showObjectDescriptions)
+        return;
+    ExplorerNode* group = GetGroupNode(database, objectType);
+    if (!group)
+        return;
+    for (const auto& child : group->children) {
+        if (child->caption == name && child->record) {
+            child->record->description = oneLine(lines.join(QLatin1Char('\n')));
+            changed(child.get());
+            return;
+        }
+    }
 }
 
 void ExplorerTreeModel::appendNodes(ExplorerNode& parent, std::vector<std::unique_ptr<ExplorerNode>> nodes)

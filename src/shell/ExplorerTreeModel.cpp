@@ -194,6 +194,16 @@ ExplorerNode* ExplorerTreeModel::FindDatabaseNode(const TjxDatabase* database) c
     return nullptr;
 }
 
+void ExplorerTreeModel::DatabaseAliasChanged(const TjxDatabase* database)
+{
+    ExplorerNode* node = FindDatabaseNode(database);
+    if (!node || !node->record)
+        return;
+    node->caption = database->settings().alias;
+    node->record->name = node->caption;
+    changed(node);
+}
+
 ExplorerNode* ExplorerTreeModel::GetGroupNode(const TjxDatabase* database, int objectType) const
 {
     ExplorerNode* databaseNode = FindDatabaseNode(database);

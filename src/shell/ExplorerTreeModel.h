@@ -74,6 +74,13 @@ public:
     ExplorerNode* FindSystemNode(const model::TjxDatabase* database) const;
     // After the option changed: drops the system nodes and builds every connected database again.
     void RebuildSystemNodes(model::TjxRegisteredDatabases& databases, bool show);
+    // Object nodes carry the objects' descriptions only while this is on (the
+    // ShowObjectDescriptions option); sub-objects always carry their type or columns.
+    bool showObjectDescriptions() const { return m_showObjectDescriptions; }
+    void setShowObjectDescriptions(bool show) { m_showObjectDescriptions = show; }
+    // After an editor saved a description: the object's node in its group gets it on one line.
+    void SetObjectDescription(const model::TjxDatabase* database, const QString& name, const QStringList& lines,
+                              int objectType);
     // Domains and tables at object level whose name begins with "RDB$" are drawn red.
     bool isDrawnRed(const ExplorerNode& node) const;
 
@@ -85,6 +92,8 @@ public:
     // are shown (making the server node when new), else at the root before `position`.
     ExplorerNode* AddDatabaseNode(model::TjxDatabase* database, int position = -1);
     void RemoveDatabaseNode(const model::TjxDatabase* database);
+    // After the registration was edited: the database's node takes its (new) alias.
+    void DatabaseAliasChanged(const model::TjxDatabase* database);
     // Deletes the groups of the database node and gives it the disconnected image.
     void ClearDatabaseNode(const model::TjxDatabase* database);
 
@@ -132,6 +141,7 @@ private:
     QStringList m_groupCaptions = groupCaptions();
     bool m_serversShown = false;
     bool m_showSystemNodes = false;
+    bool m_showObjectDescriptions = true;
     int m_loadedCount = 0;
 };
 

@@ -102,6 +102,11 @@ struct ShellHooks {
     // The explorer's Windows tab, after a window opened or closed (null: closed).
     std::function<void(QObject* window)> refreshWindowsTab;
     std::function<void(model::TjxDatabase* database, const QString& objectName, int windowKind)> addRecent;
+    // An object window saved its object's description: the explorer shows it after the name.
+    std::function<void(model::TjxDatabase* database, const QString& objectName, const QStringList& lines,
+                       int windowKind)> setObjectDescription;
+    // Selects the object of that name in the explorer (the SQL editor's jump to an object).
+    std::function<void(const QString& objectName)> locateObject;
     // The explorer window, for placing child windows beside it; null while it does not exist.
     std::function<QObject*()> explorerWindow;
     // The database's cached object names of a kind 1-7 (tables, views, ...), for object selectors.

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeView>
@@ -50,15 +51,21 @@ TInspectorForm::TInspectorForm(model::TjxRegisteredDatabases& databases, QWidget
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("InspPages"));
-    m_objectsTree = new QTreeView(m_pages);
+    // The Databases page is a splitter, so that page mode can put the Project tree beside it.
+    m_databasesPage = new QSplitter(Qt::Horizontal, m_pages);
+    m_databasesPage->setObjectName(QStringLiteral("VSp"));
+    m_databasesPage->setChildrenCollapsible(false);
+    m_objectsTree = new QTreeView(m_databasesPage);
     m_objectsTree->setObjectName(QStringLiteral("ObjectsTV"));
     m_objectsTree->setHeaderHidden(true);
     m_objectsTree->setModel(m_view);
     m_objectsTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_pages->addTab(m_objectsTree, QStringLiteral("Databa&ses"));
-    auto* projectTree = new QTreeView(m_pages);
-    projectTree->setHeaderHidden(true);
-    m_pages->addTab(projectTree, QStringLiteral("Pro&ject"));
+    m_databasesPage->addWidget(m_objectsTree);
+    m_pages->addTab(m_databasesPage, QStringLiteral("Databa&ses"));
+    m_projectTree = new QTreeView(m_pages);
+    m_projectTree->setObjectName(QStringLiteral("ProjectTV"));
+    m_projectTree->setHeaderHidden(true);
+    m_pages->addTab(m_projectTree, QStringLiteral("Pro&ject"));
     createListTabs();
     layout->addWidget(m_pages, 1);
 
@@ -67,6 +74,8 @@ TInspectorForm::TInspectorForm(model::TjxRegisteredDatabases& databases, QWidget
     createObjectActions();
     createDatabaseNodes();
     createAssistant();
+    createViewActions();
+    LocalizeExplorer();
     connect(m_objectsTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { selectionChanged(); });
     connect(m_objectsTree, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -98,6 +107,7 @@ void TInspectorForm::createActions()
         while (node && node->record && node->record->kind != TExplorerObject::GroupKind
                && node->record->kind != TExplorerObject::DatabaseKind)
             node = node->parent;
+        m_model->setShowObjectDescriptions(model::GlobalOptions().ShowObjectDescriptions);
         if (node && node->record && node->record->kind == TExplorerObject::GroupKind)
             m_model->ReloadGroup(int(model::ImageIndexToObjectType(node->image)), database);
         else
@@ -133,6 +143,8 @@ void TInspectorForm::updateActions()
     m_refresh->setEnabled(database && database->IsConnected());
     m_unregister->setEnabled(database != nullptr);
     m_showServers->setChecked(m_model->serversShown());
+    if (m_quickJump)
+        m_quickJump->setEnabled(m_databases.Count() > 1);
     m_hideDisconnected->setChecked(m_disconnectedHidden);
 }
 
@@ -181,6 +193,7 @@ void TInspectorForm::InitExplorer()
         show();
     }
     m_model->setShowSystemNodes(model::GlobalOptions().SeparateSystemObjects);
+    m_model->setShowObjectDescriptions(model::GlobalOptions().ShowObjectDescriptions);
     m_databases.UpdateServerList(&ExplorerTreeModel::serverNameOf);
     if (model::GlobalOptions().ShowServers)
         m_model->ShowServerNodes(m_databases);
@@ -206,6 +219,7 @@ void TInspectorForm::setShowServers(bool show)
 
 void TInspectorForm::LoadLayout(const QByteArray& section)
 {
+    const quint16 shownMode = m_layout.pageMode;
     try {
         LoadExplorerLayout(m_layout, section);
     } catch (const std::exception& error) {
@@ -214,10 +228,14 @@ void TInspectorForm::LoadLayout(const QByteArray& section)
     resize(m_layout.width, m_layout.height);
     if (!m_layout.defaultPlacement)
         move(m_layout.left, m_layout.top);
-    m_toolbar->setVisible(m_layout.toolbarVisible != 0);
+    setToolbarVisible(m_layout.toolbarVisible != 0);
+    const quint16 pageMode = m_layout.pageMode;
+    m_layout.pageMode = shownMode;
+    SetPageMode(pageMode);
     if (m_layout.pageMode == 0 && m_layout.activePage < m_pages->count())
         m_pages->setCurrentIndex(m_layout.activePage);
     applyAssistantLayout();
+    updateViewActions();
 }
 
 QByteArray TInspectorForm::SaveLayout() const

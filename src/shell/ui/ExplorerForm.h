@@ -6,6 +6,7 @@
 #include "shell/AssistantColumns.h"
 #include "shell/ExplorerLayout.h"
 
+#include <QPersistentModelIndex>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -34,6 +35,7 @@ namespace shell {
 
 class ChangeNotices;
 class ExplorerAssistantPane;
+class ExplorerFindDialog;
 class ExplorerTreeModel;
 class ExplorerViewModel;
 class RecentObjects;
@@ -223,6 +225,80 @@ private:
     QSplitter* m_assistantSplitter = nullptr;
     QTimer* m_changeTimer = nullptr;
     QAction* m_toggleAssistant = nullptr;
+
+    // Find, locating objects, descriptions
+public:
+    // aFind: opens the find dialog with the last text; the search starts at the selection.
+    void aFindExecute();
+    // One find-next: selects the next hit at object level; closes the dialog and answers false
+    // when the walk comes back to its start without one.
+    bool FindNext(const QString& text);
+    ExplorerFindDialog* findDialog() const { return m_findDialog; }
+    // Selects the first node whose object name equals the name (case ignored) and brings the
+    // explorer to front; false when there is none.
+    bool LocateObject(const QString& name);
+    // An editor saved an object's description (object type 0-7 as its window kind).
+    void SetObjectDescription(model::TjxDatabase* database, const QString& name, const QStringList& lines,
+                              int windowKind);
+    // With servers shown, the server of the selection; else empty.
+    QString GetServerOfSelection() const;
+    // Makes the node current, with its ancestors expanded and scrolled into view.
+    void selectNode(ExplorerNode* node);
+
+private:
+    QAction* createFindAction();
+    QAction* m_find = nullptr;
+    ExplorerFindDialog* m_findDialog = nullptr;
+    // Kept until the program ends, offered again by the next search.
+    QString m_findText;
+    QPersistentModelIndex m_findStart;
+    QPersistentModelIndex m_findLast;
+
+    // Registration info, database operations, view toggles, quick jump and placement
+public:
+    // The properties dialog of a registration; true on OK.
+    using PropertiesDialog = std::function<bool(model::TjxDatabase& database)>;
+    void setPropertiesDialog(PropertiesDialog dialog) { m_propertiesDialog = std::move(dialog); }
+    // The selection's registration in the properties dialog; on OK its nodes take the alias.
+    void miDBRegistrationInfoClick();
+    bool sortByAlias() const { return m_layout.sortByAlias; }
+    void SortByAliasMClick();
+    void setToolbarVisible(bool visible);
+    // "&View Table Subobjects": toggles the setting of the selection's connected database.
+    void ViewTableSubobjectsClick();
+    // The quick-jump menu: one item per registration, alias and connection string.
+    QMenu* databasesMenu() const { return m_databasesMenu; }
+    void fillDatabasesMenu();
+    // Selects the registration's node, first showing hidden disconnected databases again.
+    void JumpToDatabase(int index);
+    // F7: fills the gap left of the first other window below the main window.
+    void aResizeExecute();
+    // F11: the first other window comes to front.
+    void aBackExecute();
+    // Page mode 1 puts the Project tree beside the Databases tree on the first page and hides
+    // the Project tab; mode 0 gives the tree its tab back.
+    void SetPageMode(int mode);
+    int pageMode() const { return m_layout.pageMode; }
+    void SetActivePage(int index);
+    int GetActivePage() const;
+
+private:
+    void createViewActions();
+    void updateViewActions();
+    QWidget* firstOtherWindow() const;
+    bool databasesPageActive() const;
+    PropertiesDialog m_propertiesDialog;
+    QAction* m_registrationInfo = nullptr;
+    QAction* m_sortByAlias = nullptr;
+    QAction* m_toggleToolbar = nullptr;
+    QAction* m_viewSnippets = nullptr;
+    QAction* m_viewSubobjects = nullptr;
+    QAction* m_quickJump = nullptr;
+    QAction* m_pageMode = nullptr;
+    QMenu* m_databasesMenu = nullptr;
+    QSplitter* m_databasesPage = nullptr;
+    QTreeView* m_projectTree = nullptr;
+    QString m_projectCaption;
 };
 
 } // namespace shell

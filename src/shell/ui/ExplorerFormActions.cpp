@@ -121,13 +121,12 @@ void TInspectorForm::createObjectActions()
     m_operMenu->addAction(m_createProcedures);
     m_domainUsedBy = m_operMenu->addAction(QStringLiteral("Used by ..."), this, [this] { DomainUsedByMClick(); });
     m_domainUsedBy->setObjectName(QStringLiteral("DomainUsedByM"));
+    m_operMenu->addAction(createFindAction());
     m_operMenu->addSeparator();
     m_operMenu->addAction(m_refresh);
     m_operMenu->addSeparator();
+    // The rest of the menu follows once the pane's action exists (createViewActions).
     m_operMenu->addActions({m_register, m_unregister});
-    QMenu* operations = m_operMenu->addMenu(QStringLiteral("Database operations"));
-    operations->addActions({m_connect, m_disconnect});
-    m_operMenu->addAction(m_hideDisconnected);
 
     m_objectsTree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_objectsTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -156,7 +155,7 @@ void TInspectorForm::updateObjectActions()
     m_grants->setEnabled(ExplorerActionRules::grantsEnabled(node));
     m_grants->setText(ExplorerActionRules::grantsCaption(node));
     m_createProcedures->setEnabled(rules.createProceduresEnabled(node));
-    const bool jumpable = node && m_pages->currentWidget() == m_objectsTree;
+    const bool jumpable = node && databasesPageActive();
     for (QAction* action : actions()) {
         if (action->objectName().startsWith(QLatin1String("aJumpTo")))
             action->setEnabled(jumpable);
@@ -181,7 +180,7 @@ void TInspectorForm::objectsTreeActivated(bool fromKey)
 
 void TInspectorForm::JumpToGroup(int objectType)
 {
-    if (m_pages->currentWidget() != m_objectsTree)
+    if (!databasesPageActive())
         return;
     const ExplorerNode* node = selectedNode();
     TjxDatabase* database = node ? node->database() : nullptr;

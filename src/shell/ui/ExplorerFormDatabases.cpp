@@ -42,6 +42,7 @@ bool TInspectorForm::ConnectDatabase(TjxDatabase* database)
             kito::ShowErrorMsg(QString::fromUtf8(error.what()));
             return false;
         }
+        m_model->setShowObjectDescriptions(model::GlobalOptions().ShowObjectDescriptions);
         m_model->BuildDatabaseNode(database);
         restoreState(database);
         setCurrentDatabaseValue(database);

@@ -58,7 +58,6 @@ void TInspectorForm::createDatabaseNodes()
             kito::ShowErrorMsg(QString::fromUtf8(error.what()));
         }
     });
-    LocalizeExplorer();
 }
 
 void TInspectorForm::moveRegistration(TjxDatabase* moved, TjxDatabase* before)
@@ -91,6 +90,10 @@ void TInspectorForm::LocalizeExplorer()
     localizeAction(*this, "aConnectToDb", 114, QStringLiteral("Connect to Database"));
     localizeAction(*this, "aDisconnectFromDB", 115, QStringLiteral("Disconnect from Database"));
     localizeAction(*this, "aHideDisconnected", 116, QStringLiteral("Hide Disconnected Databases"));
+    localizeAction(*this, "miDBRegistrationInfo", 121, QStringLiteral("Database Registration Info..."));
+    localizeAction(*this, "aToggleToolbar", 122, QStringLiteral("View Toolbar"));
+    localizeAction(*this, "aToggleSQLA", 123, QStringLiteral("View SQL Assistant"));
+    localizeAction(*this, "ViewSnippetsM", 124, QStringLiteral("View Snippets"));
     const std::initializer_list<std::pair<int, QString>> tabs{{131, QStringLiteral("Databa&ses")},
                                                               {132, QStringLiteral("Pro&ject")},
                                                               {134, QStringLiteral("&Windows")}};

@@ -91,6 +91,15 @@ void installExplorerListHooks(ShellHooks& hooks)
         if (TInspectorForm* form = Explorer())
             form->AddRecent(database, objectName, windowKind);
     };
+    hooks.setObjectDescription = [](model::TjxDatabase* database, const QString& objectName,
+                                    const QStringList& lines, int windowKind) {
+        if (TInspectorForm* form = Explorer())
+            form->SetObjectDescription(database, objectName, lines, windowKind);
+    };
+    hooks.locateObject = [](const QString& objectName) {
+        if (TInspectorForm* form = Explorer())
+            form->LocateObject(objectName);
+    };
     hooks.commands.insert(QStringLiteral("WindowListA"), [] { createExplorer().ShowWindowsTab(); });
 }
 
