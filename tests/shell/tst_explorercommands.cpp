@@ -17,7 +17,10 @@
 #include "support/TempDatabase.h"
 
 #include <QAction>
+#include <QMainWindow>
 #include <QMenu>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QTreeView>
 #include <QtTest>
@@ -287,6 +290,57 @@ private slots:
         form.setShowServers(true);
         form.selectNode(form.treeModel().FindDatabaseNode(m_shop));
         QCOMPARE(form.GetServerOfSelection(), ExplorerTreeModel::serverNameOf(m_file->path()));
+    }
+
+    void pageModePutsTheProjectTreeBesideTheDatabases()
+    {
+        TInspectorForm form(*m_databases);
+        form.InitExplorer();
+        QTabWidget& pages = form.pages();
+        const int tabs = pages.count();
+        pages.setCurrentIndex(2);
+        form.findChild<QAction*>(QStringLiteral("aPageMode"))->trigger();
+        QCOMPARE(form.pageMode(), 1);
+        QCOMPARE(pages.count(), tabs - 1);
+        QCOMPARE(form.GetActivePage(), 0);
+        auto* split = form.findChild<QSplitter*>(QStringLiteral("VSp"));
+        QCOMPARE(split->count(), 2);
+        QCOMPARE(split->widget(1)->objectName(), QStringLiteral("ProjectTV"));
+        QVERIFY(form.findChild<QAction*>(QStringLiteral("aPageMode"))->isChecked());
+
+        // The mode is kept in the layout; the active page is not applied in page mode.
+        TInspectorForm again(*m_databases);
+        again.LoadLayout(form.SaveLayout());
+        QCOMPARE(again.pageMode(), 1);
+        QCOMPARE(again.pages().count(), tabs - 1);
+
+        form.SetPageMode(0);
+        QCOMPARE(pages.count(), tabs);
+        QCOMPARE(pages.widget(1)->objectName(), QStringLiteral("ProjectTV"));
+        QCOMPARE(pages.tabText(1), QStringLiteral("Pro&ject"));
+        QCOMPARE(split->count(), 1);
+        form.SetActivePage(1);
+        QCOMPARE(form.GetActivePage(), 1);
+    }
+
+    void resizeFillsTheGapBelowTheMainWindow()
+    {
+        TInspectorForm form(*m_databases);
+        form.InitExplorer();
+        form.aResizeExecute(); // no main window: nothing, and no failure
+        QMainWindow main;
+        main.setGeometry(10, 20, 500, 80);
+        main.show();
+        const QSize before = form.size();
+        form.aResizeExecute(); // no other window: nothing
+        QCOMPARE(form.size(), before);
+        QWidget other;
+        other.setGeometry(400, 200, 200, 200);
+        other.show();
+        form.aResizeExecute();
+        const QRect frame = main.frameGeometry();
+        QCOMPARE(form.pos(), QPoint(frame.left(), frame.bottom() + 3));
+        QCOMPARE(form.width(), other.frameGeometry().left() - frame.left() - 2);
     }
 };
 
