@@ -1,12 +1,13 @@
 #pragma once
-// What the explorer tests share: a message-box catcher, a guard for the global options, and
-// registrations of local fixture files logged in as SYSDBA.
+// What the explorer tests share: a message-box catcher, a guard for the global options,
+// registrations of local fixture files logged in as SYSDBA, and a child look-up by caption.
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
 #include "model/Options.h"
 #include "model/PasswordStore.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
+#include "shell/ExplorerNode.h"
 
 #include <QLabel>
 #include <QStringList>
@@ -58,6 +59,16 @@ inline model::TjxDatabase& addRegistration(model::TjxRegisteredDatabases& databa
     database->settings().userName = QStringLiteral("SYSDBA");
     database->setPassword(QStringLiteral("masterkey"));
     return databases.Add(std::move(database));
+}
+
+// The first child with that caption, or null.
+inline shell::ExplorerNode* childNamed(shell::ExplorerNode* parent, const QString& caption)
+{
+    for (const auto& child : parent->children) {
+        if (child->caption == caption)
+            return child.get();
+    }
+    return nullptr;
 }
 
 } // namespace explorertest

@@ -26,6 +26,7 @@
 #include <QtTest>
 
 using namespace shell;
+using explorertest::childNamed;
 using model::TjxDatabase;
 
 namespace {
@@ -35,15 +36,6 @@ CREATE TABLE CUSTOMER (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30));
 CREATE TABLE PRODUCTS (ID INTEGER);
 CREATE VIEW CUSTOMER_NAMES AS SELECT NAME FROM CUSTOMER;
 )SQL";
-
-ExplorerNode* childNamed(ExplorerNode* parent, const QString& caption)
-{
-    for (const auto& child : parent->children) {
-        if (child->caption == caption)
-            return child.get();
-    }
-    return nullptr;
-}
 
 struct CommandGuard {
     QString name;

@@ -24,6 +24,7 @@
 #include <QtTest>
 
 using namespace shell;
+using explorertest::childNamed;
 using model::TjxDatabase;
 
 namespace {
@@ -44,15 +45,6 @@ struct SeparateSystemObjectsGuard {
 struct MessageFileGuard {
     ~MessageFileGuard() { GlobalMessageFile().close(); }
 };
-
-ExplorerNode* childNamed(ExplorerNode* parent, const QString& caption)
-{
-    for (const auto& child : parent->children) {
-        if (child->caption == caption)
-            return child.get();
-    }
-    return nullptr;
-}
 
 // Makes a page of the dialog current, so that visibility checks see only its own rules.
 void showPage(QWidget& dialog, const QString& caption)
