@@ -284,6 +284,8 @@ public:
 
 private:
     void createViewActions();
+    void buildOperMenuTail();
+    void createToolbarMenus();
     void updateViewActions();
     QWidget* firstOtherWindow() const;
     bool databasesPageActive() const;

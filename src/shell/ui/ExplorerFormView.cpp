@@ -42,6 +42,26 @@ constexpr MainCommand DatabaseOperations[] = {
     {"ShutDownDBA", "Shutdown database..."},
 };
 
+QAction* makeWindowAction(QWidget& owner, const char* name, const QString& text, const QKeySequence& key = {})
+{
+    auto* action = new QAction(text, &owner);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    owner.addAction(action);
+    return action;
+}
+
+// A toolbar item that drops its menu down at once.
+QAction* addMenuButton(QToolBar& toolbar, QAction* action, QMenu* menu, QAction* before = nullptr)
+{
+    action->setMenu(menu);
+    toolbar.insertAction(before, action);
+    if (auto* button = qobject_cast<QToolButton*>(toolbar.widgetForAction(action)))
+        button->setPopupMode(QToolButton::InstantPopup);
+    return action;
+}
+
 QMainWindow* mainWindow()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -58,13 +78,8 @@ void TInspectorForm::createViewActions()
     m_propertiesDialog = [this](TjxDatabase& database) {
         return TRegisterDBForm::EditDatabaseProperties(m_databases, database);
     };
-    auto make = [this](const char* name, const QString& text, const QKeySequence& key = {}) {
-        auto* action = new QAction(text, this);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(action);
-        return action;
+    const auto make = [this](const char* name, const QString& text, const QKeySequence& key = {}) {
+        return makeWindowAction(*this, name, text, key);
     };
     m_registrationInfo = make("miDBRegistrationInfo", QStringLiteral("Database Registration Info..."));
     connect(m_registrationInfo, &QAction::triggered, this, [this] { miDBRegistrationInfoClick(); });
@@ -89,25 +104,34 @@ void TInspectorForm::createViewActions()
     m_pageMode = make("aPageMode", QStringLiteral("DB Explorer Page Mode"), QKeySequence(Qt::CTRL | Qt::Key_P));
     m_pageMode->setCheckable(true);
     connect(m_pageMode, &QAction::triggered, this, [this] { SetPageMode(m_layout.pageMode == 0 ? 1 : 0); });
+    createToolbarMenus();
+    buildOperMenuTail();
+    connect(m_operMenu, &QMenu::aboutToShow, this, [this] { updateViewActions(); });
+    connect(m_objectsTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { updateViewActions(); });
+    updateViewActions();
+}
+
+// The toolbar's drop-downs: the view options and the quick jump to a database.
+void TInspectorForm::createToolbarMenus()
+{
     auto* viewOptions = new QMenu(this);
     viewOptions->setObjectName(QStringLiteral("ViewOptionsMenu"));
     viewOptions->addActions({m_viewSubobjects, m_pageMode, m_showServers});
-    QAction* viewButton = make("ViewOptionsB", QStringLiteral("View"));
-    viewButton->setMenu(viewOptions);
     m_toolbar->removeAction(m_showServers);
-    m_toolbar->addAction(viewButton);
-    if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(viewButton)))
-        button->setPopupMode(QToolButton::InstantPopup);
+    addMenuButton(*m_toolbar, makeWindowAction(*this, "ViewOptionsB", QStringLiteral("View")), viewOptions);
 
     m_databasesMenu = new QMenu(this);
     m_databasesMenu->setObjectName(QStringLiteral("DBMenu"));
     connect(m_databasesMenu, &QMenu::aboutToShow, this, [this] { fillDatabasesMenu(); });
-    m_quickJump = make("DBsB", QStringLiteral("Quick Jump to Database"));
-    m_quickJump->setMenu(m_databasesMenu);
-    m_toolbar->insertAction(m_connect, m_quickJump);
-    if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(m_quickJump)))
-        button->setPopupMode(QToolButton::InstantPopup);
+    m_quickJump = addMenuButton(*m_toolbar, makeWindowAction(*this, "DBsB", QStringLiteral("Quick Jump to Database")),
+                                m_databasesMenu, m_connect);
+}
 
+// After "Unregister Database": registration info, the database operations, sorting and the
+// view items.
+void TInspectorForm::buildOperMenuTail()
+{
     m_operMenu->addAction(m_registrationInfo);
     QMenu* operations = m_operMenu->addMenu(QStringLiteral("Database operations"));
     operations->setObjectName(QStringLiteral("DatabaseOperationsM"));
@@ -121,10 +145,6 @@ void TInspectorForm::createViewActions()
     }
     m_operMenu->addAction(m_sortByAlias);
     m_operMenu->addActions({m_toggleToolbar, m_toggleAssistant, m_viewSnippets, m_hideDisconnected});
-    connect(m_operMenu, &QMenu::aboutToShow, this, [this] { updateViewActions(); });
-    connect(m_objectsTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { updateViewActions(); });
-    updateViewActions();
 }
 
 void TInspectorForm::updateViewActions()
