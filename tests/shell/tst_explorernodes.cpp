@@ -3,6 +3,7 @@
 // dialog's save, logging and data pages, and the window's texts from the message file.
 #include "shell/ExplorerTreeModel.h"
 #include "shell/MessageFile.h"
+#include "shell/ui/ExplorerAssistantPane.h"
 #include "shell/ui/ExplorerForm.h"
 #include "shell/ui/TRegisterDBForm.h"
 
@@ -21,6 +22,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
+#include <QLabel>
 #include <QtTest>
 
 using namespace shell;
@@ -319,6 +321,7 @@ private slots:
         std::vector<MessageFile::Message> messages(209);
         messages[114].text = QStringLiteral("Verbinden");
         messages[131].text = QStringLiteral("Datenbanken");
+        messages[134].text = QStringLiteral("&Fenster");
         messages[201].text = QStringLiteral("Tabellen");
         const QString path = m_home.filePath(QStringLiteral("explorer.lng"));
         MessageFile writer;
@@ -335,6 +338,17 @@ private slots:
                  QStringLiteral("Disconnect from Database"));
         auto* pages = form.findChild<QTabWidget*>(QStringLiteral("InspPages"));
         QCOMPARE(pages->tabText(0), QStringLiteral("Datenbanken"));
+        const int windowsPage = pages->indexOf(form.findChild<QWidget*>(QStringLiteral("tvWindows")));
+        QCOMPARE(pages->tabText(windowsPage), QStringLiteral("&Fenster"));
+        // Localising again (after a language change) still finds every tab.
+        form.LocalizeExplorer();
+        QCOMPARE(pages->tabText(0), QStringLiteral("Datenbanken"));
+        QCOMPARE(pages->tabText(windowsPage), QStringLiteral("&Fenster"));
+        // The Windows tab is known by its page, whatever its caption: opening it clears the pane.
+        form.assistantPane().ShowNodePath(QStringLiteral("Shop\\Tables"));
+        pages->setCurrentIndex(windowsPage);
+        QVERIFY(form.assistantPane().objPanel().text().isEmpty());
+        pages->setCurrentIndex(0);
         QVERIFY(form.ConnectDatabase(&database));
         QCOMPARE(form.treeModel().GetGroupNode(&database, 1)->caption, QStringLiteral("Tabellen"));
         QCOMPARE(form.treeModel().GetGroupNode(&database, 0)->caption, QStringLiteral("Domains"));

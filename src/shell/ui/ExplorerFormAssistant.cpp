@@ -251,7 +251,7 @@ void TInspectorForm::DropSelectedObjects1Click()
         model::TCompileSequence sequence = MakeDatabaseSequence(*database);
         for (const QString& name : names)
             sequence.AddDropObject(quint8(type), name);
-        if (!RunDatabaseSequence(sequence, QStringLiteral("Dropping objects..."), *database, this))
+        if (!runCompile(*database, sequence, QStringLiteral("Dropping objects...")))
             return;
         m_model->ReloadGroup(int(type), database);
         hideProgress();
@@ -264,7 +264,7 @@ void TInspectorForm::DropSelectedObjects1Click()
 void TInspectorForm::assistantPageChanged(int page)
 {
     m_assistant->ClearItems();
-    if (QString(m_pages->tabText(page)).remove(QLatin1Char('&')) == QStringLiteral("Windows")) {
+    if (m_windowsTree && m_pages->widget(page) == m_windowsTree) {
         m_assistant->FreeFrame();
         m_assistant->ClearColumns();
         m_assistant->ShowNodePath({});

@@ -14,7 +14,9 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QTabWidget>
+#include <QSplitter>
 #include <QTreeView>
+#include <QTreeWidget>
 
 namespace shell {
 
@@ -94,14 +96,22 @@ void TInspectorForm::LocalizeExplorer()
     localizeAction(*this, "aToggleToolbar", 122, QStringLiteral("View Toolbar"));
     localizeAction(*this, "aToggleSQLA", 123, QStringLiteral("View SQL Assistant"));
     localizeAction(*this, "ViewSnippetsM", 124, QStringLiteral("View Snippets"));
-    const std::initializer_list<std::pair<int, QString>> tabs{{131, QStringLiteral("Databa&ses")},
-                                                              {132, QStringLiteral("Pro&ject")},
-                                                              {134, QStringLiteral("&Windows")}};
-    for (const auto& [number, caption] : tabs) {
-        for (int i = 0; i < m_pages->count(); ++i) {
-            if (m_pages->tabText(i) == caption)
-                m_pages->setTabText(i, GetMessageText(number, caption));
-        }
+    // Tabs are found by their page, not their caption, so a second call finds them again.
+    struct Tab {
+        int number;
+        QWidget* page;
+        QString caption;
+    };
+    const Tab tabs[] = {{131, m_databasesPage, QStringLiteral("Databa&ses")},
+                        {132, m_projectTree, QStringLiteral("Pro&ject")},
+                        {134, m_windowsTree, QStringLiteral("&Windows")}};
+    for (const auto& [number, page, caption] : tabs) {
+        const QString text = GetMessageText(number, caption);
+        const int index = page ? m_pages->indexOf(page) : -1;
+        if (index >= 0)
+            m_pages->setTabText(index, text);
+        else if (page == m_projectTree)
+            m_projectCaption = text;
     }
     QStringList captions = ExplorerTreeModel::groupCaptions();
     for (int type = 0; type < captions.size(); ++type)
