@@ -26,8 +26,10 @@ struct BackgroundConnection::Task {
 };
 
 // The worker thread and what it shares with the owner. The attachment and the transaction are
-// touched only by the worker thread, except that cancel() reaches the attachment under
-// m_cancelMutex while m_cancellable points at it.
+// touched only by the worker thread, except that a cancel reaches the attachment under
+// m_cancelMutex while m_cancellable points at it. The client library refuses a cancel while no
+// call is in progress, so a cancel that comes between two server calls of a job would be lost:
+// a second thread repeats it until the job has ended.
 class BackgroundConnection::Worker {
 public:
     explicit Worker(BackgroundConnection* owner);
@@ -38,6 +40,10 @@ public:
 
 private:
     void run();
+    // The repeating thread: while a job with a stop request runs, raises the cancel again
+    // every few milliseconds.
+    void repeatCancels();
+    void raiseCancel();
     void perform(Task& task);
     void openSession(const Task& task);
     void closeSession();
@@ -59,9 +65,13 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Task> m_queue;
+    // Dropped tasks, whose captures the worker thread destroys: a job may hold fb objects.
+    std::vector<Task> m_dropped;
     bool m_quitting = false;
     JobId m_running = 0;
     std::atomic<bool> m_stop{false};
+    std::condition_variable m_stopChanged;
+    bool m_finished = false;
 
     std::mutex m_cancelMutex;
     fb::Attachment* m_cancellable = nullptr;
@@ -70,14 +80,17 @@ private:
     // Worker thread only.
     std::unique_ptr<fb::Attachment> m_attachment;
     std::unique_ptr<fb::Transaction> m_transaction;
+    BackgroundKeptObjects m_kept;
 
     std::thread m_thread;
+    std::thread m_repeater;
 };
 
 BackgroundConnection::Worker::Worker(BackgroundConnection* owner)
     : m_owner(owner)
 {
     m_thread = std::thread([this] { run(); });
+    m_repeater = std::thread([this] { repeatCancels(); });
 }
 
 BackgroundConnection::Worker::~Worker()
@@ -86,11 +99,18 @@ BackgroundConnection::Worker::~Worker()
         std::lock_guard lock(m_mutex);
         m_quitting = true;
         // The owner is going: dropped jobs have no one left to tell.
+        std::move(m_queue.begin(), m_queue.end(), std::back_inserter(m_dropped));
         m_queue.clear();
     }
     m_wake.notify_all();
     cancel();
     m_thread.join();
+    {
+        std::lock_guard lock(m_mutex);
+        m_finished = true;
+    }
+    m_stopChanged.notify_all();
+    m_repeater.join();
 }
 
 void BackgroundConnection::Worker::enqueue(Task task)
@@ -113,35 +133,59 @@ void BackgroundConnection::Worker::cancel()
                 continue;
             }
             dropped.push_back(task->id);
+            m_dropped.push_back(std::move(*task));
             task = m_queue.erase(task);
         }
         if (m_running)
             m_stop = true;
     }
-    {
-        std::lock_guard lock(m_cancelMutex);
-        if (m_cancellable) {
-            try {
-                m_cancellable->cancelOperation(fb::CancelOption::Raise);
-                m_cancelRaised = true;
-            } catch (const fb::FbError& error) {
-                // The request may have ended meanwhile; the job reports its own outcome.
-                if (!error.hasGdsCode(isc_nothing_to_cancel))
-                    qWarning() << "cancelling a background job failed:" << error.message();
-            }
-        }
-    }
+    m_stopChanged.notify_all();
+    raiseCancel();
     for (const JobId job : dropped)
         fail(job, BackgroundError::cancelledJob());
+}
+
+void BackgroundConnection::Worker::raiseCancel()
+{
+    std::lock_guard lock(m_cancelMutex);
+    if (!m_cancellable)
+        return;
+    try {
+        m_cancellable->cancelOperation(fb::CancelOption::Raise);
+        m_cancelRaised = true;
+    } catch (const fb::FbError& error) {
+        // Between two server calls of the job: the repeating thread tries again.
+        if (!error.hasGdsCode(isc_nothing_to_cancel))
+            qWarning() << "cancelling a background job failed:" << error.message();
+    }
+}
+
+void BackgroundConnection::Worker::repeatCancels()
+{
+    constexpr std::chrono::milliseconds RepeatInterval{20};
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_stopChanged.wait(lock, [this] { return m_finished || (m_stop && m_running); });
+        if (m_finished)
+            return;
+        const JobId job = m_running;
+        if (m_stopChanged.wait_for(lock, RepeatInterval, [this, job] { return m_finished || m_running != job; }))
+            continue;
+        lock.unlock();
+        raiseCancel();
+        lock.lock();
+    }
 }
 
 void BackgroundConnection::Worker::run()
 {
     for (;;) {
         Task task;
+        std::vector<Task> dropped;
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this] { return m_quitting || !m_queue.empty(); });
+            dropped.swap(m_dropped);
             if (m_queue.empty())
                 break;
             task = std::move(m_queue.front());
@@ -150,8 +194,11 @@ void BackgroundConnection::Worker::run()
             m_stop = false;
         }
         perform(task);
-        std::lock_guard lock(m_mutex);
-        m_running = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            m_running = 0;
+        }
+        m_stopChanged.notify_all();
     }
     closeSessionQuietly();
 }
@@ -204,6 +251,7 @@ void BackgroundConnection::Worker::openSession(const Task& task)
 
 void BackgroundConnection::Worker::closeSession()
 {
+    m_kept.clear();
     m_transaction.reset(); // an unfinished transaction is rolled back
     if (m_attachment) {
         const std::unique_ptr<fb::Attachment> attachment = std::move(m_attachment);
@@ -226,7 +274,7 @@ void BackgroundConnection::Worker::runJob(Task& task)
         fail(task.id, BackgroundError::fromMessage(QStringLiteral("The connection is not open.")));
         return;
     }
-    BackgroundJob context(task.id, *m_attachment, *m_transaction, m_stop,
+    BackgroundJob context(task.id, *m_attachment, *m_transaction, m_kept, m_stop,
                           [this, id = task.id](const QString& text, qint64 value) {
                               post([owner = m_owner, id, text, value] { emit owner->progress(id, text, value); });
                           });

@@ -22,7 +22,8 @@ class BackgroundConnection final : public QObject {
 public:
     using JobId = quint64;
     // Runs on the worker thread; what it returns arrives with finished(). Throwing FbError
-    // (or any exception) makes the job fail.
+    // (or any exception) makes the job fail. Client-layer objects that must outlive the job
+    // (an open cursor) go into BackgroundJob::kept(), never into the job's captures.
     using Job = std::function<QVariant(BackgroundJob&)>;
 
     explicit BackgroundConnection(QObject* parent = nullptr);

@@ -9,10 +9,11 @@ constexpr std::chrono::milliseconds ProgressInterval{50};
 } // namespace
 
 BackgroundJob::BackgroundJob(quint64 id, fb::Attachment& attachment, fb::Transaction& transaction,
-                             const std::atomic<bool>& stopFlag, ProgressSink progress)
+                             BackgroundKeptObjects& kept, const std::atomic<bool>& stopFlag, ProgressSink progress)
     : m_id(id)
     , m_attachment(attachment)
     , m_transaction(transaction)
+    , m_kept(kept)
     , m_stop(stopFlag)
     , m_progress(std::move(progress))
 {

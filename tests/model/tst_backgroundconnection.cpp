@@ -182,6 +182,29 @@ private slots:
         QCOMPARE(outcomes.results.value(later).toLongLong(), 1);
     }
 
+    void aCancelBetweenServerCallsStopsTheJobsNextCall()
+    {
+        auto connection = openConnection();
+        QVERIFY(connection);
+        Outcomes outcomes(*connection);
+        // The stop request comes while the job is between server calls, where the client
+        // library has nothing to cancel.
+        const quint64 job = connection->submit([](BackgroundJob& job) {
+            job.reportProgress(QStringLiteral("waiting"));
+            while (!job.stopRequested())
+                std::this_thread::yield();
+            return countRows(job, LongStatement);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(outcomes.hasProgress(job), 10000);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        connection->cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(outcomes.has(job), 5000);
+        QVERIFY2(elapsed.elapsed() < 1000, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY(outcomes.errors.value(job).cancelled);
+        QCOMPARE(outcomes.errors.value(job).gdsCode, qint64(isc_cancelled));
+    }
+
     void cancelWhileIdleDoesNotStopTheNextJob()
     {
         auto connection = openConnection();
@@ -304,6 +327,43 @@ private slots:
         const quint64 after = connection->submit(counting(QStringLiteral("select count(*) from T")));
         QTRY_VERIFY_WITH_TIMEOUT(outcomes.has(after), 10000);
         QCOMPARE(outcomes.results.value(after).toLongLong(), 0);
+    }
+
+    void keptCursorServesLaterJobs()
+    {
+        auto connection = openConnection();
+        QVERIFY(connection);
+        Outcomes outcomes(*connection);
+        const QString name = QStringLiteral("cursor");
+        const quint64 first = connection->submit([name](BackgroundJob& job) {
+            fb::Statement statement(job.attachment());
+            statement.prepare(job.transaction(), QStringLiteral("select RDB$RELATION_ID from RDB$RELATIONS "
+                                                                "order by RDB$RELATION_ID"));
+            statement.execute();
+            statement.fetch();
+            const QVariant id = QVariant::fromValue(statement.getInt64(0).value_or(-1));
+            job.kept().keep(name, std::move(statement));
+            return id;
+        });
+        const quint64 second = connection->submit([name](BackgroundJob& job) -> QVariant {
+            fb::Statement* cursor = job.kept().find<fb::Statement>(name);
+            if (!cursor || !cursor->fetch())
+                throw std::logic_error("the kept cursor is gone");
+            return QVariant::fromValue(cursor->getInt64(0).value_or(-1));
+        });
+        const quint64 wrongType = connection->submit([name](BackgroundJob& job) {
+            return QVariant(job.kept().find<QString>(name) == nullptr);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(outcomes.has(wrongType), 10000);
+        QVERIFY2(outcomes.results.contains(second), qPrintable(outcomes.errors.value(second).message));
+        QCOMPARE(outcomes.results.value(first).toLongLong(), 0);
+        QCOMPARE(outcomes.results.value(second).toLongLong(), 1);
+        QVERIFY(outcomes.results.value(wrongType).toBool());
+        // Closing takes the cursor down before the transaction and the attachment.
+        QSignalSpy closed(connection.get(), &BackgroundConnection::closed);
+        connection->close();
+        QVERIFY(closed.wait(10000));
+        QVERIFY(outcomes.errors.isEmpty());
     }
 
     void jobsReportProgressAndStopOnRequest()
