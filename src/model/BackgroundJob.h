@@ -3,15 +3,14 @@
 // thread: the attachment, the connection's transaction, objects kept for later jobs, the stop
 // request and a progress channel. Made by the connection for one job; valid only inside that
 // job and only on the worker thread.
-#include <QHash>
+#include "model/BackgroundKeptObjects.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <unordered_map>
 
 namespace fb {
 class Attachment;
@@ -19,43 +18,6 @@ class Transaction;
 } // namespace fb
 
 namespace model {
-
-// What a job leaves on the worker for the jobs after it (a data grid's open cursor). Kept
-// objects go on the worker thread, before the transaction and the attachment, when the
-// connection closes or opens again.
-class BackgroundKeptObjects {
-public:
-    // The object kept under that name when it is of that type, else nullptr.
-    template <typename T>
-    T* find(const QString& name) const
-    {
-        const auto found = m_objects.find(name);
-        auto* holder = found == m_objects.end() ? nullptr : dynamic_cast<Holder<T>*>(found->second.get());
-        return holder ? &holder->value : nullptr;
-    }
-    // Keeps the object under the name, replacing what was kept there.
-    template <typename T>
-    T& keep(const QString& name, T value)
-    {
-        auto holder = std::make_unique<Holder<T>>(std::move(value));
-        T& kept = holder->value;
-        m_objects.insert_or_assign(name, std::move(holder));
-        return kept;
-    }
-    void release(const QString& name) { m_objects.erase(name); }
-    void clear() { m_objects.clear(); }
-
-private:
-    struct Kept {
-        virtual ~Kept() = default;
-    };
-    template <typename T>
-    struct Holder final : Kept {
-        explicit Holder(T kept) : value(std::move(kept)) {}
-        T value;
-    };
-    std::unordered_map<QString, std::unique_ptr<Kept>> m_objects;
-};
 
 class BackgroundJob {
 public:

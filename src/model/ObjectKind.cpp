@@ -28,6 +28,15 @@ constexpr ObjectKind ObjectTypeKinds[] = {K::Domain,    K::Table,     K::View,
                                           K::Procedure, K::Trigger,   K::Generator,
                                           K::Exception, K::ExternalFunction, K::Role};
 
+// Images and plug-in kinds number the kinds of object windows 0 to 7 from 1.
+std::optional<int> objectWindowFromOne(ObjectKind kind)
+{
+    const std::optional<int> window = windowKindOf(kind);
+    if (!window || *window > int(TjxObjectType::Function))
+        return std::nullopt;
+    return *window + 1;
+}
+
 } // namespace
 
 QString objectKindName(ObjectKind kind)
@@ -252,13 +261,8 @@ std::optional<int> imageIndexOf(ObjectKind kind)
     case K::Column: return Image::Column;
     case K::Index: return Image::Index;
     case K::Constraint: return Image::OtherConstraint;
-    default: break;
+    default: return objectWindowFromOne(kind);
     }
-    const std::optional<int> window = windowKindOf(kind);
-    if (!window || *window > int(TjxObjectType::Function))
-        return std::nullopt;
-    // Object windows 0 to 7 have the images 1 to 8.
-    return *window + 1;
 }
 
 ObjectKind kindOfImageIndex(int image)
@@ -285,13 +289,8 @@ std::optional<int> pluginKindOf(ObjectKind kind)
     case K::Column: return 9;
     case K::Index: return 10;
     case K::Constraint: return 11;
-    default: break;
+    default: return objectWindowFromOne(kind);
     }
-    const std::optional<int> window = windowKindOf(kind);
-    if (!window || *window > int(TjxObjectType::Function))
-        return std::nullopt;
-    // Domain 1 ... function 8: one above the object type.
-    return *window + 1;
 }
 
 ObjectKind kindOfPluginKind(int pluginKind)

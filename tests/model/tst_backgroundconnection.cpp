@@ -1,6 +1,7 @@
 // A background connection on an embedded database: jobs run on its worker while the UI thread
 // keeps turning, cancel() ends a long statement promptly with the server's message, errors
 // arrive as signals, and the connection can go while a job runs.
+#include "ConnectionFixture.h"
 #include "model/BackgroundConnection.h"
 #include "support/TempDatabase.h"
 
@@ -84,15 +85,7 @@ class BackgroundConnectionTest : public QObject {
 private:
     std::unique_ptr<testsupport::TempDatabase> m_database;
 
-    model::ConnectionSettings settings() const
-    {
-        model::ConnectionSettings values;
-        values.connectionString = m_database->path();
-        values.alias = QStringLiteral("Test");
-        values.userName = QStringLiteral("SYSDBA");
-        values.characterSet = QStringLiteral("UTF8");
-        return values;
-    }
+    model::ConnectionSettings settings() const { return testfixture::embeddedSettings(m_database->path()); }
 
     // A connection whose attach has succeeded, or nothing (with the test failed).
     std::unique_ptr<BackgroundConnection> openConnection()
