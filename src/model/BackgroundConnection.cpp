@@ -16,6 +16,26 @@
 
 namespace model {
 
+namespace {
+
+// The error of the exception being handled; called only inside a catch block.
+BackgroundError currentError()
+{
+    try {
+        throw;
+    } catch (const fb::FbError& error) {
+        return BackgroundError::fromFbError(error);
+    } catch (const JobStopped&) {
+        return BackgroundError::cancelledJob();
+    } catch (const std::exception& error) {
+        return BackgroundError::fromMessage(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        return BackgroundError::fromMessage(QStringLiteral("The job failed with an unknown error."));
+    }
+}
+
+} // namespace
+
 struct BackgroundConnection::Task {
     enum class Step { Open, Run, Close };
     Step step = Step::Run;
@@ -71,7 +91,7 @@ private:
     JobId m_running = 0;
     std::atomic<bool> m_stop{false};
     std::condition_variable m_stopChanged;
-    bool m_finished = false;
+    bool m_workerEnded = false;
 
     std::mutex m_cancelMutex;
     fb::Attachment* m_cancellable = nullptr;
@@ -107,7 +127,7 @@ BackgroundConnection::Worker::~Worker()
     m_thread.join();
     {
         std::lock_guard lock(m_mutex);
-        m_finished = true;
+        m_workerEnded = true;
     }
     m_stopChanged.notify_all();
     m_repeater.join();
@@ -165,11 +185,11 @@ void BackgroundConnection::Worker::repeatCancels()
     constexpr std::chrono::milliseconds RepeatInterval{20};
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_stopChanged.wait(lock, [this] { return m_finished || (m_stop && m_running); });
-        if (m_finished)
+        m_stopChanged.wait(lock, [this] { return m_workerEnded || (m_stop && m_running); });
+        if (m_workerEnded)
             return;
         const JobId job = m_running;
-        if (m_stopChanged.wait_for(lock, RepeatInterval, [this, job] { return m_finished || m_running != job; }))
+        if (m_stopChanged.wait_for(lock, RepeatInterval, [this, job] { return m_workerEnded || m_running != job; }))
             continue;
         lock.unlock();
         raiseCancel();
@@ -214,16 +234,16 @@ void BackgroundConnection::Worker::perform(Task& task)
                 owner->delivered(id);
                 emit owner->opened();
             });
-        } catch (const fb::FbError& error) {
+        } catch (...) {
             // The attachment it replaces is gone too.
-            fail(task.id, BackgroundError::fromFbError(error), true);
+            fail(task.id, currentError(), true);
         }
         break;
     case Task::Step::Close:
         try {
             closeSession();
-        } catch (const fb::FbError& error) {
-            fail(task.id, BackgroundError::fromFbError(error));
+        } catch (...) {
+            fail(task.id, currentError());
         }
         post([owner = m_owner, id = task.id] {
             owner->m_open = false;
@@ -263,8 +283,8 @@ void BackgroundConnection::Worker::closeSessionQuietly() noexcept
 {
     try {
         closeSession();
-    } catch (const fb::FbError& error) {
-        qWarning() << "closing a background connection failed:" << error.message();
+    } catch (...) {
+        qWarning() << "closing a background connection failed:" << currentError().message;
     }
 }
 
@@ -283,14 +303,8 @@ void BackgroundConnection::Worker::runJob(Task& task)
     setCancellable(m_attachment.get());
     try {
         result = task.job(context);
-    } catch (const fb::FbError& thrown) {
-        error = BackgroundError::fromFbError(thrown);
-    } catch (const JobStopped&) {
-        error = BackgroundError::cancelledJob();
-    } catch (const std::exception& thrown) {
-        error = BackgroundError::fromMessage(QString::fromLocal8Bit(thrown.what()));
     } catch (...) {
-        error = BackgroundError::fromMessage(QStringLiteral("The job failed with an unknown error."));
+        error = currentError();
     }
     setCancellable(nullptr);
     if (error) {
