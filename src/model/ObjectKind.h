@@ -4,10 +4,11 @@
 // functions below: "...Of" gives the code of a kind (nothing when the numbering has no code
 // for it), "kindOf..." the kind of a code (None when it names no object kind).
 //
-// Where an edge gives two kinds one code, the reverse function names the first and says how
-// the other is told apart: the cache record kind 8 is a trigger or a role (the cache tells),
-// 7 there and 15 in the catalogue an external or a PSQL function (the record's type text,
-// the catalogue's module name), and the compile code 10 a column or a constraint.
+// Some edges give two kinds one code: external and PSQL functions share every function code
+// (the catalogue tells them apart by the module name, a cache record by its type text), the
+// cache record kind 8 stands for a trigger and for a role (the cache tells), and the compile
+// code 10 for a column and a constraint. A reverse function gives the first of such kinds
+// unless it is handed what tells them apart (kindOfRecord is).
 #include "model/ObjectCodes.h"
 
 #include <QString>
