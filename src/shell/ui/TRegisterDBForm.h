@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -80,6 +81,9 @@ private:
     // The switches, folders, log files and quick-save interval of a registration.
     void showValues(const model::RegistrationSettings& values);
     void updateEnabling();
+    void browseDatabaseFile();
+    // Proposes the file's base name as the alias while the user has not typed one.
+    void proposeAlias();
     std::unique_ptr<model::TjxDatabase> temporaryDatabase() const;
 
     model::TjxRegisteredDatabases& m_databases;
@@ -99,6 +103,9 @@ private:
     QPushButton* m_register = nullptr;
     QPushButton* m_test = nullptr;
     QPushButton* m_defaultCharset = nullptr;
+    // Says why "Re&gister" is disabled.
+    QLabel* m_registerReason = nullptr;
+    QString m_proposedAlias;
     QSpinBox* m_minutes = nullptr;
     std::unique_ptr<Checks> m_checks;
     bool m_autoSaveWasActive = false;

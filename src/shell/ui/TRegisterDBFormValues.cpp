@@ -7,6 +7,7 @@
 #include "kito/ui/MessageBoxes.h"
 #include "model/CatalogueRow.h"
 #include "model/CatalogueSession.h"
+#include "model/CharacterSets.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/RegisterConnection.h"
 #include "shell/ServerList.h"
@@ -35,7 +36,8 @@ void TRegisterDBForm::SetConnectionString(const QString& connectionString)
     m_remote->setChecked(parts.remote);
     m_local->setChecked(!parts.remote);
     m_server->setEditText(parts.server);
-    m_protocol->setCurrentIndex(parts.protocol);
+    // A local registration still offers TCP/IP should the user switch to a server.
+    m_protocol->setCurrentIndex(parts.protocol >= 0 ? parts.protocol : RegisterConnection::TcpIp);
     m_file->setText(parts.path);
     updateEnabling();
 }
@@ -55,7 +57,7 @@ void TRegisterDBForm::setPassword(const QString& password) { m_password->setText
 
 void TRegisterDBForm::setCharacterSet(const QString& characterSet)
 {
-    m_charset->setEditText(characterSet.isEmpty() ? QStringLiteral("NONE") : characterSet);
+    m_charset->setEditText(characterSet.isEmpty() ? model::DefaultCharacterSet : characterSet);
 }
 
 void TRegisterDBForm::setServer(const QString& serverName)
