@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPointer>
@@ -33,6 +34,7 @@ constexpr int StartTimerMs = 2000;
 constexpr int AutoSaveTimerMs = 60000;
 constexpr int SmartTimerMs = 1000;
 constexpr int ActionUpdateMs = 300;
+constexpr int TitleBarCheckMs = 500;
 const char* const DataFileName = "Orvandale.dat";
 } // namespace
 
@@ -116,6 +118,24 @@ void MainForm::showEvent(QShowEvent* event)
 {
     AdjustHeightToDock();
     QMainWindow::showEvent(event);
+    if (!event->spontaneous()) {
+        // The window manager adds the frame after the window is mapped; the title bar's place
+        // is known only then, and checked once the frame has had time to arrive.
+        QTimer::singleShot(0, this, &MainForm::KeepTitleBarOnScreen);
+        QTimer::singleShot(TitleBarCheckMs, this, &MainForm::KeepTitleBarOnScreen);
+    }
+}
+
+void MainForm::KeepTitleBarOnScreen()
+{
+    if (!isVisible() || isMaximized() || isFullScreen())
+        return;
+    const int titleHeight = geometry().top() - frameGeometry().top();
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    if (titleHeight > 0 && !TitleBarOnScreen(geometry(), titleHeight, areas))
+        PlaceAtTopOfScreen(width());
 }
 
 void MainForm::FillKeywordList()

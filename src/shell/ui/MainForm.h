@@ -90,6 +90,8 @@ private:
     void createMenusAndToolbars();
     // Across the top of the primary screen's work area, title bar included.
     void PlaceAtTopOfScreen(int width = 0);
+    // Once framed: moves the window back to the top when its title bar is off every screen.
+    void KeepTitleBarOnScreen();
     void ViewToolbarAExecute();
     void ViewObjExplorerAExecute();
     void FillKeywordList();

@@ -168,8 +168,8 @@ void TRegisterDBForm::buildGeneralPage(QTabWidget& pages)
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(m_file, 1);
     fileRow->addWidget(browse);
-    layoutRow(QStringLiteral("Database &File:"), m_file, fileRow);
-    m_alias = line("eAlias", QStringLiteral("Database &Alias:"));
+    layoutRow(QStringLiteral("Data&base File:"), m_file, fileRow);
+    m_alias = line("eAlias", QStringLiteral("Databas&e Alias:"));
     m_securityPath = line("feISC4", QStringLiteral("Path to &ISC4.GDB"));
     // Firebird 3 names its security database in the server's own configuration.
     m_securityPath->setEnabled(false);
