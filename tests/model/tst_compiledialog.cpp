@@ -30,19 +30,25 @@ fb::Attachment attach(const testsupport::TempDatabase& database)
     return fb::Attachment::attach(database.path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")});
 }
 
-int relationCount(fb::Attachment& attachment, const QString& name)
+// The count a "select count(*)" query answers.
+int countOf(fb::Attachment& attachment, const QString& query)
 {
     fb::Transaction transaction(attachment);
     transaction.start();
     fb::Statement statement(attachment);
-    statement.prepare(transaction,
-                      QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = '%1'").arg(name));
+    statement.prepare(transaction, query);
     statement.execute(transaction);
     statement.fetch();
     const int count = int(statement.getInt64(0).value_or(-1));
     statement.close();
     transaction.commit();
     return count;
+}
+
+int relationCount(fb::Attachment& attachment, const QString& name)
+{
+    return countOf(attachment,
+                   QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = '%1'").arg(name));
 }
 
 class RecordingHost : public CompileHost {
@@ -71,6 +77,16 @@ std::function<void(CompileDialog&)> guarded(std::function<void(CompileDialog&)> 
         if (dialog.isVisible())
             dialog.reject();
     };
+}
+
+// The shown dialog runs `check` once its run has ended.
+CompileTarget shownTarget(fb::Attachment& attachment, CompileHost* host, std::function<void(CompileDialog&)> check)
+{
+    CompileTarget target;
+    target.attachment = &attachment;
+    target.host = host;
+    target.onDialogShown = guarded(std::move(check));
+    return target;
 }
 
 QStringList results(const QTreeWidget* list)
@@ -104,10 +120,7 @@ void TestCompileDialog::failureThenFixRecompileAndCommit()
     fiveSteps(sequence);
 
     bool checked = false;
-    CompileTarget target;
-    target.attachment = &attachment;
-    target.host = &host;
-    target.onDialogShown = guarded([&](CompileDialog& dialog) {
+    const CompileTarget target = shownTarget(attachment, &host, [&](CompileDialog& dialog) {
         QTreeWidget* list = dialog.stepList();
         QCOMPARE(results(list), (QStringList{"Successful", "Error!"}));
         QCOMPARE(list->currentItem(), list->topLevelItem(1));
@@ -197,10 +210,7 @@ void TestCompileDialog::commitLeavesOutAStepUntickedAfterItRan()
     TCompileSequence sequence(quote);
     fill(sequence);
     bool checked = false;
-    CompileTarget target;
-    target.attachment = &attachment;
-    target.host = &host;
-    target.onDialogShown = guarded([&](CompileDialog& dialog) {
+    const CompileTarget target = shownTarget(attachment, &host, [&](CompileDialog& dialog) {
         QTreeWidget* list = dialog.stepList();
         QCOMPARE(results(list), (QStringList{"Successful", "Successful", "Successful"}));
         list->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
@@ -213,18 +223,8 @@ void TestCompileDialog::commitLeavesOutAStepUntickedAfterItRan()
     QVERIFY(RunCompileSequence(sequence, QStringLiteral("Compiling"), true, {}, target));
     QVERIFY(checked);
     QCOMPARE(relationCount(attachment, "T1"), 1);
-    fb::Transaction transaction(attachment);
-    transaction.start();
-    fb::Statement statement(attachment);
-    statement.prepare(transaction, QStringLiteral("select (select count(*) from RDB$INDICES where RDB$INDEX_NAME = "
-                                                  "'UX_OLD'), (select count(*) from RDB$GENERATORS where "
-                                                  "RDB$GENERATOR_NAME = 'G1') from RDB$DATABASE"));
-    statement.execute(transaction);
-    QVERIFY(statement.fetch());
-    QCOMPARE(statement.getInt64(0).value_or(-1), 0);
-    QCOMPARE(statement.getInt64(1).value_or(-1), 1);
-    statement.close();
-    transaction.commit();
+    QCOMPARE(countOf(attachment, "select count(*) from RDB$INDICES where RDB$INDEX_NAME = 'UX_OLD'"), 0);
+    QCOMPARE(countOf(attachment, "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = 'G1'"), 1);
     QCOMPARE(sequence[1].State, StepState::NotRun);
     using A = ModelChange::Action;
     QCOMPARE(host.changes, (QList<ModelChange>{{A::Created, "T1", 1}, {A::Created, "G1", 5}}));
