@@ -338,6 +338,24 @@ private slots:
         QCOMPARE(menus.controlButton(3)->toolTip(), QStringLiteral("Open last Procedure"));
     }
 
+    void viewToolbarTogglesTheCurrentObjectWindowsToolbar()
+    {
+        MainForm form;
+        m_database = &RegisteredDatabases().Add(std::make_unique<model::TjxDatabase>());
+        SetCurrentDatabase(m_database);
+        auto* window = new TestWindow(1);
+        window->OpenExisting(QStringLiteral("EMP"), m_database);
+        WindowsManager().SetCurrent(window);
+        form.ViewToolbarAUpdate();
+        QAction* toggle = form.menus().action(QStringLiteral("ViewToolbarA"));
+        QVERIFY(toggle->isVisible());
+        QCOMPARE(toggle->isChecked(), !window->ChildToolbar()->isHidden());
+        const bool shown = !window->ChildToolbar()->isHidden();
+        toggle->trigger();
+        QCOMPARE(window->ChildToolbar()->isHidden(), shown);
+        QCOMPARE(toggle->isChecked(), !shown);
+    }
+
     void lostConnectionClosesWindowsWithoutQuestions()
     {
         m_database = &RegisteredDatabases().Add(std::make_unique<model::TjxDatabase>());
