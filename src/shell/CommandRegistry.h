@@ -3,6 +3,8 @@
 // A layer registers its provider at start-up; until one is registered the command is not
 // available, and the menus and toolbars show it disabled (see ui/CommandActions.h).
 // UI thread only; a provider stays registered until it is replaced or removed.
+// A layer adds a command at start-up, for example:
+//     shell::commandRegistry().registerCommand(QStringLiteral("aSQLEditor"), [] { openSqlEditor(); });
 #include <QHash>
 #include <QObject>
 #include <QString>
