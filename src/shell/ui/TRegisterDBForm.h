@@ -80,6 +80,8 @@ private:
     // The switches, folders, log files and quick-save interval of a registration.
     void showValues(const model::RegistrationSettings& values);
     void updateEnabling();
+    // Shows the registration's password, reading a remembered one from the store when needed.
+    void showPassword(const model::TjxDatabase& database);
     std::unique_ptr<model::TjxDatabase> temporaryDatabase() const;
 
     model::TjxRegisteredDatabases& m_databases;
@@ -102,6 +104,8 @@ private:
     QSpinBox* m_minutes = nullptr;
     std::unique_ptr<Checks> m_checks;
     bool m_autoSaveWasActive = false;
+    // Whether the password box holds the registration's password (so saving may replace it).
+    bool m_passwordLoaded = true;
 };
 
 } // namespace shell
