@@ -255,6 +255,8 @@ bool TRegisterDBForm::EditDatabaseProperties(model::TjxRegisteredDatabases& data
     if (dialog.exec() != QDialog::Accepted)
         return false;
     dialog.StoreToDatabase(database);
+    // A changed password goes to the keyring now, so that a refusal is told while the user is here.
+    database.flushPassword();
     CreateFolders(database.settings());
     return true;
 }
