@@ -13,6 +13,7 @@ LoginDialog::LoginDialog(const model::LoginRequest& request, QWidget* parent) : 
 {
     setObjectName(QStringLiteral("LoginDialog"));
     setWindowTitle(QStringLiteral("Database Login"));
+    setMinimumWidth(380);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     auto* database = new QLabel(request.alias.isEmpty() ? request.connectionString : request.alias, this);
@@ -35,7 +36,7 @@ LoginDialog::LoginDialog(const model::LoginRequest& request, QWidget* parent) : 
         const QString reason = request.storeProblem.isEmpty()
                                    ? QStringLiteral("No password store is available.")
                                    : QStringLiteral("The keyring cannot be used: %1").arg(request.storeProblem);
-        auto* note = new QLabel(reason + QStringLiteral("\nThe password will be asked for at each connection."), this);
+        auto* note = new QLabel(reason + QStringLiteral("\nThe password is kept for this session only."), this);
         note->setObjectName(QStringLiteral("StoreProblemLabel"));
         note->setWordWrap(true);
         layout->addWidget(note);
