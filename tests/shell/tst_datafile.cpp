@@ -18,6 +18,16 @@ QByteArray section(quint16 id, const QByteArray& content)
 }
 const QByteArray EndMark = QByteArray::fromHex("0000");
 
+// Writes a file of these bytes in the folder; answers its path.
+QString writeFile(const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("Orvandale.dat"));
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(bytes);
+    return path;
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -171,14 +181,9 @@ void DataFileTest::damagedCopyHoldsNoPasswordAndIsPrivate()
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, blanked);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Orvandale.dat"));
-    {
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-        QVERIFY(out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                   | QFileDevice::ReadOther));
-    }
+    const QString path = writeFile(dir, bytes);
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                            | QFileDevice::ReadOther));
     DataFile file;
     QVERIFY(!file.read(path));
     QVERIFY(file.write(path));

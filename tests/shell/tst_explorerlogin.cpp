@@ -91,6 +91,22 @@ struct EditorHookGuard {
     ~EditorHookGuard() { shellHooks().openObjectEditor = saved; }
 };
 
+// An explorer over one registration of the fixture file, logged in as SYSDBA, with the
+// object-editor hook given back afterwards.
+struct ExplorerSession {
+    model::MemoryPasswordStore store;
+    std::unique_ptr<model::TjxRegisteredDatabases> databases = explorertest::makeRegistrations(store);
+    TjxDatabase& database;
+    TInspectorForm form;
+    EditorHookGuard guard;
+
+    explicit ExplorerSession(const QString& path)
+        : database(explorertest::addRegistration(*databases, QStringLiteral("Shop"), path)), form(*databases)
+    {
+        form.InitExplorer();
+    }
+};
+
 // Connects through the explorer and lets the event loop run until the outcome is known.
 std::optional<bool> connectAndWait(TInspectorForm& form, TjxDatabase* database)
 {
@@ -220,12 +236,9 @@ private slots:
 
     void disconnectBringsWindowsBackAtTheNextConnect()
     {
-        model::MemoryPasswordStore store;
-        auto databases = explorertest::makeRegistrations(store);
-        TjxDatabase& database = explorertest::addRegistration(*databases, QStringLiteral("Shop"), m_file->path());
-        TInspectorForm form(*databases);
-        form.InitExplorer();
-        EditorHookGuard guard;
+        ExplorerSession session(m_file->path());
+        TjxDatabase& database = session.database;
+        TInspectorForm& form = session.form;
         QStringList opened;
         shellHooks().openObjectEditor = [&](int kind, const QString& name, TjxDatabase* target) {
             opened << QStringLiteral("%1:%2").arg(kind).arg(name);
@@ -252,12 +265,9 @@ private slots:
 
     void refusingWindowAsksWhetherToContinue()
     {
-        model::MemoryPasswordStore store;
-        auto databases = explorertest::makeRegistrations(store);
-        TjxDatabase& database = explorertest::addRegistration(*databases, QStringLiteral("Shop"), m_file->path());
-        TInspectorForm form(*databases);
-        form.InitExplorer();
-        EditorHookGuard guard;
+        ExplorerSession session(m_file->path());
+        TjxDatabase& database = session.database;
+        TInspectorForm& form = session.form;
         shellHooks().openObjectEditor = [](int, const QString&, TjxDatabase*) {};
         QVERIFY(form.ConnectDatabase(&database));
         QPointer<BoundWindow> editor = new BoundWindow(&database, QStringLiteral("T1"));
