@@ -40,7 +40,7 @@ void askUser(TjxDatabase& database, LoginPrompt* prompt, std::function<void(bool
         }
         if (answer->savePassword) {
             target->settings().userName = answer->userName;
-            target->setSessionLogin({}, answer->password);
+            target->setSessionLogin({}, {});
             target->setPassword(answer->password);
             target->flushPassword();
         } else {

@@ -196,6 +196,7 @@ void TjxDatabase::setPassword(const QString& password)
     m_password = password;
     m_passwordKnown = true;
     m_passwordChanged = true;
+    m_passwordForSession = false;
 }
 
 void TjxDatabase::setSessionLogin(const QString& userName, const QString& password)
@@ -203,6 +204,7 @@ void TjxDatabase::setSessionLogin(const QString& userName, const QString& passwo
     m_sessionUserName = userName;
     m_password = password;
     m_passwordKnown = true;
+    m_passwordForSession = true;
 }
 
 void TjxDatabase::setPasswordStore(PasswordStore* store, PasswordProblemHandler onProblem)

@@ -43,6 +43,8 @@ public:
     // fetchPassword. The store is never asked from here; empty while nothing is known.
     QString password() const { return m_password; }
     bool passwordKnown() const { return m_passwordKnown; }
+    // True when the known password was typed for this session only: it is not to be remembered.
+    bool passwordForSessionOnly() const { return m_passwordForSession; }
     // A password to remember: kept in memory and handed to the store by flushPassword.
     void setPassword(const QString& password);
     // A user name and password typed at a login prompt for this session only; nothing is stored.
@@ -154,6 +156,7 @@ private:
     bool m_passwordChanged = false;
     bool m_passwordFromOldRecord = false;
     bool m_passwordReading = false;
+    bool m_passwordForSession = false;
     std::vector<std::function<void()>> m_afterPasswordRead;
     QString m_storeProblem;
     PasswordStore* m_passwordStore = nullptr;

@@ -12,6 +12,7 @@
 #include "shell/TjxWindowsManager.h"
 #include "shell/ui/ExplorerForm.h"
 #include "shell/ui/LoginDialog.h"
+#include "shell/ui/TRegisterDBForm.h"
 #include "shell/ui/TjxChildForm.h"
 #include "support/TempDatabase.h"
 #include "support/TestServer.h"
@@ -155,10 +156,14 @@ private slots:
         prompt.answer = model::LoginAnswer{QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), false};
         form.setLoginPrompt(&prompt);
 
-        // Nothing connects from inside the call: the store is asked first, without waiting.
-        QVERIFY(!form.ConnectDatabase(&database));
+        // Nothing connects from inside the call: the store is asked first, without waiting. A
+        // second request meanwhile joins the first: one question, both hear the outcome.
+        QList<bool> outcomes;
+        QVERIFY(!form.ConnectDatabase(&database, [&](bool connected) { outcomes << connected; }));
+        QVERIFY(!form.ConnectDatabase(&database, [&](bool connected) { outcomes << connected; }));
         QVERIFY(!database.IsConnected());
         QTRY_VERIFY(database.IsConnected());
+        QCOMPARE(outcomes, (QList<bool>{true, true}));
         QCOMPARE(prompt.requests.size(), 1);
         const model::LoginRequest& request = prompt.requests[0];
         QCOMPARE(request.alias, QStringLiteral("Shop"));
@@ -203,6 +208,29 @@ private slots:
         QCOMPARE(connectAndWait(form, &database), std::optional<bool>(true));
         QCOMPARE(store.passwords().value(database.id()), QStringLiteral(" masterkey"));
         QVERIFY(form.DisconnectDatabase(&database, true));
+    }
+
+    void sessionPasswordIsNotRememberedThroughTheProperties()
+    {
+        model::MemoryPasswordStore store;
+        auto databases = explorertest::makeRegistrations(store);
+        TjxDatabase& database = addWithoutPassword(*databases, m_file->path());
+        TInspectorForm form(*databases);
+        form.InitExplorer();
+        FakeLoginPrompt prompt;
+        prompt.answer = model::LoginAnswer{QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), false};
+        form.setLoginPrompt(&prompt);
+        QCOMPARE(connectAndWait(form, &database), std::optional<bool>(true));
+        QVERIFY(form.DisconnectDatabase(&database, true));
+
+        TRegisterDBForm properties(*databases);
+        properties.LoadFromDatabase(database);
+        QCOMPARE(properties.findChild<QLineEdit*>(QStringLiteral("ePassword"))->text(), QString());
+        properties.StoreToDatabase(database);
+        database.flushPassword();
+        databases->SaveToBytes();
+        QVERIFY(store.passwords().isEmpty());
+        QCOMPARE(database.password(), QStringLiteral("masterkey"));
     }
 
     void tcpRegistrationWithoutPasswordAsksAndConnects()

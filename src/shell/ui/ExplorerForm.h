@@ -7,11 +7,13 @@
 #include "shell/ExplorerLayout.h"
 
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -144,6 +146,14 @@ private:
     RegisterDialog m_registerDialog;
     model::LoginPrompt* m_loginPrompt = nullptr;
     std::shared_ptr<model::LoginPrompt> m_ownLoginPrompt;
+    // Connects waiting for the store or the login prompt; a second request joins the first.
+    struct PendingConnect {
+        QPointer<QObject> alive; // the database's context: null once it is gone
+        model::TjxDatabase* database = nullptr;
+        std::vector<std::function<void(bool)>> then;
+    };
+    std::vector<PendingConnect> m_pendingConnects;
+    void finishPendingConnect(model::TjxDatabase* database, bool ready);
     bool attachDatabase(model::TjxDatabase* database);
     model::LoginPrompt* loginPrompt();
     ExplorerLayout m_layout;

@@ -46,14 +46,39 @@ bool TInspectorForm::ConnectDatabase(TjxDatabase* database, std::function<void(b
             then(connected);
         return connected;
     }
+    // Entries of databases that went away while waiting are dropped first.
+    std::erase_if(m_pendingConnects, [](const PendingConnect& pending) { return !pending.alive; });
+    for (PendingConnect& pending : m_pendingConnects) {
+        if (pending.database == database) {
+            pending.then.push_back(std::move(then));
+            return false;
+        }
+    }
+    m_pendingConnects.push_back({database->storeContext(), database, {std::move(then)}});
     QPointer<TInspectorForm> self(this);
-    model::PrepareLogin(*database, loginPrompt(), [self, database, then = std::move(then)](bool ready) {
-        const bool connected = ready && self && self->m_databases.IndexOf(database) >= 0
-                               && self->attachDatabase(database);
-        if (then && self)
-            then(connected);
+    model::PrepareLogin(*database, loginPrompt(), [self, database](bool ready) {
+        if (self)
+            self->finishPendingConnect(database, ready);
     });
     return false;
+}
+
+void TInspectorForm::finishPendingConnect(TjxDatabase* database, bool ready)
+{
+    std::vector<std::function<void(bool)>> waiting;
+    for (auto it = m_pendingConnects.begin(); it != m_pendingConnects.end(); ++it) {
+        if (it->database == database && it->alive) {
+            waiting = std::move(it->then);
+            m_pendingConnects.erase(it);
+            break;
+        }
+    }
+    QPointer<TInspectorForm> self(this);
+    const bool connected = ready && m_databases.IndexOf(database) >= 0 && attachDatabase(database);
+    for (const auto& then : waiting) {
+        if (then && self)
+            then(connected);
+    }
 }
 
 bool TInspectorForm::attachDatabase(TjxDatabase* database)

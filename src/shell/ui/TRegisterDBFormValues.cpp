@@ -100,8 +100,15 @@ void TRegisterDBForm::LoadFromDatabase(const TjxDatabase& database)
 
 void TRegisterDBForm::showPassword(const TjxDatabase& database)
 {
-    m_password->setText(database.password());
     m_password->setModified(false);
+    // A password typed at the login prompt without "Save password" is not shown, and is only
+    // remembered when the user types one here.
+    if (database.passwordForSessionOnly()) {
+        m_password->clear();
+        m_passwordLoaded = false;
+        return;
+    }
+    m_password->setText(database.password());
     m_passwordLoaded = database.passwordKnown() || !database.hasPasswordStore();
     if (m_passwordLoaded)
         return;
