@@ -38,7 +38,8 @@ bool isRegistered(const model::TjxDatabase* database)
 QStringList attachParameters(model::TjxDatabase& database)
 {
     const model::RegistrationSettings& s = database.settings();
-    QStringList parameters{QStringLiteral("user_name=") + s.userName, QStringLiteral("password=") + database.password()};
+    const model::ConnectionSettings login = database.connectionSettings();
+    QStringList parameters{QStringLiteral("user_name=") + login.userName, QStringLiteral("password=") + login.password};
     if (!s.role.isEmpty())
         parameters << QStringLiteral("sql_role_name=") + s.role;
     if (!s.characterSet.isEmpty())

@@ -84,6 +84,8 @@ private:
     void browseDatabaseFile();
     // Proposes the file's base name as the alias while the user has not typed one.
     void proposeAlias();
+    // Shows the registration's password, reading a remembered one from the store when needed.
+    void showPassword(const model::TjxDatabase& database);
     std::unique_ptr<model::TjxDatabase> temporaryDatabase() const;
 
     model::TjxRegisteredDatabases& m_databases;
@@ -109,6 +111,8 @@ private:
     QSpinBox* m_minutes = nullptr;
     std::unique_ptr<Checks> m_checks;
     bool m_autoSaveWasActive = false;
+    // Whether the password box holds the registration's password (so saving may replace it).
+    bool m_passwordLoaded = true;
 };
 
 } // namespace shell
