@@ -355,20 +355,6 @@ BackgroundConnection::BackgroundConnection(QObject* parent)
 // The worker is joined before QObject's destructor runs, which discards whatever it posted.
 BackgroundConnection::~BackgroundConnection() = default;
 
-QStringList BackgroundConnection::attachParameters(const ConnectionSettings& settings)
-{
-    QStringList parameters;
-    if (!settings.userName.isEmpty())
-        parameters << QStringLiteral("user_name=") + settings.userName;
-    if (!settings.password.isEmpty())
-        parameters << QStringLiteral("password=") + settings.password;
-    if (!settings.role.isEmpty())
-        parameters << QStringLiteral("sql_role_name=") + settings.role;
-    if (!settings.characterSet.isEmpty())
-        parameters << QStringLiteral("lc_ctype=") + settings.characterSet;
-    return parameters;
-}
-
 BackgroundConnection::JobId BackgroundConnection::open(const ConnectionSettings& settings,
                                                        const QStringList& transactionParameters)
 {

@@ -32,8 +32,6 @@ public:
     BackgroundConnection& operator=(const BackgroundConnection&) = delete;
 
     // The attach parameter lines of a registration's values (user, password, role,
-    // character set), as the registration's main connection uses them.
-    static QStringList attachParameters(const ConnectionSettings& settings);
 
     // Queues the attach to the registration's database (a path without a host opens it through
     // the embedded engine); transactionParameters are the lines of the connection's transaction.

@@ -113,9 +113,9 @@ private slots:
         model::ConnectionSettings values = settings();
         values.password = QStringLiteral("secret");
         values.role = QStringLiteral("READER");
-        QCOMPARE(BackgroundConnection::attachParameters(values),
+        QCOMPARE(model::attachParameters(values),
                  (QStringList{"user_name=SYSDBA", "password=secret", "sql_role_name=READER", "lc_ctype=UTF8"}));
-        QCOMPARE(BackgroundConnection::attachParameters({}), QStringList());
+        QCOMPARE(model::attachParameters({}), QStringList());
     }
 
     void longStatementRunsOnTheWorkerAndCancelPromptly()

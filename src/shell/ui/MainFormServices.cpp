@@ -35,18 +35,6 @@ bool isRegistered(const model::TjxDatabase* database)
     return database && RegisteredDatabases().IndexOf(database) >= 0;
 }
 
-QStringList attachParameters(model::TjxDatabase& database)
-{
-    const model::RegistrationSettings& s = database.settings();
-    const model::ConnectionSettings login = database.connectionSettings();
-    QStringList parameters{QStringLiteral("user_name=") + login.userName, QStringLiteral("password=") + login.password};
-    if (!s.role.isEmpty())
-        parameters << QStringLiteral("sql_role_name=") + s.role;
-    if (!s.characterSet.isEmpty())
-        parameters << QStringLiteral("lc_ctype=") + s.characterSet;
-    return parameters;
-}
-
 // Runs the steps in one transaction on the database's open connection; used until the
 // compile dialog registers itself.
 bool runStepsDirectly(model::TjxDatabase& database, const std::vector<DuplicateFieldStep>& steps)
@@ -152,7 +140,7 @@ void MainForm::DropDBMClick()
         if (shellHooks().disconnectDatabase && !shellHooks().disconnectDatabase(*database, true))
             return;
         fb::Attachment attachment =
-            fb::Attachment::attach(database->settings().connectionString, attachParameters(*database));
+            fb::Attachment::attach(database->settings().connectionString, model::attachParameters(database->connectionSettings()));
         attachment.drop();
     } catch (const fb::FbError& error) {
         kito::ShowErrorMsg(QString::fromUtf8(error.what()));
