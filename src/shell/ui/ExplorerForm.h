@@ -230,8 +230,8 @@ private:
 public:
     // aFind: opens the find dialog with the last text; the search starts at the selection.
     void aFindExecute();
-    // One find-next: selects the next hit at object level; closes the dialog and answers false
-    // when the walk comes back to its start without one.
+    // One find-next: selects the next hit at object level; closes the dialog, says that nothing
+    // (more) matches and answers false when the walk comes back to its start without one.
     bool FindNext(const QString& text);
     ExplorerFindDialog* findDialog() const { return m_findDialog; }
     // Selects the first node whose object name equals the name (case ignored) and brings the
@@ -244,6 +244,8 @@ public:
     QString GetServerOfSelection() const;
     // Makes the node current, with its ancestors expanded and scrolled into view.
     void selectNode(ExplorerNode* node);
+    // After a dialog of the explorer closed: the explorer and its Databases tree take the keyboard.
+    void focusObjectsTree();
 
 private:
     QAction* createFindAction();

@@ -16,6 +16,7 @@
 #include "fb/FbError.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QTreeView>
 
 namespace shell {
@@ -54,7 +55,9 @@ bool TInspectorForm::ConnectDatabase(TjxDatabase* database)
     }
     if (ExplorerNode* node = m_model->FindDatabaseNode(database))
         m_objectsTree->expand(m_view->mapFromSource(m_model->indexOf(node)));
-    updateActions();
+    // The caption takes the dialect and the pane the groups, also when the selection stayed.
+    selectionChanged();
+    m_changeTimer->start();
     return true;
 }
 
@@ -102,7 +105,9 @@ bool TInspectorForm::DisconnectDatabase(TjxDatabase* database, bool closeConnect
     m_model->ClearDatabaseNode(database);
     if (m_disconnectedHidden)
         m_model->RemoveDatabaseNode(database);
-    updateActions();
+    // The selection may not have moved: the caption and the pane are renewed at once.
+    selectionChanged();
+    ChangeTimerTimer();
     return true;
 }
 

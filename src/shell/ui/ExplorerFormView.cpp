@@ -128,15 +128,16 @@ void TInspectorForm::createToolbarMenus()
                                 m_databasesMenu, m_connect);
 }
 
-// After "Unregister Database": registration info, the database operations, sorting and the
-// view items.
+// After "Unregister Database": registration info, connect and disconnect, the database
+// operations, sorting and the view items.
 void TInspectorForm::buildOperMenuTail()
 {
     m_operMenu->addAction(m_registrationInfo);
+    // Connecting is the first thing done with a registration: it stands on the menu itself,
+    // not only behind the toolbar's overflow or a submenu.
+    m_operMenu->addActions({m_connect, m_disconnect});
     QMenu* operations = m_operMenu->addMenu(QStringLiteral("Database operations"));
     operations->setObjectName(QStringLiteral("DatabaseOperationsM"));
-    operations->addActions({m_connect, m_disconnect});
-    operations->addSeparator();
     for (const MainCommand& command : DatabaseOperations) {
         QAction* action = operations->addAction(QString::fromUtf8(command.caption));
         action->setObjectName(QLatin1String(command.name));
