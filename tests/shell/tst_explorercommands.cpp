@@ -223,6 +223,18 @@ private slots:
         QCOMPARE(backups, 1);
     }
 
+    void connectAndDisconnectFitOnTheToolbar()
+    {
+        TInspectorForm form(*m_databases);
+        form.InitExplorer();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* toolbar = form.findChild<QToolBar*>(QStringLiteral("InspectorT"));
+        for (const char* name : {"aConnectToDb", "aDisconnectFromDB", "aRegisterDB", "aUnregisterDb"}) {
+            QWidget* button = toolbar->widgetForAction(form.findChild<QAction*>(QLatin1String(name)));
+            QVERIFY2(button && button->isVisible(), name);
+        }
+    }
+
     void sortByAliasAndTheToolbarAreKeptInTheLayout()
     {
         TInspectorForm form(*m_databases);

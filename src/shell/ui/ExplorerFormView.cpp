@@ -18,6 +18,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QStyle>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
@@ -119,12 +120,16 @@ void TInspectorForm::createToolbarMenus()
     viewOptions->setObjectName(QStringLiteral("ViewOptionsMenu"));
     viewOptions->addActions({m_viewSubobjects, m_pageMode, m_showServers});
     m_toolbar->removeAction(m_showServers);
-    addMenuButton(*m_toolbar, makeWindowAction(*this, "ViewOptionsB", QStringLiteral("View")), viewOptions);
+    QAction* viewButton = makeWindowAction(*this, "ViewOptionsB", QStringLiteral("View"));
+    viewButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    addMenuButton(*m_toolbar, viewButton, viewOptions);
 
     m_databasesMenu = new QMenu(this);
     m_databasesMenu->setObjectName(QStringLiteral("DBMenu"));
     connect(m_databasesMenu, &QMenu::aboutToShow, this, [this] { fillDatabasesMenu(); });
-    m_quickJump = addMenuButton(*m_toolbar, makeWindowAction(*this, "DBsB", QStringLiteral("Quick Jump to Database")),
+    QAction* jumpButton = makeWindowAction(*this, "DBsB", QStringLiteral("Quick Jump to Database"));
+    jumpButton->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    m_quickJump = addMenuButton(*m_toolbar, jumpButton,
                                 m_databasesMenu, m_connect);
 }
 
