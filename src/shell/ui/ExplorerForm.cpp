@@ -165,17 +165,23 @@ TjxDatabase* TInspectorForm::selectedDatabase() const
 void TInspectorForm::selectionChanged()
 {
     TjxDatabase* database = selectedDatabase();
+    if (database && database->IsConnected())
+        setCurrentDatabaseValue(database);
+    updateCaption();
+    updateActions();
+}
+
+void TInspectorForm::updateCaption()
+{
+    TjxDatabase* database = selectedDatabase();
     if (!database) {
         setWindowTitle(QStringLiteral("DB Explorer"));
-    } else {
-        QString caption = database->settings().connectionString;
-        if (database->IsConnected()) {
-            setCurrentDatabaseValue(database);
-            caption += QStringLiteral(" (SQL Dialect %1)").arg(database->connection().SQLDialect());
-        }
-        setWindowTitle(caption);
+        return;
     }
-    updateActions();
+    QString caption = database->settings().connectionString;
+    if (database->IsConnected())
+        caption += QStringLiteral(" (SQL Dialect %1)").arg(database->connection().SQLDialect());
+    setWindowTitle(caption);
 }
 
 void TInspectorForm::showProgress(const QString& text)

@@ -114,6 +114,8 @@ private:
     void createActions();
     void updateActions();
     void selectionChanged();
+    // The connection string of the selection's database, with its dialect while connected.
+    void updateCaption();
     void showProgress(const QString& text);
     void hideProgress();
     void restoreState(model::TjxDatabase* database);

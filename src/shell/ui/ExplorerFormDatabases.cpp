@@ -56,7 +56,8 @@ bool TInspectorForm::ConnectDatabase(TjxDatabase* database)
     if (ExplorerNode* node = m_model->FindDatabaseNode(database))
         m_objectsTree->expand(m_view->mapFromSource(m_model->indexOf(node)));
     // The caption takes the dialect and the pane the groups, also when the selection stayed.
-    selectionChanged();
+    updateCaption();
+    updateActions();
     m_changeTimer->start();
     return true;
 }
@@ -106,7 +107,8 @@ bool TInspectorForm::DisconnectDatabase(TjxDatabase* database, bool closeConnect
     if (m_disconnectedHidden)
         m_model->RemoveDatabaseNode(database);
     // The selection may not have moved: the caption and the pane are renewed at once.
-    selectionChanged();
+    updateCaption();
+    updateActions();
     ChangeTimerTimer();
     return true;
 }
