@@ -17,7 +17,6 @@ ExplorerFindDialog::ExplorerFindDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(label);
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("FindText"));
-    // With its buddy the label's "&" marks Alt+N instead of showing as a character.
     label->setBuddy(m_text);
     layout->addWidget(m_text, 1);
     auto* buttons = new QDialogButtonBox(Qt::Vertical, this);
