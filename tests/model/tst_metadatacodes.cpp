@@ -109,6 +109,8 @@ void TestMetadataCodes::imageIndexOfObjectType_data()
     QTest::newRow("foreign key drop") << 31 << 12;
     QTest::newRow("user item") << 18 << 18;
     QTest::newRow("primary key drop") << 30 << 11;
+    QTest::newRow("psql function") << 13 << PsqlFunctionImage;
+    QTest::newRow("package") << 14 << PackageImage;
 }
 
 void TestMetadataCodes::imageIndexOfObjectType()
@@ -136,6 +138,8 @@ void TestMetadataCodes::objectTypeOfImageIndex()
         QCOMPARE(int(ImageIndexToObjectType(image)), image - 1);
     QCOMPARE(ImageIndexToObjectType(27), TjxObjectType::Role);
     QCOMPARE(ImageIndexToObjectType(38), TjxObjectType::Trigger);
+    QCOMPARE(ImageIndexToObjectType(PsqlFunctionImage), TjxObjectType::PsqlFunction);
+    QCOMPARE(ImageIndexToObjectType(PackageImage), TjxObjectType::Package);
     QCOMPARE(ImageIndexToObjectType(0), TjxObjectType::None);
     QCOMPARE(ImageIndexToObjectType(10), TjxObjectType::None);
 }

@@ -3,6 +3,8 @@
 // auto-save timer and the duplication of a table column.
 #include "MainForm.h"
 
+#include "ExplorerForm.h"
+#include "ExplorerHooks.h"
 #include "MainMenus.h"
 #include "ShellWindowServices.h"
 #include "TDBErrorForm.h"
@@ -23,6 +25,7 @@
 #include "shell/TjxWindowsManager.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
 #include <QToolBar>
 
@@ -134,7 +137,12 @@ void MainForm::DropDBMClick()
         return;
     const QString question = QStringLiteral("Are you sure you want to drop the Database \"%1\"?")
                                  .arg(database->settings().alias);
-    if (!kito::AskOkCancel(question) || !isRegistered(database))
+    // Dropping cannot be undone: Enter answers Cancel.
+    QApplication::beep();
+    if (kito::KtMessageDlgDefault(question, kito::MsgDlgType::Confirmation, kito::MsgDlgBtn::OKCancel,
+                                  kito::MsgDlgBtn::Cancel)
+            != kito::ModalResult::OK
+        || !isRegistered(database))
         return;
     try {
         if (shellHooks().disconnectDatabase && !shellHooks().disconnectDatabase(*database, true))
@@ -146,7 +154,10 @@ void MainForm::DropDBMClick()
         kito::ShowErrorMsg(QString::fromUtf8(error.what()));
         return;
     }
-    commandRegistry().run(QStringLiteral("miUnregister"));
+    // The registration now points at nothing: the explorer offers to remove that one, which
+    // need not be the node selected in its tree.
+    if (TInspectorForm* explorer = Explorer())
+        explorer->UnregisterDatabase(database);
     UpdateCurrentDatabase();
 }
 
