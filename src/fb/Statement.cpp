@@ -237,6 +237,18 @@ void Statement::close()
     FbError::check(status);
 }
 
+void Statement::closeQuietly() noexcept
+{
+    m_singletonPending = false;
+    if (!m_cursorOpen)
+        return;
+    m_cursorOpen = false;
+    ISC_STATUS_ARRAY status;
+    ClientLibrary::api().freeStatement(status, &m_handle, DSQL_close);
+    if (FbError::failed(status))
+        qWarning() << "closing a cursor failed:" << FbError::fromStatus(status).message();
+}
+
 RowCounts Statement::rowCounts()
 {
     const char item = isc_info_sql_records;
