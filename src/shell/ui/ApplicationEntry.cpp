@@ -5,6 +5,7 @@
 #include "ModelHooks.h"
 #include "TSplashForm.h"
 
+#include "fb/ClientLibrary.h"
 #include "kito/DataFolder.h"
 #include "kito/SingleInstance.h"
 #include "kito/ui/MessageBoxes.h"
@@ -38,8 +39,10 @@ void watchTerminationSignals(MainForm& form)
         char byte = 0;
         [[maybe_unused]] const auto read = ::read(signalPipe[1], &byte, 1);
         notifier->setEnabled(false);
-        form.CloseWithoutQuestion();
+        // Closing may ask about open work; that never runs inside the notifier's own handler.
+        QMetaObject::invokeMethod(&form, &MainForm::CloseWithoutQuestion, Qt::QueuedConnection);
     });
+    fb::ClientLibrary::leaveTerminationSignalsToTheProgram();
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
