@@ -68,8 +68,7 @@ int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClient
 
     if (bindClientLibrary) {
         if (const std::optional<QString> error = bindClientLibrary()) {
-            const QString message = QStringLiteral("InterBase library gds32.dll not found in the path. Please "
-                                                   "install InterBase Client Software to use Orvandale.");
+            const QString message = fb::ClientLibrary::missingLibraryMessage();
             qCritical().noquote() << message << *error;
             kito::ShowErrorMsg(message);
             return 1;
