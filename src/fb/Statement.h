@@ -96,6 +96,8 @@ public:
 
 private:
     void freeHandle() noexcept;
+    // Closes an open cursor into the status; false when none was open.
+    bool closeCursor(ISC_STATUS* status) noexcept;
     void describe();
     void bindInput(Transaction& transaction);
     void encodeParameter(int index, Transaction& transaction);
