@@ -56,9 +56,8 @@ void GuardedApplication::report(const CaughtException& failure)
 void GuardedApplication::showQueued(const CaughtException& failure)
 {
     // While one report is on screen, further ones go to the log only.
-    if (m_reportShowing)
+    if (m_reportShowing.exchange(true))
         return;
-    m_reportShowing = true;
     QMetaObject::invokeMethod(
         this,
         [this, failure] {

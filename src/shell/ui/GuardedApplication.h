@@ -5,6 +5,7 @@
 // box otherwise), and the program goes on. The report is shown from a queued call, never inside
 // the handler that failed, one at a time. Tests replace the reporting to see it without a dialog.
 #include <QApplication>
+#include <atomic>
 #include <functional>
 
 namespace shell {
@@ -34,7 +35,8 @@ private:
     void showQueued(const CaughtException& failure);
 
     Reporter m_reporter;
-    bool m_reportShowing = false;
+    // Events of worker threads pass the net on their own thread.
+    std::atomic<bool> m_reportShowing = false;
 };
 
 } // namespace shell
