@@ -1,5 +1,6 @@
 #include "ExtractNameFormat.h"
 
+#include "NameFormat.h"
 #include "Quoting.h"
 
 #include <QSet>
@@ -37,12 +38,15 @@ bool ExtractNameFormat::isReservedWord(const QString& upperCaseWord)
 
 QString ExtractNameFormat::format(const QString& name, int dialect)
 {
-    const QString trimmed = name.trimmed();
+    // Stored names are padded with blanks at the end; blanks at the start belong to the name.
+    QString stored = name;
+    while (stored.endsWith(QLatin1Char(' ')))
+        stored.chop(1);
     if (dialect < 3)
-        return trimmed.toUpper();
-    if (isBareName(trimmed))
-        return trimmed;
-    return DoubleQuoteName(trimmed);
+        return Dialect1Name(stored);
+    if (isBareName(stored))
+        return stored;
+    return DoubleQuoteName(stored);
 }
 
 } // namespace model

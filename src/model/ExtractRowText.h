@@ -5,9 +5,13 @@
 
 namespace model::ExtractRowText {
 
+// Names lose the blanks the server pads them with, but keep blanks they start with.
 inline QString name(const fb::Statement& row, int column)
 {
-    return row.getString(column).value_or(QString()).trimmed();
+    QString value = row.getString(column).value_or(QString());
+    while (value.endsWith(QLatin1Char(' ')))
+        value.chop(1);
+    return value;
 }
 
 inline QString text(const fb::Statement& row, int column)

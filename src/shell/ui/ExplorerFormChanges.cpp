@@ -91,7 +91,12 @@ void TInspectorForm::DropObject(ExplorerNode* node)
         && !kito::AskYesNo(QStringLiteral("Are you sure to drop %1 %2?").arg(target->word, target->name)))
         return;
     model::TCompileSequence sequence = MakeDatabaseSequence(*database);
-    addDropStep(sequence, *target, database->connection().SQLDialect());
+    try {
+        addDropStep(sequence, *target, database->connection().SQLDialect());
+    } catch (const std::exception& error) {
+        kito::ShowErrorMsg(QString::fromUtf8(error.what()));
+        return;
+    }
     if (!runCompile(*database, sequence, QStringLiteral("Dropping %1 %2").arg(target->word, target->name)))
         return;
     // Objects leave the tree with the compile's model update; a table's parts leave it here.
