@@ -391,7 +391,7 @@ class TestExtractRoundTrip : public QObject {
 
     // Extracts everything with data and sequence values under a CREATE DATABASE head, runs the
     // script into a new database and compares the two; then the drop script empties the copy.
-    void recreates(const QString& fixture, int dialect, const QString& charset)
+    void recreates(const QString& fixture, int dialect, const QString& charset, QString* written = nullptr)
     {
         FixtureDatabase source(QStringLiteral("source.fdb"), dialect, charset);
         QVERIFY2(source.create(fixture), qPrintable(source.errorText()));
@@ -414,6 +414,8 @@ class TestExtractRoundTrip : public QObject {
         QVERIFY2(script.contains(head), qPrintable(script.left(400)));
         QVERIFY2(script.contains(QStringLiteral("SET SQL DIALECT %1;").arg(dialect)), qPrintable(script.left(400)));
         QVERIFY2(script.contains(QStringLiteral("DEFAULT CHARACTER SET ") + charset), qPrintable(script.left(400)));
+        if (written)
+            *written = script;
         script.replace(head, QStringLiteral("CREATE DATABASE ") + sqlQuoted(copy));
         FixtureDatabase runner(QStringLiteral("unused.fdb"), dialect, charset);
         QVERIFY2(runner.runWhole(script), qPrintable(runner.errorText() + QLatin1Char('\n') + script));
@@ -458,7 +460,16 @@ private slots:
 
     void objectsAcrossKindsAndOddValuesRecreate()
     {
-        recreates(QString::fromUtf8(CrossFixture), 3, QStringLiteral("UTF8"));
+        QString script;
+        recreates(QString::fromUtf8(CrossFixture), 3, QStringLiteral("UTF8"), &script);
+        if (QTest::currentTestFailed())
+            return;
+        // An index on a function's result is built on the function's body, not on its stub.
+        const qsizetype body = script.indexOf(QLatin1String("ALTER FUNCTION TWICE"));
+        QVERIFY(body > 0);
+        QVERIFY2(script.indexOf(QLatin1String("CREATE INDEX IX_A_TWICE")) > body, qPrintable(script));
+        // Rows are committed before the keys of their tables.
+        QVERIFY(script.indexOf(QLatin1String("COMMIT WORK;")) < script.indexOf(QLatin1String("PRIMARY KEY")));
     }
 
     void dialect1DatabaseRecreates()

@@ -603,6 +603,26 @@ private slots:
         QCOMPARE(ExtractValueFormat::literal(value), expected);
     }
 
+    // A row that cannot be read ends its table with a comment; what was written stays.
+    void unreadableRowIsAnnounced()
+    {
+        ExtractRelation table;
+        table.name = QStringLiteral("T");
+        table.columns = {columnOf(QStringLiteral("ID"), fieldOf(8, 4))};
+        QString text;
+        ExtractDataWriter writer(3, 0, [&text](const QString& piece) { text += piece; });
+        qint64 row = 0;
+        writer.writeTable(table, [&row](std::vector<ExtractValue>& values) -> bool {
+            if (row == 1)
+                throw MetadataError(QStringLiteral("Cannot transliterate */"));
+            values = {ExtractValue{++row}};
+            return true;
+        });
+        QCOMPARE(text, QStringLiteral("INSERT INTO T (ID) VALUES (1);\r\n"
+                                      "/* Values of table T after row 1 could not be read: Cannot transliterate * / */\r\n"));
+        QCOMPARE(writer.rowsWritten(), 1);
+    }
+
     void commitsFollowEveryCommitAfterRowsAndTheLast()
     {
         ExtractRelation table;
