@@ -1,6 +1,8 @@
 #pragma once
 // Reading system-table columns for the extraction catalogue: names trimmed of the blanks the
 // server pads them with, sources unchanged, small numbers with NULL as 0.
+#include "NameFormat.h"
+
 #include "fb/Statement.h"
 
 namespace model::ExtractRowText {
@@ -8,10 +10,7 @@ namespace model::ExtractRowText {
 // Names lose the blanks the server pads them with, but keep blanks they start with.
 inline QString name(const fb::Statement& row, int column)
 {
-    QString value = row.getString(column).value_or(QString());
-    while (value.endsWith(QLatin1Char(' ')))
-        value.chop(1);
-    return value;
+    return StoredName(row.getString(column).value_or(QString()));
 }
 
 inline QString text(const fb::Statement& row, int column)

@@ -5,9 +5,15 @@
 
 namespace model {
 
-namespace {
+QString StoredName(const QString& name)
+{
+    QString stored = name;
+    while (stored.endsWith(QLatin1Char(' ')))
+        stored.chop(1);
+    return stored;
+}
 
-bool isBare(const QString& name)
+bool IsBareName(const QString& name)
 {
     if (name.isEmpty() || name.front() < QLatin1Char('A') || name.front() > QLatin1Char('Z'))
         return false;
@@ -21,14 +27,10 @@ bool isBare(const QString& name)
     return true;
 }
 
-} // namespace
-
 QString Dialect1Name(const QString& name)
 {
-    QString bare = name;
-    while (bare.endsWith(QLatin1Char(' ')))
-        bare.chop(1);
-    if (!isBare(bare) || KeywordList().contains(bare) || DefaultReservedWords().contains(bare))
+    const QString bare = StoredName(name);
+    if (!IsBareName(bare) || KeywordList().contains(bare) || DefaultReservedWords().contains(bare))
         throw MetadataError(QStringLiteral("The name %1 needs quotes, which a dialect 1 database cannot read; "
                                            "use a dialect 3 connection for this object.")
                                 .arg(DoubleQuoteName(bare)));

@@ -14,4 +14,10 @@ QString FormatName(const QString& name, int dialect, bool checkReservedWords = t
 // The name as dialects 1 and 2 write it (it stands bare); throws MetadataError when it cannot.
 QString Dialect1Name(const QString& name);
 
+// A stored name without the blanks the server pads it with (blanks at its start stay).
+QString StoredName(const QString& name);
+// Upper-case letters, digits, "_" and "$", starting with a letter: the server reads it back
+// unchanged without quotes unless it is a reserved word.
+bool IsBareName(const QString& name);
+
 } // namespace model
