@@ -150,22 +150,34 @@ QString ExtractScriptWriter::computedPlaceholder(const TjxFieldInfo& field) cons
 
 // A computed column that calls a routine or reads another relation is created with a NULL
 // expression and gets its own once everything it uses exists.
+// A single object's DDL is shown whole; only a whole script creates things in two steps.
+bool ExtractScriptWriter::splitsObjects() const
+{
+    return !m_options.testFlag(TExtractOption::eopSingleObject) && !m_options.testFlag(TExtractOption::eopBodyOnly);
+}
+
 bool ExtractScriptWriter::isDeferredComputed(const ExtractRelation& table, const ExtractColumn& column) const
 {
-    if (column.field.computedSource.isEmpty() || !isSystemDomain(column.field.domainName))
+    if (!splitsObjects() || column.field.computedSource.isEmpty() || !isSystemDomain(column.field.domainName))
         return false;
     const QString own = ExtractCatalogue::key(QLatin1String("T:"), table.name);
     const QList<QString> used = m_catalogue.dependencies.values(ExtractCatalogue::columnKey(table.name, column.name));
     return std::any_of(used.begin(), used.end(), [&](const QString& key) { return key != own; });
 }
 
-void ExtractScriptWriter::writeDeferredComputedColumns()
+// Those that read views are given after the views, the rest before them, so that views see
+// their real expressions.
+void ExtractScriptWriter::writeDeferredComputedColumns(bool readingViews)
 {
+    auto readsView = [this](const ExtractRelation& table, const ExtractColumn& column) {
+        const QList<QString> used = m_catalogue.dependencies.values(ExtractCatalogue::columnKey(table.name, column.name));
+        return std::any_of(used.begin(), used.end(), [](const QString& key) { return key.startsWith(QLatin1String("V:")); });
+    };
     QString text;
     for (const ExtractRelation& table : m_catalogue.tables) {
         QStringList changes;
         for (const ExtractColumn& column : table.columns)
-            if (isDeferredComputed(table, column))
+            if (isDeferredComputed(table, column) && readsView(table, column) == readingViews)
                 changes << QStringLiteral("    ALTER ") + name(column.name)
                                + (isTypedComputed(column.field) ? QStringLiteral(" TYPE") : QString())
                                + computedDefinition(column.field, column.field.computedSource);
@@ -187,7 +199,7 @@ QString ExtractScriptWriter::domainText(const ExtractDomain& domain) const
         text += Eol + field.defaultSource;
     if (field.notNull)
         text += Eol + QStringLiteral("NOT NULL");
-    if (!domain.validationSource.isEmpty() && !hasDeferredCheck(domain))
+    if (!domain.validationSource.isEmpty() && !(splitsObjects() && hasDeferredCheck(domain)))
         text += Eol + domain.validationSource;
     const QString collation = collationClause(field);
     if (!collation.isEmpty())
@@ -206,7 +218,7 @@ void ExtractScriptWriter::writeDeferredDomainChecks()
 {
     QString text;
     for (const ExtractDomain& domain : m_catalogue.domains)
-        if (hasDeferredCheck(domain))
+        if (splitsObjects() && hasDeferredCheck(domain))
             text += QStringLiteral("ALTER DOMAIN ") + name(domain.name) + QStringLiteral(" ADD ") + domain.validationSource
                     + QLatin1Char(';') + Eol;
     if (!text.isEmpty())

@@ -32,8 +32,9 @@ public:
     void writeRoutineHeaders();
     void writeViews();
     // The expressions of computed columns that use routines or other relations (created with
-    // a NULL expression), and domain checks that read tables.
-    void writeDeferredComputedColumns();
+    // a NULL expression): those that read views, or the others; and domain checks that read
+    // tables. A single object or a body is written whole instead.
+    void writeDeferredComputedColumns(bool readingViews);
     void writeDeferredDomainChecks();
     void writeChecks();
     void writePrimaryKeys();
@@ -73,6 +74,7 @@ private:
     QString characterSetClause(const TjxFieldInfo& field) const;
     QString collationClause(const TjxFieldInfo& field) const;
     QString domainText(const ExtractDomain& domain) const;
+    bool splitsObjects() const;
     bool hasDeferredCheck(const ExtractDomain& domain) const;
     static bool isTypedComputed(const TjxFieldInfo& field);
     QString computedDefinition(const TjxFieldInfo& field, const QString& source) const;

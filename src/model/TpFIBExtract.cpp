@@ -191,8 +191,9 @@ void TpFIBExtract::extractAll(const Sink& sink)
     writer.writeExternalFunctions();
     writer.writeTables();
     writer.writeRoutineHeaders();
+    writer.writeDeferredComputedColumns(false);
     writer.writeViews();
-    writer.writeDeferredComputedColumns();
+    writer.writeDeferredComputedColumns(true);
     if (Options.testFlag(TExtractOption::eopExtractData))
         extractData(part, sink);
     if (Options.testFlag(TExtractOption::eopSetGenerators))

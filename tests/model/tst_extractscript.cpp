@@ -492,6 +492,30 @@ private slots:
                                       "DROP SEQUENCE SEQ;\r\n\r\n"));
     }
 
+    // In a whole script a computed column that calls a routine starts as NULL of its type and
+    // gets its expression once the routine exists; a single object's DDL shows it whole.
+    void computedColumnOnRoutineIsDeferredInWholeScripts()
+    {
+        ExtractCatalogue catalogue;
+        ExtractRelation table;
+        table.name = QStringLiteral("T");
+        TjxFieldInfo computed = fieldOf(8, 4);
+        computed.computedSource = QStringLiteral("(F(ID))");
+        table.columns = {columnOf(QStringLiteral("ID"), fieldOf(8, 4)), columnOf(QStringLiteral("C"), computed)};
+        catalogue.tables.push_back(table);
+        catalogue.dependencies.insert(ExtractCatalogue::columnKey(QStringLiteral("T"), QStringLiteral("C")),
+                                      QStringLiteral("F:F"));
+        auto tables = [](ExtractScriptWriter& writer) {
+            writer.writeTables();
+            writer.writeDeferredComputedColumns(false);
+        };
+        QCOMPARE(write(catalogue, NoComments, tables),
+                 QStringLiteral("CREATE TABLE T (\r\n    ID INTEGER,\r\n    C INTEGER COMPUTED BY (NULL));\r\n\r\n"
+                                "ALTER TABLE T\r\n    ALTER C TYPE INTEGER COMPUTED BY (F(ID));\r\n"));
+        QCOMPARE(write(catalogue, TExtractOption::eopSingleObject, tables),
+                 QStringLiteral("CREATE TABLE T (\r\n    ID INTEGER,\r\n    C INTEGER COMPUTED BY (F(ID)));\r\n\r\n"));
+    }
+
     // Every statement of the drop script sits between its object's events.
     void dropScriptRaisesEventsAroundEachStatement()
     {
