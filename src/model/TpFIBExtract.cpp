@@ -249,6 +249,7 @@ void TpFIBExtract::ExtractToFile()
 void TpFIBExtract::ExtractDropScriptToFile()
 {
     saveToFile([this](const Sink& sink) {
+        catalogue();
         sink(connectHeader());
         const ExtractCatalogue part = selectedCatalogue();
         ExtractScriptWriter(part, Options, sink, Events).writeDropScript();
@@ -278,6 +279,9 @@ QString TpFIBExtract::connectHeader() const
     const QString user = parameter(QStringLiteral("user_name"));
     const QString password = parameter(QStringLiteral("password"));
     QString text;
+    // A dialect 1 database is read in dialect 1 (double quotes are strings there).
+    if (m_catalogue && m_catalogue->dialect < 3)
+        text += QStringLiteral("SET SQL DIALECT ") + QString::number(m_catalogue->dialect) + QStringLiteral(";\r\n\r\n");
     if (!charset.isEmpty())
         text += QStringLiteral("SET NAMES ") + charset + QStringLiteral(";\r\n\r\n");
     text += QStringLiteral("CONNECT ") + ExtractSqlText::quoted(database);

@@ -442,7 +442,8 @@ class TestExtractRoundTrip : public QObject {
         QFile drop(dropFile);
         QVERIFY(drop.open(QIODevice::ReadOnly));
         const QString dropScript = QString::fromUtf8(drop.readAll()) + QStringLiteral("\nCOMMIT;\n");
-        QVERIFY2(runner.runWhole(QStringLiteral("SET SQL DIALECT %1;\n").arg(dialect) + dropScript),
+        QCOMPARE(dropScript.startsWith(QLatin1String("SET SQL DIALECT 1;")), dialect == 1);
+        QVERIFY2(runner.runWhole(dropScript),
                  qPrintable(runner.errorText() + dropScript));
         // The database's own description and users' rights to create objects are not objects.
         QStringList after = extractAll(copy, DefaultExtractOptions);
