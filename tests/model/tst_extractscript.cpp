@@ -49,6 +49,17 @@ QString write(const ExtractCatalogue& catalogue, TExtractOptions options,
 
 const TExtractOptions NoComments = TExtractOptions();
 
+// A table of an integer ID and a computed column C that calls a function on it.
+ExtractRelation tableCallingFunction(const QString& tableName, const QString& function)
+{
+    ExtractRelation table;
+    table.name = tableName;
+    TjxFieldInfo computed = fieldOf(8, 4);
+    computed.computedSource = QLatin1Char('(') + function + QStringLiteral("(ID))");
+    table.columns = {columnOf(QStringLiteral("ID"), fieldOf(8, 4)), columnOf(QStringLiteral("C"), computed)};
+    return table;
+}
+
 } // namespace
 
 class TestExtractScript : public QObject {
@@ -497,12 +508,7 @@ private slots:
     void computedColumnOnRoutineIsDeferredInWholeScripts()
     {
         ExtractCatalogue catalogue;
-        ExtractRelation table;
-        table.name = QStringLiteral("T");
-        TjxFieldInfo computed = fieldOf(8, 4);
-        computed.computedSource = QStringLiteral("(F(ID))");
-        table.columns = {columnOf(QStringLiteral("ID"), fieldOf(8, 4)), columnOf(QStringLiteral("C"), computed)};
-        catalogue.tables.push_back(table);
+        catalogue.tables.push_back(tableCallingFunction(QStringLiteral("T"), QStringLiteral("F")));
         catalogue.dependencies.insert(ExtractCatalogue::columnKey(QStringLiteral("T"), QStringLiteral("C")),
                                       QStringLiteral("F:F"));
         auto tables = [](ExtractScriptWriter& writer) {
@@ -551,12 +557,7 @@ private slots:
     void dropScriptOrdersAcrossKinds()
     {
         ExtractCatalogue catalogue;
-        ExtractRelation table;
-        table.name = QStringLiteral("A_TABLE");
-        TjxFieldInfo computed = fieldOf(8, 4);
-        computed.computedSource = QStringLiteral("(Z_F(ID))");
-        table.columns = {columnOf(QStringLiteral("ID"), fieldOf(8, 4)), columnOf(QStringLiteral("C"), computed)};
-        catalogue.tables.push_back(table);
+        catalogue.tables.push_back(tableCallingFunction(QStringLiteral("A_TABLE"), QStringLiteral("Z_F")));
         ExtractRelation view;
         view.name = QStringLiteral("A_VIEW");
         view.view = true;
