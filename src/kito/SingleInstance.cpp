@@ -59,7 +59,7 @@ QString SingleInstance::socketName(const QString& name, const QString& dataFolde
 {
     const QByteArray folderHash =
         QCryptographicHash::hash(QDir::cleanPath(dataFolder).toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
-    return QStringLiteral("%1-%2-%3").arg(name).arg(getuid()).arg(QString::fromLatin1(folderHash));
+    return QStringLiteral("%1-%2-%3").arg(name, QString::number(getuid()), QString::fromLatin1(folderHash));
 }
 
 QString SingleInstance::privateFolder(QString* problem)
