@@ -1,4 +1,5 @@
 #include "ExplorerForm.h"
+#include "ShellWindowServices.h"
 
 #include "ExplorerViewModel.h"
 
@@ -162,7 +163,7 @@ void TInspectorForm::selectionChanged()
     } else {
         QString caption = database->settings().connectionString;
         if (database->IsConnected()) {
-            setCurrentDatabaseValue(database);
+            SetCurrentDatabase(database);
             caption += QStringLiteral(" (SQL Dialect %1)").arg(database->connection().SQLDialect());
         }
         setWindowTitle(caption);

@@ -136,7 +136,62 @@ TSQLMemo::SpecialLineColors TSQLMemo::lineColors(int line) const
         colors = {true, Qt::white, palette().color(QPalette::Highlight)};
     if (m_breakpoints.count(line))
         colors = {true, Qt::white, breakpointBackground};
+    if (m_onSpecialLineColors)
+        m_onSpecialLineColors(line, colors);
     return colors;
+}
+
+void TSQLMemo::setOnSpecialLineColors(SpecialLineColorsHandler handler)
+{
+    m_onSpecialLineColors = std::move(handler);
+    refreshLineMarks();
+}
+
+int TSQLMemo::customMarker(const QColor& background)
+{
+    qsizetype index = m_customBackgrounds.indexOf(background);
+    if (index < 0) {
+        // Past the last free marker the colours share the last one; the line stays marked.
+        index = std::min<qsizetype>(m_customBackgrounds.size(), LineCustomCount - 1);
+        if (index == m_customBackgrounds.size())
+            m_customBackgrounds << background;
+        const int marker = LineCustomFirst + int(index);
+        markerDefine(Background, marker);
+        setMarkerBackgroundColor(background, marker);
+    }
+    return LineCustomFirst + int(index);
+}
+
+int TSQLMemo::customIndicator(const QColor& foreground)
+{
+    qsizetype index = m_customForegrounds.indexOf(foreground);
+    if (index < 0) {
+        index = std::min<qsizetype>(m_customForegrounds.size(), IndicatorCustomCount - 1);
+        if (index == m_customForegrounds.size())
+            m_customForegrounds << foreground;
+        const int indicator = IndicatorCustomFirst + int(index);
+        indicatorDefine(TextColorIndicator, indicator);
+        setIndicatorForegroundColor(foreground, indicator);
+    }
+    return IndicatorCustomFirst + int(index);
+}
+
+void TSQLMemo::markCustomLine(int line, const SpecialLineColors& colors)
+{
+    const int index = line - 1;
+    if (line == m_errorLine)
+        markerAdd(index, MarkerError);
+    if (line == m_executionLine)
+        markerAdd(index, MarkerExecution);
+    if (m_breakpoints.count(line))
+        markerAdd(index, MarkerBreakpoint);
+    markerAdd(index, customMarker(colors.background));
+    if (!colors.foreground.isValid())
+        return;
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, long(index));
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, long(index));
+    SendScintilla(SCI_SETINDICATORCURRENT, customIndicator(colors.foreground));
+    SendScintilla(SCI_INDICATORFILLRANGE, start, end - start);
 }
 
 void TSQLMemo::refreshLineMarks()
@@ -145,6 +200,20 @@ void TSQLMemo::refreshLineMarks()
         markerDeleteAll(marker);
     SendScintilla(SCI_SETINDICATORCURRENT, IndicatorLineText);
     SendScintilla(SCI_INDICATORCLEARRANGE, 0L, long(length()));
+    for (int marker = LineCustomFirst; marker < LineCustomFirst + LineCustomCount; ++marker)
+        markerDeleteAll(marker);
+    for (int indicator = IndicatorCustomFirst; indicator < IndicatorCustomFirst + IndicatorCustomCount; ++indicator) {
+        SendScintilla(SCI_SETINDICATORCURRENT, indicator);
+        SendScintilla(SCI_INDICATORCLEARRANGE, 0L, long(length()));
+    }
+    if (m_onSpecialLineColors) {
+        // The form's handler may mark any line: every line is asked.
+        for (int line = 1; line <= this->lines(); ++line) {
+            if (const SpecialLineColors colors = lineColors(line); colors.special)
+                markCustomLine(line, colors);
+        }
+        return;
+    }
     std::set<int> lines = m_breakpoints;
     lines.insert(m_errorLine);
     lines.insert(m_executionLine);
