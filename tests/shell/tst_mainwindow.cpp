@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -371,6 +372,59 @@ private slots:
         QVERIFY(item->isChecked());
         QVERIFY(!inspector->findChild<QToolBar*>(QStringLiteral("InspectorT"))->isHidden());
         QVERIFY(form.close());
+    }
+
+    void startUpFillsTheAdditionalHelpMenu()
+    {
+        const QString folder = m_home.filePath(QStringLiteral("Additional Help Files"));
+        const auto removeFolder = qScopeGuard([folder] { QDir(folder).removeRecursively(); });
+        {
+            MainForm form;
+            QVERIFY(!form.menus().menu(QStringLiteral("miAdditionalHelp"))->isEnabled());
+        }
+        QVERIFY(QDir().mkpath(folder));
+        QFile guide(QDir(folder).filePath(QStringLiteral("Replication guide.htm")));
+        QVERIFY(guide.open(QIODevice::WriteOnly));
+        guide.close();
+        MainForm form;
+        QMenu* help = form.menus().menu(QStringLiteral("miAdditionalHelp"));
+        QVERIFY(help->isEnabled());
+        QCOMPARE(help->actions().size(), 1);
+        QCOMPARE(help->actions().first()->text(), QStringLiteral("Replication guide"));
+    }
+
+    void blobMenuAndCodeInsightReachTheirProviders()
+    {
+        MainForm form;
+        QLineEdit memo;
+        form.BlobMemoMouseUp(&memo, Qt::LeftButton, QPoint(10, 10));
+        QCOMPARE(form.BlobControl(), nullptr);
+        form.BlobMemoMouseUp(&memo, Qt::RightButton, QPoint(10, 10));
+        QCOMPARE(form.BlobControl(), &memo);
+        QMenu* menu = form.BlobMenu();
+        QTRY_VERIFY(menu->isVisible());
+        menu->hide();
+        QStringList items;
+        for (QAction* item : menu->actions())
+            items << item->text();
+        QCOMPARE(items, (QStringList{"&Save to file", "&Load from file"}));
+        // Until the data views register them, the commands say they are not there.
+        QVERIFY(!menu->actions().first()->isEnabled());
+        QVERIFY(menu->actions().first()->toolTip().contains(CommandRegistry::notAvailableText()));
+        RegisteredCommands commands;
+        int saves = 0;
+        int insights = 0;
+        commands.add(QStringLiteral("BlobSaveA"), [&saves] { ++saves; });
+        commands.add(QStringLiteral("aCodeInsight"), [&insights] { ++insights; });
+        form.BlobMemoMouseUp(&memo, Qt::RightButton, QPoint(10, 10));
+        menu->hide();
+        QVERIFY(menu->actions().first()->isEnabled());
+        menu->actions().first()->trigger();
+        QCOMPARE(saves, 1);
+        form.smartTimer().start();
+        form.SmartTimerTimer();
+        QVERIFY(!form.smartTimer().isActive());
+        QCOMPARE(insights, 1);
     }
 
     void quitClosesWindowsWithoutADatabase()
