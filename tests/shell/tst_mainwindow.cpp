@@ -8,9 +8,9 @@
 #include "shell/ShellHooks.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
-#include "shell/ui/MainForm.h"
 #include "shell/ui/ExplorerForm.h"
 #include "shell/ui/ExplorerHooks.h"
+#include "shell/ui/MainForm.h"
 #include "shell/ui/MainMenus.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "shell/ui/TDBDependForm.h"
@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -575,6 +576,52 @@ private slots:
         QCOMPARE(m_database->WindowCount(), 0);
         QCOMPARE(current->WindowCount(), 1);
         QCOMPARE(CurrentDatabase(), current);
+    }
+
+    void droppingADatabaseDefaultsToCancelAndOffersToUnregister()
+    {
+        testsupport::TempDatabase file(QStringLiteral("CREATE TABLE T (A INTEGER);"));
+        QVERIFY2(file.isValid(), qPrintable(file.errorText()));
+        model::MemoryPasswordStore passwords;
+        RegisteredDatabases().setPasswordStore(&passwords);
+        auto made = std::make_unique<model::TjxDatabase>();
+        made->settings().alias = QStringLiteral("Doomed");
+        made->settings().connectionString = file.path();
+        made->settings().userName = QStringLiteral("SYSDBA");
+        made->setPassword(QStringLiteral("masterkey"));
+        model::TjxDatabase* database = &RegisteredDatabases().Add(std::move(made));
+        installExplorerHooks(shellHooks());
+        {
+            MainForm form;
+            QVERIFY(Explorer());
+            QVERIFY(Explorer()->ConnectDatabase(database));
+            SetCurrentDatabase(database);
+
+            // Refused: Enter on the question keeps the database.
+            QStringList texts;
+            QStringList defaults;
+            int answerWith = kito::ModalResult::Cancel;
+            kito::setMessageBoxRunner([&](kito::TMessageForm& box) {
+                texts << box.findChild<QWidget*>(QStringLiteral("Message"))->property("text").toString();
+                defaults << (box.defaultButton() ? box.defaultButton()->objectName() : QString());
+                return texts.last().startsWith(QLatin1String("Unregister")) ? kito::ModalResult::Yes : answerWith;
+            });
+            form.DropDBMClick();
+            QCOMPARE(texts, QStringList{QStringLiteral("Are you sure you want to drop the Database \"Doomed\"?")});
+            QCOMPARE(defaults, QStringList{QStringLiteral("Cancel")});
+            QVERIFY(database->IsConnected());
+
+            // Taken: the file goes, and the registration is offered for removal.
+            texts.clear();
+            answerWith = kito::ModalResult::OK;
+            form.DropDBMClick();
+            QVERIFY(!QFile::exists(file.path()));
+            QCOMPARE(texts.size(), 2);
+            QCOMPARE(texts.at(1), QStringLiteral("Unregister database \"Doomed\"?"));
+            QCOMPARE(RegisteredDatabases().Count(), 0);
+        }
+        callHook(shellHooks().finalize);
+        RegisteredDatabases().setPasswordStore(nullptr);
     }
 
     void splashProgressStopsAtTheLastStep()
