@@ -17,6 +17,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QComboBox>
+#include <QLabel>
+#include <QTableView>
+#include <QTreeView>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QToolBar>
@@ -313,6 +316,31 @@ private slots:
         editor->objectAction(QStringLiteral("ObjectCompileA"))->setVisible(false);
         editor->UpdateToolbar();
         QVERIFY(editor->ChildToolbar()->isHidden());
+    }
+
+    void optionsReachGridsListsAndLabels()
+    {
+        OptionsGuard guard;
+        model::Options& options = model::GlobalOptions();
+        options.GridColor = 0x0000FF; // red, stored as BGR
+        options.StripyGrids = true;
+        options.BoldLabels = true;
+        options.SystemFontSize = 11;
+        QWidget form;
+        auto* grid = new QTableView(&form);
+        auto* list = new QTreeView(&form);
+        auto* label = new QLabel(QStringLiteral("&Name:"), &form);
+        label->setProperty("kitoLabel", true);
+        auto* plain = new QLabel(QStringLiteral("text"), &form);
+        ApplyOptionsToForm(&form, nullptr);
+        QCOMPARE(grid->palette().color(QPalette::Base), QColor(Qt::red));
+        QCOMPARE(grid->font().pointSize(), 11);
+        QVERIFY(list->alternatingRowColors());
+        QVERIFY(label->font().bold());
+        QVERIFY(!plain->font().bold());
+        options.StripyGrids = false;
+        ApplyOptionsToForm(&form, nullptr);
+        QVERIFY(!list->alternatingRowColors());
     }
 
     void objectTreeIsBuiltOnlyWhenShown()

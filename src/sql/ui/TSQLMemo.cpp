@@ -147,33 +147,39 @@ void TSQLMemo::setOnSpecialLineColors(SpecialLineColorsHandler handler)
     refreshLineMarks();
 }
 
+namespace {
+
+// The slot of a colour among the custom ones; a new colour takes the next slot, defined by
+// `define`. Past the last slot the colours share it, so the line stays marked.
+int colourSlot(QList<QColor>& colours, const QColor& colour, int first, int count,
+               const std::function<void(int slot)>& define)
+{
+    qsizetype index = colours.indexOf(colour);
+    if (index < 0) {
+        index = std::min<qsizetype>(colours.size(), count - 1);
+        if (index == colours.size())
+            colours << colour;
+        define(first + int(index));
+    }
+    return first + int(index);
+}
+
+} // namespace
+
 int TSQLMemo::customMarker(const QColor& background)
 {
-    qsizetype index = m_customBackgrounds.indexOf(background);
-    if (index < 0) {
-        // Past the last free marker the colours share the last one; the line stays marked.
-        index = std::min<qsizetype>(m_customBackgrounds.size(), LineCustomCount - 1);
-        if (index == m_customBackgrounds.size())
-            m_customBackgrounds << background;
-        const int marker = LineCustomFirst + int(index);
+    return colourSlot(m_customBackgrounds, background, LineCustomFirst, LineCustomCount, [&](int marker) {
         markerDefine(Background, marker);
         setMarkerBackgroundColor(background, marker);
-    }
-    return LineCustomFirst + int(index);
+    });
 }
 
 int TSQLMemo::customIndicator(const QColor& foreground)
 {
-    qsizetype index = m_customForegrounds.indexOf(foreground);
-    if (index < 0) {
-        index = std::min<qsizetype>(m_customForegrounds.size(), IndicatorCustomCount - 1);
-        if (index == m_customForegrounds.size())
-            m_customForegrounds << foreground;
-        const int indicator = IndicatorCustomFirst + int(index);
+    return colourSlot(m_customForegrounds, foreground, IndicatorCustomFirst, IndicatorCustomCount, [&](int indicator) {
         indicatorDefine(TextColorIndicator, indicator);
         setIndicatorForegroundColor(foreground, indicator);
-    }
-    return IndicatorCustomFirst + int(index);
+    });
 }
 
 void TSQLMemo::markCustomLine(int line, const SpecialLineColors& colors)
