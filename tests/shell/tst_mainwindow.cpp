@@ -375,6 +375,15 @@ private slots:
         QVERIFY(form.close());
     }
 
+    void controlHintsFollowTheLoadedOptions()
+    {
+        explorertest::OptionsGuard guard;
+        model::GlobalOptions().ToolbarCreatesNew = true;
+        shellHooks().loadOptions = [](const QByteArray&) { model::GlobalOptions().ToolbarCreatesNew = false; };
+        MainForm form;
+        QCOMPARE(form.menus().controlButton(1)->toolTip(), QStringLiteral("Open last Table"));
+    }
+
     void startUpFillsTheAdditionalHelpMenu()
     {
         const QString folder = m_home.filePath(QStringLiteral("Additional Help Files"));
