@@ -49,7 +49,8 @@ int IndexOfText(const QString& text, const QStringList& texts);
 QString CopyFixedLen(const QString& text, int maxLength, int caseMode);
 // Without its first and last character when it starts with a double or single quote.
 QString RemoveQuotes(const QString& text);
-// A single-quoted SQL literal; inner single quotes are doubled.
+// A single-quoted SQL literal; inner single quotes are doubled. The same literal rule as the
+// model's quoteLiteral, which this library sits below and cannot call.
 QString AddQuotes(const QString& text);
 
 } // namespace kito

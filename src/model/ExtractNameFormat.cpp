@@ -2,6 +2,7 @@
 
 #include "NameFormat.h"
 #include "Quoting.h"
+#include "SqlTextRule.h"
 
 #include <QSet>
 
@@ -29,9 +30,10 @@ QString ExtractNameFormat::format(const QString& name, int dialect)
     const QString stored = StoredName(name);
     if (dialect < 3)
         return Dialect1Name(stored);
-    if (IsBareName(stored) && !reservedWords().contains(stored))
-        return stored;
-    return DoubleQuoteName(stored);
+    IdentifierOptions options;
+    options.reservedWords = reservedWords();
+    options.bareCharacters = serverBareCharacters();
+    return quoteIdentifier(stored, options);
 }
 
 } // namespace model

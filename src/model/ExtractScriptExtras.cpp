@@ -1,7 +1,7 @@
 // Descriptions (COMMENT ON), privileges and the drop script.
 #include "ExtractDependencyOrder.h"
 #include "ExtractScriptWriter.h"
-#include "ExtractSqlText.h"
+#include "SqlTextRule.h"
 
 #include <QMap>
 #include <algorithm>
@@ -22,7 +22,7 @@ void ExtractScriptWriter::writeDescription(bool& first, const QString& caption, 
         m_sink(sectionComment(caption + QStringLiteral(" descriptions")));
         first = false;
     }
-    m_sink(QStringLiteral("COMMENT ON ") + target + QStringLiteral(" IS ") + ExtractSqlText::quoted(text)
+    m_sink(QStringLiteral("COMMENT ON ") + target + QStringLiteral(" IS ") + quoteLiteral(text)
            + QLatin1Char(';') + Eol);
 }
 

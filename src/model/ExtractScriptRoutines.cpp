@@ -1,7 +1,7 @@
 // Procedures, PSQL functions, packages, external functions and triggers.
 #include "ExtractDependencyOrder.h"
 #include "ExtractScriptWriter.h"
-#include "ExtractSqlText.h"
+#include "SqlTextRule.h"
 #include "FieldTypeToSQL.h"
 #include "TriggerType.h"
 
@@ -211,8 +211,8 @@ QString ExtractScriptWriter::externalFunctionText(const ExtractExternalFunction&
     if (!arguments.isEmpty())
         text += arguments.join(QLatin1Char(',') + Eol) + Eol;
     return text + QStringLiteral("    RETURNS ") + returns + Eol + QStringLiteral("    ENTRY_POINT ")
-           + ExtractSqlText::quoted(function.info.entryPoint) + QStringLiteral(" MODULE_NAME ")
-           + ExtractSqlText::quoted(function.info.moduleName) + QLatin1Char(';') + Eol + Eol + Eol;
+           + quoteLiteral(function.info.entryPoint) + QStringLiteral(" MODULE_NAME ")
+           + quoteLiteral(function.info.moduleName) + QLatin1Char(';') + Eol + Eol + Eol;
 }
 
 void ExtractScriptWriter::writeExternalFunctions()

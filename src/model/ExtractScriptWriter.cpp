@@ -2,7 +2,7 @@
 
 #include "ExtractDependencyOrder.h"
 #include "ExtractNameFormat.h"
-#include "ExtractSqlText.h"
+#include "SqlTextRule.h"
 #include "FieldTypeToSQL.h"
 
 #include <algorithm>
@@ -232,7 +232,7 @@ void ExtractScriptWriter::writeCollations()
     for (const ExtractCollation& collation : m_catalogue.collations) {
         QString text = QStringLiteral("CREATE COLLATION ") + name(collation.name) + QStringLiteral(" FOR ")
                        + name(collation.characterSet) + QStringLiteral(" FROM EXTERNAL (")
-                       + ExtractSqlText::quoted(collation.baseName) + QLatin1Char(')');
+                       + quoteLiteral(collation.baseName) + QLatin1Char(')');
         text += collation.attributes & 1 ? QStringLiteral(" PAD SPACE") : QStringLiteral(" NO PAD");
         if (collation.attributes & 2)
             text += QStringLiteral(" CASE INSENSITIVE");
@@ -242,7 +242,7 @@ void ExtractScriptWriter::writeCollations()
         QStringList specific = collation.specificAttributes.split(QLatin1Char(';'), Qt::SkipEmptyParts);
         specific.removeIf([](const QString& item) { return item.startsWith(QLatin1String("COLL-VERSION=")); });
         if (!specific.isEmpty())
-            text += QLatin1Char(' ') + ExtractSqlText::quoted(specific.join(QLatin1Char(';')));
+            text += QLatin1Char(' ') + quoteLiteral(specific.join(QLatin1Char(';')));
         writeObject(section, first, collation.name, text + QLatin1Char(';') + Eol);
     }
     if (!first)
@@ -265,7 +265,7 @@ QString ExtractScriptWriter::tableText(const ExtractRelation& table) const
                                            : QStringLiteral("CREATE TABLE ");
     text += name(table.name);
     if (!table.externalFile.isEmpty())
-        text += QStringLiteral(" EXTERNAL ") + ExtractSqlText::quoted(table.externalFile);
+        text += QStringLiteral(" EXTERNAL ") + quoteLiteral(table.externalFile);
     text += QStringLiteral(" (");
     QStringList columns;
     for (const ExtractColumn& column : table.columns)
@@ -379,7 +379,7 @@ void ExtractScriptWriter::writeExceptions()
     for (const ExtractNamedObject& exception : m_catalogue.exceptions)
         writeObject(section, first, exception.name,
                     QStringLiteral("CREATE EXCEPTION ") + name(exception.name) + QLatin1Char(' ')
-                        + ExtractSqlText::quoted(exception.text) + QLatin1Char(';') + Eol + Eol);
+                        + quoteLiteral(exception.text) + QLatin1Char(';') + Eol + Eol);
     if (!first)
         endSection(section.kind);
 }

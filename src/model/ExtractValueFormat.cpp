@@ -1,6 +1,6 @@
 #include "ExtractValueFormat.h"
 
-#include "ExtractSqlText.h"
+#include "SqlTextRule.h"
 
 #include <QLocale>
 
@@ -66,7 +66,7 @@ QString ExtractValueFormat::stringText(const QString& text)
     QString run;
     auto flush = [&] {
         if (!run.isEmpty())
-            pieces << ExtractSqlText::quoted(run);
+            pieces << quoteLiteral(run);
         run.clear();
     };
     for (const QChar c : text) {

@@ -1,9 +1,21 @@
 #include "NameFormat.h"
 
-#include "MetadataError.h"
 #include "Quoting.h"
+#include "SqlTextRule.h"
 
 namespace model {
+
+namespace {
+
+// The names the server reads back unchanged without quotes.
+IdentifierOptions serverBareNames()
+{
+    IdentifierOptions options;
+    options.bareCharacters = serverBareCharacters();
+    return options;
+}
+
+} // namespace
 
 QString StoredName(const QString& name)
 {
@@ -15,26 +27,15 @@ QString StoredName(const QString& name)
 
 bool IsBareName(const QString& name)
 {
-    if (name.isEmpty() || name.front() < QLatin1Char('A') || name.front() > QLatin1Char('Z'))
-        return false;
-    for (const QChar c : name) {
-        const bool plain = (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-                           || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_')
-                           || c == QLatin1Char('$');
-        if (!plain)
-            return false;
-    }
-    return true;
+    return !name.isEmpty() && !identifierNeedsQuotes(name, serverBareNames());
 }
 
 QString Dialect1Name(const QString& name)
 {
-    const QString bare = StoredName(name);
-    if (!IsBareName(bare) || KeywordList().contains(bare) || DefaultReservedWords().contains(bare))
-        throw MetadataError(QStringLiteral("The name %1 needs quotes, which a dialect 1 database cannot read; "
-                                           "use a dialect 3 connection for this object.")
-                                .arg(DoubleQuoteName(bare)));
-    return bare;
+    IdentifierOptions options;
+    options.dialect = 1;
+    options.reservedWords = KeywordList() + DefaultReservedWords();
+    return quoteIdentifier(StoredName(name), options);
 }
 
 QString FormatName(const QString& name, int dialect, bool checkReservedWords)

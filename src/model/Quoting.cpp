@@ -1,5 +1,7 @@
 #include "model/Quoting.h"
 
+#include "SqlTextRule.h"
+
 #include <QMutex>
 
 namespace model {
@@ -17,20 +19,6 @@ KeywordStore& store()
     return instance;
 }
 
-// A bare name must also start with a letter: "_X" or "$X" would not parse without quotes.
-bool needsQuotesForCharacters(const QString& name)
-{
-    if (name.front() == QLatin1Char('$') || name.front() == QLatin1Char('_'))
-        return true;
-    for (const QChar c : name) {
-        const bool plain = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char('$')
-                           || c == QLatin1Char('_');
-        if (!plain)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 QString QuoteIdentifier(const QString& name, bool checkReservedWords)
@@ -40,18 +28,17 @@ QString QuoteIdentifier(const QString& name, bool checkReservedWords)
 
 QString QuoteIdentifier(const QString& name, bool checkReservedWords, const QSet<QString>& keywords)
 {
-    if (name.isEmpty())
-        return name;
-    if ((checkReservedWords && keywords.contains(name.toUpper())) || needsQuotesForCharacters(name))
-        return DoubleQuoteName(name);
-    return name;
+    IdentifierOptions options;
+    if (checkReservedWords)
+        options.reservedWords = keywords;
+    return quoteIdentifier(name, options);
 }
 
 QString DoubleQuoteName(const QString& name)
 {
-    QString inner = name;
-    inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
+    IdentifierOptions options;
+    options.policy = QuotePolicy::Always;
+    return quoteIdentifier(name, options);
 }
 
 QString UnquoteIdentifier(const QString& text)
@@ -67,9 +54,7 @@ QString UnquoteIdentifier(const QString& text)
 
 QString QuoteString(const QString& text)
 {
-    QString inner = text;
-    inner.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + inner + QLatin1Char('\'');
+    return quoteLiteral(text);
 }
 
 QSet<QString> KeywordList()

@@ -1,7 +1,8 @@
 #pragma once
 // The two ways outside text enters SQL: names through QuoteIdentifier (double quotes, inner
-// ones doubled) and values through QuoteString (single quotes, inner ones doubled). The keyword
-// list that decides whether a name needs quotes is process-wide: the shell loads it at start-up.
+// ones doubled) and values through QuoteString (single quotes, inner ones doubled), both by the
+// rule of SqlTextRule.h. The keyword list that decides whether a name needs quotes is
+// process-wide: the shell loads it at start-up.
 #include <QSet>
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "ExtractDataWriter.h"
 #include "ExtractNameFormat.h"
 #include "ExtractScriptWriter.h"
-#include "ExtractSqlText.h"
+#include "SqlTextRule.h"
 #include "ExtractTableRows.h"
 #include "MetadataError.h"
 
@@ -284,11 +284,11 @@ QString TpFIBExtract::connectHeader() const
         text += QStringLiteral("SET SQL DIALECT ") + QString::number(m_catalogue->dialect) + QStringLiteral(";\r\n\r\n");
     if (!charset.isEmpty())
         text += QStringLiteral("SET NAMES ") + charset + QStringLiteral(";\r\n\r\n");
-    text += QStringLiteral("CONNECT ") + ExtractSqlText::quoted(database);
+    text += QStringLiteral("CONNECT ") + quoteLiteral(database);
     if (!user.isEmpty())
-        text += QStringLiteral(" USER ") + ExtractSqlText::quoted(user);
+        text += QStringLiteral(" USER ") + quoteLiteral(user);
     if (Options.testFlag(TExtractOption::eopIncludePassword) && !password.isEmpty())
-        text += QStringLiteral(" PASSWORD ") + ExtractSqlText::quoted(password);
+        text += QStringLiteral(" PASSWORD ") + quoteLiteral(password);
     return text + QStringLiteral(";\r\n\r\n");
 }
 
@@ -306,11 +306,11 @@ QString TpFIBExtract::createDatabaseHeader() const
     text += QStringLiteral("SET SQL DIALECT ") + QString::number(dialect) + QStringLiteral(";\r\n\r\n");
     if (!charset.isEmpty())
         text += QStringLiteral("SET NAMES ") + charset + QStringLiteral(";\r\n\r\n");
-    text += QStringLiteral("CREATE DATABASE ") + ExtractSqlText::quoted(database);
+    text += QStringLiteral("CREATE DATABASE ") + quoteLiteral(database);
     if (!user.isEmpty())
-        text += QStringLiteral("\r\nUSER ") + ExtractSqlText::quoted(user);
+        text += QStringLiteral("\r\nUSER ") + quoteLiteral(user);
     if (Options.testFlag(TExtractOption::eopIncludePassword) && !password.isEmpty())
-        text += QStringLiteral(" PASSWORD ") + ExtractSqlText::quoted(password);
+        text += QStringLiteral(" PASSWORD ") + quoteLiteral(password);
     if (pageSize > 0)
         text += QStringLiteral("\r\nPAGE_SIZE ") + QString::number(pageSize);
     if (!defaultSet.isEmpty())

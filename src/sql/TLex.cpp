@@ -1,6 +1,7 @@
 #include "TLex.h"
 
 #include "LexKeywords.h"
+#include "model/SqlTextRule.h"
 
 #include <array>
 
@@ -265,17 +266,15 @@ QString unquoted(const QString& text)
     return inner;
 }
 
-bool needsQuotes(const QString& name)
+// A lexer name stays bare when it holds only letters A to Z, digits, "#", "$", "%" and "_" and
+// is not YEAR; dialect 2 quotes like dialect 3.
+model::IdentifierOptions lexerIdentifierOptions()
 {
-    if (name == QLatin1String("YEAR"))
-        return true;
-    for (QChar c : name) {
-        const char16_t u = c.unicode();
-        const bool plain = (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '#' || u == '$' || u == '%';
-        if (!plain)
-            return true;
-    }
-    return false;
+    model::IdentifierOptions options;
+    options.reservedWords = {QStringLiteral("YEAR")};
+    options.bareCharacters = QStringLiteral("0123456789#$%_");
+    options.letterFirst = false;
+    return options;
 }
 
 } // namespace
@@ -285,11 +284,7 @@ QString TLex::FormatIdentifier(int dialect) const
     const QString name = unquoted(TokenText());
     if (dialect == 1)
         return upperCaseCyr(name.trimmed());
-    if (name.isEmpty() || !needsQuotes(name))
-        return name;
-    QString quoted = name;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
+    return model::quoteIdentifier(name, lexerIdentifierOptions());
 }
 
 QString TLex::TokenName() const

@@ -1,7 +1,10 @@
 // Identifier and literal quoting, connection strings and the precompiler hook.
 #include "model/ConnectionString.h"
 #include "model/PrecompileProcedure.h"
+#include "kito/TextUtils.h"
+#include "model/MetadataError.h"
 #include "model/Quoting.h"
+#include "model/SqlTextRule.h"
 
 #include <QtTest>
 
@@ -74,6 +77,78 @@ private slots:
         SetKeywordList({QStringLiteral("frobnicate")});
         QCOMPARE(QuoteIdentifier(QStringLiteral("FROBNICATE"), true), QStringLiteral("\"FROBNICATE\""));
         QCOMPARE(QuoteIdentifier(QStringLiteral("SELECT"), true), QStringLiteral("SELECT"));
+    }
+
+    // The rule itself: the options alone decide, whatever the process-wide keyword list holds.
+    void identifierRule_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<bool>("always");
+        QTest::addColumn<QString>("bareCharacters");
+        QTest::addColumn<bool>("letterFirst");
+        QTest::addColumn<QString>("expected"); // empty: refused
+        const QString narrow = QStringLiteral("$_");
+        const QString server = serverBareCharacters();
+        QTest::newRow("bare") << "ORDERS" << 3 << false << narrow << true << "ORDERS";
+        QTest::newRow("always") << "ORDERS" << 3 << true << narrow << true << "\"ORDERS\"";
+        QTest::newRow("always, empty name") << "" << 3 << true << narrow << true << "\"\"";
+        QTest::newRow("reserved in any case") << "Select" << 3 << false << narrow << true << "\"Select\"";
+        QTest::newRow("reserved upper case") << "SELECT" << 3 << false << narrow << true << "\"SELECT\"";
+        QTest::newRow("digit, narrow set") << "T1" << 3 << false << narrow << true << "\"T1\"";
+        QTest::newRow("digit, server set") << "T1" << 3 << false << server << true << "T1";
+        QTest::newRow("digit first, server set") << "1T" << 3 << false << server << true << "\"1T\"";
+        QTest::newRow("digit first allowed") << "1T" << 3 << false << server << false << "1T";
+        QTest::newRow("inner quotes doubled") << "a\"\"b" << 3 << false << narrow << true << "\"a\"\"\"\"b\"";
+        QTest::newRow("dialect 1 bare") << "T1" << 1 << false << narrow << true << "T1";
+        QTest::newRow("dialect 1 bare, policy always") << "T1" << 1 << true << narrow << true << "T1";
+        QTest::newRow("dialect 1 lower case refused") << "t1" << 1 << false << narrow << true << "";
+        QTest::newRow("dialect 2 reserved refused") << "SELECT" << 2 << false << server << true << "";
+        QTest::newRow("dialect 1 quote refused") << "A\"B" << 1 << false << server << true << "";
+        QTest::newRow("dialect 1 empty refused") << "" << 1 << false << server << true << "";
+    }
+    void identifierRule()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, dialect);
+        QFETCH(bool, always);
+        QFETCH(QString, bareCharacters);
+        QFETCH(bool, letterFirst);
+        QFETCH(QString, expected);
+        IdentifierOptions options;
+        options.dialect = dialect;
+        options.reservedWords = {QStringLiteral("SELECT")};
+        options.policy = always ? QuotePolicy::Always : QuotePolicy::WhenNeeded;
+        options.bareCharacters = bareCharacters;
+        options.letterFirst = letterFirst;
+        if (expected.isEmpty() && dialect < 3) {
+            QVERIFY_THROWS_EXCEPTION(MetadataError, model::quoteIdentifier(name, options));
+            return;
+        }
+        const QString quoted = model::quoteIdentifier(name, options);
+        QCOMPARE(quoted, expected);
+        if (quoted.startsWith(QLatin1Char('"')))
+            QCOMPARE(UnquoteIdentifier(quoted), name);
+    }
+
+    // The text utility below the model writes literals by the same rule.
+    void literalRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty") << "" << "''";
+        QTest::newRow("apostrophe") << "it's" << "'it''s'";
+        QTest::newRow("only apostrophes") << "''" << "''''''";
+        QTest::newRow("double quote untouched") << "a\"b" << "'a\"b'";
+        QTest::newRow("line break and blanks kept") << "a\r\n b " << "'a\r\n b '";
+    }
+    void literalRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(quoteLiteral(text), expected);
+        QCOMPARE(QuoteString(text), expected);
+        QCOMPARE(kito::AddQuotes(text), expected);
     }
 
     void unquoteAndQuoteString()

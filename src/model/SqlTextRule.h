@@ -1,0 +1,40 @@
+#pragma once
+// The one rule for putting outside text into SQL. A name goes through quoteIdentifier: bare when
+// the options allow it, otherwise between double quotes with every inner double quote doubled.
+// A value goes through quoteLiteral: between single quotes with every inner single quote doubled.
+// The options carry everything the rule depends on; the rule keeps no state of its own.
+#include <QSet>
+#include <QString>
+
+namespace model {
+
+enum class QuotePolicy {
+    WhenNeeded, // bare when the name stands unchanged without quotes
+    Always,
+};
+
+struct IdentifierOptions {
+    // Dialects 1 and 2 know no quoted names: there a name is written bare or refused.
+    int dialect = 3;
+    // Upper-case words that never stand bare (compared without regard to case).
+    QSet<QString> reservedWords;
+    QuotePolicy policy = QuotePolicy::WhenNeeded;
+    // Dialect 3: the characters besides A to Z a bare name may hold, and whether it must start
+    // with a letter. A narrower set quotes more names, which is always safe.
+    QString bareCharacters = QStringLiteral("$_");
+    bool letterFirst = true;
+};
+
+// Dialect 3: the name bare or double-quoted as the options say; the empty name stays empty
+// unless the policy is Always. Dialects 1 and 2: the name when the server reads it back
+// unchanged (upper-case letters, digits, "_" and "$", starting with a letter, not a reserved
+// word), otherwise a MetadataError.
+QString quoteIdentifier(const QString& name, const IdentifierOptions& options);
+bool identifierNeedsQuotes(const QString& name, const IdentifierOptions& options);
+
+QString quoteLiteral(const QString& text);
+
+// The characters besides A to Z that a name read back unchanged without quotes may hold.
+QString serverBareCharacters();
+
+} // namespace model
