@@ -1,5 +1,8 @@
 #include "FieldDuplication.h"
 
+#include "model/ColumnStatements.h"
+#include "model/Quoting.h"
+
 #include <algorithm>
 
 namespace shell {
@@ -39,19 +42,19 @@ QString DuplicateField(const QString& table, const std::vector<DuplicateFieldCol
     const QString newName = askFreeName(columns, column, host);
     if (newName.isEmpty())
         return {};
-    const auto q = [&host](const QString& name) { return host.formatName ? host.formatName(name) : name; };
+    const model::NameQuoter q = [&host](const QString& name) {
+        return host.formatName ? host.formatName(name) : model::QuoteIdentifier(name, true);
+    };
     const QString caption = QStringLiteral("Duplicate field...");
     const DuplicateFieldStep add{DuplicateFieldStep::Kind::Duplicate, source->name,
-                                 QStringLiteral("alter table ") + q(table) + QStringLiteral(" add ") + q(newName)
-                                     + QLatin1Char(' ') + source->definition};
+                                 model::AddColumnStatement(table, newName, source->definition, q)};
     if (!host.runSteps({add}, caption))
         return {};
     if (host.askYesNo
         && host.askYesNo(QStringLiteral("Copy data from ") + source->name + QStringLiteral(" to ") + newName
                          + QLatin1Char('?'))) {
         const DuplicateFieldStep copy{DuplicateFieldStep::Kind::Query, newName,
-                                      QStringLiteral("update ") + q(table) + QStringLiteral(" set ") + q(newName)
-                                          + QLatin1Char('=') + q(source->name)};
+                                      model::CopyColumnStatement(table, newName, source->name, q)};
         host.runSteps({copy}, caption);
     }
     if (host.notifyObjectChanged)

@@ -25,7 +25,6 @@ struct TjxConstraintInfo;
 namespace shell {
 
 class DataFile;
-struct DuplicateFieldStep;
 
 enum class TableSubobjectKind { Column, Index, Constraint };
 
@@ -122,9 +121,6 @@ struct ShellHooks {
     std::function<void(const QStringList& names)> setHighlighterLinks;
     // Purges the saved query tabs of a database that was unregistered.
     std::function<void(quint16 databaseId)> deleteSavedQueriesOfDatabase;
-    // Runs steps through the compile dialog on the database; true when committed.
-    std::function<bool(model::TjxDatabase& database, const std::vector<DuplicateFieldStep>& steps,
-                       const QString& caption)> runSteps;
     // The objects an SQL text uses (tables and views, procedures) and how; see SqlObjectAnalysis.h.
     std::function<TSQLObjects(const QString& sqlText)> analyzeSQLObjects;
 

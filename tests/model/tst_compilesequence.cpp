@@ -1,4 +1,5 @@
 // Golden texts of every compile-step kind: the statement, the dialog's caption and picture.
+#include "model/ColumnStatements.h"
 #include "model/CompileErrorPosition.h"
 #include "model/CompileStepCaption.h"
 #include "model/MetadataError.h"
@@ -30,6 +31,8 @@ private slots:
     void reservedWordsAreQuotedWhateverTheQuoter_data();
     void reservedWordsAreQuotedWhateverTheQuoter();
     void dialect1RefusesNamesThatNeedQuotes();
+    void columnStatements_data();
+    void columnStatements();
     void errorPosition_data();
     void errorPosition();
 };
@@ -312,6 +315,35 @@ void TestCompileSequence::dialect1RefusesNamesThatNeedQuotes()
     QCOMPARE(sequence.count(), 0);
     sequence.AddDropColumn(QStringLiteral("ORDERS"), QStringLiteral("ID"), 1);
     QCOMPARE(sequence[0].SQLText, QStringLiteral("alter table ORDERS drop ID"));
+}
+
+// Duplicating a column: the names through the registration's quoter, the definition as given.
+void TestCompileSequence::columnStatements_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("add");
+    QTest::addColumn<QString>("copy");
+    QTest::newRow("bare") << "EMP" << "SALARY_COPY" << "SALARY" << "alter table EMP add SALARY_COPY NUMERIC(9,2) NOT NULL"
+                          << "update EMP set SALARY_COPY=SALARY";
+    QTest::newRow("mixed case and keyword") << "Emp" << "ORDER" << "Name"
+                                            << "alter table \"Emp\" add \"ORDER\" NUMERIC(9,2) NOT NULL"
+                                            << "update \"Emp\" set \"ORDER\"=\"Name\"";
+    QTest::newRow("inner quote doubled") << "T" << "A\"B" << "C" << "alter table T add \"A\"\"B\" NUMERIC(9,2) NOT NULL"
+                                         << "update T set \"A\"\"B\"=C";
+}
+
+void TestCompileSequence::columnStatements()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, target);
+    QFETCH(QString, source);
+    QFETCH(QString, add);
+    QFETCH(QString, copy);
+    const NameQuoter quote = [](const QString& name) { return QuoteIdentifier(name, true, DefaultReservedWords()); };
+    QCOMPARE(AddColumnStatement(table, target, QStringLiteral("NUMERIC(9,2) NOT NULL"), quote), add);
+    QCOMPARE(CopyColumnStatement(table, target, source, quote), copy);
 }
 
 void TestCompileSequence::errorPosition_data()

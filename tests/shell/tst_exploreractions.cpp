@@ -216,6 +216,7 @@ private slots:
     void autoGrantsOfAProcedureText();
     void editNewAndNamesOpenWhatTheyShould();
     void editWithoutAnEditorIsDisabledAndSaysSo();
+    void duplicatedColumnStepsRunInTheCompileDialog();
 };
 
 void TestExplorerActions::droppingATableRemovesItAndItsNode()
@@ -409,6 +410,29 @@ void TestExplorerActions::editWithoutAnEditorIsDisabledAndSaysSo()
     QVERIFY(!edit->toolTip().contains(QStringLiteral("not available")));
     emit m_form->objectsTree().doubleClicked(m_form->objectsTree().currentIndex());
     QCOMPARE(opened, QStringList{QStringLiteral("1:ORDERS")});
+}
+
+// The shell's column steps take the editors' path: a refused step shows in the compile dialog
+// and is rolled back; an accepted one is committed.
+void TestExplorerActions::duplicatedColumnStepsRunInTheCompileDialog()
+{
+    model::GlobalOptions().ConfirmCompileSuccess = false;
+    QString shownError;
+    setCompileDialogDriver([&](model::CompileDialog& dialog) {
+        shownError = dialog.errorView()->toPlainText();
+        dialog.rollbackAndClose();
+    });
+    explorertest::MessageCatcher messages;
+    const auto add = [](const QString& column) {
+        return DuplicateFieldStep{DuplicateFieldStep::Kind::Duplicate, QStringLiteral("CITY"),
+                                  QStringLiteral("alter table CUSTOMER add %1 VARCHAR(20)").arg(column)};
+    };
+    QVERIFY(!RunDuplicateFieldSteps(*m_database, {add(QStringLiteral("NAME"))}, QStringLiteral("Duplicate field...")));
+    QVERIFY2(!shownError.isEmpty(), qPrintable(messages.texts.join(QLatin1Char('\n'))));
+    QVERIFY(RunDuplicateFieldSteps(*m_database, {add(QStringLiteral("CITY_NEW"))}, QStringLiteral("Duplicate field...")));
+    QCOMPARE(readRows(QStringLiteral("select rdb$field_name from rdb$relation_fields where rdb$relation_name = "
+                                     "'CUSTOMER' and rdb$field_name starting with 'CITY' order by 1"), 1),
+             QVariantList({QStringLiteral("CITY"), QStringLiteral("CITY_NEW")}));
 }
 
 QTEST_MAIN(TestExplorerActions)

@@ -61,4 +61,20 @@ CompileDialogDriver setCompileDialogDriver(CompileDialogDriver driver)
     return std::exchange(dialogDriver(), std::move(driver));
 }
 
+// The shell's own step lists (duplicating a column) go through the compile dialog like every
+// editor's: one transaction, the dialog when confirmation is on or a step fails, the DDL log
+// and the caches after the commit.
+bool RunDuplicateFieldSteps(model::TjxDatabase& database, const std::vector<DuplicateFieldStep>& steps,
+                             const QString& caption)
+{
+    model::TCompileSequence sequence = MakeDatabaseSequence(database);
+    for (const DuplicateFieldStep& step : steps) {
+        if (step.kind == DuplicateFieldStep::Kind::Duplicate)
+            sequence.AddDuplicate(step.name, step.text);
+        else
+            sequence.AddQuery(step.name, step.text);
+    }
+    return RunDatabaseSequence(sequence, caption, database);
+}
+
 } // namespace shell

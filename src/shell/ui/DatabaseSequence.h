@@ -4,9 +4,11 @@
 // the compile dialog when confirmation is on or a step fails, the DDL log and the name caches
 // and explorer after the commit. UI thread only.
 #include "model/TCompileSequence.h"
+#include "shell/FieldDuplication.h"
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -23,6 +25,10 @@ model::TCompileSequence MakeDatabaseSequence(const model::TjxDatabase& database)
 // database is not connected.
 bool RunDatabaseSequence(model::TCompileSequence& sequence, const QString& caption, model::TjxDatabase& database,
                          QWidget* parent = nullptr);
+
+// The steps of duplicating a column, run like any other sequence under the caption.
+bool RunDuplicateFieldSteps(model::TjxDatabase& database, const std::vector<DuplicateFieldStep>& steps,
+                            const QString& caption);
 
 // Tests answer the compile dialog through this instead of a person; answers the previous one.
 using CompileDialogDriver = std::function<void(model::CompileDialog& dialog)>;

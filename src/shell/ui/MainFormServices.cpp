@@ -3,6 +3,7 @@
 // auto-save timer and the duplication of a table column.
 #include "MainForm.h"
 
+#include "DatabaseSequence.h"
 #include "ExplorerForm.h"
 #include "ExplorerHooks.h"
 #include "MainMenus.h"
@@ -12,14 +13,11 @@
 
 #include "fb/Attachment.h"
 #include "fb/FbError.h"
-#include "fb/Transaction.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/DatabaseConnection.h"
-#include "model/Quoting.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/CommandRegistry.h"
-#include "shell/FieldDuplication.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
@@ -36,27 +34,6 @@ namespace {
 bool isRegistered(const model::TjxDatabase* database)
 {
     return database && RegisteredDatabases().IndexOf(database) >= 0;
-}
-
-// Runs the steps in one transaction on the database's open connection; used until the
-// compile dialog registers itself.
-bool runStepsDirectly(model::TjxDatabase& database, const std::vector<DuplicateFieldStep>& steps)
-{
-    model::DatabaseConnection* connection = ConnectionOf(&database);
-    fb::Attachment* attachment = connection ? connection->mainAttachment() : nullptr;
-    if (!attachment || !attachment->isAttached())
-        return false;
-    fb::Transaction transaction(*attachment);
-    try {
-        transaction.start();
-        for (const DuplicateFieldStep& step : steps)
-            attachment->executeImmediate(transaction, step.text);
-        transaction.commit();
-        return true;
-    } catch (const fb::FbError& error) {
-        kito::ShowErrorMsg(QString::fromUtf8(error.what()));
-        return false;
-    }
 }
 
 } // namespace
@@ -178,12 +155,9 @@ QString MainForm::DuplicateField(model::TjxDatabase& database, const QString& ta
         return kito::KtInputQuery(QStringLiteral("New field"), QStringLiteral("Name"), name);
     };
     host.askYesNo = [](const QString& question) { return kito::AskYesNo(question); };
-    const bool quoteReserved = database.settings().quoteReservedWords;
-    host.formatName = [quoteReserved](const QString& name) { return model::QuoteIdentifier(name, quoteReserved); };
+    host.formatName = MakeDatabaseSequence(database).quoter();
     host.runSteps = [&database](const std::vector<DuplicateFieldStep>& steps, const QString& caption) {
-        if (const auto& run = shellHooks().runSteps)
-            return run(database, steps, caption);
-        return runStepsDirectly(database, steps);
+        return RunDuplicateFieldSteps(database, steps, caption);
     };
     host.notifyObjectChanged = shellHooks().notifyObjectChanged;
     return shell::DuplicateField(table, columns, column, host);

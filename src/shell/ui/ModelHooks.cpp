@@ -11,7 +11,6 @@
 #include "model/TaggedStream.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/ExplorerTreeModel.h"
-#include "shell/FieldDuplication.h"
 #include "shell/Globals.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellServices.h"
@@ -26,22 +25,6 @@ namespace {
 void warn(const QString& text)
 {
     kito::KtMessageDlg(text, kito::MsgDlgType::Warning, kito::MsgDlgBtn::OK, 0);
-}
-
-// The shell's own step lists (duplicating a column) go through the compile dialog like every
-// editor's: one transaction, the dialog when confirmation is on or a step fails, the DDL log
-// and the caches after the commit.
-bool runStepsInCompileDialog(model::TjxDatabase& database, const std::vector<DuplicateFieldStep>& steps,
-                             const QString& caption)
-{
-    model::TCompileSequence sequence = MakeDatabaseSequence(database);
-    for (const DuplicateFieldStep& step : steps) {
-        if (step.kind == DuplicateFieldStep::Kind::Duplicate)
-            sequence.AddDuplicate(step.name, step.text);
-        else
-            sequence.AddQuery(step.name, step.text);
-    }
-    return RunDatabaseSequence(sequence, caption, database);
 }
 
 // The explorer's nodes follow what a committed compile created or removed.
@@ -120,7 +103,6 @@ void installModelHooks(ShellHooks& hooks)
         return database.GetObjectList(model::TjxObjectType(objectType)).names();
     };
     installExplorerHooks(hooks);
-    hooks.runSteps = runStepsInCompileDialog;
     static const bool explorerConnected = (connectExplorerToCompiles(), true);
     Q_UNUSED(explorerConnected);
 }
