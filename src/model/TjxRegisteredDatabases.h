@@ -47,8 +47,10 @@ public:
     // StreamError for a record that a 16-bit count cannot hold; the stream is then unchanged.
     void SaveToStream(TaggedStream& stream);
     QByteArray SaveToBytes();
-    // Replaces the list by the section's registrations. A passworded old record hands its
-    // password to the store. A record cut short keeps what was read, the list ends there, and
+    // Replaces the list by the section's registrations. Ids come out unique: a record without
+    // an id, or with an id an earlier record holds, gets the smallest free one (and no
+    // remembered password of another record). A passworded old record hands its password to
+    // the store under its final id. A record cut short keeps what was read, the list ends there, and
     // the answer is false (warning() says so).
     bool LoadFromStream(TaggedStream& stream);
     bool LoadFromBytes(const QByteArray& section);
@@ -62,6 +64,8 @@ public:
                                                  const ServerNameOf& serverNameOf) const;
 
 private:
+    void makeIdsUnique();
+
     int m_clientVersion;
     std::vector<std::unique_ptr<TjxDatabase>> m_databases;
     QStringList m_serverNames;
