@@ -177,7 +177,10 @@ void TjxDatabase::readReopenList(TaggedStream& stream)
     const quint16 count = stream.ReadCountValue(4); // a kind and a counted name
     for (int i = 0; i < count; ++i) {
         const int kind = stream.ReadWord();
-        AddReopenEntry(stream.ReadStreamString(), kind);
+        const QString name = stream.ReadStreamString();
+        // A save writes a kind in seven bits: a wider one is damage, not a window to open.
+        if (kind <= 0x7F)
+            AddReopenEntry(name, kind);
     }
 }
 

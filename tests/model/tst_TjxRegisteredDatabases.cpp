@@ -207,9 +207,10 @@ void TestRegisteredDatabases::missingTagKeepsConstructorValue()
 
 void TestRegisteredDatabases::reopenListDropsEmptyAndDuplicateNames()
 {
-    const QByteArray section = word(26000) + word(62001) + word(2) + word(3) + word(1)
+    // A kind wider than the seven bits a save writes is damage: that entry is dropped too.
+    const QByteArray section = word(26000) + word(62001) + word(2) + word(4) + word(1)
                                + counted("T1") + word(2) + counted("") + word(3) + counted("T1")
-                               + word(26020) + counted("alias") + word(0) + word(0);
+                               + word(0x0101) + counted("T2") + word(26020) + counted("alias") + word(0) + word(0);
     TjxRegisteredDatabases list;
     QVERIFY(list.LoadFromBytes(section));
     const std::vector<ReopenEntry> expected{{QStringLiteral("T1"), 1}};

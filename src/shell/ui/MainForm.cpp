@@ -162,6 +162,7 @@ void MainForm::FormCreate()
     if (!m_startupWarnings.isEmpty()) {
         const QString warning = m_startupWarnings.join(QStringLiteral("\n\n"));
         m_startupWarnings.clear();
+        qWarning().noquote() << warning;
         QTimer::singleShot(0, this, [warning] { kito::KtMessageDlg(warning, kito::MsgDlgType::Warning,
                                                                    kito::MsgDlgBtn::OK, 0); });
     }
