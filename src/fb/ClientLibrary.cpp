@@ -79,14 +79,18 @@ std::optional<QString> bindEntryPoints(QLibrary& library, ClientApi& api)
         .arg(library.fileName(), missing.join(QStringLiteral(", ")));
 }
 
+// The library looked for: ORV_FBCLIENT when set, else the client's versioned name.
+QString libraryName()
+{
+    const QString chosen = qEnvironmentVariable("ORV_FBCLIENT");
+    return chosen.isEmpty() ? QStringLiteral("libfbclient.so.2") : chosen;
+}
+
 std::optional<QString> bindLibrary(ClientApi& api)
 {
-    QStringList candidates;
-    const QString chosen = qEnvironmentVariable("ORV_FBCLIENT");
-    if (!chosen.isEmpty())
-        candidates << chosen;
-    else
-        candidates << QStringLiteral("libfbclient.so.2") << QStringLiteral("fbclient");
+    QStringList candidates{libraryName()};
+    if (qEnvironmentVariableIsEmpty("ORV_FBCLIENT"))
+        candidates << QStringLiteral("fbclient");
     QString lastError;
     for (const QString& name : candidates) {
         // The library stays loaded for the life of the process: its threads and callbacks may
@@ -105,8 +109,9 @@ std::optional<QString> bindLibrary(ClientApi& api)
 
 QString ClientLibrary::missingLibraryMessage()
 {
-    return QStringLiteral("InterBase library gds32.dll not found in the path. Please install InterBase Client "
-                          "Software to use Orvandale.");
+    return QStringLiteral("The Firebird client library %1 was not found. Please install the Firebird client "
+                          "library (package libfbclient2) to use Orvandale.")
+        .arg(libraryName());
 }
 
 std::optional<QString> ClientLibrary::load()

@@ -78,11 +78,26 @@ bool CompileRunner::runStep(int index)
     return step.State == StepState::Succeeded;
 }
 
+// An unticked step gets its row but never runs, and reads as not run.
+void CompileRunner::skipStep(int index)
+{
+    TCompileStatement& step = m_sequence[index];
+    step.Attempted = true;
+    step.State = StepState::NotRun;
+    if (m_observer) {
+        m_observer(index, false);
+        m_observer(index, true);
+    }
+}
+
 bool CompileRunner::runFrom(int first)
 {
-    for (int i = first; i < m_sequence.count(); ++i)
-        if (!runStep(i))
+    for (int i = first; i < m_sequence.count(); ++i) {
+        if (!m_sequence[i].Checked)
+            skipStep(i);
+        else if (!runStep(i))
             return false;
+    }
     return true;
 }
 
@@ -104,8 +119,10 @@ bool CompileRunner::recompile()
     bool failed = false;
     for (int i = 0; i < attempted; ++i) {
         TCompileStatement& step = m_sequence[i];
-        if (!step.Checked)
+        if (!step.Checked) {
+            skipStep(i);
             continue;
+        }
         if (!runStep(i)) {
             failed = true;
             if (step.SQLCode == ConnectionSQLCode)
@@ -123,7 +140,24 @@ bool CompileRunner::canCommit() const
     for (const TCompileStatement& step : m_sequence.steps())
         if (!step.Attempted || (step.Checked && step.State != StepState::Succeeded))
             return false;
-    return true;
+    return !holdsUncheckedWork();
+}
+
+bool CompileRunner::holdsUncheckedWork() const
+{
+    if (!isActive())
+        return false;
+    for (const TCompileStatement& step : m_sequence.steps())
+        if (!step.Checked && step.State != StepState::NotRun)
+            return true;
+    return false;
+}
+
+bool CompileRunner::prepareCommit()
+{
+    if (holdsUncheckedWork())
+        recompile();
+    return canCommit();
 }
 
 bool CompileRunner::commit(QString* error)

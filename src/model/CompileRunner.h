@@ -1,8 +1,9 @@
 #pragma once
 // Runs a compile sequence in one transaction of its own on a database's attachment: steps in
 // order, stopping at the first failure; a recompile rolls back and runs the ticked steps
-// again and then the steps not reached yet. Commit is allowed only when every step has been
-// reached and every ticked step succeeded. A step's database error is kept in the step and
+// again and then the steps not reached yet. An unticked step never runs. Commit is allowed
+// only when every step has been reached, every ticked step succeeded and the transaction
+// holds nothing of a step unticked after it ran. A step's database error is kept in the step and
 // never escapes; other exceptions pass through. Used on the UI thread only.
 #include "CompileHost.h"
 #include "TCompileSequence.h"
@@ -43,8 +44,14 @@ public:
     // error of SQL code -901 stops the loop), then, when none failed, the steps not reached.
     bool recompile();
     bool succeeded() const { return m_succeeded; }
-    // Every step reached, every ticked step run successfully, the transaction open.
+    // Every step reached, every ticked step run successfully, no unticked step's work in the
+    // open transaction.
     bool canCommit() const;
+    // A step unticked after it ran still has its work in the transaction.
+    bool holdsUncheckedWork() const;
+    // Before a commit: when unticked work is in the transaction, runs the ticked steps again
+    // without it. Answers canCommit().
+    bool prepareCommit();
     // Commits. A failed commit is rolled back; its text goes to the last attempted step and
     // into *error, and every step counts as not run.
     bool commit(QString* error);
@@ -55,6 +62,7 @@ public:
 private:
     bool runStep(int index);
     bool runFrom(int first);
+    void skipStep(int index);
     void resetStates();
     int attemptedCount() const;
 

@@ -27,9 +27,9 @@ DatabaseConnection::~DatabaseConnection()
     }
 }
 
-bool DatabaseConnection::LoginPromptNeeded() const
+bool DatabaseConnection::LoginPromptNeeded(const ConnectionSettings& settings)
 {
-    return m_settings.userName.isEmpty() || m_settings.password.isEmpty();
+    return settings.userName.isEmpty() || settings.password.isEmpty();
 }
 
 void DatabaseConnection::Connect()

@@ -39,7 +39,8 @@ public:
     EventAlertHandler OnEventAlert;
 
     // Without both user name and password the caller must ask for them before Connect.
-    bool LoginPromptNeeded() const;
+    bool LoginPromptNeeded() const { return LoginPromptNeeded(m_settings); }
+    static bool LoginPromptNeeded(const ConnectionSettings& settings);
     // Opens the main connection; throws fb::FbError (wrong path, login refused, server down,
     // a protocol this platform lacks).
     void Connect();

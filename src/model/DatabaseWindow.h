@@ -19,6 +19,8 @@ public:
     virtual void bringToFront() = 0;
     // Object windows save their text into the quick-save folder; the others do nothing.
     virtual void quickSave() {}
+    // The window's caption, as the user sees it.
+    virtual QString windowCaption() const { return {}; }
     // The object an object window edits; empty for the other windows.
     virtual QString windowObjectName() const { return {}; }
     // Closes without asking to save (the object is gone); windows that never ask just close.

@@ -198,39 +198,102 @@ void TjxDatabase::readToDoItems(TaggedStream& stream)
     }
 }
 
-QString TjxDatabase::password() const
-{
-    if (!m_passwordKnown && m_passwordStore) {
-        m_passwordKnown = true;
-        m_password = m_passwordStore->load(id()).value_or(QString());
-    }
-    return m_password;
-}
-
 void TjxDatabase::setPassword(const QString& password)
 {
     m_password = password;
     m_passwordKnown = true;
     m_passwordChanged = true;
+    m_passwordForSession = false;
 }
 
-bool TjxDatabase::flushPassword()
+void TjxDatabase::setSessionLogin(const QString& userName, const QString& password)
+{
+    m_sessionUserName = userName;
+    m_password = password;
+    m_passwordKnown = true;
+    m_passwordForSession = true;
+}
+
+void TjxDatabase::setPasswordStore(PasswordStore* store, PasswordProblemHandler onProblem)
+{
+    m_passwordStore = store;
+    m_onPasswordProblem = std::move(onProblem);
+}
+
+void TjxDatabase::reportPasswordProblem(const QString& message) const
+{
+    if (m_onPasswordProblem)
+        m_onPasswordProblem(message);
+    else
+        qWarning("%s", qPrintable(message));
+}
+
+void TjxDatabase::fetchPassword(std::function<void()> done)
+{
+    if (m_passwordKnown || !m_passwordStore) {
+        if (done)
+            done();
+        return;
+    }
+    if (done)
+        m_afterPasswordRead.push_back(std::move(done));
+    if (m_passwordReading)
+        return;
+    m_passwordReading = true;
+    m_passwordStore->read(id(), m_storeContext.get(), [this](const PasswordStoreResult& result) {
+        m_passwordReading = false;
+        m_storeProblem = result.error;
+        // A password set while the read was on its way is newer than the stored one.
+        if (!m_passwordKnown && result.password) {
+            m_password = *result.password;
+            m_passwordKnown = true;
+        }
+        for (const auto& next : std::exchange(m_afterPasswordRead, {}))
+            next();
+    });
+}
+
+void TjxDatabase::flushPassword()
 {
     if (!m_passwordChanged || !m_passwordStore)
-        return false;
+        return;
     m_passwordChanged = false;
-    if (m_password.isEmpty()) {
-        m_passwordStore->remove(id());
-        return false;
-    }
-    return m_passwordStore->store(id(), m_password);
+    const QString alias = m_settings.alias;
+    const bool fromOldRecord = std::exchange(m_passwordFromOldRecord, false);
+    auto answered = [this, alias, fromOldRecord](const PasswordStoreResult& result) {
+        m_storeProblem = result.error;
+        if (result.ok())
+            return;
+        if (fromOldRecord)
+            reportPasswordProblem(QStringLiteral("The password of \"%1\" was stored in clear in the settings file and "
+                                                 "could not be moved to the keyring: %2. It is kept for this "
+                                                 "session only and will be asked for at the next connection after a "
+                                                 "restart.")
+                                      .arg(alias, result.error));
+        else
+            reportPasswordProblem(QStringLiteral("The password of \"%1\" could not be stored in the keyring: %2. "
+                                                 "It is kept for this session only and will be asked for at the next "
+                                                 "connection after a restart.")
+                                      .arg(alias, result.error));
+    };
+    if (m_password.isEmpty())
+        m_passwordStore->remove(id(), m_storeContext.get(), answered);
+    else
+        m_passwordStore->write(id(), m_password, m_storeContext.get(), answered);
 }
 
-void TjxDatabase::forgetPassword()
+void TjxDatabase::forgetPassword(QObject* context)
 {
-    if (m_passwordStore)
-        m_passwordStore->remove(id());
     m_passwordChanged = false;
+    if (!m_passwordStore)
+        return;
+    // The database is going away: the answer goes to the caller's context, not to this object.
+    m_passwordStore->remove(id(), context, [alias = m_settings.alias, report = m_onPasswordProblem](
+                                               const PasswordStoreResult& result) {
+        if (!result.ok() && report)
+            report(QStringLiteral("The password of \"%1\" could not be removed from the keyring: %2.")
+                       .arg(alias, result.error));
+    });
 }
 
 void TjxDatabase::AddRecentScript(const QString& fileName)
@@ -310,6 +373,41 @@ bool TjxDatabase::CloseWindowsOfKind(int windowKind)
     return closeWindowsFromEnd([windowKind](DatabaseWindow* w) { return w->windowKind() == windowKind; });
 }
 
+bool TjxDatabase::CloseWindowsForDisconnect(const std::function<bool(const QString&)>& askContinue)
+{
+    m_refusedClose = false;
+    if (IsConnected()) {
+        m_settings.reopenList.clear();
+        for (DatabaseWindow* window : m_windows)
+            AddReopenEntry(window->windowObjectName(), window->windowKind() & 0x7F);
+    }
+    while (!m_windows.empty()) {
+        DatabaseWindow* first = m_windows.front();
+        if (m_refusedClose) {
+            first->bringToFront();
+            const QString question = QStringLiteral("Couldn't close the ") + first->windowCaption()
+                                     + QStringLiteral(".\r\nContinue disconnection?");
+            if (!askContinue || !askContinue(question))
+                return false;
+            m_refusedClose = false;
+            first->closeWithoutQuestions();
+            RemoveWindow(first); // gone from the list even if it still would not close
+            continue;
+        }
+        bool closed = false;
+        try {
+            closed = first->requestClose();
+        } catch (const std::exception& error) {
+            qWarning("Closing a window failed: %s", error.what());
+        }
+        if (!closed)
+            m_refusedClose = true; // also when the window did not say so itself
+        else
+            RemoveWindow(first); // a closed window that did not take itself off the list
+    }
+    return true;
+}
+
 void TjxDatabase::ActivateWindowOfKind(int windowKind)
 {
     for (DatabaseWindow* window : m_windows) {
@@ -353,8 +451,8 @@ ConnectionSettings TjxDatabase::connectionSettings() const
     values.connectionString = m_settings.connectionString;
     values.securityDatabasePath = m_settings.securityDatabasePath;
     values.alias = m_settings.alias;
-    values.userName = m_settings.userName;
-    values.password = password();
+    values.userName = m_sessionUserName.isEmpty() ? m_settings.userName : m_sessionUserName;
+    values.password = m_password;
     values.role = m_settings.role;
     values.characterSet = m_settings.characterSet;
     values.capitalizeNames = m_settings.capitalizeNames;

@@ -8,6 +8,7 @@
 #include "RegistrationSettings.h"
 #include "TaggedStream.h"
 
+#include <QObject>
 #include <QString>
 #include <array>
 #include <functional>
@@ -38,15 +39,37 @@ public:
     void SaveToStream(TaggedStream& stream) const;
     void LoadFromStream(TaggedStream& stream);
 
-    // The password, asked of the password store the first time when none was set.
-    QString password() const;
+    // The password in memory: set or typed this session, or read from the password store by
+    // fetchPassword. The store is never asked from here; empty while nothing is known.
+    QString password() const { return m_password; }
+    bool passwordKnown() const { return m_passwordKnown; }
+    // True when the known password was typed for this session only: it is not to be remembered.
+    bool passwordForSessionOnly() const { return m_passwordForSession; }
+    // A password to remember: kept in memory and handed to the store by flushPassword.
     void setPassword(const QString& password);
-    void setPasswordStore(PasswordStore* store) { m_passwordStore = store; }
-    // Hands a password set or read from an old registration to the store; answers whether the
-    // store kept it (false also when there is nothing to hand over).
-    bool flushPassword();
-    // Removes the remembered password, when the registration goes away.
-    void forgetPassword();
+    // A user name and password typed at a login prompt for this session only; nothing is stored.
+    void setSessionLogin(const QString& userName, const QString& password);
+    // Receives what the user must be told of a password store failure (keyring not running,
+    // access refused); without one the text goes to the log.
+    using PasswordProblemHandler = std::function<void(const QString& message)>;
+    void setPasswordStore(PasswordStore* store, PasswordProblemHandler onProblem = {});
+    bool hasPasswordStore() const { return m_passwordStore != nullptr; }
+    // Reads the remembered password from the store when none is known. `done` runs once the
+    // answer is in, from the event loop (at once when nothing needs reading); not at all when
+    // the database is gone by then.
+    void fetchPassword(std::function<void()> done);
+    // Lives as long as the database: answers and prompts that may outlast it are bound to it.
+    QObject* storeContext() const { return m_storeContext.get(); }
+    // Why the store failed at its last call, or empty while it works. A password typed now can
+    // only be remembered while it works.
+    QString passwordStoreProblem() const { return m_storeProblem; }
+    // Hands a password set or read from an old registration to the store (or removes the entry
+    // when the password was emptied). A failure is reported to the problem handler; the
+    // password stays in memory for the session.
+    void flushPassword();
+    // Removes the remembered password, when the registration goes away; a failure is reported
+    // while `context` exists.
+    void forgetPassword(QObject* context);
     // True when the last LoadFromStream found a password stored in clear.
     bool passwordFromOldRecord() const { return m_passwordFromOldRecord; }
 
@@ -69,6 +92,12 @@ public:
     bool CloseAllWindows();
     bool CloseWindowsOfKind(int windowKind);
     void ActivateWindowOfKind(int windowKind);
+    // The window steps of a disconnect: the list of windows to reopen is rebuilt from the open
+    // windows (when connected), then each window is asked to close, first first. After a
+    // refusal `askContinue` gets "Couldn't close the <caption>." CR LF "Continue
+    // disconnection?": no (or no one to ask) ends here with false and the window open; yes
+    // closes that window without questions and goes on. True when no window is left.
+    bool CloseWindowsForDisconnect(const std::function<bool(const QString& question)>& askContinue);
     void RefuseDisconnect() { m_refusedClose = true; }
     bool refusedClose() const { return m_refusedClose; }
     void resetRefusedClose() { m_refusedClose = false; }
@@ -118,12 +147,22 @@ private:
     void readReopenList(TaggedStream& stream);
     void readToDoItems(TaggedStream& stream);
 
+    void reportPasswordProblem(const QString& message) const;
+
     RegistrationSettings m_settings;
-    mutable QString m_password;
-    mutable bool m_passwordKnown = false;
+    QString m_password;
+    QString m_sessionUserName;
+    bool m_passwordKnown = false;
     bool m_passwordChanged = false;
     bool m_passwordFromOldRecord = false;
+    bool m_passwordReading = false;
+    bool m_passwordForSession = false;
+    std::vector<std::function<void()>> m_afterPasswordRead;
+    QString m_storeProblem;
     PasswordStore* m_passwordStore = nullptr;
+    PasswordProblemHandler m_onPasswordProblem;
+    // Store answers arrive through it, so none reaches a database that is gone.
+    std::unique_ptr<QObject> m_storeContext = std::make_unique<QObject>();
 
     std::unique_ptr<DatabaseConnection> m_connection = std::make_unique<DatabaseConnection>();
     std::vector<DatabaseWindow*> m_windows;

@@ -44,7 +44,7 @@ std::optional<quint16> TjxRegisteredDatabases::NextFreeId() const
 TjxDatabase& TjxRegisteredDatabases::Add(std::unique_ptr<TjxDatabase> database)
 {
     Q_ASSERT(database && !FindById(database->id()));
-    database->setPasswordStore(m_passwordStore);
+    attachStore(*database);
     m_databases.push_back(std::move(database));
     return *m_databases.back();
 }
@@ -54,7 +54,7 @@ void TjxRegisteredDatabases::Unregister(TjxDatabase* database)
     const int index = IndexOf(database);
     if (index < 0)
         return;
-    database->forgetPassword();
+    database->forgetPassword(m_problems.get());
     m_databases.erase(m_databases.begin() + index);
 }
 
@@ -80,7 +80,14 @@ void TjxRegisteredDatabases::setPasswordStore(PasswordStore* store)
 {
     m_passwordStore = store;
     for (const auto& database : m_databases)
-        database->setPasswordStore(store);
+        attachStore(*database);
+}
+
+void TjxRegisteredDatabases::attachStore(TjxDatabase& database)
+{
+    database.setPasswordStore(m_passwordStore, [problems = m_problems.get()](const QString& message) {
+        problems->add(message);
+    });
 }
 
 void TjxRegisteredDatabases::SaveToStream(TaggedStream& stream)
@@ -114,7 +121,7 @@ bool TjxRegisteredDatabases::LoadFromStream(TaggedStream& stream)
     stream.setPosition(0);
     while (stream.ReadTag() != 0) {
         auto database = std::make_unique<TjxDatabase>();
-        database->setPasswordStore(m_passwordStore);
+        attachStore(*database);
         database->settings().id = MissingId;
         try {
             database->LoadFromStream(stream);

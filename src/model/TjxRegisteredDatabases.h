@@ -2,6 +2,7 @@
 // The one list of registered databases, in registration order; it owns every TjxDatabase and
 // stores them as the registrations section. Ids stay unique within the list. Passwords go
 // to the password store given here, never into the section. UI thread only.
+#include "PasswordProblems.h"
 #include "TjxDatabase.h"
 
 #include <QByteArray>
@@ -41,6 +42,8 @@ public:
 
     // Not owned; may be null, and then no password is remembered.
     void setPasswordStore(PasswordStore* store);
+    // Receives, gathered into one text, what the user must be told when the store fails.
+    void setPasswordProblemHandler(PasswordProblems::Handler handler) { m_problems->setHandler(std::move(handler)); }
 
     // Writes the section: every registration behind its marker 26000, then 0; an empty list
     // gives no bytes. Passwords set since the last save go to the password store. Throws
@@ -50,8 +53,9 @@ public:
     // Replaces the list by the section's registrations. Ids come out unique: a record without
     // an id, or with an id an earlier record holds, gets the smallest free one (and no
     // remembered password of another record). A passworded old record hands its password to
-    // the store under its final id. A record cut short keeps what was read, the list ends there, and
-    // the answer is false (warning() says so).
+    // the store under its final id. A record cut short keeps what was read, the list ends there,
+    // and the answer is false (warning() says so). A password found in clear stays in memory for
+    // the session whether or not the store takes it; a refusal is reported.
     bool LoadFromStream(TaggedStream& stream);
     bool LoadFromBytes(const QByteArray& section);
     QString warning() const { return m_warning; }
@@ -64,12 +68,14 @@ public:
                                                  const ServerNameOf& serverNameOf) const;
 
 private:
+    void attachStore(TjxDatabase& database);
     void makeIdsUnique();
 
     int m_clientVersion;
     std::vector<std::unique_ptr<TjxDatabase>> m_databases;
     QStringList m_serverNames;
     PasswordStore* m_passwordStore = nullptr;
+    std::unique_ptr<PasswordProblems> m_problems = std::make_unique<PasswordProblems>();
     QString m_warning;
 };
 

@@ -1,5 +1,7 @@
 #include "DataFile.h"
 
+#include "DamagedCopy.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
@@ -102,10 +104,11 @@ bool DataFile::write(const QString& path)
     if (m_damaged && QFile::exists(path) && m_damagedCopy.isEmpty()) {
         const QString copy = path + QStringLiteral(".damaged-")
                              + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-        if (!QFile::copy(path, copy)) {
-            m_error = QStringLiteral("The damaged data file could not be copied aside to %1; it was not "
+        QString reason;
+        if (!WriteDamagedCopy(path, copy, &reason)) {
+            m_error = QStringLiteral("The damaged data file could not be copied aside to %1 (%2); it was not "
                                      "overwritten.")
-                          .arg(copy);
+                          .arg(copy, reason);
             return false;
         }
         m_damagedCopy = copy;

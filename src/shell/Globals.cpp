@@ -3,6 +3,8 @@
 #include "model/KeychainPasswordStore.h"
 #include "model/TjxRegisteredDatabases.h"
 
+#include <QCoreApplication>
+
 namespace shell {
 
 model::TjxRegisteredDatabases& RegisteredDatabases()
@@ -14,6 +16,13 @@ model::TjxRegisteredDatabases& RegisteredDatabases()
 model::PasswordStore& ProgramPasswordStore()
 {
     static model::KeychainPasswordStore store;
+    // Writes still in flight at quit (a password saved with the last registrations) end first.
+    static const bool finishedAtQuit = [] {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, [] { model::KeychainPasswordStore::finish(); });
+        return true;
+    }();
+    Q_UNUSED(finishedAtQuit);
     return store;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The calls that start-up and shut-down make into parts of the program that register
 // themselves later (SQL editing, maintenance tools, options, registrations, explorer, plug-ins).
+// Menu commands are not here: they register with the command registry (CommandRegistry.h).
 // An empty hook does nothing; a hook that answers a flag is taken as true when empty.
 // The hooks are set on the UI thread before the main window is created and read only there.
 #include "TSQLObjects.h"
@@ -87,8 +88,6 @@ struct ShellHooks {
     // The open connection of a registered database, or null when it is not connected.
     std::function<model::DatabaseConnection*(model::TjxDatabase& database)> connectionOf;
 
-    // Menu commands of later subsystems, by action name; a command nobody registered does nothing.
-    QHash<QString, std::function<void()>> commands;
     // Object editors: open the editor of an existing object, or of a new one, by object type
     // 0-7. Type 0 is the domain: its edit (or new) dialog, not a window; type 1 for a new
     // object is the new-table dialog.

@@ -14,9 +14,12 @@ private slots:
         const auto error = fb::ClientLibrary::load();
         QVERIFY(error.has_value());
         QVERIFY(!fb::ClientLibrary::isLoaded());
+        // The message names the library that was looked for.
         QCOMPARE(fb::ClientLibrary::missingLibraryMessage(),
-                 QStringLiteral("InterBase library gds32.dll not found in the path. Please install InterBase "
-                                "Client Software to use Orvandale."));
+                 QStringLiteral("The Firebird client library /nonexistent/libfbclient-missing.so was not found. "
+                                "Please install the Firebird client library (package libfbclient2) to use Orvandale."));
+        qunsetenv("ORV_FBCLIENT");
+        QVERIFY(fb::ClientLibrary::missingLibraryMessage().contains(QStringLiteral(" libfbclient.so.2 ")));
         try {
             fb::ClientLibrary::api();
             QFAIL("api() must throw without a library");

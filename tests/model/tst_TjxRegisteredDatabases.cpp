@@ -69,8 +69,8 @@ std::unique_ptr<TjxDatabase> fullRegistration(quint16 id, const QString& alias)
 
 class FakeWindow : public DatabaseWindow {
 public:
-    FakeWindow(TjxDatabase& database, int kind, bool refuses = false)
-        : m_database(database), m_kind(kind), m_refuses(refuses)
+    FakeWindow(TjxDatabase& database, int kind, bool refuses = false, QString name = {}, QString caption = {})
+        : m_database(database), m_kind(kind), m_refuses(refuses), m_name(std::move(name)), m_caption(std::move(caption))
     {
         database.AddWindow(this);
     }
@@ -89,16 +89,26 @@ public:
     bool isMinimized() const override { return false; }
     void bringToFront() override { ++raised; }
     void quickSave() override { ++quickSaves; }
+    QString windowObjectName() const override { return m_name; }
+    QString windowCaption() const override { return m_caption; }
+    void closeWithoutQuestions() override
+    {
+        ++silentCloses;
+        m_database.RemoveWindow(this);
+    }
 
     int closeRequests = 0;
     int raised = 0;
     int quickSaves = 0;
+    int silentCloses = 0;
     bool active = false;
 
 private:
     TjxDatabase& m_database;
     int m_kind;
     bool m_refuses;
+    QString m_name;
+    QString m_caption;
 };
 
 } // namespace
@@ -115,6 +125,8 @@ private slots:
     void reopenListDropsEmptyAndDuplicateNames();
     void savedBytesHoldNoPassword();
     void oldPasswordMovesToTheStore();
+    void oldPasswordStaysWhenTheStoreFails();
+    void storeFailuresAreToldOnce();
     void passwordIsRecalledFromTheStore();
     void unregisterForgetsThePassword();
     void recordCutShortKeepsWhatWasRead();
@@ -126,6 +138,8 @@ private slots:
     void idsAreMadeUniqueOnLoad();
     void recordsWithoutIdsKeepSeparatePasswords();
     void closeAllWindowsAsksLastFirst();
+    void disconnectKeepsWindowsToReopen();
+    void refusingWindowAsksWhetherToContinue();
     void windowOrderAndActivation();
     void recentScriptsKeepFourNewest();
     void reopenWindowsInOrderThenEmpties();
@@ -250,17 +264,73 @@ void TestRegisteredDatabases::oldPasswordMovesToTheStore()
     QVERIFY(rewritten.contains(word(26040) + word(0)));
 }
 
+void TestRegisteredDatabases::oldPasswordStaysWhenTheStoreFails()
+{
+    const QByteArray old = word(26000) + word(26005) + word(2) + word(6) + word(26020) + counted("Sales")
+                           + word(26030) + counted("SYSDBA") + word(26040) + counted("masterkey") + word(0)
+                           + word(0);
+    MemoryPasswordStore store;
+    store.setFailure(QStringLiteral("no keyring is running"));
+    QStringList told;
+    TjxRegisteredDatabases list;
+    list.setPasswordStore(&store);
+    list.setPasswordProblemHandler([&](const QString& message) { told << message; });
+    QVERIFY(list.LoadFromBytes(old));
+    // Kept for the session, and the user hears why it could not be moved.
+    QCOMPARE(list.Get(0).password(), QStringLiteral("masterkey"));
+    QTRY_COMPARE(told.size(), 1);
+    QVERIFY2(told[0].contains(QStringLiteral("\"Sales\"")) && told[0].contains(QStringLiteral("no keyring is running"))
+                 && told[0].contains(QStringLiteral("could not be moved to the keyring")),
+             qPrintable(told[0]));
+    QCOMPARE(list.Get(0).passwordStoreProblem(), QStringLiteral("no keyring is running"));
+    QVERIFY(!list.SaveToBytes().contains("masterkey"));
+}
+
+void TestRegisteredDatabases::storeFailuresAreToldOnce()
+{
+    MemoryPasswordStore store;
+    store.setFailure(QStringLiteral("the keyring is locked"));
+    QStringList told;
+    TjxRegisteredDatabases list;
+    list.setPasswordStore(&store);
+    list.setPasswordProblemHandler([&](const QString& message) { told << message; });
+    list.Add(fullRegistration(1, "one"));
+    list.Add(fullRegistration(2, "two"));
+    list.SaveToBytes();
+    // Both failures arrive in one report, naming each database and the reason.
+    QTRY_COMPARE(told.size(), 1);
+    QVERIFY2(told[0].contains(QStringLiteral("\"one \u00c5\" could not be stored in the keyring: the keyring is locked")),
+             qPrintable(told[0]));
+    QVERIFY(told[0].contains(QStringLiteral("\"two \u00c5\"")));
+    // Still known for this session; nothing is tried again at the next save.
+    QCOMPARE(list.Get(1).password(), QStringLiteral("pw-two"));
+    list.SaveToBytes();
+    QTest::qWait(400);
+    QCOMPARE(told.size(), 1);
+}
+
 void TestRegisteredDatabases::passwordIsRecalledFromTheStore()
 {
     MemoryPasswordStore store;
-    store.store(1, QStringLiteral("kept"));
+    store.put(1, QStringLiteral("kept"));
     TjxRegisteredDatabases list;
     list.setPasswordStore(&store);
     QVERIFY(list.LoadFromBytes(word(26000) + word(26005) + word(2) + word(1) + word(0) + word(0)));
+    // Nothing is read until asked, and the answer comes from the event loop.
+    QVERIFY(!list.Get(0).passwordKnown());
+    bool fetched = false;
+    list.Get(0).fetchPassword([&] { fetched = true; });
+    list.Get(0).fetchPassword({}); // a second request joins the first read
+    QVERIFY(!fetched);
+    QTRY_VERIFY(fetched);
+    QCOMPARE(store.readCount(), 1);
     QCOMPARE(list.Get(0).password(), QStringLiteral("kept"));
 
     TjxRegisteredDatabases unstored;
     QVERIFY(unstored.LoadFromBytes(word(26000) + word(26005) + word(2) + word(1) + word(0) + word(0)));
+    bool answered = false;
+    unstored.Get(0).fetchPassword([&] { answered = true; });
+    QVERIFY(answered);
     QCOMPARE(unstored.Get(0).password(), QString());
 }
 
@@ -426,6 +496,46 @@ void TestRegisteredDatabases::closeAllWindowsAsksLastFirst()
     QCOMPARE(database.WindowCount(), 1);
     QCOMPARE(database.GetWindow(0), &refusing);
     QCOMPARE(first.closeRequests + refusing.closeRequests + last.closeRequests, 3);
+}
+
+void TestRegisteredDatabases::disconnectKeepsWindowsToReopen()
+{
+    TjxDatabase database;
+    FakeWindow editor(database, 1, false, QStringLiteral("T1"));
+    FakeWindow procedure(database, 3, false, QStringLiteral("P1"));
+    int asked = 0;
+    QVERIFY(database.CloseWindowsForDisconnect([&](const QString&) {
+        ++asked;
+        return true;
+    }));
+    QCOMPARE(asked, 0);
+    QCOMPARE(database.WindowCount(), 0);
+    QCOMPARE(editor.closeRequests, 1);
+    // Not connected: the reopen list is left as it was (empty here).
+    QVERIFY(database.settings().reopenList.empty());
+}
+
+void TestRegisteredDatabases::refusingWindowAsksWhetherToContinue()
+{
+    TjxDatabase database;
+    FakeWindow other(database, 2);
+    FakeWindow refusing(database, 1, true, QStringLiteral("T1"), QStringLiteral("Table [T1]"));
+    database.MoveWindowToFront(&refusing);
+    QStringList questions;
+    QVERIFY(!database.CloseWindowsForDisconnect([&](const QString& question) {
+        questions << question;
+        return false;
+    }));
+    QCOMPARE(questions, QStringList{QStringLiteral("Couldn't close the Table [T1].\r\nContinue disconnection?")});
+    QCOMPARE(refusing.raised, 1);
+    QCOMPARE(database.WindowCount(), 2); // No: everything stays open
+    QCOMPARE(other.closeRequests, 0);
+
+    // Yes: the refusing window goes without questions and the others are closed.
+    QVERIFY(database.CloseWindowsForDisconnect([](const QString&) { return true; }));
+    QCOMPARE(refusing.silentCloses, 1);
+    QCOMPARE(other.closeRequests, 1);
+    QCOMPARE(database.WindowCount(), 0);
 }
 
 void TestRegisteredDatabases::windowOrderAndActivation()

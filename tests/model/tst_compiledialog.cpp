@@ -1,6 +1,7 @@
 // The compile dialog offscreen: rows and results, fixing a failed statement and recompiling,
 // commit with the DDL log and model changes, rollback, and the unattended mode.
 #include "model/ui/CompileDialog.h"
+#include "model/CompileRunner.h"
 #include "model/ui/RunCompileSequence.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
@@ -29,19 +30,25 @@ fb::Attachment attach(const testsupport::TempDatabase& database)
     return fb::Attachment::attach(database.path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")});
 }
 
-int relationCount(fb::Attachment& attachment, const QString& name)
+// The count a "select count(*)" query answers.
+int countOf(fb::Attachment& attachment, const QString& query)
 {
     fb::Transaction transaction(attachment);
     transaction.start();
     fb::Statement statement(attachment);
-    statement.prepare(transaction,
-                      QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = '%1'").arg(name));
+    statement.prepare(transaction, query);
     statement.execute(transaction);
     statement.fetch();
     const int count = int(statement.getInt64(0).value_or(-1));
     statement.close();
     transaction.commit();
     return count;
+}
+
+int relationCount(fb::Attachment& attachment, const QString& name)
+{
+    return countOf(attachment,
+                   QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = '%1'").arg(name));
 }
 
 class RecordingHost : public CompileHost {
@@ -72,6 +79,16 @@ std::function<void(CompileDialog&)> guarded(std::function<void(CompileDialog&)> 
     };
 }
 
+// The shown dialog runs `check` once its run has ended.
+CompileTarget shownTarget(fb::Attachment& attachment, CompileHost* host, std::function<void(CompileDialog&)> check)
+{
+    CompileTarget target;
+    target.attachment = &attachment;
+    target.host = host;
+    target.onDialogShown = guarded(std::move(check));
+    return target;
+}
+
 QStringList results(const QTreeWidget* list)
 {
     QStringList texts;
@@ -86,6 +103,7 @@ class TestCompileDialog : public QObject {
 private slots:
     void failureThenFixRecompileAndCommit();
     void rollbackLeavesDatabaseAsItWas();
+    void commitLeavesOutAStepUntickedAfterItRan();
     void unattendedSuccessShowsNoDialog();
     void unattendedFailureShowsDialog();
 };
@@ -102,10 +120,7 @@ void TestCompileDialog::failureThenFixRecompileAndCommit()
     fiveSteps(sequence);
 
     bool checked = false;
-    CompileTarget target;
-    target.attachment = &attachment;
-    target.host = &host;
-    target.onDialogShown = guarded([&](CompileDialog& dialog) {
+    const CompileTarget target = shownTarget(attachment, &host, [&](CompileDialog& dialog) {
         QTreeWidget* list = dialog.stepList();
         QCOMPARE(results(list), (QStringList{"Successful", "Error!"}));
         QCOMPARE(list->currentItem(), list->topLevelItem(1));
@@ -167,6 +182,52 @@ void TestCompileDialog::rollbackLeavesDatabaseAsItWas()
     QCOMPARE(relationCount(attachment, "T1"), 0);
     QCOMPARE(relationCount(attachment, "OLD_T"), 1);
     QVERIFY(host.changes.isEmpty());
+}
+
+void TestCompileDialog::commitLeavesOutAStepUntickedAfterItRan()
+{
+    // The unique index runs but cannot be built on the duplicates: it fails when committed.
+    testsupport::TempDatabase database(QStringLiteral("CREATE TABLE OLD_T (A INTEGER);\n"
+                                                      "INSERT INTO OLD_T VALUES (1);\n"
+                                                      "INSERT INTO OLD_T VALUES (1);"));
+    QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+    fb::Attachment attachment = attach(database);
+    const auto fill = [](TCompileSequence& sequence) {
+        sequence.AddCreateTable("T1", "CREATE TABLE T1 (A INTEGER)");
+        sequence.AddCreateIndex("OLD_T", "UX_OLD", true, true, {"A"});
+        sequence.AddCreateGenerator("G1");
+    };
+    {
+        TCompileSequence sequence(quote);
+        fill(sequence);
+        CompileRunner runner(attachment, sequence);
+        QVERIFY(runner.run());
+        QString error;
+        QVERIFY(!runner.commit(&error));
+    }
+
+    RecordingHost host;
+    TCompileSequence sequence(quote);
+    fill(sequence);
+    bool checked = false;
+    const CompileTarget target = shownTarget(attachment, &host, [&](CompileDialog& dialog) {
+        QTreeWidget* list = dialog.stepList();
+        QCOMPARE(results(list), (QStringList{"Successful", "Successful", "Successful"}));
+        list->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        QVERIFY(dialog.commitButton()->isEnabled());
+        dialog.commitButton()->click();
+        // The steps ran again without the unticked one, which never reads as successful.
+        QCOMPARE(results(list), (QStringList{"Successful", "Skipped", "Successful"}));
+        checked = true;
+    });
+    QVERIFY(RunCompileSequence(sequence, QStringLiteral("Compiling"), true, {}, target));
+    QVERIFY(checked);
+    QCOMPARE(relationCount(attachment, "T1"), 1);
+    QCOMPARE(countOf(attachment, "select count(*) from RDB$INDICES where RDB$INDEX_NAME = 'UX_OLD'"), 0);
+    QCOMPARE(countOf(attachment, "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = 'G1'"), 1);
+    QCOMPARE(sequence[1].State, StepState::NotRun);
+    using A = ModelChange::Action;
+    QCOMPARE(host.changes, (QList<ModelChange>{{A::Created, "T1", 1}, {A::Created, "G1", 5}}));
 }
 
 void TestCompileDialog::unattendedSuccessShowsNoDialog()

@@ -21,6 +21,16 @@ QByteArray section(quint16 id, const QByteArray& content)
 }
 const QByteArray EndMark = QByteArray::fromHex("0000");
 
+// Writes a file of these bytes in the folder; answers its path.
+QString writeFile(const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("Orvandale.dat"));
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(bytes);
+    return path;
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -40,6 +50,8 @@ private slots:
     void largeSectionIsSavedInPiecesAndReadBack();
     void truncatedFileKeepsWholeSectionsAndIsCopiedAside_data();
     void truncatedFileKeepsWholeSectionsAndIsCopiedAside();
+    void damagedCopyHoldsNoPasswordAndIsPrivate_data();
+    void damagedCopyHoldsNoPasswordAndIsPrivate();
     void missingFileGivesEmptySections();
     void layoutRoundTripsAndSkipsUnknownTags();
     void threeHundredRegistrationsSaveAndLoadBack();
@@ -167,6 +179,50 @@ void DataFileTest::truncatedFileKeepsWholeSectionsAndIsCopiedAside()
     DataFile reread;
     QVERIFY(reread.read(path));
     QCOMPARE(reread.section(DataFile::Options), QByteArray("options"));
+}
+
+void DataFileTest::damagedCopyHoldsNoPasswordAndIsPrivate_data()
+{
+    // An old registration record kept its password in clear after the user name.
+    const auto word = [](quint16 value) { return QByteArray(1, char(value & 0xFF)) + QByteArray(1, char(value >> 8)); };
+    const auto counted = [&](const QByteArray& text) { return word(quint16(text.size())) + text; };
+    const QByteArray record = word(26000) + word(26005) + word(2) + word(6) + word(26030) + counted("SYSDBA")
+                              + word(26040) + counted("masterkey") + word(26050) + counted("UTF8") + word(0) + word(0);
+    const QByteArray registrations = section(25000, record);
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("blanked");
+    const QByteArray head = section(5, "options");
+    QTest::newRow("cut after the password")
+        << head + registrations.left(registrations.indexOf("masterkey") + 12) << QByteArray(9, '\0');
+    QTest::newRow("cut inside the password")
+        << head + registrations.left(registrations.indexOf("masterkey") + 4) << QByteArray(4, '\0');
+    QTest::newRow("whole record without an end mark") << head + registrations << QByteArray(9, '\0');
+}
+
+void DataFileTest::damagedCopyHoldsNoPasswordAndIsPrivate()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, blanked);
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, bytes);
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                            | QFileDevice::ReadOther));
+    DataFile file;
+    QVERIFY(!file.read(path));
+    QVERIFY(file.write(path));
+    const QByteArray copy = readAll(file.damagedCopyPath());
+    QCOMPARE(copy.size(), bytes.size());
+    QVERIFY(!copy.contains("mast"));
+    QVERIFY(copy.contains("SYSDBA"));
+    const qsizetype at = bytes.indexOf("mast");
+    QCOMPARE(copy.mid(at, blanked.size()), blanked);
+    QCOMPARE(copy.left(at), bytes.left(at));
+    // Mode 0600: the owner reads and writes, nobody else does anything.
+    const QFileDevice::Permissions mode = QFile::permissions(file.damagedCopyPath());
+    QVERIFY(mode.testFlags(QFileDevice::ReadUser | QFileDevice::WriteUser));
+    QCOMPARE(mode & (QFileDevice::ExeUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                     | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+             QFileDevice::Permissions());
 }
 
 void DataFileTest::missingFileGivesEmptySections()

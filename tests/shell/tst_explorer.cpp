@@ -231,7 +231,10 @@ private slots:
         QCOMPARE(form.size(), QSize(333, 444));
         form.InitExplorer();
         TjxDatabase* database = &databases->Get(0);
-        QVERIFY(form.ConnectDatabase(database));
+        // After a restart the password is read from the store first; the connect goes on from
+        // its answer.
+        QVERIFY(!form.ConnectDatabase(database));
+        QTRY_VERIFY(database->IsConnected());
         QTreeView& tree = form.objectsTree();
         auto* view = tree.model();
         const QModelIndex databaseIndex = view->index(0, 0);

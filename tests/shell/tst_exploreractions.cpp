@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTreeView>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace shell;
@@ -212,6 +213,7 @@ private slots:
     void autograntsReachTheUserPrivileges();
     void autoGrantsOfAProcedureText();
     void editNewAndNamesOpenWhatTheyShould();
+    void editWithoutAnEditorIsDisabledAndSaysSo();
 };
 
 void TestExplorerActions::droppingATableRemovesItAndItsNode()
@@ -366,6 +368,29 @@ void TestExplorerActions::editNewAndNamesOpenWhatTheyShould()
     QCOMPARE(opened, (QStringList{QStringLiteral("part 2 CUSTOMER.CK_CITY CHECK (CITY <> '')"),
                                   QStringLiteral("trigger 4 ORDERS"), QStringLiteral("2:V_ORDERS"), QStringLiteral("1:ORDERS"),
                                   QStringLiteral("1:Audit"), QStringLiteral("3:P_LOG")}));
+}
+
+void TestExplorerActions::editWithoutAnEditorIsDisabledAndSaysSo()
+{
+    auto* edit = m_form->findChild<QAction*>(QStringLiteral("aEditObject"));
+    auto* grants = m_form->findChild<QAction*>(QStringLiteral("aGrants"));
+    select(objectNode(2, QStringLiteral("V_ORDERS")));
+    QVERIFY(!edit->isEnabled());
+    QVERIFY2(edit->toolTip().endsWith(QStringLiteral(": not available yet")), qPrintable(edit->toolTip()));
+    QVERIFY(!grants->isEnabled());
+    // A double click finds no editor: it opens nothing and says so beside the node.
+    emit m_form->objectsTree().doubleClicked(m_form->objectsTree().currentIndex());
+    QCOMPARE(QToolTip::text(), edit->toolTip());
+
+    QStringList opened;
+    shellHooks().openObjectEditor = [&](int type, const QString& name, TjxDatabase*) {
+        opened << QStringLiteral("%1:%2").arg(type).arg(name);
+    };
+    select(objectNode(1, QStringLiteral("ORDERS")));
+    QVERIFY(edit->isEnabled());
+    QVERIFY(!edit->toolTip().contains(QStringLiteral("not available")));
+    emit m_form->objectsTree().doubleClicked(m_form->objectsTree().currentIndex());
+    QCOMPARE(opened, QStringList{QStringLiteral("1:ORDERS")});
 }
 
 QTEST_MAIN(TestExplorerActions)

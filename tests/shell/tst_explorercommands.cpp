@@ -2,6 +2,7 @@
 // descriptions saved by editors, the pop-up menu's tail (registration info, database
 // operations, view items), sorting by alias, the quick jump and table sub-objects.
 #include "shell/ExplorerTreeModel.h"
+#include "shell/CommandRegistry.h"
 #include "shell/ShellHooks.h"
 #include "shell/ui/ExplorerFindDialog.h"
 #include "shell/ui/ExplorerForm.h"
@@ -39,7 +40,7 @@ CREATE VIEW CUSTOMER_NAMES AS SELECT NAME FROM CUSTOMER;
 
 struct CommandGuard {
     QString name;
-    ~CommandGuard() { shellHooks().commands.remove(name); }
+    ~CommandGuard() { commandRegistry().unregisterCommand(name); }
 };
 
 QStringList actionNames(const QMenu& menu)
@@ -179,12 +180,15 @@ private slots:
                               QStringLiteral("DBStatisticsA"), QStringLiteral("DBValidationA"),
                               QStringLiteral("BringDBOnlineA"), QStringLiteral("ShutDownDBA")}));
 
-        // A main-window command runs when registered and does nothing otherwise.
+        // A main-window command is disabled, saying why, until its provider registers; then it runs.
         QAction* backup = operations->findChild<QAction*>(QStringLiteral("BackupA"));
-        backup->trigger();
+        QVERIFY(!backup->isEnabled());
+        QVERIFY(backup->toolTip().contains(QStringLiteral("not available yet")));
         int backups = 0;
         CommandGuard guard{QStringLiteral("BackupA")};
-        shellHooks().commands.insert(guard.name, [&backups] { ++backups; });
+        commandRegistry().registerCommand(guard.name, [&backups] { ++backups; });
+        QVERIFY(backup->isEnabled());
+        QVERIFY(!backup->toolTip().contains(QStringLiteral("not available yet")));
         backup->trigger();
         QCOMPARE(backups, 1);
     }

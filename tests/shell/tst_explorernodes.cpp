@@ -277,6 +277,46 @@ private slots:
         QVERIFY(QFileInfo(folder).isDir());
     }
 
+    void registerDialogKeepsThePasswordAsTyped()
+    {
+        auto databases = makeDatabases();
+        TRegisterDBForm dialog(*databases);
+        dialog.SetConnectionString(m_file->path());
+        dialog.findChild<QLineEdit*>(QStringLiteral("ePassword"))->setText(QStringLiteral("  pass word "));
+        TjxDatabase made;
+        dialog.StoreToDatabase(made);
+        QCOMPARE(made.password(), QStringLiteral("  pass word "));
+    }
+
+    void propertiesShowTheRememberedPasswordWithoutWaiting()
+    {
+        model::MemoryPasswordStore store;
+        auto databases = explorertest::makeRegistrations(store);
+        auto registration = std::make_unique<TjxDatabase>();
+        registration->settings().alias = QStringLiteral("Kept");
+        TjxDatabase& database = databases->Add(std::move(registration));
+        store.put(database.id(), QStringLiteral(" remembered"));
+        TRegisterDBForm dialog(*databases);
+        dialog.LoadFromDatabase(database);
+        auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("ePassword"));
+        QCOMPARE(box->text(), QString());
+        QTRY_COMPARE(box->text(), QStringLiteral(" remembered"));
+
+        // A store that cannot be read leaves the remembered password alone when saving.
+        store.setFailure(QStringLiteral("locked"));
+        auto other = std::make_unique<TjxDatabase>();
+        other->setId(*databases->NextFreeId());
+        TjxDatabase& locked = databases->Add(std::move(other));
+        store.put(locked.id(), QStringLiteral("kept"));
+        TRegisterDBForm second(*databases);
+        second.LoadFromDatabase(locked);
+        QTest::qWait(50);
+        second.StoreToDatabase(locked);
+        databases->SaveToBytes();
+        store.setFailure({});
+        QCOMPARE(store.passwords().value(locked.id()), QStringLiteral("kept"));
+    }
+
     void newRegistrationStartsWithTheDialogDefaults()
     {
         auto databases = makeDatabases();

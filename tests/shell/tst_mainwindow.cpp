@@ -3,18 +3,29 @@
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
+#include "shell/CommandRegistry.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
 #include "shell/ui/MainForm.h"
+#include "shell/ui/ExplorerForm.h"
+#include "shell/ui/ExplorerHooks.h"
 #include "shell/ui/MainMenus.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "shell/ui/TDBDependForm.h"
+#include "shell/ui/TRegisterDBForm.h"
 #include "shell/ui/TSplashForm.h"
 #include "support/WidgetSnapshot.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -25,6 +36,32 @@
 using namespace shell;
 
 namespace {
+
+// Registers test providers and removes them again, whatever the test did.
+struct RegisteredCommands {
+    QStringList names;
+    void add(const QString& name, std::function<void()> run)
+    {
+        commandRegistry().registerCommand(name, std::move(run));
+        names << name;
+    }
+    ~RegisteredCommands()
+    {
+        for (const QString& name : std::as_const(names))
+            commandRegistry().unregisterCommand(name);
+    }
+};
+
+// The explorer's hooks and commands for one test; the explorer goes with the guard.
+struct ExplorerInstalled {
+    ExplorerInstalled() { installExplorerHooks(shellHooks()); }
+    ~ExplorerInstalled()
+    {
+        callHook(shellHooks().finalize);
+        for (const char* name : {"miDBInspector", "miRegister", "miUnregister", "WindowListA", "CloseAllA"})
+            commandRegistry().unregisterCommand(QString::fromLatin1(name));
+    }
+};
 
 class TestWindow : public TDBDependForm {
 public:
@@ -71,6 +108,9 @@ private slots:
 
     void enablingRulesFollowTheCurrentDatabase()
     {
+        RegisteredCommands commands;
+        for (const char* name : {"aUserManager", "QueryBuilderA", "aGrantManager", "aSQLEditor", "NewObjectA"})
+            commands.add(QString::fromLatin1(name), [] {});
         MainForm form;
         QVERIFY(!enabled(form, "aUserManager"));
         QVERIFY(!enabled(form, "QueryBuilderA"));
@@ -90,6 +130,163 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("Nox Orvandale - Staff [srv:/db/staff.fdb] - (not active)"));
         SetCurrentDatabase(nullptr);
         QCOMPARE(form.windowTitle(), QStringLiteral("Nox Orvandale"));
+    }
+
+    void commandWithoutProviderIsDisabledUntilOneRegisters()
+    {
+        MainForm form;
+        QAction* create = form.menus().action(QStringLiteral("CreateDBM"));
+        QVERIFY(!create->isEnabled());
+        QCOMPARE(create->toolTip(), QStringLiteral("Create Database: not available yet"));
+        QVERIFY(form.menus().menu(QStringLiteral("DBM"))->toolTipsVisible());
+        // Every command of the Help menu but About waits for its provider.
+        for (QAction* item : form.menus().menu(QStringLiteral("miHelp"))->actions()) {
+            if (!item->menu() && !item->isSeparator() && item->objectName() != QStringLiteral("miAbout"))
+                QVERIFY2(!item->isEnabled(), qPrintable(item->objectName()));
+        }
+
+        int runs = 0;
+        {
+            RegisteredCommands commands;
+            commands.add(QStringLiteral("CreateDBM"), [&runs] { ++runs; });
+            QVERIFY(create->isEnabled());
+            QVERIFY(!create->toolTip().contains(QStringLiteral("not available")));
+            create->trigger();
+            QCOMPARE(runs, 1);
+
+            // A registered command still follows the enabling rules, without the not-available text.
+            commands.add(QStringLiteral("aSQLEditor"), [&runs] { ++runs; });
+            QAction* editor = form.menus().action(QStringLiteral("aSQLEditor"));
+            form.ActionList1Update();
+            QVERIFY(!editor->isEnabled());
+            QCOMPARE(editor->toolTip(), QStringLiteral("Show SQL Editor"));
+        }
+        QVERIFY(!create->isEnabled());
+        create->trigger();
+        QCOMPARE(runs, 1);
+    }
+
+    void explorerComesBackAfterItsWindowIsClosed()
+    {
+        ExplorerInstalled explorer;
+        MainForm form;
+        shellHooks().showExplorer();
+        TInspectorForm* inspector = Explorer();
+        QVERIFY(inspector);
+        QVERIFY(QTest::qWaitForWindowExposed(inspector));
+        QVERIFY(inspector->close());
+        QVERIFY(!inspector->isVisible());
+        QAction* show = form.menus().action(QStringLiteral("miDBInspector"));
+        QVERIFY(show->isEnabled());
+        QCOMPARE(show->shortcut(), QKeySequence(Qt::Key_F11));
+        show->trigger();
+        QVERIFY(inspector->isVisible());
+        QCOMPARE(Explorer(), inspector);
+    }
+
+    void registerFromTheMainWindowOpensTheDialog()
+    {
+        ExplorerInstalled explorer;
+        MainForm form;
+        QAction* registerItem = form.menus().action(QStringLiteral("miRegister"));
+        QVERIFY(registerItem->isEnabled());
+        QCOMPARE(registerItem->shortcut(), QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_R));
+        QVERIFY(form.toolbar(QStringLiteral("StandartT"))->actions().contains(registerItem));
+        // Unregistering needs a selected database.
+        QVERIFY(!form.menus().action(QStringLiteral("miUnregister"))->isEnabled());
+
+        bool seen = false;
+        QTimer::singleShot(0, [&seen] {
+            auto* dialog = qobject_cast<TRegisterDBForm*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            seen = true;
+            dialog->reject();
+        });
+        registerItem->trigger();
+        QVERIFY(seen);
+        QCOMPARE(RegisteredDatabases().Count(), 0);
+    }
+
+    void registerDialogDefaultsAndWhyRegisterIsDisabled()
+    {
+        TRegisterDBForm dialog(RegisteredDatabases());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("CharSetC"))->currentText(), QStringLiteral("UTF8"));
+        auto* register_ = dialog.findChild<QPushButton*>(QStringLiteral("RegisterB"));
+        auto* reason = dialog.findChild<QLabel*>(QStringLiteral("RegisterReasonL"));
+        QVERIFY(!register_->isEnabled());
+        QVERIFY(reason->isVisible());
+        QVERIFY(register_->toolTip().contains(QStringLiteral("database file")));
+        QVERIFY(dialog.findChild<QWidget*>(QStringLiteral("eDBFileB")));
+
+        // The alias follows the file name until the user types one.
+        auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("eDBFile"));
+        auto* alias = dialog.findChild<QLineEdit*>(QStringLiteral("eAlias"));
+        file->setText(QStringLiteral("/data/shop.fdb"));
+        QCOMPARE(alias->text(), QStringLiteral("shop"));
+        QVERIFY(register_->isEnabled());
+        QVERIFY(!reason->isVisible());
+        file->setText(QStringLiteral("/data/stock.fdb"));
+        QCOMPARE(alias->text(), QStringLiteral("stock"));
+        alias->setText(QStringLiteral("Stock 2026"));
+        file->setText(QStringLiteral("/data/other.fdb"));
+        QCOMPARE(alias->text(), QStringLiteral("Stock 2026"));
+        alias->clear();
+        QVERIFY(!register_->isEnabled());
+        QVERIFY(register_->toolTip().contains(QStringLiteral("alias")));
+
+        // Settings without meaning here are shown disabled with the reason; TCP/IP is the protocol.
+        for (const char* name : {"feISC4", "FontCharSetC"}) {
+            auto* box = dialog.findChild<QWidget*>(QString::fromLatin1(name));
+            QVERIFY2(!box->isEnabled() && !box->toolTip().isEmpty(), name);
+        }
+        QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("ProtocolC"))->currentText(), QStringLiteral("TCP/IP"));
+        // No literal ampersand in a label.
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            QVERIFY2(!label->text().contains(QLatin1Char('&')) || label->buddy(), qPrintable(label->text()));
+
+        // Every tab is shown whole at the dialog's own size.
+        QTabBar* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("Pages"))->tabBar();
+        for (int i = 0; i < tabs->count(); ++i)
+            QVERIFY2(tabs->rect().contains(tabs->tabRect(i)), qPrintable(tabs->tabText(i)));
+    }
+
+    void titleBarIsOnScreen_data()
+    {
+        QTest::addColumn<QRect>("placement");
+        QTest::addColumn<bool>("onScreen");
+        QTest::newRow("top of the screen") << QRect(1, 31, 800, 60) << true;
+        QTest::newRow("title above the top") << QRect(1, 10, 800, 60) << false;
+        QTest::newRow("left of the screen") << QRect(-5000, 100, 800, 60) << false;
+        QTest::newRow("mostly right of the screen") << QRect(1900, 100, 800, 60) << true;
+        QTest::newRow("only a sliver on the left") << QRect(-750, 100, 800, 60) << false;
+        QTest::newRow("below the screen") << QRect(100, 1300, 800, 60) << false;
+        QTest::newRow("second screen") << QRect(2100, 40, 800, 60) << true;
+    }
+
+    void titleBarIsOnScreen()
+    {
+        QFETCH(QRect, placement);
+        QFETCH(bool, onScreen);
+        const QList<QRect> areas{QRect(0, 0, 1920, 1040), QRect(2020, 0, 1280, 1000)};
+        QCOMPARE(MainForm::TitleBarOnScreen(placement, 30, areas), onScreen);
+    }
+
+    void offScreenPlacementIsBroughtBack()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        {
+            MainForm form;
+            // At first start the title bar is at the top of the work area.
+            QVERIFY(area.contains(form.frameGeometry().topLeft()));
+            form.setGeometry(-6000, -4000, 700, form.height());
+            QVERIFY(form.close());
+        }
+        MainForm again;
+        QVERIFY(area.contains(again.frameGeometry().topLeft()));
+        QCOMPARE(again.width(), 700);
+        QVERIFY(again.close());
     }
 
     void createDatabaseCaptionHasOneEllipsis()
@@ -139,6 +336,24 @@ private slots:
         QCOMPARE(m_database->WindowCount(), 1);
         menus.UpdateControlToolbarHints();
         QCOMPARE(menus.controlButton(3)->toolTip(), QStringLiteral("Open last Procedure"));
+    }
+
+    void viewToolbarTogglesTheCurrentObjectWindowsToolbar()
+    {
+        MainForm form;
+        m_database = &RegisteredDatabases().Add(std::make_unique<model::TjxDatabase>());
+        SetCurrentDatabase(m_database);
+        auto* window = new TestWindow(1);
+        window->OpenExisting(QStringLiteral("EMP"), m_database);
+        WindowsManager().SetCurrent(window);
+        form.ViewToolbarAUpdate();
+        QAction* toggle = form.menus().action(QStringLiteral("ViewToolbarA"));
+        QVERIFY(toggle->isVisible());
+        QCOMPARE(toggle->isChecked(), !window->ChildToolbar()->isHidden());
+        const bool shown = !window->ChildToolbar()->isHidden();
+        toggle->trigger();
+        QCOMPARE(window->ChildToolbar()->isHidden(), shown);
+        QCOMPARE(toggle->isChecked(), !shown);
     }
 
     void lostConnectionClosesWindowsWithoutQuestions()

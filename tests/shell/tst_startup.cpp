@@ -129,8 +129,8 @@ void StartupTest::missingClientLibraryShowsMessageAndWritesNothing()
     QTemporaryDir home;
     Program program(home.path(), {}, {QStringLiteral("ORV_FBCLIENT=/nonexistent/libfbclient.so.2")});
     // The error box waits for a person; its text is also on standard error.
-    QVERIFY2(program.waitForOutput(QStringLiteral("InterBase library gds32.dll not found in the path. Please install "
-                                                  "InterBase Client Software to use Orvandale.")),
+    QVERIFY2(program.waitForOutput(QStringLiteral("The Firebird client library /nonexistent/libfbclient.so.2 was not "
+                                                  "found. Please install the Firebird client library")),
              qPrintable(program.output()));
     QVERIFY(!program.output().contains(RunningText));
     program.signal(SIGKILL);

@@ -131,8 +131,11 @@ void CompileDialog::onStep(int index, bool finished)
         m_list->setCurrentItem(item);
         return;
     }
-    const bool ok = m_runner.sequence()[index].State == StepState::Succeeded;
-    item->setText(1, ok ? tr("Successful") : tr("Error!"));
+    switch (m_runner.sequence()[index].State) {
+    case StepState::Succeeded: item->setText(1, tr("Successful")); break;
+    case StepState::Failed: item->setText(1, tr("Error!")); break;
+    case StepState::NotRun: item->setText(1, tr("Skipped")); break;
+    }
     if (m_list->currentItem() == item)
         onSelectionChanged();
 }
@@ -222,6 +225,16 @@ void CompileDialog::finishRun(bool success)
 
 void CompileDialog::commitAndClose()
 {
+    // Steps unticked after they ran leave the transaction first; when the ticked ones then
+    // fail, the dialog stays open on the failure instead of committing.
+    if (m_runner.holdsUncheckedWork()) {
+        bool success = false;
+        {
+            const WaitCursor cursor;
+            success = m_runner.prepareCommit();
+        }
+        finishRun(success);
+    }
     if (m_runner.canCommit())
         done(Accepted);
 }

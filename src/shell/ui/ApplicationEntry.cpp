@@ -4,6 +4,7 @@
 #include "ModelHooks.h"
 #include "TSplashForm.h"
 
+#include "fb/ClientLibrary.h"
 #include "kito/DataFolder.h"
 #include "kito/SingleInstance.h"
 #include "kito/ui/MessageBoxes.h"
@@ -65,8 +66,7 @@ int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClient
 
     if (bindClientLibrary) {
         if (const std::optional<QString> error = bindClientLibrary()) {
-            const QString message = QStringLiteral("InterBase library gds32.dll not found in the path. Please "
-                                                   "install InterBase Client Software to use Orvandale.");
+            const QString message = fb::ClientLibrary::missingLibraryMessage();
             qCritical().noquote() << message << *error;
             kito::ShowErrorMsg(message);
             return 1;

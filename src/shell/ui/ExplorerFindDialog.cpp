@@ -13,9 +13,11 @@ ExplorerFindDialog::ExplorerFindDialog(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FindD"));
     setWindowTitle(QStringLiteral("Find"));
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Fi&nd what:"), this));
+    auto* label = new QLabel(QStringLiteral("Fi&nd what:"), this);
+    layout->addWidget(label);
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("FindText"));
+    label->setBuddy(m_text);
     layout->addWidget(m_text, 1);
     auto* buttons = new QDialogButtonBox(Qt::Vertical, this);
     QPushButton* next = buttons->addButton(QStringLiteral("&Find Next"), QDialogButtonBox::ActionRole);

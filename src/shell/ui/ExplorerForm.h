@@ -7,11 +7,13 @@
 #include "shell/ExplorerLayout.h"
 
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -25,6 +27,7 @@ class QToolBar;
 class QTreeView;
 
 namespace model {
+class LoginPrompt;
 class TCompileSequence;
 class TjxDatabase;
 class TjxRegisteredDatabases;
@@ -62,7 +65,14 @@ public:
     void LoadLayout(const QByteArray& section);
     QByteArray SaveLayout() const;
 
-    bool ConnectDatabase(model::TjxDatabase* database);
+    // Connects at once when the login is complete and answers whether it connected. Otherwise
+    // the remembered password is read and, when still missing, the login dialog asked, without
+    // waiting: the answer is false and `then` gets the outcome later. `then` runs once in
+    // either case (not when the database or the explorer is gone by then).
+    bool ConnectDatabase(model::TjxDatabase* database, std::function<void(bool connected)> then = {});
+    // Where the connect path asks for a missing user name or password; the login dialog unless
+    // set (tests set a fake). Not owned.
+    void setLoginPrompt(model::LoginPrompt* prompt) { m_loginPrompt = prompt; }
     bool DisconnectDatabase(model::TjxDatabase* database, bool closeConnection);
     // values: none, (file), or (file, user, password, character set).
     model::TjxDatabase* RegisterDatabase(const QStringList& values = {});
@@ -134,6 +144,18 @@ private:
     QAction* m_showServers = nullptr;
     QAction* m_hideDisconnected = nullptr;
     RegisterDialog m_registerDialog;
+    model::LoginPrompt* m_loginPrompt = nullptr;
+    std::shared_ptr<model::LoginPrompt> m_ownLoginPrompt;
+    // Connects waiting for the store or the login prompt; a second request joins the first.
+    struct PendingConnect {
+        QPointer<QObject> alive; // the database's context: null once it is gone
+        model::TjxDatabase* database = nullptr;
+        std::vector<std::function<void(bool)>> then;
+    };
+    std::vector<PendingConnect> m_pendingConnects;
+    void finishPendingConnect(model::TjxDatabase* database, bool ready);
+    bool attachDatabase(model::TjxDatabase* database);
+    model::LoginPrompt* loginPrompt();
     ExplorerLayout m_layout;
     bool m_disconnectedHidden = false;
 

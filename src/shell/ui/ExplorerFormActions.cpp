@@ -2,6 +2,7 @@
 // the Databases tree, the jump keys, and Enter and double click in the tree.
 #include "ExplorerForm.h"
 
+#include "CommandActions.h"
 #include "ExplorerViewModel.h"
 #include "ObjectEditorOpening.h"
 
@@ -17,6 +18,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QTreeView>
 
 namespace shell {
@@ -53,6 +55,21 @@ QAction* makeAction(QWidget* owner, const QString& name, const QString& text, co
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     owner->addAction(action);
     return action;
+}
+
+// Whether the part of the program that carries out an edit or new target has registered itself.
+bool targetAvailable(const ObjectActionTarget& target, bool creating)
+{
+    const ShellHooks& hooks = shellHooks();
+    using Kind = ObjectActionTarget::Kind;
+    switch (target.kind) {
+    case Kind::None: return true;
+    case Kind::ObjectEditor: return creating ? bool(hooks.newObjectEditor) : bool(hooks.openObjectEditor);
+    case Kind::TableSubobject: return bool(hooks.tableSubobjectDialog);
+    case Kind::TableTrigger: return creating && bool(hooks.newTableTrigger);
+    case Kind::UserManager: return bool(hooks.showUserManager);
+    }
+    return false;
 }
 
 } // namespace
@@ -149,12 +166,17 @@ void TInspectorForm::updateObjectActions()
     const ExplorerNode* node = selectedNode();
     const ExplorerActionRules rules = actionRules();
     const bool editDrop = rules.editDropEnabled(node);
-    m_editObject->setEnabled(editDrop);
+    const ShellHooks& hooks = shellHooks();
+    // Commands whose windows are not there yet are disabled and say so in their tooltips.
+    CommandActions::applyState(*m_editObject, targetAvailable(rules.editTarget(node), false), editDrop);
     m_dropObject->setEnabled(editDrop);
-    m_newObject->setEnabled(rules.newEnabled(node));
-    m_grants->setEnabled(ExplorerActionRules::grantsEnabled(node));
+    CommandActions::applyState(*m_newObject, targetAvailable(rules.newTarget(node), true), rules.newEnabled(node));
     m_grants->setText(ExplorerActionRules::grantsCaption(node));
-    m_createProcedures->setEnabled(rules.createProceduresEnabled(node));
+    CommandActions::applyState(*m_grants, bool(hooks.showObjectGrants), ExplorerActionRules::grantsEnabled(node));
+    CommandActions::applyState(*m_createProcedures, bool(hooks.createProceduresForTable),
+                               rules.createProceduresEnabled(node));
+    CommandActions::applyState(*m_domainUsedBy, bool(hooks.showDomainUsage), true);
+    CommandActions::applyState(*m_duplicate, bool(hooks.duplicateObject), true);
     const bool jumpable = node && databasesPageActive();
     for (QAction* action : actions()) {
         if (action->objectName().startsWith(QLatin1String("aJumpTo")))
@@ -174,8 +196,17 @@ void TInspectorForm::objectsTreeActivated(bool fromKey)
             ConnectDatabase(node->database());
         return;
     }
-    if (fromKey ? node->level() > m_model->levels().group : m_editObject->isEnabled())
+    const ExplorerActionRules rules = actionRules();
+    if (!(fromKey ? node->level() > m_model->levels().group : rules.editDropEnabled(node)))
+        return;
+    if (targetAvailable(rules.editTarget(node), false)) {
         EditNode(node);
+        return;
+    }
+    // No editor for this kind of object yet: say so beside the node.
+    const QRect place = m_objectsTree->visualRect(m_objectsTree->currentIndex());
+    QToolTip::showText(m_objectsTree->viewport()->mapToGlobal(place.bottomLeft()), m_editObject->toolTip(),
+                       m_objectsTree);
 }
 
 void TInspectorForm::JumpToGroup(int objectType)

@@ -12,6 +12,7 @@
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
 #include "shell/AssistantReader.h"
+#include "shell/CommandRegistry.h"
 #include "shell/ExplorerTreeModel.h"
 #include "shell/MessageFile.h"
 #include "shell/ShellHooks.h"
@@ -228,8 +229,7 @@ void TInspectorForm::ColumnsLDblClick()
     }
     const model::TjxObjectType type = model::ImageIndexToObjectType(image);
     if (type == model::TjxObjectType::Role) {
-        if (const auto command = shellHooks().commands.value(QStringLiteral("ShowUserManager")))
-            command();
+        commandRegistry().run(QStringLiteral("ShowUserManager"));
     } else if (type != model::TjxObjectType::None) {
         callHook(shellHooks().openObjectEditor, int(type), item->text(0), node->database());
     }

@@ -2,30 +2,87 @@
 #include "ExplorerForm.h"
 
 #include "ExplorerViewModel.h"
+#include "LoginDialog.h"
+#include "TjxChildForm.h"
 
 #include "WaitCursor.h"
 
 #include "kito/ui/MessageBoxes.h"
+#include "model/DatabaseLogin.h"
 #include "model/Options.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/ExplorerTreeModel.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellServices.h"
+#include "shell/TjxWindowsManager.h"
 #include "shell/WindowStateFile.h"
 
 #include "fb/FbError.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTreeView>
 
 namespace shell {
 
 using model::TjxDatabase;
 
-bool TInspectorForm::ConnectDatabase(TjxDatabase* database)
+model::LoginPrompt* TInspectorForm::loginPrompt()
+{
+    if (m_loginPrompt)
+        return m_loginPrompt;
+    if (!m_ownLoginPrompt)
+        m_ownLoginPrompt = std::make_shared<LoginDialogPrompt>(this);
+    return m_ownLoginPrompt.get();
+}
+
+bool TInspectorForm::ConnectDatabase(TjxDatabase* database, std::function<void(bool)> then)
 {
     if (!database)
         return false;
+    if (database->IsConnected() || model::LoginReady(*database)) {
+        const bool connected = attachDatabase(database);
+        if (then)
+            then(connected);
+        return connected;
+    }
+    // Entries of databases that went away while waiting are dropped first.
+    std::erase_if(m_pendingConnects, [](const PendingConnect& pending) { return !pending.alive; });
+    for (PendingConnect& pending : m_pendingConnects) {
+        if (pending.database == database) {
+            pending.then.push_back(std::move(then));
+            return false;
+        }
+    }
+    m_pendingConnects.push_back({database->storeContext(), database, {std::move(then)}});
+    QPointer<TInspectorForm> self(this);
+    model::PrepareLogin(*database, loginPrompt(), [self, database](bool ready) {
+        if (self)
+            self->finishPendingConnect(database, ready);
+    });
+    return false;
+}
+
+void TInspectorForm::finishPendingConnect(TjxDatabase* database, bool ready)
+{
+    std::vector<std::function<void(bool)>> waiting;
+    for (auto it = m_pendingConnects.begin(); it != m_pendingConnects.end(); ++it) {
+        if (it->database == database && it->alive) {
+            waiting = std::move(it->then);
+            m_pendingConnects.erase(it);
+            break;
+        }
+    }
+    QPointer<TInspectorForm> self(this);
+    const bool connected = ready && m_databases.IndexOf(database) >= 0 && attachDatabase(database);
+    for (const auto& then : waiting) {
+        if (then && self)
+            then(connected);
+    }
+}
+
+bool TInspectorForm::attachDatabase(TjxDatabase* database)
+{
     if (database->IsConnected())
         return true;
     if (!m_model->FindDatabaseNode(database))
@@ -81,6 +138,22 @@ void TInspectorForm::SaveExplorerStates()
     }
 }
 
+// Every window of the program hears that the database is closing; those bound to it close.
+static void tellWindowsDatabaseClosing(TjxDatabase* database)
+{
+    TjxWindowsManager& windows = WindowsManager();
+    std::vector<ManagedWindow*> snapshot;
+    for (int i = 0; i < windows.Count(); ++i)
+        snapshot.push_back(windows.GetWindow(i));
+    for (ManagedWindow* window : snapshot) {
+        // A window closed by an earlier one is no longer listed, and is not touched.
+        if (windows.IndexOf(window) < 0)
+            continue;
+        if (auto* child = dynamic_cast<TjxChildForm*>(window))
+            child->DatabaseClosing(database);
+    }
+}
+
 bool TInspectorForm::DisconnectDatabase(TjxDatabase* database, bool closeConnection)
 {
     if (!database)
@@ -96,8 +169,9 @@ bool TInspectorForm::DisconnectDatabase(TjxDatabase* database, bool closeConnect
                 },
                 selectedNode());
         }
-        if (!database->CloseAllWindows())
+        if (!database->CloseWindowsForDisconnect([](const QString& question) { return kito::AskYesNo(question); }))
             return false;
+        tellWindowsDatabaseClosing(database);
         if (!database->Disconnect(closeConnection))
             return false;
     } catch (const std::exception& error) {

@@ -328,9 +328,12 @@ void TInspectorForm::RecentTVDblClick()
     const TExplorerObject entry = m_recent->Get(row);
     if (!entry.database || m_databases.IndexOf(entry.database) < 0)
         return;
-    if (!entry.database->IsConnected() && !ConnectDatabase(entry.database))
-        return;
-    callHook(shellHooks().openObjectEditor, int(model::ImageIndexToObjectType(entry.kind)), entry.name, entry.database);
+    // The object opens once connected, which may wait for the login prompt.
+    ConnectDatabase(entry.database, [entry](bool connected) {
+        if (connected)
+            callHook(shellHooks().openObjectEditor, int(model::ImageIndexToObjectType(entry.kind)), entry.name,
+                     entry.database);
+    });
 }
 
 void TInspectorForm::NotifyObjectChanged(const QString& objectName, int objectType, int partCode)

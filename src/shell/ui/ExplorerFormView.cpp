@@ -3,6 +3,7 @@
 // the quick jump to a database, and placing the window beside the others.
 #include "ExplorerForm.h"
 
+#include "CommandActions.h"
 #include "ExplorerViewModel.h"
 #include "TRegisterDBForm.h"
 
@@ -137,11 +138,13 @@ void TInspectorForm::buildOperMenuTail()
     operations->setObjectName(QStringLiteral("DatabaseOperationsM"));
     operations->addActions({m_connect, m_disconnect});
     operations->addSeparator();
+    auto* commands = new CommandActions(operations);
+    operations->setToolTipsVisible(true);
+    connect(operations, &QMenu::aboutToShow, commands, &CommandActions::update);
     for (const MainCommand& command : DatabaseOperations) {
         QAction* action = operations->addAction(QString::fromUtf8(command.caption));
         action->setObjectName(QLatin1String(command.name));
-        const QString name = QLatin1String(command.name);
-        connect(action, &QAction::triggered, this, [name] { callHook(shellHooks().commands.value(name)); });
+        commands->bind(action);
     }
     m_operMenu->addAction(m_sortByAlias);
     m_operMenu->addActions({m_toggleToolbar, m_toggleAssistant, m_viewSnippets, m_hideDisconnected});

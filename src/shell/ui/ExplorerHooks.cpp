@@ -5,6 +5,7 @@
 #include "TRegisterDBForm.h"
 
 #include "model/TjxRegisteredDatabases.h"
+#include "shell/CommandRegistry.h"
 #include "shell/DataFile.h"
 #include "shell/Globals.h"
 #include "shell/ShellHooks.h"
@@ -34,8 +35,8 @@ MainForm* mainForm()
 std::unique_ptr<model::TjxDatabase> runRegisterDialog(const QStringList& values)
 {
     const auto value = [&](int index) { return index < values.size() ? values.at(index) : QString(); };
-    const QString charset = values.size() >= 4 ? value(3) : QStringLiteral("NONE");
-    return TRegisterDBForm::RegisterDatabaseDialog(RegisteredDatabases(), value(0), value(1), value(2), charset);
+    // Without a character set handed in, the dialog offers the registrations' default.
+    return TRegisterDBForm::RegisterDatabaseDialog(RegisteredDatabases(), value(0), value(1), value(2), value(3));
 }
 
 TInspectorForm& createExplorer()
@@ -100,7 +101,39 @@ void installExplorerListHooks(ShellHooks& hooks)
         if (TInspectorForm* form = Explorer())
             form->LocateObject(objectName);
     };
-    hooks.commands.insert(QStringLiteral("WindowListA"), [] { createExplorer().ShowWindowsTab(); });
+}
+
+bool& explorerShown()
+{
+    static bool shown = false;
+    return shown;
+}
+
+// The first time the explorer is set up and shown; later it is only brought back and forward.
+void showExplorerWindow()
+{
+    TInspectorForm& form = createExplorer();
+    if (!explorerShown()) {
+        explorerShown() = true;
+        form.InitExplorer();
+        return;
+    }
+    form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
+    form.show();
+    form.raise();
+    form.activateWindow();
+}
+
+// The main window's commands that the explorer carries out: the same actions as its own.
+void registerExplorerCommands(CommandRegistry& registry)
+{
+    registry.registerCommand(QStringLiteral("miDBInspector"), &showExplorerWindow);
+    registry.registerCommand(QStringLiteral("miRegister"), [] { createExplorer().RegisterDatabase(); });
+    registry.registerCommand(
+        QStringLiteral("miUnregister"), [] { createExplorer().UnregisterDatabase(createExplorer().selectedDatabase()); },
+        [] { return Explorer() && Explorer()->selectedDatabase(); });
+    registry.registerCommand(QStringLiteral("WindowListA"), [] { createExplorer().ShowWindowsTab(); });
+    registry.registerCommand(QStringLiteral("CloseAllA"), [] { createExplorer().aCloseAllExecute(); });
 }
 
 } // namespace
@@ -113,7 +146,10 @@ TInspectorForm* Explorer()
 void installExplorerHooks(ShellHooks& hooks)
 {
     hooks.createExplorer = [](DataFile& file) { createExplorer().LoadLayout(file.section(DataFile::ExplorerState)); };
-    hooks.showExplorer = [] { createExplorer().InitExplorer(); };
+    hooks.showExplorer = [] {
+        explorerShown() = true;
+        createExplorer().InitExplorer();
+    };
     hooks.saveExplorerStates = [] {
         if (TInspectorForm* form = Explorer())
             form->SaveExplorerStates();
@@ -130,9 +166,11 @@ void installExplorerHooks(ShellHooks& hooks)
     };
     hooks.explorerWindow = []() -> QObject* { return Explorer(); };
     installExplorerListHooks(hooks);
+    registerExplorerCommands(commandRegistry());
     // The explorer points at the registrations: it goes before they are freed.
     hooks.finalize = [previous = hooks.finalize] {
         explorerSlot().reset();
+        explorerShown() = false;
         callHook(previous);
     };
 }

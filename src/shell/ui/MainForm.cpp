@@ -18,10 +18,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QToolBar>
 #include <string_view>
 
@@ -32,6 +34,7 @@ constexpr int StartTimerMs = 2000;
 constexpr int AutoSaveTimerMs = 60000;
 constexpr int SmartTimerMs = 1000;
 constexpr int ActionUpdateMs = 300;
+constexpr int TitleBarCheckMs = 500;
 const char* const DataFileName = "Orvandale.dat";
 } // namespace
 
@@ -95,6 +98,9 @@ void MainForm::createMenusAndToolbars()
     m_menus = new MainMenus(*this);
     connect(m_menus, &MainMenus::exitRequested, this, &QWidget::close);
     connect(m_menus, &MainMenus::dropDatabaseRequested, this, &MainForm::DropDBMClick);
+    connect(m_menus->action(QStringLiteral("ViewToolbarA")), &QAction::triggered, this, &MainForm::ViewToolbarAExecute);
+    connect(m_menus->action(QStringLiteral("ViewObjExplorerA")), &QAction::triggered, this,
+            &MainForm::ViewObjExplorerAExecute);
 }
 
 void MainForm::AdjustHeightToDock()
@@ -112,6 +118,24 @@ void MainForm::showEvent(QShowEvent* event)
 {
     AdjustHeightToDock();
     QMainWindow::showEvent(event);
+    if (!event->spontaneous()) {
+        // The window manager adds the frame after the window is mapped; the title bar's place
+        // is known only then, and checked once the frame has had time to arrive.
+        QTimer::singleShot(0, this, &MainForm::KeepTitleBarOnScreen);
+        QTimer::singleShot(TitleBarCheckMs, this, &MainForm::KeepTitleBarOnScreen);
+    }
+}
+
+void MainForm::KeepTitleBarOnScreen()
+{
+    if (!isVisible() || isMaximized() || isFullScreen())
+        return;
+    const int titleHeight = geometry().top() - frameGeometry().top();
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    if (titleHeight > 0 && !TitleBarOnScreen(geometry(), titleHeight, areas))
+        PlaceAtTopOfScreen(width());
 }
 
 void MainForm::FillKeywordList()
@@ -141,9 +165,7 @@ void MainForm::FormCreate()
     callHook(hooks.loadOptions, m_dataFile.section(DataFile::Options));
     m_sound->SetEnabled(model::GlobalOptions().SoundsEnabled);
     callHook(hooks.applyHighlighterColors);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int screenWidth = screen ? screen->geometry().width() : 1024;
-    setGeometry(1, 1, screenWidth - 2, sizeHint().height());
+    PlaceAtTopOfScreen();
     LoadLayout();
     AdjustHeightToDock();
     SplashProgress(QStringLiteral("Load databases..."));
@@ -183,8 +205,18 @@ void MainForm::LoadLayout()
                                             "is kept, the rest has its defaults.")
                                  .arg(QString::fromUtf8(error.what()));
     }
-    if (m_layout.width > 0 && m_layout.height > 0)
-        setGeometry(m_layout.left, m_layout.top, m_layout.width, m_layout.height);
+    if (m_layout.width > 0 && m_layout.height > 0) {
+        const QRect saved(m_layout.left, m_layout.top, m_layout.width, m_layout.height);
+        QList<QRect> areas;
+        for (const QScreen* screen : QGuiApplication::screens())
+            areas << screen->availableGeometry();
+        const int titleHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+        // A placement saved on a screen that is gone, or dragged too high, would hide the title bar.
+        if (TitleBarOnScreen(saved, titleHeight, areas))
+            setGeometry(saved);
+        else
+            PlaceAtTopOfScreen(saved.width());
+    }
     const std::pair<const char*, bool> shown[] = {
         {"StandartT", m_layout.databaseToolbar}, {"ToolsT", m_layout.toolsToolbar},
         {"NavigationT", m_layout.navigationToolbar}, {"ControlT", m_layout.controlToolbar},
@@ -194,6 +226,29 @@ void MainForm::LoadLayout()
         if (QToolBar* bar = toolbar(QString::fromLatin1(name)))
             bar->setVisible(visible);
     }
+}
+
+void MainForm::PlaceAtTopOfScreen(int width)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    width = width > 0 ? std::min(width, area.width() - 2) : area.width() - 2;
+    resize(width, sizeHint().height());
+    // move() places the frame, so the title bar starts at the top of the work area.
+    move(area.left() + 1, area.top() + 1);
+}
+
+bool MainForm::TitleBarOnScreen(const QRect& placement, int titleHeight, const QList<QRect>& areas)
+{
+    // The title bar lies just above the client area; enough of it must show to be grabbed.
+    const QRect title(placement.left(), placement.top() - titleHeight, placement.width(), titleHeight);
+    const int grab = std::min(100, placement.width());
+    for (const QRect& area : areas) {
+        const QRect shown = area.intersected(title);
+        if (shown.height() == title.height() && shown.width() >= grab)
+            return true;
+    }
+    return false;
 }
 
 void MainForm::SaveLayout()

@@ -71,6 +71,9 @@ public:
 
     // The window is exactly as tall as its menu and toolbar rows; only the width is the user's.
     void AdjustHeightToDock();
+    // Whether enough of the title bar above a client-area placement lies inside one of the
+    // screens' work areas to be seen and grabbed.
+    static bool TitleBarOnScreen(const QRect& placement, int titleHeight, const QList<QRect>& areas);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -85,6 +88,12 @@ private:
     void LoadLayout();
     void SaveLayout();
     void createMenusAndToolbars();
+    // Across the top of the primary screen's work area, title bar included.
+    void PlaceAtTopOfScreen(int width = 0);
+    // Once framed: moves the window back to the top when its title bar is off every screen.
+    void KeepTitleBarOnScreen();
+    void ViewToolbarAExecute();
+    void ViewObjExplorerAExecute();
     void FillKeywordList();
 
     DataFile m_dataFile;

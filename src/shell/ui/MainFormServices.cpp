@@ -16,6 +16,7 @@
 #include "model/Quoting.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
+#include "shell/CommandRegistry.h"
 #include "shell/FieldDuplication.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellServices.h"
@@ -37,7 +38,8 @@ bool isRegistered(const model::TjxDatabase* database)
 QStringList attachParameters(model::TjxDatabase& database)
 {
     const model::RegistrationSettings& s = database.settings();
-    QStringList parameters{QStringLiteral("user_name=") + s.userName, QStringLiteral("password=") + database.password()};
+    const model::ConnectionSettings login = database.connectionSettings();
+    QStringList parameters{QStringLiteral("user_name=") + login.userName, QStringLiteral("password=") + login.password};
     if (!s.role.isEmpty())
         parameters << QStringLiteral("sql_role_name=") + s.role;
     if (!s.characterSet.isEmpty())
@@ -100,6 +102,24 @@ void MainForm::ViewToolbarAUpdate()
     }
 }
 
+void MainForm::ViewToolbarAExecute()
+{
+    if (auto* window = qobject_cast<TDBDependForm*>(dynamic_cast<TjxChildForm*>(WindowsManager().Current()))) {
+        QToolBar* bar = window->ChildToolbar();
+        bar->setVisible(bar->isHidden());
+    }
+    ViewToolbarAUpdate();
+}
+
+void MainForm::ViewObjExplorerAExecute()
+{
+    if (auto* window = qobject_cast<TjxChildWithExplorer*>(dynamic_cast<TjxChildForm*>(WindowsManager().Current()))) {
+        QWidget* pane = window->ExplorerWindow();
+        pane->setVisible(pane->isHidden());
+    }
+    ViewToolbarAUpdate();
+}
+
 void MainForm::ShowDatabaseError(const QString& sqlText, const QString& errorText)
 {
     ShowDatabaseErrorDialog(sqlText, errorText);
@@ -138,7 +158,7 @@ void MainForm::DropDBMClick()
         kito::ShowErrorMsg(QString::fromUtf8(error.what()));
         return;
     }
-    callHook(shellHooks().commands.value(QStringLiteral("miUnregister")));
+    commandRegistry().run(QStringLiteral("miUnregister"));
     UpdateCurrentDatabase();
 }
 

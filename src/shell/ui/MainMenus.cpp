@@ -1,5 +1,6 @@
 #include "MainMenus.h"
 
+#include "CommandActions.h"
 #include "ShellWindowServices.h"
 #include "TSplashForm.h"
 #include "TjxChildForm.h"
@@ -45,8 +46,10 @@ QString L(const char* text)
 
 } // namespace
 
-MainMenus::MainMenus(QMainWindow& window) : QObject(&window), m_window(window)
+MainMenus::MainMenus(QMainWindow& window)
+    : QObject(&window), m_window(window), m_commands(new CommandActions(this))
 {
+    m_commands->setRule([](const QString& name) { return MainActionEnabled(name, CurrentActionInputs()); });
     buildDatabaseMenu();
     buildViewMenu();
     buildOptionsMenu();
@@ -59,6 +62,9 @@ MainMenus::MainMenus(QMainWindow& window) : QObject(&window), m_window(window)
     buildWindowsMenu();
     buildHelpMenu();
     buildToolbars();
+    // Disabled commands say why in their tooltips, in the menus as on the toolbars.
+    for (QMenu* menu : std::as_const(m_menus))
+        menu->setToolTipsVisible(true);
     UpdateControlToolbarHints();
 }
 
@@ -70,19 +76,14 @@ QAction* MainMenus::addAction(QMenu* menu, const QString& name, const QString& t
     if (menu)
         menu->addAction(action);
     m_actions.insert(name, action);
-    connect(action, &QAction::triggered, this, [this, name] { runCommand(name); });
     return action;
 }
 
-void MainMenus::runCommand(const QString& name)
+QAction* MainMenus::addCommand(QMenu* menu, const QString& name, const QString& text, const QKeySequence& shortcut)
 {
-    const auto command = shellHooks().commands.value(name);
-    if (command)
-        command();
-    else if (name == QStringLiteral("miAbout"))
-        ShowSplash(true);
-    else if (name == QStringLiteral("DropDBM"))
-        emit dropDatabaseRequested();
+    QAction* action = addAction(menu, name, text, shortcut);
+    m_commands->bind(action);
+    return action;
 }
 
 void MainMenus::buildDatabaseMenu()
@@ -90,14 +91,15 @@ void MainMenus::buildDatabaseMenu()
     QMenu* m = m_window.menuBar()->addMenu(L("&Database"));
     m->setObjectName(L("DBM"));
     m_menus.insert(L("DBM"), m);
-    addAction(m, L("miRegister"), L("Register Database..."), QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_R));
-    addAction(m, L("miUnregister"), L("Unregister Database"), QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_U));
+    addCommand(m, L("miRegister"), L("Register Database..."), QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_R));
+    addCommand(m, L("miUnregister"), L("Unregister Database"), QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_U));
     m->addSeparator();
-    addAction(m, L("CreateDBM"), L("Cr&eate Database..."));
-    addAction(m, L("DropDBM"), L("Dr&op database"));
+    addCommand(m, L("CreateDBM"), L("Cr&eate Database..."));
+    connect(addAction(m, L("DropDBM"), L("Dr&op database")), &QAction::triggered, this,
+            &MainMenus::dropDatabaseRequested);
     m->addSeparator();
-    addAction(m, L("NewObjectA"), L("&New object..."));
-    addAction(m, L("DuplObjectA"), L("D&uplicate object..."));
+    addCommand(m, L("NewObjectA"), L("&New object..."));
+    addCommand(m, L("DuplObjectA"), L("D&uplicate object..."));
     m->addSeparator();
     QAction* exit = addAction(m, L("miExit"), L("E&xit"), QKeySequence(Qt::ALT | Qt::Key_F4));
     connect(exit, &QAction::triggered, this, &MainMenus::exitRequested);
@@ -108,14 +110,16 @@ void MainMenus::buildViewMenu()
     QMenu* m = m_window.menuBar()->addMenu(L("&View"));
     m->setObjectName(L("miView"));
     m_menus.insert(L("miView"), m);
-    addAction(m, L("miDBInspector"), L("&DB Explorer"), QKeySequence(Qt::Key_F11));
+    // F11 brings the explorer back from any window of the program, the explorer's own included.
+    addCommand(m, L("miDBInspector"), L("&DB Explorer"), QKeySequence(Qt::Key_F11))
+        ->setShortcutContext(Qt::ApplicationShortcut);
     QMenu* bars = m->addMenu(L("&Toolbars"));
     bars->setObjectName(L("miToolbars"));
     m_menus.insert(L("miToolbars"), bars);
     addAction(m, L("ViewToolbarA"), L("Toolbar"))->setCheckable(true);
     addAction(m, L("ViewObjExplorerA"), L("Object Explorer"))->setCheckable(true);
-    addAction(m, L("AlertsM"), L("Events List"))->setCheckable(true);
-    addAction(m, L("ToDoA"), L("To-Do List"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T))->setCheckable(true);
+    addCommand(m, L("AlertsM"), L("Events List"))->setCheckable(true);
+    addCommand(m, L("ToDoA"), L("To-Do List"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T))->setCheckable(true);
 }
 
 void MainMenus::buildOptionsMenu()
@@ -123,13 +127,13 @@ void MainMenus::buildOptionsMenu()
     QMenu* m = m_window.menuBar()->addMenu(L("&Options"));
     m->setObjectName(L("miOptions"));
     m_menus.insert(L("miOptions"), m);
-    addAction(m, L("EnvOptA"), L("Environment Options..."));
-    addAction(m, L("EditorOptA"), L("Editor Options..."));
-    addAction(m, L("ExtToolsA"), L("External Tools..."));
-    addAction(m, L("EventsOptionsA"), L("Events Options..."));
-    addAction(m, L("KeyTemplA"), L("Keyboard Templates..."));
-    addAction(m, L("TemplatesA"), L("Templates..."));
-    addAction(m, L("PlugOptA"), L("Plugins Options..."));
+    addCommand(m, L("EnvOptA"), L("Environment Options..."));
+    addCommand(m, L("EditorOptA"), L("Editor Options..."));
+    addCommand(m, L("ExtToolsA"), L("External Tools..."));
+    addCommand(m, L("EventsOptionsA"), L("Events Options..."));
+    addCommand(m, L("KeyTemplA"), L("Keyboard Templates..."));
+    addCommand(m, L("TemplatesA"), L("Templates..."));
+    addCommand(m, L("PlugOptA"), L("Plugins Options..."));
 }
 
 void MainMenus::buildToolsMenu()
@@ -137,24 +141,24 @@ void MainMenus::buildToolsMenu()
     QMenu* m = m_window.menuBar()->addMenu(L("&Tools"));
     m->setObjectName(L("miTools"));
     m_menus.insert(L("miTools"), m);
-    addAction(m, L("aSQLEditor"), L("SQL Editor"), QKeySequence(Qt::Key_F12))->setToolTip(L("Show SQL Editor"));
-    addAction(m, L("aNewSQLEditor"), L("New SQL Editor"), QKeySequence(Qt::SHIFT | Qt::Key_F12));
-    addAction(m, L("QueryBuilderA"), L("Query Builder"));
-    addAction(m, L("SQLMonitorA"), L("SQL Monitor"), QKeySequence(Qt::CTRL | Qt::Key_M));
-    addAction(m, L("SQLScriptA"), L("SQL Script"));
-    addAction(m, L("ScriptCompareA"), L("Compare SQL Scripts"));
-    addAction(m, L("TableChangesA"), L("Monitor of tables altering"));
+    addCommand(m, L("aSQLEditor"), L("SQL Editor"), QKeySequence(Qt::Key_F12))->setToolTip(L("Show SQL Editor"));
+    addCommand(m, L("aNewSQLEditor"), L("New SQL Editor"), QKeySequence(Qt::SHIFT | Qt::Key_F12));
+    addCommand(m, L("QueryBuilderA"), L("Query Builder"));
+    addCommand(m, L("SQLMonitorA"), L("SQL Monitor"), QKeySequence(Qt::CTRL | Qt::Key_M));
+    addCommand(m, L("SQLScriptA"), L("SQL Script"));
+    addCommand(m, L("ScriptCompareA"), L("Compare SQL Scripts"));
+    addCommand(m, L("TableChangesA"), L("Monitor of tables altering"));
     m->addSeparator();
-    addAction(m, L("aFindMetadata"), L("Search in Metadata"), QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_F));
-    addAction(m, L("ExtractMetaDataA"), L("Extract Metadata"));
-    addAction(m, L("aPrintMetadata"), L("Print Metadata"));
+    addCommand(m, L("aFindMetadata"), L("Search in Metadata"), QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_F));
+    addCommand(m, L("ExtractMetaDataA"), L("Extract Metadata"));
+    addCommand(m, L("aPrintMetadata"), L("Print Metadata"));
     m->addSeparator();
-    addAction(m, L("aUserManager"), L("User Manager"));
-    addAction(m, L("aGrantManager"), L("Grant Manager"));
-    addAction(m, L("DepTreeM"), L("Dependencies Tree"));
-    addAction(m, L("IBMessagerA"), L("IB Messages Editor"));
-    addAction(m, L("JXMessagerA"), L("Orvandale Resources Editor"));
-    addAction(m, L("ReportManagerA"), L("Report Manager"));
+    addCommand(m, L("aUserManager"), L("User Manager"));
+    addCommand(m, L("aGrantManager"), L("Grant Manager"));
+    addCommand(m, L("DepTreeM"), L("Dependencies Tree"));
+    addCommand(m, L("IBMessagerA"), L("IB Messages Editor"));
+    addCommand(m, L("JXMessagerA"), L("Orvandale Resources Editor"));
+    addCommand(m, L("ReportManagerA"), L("Report Manager"));
     QMenu* tools = m->addMenu(L("E&xternal Tools"));
     tools->setObjectName(L("miExternalTools"));
     m_menus.insert(L("miExternalTools"), tools);
@@ -165,15 +169,15 @@ void MainMenus::buildServicesMenu()
     QMenu* m = m_window.menuBar()->addMenu(L("Ser&vices"));
     m->setObjectName(L("miServices"));
     m_menus.insert(L("miServices"), m);
-    addAction(m, L("BackupA"), L("Backup Database..."));
-    addAction(m, L("RestoreA"), L("Restore Database..."));
-    addAction(m, L("DBValidationA"), L("Database Validation..."));
-    addAction(m, L("DBStatisticsA"), L("Database Statistics..."));
-    addAction(m, L("DBPropertiesA"), L("Database Properties..."));
-    addAction(m, L("BringDBOnlineA"), L("Bring Database Online..."));
-    addAction(m, L("ShutDownDBA"), L("Shutdown database..."));
-    addAction(m, L("ServerPropertiesA"), L("Server Properties..."))->setEnabled(false);
-    addAction(m, L("ServerLogA"), L("Server Log..."))->setEnabled(false);
+    addCommand(m, L("BackupA"), L("Backup Database..."));
+    addCommand(m, L("RestoreA"), L("Restore Database..."));
+    addCommand(m, L("DBValidationA"), L("Database Validation..."));
+    addCommand(m, L("DBStatisticsA"), L("Database Statistics..."));
+    addCommand(m, L("DBPropertiesA"), L("Database Properties..."));
+    addCommand(m, L("BringDBOnlineA"), L("Bring Database Online..."));
+    addCommand(m, L("ShutDownDBA"), L("Shutdown database..."));
+    addCommand(m, L("ServerPropertiesA"), L("Server Properties..."));
+    addCommand(m, L("ServerLogA"), L("Server Log..."));
 }
 
 void MainMenus::buildWindowsMenu()
@@ -181,7 +185,7 @@ void MainMenus::buildWindowsMenu()
     QMenu* m = m_window.menuBar()->addMenu(L("&Windows"));
     m->setObjectName(L("miWindows"));
     m_menus.insert(L("miWindows"), m);
-    addAction(m, L("WindowListA"), L("Windows List"), QKeySequence(Qt::CTRL | Qt::Key_0));
+    addCommand(m, L("WindowListA"), L("Windows List"), QKeySequence(Qt::CTRL | Qt::Key_0));
     const auto mainRect = [this] { return m_window.frameGeometry(); };
     const auto workArea = [this] { return m_window.screen() ? m_window.screen()->availableGeometry() : QRect(); };
     connect(addAction(m, L("CascadeA"), L("Cascade")), &QAction::triggered, this,
@@ -193,7 +197,7 @@ void MainMenus::buildWindowsMenu()
             [mainRect, workArea] { WindowsManager().TileVertical(workArea(), mainRect()); });
     connect(addAction(m, L("TileVertA"), L("Tile Vertical")), &QAction::triggered, this,
             [mainRect, workArea] { WindowsManager().TileHorizontal(workArea(), mainRect()); });
-    addAction(m, L("CloseAllA"), L("Close All"));
+    addCommand(m, L("CloseAllA"), L("Close All"));
     QMenu* close = m->addMenu(L("&Close"));
     close->setObjectName(L("miClose"));
     m_menus.insert(L("miClose"), close);
@@ -214,17 +218,17 @@ void MainMenus::buildHelpMenu()
     QMenu* m = m_window.menuBar()->addMenu(L("&Help"));
     m->setObjectName(L("miHelp"));
     m_menus.insert(L("miHelp"), m);
-    addAction(m, L("TipsoftheDay1"), L("Tips of the Day"));
-    addAction(m, L("miWhatsNew"), L("&What's New?"));
-    addAction(m, L("miContents"), L("&Contents"), QKeySequence(Qt::SHIFT | Qt::Key_F1));
-    addAction(m, L("miInterbaseHelp"), L("&Interbase Help"));
-    addAction(m, L("SQLReference1"), L("SQL Reference"));
+    addCommand(m, L("TipsoftheDay1"), L("Tips of the Day"));
+    addCommand(m, L("miWhatsNew"), L("&What's New?"));
+    addCommand(m, L("miContents"), L("&Contents"), QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    addCommand(m, L("miInterbaseHelp"), L("&Interbase Help"));
+    addCommand(m, L("SQLReference1"), L("SQL Reference"));
     QMenu* additional = m->addMenu(L("Additional Help &Files"));
     additional->setObjectName(L("miAdditionalHelp"));
     m_menus.insert(L("miAdditionalHelp"), additional);
-    addAction(m, L("miOrvandaleHome"), L("&Orvandale Home Page"));
-    addAction(m, L("miSendBugReports"), L("&Send bug reports to..."));
-    addAction(m, L("miAbout"), L("&About..."));
+    addCommand(m, L("miOrvandaleHome"), L("&Orvandale Home Page"));
+    addCommand(m, L("miSendBugReports"), L("&Send bug reports to..."));
+    connect(addAction(m, L("miAbout"), L("&About...")), &QAction::triggered, this, [] { ShowSplash(true); });
 }
 
 void MainMenus::buildToolbars()
@@ -269,18 +273,24 @@ void MainMenus::buildControlToolbar(QToolBar* bar)
 
 void MainMenus::ActionList1Update()
 {
+    m_commands->update();
     const MainActionInputs inputs = CurrentActionInputs();
-    for (const QString& name : MainActionRuleNames()) {
-        if (QAction* a = m_actions.value(name))
-            a->setEnabled(MainActionEnabled(name, inputs).value_or(a->isEnabled()));
-    }
+    if (QAction* drop = m_actions.value(QStringLiteral("DropDBM")))
+        drop->setEnabled(MainActionEnabled(drop->objectName(), inputs).value_or(true));
 }
 
 void MainMenus::UpdateControlToolbarHints()
 {
-    const QString format = model::GlobalOptions().ToolbarCreatesNew ? L("Create New %1") : L("Open last %1");
-    for (QToolButton* button : std::as_const(m_controlButtons))
-        button->setToolTip(format.arg(button->text()));
+    const bool createsNew = model::GlobalOptions().ToolbarCreatesNew;
+    const QString format = createsNew ? L("Create New %1") : L("Open last %1");
+    // Creating needs the object editors; until they are there the click says so instead.
+    const bool editors = static_cast<bool>(shellHooks().newObjectEditor);
+    for (QToolButton* button : std::as_const(m_controlButtons)) {
+        QString tip = format.arg(button->text());
+        if (createsNew && !editors)
+            tip += L(": ") + CommandRegistry::notAvailableText();
+        button->setToolTip(tip);
+    }
 }
 
 void MainMenus::FillControlMenu(int kind)
@@ -315,6 +325,7 @@ void MainMenus::TablesBClick(int kind)
         return;
     if (model::GlobalOptions().ToolbarCreatesNew)
         callHook(shellHooks().newObjectEditor, kind, database);
+    // Without the object editors the tooltip already says that creating is not available.
     else
         database->ActivateWindowOfKind(kind);
 }

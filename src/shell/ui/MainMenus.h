@@ -1,7 +1,8 @@
 #pragma once
-// The menus, toolbars and actions of the main window, built from tables. A command whose
-// subsystem has not registered itself (ShellHooks::commands) does nothing. The control
-// toolbar's drop-down buttons list the current database's open windows of their kind.
+// The menus, toolbars and actions of the main window. Commands of other parts of the program
+// run through the command registry: one whose provider is not registered is disabled with a
+// tooltip that says so. The control toolbar's drop-down buttons list the current database's
+// open windows of their kind.
 #include <QHash>
 #include <QKeySequence>
 #include <QObject>
@@ -14,6 +15,8 @@ class QToolBar;
 class QToolButton;
 
 namespace shell {
+
+class CommandActions;
 
 class MainMenus : public QObject {
     Q_OBJECT
@@ -42,7 +45,10 @@ signals:
     void dropDatabaseRequested();
 
 private:
+    // An action the main window handles itself.
     QAction* addAction(QMenu* menu, const QString& name, const QString& text, const QKeySequence& shortcut = {});
+    // An action that runs the registered command of its name.
+    QAction* addCommand(QMenu* menu, const QString& name, const QString& text, const QKeySequence& shortcut = {});
     void buildDatabaseMenu();
     void buildViewMenu();
     void buildOptionsMenu();
@@ -52,12 +58,12 @@ private:
     void buildHelpMenu();
     void buildToolbars();
     void buildControlToolbar(QToolBar* bar);
-    void runCommand(const QString& name);
 
     QMainWindow& m_window;
     QHash<QString, QAction*> m_actions;
     QHash<QString, QMenu*> m_menus;
     QHash<int, QToolButton*> m_controlButtons;
+    CommandActions* m_commands = nullptr;
 };
 
 } // namespace shell

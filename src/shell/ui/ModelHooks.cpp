@@ -95,6 +95,7 @@ void installModelHooks(ShellHooks& hooks)
         *lastSection = section;
         model::TjxRegisteredDatabases& databases = RegisteredDatabases();
         databases.setPasswordStore(&ProgramPasswordStore());
+        databases.setPasswordProblemHandler(&warn);
         if (!databases.LoadFromBytes(section))
             warn(databases.warning());
     };

@@ -3,8 +3,12 @@
 #include "ShellWindowServices.h"
 
 #include "model/TjxDatabase.h"
+#include "shell/CommandRegistry.h"
 #include "shell/ObjectByName.h"
 #include "shell/ShellHooks.h"
+
+#include <QCursor>
+#include <QToolTip>
 
 namespace shell {
 
@@ -12,7 +16,12 @@ void OpenObjectEditor(const QString& name, model::TjxDatabase* database, int obj
 {
     if (objectType < 0 || objectType > 7)
         return;
-    callHook(shellHooks().openObjectEditor, objectType, name, database);
+    if (const auto& open = shellHooks().openObjectEditor) {
+        open(objectType, name, database);
+        return;
+    }
+    // No editor has registered: say so where the user pointed rather than do nothing.
+    QToolTip::showText(QCursor::pos(), QStringLiteral("Object editors: ") + CommandRegistry::notAvailableText());
 }
 
 bool OpenObjectByName(const QString& name, model::TjxDatabase* database)

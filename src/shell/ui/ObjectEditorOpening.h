@@ -1,7 +1,8 @@
 #pragma once
 // The two ways other windows open an object's editor through the explorer: by object type
 // (the Recent tab) and by a name as it stands in SQL text (the SQL editor's object links).
-// Editors register themselves through shellHooks(); an unregistered editor opens nothing.
+// Editors register themselves through shellHooks(); without one, a tooltip at the pointer
+// says that editing is not available yet.
 #include <QString>
 
 namespace model {

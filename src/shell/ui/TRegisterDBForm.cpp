@@ -16,13 +16,19 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -41,6 +47,18 @@ MainForm* mainForm()
             return form;
     }
     return nullptr;
+}
+
+// Only TCP/IP reaches a server here; the other protocols stay listed, disabled, for old registrations.
+void offerOnlyTcp(QComboBox& protocols)
+{
+    auto* items = qobject_cast<QStandardItemModel*>(protocols.model());
+    for (int row = 0; items && row < 2; ++row) {
+        QStandardItem* item = items->item(row);
+        item->setEnabled(false);
+        item->setToolTip(QStringLiteral("Not available on Linux: servers are reached through TCP/IP."));
+    }
+    protocols.setCurrentIndex(RegisterConnection::TcpIp);
 }
 
 const std::vector<std::pair<int, const char*>>& fontCharsets()
@@ -67,6 +85,10 @@ TRegisterDBForm::TRegisterDBForm(model::TjxRegisteredDatabases& databases, QWidg
     }
     auto* layout = new QVBoxLayout(this);
     auto* pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("Pages"));
+    // Every tab shows at once: the dialog is at least as wide as its tab row.
+    pages->setUsesScrollButtons(false);
+    pages->tabBar()->setExpanding(false);
     buildGeneralPage(*pages);
     buildAdditionalPage(*pages);
     buildSaveOptionsPage(*pages);
@@ -78,6 +100,7 @@ TRegisterDBForm::TRegisterDBForm(model::TjxRegisteredDatabases& databases, QWidg
     defaults.capitalizeNames = false;
     defaults.fontCharset = 0;
     showValues(defaults);
+    setCharacterSet({});
 
     auto* buttons = new QDialogButtonBox(this);
     m_register = buttons->addButton(QStringLiteral("Re&gister"), QDialogButtonBox::AcceptRole);
@@ -102,8 +125,12 @@ TRegisterDBForm::TRegisterDBForm(model::TjxRegisteredDatabases& databases, QWidg
     });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    m_registerReason = new QLabel(this);
+    m_registerReason->setObjectName(QStringLiteral("RegisterReasonL"));
+    layout->addWidget(m_registerReason);
     layout->addWidget(buttons);
 
+    connect(m_file, &QLineEdit::textChanged, this, [this] { proposeAlias(); });
     for (QLineEdit* edit : {m_file, m_alias})
         connect(edit, &QLineEdit::textChanged, this, [this] { updateEnabling(); });
     updateEnabling();
@@ -125,9 +152,29 @@ void TRegisterDBForm::buildGeneralPage(QTabWidget& pages)
         form->addRow(label, edit);
         return edit;
     };
-    m_file = line("eDBFile", QStringLiteral("Database File:"));
-    m_alias = line("eAlias", QStringLiteral("Database Alias:"));
+    // A row whose field is a layout gets its label by hand, with the field as the mnemonic's buddy.
+    auto layoutRow = [&](const QString& label, QWidget* buddy, QLayout* row) {
+        auto* caption = new QLabel(label, page);
+        caption->setBuddy(buddy);
+        form->addRow(caption, row);
+    };
+    m_file = new QLineEdit(page);
+    m_file->setObjectName(QStringLiteral("eDBFile"));
+    auto* browse = new QToolButton(page);
+    browse->setObjectName(QStringLiteral("eDBFileB"));
+    browse->setText(QStringLiteral("..."));
+    browse->setToolTip(QStringLiteral("Choose the database file"));
+    connect(browse, &QToolButton::clicked, this, [this] { browseDatabaseFile(); });
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(m_file, 1);
+    fileRow->addWidget(browse);
+    layoutRow(QStringLiteral("Data&base File:"), m_file, fileRow);
+    m_alias = line("eAlias", QStringLiteral("Databas&e Alias:"));
     m_securityPath = line("feISC4", QStringLiteral("Path to &ISC4.GDB"));
+    // Firebird 3 names its security database in the server's own configuration.
+    m_securityPath->setEnabled(false);
+    m_securityPath->setToolTip(QStringLiteral("Not used with Firebird 3: the server's configuration names its "
+                                              "security database."));
     m_charset = new QComboBox(page);
     m_charset->setObjectName(QStringLiteral("CharSetC"));
     m_charset->setEditable(true);
@@ -137,14 +184,19 @@ void TRegisterDBForm::buildGeneralPage(QTabWidget& pages)
     auto* charsetRow = new QHBoxLayout;
     charsetRow->addWidget(m_charset, 1);
     charsetRow->addWidget(m_defaultCharset);
-    form->addRow(QStringLiteral("&Charset:"), charsetRow);
+    layoutRow(QStringLiteral("&Charset:"), m_charset, charsetRow);
     m_user = line("eUserName", QStringLiteral("&User Name"));
     m_password = line("ePassword", QStringLiteral("&Password"));
     m_password->setEchoMode(QLineEdit::Password);
     m_role = line("eRole", QStringLiteral("R&ole"));
     m_fontCharset = new QComboBox(page);
+    m_fontCharset->setObjectName(QStringLiteral("FontCharSetC"));
     for (const auto& [id, name] : fontCharsets())
         m_fontCharset->addItem(QString::fromLatin1(name), id);
+    // Kept with the registration, but fonts here take any character from Unicode.
+    m_fontCharset->setEnabled(false);
+    m_fontCharset->setToolTip(QStringLiteral("Not used on Linux: fonts show every character without a font "
+                                             "character set."));
     form->addRow(QStringLiteral("&Font Characters Set"), m_fontCharset);
     auto* capitalize = new QCheckBox(QStringLiteral("Always c&apitalize database objects names"), page);
     form->addRow(capitalize);
@@ -159,8 +211,9 @@ void TRegisterDBForm::buildGeneralPage(QTabWidget& pages)
     m_server->setObjectName(QStringLiteral("ServerC"));
     m_server->setEditable(true);
     m_protocol = new QComboBox(location);
+    m_protocol->setObjectName(QStringLiteral("ProtocolC"));
     m_protocol->addItems({QStringLiteral("NetBEUI"), QStringLiteral("Novell SPX"), QStringLiteral("TCP/IP")});
-    m_protocol->setCurrentIndex(-1);
+    offerOnlyTcp(*m_protocol);
     locationForm->addRow(m_local);
     locationForm->addRow(m_remote);
     locationForm->addRow(QStringLiteral("&Server:"), m_server);
@@ -169,6 +222,27 @@ void TRegisterDBForm::buildGeneralPage(QTabWidget& pages)
     connect(m_server->lineEdit(), &QLineEdit::editingFinished, this, [this] { ServerCExit(); });
     form->addRow(location);
     pages.addTab(page, QStringLiteral("General"));
+}
+
+void TRegisterDBForm::browseDatabaseFile()
+{
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Database File"), m_file->text(),
+        QStringLiteral("Firebird databases (*.fdb *.gdb *.FDB *.GDB);;All files (*)"));
+    if (!chosen.isEmpty())
+        m_file->setText(QDir::toNativeSeparators(chosen));
+}
+
+void TRegisterDBForm::proposeAlias()
+{
+    // The alias follows the file name until the user writes an alias of their own.
+    const QString current = m_alias->text().trimmed();
+    if (!current.isEmpty() && current != m_proposedAlias)
+        return;
+    const QString path = m_file->text().trimmed();
+    const QString name = QFileInfo(path.mid(path.lastIndexOf(QLatin1Char(':')) + 1)).completeBaseName();
+    m_proposedAlias = name;
+    m_alias->setText(name);
 }
 
 void TRegisterDBForm::buildAdditionalPage(QTabWidget& pages)
@@ -211,6 +285,14 @@ void TRegisterDBForm::updateEnabling()
     const bool ready = file && !m_alias->text().trimmed().isEmpty();
     m_test->setEnabled(file);
     m_register->setEnabled(ready);
+    QString reason;
+    if (!file)
+        reason = QStringLiteral("Enter the database file to register.");
+    else if (!ready)
+        reason = QStringLiteral("Enter an alias for the database to register.");
+    m_register->setToolTip(reason);
+    m_registerReason->setText(reason);
+    m_registerReason->setVisible(!reason.isEmpty());
     m_defaultCharset->setEnabled(ready);
     m_server->setEnabled(m_remote->isChecked());
     m_protocol->setEnabled(m_remote->isChecked());

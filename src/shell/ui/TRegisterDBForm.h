@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -80,6 +81,11 @@ private:
     // The switches, folders, log files and quick-save interval of a registration.
     void showValues(const model::RegistrationSettings& values);
     void updateEnabling();
+    void browseDatabaseFile();
+    // Proposes the file's base name as the alias while the user has not typed one.
+    void proposeAlias();
+    // Shows the registration's password, reading a remembered one from the store when needed.
+    void showPassword(const model::TjxDatabase& database);
     std::unique_ptr<model::TjxDatabase> temporaryDatabase() const;
 
     model::TjxRegisteredDatabases& m_databases;
@@ -99,9 +105,14 @@ private:
     QPushButton* m_register = nullptr;
     QPushButton* m_test = nullptr;
     QPushButton* m_defaultCharset = nullptr;
+    // Says why "Re&gister" is disabled.
+    QLabel* m_registerReason = nullptr;
+    QString m_proposedAlias;
     QSpinBox* m_minutes = nullptr;
     std::unique_ptr<Checks> m_checks;
     bool m_autoSaveWasActive = false;
+    // Whether the password box holds the registration's password (so saving may replace it).
+    bool m_passwordLoaded = true;
 };
 
 } // namespace shell

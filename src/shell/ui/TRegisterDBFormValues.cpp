@@ -7,11 +7,13 @@
 #include "kito/ui/MessageBoxes.h"
 #include "model/CatalogueRow.h"
 #include "model/CatalogueSession.h"
+#include "model/CharacterSets.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/RegisterConnection.h"
 #include "shell/ServerList.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -35,7 +37,8 @@ void TRegisterDBForm::SetConnectionString(const QString& connectionString)
     m_remote->setChecked(parts.remote);
     m_local->setChecked(!parts.remote);
     m_server->setEditText(parts.server);
-    m_protocol->setCurrentIndex(parts.protocol);
+    // A local registration still offers TCP/IP should the user switch to a server.
+    m_protocol->setCurrentIndex(parts.protocol >= 0 ? parts.protocol : RegisterConnection::TcpIp);
     m_file->setText(parts.path);
     updateEnabling();
 }
@@ -55,7 +58,7 @@ void TRegisterDBForm::setPassword(const QString& password) { m_password->setText
 
 void TRegisterDBForm::setCharacterSet(const QString& characterSet)
 {
-    m_charset->setEditText(characterSet.isEmpty() ? QStringLiteral("NONE") : characterSet);
+    m_charset->setEditText(characterSet.isEmpty() ? model::DefaultCharacterSet : characterSet);
 }
 
 void TRegisterDBForm::setServer(const QString& serverName)
@@ -88,13 +91,38 @@ void TRegisterDBForm::LoadFromDatabase(const TjxDatabase& database)
     m_securityPath->setText(values.securityDatabasePath);
     m_alias->setText(values.alias);
     m_user->setText(values.userName);
-    m_password->setText(database.password());
+    showPassword(database);
     m_role->setText(values.role);
     const bool connected = database.IsConnected();
     m_file->setReadOnly(connected);
     m_charset->setEnabled(!connected);
     m_charset->setEditText(values.characterSet);
     showValues(values);
+}
+
+void TRegisterDBForm::showPassword(const TjxDatabase& database)
+{
+    m_password->setModified(false);
+    // A password typed at the login prompt without "Save password" is not shown, and is only
+    // remembered when the user types one here.
+    if (database.passwordForSessionOnly()) {
+        m_password->clear();
+        m_passwordLoaded = false;
+        return;
+    }
+    m_password->setText(database.password());
+    m_passwordLoaded = database.passwordKnown() || !database.hasPasswordStore();
+    if (m_passwordLoaded)
+        return;
+    // The remembered password comes from the keyring later; a password typed meanwhile wins.
+    auto& source = const_cast<TjxDatabase&>(database);
+    QPointer<TRegisterDBForm> self(this);
+    source.fetchPassword([self, &source] {
+        if (!self || self->m_password->isModified())
+            return;
+        self->m_password->setText(source.password());
+        self->m_passwordLoaded = source.passwordKnown();
+    });
 }
 
 void TRegisterDBForm::CopyFrom(const TjxDatabase& database)
@@ -149,8 +177,11 @@ void TRegisterDBForm::StoreToDatabase(TjxDatabase& database) const
     for (const auto& [edit, member] : m_checks->texts)
         values.*member = edit->text().trimmed();
     database.SetQuickSaveInterval(m_minutes->value());
-    // The password goes to the database object and from there to the keyring only.
-    database.setPassword(m_password->text().trimmed());
+    // The password goes to the database object and from there to the keyring only, exactly as
+    // typed (the connection sends blanks at either end too). A remembered password that was
+    // never read into the box is left alone.
+    if (m_passwordLoaded || m_password->isModified())
+        database.setPassword(m_password->text());
 }
 
 std::unique_ptr<TjxDatabase> TRegisterDBForm::temporaryDatabase() const
@@ -160,7 +191,7 @@ std::unique_ptr<TjxDatabase> TRegisterDBForm::temporaryDatabase() const
     database->settings().userName = m_user->text().trimmed();
     database->settings().role = m_role->text().trimmed();
     database->settings().characterSet.clear();
-    database->setPassword(m_password->text().trimmed());
+    database->setPassword(m_password->text());
     return database;
 }
 
@@ -233,6 +264,8 @@ bool TRegisterDBForm::EditDatabaseProperties(model::TjxRegisteredDatabases& data
     if (dialog.exec() != QDialog::Accepted)
         return false;
     dialog.StoreToDatabase(database);
+    // A changed password goes to the keyring now, so that a refusal is told while the user is here.
+    database.flushPassword();
     CreateFolders(database.settings());
     return true;
 }

@@ -67,6 +67,7 @@ public:
     int windowKind() const override { return GetWindowKind(); }
     bool requestClose() override { return close(); }
     QString windowObjectName() const override { return GetObjectName(); }
+    QString windowCaption() const override { return windowTitle(); }
     void closeWithoutQuestions() override
     {
         CloseSilently = true;

@@ -1,0 +1,33 @@
+#include "DamagedCopy.h"
+
+#include "model/PasswordBlanking.h"
+
+#include <QFile>
+
+namespace shell {
+
+bool WriteDamagedCopy(const QString& source, const QString& copy, QString* error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = in.errorString();
+        return false;
+    }
+    QByteArray bytes = in.readAll();
+    model::BlankStoredPasswords(bytes);
+    QFile out(copy);
+    // Made with the owner's permissions only, before any byte is written.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        *error = out.errorString();
+        return false;
+    }
+    if (out.write(bytes) != bytes.size() || !out.flush()) {
+        *error = out.errorString();
+        out.close();
+        out.remove();
+        return false;
+    }
+    return true;
+}
+
+} // namespace shell

@@ -1,0 +1,345 @@
+// The explorer's connect and disconnect path: the remembered password is read without waiting,
+// a missing user name or password is asked through the login prompt, and disconnecting closes
+// the database's windows (asking about one that refuses) and brings them back at the next
+// connect.
+#include "ExplorerTestSupport.h"
+
+#include "fb/Attachment.h"
+#include "model/LoginPrompt.h"
+#include "model/MemoryPasswordStore.h"
+#include "shell/ShellHooks.h"
+#include "shell/ShellServices.h"
+#include "shell/TjxWindowsManager.h"
+#include "shell/ui/ExplorerForm.h"
+#include "shell/ui/LoginDialog.h"
+#include "shell/ui/TRegisterDBForm.h"
+#include "shell/ui/TjxChildForm.h"
+#include "support/TempDatabase.h"
+#include "support/TestServer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+using namespace shell;
+using model::TjxDatabase;
+using testsupport::TestServer;
+
+namespace {
+
+// Answers every login request with the values given, later from the event loop (as a dialog
+// does), and keeps the requests.
+class FakeLoginPrompt : public model::LoginPrompt {
+public:
+    std::optional<model::LoginAnswer> answer;
+    QList<model::LoginRequest> requests;
+
+    void askLogin(const model::LoginRequest& request, Done done) override
+    {
+        requests << request;
+        QTimer::singleShot(0, [answer = answer, done = std::move(done)] { done(answer); });
+    }
+};
+
+// A window bound to a database that refuses to close while `refuses` is set, as an editor
+// with unsaved changes does when the user cancels.
+class BoundWindow : public TjxChildForm {
+public:
+    BoundWindow(TjxDatabase* database, const QString& objectName, bool listed = true)
+    {
+        SetObjectName(objectName);
+        SetDatabase(database);
+        setWindowTitle(QStringLiteral("Table [%1]").arg(objectName));
+        if (listed)
+            database->AddWindow(this);
+    }
+    ~BoundWindow() override { leave(); }
+    int GetWindowKind() const override { return 1; }
+    bool refuses = false;
+
+protected:
+    bool FormCloseQuery() override
+    {
+        if (refuses && !CloseSilently) {
+            GetDatabase()->RefuseDisconnect();
+            return false;
+        }
+        return true;
+    }
+    void FormClose() override
+    {
+        TjxChildForm::FormClose();
+        leave();
+    }
+
+private:
+    void leave()
+    {
+        if (GetDatabase() && !m_left)
+            GetDatabase()->RemoveWindow(this);
+        m_left = true;
+    }
+    bool m_left = false;
+};
+
+// The object-editor hook as it was, given back when the guard goes.
+struct EditorHookGuard {
+    decltype(ShellHooks::openObjectEditor) saved = shellHooks().openObjectEditor;
+    ~EditorHookGuard() { shellHooks().openObjectEditor = saved; }
+};
+
+// An explorer over one registration of the fixture file, logged in as SYSDBA, with the
+// object-editor hook given back afterwards.
+struct ExplorerSession {
+    model::MemoryPasswordStore store;
+    std::unique_ptr<model::TjxRegisteredDatabases> databases = explorertest::makeRegistrations(store);
+    TjxDatabase& database;
+    TInspectorForm form;
+    EditorHookGuard guard;
+
+    explicit ExplorerSession(const QString& path)
+        : database(explorertest::addRegistration(*databases, QStringLiteral("Shop"), path)), form(*databases)
+    {
+        form.InitExplorer();
+    }
+};
+
+// Connects through the explorer and lets the event loop run until the outcome is known.
+std::optional<bool> connectAndWait(TInspectorForm& form, TjxDatabase* database)
+{
+    std::optional<bool> outcome;
+    form.ConnectDatabase(database, [&](bool connected) { outcome = connected; });
+    QTest::qWaitFor([&] { return outcome.has_value(); }, 15000);
+    return outcome;
+}
+
+} // namespace
+
+class TestExplorerLogin : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<testsupport::TempDatabase> m_file;
+
+    // A registration logged in as SYSDBA with no password known.
+    TjxDatabase& addWithoutPassword(model::TjxRegisteredDatabases& databases, const QString& connectionString)
+    {
+        auto database = std::make_unique<TjxDatabase>();
+        database->setId(*databases.NextFreeId());
+        database->settings().alias = QStringLiteral("Shop");
+        database->settings().connectionString = connectionString;
+        database->settings().userName = QStringLiteral("SYSDBA");
+        return databases.Add(std::move(database));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("ORVANDALE_HOME", m_home.path().toUtf8());
+        m_file = std::make_unique<testsupport::TempDatabase>(QStringLiteral("create table T1 (A integer);"));
+        QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
+    }
+
+    void failingStoreAsksForThePasswordAndConnects()
+    {
+        model::MemoryPasswordStore store;
+        store.setFailure(QStringLiteral("The name org.freedesktop.secrets was not provided"));
+        auto databases = explorertest::makeRegistrations(store);
+        TjxDatabase& database = addWithoutPassword(*databases, m_file->path());
+        TInspectorForm form(*databases);
+        form.InitExplorer();
+        FakeLoginPrompt prompt;
+        prompt.answer = model::LoginAnswer{QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), false};
+        form.setLoginPrompt(&prompt);
+
+        // Nothing connects from inside the call: the store is asked first, without waiting. A
+        // second request meanwhile joins the first: one question, both hear the outcome.
+        QList<bool> outcomes;
+        QVERIFY(!form.ConnectDatabase(&database, [&](bool connected) { outcomes << connected; }));
+        QVERIFY(!form.ConnectDatabase(&database, [&](bool connected) { outcomes << connected; }));
+        QVERIFY(!database.IsConnected());
+        QTRY_VERIFY(database.IsConnected());
+        QCOMPARE(outcomes, (QList<bool>{true, true}));
+        QCOMPARE(prompt.requests.size(), 1);
+        const model::LoginRequest& request = prompt.requests[0];
+        QCOMPARE(request.alias, QStringLiteral("Shop"));
+        QCOMPARE(request.userName, QStringLiteral("SYSDBA"));
+        QVERIFY(!request.offerSavePassword);
+        QVERIFY(request.storeProblem.contains(QStringLiteral("org.freedesktop.secrets")));
+        QVERIFY(store.passwords().isEmpty());
+
+        // The typed password serves the rest of the session: no second question.
+        QVERIFY(form.DisconnectDatabase(&database, true));
+        QVERIFY(form.ConnectDatabase(&database));
+        QCOMPARE(prompt.requests.size(), 1);
+        QVERIFY(form.DisconnectDatabase(&database, true));
+    }
+
+    void cancelledLoginLeavesTheDatabaseDisconnected()
+    {
+        model::MemoryPasswordStore store;
+        auto databases = explorertest::makeRegistrations(store);
+        TjxDatabase& database = addWithoutPassword(*databases, m_file->path());
+        TInspectorForm form(*databases);
+        form.InitExplorer();
+        FakeLoginPrompt prompt; // answers nothing: cancelled
+        form.setLoginPrompt(&prompt);
+        QCOMPARE(connectAndWait(form, &database), std::optional<bool>(false));
+        QVERIFY(!database.IsConnected());
+        // A store that works but holds no entry offers to save the password.
+        QVERIFY(prompt.requests[0].offerSavePassword);
+        QVERIFY(prompt.requests[0].storeProblem.isEmpty());
+    }
+
+    void savedLoginIsRememberedInTheStore()
+    {
+        model::MemoryPasswordStore store;
+        auto databases = explorertest::makeRegistrations(store);
+        TjxDatabase& database = addWithoutPassword(*databases, m_file->path());
+        TInspectorForm form(*databases);
+        form.InitExplorer();
+        FakeLoginPrompt prompt;
+        prompt.answer = model::LoginAnswer{QStringLiteral("SYSDBA"), QStringLiteral(" masterkey"), true};
+        form.setLoginPrompt(&prompt);
+        QCOMPARE(connectAndWait(form, &database), std::optional<bool>(true));
+        QCOMPARE(store.passwords().value(database.id()), QStringLiteral(" masterkey"));
+        QVERIFY(form.DisconnectDatabase(&database, true));
+    }
+
+    void sessionPasswordIsNotRememberedThroughTheProperties()
+    {
+        model::MemoryPasswordStore store;
+        auto databases = explorertest::makeRegistrations(store);
+        TjxDatabase& database = addWithoutPassword(*databases, m_file->path());
+        TInspectorForm form(*databases);
+        form.InitExplorer();
+        FakeLoginPrompt prompt;
+        prompt.answer = model::LoginAnswer{QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), false};
+        form.setLoginPrompt(&prompt);
+        QCOMPARE(connectAndWait(form, &database), std::optional<bool>(true));
+        QVERIFY(form.DisconnectDatabase(&database, true));
+
+        TRegisterDBForm properties(*databases);
+        properties.LoadFromDatabase(database);
+        QCOMPARE(properties.findChild<QLineEdit*>(QStringLiteral("ePassword"))->text(), QString());
+        properties.StoreToDatabase(database);
+        database.flushPassword();
+        databases->SaveToBytes();
+        QVERIFY(store.passwords().isEmpty());
+        QCOMPARE(database.password(), QStringLiteral("masterkey"));
+    }
+
+    void tcpRegistrationWithoutPasswordAsksAndConnects()
+    {
+        ORV_REQUIRE_SERVER();
+        QTemporaryDir folder;
+        const QString connectionString
+            = TestServer::connectionString(QDir(folder.path()).filePath(QStringLiteral("login.fdb")));
+        {
+            const QStringList login{QStringLiteral("user_name=") + TestServer::user(),
+                                    QStringLiteral("password=") + TestServer::password()};
+            fb::Attachment created = fb::Attachment::create(connectionString, login, 8192, QStringLiteral("UTF8"));
+            QVERIFY(created.isAttached());
+        }
+        model::MemoryPasswordStore store;
+        auto databases = explorertest::makeRegistrations(store);
+        TjxDatabase& database = addWithoutPassword(*databases, connectionString);
+        TInspectorForm form(*databases);
+        form.InitExplorer();
+        FakeLoginPrompt prompt;
+        prompt.answer = model::LoginAnswer{TestServer::user(), TestServer::password(), false};
+        form.setLoginPrompt(&prompt);
+        explorertest::MessageCatcher messages;
+        QCOMPARE(connectAndWait(form, &database), std::optional<bool>(true));
+        QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(QLatin1Char('|'))));
+        QCOMPARE(prompt.requests.size(), 1);
+        QCOMPARE(prompt.requests[0].connectionString, connectionString);
+        QVERIFY(database.IsConnected());
+        QVERIFY(form.DisconnectDatabase(&database, true));
+    }
+
+    void disconnectBringsWindowsBackAtTheNextConnect()
+    {
+        ExplorerSession session(m_file->path());
+        TjxDatabase& database = session.database;
+        TInspectorForm& form = session.form;
+        QStringList opened;
+        shellHooks().openObjectEditor = [&](int kind, const QString& name, TjxDatabase* target) {
+            opened << QStringLiteral("%1:%2").arg(kind).arg(name);
+            (new BoundWindow(target, name))->show();
+        };
+        QVERIFY(form.ConnectDatabase(&database));
+        QPointer<BoundWindow> editor = new BoundWindow(&database, QStringLiteral("T1"));
+        editor->show();
+        // A window of the database that is not in its list still hears that it is closing.
+        QPointer<BoundWindow> unlisted = new BoundWindow(&database, QStringLiteral("OTHER"), false);
+        unlisted->show();
+        QVERIFY(WindowsManager().IndexOf(unlisted.data()) >= 0);
+
+        QVERIFY(form.DisconnectDatabase(&database, true));
+        QTRY_VERIFY(!editor && !unlisted);
+        QCOMPARE(database.WindowCount(), 0);
+        QCOMPARE(database.settings().reopenList.size(), size_t(1));
+
+        QVERIFY(form.ConnectDatabase(&database));
+        QCOMPARE(opened, QStringList{QStringLiteral("1:T1")});
+        QCOMPARE(database.WindowCount(), 1);
+        QVERIFY(form.DisconnectDatabase(&database, true));
+    }
+
+    void refusingWindowAsksWhetherToContinue()
+    {
+        ExplorerSession session(m_file->path());
+        TjxDatabase& database = session.database;
+        TInspectorForm& form = session.form;
+        shellHooks().openObjectEditor = [](int, const QString&, TjxDatabase*) {};
+        QVERIFY(form.ConnectDatabase(&database));
+        QPointer<BoundWindow> editor = new BoundWindow(&database, QStringLiteral("T1"));
+        editor->refuses = true;
+        editor->show();
+        {
+            explorertest::MessageCatcher no(kito::ModalResult::No);
+            QVERIFY(!form.DisconnectDatabase(&database, true));
+            QCOMPARE(no.texts, QStringList{QStringLiteral("Couldn't close the Table [T1].\r\nContinue disconnection?")});
+        }
+        QVERIFY(database.IsConnected());
+        QVERIFY(editor);
+        {
+            explorertest::MessageCatcher yes(kito::ModalResult::Yes);
+            QVERIFY(form.DisconnectDatabase(&database, true));
+            QCOMPARE(yes.texts.size(), 1);
+        }
+        QVERIFY(!database.IsConnected());
+        QTRY_VERIFY(!editor);
+    }
+
+    void loginDialogOffersSavingOnlyWhereTheStoreWorks()
+    {
+        model::LoginRequest request;
+        request.alias = QStringLiteral("Shop");
+        request.userName = QStringLiteral("SYSDBA");
+        request.storeProblem = QStringLiteral("no keyring");
+        LoginDialog broken(request);
+        QVERIFY(broken.savePasswordBox()->isHidden());
+        QVERIFY(broken.findChild<QLabel*>(QStringLiteral("StoreProblemLabel"))->text().contains(QStringLiteral("no keyring")));
+        broken.passwordBox()->setText(QStringLiteral("  two blanks  "));
+        broken.savePasswordBox()->setChecked(true);
+        QCOMPARE(broken.answer().password, QStringLiteral("  two blanks  "));
+        QVERIFY(!broken.answer().savePassword);
+
+        request.storeProblem.clear();
+        request.offerSavePassword = true;
+        LoginDialog working(request);
+        QVERIFY(!working.savePasswordBox()->isHidden());
+        working.savePasswordBox()->setChecked(true);
+        QVERIFY(working.answer().savePassword);
+        QCOMPARE(working.answer().userName, QStringLiteral("SYSDBA"));
+    }
+};
+
+QTEST_MAIN(TestExplorerLogin)
+#include "tst_explorerlogin.moc"
