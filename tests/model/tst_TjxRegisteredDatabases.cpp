@@ -463,25 +463,32 @@ void TestRegisteredDatabases::recordsWithoutIdsKeepSeparatePasswords()
     QCOMPARE(store.passwords().value(west.id()), QStringLiteral("pw-west"));
 
     // Saved and read again, each record finds its own entry; dropping one keeps the other.
+    const auto fetched = [](TjxDatabase& database) -> QString {
+        bool done = false;
+        database.fetchPassword([&done] { done = true; });
+        if (!QTest::qWaitFor([&done] { return done; }))
+            return QStringLiteral("(no answer)");
+        return database.password();
+    };
     const QByteArray saved = list.SaveToBytes();
     TjxRegisteredDatabases again;
     again.setPasswordStore(&store);
     QVERIFY(again.LoadFromBytes(saved));
-    QCOMPARE(again.Get(0).password(), QStringLiteral("pw-east"));
-    QCOMPARE(again.Get(1).password(), QStringLiteral("pw-west"));
+    QCOMPARE(fetched(again.Get(0)), QStringLiteral("pw-east"));
+    QCOMPARE(fetched(again.Get(1)), QStringLiteral("pw-west"));
     again.Unregister(&again.Get(0));
-    QCOMPARE(again.Get(0).password(), QStringLiteral("pw-west"));
     QCOMPARE(store.passwords().size(), 1);
+    QCOMPARE(store.passwords().value(again.Get(0).id()), QStringLiteral("pw-west"));
 
     // A duplicate id: the later record gets a fresh id and not the first one's password.
-    store.store(3, QStringLiteral("three"));
+    store.put(3, QStringLiteral("three"));
     const QByteArray duplicate = word(26000) + word(26005) + word(2) + word(3) + word(0);
     TjxRegisteredDatabases duplicated;
     duplicated.setPasswordStore(&store);
     QVERIFY(duplicated.LoadFromBytes(duplicate + duplicate + word(0)));
-    QCOMPARE(duplicated.Get(0).password(), QStringLiteral("three"));
+    QCOMPARE(fetched(duplicated.Get(0)), QStringLiteral("three"));
     QVERIFY(duplicated.Get(1).id() != 3);
-    QCOMPARE(duplicated.Get(1).password(), QString());
+    QCOMPARE(fetched(duplicated.Get(1)), QString());
 }
 
 void TestRegisteredDatabases::closeAllWindowsAsksLastFirst()
