@@ -165,6 +165,13 @@ DatabaseInfo Attachment::info()
     return result;
 }
 
+void Attachment::cancelOperation(CancelOption option)
+{
+    ISC_STATUS_ARRAY status;
+    ClientLibrary::api().cancelOperation(status, &m_handle, static_cast<ISC_USHORT>(option));
+    FbError::check(status);
+}
+
 void Attachment::executeImmediate(Transaction& transaction, const QString& sql)
 {
     const QByteArray text = m_codec.encode(sql);

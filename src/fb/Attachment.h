@@ -14,6 +14,10 @@ namespace fb {
 
 class Transaction;
 
+// What fb_cancel_operation is asked to do.
+enum class CancelOption { Disable = fb_cancel_disable, Enable = fb_cancel_enable, Raise = fb_cancel_raise,
+                          Abort = fb_cancel_abort };
+
 class Attachment {
 public:
     Attachment() = default;
@@ -47,6 +51,12 @@ public:
     QByteArray rawInfo(const QByteArray& items, int bufferSize = 1024);
     // One numeric information item (counts, sizes), 0 when the server does not answer it.
     qint64 infoInteger(char item);
+
+    // The one call that may come from another thread while this attachment is busy: Raise makes
+    // the running request fail with "operation was cancelled"; Disable followed by Enable clears
+    // a raise that arrived after the request had ended. The caller keeps the attachment from
+    // being closed meanwhile.
+    void cancelOperation(CancelOption option);
 
     // Runs a statement that needs no parameters and returns no rows (DDL, SET GENERATOR...).
     void executeImmediate(Transaction& transaction, const QString& sql);

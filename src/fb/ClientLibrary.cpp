@@ -69,6 +69,7 @@ std::optional<QString> bindEntryPoints(QLibrary& library, ClientApi& api)
     resolve(library, api.serviceQuery, "isc_service_query", missing);
     resolve(library, api.queEvents, "isc_que_events", missing);
     resolve(library, api.cancelEvents, "isc_cancel_events", missing);
+    resolve(library, api.cancelOperation, "fb_cancel_operation", missing);
     resolve(library, api.sqlCode, "isc_sqlcode", missing);
     resolve(library, api.interpret, "fb_interpret", missing);
     resolve(library, api.sqlState, "fb_sqlstate", missing);

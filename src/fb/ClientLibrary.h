@@ -44,6 +44,7 @@ struct ClientApi {
     decltype(&::isc_service_query) serviceQuery = nullptr;
     decltype(&::isc_que_events) queEvents = nullptr;
     decltype(&::isc_cancel_events) cancelEvents = nullptr;
+    decltype(&::fb_cancel_operation) cancelOperation = nullptr;
     decltype(&::isc_sqlcode) sqlCode = nullptr;
     decltype(&::fb_interpret) interpret = nullptr;
     decltype(&::fb_sqlstate) sqlState = nullptr;

@@ -22,4 +22,7 @@ struct ConnectionSettings {
     QStringList metadataTransactionParameters;
 };
 
+// The attach parameter lines (user, password, role, character set) of a connection.
+QStringList attachParameters(const ConnectionSettings& settings);
+
 } // namespace model

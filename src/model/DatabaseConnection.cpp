@@ -37,20 +37,12 @@ void DatabaseConnection::Connect()
     const ConnectionString parsed = ConnectionString::parse(m_settings.connectionString);
     if (!parsed.isAvailable())
         throw fb::FbError(parsed.unavailableReason());
-    m_mainParameters.clear();
+    m_mainParameters = attachParameters(m_settings);
     m_securityParameters.clear();
-    if (!m_settings.userName.isEmpty()) {
-        m_mainParameters << QStringLiteral("user_name=") + m_settings.userName;
+    if (!m_settings.userName.isEmpty())
         m_securityParameters << QStringLiteral("user_name=") + m_settings.userName;
-    }
-    if (!m_settings.password.isEmpty())
-        m_mainParameters << QStringLiteral("password=") + m_settings.password;
-    if (!m_settings.role.isEmpty())
-        m_mainParameters << QStringLiteral("sql_role_name=") + m_settings.role;
-    if (!m_settings.characterSet.isEmpty()) {
-        m_mainParameters << QStringLiteral("lc_ctype=") + m_settings.characterSet;
+    if (!m_settings.characterSet.isEmpty())
         m_securityParameters << QStringLiteral("lc_ctype=") + m_settings.characterSet;
-    }
     auto main = std::make_unique<fb::Attachment>(fb::Attachment::attach(m_settings.connectionString, m_mainParameters));
     m_sqlDialect = main->sqlDialect();
     m_main = std::move(main);

@@ -2,6 +2,20 @@
 
 namespace model {
 
+TjxObjectsList& MetadataCache::objects(TjxObjectType type)
+{
+    return const_cast<TjxObjectsList&>(std::as_const(*this).objects(type));
+}
+
+const TjxObjectsList& MetadataCache::objects(TjxObjectType type) const
+{
+    if (type == TjxObjectType::Package)
+        return m_packages;
+    if (type == TjxObjectType::PsqlFunction)
+        return m_objects.at(size_t(TjxObjectType::Function));
+    return m_objects.at(size_t(type));
+}
+
 void MetadataCache::InvalidateColumnsCache()
 {
     m_columns.clear();

@@ -11,14 +11,20 @@
 
 namespace model {
 
+// The type texts of the functions cache.
+inline QString ExternalFunctionTypeText() { return QStringLiteral("EXTERNAL"); }
+inline QString PsqlFunctionTypeText() { return QStringLiteral("PSQL"); }
+inline bool IsPsqlFunction(const TjxDatabaseObject& record) { return record.typeText == PsqlFunctionTypeText(); }
+
 // A name with a number: character sets (id) and collations.
 using TjxCodeList = RecordList<int>;
 
 class MetadataCache {
 public:
-    // The cache of an object type (0 to 8).
-    TjxObjectsList& objects(TjxObjectType type) { return m_objects.at(size_t(type)); }
-    const TjxObjectsList& objects(TjxObjectType type) const { return m_objects.at(size_t(type)); }
+    // The cache of an object type (0 to 8); PSQL functions share the functions cache and
+    // packages answer their own list.
+    TjxObjectsList& objects(TjxObjectType type);
+    const TjxObjectsList& objects(TjxObjectType type) const;
     TjxObjectsList& columns() { return m_columns; }
     const TjxObjectsList& columns() const { return m_columns; }
     TjxObjectsList& parameters() { return m_parameters; }

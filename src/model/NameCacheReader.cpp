@@ -119,11 +119,11 @@ bool NameCacheReader::QueryUDFs(TjxObjectsList& list, bool withDescriptions)
     return readList(m_session, sql, list, RecordKind::Function, withDescriptions ? 3 : -1,
                     [](const CatalogueRow& row, TjxDatabaseObject& object) {
                         const bool external = !row.isNull(1) || !row.isNull(2);
-                        object.typeText = external ? QStringLiteral("EXTERNAL") : QStringLiteral("PSQL");
+                        object.typeText = external ? ExternalFunctionTypeText() : PsqlFunctionTypeText();
                     });
 }
 
-bool NameCacheReader::QueryRoles(TjxObjectsList& list)
+bool NameCacheReader::QueryRoles(TjxObjectsList& list, bool withSystem)
 {
     list.clear();
     bool found = false;
@@ -133,9 +133,10 @@ bool NameCacheReader::QueryRoles(TjxObjectsList& list)
         return false;
     if (!found)
         return true;
-    return readList(m_session,
-                    QStringLiteral("select RDB$ROLE_NAME, RDB$OWNER_NAME, RDB$SYSTEM_FLAG from RDB$ROLES order by RDB$ROLE_NAME"),
-                    list, RecordKind::Role, -1, [](const CatalogueRow& row, TjxDatabaseObject& object) {
+    const QString sql = QStringLiteral("select RDB$ROLE_NAME, RDB$OWNER_NAME, RDB$SYSTEM_FLAG from RDB$ROLES%1 "
+                                       "order by RDB$ROLE_NAME")
+                            .arg(withSystem ? QString() : QStringLiteral(" where coalesce(RDB$SYSTEM_FLAG, 0) = 0"));
+    return readList(m_session, sql, list, RecordKind::Role, -1, [](const CatalogueRow& row, TjxDatabaseObject& object) {
                         object.ownerText = row.name(1).trimmed();
                         object.system = row.integer(2) != 0;
                     });
@@ -171,9 +172,12 @@ bool NameCacheReader::QueryObjects(TjxObjectType type, TjxObjectsList& list, boo
     case TjxObjectType::Exception:
         return QueryExceptions(list, withDescriptions);
     case TjxObjectType::Function:
+    case TjxObjectType::PsqlFunction:
         return QueryUDFs(list, withDescriptions);
     case TjxObjectType::Role:
-        return QueryRoles(list);
+        return QueryRoles(list, withSystem);
+    case TjxObjectType::Package:
+        return QueryPackages(list, withDescriptions);
     case TjxObjectType::None:
         break;
     }
@@ -234,7 +238,11 @@ QString NameCacheReader::GetObjectDescription(const QString& name, TjxObjectType
         table = QStringLiteral("RDB$EXCEPTIONS"), key = QStringLiteral("RDB$EXCEPTION_NAME");
         break;
     case TjxObjectType::Function:
+    case TjxObjectType::PsqlFunction:
         table = QStringLiteral("RDB$FUNCTIONS"), key = QStringLiteral("RDB$FUNCTION_NAME");
+        break;
+    case TjxObjectType::Package:
+        table = QStringLiteral("RDB$PACKAGES"), key = QStringLiteral("RDB$PACKAGE_NAME");
         break;
     case TjxObjectType::Generator:
     case TjxObjectType::Role:
@@ -242,7 +250,8 @@ QString NameCacheReader::GetObjectDescription(const QString& name, TjxObjectType
         return {};
     }
     // Packaged procedures and functions may share a name with a standalone one.
-    const QString packageCondition = (type == TjxObjectType::Procedure || type == TjxObjectType::Function)
+    const QString packageCondition = (type == TjxObjectType::Procedure || type == TjxObjectType::Function
+                                      || type == TjxObjectType::PsqlFunction)
                                          ? QStringLiteral(" and RDB$PACKAGE_NAME is NULL")
                                          : QString();
     QString description;

@@ -26,11 +26,14 @@ public:
     bool QueryTriggers(TjxObjectsList& list, bool withSystem, bool withDescriptions);
     bool QueryGenerators(TjxObjectsList& list, bool withSystem);
     bool QueryExceptions(TjxObjectsList& list, bool withDescriptions);
-    // Type text "EXTERNAL" for declared external functions, "PSQL" for the others.
+    // Type text "EXTERNAL" for declared external functions, "PSQL" for the others
+    // (IsPsqlFunction tells them apart).
     bool QueryUDFs(TjxObjectsList& list, bool withDescriptions);
-    bool QueryRoles(TjxObjectsList& list);
+    // Built-in roles such as RDB$ADMIN come only with withSystem, marked as system objects.
+    bool QueryRoles(TjxObjectsList& list, bool withSystem = true);
     bool QueryPackages(TjxObjectsList& list, bool withDescriptions);
-    // The list of one object type, filled as the matching Query function does.
+    // The list of one object type, filled as the matching Query function does; PSQL functions
+    // come with the external ones (one list for both).
     bool QueryObjects(TjxObjectType type, TjxObjectsList& list, bool withSystem, bool withDescriptions);
 
     // Every object list of the cache, then character sets and collations; false when any

@@ -16,6 +16,10 @@ int ObjectTypeToImageIndex(int objectType)
     case 12:
     case 31:
         return 12;
+    case int(TjxObjectType::PsqlFunction):
+        return PsqlFunctionImage;
+    case int(TjxObjectType::Package):
+        return PackageImage;
     case 18:
         return 18;
     case 30:
@@ -33,6 +37,10 @@ TjxObjectType ImageIndexToObjectType(int imageIndex)
         return TjxObjectType::Role;
     if (imageIndex == 38)
         return TjxObjectType::Trigger;
+    if (imageIndex == PsqlFunctionImage)
+        return TjxObjectType::PsqlFunction;
+    if (imageIndex == PackageImage)
+        return TjxObjectType::Package;
     return TjxObjectType::None;
 }
 

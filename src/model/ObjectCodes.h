@@ -17,8 +17,13 @@ enum class TjxObjectType : quint8 {
     Exception = 6,
     Function = 7,
     Role = 8,
+    // Firebird 3 routines: PSQL functions share the functions cache with external functions
+    // (its type text tells them apart); packages have a cache of their own.
+    PsqlFunction = 13,
+    Package = 14,
     None = 15,
 };
+// The types 0 to 8, each with a name cache of its own.
 inline constexpr int ObjectTypeCount = 9;
 
 // Kind of either side of a dependency or grant record. Other stands for any server
@@ -39,6 +44,10 @@ enum class TjxDependencyKind : quint8 {
     None = 15,
     Other = 16,
 };
+
+// Explorer images of the Firebird 3 routines.
+inline constexpr int PsqlFunctionImage = 39;
+inline constexpr int PackageImage = 40;
 
 // Explorer image of an object type or node code; throws MetadataError "Undefined object's type"
 // for a code that has no image.

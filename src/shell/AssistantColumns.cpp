@@ -27,6 +27,8 @@ AssistantColumns::ColumnSet groupColumns(int image)
         set.headersVisible = true;
         break;
     case 8: set.columns = {{QStringLiteral("UDFs"), 200}}; break;
+    case ExplorerImage::PsqlFunction: set.columns = {{QStringLiteral("Functions"), 200}}; break;
+    case ExplorerImage::Package: set.columns = {{QStringLiteral("Packages"), 200}}; break;
     default: set.columns = {{QString(), 200}}; break;
     }
     return set;
@@ -91,7 +93,9 @@ int AssistantColumns::DDLKindOf(int image)
     case 1: return 0;
     case ExplorerImage::ActiveTrigger:
     case ExplorerImage::InactiveTrigger: return 4;
-    case 8: return 7;
+    case 8:
+    case ExplorerImage::PsqlFunction: return 7;
+    case ExplorerImage::Package: return int(model::TjxObjectType::Package);
     default: return -1;
     }
 }

@@ -25,7 +25,7 @@ public:
     enum class View {
         ServerNode,        // no columns of its own, no items
         DatabasesList,     // a node without a record: its children
-        ObjectDDL,         // domains, triggers, UDFs
+        ObjectDDL,         // domains, triggers, functions, packages
         GeneratorValue,    // "Value: n"
         ExceptionMessage,  // the exception's text
         List               // FillSQLAssistant
@@ -35,7 +35,8 @@ public:
     static int KeyOf(const ExplorerNode& node) { return KeyOf(node.level(), node.image); }
     static ColumnSet ColumnsFor(int key, const ExplorerLevels& levels);
     static View ViewFor(const ExplorerNode& node, const ExplorerLevels& levels);
-    // The extractor's kind for the DDL of a node image: 0 domain, 4 trigger, 7 UDF; -1 else.
+    // The object type whose DDL a node image shows: 0 domain, 4 trigger, 7 external or PSQL
+    // function, 14 package; -1 else.
     static int DDLKindOf(int image);
     // The captions from the node up to the top-level node joined with "\"; the top-level
     // caption is left out when `withTop` is false (the Databases tree).

@@ -8,6 +8,7 @@
 #include "model/TjxDatabase.h"
 #include "model/TpFIBExtract.h"
 
+#include <QRegularExpression>
 #include <QtGlobal>
 
 namespace shell {
@@ -49,6 +50,14 @@ public:
 private:
     model::DatabaseConnection& m_connection;
 };
+
+// A column declared with a bare type sits on a domain the server made and named RDB$ and a
+// number; that name means nothing to the user, so the column's type stands in its place.
+QString domainText(const QString& domain, const QString& type)
+{
+    static const QRegularExpression automatic(QStringLiteral("^RDB\\$[0-9]+$"));
+    return automatic.match(domain).hasMatch() ? type : domain;
+}
 
 } // namespace
 
@@ -120,7 +129,8 @@ QList<AssistantReader::Row> AssistantReader::columnRows(TjxDatabase& database, c
     model::ColumnReader(*session).LoadFields(fields, table);
     QList<Row> rows;
     for (int i = 0; i < fields.count(); ++i)
-        rows.append(Row{{fields.name(i), fields.GetTypeText(i), fields.GetDomainName(i)}, ExplorerImage::Field});
+        rows.append(Row{{fields.name(i), fields.GetTypeText(i), domainText(fields.GetDomainName(i), fields.GetTypeText(i))},
+                        ExplorerImage::Field});
     return rows;
 }
 
@@ -155,6 +165,7 @@ QString AssistantReader::ObjectDDL(TjxDatabase& database, const QString& name, i
     case 3: extract.Procedures() << name; break;
     case 4: extract.Triggers() << name; break;
     case 7: extract.UDFs() << name; break;
+    case int(model::TjxObjectType::Package): extract.Packages() << name; break;
     default: return {};
     }
     QStringList lines;

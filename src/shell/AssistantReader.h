@@ -31,8 +31,9 @@ public:
     // One line per child: caption and image.
     static QList<Row> ChildRows(const ExplorerNode& node);
 
-    // The DDL of one object (kind 0 domain, 1 table, 2 view, 3 procedure, 4 trigger, 7 UDF)
-    // through the extractor; throws the extractor's and the client library's errors.
+    // The DDL of one object (kind 0 domain, 1 table, 2 view, 3 procedure, 4 trigger, 7 external
+    // or PSQL function, 14 package: its header, then its body) through the extractor; throws
+    // the extractor's and the client library's errors.
     static QString ObjectDDL(model::TjxDatabase& database, const QString& name, int kind);
     // "Value: " and the generator's current value; just "Value: " when it cannot be read.
     static QString GeneratorValueText(model::TjxDatabase& database, const QString& name);

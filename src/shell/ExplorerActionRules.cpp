@@ -71,6 +71,12 @@ QString constraintWord(int image, std::optional<model::ConstraintKind> kind)
     return image == ExplorerImage::KeyConstraint ? QStringLiteral("primary key") : QStringLiteral("foreign key");
 }
 
+// Packages and PSQL functions have no editor, no dialog and no drop step yet.
+bool isRoutineWithoutEditor(const ExplorerNode* node)
+{
+    return node && (node->image == ExplorerImage::PsqlFunction || node->image == ExplorerImage::Package);
+}
+
 } // namespace
 
 bool ExplorerActionRules::isFolder(const ExplorerNode* node)
@@ -94,7 +100,7 @@ int ExplorerActionRules::objectTypeOfImage(int image)
 
 bool ExplorerActionRules::editDropEnabled(const ExplorerNode* node) const
 {
-    if (!node || isFolder(node))
+    if (!node || isFolder(node) || isRoutineWithoutEditor(node))
         return false;
     const int level = node->level();
     if (level == m_levels.object || level == m_levels.subObject)
@@ -107,7 +113,7 @@ bool ExplorerActionRules::editDropEnabled(const ExplorerNode* node) const
 
 bool ExplorerActionRules::newEnabled(const ExplorerNode* node) const
 {
-    if (!node)
+    if (!node || isRoutineWithoutEditor(node))
         return false;
     const int level = node->level();
     if (level == m_levels.group)

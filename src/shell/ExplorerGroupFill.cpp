@@ -4,6 +4,7 @@
 #include "model/CatalogueSession.h"
 #include "model/ColumnReader.h"
 #include "model/ConstraintReader.h"
+#include "model/MetadataCache.h"
 #include "model/ObjectCodes.h"
 #include "model/TjxDatabase.h"
 #include "model/TriggerReader.h"
@@ -39,6 +40,10 @@ std::unique_ptr<ExplorerNode> ExplorerTreeModel::makeObjectNode(const QString& n
 void ExplorerTreeModel::FillGroup(ExplorerNode& group, TjxDatabase* database, int objectType)
 {
     const model::TjxObjectsList& list = database->metadataCache().objects(model::TjxObjectType(objectType));
+    // External and PSQL functions share one list and go to two groups.
+    const auto type = model::TjxObjectType(objectType);
+    const bool sharedList = type == model::TjxObjectType::Function || type == model::TjxObjectType::PsqlFunction;
+    const bool wantPsql = type == model::TjxObjectType::PsqlFunction;
     const bool withSubobjects = objectType == int(model::TjxObjectType::Table)
                                 && database->settings().showTableSubobjects;
     ExplorerNode* systemFolder = systemChild(database, objectType);
@@ -48,6 +53,8 @@ void ExplorerTreeModel::FillGroup(ExplorerNode& group, TjxDatabase* database, in
     const QString progress = QStringLiteral("Loading %1... (%2)").arg(group.caption.toLower());
     for (int i = 0; i < list.count(); ++i) {
         const model::TjxDatabaseObject& record = list.record(i);
+        if (sharedList && model::IsPsqlFunction(record) != wantPsql)
+            continue;
         int image = group.image;
         if (objectType == int(model::TjxObjectType::Trigger) && record.active != 1)
             image = ExplorerImage::InactiveTrigger;

@@ -1,5 +1,5 @@
-// The "System objects" node of a database: system domains, tables and triggers kept apart from
-// the user's objects while the SeparateSystemObjects option is on.
+// The "System objects" node of a database: system domains, tables, triggers and roles kept apart
+// from the user's objects while the SeparateSystemObjects option is on.
 #include "ExplorerTreeModel.h"
 
 #include "model/ObjectCodes.h"
@@ -12,13 +12,14 @@ using model::TjxDatabase;
 
 namespace {
 
-// The folder under the system node for a group type: domains 0, tables 1, triggers 2.
+// The folder under the system node for a group type: domains 0, tables 1, triggers 2, roles 3.
 int systemFolderIndex(int objectType)
 {
     switch (model::TjxObjectType(objectType)) {
     case model::TjxObjectType::Domain: return 0;
     case model::TjxObjectType::Table: return 1;
     case model::TjxObjectType::Trigger: return 2;
+    case model::TjxObjectType::Role: return 3;
     default: return -1;
     }
 }
@@ -52,7 +53,8 @@ ExplorerNode* ExplorerTreeModel::GetSystemNode(TjxDatabase* database)
     node->image = ExplorerImage::Folder;
     node->record = TExplorerObject{{}, {}, ExplorerImage::Folder, database, 0};
     // The spelling of the third folder is the one users know from earlier versions.
-    for (const QString& caption : {QStringLiteral("Domains"), QStringLiteral("Tables"), QStringLiteral("Trigggers")}) {
+    for (const QString& caption : {QStringLiteral("Domains"), QStringLiteral("Tables"), QStringLiteral("Trigggers"),
+                                   QStringLiteral("Roles")}) {
         auto folder = std::make_unique<ExplorerNode>();
         folder->caption = caption;
         folder->image = ExplorerImage::Folder;
@@ -61,7 +63,7 @@ ExplorerNode* ExplorerTreeModel::GetSystemNode(TjxDatabase* database)
         node->children.push_back(std::move(folder));
     }
     ExplorerNode* result = node.get();
-    insertNode(*databaseNode, qMin(model::ObjectTypeCount, databaseNode->childCount()), std::move(node));
+    insertNode(*databaseNode, qMin(int(groupTypes().size()), databaseNode->childCount()), std::move(node));
     return result;
 }
 

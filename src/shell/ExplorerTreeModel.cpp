@@ -107,6 +107,22 @@ QStringList ExplorerTreeModel::groupCaptions()
             QStringLiteral("Exceptions"), QStringLiteral("UDFs"),       QStringLiteral("Roles")};
 }
 
+const QList<int>& ExplorerTreeModel::groupTypes()
+{
+    static const QList<int> types{0, 1, 2, 3, 4, 5, 6, 7, 8, int(model::TjxObjectType::PsqlFunction),
+                                  int(model::TjxObjectType::Package)};
+    return types;
+}
+
+QString ExplorerTreeModel::groupCaption(int objectType) const
+{
+    switch (model::TjxObjectType(objectType)) {
+    case model::TjxObjectType::PsqlFunction: return QStringLiteral("Functions");
+    case model::TjxObjectType::Package: return QStringLiteral("Packages");
+    default: return m_groupCaptions.value(objectType);
+    }
+}
+
 void ExplorerTreeModel::setGroupCaptions(const QStringList& captions)
 {
     if (captions.size() == model::ObjectTypeCount)
@@ -290,7 +306,7 @@ void ExplorerTreeModel::HideServerNodes(model::TjxRegisteredDatabases& databases
 void ExplorerTreeModel::AddGroupNode(TjxDatabase* database, int objectType)
 {
     ExplorerNode* databaseNode = FindDatabaseNode(database);
-    if (!databaseNode || objectType < 0 || objectType >= model::ObjectTypeCount)
+    if (!databaseNode || !groupTypes().contains(objectType))
         return;
     auto node = std::make_unique<ExplorerNode>();
     node->caption = groupCaption(objectType);
@@ -305,14 +321,17 @@ void ExplorerTreeModel::BuildDatabaseNode(TjxDatabase* database)
     if (!databaseNode || !database->IsConnected())
         return;
     m_loadedCount = 0;
-    for (int type = 0; type < model::ObjectTypeCount; ++type) {
+    for (int type : groupTypes()) {
         if (!GetGroupNode(database, type))
             AddGroupNode(database, type);
     }
     if (m_showSystemNodes)
         GetSystemNode(database);
-    for (int type = 0; type < model::ObjectTypeCount; ++type)
-        ReloadGroup(type, database);
+    for (int type : groupTypes()) {
+        // The functions group was filled with the UDFs from the same list.
+        if (type != int(model::TjxObjectType::PsqlFunction))
+            ReloadGroup(type, database);
+    }
     model::MetadataCache& cache = database->metadataCache();
     if (model::CatalogueSession* session = database->catalogueSession()) {
         if (onProgress)
@@ -332,11 +351,41 @@ void ExplorerTreeModel::ReloadGroup(int objectType, TjxDatabase* database)
     ExplorerNode* group = GetGroupNode(database, objectType);
     if (!group || !database->IsConnected())
         return;
-    removeChildren(*group);
+    loadGroupCache(objectType, database);
+    refillGroup(*group, database, objectType);
+    const auto type = model::TjxObjectType(objectType);
+    if (type == model::TjxObjectType::Function || type == model::TjxObjectType::PsqlFunction) {
+        const int other = int(type == model::TjxObjectType::Function ? model::TjxObjectType::PsqlFunction
+                                                                     : model::TjxObjectType::Function);
+        if (ExplorerNode* otherGroup = GetGroupNode(database, other))
+            refillGroup(*otherGroup, database, other);
+    }
+}
+
+void ExplorerTreeModel::loadGroupCache(int objectType, TjxDatabase* database)
+{
+    switch (model::TjxObjectType(objectType)) {
+    case model::TjxObjectType::PsqlFunction:
+        database->LoadObjects(model::TjxObjectType::Function);
+        return;
+    case model::TjxObjectType::Package:
+        database->metadataCache().packages().clear();
+        if (model::CatalogueSession* session = database->catalogueSession())
+            model::NameCacheReader(*session).QueryPackages(database->metadataCache().packages(),
+                                                           m_showObjectDescriptions);
+        return;
+    default:
+        database->LoadObjects(model::TjxObjectType(objectType));
+        return;
+    }
+}
+
+void ExplorerTreeModel::refillGroup(ExplorerNode& group, TjxDatabase* database, int objectType)
+{
+    removeChildren(group);
     if (ExplorerNode* systemFolder = systemChild(database, objectType))
         removeChildren(*systemFolder);
-    database->LoadObjects(model::TjxObjectType(objectType));
-    FillGroup(*group, database, objectType);
+    FillGroup(group, database, objectType);
 }
 
 QModelIndex ExplorerTreeModel::AddObjectNode(const QString& name, int objectType, TjxDatabase* database)

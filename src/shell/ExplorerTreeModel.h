@@ -1,6 +1,6 @@
 #pragma once
-// The Databases tree of the explorer: server nodes (when shown), database nodes, their nine
-// object groups filled from the database's name caches, and the sub-object folders of tables.
+// The Databases tree of the explorer: server nodes (when shown), database nodes, their object
+// groups filled from the database's name caches, and the sub-object folders of tables.
 // Nodes are found by the database they belong to, never by position. Core code: the window
 // maps images to icons and drives connection; loading reports progress through a callback.
 #include "ExplorerNode.h"
@@ -49,10 +49,13 @@ public:
 
     // Server names of connection strings: "(Local)" for a local path, else the host.
     static QString serverNameOf(const QString& connectionString);
-    // Built-in captions of the nine groups, in object type order.
+    // Built-in captions of the groups of types 0 to 8, in object type order.
     static QStringList groupCaptions();
-    // The captions new group nodes get; the window hands in its localised texts.
-    QString groupCaption(int objectType) const { return m_groupCaptions.value(objectType); }
+    // The object types of a database node's groups in tree order: types 0 to 8, then PSQL
+    // functions and packages.
+    static const QList<int>& groupTypes();
+    // The captions new group nodes get; the window hands in its localised texts for types 0-8.
+    QString groupCaption(int objectType) const;
     void setGroupCaptions(const QStringList& captions);
 
     bool serversShown() const { return m_serversShown; }
@@ -64,8 +67,8 @@ public:
     ExplorerNode* FindDatabaseNode(const model::TjxDatabase* database) const;
     ExplorerNode* GetGroupNode(const model::TjxDatabase* database, int objectType) const;
 
-    // System domains, tables and triggers go under a "System objects" node, the database
-    // node's tenth child, while this is on (the SeparateSystemObjects option).
+    // System domains, tables, triggers and roles go under a "System objects" node, the
+    // database node's child after its groups, while this is on (the SeparateSystemObjects option).
     bool showSystemNodes() const { return m_showSystemNodes; }
     void setShowSystemNodes(bool show) { m_showSystemNodes = show; }
     // Null when the database is not connected; made (with its three folders) when missing.
@@ -103,7 +106,8 @@ public:
     // Adds the missing groups, loads every group and marks the node connected.
     void BuildDatabaseNode(model::TjxDatabase* database);
     void AddGroupNode(model::TjxDatabase* database, int objectType);
-    // Reads the group's names again from the server and refills it.
+    // Reads the group's names again from the server and refills it. External and PSQL
+    // functions come from one list, so either reload refills both groups.
     void ReloadGroup(int objectType, model::TjxDatabase* database);
     // Fills a group from the database's cache as it stands.
     void FillGroup(ExplorerNode& group, model::TjxDatabase* database, int objectType);
@@ -135,6 +139,8 @@ private:
     std::unique_ptr<ExplorerNode> makeObjectNode(const QString& name, const QString& description, int image,
                                                  model::TjxDatabase* database);
     void addTableSubobjects(ExplorerNode& table, model::TjxDatabase* database);
+    void loadGroupCache(int objectType, model::TjxDatabase* database);
+    void refillGroup(ExplorerNode& group, model::TjxDatabase* database, int objectType);
     void rebuildDatabases(model::TjxRegisteredDatabases& databases);
 
     ExplorerNode* draggedNode(const QMimeData* data) const;

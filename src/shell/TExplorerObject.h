@@ -2,6 +2,8 @@
 // The record every explorer node carries: the object's name, its one-line description, its
 // kind (the node's image, -100 for groups, 1000 for databases) and the database it belongs
 // to. The database is not owned; nodes are looked up by it, never by their position.
+#include "model/ObjectCodes.h"
+
 #include <QString>
 
 namespace model {
@@ -34,6 +36,8 @@ inline constexpr int Index = 10;
 inline constexpr int KeyConstraint = 11;
 inline constexpr int OtherConstraint = 12;
 inline constexpr int Folder = 13;
+inline constexpr int PsqlFunction = model::PsqlFunctionImage;
+inline constexpr int Package = model::PackageImage;
 } // namespace ExplorerImage
 
 } // namespace shell

@@ -1,5 +1,6 @@
 // The client layer against the test server on 127.0.0.1: login, a refused password, the
-// services manager, and database events delivered on the UI thread.
+// services manager, database events delivered on the UI thread, and a running statement
+// cancelled from another thread.
 #include "fb/Attachment.h"
 #include "fb/EventListener.h"
 #include "fb/FbError.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+#include <future>
 
 using testsupport::TestServer;
 
@@ -112,6 +114,42 @@ private slots:
         QCOMPARE(spy.count(), 2);
         listener.unregisterEvents();
         listener.unregisterEvents(); // twice is harmless
+    }
+
+    void anotherThreadCancelsARunningStatement()
+    {
+        ORV_REQUIRE_SERVER();
+        fb::Attachment attachment = fb::Attachment::attach(m_database, login(TestServer::password()));
+        QVERIFY_THROWS_EXCEPTION(fb::FbError, attachment.cancelOperation(fb::CancelOption::Raise)); // nothing runs
+        auto counting = std::async(std::launch::async, [&attachment]() -> std::optional<fb::FbError> {
+            try {
+                fb::Transaction transaction(attachment);
+                transaction.start();
+                fb::Statement statement(attachment);
+                statement.prepare(transaction, QStringLiteral("select count(*) from RDB$RELATIONS a cross join "
+                                                              "RDB$FIELDS b cross join RDB$FIELDS c cross join RDB$FIELDS d"));
+                statement.execute();
+                statement.fetch();
+                return std::nullopt;
+            } catch (const fb::FbError& error) {
+                return error;
+            }
+        });
+        // Refused with "nothing to cancel" until the statement has reached the server.
+        const auto raised = [&attachment] {
+            try {
+                attachment.cancelOperation(fb::CancelOption::Raise);
+                return true;
+            } catch (const fb::FbError&) {
+                return false;
+            }
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(raised(), 10000);
+        QCOMPARE(counting.wait_for(std::chrono::seconds(1)), std::future_status::ready);
+        const std::optional<fb::FbError> error = counting.get();
+        QVERIFY(error);
+        QVERIFY2(error->hasGdsCode(isc_cancelled), qPrintable(error->message()));
+        QCOMPARE(error->message(), QStringLiteral("operation was cancelled"));
     }
 
     void cleanupTestCase()

@@ -1,5 +1,6 @@
 // The connections of a registered database on an embedded database: connect, metadata queries
 // with bound names, errors through OnSQLError, exception messages read as stored.
+#include "ConnectionFixture.h"
 #include "model/DatabaseConnection.h"
 #include "support/TempDatabase.h"
 
@@ -14,11 +15,8 @@ private:
 
     model::ConnectionSettings settings() const
     {
-        model::ConnectionSettings values;
-        values.connectionString = m_database->path();
+        model::ConnectionSettings values = testfixture::embeddedSettings(m_database->path());
         values.alias = QStringLiteral("Test");
-        values.userName = QStringLiteral("SYSDBA");
-        values.characterSet = QStringLiteral("UTF8");
         values.metadataTransactionParameters = {QStringLiteral("read"), QStringLiteral("read_committed"),
                                                 QStringLiteral("rec_version"), QStringLiteral("nowait")};
         return values;

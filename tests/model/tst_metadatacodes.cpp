@@ -1,12 +1,82 @@
-// Object codes, dependency kinds, trigger-type decoding and the name-cache list.
+// Object codes, dependency kinds, object kinds and their codes, trigger-type decoding and the
+// name-cache list.
 #include "model/MetadataError.h"
 #include "model/ObjectCodes.h"
+#include "model/ObjectKind.h"
+#include "model/TjxDatabaseObject.h"
 #include "model/TjxObjectsList.h"
 #include "model/TriggerType.h"
 
 #include <QtTest>
+#include <functional>
+#include <map>
 
 using namespace model;
+
+namespace {
+
+// One numbering of object kinds: the code of a kind, and the kind read back from a code (given
+// the kind the code came from, for the edges that need more than the code to tell kinds apart).
+struct KindMapping {
+    const char* name;
+    std::function<std::optional<int>(ObjectKind)> code;
+    std::function<ObjectKind(int code, ObjectKind from)> kind;
+    // Kinds this numbering gives one code on purpose.
+    QList<QSet<ObjectKind>> shared;
+    // The reverse function gets what it needs besides the code to tell shared kinds apart.
+    bool reverseTellsApart = false;
+};
+
+template <typename Code>
+std::optional<int> asInt(std::optional<Code> code)
+{
+    return code ? std::optional<int>(int(*code)) : std::nullopt;
+}
+
+const QSet<ObjectKind> Functions = {ObjectKind::ExternalFunction, ObjectKind::PsqlFunction};
+
+QList<KindMapping> kindMappings()
+{
+    return {
+        {"object type", [](ObjectKind k) { return asInt(objectTypeOf(k)); },
+         [](int c, ObjectKind) { return kindOfObjectType(TjxObjectType(c)); }, {Functions}},
+        {"dependency kind", [](ObjectKind k) { return asInt(dependencyKindOf(k)); },
+         [](int c, ObjectKind) { return kindOfDependencyKind(TjxDependencyKind(c)); }, {}},
+        {"catalogue type", [](ObjectKind k) { return catalogueTypeOf(k); },
+         [](int c, ObjectKind) { return kindOfCatalogueType(c); }, {Functions}},
+        {"cache record kind", [](ObjectKind k) { return asInt(recordKindOf(k)); },
+         [](int c, ObjectKind from) {
+             TjxDatabaseObject record;
+             record.kind = quint8(c);
+             if (from == ObjectKind::PsqlFunction)
+                 record.typeText = QStringLiteral("PSQL");
+             return kindOfRecord(record, objectTypeOf(from));
+         },
+         {Functions, {ObjectKind::Trigger, ObjectKind::Role}}, true},
+        {"window kind", [](ObjectKind k) { return windowKindOf(k); },
+         [](int c, ObjectKind) { return kindOfWindowKind(c); }, {Functions}},
+        {"image", [](ObjectKind k) { return imageIndexOf(k); }, [](int c, ObjectKind) { return kindOfImageIndex(c); },
+         {Functions}},
+        {"plug-in kind", [](ObjectKind k) { return pluginKindOf(k); },
+         [](int c, ObjectKind) { return kindOfPluginKind(c); }, {Functions}},
+        {"compile code", [](ObjectKind k) { return asInt(compileObjectCodeOf(k)); },
+         [](int c, ObjectKind) { return kindOfCompileObjectCode(c); },
+         {Functions, {ObjectKind::Column, ObjectKind::Constraint}}},
+    };
+}
+
+// The kind a shared code reads back as: the first of its set in declaration order.
+ObjectKind readBackKind(const KindMapping& mapping, ObjectKind kind)
+{
+    if (mapping.reverseTellsApart)
+        return kind;
+    for (const QSet<ObjectKind>& set : mapping.shared)
+        if (set.contains(kind))
+            return *std::min_element(set.begin(), set.end());
+    return kind;
+}
+
+} // namespace
 
 class TestMetadataCodes : public QObject {
     Q_OBJECT
@@ -17,6 +87,10 @@ private slots:
     void objectTypeOfImageIndex();
     void dependencyTypesRoundTrip();
     void unknownDependencyTypesMapToOther();
+    void objectKindCodes_data();
+    void objectKindCodes();
+    void objectKindsShareCodesOnlyWhereTheEdgeDoes();
+    void objectKindsAgreeWithTheObjectCodes();
     void triggerTypeText_data();
     void triggerTypeText();
     void objectsListIgnoresLetterCase();
@@ -35,6 +109,8 @@ void TestMetadataCodes::imageIndexOfObjectType_data()
     QTest::newRow("foreign key drop") << 31 << 12;
     QTest::newRow("user item") << 18 << 18;
     QTest::newRow("primary key drop") << 30 << 11;
+    QTest::newRow("psql function") << 13 << PsqlFunctionImage;
+    QTest::newRow("package") << 14 << PackageImage;
 }
 
 void TestMetadataCodes::imageIndexOfObjectType()
@@ -62,6 +138,8 @@ void TestMetadataCodes::objectTypeOfImageIndex()
         QCOMPARE(int(ImageIndexToObjectType(image)), image - 1);
     QCOMPARE(ImageIndexToObjectType(27), TjxObjectType::Role);
     QCOMPARE(ImageIndexToObjectType(38), TjxObjectType::Trigger);
+    QCOMPARE(ImageIndexToObjectType(PsqlFunctionImage), TjxObjectType::PsqlFunction);
+    QCOMPARE(ImageIndexToObjectType(PackageImage), TjxObjectType::Package);
     QCOMPARE(ImageIndexToObjectType(0), TjxObjectType::None);
     QCOMPARE(ImageIndexToObjectType(10), TjxObjectType::None);
 }
@@ -89,6 +167,98 @@ void TestMetadataCodes::unknownDependencyTypesMapToOther()
     // 14 generator and 15 function come with GEN_ID in a trigger; 17 is a collation.
     for (int type : {11, 12, 13, 14, 15, 17, 18, 19, 20, -1, 1000})
         QCOMPARE(DependencyTypeToKind(type), TjxDependencyKind::Other);
+}
+
+void TestMetadataCodes::objectKindCodes_data()
+{
+    QTest::addColumn<ObjectKind>("kind");
+    // object type, dependency kind, catalogue type, cache record kind, window kind, image,
+    // plug-in kind, compile code; -1 where the numbering has no code for the kind.
+    QTest::addColumn<QList<int>>("codes");
+    const std::map<ObjectKind, QList<int>> table = {
+        {ObjectKind::None, {15, 15, -1, -1, -1, -1, 0, -1}},
+        {ObjectKind::Database, {-1, -1, -1, -1, -1, 0, -1, -1}},
+        {ObjectKind::Domain, {0, 10, 9, 0, 0, 1, 1, 0}},
+        {ObjectKind::Table, {1, 1, 0, 1, 1, 2, 2, 1}},
+        {ObjectKind::View, {2, 2, 1, 2, 2, 3, 3, 2}},
+        {ObjectKind::Procedure, {3, 3, 5, 3, 3, 4, 4, 3}},
+        {ObjectKind::Trigger, {4, 4, 2, 8, 4, 5, 5, 4}},
+        {ObjectKind::Generator, {5, -1, 14, 5, 5, 6, 6, 5}},
+        {ObjectKind::Exception, {6, 6, 7, 6, 6, 7, 7, 6}},
+        {ObjectKind::ExternalFunction, {7, -1, 15, 7, 7, 8, 8, 7}},
+        {ObjectKind::PsqlFunction, {7, -1, 15, 7, 7, 8, 8, 7}},
+        {ObjectKind::Role, {8, 8, 13, 8, -1, 27, -1, 8}},
+        {ObjectKind::Package, {-1, -1, 18, 17, -1, -1, -1, -1}},
+        {ObjectKind::PackageBody, {-1, -1, 19, -1, -1, -1, -1, -1}},
+        {ObjectKind::Column, {-1, -1, -1, 10, 10, 9, 9, 10}},
+        {ObjectKind::Parameter, {-1, -1, -1, 16, -1, -1, -1, -1}},
+        {ObjectKind::Index, {-1, 9, 10, -1, 9, 10, 10, 9}},
+        {ObjectKind::Constraint, {-1, -1, -1, -1, -1, 12, 11, 10}},
+        {ObjectKind::ComputedColumn, {-1, 11, 3, -1, -1, -1, -1, -1}},
+        {ObjectKind::Validation, {-1, 12, 4, -1, -1, -1, -1, -1}},
+        {ObjectKind::ExpressionIndex, {-1, 13, 6, -1, -1, -1, -1, -1}},
+        {ObjectKind::User, {-1, 14, 8, -1, -1, -1, -1, -1}},
+        {ObjectKind::UserGroup, {-1, -1, 12, -1, -1, -1, -1, -1}},
+        {ObjectKind::CharacterSet, {-1, -1, 11, -1, -1, -1, -1, -1}},
+        {ObjectKind::Collation, {-1, -1, 17, -1, -1, -1, -1, -1}},
+        {ObjectKind::BlobFilter, {-1, -1, 16, -1, -1, -1, -1, -1}},
+    };
+    for (int value = 0; value < ObjectKindCount; ++value) {
+        const auto kind = ObjectKind(value);
+        const auto row = table.find(kind);
+        QVERIFY2(row != table.end(), qPrintable(objectKindName(kind) + QStringLiteral(" has no row")));
+        QTest::newRow(qPrintable(objectKindName(kind))) << kind << row->second;
+    }
+}
+
+void TestMetadataCodes::objectKindCodes()
+{
+    QFETCH(ObjectKind, kind);
+    QFETCH(QList<int>, codes);
+    const QList<KindMapping> mappings = kindMappings();
+    QCOMPARE(codes.size(), mappings.size());
+    for (qsizetype index = 0; index < mappings.size(); ++index) {
+        const KindMapping& mapping = mappings.at(index);
+        const std::optional<int> code = mapping.code(kind);
+        QVERIFY2(code.value_or(-1) == codes.at(index), mapping.name);
+        if (code)
+            QVERIFY2(mapping.kind(*code, kind) == readBackKind(mapping, kind), mapping.name);
+    }
+}
+
+void TestMetadataCodes::objectKindsShareCodesOnlyWhereTheEdgeDoes()
+{
+    for (const KindMapping& mapping : kindMappings()) {
+        QHash<int, QSet<ObjectKind>> kindsOfCode;
+        for (int value = 0; value < ObjectKindCount; ++value)
+            if (const std::optional<int> code = mapping.code(ObjectKind(value)))
+                kindsOfCode[*code].insert(ObjectKind(value));
+        for (const QSet<ObjectKind>& kinds : std::as_const(kindsOfCode))
+            QVERIFY2(kinds.size() == 1 || mapping.shared.contains(kinds), mapping.name);
+    }
+    // Inside the program the two stay apart even where the cache record shares their code.
+    TjxDatabaseObject record;
+    record.kind = RecordKind::Role;
+    QCOMPARE(kindOfRecord(record, TjxObjectType::Role), ObjectKind::Role);
+    QCOMPARE(kindOfRecord(record, TjxObjectType::Trigger), ObjectKind::Trigger);
+    QVERIFY(objectTypeOf(ObjectKind::Trigger) != objectTypeOf(ObjectKind::Role));
+}
+
+void TestMetadataCodes::objectKindsAgreeWithTheObjectCodes()
+{
+    for (int type = 0; type < ObjectTypeCount; ++type) {
+        const ObjectKind kind = kindOfObjectType(TjxObjectType(type));
+        QCOMPARE(imageIndexOf(kind), std::optional<int>(ObjectTypeToImageIndex(type)));
+        QCOMPARE(kindOfImageIndex(ObjectTypeToImageIndex(type)), kind);
+    }
+    QCOMPARE(objectTypeOf(kindOfImageIndex(38)), std::optional<TjxObjectType>(ImageIndexToObjectType(38)));
+    for (int type = 0; type <= 10; ++type)
+        QCOMPARE(dependencyKindOf(kindOfCatalogueType(type)), std::optional<TjxDependencyKind>(DependencyTypeToKind(type)));
+    // Types the dependency kinds do not name stay Other there, but keep their kind here.
+    for (int type : {11, 13, 14, 15, 17, 18, 19}) {
+        QCOMPARE(DependencyTypeToKind(type), TjxDependencyKind::Other);
+        QVERIFY(kindOfCatalogueType(type) != ObjectKind::None);
+    }
 }
 
 void TestMetadataCodes::triggerTypeText_data()

@@ -100,7 +100,9 @@ void TestMetadataReaders::nameCachesHoldTheUserObjects_data()
     QTest::newRow("generators") << 5 << QStringList{"GEN\"Q", "GEN_ORDER"};
     QTest::newRow("exceptions") << 6 << QStringList{"E_BAD", "E_OTHER"};
     QTest::newRow("functions") << 7 << QStringList{"ABS_UDF", "F_TWICE", "SUBSTR_UDF"};
-    QTest::newRow("roles") << 8 << QStringList{"RDB$ADMIN", "R_READER"};
+    QTest::newRow("roles") << 8 << QStringList{"R_READER"};
+    QTest::newRow("psql functions") << 13 << QStringList{"ABS_UDF", "F_TWICE", "SUBSTR_UDF"};
+    QTest::newRow("packages") << 14 << QStringList{"PK_UTIL"};
 }
 
 void TestMetadataReaders::nameCachesHoldTheUserObjects()
@@ -136,10 +138,16 @@ void TestMetadataReaders::nameCacheRecordsCarryTheirFields()
     QCOMPARE(functions.GetTypeText(functions.indexOf(QStringLiteral("ABS_UDF"))), QStringLiteral("EXTERNAL"));
     QCOMPARE(functions.GetDescription(functions.indexOf(QStringLiteral("ABS_UDF"))), QStringLiteral("absolute"));
 
+    // External and PSQL functions are one list; packages answer their own.
+    QCOMPARE(&cache.objects(TjxObjectType::PsqlFunction), &functions);
+    QVERIFY(IsPsqlFunction(functions.record(functions.indexOf(QStringLiteral("F_TWICE")))));
+    QVERIFY(!IsPsqlFunction(functions.record(functions.indexOf(QStringLiteral("ABS_UDF")))));
+
     const TjxObjectsList& roles = cache.objects(TjxObjectType::Role);
-    QVERIFY(roles.record(0).system);
-    QCOMPARE(roles.GetOwnerName(1), QStringLiteral("SYSDBA"));
-    QVERIFY(!roles.record(1).system);
+    QCOMPARE(roles.names(), QStringList{QStringLiteral("R_READER")});
+    QCOMPARE(roles.GetOwnerName(0), QStringLiteral("SYSDBA"));
+    QVERIFY(!roles.record(0).system);
+    QCOMPARE(&cache.objects(TjxObjectType::Package), &cache.packages());
     QCOMPARE(cache.packages().names(), QStringList{QStringLiteral("PK_UTIL")});
     QCOMPARE(cache.packages().GetDescription(0), QStringLiteral("utilities"));
     QCOMPARE(cache.objects(TjxObjectType::Domain).GetDescription(1), QStringLiteral("a name"));
@@ -167,6 +175,10 @@ void TestMetadataReaders::systemObjectsComeOnlyWhenAsked()
     QVERIFY(list.record(list.indexOf(QStringLiteral("RDB$RELATIONS"))).system);
     QVERIFY(reader.QueryTriggers(list, true, false));
     QVERIFY(list.count() > 6);
+    QVERIFY(reader.QueryRoles(list, true));
+    QCOMPARE(list.names(), (QStringList{QStringLiteral("RDB$ADMIN"), QStringLiteral("R_READER")}));
+    QVERIFY(list.record(0).system);
+    QVERIFY(!list.record(1).system);
 }
 
 void TestMetadataReaders::generatorsKeepSixtyFourBits()

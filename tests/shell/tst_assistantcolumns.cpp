@@ -102,6 +102,10 @@ private slots:
                                                     << QStringLiteral("Triggers\\TR_OFF");
             QTest::newRow(tag + "udf") << servers << QStringList{"UDFs", "F_TWO"} << View::ObjectDDL
                                        << QStringLiteral("UDFs\\F_TWO");
+            QTest::newRow(tag + "psql function") << servers << QStringList{"Functions", "F_PSQL"} << View::ObjectDDL
+                                                 << QStringLiteral("Functions\\F_PSQL");
+            QTest::newRow(tag + "package") << servers << QStringList{"Packages", "PK"} << View::ObjectDDL
+                                           << QStringLiteral("Packages\\PK");
             QTest::newRow(tag + "generator") << servers << QStringList{"Generators", "G"} << View::GeneratorValue
                                              << QStringLiteral("Generators\\G");
             QTest::newRow(tag + "exception") << servers << QStringList{"Exceptions", "E"} << View::ExceptionMessage
@@ -124,7 +128,9 @@ private slots:
         const QHash<QString, int> images{{"Domains", 1},  {"D_NAME", 1}, {"Triggers", 5}, {"TR_OFF", 38},
                                          {"UDFs", 8},     {"F_TWO", 8},  {"Generators", 6}, {"G", 6},
                                          {"Exceptions", 7}, {"E", 7},    {"Tables", 2},   {"T", 2},
-                                         {"TR_T", 5}};
+                                         {"TR_T", 5},     {"Functions", ExplorerImage::PsqlFunction},
+                                         {"F_PSQL", ExplorerImage::PsqlFunction}, {"Packages", ExplorerImage::Package},
+                                         {"PK", ExplorerImage::Package}};
         ExplorerNode root;
         ExplorerNode* parent = &root;
         if (serversShown)

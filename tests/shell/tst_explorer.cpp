@@ -79,10 +79,12 @@ private:
 
     void checkCounts(ExplorerTreeModel& model, TjxDatabase* database)
     {
-        // Roles: R_READER and the server's own RDB$ADMIN.
-        const QList<int> expected{1, 2, 1, 1, 2, 1, 1, 1, 2};
-        for (int type = 0; type < 9; ++type)
-            QVERIFY2(groupCount(model, database, type) == expected.at(type), qPrintable(QString::number(type)));
+        // Roles: R_READER without the server's own RDB$ADMIN; the PSQL function F_TWO is listed
+        // under Functions (13), not among the UDFs; no packages (14).
+        const QList<int> types{0, 1, 2, 3, 4, 5, 6, 7, 8, 13, 14};
+        const QList<int> expected{1, 2, 1, 1, 2, 1, 1, 0, 1, 1, 0};
+        for (int i = 0; i < types.size(); ++i)
+            QVERIFY2(groupCount(model, database, types.at(i)) == expected.at(i), qPrintable(QString::number(types.at(i))));
     }
 
 private slots:

@@ -40,6 +40,12 @@ struct Tree {
         ExplorerNode* triggers = add(database, QStringLiteral("Triggers"), 5, TExplorerObject::GroupKind,
                                      QStringLiteral("TriggerGroup"));
         ExplorerNode* roles = add(database, QStringLiteral("Roles"), 27, TExplorerObject::GroupKind);
+        ExplorerNode* packages = add(database, QStringLiteral("Packages"), ExplorerImage::Package,
+                                     TExplorerObject::GroupKind);
+        add(packages, QStringLiteral("PK_SHOP"), ExplorerImage::Package, ExplorerImage::Package);
+        ExplorerNode* functions = add(database, QStringLiteral("Functions"), ExplorerImage::PsqlFunction,
+                                      TExplorerObject::GroupKind);
+        add(functions, QStringLiteral("F_TWICE"), ExplorerImage::PsqlFunction, ExplorerImage::PsqlFunction);
         ExplorerNode* table = add(tables, QStringLiteral("CUSTOMER"), 2, 2);
         add(views, QStringLiteral("V_CUSTOMER"), 3, 3);
         add(triggers, QStringLiteral("TR_ON"), 5, 5);
@@ -118,6 +124,11 @@ void TestExplorerActionRules::enabling_data()
     QTest::addColumn<bool>("createProcedures");
     QTest::newRow("database") << "Shop" << false << false << false;
     QTest::newRow("group") << "Tables" << false << true << false;
+    // No editor, dialog or drop step for packages and PSQL functions yet: nothing to offer.
+    QTest::newRow("packages group") << "Packages" << false << false << false;
+    QTest::newRow("package") << "PK_SHOP" << false << false << false;
+    QTest::newRow("functions group") << "Functions" << false << false << false;
+    QTest::newRow("psql function") << "F_TWICE" << false << false << false;
     QTest::newRow("table") << "CUSTOMER" << true << true << true;
     QTest::newRow("inactive trigger") << "TR_OFF" << true << true << false;
     QTest::newRow("table folder") << "Fields" << false << true << false;

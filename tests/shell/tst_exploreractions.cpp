@@ -45,6 +45,7 @@ CREATE TABLE SCRAP (A INTEGER);
 CREATE TABLE ORDERS (ID INTEGER, CUSTOMER_ID INTEGER);
 CREATE TABLE "Audit" (X INTEGER);
 CREATE VIEW V_ORDERS AS SELECT O.ID, C.NAME FROM ORDERS O JOIN CUSTOMER C ON C.ID = O.CUSTOMER_ID;
+CREATE VIEW "view with space" AS SELECT X FROM "Audit";
 SET TERM ^ ;
 CREATE PROCEDURE P_LOG (X INTEGER) AS BEGIN INSERT INTO "Audit" VALUES (:X); END^
 CREATE TRIGGER TR_ORDERS_AI FOR ORDERS ACTIVE AFTER INSERT AS
@@ -210,6 +211,7 @@ private slots:
     void aServerRefusalOfADropIsShown();
     void aUniqueConstraintIsNamedByItsKind();
     void settingATriggerActiveFlipsItsFlag();
+    void aQuotedNameIsAskedAboutWithItsQuotes();
     void autograntsReachTheUserPrivileges();
     void autoGrantsOfAProcedureText();
     void editNewAndNamesOpenWhatTheyShould();
@@ -290,10 +292,27 @@ void TestExplorerActions::settingATriggerActiveFlipsItsFlag()
     auto* item = m_form->findChild<QAction*>(QStringLiteral("ActTriggerM"));
     QVERIFY(item->isVisible());
     QCOMPARE(item->text(), QStringLiteral("Set trigger active"));
+    // The keyboard is elsewhere when the command starts (as after a pop-up menu).
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_form->findChild<QWidget*>(QStringLiteral("ColumnsL"))->setFocus();
     item->trigger();
     QCOMPARE(readRows(flag, 1), QVariantList{QStringLiteral("0")});
     QCOMPARE(objectNode(4, QStringLiteral("TR_OFF"))->image, int(ExplorerImage::ActiveTrigger));
     QCOMPARE(m_notices, QList<Notice>{(Notice{QStringLiteral("TR_OFF"), 4, 15})});
+    // The group was read again, and the selection is still on the trigger, in the tree that
+    // has the keyboard once the compile dialog is gone.
+    QCOMPARE(m_form->selectedNode(), objectNode(4, QStringLiteral("TR_OFF")));
+    QTRY_VERIFY(m_form->objectsTree().hasFocus());
+}
+
+void TestExplorerActions::aQuotedNameIsAskedAboutWithItsQuotes()
+{
+    model::GlobalOptions().ConfirmObjectDrop = true;
+    explorertest::MessageCatcher messages(kito::ModalResult::No);
+    select(objectNode(2, QStringLiteral("view with space")));
+    trigger("aDropObject");
+    QCOMPARE(messages.texts, QStringList{QStringLiteral("Are you sure to drop view \"view with space\"?")});
+    QVERIFY(objectNode(2, QStringLiteral("view with space")));
 }
 
 void TestExplorerActions::autograntsReachTheUserPrivileges()

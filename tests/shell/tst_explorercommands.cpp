@@ -18,6 +18,8 @@
 #include "support/TempDatabase.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QMainWindow>
 #include <QMenu>
 #include <QSplitter>
@@ -114,7 +116,12 @@ private slots:
         QVERIFY(form.objectsTree().isExpanded(form.objectsTree().currentIndex().parent()));
         QVERIFY(form.FindNext(QStringLiteral("cust")));
         QCOMPARE(current(form)->caption, QStringLiteral("CUSTOMER_NAMES"));
-        QVERIFY(!form.FindNext(QStringLiteral("cust")));
+        {
+            // The end of the round is said, not just a closing dialog.
+            explorertest::MessageCatcher messages(kito::ModalResult::OK);
+            QVERIFY(!form.FindNext(QStringLiteral("cust")));
+            QCOMPARE(messages.texts, QStringList{QStringLiteral("No more items match \"cust\".")});
+        }
         QVERIFY(!dialog->isVisible());
         QCOMPARE(current(form)->caption, QStringLiteral("CUSTOMER_NAMES"));
 
@@ -123,6 +130,33 @@ private slots:
         QCOMPARE(dialog->text(), QStringLiteral("cust"));
         QVERIFY(form.FindNext(QStringLiteral("cust")));
         QCOMPARE(current(form)->caption, QStringLiteral("CUSTOMER"));
+        dialog->close();
+
+        // A text found nowhere says so at once.
+        form.findChild<QAction*>(QStringLiteral("aFind"))->trigger();
+        explorertest::MessageCatcher messages(kito::ModalResult::OK);
+        QVERIFY(!form.FindNext(QStringLiteral("nowhere")));
+        QCOMPARE(messages.texts, QStringList{QStringLiteral("No item matches \"nowhere\".")});
+        QCOMPARE(current(form)->caption, QStringLiteral("CUSTOMER"));
+    }
+
+    void closingTheFindDialogGivesTheTreeTheKeyboard()
+    {
+        TInspectorForm form(*m_databases);
+        form.InitExplorer();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(form.ConnectDatabase(m_shop));
+        form.selectNode(form.treeModel().FindDatabaseNode(m_shop));
+        // The keyboard was elsewhere in the window when the search began.
+        form.findChild<QWidget*>(QStringLiteral("ColumnsL"))->setFocus();
+        form.findChild<QAction*>(QStringLiteral("aFind"))->trigger();
+        ExplorerFindDialog* dialog = form.findDialog();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QVERIFY(!form.objectsTree().hasFocus());
+        QVERIFY(form.FindNext(QStringLiteral("products")));
+        dialog->close();
+        QTRY_VERIFY(form.objectsTree().hasFocus());
+        QCOMPARE(current(form)->caption, QStringLiteral("PRODUCTS"));
     }
 
     void locateObjectSelectsTheFirstNodeOfThatName()
@@ -169,14 +203,14 @@ private slots:
         QCOMPARE(names.mid(used, 2), QStringList({QStringLiteral("DomainUsedByM"), QStringLiteral("aFind")}));
         const qsizetype unregister = names.indexOf(QStringLiteral("aUnregisterDb"));
         QCOMPARE(names.mid(unregister + 1),
-                 QStringList({QStringLiteral("miDBRegistrationInfo"), QStringLiteral("DatabaseOperationsM"),
+                 QStringList({QStringLiteral("miDBRegistrationInfo"), QStringLiteral("aConnectToDb"),
+                              QStringLiteral("aDisconnectFromDB"), QStringLiteral("DatabaseOperationsM"),
                               QStringLiteral("SortByAliasM"), QStringLiteral("aToggleToolbar"),
                               QStringLiteral("aToggleSQLA"), QStringLiteral("ViewSnippetsM"),
                               QStringLiteral("aHideDisconnected")}));
         auto* operations = form.operMenu()->findChild<QMenu*>(QStringLiteral("DatabaseOperationsM"));
         QCOMPARE(actionNames(*operations),
-                 QStringList({QStringLiteral("aConnectToDb"), QStringLiteral("aDisconnectFromDB"), QStringLiteral("-"),
-                              QStringLiteral("BackupA"), QStringLiteral("RestoreA"), QStringLiteral("DBPropertiesA"),
+                 QStringList({QStringLiteral("BackupA"), QStringLiteral("RestoreA"), QStringLiteral("DBPropertiesA"),
                               QStringLiteral("DBStatisticsA"), QStringLiteral("DBValidationA"),
                               QStringLiteral("BringDBOnlineA"), QStringLiteral("ShutDownDBA")}));
 
@@ -191,6 +225,18 @@ private slots:
         QVERIFY(!backup->toolTip().contains(QStringLiteral("not available yet")));
         backup->trigger();
         QCOMPARE(backups, 1);
+    }
+
+    void connectAndDisconnectFitOnTheToolbar()
+    {
+        TInspectorForm form(*m_databases);
+        form.InitExplorer();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* toolbar = form.findChild<QToolBar*>(QStringLiteral("InspectorT"));
+        for (const char* name : {"aConnectToDb", "aDisconnectFromDB", "aRegisterDB", "aUnregisterDb"}) {
+            QWidget* button = toolbar->widgetForAction(form.findChild<QAction*>(QLatin1String(name)));
+            QVERIFY2(button && button->isVisible(), name);
+        }
     }
 
     void sortByAliasAndTheToolbarAreKeptInTheLayout()
@@ -275,6 +321,22 @@ private slots:
         form.setPropertiesDialog([](TjxDatabase&) { return false; });
         form.findChild<QAction*>(QStringLiteral("miDBRegistrationInfo"))->trigger();
         QCOMPARE(saves, 1);
+    }
+
+    void registrationInfoOpensADialogNamedSo()
+    {
+        TInspectorForm form(*m_databases);
+        form.InitExplorer();
+        form.selectNode(form.treeModel().FindDatabaseNode(m_shop));
+        QString title;
+        QTimer::singleShot(0, &form, [&title] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                title = dialog->windowTitle();
+                dialog->close();
+            }
+        });
+        form.findChild<QAction*>(QStringLiteral("miDBRegistrationInfo"))->trigger();
+        QCOMPARE(title, QStringLiteral("Database Registration Info"));
     }
 
     void theServerOfTheSelection()

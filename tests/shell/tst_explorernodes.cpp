@@ -99,14 +99,22 @@ private slots:
         QVERIFY(!model.GetSystemNode(&database)); // not while disconnected
         QVERIFY(form.ConnectDatabase(&database));
 
+        // Eleven groups (Firebird 3's functions and packages after the nine), then the system node.
         ExplorerNode* databaseNode = model.FindDatabaseNode(&database);
-        QCOMPARE(databaseNode->childCount(), 10);
+        QCOMPARE(databaseNode->childCount(), 12);
+        QCOMPARE(databaseNode->child(9)->caption, QStringLiteral("Functions"));
+        QCOMPARE(databaseNode->child(10)->caption, QStringLiteral("Packages"));
         ExplorerNode* systemNode = model.GetSystemNode(&database);
-        QCOMPARE(systemNode, databaseNode->child(9));
+        QCOMPARE(systemNode, databaseNode->child(11));
         QCOMPARE(systemNode->caption, QStringLiteral("System objects"));
         QCOMPARE(systemNode->image, int(ExplorerImage::Folder));
         QCOMPARE(systemNode->record->database, &database);
         QCOMPARE(systemNode->child(2)->caption, QStringLiteral("Trigggers"));
+
+        // The built-in role goes with the system objects, not into the user's roles.
+        QCOMPARE(systemNode->child(3)->caption, QStringLiteral("Roles"));
+        QVERIFY(childNamed(systemNode->child(3), QStringLiteral("RDB$ADMIN")));
+        QCOMPARE(model.GetGroupNode(&database, 8)->childCount(), 0);
 
         // The user's tables stay in the group, without system tables; the system tables go
         // under "System objects" / "Tables" and get no sub-object folders.
@@ -128,9 +136,14 @@ private slots:
         // Turning the option off takes the node away and puts the system tables in the group.
         model::GlobalOptions().SeparateSystemObjects = false;
         form.RebuildSystemNodes();
-        QCOMPARE(model.FindDatabaseNode(&database)->childCount(), 9);
+        QCOMPARE(model.FindDatabaseNode(&database)->childCount(), 11);
         QVERIFY(!model.FindSystemNode(&database));
         QCOMPARE(model.GetGroupNode(&database, 1)->childCount(), 3 + systemCount);
+        // Shown with the system tables, the built-in role is in the group then.
+        QVERIFY(childNamed(model.GetGroupNode(&database, 8), QStringLiteral("RDB$ADMIN")));
+        database.settings().showSystemTables = false;
+        model.ReloadGroup(8, &database);
+        QCOMPARE(model.GetGroupNode(&database, 8)->childCount(), 0);
         QVERIFY(form.DisconnectDatabase(&database, true));
     }
 

@@ -1,7 +1,9 @@
 #include "shell/KeywordList.h"
 #include "shell/MainActionRules.h"
+#include "shell/WindowKindImage.h"
 #include "shell/WindowKinds.h"
 
+#include "model/ObjectKind.h"
 #include "model/Quoting.h"
 
 #include <QTemporaryDir>
@@ -19,6 +21,7 @@ private slots:
     void mainCaption();
     void objectCaptions_data();
     void objectCaptions();
+    void objectWindowKindsNameObjectKinds();
     void builtInKeywordsAreTheFullList();
     void keywordFileReplacesTheList();
     void unreadableKeywordFileKeepsBuiltInList();
@@ -130,6 +133,24 @@ void MainActionRulesTest::objectCaptions()
     QCOMPARE(ObjectWindowCaption(kind, QStringLiteral("EMP"), alias).value_or(QString()), caption);
     QCOMPARE(CloseQuestionText(kind, QStringLiteral("EMP"), QStringLiteral("Staff")).value_or(QString()), question);
     QCOMPARE(GetSQLHelpKeyword(kind), helpKeyword);
+}
+
+void MainActionRulesTest::objectWindowKindsNameObjectKinds()
+{
+    using namespace TjxWindowKind;
+    for (const int kind : {Domain, Table, View, Procedure, Trigger, Generator, Exception, UDF, Index, Field}) {
+        const model::ObjectKind objectKind = model::kindOfWindowKind(kind);
+        QVERIFY(objectKind != model::ObjectKind::None);
+        QCOMPARE(model::windowKindOf(objectKind), std::optional<int>(kind));
+        QCOMPARE(model::imageIndexOf(objectKind), WindowKindImage(kind));
+    }
+    for (const int kind : {Other, GrantManager, SQLEditor, DomainUsage, SQLScript})
+        QCOMPARE(model::kindOfWindowKind(kind), model::ObjectKind::None);
+    for (int kind = int(TjxPluginObjectKind::None); kind <= int(TjxPluginObjectKind::TableConstraint); ++kind)
+        QCOMPARE(model::pluginKindOf(model::kindOfPluginKind(kind)), std::optional<int>(kind));
+    QCOMPARE(model::pluginKindOf(model::ObjectKind::Table), std::optional<int>(int(TjxPluginObjectKind::Table)));
+    QCOMPARE(model::pluginKindOf(model::ObjectKind::Constraint),
+             std::optional<int>(int(TjxPluginObjectKind::TableConstraint)));
 }
 
 void MainActionRulesTest::builtInKeywordsAreTheFullList()

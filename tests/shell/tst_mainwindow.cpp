@@ -7,18 +7,21 @@
 #include "shell/ShellHooks.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
-#include "shell/ui/MainForm.h"
 #include "shell/ui/ExplorerForm.h"
 #include "shell/ui/ExplorerHooks.h"
+#include "shell/ui/MainForm.h"
 #include "shell/ui/MainMenus.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "shell/ui/TDBDependForm.h"
 #include "shell/ui/TRegisterDBForm.h"
 #include "shell/ui/TSplashForm.h"
+#include "model/MemoryPasswordStore.h"
+#include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -380,6 +383,52 @@ private slots:
         QCOMPARE(m_database->WindowCount(), 0);
         QCOMPARE(current->WindowCount(), 1);
         QCOMPARE(CurrentDatabase(), current);
+    }
+
+    void droppingADatabaseDefaultsToCancelAndOffersToUnregister()
+    {
+        testsupport::TempDatabase file(QStringLiteral("CREATE TABLE T (A INTEGER);"));
+        QVERIFY2(file.isValid(), qPrintable(file.errorText()));
+        model::MemoryPasswordStore passwords;
+        RegisteredDatabases().setPasswordStore(&passwords);
+        auto made = std::make_unique<model::TjxDatabase>();
+        made->settings().alias = QStringLiteral("Doomed");
+        made->settings().connectionString = file.path();
+        made->settings().userName = QStringLiteral("SYSDBA");
+        made->setPassword(QStringLiteral("masterkey"));
+        model::TjxDatabase* database = &RegisteredDatabases().Add(std::move(made));
+        installExplorerHooks(shellHooks());
+        {
+            MainForm form;
+            QVERIFY(Explorer());
+            QVERIFY(Explorer()->ConnectDatabase(database));
+            SetCurrentDatabase(database);
+
+            // Refused: Enter on the question keeps the database.
+            QStringList texts;
+            QStringList defaults;
+            int answerWith = kito::ModalResult::Cancel;
+            kito::setMessageBoxRunner([&](kito::TMessageForm& box) {
+                texts << box.findChild<QWidget*>(QStringLiteral("Message"))->property("text").toString();
+                defaults << (box.defaultButton() ? box.defaultButton()->objectName() : QString());
+                return texts.last().startsWith(QLatin1String("Unregister")) ? kito::ModalResult::Yes : answerWith;
+            });
+            form.DropDBMClick();
+            QCOMPARE(texts, QStringList{QStringLiteral("Are you sure you want to drop the Database \"Doomed\"?")});
+            QCOMPARE(defaults, QStringList{QStringLiteral("Cancel")});
+            QVERIFY(database->IsConnected());
+
+            // Taken: the file goes, and the registration is offered for removal.
+            texts.clear();
+            answerWith = kito::ModalResult::OK;
+            form.DropDBMClick();
+            QVERIFY(!QFile::exists(file.path()));
+            QCOMPARE(texts.size(), 2);
+            QCOMPARE(texts.at(1), QStringLiteral("Unregister database \"Doomed\"?"));
+            QCOMPARE(RegisteredDatabases().Count(), 0);
+        }
+        callHook(shellHooks().finalize);
+        RegisteredDatabases().setPasswordStore(nullptr);
     }
 
     void splashProgressStopsAtTheLastStep()

@@ -1,7 +1,8 @@
 // The explorer's SQL Assistant pane on a real database: columns of a table, parameters of a
-// procedure, group lists with generator values and exception texts, DDL of triggers and
-// domains, a generator's value, dropping objects selected in the list, opening an editor by a
-// double click, a hidden pane loading nothing, and the pane's visibility kept in the layout.
+// procedure, group lists with generator values and exception texts, DDL of triggers, domains,
+// PSQL functions and packages, a generator's value, dropping objects selected in the list,
+// opening an editor by a double click, a hidden pane loading nothing, the pane's visibility
+// kept in the layout, and the pane and caption after a disconnect.
 #include "shell/ExplorerTreeModel.h"
 #include "shell/ShellHooks.h"
 #include "shell/ui/ExplorerAssistantPane.h"
@@ -46,7 +47,12 @@ SET TERM ^ ;
 CREATE PROCEDURE P_TOTAL (CUSTOMER_ID INTEGER, SINCE DATE) RETURNS (TOTAL NUMERIC(15,2))
 AS BEGIN TOTAL = 0; SUSPEND; END^
 CREATE TRIGGER TR_CUSTOMER_BI FOR CUSTOMER ACTIVE BEFORE INSERT AS BEGIN NEW.CITY = UPPER(NEW.CITY); END^
+CREATE FUNCTION F_TWICE (A INTEGER) RETURNS INTEGER AS BEGIN RETURN A * 2; END^
+CREATE PACKAGE PK_SHOP AS BEGIN FUNCTION DISCOUNT(A INTEGER) RETURNS INTEGER; END^
+CREATE PACKAGE BODY PK_SHOP AS BEGIN FUNCTION DISCOUNT(A INTEGER) RETURNS INTEGER AS BEGIN RETURN A / 10; END END^
 SET TERM ; ^
+DECLARE EXTERNAL FUNCTION ABS_UDF DOUBLE PRECISION RETURNS DOUBLE PRECISION BY VALUE
+  ENTRY_POINT 'IB_UDF_abs' MODULE_NAME 'ib_udf';
 )SQL";
 
 
@@ -159,12 +165,17 @@ private slots:
         QCOMPARE(explorer.headers(), (QStringList{"Field", "Type", "Domain"}));
         const QList<QStringList> rows = explorer.rows();
         QCOMPARE(rows.size(), 3);
-        QCOMPARE(rows.at(0).mid(0, 2), (QStringList{"ID", "INTEGER"}));
-        QVERIFY(rows.at(0).at(2).startsWith(QStringLiteral("RDB$")));
+        // A column on a domain the server named shows its type there, not RDB$ and a number.
+        QCOMPARE(rows.at(0), (QStringList{"ID", "INTEGER", "INTEGER"}));
         QCOMPARE(rows.at(1).at(0), QStringLiteral("NAME"));
         QVERIFY2(rows.at(1).at(1).contains(QStringLiteral("VARCHAR")), qPrintable(rows.at(1).at(1)));
         QCOMPARE(rows.at(1).at(2), QStringLiteral("D_NAME"));
         QCOMPARE(rows.at(2).at(0), QStringLiteral("CITY"));
+        QCOMPARE(rows.at(2).at(2), rows.at(2).at(1));
+        // No type is cut off by a narrow column.
+        QTreeWidget& list = explorer.pane().list();
+        QVERIFY2(list.columnWidth(1) >= static_cast<QAbstractItemView&>(list).sizeHintForColumn(1),
+                 qPrintable(QStringLiteral("%1 < %2").arg(list.columnWidth(1)).arg(static_cast<QAbstractItemView&>(list).sizeHintForColumn(1))));
         QVERIFY(!explorer.pane().frame());
         explorer.form->resize(320, 560);
         explorer.form->show();
@@ -184,6 +195,8 @@ private slots:
         QCOMPARE(rows.at(2).at(0), QStringLiteral("TOTAL"));
         QVERIFY2(rows.at(2).at(1).startsWith(QStringLiteral("NUMERIC")), qPrintable(rows.at(2).at(1)));
         QCOMPARE(rows.at(2).at(2), QStringLiteral("OUTPUT"));
+        QTreeWidget& list = explorer.pane().list();
+        QVERIFY(list.columnWidth(1) >= static_cast<QAbstractItemView&>(list).sizeHintForColumn(1));
     }
 
     void groupsListTheirObjectsWithValuesAndTextsWhenAsked()
@@ -213,6 +226,9 @@ private slots:
         QCOMPARE(explorer.pane().objPanel().text(), QStringLiteral("Database"));
         QCOMPARE(explorer.rows().at(1), (QStringList{"Tables", "1"}));
         QCOMPARE(explorer.rows().at(6), (QStringList{"Exceptions", "3"}));
+        // PSQL functions and packages have groups of their own; built-in roles are not counted.
+        QCOMPARE(explorer.rows().mid(7), (QList<QStringList>{{"UDFs", "1"}, {"Roles", "0"}, {"Functions", "1"},
+                                                             {"Packages", "1"}}));
         QVERIFY(!explorer.pane().dropSelectedAction().isEnabled());
     }
 
@@ -237,6 +253,43 @@ private slots:
         QVERIFY(!explorer.pane().frame());
         QVERIFY(!explorer.pane().list().isHidden());
         QCOMPARE(explorer.rows().size(), 3);
+    }
+
+    void packagesAndPsqlFunctionsShowTheirDDL()
+    {
+        Explorer& explorer = *m_explorer;
+        QCOMPARE(explorer.group(7)->childCount(), 1);
+        QCOMPARE(explorer.group(7)->child(0)->caption, QStringLiteral("ABS_UDF"));
+        ExplorerNode* functions = explorer.group(int(model::TjxObjectType::PsqlFunction));
+        QVERIFY(functions);
+        QCOMPARE(functions->caption, QStringLiteral("Functions"));
+        QCOMPARE(functions->childCount(), 1);
+        explorer.show(functions->child(0));
+        QVERIFY2(explorer.frameText().contains(QStringLiteral("CREATE FUNCTION F_TWICE")), qPrintable(explorer.frameText()));
+        QVERIFY(explorer.frameText().contains(QStringLiteral("RETURN A * 2;")));
+        QCOMPARE(explorer.pane().objPanel().text(), QStringLiteral("Functions\\F_TWICE"));
+
+        ExplorerNode* packages = explorer.group(int(model::TjxObjectType::Package));
+        QVERIFY(packages);
+        QCOMPARE(packages->caption, QStringLiteral("Packages"));
+        QCOMPARE(packages->childCount(), 1);
+        explorer.show(packages->child(0));
+        const QString ddl = explorer.frameText();
+        const qsizetype header = ddl.indexOf(QStringLiteral("CREATE PACKAGE PK_SHOP"));
+        const qsizetype body = ddl.indexOf(QStringLiteral("CREATE PACKAGE BODY PK_SHOP"));
+        QVERIFY2(header >= 0 && body > header, qPrintable(ddl));
+        QVERIFY(ddl.indexOf(QStringLiteral("FUNCTION DISCOUNT(A INTEGER) RETURNS INTEGER;")) > header);
+        QVERIFY(ddl.indexOf(QStringLiteral("RETURN A / 10;")) > body);
+        QVERIFY(explorer.pane().list().isHidden());
+
+        // The groups list their objects; they have no drop step, so the pane offers none.
+        explorer.show(packages);
+        QCOMPARE(explorer.headers(), QStringList{QStringLiteral("Packages")});
+        QCOMPARE(explorer.rows(), QList<QStringList>{QStringList{QStringLiteral("PK_SHOP")}});
+        QVERIFY(!explorer.pane().dropSelectedAction().isEnabled());
+        explorer.show(functions);
+        QCOMPARE(explorer.rows(), QList<QStringList>{QStringList{QStringLiteral("F_TWICE")}});
+        QVERIFY(!explorer.pane().dropSelectedAction().isEnabled());
     }
 
     void generatorsAndExceptionsShowTheirValueAndMessage()
@@ -346,6 +399,25 @@ private slots:
         // Read back from the server, not from the tree.
         QVERIFY(explorer.database->LoadObjects(model::TjxObjectType::Exception));
         QCOMPARE(explorer.database->GetObjectList(model::TjxObjectType::Exception).names(), QStringList{"E_BAD"});
+    }
+
+    void disconnectingRenewsTheCaptionAndThePane()
+    {
+        Explorer& explorer = *m_explorer;
+        const QString dialect = QStringLiteral(" (SQL Dialect 3)");
+        explorer.show(explorer.model().FindDatabaseNode(explorer.database));
+        QCOMPARE(explorer.form->windowTitle(), m_file->path() + dialect);
+        QCOMPARE(explorer.rows().size(), 11);
+
+        // The database node stays selected: no selection change renews them.
+        QVERIFY(explorer.form->DisconnectDatabase(explorer.database, true));
+        QCOMPARE(explorer.form->windowTitle(), m_file->path());
+        QCOMPARE(explorer.rows(), QList<QStringList>());
+
+        QVERIFY(explorer.form->ConnectDatabase(explorer.database));
+        QCOMPARE(explorer.form->windowTitle(), m_file->path() + dialect);
+        QTRY_COMPARE(explorer.rows().size(), 11);
+        QCOMPARE(explorer.rows().at(1), (QStringList{"Tables", "1"}));
     }
 };
 

@@ -318,6 +318,18 @@ int KtMessageDlg(const QString& text, MsgDlgType type, unsigned buttons, int hel
     return KtMessageDlgPos(text, type, buttons, helpContext, -1, -1);
 }
 
+int KtMessageDlgDefault(const QString& text, MsgDlgType type, unsigned buttons, unsigned defaultButton)
+{
+    std::unique_ptr<TMessageForm> form(KtCreateMessageDialog(text, type, buttons));
+    for (const ButtonKind& kind : ButtonKinds) {
+        if (kind.bit != defaultButton || !(buttons & kind.bit))
+            continue;
+        if (auto* button = form->findChild<QPushButton*>(QString::fromLatin1(kind.name)))
+            form->setDefaultButton(button);
+    }
+    return runBox(*form);
+}
+
 int KtMessageDlgCheck(const QString& text, MsgDlgType type, unsigned buttons, int helpContext,
                       const QString& checkBoxCaption, bool& checked)
 {

@@ -55,6 +55,9 @@ TMessageForm* KtCreateCustomDialog(const QString& text, MsgDlgType type, const Q
                                    const QString& checkBoxCaption = {});
 
 int KtMessageDlg(const QString& text, MsgDlgType type, unsigned buttons, int helpContext = 0);
+// As KtMessageDlg, with another default button than the usual first one (Cancel before a
+// step that cannot be undone, so that Enter does not take it).
+int KtMessageDlgDefault(const QString& text, MsgDlgType type, unsigned buttons, unsigned defaultButton);
 int KtMessageDlgPos(const QString& text, MsgDlgType type, unsigned buttons, int helpContext, int x, int y);
 int KtMessageDlgPosHelp(const QString& text, MsgDlgType type, unsigned buttons, int helpContext, int x, int y,
                         const QString& helpFile);

@@ -95,6 +95,13 @@ void ExplorerAssistantPane::AddRows(const QList<AssistantReader::Row>& rows)
     }
     m_list->addTopLevelItems(items);
     m_list->setAlternatingRowColors(!items.isEmpty());
+    // A column narrower than its longest text (a type such as NUMERIC(15,2)) is widened.
+    for (int column = 0; column < m_list->columnCount(); ++column) {
+        const int width = m_list->columnWidth(column);
+        m_list->resizeColumnToContents(column);
+        if (m_list->columnWidth(column) < width)
+            m_list->setColumnWidth(column, width);
+    }
 }
 
 void ExplorerAssistantPane::createFrame()

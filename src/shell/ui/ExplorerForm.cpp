@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeView>
@@ -130,6 +131,13 @@ void TInspectorForm::createActions()
     m_hideDisconnected = make(QStringLiteral("aHideDisconnected"), QStringLiteral("Hide Disconnected Databases"), {},
                               [this] { HideDisconnected(!m_disconnectedHidden); });
     m_hideDisconnected->setCheckable(true);
+    // Icons keep the toolbar within the window's width, so no button hides in its overflow.
+    QStyle* style = this->style();
+    m_refresh->setIcon(style->standardIcon(QStyle::SP_BrowserReload));
+    m_register->setIcon(style->standardIcon(QStyle::SP_FileDialogNewFolder));
+    m_unregister->setIcon(style->standardIcon(QStyle::SP_DialogDiscardButton));
+    m_connect->setIcon(ExplorerViewModel::iconOfImage(ExplorerImage::ConnectedDatabase));
+    m_disconnect->setIcon(ExplorerViewModel::iconOfImage(ExplorerImage::DisconnectedDatabase));
     for (QAction* action : {m_refresh, m_register, m_unregister, m_connect, m_disconnect, m_showServers})
         m_toolbar->addAction(action);
     updateActions();
@@ -157,17 +165,23 @@ TjxDatabase* TInspectorForm::selectedDatabase() const
 void TInspectorForm::selectionChanged()
 {
     TjxDatabase* database = selectedDatabase();
+    if (database && database->IsConnected())
+        setCurrentDatabaseValue(database);
+    updateCaption();
+    updateActions();
+}
+
+void TInspectorForm::updateCaption()
+{
+    TjxDatabase* database = selectedDatabase();
     if (!database) {
         setWindowTitle(QStringLiteral("DB Explorer"));
-    } else {
-        QString caption = database->settings().connectionString;
-        if (database->IsConnected()) {
-            setCurrentDatabaseValue(database);
-            caption += QStringLiteral(" (SQL Dialect %1)").arg(database->connection().SQLDialect());
-        }
-        setWindowTitle(caption);
+        return;
     }
-    updateActions();
+    QString caption = database->settings().connectionString;
+    if (database->IsConnected())
+        caption += QStringLiteral(" (SQL Dialect %1)").arg(database->connection().SQLDialect());
+    setWindowTitle(caption);
 }
 
 void TInspectorForm::showProgress(const QString& text)

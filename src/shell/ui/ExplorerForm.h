@@ -124,6 +124,8 @@ private:
     void createActions();
     void updateActions();
     void selectionChanged();
+    // The connection string of the selection's database, with its dialect while connected.
+    void updateCaption();
     void showProgress(const QString& text);
     void hideProgress();
     void restoreState(model::TjxDatabase* database);
@@ -252,8 +254,8 @@ private:
 public:
     // aFind: opens the find dialog with the last text; the search starts at the selection.
     void aFindExecute();
-    // One find-next: selects the next hit at object level; closes the dialog and answers false
-    // when the walk comes back to its start without one.
+    // One find-next: selects the next hit at object level; closes the dialog, says that nothing
+    // (more) matches and answers false when the walk comes back to its start without one.
     bool FindNext(const QString& text);
     ExplorerFindDialog* findDialog() const { return m_findDialog; }
     // Selects the first node whose object name equals the name (case ignored) and brings the
@@ -266,6 +268,8 @@ public:
     QString GetServerOfSelection() const;
     // Makes the node current, with its ancestors expanded and scrolled into view.
     void selectNode(ExplorerNode* node);
+    // After a dialog of the explorer closed: the explorer and its Databases tree take the keyboard.
+    void focusObjectsTree();
 
 private:
     QAction* createFindAction();

@@ -132,7 +132,10 @@ void TInspectorForm::ChangeTimerTimer()
         return;
     const ExplorerLevels levels = m_model->levels();
     const AssistantColumns::View view = AssistantColumns::ViewFor(*node, levels);
-    m_assistant->dropSelectedAction().setEnabled(node->record && node->level() == levels.group);
+    // Packages and PSQL functions have no drop step yet.
+    m_assistant->dropSelectedAction().setEnabled(node->record && node->level() == levels.group
+                                                 && int(model::ImageIndexToObjectType(node->image))
+                                                        < model::ObjectTypeCount);
     try {
         switch (view) {
         case AssistantColumns::View::ServerNode:
@@ -230,7 +233,7 @@ void TInspectorForm::ColumnsLDblClick()
     const model::TjxObjectType type = model::ImageIndexToObjectType(image);
     if (type == model::TjxObjectType::Role) {
         commandRegistry().run(QStringLiteral("ShowUserManager"));
-    } else if (type != model::TjxObjectType::None) {
+    } else if (int(type) < int(model::TjxObjectType::Role)) {
         callHook(shellHooks().openObjectEditor, int(type), item->text(0), node->database());
     }
 }
@@ -244,7 +247,7 @@ void TInspectorForm::DropSelectedObjects1Click()
     if (names.isEmpty() || !kito::AskYesNo(QStringLiteral("Drop all selected objects?")))
         return;
     const model::TjxObjectType type = model::ImageIndexToObjectType(group->image);
-    if (type == model::TjxObjectType::None)
+    if (int(type) >= model::ObjectTypeCount)
         return;
     TjxDatabase* database = group->database();
     try {

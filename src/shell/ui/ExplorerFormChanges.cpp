@@ -7,6 +7,7 @@
 #include "WaitCursor.h"
 
 #include "kito/ui/MessageBoxes.h"
+#include "model/NameFormat.h"
 #include "model/Options.h"
 #include "model/TpFIBExtract.h"
 #include "model/TjxDatabase.h"
@@ -65,14 +66,17 @@ ExplorerNode* findTablePart(ExplorerTreeModel& model, TjxDatabase* database, con
 
 // A failure outside the server's answer (which the compile dialog shows) is reported too,
 // never dropped silently.
+// When the compile dialog has closed, the tree takes the keyboard back.
 bool TInspectorForm::runCompile(TjxDatabase& database, model::TCompileSequence& sequence, const QString& caption)
 {
+    bool committed = false;
     try {
-        return RunDatabaseSequence(sequence, caption, database);
+        committed = RunDatabaseSequence(sequence, caption, database);
     } catch (const std::exception& error) {
         kito::ShowErrorMsg(QString::fromUtf8(error.what()));
     }
-    return false;
+    focusObjectsTree();
+    return committed;
 }
 
 void TInspectorForm::DropObject(ExplorerNode* node)
@@ -87,12 +91,15 @@ void TInspectorForm::DropObject(ExplorerNode* node)
     const int image = node->image;
     if (!target)
         return;
+    // The name as the user writes it in SQL: quoted when it needs quotes.
+    const int dialect = database->connection().SQLDialect();
+    const QString shownName = model::FormatName(target->name, dialect, database->settings().quoteReservedWords);
     if (model::GlobalOptions().ConfirmObjectDrop
-        && !kito::AskYesNo(QStringLiteral("Are you sure to drop %1 %2?").arg(target->word, target->name)))
+        && !kito::AskYesNo(QStringLiteral("Are you sure to drop %1 %2?").arg(target->word, shownName)))
         return;
     model::TCompileSequence sequence = MakeDatabaseSequence(*database);
-    addDropStep(sequence, *target, database->connection().SQLDialect());
-    if (!runCompile(*database, sequence, QStringLiteral("Dropping %1 %2").arg(target->word, target->name)))
+    addDropStep(sequence, *target, dialect);
+    if (!runCompile(*database, sequence, QStringLiteral("Dropping %1 %2").arg(target->word, shownName)))
         return;
     // Objects leave the tree with the compile's model update; a table's parts leave it here.
     // The node is found again by its path, as the compile may have changed the tree.
@@ -120,6 +127,15 @@ void TInspectorForm::ActTriggerMClick()
     callHook(shellHooks().notifyObjectChanged, name, 4, 15);
     m_model->ReloadGroup(4, database);
     hideProgress();
+    // The reload made new nodes: the selection goes back to the trigger.
+    if (ExplorerNode* group = m_model->GetGroupNode(database, 4)) {
+        for (const auto& child : group->children) {
+            if (child->caption == name) {
+                selectNode(child.get());
+                break;
+            }
+        }
+    }
 }
 
 void TInspectorForm::ExplorerAutoGrants(model::TCompileSequence& sequence, const QString& grantee, int granteeKind,

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QTreeView>
 
 namespace shell {
@@ -111,7 +112,10 @@ bool TInspectorForm::attachDatabase(TjxDatabase* database)
     }
     if (ExplorerNode* node = m_model->FindDatabaseNode(database))
         m_objectsTree->expand(m_view->mapFromSource(m_model->indexOf(node)));
+    // The caption takes the dialect and the pane the groups, also when the selection stayed.
+    updateCaption();
     updateActions();
+    m_changeTimer->start();
     return true;
 }
 
@@ -183,7 +187,10 @@ bool TInspectorForm::DisconnectDatabase(TjxDatabase* database, bool closeConnect
     m_model->ClearDatabaseNode(database);
     if (m_disconnectedHidden)
         m_model->RemoveDatabaseNode(database);
+    // The selection may not have moved: the caption and the pane are renewed at once.
+    updateCaption();
     updateActions();
+    ChangeTimerTimer();
     return true;
 }
 

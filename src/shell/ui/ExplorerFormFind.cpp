@@ -5,6 +5,7 @@
 #include "ExplorerFindDialog.h"
 #include "ExplorerViewModel.h"
 
+#include "kito/ui/MessageBoxes.h"
 #include "model/Options.h"
 #include "shell/ExplorerFind.h"
 #include "shell/ExplorerTreeModel.h"
@@ -32,6 +33,8 @@ void TInspectorForm::aFindExecute()
     if (!m_findDialog) {
         m_findDialog = new ExplorerFindDialog(this);
         connect(m_findDialog, &ExplorerFindDialog::findNext, this, [this](const QString& text) { FindNext(text); });
+        // The user goes on from the node found, so the tree takes the keyboard back.
+        connect(m_findDialog, &QDialog::finished, this, [this] { focusObjectsTree(); });
     }
     m_findStart = m_objectsTree->currentIndex();
     m_findLast = m_findStart;
@@ -50,13 +53,25 @@ bool TInspectorForm::FindNext(const QString& text)
     const FindWalk walk{text, m_model->levels().object, nodeAt(m_findStart), nodeAt(m_findLast)};
     ExplorerNode* hit = FindNextNode(m_model->root(), walk);
     if (!hit) {
+        const bool foundBefore = m_findLast != m_findStart;
         if (m_findDialog)
             m_findDialog->close();
+        kito::ShowInfoMsg(foundBefore ? QStringLiteral("No more items match \"%1\".").arg(text)
+                                      : QStringLiteral("No item matches \"%1\".").arg(text));
+        focusObjectsTree();
         return false;
     }
     selectNode(hit);
     m_findLast = m_objectsTree->currentIndex();
     return true;
+}
+
+void TInspectorForm::focusObjectsTree()
+{
+    if (!isVisible())
+        return;
+    activateWindow();
+    m_objectsTree->setFocus(Qt::OtherFocusReason);
 }
 
 void TInspectorForm::selectNode(ExplorerNode* node)

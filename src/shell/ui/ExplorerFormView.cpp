@@ -19,6 +19,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QStyle>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
@@ -120,24 +121,29 @@ void TInspectorForm::createToolbarMenus()
     viewOptions->setObjectName(QStringLiteral("ViewOptionsMenu"));
     viewOptions->addActions({m_viewSubobjects, m_pageMode, m_showServers});
     m_toolbar->removeAction(m_showServers);
-    addMenuButton(*m_toolbar, makeWindowAction(*this, "ViewOptionsB", QStringLiteral("View")), viewOptions);
+    QAction* viewButton = makeWindowAction(*this, "ViewOptionsB", QStringLiteral("View"));
+    viewButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    addMenuButton(*m_toolbar, viewButton, viewOptions);
 
     m_databasesMenu = new QMenu(this);
     m_databasesMenu->setObjectName(QStringLiteral("DBMenu"));
     connect(m_databasesMenu, &QMenu::aboutToShow, this, [this] { fillDatabasesMenu(); });
-    m_quickJump = addMenuButton(*m_toolbar, makeWindowAction(*this, "DBsB", QStringLiteral("Quick Jump to Database")),
+    QAction* jumpButton = makeWindowAction(*this, "DBsB", QStringLiteral("Quick Jump to Database"));
+    jumpButton->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    m_quickJump = addMenuButton(*m_toolbar, jumpButton,
                                 m_databasesMenu, m_connect);
 }
 
-// After "Unregister Database": registration info, the database operations, sorting and the
-// view items.
+// After "Unregister Database": registration info, connect and disconnect, the database
+// operations, sorting and the view items.
 void TInspectorForm::buildOperMenuTail()
 {
     m_operMenu->addAction(m_registrationInfo);
+    // Connecting is the first thing done with a registration: it stands on the menu itself,
+    // not only behind the toolbar's overflow or a submenu.
+    m_operMenu->addActions({m_connect, m_disconnect});
     QMenu* operations = m_operMenu->addMenu(QStringLiteral("Database operations"));
     operations->setObjectName(QStringLiteral("DatabaseOperationsM"));
-    operations->addActions({m_connect, m_disconnect});
-    operations->addSeparator();
     auto* commands = new CommandActions(operations);
     operations->setToolTipsVisible(true);
     connect(operations, &QMenu::aboutToShow, commands, &CommandActions::update);

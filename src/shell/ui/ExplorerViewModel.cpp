@@ -21,6 +21,8 @@ QIcon ExplorerViewModel::iconOfImage(int image)
     case ExplorerImage::InactiveTrigger: return style->standardIcon(QStyle::SP_MediaPause);
     case ExplorerImage::ActiveTrigger: return style->standardIcon(QStyle::SP_MediaPlay);
     case ExplorerImage::Table: return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+    case ExplorerImage::PsqlFunction: return style->standardIcon(QStyle::SP_CommandLink);
+    case ExplorerImage::Package: return style->standardIcon(QStyle::SP_FileDialogContentsView);
     default: return style->standardIcon(QStyle::SP_FileIcon);
     }
 }

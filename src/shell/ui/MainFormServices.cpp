@@ -3,6 +3,8 @@
 // auto-save timer and the duplication of a table column.
 #include "MainForm.h"
 
+#include "ExplorerForm.h"
+#include "ExplorerHooks.h"
 #include "MainMenus.h"
 #include "ShellWindowServices.h"
 #include "TDBErrorForm.h"
@@ -23,6 +25,7 @@
 #include "shell/TjxWindowsManager.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
 #include <QToolBar>
 
@@ -33,18 +36,6 @@ namespace {
 bool isRegistered(const model::TjxDatabase* database)
 {
     return database && RegisteredDatabases().IndexOf(database) >= 0;
-}
-
-QStringList attachParameters(model::TjxDatabase& database)
-{
-    const model::RegistrationSettings& s = database.settings();
-    const model::ConnectionSettings login = database.connectionSettings();
-    QStringList parameters{QStringLiteral("user_name=") + login.userName, QStringLiteral("password=") + login.password};
-    if (!s.role.isEmpty())
-        parameters << QStringLiteral("sql_role_name=") + s.role;
-    if (!s.characterSet.isEmpty())
-        parameters << QStringLiteral("lc_ctype=") + s.characterSet;
-    return parameters;
 }
 
 // Runs the steps in one transaction on the database's open connection; used until the
@@ -146,19 +137,27 @@ void MainForm::DropDBMClick()
         return;
     const QString question = QStringLiteral("Are you sure you want to drop the Database \"%1\"?")
                                  .arg(database->settings().alias);
-    if (!kito::AskOkCancel(question) || !isRegistered(database))
+    // Dropping cannot be undone: Enter answers Cancel.
+    QApplication::beep();
+    if (kito::KtMessageDlgDefault(question, kito::MsgDlgType::Confirmation, kito::MsgDlgBtn::OKCancel,
+                                  kito::MsgDlgBtn::Cancel)
+            != kito::ModalResult::OK
+        || !isRegistered(database))
         return;
     try {
         if (shellHooks().disconnectDatabase && !shellHooks().disconnectDatabase(*database, true))
             return;
         fb::Attachment attachment =
-            fb::Attachment::attach(database->settings().connectionString, attachParameters(*database));
+            fb::Attachment::attach(database->settings().connectionString, model::attachParameters(database->connectionSettings()));
         attachment.drop();
     } catch (const fb::FbError& error) {
         kito::ShowErrorMsg(QString::fromUtf8(error.what()));
         return;
     }
-    commandRegistry().run(QStringLiteral("miUnregister"));
+    // The registration now points at nothing: the explorer offers to remove that one, which
+    // need not be the node selected in its tree.
+    if (TInspectorForm* explorer = Explorer())
+        explorer->UnregisterDatabase(database);
     UpdateCurrentDatabase();
 }
 

@@ -257,7 +257,7 @@ std::unique_ptr<TjxDatabase> TRegisterDBForm::RegisterDatabaseDialog(model::TjxR
 bool TRegisterDBForm::EditDatabaseProperties(model::TjxRegisteredDatabases& databases, TjxDatabase& database)
 {
     TRegisterDBForm dialog(databases, QApplication::activeWindow());
-    dialog.setWindowTitle(QStringLiteral("Database Properties"));
+    dialog.setWindowTitle(QStringLiteral("Database Registration Info"));
     dialog.m_register->setText(QStringLiteral("OK"));
     dialog.m_edited = &database;
     dialog.LoadFromDatabase(database);

@@ -1,0 +1,36 @@
+#include "model/BackgroundError.h"
+
+namespace model {
+
+BackgroundError BackgroundError::fromFbError(const fb::FbError& error)
+{
+    BackgroundError result;
+    result.message = error.message();
+    result.sqlCode = error.sqlCode();
+    result.gdsCode = error.gdsCode();
+    result.gdsCodes = error.gdsCodes();
+    result.sqlState = error.sqlState();
+    result.position = error.position();
+    result.cancelled = error.hasGdsCode(isc_cancelled);
+    result.connectionLost = error.isConnectionLost();
+    return result;
+}
+
+BackgroundError BackgroundError::fromMessage(const QString& message)
+{
+    BackgroundError result;
+    result.message = message;
+    return result;
+}
+
+BackgroundError BackgroundError::cancelledJob()
+{
+    // The server's own words, so that a window shows one text however the job was stopped.
+    BackgroundError result = fromMessage(QStringLiteral("operation was cancelled"));
+    result.gdsCode = isc_cancelled;
+    result.gdsCodes = {isc_cancelled};
+    result.cancelled = true;
+    return result;
+}
+
+} // namespace model
