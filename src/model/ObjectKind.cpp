@@ -75,7 +75,9 @@ QString objectKindName(ObjectKind kind)
 std::optional<TjxObjectType> objectTypeOf(ObjectKind kind)
 {
     if (kind == K::PsqlFunction)
-        return TjxObjectType::Function;
+        return TjxObjectType::PsqlFunction;
+    if (kind == K::Package)
+        return TjxObjectType::Package;
     if (kind == K::None)
         return TjxObjectType::None;
     for (int type = 0; type < ObjectTypeCount; ++type)
@@ -86,6 +88,10 @@ std::optional<TjxObjectType> objectTypeOf(ObjectKind kind)
 
 ObjectKind kindOfObjectType(TjxObjectType type)
 {
+    if (type == TjxObjectType::PsqlFunction)
+        return K::PsqlFunction;
+    if (type == TjxObjectType::Package)
+        return K::Package;
     const int code = int(type);
     return code < ObjectTypeCount ? ObjectTypeKinds[code] : K::None;
 }
@@ -233,7 +239,10 @@ std::optional<int> windowKindOf(ObjectKind kind)
     switch (kind) {
     case K::Index: return WindowCode::Index;
     case K::Column: return WindowCode::Field;
-    case K::Role: return std::nullopt;
+    case K::Role:
+    case K::Package: return std::nullopt;
+    // PSQL and external functions open the one function window.
+    case K::PsqlFunction: return int(TjxObjectType::Function);
     default: break;
     }
     const std::optional<TjxObjectType> type = objectTypeOf(kind);
@@ -261,6 +270,8 @@ std::optional<int> imageIndexOf(ObjectKind kind)
     case K::Column: return Image::Column;
     case K::Index: return Image::Index;
     case K::Constraint: return Image::OtherConstraint;
+    case K::PsqlFunction: return PsqlFunctionImage;
+    case K::Package: return PackageImage;
     default: return objectWindowFromOne(kind);
     }
 }
@@ -278,6 +289,8 @@ ObjectKind kindOfImageIndex(int image)
     case Image::Index: return K::Index;
     case Image::KeyConstraint:
     case Image::OtherConstraint: return K::Constraint;
+    case PsqlFunctionImage: return K::PsqlFunction;
+    case PackageImage: return K::Package;
     default: return K::None;
     }
 }
@@ -311,7 +324,9 @@ std::optional<quint8> compileObjectCodeOf(ObjectKind kind)
     case K::Index: return CompileCode::Index;
     case K::Column:
     case K::Constraint: return CompileCode::ColumnOrConstraint;
-    case K::None: return std::nullopt;
+    case K::PsqlFunction: return quint8(TjxObjectType::Function);
+    case K::None:
+    case K::Package: return std::nullopt;
     default: break;
     }
     const std::optional<TjxObjectType> type = objectTypeOf(kind);
