@@ -61,7 +61,7 @@ QString ExtractValueFormat::doubleText(double value)
 QString ExtractValueFormat::stringText(const QString& text)
 {
     if (text.isEmpty())
-        return QStringLiteral("''");
+        return quoteLiteral(text);
     QStringList pieces;
     QString run;
     auto flush = [&] {
@@ -109,11 +109,11 @@ QString ExtractValueFormat::literal(const ExtractValue& value)
         QString operator()(bool flag) const { return flag ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
         QString operator()(const QString& text) const { return stringText(text); }
         QString operator()(const QByteArray& bytes) const { return bytesText(bytes); }
-        QString operator()(const QDate& date) const { return QLatin1Char('\'') + dateText(date) + QLatin1Char('\''); }
-        QString operator()(const fb::TimeOfDay& time) const { return QLatin1Char('\'') + timeText(time) + QLatin1Char('\''); }
+        QString operator()(const QDate& date) const { return quoteLiteral(dateText(date)); }
+        QString operator()(const fb::TimeOfDay& time) const { return quoteLiteral(timeText(time)); }
         QString operator()(const fb::Timestamp& stamp) const
         {
-            return QLatin1Char('\'') + dateText(stamp.date) + QLatin1Char(' ') + timeText(stamp.time) + QLatin1Char('\'');
+            return quoteLiteral(dateText(stamp.date) + QLatin1Char(' ') + timeText(stamp.time));
         }
     };
     return std::visit(Visitor{}, value);
