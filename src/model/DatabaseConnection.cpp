@@ -10,10 +10,6 @@
 
 namespace model {
 
-namespace {
-constexpr int StatementCacheSize = 64;
-} // namespace
-
 DatabaseConnection::~DatabaseConnection()
 {
     // Handlers belong to the owner, which may be going too: nothing is reported from here.
@@ -46,7 +42,6 @@ void DatabaseConnection::Connect()
     auto main = std::make_unique<fb::Attachment>(fb::Attachment::attach(m_settings.connectionString, m_mainParameters));
     m_sqlDialect = main->sqlDialect();
     m_main = std::move(main);
-    m_metadataTransaction = std::make_unique<fb::Transaction>(*m_main, m_settings.metadataTransactionParameters);
     SetEventsRegistered(m_settings.eventsRegistered);
 }
 
@@ -58,9 +53,6 @@ bool DatabaseConnection::Disconnect(bool closeConnection)
     if (!closeConnection)
         return true;
     m_eventListener.reset();
-    m_current = nullptr;
-    m_statements.clear();
-    m_metadataTransaction.reset(); // an unfinished metadata transaction is rolled back
     m_exceptionsUseCount = 0;
     m_exceptions.reset();
     if (m_main) {
@@ -89,102 +81,6 @@ QString DatabaseConnection::GetPasswordParam() const
             return line;
     }
     return {};
-}
-
-fb::Statement& DatabaseConnection::cachedStatement(const QString& sql)
-{
-    if (auto found = m_statements.constFind(sql); found != m_statements.cend())
-        return **found;
-    if (m_statements.size() >= StatementCacheSize) {
-        m_current = nullptr;
-        m_statements.clear();
-    }
-    auto statement = std::make_shared<fb::Statement>(*m_main);
-    statement->prepare(*m_metadataTransaction, sql);
-    m_statements.insert(sql, statement);
-    return *statement;
-}
-
-void DatabaseConnection::reportError(const QString& sql, const fb::FbError& error)
-{
-    if (OnSQLError)
-        OnSQLError(sql, error.message());
-    // The handler may end the session; this object is only read again if it still exists.
-    if (error.isConnectionLost() && OnConnectionLost)
-        OnConnectionLost();
-}
-
-fb::Statement* DatabaseConnection::runMetadataStatement(const QString& sql, const QueryParameters& parameters)
-{
-    if (!IsConnected()) {
-        reportError(sql, fb::FbError(QStringLiteral("The database is not connected.")));
-        return nullptr;
-    }
-    try {
-        m_metadataTransaction->ensureStarted();
-        fb::Statement& statement = cachedStatement(sql);
-        m_current = &statement;
-        statement.clearParameters();
-        for (const auto& [name, value] : parameters)
-            statement.setParameter(name, value);
-        statement.execute(*m_metadataTransaction);
-        return &statement;
-    } catch (const fb::FbError& error) {
-        reportError(sql, error);
-        return nullptr;
-    }
-}
-
-bool DatabaseConnection::OpenQuery(const QString& sql, const QueryParameters& parameters)
-{
-    fb::Statement* statement = runMetadataStatement(sql, parameters);
-    if (!statement)
-        return false;
-    if (NextRow())
-        return true;
-    CloseQuery();
-    return false;
-}
-
-bool DatabaseConnection::ExecQuery(const QString& sql, const QueryParameters& parameters)
-{
-    return runMetadataStatement(sql, parameters) != nullptr;
-}
-
-bool DatabaseConnection::NextRow()
-{
-    if (!m_current)
-        return false;
-    try {
-        return m_current->fetch();
-    } catch (const fb::FbError& error) {
-        reportError(m_current->sql(), error);
-        return false;
-    }
-}
-
-void DatabaseConnection::CloseQuery()
-{
-    if (!m_current)
-        return;
-    try {
-        m_current->close();
-    } catch (const fb::FbError& error) {
-        reportError(m_current->sql(), error);
-    }
-}
-
-bool DatabaseConnection::CommitMetadata()
-{
-    if (!m_metadataTransaction || !m_metadataTransaction->isActive())
-        return true;
-    try {
-        m_metadataTransaction->commit();
-        return true;
-    } catch (const fb::FbError& error) {
-        reportError(QStringLiteral("COMMIT"), error);
-        return false;
-    }
 }
 
 } // namespace model

@@ -1,18 +1,16 @@
 #pragma once
-// The connections of one registered database: the main attachment with the metadata
-// transaction and its query, a second attachment without a character set that reads exception
-// messages as stored, the security-database attachment, and the event listener. Metadata
-// statements report failures only through OnSQLError and a false result. UI thread only.
+// The connections of one registered database: the main attachment, a second attachment without
+// a character set that reads exception messages as stored, the security-database attachment,
+// and the event listener. Catalogue reads run through the database's CatalogueSession, whose
+// failures reach OnSQLError. UI thread only.
 #include "model/ConnectionSettings.h"
 
 #include "fb/Attachment.h"
 #include "fb/EventListener.h"
 #include "fb/FbError.h"
-#include "fb/ParameterValue.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 
-#include <QHash>
 #include <functional>
 #include <memory>
 
@@ -20,7 +18,6 @@ namespace model {
 
 class DatabaseConnection {
 public:
-    using QueryParameters = QList<std::pair<QString, fb::ParameterValue>>;
     using SqlErrorHandler = std::function<void(const QString& sql, const QString& message)>;
     using ConnectionLostHandler = std::function<void()>;
     using EventAlertHandler = std::function<void(const QString& database, const QString& event, int count)>;
@@ -45,7 +42,7 @@ public:
     // a protocol this platform lacks).
     void Connect();
     // Closes the security connection and stops the event listener; with closeConnection also
-    // ends the metadata transaction and closes the main and exception-message connections.
+    // closes the main and exception-message connections.
     bool Disconnect(bool closeConnection);
     bool IsConnected() const { return m_main && m_main->isAttached(); }
     int SQLDialect() const { return m_sqlDialect; }
@@ -55,18 +52,6 @@ public:
     QStringList securityParameters() const { return m_securityParameters; }
     QString GetPasswordParam() const;
     fb::Attachment* mainAttachment() { return m_main.get(); }
-
-    // Runs a metadata statement on the metadata query, starting the metadata transaction when
-    // idle; true when a first row was fetched (the row is then in MetadataQuery()).
-    bool OpenQuery(const QString& sql, const QueryParameters& parameters = {});
-    bool ExecQuery(const QString& sql, const QueryParameters& parameters = {});
-    fb::Statement* MetadataQuery() { return m_current; }
-    fb::Transaction* MetadataTransaction() { return m_metadataTransaction.get(); }
-    // Next row of the metadata query; errors go to OnSQLError and end the rows.
-    bool NextRow();
-    void CloseQuery();
-    // Commits the metadata transaction when active; errors go to OnSQLError.
-    bool CommitMetadata();
 
     void AcquireExceptionsConnection();
     void ReleaseExceptionsConnection();
@@ -91,10 +76,6 @@ public:
     static QString GetInterBaseRootDir();
 
 private:
-    fb::Statement& cachedStatement(const QString& sql);
-    // Executes on the metadata transaction; errors are reported and give nullptr.
-    fb::Statement* runMetadataStatement(const QString& sql, const QueryParameters& parameters);
-    void reportError(const QString& sql, const fb::FbError& error);
     void EventAlert(const QString& name, int count);
 
     ConnectionSettings m_settings;
@@ -102,9 +83,6 @@ private:
     QStringList m_securityParameters;
     int m_sqlDialect = 3;
     std::unique_ptr<fb::Attachment> m_main;
-    std::unique_ptr<fb::Transaction> m_metadataTransaction;
-    QHash<QString, std::shared_ptr<fb::Statement>> m_statements;
-    fb::Statement* m_current = nullptr;
     std::unique_ptr<fb::Attachment> m_exceptions;
     int m_exceptionsUseCount = 0;
     std::unique_ptr<fb::Attachment> m_security;

@@ -1,6 +1,8 @@
-// The connections of a registered database on an embedded database: connect, metadata queries
-// with bound names, errors through OnSQLError, exception messages read as stored.
+// The connections of a registered database on an embedded database: connect, catalogue reads
+// on the main attachment with bound names and reported errors, exception messages read as stored.
 #include "ConnectionFixture.h"
+#include "model/CatalogueRow.h"
+#include "model/CatalogueSession.h"
 #include "model/DatabaseConnection.h"
 #include "support/TempDatabase.h"
 
@@ -52,28 +54,30 @@ private slots:
         QVERIFY(!connection.IsConnected());
     }
 
-    void metadataQueriesBindNames()
+    void catalogueReadsBindNames()
     {
         DatabaseConnection connection;
         connection.setSettings(settings());
-        QStringList errors;
-        connection.OnSQLError = [&](const QString&, const QString& message) { errors << message; };
         connection.Connect();
+        model::CatalogueSession session(*connection.mainAttachment());
+        QStringList errors;
+        session.setErrorHandler([&](const QString&, const QString& message) { errors << message; });
         // A name with a quote in it is a bound value, never pasted into the text.
-        const QString sql = QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS where RDB$RELATION_NAME = :NAME");
-        QVERIFY(connection.OpenQuery(sql, {{QStringLiteral("NAME"), QStringLiteral("it's")}}));
-        QCOMPARE(connection.MetadataQuery()->getString(0)->trimmed(), QStringLiteral("it's"));
-        QVERIFY(!connection.NextRow());
-        connection.CloseQuery();
-        QVERIFY(!connection.OpenQuery(sql, {{QStringLiteral("NAME"), QStringLiteral("NONE_SUCH")}}));
+        const QString sql = QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS where RDB$RELATION_NAME = ?");
+        QStringList names;
+        const auto collect = [&](const model::CatalogueRow& row) { names << row.text(0).trimmed(); };
+        bool found = false;
+        QVERIFY(session.readOne(sql, {QStringLiteral("it's")}, collect, &found));
+        QVERIFY(found);
+        QCOMPARE(names, QStringList{QStringLiteral("it's")});
+        QVERIFY(session.readOne(sql, {QStringLiteral("NONE_SUCH")}, collect, &found));
+        QVERIFY(!found);
         QVERIFY(errors.isEmpty());
-        QVERIFY(connection.CommitMetadata());
 
-        QVERIFY(!connection.OpenQuery(QStringLiteral("select * from NO_SUCH_TABLE")));
+        QVERIFY(!session.read(QStringLiteral("select * from NO_SUCH_TABLE"), {}, collect));
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors.first().contains(QLatin1String("NO_SUCH_TABLE")));
-        QVERIFY(!connection.ExecQuery(QStringLiteral("update NO_SUCH_TABLE set X = 1")));
-        QCOMPARE(errors.size(), 2);
+        QCOMPARE(names.size(), 1);
     }
 
     void exceptionMessagesAreReadAsStored()
@@ -95,8 +99,8 @@ private slots:
         connection.setSettings(values);
         QVERIFY_THROWS_EXCEPTION(fb::FbError, connection.Connect());
         QVERIFY(!connection.ServicesAvailable());
-        // With no owner listening, a failing metadata query only answers false.
-        QVERIFY(!connection.OpenQuery(QStringLiteral("select 1 from RDB$DATABASE")));
+        QVERIFY(!connection.IsConnected());
+        QVERIFY(!connection.mainAttachment());
     }
 };
 
