@@ -137,6 +137,17 @@ private:
         action->trigger();
     }
 
+    // The compile dialog appears only when a step fails; it is then rolled back, and the error
+    // it showed is kept.
+    static void rollBackShowingErrorInto(QString& shownError)
+    {
+        model::GlobalOptions().ConfirmCompileSuccess = false;
+        setCompileDialogDriver([&shownError](model::CompileDialog& dialog) {
+            shownError = dialog.errorView()->toPlainText();
+            dialog.rollbackAndClose();
+        });
+    }
+
     QVariantList readRows(const QString& sql, int columns)
     {
         QVariantList rows;
@@ -237,12 +248,8 @@ void TestExplorerActions::droppingATableRemovesItAndItsNode()
 void TestExplorerActions::aServerRefusalOfADropIsShown()
 {
     model::GlobalOptions().ConfirmObjectDrop = false;
-    model::GlobalOptions().ConfirmCompileSuccess = false;
     QString shownError;
-    setCompileDialogDriver([&](model::CompileDialog& dialog) {
-        shownError = dialog.errorView()->toPlainText();
-        dialog.rollbackAndClose();
-    });
+    rollBackShowingErrorInto(shownError);
     explorertest::MessageCatcher messages;
     // The view V_ORDERS depends on CUSTOMER. The server refuses when the step runs or, as
     // its dependency checks are deferred, at the commit: either way the user reads why.
@@ -416,12 +423,8 @@ void TestExplorerActions::editWithoutAnEditorIsDisabledAndSaysSo()
 // and is rolled back; an accepted one is committed.
 void TestExplorerActions::duplicatedColumnStepsRunInTheCompileDialog()
 {
-    model::GlobalOptions().ConfirmCompileSuccess = false;
     QString shownError;
-    setCompileDialogDriver([&](model::CompileDialog& dialog) {
-        shownError = dialog.errorView()->toPlainText();
-        dialog.rollbackAndClose();
-    });
+    rollBackShowingErrorInto(shownError);
     explorertest::MessageCatcher messages;
     const auto add = [](const QString& column) {
         return DuplicateFieldStep{DuplicateFieldStep::Kind::Duplicate, QStringLiteral("CITY"),
