@@ -22,6 +22,7 @@ public:
     qint64 integer(int column, qint64 fallback = 0) const;
     // The whole value of a text BLOB column; empty for NULL.
     QString blobText(int column) const;
+    const fb::Statement& statement() const { return m_statement; }
 
 private:
     const fb::Statement& m_statement;

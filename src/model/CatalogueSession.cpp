@@ -15,7 +15,10 @@
 namespace model {
 
 struct CatalogueSession::Private {
-    fb::Transaction transaction;
+    fb::Transaction own;
+    // The session's own transaction, or the caller's.
+    fb::Transaction* transaction = &own;
+    bool callerTransaction() const { return transaction != &own; }
     // Most recently used first; the statement text keys the lookup.
     std::list<std::pair<QString, fb::Statement>> statements;
     QHash<QString, std::list<std::pair<QString, fb::Statement>>::iterator> byText;
@@ -38,10 +41,16 @@ fb::ParameterValue toParameter(const QVariant& value)
 CatalogueSession::CatalogueSession(fb::Attachment& attachment)
     : m_attachment(attachment), m_private(std::make_unique<Private>())
 {
-    m_private->transaction = fb::Transaction(attachment, ReadOnlyParameters);
+    m_private->own = fb::Transaction(attachment, ReadOnlyParameters);
     const fb::DatabaseInfo info = attachment.info();
     m_dialect = info.sqlDialect > 0 ? info.sqlDialect : attachment.sqlDialect();
     m_odsMajor = info.odsMajor;
+}
+
+CatalogueSession::CatalogueSession(fb::Attachment& attachment, fb::Transaction& transaction)
+    : CatalogueSession(attachment)
+{
+    m_private->transaction = &transaction;
 }
 
 CatalogueSession::~CatalogueSession()
@@ -49,9 +58,9 @@ CatalogueSession::~CatalogueSession()
     // Statements go before the transaction and the attachment they refer to.
     m_private->byText.clear();
     m_private->statements.clear();
-    if (m_private->transaction.isActive()) {
+    if (m_private->own.isActive()) {
         try {
-            m_private->transaction.commit();
+            m_private->own.commit();
         } catch (const fb::FbError& error) {
             qWarning("catalogue transaction: %s", qPrintable(error.message()));
         }
@@ -78,13 +87,13 @@ bool CatalogueSession::runRead(const QString& sql, const QVariantList& parameter
         m_traceHandler(sql);
     fb::Statement* statement = nullptr;
     try {
-        d.transaction.ensureStarted();
+        d.transaction->ensureStarted();
         auto cached = d.byText.find(sql);
         if (cached != d.byText.end()) {
             d.statements.splice(d.statements.begin(), d.statements, cached.value());
         } else {
             fb::Statement prepared(m_attachment);
-            prepared.prepare(d.transaction, sql);
+            prepared.prepare(*d.transaction, sql);
             d.statements.emplace_front(sql, std::move(prepared));
             d.byText.insert(sql, d.statements.begin());
             if (int(d.statements.size()) > StatementCacheSize) {
@@ -95,7 +104,7 @@ bool CatalogueSession::runRead(const QString& sql, const QVariantList& parameter
         statement = &d.statements.front().second;
         for (int i = 0; i < parameters.size(); ++i)
             statement->setParameter(i, toParameter(parameters.at(i)));
-        statement->execute(d.transaction);
+        statement->execute(*d.transaction);
         const CatalogueRow row(*statement);
         int rows = 0;
         while ((maxRows < 0 || rows < maxRows) && statement->fetch()) {
@@ -105,10 +114,13 @@ bool CatalogueSession::runRead(const QString& sql, const QVariantList& parameter
             onRow(row);
         }
         statement->close();
-        d.transaction.commit();
+        if (!d.callerTransaction())
+            d.transaction->commit();
         return true;
     } catch (const fb::FbError& error) {
         abandonRead(sql, statement);
+        if (d.callerTransaction())
+            throw;
         report(sql, error.message());
         return false;
     } catch (...) {
@@ -124,7 +136,8 @@ void CatalogueSession::abandonRead(const QString& sql, fb::Statement* statement)
     Private& d = *m_private;
     if (statement)
         statement->closeQuietly();
-    d.transaction.rollbackQuietly();
+    if (!d.callerTransaction())
+        d.transaction->rollbackQuietly();
     // A statement that failed is prepared afresh next time rather than trusted again.
     const auto cached = d.byText.constFind(sql);
     if (cached != d.byText.cend()) {

@@ -3,6 +3,8 @@
 // started when a read needs it and committed when the read ends, and a small cache of
 // prepared statements keyed by their text. Values and names reach the server only as bound
 // parameters. A failed read is reported to the error handler and answered with false.
+// A session over the caller's transaction (the extractor's snapshot) leaves that transaction
+// to the caller and lets a failed read's fb::FbError go to the caller.
 // Not thread-safe: one thread uses an attachment at a time.
 #include <QString>
 #include <QVariant>
@@ -13,6 +15,7 @@
 namespace fb {
 class Attachment;
 class Statement;
+class Transaction;
 }
 
 namespace model {
@@ -26,6 +29,8 @@ public:
 
     // Reads the dialect and the on-disk structure version from the attachment.
     explicit CatalogueSession(fb::Attachment& attachment);
+    // Reads in the caller's started transaction, which outlives the session.
+    CatalogueSession(fb::Attachment& attachment, fb::Transaction& transaction);
     ~CatalogueSession();
     CatalogueSession(const CatalogueSession&) = delete;
     CatalogueSession& operator=(const CatalogueSession&) = delete;

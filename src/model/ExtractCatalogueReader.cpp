@@ -1,5 +1,7 @@
 #include "ExtractCatalogueReader.h"
 
+#include "CatalogueRow.h"
+
 #include "ExtractNameFormat.h"
 #include "ExtractRowText.h"
 
@@ -25,17 +27,13 @@ bool isSystemName(const QString& value)
 } // namespace
 
 ExtractCatalogueReader::ExtractCatalogueReader(fb::Attachment& attachment, fb::Transaction& transaction)
-    : m_attachment(attachment), m_transaction(transaction)
+    : m_attachment(attachment), m_transaction(transaction), m_session(attachment, transaction)
 {
 }
 
 void ExtractCatalogueReader::forEachRow(const QString& sql, const std::function<void(const fb::Statement&)>& row)
 {
-    fb::Statement statement(m_attachment);
-    statement.prepare(m_transaction, sql);
-    statement.execute(m_transaction);
-    while (statement.fetch())
-        row(statement);
+    m_session.read(sql, {}, [&row](const CatalogueRow& current) { row(current.statement()); });
 }
 
 ExtractCatalogue ExtractCatalogueReader::read(bool generatorValues)

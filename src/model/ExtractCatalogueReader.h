@@ -1,8 +1,10 @@
 #pragma once
 // Fills an extraction catalogue from the system tables of an attached Firebird 3 database:
 // every user object with its columns, parameters, keys, indices, descriptions, privileges
-// and dependencies, one query per kind whatever the size of the database. Runs its queries on
-// the caller's transaction, with no outside text in the SQL.
+// and dependencies, one query per kind whatever the size of the database. Runs its queries
+// through a catalogue session on the caller's transaction, with no outside text in the SQL;
+// a refused query's fb::FbError goes to the caller.
+#include "CatalogueSession.h"
 #include "ExtractCatalogue.h"
 
 #include "fb/Attachment.h"
@@ -54,6 +56,7 @@ private:
 
     fb::Attachment& m_attachment;
     fb::Transaction& m_transaction;
+    CatalogueSession m_session;
     int m_dialect = 3;
     QHash<QString, DomainRecord> m_fields;
     QHash<QString, QStringList> m_segments;

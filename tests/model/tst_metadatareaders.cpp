@@ -15,6 +15,7 @@
 #include "model/UiTexts.h"
 
 #include "fb/Attachment.h"
+#include "fb/FbError.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 #include "support/TempDatabase.h"
@@ -64,6 +65,7 @@ private slots:
     void functions();
     void aFailedReadReportsAndRecovers();
     void aConnectionKilledDuringAReadAnswersFalse();
+    void aSessionOnTheCallersTransactionLeavesItToTheCaller();
     void noNameIsPastedIntoSql();
     void descriptionsAreWrittenAndReadBack_data();
     void descriptionsAreWrittenAndReadBack();
@@ -521,6 +523,40 @@ void TestMetadataReaders::aFailedReadReportsAndRecovers()
     TjxObjectsList list;
     QVERIFY(NameCacheReader(*m_session).QueryViews(list, false));
     QCOMPARE(list.count(), 1);
+}
+
+// The extractor's way: every read sees the caller's snapshot, the transaction stays the
+// caller's, and a refused read throws to the caller instead of being reported.
+void TestMetadataReaders::aSessionOnTheCallersTransactionLeavesItToTheCaller()
+{
+    fb::Transaction snapshot(m_attachment);
+    snapshot.start();
+    QStringList errors;
+    CatalogueSession session(m_attachment, snapshot);
+    session.setErrorHandler([&](const QString&, const QString& message) { errors << message; });
+    const QString count = QStringLiteral("select count(*) from rdb$relations");
+    qint64 before = -1;
+    QVERIFY(session.readOne(count, {}, [&](const CatalogueRow& row) { before = row.integer(0); }));
+    QVERIFY(snapshot.isActive());
+    QVERIFY_THROWS_EXCEPTION(fb::FbError, session.read(QStringLiteral("select nothing from NO_SUCH_TABLE"), {},
+                                                         [](const CatalogueRow&) {}));
+    QVERIFY(errors.isEmpty());
+    QVERIFY(snapshot.isActive());
+    {
+        // A table another transaction adds meanwhile stays outside the snapshot.
+        fb::Transaction other(m_attachment);
+        other.start();
+        m_attachment.executeImmediate(other, QStringLiteral("create table SNAPSHOT_PROBE (X integer)"));
+        other.commit();
+    }
+    qint64 after = -1;
+    QVERIFY(session.readOne(count, {}, [&](const CatalogueRow& row) { after = row.integer(0); }));
+    QCOMPARE(after, before);
+    snapshot.commit();
+    fb::Transaction cleanup(m_attachment);
+    cleanup.start();
+    m_attachment.executeImmediate(cleanup, QStringLiteral("drop table SNAPSHOT_PROBE"));
+    cleanup.commit();
 }
 
 // Another attachment ends this session's connection (as an administrator would through the
