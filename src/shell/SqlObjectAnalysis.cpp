@@ -1,13 +1,21 @@
 #include "SqlObjectAnalysis.h"
 
-#include "ShellHooks.h"
+#include <utility>
 
 namespace shell {
 
+namespace {
+SqlObjectAnalyzer analyzerInUse = nullptr;
+}
+
 TSQLObjects AnalyzeSQLObjects(const QString& sqlText)
 {
-    const auto& hook = shellHooks().analyzeSQLObjects;
-    return hook ? hook(sqlText) : TSQLObjects();
+    return analyzerInUse ? analyzerInUse(sqlText) : TSQLObjects();
+}
+
+SqlObjectAnalyzer setSqlObjectAnalyzer(SqlObjectAnalyzer analyzer)
+{
+    return std::exchange(analyzerInUse, analyzer);
 }
 
 } // namespace shell

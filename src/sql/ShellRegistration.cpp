@@ -2,14 +2,26 @@
 
 #include "SharedHighlighter.h"
 #include "SqlObjectScanner.h"
-#include "shell/ShellHooks.h"
+#include "shell/SqlObjectAnalysis.h"
+#include "shell/SqlService.h"
 
 namespace sql {
 
+namespace {
+
+// What the SQL layer does for the shell.
+class SqlLayerService final : public shell::SqlService {
+public:
+    void setHighlighterLinks(const QStringList& names) override { SQLPars().setLinks(names); }
+};
+
+} // namespace
+
 void registerShellServices()
 {
-    shell::shellHooks().analyzeSQLObjects = &AnalyzeSQLObjects;
-    registerHighlighterLinks(shell::shellHooks());
+    static SqlLayerService service;
+    shell::setSqlObjectAnalyzer(&AnalyzeSQLObjects);
+    shell::setSqlService(&service);
 }
 
 } // namespace sql

@@ -1,7 +1,7 @@
 // Automatic grants from an SQL text: which GRANT steps the used tables and procedures give,
 // with the real SQL object analysis behind the shell's hook.
 #include "shell/AutoGrants.h"
-#include "shell/ShellHooks.h"
+#include "shell/SqlObjectAnalysis.h"
 
 #include "model/TCompileSequence.h"
 #include "sql/SqlObjectScanner.h"
@@ -12,11 +12,10 @@ using namespace shell;
 
 namespace {
 
-// Puts the analysis behind the hook for one test, and takes it away again.
+// Sets the SQL layer's analysis for one test, and takes it away again.
 struct AnalysisHook {
-    std::function<TSQLObjects(const QString&)> previous;
-    AnalysisHook() : previous(std::exchange(shellHooks().analyzeSQLObjects, &sql::AnalyzeSQLObjects)) {}
-    ~AnalysisHook() { shellHooks().analyzeSQLObjects = previous; }
+    SqlObjectAnalyzer previous = setSqlObjectAnalyzer(&sql::AnalyzeSQLObjects);
+    ~AnalysisHook() { setSqlObjectAnalyzer(previous); }
 };
 
 QStringList grantsFor(const QString& grantee, int granteeKind, const QString& text)
@@ -82,9 +81,9 @@ void TestAutoGrants::grants()
 
 void TestAutoGrants::withoutAnalysisNothingIsGranted()
 {
-    auto previous = std::exchange(shellHooks().analyzeSQLObjects, {});
+    const SqlObjectAnalyzer previous = setSqlObjectAnalyzer(nullptr);
     const QStringList texts = grantsFor(QStringLiteral("TR_A"), 4, QStringLiteral("UPDATE customer SET x = 1"));
-    shellHooks().analyzeSQLObjects = previous;
+    setSqlObjectAnalyzer(previous);
     QVERIFY(texts.isEmpty());
 }
 

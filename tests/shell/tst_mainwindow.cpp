@@ -4,7 +4,9 @@
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/CommandRegistry.h"
-#include "shell/ShellHooks.h"
+#include "shell/ExplorerService.h"
+#include "shell/ObjectEditorRegistry.h"
+#include "shell/ProgramSteps.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
 #include "shell/ui/ExplorerForm.h"
@@ -57,10 +59,10 @@ struct RegisteredCommands {
 
 // The explorer's hooks and commands for one test; the explorer goes with the guard.
 struct ExplorerInstalled {
-    ExplorerInstalled() { installExplorerHooks(shellHooks()); }
+    ExplorerInstalled() { installExplorerHooks(programSteps()); }
     ~ExplorerInstalled()
     {
-        callHook(shellHooks().finalize);
+        programSteps().run(ProgramStage::Finalize);
         for (const char* name : {"miDBInspector", "miRegister", "miUnregister", "WindowListA", "CloseAllA"})
             commandRegistry().unregisterCommand(QString::fromLatin1(name));
     }
@@ -88,6 +90,7 @@ class MainWindowTest : public QObject {
 private:
     QTemporaryDir m_home;
     model::TjxDatabase* m_database = nullptr;
+    model::Options m_options;
 
     bool enabled(MainForm& form, const char* action) { return form.menus().action(QString::fromLatin1(action))->isEnabled(); }
 
@@ -95,7 +98,12 @@ private slots:
     void init()
     {
         qputenv("ORVANDALE_HOME", m_home.path().toUtf8());
-        shellHooks() = ShellHooks{};
+        programSteps().clear();
+        setExplorerService(nullptr);
+        objectEditors().clear();
+        // The quit question is the option's now; these windows close without it.
+        m_options = model::GlobalOptions();
+        model::GlobalOptions().ConfirmProgramExit = false;
         RegisteredDatabases().Clear();
         setCurrentDatabaseValue(nullptr);
     }
@@ -107,6 +115,7 @@ private slots:
         setCurrentDatabaseValue(nullptr);
         RegisteredDatabases().Clear();
         kito::setMessageBoxRunner({});
+        model::GlobalOptions() = m_options;
     }
 
     void enablingRulesFollowTheCurrentDatabase()
@@ -173,7 +182,7 @@ private slots:
     {
         ExplorerInstalled explorer;
         MainForm form;
-        shellHooks().showExplorer();
+        programSteps().run(ProgramStage::Started);
         TInspectorForm* inspector = Explorer();
         QVERIFY(inspector);
         QVERIFY(QTest::qWaitForWindowExposed(inspector));
@@ -397,7 +406,7 @@ private slots:
         made->settings().userName = QStringLiteral("SYSDBA");
         made->setPassword(QStringLiteral("masterkey"));
         model::TjxDatabase* database = &RegisteredDatabases().Add(std::move(made));
-        installExplorerHooks(shellHooks());
+        installExplorerHooks(programSteps());
         {
             MainForm form;
             QVERIFY(Explorer());
@@ -427,7 +436,7 @@ private slots:
             QCOMPARE(texts.at(1), QStringLiteral("Unregister database \"Doomed\"?"));
             QCOMPARE(RegisteredDatabases().Count(), 0);
         }
-        callHook(shellHooks().finalize);
+        programSteps().run(ProgramStage::Finalize);
         RegisteredDatabases().setPasswordStore(nullptr);
     }
 

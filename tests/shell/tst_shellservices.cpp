@@ -1,6 +1,6 @@
 #include "model/TjxDatabase.h"
 #include "shell/DatabaseCombo.h"
-#include "shell/ShellHooks.h"
+#include "shell/SqlService.h"
 #include "shell/ShellServices.h"
 
 #include <QtTest>
@@ -11,13 +11,16 @@ using namespace shell;
 
 namespace {
 
-class HooksGuard {
+// An SQL layer that keeps the links it is given, registered for one test.
+class LinksService final : public SqlService {
 public:
-    HooksGuard() : m_saved(shellHooks()) {}
-    ~HooksGuard() { shellHooks() = m_saved; }
+    explicit LinksService(QStringList& links) : m_links(links), m_previous(sqlService()) { setSqlService(this); }
+    ~LinksService() override { setSqlService(m_previous); }
+    void setHighlighterLinks(const QStringList& names) override { m_links = names; }
 
 private:
-    ShellHooks m_saved;
+    QStringList& m_links;
+    SqlService* m_previous;
 };
 
 } // namespace
@@ -72,9 +75,8 @@ private slots:
 
     void highlighterLinksListTheCachedNamesFormatted()
     {
-        HooksGuard guard;
         QList<int> askedTypes;
-        shellHooks().cachedObjectNames = [&askedTypes](model::TjxDatabase&, int type) {
+        const auto namesOf = [&askedTypes](model::TjxDatabase&, int type) {
             askedTypes << type;
             switch (type) {
             case 0: return QStringList{QStringLiteral("D_MONEY")};
@@ -85,11 +87,11 @@ private slots:
             }
         };
         QStringList links{QStringLiteral("stale")};
-        shellHooks().setHighlighterLinks = [&links](const QStringList& names) { links = names; };
-        SetHighlighterLinks(&m_a);
+        LinksService service(links);
+        SetHighlighterLinks(&m_a, namesOf);
         QCOMPARE(links, (QStringList{"D_MONEY", "EMPLOYEE", "\"order\"", "ABS"}));
         QCOMPARE(askedTypes, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7})); // roles are no links
-        SetHighlighterLinks(nullptr);
+        SetHighlighterLinks(nullptr, namesOf);
         QVERIFY(links.isEmpty());
     }
 };

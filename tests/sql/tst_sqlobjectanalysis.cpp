@@ -1,4 +1,3 @@
-#include "shell/ShellHooks.h"
 #include "shell/SqlObjectAnalysis.h"
 #include "sql/ShellRegistration.h"
 #include "sql/SqlObjectScanner.h"
@@ -85,13 +84,11 @@ void TestSqlObjectAnalysis::analyze()
 
 void TestSqlObjectAnalysis::shellReachesAnalysisThroughHook()
 {
-    auto& hook = shell::shellHooks().analyzeSQLObjects;
-    const auto old = hook;
-    hook = nullptr;
+    const shell::SqlObjectAnalyzer old = shell::setSqlObjectAnalyzer(nullptr);
     QVERIFY(shell::AnalyzeSQLObjects(QStringLiteral("select * from t")).isEmpty());
     sql::registerShellServices();
     QCOMPARE(describe(shell::AnalyzeSQLObjects(QStringLiteral("select * from t"))), QStringLiteral("T:0:1"));
-    hook = old;
+    shell::setSqlObjectAnalyzer(old);
 }
 
 QTEST_GUILESS_MAIN(TestSqlObjectAnalysis)

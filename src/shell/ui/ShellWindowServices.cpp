@@ -11,7 +11,7 @@
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
 #include "shell/MainActionRules.h"
-#include "shell/ShellHooks.h"
+#include "shell/ExplorerService.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
 
@@ -41,8 +41,8 @@ void setMainFormInstance(MainForm* form)
 
 QWidget* ExplorerWidget()
 {
-    const auto& hook = shellHooks().explorerWindow;
-    return hook ? qobject_cast<QWidget*>(hook()) : nullptr;
+    ExplorerService* explorer = explorerService();
+    return explorer ? qobject_cast<QWidget*>(explorer->explorerWindow()) : nullptr;
 }
 
 QList<QWidget*> topLevelWindows()

@@ -10,7 +10,8 @@
 #include "shell/CloseQuestion.h"
 #include "shell/MessageFile.h"
 #include "shell/QuickSaveFile.h"
-#include "shell/ShellHooks.h"
+#include "shell/ExplorerService.h"
+#include "shell/ShellServices.h"
 #include "shell/WindowKinds.h"
 
 #include <QAction>
@@ -162,7 +163,8 @@ void TDBDependForm::SetDatabase(model::TjxDatabase* database)
     TjxChildForm::SetDatabase(database);
     if (database)
         database->AddWindow(this);
-    callHook(shellHooks().refreshWindowsTab, static_cast<QObject*>(this));
+    if (ExplorerService* explorer = explorerService())
+        explorer->refreshWindowsTab(this);
 }
 
 void TDBDependForm::OpenExisting(const QString& name, model::TjxDatabase* database)
@@ -174,7 +176,8 @@ void TDBDependForm::OpenExisting(const QString& name, model::TjxDatabase* databa
     SetObjectName(name);
     show();
     if (GetWindowKind() < 8)
-        callHook(shellHooks().addRecent, database, name, GetWindowKind());
+        if (ExplorerService* explorer = explorerService())
+            explorer->addRecent(database, name, GetWindowKind());
 }
 
 void TDBDependForm::OpenNew(const QString& name, model::TjxDatabase* database)
@@ -213,9 +216,7 @@ void TDBDependForm::UpdateObjectCombo()
     m_objectCombo->setEnabled(usable);
     if (!usable)
         return;
-    const auto& names = shellHooks().cachedObjectNames;
-    if (names)
-        m_objectCombo->addItems(names(*database, kind));
+    m_objectCombo->addItems(CachedObjectNames(*database, kind));
     m_objectCombo->setCurrentIndex(m_objectCombo->findText(GetObjectName(), Qt::MatchExactly));
 }
 
@@ -310,7 +311,8 @@ void TDBDependForm::FormClose()
     if (model::TjxDatabase* database = GetDatabase())
         database->RemoveWindow(this);
     m_leftDatabase = true;
-    callHook(shellHooks().refreshWindowsTab, static_cast<QObject*>(this));
+    if (ExplorerService* explorer = explorerService())
+        explorer->refreshWindowsTab(this);
 }
 
 void TDBDependForm::quickSave()
