@@ -1,9 +1,11 @@
 #include "fb/ClientLibrary.h"
 #include "shell/ui/ApplicationEntry.h"
 #include "sql/ShellRegistration.h"
+#include "sql/ui/EditorOptions.h"
 
 int main(int argc, char* argv[])
 {
     sql::registerShellServices();
+    sql::registerEditorOptions();
     return shell::runApplication(argc, argv, &fb::ClientLibrary::load);
 }

@@ -1,7 +1,9 @@
 #include "ShellRegistration.h"
 
+#include "LexKeywords.h"
 #include "SharedHighlighter.h"
 #include "SqlObjectScanner.h"
+#include "shell/ProgramSteps.h"
 #include "shell/SqlObjectAnalysis.h"
 #include "shell/SqlService.h"
 
@@ -22,6 +24,9 @@ void registerShellServices()
     static SqlLayerService service;
     shell::setSqlObjectAnalyzer(&AnalyzeSQLObjects);
     shell::setSqlService(&service);
+    // The main window reads "ib_keywords.lst" at its creation; the tokenizers take the same file.
+    shell::programSteps().add(shell::ProgramStage::Prepare, QStringLiteral("loadKeywordList"),
+                              std::function<void()>([] { setLexKeywords(loadKeywordList()); }));
 }
 
 } // namespace sql

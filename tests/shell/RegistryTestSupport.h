@@ -26,6 +26,7 @@ public:
 
     std::function<void(const QString&, int, int)> onNotifyObjectChanged;
     std::function<void(const QString&)> onOpenDatabaseFile;
+    std::function<void(model::TjxDatabase*, const QString&, const QStringList&, int)> onSetObjectDescription;
 
     bool disconnectDatabase(model::TjxDatabase& database, bool closeConnection) override
     {
@@ -51,7 +52,9 @@ public:
     void setObjectDescription(model::TjxDatabase* database, const QString& objectName, const QStringList& lines,
                               int windowKind) override
     {
-        if (m_form)
+        if (onSetObjectDescription)
+            onSetObjectDescription(database, objectName, lines, windowKind);
+        else if (m_form)
             m_form->SetObjectDescription(database, objectName, lines, windowKind);
     }
     void locateObject(const QString& objectName) override

@@ -355,7 +355,7 @@ void TestExplorerActions::editNewAndNamesOpenWhatTheyShould()
     QStringList opened;
     registrytest::registerEditorsOfObjectTypes([&](int type, const QString& name, TjxDatabase* database) {
         QCOMPARE(database, m_database);
-        opened << QStringLiteral("%1:%2").arg(type).arg(name);
+        opened << QStringLiteral("%1:%2").arg(QString::number(type), name);
     });
     const std::pair<model::ObjectKind, TableSubobjectKind> parts[] = {
         {model::ObjectKind::Column, TableSubobjectKind::Column},
@@ -364,9 +364,8 @@ void TestExplorerActions::editNewAndNamesOpenWhatTheyShould()
     for (const auto& [objectKind, kind] : parts) {
         const auto openPart = [&opened, kind](const ObjectEditorRequest& request) {
             opened << QStringLiteral("part %1 %2.%3 %4")
-                          .arg(int(kind))
-                          .arg(request.table, request.name)
-                          .arg(request.constraint ? request.constraint->checkSource : QStringLiteral("-"));
+                          .arg(QString::number(int(kind)), request.table, request.name,
+                               request.constraint ? request.constraint->checkSource : QStringLiteral("-"));
         };
         objectEditors().registerEditor(objectKind, ObjectEditorFactory{.open = openPart, .create = openPart});
     }
@@ -374,7 +373,8 @@ void TestExplorerActions::editNewAndNamesOpenWhatTheyShould()
         model::ObjectKind::Trigger,
         ObjectEditorFactory{.open = [&](const ObjectEditorRequest& request) { opened << QStringLiteral("4:") + request.name; },
                             .create = [&](const ObjectEditorRequest& request) {
-                                opened << QStringLiteral("trigger %1 %2").arg(request.triggerType).arg(request.table);
+                                opened << QStringLiteral("trigger %1 %2").arg(QString::number(request.triggerType),
+                                                                              request.table);
                             }});
 
     select(tablePart(QStringLiteral("CUSTOMER"), QStringLiteral("Constraints"), QStringLiteral("CK_CITY")));
@@ -416,7 +416,7 @@ void TestExplorerActions::editWithoutAnEditorIsDisabledAndSaysSo()
 
     QStringList opened;
     registrytest::registerEditorsOfObjectTypes([&](int type, const QString& name, TjxDatabase*) {
-        opened << QStringLiteral("%1:%2").arg(type).arg(name);
+        opened << QStringLiteral("%1:%2").arg(QString::number(type), name);
     });
     select(objectNode(1, QStringLiteral("ORDERS")));
     QVERIFY(edit->isEnabled());

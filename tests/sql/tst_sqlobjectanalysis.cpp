@@ -1,7 +1,12 @@
 #include "shell/SqlObjectAnalysis.h"
+#include "sql/LexKeywords.h"
+#include "shell/ProgramSteps.h"
 #include "sql/ShellRegistration.h"
 #include "sql/SqlObjectScanner.h"
 
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using shell::TSQLObjects;
@@ -13,7 +18,7 @@ QString describe(const TSQLObjects& objects)
 {
     QStringList items;
     for (int i = 0; i < objects.count(); ++i)
-        items << QStringLiteral("%1:%2:%3").arg(objects.name(i)).arg(int(objects.GetKind(i))).arg(objects.GetUsage(i));
+        items << QStringLiteral("%1:%2:%3").arg(objects.name(i), QString::number(int(objects.GetKind(i))), QString::number(objects.GetUsage(i)));
     return items.join(u' ');
 }
 
@@ -25,6 +30,7 @@ private slots:
     void analyze_data();
     void analyze();
     void shellReachesAnalysisThroughHook();
+    void keywordFileReachesTheTokenizer();
 };
 
 void TestSqlObjectAnalysis::analyze_data()
@@ -89,6 +95,27 @@ void TestSqlObjectAnalysis::shellReachesAnalysisThroughHook()
     sql::registerShellServices();
     QCOMPARE(describe(shell::AnalyzeSQLObjects(QStringLiteral("select * from t"))), QStringLiteral("T:0:1"));
     shell::setSqlObjectAnalyzer(old);
+}
+
+// The main window's keyword step hands "ib_keywords.lst" to every tokenizer.
+void TestSqlObjectAnalysis::keywordFileReachesTheTokenizer()
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("ORVANDALE_HOME");
+    const auto restore = qScopeGuard([&oldHome] {
+        qputenv("ORVANDALE_HOME", oldHome);
+        sql::setLexKeywords(sql::firebirdKeywords());
+    });
+    qputenv("ORVANDALE_HOME", home.path().toUtf8());
+    QFile file(home.filePath(QStringLiteral("ib_keywords.lst")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("SELECT\nFROM\nWIDGET\n");
+    file.close();
+    QVERIFY(!sql::LexKeywords().contains(QStringLiteral("WIDGET")));
+    sql::registerShellServices();
+    shell::programSteps().run(shell::ProgramStage::Prepare);
+    QVERIFY(sql::LexKeywords().contains(QStringLiteral("WIDGET")));
+    QVERIFY(!sql::LexKeywords().contains(QStringLiteral("WHERE")));
 }
 
 QTEST_GUILESS_MAIN(TestSqlObjectAnalysis)

@@ -1,4 +1,5 @@
 #include "ExplorerForm.h"
+#include "ShellWindowServices.h"
 
 #include "ExplorerViewModel.h"
 
@@ -165,7 +166,7 @@ void TInspectorForm::selectionChanged()
 {
     TjxDatabase* database = selectedDatabase();
     if (database && database->IsConnected())
-        setCurrentDatabaseValue(database);
+        SetCurrentDatabase(database);
     updateCaption();
     updateActions();
 }

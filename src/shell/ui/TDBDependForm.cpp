@@ -2,7 +2,9 @@
 
 #include "MainForm.h"
 #include "ShellWindowServices.h"
+#include "TjxChildWithExplorer.h"
 
+#include "kito/DataFolder.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
@@ -16,7 +18,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
+#include <QUrl>
+#include <QWidgetAction>
 #include <QToolBar>
 
 namespace shell {
@@ -77,6 +82,11 @@ void TDBDependForm::createToolbar()
     QAction* refresh = addObjectAction(QStringLiteral("ObjectRefresh"), QStringLiteral("Refresh"),
                                        QKeySequence(Qt::CTRL | Qt::Key_R));
     QAction* help = addObjectAction(QStringLiteral("SQLHelpA"), QStringLiteral("Help on SQL"), {});
+    const QString reference = SQLReferenceFile();
+    help->setEnabled(!reference.isEmpty());
+    if (reference.isEmpty())
+        help->setToolTip(QStringLiteral("Help on SQL: no SQL reference is installed"));
+    connect(help, &QAction::triggered, this, &TDBDependForm::SQLHelpAExecute);
     QAction* checkIn = addObjectAction(QStringLiteral("CheckInA"), QStringLiteral("Compile and Check In..."), {});
     checkIn->setVisible(false);
     saveDescription->setEnabled(false);
@@ -202,6 +212,49 @@ void TDBDependForm::ObjectChanged(const QString& objectName, int objectType, int
 void TDBDependForm::UpdateToolbar()
 {
     UpdateToolbarCaption();
+    // As many leading items are looked at as the toolbar hosts controls (normally only the
+    // object combo box, so only the Compile button): a toolbar showing none of them goes.
+    const QList<QAction*> items = m_toolbar->actions();
+    const auto hosted = std::count_if(items.begin(), items.end(),
+                                      [](const QAction* item) { return qobject_cast<const QWidgetAction*>(item); });
+    bool anyShown = false;
+    for (qsizetype i = 0; i < std::min<qsizetype>(hosted, items.size()); ++i)
+        anyShown = anyShown || items.at(i)->isVisible();
+    if (!anyShown)
+        m_toolbar->hide();
+}
+
+QString TDBDependForm::SQLReferenceFile()
+{
+    return kito::findDefaultFile(QStringLiteral("SQL Reference.htm"));
+}
+
+QUrl TDBDependForm::SQLHelpUrl(const QString& referenceFile, const QString& keyword)
+{
+    QUrl url = QUrl::fromLocalFile(referenceFile);
+    if (!keyword.isEmpty())
+        url.setFragment(keyword);
+    return url;
+}
+
+void TDBDependForm::SQLHelpAExecute()
+{
+    const QString reference = SQLReferenceFile();
+    if (!reference.isEmpty())
+        QDesktopServices::openUrl(SQLHelpUrl(reference, SQLHelpKeyword()));
+}
+
+void TDBDependForm::UpdateExplorerDescription(const QStringList& lines)
+{
+    if (model::GlobalOptions().ShowObjectDescriptions)
+        if (ExplorerService* explorer = explorerService())
+            explorer->setObjectDescription(GetDatabase(), GetObjectName(), lines, GetWindowKind());
+}
+
+QStringList TDBDependForm::ObjectNamesOfKind(int kind) const
+{
+    model::TjxDatabase* database = GetDatabase();
+    return database ? CachedObjectNames(*database, kind) : QStringList();
 }
 
 void TDBDependForm::UpdateObjectCombo()
@@ -216,7 +269,7 @@ void TDBDependForm::UpdateObjectCombo()
     m_objectCombo->setEnabled(usable);
     if (!usable)
         return;
-    m_objectCombo->addItems(CachedObjectNames(*database, kind));
+    m_objectCombo->addItems(ObjectNamesOfKind(kind));
     m_objectCombo->setCurrentIndex(m_objectCombo->findText(GetObjectName(), Qt::MatchExactly));
 }
 
@@ -226,6 +279,8 @@ void TDBDependForm::ObjectCClick(int index)
         return;
     SetObjectName(m_objectCombo->itemText(index));
     RefreshObject();
+    if (auto* tree = qobject_cast<TjxChildWithExplorer*>(this))
+        tree->RefreshExplorer();
 }
 
 void TDBDependForm::ObjectCompileAExecute()
