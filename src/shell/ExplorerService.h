@@ -2,6 +2,7 @@
 // What the rest of the program asks of the database explorer: its tabs, its tree, its
 // disconnect. The explorer implements it and registers itself when it is set up; while there
 // is none (`explorerService()` is null) there is no tab or tree to update. UI thread only.
+#include "ServiceSlot.h"
 #include <QString>
 #include <QStringList>
 
@@ -35,7 +36,13 @@ public:
 };
 
 // The registered explorer, or null.
-ExplorerService* explorerService();
-void setExplorerService(ExplorerService* service);
+inline ExplorerService* explorerService()
+{
+    return ServiceSlot<ExplorerService>::current;
+}
+inline void setExplorerService(ExplorerService* service)
+{
+    ServiceSlot<ExplorerService>::current = service;
+}
 
 } // namespace shell

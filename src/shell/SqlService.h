@@ -3,6 +3,7 @@
 // query tabs, the script window. The SQL layer registers its implementation at start-up; while
 // there is none (`sqlService()` is null) there is no highlighter, saved query or script window
 // to serve. UI thread only.
+#include "ServiceSlot.h"
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -26,7 +27,13 @@ public:
     }
 };
 
-SqlService* sqlService();
-void setSqlService(SqlService* service);
+inline SqlService* sqlService()
+{
+    return ServiceSlot<SqlService>::current;
+}
+inline void setSqlService(SqlService* service)
+{
+    ServiceSlot<SqlService>::current = service;
+}
 
 } // namespace shell

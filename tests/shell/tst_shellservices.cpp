@@ -1,8 +1,13 @@
 #include "model/TjxDatabase.h"
 #include "shell/DatabaseCombo.h"
+#include "shell/ExportFormatRegistry.h"
+#include "shell/ObjectEditorRegistry.h"
+#include "shell/PluginKindRegistry.h"
 #include "shell/SqlService.h"
+#include "shell/ToolRegistry.h"
 #include "shell/ShellServices.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 #include <memory>
 #include <set>
@@ -93,6 +98,67 @@ private slots:
         QCOMPARE(askedTypes, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7})); // roles are no links
         SetHighlighterLinks(nullptr, namesOf);
         QVERIFY(links.isEmpty());
+    }
+
+    void featureRegistriesStartEmptyAndKeepTheirOrder()
+    {
+        // Nothing registers a format, tool or plug-in kind until its layer exists.
+        QVERIFY(exportFormats().all().empty());
+        QVERIFY(tools().all().empty());
+        QVERIFY(pluginKinds().all().empty());
+
+        ExportFormatRegistry formats;
+        formats.add({.name = QStringLiteral("csv"), .caption = QStringLiteral("CSV")});
+        formats.add({.name = QStringLiteral("html"), .caption = QStringLiteral("HTML")});
+        formats.add({.name = QStringLiteral("csv"), .caption = QStringLiteral("Comma separated")});
+        formats.add({.caption = QStringLiteral("nameless")});
+        QCOMPARE(formats.names(), (QStringList{"csv", "html"}));
+        QCOMPARE(formats.find(QStringLiteral("csv"))->caption, QStringLiteral("Comma separated"));
+        QVERIFY(!formats.find(QStringLiteral("xml")));
+        formats.remove(QStringLiteral("csv"));
+        QCOMPARE(formats.names(), QStringList{"html"});
+    }
+
+    void editorFactoriesAnswerPerKind()
+    {
+        ObjectEditorRegistry editors;
+        QSignalSpy changed(&editors, &ObjectEditorRegistry::changed);
+        editors.registerEditor(model::ObjectKind::Table, ObjectEditorFactory{});
+        QVERIFY(!editors.canOpen(model::ObjectKind::Table));
+        QCOMPARE(changed.count(), 0);
+
+        QStringList opened;
+        editors.registerEditor(model::ObjectKind::Table,
+                               {.open = [&opened](const ObjectEditorRequest& request) { opened << request.name; }});
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(editors.canOpen(model::ObjectKind::Table));
+        QVERIFY(!editors.canCreate(model::ObjectKind::Table));
+        QVERIFY(!editors.canOpen(model::ObjectKind::View));
+        QVERIFY(!editors.hasDialog(ObjectDialog::Grants));
+        editors.open(model::ObjectKind::Table, {.name = QStringLiteral("EMP")});
+        QCOMPARE(opened, QStringList{"EMP"});
+        editors.unregisterEditor(model::ObjectKind::Table);
+        QVERIFY(!editors.canOpen(model::ObjectKind::Table));
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void objectTypesMapToEditorKinds_data()
+    {
+        QTest::addColumn<int>("objectType");
+        QTest::addColumn<model::ObjectKind>("kind");
+        QTest::newRow("domain") << 0 << model::ObjectKind::Domain;
+        QTest::newRow("table") << 1 << model::ObjectKind::Table;
+        QTest::newRow("trigger") << 4 << model::ObjectKind::Trigger;
+        QTest::newRow("UDF") << 7 << model::ObjectKind::ExternalFunction;
+        QTest::newRow("role: no editor type") << 8 << model::ObjectKind::None;
+        QTest::newRow("negative") << -1 << model::ObjectKind::None;
+    }
+
+    void objectTypesMapToEditorKinds()
+    {
+        QFETCH(int, objectType);
+        QFETCH(model::ObjectKind, kind);
+        QCOMPARE(editorKindOfObjectType(objectType), kind);
     }
 };
 

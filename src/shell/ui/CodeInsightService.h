@@ -2,6 +2,8 @@
 // The code insight of the SQL editors as the shell reaches it: the list window of object and
 // column names and the parameter-hint window. The SQL editor layer registers it when it builds
 // code insight; while there is none, there is no list or hint to hide. UI thread only.
+#include "shell/ServiceSlot.h"
+
 class QWidget;
 
 namespace shell {
@@ -16,7 +18,13 @@ public:
     virtual void hideParameterHint() = 0;
 };
 
-CodeInsightService* codeInsightService();
-void setCodeInsightService(CodeInsightService* service);
+inline CodeInsightService* codeInsightService()
+{
+    return ServiceSlot<CodeInsightService>::current;
+}
+inline void setCodeInsightService(CodeInsightService* service)
+{
+    ServiceSlot<CodeInsightService>::current = service;
+}
 
 } // namespace shell

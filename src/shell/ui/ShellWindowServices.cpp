@@ -250,29 +250,4 @@ void CloseObjectWindows(const QString& name, int kind, model::TjxDatabase* datab
     }
 }
 
-namespace {
-SqlEditorService* sqlEditors = nullptr;
-CodeInsightService* codeInsight = nullptr;
-} // namespace
-
-SqlEditorService* sqlEditorService()
-{
-    return sqlEditors;
-}
-
-void setSqlEditorService(SqlEditorService* service)
-{
-    sqlEditors = service;
-}
-
-CodeInsightService* codeInsightService()
-{
-    return codeInsight;
-}
-
-void setCodeInsightService(CodeInsightService* service)
-{
-    codeInsight = service;
-}
-
 } // namespace shell
