@@ -1,11 +1,8 @@
-#include "shell/ShellHooks.h"
-#include "shell/SqlObjectAnalysis.h"
-#include "sql/ShellRegistration.h"
-#include "sql/SqlObjectScanner.h"
+#include "model/SqlObjectAnalysis.h"
 
 #include <QTest>
 
-using shell::TSQLObjects;
+using model::TSQLObjects;
 
 namespace {
 
@@ -25,7 +22,6 @@ class TestSqlObjectAnalysis : public QObject {
 private slots:
     void analyze_data();
     void analyze();
-    void shellReachesAnalysisThroughHook();
 };
 
 void TestSqlObjectAnalysis::analyze_data()
@@ -80,18 +76,7 @@ void TestSqlObjectAnalysis::analyze()
 {
     QFETCH(QString, text);
     QFETCH(QString, objects);
-    QCOMPARE(describe(sql::AnalyzeSQLObjects(text)), objects);
-}
-
-void TestSqlObjectAnalysis::shellReachesAnalysisThroughHook()
-{
-    auto& hook = shell::shellHooks().analyzeSQLObjects;
-    const auto old = hook;
-    hook = nullptr;
-    QVERIFY(shell::AnalyzeSQLObjects(QStringLiteral("select * from t")).isEmpty());
-    sql::registerShellServices();
-    QCOMPARE(describe(shell::AnalyzeSQLObjects(QStringLiteral("select * from t"))), QStringLiteral("T:0:1"));
-    hook = old;
+    QCOMPARE(describe(model::AnalyzeSQLObjects(text)), objects);
 }
 
 QTEST_GUILESS_MAIN(TestSqlObjectAnalysis)
