@@ -1,6 +1,7 @@
-// Times a whole-database extraction: extract DATABASE OUT.sql [--data] [--generate N]
-// [--compare]. With --generate, a schema of N tables (keys, an index, a view and a trigger
-// each ten tables) is first created in DATABASE through isql-fb; with --compare, the time of
+// Times a whole-database extraction: extract DATABASE OUT.sql [--data] [--create]
+// [--generate N] [--compare]. With --generate, a schema of N tables (keys, an index, a view
+// and a trigger each ten tables) is first created in DATABASE through isql-fb; with --create
+// the script starts with CREATE DATABASE instead of CONNECT; with --compare, the time of
 // "isql-fb -x" on the same database is printed beside ours.
 #include "model/TpFIBExtract.h"
 
@@ -57,13 +58,14 @@ int main(int argc, char* argv[])
     QStringList arguments = application.arguments().mid(1);
     const bool data = arguments.removeAll(QStringLiteral("--data")) > 0;
     const bool compare = arguments.removeAll(QStringLiteral("--compare")) > 0;
+    const bool create = arguments.removeAll(QStringLiteral("--create")) > 0;
     int tables = 0;
     if (const int at = arguments.indexOf(QStringLiteral("--generate")); at >= 0 && at + 1 < arguments.size()) {
         tables = arguments.at(at + 1).toInt();
         arguments.remove(at, 2);
     }
     if (arguments.size() != 2) {
-        std::fprintf(stderr, "usage: extract DATABASE OUT.sql [--data] [--generate N] [--compare]\n");
+        std::fprintf(stderr, "usage: extract DATABASE OUT.sql [--data] [--create] [--generate N] [--compare]\n");
         return 2;
     }
     const QString database = arguments.at(0);
@@ -82,6 +84,8 @@ int main(int argc, char* argv[])
             extract.Options |= model::TExtractOption::eopExtractData;
         else
             extract.Options &= ~model::TExtractOptions(model::TExtractOption::eopExtractData);
+        if (create)
+            extract.Options |= model::TExtractOption::eopCreateDatabase;
         extract.GrantOptions = model::TGrantOptions::goAllPrivileges;
         extract.SelectAllObjects();
         extract.FileName = arguments.at(1);

@@ -74,6 +74,7 @@ std::optional<QString> bindEntryPoints(QLibrary& library, ClientApi& api)
     resolve(library, api.interpret, "fb_interpret", missing);
     resolve(library, api.sqlState, "fb_sqlstate", missing);
     resolve(library, api.clientMajorVersion, "isc_get_client_major_version", missing);
+    api.shutdownCallback = reinterpret_cast<decltype(api.shutdownCallback)>(library.resolve("fb_shutdown_callback"));
     if (missing.isEmpty())
         return std::nullopt;
     return QStringLiteral("The client library %1 lacks the entry points %2.")
@@ -139,6 +140,26 @@ const ClientApi& ClientLibrary::api()
     if (const auto error = load())
         throw FbError(missingLibraryMessage() + QLatin1Char('\n') + *error);
     return state().api;
+}
+
+namespace {
+
+// Called by the library before it shuts down; a non-zero answer keeps it from doing so.
+int refuseShutdownOnSignal(const int reason, const int, void*)
+{
+    constexpr int Go = 0;
+    constexpr int Refuse = 1;
+    return reason == fb_shutrsn_signal ? Refuse : Go;
+}
+
+} // namespace
+
+void ClientLibrary::leaveTerminationSignalsToTheProgram()
+{
+    if (!isLoaded() || !state().api.shutdownCallback)
+        return;
+    ISC_STATUS_ARRAY status;
+    state().api.shutdownCallback(status, &refuseShutdownOnSignal, fb_shut_confirmation, nullptr);
 }
 
 int ClientLibrary::majorVersion()

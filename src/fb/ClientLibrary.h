@@ -49,6 +49,8 @@ struct ClientApi {
     decltype(&::fb_interpret) interpret = nullptr;
     decltype(&::fb_sqlstate) sqlState = nullptr;
     decltype(&::isc_get_client_major_version) clientMajorVersion = nullptr;
+    // Optional: a library without it simply keeps its own signal handling.
+    decltype(&::fb_shutdown_callback) shutdownCallback = nullptr;
 };
 
 class ClientLibrary {
@@ -64,6 +66,10 @@ public:
 
     // The entry points; binds the library on first use and throws FbError when it cannot.
     static const ClientApi& api();
+
+    // The program ends itself on SIGTERM and SIGINT (closing its connections in order): the
+    // library is told not to shut its engine down on those signals behind the program's back.
+    static void leaveTerminationSignalsToTheProgram();
 
     // Major version of the client library (3 for Firebird 3), 0 when unknown.
     static int majorVersion();

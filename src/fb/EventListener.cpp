@@ -7,6 +7,9 @@
 
 #include <QDebug>
 #include <QMetaObject>
+#include <QPointer>
+
+#include <utility>
 
 namespace fb {
 
@@ -149,16 +152,24 @@ void EventListener::deliver(size_t index, quint64 generation, const QByteArray& 
     if (updated.size() == block.counts.size())
         block.counts = updated;
     // The first notice only tells the counts as they stand.
+    std::vector<std::pair<QString, int>> posted;
     if (block.initialised) {
         for (qsizetype i = 0; i < block.names.size() && i < before.size() && i < after.size(); ++i)
             if (after[i] > before[i])
-                emit eventPosted(block.names[i], int(after[i] - before[i]));
+                posted.emplace_back(block.names[i], int(after[i] - before[i]));
     }
     block.initialised = true;
-    if (generation != m_generation)
-        return; // a slot re-registered the names
+
+    // A slot may unregister, register other names or delete the listener: the notices go out
+    // from the copy above, and the block is looked up again only if it is still the same one.
+    const QPointer<EventListener> alive(this);
+    for (const auto& [name, count] : posted) {
+        emit eventPosted(name, count);
+        if (!alive || generation != m_generation)
+            return;
+    }
     try {
-        queue(block);
+        queue(*m_groups[index]);
     } catch (const FbError& error) {
         emit failed(error.message());
     }

@@ -226,15 +226,28 @@ bool Statement::fetch()
     return true;
 }
 
-void Statement::close()
+bool Statement::closeCursor(ISC_STATUS* status) noexcept
 {
     m_singletonPending = false;
     if (!m_cursorOpen)
-        return;
+        return false;
     m_cursorOpen = false;
-    ISC_STATUS_ARRAY status;
     ClientLibrary::api().freeStatement(status, &m_handle, DSQL_close);
-    FbError::check(status);
+    return true;
+}
+
+void Statement::close()
+{
+    ISC_STATUS_ARRAY status;
+    if (closeCursor(status))
+        FbError::check(status);
+}
+
+void Statement::closeQuietly() noexcept
+{
+    ISC_STATUS_ARRAY status;
+    if (closeCursor(status) && FbError::failed(status))
+        qWarning() << "closing a cursor failed:" << FbError::fromStatus(status).message();
 }
 
 RowCounts Statement::rowCounts()

@@ -60,6 +60,8 @@ public:
     bool fetch();
     // Closes an open cursor; the statement stays prepared.
     void close();
+    // Closes the cursor for cleanup paths: never throws; a failure is logged.
+    void closeQuietly() noexcept;
     bool isOpen() const { return m_cursorOpen || m_singletonPending; }
     qint64 fetchedRows() const { return m_fetched; }
 
@@ -94,6 +96,8 @@ public:
 
 private:
     void freeHandle() noexcept;
+    // Closes an open cursor into the status; false when none was open.
+    bool closeCursor(ISC_STATUS* status) noexcept;
     void describe();
     void bindInput(Transaction& transaction);
     void encodeParameter(int index, Transaction& transaction);

@@ -6,6 +6,7 @@
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -61,6 +62,16 @@ std::optional<Timestamp> parseTimestamp(const QString& text)
     if (!time)
         return std::nullopt;
     return Timestamp{date, *time};
+}
+
+
+// The shortest text that reads back to the same single-precision value (16777216, 123456.79,
+// -0), not the double it widens to.
+QString floatText(float value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
 } // namespace
@@ -235,7 +246,7 @@ std::optional<QString> Statement::getString(int column) const
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64: return Numeric{rawInteger(var), var.sqlscale}.toString();
-    case SQL_FLOAT: return QString::number(double(load<float>(var)), 'g', 7);
+    case SQL_FLOAT: return floatText(load<float>(var));
     case SQL_DOUBLE: return QString::number(load<double>(var), 'g', QLocale::FloatingPointShortest);
     case SQL_BOOLEAN: return load<char>(var) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case SQL_TYPE_DATE: return SqlDate::decodeDate(load<ISC_DATE>(var)).toString(Qt::ISODate);

@@ -32,14 +32,15 @@ public:
     void commitRetaining();
     void rollback();
     void rollbackRetaining();
+    // Rolls back for cleanup paths: never throws; a failure (a lost connection) is logged and
+    // the handle is given up, so the transaction is no longer active either way.
+    void rollbackQuietly() noexcept;
 
     bool isActive() const { return m_handle != 0; }
     isc_tr_handle* handle() { return &m_handle; }
     Attachment* attachment() const { return m_attachment; }
 
 private:
-    void rollbackQuietly() noexcept;
-
     Attachment* m_attachment = nullptr;
     QStringList m_parameters;
     isc_tr_handle m_handle = 0;

@@ -19,7 +19,6 @@ struct CatalogueSession::Private {
     // Most recently used first; the statement text keys the lookup.
     std::list<std::pair<QString, fb::Statement>> statements;
     QHash<QString, std::list<std::pair<QString, fb::Statement>>::iterator> byText;
-    int depth = 0;
 };
 
 namespace {
@@ -109,12 +108,28 @@ bool CatalogueSession::runRead(const QString& sql, const QVariantList& parameter
         d.transaction.commit();
         return true;
     } catch (const fb::FbError& error) {
-        if (statement && statement->isOpen())
-            statement->close();
-        if (d.transaction.isActive())
-            d.transaction.rollback();
+        abandonRead(sql, statement);
         report(sql, error.message());
         return false;
+    } catch (...) {
+        // A row handler's own failure: the read is left clean and the handler's error goes on.
+        abandonRead(sql, statement);
+        throw;
+    }
+}
+
+void CatalogueSession::abandonRead(const QString& sql, fb::Statement* statement) noexcept
+{
+    // Nothing here may throw: with the connection gone, every call to the server fails again.
+    Private& d = *m_private;
+    if (statement)
+        statement->closeQuietly();
+    d.transaction.rollbackQuietly();
+    // A statement that failed is prepared afresh next time rather than trusted again.
+    const auto cached = d.byText.constFind(sql);
+    if (cached != d.byText.cend()) {
+        d.statements.erase(cached.value());
+        d.byText.remove(sql);
     }
 }
 

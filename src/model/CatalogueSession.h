@@ -12,6 +12,7 @@
 
 namespace fb {
 class Attachment;
+class Statement;
 }
 
 namespace model {
@@ -55,6 +56,8 @@ private:
     struct Private;
     bool runRead(const QString& sql, const QVariantList& parameters, const RowHandler& onRow, int maxRows,
                  bool* found);
+    // Closes the failed read's cursor and rolls back without throwing.
+    void abandonRead(const QString& sql, fb::Statement* statement) noexcept;
     void report(const QString& sql, const QString& message);
 
     fb::Attachment& m_attachment;

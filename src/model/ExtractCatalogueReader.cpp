@@ -3,7 +3,10 @@
 #include "ExtractNameFormat.h"
 #include "ExtractRowText.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <limits>
 
 namespace model {
 
@@ -43,6 +46,14 @@ ExtractCatalogue ExtractCatalogueReader::read(bool generatorValues)
     catalogue.dialect = info.sqlDialect > 0 ? info.sqlDialect : 1;
     catalogue.pageSize = info.pageSize;
     m_dialect = catalogue.dialect;
+    forEachRow(QStringLiteral("SELECT RDB$CHARACTER_SET_NAME, RDB$DESCRIPTION FROM RDB$DATABASE"),
+               [&](const fb::Statement& row) {
+                   catalogue.defaultCharacterSet = name(row, 0);
+                   catalogue.description = text(row, 1);
+               });
+    if (catalogue.defaultCharacterSet.isEmpty())
+        catalogue.defaultCharacterSet = QStringLiteral("NONE");
+    readCollations(catalogue);
     readFields();
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
         if (!it->system)
@@ -59,6 +70,8 @@ ExtractCatalogue ExtractCatalogueReader::read(bool generatorValues)
     readPackages(catalogue);
     readTriggers(catalogue);
     readSmallObjects(catalogue, generatorValues);
+    if (generatorValues)
+        readIdentityValues(catalogue);
     readGrants(catalogue);
     readDependencies(catalogue);
     return catalogue;
@@ -107,6 +120,19 @@ void ExtractCatalogueReader::readFields()
                });
 }
 
+void ExtractCatalogueReader::readCollations(ExtractCatalogue& catalogue)
+{
+    forEachRow(QStringLiteral("SELECT CO.RDB$COLLATION_NAME, CS.RDB$CHARACTER_SET_NAME, CO.RDB$BASE_COLLATION_NAME, "
+                              "CO.RDB$COLLATION_ATTRIBUTES, CO.RDB$SPECIFIC_ATTRIBUTES, CO.RDB$DESCRIPTION "
+                              "FROM RDB$COLLATIONS CO JOIN RDB$CHARACTER_SETS CS "
+                              "ON CS.RDB$CHARACTER_SET_ID = CO.RDB$CHARACTER_SET_ID "
+                              "WHERE COALESCE(CO.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY CO.RDB$COLLATION_NAME"),
+               [&](const fb::Statement& row) {
+                   catalogue.collations.push_back(
+                       {name(row, 0), name(row, 1), name(row, 2), number(row, 3), text(row, 4), text(row, 5)});
+               });
+}
+
 ExtractColumn ExtractCatalogueReader::columnOn(const QString& columnName, const QString& source, bool notNull,
                                                const QString& defaultSource, const QString& collation) const
 {
@@ -116,7 +142,10 @@ ExtractColumn ExtractCatalogueReader::columnOn(const QString& columnName, const 
     column.field.domainName = source;
     column.field.notNull = notNull;
     column.field.defaultSource = defaultSource;
-    column.field.collationName = collation;
+    // A column or parameter of its own type without a collation of its own keeps its field's
+    // (where a parameter's COLLATE is kept); one on a user domain takes the domain's.
+    if (!collation.isEmpty() || !isSystemName(source))
+        column.field.collationName = collation;
     return column;
 }
 
@@ -146,7 +175,7 @@ void ExtractCatalogueReader::readRelationColumns(ExtractCatalogue& catalogue)
     forEachRow(QStringLiteral(
                    "SELECT RF.RDB$RELATION_NAME, RF.RDB$FIELD_NAME, RF.RDB$FIELD_SOURCE, RF.RDB$NULL_FLAG, "
                    "RF.RDB$DEFAULT_SOURCE, CO.RDB$COLLATION_NAME, RF.RDB$DESCRIPTION, RF.RDB$IDENTITY_TYPE, "
-                   "G.RDB$INITIAL_VALUE FROM RDB$RELATION_FIELDS RF "
+                   "G.RDB$INITIAL_VALUE, RF.RDB$GENERATOR_NAME FROM RDB$RELATION_FIELDS RF "
                    "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
                    "LEFT JOIN RDB$GENERATORS G ON G.RDB$GENERATOR_NAME = RF.RDB$GENERATOR_NAME "
                    "LEFT JOIN RDB$COLLATIONS CO ON CO.RDB$COLLATION_ID = RF.RDB$COLLATION_ID "
@@ -162,6 +191,8 @@ void ExtractCatalogueReader::readRelationColumns(ExtractCatalogue& catalogue)
                    column.description = text(row, 6);
                    column.identity = !row.isNull(7);
                    column.identityStart = row.getInt64(8).value_or(0);
+                   if (column.identity)
+                       m_identityGenerators.insert(name(row, 9), {relation->name, column.name});
                    relation->columns.push_back(std::move(column));
                });
 }
@@ -172,10 +203,16 @@ void ExtractCatalogueReader::readConstraints(ExtractCatalogue& catalogue)
                               "ORDER BY RDB$INDEX_NAME, RDB$FIELD_POSITION"),
                [&](const fb::Statement& row) { m_segments[name(row, 0)] << name(row, 1); });
     QHash<QString, QString> checks;
-    forEachRow(QStringLiteral("SELECT CC.RDB$CONSTRAINT_NAME, T.RDB$TRIGGER_SOURCE FROM RDB$CHECK_CONSTRAINTS CC "
+    QHash<QString, QString> checkTriggers;
+    forEachRow(QStringLiteral("SELECT CC.RDB$CONSTRAINT_NAME, T.RDB$TRIGGER_SOURCE, T.RDB$TRIGGER_NAME "
+                              "FROM RDB$CHECK_CONSTRAINTS CC "
                               "JOIN RDB$TRIGGERS T ON T.RDB$TRIGGER_NAME = CC.RDB$TRIGGER_NAME "
                               "WHERE T.RDB$TRIGGER_TYPE = 1"),
-               [&](const fb::Statement& row) { checks.insert(name(row, 0), text(row, 1)); });
+               [&](const fb::Statement& row) {
+                   checks.insert(name(row, 0), text(row, 1));
+                   checkTriggers.insert(name(row, 0), name(row, 2));
+               });
+    readNotNullNames(catalogue);
     forEachRow(QStringLiteral(
                    "SELECT RC.RDB$CONSTRAINT_NAME, RC.RDB$CONSTRAINT_TYPE, RC.RDB$RELATION_NAME, RC.RDB$INDEX_NAME, "
                    "I.RDB$INDEX_TYPE, REF.RDB$UPDATE_RULE, REF.RDB$DELETE_RULE, UQ.RDB$RELATION_NAME, "
@@ -205,7 +242,44 @@ void ExtractCatalogueReader::readConstraints(ExtractCatalogue& catalogue)
                    info.referencedTable = name(row, 7);
                    info.referencedColumns = m_segments.value(name(row, 8));
                    info.checkSource = checks.value(constraint.name);
+                   // Checks are numbered by their triggers, unnamed keys by their names.
+                   constraint.creationOrder = creationNumber(info.kind == ConstraintKind::Check
+                                                                 ? checkTriggers.value(constraint.name)
+                                                                 : constraint.name);
                    catalogue.constraints.push_back(std::move(constraint));
+               });
+    std::stable_sort(catalogue.constraints.begin(), catalogue.constraints.end(),
+                     [](const ExtractConstraint& a, const ExtractConstraint& b) {
+                         return a.creationOrder < b.creationOrder;
+                     });
+}
+
+// The number the server gave a generated name (INTEG_12, CHECK_3): later names, larger numbers.
+// Names given by users sort after every generated one, in name order.
+qint64 ExtractCatalogueReader::creationNumber(const QString& generatedName)
+{
+    static const QRegularExpression numbered(QStringLiteral("^(?:INTEG|CHECK)_(\\d+)$"));
+    const QRegularExpressionMatch match = numbered.match(generatedName);
+    return match.hasMatch() ? match.captured(1).toLongLong() : std::numeric_limits<qint64>::max();
+}
+
+void ExtractCatalogueReader::readNotNullNames(ExtractCatalogue& catalogue)
+{
+    QHash<QString, ExtractRelation*> tables;
+    for (ExtractRelation& table : catalogue.tables)
+        tables.insert(table.name, &table);
+    forEachRow(QStringLiteral("SELECT RC.RDB$CONSTRAINT_NAME, RC.RDB$RELATION_NAME, CC.RDB$TRIGGER_NAME "
+                              "FROM RDB$RELATION_CONSTRAINTS RC JOIN RDB$CHECK_CONSTRAINTS CC "
+                              "ON CC.RDB$CONSTRAINT_NAME = RC.RDB$CONSTRAINT_NAME "
+                              "WHERE RC.RDB$CONSTRAINT_TYPE = 'NOT NULL' "
+                              "AND RC.RDB$CONSTRAINT_NAME NOT STARTING WITH 'INTEG_'"),
+               [&](const fb::Statement& row) {
+                   ExtractRelation* table = tables.value(name(row, 1));
+                   if (!table)
+                       return;
+                   for (ExtractColumn& column : table->columns)
+                       if (column.name == name(row, 2))
+                           column.notNullConstraint = name(row, 0);
                });
 }
 

@@ -30,16 +30,22 @@ private:
     };
 
     void forEachRow(const QString& sql, const std::function<void(const fb::Statement&)>& row);
+    void readCollations(ExtractCatalogue& catalogue);
     void readFields();
     void readRelations(ExtractCatalogue& catalogue);
     void readRelationColumns(ExtractCatalogue& catalogue);
     void readConstraints(ExtractCatalogue& catalogue);
+    void readNotNullNames(ExtractCatalogue& catalogue);
+    static qint64 creationNumber(const QString& generatedName);
     void readIndices(ExtractCatalogue& catalogue);
     void readProcedures(ExtractCatalogue& catalogue);
     void readFunctions(ExtractCatalogue& catalogue);
     void readPackages(ExtractCatalogue& catalogue);
     void readTriggers(ExtractCatalogue& catalogue);
     void readSmallObjects(ExtractCatalogue& catalogue, bool generatorValues);
+    void readIdentityValues(ExtractCatalogue& catalogue);
+    void readPackagedDescriptions(ExtractCatalogue& catalogue);
+    void readOwners(ExtractCatalogue& catalogue);
     void readGrants(ExtractCatalogue& catalogue);
     void readDependencies(ExtractCatalogue& catalogue);
     // A column or parameter on its domain, with its own null flag, default and collation.
@@ -51,6 +57,8 @@ private:
     int m_dialect = 3;
     QHash<QString, DomainRecord> m_fields;
     QHash<QString, QStringList> m_segments;
+    // The generator of each identity column: table and column.
+    QHash<QString, std::pair<QString, QString>> m_identityGenerators;
 };
 
 } // namespace model

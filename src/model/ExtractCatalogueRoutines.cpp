@@ -5,6 +5,8 @@
 #include "ExtractNameFormat.h"
 #include "ExtractRowText.h"
 
+#include "FieldTypeToSQL.h"
+
 #include <QSet>
 
 namespace model {
@@ -83,8 +85,9 @@ void ExtractCatalogueReader::readFunctions(ExtractCatalogue& catalogue)
                    "FA.RDB$FIELD_SCALE, FA.RDB$FIELD_LENGTH, FA.RDB$FIELD_SUB_TYPE, FA.RDB$CHARACTER_LENGTH, "
                    "FA.RDB$FIELD_PRECISION, FA.RDB$ARGUMENT_NAME, FA.RDB$FIELD_SOURCE, FA.RDB$NULL_FLAG, "
                    "FA.RDB$DEFAULT_SOURCE, CO.RDB$COLLATION_NAME, FA.RDB$ARGUMENT_MECHANISM, FA.RDB$RELATION_NAME, "
-                   "FA.RDB$FIELD_NAME, FA.RDB$DESCRIPTION FROM RDB$FUNCTION_ARGUMENTS FA "
+                   "FA.RDB$FIELD_NAME, FA.RDB$DESCRIPTION, CS.RDB$CHARACTER_SET_NAME FROM RDB$FUNCTION_ARGUMENTS FA "
                    "LEFT JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = FA.RDB$FIELD_SOURCE "
+                   "LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = FA.RDB$CHARACTER_SET_ID "
                    "LEFT JOIN RDB$COLLATIONS CO ON CO.RDB$COLLATION_ID = FA.RDB$COLLATION_ID "
                    "AND CO.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
                    "WHERE FA.RDB$PACKAGE_NAME IS NULL "
@@ -94,6 +97,10 @@ void ExtractCatalogueReader::readFunctions(ExtractCatalogue& catalogue)
                    if (auto it = externals.find(functionName); it != externals.end()) {
                        it->arguments.push_back({number(row, 1), number(row, 2), number(row, 3), number(row, 4),
                                                 number(row, 5), number(row, 8), number(row, 6), number(row, 7)});
+                       const int type = number(row, 3);
+                       const bool textual = type == FieldType::Char || type == FieldType::VarChar
+                                            || type == FieldType::CString;
+                       it->argumentCharsets << (textual ? name(row, 18) : QString());
                        return;
                    }
                    auto it = routines.find(functionName);
@@ -117,8 +124,24 @@ void ExtractCatalogueReader::readFunctions(ExtractCatalogue& catalogue)
               [](const auto& a, const auto& b) { return a.name < b.name; });
 }
 
+void ExtractCatalogueReader::readPackagedDescriptions(ExtractCatalogue& catalogue)
+{
+    for (const bool function : {false, true}) {
+        const QString table = function ? QStringLiteral("RDB$FUNCTIONS") : QStringLiteral("RDB$PROCEDURES");
+        const QString column = function ? QStringLiteral("RDB$FUNCTION_NAME") : QStringLiteral("RDB$PROCEDURE_NAME");
+        forEachRow(QStringLiteral("SELECT RDB$PACKAGE_NAME, %1, RDB$DESCRIPTION FROM %2 "
+                                  "WHERE RDB$PACKAGE_NAME IS NOT NULL AND RDB$DESCRIPTION IS NOT NULL "
+                                  "AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1, 2")
+                       .arg(column, table),
+                   [&](const fb::Statement& row) {
+                       catalogue.packagedDescriptions.push_back({name(row, 0), name(row, 1), function, text(row, 2)});
+                   });
+    }
+}
+
 void ExtractCatalogueReader::readPackages(ExtractCatalogue& catalogue)
 {
+    readPackagedDescriptions(catalogue);
     forEachRow(QStringLiteral("SELECT RDB$PACKAGE_NAME, RDB$PACKAGE_HEADER_SOURCE, RDB$PACKAGE_BODY_SOURCE, "
                               "RDB$DESCRIPTION FROM RDB$PACKAGES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
                               "ORDER BY RDB$PACKAGE_NAME"),
@@ -170,8 +193,40 @@ void ExtractCatalogueReader::readSmallObjects(ExtractCatalogue& catalogue, bool 
                    [&](const fb::Statement& row) { generator.value = row.getInt64(0).value_or(0); });
 }
 
+void ExtractCatalogueReader::readIdentityValues(ExtractCatalogue& catalogue)
+{
+    QHash<QString, ExtractRelation*> tables;
+    for (ExtractRelation& table : catalogue.tables)
+        tables.insert(table.name, &table);
+    for (auto it = m_identityGenerators.cbegin(); it != m_identityGenerators.cend(); ++it) {
+        ExtractRelation* table = tables.value(it->first);
+        if (!table)
+            continue;
+        for (ExtractColumn& column : table->columns) {
+            if (column.name != it->second)
+                continue;
+            forEachRow(QStringLiteral("SELECT GEN_ID(") + ExtractNameFormat::format(it.key(), 3)
+                           + QStringLiteral(", 0) FROM RDB$DATABASE"),
+                       [&](const fb::Statement& row) { column.identityValue = row.getInt64(0); });
+        }
+    }
+}
+
+void ExtractCatalogueReader::readOwners(ExtractCatalogue& catalogue)
+{
+    const char* const sources[] = {"RDB$RELATIONS", "RDB$RELATION_NAME", "RDB$PROCEDURES", "RDB$PROCEDURE_NAME",
+                                   "RDB$FUNCTIONS", "RDB$FUNCTION_NAME", "RDB$PACKAGES", "RDB$PACKAGE_NAME",
+                                   "RDB$GENERATORS", "RDB$GENERATOR_NAME", "RDB$EXCEPTIONS", "RDB$EXCEPTION_NAME",
+                                   "RDB$ROLES", "RDB$ROLE_NAME"};
+    for (size_t i = 0; i < std::size(sources); i += 2)
+        forEachRow(QStringLiteral("SELECT %1, RDB$OWNER_NAME FROM %2 WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")
+                       .arg(QLatin1String(sources[i + 1]), QLatin1String(sources[i])),
+                   [&](const fb::Statement& row) { catalogue.owners.insert(name(row, 0), name(row, 1)); });
+}
+
 void ExtractCatalogueReader::readGrants(ExtractCatalogue& catalogue)
 {
+    readOwners(catalogue);
     forEachRow(QStringLiteral("SELECT RDB$USER, RDB$USER_TYPE, RDB$GRANTOR, RDB$RELATION_NAME, RDB$OBJECT_TYPE, "
                               "RDB$PRIVILEGE, RDB$GRANT_OPTION, RDB$FIELD_NAME FROM RDB$USER_PRIVILEGES "
                               "ORDER BY RDB$USER, RDB$RELATION_NAME, RDB$PRIVILEGE, RDB$FIELD_NAME"),
@@ -186,49 +241,79 @@ void ExtractCatalogueReader::readGrants(ExtractCatalogue& catalogue)
                    grant.privilege = privilege.isEmpty() ? QChar() : privilege.front();
                    grant.grantOption = number(row, 6) > 0;
                    grant.fieldName = name(row, 7);
+                   // DDL rights (CREATE, ALTER ANY, DROP ANY) name a kind as SQL$TABLES and the like.
+                   const bool ddl = grant.privilege == QLatin1Char('C') || grant.privilege == QLatin1Char('L')
+                                    || grant.privilege == QLatin1Char('O');
                    for (const QString& involved : {grant.grantee, grant.objectName})
                        for (const char* prefix : {"RDB$", "MON$", "SEC$", "SQL$"})
-                           if (involved.startsWith(QLatin1String(prefix)))
+                           if (involved.startsWith(QLatin1String(prefix)) && !(ddl && &involved != &grant.grantee))
                                return;
                    catalogue.grants.push_back(std::move(grant));
                });
 }
 
+// Every dependency between user objects, both ends keyed by their kind. A computed column of a
+// view counts for its view; a routine inside a package counts for the package.
 void ExtractCatalogueReader::readDependencies(ExtractCatalogue& catalogue)
 {
-    QSet<QString> views;
+    QSet<QString> views, tables, externals;
     for (const ExtractRelation& view : catalogue.views)
         views.insert(view.name);
-    // A view is a relation (type 0 or 1) to what depends on it; an expression column of a view
-    // depends through its own field (type 3). Standalone routines only.
-    forEachRow(QStringLiteral("SELECT DISTINCT COALESCE(RF.RDB$RELATION_NAME, D.RDB$DEPENDENT_NAME), "
-                              "D.RDB$DEPENDED_ON_NAME, IIF(D.RDB$DEPENDENT_TYPE = 3, 1, D.RDB$DEPENDENT_TYPE), "
-                              "D.RDB$DEPENDED_ON_TYPE FROM RDB$DEPENDENCIES D "
+    for (const ExtractRelation& table : catalogue.tables)
+        tables.insert(table.name);
+    for (const ExtractExternalFunction& function : catalogue.externalFunctions)
+        externals.insert(function.info.name);
+    auto relationKey = [&](const QString& relation) {
+        return views.contains(relation) ? ExtractCatalogue::key(QLatin1String("V:"), relation)
+               : tables.contains(relation) ? ExtractCatalogue::key(QLatin1String("T:"), relation)
+                                           : QString();
+    };
+    auto routineKey = [&](int type, const QString& routine, const QString& package) {
+        if (!package.isEmpty())
+            return ExtractCatalogue::key(QLatin1String("K:"), package);
+        if (type == 5)
+            return ExtractCatalogue::key(QLatin1String("P:"), routine);
+        return ExtractCatalogue::key(externals.contains(routine) ? QLatin1String("U:") : QLatin1String("F:"), routine);
+    };
+    forEachRow(QStringLiteral("SELECT D.RDB$DEPENDENT_NAME, D.RDB$DEPENDENT_TYPE, D.RDB$DEPENDED_ON_NAME, "
+                              "D.RDB$DEPENDED_ON_TYPE, D.RDB$PACKAGE_NAME, RF.RDB$RELATION_NAME, RF.RDB$FIELD_NAME "
+                              "FROM RDB$DEPENDENCIES D "
                               "LEFT JOIN RDB$RELATION_FIELDS RF ON D.RDB$DEPENDENT_TYPE = 3 "
                               "AND RF.RDB$FIELD_SOURCE = D.RDB$DEPENDENT_NAME "
-                              "WHERE (D.RDB$DEPENDENT_TYPE IN (1, 3) AND D.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 15)) "
-                              "OR (D.RDB$DEPENDENT_TYPE IN (5, 15) AND D.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 15) "
-                              "AND D.RDB$PACKAGE_NAME IS NULL)"),
+                              "WHERE D.RDB$DEPENDENT_TYPE IN (1, 3, 4, 5, 6, 15, 18, 19) "
+                              "AND D.RDB$DEPENDED_ON_TYPE IN (0, 1, 5, 15, 18, 19)"),
                [&](const fb::Statement& row) {
                    const QString dependent = name(row, 0);
-                   const QString dependedOn = name(row, 1);
-                   const bool viewDependent = number(row, 2) == 1;
-                   if (viewDependent && !views.contains(dependent))
-                       return;
-                   const bool routineUsed = number(row, 3) == 5 || number(row, 3) == 15;
-                   if (!routineUsed && !views.contains(dependedOn))
-                       return;
-                   if (viewDependent == !routineUsed) {
-                       if (dependent != dependedOn)
-                           (viewDependent ? catalogue.viewDependencies : catalogue.routineDependencies)
-                               .insert(dependent, dependedOn);
-                       return;
+                   const int dependentType = number(row, 1);
+                   const QString used = name(row, 2);
+                   const int usedType = number(row, 3);
+                   const QString package = name(row, 4);
+                   QString from;
+                   switch (dependentType) {
+                   case 1: from = relationKey(dependent); break;
+                   case 3: {
+                       const QString relation = name(row, 5);
+                       from = views.contains(relation) ? relationKey(relation)
+                              : relation.isEmpty()      ? QString()
+                                                        : ExtractCatalogue::columnKey(relation, name(row, 6));
+                       break;
                    }
-                   const QLatin1StringView dependentTag = viewDependent ? ExtractCatalogue::CrossViewTag
-                                                                        : ExtractCatalogue::CrossRoutineTag;
-                   const QLatin1StringView usedTag = routineUsed ? ExtractCatalogue::CrossRoutineTag
-                                                                 : ExtractCatalogue::CrossViewTag;
-                   catalogue.crossDependencies.insert(dependentTag + dependent, usedTag + dependedOn);
+                   case 4: from = ExtractCatalogue::key(QLatin1String("D:"), dependent); break;
+                   case 6: from = ExtractCatalogue::key(QLatin1String("I:"), dependent); break;
+                   case 18:
+                   case 19: from = ExtractCatalogue::key(QLatin1String("K:"), dependent); break;
+                   default: from = routineKey(dependentType, dependent, {}); break;
+                   }
+                   // The package column names the package of a packaged routine on either end.
+                   const bool packagedDependent = dependentType == 18 || dependentType == 19;
+                   const QString to = usedType == 0 || usedType == 1 ? relationKey(used)
+                                      : usedType == 18 || usedType == 19
+                                          ? ExtractCatalogue::key(QLatin1String("K:"), used)
+                                          : routineKey(usedType, used, packagedDependent ? QString() : package);
+                   if (from.isEmpty() || to.isEmpty() || from == to)
+                       return;
+                   if (!catalogue.dependencies.contains(from, to))
+                       catalogue.dependencies.insert(from, to);
                });
 }
 

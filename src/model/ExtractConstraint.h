@@ -10,6 +10,8 @@ struct ExtractConstraint {
     TjxConstraintInfo info;
     QString indexName;
     bool descendingIndex = false;
+    // Order of creation among constraints of its kind (generated names only; others last).
+    qint64 creationOrder = 0;
 
     bool operator==(const ExtractConstraint&) const = default;
 };

@@ -37,6 +37,7 @@ bool ExtractDataWriter::isWritten(const ExtractColumn& column)
     case FieldType::Double:
     case FieldType::Timestamp:
     case FieldType::VarChar:
+    case FieldType::Blob:
         return true;
     default:
         return false;
@@ -88,13 +89,37 @@ void ExtractDataWriter::writeTable(const ExtractRelation& table, const RowSource
     std::vector<ExtractValue> values;
     int sinceCommit = 0;
     QString text;
-    while (rows(values)) {
+    m_rows = 0;
+    auto next = [&] {
+        try {
+            return rows(values);
+        } catch (const std::exception& error) {
+            m_sink(QStringLiteral("/* Values of table %1 after row %2 could not be read: %3 */")
+                       .arg(ExtractNameFormat::format(table.name, m_dialect), QString::number(m_rows),
+                            QString::fromUtf8(error.what()).replace(QLatin1String("*/"), QLatin1String("* /")))
+                   + Eol);
+            return false;
+        }
+    };
+    while (next()) {
+        ++m_rows;
         if (m_events.onBeforeExtractRecord)
             m_events.onBeforeExtractRecord(TExtractObject::Data, table.name);
         text = head;
-        for (size_t i = 0; i < values.size(); ++i)
-            text += (i ? QStringLiteral(", ") : QString()) + ExtractValueFormat::literal(values[i]);
+        QStringList tooLong;
+        for (size_t i = 0; i < values.size(); ++i) {
+            QString literal = ExtractValueFormat::literal(values[i]);
+            // One statement holds at most 64 KB of text: a longer value is announced, not cut.
+            if (literal.size() > MaximumLiteral) {
+                tooLong << names.at(qsizetype(i));
+                literal = QStringLiteral("NULL");
+            }
+            text += (i ? QStringLiteral(", ") : QString()) + literal;
+        }
         text += QStringLiteral(");") + Eol;
+        if (!tooLong.isEmpty())
+            text.prepend(QStringLiteral("/* Too long for one statement, written as NULL: ") + tooLong.join(QStringLiteral(", "))
+                         + QStringLiteral(" */") + Eol);
         if (m_commitAfter > 0 && ++sinceCommit == m_commitAfter) {
             text += QStringLiteral("\r\nCOMMIT WORK;\r\n\r\n");
             sinceCommit = 0;

@@ -1,7 +1,8 @@
 #pragma once
-// Writes a table's rows as INSERT statements with exact literals, COMMIT WORK after every
-// CommitAfter rows and after the last, and a comment naming every column whose values are not
-// written (BLOB and array columns), so that nothing is left out silently.
+// Writes a table's rows as INSERT statements with exact literals (BLOBs included), COMMIT WORK
+// after every CommitAfter rows and after the last, and a comment naming every column or value
+// that is not written (arrays, values too long for one statement), so nothing is left out
+// silently.
 #include "ExtractEvents.h"
 #include "ExtractRelation.h"
 #include "ExtractValue.h"
@@ -24,13 +25,19 @@ public:
     static bool isDerived(const ExtractColumn& column);
     static std::vector<const ExtractColumn*> writtenColumns(const ExtractRelation& table);
 
+    // Rows that cannot be read end the table with a comment that says so; the script goes on.
     void writeTable(const ExtractRelation& table, const RowSource& rows);
+    // Rows written by the last writeTable.
+    qint64 rowsWritten() const { return m_rows; }
 
 private:
     QString skippedComment(const ExtractRelation& table) const;
 
+    static constexpr qsizetype MaximumLiteral = 40000;
+
     int m_dialect;
     int m_commitAfter;
+    qint64 m_rows = 0;
     Sink m_sink;
     ExtractEvents m_events;
 };

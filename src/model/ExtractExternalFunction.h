@@ -4,6 +4,7 @@
 #include "TjxUDFInfo.h"
 #include "TjxUDFParamInfo.h"
 
+#include <QStringList>
 #include <vector>
 
 namespace model {
@@ -12,6 +13,8 @@ struct ExtractExternalFunction {
     TjxUDFInfo info;
     // Every argument, the return value included (its position is info.returnArgument).
     std::vector<TjxUDFParamInfo> arguments;
+    // The character set of each argument (empty for non-text ones), in the same order.
+    QStringList argumentCharsets;
     QString description;
 
     bool operator==(const ExtractExternalFunction&) const = default;

@@ -1,5 +1,6 @@
 #include "ExtractNameFormat.h"
 
+#include "NameFormat.h"
 #include "Quoting.h"
 
 #include <QSet>
@@ -15,19 +16,6 @@ const QSet<QString>& reservedWords()
     return words;
 }
 
-bool isBareName(const QString& name)
-{
-    if (name.isEmpty() || name.front() < QLatin1Char('A') || name.front() > QLatin1Char('Z'))
-        return false;
-    for (const QChar c : name) {
-        const bool plain = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                           || c == QLatin1Char('_') || c == QLatin1Char('$');
-        if (!plain)
-            return false;
-    }
-    return !reservedWords().contains(name);
-}
-
 } // namespace
 
 bool ExtractNameFormat::isReservedWord(const QString& upperCaseWord)
@@ -37,12 +25,13 @@ bool ExtractNameFormat::isReservedWord(const QString& upperCaseWord)
 
 QString ExtractNameFormat::format(const QString& name, int dialect)
 {
-    const QString trimmed = name.trimmed();
+    // Stored names are padded with blanks at the end; blanks at the start belong to the name.
+    const QString stored = StoredName(name);
     if (dialect < 3)
-        return trimmed.toUpper();
-    if (isBareName(trimmed))
-        return trimmed;
-    return DoubleQuoteName(trimmed);
+        return Dialect1Name(stored);
+    if (IsBareName(stored) && !reservedWords().contains(stored))
+        return stored;
+    return DoubleQuoteName(stored);
 }
 
 } // namespace model

@@ -2,7 +2,8 @@
 // How the extractor writes a stored name into its scripts. Dialect 3 leaves a name bare only
 // when the server would read it back unchanged (upper case letters, digits, "_" and "$",
 // starting with a letter, not a reserved word) and otherwise double-quotes it with inner
-// quotes doubled; dialects 1 and 2 know no quoted names and get the name in upper case.
+// quotes doubled; dialects 1 and 2 know no quoted names, so a name that would need them is
+// refused (MetadataError) rather than written as some other name.
 #include <QString>
 
 namespace model {

@@ -1,13 +1,16 @@
 #pragma once
 // Reading system-table columns for the extraction catalogue: names trimmed of the blanks the
 // server pads them with, sources unchanged, small numbers with NULL as 0.
+#include "NameFormat.h"
+
 #include "fb/Statement.h"
 
 namespace model::ExtractRowText {
 
+// Names lose the blanks the server pads them with, but keep blanks they start with.
 inline QString name(const fb::Statement& row, int column)
 {
-    return row.getString(column).value_or(QString()).trimmed();
+    return StoredName(row.getString(column).value_or(QString()));
 }
 
 inline QString text(const fb::Statement& row, int column)

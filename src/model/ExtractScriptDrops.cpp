@@ -1,5 +1,7 @@
 // The drop script: everything the catalogue holds, dropped in an order the server accepts in
-// one pass (users before what they use: keys and triggers first, views before their tables).
+// one pass: keys, indices, checks and triggers first; routine bodies emptied so that routines
+// calling each other can go; then views, routines, packages and tables with every user before
+// what it uses, whatever their kinds; the rest last.
 #include "ExtractDependencyOrder.h"
 #include "ExtractScriptWriter.h"
 
@@ -10,77 +12,114 @@ namespace model {
 
 namespace {
 
+const QString Eol = QStringLiteral("\r\n");
+
 template <typename Objects, typename NameOf>
-QStringList namesOf(const Objects& objects, NameOf nameOf)
+ExtractScriptWriter::Drops dropsOf(const QString& verb, const Objects& objects, NameOf nameOf,
+                                   const std::function<QString(const QString&)>& format)
 {
-    QStringList names;
+    ExtractScriptWriter::Drops drops;
     for (const auto& object : objects)
-        names << nameOf(object);
-    return names;
+        drops.push_back({nameOf(object), verb + format(nameOf(object))});
+    return drops;
 }
 
-QStringList reversed(QStringList names)
+bool isRoutineKey(const QString& key)
 {
-    std::reverse(names.begin(), names.end());
-    return names;
+    return key.startsWith(QLatin1String("P:")) || key.startsWith(QLatin1String("F:"))
+           || key.startsWith(QLatin1String("K:"));
 }
 
 } // namespace
 
-// Users before what they use, across both kinds: a view may read a procedure that another
-// procedure reads through the view. Statements of one kind in a row share a section.
-void ExtractScriptWriter::writeRoutineAndViewDrops()
+// Routines that call other routines get an empty body first, so that a cycle of calls holds
+// nothing back.
+void ExtractScriptWriter::writeRoutineEmptying()
 {
-    const QString viewTag = ExtractCatalogue::CrossViewTag;
-    const QString routineTag = ExtractCatalogue::CrossRoutineTag;
-    QMultiHash<QString, QString> dependencies = m_catalogue.crossDependencies;
-    for (auto it = m_catalogue.viewDependencies.cbegin(); it != m_catalogue.viewDependencies.cend(); ++it)
-        dependencies.insert(viewTag + it.key(), viewTag + it.value());
-    for (auto it = m_catalogue.routineDependencies.cbegin(); it != m_catalogue.routineDependencies.cend(); ++it)
-        dependencies.insert(routineTag + it.key(), routineTag + it.value());
-    QStringList names;
-    QSet<QString> functions;
-    for (const ExtractRelation& view : m_catalogue.views)
-        names << viewTag + view.name;
+    QString text;
     for (const ExtractRoutine& routine : m_catalogue.routines) {
-        names << routineTag + routine.name;
-        if (routine.function)
-            functions.insert(routine.name);
+        const QList<QString> used = m_catalogue.dependencies.values(routineKey(routine));
+        if (std::any_of(used.begin(), used.end(), isRoutineKey))
+            text += routineHeader(routine, QStringLiteral("ALTER"))
+                    + (!routine.function && !routine.outputs.empty() ? QStringLiteral("BEGIN SUSPEND; END")
+                                                                     : QStringLiteral("BEGIN END"))
+                    + Eol + QLatin1Char('^') + Eol + Eol;
     }
-    const QStringList order = reversed(ExtractDependencyOrder::sorted(names, dependencies));
+    if (text.isEmpty())
+        return;
+    m_sink(sectionComment(QStringLiteral("Emptying procedures")) + QStringLiteral("SET TERM ^ ;") + Eol + text
+           + QStringLiteral("SET TERM ; ^") + Eol + Eol);
+}
+
+// Views, routines, packages and tables: each user before what it uses. After the emptying a
+// routine still uses the relations its parameters take their types from.
+void ExtractScriptWriter::writeRelationAndRoutineDrops()
+{
+    QStringList keys;
+    QHash<QString, QString> statements;
+    auto add = [&](QLatin1StringView kind, const QString& objectName, const QString& verb) {
+        keys << ExtractCatalogue::key(kind, objectName);
+        statements.insert(keys.last(), verb + name(objectName));
+    };
+    // In creation order; the drops go the other way, so unrelated views go before tables.
+    for (const ExtractRelation& table : m_catalogue.tables)
+        add(QLatin1String("T:"), table.name, QStringLiteral("DROP TABLE "));
+    for (const ExtractRoutine& routine : m_catalogue.routines)
+        add(routine.function ? QLatin1String("F:") : QLatin1String("P:"), routine.name,
+            routine.function ? QStringLiteral("DROP FUNCTION ") : QStringLiteral("DROP PROCEDURE "));
+    for (const ExtractNamedObject& package : m_catalogue.packages)
+        add(QLatin1String("K:"), package.name, QStringLiteral("DROP PACKAGE "));
+    for (int i = int(m_catalogue.views.size()) - 1; i >= 0; --i)
+        add(QLatin1String("V:"), m_catalogue.views[size_t(i)].name, QStringLiteral("DROP VIEW "));
+
+    QMultiHash<QString, QString> uses;
+    for (auto it = m_catalogue.dependencies.cbegin(); it != m_catalogue.dependencies.cend(); ++it) {
+        QString user = it.key();
+        if (user.startsWith(QLatin1String("C:")))
+            user = ExtractCatalogue::key(QLatin1String("T:"), user.mid(2).section(ExtractCatalogue::ColumnSeparator, 0, 0));
+        if (user != it.value())
+            uses.insert(user, it.value());
+    }
+    for (const ExtractRoutine& routine : m_catalogue.routines)
+        for (const auto* parameters : {&routine.inputs, &routine.outputs})
+            for (const ExtractColumn& parameter : *parameters)
+                if (!parameter.typeOfRelation.isEmpty()) {
+                    uses.insert(routineKey(routine), ExtractCatalogue::key(QLatin1String("T:"), parameter.typeOfRelation));
+                    uses.insert(routineKey(routine), ExtractCatalogue::key(QLatin1String("V:"), parameter.typeOfRelation));
+                }
+    QStringList order = ExtractDependencyOrder::sorted(keys, uses);
+    std::reverse(order.begin(), order.end());
+
+    auto sectionOf = [](const QString& key) {
+        return key.startsWith(QLatin1String("V:"))   ? TExtractObject::Views
+               : key.startsWith(QLatin1String("T:")) ? TExtractObject::Tables
+               : key.startsWith(QLatin1String("K:")) ? TExtractObject::Packages
+                                                     : TExtractObject::Procedures;
+    };
     for (qsizetype start = 0; start < order.size();) {
-        const bool views = order.at(start).startsWith(viewTag);
-        QStringList statements;
+        const TExtractObject kind = sectionOf(order.at(start));
+        Drops drops;
         qsizetype end = start;
-        for (; end < order.size() && order.at(end).startsWith(viewTag) == views; ++end) {
-            const QString objectName = order.at(end).mid(viewTag.size());
-            const QString verb = views                            ? QStringLiteral("DROP VIEW ")
-                                 : functions.contains(objectName) ? QStringLiteral("DROP FUNCTION ")
-                                                                  : QStringLiteral("DROP PROCEDURE ");
-            statements << verb + name(objectName);
-        }
-        if (views)
-            writeDrops(TExtractObject::Views, QStringLiteral("Droping Views"), statements);
-        else
-            writeDrops(TExtractObject::Procedures, QStringLiteral("Droping procedures"), statements);
+        for (; end < order.size() && sectionOf(order.at(end)) == kind; ++end)
+            drops.push_back({order.at(end).mid(2), statements.value(order.at(end))});
+        const QString caption = kind == TExtractObject::Views      ? QStringLiteral("Droping Views")
+                                : kind == TExtractObject::Tables   ? QStringLiteral("Droping Tables")
+                                : kind == TExtractObject::Packages ? QStringLiteral("Droping packages")
+                                                                   : QStringLiteral("Droping procedures");
+        writeDrops(kind, caption, drops);
         start = end;
     }
 }
 
 void ExtractScriptWriter::writeDropScript()
 {
-    auto statements = [this](const QString& verb, const QStringList& names) {
-        QStringList result;
-        for (const QString& objectName : names)
-            result << verb + name(objectName);
-        return result;
-    };
+    const auto format = [this](const QString& objectName) { return name(objectName); };
     auto constraintDrops = [this](ConstraintKind kind) {
-        QStringList result;
+        Drops result;
         for (const ExtractConstraint& constraint : m_catalogue.constraints)
             if (constraint.info.kind == kind)
-                result << QStringLiteral("ALTER TABLE ") + name(constraint.info.tableName) + QStringLiteral(" DROP CONSTRAINT ")
-                              + name(constraint.name);
+                result.push_back({constraint.name, QStringLiteral("ALTER TABLE ") + name(constraint.info.tableName)
+                                                       + QStringLiteral(" DROP CONSTRAINT ") + name(constraint.name)});
         return result;
     };
     auto byName = [](const auto& object) { return object.name; };
@@ -93,29 +132,33 @@ void ExtractScriptWriter::writeDropScript()
     for (const ExtractIndex& index : m_catalogue.indices)
         if (!owned.contains(index.name) && !index.name.startsWith(QLatin1String("RDB$")))
             indices << index.name;
-    writeDrops(TExtractObject::Indices, QStringLiteral("Droping indexes"), statements(QStringLiteral("DROP INDEX "), indices));
+    writeDrops(TExtractObject::Indices, QStringLiteral("Droping indexes"),
+               dropsOf(QStringLiteral("DROP INDEX "), indices, [](const QString& index) { return index; }, format));
     writeDrops(TExtractObject::PrimaryKeys, QStringLiteral("Droping primary keys"), constraintDrops(ConstraintKind::PrimaryKey));
     writeDrops(TExtractObject::Checks, QStringLiteral("Droping check constraints"), constraintDrops(ConstraintKind::Check));
+    Drops domainChecks;
+    for (const ExtractDomain& domain : m_catalogue.domains)
+        if (hasDeferredCheck(domain))
+            domainChecks.push_back({domain.name, QStringLiteral("ALTER DOMAIN ") + name(domain.name)
+                                                     + QStringLiteral(" DROP CONSTRAINT")});
+    writeDrops(TExtractObject::Domains, QStringLiteral("Droping domain checks"), domainChecks);
     writeDrops(TExtractObject::Triggers, QStringLiteral("Droping triggers"),
-               statements(QStringLiteral("DROP TRIGGER "), namesOf(m_catalogue.triggers, byName)));
-    writeDrops(TExtractObject::Packages, QStringLiteral("Droping packages"),
-               statements(QStringLiteral("DROP PACKAGE "), namesOf(m_catalogue.packages, byName)));
-    writeRoutineAndViewDrops();
-    writeDrops(TExtractObject::Tables, QStringLiteral("Droping Tables"),
-               statements(QStringLiteral("DROP TABLE "), namesOf(m_catalogue.tables, byName)));
+               dropsOf(QStringLiteral("DROP TRIGGER "), m_catalogue.triggers, byName, format));
+    writeRoutineEmptying();
+    writeRelationAndRoutineDrops();
     writeDrops(TExtractObject::Domains, QStringLiteral("Droping domains"),
-               statements(QStringLiteral("DROP DOMAIN "), namesOf(m_catalogue.domains, byName)));
+               dropsOf(QStringLiteral("DROP DOMAIN "), m_catalogue.domains, byName, format));
     writeDrops(TExtractObject::Generators, QStringLiteral("Droping generators"),
-               statements(QStringLiteral("DROP SEQUENCE "), namesOf(m_catalogue.generators, byName)));
+               dropsOf(QStringLiteral("DROP SEQUENCE "), m_catalogue.generators, byName, format));
     writeDrops(TExtractObject::Exceptions, QStringLiteral("Droping exceptions"),
-               statements(QStringLiteral("DROP EXCEPTION "), namesOf(m_catalogue.exceptions, byName)));
+               dropsOf(QStringLiteral("DROP EXCEPTION "), m_catalogue.exceptions, byName, format));
     writeDrops(TExtractObject::UDFs, QStringLiteral("Droping UDFs"),
-               statements(QStringLiteral("DROP EXTERNAL FUNCTION "),
-                          namesOf(m_catalogue.externalFunctions, [](const ExtractExternalFunction& function) {
-                              return function.info.name;
-                          })));
+               dropsOf(QStringLiteral("DROP EXTERNAL FUNCTION "), m_catalogue.externalFunctions,
+                       [](const ExtractExternalFunction& function) { return function.info.name; }, format));
     writeDrops(TExtractObject::Roles, QStringLiteral("Droping roles"),
-               statements(QStringLiteral("DROP ROLE "), namesOf(m_catalogue.roles, byName)));
+               dropsOf(QStringLiteral("DROP ROLE "), m_catalogue.roles, byName, format));
+    writeDrops(TExtractObject::Domains, QStringLiteral("Droping collations"),
+               dropsOf(QStringLiteral("DROP COLLATION "), m_catalogue.collations, byName, format));
 }
 
 } // namespace model

@@ -15,7 +15,8 @@ const QString Eol = QStringLiteral("\r\n");
 void ExtractScriptWriter::writeDescription(bool& first, const QString& caption, const QString& target,
                                            const QString& text)
 {
-    if (text.trimmed().isEmpty())
+    // A description of blanks only is still the user's; an empty one is none.
+    if (text.isEmpty())
         return;
     if (first) {
         m_sink(sectionComment(caption + QStringLiteral(" descriptions")));
@@ -35,10 +36,19 @@ void ExtractScriptWriter::writeObjectDescriptions()
     };
     auto byName = [](const auto& object) { return object.name; };
     auto described = [](const auto& object) { return object.description; };
+    bool database = true;
+    writeDescription(database, QStringLiteral("Database"), QStringLiteral("DATABASE"), m_catalogue.description);
+    section(QStringLiteral("Collations"), QStringLiteral("COLLATION"), m_catalogue.collations, byName, described);
     section(QStringLiteral("Domains"), QStringLiteral("DOMAIN"), m_catalogue.domains, byName, described);
     section(QStringLiteral("Tables"), QStringLiteral("TABLE"), m_catalogue.tables, byName, described);
     section(QStringLiteral("Views"), QStringLiteral("VIEW"), m_catalogue.views, byName, described);
     section(QStringLiteral("Packages"), QStringLiteral("PACKAGE"), m_catalogue.packages, byName, described);
+    bool packaged = true;
+    for (const ExtractPackagedDescription& routine : m_catalogue.packagedDescriptions)
+        writeDescription(packaged, QStringLiteral("Packaged routines"),
+                         (routine.function ? QStringLiteral("FUNCTION ") : QStringLiteral("PROCEDURE "))
+                             + name(routine.package) + QLatin1Char('.') + name(routine.name),
+                         routine.text);
     bool first = true;
     for (const ExtractRoutine& routine : m_catalogue.routines)
         writeDescription(first, QStringLiteral("Procedures"),
@@ -116,7 +126,54 @@ const std::pair<QChar, const char*> PrivilegeWords[] = {{QLatin1Char('S'), "SELE
                                                         {QLatin1Char('R'), "REFERENCES"}, {QLatin1Char('X'), "EXECUTE"},
                                                         {QLatin1Char('G'), "USAGE"}};
 
+// The object word of a DDL right: CREATE TABLE, ALTER ANY VIEW and so on.
+QString ddlObjectWord(const QString& objectName)
+{
+    static const QHash<QString, QString> words = {
+        {QStringLiteral("SQL$TABLES"), QStringLiteral("TABLE")},
+        {QStringLiteral("SQL$VIEWS"), QStringLiteral("VIEW")},
+        {QStringLiteral("SQL$PROCEDURES"), QStringLiteral("PROCEDURE")},
+        {QStringLiteral("SQL$FUNCTIONS"), QStringLiteral("FUNCTION")},
+        {QStringLiteral("SQL$PACKAGES"), QStringLiteral("PACKAGE")},
+        {QStringLiteral("SQL$GENERATORS"), QStringLiteral("SEQUENCE")},
+        {QStringLiteral("SQL$DOMAINS"), QStringLiteral("DOMAIN")},
+        {QStringLiteral("SQL$EXCEPTIONS"), QStringLiteral("EXCEPTION")},
+        {QStringLiteral("SQL$ROLES"), QStringLiteral("ROLE")},
+        {QStringLiteral("SQL$CHARSETS"), QStringLiteral("CHARACTER SET")},
+        {QStringLiteral("SQL$COLLATIONS"), QStringLiteral("COLLATION")},
+        {QStringLiteral("SQL$FILTERS"), QStringLiteral("FILTER")}};
+    return words.value(objectName);
+}
+
+bool isDdlRight(QChar privilege)
+{
+    return privilege == QLatin1Char('C') || privilege == QLatin1Char('L') || privilege == QLatin1Char('O');
+}
+
 } // namespace
+
+// GRANTED BY when someone other than the object's owner gave the right.
+QString ExtractScriptWriter::grantorClause(const ExtractGrant& grant) const
+{
+    const auto owner = m_catalogue.owners.constFind(grant.objectName);
+    if (grant.grantor.isEmpty() || owner == m_catalogue.owners.cend() || *owner == grant.grantor)
+        return {};
+    return QStringLiteral(" GRANTED BY ") + name(grant.grantor);
+}
+
+// CREATE, ALTER ANY and DROP ANY rights on a kind of object.
+void ExtractScriptWriter::writeDdlGrant(const ExtractGrant& grant)
+{
+    const QString word = ddlObjectWord(grant.objectName);
+    if (word.isEmpty())
+        return;
+    const QString right = grant.privilege == QLatin1Char('C')   ? QStringLiteral("CREATE ")
+                          : grant.privilege == QLatin1Char('L') ? QStringLiteral("ALTER ANY ")
+                                                                : QStringLiteral("DROP ANY ");
+    m_sink(QStringLiteral("GRANT ") + right + word + QStringLiteral(" TO ") + granteeKeyword(grant.granteeType)
+           + name(grant.grantee) + (grant.grantOption ? QStringLiteral(" WITH GRANT OPTION") : QString())
+           + QLatin1Char(';') + Eol);
+}
 
 // One grantee's rows, all on one object: one statement for the rights held with grant option
 // and one for the rest, so the option is never extended to a right granted without it.
@@ -149,19 +206,22 @@ void ExtractScriptWriter::writeGranteeGrants(const std::vector<const ExtractGran
             continue;
         m_sink(QStringLiteral("GRANT ") + words.join(QStringLiteral(", ")) + QStringLiteral(" ON ")
                + objectKeyword(head.objectType) + name(head.objectName) + QStringLiteral(" TO ") + grantee
-               + (option ? QStringLiteral(" WITH GRANT OPTION") : QString()) + QLatin1Char(';') + Eol);
+               + (option ? QStringLiteral(" WITH GRANT OPTION") : QString()) + grantorClause(head) + QLatin1Char(';')
+               + Eol);
     }
 }
 
 void ExtractScriptWriter::writeGrants()
 {
     // Grantee, then object: rows of one grantee on one object form one group.
-    QMap<std::tuple<int, QString, int, QString>, std::vector<const ExtractGrant*>> groups;
+    QMap<std::tuple<int, QString, int, QString, QString, bool>, std::vector<const ExtractGrant*>> groups;
     for (const ExtractGrant& grant : m_catalogue.grants) {
         // The owner's own rights come with the object and are not granted again.
-        if (grant.granteeType == 8 && grant.grantee == grant.grantor)
+        if (grant.granteeType == 8 && grant.grantee == grant.grantor && !isDdlRight(grant.privilege))
             continue;
-        groups[{grant.granteeType, grant.grantee, grant.objectType, grant.objectName}].push_back(&grant);
+        groups[{grant.granteeType, grant.grantee, grant.objectType, grant.objectName, grant.grantor,
+                isDdlRight(grant.privilege)}]
+            .push_back(&grant);
     }
     if (groups.isEmpty())
         return;
@@ -169,6 +229,11 @@ void ExtractScriptWriter::writeGrants()
     m_sink(sectionComment(QStringLiteral("Privileges")));
     for (const auto& rows : std::as_const(groups)) {
         const ExtractGrant& head = *rows.front();
+        if (isDdlRight(head.privilege)) {
+            for (const ExtractGrant* row : rows)
+                writeDdlGrant(*row);
+            continue;
+        }
         if (head.privilege == QLatin1Char('M')) {
             const bool admin = std::any_of(rows.begin(), rows.end(), [](const ExtractGrant* row) { return row->grantOption; });
             m_sink(QStringLiteral("GRANT ") + name(head.objectName) + QStringLiteral(" TO ") + granteeKeyword(head.granteeType)
@@ -180,16 +245,35 @@ void ExtractScriptWriter::writeGrants()
     endSection(TExtractObject::Privileges);
 }
 
-void ExtractScriptWriter::writeDrops(TExtractObject kind, const QString& caption, const QStringList& statements)
+void ExtractScriptWriter::writeDrops(TExtractObject kind, const QString& caption, const Drops& drops)
 {
-    if (statements.isEmpty())
+    if (drops.empty())
         return;
     beginSection(kind);
     m_sink(sectionComment(caption));
-    for (const QString& statement : statements)
-        m_sink(statement + QLatin1Char(';') + Eol);
+    for (const auto& [objectName, statement] : drops) {
+        if (m_events.onBeforeExtractMetaObject)
+            m_events.onBeforeExtractMetaObject(kind, objectName);
+        QString text = statement + QLatin1Char(';') + Eol;
+        m_sink(text);
+        if (m_events.onAfterExtractMetaObject)
+            m_events.onAfterExtractMetaObject(kind, objectName, text);
+    }
     m_sink(Eol);
     endSection(kind);
+}
+
+void ExtractScriptWriter::writeIdentityRestarts()
+{
+    QString text;
+    for (const ExtractRelation& table : m_catalogue.tables)
+        for (const ExtractColumn& column : table.columns)
+            if (column.identity && column.identityValue)
+                text += QStringLiteral("ALTER TABLE ") + name(table.name) + QStringLiteral(" ALTER ") + name(column.name)
+                        + QStringLiteral(" RESTART WITH ") + QString::number(*column.identityValue) + QLatin1Char(';')
+                        + Eol;
+    if (!text.isEmpty())
+        m_sink(sectionComment(QStringLiteral("Identity values")) + text);
 }
 
 } // namespace model

@@ -3,6 +3,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace model {
 
 namespace {
@@ -97,8 +99,19 @@ void ExtractScriptWriter::writeForeignKeys()
     writeKeys(TExtractObject::ForeignKeys, ConstraintKind::ForeignKey, QStringLiteral("Foreign keys definition"));
 }
 
+// An index on an expression that calls a routine is built once the routine has its body: on
+// the empty declaration its keys would be wrong.
+bool ExtractScriptWriter::isDeferredIndex(const ExtractIndex& index) const
+{
+    const QList<QString> used = m_catalogue.dependencies.values(ExtractCatalogue::key(QLatin1String("I:"), index.name));
+    return std::any_of(used.begin(), used.end(), [](const QString& key) {
+        return key.startsWith(QLatin1String("P:")) || key.startsWith(QLatin1String("F:"))
+               || key.startsWith(QLatin1String("K:"));
+    });
+}
+
 // An index that a constraint owns comes back with its constraint and is not created again.
-void ExtractScriptWriter::writeIndices()
+void ExtractScriptWriter::writeIndices(bool deferred)
 {
     QSet<QString> owned;
     for (const ExtractConstraint& constraint : m_catalogue.constraints)
@@ -107,6 +120,9 @@ void ExtractScriptWriter::writeIndices()
     bool first = true;
     for (const ExtractIndex& index : m_catalogue.indices) {
         if (owned.contains(index.name) || index.name.startsWith(QLatin1String("RDB$")))
+            continue;
+        const bool late = m_routinesDeclared && isDeferredIndex(index);
+        if (late != deferred)
             continue;
         const TjxIndexInfo& info = index.info;
         QString text = QStringLiteral("CREATE ") + (info.unique ? QStringLiteral("UNIQUE ") : QString())

@@ -70,18 +70,44 @@ QString ExtractScriptWriter::routineText(const ExtractRoutine& routine) const
     return text;
 }
 
+// A procedure and a function may share a name: routines are told apart by their kind.
+QString ExtractScriptWriter::routineKey(const ExtractRoutine& routine)
+{
+    return ExtractCatalogue::key(routine.function ? QLatin1String("F:") : QLatin1String("P:"), routine.name);
+}
+
 std::vector<const ExtractRoutine*> ExtractScriptWriter::orderedRoutines() const
 {
-    QStringList names;
-    QHash<QString, const ExtractRoutine*> byName;
+    QStringList keys;
+    QHash<QString, const ExtractRoutine*> byKey;
     for (const ExtractRoutine& routine : m_catalogue.routines) {
-        names << routine.name;
-        byName.insert(routine.name, &routine);
+        keys << routineKey(routine);
+        byKey.insert(keys.last(), &routine);
     }
     std::vector<const ExtractRoutine*> result;
-    for (const QString& routineName : ExtractDependencyOrder::sorted(names, m_catalogue.routineDependencies))
-        result.push_back(byName.value(routineName));
+    for (const QString& key : ExtractDependencyOrder::sorted(keys, m_catalogue.dependencies))
+        result.push_back(byKey.value(key));
     return result;
+}
+
+bool ExtractScriptWriter::takesViewColumnType(const ExtractRoutine& routine) const
+{
+    for (const auto* parameters : {&routine.inputs, &routine.outputs})
+        for (const ExtractColumn& parameter : *parameters)
+            if (!parameter.typeOfRelation.isEmpty()
+                && std::any_of(m_catalogue.views.begin(), m_catalogue.views.end(),
+                               [&](const ExtractRelation& view) { return view.name == parameter.typeOfRelation; }))
+                return true;
+    return false;
+}
+
+// The declaration with an empty body; a selectable procedure stays selectable for the views
+// that read it.
+QString ExtractScriptWriter::routineStub(const ExtractRoutine& routine) const
+{
+    const QString body = !routine.function && !routine.outputs.empty() ? QStringLiteral("BEGIN SUSPEND; END")
+                                                                         : QStringLiteral("BEGIN END");
+    return routineHeader(routine, QStringLiteral("CREATE")) + body + Eol + QLatin1Char('^') + Eol + Eol;
 }
 
 void ExtractScriptWriter::writeRoutineHeaders()
@@ -95,10 +121,11 @@ void ExtractScriptWriter::writeRoutineHeaders()
     m_sink(head);
     writePackages(false);
     for (const ExtractRoutine* routine : orderedRoutines()) {
-        // A selectable procedure must stay selectable for the views that read it.
-        const QString body = !routine->function && !routine->outputs.empty() ? QStringLiteral("BEGIN SUSPEND; END")
-                                                                             : QStringLiteral("BEGIN END");
-        m_sink(routineHeader(*routine, QStringLiteral("CREATE")) + body + Eol + QLatin1Char('^') + Eol + Eol);
+        // A parameter typed by a view column waits for its view.
+        if (takesViewColumnType(*routine))
+            m_heldBackRoutines.push_back(routine);
+        else
+            m_sink(routineStub(*routine));
     }
     m_sink(QStringLiteral("\r\nSET TERM ; ^\r\n"));
     m_routinesDeclared = true;
@@ -158,23 +185,27 @@ QString ExtractScriptWriter::externalFunctionText(const ExtractExternalFunction&
                                  : FieldTypeToSQL(argument.fieldType, argument.subType, argument.fieldLength,
                                                   argument.scale, 0, argument.characterLength, argument.precision,
                                                   m_catalogue.dialect, true);
-        if (argument.position != function.info.returnArgument) {
+        const qsizetype index = &argument - function.arguments.data();
+        const QString charset = index < function.argumentCharsets.size() ? function.argumentCharsets.at(index) : QString();
+        const QString typeWithSet = charset.isEmpty() || charset == QLatin1String("NONE")
+                                        ? type
+                                        : type + QStringLiteral(" CHARACTER SET ") + name(charset);
+        // With RETURNS PARAMETER n, argument n stays in the list.
+        if (argument.position != function.info.returnArgument || function.info.returnArgument != 0) {
             // Mechanism 2 passes a descriptor, 5 a reference that may be NULL.
             const QString suffix = argument.mechanism == 2   ? QStringLiteral(" BY DESCRIPTOR")
                                    : argument.mechanism == 5 ? QStringLiteral(" NULL")
                                                              : QString();
-            arguments << QStringLiteral("    ") + type + suffix;
-            continue;
-        }
-        if (function.info.returnArgument != 0) {
-            returns = QStringLiteral("PARAMETER %1").arg(function.info.returnArgument);
+            arguments << QStringLiteral("    ") + typeWithSet + suffix;
+            if (argument.position == function.info.returnArgument)
+                returns = QStringLiteral("PARAMETER ") + QString::number(function.info.returnArgument);
             continue;
         }
         const QString suffix = argument.mechanism < 0    ? QStringLiteral(" FREE_IT")
                                : argument.mechanism == 0 ? QStringLiteral(" BY VALUE")
                                : argument.mechanism == 2 ? QStringLiteral(" BY DESCRIPTOR")
                                                          : QString();
-        returns = type + suffix;
+        returns = typeWithSet + suffix;
     }
     QString text = QStringLiteral("DECLARE EXTERNAL FUNCTION ") + name(function.info.name) + Eol;
     if (!arguments.isEmpty())

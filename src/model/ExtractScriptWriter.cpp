@@ -5,6 +5,8 @@
 #include "ExtractSqlText.h"
 #include "FieldTypeToSQL.h"
 
+#include <algorithm>
+
 namespace model {
 
 namespace {
@@ -65,18 +67,26 @@ void ExtractScriptWriter::writeObject(Section& section, bool& first, const QStri
 
 QString ExtractScriptWriter::typeText(const TjxFieldInfo& field) const
 {
+    // Dialect 1 calls a timestamp DATE and warns at every use of that word; TIMESTAMP is the
+    // same type without the warning.
+    if (field.fieldType == FieldType::Timestamp)
+        return QStringLiteral("TIMESTAMP")
+               + (field.dimensionsText.isEmpty() ? QString() : QLatin1Char(' ') + field.dimensionsText);
     return FieldTypeToSQL(field.fieldType, field.subType, field.fieldLength, field.scale, field.segmentLength,
                           field.characterLength, field.precision, m_catalogue.dialect, true)
            + (field.dimensionsText.isEmpty() ? QString() : QLatin1Char(' ') + field.dimensionsText);
 }
 
+// NONE is written too when the database's default is another set, or the copy would take that.
 QString ExtractScriptWriter::characterSetClause(const TjxFieldInfo& field) const
 {
     const bool text = field.fieldType == FieldType::Char || field.fieldType == FieldType::VarChar
                       || field.fieldType == FieldType::CString
                       || (field.fieldType == FieldType::Blob && field.subType == 1);
-    if (!text || field.characterSetName.isEmpty() || field.characterSetName == QLatin1String("NONE")
-        || !field.computedSource.isEmpty())
+    if (!text || field.characterSetName.isEmpty())
+        return {};
+    if (field.characterSetName == QLatin1String("NONE")
+        && (m_catalogue.defaultCharacterSet.isEmpty() || m_catalogue.defaultCharacterSet == QLatin1String("NONE")))
         return {};
     return QStringLiteral(" CHARACTER SET ") + field.characterSetName;
 }
@@ -87,7 +97,7 @@ QString ExtractScriptWriter::collationClause(const TjxFieldInfo& field) const
     if (field.collationName.isEmpty() || field.collationName == QLatin1String("NONE")
         || field.collationName == field.characterSetName || !field.computedSource.isEmpty())
         return {};
-    return QStringLiteral(" COLLATE ") + field.collationName;
+    return QStringLiteral(" COLLATE ") + name(field.collationName);
 }
 
 QString ExtractScriptWriter::columnDefinition(const ExtractColumn& column) const
@@ -97,7 +107,7 @@ QString ExtractScriptWriter::columnDefinition(const ExtractColumn& column) const
     if (!isSystemDomain(field.domainName))
         text += QLatin1Char(' ') + name(field.domainName);
     else if (!field.computedSource.isEmpty())
-        return QStringLiteral(" COMPUTED BY ") + field.computedSource;
+        return computedDefinition(field, field.computedSource);
     else
         text += QLatin1Char(' ') + typeText(field) + characterSetClause(field);
     if (column.identity) {
@@ -108,8 +118,76 @@ QString ExtractScriptWriter::columnDefinition(const ExtractColumn& column) const
     if (!field.defaultSource.isEmpty())
         text += QLatin1Char(' ') + field.defaultSource;
     if (field.notNull)
-        text += QStringLiteral(" NOT NULL");
+        text += (column.notNullConstraint.isEmpty() ? QString()
+                                                   : QStringLiteral(" CONSTRAINT ") + name(column.notNullConstraint))
+                + QStringLiteral(" NOT NULL");
     return text + collationClause(field);
+}
+
+// A computed column keeps the type it has, declared or derived, so the copy cannot derive
+// another. A collation of its own can only have come from its expression (a declared type
+// takes the set's default, and COLLATE cannot follow it): such a column is left to derive.
+bool ExtractScriptWriter::isTypedComputed(const TjxFieldInfo& field)
+{
+    return field.collationName.isEmpty() || field.collationName == field.characterSetName;
+}
+
+QString ExtractScriptWriter::computedDefinition(const TjxFieldInfo& field, const QString& source) const
+{
+    if (!isTypedComputed(field))
+        return QStringLiteral(" COMPUTED BY ") + source;
+    return QLatin1Char(' ') + typeText(field) + characterSetClause(field) + QStringLiteral(" COMPUTED BY ") + source;
+}
+
+// The stand-in expression of a computed column created before what it uses: NULL of its type.
+QString ExtractScriptWriter::computedPlaceholder(const TjxFieldInfo& field) const
+{
+    if (isTypedComputed(field))
+        return computedDefinition(field, QStringLiteral("(NULL)"));
+    return computedDefinition(field, QStringLiteral("(CAST(NULL AS ") + typeText(field) + characterSetClause(field)
+                                         + QStringLiteral(") COLLATE ") + name(field.collationName) + QLatin1Char(')'));
+}
+
+// A computed column that calls a routine or reads another relation is created with a NULL
+// expression and gets its own once everything it uses exists.
+// A single object's DDL is shown whole; only a whole script creates things in two steps.
+bool ExtractScriptWriter::splitsObjects() const
+{
+    return !m_options.testFlag(TExtractOption::eopSingleObject) && !m_options.testFlag(TExtractOption::eopBodyOnly);
+}
+
+bool ExtractScriptWriter::isDeferredComputed(const ExtractRelation& table, const ExtractColumn& column) const
+{
+    if (!splitsObjects() || column.field.computedSource.isEmpty() || !isSystemDomain(column.field.domainName))
+        return false;
+    const QString own = ExtractCatalogue::key(QLatin1String("T:"), table.name);
+    const QList<QString> used = m_catalogue.dependencies.values(ExtractCatalogue::columnKey(table.name, column.name));
+    return std::any_of(used.begin(), used.end(), [&](const QString& key) { return key != own; });
+}
+
+// Those that read views are given after the views, the rest before them, so that views see
+// their real expressions.
+void ExtractScriptWriter::writeDeferredComputedColumns(bool readingViews)
+{
+    auto readsView = [this](const ExtractRelation& table, const ExtractColumn& column) {
+        const QList<QString> used = m_catalogue.dependencies.values(ExtractCatalogue::columnKey(table.name, column.name));
+        return std::any_of(used.begin(), used.end(), [](const QString& key) { return key.startsWith(QLatin1String("V:")); });
+    };
+    QString text;
+    for (const ExtractRelation& table : m_catalogue.tables) {
+        QStringList changes;
+        for (const ExtractColumn& column : table.columns)
+            if (isDeferredComputed(table, column) && readsView(table, column) == readingViews)
+                changes << QStringLiteral("    ALTER ") + name(column.name)
+                               + (isTypedComputed(column.field) ? QStringLiteral(" TYPE") : QString())
+                               + computedDefinition(column.field, column.field.computedSource);
+        if (!changes.isEmpty())
+            text += QStringLiteral("ALTER TABLE ") + name(table.name) + Eol + changes.join(QLatin1Char(',') + Eol)
+                    + QLatin1Char(';') + Eol;
+    }
+    if (text.isEmpty())
+        return;
+    m_sink(sectionComment(QStringLiteral("Computed fields")) + text);
 }
 
 QString ExtractScriptWriter::domainText(const ExtractDomain& domain) const
@@ -121,12 +199,54 @@ QString ExtractScriptWriter::domainText(const ExtractDomain& domain) const
         text += Eol + field.defaultSource;
     if (field.notNull)
         text += Eol + QStringLiteral("NOT NULL");
-    if (!domain.validationSource.isEmpty())
+    if (!domain.validationSource.isEmpty() && !(splitsObjects() && hasDeferredCheck(domain)))
         text += Eol + domain.validationSource;
     const QString collation = collationClause(field);
     if (!collation.isEmpty())
         text += Eol + collation.mid(1);
     return text + QLatin1Char(';') + Eol + Eol;
+}
+
+// A domain check that reads a table or calls a routine is added once they exist.
+bool ExtractScriptWriter::hasDeferredCheck(const ExtractDomain& domain) const
+{
+    return !domain.validationSource.isEmpty()
+           && m_catalogue.dependencies.contains(ExtractCatalogue::key(QLatin1String("D:"), domain.name));
+}
+
+void ExtractScriptWriter::writeDeferredDomainChecks()
+{
+    QString text;
+    for (const ExtractDomain& domain : m_catalogue.domains)
+        if (splitsObjects() && hasDeferredCheck(domain))
+            text += QStringLiteral("ALTER DOMAIN ") + name(domain.name) + QStringLiteral(" ADD ") + domain.validationSource
+                    + QLatin1Char(';') + Eol;
+    if (!text.isEmpty())
+        m_sink(sectionComment(QStringLiteral("Domain constraints")) + text);
+}
+
+void ExtractScriptWriter::writeCollations()
+{
+    Section section{TExtractObject::Domains, sectionComment(QStringLiteral("Collations"))};
+    bool first = true;
+    for (const ExtractCollation& collation : m_catalogue.collations) {
+        QString text = QStringLiteral("CREATE COLLATION ") + name(collation.name) + QStringLiteral(" FOR ")
+                       + name(collation.characterSet) + QStringLiteral(" FROM EXTERNAL (")
+                       + ExtractSqlText::quoted(collation.baseName) + QLatin1Char(')');
+        text += collation.attributes & 1 ? QStringLiteral(" PAD SPACE") : QStringLiteral(" NO PAD");
+        if (collation.attributes & 2)
+            text += QStringLiteral(" CASE INSENSITIVE");
+        if (collation.attributes & 4)
+            text += QStringLiteral(" ACCENT INSENSITIVE");
+        // The library version is the server's own to fill in; the rest is the user's.
+        QStringList specific = collation.specificAttributes.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        specific.removeIf([](const QString& item) { return item.startsWith(QLatin1String("COLL-VERSION=")); });
+        if (!specific.isEmpty())
+            text += QLatin1Char(' ') + ExtractSqlText::quoted(specific.join(QLatin1Char(';')));
+        writeObject(section, first, collation.name, text + QLatin1Char(';') + Eol);
+    }
+    if (!first)
+        endSection(section.kind);
 }
 
 void ExtractScriptWriter::writeDomains()
@@ -149,7 +269,8 @@ QString ExtractScriptWriter::tableText(const ExtractRelation& table) const
     text += QStringLiteral(" (");
     QStringList columns;
     for (const ExtractColumn& column : table.columns)
-        columns << Eol + QStringLiteral("    ") + name(column.name) + columnDefinition(column);
+        columns << Eol + QStringLiteral("    ") + name(column.name)
+                       + (isDeferredComputed(table, column) ? computedPlaceholder(column.field) : columnDefinition(column));
     text += columns.join(QLatin1Char(',')) + QLatin1Char(')');
     if (table.relationType == 4)
         text += QStringLiteral(" ON COMMIT PRESERVE ROWS");
@@ -181,24 +302,48 @@ QString ExtractScriptWriter::viewText(const ExtractRelation& view) const
         columns << QStringLiteral("    ") + name(column.name);
     text += QStringLiteral("CREATE VIEW ") + name(view.name) + QStringLiteral(" (") + Eol
             + columns.join(QLatin1Char(',') + Eol) + QLatin1Char(')') + Eol + QStringLiteral("AS") + Eol;
-    return text + view.viewSource + QLatin1Char(';') + Eol + Eol + Eol;
+    return text + view.viewSource + terminatorAfter(view.viewSource, QStringLiteral(";")) + Eol + Eol + Eol;
 }
 
+// A source whose last line holds a line comment would swallow a terminator on that line.
+QString ExtractScriptWriter::terminatorAfter(const QString& source, const QString& terminator)
+{
+    const QString lastLine = source.mid(source.lastIndexOf(QLatin1Char('\n')) + 1);
+    return lastLine.contains(QLatin1String("--")) ? Eol + terminator : terminator;
+}
+
+// Views in dependency order, with the declarations of routines whose parameters take a view
+// column's type right after that view (and before the views that call them).
 void ExtractScriptWriter::writeViews()
 {
     if (m_catalogue.views.empty())
         return;
-    QStringList names;
-    QHash<QString, const ExtractRelation*> byName;
+    QStringList keys;
+    QHash<QString, const ExtractRelation*> views;
+    QHash<QString, const ExtractRoutine*> routines;
     for (const ExtractRelation& view : m_catalogue.views) {
-        names << view.name;
-        byName.insert(view.name, &view);
+        keys << ExtractCatalogue::key(QLatin1String("V:"), view.name);
+        views.insert(keys.last(), &view);
+    }
+    QMultiHash<QString, QString> dependencies = m_catalogue.dependencies;
+    for (const ExtractRoutine* routine : std::as_const(m_heldBackRoutines)) {
+        keys << routineKey(*routine);
+        routines.insert(keys.last(), routine);
+        for (const auto* parameters : {&routine->inputs, &routine->outputs})
+            for (const ExtractColumn& parameter : *parameters)
+                if (!parameter.typeOfRelation.isEmpty())
+                    dependencies.insert(keys.last(), ExtractCatalogue::key(QLatin1String("V:"), parameter.typeOfRelation));
     }
     const bool bodyOnly = m_options.testFlag(TExtractOption::eopBodyOnly);
     Section section{TExtractObject::Views, bodyOnly ? QString() : sectionComment(QStringLiteral("Views definition"))};
     bool first = true;
-    for (const QString& viewName : ExtractDependencyOrder::sorted(names, m_catalogue.viewDependencies))
-        writeObject(section, first, viewName, viewText(*byName.value(viewName)));
+    for (const QString& key : ExtractDependencyOrder::sorted(keys, dependencies)) {
+        if (const ExtractRelation* view = views.value(key))
+            writeObject(section, first, view->name, viewText(*view));
+        else
+            m_sink(QStringLiteral("SET TERM ^ ;") + Eol + routineStub(*routines.value(key)) + QStringLiteral("SET TERM ; ^")
+                   + Eol + Eol);
+    }
     endSection(section.kind);
 }
 
@@ -219,7 +364,9 @@ void ExtractScriptWriter::writeGenerators()
     if (m_options.testFlag(TExtractOption::eopSetGenerators)) {
         QString values = Eol;
         for (const ExtractNamedObject& generator : m_catalogue.generators)
-            values += QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2;").arg(name(generator.name)).arg(generator.value) + Eol;
+            // RESTART WITH would also become the sequence's start value; SET GENERATOR leaves it.
+            values += QStringLiteral("SET GENERATOR ") + name(generator.name) + QStringLiteral(" TO ")
+                      + QString::number(generator.value) + QLatin1Char(';') + Eol;
         m_sink(values);
     }
     endSection(section.kind);

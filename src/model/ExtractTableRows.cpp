@@ -13,8 +13,26 @@ ExtractTableRows::ExtractTableRows(fb::Attachment& attachment, fb::Transaction& 
     if (m_columns.empty())
         return;
     QStringList names;
-    for (const ExtractColumn* column : m_columns)
-        names << ExtractNameFormat::format(column->name, dialect);
+    for (const ExtractColumn* column : m_columns) {
+        const QString columnName = ExtractNameFormat::format(column->name, dialect);
+        const TjxFieldInfo& field = column->field;
+        // A wide single-byte column may not fit the connection's set (a VARCHAR(9000) of WIN1252
+        // over UTF8 exceeds the longest string): it is read as its bytes and decoded here.
+        const bool text = field.fieldType == FieldType::Char || field.fieldType == FieldType::VarChar;
+        const bool singleByte = field.characterLength > 0 && field.fieldLength == field.characterLength;
+        const bool special = field.characterSetName.isEmpty() || field.characterSetName == QLatin1String("NONE")
+                             || field.characterSetName == QLatin1String("OCTETS");
+        if (text && singleByte && !special && field.fieldLength * 4 > MaximumStringBytes) {
+            m_codecs.emplace_back(std::in_place, field.characterSetName);
+            names << QStringLiteral("CAST(%1 AS %2(%3) CHARACTER SET OCTETS)")
+                         .arg(columnName,
+                              field.fieldType == FieldType::Char ? QStringLiteral("CHAR") : QStringLiteral("VARCHAR"),
+                              QString::number(field.fieldLength));
+        } else {
+            m_codecs.emplace_back();
+            names << columnName;
+        }
+    }
     m_statement.prepare(transaction, QStringLiteral("SELECT ") + names.join(QStringLiteral(", "))
                                          + QStringLiteral(" FROM ") + ExtractNameFormat::format(table.name, dialect));
     m_statement.execute(transaction);
@@ -54,7 +72,13 @@ ExtractValue ExtractTableRows::value(int column) const
         return *m_statement.getTime(column);
     case FieldType::Timestamp:
         return *m_statement.getTimestamp(column);
+    case FieldType::Blob:
+        if (field.subType == 1)
+            return *m_statement.getString(column);
+        return *m_statement.getBytes(column);
     default:
+        if (const auto& codec = m_codecs[size_t(column)])
+            return codec->decode(*m_statement.getBytes(column));
         if (m_statement.column(column).isBinaryText())
             return *m_statement.getBytes(column);
         return *m_statement.getString(column);

@@ -7,8 +7,10 @@
 
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
+#include "fb/TextCodec.h"
 #include "fb/Transaction.h"
 
+#include <optional>
 #include <vector>
 
 namespace model {
@@ -24,8 +26,12 @@ public:
 private:
     ExtractValue value(int column) const;
 
+    static constexpr int MaximumStringBytes = 32765;
+
     fb::Statement m_statement;
     std::vector<const ExtractColumn*> m_columns;
+    // For columns read as their bytes, the codec of their own character set.
+    std::vector<std::optional<fb::TextCodec>> m_codecs;
 };
 
 } // namespace model

@@ -1,8 +1,9 @@
 #pragma once
 // Writes an extracted value as an SQL literal that the server reads back to the same value:
-// integers whole, scaled numbers exact, doubles in the shortest form that
-// reads back exactly (at most 17 significant digits), strings with only
-// their quotes doubled, bytes as X'..', dates, times and timestamps in ISO form with fractions.
+// integers whole, scaled numbers exact, doubles in the shortest form that reads back exactly
+// (subnormal ones as exact products), strings with their quotes doubled and their control
+// characters as ASCII_CHAR(n), bytes as X'..', long values in pieces joined with ||, dates,
+// times and timestamps in ISO form with fractions.
 #include "ExtractValue.h"
 
 namespace model {
@@ -11,6 +12,11 @@ class ExtractValueFormat {
 public:
     static QString literal(const ExtractValue& value);
     static QString doubleText(double value);
+    static QString stringText(const QString& text);
+    static QString bytesText(const QByteArray& bytes);
+
+private:
+    static constexpr qsizetype PieceLength = 8000;
 };
 
 } // namespace model

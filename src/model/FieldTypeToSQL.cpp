@@ -11,12 +11,12 @@ QString scaledName(int subType)
 
 QString withPrecision(const QString& name, int precision, int scale)
 {
-    return QStringLiteral("%1 (%2, %3)").arg(name).arg(precision).arg(-scale);
+    return QStringLiteral("%1 (%2, %3)").arg(name, QString::number(precision), QString::number(-scale));
 }
 
 QString withLength(const QString& name, int length)
 {
-    return QStringLiteral("%1 (%2)").arg(name).arg(length);
+    return QStringLiteral("%1 (%2)").arg(name, QString::number(length));
 }
 
 // Integer storage holds an exact numeric when it has a scale or was declared NUMERIC/DECIMAL.
@@ -63,7 +63,7 @@ QString FieldTypeToSQL(int fieldType, int subType, int length, int scale, int se
     case FieldType::Timestamp:
         return dialect == 3 ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATE");
     case FieldType::Blob:
-        return withSize ? QStringLiteral("BLOB sub_type %1 segment size %2").arg(subType).arg(segmentLength)
+        return withSize ? QStringLiteral("BLOB sub_type %1 segment size %2").arg(QString::number(subType), QString::number(segmentLength))
                         : QStringLiteral("BLOB");
     default:
         return {};

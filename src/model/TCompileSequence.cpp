@@ -1,5 +1,6 @@
 #include "TCompileSequence.h"
 
+#include "NameFormat.h"
 #include "Quoting.h"
 
 #include <QRegularExpression>
@@ -43,10 +44,18 @@ QString commentWord(quint8 objectType)
 }
 } // namespace
 
-TCompileSequence::TCompileSequence(NameQuoter quoter) : m_quote(std::move(quoter))
+// A keyword-named object must parse whatever the registration's quoting setting: the caller's
+// quoter decides the rest, and a name it leaves bare is quoted when it is a reserved word.
+TCompileSequence::TCompileSequence(NameQuoter quoter)
 {
-    if (!m_quote)
-        m_quote = [](const QString& name) { return QuoteIdentifier(name, true); };
+    m_quote = [custom = std::move(quoter)](const QString& name) {
+        if (!custom)
+            return QuoteIdentifier(name, true);
+        const QString text = custom(name);
+        if (text == name && !name.isEmpty() && KeywordList().contains(name.toUpper()))
+            return DoubleQuoteName(name);
+        return text;
+    };
 }
 
 TCompileStatement& TCompileSequence::add(TCompileStatementKind kind, const QString& name, const QString& text)
@@ -119,9 +128,10 @@ void TCompileSequence::AddDropObject(quint8 objectType, const QString& name)
 
 void TCompileSequence::AddDropColumn(const QString& table, const QString& column, int sqlDialect)
 {
+    // Dialect 1 has no quoted names: a name that needs them is refused, not pasted.
     const bool quoted = sqlDialect >= 3;
-    const QString text = QStringLiteral("alter table ") + (quoted ? DoubleQuoteName(table) : table)
-                         + QStringLiteral(" drop ") + (quoted ? DoubleQuoteName(column) : column);
+    const QString text = QStringLiteral("alter table ") + (quoted ? DoubleQuoteName(table) : Dialect1Name(table))
+                         + QStringLiteral(" drop ") + (quoted ? DoubleQuoteName(column) : Dialect1Name(column));
     add(TCompileStatementKind::DropColumn, column, text).ObjectType = 10;
 }
 

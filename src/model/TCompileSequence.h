@@ -23,7 +23,8 @@ constexpr quint32 GrantOptionMask = 1194;
 
 class TCompileSequence {
 public:
-    // Without a quoter, names go through QuoteIdentifier with the reserved-word check on.
+    // Without a quoter, names go through QuoteIdentifier with the reserved-word check on; with
+    // one, a reserved word it leaves bare is quoted all the same.
     explicit TCompileSequence(NameQuoter quoter = {});
 
     int count() const { return int(m_steps.size()); }
@@ -43,6 +44,7 @@ public:
 
     void AddDeleteGenerator(const QString& generator);
     void AddDropObject(quint8 objectType, const QString& name);
+    // In dialects 1 and 2 the names stand bare: one that needs quotes throws MetadataError.
     void AddDropColumn(const QString& table, const QString& column, int sqlDialect);
     void AddDropConstraint(const QString& table, const QString& constraint);
     void AddDropDomainDefault(const QString& domain);

@@ -2,6 +2,7 @@
 
 #include "ExtractCatalogueReader.h"
 #include "ExtractDataWriter.h"
+#include "ExtractNameFormat.h"
 #include "ExtractScriptWriter.h"
 #include "ExtractSqlText.h"
 #include "ExtractTableRows.h"
@@ -41,6 +42,7 @@ void TpFIBExtract::SetDatabase(fb::Attachment* attachment, const QStringList& co
 
 void TpFIBExtract::ClearObjectLists()
 {
+    m_wholeDatabase = false;
     for (QStringList* list : {&m_domains, &m_tables, &m_views, &m_procedures, &m_triggers, &m_generators,
                               &m_exceptions, &m_functions, &m_roles, &m_packages, &m_dataTables})
         list->clear();
@@ -85,6 +87,7 @@ void TpFIBExtract::SelectAllObjects()
     names(all.packages, m_packages);
     if (Options.testFlag(TExtractOption::eopExtractData))
         m_dataTables = m_tables;
+    m_wholeDatabase = true;
 }
 
 ExtractCatalogue TpFIBExtract::selectedCatalogue()
@@ -94,12 +97,14 @@ ExtractCatalogue TpFIBExtract::selectedCatalogue()
     ExtractCatalogue part;
     part.dialect = all.dialect;
     part.pageSize = all.pageSize;
+    part.defaultCharacterSet = all.defaultCharacterSet;
     part.domains = selected(all.domains, m_domains, byName);
     part.tables = selected(all.tables, m_tables, byName);
     part.views = selected(all.views, m_views, byName);
-    part.routines = selected(all.routines, m_procedures + m_functions, [](const ExtractRoutine& routine) {
-        return routine.name;
-    });
+    // A procedure and a function may share a name: each list selects its own kind.
+    for (const ExtractRoutine& routine : all.routines)
+        if ((routine.function ? m_functions : m_procedures).contains(routine.name))
+            part.routines.push_back(routine);
     part.externalFunctions = selected(all.externalFunctions, m_functions,
                                       [](const ExtractExternalFunction& function) { return function.info.name; });
     part.packages = selected(all.packages, m_packages, byName);
@@ -110,9 +115,16 @@ ExtractCatalogue TpFIBExtract::selectedCatalogue()
     auto onTable = [](const auto& record) { return record.info.tableName; };
     part.constraints = selected(all.constraints, m_tables, onTable);
     part.indices = selected(all.indices, m_tables, onTable);
-    part.viewDependencies = all.viewDependencies;
-    part.routineDependencies = all.routineDependencies;
-    part.crossDependencies = all.crossDependencies;
+    part.dependencies = all.dependencies;
+    part.owners = all.owners;
+    for (const ExtractPackagedDescription& description : all.packagedDescriptions)
+        if (m_packages.contains(description.package))
+            part.packagedDescriptions.push_back(description);
+    // What belongs to the database as a whole comes with the whole database.
+    if (m_wholeDatabase) {
+        part.collations = all.collations;
+        part.description = all.description;
+    }
     // Only privileges on extracted objects (and memberships of extracted roles) can run.
     const QSet<QString> objects = [&] {
         const QStringList names = m_tables + m_views + m_procedures + m_functions + m_packages + m_generators
@@ -120,7 +132,8 @@ ExtractCatalogue TpFIBExtract::selectedCatalogue()
         return QSet<QString>(names.begin(), names.end());
     }();
     for (const ExtractGrant& grant : all.grants)
-        if (objects.contains(grant.objectName) && (grant.granteeType != 13 || m_roles.contains(grant.grantee)))
+        if ((objects.contains(grant.objectName) || (m_wholeDatabase && grant.objectName.startsWith(QLatin1String("SQL$"))))
+            && (grant.granteeType != 13 || m_roles.contains(grant.grantee)))
             part.grants.push_back(grant);
     return part;
 }
@@ -132,15 +145,36 @@ void TpFIBExtract::extractData(const ExtractCatalogue& selectedObjects, const Si
     QStringList tables = m_dataTables;
     tables.sort();
     ExtractDataWriter writer(selectedObjects.dialect, CommitAfter, sink, Events);
+    bool rows = false;
     fb::Transaction transaction(*m_attachment, ReadOnlyTransaction);
     transaction.start();
     for (const ExtractRelation& table : catalogue().tables) {
         if (!tables.contains(table.name))
             continue;
-        ExtractTableRows rows(*m_attachment, transaction, table, selectedObjects.dialect);
-        writer.writeTable(table, [&rows](std::vector<ExtractValue>& values) { return rows.next(values); });
+        writeTableData(writer, transaction, table, selectedObjects.dialect, sink);
+        rows = rows || writer.rowsWritten() > 0;
     }
     transaction.commit();
+    // Keys, indices and checks on a table with uncommitted rows are refused ("object in use").
+    if (rows && CommitAfter <= 0)
+        sink(QStringLiteral("\r\nCOMMIT WORK;\r\n\r\n"));
+}
+
+// A table whose rows cannot even be selected gets a comment; the script goes on.
+void TpFIBExtract::writeTableData(ExtractDataWriter& writer, fb::Transaction& transaction, const ExtractRelation& table,
+                                  int dialect, const Sink& sink)
+{
+    std::optional<ExtractTableRows> rows;
+    try {
+        rows.emplace(*m_attachment, transaction, table, dialect);
+    } catch (const std::exception& error) {
+        sink(QStringLiteral("/* Values of table ") + ExtractNameFormat::format(table.name, dialect)
+             + QStringLiteral(" could not be read: ")
+             + QString::fromUtf8(error.what()).replace(QLatin1String("*/"), QLatin1String("* /"))
+             + QStringLiteral(" */\r\n"));
+        return;
+    }
+    writer.writeTable(table, [&rows](std::vector<ExtractValue>& values) { return rows->next(values); });
 }
 
 void TpFIBExtract::extractAll(const Sink& sink)
@@ -150,21 +184,28 @@ void TpFIBExtract::extractAll(const Sink& sink)
         list->sort();
     const ExtractCatalogue part = selectedCatalogue();
     ExtractScriptWriter writer(part, Options, sink, Events);
+    writer.writeCollations();
     writer.writeDomains();
     writer.writeGenerators();
     writer.writeExceptions();
     writer.writeExternalFunctions();
     writer.writeTables();
     writer.writeRoutineHeaders();
+    writer.writeDeferredComputedColumns(false);
     writer.writeViews();
+    writer.writeDeferredComputedColumns(true);
     if (Options.testFlag(TExtractOption::eopExtractData))
         extractData(part, sink);
+    if (Options.testFlag(TExtractOption::eopSetGenerators))
+        writer.writeIdentityRestarts();
+    writer.writeDeferredDomainChecks();
     writer.writeChecks();
     writer.writePrimaryKeys();
     writer.writeUniqueKeys();
     writer.writeForeignKeys();
     writer.writeIndices();
     writer.writeRoutines();
+    writer.writeIndices(true);
     writer.writeTriggers();
     writer.writeRoles();
     if (Options.testFlag(TExtractOption::eopExtractDescriptions))
@@ -199,6 +240,7 @@ void TpFIBExtract::saveToFile(const std::function<void(const Sink&)>& body)
 void TpFIBExtract::ExtractToFile()
 {
     saveToFile([this](const Sink& sink) {
+        catalogue();
         sink(Options.testFlag(TExtractOption::eopCreateDatabase) ? createDatabaseHeader() : connectHeader());
         extractAll(sink);
     });
@@ -207,6 +249,7 @@ void TpFIBExtract::ExtractToFile()
 void TpFIBExtract::ExtractDropScriptToFile()
 {
     saveToFile([this](const Sink& sink) {
+        catalogue();
         sink(connectHeader());
         const ExtractCatalogue part = selectedCatalogue();
         ExtractScriptWriter(part, Options, sink, Events).writeDropScript();
@@ -236,6 +279,9 @@ QString TpFIBExtract::connectHeader() const
     const QString user = parameter(QStringLiteral("user_name"));
     const QString password = parameter(QStringLiteral("password"));
     QString text;
+    // A dialect 1 database is read in dialect 1 (double quotes are strings there).
+    if (m_catalogue && m_catalogue->dialect < 3)
+        text += QStringLiteral("SET SQL DIALECT ") + QString::number(m_catalogue->dialect) + QStringLiteral(";\r\n\r\n");
     if (!charset.isEmpty())
         text += QStringLiteral("SET NAMES ") + charset + QStringLiteral(";\r\n\r\n");
     text += QStringLiteral("CONNECT ") + ExtractSqlText::quoted(database);
@@ -252,11 +298,12 @@ QString TpFIBExtract::createDatabaseHeader() const
     const int pageSize = m_catalogue ? m_catalogue->pageSize : (m_attachment ? m_attachment->info().pageSize : 0);
     const QString database = m_attachment ? m_attachment->databaseName() : QString();
     const QString charset = parameter(QStringLiteral("lc_ctype"));
+    // The copy takes the database's own default set, whatever the connection's.
+    const QString defaultSet = m_catalogue ? m_catalogue->defaultCharacterSet : QString();
     const QString user = parameter(QStringLiteral("user_name"));
     const QString password = parameter(QStringLiteral("password"));
     QString text;
-    if (dialect == 3)
-        text += QStringLiteral("SET SQL DIALECT 3;\r\n\r\n");
+    text += QStringLiteral("SET SQL DIALECT ") + QString::number(dialect) + QStringLiteral(";\r\n\r\n");
     if (!charset.isEmpty())
         text += QStringLiteral("SET NAMES ") + charset + QStringLiteral(";\r\n\r\n");
     text += QStringLiteral("CREATE DATABASE ") + ExtractSqlText::quoted(database);
@@ -265,8 +312,10 @@ QString TpFIBExtract::createDatabaseHeader() const
     if (Options.testFlag(TExtractOption::eopIncludePassword) && !password.isEmpty())
         text += QStringLiteral(" PASSWORD ") + ExtractSqlText::quoted(password);
     if (pageSize > 0)
-        text += QStringLiteral("\r\nPAGE_SIZE %1").arg(pageSize);
-    if (!charset.isEmpty())
+        text += QStringLiteral("\r\nPAGE_SIZE ") + QString::number(pageSize);
+    if (!defaultSet.isEmpty())
+        text += QStringLiteral("\r\nDEFAULT CHARACTER SET ") + defaultSet;
+    else if (!charset.isEmpty())
         text += QStringLiteral("\r\nDEFAULT CHARACTER SET ") + charset;
     return text + QStringLiteral(";\r\n\r\n");
 }

@@ -12,7 +12,13 @@
 #include <QStringList>
 #include <functional>
 
+namespace fb {
+class Transaction;
+}
+
 namespace model {
+
+class ExtractDataWriter;
 
 class TpFIBExtract {
 public:
@@ -62,6 +68,8 @@ private:
     ExtractCatalogue selectedCatalogue();
     void extractAll(const Sink& sink);
     void extractData(const ExtractCatalogue& selected, const Sink& sink);
+    void writeTableData(ExtractDataWriter& writer, fb::Transaction& transaction, const ExtractRelation& table,
+                        int dialect, const Sink& sink);
     void saveToFile(const std::function<void(const Sink&)>& body);
     QString parameter(const QString& key) const;
 
@@ -71,6 +79,8 @@ private:
         m_roles, m_packages, m_dataTables;
     std::optional<ExtractCatalogue> m_catalogue;
     bool m_catalogueHasValues = false;
+    // Set by SelectAllObjects: collations, the database's description and DDL rights come too.
+    bool m_wholeDatabase = false;
 };
 
 } // namespace model

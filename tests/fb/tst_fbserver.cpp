@@ -30,15 +30,19 @@ private:
                 QStringLiteral("lc_ctype=UTF8")};
     }
 
-    void post(const QString& name)
+    void post(const QString& name) { post(QStringList{name}); }
+    // Posts the names in one transaction, so that one notice carries them all.
+    void post(const QStringList& names)
     {
         fb::Attachment poster = fb::Attachment::attach(m_database, login(TestServer::password()));
         fb::Transaction transaction(poster);
         transaction.start();
         fb::Statement statement(poster);
         statement.prepare(transaction, QStringLiteral("EXECUTE BLOCK (N VARCHAR(63) = ?) AS BEGIN POST_EVENT :N; END"));
-        statement.setParameter(0, name);
-        statement.execute();
+        for (const QString& name : names) {
+            statement.setParameter(0, name);
+            statement.execute();
+        }
         transaction.commit();
     }
 
@@ -114,6 +118,35 @@ private slots:
         QCOMPARE(spy.count(), 2);
         listener.unregisterEvents();
         listener.unregisterEvents(); // twice is harmless
+    }
+
+    // A slot that stops watching while a notice is being handed out (the alerts window does so
+    // when the user unregisters from it) ends the delivery cleanly; the sanitizers watch the rest.
+    void aSlotMayUnregisterDuringDelivery()
+    {
+        ORV_REQUIRE_SERVER();
+        fb::Attachment attachment = fb::Attachment::attach(m_database, login(TestServer::password()));
+        fb::EventListener listener(attachment);
+        listener.registerEvents({QStringLiteral("FIRST"), QStringLiteral("SECOND"), QStringLiteral("THIRD")});
+        QStringList delivered;
+        connect(&listener, &fb::EventListener::eventPosted, this, [&](const QString& name) {
+            delivered << name;
+            listener.unregisterEvents();
+        });
+        QTest::qWait(300);
+        post(QStringList{QStringLiteral("FIRST"), QStringLiteral("SECOND"), QStringLiteral("THIRD")});
+        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 1, 10000);
+        QTest::qWait(300);
+        QCOMPARE(delivered, QStringList{QStringLiteral("FIRST")});
+        QVERIFY(!listener.isRegistered());
+
+        // Watching again works as before.
+        disconnect(&listener, &fb::EventListener::eventPosted, this, nullptr);
+        QSignalSpy spy(&listener, &fb::EventListener::eventPosted);
+        listener.registerEvents({QStringLiteral("SECOND")});
+        QTest::qWait(300);
+        post(QStringLiteral("SECOND"));
+        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 10000);
     }
 
     void anotherThreadCancelsARunningStatement()

@@ -113,6 +113,32 @@ private slots:
         transaction.commit();
     }
 
+    // FLOAT reads as the shortest text of the single-precision value, never rounded to 7
+    // digits (16777216 is not 1.677722e+07) and never widened to the double's digits.
+    void floatTextIsShortestExact_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("2^24") << "16777216" << "16777216";
+        QTest::newRow("eight digits") << "123456.79" << "123456.79";
+        QTest::newRow("negative zero") << "-0e0" << "-0";
+        QTest::newRow("tenth") << "0.1" << "0.1";
+        QTest::newRow("largest") << "3.4028234e38" << "3.4028235e+38";
+    }
+    void floatTextIsShortestExact()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, expected);
+        fb::Transaction transaction(m_attachment);
+        transaction.start();
+        fb::Statement select(m_attachment);
+        select.prepare(transaction, QStringLiteral("SELECT CAST(%1 AS FLOAT) FROM RDB$DATABASE").arg(expression));
+        select.execute(transaction);
+        QVERIFY(select.fetch());
+        QCOMPARE(*select.getString(0), expected);
+        transaction.commit();
+    }
+
     void badSqlRaisesServerError_data()
     {
         QTest::addColumn<QString>("sql");

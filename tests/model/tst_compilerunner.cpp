@@ -1,6 +1,7 @@
 // Running compile sequences on a real database: one transaction, stop at the first failure,
 // recompile, commit or roll back, and definition changes that Firebird 3 accepts.
 #include "model/CompileRunner.h"
+#include "model/Quoting.h"
 #include "model/TnoxIB_FieldDef.h"
 #include "support/TempDatabase.h"
 
@@ -78,6 +79,7 @@ private slots:
     void varcharWideningKeepsData();
     void notNullOnFilledColumn();
     void domainDefaultAndTypeChangesRun();
+    void keywordNamedTableCompilesWithQuotingOff();
 };
 
 void TestCompileRunner::stopsAtFirstFailureAndRecompileRunsTheRest()
@@ -264,4 +266,23 @@ void TestCompileRunner::domainDefaultAndTypeChangesRun()
 }
 
 QTEST_GUILESS_MAIN(TestCompileRunner)
+// A registration with the reserved-word check off still compiles steps on a table named ORDER.
+void TestCompileRunner::keywordNamedTableCompilesWithQuotingOff()
+{
+    testsupport::TempDatabase database(QStringLiteral("CREATE TABLE \"ORDER\" (ID INTEGER, \"VALUE\" INTEGER);"));
+    QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+    fb::Attachment attachment = attach(database);
+    TCompileSequence sequence([](const QString& name) { return QuoteIdentifier(name, false); });
+    sequence.AddRenameColumn(QStringLiteral("ORDER"), QStringLiteral("VALUE"), QStringLiteral("AMOUNT"));
+    sequence.AddCreateIndex(QStringLiteral("ORDER"), QStringLiteral("IX_ORDER"), false, true, {QStringLiteral("ID")});
+    CompileRunner runner(attachment, sequence);
+    QVERIFY2(runner.run(), qPrintable(sequence.FirstErrorIndex() >= 0 ? sequence[sequence.FirstErrorIndex()].ErrorMessage
+                                                                       : QString()));
+    QString error;
+    QVERIFY2(runner.commit(&error), qPrintable(error));
+    QCOMPARE(scalar(attachment, "select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'ORDER' "
+                                "and RDB$FIELD_NAME = 'AMOUNT'").toInt(), 1);
+    QCOMPARE(scalar(attachment, "select count(*) from RDB$INDICES where RDB$RELATION_NAME = 'ORDER'").toInt(), 1);
+}
+
 #include "tst_compilerunner.moc"

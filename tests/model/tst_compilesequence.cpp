@@ -1,6 +1,8 @@
 // Golden texts of every compile-step kind: the statement, the dialog's caption and picture.
 #include "model/CompileErrorPosition.h"
 #include "model/CompileStepCaption.h"
+#include "model/MetadataError.h"
+#include "model/Quoting.h"
 #include "model/TCompileSequence.h"
 
 #include <QtTest>
@@ -25,6 +27,9 @@ private slots:
     void createdObjectName();
     void addStatementCopiesOnlyWhatItShould();
     void firstErrorIndex();
+    void reservedWordsAreQuotedWhateverTheQuoter_data();
+    void reservedWordsAreQuotedWhateverTheQuoter();
+    void dialect1RefusesNamesThatNeedQuotes();
     void errorPosition_data();
     void errorPosition();
 };
@@ -272,6 +277,41 @@ void TestCompileSequence::firstErrorIndex()
     QCOMPARE(sequence.FirstErrorIndex(), 1);
     sequence.ClearStatements();
     QVERIFY(sequence.isEmpty());
+}
+
+// The registration may turn the reserved-word check off; a keyword-named object must still parse.
+void TestCompileSequence::reservedWordsAreQuotedWhateverTheQuoter_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("keyword") << "ORDER" << "\"ORDER\"";
+    QTest::newRow("keyword in lower case") << "order" << "\"order\"";
+    QTest::newRow("LOCALTIMESTAMP") << "LOCALTIMESTAMP" << "\"LOCALTIMESTAMP\"";
+    QTest::newRow("plain") << "ORDERS" << "ORDERS";
+    QTest::newRow("mixed case") << "Orders" << "\"Orders\"";
+}
+
+void TestCompileSequence::reservedWordsAreQuotedWhateverTheQuoter()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    TCompileSequence sequence([](const QString& text) { return QuoteIdentifier(text, false); });
+    sequence.AddDropObject(1, name);
+    sequence.AddCreateGenerator(name);
+    QCOMPARE(sequence[0].SQLText, QStringLiteral("DROP TABLE ") + expected);
+    QCOMPARE(sequence[1].SQLText, QStringLiteral("CREATE SEQUENCE ") + expected);
+}
+
+// Dialect 1 writes names bare: one that would need quotes is refused, not written as another.
+void TestCompileSequence::dialect1RefusesNamesThatNeedQuotes()
+{
+    TCompileSequence sequence;
+    QVERIFY_THROWS_EXCEPTION(MetadataError, sequence.AddDropColumn(QStringLiteral("Orders"), QStringLiteral("ID"), 1));
+    QVERIFY_THROWS_EXCEPTION(MetadataError, sequence.AddDropColumn(QStringLiteral("T"), QStringLiteral("A B"), 1));
+    QVERIFY_THROWS_EXCEPTION(MetadataError, sequence.AddDropColumn(QStringLiteral("T"), QStringLiteral("ORDER"), 1));
+    QCOMPARE(sequence.count(), 0);
+    sequence.AddDropColumn(QStringLiteral("ORDERS"), QStringLiteral("ID"), 1);
+    QCOMPARE(sequence[0].SQLText, QStringLiteral("alter table ORDERS drop ID"));
 }
 
 void TestCompileSequence::errorPosition_data()

@@ -5,8 +5,14 @@
 #include "model/ExtractNameFormat.h"
 #include "model/ExtractScriptWriter.h"
 #include "model/ExtractValueFormat.h"
+#include "model/MetadataError.h"
+#include "model/NameFormat.h"
+#include "model/Quoting.h"
 
 #include <QtTest/QTest>
+
+#include <cmath>
+#include <limits>
 
 using namespace model;
 
@@ -43,6 +49,17 @@ QString write(const ExtractCatalogue& catalogue, TExtractOptions options,
 
 const TExtractOptions NoComments = TExtractOptions();
 
+// A table of an integer ID and a computed column C that calls a function on it.
+ExtractRelation tableCallingFunction(const QString& tableName, const QString& function)
+{
+    ExtractRelation table;
+    table.name = tableName;
+    TjxFieldInfo computed = fieldOf(8, 4);
+    computed.computedSource = QLatin1Char('(') + function + QStringLiteral("(ID))");
+    table.columns = {columnOf(QStringLiteral("ID"), fieldOf(8, 4)), columnOf(QStringLiteral("C"), computed)};
+    return table;
+}
+
 } // namespace
 
 class TestExtractScript : public QObject {
@@ -59,7 +76,10 @@ private slots:
         QTest::newRow("blank and quote") << "A \"B\"" << 3 << "\"A \"\"B\"\"\"";
         QTest::newRow("reserved word") << "ORDER" << 3 << "\"ORDER\"";
         QTest::newRow("leading digit") << "1ST" << 3 << "\"1ST\"";
-        QTest::newRow("dialect 1 upper case") << "Customer" << 1 << "CUSTOMER";
+        QTest::newRow("dialect 1 plain") << "CUSTOMER  " << 1 << "CUSTOMER";
+        QTest::newRow("leading blanks kept") << "  LEAD  " << 3 << "\"  LEAD\"";
+        QTest::newRow("LOCALTIME") << "LOCALTIME" << 3 << "\"LOCALTIME\"";
+        QTest::newRow("LOCALTIMESTAMP") << "LOCALTIMESTAMP" << 3 << "\"LOCALTIMESTAMP\"";
     }
     void namesAreQuotedOnlyWhenNeeded()
     {
@@ -67,6 +87,27 @@ private slots:
         QFETCH(int, dialect);
         QFETCH(QString, expected);
         QCOMPARE(ExtractNameFormat::format(name, dialect), expected);
+    }
+
+    // Dialect 1 has no quoted names: upper-casing "Customer" would name another table.
+    void dialect1RefusesNamesThatNeedQuotes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("mixed case") << "Customer";
+        QTest::newRow("blank") << "A B";
+        QTest::newRow("reserved word") << "ORDER";
+        QTest::newRow("percent") << "S%1";
+    }
+    void dialect1RefusesNamesThatNeedQuotes()
+    {
+        QFETCH(QString, name);
+        QVERIFY_THROWS_EXCEPTION(MetadataError, ExtractNameFormat::format(name, 1));
+        QVERIFY_THROWS_EXCEPTION(MetadataError, FormatName(name, 1));
+        try {
+            ExtractNameFormat::format(name, 1);
+        } catch (const MetadataError& error) {
+            QVERIFY2(error.message().contains(DoubleQuoteName(name)), qPrintable(error.message()));
+        }
     }
 
     void tableWithKeysChecksAndIndices()
@@ -135,7 +176,7 @@ private slots:
                            "    \"Code\" VARCHAR (10) CHARACTER SET UTF8 NOT NULL COLLATE UNICODE_CI,\r\n"
                            "    AMOUNT D_MONEY DEFAULT 0,\r\n"
                            "    GRID INTEGER [1:3, 0:2],\r\n"
-                           "    LABEL COMPUTED BY (ID || 'x'));\r\n\r\n"
+                           "    LABEL VARCHAR (20) COMPUTED BY (ID || 'x'));\r\n\r\n"
                            "ALTER TABLE ORDERS ADD CHECK (ID > 0);\r\n"
                            "ALTER TABLE ORDERS ADD PRIMARY KEY (ID);\r\n"
                            "ALTER TABLE ORDERS ADD CONSTRAINT UQ_CODE UNIQUE (\"Code\", ID) USING DESC INDEX IX_UQ;\r\n"
@@ -170,8 +211,8 @@ private slots:
                                       "CREATE DOMAIN D_FLAG AS BOOLEAN;\r\n\r\n"
                                       "CREATE SEQUENCE SEQ;\r\n"
                                       "CREATE SEQUENCE STEP START WITH 100 INCREMENT BY -5;\r\n"
-                                      "\r\nALTER SEQUENCE SEQ RESTART WITH 5000000000;\r\n"
-                                      "ALTER SEQUENCE STEP RESTART WITH 7;\r\n"
+                                      "\r\nSET GENERATOR SEQ TO 5000000000;\r\n"
+                                      "SET GENERATOR STEP TO 7;\r\n"
                                       "CREATE EXCEPTION E_FAIL 'It''s wrong';\r\n\r\n"
                                       "CREATE ROLE READER;\r\n"));
     }
@@ -237,7 +278,7 @@ private slots:
         function.outputs = {columnOf({}, fieldOf(16, 8))};
         function.source = QStringLiteral("BEGIN RETURN X * 2; END");
         catalogue.routines = {procedure, function};
-        catalogue.routineDependencies.insert(QStringLiteral("P_CALC"), QStringLiteral("F_TWICE"));
+        catalogue.dependencies.insert(QStringLiteral("P:P_CALC"), QStringLiteral("F:F_TWICE"));
         const QString text = write(catalogue, NoComments, [](ExtractScriptWriter& writer) { writer.writeRoutines(); });
         QCOMPARE(text, QStringLiteral("\r\n\r\nSET TERM ^ ; \r\n\r\n"
                                       "CREATE FUNCTION F_TWICE (\r\n    X INTEGER)\r\nRETURNS BIGINT\r\nAS\r\n"
@@ -304,8 +345,8 @@ private slots:
         // Dropped users first across both kinds: P_COUNT reads the view, the view reads P_NUMBERS.
         catalogue.views = {view};
         catalogue.routines = {count, numbers};
-        catalogue.crossDependencies.insert(QStringLiteral("R:P_COUNT"), QStringLiteral("V:V_NUMBERS"));
-        catalogue.crossDependencies.insert(QStringLiteral("V:V_NUMBERS"), QStringLiteral("R:P_NUMBERS"));
+        catalogue.dependencies.insert(QStringLiteral("P:P_COUNT"), QStringLiteral("V:V_NUMBERS"));
+        catalogue.dependencies.insert(QStringLiteral("V:V_NUMBERS"), QStringLiteral("P:P_NUMBERS"));
         QCOMPARE(write(catalogue, NoComments, [](ExtractScriptWriter& writer) { writer.writeDropScript(); }),
                  QStringLiteral("DROP PROCEDURE P_COUNT;\r\n\r\nDROP VIEW V_NUMBERS;\r\n\r\n"
                                 "DROP PROCEDURE P_NUMBERS;\r\n\r\n"));
@@ -385,6 +426,7 @@ private slots:
         const QString text = write(catalogue, NoComments, [](ExtractScriptWriter& writer) { writer.writeDescriptions(); });
         QCOMPARE(text, QStringLiteral("COMMENT ON TABLE T IS 'It''s\nmine';\r\n"
                                       "COMMENT ON SEQUENCE G IS 'Counter';\r\n"
+                                      "COMMENT ON COLUMN T.\"Name\" IS '   ';\r\n"
                                       "COMMENT ON COLUMN T.ID IS 'Key';\r\n"
                                       "COMMENT ON PROCEDURE PARAMETER P.A IS 'In';\r\n"));
     }
@@ -447,7 +489,7 @@ private slots:
             view.view = true;
             catalogue.views.push_back(view);
         }
-        catalogue.viewDependencies.insert(QStringLiteral("V_A"), QStringLiteral("V_B"));
+        catalogue.dependencies.insert(QStringLiteral("V:V_A"), QStringLiteral("V:V_B"));
         ExtractConstraint check;
         check.name = QStringLiteral("CK");
         check.info.tableName = QStringLiteral("T");
@@ -459,6 +501,97 @@ private slots:
                                       "DROP VIEW V_A;\r\nDROP VIEW V_B;\r\n\r\n"
                                       "DROP TABLE T;\r\n\r\n"
                                       "DROP SEQUENCE SEQ;\r\n\r\n"));
+    }
+
+    // In a whole script a computed column that calls a routine starts as NULL of its type and
+    // gets its expression once the routine exists; a single object's DDL shows it whole.
+    void computedColumnOnRoutineIsDeferredInWholeScripts()
+    {
+        ExtractCatalogue catalogue;
+        catalogue.tables.push_back(tableCallingFunction(QStringLiteral("T"), QStringLiteral("F")));
+        catalogue.dependencies.insert(ExtractCatalogue::columnKey(QStringLiteral("T"), QStringLiteral("C")),
+                                      QStringLiteral("F:F"));
+        auto tables = [](ExtractScriptWriter& writer) {
+            writer.writeTables();
+            writer.writeDeferredComputedColumns(false);
+        };
+        QCOMPARE(write(catalogue, NoComments, tables),
+                 QStringLiteral("CREATE TABLE T (\r\n    ID INTEGER,\r\n    C INTEGER COMPUTED BY (NULL));\r\n\r\n"
+                                "ALTER TABLE T\r\n    ALTER C TYPE INTEGER COMPUTED BY (F(ID));\r\n"));
+        QCOMPARE(write(catalogue, TExtractOption::eopSingleObject, tables),
+                 QStringLiteral("CREATE TABLE T (\r\n    ID INTEGER,\r\n    C INTEGER COMPUTED BY (F(ID)));\r\n\r\n"));
+    }
+
+    // Every statement of the drop script sits between its object's events.
+    void dropScriptRaisesEventsAroundEachStatement()
+    {
+        ExtractCatalogue catalogue;
+        ExtractRelation table;
+        table.name = QStringLiteral("T");
+        catalogue.tables.push_back(table);
+        catalogue.generators.push_back({QStringLiteral("SEQ"), {}, {}, 0, {}});
+        QStringList log;
+        ExtractEvents events;
+        events.onBeforeExtractMetaObject = [&log](TExtractObject kind, const QString& name) {
+            log << QStringLiteral("before %1 %2").arg(QString::number(int(kind)), name);
+        };
+        events.onAfterExtractMetaObject = [&log](TExtractObject kind, const QString& name, QString& ddl) {
+            log << QStringLiteral("after %1 %2: %3").arg(QString::number(int(kind)), name, ddl.trimmed());
+        };
+        ExtractScriptWriter writer(catalogue, NoComments, [&log](const QString& piece) {
+            if (!piece.trimmed().isEmpty())
+                log << QStringLiteral("write ") + piece.trimmed();
+        }, events);
+        writer.writeDropScript();
+        QCOMPARE(log, QStringList({QStringLiteral("before %1 T").arg(int(TExtractObject::Tables)),
+                                   QStringLiteral("write DROP TABLE T;"),
+                                   QStringLiteral("after %1 T: DROP TABLE T;").arg(int(TExtractObject::Tables)),
+                                   QStringLiteral("before %1 SEQ").arg(int(TExtractObject::Generators)),
+                                   QStringLiteral("write DROP SEQUENCE SEQ;"),
+                                   QStringLiteral("after %1 SEQ: DROP SEQUENCE SEQ;").arg(int(TExtractObject::Generators))}));
+    }
+
+    // Across kinds: a table before the function its computed column calls, a view before the
+    // package it reads; routines calling each other are emptied first; a procedure and a
+    // function of one name are both dropped.
+    void dropScriptOrdersAcrossKinds()
+    {
+        ExtractCatalogue catalogue;
+        catalogue.tables.push_back(tableCallingFunction(QStringLiteral("A_TABLE"), QStringLiteral("Z_F")));
+        ExtractRelation view;
+        view.name = QStringLiteral("A_VIEW");
+        view.view = true;
+        catalogue.views.push_back(view);
+        catalogue.packages.push_back({QStringLiteral("Z_PKG"), {}, {}, 0, {}});
+        ExtractRoutine function;
+        function.name = QStringLiteral("Z_F");
+        function.function = true;
+        function.outputs = {columnOf({}, fieldOf(8, 4))};
+        ExtractRoutine same = function;
+        same.name = QStringLiteral("SAME");
+        ExtractRoutine procedure;
+        procedure.name = QStringLiteral("SAME");
+        ExtractRoutine ping;
+        ping.name = QStringLiteral("PING");
+        ExtractRoutine pong;
+        pong.name = QStringLiteral("PONG");
+        catalogue.routines = {ping, pong, procedure, same, function};
+        catalogue.dependencies.insert(ExtractCatalogue::columnKey(QStringLiteral("A_TABLE"), QStringLiteral("C")),
+                                      QStringLiteral("F:Z_F"));
+        catalogue.dependencies.insert(QStringLiteral("V:A_VIEW"), QStringLiteral("K:Z_PKG"));
+        catalogue.dependencies.insert(QStringLiteral("P:PING"), QStringLiteral("P:PONG"));
+        catalogue.dependencies.insert(QStringLiteral("P:PONG"), QStringLiteral("P:PING"));
+        const QString text = write(catalogue, NoComments, [](ExtractScriptWriter& writer) { writer.writeDropScript(); });
+        auto at = [&text](const char* statement) {
+            const qsizetype position = text.indexOf(QLatin1String(statement));
+            return position < 0 ? std::numeric_limits<qsizetype>::max() : position;
+        };
+        QVERIFY2(at("ALTER PROCEDURE PING") < at("DROP PROCEDURE PING"), qPrintable(text));
+        QVERIFY2(at("ALTER PROCEDURE PONG") < at("DROP PROCEDURE PING"), qPrintable(text));
+        QVERIFY2(at("DROP TABLE A_TABLE;") < at("DROP FUNCTION Z_F;"), qPrintable(text));
+        QVERIFY2(at("DROP VIEW A_VIEW;") < at("DROP PACKAGE Z_PKG;"), qPrintable(text));
+        QVERIFY2(at("DROP PROCEDURE SAME;") < text.size() && at("DROP FUNCTION SAME;") < text.size(), qPrintable(text));
+        QVERIFY2(at("DROP PROCEDURE PONG;") < text.size(), qPrintable(text));
     }
 
     void valuesAreExact_data()
@@ -475,6 +608,14 @@ private slots:
         QTest::newRow("boolean") << ExtractValue{true} << "TRUE";
         QTest::newRow("string") << ExtractValue{QStringLiteral("it's\n\tend  ")} << "'it''s\n\tend  '";
         QTest::newRow("bytes") << ExtractValue{QByteArray("\x01\xff", 2)} << "X'01FF'";
+        QTest::newRow("negative zero") << ExtractValue{-0.0} << "-0e0";
+        QTest::newRow("smallest subnormal") << ExtractValue{std::ldexp(1.0, -1074)} << "(1e0 * POWER(2e0, -1074))";
+        QTest::newRow("negative subnormal") << ExtractValue{-3 * std::ldexp(1.0, -1060)}
+                                            << "(-49152e0 * POWER(2e0, -1074))";
+        QTest::newRow("control characters") << ExtractValue{QStringLiteral("a") + QChar(0) + QStringLiteral("b\r\n")}
+                                            << "'a' || ASCII_CHAR(0) || 'b' || ASCII_CHAR(13) || '\n'";
+        QTest::newRow("long text") << ExtractValue{QString(8001, QLatin1Char('x'))}
+                                   << "CAST('" + QString(8000, QLatin1Char('x')) + "' AS BLOB SUB_TYPE TEXT) || 'x'";
         QTest::newRow("date") << ExtractValue{QDate(2024, 2, 29)} << "'2024-02-29'";
         QTest::newRow("time") << ExtractValue{fb::TimeOfDay::fromParts(23, 59, 59, 1234)} << "'23:59:59.1234'";
         QTest::newRow("timestamp") << ExtractValue{fb::Timestamp{QDate(1, 1, 1), fb::TimeOfDay::fromParts(0, 0, 0, 10)}}
@@ -487,11 +628,33 @@ private slots:
         QCOMPARE(ExtractValueFormat::literal(value), expected);
     }
 
+    // A row that cannot be read ends its table with a comment; what was written stays.
+    void unreadableRowIsAnnounced()
+    {
+        ExtractRelation table;
+        table.name = QStringLiteral("T");
+        table.columns = {columnOf(QStringLiteral("ID"), fieldOf(8, 4))};
+        QString text;
+        ExtractDataWriter writer(3, 0, [&text](const QString& piece) { text += piece; });
+        qint64 row = 0;
+        writer.writeTable(table, [&row](std::vector<ExtractValue>& values) -> bool {
+            if (row == 1)
+                throw MetadataError(QStringLiteral("Cannot transliterate */"));
+            values = {ExtractValue{++row}};
+            return true;
+        });
+        QCOMPARE(text, QStringLiteral("INSERT INTO T (ID) VALUES (1);\r\n"
+                                      "/* Values of table T after row 1 could not be read: Cannot transliterate * / */\r\n"));
+        QCOMPARE(writer.rowsWritten(), 1);
+    }
+
     void commitsFollowEveryCommitAfterRowsAndTheLast()
     {
         ExtractRelation table;
         table.name = QStringLiteral("T");
-        table.columns = {columnOf(QStringLiteral("ID"), fieldOf(8, 4)), columnOf(QStringLiteral("NOTES"), fieldOf(261, 8, 0, 1))};
+        TjxFieldInfo grid = fieldOf(8, 4);
+        grid.dimensionsText = QStringLiteral("[1:2]");
+        table.columns = {columnOf(QStringLiteral("ID"), fieldOf(8, 4)), columnOf(QStringLiteral("NOTES"), grid)};
         QString text;
         ExtractDataWriter writer(3, 2, [&text](const QString& piece) { text += piece; });
         qint64 row = 0;
@@ -503,7 +666,7 @@ private slots:
         });
         const QString commit = QStringLiteral("\r\nCOMMIT WORK;\r\n\r\n");
         auto insert = [](int id) { return QStringLiteral("INSERT INTO T (ID) VALUES (%1);\r\n").arg(id); };
-        QCOMPARE(text, QStringLiteral("/* Values of table T not written: BLOB column NOTES */\r\n") + insert(1) + insert(2)
+        QCOMPARE(text, QStringLiteral("/* Values of table T not written: array column NOTES */\r\n") + insert(1) + insert(2)
                            + commit + insert(3) + insert(4) + commit + insert(5) + commit);
     }
 };

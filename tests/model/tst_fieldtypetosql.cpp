@@ -151,7 +151,8 @@ void TestFieldTypeToSQL::columnDefinition_data()
     QTest::newRow("plain domain dialect 3 stays bare") << domain << 3 << "D_MONEY DEFAULT 'x' NOT NULL";
     domain.domainName = QStringLiteral("DATE");
     QTest::newRow("reserved domain name dialect 3") << domain << 3 << "\"DATE\" DEFAULT 'x' NOT NULL";
-    domain.domainName = QStringLiteral("d_money");
+    // Dialect 1 writes a name bare; one that would need quotes there is refused (NameFormat).
+    domain.domainName = QStringLiteral("D_MONEY");
     QTest::newRow("domain dialect 1") << domain << 1 << "D_MONEY DEFAULT 'x' NOT NULL";
 }
 

@@ -2,6 +2,7 @@
 // names that carry quotes, mixed case and reserved words.
 #include "MetadataFixture.h"
 
+#include "model/CatalogueRow.h"
 #include "model/CatalogueSession.h"
 #include "model/ColumnReader.h"
 #include "model/ConstraintReader.h"
@@ -12,6 +13,8 @@
 #include "model/TriggerReader.h"
 
 #include "fb/Attachment.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
 #include "support/TempDatabase.h"
 
 #include <QtTest>
@@ -57,6 +60,7 @@ private slots:
     void triggers();
     void functions();
     void aFailedReadReportsAndRecovers();
+    void aConnectionKilledDuringAReadAnswersFalse();
     void noNameIsPastedIntoSql();
 };
 
@@ -502,6 +506,56 @@ void TestMetadataReaders::aFailedReadReportsAndRecovers()
     TjxObjectsList list;
     QVERIFY(NameCacheReader(*m_session).QueryViews(list, false));
     QCOMPARE(list.count(), 1);
+}
+
+// Another attachment ends this session's connection (as an administrator would through the
+// monitoring tables) while rows are being read: the read answers false with the server's
+// message, and so does every read after it, without throwing.
+void TestMetadataReaders::aConnectionKilledDuringAReadAnswersFalse()
+{
+    fb::Attachment victim = fb::Attachment::attach(m_database->path(), {QStringLiteral("user_name=SYSDBA"),
+                                                                        QStringLiteral("lc_ctype=UTF8")});
+    QStringList victimErrors;
+    {
+        CatalogueSession session(victim);
+        session.setErrorHandler([&](const QString&, const QString& message) { victimErrors << message; });
+        qint64 connection = -1;
+        QVERIFY(session.readOne(QStringLiteral("select current_connection from rdb$database"), {},
+                                [&](const CatalogueRow& row) { connection = row.integer(0); }));
+        QVERIFY(connection > 0);
+
+        const auto killConnection = [&] {
+            fb::Transaction transaction(m_attachment);
+            transaction.start();
+            fb::Statement statement(m_attachment);
+            statement.prepare(transaction, QStringLiteral("delete from mon$attachments where mon$attachment_id = ?"));
+            statement.setParameter(0, fb::ParameterValue(connection));
+            statement.execute();
+            transaction.commit();
+        };
+        int rows = 0;
+        bool answer = true;
+        try {
+            answer = session.read(QStringLiteral("select rdb$field_name from rdb$fields"), {},
+                                  [&](const CatalogueRow&) {
+                                      if (++rows == 1)
+                                          killConnection();
+                                  });
+        } catch (const std::exception& error) {
+            QFAIL(error.what());
+        }
+        QVERIFY(!answer);
+        QCOMPARE(rows, 1);
+        QCOMPARE(victimErrors.size(), 1);
+        QVERIFY2(victimErrors.first().contains(QLatin1String("shutdown")), qPrintable(victimErrors.first()));
+
+        QVERIFY(!session.read(QStringLiteral("select rdb$field_name from rdb$fields"), {}, [](const CatalogueRow&) {}));
+        QCOMPARE(victimErrors.size(), 2);
+    }
+    victim.detach();
+    // The connection doing the killing reads on.
+    TjxObjectsList list;
+    QVERIFY(NameCacheReader(*m_session).QueryViews(list, false));
 }
 
 // Every statement the readers sent while reading the quote-bearing objects is free of them:

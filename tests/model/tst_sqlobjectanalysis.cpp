@@ -11,7 +11,7 @@ QString describe(const TSQLObjects& objects)
 {
     QStringList items;
     for (int i = 0; i < objects.count(); ++i)
-        items << QStringLiteral("%1:%2:%3").arg(objects.name(i)).arg(int(objects.GetKind(i))).arg(objects.GetUsage(i));
+        items << QStringLiteral("%1:%2:%3").arg(objects.name(i), QString::number(int(objects.GetKind(i))), QString::number(objects.GetUsage(i)));
     return items.join(u' ');
 }
 

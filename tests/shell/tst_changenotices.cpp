@@ -25,7 +25,7 @@ public:
 
     void receive(const ChangeNotice& notice)
     {
-        m_log << QStringLiteral("%1:%2/%3/%4").arg(m_name, notice.objectName).arg(notice.objectType).arg(notice.partCode);
+        m_log << QStringLiteral("%1:%2/%3/%4").arg(m_name, notice.objectName, QString::number(notice.objectType), QString::number(notice.partCode));
         if (onReceive)
             onReceive();
     }

@@ -349,17 +349,16 @@ void TestExplorerActions::editNewAndNamesOpenWhatTheyShould()
     QStringList opened;
     shellHooks().openObjectEditor = [&](int type, const QString& name, TjxDatabase* database) {
         QCOMPARE(database, m_database);
-        opened << QStringLiteral("%1:%2").arg(type).arg(name);
+        opened << QStringLiteral("%1:%2").arg(QString::number(type), name);
     };
     shellHooks().tableSubobjectDialog = [&](TableSubobjectKind kind, const QString& table, const QString& name,
                                             const model::TjxConstraintInfo* constraint, TjxDatabase*) {
         opened << QStringLiteral("part %1 %2.%3 %4")
-                      .arg(int(kind))
-                      .arg(table, name)
-                      .arg(constraint ? constraint->checkSource : QStringLiteral("-"));
+                      .arg(QString::number(int(kind)), table, name,
+                           constraint ? constraint->checkSource : QStringLiteral("-"));
     };
     shellHooks().newTableTrigger = [&](int type, const QString& table, TjxDatabase*) {
-        opened << QStringLiteral("trigger %1 %2").arg(type).arg(table);
+        opened << QStringLiteral("trigger %1 %2").arg(QString::number(type), table);
     };
 
     select(tablePart(QStringLiteral("CUSTOMER"), QStringLiteral("Constraints"), QStringLiteral("CK_CITY")));

@@ -290,7 +290,7 @@ private slots:
         HooksGuard hooks(form);
         QStringList opened;
         shellHooks().openObjectEditor = [&](int type, const QString& name, TjxDatabase* database) {
-            opened << QStringLiteral("%1 %2 %3").arg(type).arg(name, database->settings().alias);
+            opened << QStringLiteral("%1 %2 %3").arg(QString::number(type), name, database->settings().alias);
         };
         form.AddRecent(m_shop, QStringLiteral("CUSTOMER"), 1);
         form.AddRecent(m_stock, QStringLiteral("P_ONE"), 3);

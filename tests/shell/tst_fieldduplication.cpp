@@ -70,7 +70,7 @@ private:
             return runSteps(steps);
         };
         h.notifyObjectChanged = [this](const QString& name, int type, int part) {
-            m_notices << QStringLiteral("%1/%2/%3").arg(name).arg(type).arg(part);
+            m_notices << QStringLiteral("%1/%2/%3").arg(name, QString::number(type), QString::number(part));
         };
         return h;
     }

@@ -1,6 +1,10 @@
 // Starts the real program offscreen on a temporary data folder.
+#include "model/TjxDatabase.h"
+#include "model/TjxRegisteredDatabases.h"
 #include "shell/DataFile.h"
+#include "support/TempDatabase.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -47,7 +51,12 @@ public:
         }
         return false;
     }
-    bool finish(int timeoutMs = 30000) { return m_process.waitForFinished(timeoutMs); }
+    bool finish(int timeoutMs = 30000)
+    {
+        const bool finished = m_process.waitForFinished(timeoutMs);
+        m_output += QString::fromUtf8(m_process.readAllStandardError() + m_process.readAllStandardOutput());
+        return finished;
+    }
     void signal(int number) { ::kill(pid_t(m_process.processId()), number); }
     QProcess& process() { return m_process; }
     QString output() const { return m_output; }
@@ -59,6 +68,21 @@ private:
 
 const QString RunningText = QStringLiteral("Orvandale is running");
 
+// Writes a data file that registers one database, as a user's earlier session would have.
+bool registerDatabase(const QString& home, const QString& databasePath)
+{
+    model::TjxRegisteredDatabases databases;
+    auto database = std::make_unique<model::TjxDatabase>();
+    database->settings().connectionString = databasePath;
+    database->settings().alias = QStringLiteral("handed over");
+    database->settings().userName = QStringLiteral("SYSDBA");
+    database->settings().characterSet = QStringLiteral("UTF8");
+    databases.Add(std::move(database));
+    shell::DataFile file;
+    file.section(shell::DataFile::Registrations) = databases.SaveToBytes();
+    return file.write(QDir(home).filePath(QStringLiteral("Orvandale.dat")));
+}
+
 } // namespace
 
 class StartupTest : public QObject {
@@ -66,6 +90,7 @@ class StartupTest : public QObject {
 private slots:
     void startsOnEmptyFolderAndLeavesValidDataFileOnQuit();
     void secondStartHandsOverItsCommandLineAndEnds();
+    void registeredDatabaseHandedOverKeepsTheFirstInstanceRunning();
     void startWorksAfterTheFirstInstanceWasKilled();
     void missingClientLibraryShowsMessageAndWritesNothing();
 };
@@ -108,6 +133,32 @@ void StartupTest::secondStartHandsOverItsCommandLineAndEnds()
     QTemporaryDir otherHome;
     Program other(otherHome.path());
     QVERIFY2(other.waitForOutput(RunningText), qPrintable(other.output()));
+}
+
+void StartupTest::registeredDatabaseHandedOverKeepsTheFirstInstanceRunning()
+{
+    testsupport::TempDatabase database(QStringLiteral("CREATE TABLE HANDED_OVER (ID INTEGER);"));
+    QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+    QTemporaryDir home;
+    QVERIFY(registerDatabase(home.path(), database.path()));
+
+    Program first(home.path());
+    QVERIFY2(first.waitForOutput(RunningText), qPrintable(first.output()));
+    Program second(home.path(), {database.path()});
+    QVERIFY(second.finish());
+    QCOMPARE(second.process().exitCode(), 0);
+    QVERIFY2(first.waitForOutput(QStringLiteral("Handled the command line from another start: ") + database.path()),
+             qPrintable(first.output()));
+
+    // The first copy goes on: it takes a further hand-over.
+    QTest::qWait(500);
+    QVERIFY2(first.process().state() == QProcess::Running, qPrintable(first.output()));
+    Program third(home.path(), {QStringLiteral("after.sql")});
+    QVERIFY(third.finish());
+    QCOMPARE(third.process().exitCode(), 0);
+    QVERIFY2(first.waitForOutput(QStringLiteral("Handled the command line from another start: after.sql")),
+             qPrintable(first.output()));
+    QVERIFY(first.process().state() == QProcess::Running);
 }
 
 void StartupTest::startWorksAfterTheFirstInstanceWasKilled()

@@ -23,9 +23,7 @@ TempDatabase::TempDatabase(const QString& script, const QString& charset, int pa
     m_path = QDir(m_dir.path()).filePath(QStringLiteral("test.fdb"));
     const QString create = QStringLiteral("SET SQL DIALECT 3;\nCREATE DATABASE %1 USER 'SYSDBA' PAGE_SIZE %2 "
                                           "DEFAULT CHARACTER SET %3;\n")
-                               .arg(quoted(m_path))
-                               .arg(pageSize)
-                               .arg(charset);
+                               .arg(quoted(m_path), QString::number(pageSize), charset);
     QString error;
     if (!runIsql({QStringLiteral("-q"), QStringLiteral("-b")}, create + QStringLiteral("COMMIT;\n"), nullptr,
                  &error)) {

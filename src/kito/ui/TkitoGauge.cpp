@@ -111,7 +111,7 @@ QString TkitoGauge::DisplayText() const
     if (m_kind == TGaugeKind::gkModernPie)
         return QStringLiteral("%1%").arg(m_percentDone);
     if (m_showPercentSymbol)
-        return QStringLiteral("%1 %2%").arg(m_caption).arg(m_percentDone);
+        return QStringLiteral("%1 %2%").arg(m_caption, QString::number(m_percentDone));
     return m_caption;
 }
 

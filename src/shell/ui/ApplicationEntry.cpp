@@ -1,5 +1,6 @@
 #include "ApplicationEntry.h"
 
+#include "GuardedApplication.h"
 #include "MainForm.h"
 #include "ModelHooks.h"
 #include "TSplashForm.h"
@@ -11,7 +12,6 @@
 #include "kito/ui/RapidBitmapPlugin.h"
 #include "shell/ShellHooks.h"
 
-#include <QApplication>
 #include <QSocketNotifier>
 #include <csignal>
 #include <sys/socket.h>
@@ -39,8 +39,10 @@ void watchTerminationSignals(MainForm& form)
         char byte = 0;
         [[maybe_unused]] const auto read = ::read(signalPipe[1], &byte, 1);
         notifier->setEnabled(false);
-        form.CloseWithoutQuestion();
+        // Closing may ask about open work; that never runs inside the notifier's own handler.
+        QMetaObject::invokeMethod(&form, &MainForm::CloseWithoutQuestion, Qt::QueuedConnection);
     });
+    fb::ClientLibrary::leaveTerminationSignalsToTheProgram();
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
@@ -53,7 +55,7 @@ void watchTerminationSignals(MainForm& form)
 
 int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClientLibrary)
 {
-    QApplication application(argc, argv);
+    GuardedApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("orvandale"));
     application.setOrganizationName(QStringLiteral("orvandale"));
 
@@ -86,7 +88,10 @@ int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClient
     ShowSplash(false);
     SplashForm()->SetStepCount(5);
     MainForm form(arguments);
-    QObject::connect(&guard, &kito::SingleInstance::argumentsReceived, &form, &MainForm::ActivateFromOtherInstance);
+    QObject::connect(&guard, &kito::SingleInstance::argumentsReceived, &form, [&form](const QStringList& arguments) {
+        form.ActivateFromOtherInstance(arguments);
+        qInfo().noquote() << "Handled the command line from another start:" << arguments.join(QLatin1Char(' '));
+    });
     callHook(hooks.createCodeInsightWindow);
     callHook(hooks.createAlertsWindow);
     watchTerminationSignals(form);

@@ -91,14 +91,21 @@ void TInspectorForm::DropObject(ExplorerNode* node)
     const int image = node->image;
     if (!target)
         return;
-    // The name as the user writes it in SQL: quoted when it needs quotes.
+    // The name as the user writes it in SQL: quoted when it needs quotes. Dialect 1 cannot
+    // quote, and refuses a name that would need it.
     const int dialect = database->connection().SQLDialect();
-    const QString shownName = model::FormatName(target->name, dialect, database->settings().quoteReservedWords);
+    model::TCompileSequence sequence = MakeDatabaseSequence(*database);
+    QString shownName;
+    try {
+        shownName = model::FormatName(target->name, dialect, database->settings().quoteReservedWords);
+        addDropStep(sequence, *target, dialect);
+    } catch (const std::exception& error) {
+        kito::ShowErrorMsg(QString::fromUtf8(error.what()));
+        return;
+    }
     if (model::GlobalOptions().ConfirmObjectDrop
         && !kito::AskYesNo(QStringLiteral("Are you sure to drop %1 %2?").arg(target->word, shownName)))
         return;
-    model::TCompileSequence sequence = MakeDatabaseSequence(*database);
-    addDropStep(sequence, *target, dialect);
     if (!runCompile(*database, sequence, QStringLiteral("Dropping %1 %2").arg(target->word, shownName)))
         return;
     // Objects leave the tree with the compile's model update; a table's parts leave it here.
