@@ -1,9 +1,12 @@
 #include "fb/ClientLibrary.h"
 #include "shell/ui/ApplicationEntry.h"
 #include "sql/ShellRegistration.h"
+#include "sql/ui/EditorOptions.h"
+#include "shell/ShellHooks.h"
 
 int main(int argc, char* argv[])
 {
     sql::registerShellServices();
+    sql::registerEditorOptions(shell::shellHooks());
     return shell::runApplication(argc, argv, &fb::ClientLibrary::load);
 }

@@ -2,6 +2,7 @@
 // Indices of one table, of the database or a single one by name; one record per index.
 #include "RecordList.h"
 #include "TjxIndexInfo.h"
+#include "UiTexts.h"
 
 namespace model {
 
@@ -19,10 +20,11 @@ public:
     bool GetDescending(int index) const { return record(index).descending; }
     QStringList GetFields(int index) const { return record(index).columns; }
     QString GetFieldsText(int index) const { return record(index).columns.join(QStringLiteral(", ")); }
-    // "Ascending" or "Descending"; the windows translate it through the UI texts 240 and 241.
+    // "Ascending" or "Descending", as the message file words them.
     QString GetSortingText(int index) const
     {
-        return record(index).descending ? QStringLiteral("Descending") : QStringLiteral("Ascending");
+        return record(index).descending ? UiText(241, QStringLiteral("Descending"))
+                                        : UiText(240, QStringLiteral("Ascending"));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "TjxRegisteredDatabases.h"
 
+#include "DatabaseConnection.h"
+
 #include <algorithm>
 #include <set>
 
@@ -165,6 +167,29 @@ std::vector<TjxDatabase*> TjxRegisteredDatabases::GetServerDatabases(
             result.push_back(database.get());
     }
     return result;
+}
+
+std::vector<TjxRegisteredDatabases::DatabaseEntry>
+TjxRegisteredDatabases::entriesWhere(const std::function<bool(TjxDatabase&)>& keep) const
+{
+    std::vector<DatabaseEntry> entries;
+    for (const std::unique_ptr<TjxDatabase>& database : m_databases) {
+        if (keep(*database))
+            entries.push_back({database->settings().alias + QStringLiteral(" [")
+                                   + database->settings().connectionString + QLatin1Char(']'),
+                               database.get()});
+    }
+    return entries;
+}
+
+std::vector<TjxRegisteredDatabases::DatabaseEntry> TjxRegisteredDatabases::FillConnectedDatabases() const
+{
+    return entriesWhere([](TjxDatabase& database) { return database.IsConnected(); });
+}
+
+std::vector<TjxRegisteredDatabases::DatabaseEntry> TjxRegisteredDatabases::FillServicesDatabases() const
+{
+    return entriesWhere([](TjxDatabase& database) { return database.connection().ServicesAvailable(); });
 }
 
 } // namespace model

@@ -65,8 +65,20 @@ public:
     std::vector<TjxDatabase*> GetServerDatabases(const QString& serverName,
                                                  const ServerNameOf& serverNameOf) const;
 
+    // An entry of a dialog's database list: "alias [connection string]" and its database.
+    struct DatabaseEntry {
+        QString caption;
+        TjxDatabase* database = nullptr;
+        bool operator==(const DatabaseEntry&) const = default;
+    };
+    // The connected databases, in registration order.
+    std::vector<DatabaseEntry> FillConnectedDatabases() const;
+    // The databases whose server answers the services probe (a failed probe is not repeated).
+    std::vector<DatabaseEntry> FillServicesDatabases() const;
+
 private:
     void attachStore(TjxDatabase& database);
+    std::vector<DatabaseEntry> entriesWhere(const std::function<bool(TjxDatabase&)>& keep) const;
 
     int m_clientVersion;
     std::vector<std::unique_ptr<TjxDatabase>> m_databases;

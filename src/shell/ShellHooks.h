@@ -12,6 +12,7 @@
 #include <vector>
 
 class QObject;
+class QWidget;
 
 namespace model {
 class DatabaseConnection;
@@ -108,6 +109,13 @@ struct ShellHooks {
     std::function<QObject*()> explorerWindow;
     // The database's cached object names of a kind 1-7 (tables, views, ...), for object selectors.
     std::function<QStringList(model::TjxDatabase& database, int objectType)> cachedObjectNames;
+    // Applies the editor options to a control when it is an SQL editor; false for any other.
+    std::function<bool(QWidget* control, model::TjxDatabase* database)> applyEditorOptions;
+    // Code insight of the SQL editors: its list window (null while it does not exist), the
+    // reset of that list after it was hidden, and the parameter-hint window's hiding.
+    std::function<QWidget*()> insightListWindow;
+    std::function<void()> resetInsightList;
+    std::function<void()> hideParameterHint;
     // The shared SQL highlighter's object-name links; the SQL layer sets it at start-up.
     std::function<void(const QStringList& names)> setHighlighterLinks;
     // Purges the saved query tabs of a database that was unregistered.

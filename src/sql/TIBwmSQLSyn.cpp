@@ -84,6 +84,38 @@ void TIBwmSQLSyn::SetLine(QByteArrayView line)
     Next();
 }
 
+void TIBwmSQLSyn::SetLineForExport(QByteArrayView line)
+{
+    m_line = line;
+    m_position = 0;
+    m_kind = SqlSynKind::Symbol;
+    NextForExport();
+}
+
+void TIBwmSQLSyn::NextForExport()
+{
+    Next();
+    if (!m_exporter)
+        return;
+    switch (m_kind) {
+    case SqlSynKind::EndOfLine:
+        m_exporter->addLineBreak();
+        break;
+    case SqlSynKind::Comment:
+    case SqlSynKind::String:
+    case SqlSynKind::Symbol:
+    case SqlSynKind::Link:
+        m_exporter->addToken(GetToken(), m_kind, true);
+        break;
+    case SqlSynKind::Identifier:
+    case SqlSynKind::ReservedWord:
+    case SqlSynKind::Number:
+    case SqlSynKind::Wrong:
+        m_exporter->addToken(GetToken(), m_kind, false);
+        break;
+    }
+}
+
 void TIBwmSQLSyn::Next()
 {
     m_tokenStart = m_position;

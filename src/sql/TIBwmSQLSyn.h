@@ -15,6 +15,15 @@
 
 namespace sql {
 
+// Receives the tokens of an export scan (an RTF writer, for example). The escape flag says
+// whether the token may hold characters the target format must escape.
+class TSynExporter {
+public:
+    virtual ~TSynExporter() = default;
+    virtual void addToken(QByteArrayView text, SqlSynKind kind, bool escape) = 0;
+    virtual void addLineBreak() = 0;
+};
+
 class TIBwmSQLSyn : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +41,12 @@ public:
     SqlSynRange GetRange() const { return m_range; }
     void SetRange(SqlSynRange range) { m_range = range; }
     void ResetRange() { m_range = SqlSynRange::Normal; }
+
+    // The export scan: like SetLine and Next, and each token goes to the exporter as well; the
+    // end of the line goes as a line break. Without an exporter it is the plain scan.
+    void setExporter(TSynExporter* exporter) { m_exporter = exporter; }
+    void SetLineForExport(QByteArrayView line);
+    void NextForExport();
 
     // Double-quoted text is a name in dialect 3, a string otherwise.
     void SetDialect3(bool on);
@@ -64,6 +79,7 @@ private:
     QStringList m_linkList;
     std::function<bool(const QString&)> m_onLinkName;
     bool m_dialect3 = false;
+    TSynExporter* m_exporter = nullptr;
 
     QByteArrayView m_line;
     qsizetype m_position = 0;

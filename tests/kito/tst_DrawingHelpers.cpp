@@ -68,6 +68,7 @@ private slots:
     void rapidBitmapIsBmp();
     void bitmapGraphicKeepsExtraData();
     void popCursorWithEmptyStack();
+    void pictureDialogsOfferRapidBitmap();
 };
 
 void TestDrawingHelpers::frameOfWidthOne()
@@ -151,6 +152,16 @@ void TestDrawingHelpers::popCursorWithEmptyStack()
     PopCursor();
     PopCursor();
     QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void TestDrawingHelpers::pictureDialogsOfferRapidBitmap()
+{
+    const QStringList entries = PictureFileFilter().split(QStringLiteral(";;"));
+    QVERIFY(entries.size() > 2);
+    QVERIFY2(entries.first().startsWith(QStringLiteral("All pictures (")), qPrintable(entries.first()));
+    QVERIFY(entries.first().contains(QStringLiteral("*.rbmp")));
+    QCOMPARE(entries.count(QStringLiteral("Rapid Bitmap (*.rbmp)")), 1);
+    QCOMPARE(entries.count(QStringLiteral("BMP files (*.bmp)")), 1);
 }
 
 QTEST_MAIN(TestDrawingHelpers)

@@ -1,10 +1,12 @@
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/KtVCLUtils.h"
 #include "kito/ui/TMessageForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QtTest>
 #include <memory>
 
@@ -55,6 +57,10 @@ private slots:
     void inputQueryKeepsValueOnCancel();
     void positionSetsOnlyGivenEdges();
     void errorBoxRestoresArrowCursor();
+    void delayCallsBackWithoutWaiting();
+    void pageSelectionTellsItsListeners();
+    void ownerFormAndColours();
+    void reopenGivesControlsBackWhenItFails();
 };
 
 void MessageBoxesTest::buttonsCaptionsAndKeys_data()
@@ -210,6 +216,76 @@ void MessageBoxesTest::errorBoxRestoresArrowCursor()
     QCOMPARE(ShowErrorMsg(QStringLiteral("failed")), int(ModalResult::OK));
     QGuiApplication::restoreOverrideCursor();
     QCOMPARE(shapeDuringBox, Qt::ArrowCursor);
+}
+
+void MessageBoxesTest::delayCallsBackWithoutWaiting()
+{
+    QWidget context;
+    int calls = 0;
+    Delay(30, &context, [&calls] { ++calls; });
+    // Delay returns at once; the call comes from the event loop.
+    QCOMPARE(calls, 0);
+    QTRY_COMPARE(calls, 1);
+    auto gone = std::make_unique<QObject>();
+    Delay(0, gone.get(), [&calls] { ++calls; });
+    gone.reset();
+    QTest::qWait(20);
+    QCOMPARE(calls, 1);
+}
+
+void MessageBoxesTest::pageSelectionTellsItsListeners()
+{
+    QCOMPARE(GetActivePageIndex(nullptr), -1);
+    QTabWidget pages;
+    QCOMPARE(GetActivePageIndex(&pages), -1);
+    pages.addTab(new QWidget, QStringLiteral("one"));
+    pages.addTab(new QWidget, QStringLiteral("two"));
+    QList<int> told;
+    QObject::connect(&pages, &QTabWidget::currentChanged, [&told](int index) { told << index; });
+    SetActivePageIndex(&pages, 1);
+    SetActivePageIndex(&pages, 1);
+    SetActivePageIndex(&pages, 5);
+    QCOMPARE(GetActivePageIndex(&pages), 1);
+    QCOMPARE(told, (QList<int>{1, 1}));
+}
+
+void MessageBoxesTest::ownerFormAndColours()
+{
+    QWidget window;
+    auto* panel = new QWidget(&window);
+    auto* edit = new QLineEdit(panel);
+    QCOMPARE(GetOwnerForm(edit), &window);
+    QCOMPARE(GetOwnerForm(&window), &window);
+    QCOMPARE(GetOwnerForm(nullptr), nullptr);
+    QPalette palette = panel->palette();
+    palette.setColor(panel->backgroundRole(), Qt::darkCyan);
+    panel->setPalette(palette);
+    QCOMPARE(GetParentColor(edit), QColor(Qt::darkCyan));
+    QCOMPARE(GetControlColor(panel), QColor(Qt::darkCyan));
+    QCOMPARE(GetParentColor(&window), GetControlColor(&window));
+    QCOMPARE(GetControlColor(nullptr), QApplication::palette().color(QPalette::Button));
+    QVERIFY(!LoadCursorByName(QStringLiteral("no such cursor")));
+    SetComponentStateWord(edit, 0x42);
+    QCOMPARE(ComponentStateWord(edit), quint16(0x42));
+}
+
+void MessageBoxesTest::reopenGivesControlsBackWhenItFails()
+{
+    QLineEdit edit;
+    QLineEdit alreadyOff;
+    alreadyOff.setEnabled(false);
+    bool sawDisabled = false;
+    bool sawWaitCursor = false;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, ReopenDataSet({&edit, &alreadyOff}, [&] {
+        sawDisabled = !edit.isEnabled();
+        sawWaitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        throw std::runtime_error("query failed");
+    }));
+    QVERIFY(sawDisabled);
+    QVERIFY(sawWaitCursor);
+    QVERIFY(edit.isEnabled());
+    QVERIFY(!alreadyOff.isEnabled());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 QTEST_MAIN(MessageBoxesTest)

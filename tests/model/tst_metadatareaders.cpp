@@ -7,16 +7,19 @@
 #include "model/ColumnReader.h"
 #include "model/ConstraintReader.h"
 #include "model/DependencyReader.h"
+#include "model/DescriptionWriter.h"
 #include "model/FunctionReader.h"
 #include "model/MetadataCache.h"
 #include "model/NameCacheReader.h"
 #include "model/TriggerReader.h"
+#include "model/UiTexts.h"
 
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 #include "support/TempDatabase.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 #include <memory>
 
@@ -62,6 +65,9 @@ private slots:
     void aFailedReadReportsAndRecovers();
     void aConnectionKilledDuringAReadAnswersFalse();
     void noNameIsPastedIntoSql();
+    void descriptionsAreWrittenAndReadBack_data();
+    void descriptionsAreWrittenAndReadBack();
+    void refusedDescriptionReportsTheServerMessage();
 };
 
 void TestMetadataReaders::initTestCase()
@@ -380,6 +386,15 @@ void TestMetadataReaders::indices()
     QCOMPARE(list.GetTableName(0), QStringLiteral("O'Brien"));
     QCOMPARE(list.GetFieldsText(0), QStringLiteral("QTY, AMOUNT"));
     QCOMPARE(list.GetSortingText(0), QStringLiteral("Ascending"));
+
+    // The words come from the message file once the shell hands in its texts.
+    setUiTextLookup([](int number, const QString& defaultText) {
+        return number == 240 ? QStringLiteral("Aufsteigend") : number == 241 ? QStringLiteral("Absteigend") : defaultText;
+    });
+    const auto restore = qScopeGuard([] { setUiTextLookup({}); });
+    QCOMPARE(list.GetSortingText(0), QStringLiteral("Aufsteigend"));
+    list.AddIndex(QStringLiteral("IX_DOWN"), QStringLiteral("T"), false, true, true, {QStringLiteral("A")});
+    QCOMPARE(list.GetSortingText(list.indexOf(QStringLiteral("IX_DOWN"))), QStringLiteral("Absteigend"));
 }
 
 void TestMetadataReaders::dependencies()
@@ -588,6 +603,62 @@ void TestMetadataReaders::noNameIsPastedIntoSql()
         for (const char* name : {"O'Brien", "P'Q", "TR'Q", "MixedCase"})
             QVERIFY2(!sql.contains(QLatin1String(name)), qPrintable(sql));
     }
+}
+
+void TestMetadataReaders::descriptionsAreWrittenAndReadBack_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("column of a quoted table") << "column" << "O'Brien" << "QTY" << "it's the \"count\"";
+    QTest::newRow("column of a mixed-case table") << "column" << "MixedCase" << "Part" << "line 1\r\nline 2";
+    QTest::newRow("parameter of a quoted procedure") << "parameter" << "P'Q" << "V" << "O'Neil's value";
+    QTest::newRow("database") << "database" << "" << "" << "the staff's database";
+}
+
+void TestMetadataReaders::descriptionsAreWrittenAndReadBack()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, owner);
+    QFETCH(QString, member);
+    QFETCH(QString, text);
+    DescriptionWriter writer(m_attachment);
+    ColumnReader reader(*m_session);
+    const auto readBack = [&]() {
+        if (kind == QLatin1String("column"))
+            return reader.GetFieldDescription(member, owner);
+        if (kind == QLatin1String("parameter"))
+            return reader.GetParamDescription(member, owner);
+        QString description;
+        m_session->readOne(QStringLiteral("select RDB$DESCRIPTION from RDB$DATABASE"), {},
+                           [&](const CatalogueRow& row) { description = row.blobText(0); });
+        return description;
+    };
+    const auto write = [&](const QString& value) {
+        if (kind == QLatin1String("column"))
+            return writer.SetFieldDescription(member, owner, value);
+        if (kind == QLatin1String("parameter"))
+            return writer.SetParamDescription(member, owner, value);
+        return writer.StoreDescription(value);
+    };
+    const std::optional<QString> error = write(text);
+    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    QCOMPARE(readBack(), text);
+    // An empty text takes the description away again.
+    QVERIFY(!write(QString()));
+    QCOMPARE(readBack(), QString());
+}
+
+void TestMetadataReaders::refusedDescriptionReportsTheServerMessage()
+{
+    DescriptionWriter writer(m_attachment);
+    const std::optional<QString> error =
+        writer.SetFieldDescription(QStringLiteral("NO_SUCH_COLUMN"), QStringLiteral("O'Brien"), QStringLiteral("x"));
+    QVERIFY(error);
+    QVERIFY2(error->contains(QLatin1String("NO_SUCH_COLUMN")), qPrintable(*error));
+    QCOMPARE(writer.columnCommentText(QStringLiteral("Part"), QStringLiteral("O'Brien"), QStringLiteral("a'b")),
+             QStringLiteral("COMMENT ON COLUMN \"O'Brien\".\"Part\" IS 'a''b'"));
 }
 
 QTEST_GUILESS_MAIN(TestMetadataReaders)

@@ -3,6 +3,7 @@
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
+#include "shell/ShellHooks.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
 #include "shell/WindowStateFile.h"
@@ -15,7 +16,13 @@
 #include <QDockWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QComboBox>
+#include <QLabel>
+#include <QTableView>
+#include <QTreeView>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -46,9 +53,15 @@ public:
         ObjectExplorer()->expandAll();
         ++builds;
     }
+    void RefreshExplorerNode(QTreeWidgetItem* node) override
+    {
+        TjxChildWithExplorer::RefreshExplorerNode(node);
+        ++refreshes;
+    }
     void markModified(bool modified) { SetModified(modified); }
 
     int compiles = 0;
+    int refreshes = 0;
     int descriptionSaves = 0;
     int builds = 0;
     bool compileResult = true;
@@ -249,6 +262,85 @@ private slots:
         editor->markModified(true); // closed without questions all the same
         CloseObjectWindows(QStringLiteral("Emp"), 1, m_database);
         QCOMPARE(WindowsManager().Count(), 0);
+    }
+
+    void objectWindowServices()
+    {
+        OptionsGuard guard;
+        ShellHooks& hooks = shellHooks();
+        const ShellHooks saved = hooks;
+        const auto restore = qScopeGuard([&hooks, &saved] { hooks = saved; });
+        QStringList described;
+        QStringList links{QStringLiteral("EMP")};
+        hooks.setObjectDescription = [&described](model::TjxDatabase*, const QString& name, const QStringList& lines,
+                                                  int kind) {
+            described << QStringLiteral("%1:%2:%3").arg(name, lines.join(QLatin1Char('|'))).arg(kind);
+        };
+        hooks.setHighlighterLinks = [&links](const QStringList& names) { links = names; };
+        hooks.cachedObjectNames = [](model::TjxDatabase&, int) { return QStringList{"DEPT", "EMP"}; };
+        auto* editor = new TestEditor;
+        editor->OpenExisting(QStringLiteral("EMP"), m_database);
+
+        // Descriptions reach the explorer only while it shows them.
+        model::GlobalOptions().ShowObjectDescriptions = false;
+        editor->UpdateExplorerDescription({QStringLiteral("staff")});
+        QVERIFY(described.isEmpty());
+        model::GlobalOptions().ShowObjectDescriptions = true;
+        editor->UpdateExplorerDescription({QStringLiteral("staff"), QStringLiteral("table")});
+        QCOMPARE(described, QStringList{QStringLiteral("EMP:staff|table:1")});
+
+        // Without an installed SQL reference the help command says so instead of doing nothing.
+        QAction* help = editor->objectAction(QStringLiteral("SQLHelpA"));
+        QVERIFY(!help->isEnabled());
+        QVERIFY(help->toolTip().contains(QStringLiteral("no SQL reference")));
+        QCOMPARE(TDBDependForm::SQLHelpUrl(QStringLiteral("/doc/SQL Reference.htm"), QStringLiteral("TABLE")).fragment(),
+                 QStringLiteral("TABLE"));
+
+        // Choosing another object in the combo box shows it, object tree included.
+        editor->ExplorerWindow()->show();
+        const int refreshes = editor->refreshes;
+        editor->UpdateObjectCombo();
+        QCOMPARE(editor->ObjectC()->itemText(0), QStringLiteral("DEPT"));
+        editor->ObjectCClick(0);
+        QCOMPARE(editor->GetObjectName(), QStringLiteral("DEPT"));
+        QVERIFY(editor->refreshes > refreshes);
+
+        // Leaving the window drops the highlighter's links when links are switched off.
+        model::GlobalOptions().EditorShowHyperlinks = false;
+        QEvent deactivation(QEvent::ActivationChange);
+        QApplication::sendEvent(editor, &deactivation);
+        QCOMPARE(links, QStringList());
+
+        // A toolbar whose leading items are all hidden goes.
+        QVERIFY(!editor->ChildToolbar()->isHidden());
+        editor->objectAction(QStringLiteral("ObjectCompileA"))->setVisible(false);
+        editor->UpdateToolbar();
+        QVERIFY(editor->ChildToolbar()->isHidden());
+    }
+
+    void optionsReachGridsListsAndLabels()
+    {
+        OptionsGuard guard;
+        model::Options& options = model::GlobalOptions();
+        options.GridColor = 0x0000FF; // red, stored as BGR
+        options.StripyGrids = true;
+        options.BoldLabels = true;
+        options.SystemFontSize = 11;
+        QWidget form;
+        auto* grid = new QTableView(&form);
+        auto* list = new QTreeView(&form);
+        auto* label = new QLabel(QStringLiteral("&Name:"), &form);
+        label->setProperty("kitoLabel", true);
+        auto* plain = new QLabel(QStringLiteral("text"), &form);
+        ApplyOptionsToForm(&form, nullptr);
+        QCOMPARE(grid->palette().color(QPalette::Base), QColor(Qt::red));
+        QCOMPARE(grid->font().pointSize(), 11);
+        QVERIFY(list->alternatingRowColors());
+        QVERIFY(label->font().bold());
+        QVERIFY(!plain->font().bold());
+        options.StripyGrids = false;
+        ApplyOptionsToForm(&form, nullptr);
+        QVERIFY(!list->alternatingRowColors());
     }
 
     void objectTreeIsBuiltOnlyWhenShown()

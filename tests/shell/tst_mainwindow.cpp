@@ -1,5 +1,6 @@
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
+#include "model/MemoryPasswordStore.h"
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
@@ -15,12 +16,15 @@
 #include "shell/ui/TDBDependForm.h"
 #include "shell/ui/TRegisterDBForm.h"
 #include "shell/ui/TSplashForm.h"
-#include "model/MemoryPasswordStore.h"
+#include "shell/MessageFile.h"
+#include "shell/ui/TjxChildForm.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
+#include "ExplorerTestSupport.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +35,7 @@
 #include <QTimer>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -79,6 +84,15 @@ public:
 
 private:
     int m_kind;
+};
+
+// A window without a database whose close question can be answered No.
+class LooseWindow : public TjxChildForm {
+public:
+    bool refuse = false;
+
+protected:
+    bool FormCloseQuery() override { return !refuse && TjxChildForm::FormCloseQuery(); }
 };
 
 } // namespace
@@ -290,6 +304,194 @@ private slots:
         QVERIFY(area.contains(again.frameGeometry().topLeft()));
         QCOMPARE(again.width(), 700);
         QVERIFY(again.close());
+    }
+
+    void messageFileTranslatesTheMenus()
+    {
+        const QString path = m_home.filePath(QStringLiteral("Orvandale.lng"));
+        const auto removeFile = qScopeGuard([path] {
+            GlobalMessageFile().close();
+            QFile::remove(path);
+        });
+        {
+            std::vector<MessageFile::Message> messages(36);
+            messages[5].text = QStringLiteral("Datenbank");
+            messages[32].text = QStringLiteral("&Datenbank-Leiste");
+            messages[35].text = QStringLiteral("DB-&Explorer-Leiste");
+            MessageFile writer;
+            QVERIFY2(writer.WriteLanguageFile(path, 0, messages), qPrintable(writer.errorText()));
+        }
+        MainForm form;
+        QCOMPARE(form.menus().menu(QStringLiteral("DBM"))->title(), QStringLiteral("Datenbank"));
+        QCOMPARE(form.menus().action(QStringLiteral("miDatabaseTB"))->text(), QStringLiteral("&Datenbank-Leiste"));
+        QCOMPARE(form.menus().action(QStringLiteral("miInspectorTB"))->text(), QStringLiteral("DB-&Explorer-Leiste"));
+        // Messages the file leaves empty keep the built-in captions.
+        QCOMPARE(form.menus().menu(QStringLiteral("miView"))->title(), QStringLiteral("&View"));
+        QCOMPARE(form.menus().action(QStringLiteral("miToolsTB"))->text(), QStringLiteral("&Tools"));
+        QVERIFY(form.close());
+    }
+
+    void toolbarItemsFollowTheirToolbarsAndAreSaved()
+    {
+        {
+            MainForm form;
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QMenu* bars = form.menus().menu(QStringLiteral("miToolbars"));
+            QStringList items;
+            for (QAction* item : bars->actions())
+                items << item->objectName() + QLatin1Char('=') + item->text();
+            QCOMPARE(items, (QStringList{"miDatabaseTB=&Database", "miToolsTB=&Tools", "miNavigationTB=&Navigation",
+                                         "mControlTB=Control", "OptionsM=Options", "miInspectorTB=DB &Explorer"}));
+            form.menus().action(QStringLiteral("miToolsTB"))->trigger();
+            QVERIFY(form.toolbar(QStringLiteral("ToolsT"))->isHidden());
+            form.menus().action(QStringLiteral("miInspectorTB"))->trigger();
+            QVERIFY(!form.menus().action(QStringLiteral("miInspectorTB"))->isChecked());
+            QVERIFY(form.close());
+        }
+        MainForm again;
+        QVERIFY(again.toolbar(QStringLiteral("ToolsT"))->isHidden());
+        QVERIFY(!again.menus().action(QStringLiteral("miToolsTB"))->isChecked());
+        QVERIFY(!again.menus().action(QStringLiteral("miInspectorTB"))->isChecked());
+        again.menus().action(QStringLiteral("miToolsTB"))->trigger();
+        again.menus().action(QStringLiteral("miInspectorTB"))->trigger();
+        QVERIFY(again.close());
+    }
+
+    void explorerToolbarItemFollowsTheExplorer()
+    {
+        ExplorerInstalled explorer;
+        MainForm form;
+        TInspectorForm* inspector = Explorer();
+        QVERIFY(inspector);
+        QAction* item = form.menus().action(QStringLiteral("miInspectorTB"));
+        QVERIFY(item->isChecked());
+        // The explorer's own Ctrl+T clears the main window's item.
+        inspector->setToolbarVisible(false);
+        QVERIFY(!item->isChecked());
+        item->trigger();
+        QVERIFY(item->isChecked());
+        QVERIFY(!inspector->findChild<QToolBar*>(QStringLiteral("InspectorT"))->isHidden());
+        QVERIFY(form.close());
+    }
+
+    void controlHintsFollowTheLoadedOptions()
+    {
+        explorertest::OptionsGuard guard;
+        model::GlobalOptions().ToolbarCreatesNew = true;
+        shellHooks().loadOptions = [](const QByteArray&) { model::GlobalOptions().ToolbarCreatesNew = false; };
+        MainForm form;
+        QCOMPARE(form.menus().controlButton(1)->toolTip(), QStringLiteral("Open last Table"));
+    }
+
+    void startUpFillsTheAdditionalHelpMenu()
+    {
+        const QString folder = m_home.filePath(QStringLiteral("Additional Help Files"));
+        const auto removeFolder = qScopeGuard([folder] { QDir(folder).removeRecursively(); });
+        {
+            MainForm form;
+            QVERIFY(!form.menus().menu(QStringLiteral("miAdditionalHelp"))->isEnabled());
+        }
+        QVERIFY(QDir().mkpath(folder));
+        QFile guide(QDir(folder).filePath(QStringLiteral("Replication guide.htm")));
+        QVERIFY(guide.open(QIODevice::WriteOnly));
+        guide.close();
+        MainForm form;
+        QMenu* help = form.menus().menu(QStringLiteral("miAdditionalHelp"));
+        QVERIFY(help->isEnabled());
+        QCOMPARE(help->actions().size(), 1);
+        QCOMPARE(help->actions().first()->text(), QStringLiteral("Replication guide"));
+    }
+
+    void blobMenuAndCodeInsightReachTheirProviders()
+    {
+        MainForm form;
+        QLineEdit memo;
+        form.BlobMemoMouseUp(&memo, Qt::LeftButton, QPoint(10, 10));
+        QCOMPARE(form.BlobControl(), nullptr);
+        form.BlobMemoMouseUp(&memo, Qt::RightButton, QPoint(10, 10));
+        QCOMPARE(form.BlobControl(), &memo);
+        QMenu* menu = form.BlobMenu();
+        QTRY_VERIFY(menu->isVisible());
+        menu->hide();
+        QStringList items;
+        for (QAction* item : menu->actions())
+            items << item->text();
+        QCOMPARE(items, (QStringList{"&Save to file", "&Load from file"}));
+        // Until the data views register them, the commands say they are not there.
+        QVERIFY(!menu->actions().first()->isEnabled());
+        QVERIFY(menu->actions().first()->toolTip().contains(CommandRegistry::notAvailableText()));
+        RegisteredCommands commands;
+        int saves = 0;
+        int insights = 0;
+        commands.add(QStringLiteral("BlobSaveA"), [&saves] { ++saves; });
+        commands.add(QStringLiteral("aCodeInsight"), [&insights] { ++insights; });
+        form.BlobMemoMouseUp(&memo, Qt::RightButton, QPoint(10, 10));
+        menu->hide();
+        QVERIFY(menu->actions().first()->isEnabled());
+        menu->actions().first()->trigger();
+        QCOMPARE(saves, 1);
+        form.smartTimer().start();
+        form.SmartTimerTimer();
+        QVERIFY(!form.smartTimer().isActive());
+        QCOMPARE(insights, 1);
+    }
+
+    void quitClosesWindowsWithoutADatabase()
+    {
+        MainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QPointer<LooseWindow> loose = new LooseWindow;
+        loose->show();
+        QVERIFY(QTest::qWaitForWindowExposed(loose.data()));
+        QCOMPARE(WindowsManager().Count(), 1);
+        // A window that keeps itself open keeps the program running with it.
+        loose->refuse = true;
+        QVERIFY(!form.close());
+        QVERIFY(form.isVisible());
+        QVERIFY(loose->isVisible());
+        loose->refuse = false;
+        // Quitting from the running program: the event loop ends because no window is left.
+        bool closed = false;
+        QTimer::singleShot(0, &form, [&form, &closed] { closed = form.close(); });
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        connect(&stuck, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+        stuck.start(10000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(closed);
+        QCOMPARE(WindowsManager().Count(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(loose.isNull());
+    }
+
+    void connectingNamesTheDatabaseInTheCaption()
+    {
+        testsupport::TempDatabase file(QStringLiteral("CREATE TABLE T1 (ID INTEGER);"));
+        QVERIFY2(file.isValid(), qPrintable(file.errorText()));
+        model::MemoryPasswordStore passwords;
+        auto databases = explorertest::makeRegistrations(passwords);
+        model::TjxDatabase& database = explorertest::addRegistration(*databases, QStringLiteral("Shop"), file.path());
+        // As the program's start-up sets it: the shell reaches a database's open connection.
+        shellHooks().connectionOf = [](model::TjxDatabase& db) -> model::DatabaseConnection* {
+            return db.IsConnected() ? &db.connection() : nullptr;
+        };
+        MainForm form;
+        TInspectorForm explorer(*databases);
+        explorer.InitExplorer();
+        QVERIFY(explorer.ConnectDatabase(&database));
+        QCOMPARE(CurrentDatabase(), &database);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Nox Orvandale - Shop [%1] - (SQL Dialect 3)").arg(file.path()));
+        QVERIFY(form.menus().action(QStringLiteral("DropDBM"))->isEnabled());
+        using Entry = model::TjxRegisteredDatabases::DatabaseEntry;
+        const std::vector<Entry> connected{{QStringLiteral("Shop [%1]").arg(file.path()), &database}};
+        QVERIFY(databases->FillConnectedDatabases() == connected);
+        QVERIFY(explorer.DisconnectDatabase(&database, true));
+        QVERIFY(databases->FillConnectedDatabases().empty());
+        QCOMPARE(CurrentDatabase(), nullptr);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Nox Orvandale"));
+        QVERIFY(!form.menus().action(QStringLiteral("DropDBM"))->isEnabled());
     }
 
     void createDatabaseCaptionHasOneEllipsis()

@@ -1,10 +1,15 @@
 #include "sql/TIBwmSQLSyn.h"
+#include "model/Options.h"
+#include "shell/ShellHooks.h"
+#include "shell/ui/ShellWindowServices.h"
+#include "sql/ui/EditorOptions.h"
 #include "sql/ui/SqlLexer.h"
 #include "sql/ui/TSQLMemo.h"
 #include "support/WidgetSnapshot.h"
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace sql;
@@ -49,6 +54,8 @@ private slots:
     void ctrlEnterFollowsLinksOnly();
     void ctrlHoverAndClickFollowLink();
     void screenshot();
+    void optionsReachTheEditorsOfAWindow();
+    void formHandlerChangesSpecialLines();
 };
 
 void TstSqlMemo::typingClearsErrorLine()
@@ -236,6 +243,77 @@ void TstSqlMemo::selectMemoRange()
     else
         QCOMPARE(selection(memo), expected);
     QCOMPARE((QList<int>{memo.GetCaretY(), memo.GetCaretX()}), expected.mid(2));
+}
+
+// The shell pushes the options into every window; the editors inside take the editor options.
+void TstSqlMemo::optionsReachTheEditorsOfAWindow()
+{
+    const model::Options saved = model::GlobalOptions();
+    shell::ShellHooks& hooks = shell::shellHooks();
+    const auto previous = hooks.applyEditorOptions;
+    const auto restore = qScopeGuard([&] {
+        model::GlobalOptions() = saved;
+        hooks.applyEditorOptions = previous;
+    });
+    registerEditorOptions(hooks);
+    model::Options& options = model::GlobalOptions();
+    options.EditorTabStops = 7;
+    options.EditorAutoIndent = false;
+    options.EditorInsertMode = false;
+    options.EditorRightMarginVisible = true;
+    options.EditorRightMargin = 60;
+    options.EditorGutterVisible = false;
+    options.EditorShowLineNumbers = true;
+    options.EditorColors[size_t(model::EditorElement::Default)].background = 0x00FFFF; // yellow, stored as BGR
+    options.EditorColors[size_t(model::EditorElement::SelectedText)].background = 0xFF0000; // blue
+
+    QWidget window;
+    auto* panel = new QWidget(&window);
+    auto* memo = new TSQLMemo(panel);
+    memo->setText(QStringLiteral("select 1 from rdb$database"));
+    QSignalSpy changes(memo, &QsciScintilla::textChanged);
+    shell::ApplyOptionsToForm(&window, nullptr);
+    QCOMPARE(memo->tabWidth(), 7);
+    QVERIFY(!memo->autoIndent());
+    QCOMPARE(memo->SendScintilla(QsciScintillaBase::SCI_GETOVERTYPE), 1L);
+    QCOMPARE(memo->edgeMode(), QsciScintilla::EdgeLine);
+    QCOMPARE(memo->edgeColumn(), 60);
+    QCOMPARE(memo->marginWidth(1), 0);
+    QVERIFY(memo->marginLineNumbers(0));
+    QVERIFY(memo->marginWidth(0) > 0);
+    QCOMPARE(memo->paper(), QColor(Qt::yellow));
+    QCOMPARE(changes.count(), 0);
+
+    options.EditorRightMarginVisible = false;
+    options.EditorShowLineNumbers = false;
+    shell::ApplyOptionsToForm(&window, nullptr);
+    QCOMPARE(memo->edgeMode(), QsciScintilla::EdgeNone);
+    QCOMPARE(memo->marginWidth(0), 0);
+}
+
+void TstSqlMemo::formHandlerChangesSpecialLines()
+{
+    TSQLMemo memo;
+    memo.setText(QStringLiteral("a\nb\nc\n"));
+    memo.AddBreakpointLine(3);
+    memo.setOnSpecialLineColors([](int line, TSQLMemo::SpecialLineColors& colors) {
+        if (line == 1)
+            colors = {true, Qt::black, Qt::yellow};
+        if (line == 3)
+            colors.special = false; // the form takes the breakpoint colour away
+    });
+    QVERIFY(memo.lineColors(1).special);
+    QCOMPARE(memo.lineColors(1).background, QColor(Qt::yellow));
+    QVERIFY(!memo.lineColors(2).special);
+    QVERIFY(!memo.lineColors(3).special);
+    // The painted marks follow: a background marker on line 1, none on line 3 but the symbol.
+    const unsigned customBit = 1u << TSQLMemo::LineCustomFirst;
+    QVERIFY(memo.markersAtLine(0) & customBit);
+    QCOMPARE(memo.markersAtLine(1), 0u);
+    QVERIFY(!(memo.markersAtLine(2) & (1u << TSQLMemo::LineBreakpoint)));
+    memo.setOnSpecialLineColors({});
+    QVERIFY(memo.markersAtLine(2) & (1u << TSQLMemo::LineBreakpoint));
+    QCOMPARE(memo.markersAtLine(0), 0u);
 }
 
 void TstSqlMemo::findTextSkipsBeforeCaret()

@@ -1,3 +1,4 @@
+#include "sql/RtfExport.h"
 #include "sql/TIBwmSQLSyn.h"
 
 #include <QSignalSpy>
@@ -33,6 +34,8 @@ private slots:
     void quotedNamesByDialect();
     void linkHandlerAnswersForUnknownNames();
     void changesAreAnnounced();
+    void exportScanHandsOverEveryToken();
+    void rtfExportEscapesWhatRtfReserves();
 };
 
 void TstSqlSyn::lineTokens_data()
@@ -130,6 +133,71 @@ void TstSqlSyn::changesAreAnnounced()
     syn.SetDialect3(true);
     syn.SetDialect3(true); // no change, no notice
     QCOMPARE(spy.count(), 2);
+}
+
+namespace {
+
+// Writes what the export scan hands over as "kind:text:escape" items, "|" for a line break.
+struct RecordingExporter : TSynExporter {
+    QStringList items;
+    void addToken(QByteArrayView text, SqlSynKind kind, bool escape) override
+    {
+        items << QStringLiteral("%1:%2:%3").arg(int(kind)).arg(QString::fromUtf8(text)).arg(escape ? 1 : 0);
+    }
+    void addLineBreak() override { items << QStringLiteral("|"); }
+};
+
+} // namespace
+
+void TstSqlSyn::exportScanHandsOverEveryToken()
+{
+    TIBwmSQLSyn syn;
+    syn.setLinks({QStringLiteral("EMP")});
+    RecordingExporter exporter;
+    syn.setExporter(&exporter);
+    const QByteArray line = "select 'a' from emp /* x";
+    syn.SetLineForExport(line);
+    while (!syn.GetEol())
+        syn.NextForExport();
+    QCOMPARE(exporter.items, (QStringList{"2:select:0", "6: :1", "5:'a':1", "6: :1", "2:from:0", "6: :1", "7:emp:1",
+                                          "6: :1", "0:/* x:1", "|"}));
+    // The plain scan of the same line tells the exporter nothing.
+    exporter.items.clear();
+    syn.ResetRange();
+    syn.SetLine(line);
+    while (!syn.GetEol())
+        syn.Next();
+    QVERIFY(exporter.items.isEmpty());
+}
+
+void TstSqlSyn::rtfExportEscapesWhatRtfReserves()
+{
+    TIBwmSQLSyn syn;
+    syn.SetDialect3(true);
+    model::ColorScheme colors = model::Options::DefaultColorScheme();
+    colors[size_t(model::EditorElement::SqlKeyword)].foreground = 0xFF0000; // blue, stored as BGR
+    colors[size_t(model::EditorElement::SqlKeyword)].styles.bold = true;
+    const QByteArray rtf =
+        ExportRtf(QStringLiteral("select \"a{b}\\\\c\" from t\r\n-- Grüße"), syn, colors, QStringLiteral("Courier"), 10);
+    QVERIFY2(rtf.startsWith("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern Courier;}}{\\colortbl;"), rtf.constData());
+    QVERIFY(rtf.endsWith('}'));
+    QVERIFY(rtf.contains("\\f0\\fs20 "));
+    QVERIFY(rtf.contains("\\red0\\green0\\blue255;"));
+    QVERIFY2(rtf.contains("{\\cf4\\b select}"), rtf.constData());
+    QVERIFY2(rtf.contains("\"a\\{b\\}\\\\\\\\c\""), rtf.constData());
+    QVERIFY(rtf.contains("\\par\n"));
+    QVERIFY2(rtf.contains("Gr\\u252?\\u223?e"), rtf.constData());
+    // Braces balance: the document stays whole whatever the text held.
+    int depth = 0;
+    for (qsizetype i = 0; i < rtf.size(); ++i) {
+        if (rtf[i] == '\\') {
+            ++i;
+            continue;
+        }
+        depth += rtf[i] == '{' ? 1 : rtf[i] == '}' ? -1 : 0;
+        QVERIFY(depth >= 0);
+    }
+    QCOMPARE(depth, 0);
 }
 
 QTEST_GUILESS_MAIN(TstSqlSyn)

@@ -6,6 +6,9 @@
 #include <QtPlugin>
 #include <mutex>
 
+#include <QImageReader>
+#include <QStringList>
+
 namespace kito {
 
 namespace {
@@ -68,6 +71,26 @@ void RegisterRapidBitmapFormat()
 {
     static std::once_flag once;
     std::call_once(once, [] { qRegisterStaticPluginFunction(qt_static_plugin_RapidBitmapPlugin()); });
+}
+
+QString PictureFileFilter()
+{
+    RegisterRapidBitmapFormat();
+    QStringList patterns;
+    QStringList entries;
+    const QString rapid = QString::fromLatin1(RapidBitmapExtension);
+    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+        const QString extension = QString::fromLatin1(format).toLower();
+        const QString pattern = QStringLiteral("*.") + extension;
+        if (patterns.contains(pattern))
+            continue;
+        patterns << pattern;
+        const QString description = extension == rapid ? QString::fromLatin1(RapidBitmapDescription)
+                                                       : extension.toUpper() + QStringLiteral(" files");
+        entries << QStringLiteral("%1 (%2)").arg(description, pattern);
+    }
+    entries.prepend(QStringLiteral("All pictures (%1)").arg(patterns.join(QLatin1Char(' '))));
+    return entries.join(QStringLiteral(";;"));
 }
 
 } // namespace kito

@@ -20,4 +20,8 @@ public:
 // Makes the format known to Qt's picture system; runs once, later calls do nothing.
 void RegisterRapidBitmapFormat();
 
+// The filter of an open-picture dialog: every readable picture first, then one entry per
+// format, "Rapid Bitmap (*.rbmp)" among them.
+QString PictureFileFilter();
+
 } // namespace kito

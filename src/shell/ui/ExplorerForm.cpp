@@ -1,4 +1,5 @@
 #include "ExplorerForm.h"
+#include "ShellWindowServices.h"
 
 #include "ExplorerViewModel.h"
 
@@ -166,7 +167,7 @@ void TInspectorForm::selectionChanged()
 {
     TjxDatabase* database = selectedDatabase();
     if (database && database->IsConnected())
-        setCurrentDatabaseValue(database);
+        SetCurrentDatabase(database);
     updateCaption();
     updateActions();
 }

@@ -1,5 +1,6 @@
 // The explorer's database operations: connect, disconnect, register, unregister, hide.
 #include "ExplorerForm.h"
+#include "ShellWindowServices.h"
 
 #include "ExplorerViewModel.h"
 #include "LoginDialog.h"
@@ -103,7 +104,7 @@ bool TInspectorForm::attachDatabase(TjxDatabase* database)
         m_model->setShowObjectDescriptions(model::GlobalOptions().ShowObjectDescriptions);
         m_model->BuildDatabaseNode(database);
         restoreState(database);
-        setCurrentDatabaseValue(database);
+        SetCurrentDatabase(database);
         database->ReopenWindows([](const QString& name, int kind) {
             if (kind >= 0 && kind <= 7)
                 callHook(shellHooks().openObjectEditor, kind, name, CurrentDatabase());
@@ -175,8 +176,10 @@ bool TInspectorForm::DisconnectDatabase(TjxDatabase* database, bool closeConnect
         kito::ShowErrorMsg(QString::fromUtf8(error.what()));
         return false;
     }
-    if (CurrentDatabase() == database)
-        setCurrentDatabaseValue(nullptr);
+    if (CurrentDatabase() == database) {
+        SetCurrentDatabase(nullptr);
+        SetHighlighterLinks(nullptr);
+    }
     m_model->ClearDatabaseNode(database);
     if (m_disconnectedHidden)
         m_model->RemoveDatabaseNode(database);
@@ -227,7 +230,7 @@ bool TInspectorForm::UnregisterDatabase(TjxDatabase* database, bool ask)
     m_model->RemoveDatabaseNode(database);
     databaseUnregistered(database);
     if (CurrentDatabase() == database)
-        setCurrentDatabaseValue(nullptr);
+        SetCurrentDatabase(nullptr);
     // The registration goes first, so that the purges below see the id as free.
     m_databases.Unregister(database);
     m_databases.UpdateServerList(&ExplorerTreeModel::serverNameOf);

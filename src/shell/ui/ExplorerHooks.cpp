@@ -66,15 +66,15 @@ bool closeDatabases()
 {
     TInspectorForm* form = Explorer();
     model::TjxRegisteredDatabases& databases = RegisteredDatabases();
-    bool all = true;
     for (int i = 0; i < databases.Count(); ++i) {
         model::TjxDatabase& database = databases.Get(i);
         if (!database.IsConnected())
             continue;
-        const bool closed = form ? form->DisconnectDatabase(&database, true) : database.Disconnect(true);
-        all = closed && all;
+        // The first database that keeps a window open stops the quit; the ones before stay closed.
+        if (!(form ? form->DisconnectDatabase(&database, true) : database.Disconnect(true)))
+            return false;
     }
-    return all;
+    return true;
 }
 
 // The Windows and Recent tabs and the change notices; nothing happens before the explorer exists.

@@ -1,22 +1,32 @@
 #include "MainForm.h"
 
+#include "CommandActions.h"
 #include "MainMenus.h"
 #include "ShellWindowServices.h"
 #include "TDBDependForm.h"
 #include "TSplashForm.h"
 #include "TjxChildWithExplorer.h"
+#include "ExplorerForm.h"
 
 #include "kito/DataFolder.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TkitoSound.h"
 #include "model/Options.h"
+#include "model/UiTexts.h"
 #include "shell/CommandLine.h"
+#include "shell/CommandRegistry.h"
 #include "shell/KeywordList.h"
+#include "shell/MessageFile.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellServices.h"
+#include "shell/TSearchInfo.h"
 #include "shell/TjxWindowsManager.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+#include <QSettings>
 #include <QCloseEvent>
 #include <QShowEvent>
 #include <QLayout>
@@ -55,8 +65,16 @@ MainForm::MainForm(const QStringList& arguments, QWidget* parent) : QMainWindow(
     m_autoSaveTimer.setInterval(AutoSaveTimerMs);
     connect(&m_autoSaveTimer, &QTimer::timeout, this, &MainForm::AutoSaveTimerTimer);
     // Code insight is started and stopped by the SQL editors.
+    m_smartTimer.setObjectName(QStringLiteral("SmartTimer"));
     m_smartTimer.setInterval(SmartTimerMs);
     m_smartTimer.setSingleShot(true);
+    connect(&m_smartTimer, &QTimer::timeout, this, &MainForm::SmartTimerTimer);
+    // Leaving the program hides the code-insight windows.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            HideCodeInsight();
+    });
+    createBlobMenu();
     m_actionUpdateTimer.setInterval(ActionUpdateMs);
     connect(&m_actionUpdateTimer, &QTimer::timeout, this, &MainForm::ActionList1Update);
     FormCreate();
@@ -161,6 +179,7 @@ void MainForm::FormCreate()
         if (sound)
             sound->PlaySound(QStringLiteral("click"));
     });
+    OpenMessageFile();
     callHook(hooks.registerFileTypes);
     SplashProgress(QStringLiteral("Load options..."));
     FillKeywordList();
@@ -172,17 +191,24 @@ void MainForm::FormCreate()
     callHook(hooks.setDefaultOptions);
     ReadDataFile();
     callHook(hooks.createExplorer, m_dataFile);
+    BindExplorerToolbarItem();
     callHook(hooks.loadOptions, m_dataFile.section(DataFile::Options));
-    m_sound->SetEnabled(model::GlobalOptions().SoundsEnabled);
+    m_menus->UpdateControlToolbarHints();
+    const model::Options& options = model::GlobalOptions();
+    if (options.CodeCompletion && options.CodeInsightDelay > 0)
+        m_smartTimer.setInterval(options.CodeInsightDelay);
+    m_sound->SetEnabled(options.SoundsEnabled);
     callHook(hooks.applyHighlighterColors);
     PlaceAtTopOfScreen();
     LoadLayout();
     AdjustHeightToDock();
     SplashProgress(QStringLiteral("Load databases..."));
     callHook(hooks.loadRegistrations, m_dataFile.section(DataFile::Registrations));
+    m_menus->FillAdditionalHelpMenu(AdditionalHelpFolder());
     SplashProgress(QStringLiteral("Localize controls..."));
     m_menus->LocalizeControls();
     callHook(hooks.localizeControls);
+    MetadataSearchInfo().reset();
     ApplyOptionsToForm(this, nullptr);
     SplashProgress(QStringLiteral("Load plugins..."));
     callHook(hooks.loadPlugins);
@@ -196,6 +222,63 @@ void MainForm::FormCreate()
         QTimer::singleShot(0, this, [warning] { kito::KtMessageDlg(warning, kito::MsgDlgType::Warning,
                                                                    kito::MsgDlgBtn::OK, 0); });
     }
+}
+
+void MainForm::OpenMessageFile()
+{
+    // No file, or one that cannot be read: every text keeps its built-in default, silently.
+    const QString path = kito::findDefaultFile(QStringLiteral("Orvandale.lng"));
+    if (!path.isEmpty() && GlobalMessageFile().path() != path)
+        GlobalMessageFile().open(path);
+    model::setUiTextLookup([](int number, const QString& defaultText) { return GetMessageText(number, defaultText); });
+}
+
+QString MainForm::AdditionalHelpFolder()
+{
+    const QString name = QStringLiteral("Additional Help Files");
+    const QString own = kito::dataFilePath(name);
+    if (QDir(own).exists())
+        return own;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
+void MainForm::SmartTimerTimer()
+{
+    m_smartTimer.stop();
+    // The SQL editors' provider opens code insight in the focused editor, when one has focus.
+    commandRegistry().run(QStringLiteral("aCodeInsight"));
+}
+
+void MainForm::createBlobMenu()
+{
+    m_blobMenu = new QMenu(this);
+    m_blobMenu->setObjectName(QStringLiteral("BlobMenu"));
+    m_blobMenu->setToolTipsVisible(true);
+    m_blobCommands = new CommandActions(this);
+    CommandActions* commands = m_blobCommands;
+    for (const auto& [name, text] : {std::pair{"BlobSaveA", "&Save to file"}, std::pair{"BlobLoadA", "&Load from file"}}) {
+        auto* item = new QAction(QString::fromLatin1(text), m_blobMenu);
+        item->setObjectName(QString::fromLatin1(name));
+        m_blobMenu->addAction(item);
+        commands->bind(item);
+    }
+}
+
+void MainForm::BlobMemoMouseUp(QWidget* memo, Qt::MouseButton button, const QPoint& globalPosition)
+{
+    m_blobControl = nullptr;
+    if (button != Qt::RightButton || !memo)
+        return;
+    m_blobControl = memo;
+    m_blobCommands->update();
+    m_blobMenu->popup(globalPosition);
+}
+
+QString MainForm::AskBlobFile(bool save)
+{
+    const QString filter = QStringLiteral("All Files (*)");
+    return save ? QFileDialog::getSaveFileName(this, QStringLiteral("Save Blob-Field To File"), QString(), filter)
+                : QFileDialog::getOpenFileName(this, QStringLiteral("Load Blob-Field From File"), QString(), filter);
 }
 
 void MainForm::ReadDataFile()
@@ -223,10 +306,54 @@ void MainForm::LoadLayout()
         {"NavigationT", m_layout.navigationToolbar}, {"ControlT", m_layout.controlToolbar},
         {"OptionsT", m_layout.optionsToolbar},
     };
+    RestoreToolbarPositions();
     for (const auto& [name, visible] : shown) {
-        if (QToolBar* bar = toolbar(QString::fromLatin1(name)))
+        if (QToolBar* bar = toolbar(QString::fromLatin1(name))) {
             bar->setVisible(visible);
+            // Before the window is shown the toolbar's own item has not seen it appear.
+            bar->toggleViewAction()->setChecked(visible);
+        }
     }
+    QAction* explorerBar = m_menus->action(QStringLiteral("miInspectorTB"));
+    explorerBar->setChecked(m_layout.explorerToolbar);
+    if (auto* explorer = qobject_cast<TInspectorForm*>(ExplorerWidget()))
+        explorer->setToolbarVisible(m_layout.explorerToolbar);
+    QAction* alerts = m_menus->action(QStringLiteral("AlertsM"));
+    if (m_layout.alertsWindow && !alerts->isChecked() && alerts->isEnabled())
+        alerts->trigger();
+}
+
+void MainForm::BindExplorerToolbarItem()
+{
+    auto* explorer = qobject_cast<TInspectorForm*>(ExplorerWidget());
+    QAction* item = m_menus->action(QStringLiteral("miInspectorTB"));
+    if (!explorer || explorer == m_boundExplorer)
+        return;
+    m_boundExplorer = explorer;
+    // Ctrl+T in the explorer and the explorer's own menu tick and clear this item too.
+    if (auto* own = explorer->findChild<QAction*>(QStringLiteral("aToggleToolbar")))
+        connect(own, &QAction::toggled, item, &QAction::setChecked);
+    connect(item, &QAction::triggered, explorer, [explorer](bool checked) { explorer->setToolbarVisible(checked); });
+}
+
+QString MainForm::toolbarPositionsFile()
+{
+    // Beside the other writable files: the program's own folder may not be writable.
+    return kito::dataFilePath(QStringLiteral("Orvandale.ini"));
+}
+
+void MainForm::SaveToolbarPositions()
+{
+    QSettings ini(toolbarPositionsFile(), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Main toolbars/State"), saveState());
+}
+
+void MainForm::RestoreToolbarPositions()
+{
+    const QSettings ini(toolbarPositionsFile(), QSettings::IniFormat);
+    const QByteArray state = ini.value(QStringLiteral("Main toolbars/State")).toByteArray();
+    if (!state.isEmpty())
+        restoreState(state);
 }
 
 void MainForm::PlaceAtTopOfScreen(int width)
@@ -268,6 +395,8 @@ void MainForm::SaveLayout()
     m_layout.navigationToolbar = visible("NavigationT");
     m_layout.controlToolbar = visible("ControlT");
     m_layout.optionsToolbar = visible("OptionsT");
+    m_layout.explorerToolbar = m_menus->action(QStringLiteral("miInspectorTB"))->isChecked();
+    m_layout.alertsWindow = m_menus->action(QStringLiteral("AlertsM"))->isChecked();
     m_dataFile.section(DataFile::Layout) = m_layout.SaveLayout();
 }
 
@@ -344,8 +473,17 @@ bool MainForm::FormCloseQuery()
     if (canClose)
         canClose = askHook(hooks.closeDatabases);
     if (canClose)
-        canClose = askHook(hooks.closeAllWindows);
+        canClose = hooks.closeAllWindows ? hooks.closeAllWindows() : CloseAllWindows();
     return canClose;
+}
+
+bool MainForm::CloseAllWindows()
+{
+    TjxWindowsManager& windows = WindowsManager();
+    windows.CloseAll();
+    // A window that kept itself open (its question was cancelled) keeps the program running
+    // with it, rather than losing what the user chose to keep.
+    return windows.Count() == 0;
 }
 
 void MainForm::FormClose()
@@ -368,6 +506,7 @@ bool MainForm::SaveEnvironment(bool packUserItems)
     ShellHooks& hooks = shellHooks();
     callHook(hooks.saveExplorerStates);
     SaveLayout();
+    SaveToolbarPositions();
     callHook(hooks.saveExplorerLayout, m_dataFile);
     callHook(hooks.saveProjectTree, m_dataFile);
     if (packUserItems)

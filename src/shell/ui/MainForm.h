@@ -7,9 +7,11 @@
 #include "shell/WindowStateFile.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
+class QMenu;
 class QToolBar;
 
 namespace kito {
@@ -22,6 +24,7 @@ class TjxDatabase;
 
 namespace shell {
 
+class CommandActions;
 class MainMenus;
 struct DuplicateFieldColumn;
 
@@ -65,6 +68,17 @@ public:
     // Drops the database that the question named (the current one when asked).
     void DropDBMClick();
     void AutoSaveTimerTimer();
+    // Code insight's delay: the SQL editors start it; when it runs out the focused editor opens
+    // code insight (through its registered command).
+    QTimer& smartTimer() { return m_smartTimer; }
+    void SmartTimerTimer();
+    // The data views' BLOB memos: a right-button release opens the BLOB menu for that memo.
+    void BlobMemoMouseUp(QWidget* memo, Qt::MouseButton button, const QPoint& globalPosition);
+    // The memo the BLOB menu was opened for; null when it is gone or none was.
+    QWidget* BlobControl() const { return m_blobControl; }
+    QMenu* BlobMenu() const { return m_blobMenu; }
+    // The file for the BLOB menu's commands; empty when the user cancelled.
+    QString AskBlobFile(bool save);
     // Asks a free name, adds a copy of the column and offers to copy its data.
     QString DuplicateField(model::TjxDatabase& database, const QString& table,
                            const std::vector<DuplicateFieldColumn>& columns, const QString& column);
@@ -95,6 +109,17 @@ private:
     void ViewToolbarAExecute();
     void ViewObjExplorerAExecute();
     void FillKeywordList();
+    void createBlobMenu();
+    void OpenMessageFile();
+    static QString AdditionalHelpFolder();
+    // The docked toolbars' places, in the program's settings file under "Main toolbars".
+    static QString toolbarPositionsFile();
+    void SaveToolbarPositions();
+    void RestoreToolbarPositions();
+    // The View menu's "DB Explorer" toolbar item follows the explorer's own toolbar toggle.
+    void BindExplorerToolbarItem();
+    // Closes every child window still open; false when one of them refused.
+    bool CloseAllWindows();
 
     DataFile m_dataFile;
     WindowStateFile m_windowStates;
@@ -107,6 +132,10 @@ private:
     MainMenus* m_menus = nullptr;
     kito::TkitoSound* m_sound = nullptr;
     QStringList m_keywords;
+    QObject* m_boundExplorer = nullptr;
+    QMenu* m_blobMenu = nullptr;
+    CommandActions* m_blobCommands = nullptr;
+    QPointer<QWidget> m_blobControl;
     bool m_askOnClose = true;
     bool m_closed = false;
 };

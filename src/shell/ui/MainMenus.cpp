@@ -247,11 +247,27 @@ void MainMenus::buildToolbars()
                               "NextWindowA"});
     fill(bar("OptionsT"), {"EnvOptA", "EditorOptA", "ExtToolsA", "EventsOptionsA", "KeyTemplA"});
     buildControlToolbar(bar("ControlT"));
-    for (QToolBar* toolbar : m_window.findChildren<QToolBar*>()) {
+    // Each toolbar's own show/hide action, so that a toolbar closed by its own button clears
+    // its item's check mark.
+    const std::pair<const char*, std::pair<const char*, const char*>> items[] = {
+        {"StandartT", {"miDatabaseTB", "&Database"}}, {"ToolsT", {"miToolsTB", "&Tools"}},
+        {"NavigationT", {"miNavigationTB", "&Navigation"}}, {"ControlT", {"mControlTB", "Control"}},
+        {"OptionsT", {"OptionsM", "Options"}},
+    };
+    QMenu* toolbars = m_menus.value(L("miToolbars"));
+    for (const auto& [barName, item] : items) {
+        QToolBar* toolbar = bar(barName);
+        if (!toolbar)
+            continue;
         QAction* toggle = toolbar->toggleViewAction();
-        toggle->setObjectName(QStringLiteral("mi") + toolbar->objectName());
-        m_menus.value(L("miToolbars"))->addAction(toggle);
+        toggle->setObjectName(L(item.first));
+        toggle->setText(L(item.second));
+        toolbars->addAction(toggle);
+        m_actions.insert(L(item.first), toggle);
     }
+    // The explorer's own toolbar: the main window binds it once the explorer exists.
+    addAction(toolbars, L("miInspectorTB"), L("DB &Explorer"))->setCheckable(true);
+    m_actions.value(L("miInspectorTB"))->setChecked(true);
 }
 
 void MainMenus::buildControlToolbar(QToolBar* bar)
@@ -346,7 +362,8 @@ void MainMenus::LocalizeControls()
             m->setTitle(GetMessageText(number, m->title()));
     }
     const std::pair<int, const char*> captions[] = {
-        {26, "miUnregister"}, {28, "DropDBM"}, {29, "miExit"}, {30, "miDBInspector"}, {37, "PrevWindowA"},
+        {26, "miUnregister"}, {28, "DropDBM"}, {29, "miExit"}, {30, "miDBInspector"}, {32, "miDatabaseTB"},
+        {33, "miToolsTB"}, {34, "miNavigationTB"}, {35, "miInspectorTB"}, {37, "PrevWindowA"},
         {38, "NextWindowA"}, {40, "EnvOptA"}, {41, "EditorOptA"}, {42, "KeyTemplA"}, {50, "aSQLEditor"},
         {51, "aNewSQLEditor"}, {52, "SQLMonitorA"}, {53, "SQLScriptA"}, {54, "aFindMetadata"},
         {55, "ExtractMetaDataA"}, {56, "aPrintMetadata"}, {57, "aUserManager"}, {58, "aGrantManager"},

@@ -5,6 +5,8 @@
 #include "TjxChildForm.h"
 #include "HelpContexts.h"
 
+#include "kito/ui/KtVCLUtils.h"
+#include "kito/ui/ScreenInfo.h"
 #include "kito/ui/TkitoSound.h"
 #include "shell/DatabaseCombo.h"
 
@@ -16,6 +18,9 @@
 #include "shell/TjxWindowsManager.h"
 
 #include <QAbstractItemView>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
 #include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -59,7 +64,36 @@ void SetCurrentDatabase(model::TjxDatabase* database)
         mainForm->UpdateCurrentDatabase();
 }
 
-void ApplyOptionsToForm(QWidget* form, model::TjxDatabase* /*database: fonts carry every script in Qt*/)
+namespace {
+
+// Measured once: striped lists need more than 256 colours.
+bool screenHasManyColours()
+{
+    static const bool many = kito::GetColorDepth() > 8;
+    return many;
+}
+
+void applyToGrid(QTableView* grid, const QFont& font, const model::Options& options)
+{
+    grid->setFont(font);
+    grid->horizontalHeader()->setFont(font);
+    QPalette palette = grid->palette();
+    palette.setColor(QPalette::Base, kito::TColorToQColor(options.GridColor));
+    grid->setPalette(palette);
+    grid->viewport()->update();
+}
+
+void applyToLabel(QLabel* label, const QFont& font, const model::Options& options)
+{
+    QFont labelFont = font;
+    labelFont.setBold(options.BoldLabels);
+    label->setFont(labelFont);
+    label->setFrameShadow(options.Labels3D ? QFrame::Raised : QFrame::Plain);
+}
+
+} // namespace
+
+void ApplyOptionsToForm(QWidget* form, model::TjxDatabase* database)
 {
     if (!form)
         return;
@@ -72,15 +106,57 @@ void ApplyOptionsToForm(QWidget* form, model::TjxDatabase* /*database: fonts car
     editorFont.setStyleHint(QFont::Monospace);
     if (options.EditorFontSize > 0)
         editorFont.setPointSize(options.EditorFontSize);
-    form->setFont(windowFont);
-    for (QPlainTextEdit* memo : form->findChildren<QPlainTextEdit*>()) {
-        const QSignalBlocker quiet(memo);
-        memo->setFont(memo->property("tag").toInt() == WindowFontTag ? windowFont : editorFont);
+    if (form->isWindow())
+        form->setFont(windowFont);
+    const auto& applyEditorOptions = shellHooks().applyEditorOptions;
+    for (QWidget* control : form->findChildren<QWidget*>()) {
+        // The SQL editors take the editor options (tabs, undo, margin, gutter, colours, font).
+        if (applyEditorOptions && applyEditorOptions(control, database))
+            continue;
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
+            const QSignalBlocker quiet(memo);
+            memo->setFont(memo->property("tag").toInt() == WindowFontTag ? windowFont : editorFont);
+        } else if (auto* grid = qobject_cast<QTableView*>(control)) {
+            applyToGrid(grid, windowFont, options);
+        } else if (auto* list = qobject_cast<QAbstractItemView*>(control)) {
+            list->setFont(windowFont);
+            list->setAlternatingRowColors(options.StripyGrids && screenHasManyColours());
+        } else if (auto* label = qobject_cast<QLabel*>(control); label && label->property("kitoLabel").toBool()) {
+            applyToLabel(label, windowFont, options);
+        }
     }
-    for (QAbstractItemView* view : form->findChildren<QAbstractItemView*>())
-        view->setFont(windowFont);
     // F1 then shows the form's own topic.
     ClearHelpContexts(form);
+}
+
+void HideInsightList()
+{
+    const auto& window = shellHooks().insightListWindow;
+    QWidget* list = window ? window() : nullptr;
+    if (!list || !list->isVisible() || list->isActiveWindow())
+        return;
+    if (model::TjxDatabase* database = CurrentDatabase()) {
+        database->metadataCache().InvalidateColumnsCache();
+        database->metadataCache().InvalidateParamsCache();
+    }
+    list->hide();
+    callHook(shellHooks().resetInsightList);
+}
+
+void HideCodeInsight()
+{
+    callHook(shellHooks().hideParameterHint);
+    HideInsightList();
+}
+
+int ActivePageIndexOf(const QTabWidget* pages)
+{
+    return kito::GetActivePageIndex(pages);
+}
+
+void SelectPageByIndex(QTabWidget* pages, int index)
+{
+    kito::SetActivePageIndex(pages, index);
 }
 
 void SelectDatabaseInCombo(QComboBox* combo, model::TjxDatabase* database)

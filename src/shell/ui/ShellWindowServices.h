@@ -6,6 +6,7 @@
 #include <QString>
 
 class QComboBox;
+class QTabWidget;
 class QWidget;
 
 namespace model {
@@ -43,6 +44,16 @@ void SelectDatabaseInCombo(QComboBox* combo, model::TjxDatabase* database);
 // Adds a database entry the way SelectDatabaseInCombo finds it; and reads it back.
 void AddDatabaseToCombo(QComboBox* combo, const QString& caption, model::TjxDatabase* database);
 model::TjxDatabase* DatabaseOfComboItem(const QComboBox* combo, int index);
+
+// Hides the parameter hint of the SQL editors, then the code-insight list.
+void HideCodeInsight();
+// Hides the code-insight list when it shows but is not the active window, after making the
+// current database read its columns and parameters again next time.
+void HideInsightList();
+
+// The page index of a window's tab control, and the page selected by index (listeners told).
+int ActivePageIndexOf(const QTabWidget* pages);
+void SelectPageByIndex(QTabWidget* pages, int index);
 
 // Plays a named sound event through the main window's sound player; false when nothing played.
 bool PlaySoundEvent(const QString& name);

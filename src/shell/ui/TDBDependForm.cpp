@@ -2,7 +2,9 @@
 
 #include "MainForm.h"
 #include "ShellWindowServices.h"
+#include "TjxChildWithExplorer.h"
 
+#include "kito/DataFolder.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
@@ -15,7 +17,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
+#include <QUrl>
+#include <QWidgetAction>
 #include <QToolBar>
 
 namespace shell {
@@ -76,6 +81,11 @@ void TDBDependForm::createToolbar()
     QAction* refresh = addObjectAction(QStringLiteral("ObjectRefresh"), QStringLiteral("Refresh"),
                                        QKeySequence(Qt::CTRL | Qt::Key_R));
     QAction* help = addObjectAction(QStringLiteral("SQLHelpA"), QStringLiteral("Help on SQL"), {});
+    const QString reference = SQLReferenceFile();
+    help->setEnabled(!reference.isEmpty());
+    if (reference.isEmpty())
+        help->setToolTip(QStringLiteral("Help on SQL: no SQL reference is installed"));
+    connect(help, &QAction::triggered, this, &TDBDependForm::SQLHelpAExecute);
     QAction* checkIn = addObjectAction(QStringLiteral("CheckInA"), QStringLiteral("Compile and Check In..."), {});
     checkIn->setVisible(false);
     saveDescription->setEnabled(false);
@@ -199,6 +209,42 @@ void TDBDependForm::ObjectChanged(const QString& objectName, int objectType, int
 void TDBDependForm::UpdateToolbar()
 {
     UpdateToolbarCaption();
+    // As many leading items are looked at as the toolbar hosts controls (normally only the
+    // object combo box, so only the Compile button): a toolbar showing none of them goes.
+    const QList<QAction*> items = m_toolbar->actions();
+    const auto hosted = std::count_if(items.begin(), items.end(),
+                                      [](const QAction* item) { return qobject_cast<const QWidgetAction*>(item); });
+    bool anyShown = false;
+    for (qsizetype i = 0; i < std::min<qsizetype>(hosted, items.size()); ++i)
+        anyShown = anyShown || items.at(i)->isVisible();
+    if (!anyShown)
+        m_toolbar->hide();
+}
+
+QString TDBDependForm::SQLReferenceFile()
+{
+    return kito::findDefaultFile(QStringLiteral("SQL Reference.htm"));
+}
+
+QUrl TDBDependForm::SQLHelpUrl(const QString& referenceFile, const QString& keyword)
+{
+    QUrl url = QUrl::fromLocalFile(referenceFile);
+    if (!keyword.isEmpty())
+        url.setFragment(keyword);
+    return url;
+}
+
+void TDBDependForm::SQLHelpAExecute()
+{
+    const QString reference = SQLReferenceFile();
+    if (!reference.isEmpty())
+        QDesktopServices::openUrl(SQLHelpUrl(reference, SQLHelpKeyword()));
+}
+
+void TDBDependForm::UpdateExplorerDescription(const QStringList& lines)
+{
+    if (model::GlobalOptions().ShowObjectDescriptions)
+        callHook(shellHooks().setObjectDescription, GetDatabase(), GetObjectName(), lines, GetWindowKind());
 }
 
 void TDBDependForm::UpdateObjectCombo()
@@ -225,6 +271,8 @@ void TDBDependForm::ObjectCClick(int index)
         return;
     SetObjectName(m_objectCombo->itemText(index));
     RefreshObject();
+    if (auto* tree = qobject_cast<TjxChildWithExplorer*>(this))
+        tree->RefreshExplorer();
 }
 
 void TDBDependForm::ObjectCompileAExecute()

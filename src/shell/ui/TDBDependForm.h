@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QUrl;
 
 namespace model {
 class TCompileSequence;
@@ -57,6 +58,12 @@ public:
 
     void SetDescriptionSaved(bool saved);
     void UpdateObjectCombo();
+    // With object descriptions shown, the explorer shows these lines after the object's name.
+    void UpdateExplorerDescription(const QStringList& lines);
+    // The installed SQL reference ("SQL Reference.htm"), or empty: then "Help on SQL" is off.
+    static QString SQLReferenceFile();
+    static QUrl SQLHelpUrl(const QString& referenceFile, const QString& keyword);
+    void SQLHelpAExecute();
     void quickSave() override;
 
     QToolBar* ChildToolbar() const { return m_toolbar; }
@@ -73,7 +80,11 @@ protected:
 
 private:
     void createToolbar();
+public:
+    // The object combo box's choice: the window shows that object.
     void ObjectCClick(int index);
+
+private:
 
     QToolBar* m_toolbar = nullptr;
     QComboBox* m_objectCombo = nullptr;

@@ -54,6 +54,8 @@ QAction* TjxChildForm::addObjectAction(const QString& name, const QString& text,
     action->setObjectName(name);
     action->setShortcut(shortcut);
     action->setShortcutContext(Qt::WindowShortcut);
+    // Connected first, so that code insight is gone before any action of the window runs.
+    connect(action, &QAction::triggered, this, [] { HideCodeInsight(); });
     addAction(action);
     return action;
 }
@@ -228,7 +230,18 @@ void TjxChildForm::FormActivate()
         SetCurrentDatabase(m_database);
 }
 
-void TjxChildForm::FormDeactivate() {}
+void TjxChildForm::FormDeactivate()
+{
+    HideCodeInsight();
+    if (!model::GlobalOptions().EditorShowHyperlinks)
+        SetHighlighterLinks(nullptr);
+}
+
+void TjxChildForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    HideCodeInsight();
+}
 
 void TjxChildForm::bringToFront()
 {

@@ -136,7 +136,68 @@ TSQLMemo::SpecialLineColors TSQLMemo::lineColors(int line) const
         colors = {true, Qt::white, palette().color(QPalette::Highlight)};
     if (m_breakpoints.count(line))
         colors = {true, Qt::white, breakpointBackground};
+    if (m_onSpecialLineColors)
+        m_onSpecialLineColors(line, colors);
     return colors;
+}
+
+void TSQLMemo::setOnSpecialLineColors(SpecialLineColorsHandler handler)
+{
+    m_onSpecialLineColors = std::move(handler);
+    refreshLineMarks();
+}
+
+namespace {
+
+// The slot of a colour among the custom ones; a new colour takes the next slot, defined by
+// `define`. Past the last slot the colours share it, so the line stays marked.
+int colourSlot(QList<QColor>& colours, const QColor& colour, int first, int count,
+               const std::function<void(int slot)>& define)
+{
+    qsizetype index = colours.indexOf(colour);
+    if (index < 0) {
+        index = std::min<qsizetype>(colours.size(), count - 1);
+        if (index == colours.size())
+            colours << colour;
+        define(first + int(index));
+    }
+    return first + int(index);
+}
+
+} // namespace
+
+int TSQLMemo::customMarker(const QColor& background)
+{
+    return colourSlot(m_customBackgrounds, background, LineCustomFirst, LineCustomCount, [&](int marker) {
+        markerDefine(Background, marker);
+        setMarkerBackgroundColor(background, marker);
+    });
+}
+
+int TSQLMemo::customIndicator(const QColor& foreground)
+{
+    return colourSlot(m_customForegrounds, foreground, IndicatorCustomFirst, IndicatorCustomCount, [&](int indicator) {
+        indicatorDefine(TextColorIndicator, indicator);
+        setIndicatorForegroundColor(foreground, indicator);
+    });
+}
+
+void TSQLMemo::markCustomLine(int line, const SpecialLineColors& colors)
+{
+    const int index = line - 1;
+    if (line == m_errorLine)
+        markerAdd(index, MarkerError);
+    if (line == m_executionLine)
+        markerAdd(index, MarkerExecution);
+    if (m_breakpoints.count(line))
+        markerAdd(index, MarkerBreakpoint);
+    markerAdd(index, customMarker(colors.background));
+    if (!colors.foreground.isValid())
+        return;
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, long(index));
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, long(index));
+    SendScintilla(SCI_SETINDICATORCURRENT, customIndicator(colors.foreground));
+    SendScintilla(SCI_INDICATORFILLRANGE, start, end - start);
 }
 
 void TSQLMemo::refreshLineMarks()
@@ -145,6 +206,20 @@ void TSQLMemo::refreshLineMarks()
         markerDeleteAll(marker);
     SendScintilla(SCI_SETINDICATORCURRENT, IndicatorLineText);
     SendScintilla(SCI_INDICATORCLEARRANGE, 0L, long(length()));
+    for (int marker = LineCustomFirst; marker < LineCustomFirst + LineCustomCount; ++marker)
+        markerDeleteAll(marker);
+    for (int indicator = IndicatorCustomFirst; indicator < IndicatorCustomFirst + IndicatorCustomCount; ++indicator) {
+        SendScintilla(SCI_SETINDICATORCURRENT, indicator);
+        SendScintilla(SCI_INDICATORCLEARRANGE, 0L, long(length()));
+    }
+    if (m_onSpecialLineColors) {
+        // The form's handler may mark any line: every line is asked.
+        for (int line = 1; line <= this->lines(); ++line) {
+            if (const SpecialLineColors colors = lineColors(line); colors.special)
+                markCustomLine(line, colors);
+        }
+        return;
+    }
     std::set<int> lines = m_breakpoints;
     lines.insert(m_errorLine);
     lines.insert(m_executionLine);

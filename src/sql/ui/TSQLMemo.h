@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QPointer>
 
+#include <functional>
 #include <set>
 
 namespace sql {
@@ -25,6 +26,11 @@ public:
                   LineError = 3, LineExecution = 4, LineBreakpoint = 5 };
     static constexpr int IndicatorLink = 8;
     static constexpr int IndicatorLineText = 9;
+    // Colours the form's own handler asks for get markers and indicators from here on.
+    static constexpr int LineCustomFirst = 10;
+    static constexpr int LineCustomCount = 14;
+    static constexpr int IndicatorCustomFirst = 10;
+    static constexpr int IndicatorCustomCount = 10;
 
     struct SpecialLineColors {
         bool special = false;
@@ -54,8 +60,13 @@ public:
     void RemoveBreakpointLine(int line);
     QList<int> BreakpointLines() const { return {m_breakpoints.begin(), m_breakpoints.end()}; }
     // The whole-line colours of a line: error, then execution, then breakpoint, the later
-    // rule winning.
+    // rule winning; then the form's own handler may change the result.
     SpecialLineColors lineColors(int line) const;
+    // The form's own special-line colours, asked for every line when the marks are painted;
+    // call RefreshSpecialLines when what it answers changes.
+    using SpecialLineColorsHandler = std::function<void(int line, SpecialLineColors& colors)>;
+    void setOnSpecialLineColors(SpecialLineColorsHandler handler);
+    void RefreshSpecialLines() { refreshLineMarks(); }
 
     QString WordAtPos(int column, int line) const;
     QString WordAtCaret() const;
@@ -101,6 +112,9 @@ private:
     void setupMargins();
     void refreshLineMarks();
     void markLine(int line);
+    void markCustomLine(int line, const SpecialLineColors& colors);
+    int customMarker(const QColor& background);
+    int customIndicator(const QColor& foreground);
     void onTextChanged();
     void updateLink(const QPoint& pixel, Qt::KeyboardModifiers modifiers);
     void clearLinkIndicator();
@@ -113,6 +127,9 @@ private:
     int m_errorLine = -1;
     int m_executionLine = -1;
     std::set<int> m_breakpoints;
+    SpecialLineColorsHandler m_onSpecialLineColors;
+    QList<QColor> m_customBackgrounds; // marker LineCustomFirst + index
+    QList<QColor> m_customForegrounds; // indicator IndicatorCustomFirst + index
     QString m_currentLink;
     QStringList m_exclude;
 };

@@ -1,0 +1,18 @@
+#pragma once
+// Turns SQL text into RTF through the highlighter's export scan: one colour and font style per
+// token kind from the editor colour scheme, a paragraph per line. Every character that RTF
+// treats specially is escaped, and characters outside ASCII are written as Unicode escapes,
+// so a quoted name holding braces or backslashes cannot break the document.
+#include "model/Options.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace sql {
+
+class TIBwmSQLSyn;
+
+QByteArray ExportRtf(const QString& text, TIBwmSQLSyn& highlighter, const model::ColorScheme& colors,
+                     const QString& fontName, int fontSize);
+
+} // namespace sql
