@@ -3,6 +3,7 @@
 #include "kito/KitoError.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace kito {
 
@@ -46,8 +47,33 @@ TkitoMemoryNode* TkitoMemoryTree::AddNode(TkitoMemoryNode* parent, void* data)
 
 void TkitoMemoryTree::deleteChildren(TkitoMemoryNode* node)
 {
-    while (!node->m_children.empty())
-        DeleteNode(node->m_children.front().get());
+    // Each list of children is taken whole from its parent and freed in order, children before
+    // parents, without recursion: a wide tree frees in linear time and a deep one cannot
+    // exhaust the stack.
+    struct Level {
+        std::vector<std::unique_ptr<TkitoMemoryNode>> nodes;
+        size_t next = 0;
+    };
+    std::vector<Level> levels;
+    levels.push_back({std::move(node->m_children), 0});
+    node->m_children.clear();
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.nodes.size()) {
+            levels.pop_back();
+            continue;
+        }
+        TkitoMemoryNode* current = level.nodes[level.next].get();
+        if (!current->m_children.empty()) {
+            std::vector<std::unique_ptr<TkitoMemoryNode>> children = std::move(current->m_children);
+            current->m_children.clear();
+            levels.push_back({std::move(children), 0}); // `level` is not used past this point
+            continue;
+        }
+        --m_count;
+        DoFree(current);
+        level.nodes[level.next++].reset();
+    }
 }
 
 void TkitoMemoryTree::DeleteNode(TkitoMemoryNode* node)

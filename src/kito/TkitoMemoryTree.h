@@ -32,8 +32,10 @@ public:
 
     // Appends a new last child of parent (the root when null).
     TkitoMemoryNode* AddNode(TkitoMemoryNode* parent, void* data);
-    // Frees the node after its children, firing OnFree for each; the root itself stays
-    // (deleting it deletes its children only). Nothing for null.
+    // Frees the node after its children, firing OnFree for each, children before parents and
+    // siblings in order; the root itself stays (deleting it deletes its children only).
+    // Nothing for null. When OnFree fires, the node has left its parent's children, and so
+    // have the siblings freed with it. Linear in the number of nodes freed.
     void DeleteNode(TkitoMemoryNode* node);
     void Clear();
 

@@ -175,7 +175,7 @@ void writeHistories(const Options& options, TaggedStream& stream)
 void readHistories(Options& options, TaggedStream& stream)
 {
     for (QStringList* list : histories(options)) {
-        const quint16 count = stream.ReadWord();
+        const quint16 count = stream.ReadCount(2); // each entry holds at least its length
         for (int i = 0; i < count; ++i)
             list->append(stream.ReadStreamString());
     }
@@ -198,6 +198,8 @@ void writeColorScheme(const Options& options, TaggedStream& stream)
 void readColorScheme(Options& options, TaggedStream& stream)
 {
     const int lastIndex = stream.ReadWord();
+    // Two text lengths and three words at the least per entry.
+    stream.RequireEntries(lastIndex + 1, 10);
     for (int i = 0; i <= lastIndex; ++i) {
         TEditorElementStyle style;
         style.foreground = TextToColor(stream.ReadStreamString());
@@ -304,7 +306,7 @@ void LoadOptions(Options& options, TaggedStream& stream)
     if (stream.isEmpty())
         return;
     stream.setPosition(0);
-    for (quint16 tag = stream.ReadWord(); tag != 0; tag = stream.ReadWord()) {
+    for (quint16 tag = stream.ReadTag(); tag != 0; tag = stream.ReadTag()) {
         if (tag == FormatHistoriesTag)
             readHistories(options, stream);
         else if (tag == ColorSchemeTag)

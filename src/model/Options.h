@@ -207,8 +207,9 @@ void SetDefaultColorScheme(Options& options);
 void SaveOptions(const Options& options, TaggedStream& stream);
 QByteArray SaveOptions(const Options& options);
 // Reads the section from position 0; an empty stream changes nothing. The format histories
-// are appended to, not replaced. A value cut short or a colour that cannot be read throws
-// StreamError; what was read before it stays assigned.
+// are appended to, not replaced. Damage (a value cut short, a count beyond the data, a colour
+// that cannot be read) throws StreamError; what was read before it stays assigned, and a
+// list whose count is damaged gets no entries.
 void LoadOptions(Options& options, TaggedStream& stream);
 void LoadOptions(Options& options, const QByteArray& section);
 

@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 #include <array>
+#include <cstring>
 
 namespace model {
 
@@ -95,7 +96,7 @@ void TaggedStream::write(const void* bytes, qsizetype count)
 
 void TaggedStream::read(void* bytes, qsizetype count)
 {
-    if (count < 0 || m_position + count > m_data.size())
+    if (count < 0 || count > bytesLeft())
         throw StreamError("unexpected end of stored data");
     std::memcpy(bytes, m_data.constData() + m_position, static_cast<size_t>(count));
     m_position += count;
@@ -172,12 +173,17 @@ void TaggedStream::WriteRaw(const QByteArray& bytes)
     write(bytes.constData(), bytes.size());
 }
 
-quint16 TaggedStream::ReadWord()
+quint16 TaggedStream::ReadTag()
 {
-    if (m_position + 2 > m_data.size()) {
+    if (bytesLeft() < 2) {
         m_position = m_data.size();
         return 0;
     }
+    return ReadWord();
+}
+
+quint16 TaggedStream::ReadWord()
+{
     quint16 value = 0;
     read(&value, 2);
     return qFromLittleEndian(value);
@@ -210,7 +216,7 @@ QByteArray TaggedStream::ReadStreamBytes()
 
 QByteArray TaggedStream::ReadRaw(qsizetype count)
 {
-    if (count < 0 || m_position + count > m_data.size())
+    if (count < 0 || count > bytesLeft())
         throw StreamError("unexpected end of stored data");
     QByteArray bytes = m_data.mid(m_position, count);
     m_position += count;
@@ -250,9 +256,32 @@ Color TaggedStream::ReadColorValue()
     return TextToColor(ReadStreamString());
 }
 
+void TaggedStream::RequireEntries(qsizetype count, qsizetype minimumEntrySize) const
+{
+    if (count < 0 || count * std::max<qsizetype>(minimumEntrySize, 1) > bytesLeft())
+        throw StreamError("a stored count of " + std::to_string(count) + " entries does not fit the "
+                          + std::to_string(bytesLeft()) + " bytes left");
+}
+
+quint16 TaggedStream::ReadCount(qsizetype minimumEntrySize)
+{
+    const quint16 count = ReadWord();
+    RequireEntries(count, minimumEntrySize);
+    return count;
+}
+
+quint16 TaggedStream::ReadCountValue(qsizetype minimumEntrySize)
+{
+    const quint16 count = ReadWordValue();
+    RequireEntries(count, minimumEntrySize);
+    return count;
+}
+
 void TaggedStream::SkipValue()
 {
     const quint16 count = ReadWord();
+    if (count > bytesLeft())
+        throw StreamError("an item of " + std::to_string(count) + " bytes runs past the end of stored data");
     skip(count);
 }
 

@@ -2,10 +2,12 @@
 // The storage format of settings and window states: items of a u16 tag, a u16 byte count
 // and the value, little-endian, a section ended by tag 0. The stream is an in-memory buffer
 // with a position; writers write at the position and advance it, readers read from it.
-// Reading a tag past the end answers 0, so every reading loop ends at the end of the data;
-// a value cut short throws StreamError. A text that does not fit a u16 count is refused.
+// Only the tag reader answers 0 at the end of the data, so every reading loop ends there;
+// every other read past the end throws StreamError, and an entry count is checked against
+// the bytes left before a loop trusts it. A text that does not fit a u16 count is refused.
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <stdexcept>
 
 namespace model {
@@ -34,6 +36,7 @@ public:
     qsizetype position() const { return m_position; }
     void setPosition(qsizetype position) { m_position = position; }
     bool atEnd() const { return m_position >= m_data.size(); }
+    qsizetype bytesLeft() const { return std::max<qsizetype>(0, m_data.size() - m_position); }
     // Empties the stream and puts the position at 0.
     void clear();
     // Moves the position forward by count bytes (not beyond the end).
@@ -52,7 +55,11 @@ public:
     void WriteColorItem(quint16 tag, Color color);
     void WriteRaw(const QByteArray& bytes);
 
-    // Readers; a value reader starts at the count word.
+    // The tag of the next item; 0 at the end of the data (also when a single byte is left),
+    // which ends the section.
+    quint16 ReadTag();
+    // Readers; each throws StreamError when the data ends first. A value reader starts at
+    // the count word.
     quint16 ReadWord();
     qint16 ReadSmallInt();
     qint32 ReadInteger();
@@ -64,6 +71,13 @@ public:
     qint32 ReadIntegerValue();
     QString ReadStringValue();
     Color ReadColorValue();
+    // An entry count read as a bare u16 (ReadCount) or as a word item's value (ReadCountValue),
+    // refused when that many entries of at least minimumEntrySize bytes cannot fit in the
+    // bytes left.
+    quint16 ReadCount(qsizetype minimumEntrySize);
+    quint16 ReadCountValue(qsizetype minimumEntrySize);
+    // Throws StreamError when count entries of at least minimumEntrySize bytes cannot fit.
+    void RequireEntries(qsizetype count, qsizetype minimumEntrySize) const;
     // Skips an unknown item's value: reads its count and moves past that many bytes.
     void SkipValue();
     QByteArray ReadRaw(qsizetype count);

@@ -18,6 +18,10 @@ constexpr quint16 PasswordTag = 26040;
 constexpr quint16 RecentScriptTag = 26200;
 constexpr quint16 SecondListTag = 26201;
 constexpr quint16 ExplorerStateTag = 26500;
+// Bytes of an explorer state beyond what one u16 count holds, in order; a reader that does
+// not know the tag skips it by its count.
+constexpr quint16 ExplorerStateMoreTag = 26501;
+constexpr qsizetype ExplorerStatePiece = 0xFFFF;
 constexpr quint16 ReopenListTag = 62001;
 constexpr quint16 EventsRegisteredTag = 28062;
 constexpr quint16 EventNamesTag = 28061;
@@ -81,11 +85,9 @@ void writeLists(const RegistrationSettings& s, TaggedStream& stream)
         stream.WriteStringItem(RecentScriptTag, script);
     for (const QString& entry : s.secondList)
         stream.WriteStringItem(SecondListTag, entry);
-    if (!s.explorerState.isEmpty()) {
-        if (s.explorerState.size() > 0xFFFF)
-            throw StreamError("the explorer state of a registration is too large to be stored");
-        stream.WriteWord(ExplorerStateTag);
-        stream.WriteStreamBytes(s.explorerState);
+    for (qsizetype at = 0; at < s.explorerState.size(); at += ExplorerStatePiece) {
+        stream.WriteWord(at == 0 ? ExplorerStateTag : ExplorerStateMoreTag);
+        stream.WriteStreamBytes(s.explorerState.mid(at, ExplorerStatePiece));
     }
     stream.WriteWordItem(ReopenListTag, entryCount(s.reopenList.size(), "windows to reopen"));
     for (const ReopenEntry& entry : s.reopenList) {
@@ -122,7 +124,7 @@ void TjxDatabase::SaveToStream(TaggedStream& stream) const
 void TjxDatabase::LoadFromStream(TaggedStream& stream)
 {
     m_passwordFromOldRecord = false;
-    for (quint16 tag = stream.ReadWord(); tag != 0; tag = stream.ReadWord()) {
+    for (quint16 tag = stream.ReadTag(); tag != 0; tag = stream.ReadTag()) {
         switch (tag) {
         case PasswordTag: {
             const QString stored = stream.ReadStringValue();
@@ -139,14 +141,16 @@ void TjxDatabase::LoadFromStream(TaggedStream& stream)
             m_settings.secondList.append(stream.ReadStringValue());
             break;
         case ExplorerStateTag:
-            m_settings.explorerState.clear();
             m_settings.explorerState = stream.ReadStreamBytes();
+            break;
+        case ExplorerStateMoreTag:
+            m_settings.explorerState += stream.ReadStreamBytes();
             break;
         case ReopenListTag:
             readReopenList(stream);
             break;
         case EventNamesTag: {
-            const quint16 count = stream.ReadWordValue();
+            const quint16 count = stream.ReadCountValue(2);
             m_settings.eventNames.clear();
             for (int i = 0; i < count; ++i)
                 m_settings.eventNames.append(stream.ReadStreamString());
@@ -170,17 +174,20 @@ void TjxDatabase::LoadFromStream(TaggedStream& stream)
 void TjxDatabase::readReopenList(TaggedStream& stream)
 {
     m_settings.reopenList.clear();
-    const quint16 count = stream.ReadWordValue();
+    const quint16 count = stream.ReadCountValue(4); // a kind and a counted name
     for (int i = 0; i < count; ++i) {
         const int kind = stream.ReadWord();
-        AddReopenEntry(stream.ReadStreamString(), kind);
+        const QString name = stream.ReadStreamString();
+        // A save writes a kind in seven bits: a wider one is damage, not a window to open.
+        if (kind <= 0x7F)
+            AddReopenEntry(name, kind);
     }
 }
 
 void TjxDatabase::readToDoItems(TaggedStream& stream)
 {
     m_settings.toDoItems.Clear();
-    const quint16 count = stream.ReadWordValue();
+    const quint16 count = stream.ReadCountValue(10); // four counted texts and a priority
     for (int i = 0; i < count; ++i) {
         const QString text = stream.ReadStreamString();
         const QString objectName = stream.ReadStreamString();

@@ -9,7 +9,9 @@ namespace model {
 
 namespace {
 constexpr quint16 RecordMarker = 26000;
-}
+// The id of a record read without one, until it is given a fresh id.
+constexpr int MissingId = -1;
+} // namespace
 
 int TjxRegisteredDatabases::IndexOf(const TjxDatabase* database) const
 {
@@ -119,9 +121,10 @@ bool TjxRegisteredDatabases::LoadFromStream(TaggedStream& stream)
     if (stream.isEmpty())
         return true;
     stream.setPosition(0);
-    while (stream.ReadWord() != 0) {
+    while (stream.ReadTag() != 0) {
         auto database = std::make_unique<TjxDatabase>();
         attachStore(*database);
+        database->settings().id = MissingId;
         try {
             database->LoadFromStream(stream);
         } catch (const StreamError& error) {
@@ -134,12 +137,39 @@ bool TjxRegisteredDatabases::LoadFromStream(TaggedStream& stream)
         }
         m_databases.push_back(std::move(database));
     }
-    // Passwords found in clear in an old file move to the store now.
+    makeIdsUnique();
+    // Passwords found in clear in an old file move to the store now, under the final ids.
     for (const auto& database : m_databases) {
         if (database->passwordFromOldRecord())
             database->flushPassword();
     }
     return m_warning.isEmpty();
+}
+
+void TjxRegisteredDatabases::makeIdsUnique()
+{
+    // The first record that holds an id keeps it, and with it the remembered password stored
+    // under that id; a record without an id, or with one taken before it, gets the smallest
+    // free id and no remembered password, so that no two databases share one.
+    std::set<int> used;
+    std::vector<TjxDatabase*> renumbered;
+    for (const auto& database : m_databases) {
+        const int id = database->settings().id;
+        if (id >= 0 && id <= 0xFFFF && used.insert(id).second)
+            continue;
+        renumbered.push_back(database.get());
+    }
+    int next = 0;
+    for (TjxDatabase* database : renumbered) {
+        while (used.contains(next))
+            ++next;
+        if (next > 0xFFFF) { // every id taken: the surplus record cannot be kept
+            m_databases.erase(m_databases.begin() + IndexOf(database));
+            continue;
+        }
+        database->setId(quint16(next));
+        used.insert(next);
+    }
 }
 
 bool TjxRegisteredDatabases::LoadFromBytes(const QByteArray& section)

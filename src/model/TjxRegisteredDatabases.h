@@ -50,9 +50,11 @@ public:
     // StreamError for a record that a 16-bit count cannot hold; the stream is then unchanged.
     void SaveToStream(TaggedStream& stream);
     QByteArray SaveToBytes();
-    // Replaces the list by the section's registrations. A passworded old record hands its
-    // password to the store. A record cut short keeps what was read, the list ends there, and
-    // the answer is false (warning() says so). A password found in clear stays in memory for
+    // Replaces the list by the section's registrations. Ids come out unique: a record without
+    // an id, or with an id an earlier record holds, gets the smallest free one (and no
+    // remembered password of another record). A passworded old record hands its password to
+    // the store under its final id. A record cut short keeps what was read, the list ends there,
+    // and the answer is false (warning() says so). A password found in clear stays in memory for
     // the session whether or not the store takes it; a refusal is reported.
     bool LoadFromStream(TaggedStream& stream);
     bool LoadFromBytes(const QByteArray& section);
@@ -78,6 +80,7 @@ public:
 
 private:
     void attachStore(TjxDatabase& database);
+    void makeIdsUnique();
     std::vector<DatabaseEntry> entriesWhere(const std::function<bool(TjxDatabase&)>& keep) const;
 
     int m_clientVersion;

@@ -106,7 +106,7 @@ std::optional<WindowPlacement> LoadPlacement(const QByteArray& state, const Wind
     WindowPlacement placement = current;
     model::TaggedStream stream(state);
     try {
-        for (quint16 tag = stream.ReadWord(); tag != 0; tag = stream.ReadWord()) {
+        for (quint16 tag = stream.ReadTag(); tag != 0; tag = stream.ReadTag()) {
             if (!readPlacementItem(stream, tag, placement))
                 stream.SkipValue();
         }
@@ -136,7 +136,7 @@ QStringList LoadToolbarLayout(const QByteArray& state)
     QStringList lines;
     model::TaggedStream stream(state);
     try {
-        for (quint16 tag = stream.ReadWord(); tag != 0; tag = stream.ReadWord()) {
+        for (quint16 tag = stream.ReadTag(); tag != 0; tag = stream.ReadTag()) {
             if (tag != StateTag::ToolbarLayout) {
                 stream.SkipValue();
                 continue;
@@ -164,7 +164,7 @@ void ForEachOwnItem(const QByteArray& state, const std::function<void(quint16 ta
         return;
     model::TaggedStream stream(state);
     try {
-        for (quint16 tag = stream.ReadWord(); tag != 0; tag = stream.ReadWord()) {
+        for (quint16 tag = stream.ReadTag(); tag != 0; tag = stream.ReadTag()) {
             const QByteArray value = stream.ReadStreamBytes();
             if (!isBaseTag(tag))
                 read(tag, value);

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
-#include <stdexcept>
+#include <algorithm>
 
 namespace shell {
 
@@ -81,14 +81,17 @@ QByteArray DataFile::serialize() const
         out.append(reinterpret_cast<const char*>(&le), 2);
     };
     for (int i = 0; i < int(SectionIds.size()); ++i) {
+        // A section longer than one length word can count goes out as consecutive pieces
+        // under the same id, which reading joins again in file order.
         const QByteArray& content = m_sections[i];
-        if (content.size() > 0xFFFF)
-            throw std::length_error("section " + std::to_string(SectionIds[i]) + " holds "
-                                    + std::to_string(content.size())
-                                    + " bytes, more than a section can store (65535)");
-        putWord(SectionIds[i]);
-        putWord(static_cast<quint16>(content.size()));
-        out.append(content);
+        qsizetype at = 0;
+        do {
+            const qsizetype piece = std::min<qsizetype>(content.size() - at, MaxPieceSize);
+            putWord(SectionIds[i]);
+            putWord(static_cast<quint16>(piece));
+            out.append(content.constData() + at, piece);
+            at += piece;
+        } while (at < content.size());
     }
     putWord(0);
     return out;
@@ -97,13 +100,7 @@ QByteArray DataFile::serialize() const
 bool DataFile::write(const QString& path)
 {
     m_error.clear();
-    QByteArray bytes;
-    try {
-        bytes = serialize();
-    } catch (const std::length_error& error) {
-        m_error = QStringLiteral("The settings were not saved: %1.").arg(QString::fromStdString(error.what()));
-        return false;
-    }
+    const QByteArray bytes = serialize();
     if (m_damaged && QFile::exists(path) && m_damagedCopy.isEmpty()) {
         const QString copy = path + QStringLiteral(".damaged-")
                              + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));

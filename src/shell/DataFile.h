@@ -1,8 +1,9 @@
 #pragma once
 // The main data file "Orvandale.dat": sections of [u16 id][u16 length][bytes], ended by id 0.
 // Nine sections are kept, in a fixed write order; any other id is dropped at the next save.
-// Reading keeps every whole section of a damaged file and reports the damage once; saving
-// goes through a temporary file and refuses a section over 65535 bytes, keeping the old file.
+// Reading keeps every whole section of a damaged file and reports the damage once; pieces
+// of one id are joined in file order. Saving goes through a temporary file; a section over
+// 65535 bytes is written as consecutive pieces of that id, so no size is ever refused.
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -39,7 +40,10 @@ public:
     bool read(const QString& path);
     // Parses the bytes of a file; answers false for damaged data, as read() does.
     bool parse(const QByteArray& bytes);
-    // The whole file's bytes; throws std::length_error for a section over 65535 bytes.
+    // The largest piece of a section under one id and length word.
+    static constexpr qsizetype MaxPieceSize = 0xFFFF;
+
+    // The whole file's bytes.
     QByteArray serialize() const;
     // Writes the whole file safely. On failure the old file stays and errorText() says why.
     bool write(const QString& path);

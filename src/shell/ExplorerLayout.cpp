@@ -92,7 +92,7 @@ void readItem(ExplorerLayout& layout, quint16 tag, model::TaggedStream& stream)
 void LoadExplorerLayout(ExplorerLayout& layout, const QByteArray& section)
 {
     model::TaggedStream stream(section);
-    for (quint16 tag = stream.ReadWord(); tag != 0; tag = stream.ReadWord())
+    for (quint16 tag = stream.ReadTag(); tag != 0; tag = stream.ReadTag())
         readItem(layout, tag, stream);
 }
 

@@ -1,6 +1,7 @@
-// The explorer state of a database: one record per node below its node, in tree order
-// (u16 image, u16 level, u8 expanded, u16 byte count and UTF-8 caption, i32 item offset for
-// user items, u8 1). Levels count from the database node at 0.
+// The explorer state of a database keeps what a restore needs: the expanded nodes, the
+// selected node and the nodes on the way down to them. Every other loaded node is left out,
+// so the state stays small however many objects a database has.
+#include "ExplorerStateCodec.h"
 #include "ExplorerTreeModel.h"
 
 #include <QtEndian>
@@ -11,6 +12,14 @@ namespace {
 
 constexpr int UserItemImage = 18;
 constexpr int DatabaseUserItemImage = 23;
+constexpr char ExpandedFlag = 1;
+constexpr char SelectedFlag = 2;
+constexpr qsizetype FixedPart = 7; // image, level, flags, caption length
+
+bool hasItemOffset(int image)
+{
+    return image == UserItemImage || image == DatabaseUserItemImage;
+}
 
 void writeU16(QByteArray& out, quint16 value)
 {
@@ -19,53 +28,30 @@ void writeU16(QByteArray& out, quint16 value)
     out.append(bytes, 2);
 }
 
-void writeNode(QByteArray& out, const ExplorerNode& node, int level,
-               const std::function<bool(const ExplorerNode&)>& isExpanded)
-{
-    const QByteArray text = node.caption.toUtf8().left(0xFFFF);
-    writeU16(out, quint16(node.image));
-    writeU16(out, quint16(level));
-    out.append(char(isExpanded(node) ? 1 : 0));
-    writeU16(out, quint16(text.size()));
-    out.append(text);
-    if (node.image == UserItemImage || node.image == DatabaseUserItemImage) {
-        char bytes[4];
-        qToLittleEndian(qint32(node.record ? node.record->itemOffset : 0), bytes);
-        out.append(bytes, 4);
-    }
-    out.append(char(1));
-    for (const auto& child : node.children)
-        writeNode(out, *child, level + 1, isExpanded);
-}
+struct StateWriter {
+    const std::function<bool(const ExplorerNode&)>& isExpanded;
+    const ExplorerNode* selected;
 
-struct StateRecord {
-    int level = 0;
-    bool expanded = false;
-    QString caption;
+    // The node's record and those below it, or nothing when no node of the branch is
+    // expanded or selected.
+    QByteArray branch(const ExplorerNode& node, int level) const
+    {
+        QByteArray below;
+        for (const auto& child : node.children)
+            below += branch(*child, level + 1);
+        const bool expanded = isExpanded(node);
+        if (!expanded && &node != selected && below.isEmpty())
+            return {};
+        QByteArray out;
+        AppendExplorerStateRecord(out, {.image = node.image,
+                                        .level = level,
+                                        .expanded = expanded,
+                                        .selected = &node == selected,
+                                        .caption = node.caption,
+                                        .itemOffset = node.record ? node.record->itemOffset : 0});
+        return out + below;
+    }
 };
-
-// Records up to the first one cut short; a damaged tail is dropped.
-std::vector<StateRecord> readRecords(const QByteArray& state)
-{
-    std::vector<StateRecord> records;
-    qsizetype at = 0;
-    const auto has = [&](qsizetype count) { return at + count <= state.size(); };
-    while (has(7)) {
-        const quint16 image = qFromLittleEndian<quint16>(state.constData() + at);
-        StateRecord record;
-        record.level = qFromLittleEndian<quint16>(state.constData() + at + 2);
-        record.expanded = state.at(at + 4) != 0;
-        const quint16 length = qFromLittleEndian<quint16>(state.constData() + at + 5);
-        at += 7;
-        const qsizetype tail = (image == UserItemImage || image == DatabaseUserItemImage) ? 5 : 1;
-        if (!has(length + tail))
-            break;
-        record.caption = QString::fromUtf8(state.constData() + at, length);
-        at += length + tail;
-        records.push_back(std::move(record));
-    }
-    return records;
-}
 
 ExplorerNode* childByCaption(ExplorerNode* parent, const QString& caption)
 {
@@ -80,28 +66,80 @@ ExplorerNode* childByCaption(ExplorerNode* parent, const QString& caption)
 
 } // namespace
 
+void AppendExplorerStateRecord(QByteArray& out, const ExplorerStateRecord& record)
+{
+    QByteArray text = record.caption.toUtf8();
+    if (text.size() > 0xFFFF) {
+        // Cut on a character boundary: a UTF-8 continuation byte never starts the cut-off part.
+        qsizetype end = 0xFFFF;
+        while (end > 0 && (uchar(text.at(end)) & 0xC0) == 0x80)
+            --end;
+        text.truncate(end);
+    }
+    writeU16(out, quint16(record.image));
+    writeU16(out, quint16(record.level));
+    out.append(char((record.expanded ? ExpandedFlag : 0) | (record.selected ? SelectedFlag : 0)));
+    writeU16(out, quint16(text.size()));
+    out.append(text);
+    if (hasItemOffset(record.image)) {
+        char bytes[4];
+        qToLittleEndian(record.itemOffset, bytes);
+        out.append(bytes, 4);
+    }
+    out.append(char(1));
+}
+
+std::vector<ExplorerStateRecord> ReadExplorerStateRecords(const QByteArray& state)
+{
+    std::vector<ExplorerStateRecord> records;
+    qsizetype at = 0;
+    const auto left = [&] { return state.size() - at; };
+    while (left() >= FixedPart) {
+        const char* bytes = state.constData() + at;
+        ExplorerStateRecord record;
+        record.image = qFromLittleEndian<quint16>(bytes);
+        record.level = qFromLittleEndian<quint16>(bytes + 2);
+        // Older states hold 0 or 1 here; only a state that marks its selection sets bit 2.
+        record.expanded = (bytes[4] & ExpandedFlag) != 0;
+        record.selected = (bytes[4] & SelectedFlag) != 0;
+        const quint16 length = qFromLittleEndian<quint16>(bytes + 5);
+        const qsizetype tail = hasItemOffset(record.image) ? 5 : 1;
+        if (left() < FixedPart + length + tail)
+            break;
+        record.caption = QString::fromUtf8(bytes + FixedPart, length);
+        if (hasItemOffset(record.image))
+            record.itemOffset = qFromLittleEndian<qint32>(bytes + FixedPart + length);
+        at += FixedPart + length + tail;
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
 QByteArray ExplorerTreeModel::SaveExplorerState(const model::TjxDatabase* database,
-                                                const std::function<bool(const ExplorerNode&)>& isExpanded) const
+                                                const std::function<bool(const ExplorerNode&)>& isExpanded,
+                                                const ExplorerNode* selected) const
 {
     QByteArray out;
     const ExplorerNode* node = FindDatabaseNode(database);
     if (!node)
         return out;
+    const StateWriter writer{isExpanded, selected};
     for (const auto& child : node->children)
-        writeNode(out, *child, 1, isExpanded);
-    // The registration counts the state in 16 bits: an oversized state is not kept at all.
-    return out.size() > 0xFFFF ? QByteArray() : out;
+        out += writer.branch(*child, 1);
+    return out;
 }
 
 void ExplorerTreeModel::RestoreExplorerState(const model::TjxDatabase* database, const QByteArray& state,
-                                             const std::function<void(ExplorerNode&)>& expand) const
+                                             const std::function<void(ExplorerNode&)>& expand,
+                                             const std::function<void(ExplorerNode&)>& select) const
 {
     ExplorerNode* databaseNode = FindDatabaseNode(database);
     if (!databaseNode)
         return;
+    ExplorerNode* selected = nullptr;
     // path[level] is the node found at that level on the current branch, null when lost.
     std::vector<ExplorerNode*> path{databaseNode};
-    for (const StateRecord& record : readRecords(state)) {
+    for (const ExplorerStateRecord& record : ReadExplorerStateRecords(state)) {
         if (record.level < 1 || size_t(record.level) > path.size())
             break;
         path.resize(size_t(record.level));
@@ -109,7 +147,11 @@ void ExplorerTreeModel::RestoreExplorerState(const model::TjxDatabase* database,
         path.push_back(node);
         if (node && record.expanded)
             expand(*node);
+        if (node && record.selected)
+            selected = node;
     }
+    if (selected && select)
+        select(*selected);
 }
 
 } // namespace shell

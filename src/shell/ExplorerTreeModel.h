@@ -118,13 +118,17 @@ public:
     // Removes one node with what lies below it (a table's field, index or constraint after a drop).
     void DeleteNode(ExplorerNode* node) { removeNode(node); }
 
-    // Nodes below the database in tree order as image, level, expanded flag and caption; the
-    // window gives the expanded state and receives it back on restore.
+    // The expanded nodes and the selected one below the database, with the nodes on their
+    // paths, in tree order (ExplorerStateCodec.h); the window gives the expanded state and the
+    // selection and receives them back on restore.
     QByteArray SaveExplorerState(const model::TjxDatabase* database,
-                                 const std::function<bool(const ExplorerNode&)>& isExpanded) const;
-    // Calls expand for every node of the state found again (same captions down the path).
+                                 const std::function<bool(const ExplorerNode&)>& isExpanded,
+                                 const ExplorerNode* selected = nullptr) const;
+    // Calls expand for every expanded node of the state found again (same captions down the
+    // path), then select for the selected node when it is found.
     void RestoreExplorerState(const model::TjxDatabase* database, const QByteArray& state,
-                              const std::function<void(ExplorerNode&)>& expand) const;
+                              const std::function<void(ExplorerNode&)>& expand,
+                              const std::function<void(ExplorerNode&)>& select = {}) const;
 
 private:
     void insertNode(ExplorerNode& parent, int position, std::unique_ptr<ExplorerNode> node);

@@ -23,7 +23,7 @@ enum Tag : quint16 {
 void MainLayout::LoadLayout(const QByteArray& section)
 {
     model::TaggedStream stream(section);
-    for (quint16 tag = stream.ReadWord(); tag != 0; tag = stream.ReadWord()) {
+    for (quint16 tag = stream.ReadTag(); tag != 0; tag = stream.ReadTag()) {
         switch (tag) {
         case Top: top = stream.ReadSmallIntValue(); break;
         case Left: left = stream.ReadSmallIntValue(); break;

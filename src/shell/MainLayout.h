@@ -18,7 +18,8 @@ struct MainLayout {
     bool alertsWindow = false;
     bool optionsToolbar = true;
 
-    // Reads the items present in the section; an empty section changes nothing.
+    // Reads the items present in the section; an empty section changes nothing. A value cut
+    // short throws model::StreamError, keeping the values read before it.
     void LoadLayout(const QByteArray& section);
     QByteArray SaveLayout() const;
 

@@ -2,6 +2,9 @@
 
 #include <QSaveFile>
 #include <QtEndian>
+#include <map>
+#include <tuple>
+#include <vector>
 
 namespace shell {
 
@@ -39,7 +42,38 @@ bool WindowStateFile::open(const QString& path)
     });
     if (end < m_file.size())
         m_file.resize(end);
+    retireOlderDuplicates();
     return true;
+}
+
+void WindowStateFile::retireOlderDuplicates()
+{
+    // A crash between appending a state and retiring the one it replaces leaves two live
+    // records of one key; the later is the newer.
+    std::map<std::tuple<quint16, quint16, QByteArray>, qint64> newest;
+    std::vector<qint64> older;
+    forEachRecord([&](const Record& record) {
+        if (!record.live)
+            return true;
+        const auto [it, inserted] = newest.try_emplace({record.databaseId, record.kind, record.name}, record.offset);
+        if (!inserted) {
+            older.push_back(it->second);
+            it->second = record.offset;
+        }
+        return true;
+    });
+    retire(older);
+}
+
+bool WindowStateFile::retire(const std::vector<qint64>& offsets)
+{
+    for (const qint64 offset : offsets) {
+        if (!m_file.seek(offset) || m_file.write("\0", 1) != 1) {
+            m_error = m_file.errorString();
+            return false;
+        }
+    }
+    return offsets.empty() || m_file.flush();
 }
 
 void WindowStateFile::close()
@@ -87,15 +121,19 @@ std::optional<QByteArray> WindowStateFile::LoadWindowState(std::optional<quint16
                                                            const QString& name)
 {
     const QByteArray key = name.toUtf8();
-    std::optional<QByteArray> state;
+    // The first matching record decides the database (a lookup without one takes the first
+    // record's); among live records of that exact key the last is the newest.
+    std::optional<Record> found;
     forEachRecord([&](const Record& record) {
         if (!matches(record.live, record.databaseId, record.kind, record.name, databaseId, kind, key))
             return true;
-        m_file.seek(record.stateOffset);
-        state = m_file.read(record.stateSize);
-        return false;
+        if (!found || found->databaseId == record.databaseId)
+            found = record;
+        return true;
     });
-    return state;
+    if (!found || !m_file.seek(found->stateOffset))
+        return std::nullopt;
+    return m_file.read(found->stateSize);
 }
 
 bool WindowStateFile::StoreWindowState(std::optional<quint16> databaseId, quint8 kind, const QString& name,
@@ -105,12 +143,11 @@ bool WindowStateFile::StoreWindowState(std::optional<quint16> databaseId, quint8
         return false;
     const QByteArray key = name.toUtf8().left(0xFFFF);
     const quint16 id = databaseId.value_or(NoDatabase);
-    std::optional<qint64> previous;
+    std::vector<qint64> previous;
     forEachRecord([&](const Record& record) {
-        if (!matches(record.live, record.databaseId, record.kind, record.name, id, kind, key))
-            return true;
-        previous = record.offset;
-        return false;
+        if (matches(record.live, record.databaseId, record.kind, record.name, id, kind, key))
+            previous.push_back(record.offset);
+        return true;
     });
     // The new record goes in before the old one is marked dead, so a crash loses neither.
     QByteArray record;
@@ -126,12 +163,8 @@ bool WindowStateFile::StoreWindowState(std::optional<quint16> databaseId, quint8
         m_error = m_file.errorString();
         return false;
     }
-    if (previous) {
-        m_file.seek(*previous);
-        m_file.write("\0", 1);
-        m_file.flush();
-    }
-    return true;
+    // Should this be cut short, the next open retires the older records of the key.
+    return retire(previous);
 }
 
 bool WindowStateFile::CompactWindowStateFile(const std::function<bool(quint16)>& isRegistered)

@@ -2,6 +2,7 @@
 #include "kito/TkitoMemoryTree.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace kito;
@@ -51,6 +52,9 @@ private slots:
     void deleteFreesChildrenFirst();
     void damagedStreamKeepsWholeNodes();
     void destructionFreesRemainingNodes();
+    void manyChildrenFreeInLinearTime_data();
+    void manyChildrenFreeInLinearTime();
+    void deepChainFreesWithoutRecursion();
 };
 
 void TestMemoryTree::emptyTreeIsFourZeroBytes()
@@ -188,6 +192,58 @@ void TestMemoryTree::destructionFreesRemainingNodes()
         tree.AddNode(node, idData(2));
     }
     QCOMPARE(freed, (QList<quint16>{2, 1}));
+}
+
+void TestMemoryTree::manyChildrenFreeInLinearTime_data()
+{
+    QTest::addColumn<bool>("underANode");
+    QTest::newRow("top level (Clear)") << false;
+    QTest::newRow("below one node (DeleteNode)") << true;
+}
+
+void TestMemoryTree::manyChildrenFreeInLinearTime()
+{
+    QFETCH(bool, underANode);
+    constexpr int ChildCount = 100000;
+    TkitoMemoryTree tree;
+    quintptr expectedNext = 1;
+    bool inOrder = true;
+    tree.OnFree = [&](TkitoMemoryTree&, TkitoMemoryNode* node) {
+        const quintptr id = reinterpret_cast<quintptr>(node->Data);
+        if (id != 0) {
+            inOrder = inOrder && id == expectedNext;
+            ++expectedNext;
+        }
+    };
+    TkitoMemoryNode* parent = underANode ? tree.AddNode(nullptr, nullptr) : nullptr;
+    for (int i = 1; i <= ChildCount; ++i)
+        tree.AddNode(parent, reinterpret_cast<void*>(quintptr(i)));
+
+    QElapsedTimer timer;
+    timer.start();
+    if (underANode)
+        tree.DeleteNode(parent);
+    else
+        tree.Clear();
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY2(elapsed < 500, qPrintable(QStringLiteral("freeing took %1 ms").arg(elapsed)));
+    QVERIFY(inOrder);
+    QCOMPARE(expectedNext, quintptr(ChildCount + 1));
+    QCOMPARE(tree.Count(), 0);
+    QCOMPARE(tree.Root()->ChildCount(), 0);
+}
+
+void TestMemoryTree::deepChainFreesWithoutRecursion()
+{
+    TkitoMemoryTree tree;
+    int freed = 0;
+    tree.OnFree = [&freed](TkitoMemoryTree&, TkitoMemoryNode*) { ++freed; };
+    TkitoMemoryNode* node = nullptr;
+    for (int i = 0; i < 200000; ++i)
+        node = tree.AddNode(node, nullptr);
+    tree.Clear();
+    QCOMPARE(freed, 200000);
+    QCOMPARE(tree.Count(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestMemoryTree)

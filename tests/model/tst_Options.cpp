@@ -97,6 +97,8 @@ private slots:
     void historiesAreAppended();
     void textTooLongIsRefused();
     void valueCutShortThrows();
+    void countsBeyondTheDataAddNoEntries_data();
+    void countsBeyondTheDataAddNoEntries();
     void fontStyleBits();
 };
 
@@ -266,6 +268,29 @@ void TestOptions::valueCutShortThrows()
     QVERIFY_THROWS_EXCEPTION(StreamError, LoadOptions(options, section));
     QCOMPARE(options.MaxOpenWindows, 3);
     QCOMPARE(options.SystemFontName, QStringLiteral("Ms Sans Serif"));
+}
+
+void TestOptions::countsBeyondTheDataAddNoEntries_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    // Six bytes: the histories item with a first count of 65535 and one empty text.
+    QTest::newRow("six-byte histories") << word(2510) + word(0xFFFF) + word(0);
+    QTest::newRow("histories without counts") << word(2510);
+    QTest::newRow("second history beyond the data") << word(2510) + word(1) + counted("0") + word(400);
+    QTest::newRow("colour scheme of 65536 entries") << word(6000) + word(0xFFFF) + counted("clRed");
+}
+
+void TestOptions::countsBeyondTheDataAddNoEntries()
+{
+    QFETCH(QByteArray, section);
+    Options options;
+    QVERIFY_THROWS_EXCEPTION(StreamError, LoadOptions(options, section));
+    QVERIFY(options.IntegerFormatHistory.size() <= 1);
+    QVERIFY(options.FloatFormatHistory.isEmpty());
+    QVERIFY(options.DateTimeFormatHistory.isEmpty());
+    QVERIFY(options.EditorColors == Options::DefaultColorScheme());
+    // The options still save, and the section stays small.
+    QVERIFY(SaveOptions(options).size() < 4096);
 }
 
 void TestOptions::fontStyleBits()

@@ -131,6 +131,12 @@ private slots:
     void unregisterForgetsThePassword();
     void recordCutShortKeepsWhatWasRead();
     void listTooLongForItsCountIsRefused();
+    void countBeyondTheDataIsDamage_data();
+    void countBeyondTheDataIsDamage();
+    void largeExplorerStateIsStoredInPieces();
+    void idsAreMadeUniqueOnLoad_data();
+    void idsAreMadeUniqueOnLoad();
+    void recordsWithoutIdsKeepSeparatePasswords();
     void closeAllWindowsAsksLastFirst();
     void disconnectKeepsWindowsToReopen();
     void refusingWindowAsksWhetherToContinue();
@@ -215,9 +221,10 @@ void TestRegisteredDatabases::missingTagKeepsConstructorValue()
 
 void TestRegisteredDatabases::reopenListDropsEmptyAndDuplicateNames()
 {
-    const QByteArray section = word(26000) + word(62001) + word(2) + word(3) + word(1)
+    // A kind wider than the seven bits a save writes is damage: that entry is dropped too.
+    const QByteArray section = word(26000) + word(62001) + word(2) + word(4) + word(1)
                                + counted("T1") + word(2) + counted("") + word(3) + counted("T1")
-                               + word(26020) + counted("alias") + word(0) + word(0);
+                               + word(0x0101) + counted("T2") + word(26020) + counted("alias") + word(0) + word(0);
     TjxRegisteredDatabases list;
     QVERIFY(list.LoadFromBytes(section));
     const std::vector<ReopenEntry> expected{{QStringLiteral("T1"), 1}};
@@ -367,13 +374,121 @@ void TestRegisteredDatabases::listTooLongForItsCountIsRefused()
     TaggedStream stream(QByteArray("kept"));
     QVERIFY_THROWS_EXCEPTION(StreamError, list.SaveToStream(stream));
     QCOMPARE(stream.data(), QByteArray("kept"));
+}
 
-    database.settings().toDoItems.Clear();
-    database.settings().explorerState = QByteArray(0x10000, 'x');
-    QVERIFY_THROWS_EXCEPTION(StreamError, list.SaveToStream(stream));
-    database.settings().explorerState.chop(1);
-    list.SaveToStream(stream);
-    QVERIFY(stream.size() > 0xFFFF);
+void TestRegisteredDatabases::countBeyondTheDataIsDamage_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    // Each count promises 65535 entries with only a few bytes behind it.
+    QTest::newRow("event names") << word(26000) + word(28061) + word(2) + word(0xFFFF);
+    QTest::newRow("event names, one empty name") << word(26000) + word(28061) + word(2) + word(0xFFFF) + word(0);
+    QTest::newRow("windows to reopen") << word(26000) + word(62001) + word(2) + word(0xFFFF) + word(1);
+    QTest::newRow("to-do items") << word(26000) + word(62250) + word(2) + word(0xFFFF) + counted("a");
+    QTest::newRow("count word missing") << word(26000) + word(28061) + word(2);
+}
+
+void TestRegisteredDatabases::countBeyondTheDataIsDamage()
+{
+    QFETCH(QByteArray, section);
+    TjxRegisteredDatabases list;
+    QVERIFY(!list.LoadFromBytes(section));
+    QVERIFY(!list.warning().isEmpty());
+    QCOMPARE(list.Count(), 1);
+    const RegistrationSettings& read = list.Get(0).settings();
+    QVERIFY(read.eventNames.isEmpty());
+    QVERIFY(read.reopenList.empty());
+    QCOMPARE(read.toDoItems.items().size(), size_t(0));
+    // What was read saves again, small.
+    QVERIFY(list.SaveToBytes().size() < 1000);
+}
+
+void TestRegisteredDatabases::largeExplorerStateIsStoredInPieces()
+{
+    TjxRegisteredDatabases written;
+    TjxDatabase& database = written.Add(fullRegistration(1, "big"));
+    QByteArray state(150000, '\0');
+    for (qsizetype i = 0; i < state.size(); ++i)
+        state[i] = char(i % 253);
+    database.settings().explorerState = state;
+    const QByteArray bytes = written.SaveToBytes();
+    QVERIFY(bytes.contains(word(26501) + word(0xFFFF)));
+
+    TjxRegisteredDatabases read;
+    QVERIFY2(read.LoadFromBytes(bytes), qPrintable(read.warning()));
+    QCOMPARE(read.Get(0).settings().explorerState.size(), state.size());
+    QVERIFY(read.Get(0).settings() == database.settings());
+    QCOMPARE(read.SaveToBytes(), bytes);
+}
+
+void TestRegisteredDatabases::idsAreMadeUniqueOnLoad_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QList<int>>("ids");
+    const auto withId = [](quint16 id) { return word(26000) + word(26005) + word(2) + word(id) + word(0); };
+    const QByteArray withoutId = word(26000) + word(26020) + counted("a") + word(0);
+    QTest::newRow("two without ids") << withoutId + withoutId + word(0) << QList<int>{0, 1};
+    QTest::newRow("a stored id wins over a missing one") << withoutId + withId(0) + word(0) << QList<int>{1, 0};
+    QTest::newRow("the first of a duplicate keeps it") << withId(3) + withId(3) + withId(0) + word(0)
+                                                         << QList<int>{3, 1, 0};
+    QTest::newRow("distinct ids stay") << withId(7) + withId(2) + word(0) << QList<int>{7, 2};
+}
+
+void TestRegisteredDatabases::idsAreMadeUniqueOnLoad()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(QList<int>, ids);
+    TjxRegisteredDatabases list;
+    QVERIFY(list.LoadFromBytes(section));
+    QList<int> read;
+    for (int i = 0; i < list.Count(); ++i)
+        read << list.Get(i).id();
+    QCOMPARE(read, ids);
+}
+
+void TestRegisteredDatabases::recordsWithoutIdsKeepSeparatePasswords()
+{
+    // Two old records without ids, each with its password in clear.
+    const auto oldRecord = [](const QByteArray& alias, const QByteArray& password) {
+        return word(26000) + word(26020) + counted(alias) + word(26040) + counted(password) + word(0);
+    };
+    MemoryPasswordStore store;
+    TjxRegisteredDatabases list;
+    list.setPasswordStore(&store);
+    QVERIFY(list.LoadFromBytes(oldRecord("east", "pw-east") + oldRecord("west", "pw-west") + word(0)));
+    QCOMPARE(list.Count(), 2);
+    TjxDatabase& east = list.Get(0);
+    TjxDatabase& west = list.Get(1);
+    QVERIFY(east.id() != west.id());
+    QCOMPARE(store.passwords().value(east.id()), QStringLiteral("pw-east"));
+    QCOMPARE(store.passwords().value(west.id()), QStringLiteral("pw-west"));
+
+    // Saved and read again, each record finds its own entry; dropping one keeps the other.
+    const auto fetched = [](TjxDatabase& database) -> QString {
+        bool done = false;
+        database.fetchPassword([&done] { done = true; });
+        if (!QTest::qWaitFor([&done] { return done; }))
+            return QStringLiteral("(no answer)");
+        return database.password();
+    };
+    const QByteArray saved = list.SaveToBytes();
+    TjxRegisteredDatabases again;
+    again.setPasswordStore(&store);
+    QVERIFY(again.LoadFromBytes(saved));
+    QCOMPARE(fetched(again.Get(0)), QStringLiteral("pw-east"));
+    QCOMPARE(fetched(again.Get(1)), QStringLiteral("pw-west"));
+    again.Unregister(&again.Get(0));
+    QCOMPARE(store.passwords().size(), 1);
+    QCOMPARE(store.passwords().value(again.Get(0).id()), QStringLiteral("pw-west"));
+
+    // A duplicate id: the later record gets a fresh id and not the first one's password.
+    store.put(3, QStringLiteral("three"));
+    const QByteArray duplicate = word(26000) + word(26005) + word(2) + word(3) + word(0);
+    TjxRegisteredDatabases duplicated;
+    duplicated.setPasswordStore(&store);
+    QVERIFY(duplicated.LoadFromBytes(duplicate + duplicate + word(0)));
+    QCOMPARE(fetched(duplicated.Get(0)), QStringLiteral("three"));
+    QVERIFY(duplicated.Get(1).id() != 3);
+    QCOMPARE(fetched(duplicated.Get(1)), QString());
 }
 
 void TestRegisteredDatabases::closeAllWindowsAsksLastFirst()

@@ -12,7 +12,10 @@ private slots:
     void booleanReadsLowByte_data();
     void booleanReadsLowByte();
     void unknownTagIsSkippedByItsCount();
-    void readingPastTheEndAnswersZero();
+    void onlyTheTagReaderAnswersZeroAtTheEnd();
+    void skippingPastTheEndThrows();
+    void countsAreCheckedAgainstTheBytesLeft_data();
+    void countsAreCheckedAgainstTheBytesLeft();
     void valueCutShortThrows();
     void sectionWithoutEndTagReadsToTheEnd();
     void repeatedTagKeepsEveryOccurrence();
@@ -86,7 +89,7 @@ void TaggedStreamTest::unknownTagIsSkippedByItsCount()
 {
     TaggedStream stream(QByteArray::fromHex("39300700" "01020304050607" "d0070200" "0300" "0000"));
     quint16 value = 0;
-    for (quint16 tag = stream.ReadWord(); tag != 0; tag = stream.ReadWord()) {
+    for (quint16 tag = stream.ReadTag(); tag != 0; tag = stream.ReadTag()) {
         if (tag == 2000)
             value = stream.ReadWordValue();
         else
@@ -95,13 +98,58 @@ void TaggedStreamTest::unknownTagIsSkippedByItsCount()
     QCOMPARE(value, quint16(3));
 }
 
-void TaggedStreamTest::readingPastTheEndAnswersZero()
+void TaggedStreamTest::onlyTheTagReaderAnswersZeroAtTheEnd()
 {
     TaggedStream empty;
-    QCOMPARE(empty.ReadWord(), quint16(0));
+    QCOMPARE(empty.ReadTag(), quint16(0));
     TaggedStream oneByte(QByteArray(1, '\x07'));
-    QCOMPARE(oneByte.ReadWord(), quint16(0));
+    QCOMPARE(oneByte.ReadTag(), quint16(0));
     QVERIFY(oneByte.atEnd());
+
+    // Every other primitive fails instead of inventing a zero.
+    TaggedStream word(QByteArray(1, '\x07'));
+    QVERIFY_THROWS_EXCEPTION(model::StreamError, word.ReadWord());
+    TaggedStream small;
+    QVERIFY_THROWS_EXCEPTION(model::StreamError, small.ReadSmallInt());
+    TaggedStream text;
+    QVERIFY_THROWS_EXCEPTION(model::StreamError, text.ReadStreamString());
+    TaggedStream value(QByteArray::fromHex("0200"));
+    QVERIFY_THROWS_EXCEPTION(model::StreamError, value.ReadWordValue());
+}
+
+void TaggedStreamTest::skippingPastTheEndThrows()
+{
+    TaggedStream stream(QByteArray::fromHex("39300700" "0102"));
+    QCOMPARE(stream.ReadTag(), quint16(12345));
+    QVERIFY_THROWS_EXCEPTION(model::StreamError, stream.SkipValue());
+}
+
+void TaggedStreamTest::countsAreCheckedAgainstTheBytesLeft_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("entrySize");
+    QTest::addColumn<int>("expected"); // -1: refused
+    QTest::newRow("fits exactly") << QByteArray::fromHex("0200" "00000000") << 2 << 2;
+    QTest::newRow("one entry too many") << QByteArray::fromHex("0300" "00000000") << 2 << -1;
+    QTest::newRow("no entries at the end") << QByteArray::fromHex("0000") << 2 << 0;
+    QTest::newRow("huge count, two bytes left") << QByteArray::fromHex("ffff" "0000") << 2 << -1;
+    QTest::newRow("count missing") << QByteArray::fromHex("01") << 2 << -1;
+}
+
+void TaggedStreamTest::countsAreCheckedAgainstTheBytesLeft()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, entrySize);
+    QFETCH(int, expected);
+    TaggedStream bare(bytes);
+    TaggedStream item(QByteArray::fromHex("0200") + bytes);
+    if (expected < 0) {
+        QVERIFY_THROWS_EXCEPTION(model::StreamError, bare.ReadCount(entrySize));
+        QVERIFY_THROWS_EXCEPTION(model::StreamError, item.ReadCountValue(entrySize));
+    } else {
+        QCOMPARE(int(bare.ReadCount(entrySize)), expected);
+        QCOMPARE(int(item.ReadCountValue(entrySize)), expected);
+    }
 }
 
 void TaggedStreamTest::valueCutShortThrows()
@@ -122,7 +170,7 @@ void TaggedStreamTest::sectionWithoutEndTagReadsToTheEnd()
     stream.WriteWordItem(2, 22);
     stream.setPosition(0);
     QList<quint16> values;
-    for (quint16 tag = stream.ReadWord(); tag != 0; tag = stream.ReadWord())
+    for (quint16 tag = stream.ReadTag(); tag != 0; tag = stream.ReadTag())
         values << stream.ReadWordValue();
     QCOMPARE(values, (QList<quint16>{11, 22}));
 }
@@ -135,7 +183,7 @@ void TaggedStreamTest::repeatedTagKeepsEveryOccurrence()
     stream.WriteWord(0);
     stream.setPosition(0);
     QStringList entries;
-    for (quint16 tag = stream.ReadWord(); tag != 0; tag = stream.ReadWord())
+    for (quint16 tag = stream.ReadTag(); tag != 0; tag = stream.ReadTag())
         entries << stream.ReadStringValue();
     QCOMPARE(entries, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
 }

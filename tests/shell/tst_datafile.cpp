@@ -1,9 +1,12 @@
 #include "shell/DataFile.h"
 #include "shell/MainLayout.h"
+#include "model/MemoryPasswordStore.h"
+#include "model/TjxRegisteredDatabases.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 using shell::DataFile;
@@ -43,13 +46,15 @@ private slots:
     void unknownIdsAreDropped();
     void keptSectionsSurviveByteExact();
     void repeatedSectionIdAppends();
-    void oversizeSectionIsRefusedAndOldFileStays();
+    void largeSectionIsSavedInPiecesAndReadBack_data();
+    void largeSectionIsSavedInPiecesAndReadBack();
     void truncatedFileKeepsWholeSectionsAndIsCopiedAside_data();
     void truncatedFileKeepsWholeSectionsAndIsCopiedAside();
     void damagedCopyHoldsNoPasswordAndIsPrivate_data();
     void damagedCopyHoldsNoPasswordAndIsPrivate();
     void missingFileGivesEmptySections();
     void layoutRoundTripsAndSkipsUnknownTags();
+    void threeHundredRegistrationsSaveAndLoadBack();
 };
 
 void DataFileTest::endMarkOnlyIsWrittenAsNineEmptySections()
@@ -103,25 +108,43 @@ void DataFileTest::repeatedSectionIdAppends()
     QCOMPARE(file.section(DataFile::ProjectTree), QByteArray("abcd"));
 }
 
-void DataFileTest::oversizeSectionIsRefusedAndOldFileStays()
+void DataFileTest::largeSectionIsSavedInPiecesAndReadBack_data()
 {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QList<int>>("pieces");
+    QTest::newRow("largest single piece") << 65535 << QList<int>{65535};
+    QTest::newRow("one byte over") << 65536 << QList<int>{65535, 1};
+    QTest::newRow("two full pieces and a tail") << 2 * 65535 + 10 << QList<int>{65535, 65535, 10};
+}
+
+void DataFileTest::largeSectionIsSavedInPiecesAndReadBack()
+{
+    QFETCH(int, size);
+    QFETCH(QList<int>, pieces);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Orvandale.dat"));
+    QByteArray content(size, '\0');
+    for (int i = 0; i < size; ++i)
+        content[i] = char(i % 251);
     DataFile file;
-    file.section(DataFile::Options) = "old";
-    QVERIFY(file.write(path));
-    const QByteArray old = readAll(path);
+    file.section(DataFile::Options) = "options";
+    file.section(DataFile::Registrations) = content;
+    QVERIFY2(file.write(path), qPrintable(file.errorText()));
 
-    file.section(DataFile::Registrations) = QByteArray(65536, 'x');
-    QVERIFY(!file.write(path));
-    QVERIFY(file.errorText().contains(QStringLiteral("25000")));
-    QCOMPARE(readAll(path), old);
+    // The pieces stand one after the other under the section's own id, then the end mark.
+    const QByteArray bytes = readAll(path);
+    qsizetype at = bytes.indexOf(section(46000, {}) + section(8, {}) + section(9, {})) + 12;
+    for (int piece : pieces) {
+        QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + at), quint16(25000));
+        QCOMPARE(int(qFromLittleEndian<quint16>(bytes.constData() + at + 2)), piece);
+        at += 4 + piece;
+    }
+    QCOMPARE(bytes.mid(at), EndMark);
 
-    file.section(DataFile::Registrations) = QByteArray(65535, 'x');
-    QVERIFY(file.write(path));
     DataFile reread;
     QVERIFY(reread.read(path));
-    QCOMPARE(reread.section(DataFile::Registrations).size(), 65535);
+    QCOMPARE(reread.section(DataFile::Registrations), content);
+    QCOMPARE(reread.section(DataFile::Options), QByteArray("options"));
 }
 
 void DataFileTest::truncatedFileKeepsWholeSectionsAndIsCopiedAside_data()
@@ -232,6 +255,42 @@ void DataFileTest::layoutRoundTripsAndSkipsUnknownTags()
     untouched.width = 33;
     untouched.LoadLayout({});
     QCOMPARE(untouched.width, quint16(33));
+}
+
+void DataFileTest::threeHundredRegistrationsSaveAndLoadBack()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Orvandale.dat"));
+    model::MemoryPasswordStore passwords;
+    model::TjxRegisteredDatabases written;
+    written.setPasswordStore(&passwords);
+    for (int i = 0; i < 300; ++i) {
+        auto database = std::make_unique<model::TjxDatabase>();
+        database->setId(*written.NextFreeId());
+        database->settings().alias = QStringLiteral("Database %1").arg(i);
+        database->settings().connectionString = QStringLiteral("server%1:/srv/firebird/data/db%2.fdb").arg(i % 7).arg(i);
+        database->settings().userName = QStringLiteral("SYSDBA");
+        database->AddRecentScript(QStringLiteral("/home/user/scripts/script%1.sql").arg(i));
+        written.Add(std::move(database));
+    }
+    // One browsed database with a state larger than one length word can count.
+    written.Get(7).settings().explorerState = QByteArray(70000, 'e');
+
+    DataFile file;
+    file.section(DataFile::Options) = "options";
+    file.section(DataFile::Registrations) = written.SaveToBytes();
+    QVERIFY(file.section(DataFile::Registrations).size() > 0xFFFF);
+    QVERIFY2(file.write(path), qPrintable(file.errorText()));
+
+    DataFile reread;
+    QVERIFY(reread.read(path));
+    model::TjxRegisteredDatabases read;
+    read.setPasswordStore(&passwords);
+    QVERIFY2(read.LoadFromBytes(reread.section(DataFile::Registrations)), qPrintable(read.warning()));
+    QCOMPARE(read.Count(), 300);
+    for (int i = 0; i < 300; ++i)
+        QVERIFY2(read.Get(i).settings() == written.Get(i).settings(), qPrintable(QString::number(i)));
+    QCOMPARE(reread.section(DataFile::Options), QByteArray("options"));
 }
 
 QTEST_GUILESS_MAIN(DataFileTest)

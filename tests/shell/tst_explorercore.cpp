@@ -2,10 +2,13 @@
 // folders, the section-7 layout, the remembered servers and the dialog's connection strings.
 #include "shell/ExplorerLayout.h"
 #include "shell/ExplorerNode.h"
+#include "shell/ExplorerStateCodec.h"
+#include "shell/ExplorerTreeModel.h"
 #include "shell/RegisterConnection.h"
 #include "shell/ServerList.h"
 
 #include "model/TaggedStream.h"
+#include "model/TjxDatabase.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -102,6 +105,60 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(model::StreamError, LoadExplorerLayout(read, bytes.left(6 * 3 + 5)));
         QCOMPARE(read.top, qint16(5));
         QCOMPARE(read.width, ExplorerLayout().width);
+    }
+
+    // A database with 1,800 tables: the state keeps the expanded and selected nodes and their
+    // paths only, and a restore finds them again.
+    void explorerStateKeepsWhatItRestores()
+    {
+        model::TjxDatabase database;
+        database.settings().alias = QStringLiteral("Shop");
+        const auto build = [&database](ExplorerTreeModel& model) {
+            model.AddDatabaseNode(&database);
+            for (int type = 0; type < 9; ++type)
+                model.AddGroupNode(&database, type);
+            for (int i = 0; i < 1800; ++i)
+                model.AddObjectNode(QStringLiteral("CUSTOMER_ORDER_LINE_%1").arg(i, 4, 10, QLatin1Char('0')), 1,
+                                    &database);
+        };
+        ExplorerTreeModel written;
+        build(written);
+        ExplorerNode* tables = written.GetGroupNode(&database, 1);
+        QVERIFY(tables);
+        QCOMPARE(tables->childCount(), 1800);
+        const ExplorerNode* expandedTable = tables->child(100);
+        const ExplorerNode* selectedTable = tables->child(1500);
+        const auto isExpanded = [&](const ExplorerNode& node) { return &node == tables || &node == expandedTable; };
+        const QByteArray state = written.SaveExplorerState(&database, isExpanded, selectedTable);
+        const std::vector<ExplorerStateRecord> records = ReadExplorerStateRecords(state);
+        QCOMPARE(records.size(), size_t(3));
+        QCOMPARE(records[0].level, 1);
+        QVERIFY(records[0].expanded);
+        QCOMPARE(records[1].caption, expandedTable->caption);
+        QCOMPARE(records[2].caption, selectedTable->caption);
+        QVERIFY(records[2].selected && !records[2].expanded);
+        QVERIFY(state.size() < 200);
+
+        // A state as older saves wrote it, every node with a 0 or 1 flag, restores the same way.
+        QByteArray everyNode;
+        for (const auto& group : written.FindDatabaseNode(&database)->children) {
+            AppendExplorerStateRecord(everyNode, {.image = group->image, .level = 1, .expanded = isExpanded(*group),
+                                                  .caption = group->caption});
+            for (const auto& object : group->children)
+                AppendExplorerStateRecord(everyNode, {.image = object->image, .level = 2,
+                                                      .expanded = isExpanded(*object), .caption = object->caption});
+        }
+        for (const QByteArray& saved : {state, everyNode}) {
+            ExplorerTreeModel read;
+            build(read);
+            QStringList expanded;
+            QString selected;
+            read.RestoreExplorerState(
+                &database, saved, [&expanded](ExplorerNode& node) { expanded << node.caption; },
+                [&selected](ExplorerNode& node) { selected = node.caption; });
+            QCOMPARE(expanded, (QStringList{tables->caption, expandedTable->caption}));
+            QCOMPARE(selected, saved == state ? selectedTable->caption : QString());
+        }
     }
 
     void serverListKeepsEightNames()

@@ -87,6 +87,7 @@ private slots:
     void quitQuestionCancelWithTickKeepsRunningAndStopsAsking();
     void refusingDatabaseKeepsTheProgramRunning();
     void layoutIsRestoredOnNextStart();
+    void damagedLayoutStartsWithDefaultsAndOneWarning();
 
 private:
     QTemporaryDir m_home;
@@ -210,6 +211,38 @@ void MainFormTest::layoutIsRestoredOnNextStart()
     QVERIFY(!again.toolbar(QStringLiteral("NavigationT"))->isHidden());
     QVERIFY(again.windowStates().isOpen());
     QVERIFY(QFile::exists(m_home.filePath(QStringLiteral("Orvandale.fms"))));
+}
+
+void MainFormTest::damagedLayoutStartsWithDefaultsAndOneWarning()
+{
+    RecordingHooks hooks;
+    QStringList warnings;
+    kito::setMessageBoxRunner([&warnings](kito::TMessageForm& box) {
+        warnings << box.findChild<QWidget*>(QStringLiteral("Message"))->property("text").toString();
+        return int(kito::ModalResult::OK);
+    });
+    {
+        // The layout section holds a lone tag 100 whose value is missing.
+        shell::DataFile file;
+        file.section(shell::DataFile::Layout) = QByteArray::fromHex("6400");
+        file.section(shell::DataFile::Registrations) = "REGS";
+        QVERIFY(file.write(m_home.filePath(QStringLiteral("Orvandale.dat"))));
+    }
+    MainForm form;
+    QVERIFY(hooks.calls.contains(QStringLiteral("loadRegistrations:REGS")));
+    for (const char* name : {"StandartT", "ToolsT", "NavigationT", "ControlT", "OptionsT"})
+        QVERIFY2(!form.toolbar(QString::fromLatin1(name))->isHidden(), name);
+    QTRY_COMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains(QStringLiteral("layout")), qPrintable(warnings.first()));
+    QTest::qWait(50);
+    QCOMPARE(warnings.size(), 1);
+    // The next save writes a whole layout again.
+    QVERIFY(form.close());
+    shell::DataFile saved;
+    QVERIFY(saved.read(m_home.filePath(QStringLiteral("Orvandale.dat"))));
+    shell::MainLayout layout;
+    layout.LoadLayout(saved.section(shell::DataFile::Layout));
+    QVERIFY(saved.section(shell::DataFile::Layout).size() > 2);
 }
 
 QTEST_MAIN(MainFormTest)

@@ -93,6 +93,7 @@ private slots:
     void registeredDatabaseHandedOverKeepsTheFirstInstanceRunning();
     void startWorksAfterTheFirstInstanceWasKilled();
     void missingClientLibraryShowsMessageAndWritesNothing();
+    void damagedLayoutSectionStillStarts();
 };
 
 void StartupTest::startsOnEmptyFolderAndLeavesValidDataFileOnQuit()
@@ -187,6 +188,23 @@ void StartupTest::missingClientLibraryShowsMessageAndWritesNothing()
     QVERIFY(program.finish());
     QVERIFY(!QFile::exists(home.filePath(QStringLiteral("Orvandale.dat"))));
     QVERIFY(!QFile::exists(home.filePath(QStringLiteral("Orvandale.fms"))));
+}
+
+void StartupTest::damagedLayoutSectionStillStarts()
+{
+    QTemporaryDir home;
+    {
+        // The layout section holds a lone tag whose value is missing.
+        shell::DataFile file;
+        file.section(shell::DataFile::Layout) = QByteArray::fromHex("6400");
+        QVERIFY(file.write(home.filePath(QStringLiteral("Orvandale.dat"))));
+    }
+    Program program(home.path());
+    QVERIFY2(program.waitForOutput(RunningText), qPrintable(program.output()));
+    QVERIFY2(program.waitForOutput(QStringLiteral("main window layout is damaged")), qPrintable(program.output()));
+    QCOMPARE(program.process().state(), QProcess::Running);
+    program.signal(SIGKILL);
+    QVERIFY(program.finish());
 }
 
 QTEST_GUILESS_MAIN(StartupTest)

@@ -17,6 +17,7 @@ private slots:
     void emptyStateChangesNothing();
     void compactionDropsDeadAndUnregisteredRecords();
     void truncatedTailIsIgnored();
+    void killBetweenAppendAndRetireLoadsTheNewest();
 
 private:
     QString path() const { return m_dir.filePath(QStringLiteral("Orvandale.fms")); }
@@ -108,6 +109,45 @@ void WindowStateFileTest::truncatedTailIsIgnored()
     QCOMPARE(m_file.LoadWindowState(1, 2, QStringLiteral("V")), std::optional<QByteArray>("again"));
     QVERIFY(m_file.CompactWindowStateFile([](quint16) { return true; }));
     QCOMPARE(m_file.LoadWindowState(1, 1, QStringLiteral("T")), std::optional<QByteArray>("whole"));
+}
+
+void WindowStateFileTest::killBetweenAppendAndRetireLoadsTheNewest()
+{
+    // The file as a kill leaves it after the new record went in and before the old one was
+    // marked dead: two live records of one key, the older first.
+    const auto record = [](quint16 databaseId, const QByteArray& name, const QByteArray& state) {
+        QByteArray bytes(1, '\1');
+        bytes.append(char(databaseId & 0xFF)).append(char(databaseId >> 8));
+        bytes.append(char(1)).append(char(0)); // window kind 1
+        bytes.append(char(name.size())).append(char(0)).append(name);
+        const quint32 size = quint32(state.size());
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.append(char((size >> shift) & 0xFF));
+        return bytes + state;
+    };
+    m_file.close();
+    {
+        QFile raw(path());
+        QVERIFY(raw.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        raw.write(record(3, "T", "older") + record(4, "T", "other database") + record(3, "T", "newer"));
+    }
+    QVERIFY(m_file.open(path()));
+    QCOMPARE(m_file.LoadWindowState(3, 1, QStringLiteral("T")), std::optional<QByteArray>("newer"));
+    QCOMPARE(m_file.LoadWindowState(4, 1, QStringLiteral("T")), std::optional<QByteArray>("other database"));
+    // Without a database the first live record of the kind and name answers, as always.
+    QCOMPARE(m_file.LoadWindowState(std::nullopt, 1, QStringLiteral("T")), std::optional<QByteArray>("other database"));
+
+    // Opening retired the older record: one store later, compaction keeps one record per key.
+    {
+        QFile raw(path());
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        QCOMPARE(raw.read(1), QByteArray(1, '\0'));
+    }
+    QVERIFY(m_file.StoreWindowState(3, 1, QStringLiteral("T"), "latest"));
+    QCOMPARE(m_file.LoadWindowState(3, 1, QStringLiteral("T")), std::optional<QByteArray>("latest"));
+    QVERIFY(m_file.CompactWindowStateFile([](quint16) { return true; }));
+    QCOMPARE(QFileInfo(path()).size(), qint64((7 + 1 + 4 + 14) + (7 + 1 + 4 + 6)));
+    QCOMPARE(m_file.LoadWindowState(3, 1, QStringLiteral("T")), std::optional<QByteArray>("latest"));
 }
 
 QTEST_GUILESS_MAIN(WindowStateFileTest)

@@ -122,9 +122,10 @@ bool TInspectorForm::attachDatabase(TjxDatabase* database)
 
 void TInspectorForm::restoreState(TjxDatabase* database)
 {
-    m_model->RestoreExplorerState(database, database->settings().explorerState, [this](ExplorerNode& node) {
-        m_objectsTree->expand(m_view->mapFromSource(m_model->indexOf(&node)));
-    });
+    m_model->RestoreExplorerState(
+        database, database->settings().explorerState,
+        [this](ExplorerNode& node) { m_objectsTree->expand(m_view->mapFromSource(m_model->indexOf(&node))); },
+        [this](ExplorerNode& node) { m_objectsTree->setCurrentIndex(m_view->mapFromSource(m_model->indexOf(&node))); });
 }
 
 void TInspectorForm::SaveExplorerStates()
@@ -133,9 +134,12 @@ void TInspectorForm::SaveExplorerStates()
         TjxDatabase& database = m_databases.Get(i);
         if (!database.IsConnected())
             continue;
-        database.settings().explorerState = m_model->SaveExplorerState(&database, [this](const ExplorerNode& node) {
-            return m_objectsTree->isExpanded(m_view->mapFromSource(m_model->indexOf(&node)));
-        });
+        database.settings().explorerState = m_model->SaveExplorerState(
+            &database,
+            [this](const ExplorerNode& node) {
+                return m_objectsTree->isExpanded(m_view->mapFromSource(m_model->indexOf(&node)));
+            },
+            selectedNode());
     }
 }
 
@@ -163,9 +167,12 @@ bool TInspectorForm::DisconnectDatabase(TjxDatabase* database, bool closeConnect
         return true;
     try {
         if (database->IsConnected()) {
-            database->settings().explorerState = m_model->SaveExplorerState(database, [this](const ExplorerNode& node) {
-                return m_objectsTree->isExpanded(m_view->mapFromSource(m_model->indexOf(&node)));
-            });
+            database->settings().explorerState = m_model->SaveExplorerState(
+                database,
+                [this](const ExplorerNode& node) {
+                    return m_objectsTree->isExpanded(m_view->mapFromSource(m_model->indexOf(&node)));
+                },
+                selectedNode());
         }
         if (!database->CloseWindowsForDisconnect([](const QString& question) { return kito::AskYesNo(question); }))
             return false;

@@ -217,8 +217,10 @@ void MainForm::FormCreate()
     m_autoSaveTimer.start();
     m_startTimer.start();
     callHook(hooks.loadTips);
-    if (!m_dataFile.warning().isEmpty()) {
-        const QString warning = m_dataFile.warning();
+    if (!m_startupWarnings.isEmpty()) {
+        const QString warning = m_startupWarnings.join(QStringLiteral("\n\n"));
+        m_startupWarnings.clear();
+        qWarning().noquote() << warning;
         QTimer::singleShot(0, this, [warning] { kito::KtMessageDlg(warning, kito::MsgDlgType::Warning,
                                                                    kito::MsgDlgBtn::OK, 0); });
     }
@@ -283,12 +285,19 @@ QString MainForm::AskBlobFile(bool save)
 
 void MainForm::ReadDataFile()
 {
-    m_dataFile.read(dataFilePath());
+    if (!m_dataFile.read(dataFilePath()))
+        m_startupWarnings << m_dataFile.warning();
 }
 
 void MainForm::LoadLayout()
 {
-    m_layout.LoadLayout(m_dataFile.section(DataFile::Layout));
+    try {
+        m_layout.LoadLayout(m_dataFile.section(DataFile::Layout));
+    } catch (const std::exception& error) {
+        m_startupWarnings << QStringLiteral("The stored main window layout is damaged (%1); what could be read "
+                                            "is kept, the rest has its defaults.")
+                                 .arg(QString::fromUtf8(error.what()));
+    }
     if (m_layout.width > 0 && m_layout.height > 0) {
         const QRect saved(m_layout.left, m_layout.top, m_layout.width, m_layout.height);
         QList<QRect> areas;

@@ -124,6 +124,8 @@ private:
     DataFile m_dataFile;
     WindowStateFile m_windowStates;
     MainLayout m_layout;
+    // Damage found while starting, shown together in one box once the window is up.
+    QStringList m_startupWarnings;
     QStringList m_arguments;
     QTimer m_startTimer;
     QTimer m_autoSaveTimer;
