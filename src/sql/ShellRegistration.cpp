@@ -1,10 +1,8 @@
 #include "ShellRegistration.h"
 
-#include "LexKeywords.h"
 #include "SharedHighlighter.h"
-#include "SqlObjectScanner.h"
+#include "model/LexKeywords.h"
 #include "shell/ProgramSteps.h"
-#include "shell/SqlObjectAnalysis.h"
 #include "shell/SqlService.h"
 
 namespace sql {
@@ -22,11 +20,10 @@ public:
 void registerShellServices()
 {
     static SqlLayerService service;
-    shell::setSqlObjectAnalyzer(&AnalyzeSQLObjects);
     shell::setSqlService(&service);
     // The main window reads "ib_keywords.lst" at its creation; the tokenizers take the same file.
     shell::programSteps().add(shell::ProgramStage::Prepare, QStringLiteral("loadKeywordList"),
-                              std::function<void()>([] { setLexKeywords(loadKeywordList()); }));
+                              std::function<void()>([] { model::setLexKeywords(model::loadKeywordList()); }));
 }
 
 } // namespace sql

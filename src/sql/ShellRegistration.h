@@ -1,6 +1,6 @@
 #pragma once
-// Hands the shell the services of the SQL layer: the SQL object analysis and the shared
-// highlighter's links.
+// Hands the shell the services of the SQL layer: the shared highlighter's links and the
+// keyword-list step of start-up.
 
 namespace sql {
 

@@ -1,22 +1,13 @@
-// Automatic grants from an SQL text: which GRANT steps the used tables and procedures give,
-// with the real SQL object analysis behind the shell's hook.
+// Automatic grants from an SQL text: which GRANT steps the used tables and procedures give.
 #include "shell/AutoGrants.h"
-#include "shell/SqlObjectAnalysis.h"
 
 #include "model/TCompileSequence.h"
-#include "sql/SqlObjectScanner.h"
 
 #include <QtTest>
 
 using namespace shell;
 
 namespace {
-
-// Sets the SQL layer's analysis for one test, and takes it away again.
-struct AnalysisHook {
-    SqlObjectAnalyzer previous = setSqlObjectAnalyzer(&sql::AnalyzeSQLObjects);
-    ~AnalysisHook() { setSqlObjectAnalyzer(previous); }
-};
 
 QStringList grantsFor(const QString& grantee, int granteeKind, const QString& text)
 {
@@ -38,7 +29,6 @@ class TestAutoGrants : public QObject {
 private slots:
     void grants_data();
     void grants();
-    void withoutAnalysisNothingIsGranted();
 };
 
 void TestAutoGrants::grants_data()
@@ -75,16 +65,7 @@ void TestAutoGrants::grants()
     QFETCH(int, granteeKind);
     QFETCH(QString, text);
     QFETCH(QStringList, expected);
-    AnalysisHook hook;
     QCOMPARE(grantsFor(grantee, granteeKind, text), expected);
-}
-
-void TestAutoGrants::withoutAnalysisNothingIsGranted()
-{
-    const SqlObjectAnalyzer previous = setSqlObjectAnalyzer(nullptr);
-    const QStringList texts = grantsFor(QStringLiteral("TR_A"), 4, QStringLiteral("UPDATE customer SET x = 1"));
-    setSqlObjectAnalyzer(previous);
-    QVERIFY(texts.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestAutoGrants)

@@ -2,7 +2,6 @@
 // a server's refusal shown), trigger activity, automatic grants, and the dialogs and editors
 // that Edit, New and object names open.
 #include "shell/ExplorerTreeModel.h"
-#include "shell/SqlObjectAnalysis.h"
 #include "shell/ShellServices.h"
 #include "shell/AutoGrants.h"
 #include "shell/ui/DatabaseSequence.h"
@@ -19,7 +18,6 @@
 #include "model/TjxConstraintInfo.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "model/ui/CompileDialog.h"
-#include "sql/SqlObjectScanner.h"
 
 #include "ExplorerTestSupport.h"
 #include "RegistryTestSupport.h"
@@ -63,13 +61,11 @@ SET TERM ; ^
 struct Restore {
     registrytest::EditorsGuard editors;
     registrytest::ExplorerServiceGuard service;
-    shell::SqlObjectAnalyzer analyzer = setSqlObjectAnalyzer(&sql::AnalyzeSQLObjects);
     model::Options options = model::GlobalOptions();
     CompileDialogDriver driver = setCompileDialogDriver({});
     Restore() { setCompileDialogDriver(driver); }
     ~Restore()
     {
-        setSqlObjectAnalyzer(analyzer);
         model::GlobalOptions() = options;
         setCompileDialogDriver(driver);
         setCurrentDatabaseValue(nullptr);
