@@ -5,7 +5,9 @@
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/CommandRegistry.h"
-#include "shell/ShellHooks.h"
+#include "shell/ExplorerService.h"
+#include "shell/ObjectEditorRegistry.h"
+#include "shell/ProgramSteps.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
 #include "shell/ui/ExplorerForm.h"
@@ -62,10 +64,10 @@ struct RegisteredCommands {
 
 // The explorer's hooks and commands for one test; the explorer goes with the guard.
 struct ExplorerInstalled {
-    ExplorerInstalled() { installExplorerHooks(shellHooks()); }
+    ExplorerInstalled() { installExplorerHooks(programSteps()); }
     ~ExplorerInstalled()
     {
-        callHook(shellHooks().finalize);
+        programSteps().run(ProgramStage::Finalize);
         for (const char* name : {"miDBInspector", "miRegister", "miUnregister", "WindowListA", "CloseAllA"})
             commandRegistry().unregisterCommand(QString::fromLatin1(name));
     }
@@ -102,6 +104,7 @@ class MainWindowTest : public QObject {
 private:
     QTemporaryDir m_home;
     model::TjxDatabase* m_database = nullptr;
+    model::Options m_options;
 
     bool enabled(MainForm& form, const char* action) { return form.menus().action(QString::fromLatin1(action))->isEnabled(); }
 
@@ -109,7 +112,12 @@ private slots:
     void init()
     {
         qputenv("ORVANDALE_HOME", m_home.path().toUtf8());
-        shellHooks() = ShellHooks{};
+        programSteps().clear();
+        setExplorerService(nullptr);
+        objectEditors().clear();
+        // The quit question is the option's now; these windows close without it.
+        m_options = model::GlobalOptions();
+        model::GlobalOptions().ConfirmProgramExit = false;
         RegisteredDatabases().Clear();
         setCurrentDatabaseValue(nullptr);
     }
@@ -121,6 +129,7 @@ private slots:
         setCurrentDatabaseValue(nullptr);
         RegisteredDatabases().Clear();
         kito::setMessageBoxRunner({});
+        model::GlobalOptions() = m_options;
     }
 
     void enablingRulesFollowTheCurrentDatabase()
@@ -187,7 +196,7 @@ private slots:
     {
         ExplorerInstalled explorer;
         MainForm form;
-        shellHooks().showExplorer();
+        programSteps().run(ProgramStage::Started);
         TInspectorForm* inspector = Explorer();
         QVERIFY(inspector);
         QVERIFY(QTest::qWaitForWindowExposed(inspector));
@@ -379,7 +388,8 @@ private slots:
     {
         explorertest::OptionsGuard guard;
         model::GlobalOptions().ToolbarCreatesNew = true;
-        shellHooks().loadOptions = [](const QByteArray&) { model::GlobalOptions().ToolbarCreatesNew = false; };
+        programSteps().add(ProgramStage::LoadSettings, QStringLiteral("loadOptions"),
+                           std::function<void()>([] { model::GlobalOptions().ToolbarCreatesNew = false; }));
         MainForm form;
         QCOMPARE(form.menus().controlButton(1)->toolTip(), QStringLiteral("Open last Table"));
     }
@@ -473,10 +483,6 @@ private slots:
         model::MemoryPasswordStore passwords;
         auto databases = explorertest::makeRegistrations(passwords);
         model::TjxDatabase& database = explorertest::addRegistration(*databases, QStringLiteral("Shop"), file.path());
-        // As the program's start-up sets it: the shell reaches a database's open connection.
-        shellHooks().connectionOf = [](model::TjxDatabase& db) -> model::DatabaseConnection* {
-            return db.IsConnected() ? &db.connection() : nullptr;
-        };
         MainForm form;
         TInspectorForm explorer(*databases);
         explorer.InitExplorer();
@@ -599,7 +605,7 @@ private slots:
         made->settings().userName = QStringLiteral("SYSDBA");
         made->setPassword(QStringLiteral("masterkey"));
         model::TjxDatabase* database = &RegisteredDatabases().Add(std::move(made));
-        installExplorerHooks(shellHooks());
+        installExplorerHooks(programSteps());
         {
             MainForm form;
             QVERIFY(Explorer());
@@ -629,7 +635,7 @@ private slots:
             QCOMPARE(texts.at(1), QStringLiteral("Unregister database \"Doomed\"?"));
             QCOMPARE(RegisteredDatabases().Count(), 0);
         }
-        callHook(shellHooks().finalize);
+        programSteps().run(ProgramStage::Finalize);
         RegisteredDatabases().setPasswordStore(nullptr);
     }
 
@@ -680,8 +686,19 @@ private slots:
         form.resize(1100, form.sizeHint().height());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        for (const char* name : {"StandartT", "ToolsT", "NavigationT", "ControlT", "OptionsT"})
-            QVERIFY(form.toolbar(QString::fromLatin1(name))->isVisible());
+        // Every toolbar is shown whole inside the strip, and none covers another.
+        QList<QRect> placed;
+        for (const char* name : {"StandartT", "ToolsT", "NavigationT", "ControlT", "OptionsT"}) {
+            QToolBar* toolbar = form.toolbar(QString::fromLatin1(name));
+            QVERIFY(toolbar->isVisible());
+            // The strip's height follows its toolbar rows once the layout has settled.
+            QTRY_VERIFY2(form.rect().contains(toolbar->geometry()), name);
+            const QRect area = toolbar->geometry();
+            QVERIFY2(!area.isEmpty(), name);
+            for (const QRect& other : placed)
+                QVERIFY2(!other.intersects(area), name);
+            placed << area;
+        }
         const QString path = testsupport::saveWidgetPng(&form, QStringLiteral("main_window_strip"));
         QVERIFY(!path.isEmpty());
         qInfo().noquote() << "snapshot:" << path;

@@ -6,6 +6,7 @@
 #include "model/Quoting.h"
 #include "model/TjxDatabase.h"
 #include "model/ui/RunCompileSequence.h"
+#include "shell/FieldDuplication.h"
 
 #include <QApplication>
 
@@ -61,11 +62,8 @@ CompileDialogDriver setCompileDialogDriver(CompileDialogDriver driver)
     return std::exchange(dialogDriver(), std::move(driver));
 }
 
-// The shell's own step lists (duplicating a column) go through the compile dialog like every
-// editor's: one transaction, the dialog when confirmation is on or a step fails, the DDL log
-// and the caches after the commit.
 bool RunDuplicateFieldSteps(model::TjxDatabase& database, const std::vector<DuplicateFieldStep>& steps,
-                             const QString& caption)
+                            const QString& caption)
 {
     model::TCompileSequence sequence = MakeDatabaseSequence(database);
     for (const DuplicateFieldStep& step : steps) {

@@ -4,7 +4,6 @@
 // the compile dialog when confirmation is on or a step fails, the DDL log and the name caches
 // and explorer after the commit. UI thread only.
 #include "model/TCompileSequence.h"
-#include "shell/FieldDuplication.h"
 
 #include <QString>
 #include <functional>
@@ -26,7 +25,8 @@ model::TCompileSequence MakeDatabaseSequence(const model::TjxDatabase& database)
 bool RunDatabaseSequence(model::TCompileSequence& sequence, const QString& caption, model::TjxDatabase& database,
                          QWidget* parent = nullptr);
 
-// The steps of duplicating a column, run like any other sequence under the caption.
+// Duplicating a column: its steps through the same compile dialog and transaction.
+struct DuplicateFieldStep;
 bool RunDuplicateFieldSteps(model::TjxDatabase& database, const std::vector<DuplicateFieldStep>& steps,
                             const QString& caption);
 

@@ -3,7 +3,6 @@
 // auto-save timer and the duplication of a table column.
 #include "MainForm.h"
 
-#include "DatabaseSequence.h"
 #include "ExplorerForm.h"
 #include "ExplorerHooks.h"
 #include "MainMenus.h"
@@ -15,10 +14,13 @@
 #include "fb/FbError.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/DatabaseConnection.h"
+#include "model/Quoting.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/CommandRegistry.h"
-#include "shell/ShellHooks.h"
+#include "shell/FieldDuplication.h"
+#include "DatabaseSequence.h"
+#include "shell/ExplorerService.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
 
@@ -100,8 +102,8 @@ void MainForm::ConnectionLost(model::TjxDatabase& database)
         if (auto* window = dynamic_cast<TjxChildForm*>(database.GetWindow(i)))
             window->CloseSilently = true;
     }
-    if (shellHooks().disconnectDatabase)
-        shellHooks().disconnectDatabase(database, false);
+    if (ExplorerService* explorer = explorerService())
+        explorer->disconnectDatabase(database, false);
     else
         database.CloseAllWindows();
     UpdateCurrentDatabase();
@@ -122,7 +124,7 @@ void MainForm::DropDBMClick()
         || !isRegistered(database))
         return;
     try {
-        if (shellHooks().disconnectDatabase && !shellHooks().disconnectDatabase(*database, true))
+        if (ExplorerService* explorer = explorerService(); explorer && !explorer->disconnectDatabase(*database, true))
             return;
         fb::Attachment attachment =
             fb::Attachment::attach(database->settings().connectionString, model::attachParameters(database->connectionSettings()));
@@ -155,11 +157,15 @@ QString MainForm::DuplicateField(model::TjxDatabase& database, const QString& ta
         return kito::KtInputQuery(QStringLiteral("New field"), QStringLiteral("Name"), name);
     };
     host.askYesNo = [](const QString& question) { return kito::AskYesNo(question); };
-    host.formatName = MakeDatabaseSequence(database).quoter();
+    const bool quoteReserved = database.settings().quoteReservedWords;
+    host.formatName = [quoteReserved](const QString& name) { return model::QuoteIdentifier(name, quoteReserved); };
     host.runSteps = [&database](const std::vector<DuplicateFieldStep>& steps, const QString& caption) {
         return RunDuplicateFieldSteps(database, steps, caption);
     };
-    host.notifyObjectChanged = shellHooks().notifyObjectChanged;
+    host.notifyObjectChanged = [](const QString& objectName, int objectType, int partCode) {
+        if (ExplorerService* explorer = explorerService())
+            explorer->notifyObjectChanged(objectName, objectType, partCode);
+    };
     return shell::DuplicateField(table, columns, column, host);
 }
 
