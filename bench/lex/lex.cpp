@@ -1,7 +1,7 @@
 // Tokenizer speed: reads FILE into memory, tokenizes it a few times and prints the best MB/s,
 // once with kinds only and once fetching every token's text as callers that copy it do.
 #include "ScriptGenerator.h"
-#include "sql/TLex.h"
+#include "model/TLex.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,14 +16,14 @@ struct Run {
     qint64 tokens;
 };
 
-Run tokenize(const sql::TMyStream& stream, bool withText)
+Run tokenize(const model::TMyStream& stream, bool withText)
 {
     QElapsedTimer timer;
     timer.start();
-    sql::TLex lex(stream);
+    model::TLex lex(stream);
     qint64 tokens = 0;
     qint64 characters = 0;
-    while (lex.NextToken() != sql::TLexTokenKind::End) {
+    while (lex.NextToken() != model::TLexTokenKind::End) {
         ++tokens;
         if (withText)
             characters += lex.TokenText().size();
@@ -32,7 +32,7 @@ Run tokenize(const sql::TMyStream& stream, bool withText)
     return {seconds + (characters < 0 ? 1 : 0), tokens};
 }
 
-void report(const char* label, const sql::TMyStream& stream, bool withText)
+void report(const char* label, const model::TMyStream& stream, bool withText)
 {
     Run best{1e9, 0};
     for (int i = 0; i < 5; ++i) {
@@ -69,7 +69,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot read %s\n", qPrintable(args[1]));
         return 1;
     }
-    sql::TMyStream stream(file.readAll());
+    model::TMyStream stream(file.readAll());
     report("kinds only:", stream, false);
     report("kinds and token text:", stream, true);
     return 0;

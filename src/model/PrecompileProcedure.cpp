@@ -1,39 +1,14 @@
 #include "model/PrecompileProcedure.h"
 
-#include <QMutex>
+#include <algorithm>
 
 namespace model {
 
-namespace {
-
-struct ParserSlot {
-    QMutex mutex;
-    std::shared_ptr<ProcedureBodyParser> parser;
-};
-
-ParserSlot& slot()
-{
-    static ParserSlot instance;
-    return instance;
-}
-
-} // namespace
-
-void SetProcedureBodyParser(std::shared_ptr<ProcedureBodyParser> parser)
-{
-    QMutexLocker lock(&slot().mutex);
-    slot().parser = std::move(parser);
-}
-
-bool PrecompileProcedure(const QString& text, int sqlDialect, TPrecompilerError& error, QString& resultText)
+bool PrecompileProcedure(const QString& text, int sqlDialect, ProcedureBodyParser* parser, TPrecompilerError& error,
+                         QString& resultText)
 {
     error = TPrecompilerError{};
     resultText.clear();
-    std::shared_ptr<ProcedureBodyParser> parser;
-    {
-        QMutexLocker lock(&slot().mutex);
-        parser = slot().parser;
-    }
     if (!parser)
         return true;
     const ProcedureBodyParser::Result result = parser->parse(text, sqlDialect);

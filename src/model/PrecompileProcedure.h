@@ -1,9 +1,8 @@
 #pragma once
-// Checks a stored-procedure body before it is compiled, through the procedure-body parser that
-// the SQL editing layer registers at start-up, and turns the parser's error offset into a line
-// and column. Until a parser is registered every body passes unchecked.
+// Checks a stored-procedure body before it is compiled, through the procedure-body parser the
+// caller hands in, and turns the parser's error offset into a line and column. Without a
+// parser every body passes unchecked.
 #include <QString>
-#include <memory>
 
 namespace model {
 
@@ -13,7 +12,7 @@ struct TPrecompilerError {
     int line = -1;
 };
 
-// What the SQL editing layer provides: parse a text in a dialect; on failure say where.
+// Parses a text in a dialect; on failure says where.
 class ProcedureBodyParser {
 public:
     struct Result {
@@ -27,9 +26,9 @@ public:
     virtual Result parse(const QString& text, int sqlDialect) = 0;
 };
 
-void SetProcedureBodyParser(std::shared_ptr<ProcedureBodyParser> parser);
-
 // Returns whether the body is sound; fills error (message, line, column) and the parser's text.
-bool PrecompileProcedure(const QString& text, int sqlDialect, TPrecompilerError& error, QString& resultText);
+// A null parser passes every body.
+bool PrecompileProcedure(const QString& text, int sqlDialect, ProcedureBodyParser* parser, TPrecompilerError& error,
+                         QString& resultText);
 
 } // namespace model

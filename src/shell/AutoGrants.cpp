@@ -1,7 +1,6 @@
 #include "AutoGrants.h"
 
-#include "SqlObjectAnalysis.h"
-
+#include "model/SqlObjectAnalysis.h"
 #include "model/TCompileSequence.h"
 #include "model/TjxDatabase.h"
 
@@ -12,17 +11,17 @@ namespace {
 quint32 tablePrivileges(quint8 usage)
 {
     using namespace model::Privilege;
-    const auto has = [usage](SqlUsage bit) { return (usage & usageBit(bit)) != 0; };
+    const auto has = [usage](model::SqlUsage bit) { return (usage & model::usageBit(bit)) != 0; };
     quint32 privileges = 0;
-    if (has(SqlUsage::Select))
+    if (has(model::SqlUsage::Select))
         privileges |= Select | References;
-    if (has(SqlUsage::Insert))
+    if (has(model::SqlUsage::Insert))
         privileges |= Insert;
-    if (has(SqlUsage::Update))
+    if (has(model::SqlUsage::Update))
         privileges |= Update;
-    if (has(SqlUsage::Delete))
+    if (has(model::SqlUsage::Delete))
         privileges |= Delete;
-    if (has(SqlUsage::References))
+    if (has(model::SqlUsage::References))
         privileges |= References;
     return privileges;
 }
@@ -34,10 +33,10 @@ void AddAutoGrants(model::TCompileSequence& sequence, const QString& grantee, in
 {
     constexpr int TableObject = 1;
     constexpr int ProcedureObject = 3;
-    const TSQLObjects objects = AnalyzeSQLObjects(sqlText);
+    const model::TSQLObjects objects = model::AnalyzeSQLObjects(sqlText);
     for (int i = 0; i < objects.count(); ++i) {
         const QString name = objects.name(i);
-        if (objects.GetKind(i) == SqlObjectKind::Procedure) {
+        if (objects.GetKind(i) == model::SqlObjectKind::Procedure) {
             sequence.AddGrant(grantee, name, granteeKind, ProcedureObject, model::Privilege::Execute);
         } else if (cachedTables.contains(name, Qt::CaseSensitive)) {
             const quint32 privileges = tablePrivileges(objects.GetUsage(i));

@@ -4,8 +4,6 @@
 // Menu commands are not here: they register with the command registry (CommandRegistry.h).
 // An empty hook does nothing; a hook that answers a flag is taken as true when empty.
 // The hooks are set on the UI thread before the main window is created and read only there.
-#include "TSQLObjects.h"
-
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -125,8 +123,6 @@ struct ShellHooks {
     // Runs steps through the compile dialog on the database; true when committed.
     std::function<bool(model::TjxDatabase& database, const std::vector<DuplicateFieldStep>& steps,
                        const QString& caption)> runSteps;
-    // The objects an SQL text uses (tables and views, procedures) and how; see SqlObjectAnalysis.h.
-    std::function<TSQLObjects(const QString& sqlText)> analyzeSQLObjects;
 
     // Object dialogs the explorer opens
     // The column, index and constraint dialogs of a table. An empty name opens the dialog for

@@ -1,6 +1,6 @@
 #include "EditorText.h"
 
-#include "TLex.h"
+#include "model/TLex.h"
 
 namespace sql {
 
@@ -18,18 +18,18 @@ WordAt wordAtColumn(const QString& line, int column, bool quotedNames)
 {
     if (line.isEmpty() || column < 1)
         return {};
-    TMyStream stream;
+    model::TMyStream stream;
     stream.setText(line);
     // The tokenizer counts bytes; the column counts characters.
     const qint64 byteColumn = line.left(column - 1).toUtf8().size() + 1;
-    TLex lex(stream);
+    model::TLex lex(stream);
     qint64 previous = 1;
     for (;;) {
-        const TLexTokenKind kind = lex.NextToken();
-        if (kind == TLexTokenKind::End)
+        const model::TLexTokenKind kind = lex.NextToken();
+        if (kind == model::TLexTokenKind::End)
             return {};
         const qint64 position = lex.Position();
-        const bool name = kind == TLexTokenKind::Identifier || (quotedNames && kind == TLexTokenKind::Other);
+        const bool name = kind == model::TLexTokenKind::Identifier || (quotedNames && kind == model::TLexTokenKind::Other);
         if (name && previous <= byteColumn && byteColumn <= position) {
             WordAt word;
             word.text = lex.TokenText().left(255);

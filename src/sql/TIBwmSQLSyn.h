@@ -3,7 +3,7 @@
 // open block comment to the next line through its range, and tells which names are links to
 // the current database's objects. Widget-free; the editor's lexer drives it line by line.
 // One instance is shared by every editor; scanning state is per line, on the UI thread.
-#include "KeywordSet.h"
+#include "model/KeywordSet.h"
 #include "SqlSynKind.h"
 
 #include <QByteArrayView>
@@ -74,7 +74,7 @@ private:
     void scanIdentifier();
     void scanSymbol(char c);
 
-    KeywordSet m_reserved;
+    model::KeywordSet m_reserved;
     QSet<QString> m_links; // case-folded
     QStringList m_linkList;
     std::function<bool(const QString&)> m_onLinkName;

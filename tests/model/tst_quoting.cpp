@@ -1,4 +1,4 @@
-// Identifier and literal quoting, connection strings and the precompiler hook.
+// Identifier and literal quoting, connection strings and the procedure precompiler.
 #include "model/ConnectionString.h"
 #include "model/PrecompileProcedure.h"
 #include "model/Quoting.h"
@@ -9,7 +9,7 @@ using namespace model;
 
 namespace {
 
-// Stands in for the SQL layer's procedure-body parser: fails at the first "?".
+// Stands in for a procedure-body parser: fails at the first "?".
 class QuestionMarkParser : public ProcedureBodyParser {
 public:
     Result parse(const QString& text, int) override
@@ -25,10 +25,6 @@ public:
         }
         return result;
     }
-};
-
-struct ParserGuard {
-    ~ParserGuard() { SetProcedureBodyParser(nullptr); }
 };
 
 } // namespace
@@ -144,7 +140,7 @@ private slots:
     {
         TPrecompilerError error;
         QString result = QStringLiteral("old");
-        QVERIFY(PrecompileProcedure(QStringLiteral("BEGIN ? END"), 3, error, result));
+        QVERIFY(PrecompileProcedure(QStringLiteral("BEGIN ? END"), 3, nullptr, error, result));
         QCOMPARE(error.line, -1);
         QCOMPARE(error.column, -1);
         QVERIFY(result.isEmpty());
@@ -163,11 +159,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, line);
         QFETCH(int, column);
-        ParserGuard guard;
-        SetProcedureBodyParser(std::make_shared<QuestionMarkParser>());
+        QuestionMarkParser parser;
         TPrecompilerError error;
         QString result;
-        QVERIFY(!PrecompileProcedure(text, 3, error, result));
+        QVERIFY(!PrecompileProcedure(text, 3, &parser, error, result));
         QCOMPARE(result, QStringLiteral("parsed"));
         QCOMPARE(error.line, line);
         QCOMPARE(error.column, column);

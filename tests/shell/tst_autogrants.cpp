@@ -1,23 +1,13 @@
-// Automatic grants from an SQL text: which GRANT steps the used tables and procedures give,
-// with the real SQL object analysis behind the shell's hook.
+// Automatic grants from an SQL text: which GRANT steps the used tables and procedures give.
 #include "shell/AutoGrants.h"
-#include "shell/ShellHooks.h"
 
 #include "model/TCompileSequence.h"
-#include "sql/SqlObjectScanner.h"
 
 #include <QtTest>
 
 using namespace shell;
 
 namespace {
-
-// Puts the analysis behind the hook for one test, and takes it away again.
-struct AnalysisHook {
-    std::function<TSQLObjects(const QString&)> previous;
-    AnalysisHook() : previous(std::exchange(shellHooks().analyzeSQLObjects, &sql::AnalyzeSQLObjects)) {}
-    ~AnalysisHook() { shellHooks().analyzeSQLObjects = previous; }
-};
 
 QStringList grantsFor(const QString& grantee, int granteeKind, const QString& text)
 {
@@ -39,7 +29,6 @@ class TestAutoGrants : public QObject {
 private slots:
     void grants_data();
     void grants();
-    void withoutAnalysisNothingIsGranted();
 };
 
 void TestAutoGrants::grants_data()
@@ -76,16 +65,7 @@ void TestAutoGrants::grants()
     QFETCH(int, granteeKind);
     QFETCH(QString, text);
     QFETCH(QStringList, expected);
-    AnalysisHook hook;
     QCOMPARE(grantsFor(grantee, granteeKind, text), expected);
-}
-
-void TestAutoGrants::withoutAnalysisNothingIsGranted()
-{
-    auto previous = std::exchange(shellHooks().analyzeSQLObjects, {});
-    const QStringList texts = grantsFor(QStringLiteral("TR_A"), 4, QStringLiteral("UPDATE customer SET x = 1"));
-    shellHooks().analyzeSQLObjects = previous;
-    QVERIFY(texts.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestAutoGrants)

@@ -367,6 +367,15 @@ private slots:
                                                       "VARCHAR(80)\nDone."));
         QVERIFY(editor->ExplorerWindow()->isVisible());
         QVERIFY(editor->ErrorWindow()->isVisible());
+        // What the picture shows: the object tree with its groups, the messages, and the text,
+        // each in its own part of the window.
+        QCOMPARE(editor->GetGroupNode(1)->text(0), QStringLiteral("Indices"));
+        QVERIFY(editor->ErrorM()->toPlainText().endsWith(QStringLiteral("Done.")));
+        const QRect tree = editor->ExplorerWindow()->geometry();
+        const QRect messages = editor->ErrorWindow()->geometry();
+        const QRect text = editor->centralWidget()->geometry();
+        QVERIFY(!tree.isEmpty() && !messages.isEmpty() && !text.isEmpty());
+        QVERIFY(!tree.intersects(messages) && !tree.intersects(text) && !messages.intersects(text));
         const QString path = testsupport::saveWidgetPng(editor, QStringLiteral("child_window_messages_tree"));
         QVERIFY(!path.isEmpty());
         qInfo().noquote() << "snapshot:" << path;

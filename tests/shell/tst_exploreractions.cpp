@@ -19,7 +19,6 @@
 #include "model/TjxConstraintInfo.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "model/ui/CompileDialog.h"
-#include "sql/SqlObjectScanner.h"
 
 #include "ExplorerTestSupport.h"
 
@@ -177,7 +176,6 @@ private slots:
         shellHooks().notifyObjectChanged = [this](const QString& name, int type, int part) {
             m_notices << Notice{name, type, part};
         };
-        shellHooks().analyzeSQLObjects = &sql::AnalyzeSQLObjects;
         m_databases = std::make_unique<model::TjxRegisteredDatabases>();
         m_databases->setPasswordStore(&m_passwords);
         auto database = std::make_unique<TjxDatabase>();

@@ -710,8 +710,19 @@ private slots:
         form.resize(1100, form.sizeHint().height());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        for (const char* name : {"StandartT", "ToolsT", "NavigationT", "ControlT", "OptionsT"})
-            QVERIFY(form.toolbar(QString::fromLatin1(name))->isVisible());
+        // Every toolbar is shown whole inside the strip, and none covers another.
+        QList<QRect> placed;
+        for (const char* name : {"StandartT", "ToolsT", "NavigationT", "ControlT", "OptionsT"}) {
+            QToolBar* toolbar = form.toolbar(QString::fromLatin1(name));
+            QVERIFY(toolbar->isVisible());
+            // The strip's height follows its toolbar rows once the layout has settled.
+            QTRY_VERIFY2(form.rect().contains(toolbar->geometry()), name);
+            const QRect area = toolbar->geometry();
+            QVERIFY2(!area.isEmpty(), name);
+            for (const QRect& other : placed)
+                QVERIFY2(!other.intersects(area), name);
+            placed << area;
+        }
         const QString path = testsupport::saveWidgetPng(&form, QStringLiteral("main_window_strip"));
         QVERIFY(!path.isEmpty());
         qInfo().noquote() << "snapshot:" << path;

@@ -409,6 +409,23 @@ void TstSqlMemo::screenshot()
     // Styles are painted as the text is shown: the link style is on CUSTOMER now.
     const long linkPosition = memo.positionFromLineIndex(3, 5);
     QCOMPARE(memo.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, linkPosition), long(SqlSynKind::Link));
+    // What the picture shows: the comment, keywords, the string and the number in their styles,
+    // and the marks of the error, execution and breakpoint lines in their margins.
+    const auto styleAt = [&memo](int line, int index) {
+        return memo.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, memo.positionFromLineIndex(line, index));
+    };
+    QCOMPARE(styleAt(0, 3), long(SqlSynKind::Comment));
+    QCOMPARE(styleAt(1, 6), long(SqlSynKind::Comment));
+    QCOMPARE(styleAt(2, 0), long(SqlSynKind::ReservedWord));
+    QCOMPARE(styleAt(6, 15), long(SqlSynKind::String));
+    QCOMPARE(styleAt(2, 45), long(SqlSynKind::Number));
+    QCOMPARE(styleAt(5, 47), long(SqlSynKind::Comment));
+    const auto marksOn = [&memo](int line) { return unsigned(memo.markersAtLine(line - 1)); };
+    QVERIFY(marksOn(7) & (1u << TSQLMemo::MarkerError));
+    QVERIFY(marksOn(5) & (1u << TSQLMemo::MarkerExecution));
+    QVERIFY(marksOn(5) & (1u << TSQLMemo::MarkerBreakpoint));
+    QVERIFY(marksOn(8) & (1u << TSQLMemo::MarkerBreakpoint));
+    QCOMPARE(marksOn(1), 0u);
     const QString path = testsupport::saveWidgetPng(&memo, QStringLiteral("sqlmemo"));
     QVERIFY2(!path.isEmpty(), "the snapshot could not be saved");
     qInfo("snapshot: %s", qPrintable(path));

@@ -35,6 +35,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <QToolBar>
+
+#include <algorithm>
 #include <string_view>
 
 namespace shell {
@@ -127,8 +129,16 @@ void MainForm::AdjustHeightToDock()
     setMaximumHeight(QWIDGETSIZE_MAX);
     if (QLayout* area = layout()) {
         area->invalidate();
+        area->activate();
+        // The layout's hint counts each row at its toolbars' hinted height; a row holding a
+        // taller control is placed taller than that, so the lowest toolbar's bottom counts too.
+        int height = area->sizeHint().height();
+        for (const QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
+            if (bar->isVisible() && toolBarArea(bar) == Qt::TopToolBarArea)
+                height = std::max(height, bar->geometry().bottom() + 1);
+        }
         // Fixing both limits leaves the width to the user and the height to the toolbars.
-        setFixedHeight(area->sizeHint().height());
+        setFixedHeight(height);
     }
 }
 

@@ -4,19 +4,19 @@
 // comments and strings never count, and only a FROM at the nesting depth of its SELECT opens
 // a FROM list, so EXTRACT(... FROM x) and sub-selects name no false object.
 #include "TLex.h"
-#include "shell/TSQLObjects.h"
+#include "TSQLObjects.h"
 
 #include <QSet>
 #include <optional>
 #include <vector>
 
-namespace sql {
+namespace model {
 
 class SqlObjectScanner {
 public:
     explicit SqlObjectScanner(const QString& sqlText);
 
-    shell::TSQLObjects run();
+    TSQLObjects run();
 
 private:
     enum class FromState { AwaitFrom, ExpectName, AfterName };
@@ -43,7 +43,7 @@ private:
     bool handleFromListKeyword(const Token& token);
     void handleName(const Token& token);
     void handleUpdate();
-    void addUsage(const QString& name, shell::SqlObjectKind kind, shell::SqlUsage usage);
+    void addUsage(const QString& name, SqlObjectKind kind, SqlUsage usage);
 
     TMyStream m_stream;
     TLex m_lex;
@@ -55,10 +55,7 @@ private:
     std::vector<SelectFrame> m_frames;
     // Names of the statement's WITH clause, which are no database objects.
     QSet<QString> m_commonTableNames;
-    shell::TSQLObjects m_objects;
+    TSQLObjects m_objects;
 };
 
-// The objects the text uses, with their kind and usage bits.
-shell::TSQLObjects AnalyzeSQLObjects(const QString& sqlText);
-
-} // namespace sql
+} // namespace model

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-namespace sql {
+namespace model {
 
 struct LexOptions {
     // The keyword list; LexKeywords() when null.
@@ -81,4 +81,4 @@ private:
 // Upper-cases as the program always has: a to z, and the Cyrillic small letters а to я.
 QString upperCaseCyr(const QString& text);
 
-} // namespace sql
+} // namespace model

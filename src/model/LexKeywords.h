@@ -5,7 +5,7 @@
 // only read, so tokenizers on any thread may use it.
 #include "KeywordSet.h"
 
-namespace sql {
+namespace model {
 
 // The list in use; Firebird 3's built-in list until setLexKeywords is called.
 const KeywordSet& LexKeywords();
@@ -17,4 +17,4 @@ KeywordSet firebirdKeywords();
 // otherwise Firebird 3's list.
 KeywordSet loadKeywordList();
 
-} // namespace sql
+} // namespace model

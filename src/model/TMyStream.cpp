@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace sql {
+namespace model {
 
 void TMyStream::setText(const QString& text)
 {
@@ -44,4 +44,4 @@ void TMyStream::setStartPos(qint64 offset)
     m_startPos = std::clamp<qint64>(offset, 0, m_data.size());
 }
 
-} // namespace sql
+} // namespace model

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace sql {
+namespace model {
 
 class TMyStream {
 public:
@@ -39,4 +39,4 @@ private:
     qint64 m_markPos = 0;
 };
 
-} // namespace sql
+} // namespace model

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace sql {
+namespace model {
 
 class KeywordSet {
 public:
@@ -38,4 +38,4 @@ inline char upperAscii(char c)
     return (c >= 'a' && c <= 'z') ? char(c - 32) : c;
 }
 
-} // namespace sql
+} // namespace model

@@ -1,15 +1,8 @@
-#include "shell/ShellHooks.h"
-#include "shell/SqlObjectAnalysis.h"
-#include "sql/LexKeywords.h"
-#include "sql/ShellRegistration.h"
-#include "sql/SqlObjectScanner.h"
+#include "model/SqlObjectAnalysis.h"
 
-#include <QFile>
-#include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QTest>
 
-using shell::TSQLObjects;
+using model::TSQLObjects;
 
 namespace {
 
@@ -29,8 +22,6 @@ class TestSqlObjectAnalysis : public QObject {
 private slots:
     void analyze_data();
     void analyze();
-    void shellReachesAnalysisThroughHook();
-    void keywordFileReachesTheTokenizer();
 };
 
 void TestSqlObjectAnalysis::analyze_data()
@@ -85,39 +76,7 @@ void TestSqlObjectAnalysis::analyze()
 {
     QFETCH(QString, text);
     QFETCH(QString, objects);
-    QCOMPARE(describe(sql::AnalyzeSQLObjects(text)), objects);
-}
-
-void TestSqlObjectAnalysis::shellReachesAnalysisThroughHook()
-{
-    auto& hook = shell::shellHooks().analyzeSQLObjects;
-    const auto old = hook;
-    hook = nullptr;
-    QVERIFY(shell::AnalyzeSQLObjects(QStringLiteral("select * from t")).isEmpty());
-    sql::registerShellServices();
-    QCOMPARE(describe(shell::AnalyzeSQLObjects(QStringLiteral("select * from t"))), QStringLiteral("T:0:1"));
-    hook = old;
-}
-
-// The main window's keyword step hands "ib_keywords.lst" to every tokenizer.
-void TestSqlObjectAnalysis::keywordFileReachesTheTokenizer()
-{
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("ORVANDALE_HOME");
-    const auto restore = qScopeGuard([&oldHome] {
-        qputenv("ORVANDALE_HOME", oldHome);
-        sql::setLexKeywords(sql::firebirdKeywords());
-    });
-    qputenv("ORVANDALE_HOME", home.path().toUtf8());
-    QFile file(home.filePath(QStringLiteral("ib_keywords.lst")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("SELECT\nFROM\nWIDGET\n");
-    file.close();
-    QVERIFY(!sql::LexKeywords().contains(QStringLiteral("WIDGET")));
-    sql::registerShellServices();
-    shell::callHook(shell::shellHooks().loadKeywordList);
-    QVERIFY(sql::LexKeywords().contains(QStringLiteral("WIDGET")));
-    QVERIFY(!sql::LexKeywords().contains(QStringLiteral("WHERE")));
+    QCOMPARE(describe(model::AnalyzeSQLObjects(text)), objects);
 }
 
 QTEST_GUILESS_MAIN(TestSqlObjectAnalysis)

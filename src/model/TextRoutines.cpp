@@ -1,6 +1,6 @@
 #include "TextRoutines.h"
 
-namespace shell {
+namespace model {
 
 QString ReplaceAll(const QString& text, const QString& find, const QString& replacement)
 {
@@ -46,4 +46,4 @@ qint64 HexToInt(const QString& text)
     return ok ? value : 0;
 }
 
-} // namespace shell
+} // namespace model

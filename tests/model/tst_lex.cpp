@@ -1,11 +1,11 @@
-#include "sql/LexKeywords.h"
-#include "sql/TLex.h"
+#include "model/LexKeywords.h"
+#include "model/TLex.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace sql;
+using namespace model;
 
 namespace {
 

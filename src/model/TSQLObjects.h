@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace shell {
+namespace model {
 
 enum class SqlObjectKind : quint8 {
     Table = 0, // a table or a view
@@ -59,4 +59,4 @@ private:
     std::vector<Item> m_items;
 };
 
-} // namespace shell
+} // namespace model

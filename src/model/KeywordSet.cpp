@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace sql {
+namespace model {
 
 namespace {
 
@@ -72,4 +72,4 @@ QStringList KeywordSet::words() const
     return result;
 }
 
-} // namespace sql
+} // namespace model

@@ -1,14 +1,13 @@
 #pragma once
 // The data statements of a procedure or trigger body as list items: one item per table a
 // statement touches, depth first, with the statement's start and length kept as two numbers.
-// The body parser belongs to the SQL editing subsystem, which registers it at start-up;
-// without it no statement is listed.
+// The caller hands in the body parser; without one no statement is listed.
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <vector>
 
-namespace shell {
+namespace model {
 
 // One statement node of the parser's tree; start and length are offsets into the body.
 struct BodyStatementNode {
@@ -32,11 +31,9 @@ struct BodyStatementItem {
 
 // Parses a body in an SQL dialect; a parse error ends the list with what was found before it.
 using BodyStatementParser = std::function<std::vector<BodyStatementNode>(const QString& body, int sqlDialect)>;
-void setBodyStatementParser(BodyStatementParser parser);
-const BodyStatementParser& bodyStatementParser();
 
 std::vector<BodyStatementItem> ListBodyStatements(const QString& body, const std::vector<BodyStatementNode>& tree);
-// Parses with the registered parser; empty without one.
-std::vector<BodyStatementItem> ListBodyStatements(const QString& body, int sqlDialect);
+// Parses with the parser; empty without one.
+std::vector<BodyStatementItem> ListBodyStatements(const QString& body, int sqlDialect, const BodyStatementParser& parser);
 
-} // namespace shell
+} // namespace model

@@ -1,6 +1,6 @@
 #pragma once
 // The kinds of token TLex gives back; the numbers are those the callers store and compare.
-namespace sql {
+namespace model {
 
 enum class TLexTokenKind {
     End = 0,          // end of the text, or a byte of code 0
@@ -18,4 +18,4 @@ enum class TLexTokenKind {
     Other = 13,       // double-quoted name, unterminated or malformed token, stray character
 };
 
-} // namespace sql
+} // namespace model

@@ -1,15 +1,15 @@
-#include "shell/BodyStatements.h"
+#include "model/BodyStatements.h"
 
 #include <QtTest>
 
-using namespace shell;
+using namespace model;
 
 class BodyStatementsTest : public QObject {
     Q_OBJECT
 private slots:
     void itemsFollowTheTreeDepthFirst();
     void startAndLengthStayApartForLongBodies();
-    void registeredParserIsUsed();
+    void parserIsUsed();
 };
 
 void BodyStatementsTest::itemsFollowTheTreeDepthFirst()
@@ -52,16 +52,15 @@ void BodyStatementsTest::startAndLengthStayApartForLongBodies()
     QCOMPARE(ListBodyStatements(body, {beyond})[0].length, 2);
 }
 
-void BodyStatementsTest::registeredParserIsUsed()
+void BodyStatementsTest::parserIsUsed()
 {
-    QVERIFY(ListBodyStatements(QStringLiteral("BEGIN END"), 3).empty());
+    QVERIFY(ListBodyStatements(QStringLiteral("BEGIN END"), 3, {}).empty());
     int dialectSeen = 0;
-    setBodyStatementParser([&dialectSeen](const QString&, int dialect) {
+    const BodyStatementParser parser = [&dialectSeen](const QString&, int dialect) {
         dialectSeen = dialect;
         return std::vector<BodyStatementNode>{{11, 0, 5, {"X"}, {}, {}, {}}};
-    });
-    const auto reset = qScopeGuard([] { setBodyStatementParser({}); });
-    const auto items = ListBodyStatements(QStringLiteral("BEGIN END"), 1);
+    };
+    const auto items = ListBodyStatements(QStringLiteral("BEGIN END"), 1, parser);
     QCOMPARE(dialectSeen, 1);
     QCOMPARE(items.size(), size_t(1));
     QCOMPARE(items[0].caption, QStringLiteral("Select"));

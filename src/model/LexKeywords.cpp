@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace sql {
+namespace model {
 
 namespace {
 
@@ -92,4 +92,4 @@ KeywordSet loadKeywordList()
     return words.isEmpty() ? firebirdKeywords() : KeywordSet(words);
 }
 
-} // namespace sql
+} // namespace model

@@ -4,15 +4,9 @@
 
 #include <algorithm>
 
-namespace shell {
+namespace model {
 
 namespace {
-
-BodyStatementParser& parserSlot()
-{
-    static BodyStatementParser parser;
-    return parser;
-}
 
 QString captionOf(int kind, bool firstTable)
 {
@@ -53,16 +47,6 @@ void listNodes(const QString& body, const std::vector<BodyStatementNode>& nodes,
 
 } // namespace
 
-void setBodyStatementParser(BodyStatementParser parser)
-{
-    parserSlot() = std::move(parser);
-}
-
-const BodyStatementParser& bodyStatementParser()
-{
-    return parserSlot();
-}
-
 std::vector<BodyStatementItem> ListBodyStatements(const QString& body, const std::vector<BodyStatementNode>& tree)
 {
     std::vector<BodyStatementItem> items;
@@ -70,11 +54,11 @@ std::vector<BodyStatementItem> ListBodyStatements(const QString& body, const std
     return items;
 }
 
-std::vector<BodyStatementItem> ListBodyStatements(const QString& body, int sqlDialect)
+std::vector<BodyStatementItem> ListBodyStatements(const QString& body, int sqlDialect, const BodyStatementParser& parser)
 {
-    if (!parserSlot())
+    if (!parser)
         return {};
-    return ListBodyStatements(body, parserSlot()(body, sqlDialect));
+    return ListBodyStatements(body, parser(body, sqlDialect));
 }
 
-} // namespace shell
+} // namespace model

@@ -1,9 +1,6 @@
 #include "SqlObjectScanner.h"
 
-namespace sql {
-
-using shell::SqlObjectKind;
-using shell::SqlUsage;
+namespace model {
 
 namespace {
 
@@ -23,7 +20,7 @@ SqlObjectScanner::SqlObjectScanner(const QString& sqlText)
 {
 }
 
-shell::TSQLObjects SqlObjectScanner::run()
+TSQLObjects SqlObjectScanner::run()
 {
     for (;;) {
         const Token token = next();
@@ -219,9 +216,4 @@ void SqlObjectScanner::addUsage(const QString& name, SqlObjectKind kind, SqlUsag
     m_objects.AddUsage(name, kind, usage);
 }
 
-shell::TSQLObjects AnalyzeSQLObjects(const QString& sqlText)
-{
-    return SqlObjectScanner(sqlText).run();
-}
-
-} // namespace sql
+} // namespace model

@@ -1,6 +1,6 @@
 #include "TSQLObjects.h"
 
-namespace shell {
+namespace model {
 
 int TSQLObjects::indexOf(const QString& name) const
 {
@@ -25,4 +25,4 @@ void TSQLObjects::Delete(int index)
     m_items.erase(m_items.begin() + index);
 }
 
-} // namespace shell
+} // namespace model

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace sql {
+namespace model {
 
 namespace {
 
@@ -311,4 +311,4 @@ QString upperCaseCyr(const QString& text)
     return result;
 }
 
-} // namespace sql
+} // namespace model

@@ -2,7 +2,7 @@
 // Small text routines the shell's windows share.
 #include <QString>
 
-namespace shell {
+namespace model {
 
 // Replaces every occurrence (case-sensitive), scanning left to right; replaced text is not searched again.
 QString ReplaceAll(const QString& text, const QString& find, const QString& replacement);
@@ -13,4 +13,4 @@ QString IntToHexText(qint64 value, int digits);
 // Reads hexadecimal text with or without a leading "$"; 0 when it is not a number.
 qint64 HexToInt(const QString& text);
 
-} // namespace shell
+} // namespace model

@@ -1,8 +1,8 @@
-#include "shell/TextRoutines.h"
+#include "model/TextRoutines.h"
 
 #include <QtTest>
 
-using namespace shell;
+using namespace model;
 
 class TextRoutinesTest : public QObject {
     Q_OBJECT

@@ -1,8 +1,8 @@
-#include "shell/TSQLObjects.h"
+#include "model/TSQLObjects.h"
 
 #include <QTest>
 
-using namespace shell;
+using namespace model;
 
 class TestSqlObjects : public QObject {
     Q_OBJECT
