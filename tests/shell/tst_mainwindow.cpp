@@ -401,6 +401,12 @@ private slots:
         inspector->resize(inspector->width() + 50, inspector->height());
         QTRY_COMPARE(child->geometry().left(),
                      inspector->frameGeometry().left() + inspector->frameGeometry().width() + 1);
+        // F7 fits the explorer into the gap left of the child window.
+        child->move(500, child->y());
+        const int gapEnd = child->frameGeometry().left();
+        inspector->findChild<QAction*>(QStringLiteral("aResize"))->trigger();
+        QCOMPARE(inspector->frameGeometry().topLeft(), QPoint(main.left(), main.bottom() + 1 + 2));
+        QCOMPARE(inspector->width(), gapEnd - main.left() - 2);
         child->close();
         QVERIFY(form.close());
     }
