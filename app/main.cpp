@@ -2,11 +2,10 @@
 #include "shell/ui/ApplicationEntry.h"
 #include "sql/ShellRegistration.h"
 #include "sql/ui/EditorOptions.h"
-#include "shell/ShellHooks.h"
 
 int main(int argc, char* argv[])
 {
     sql::registerShellServices();
-    sql::registerEditorOptions(shell::shellHooks());
+    sql::registerEditorOptions();
     return shell::runApplication(argc, argv, &fb::ClientLibrary::load);
 }

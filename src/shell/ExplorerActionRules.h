@@ -3,7 +3,6 @@
 // Grants and the pop-up items apply, their captions, and what each one opens or drops. Pure
 // rules over the node tree and its level values, so the window only carries them out.
 #include "ExplorerNode.h"
-#include "ShellHooks.h"
 
 #include <optional>
 
@@ -12,6 +11,9 @@ enum class ConstraintKind : quint8;
 }
 
 namespace shell {
+
+// The parts of a table that have a dialog of their own.
+enum class TableSubobjectKind { Column, Index, Constraint };
 
 // What Edit or New opens for a node.
 struct ObjectActionTarget {

@@ -1,6 +1,6 @@
 #include "ShellServices.h"
 
-#include "ShellHooks.h"
+#include "SqlService.h"
 #include "TjxWindowsManager.h"
 #include "WindowStateFile.h"
 
@@ -45,8 +45,7 @@ void setCurrentDatabaseValue(model::TjxDatabase* database)
 
 model::DatabaseConnection* ConnectionOf(model::TjxDatabase* database)
 {
-    const auto& hook = shellHooks().connectionOf;
-    return database && hook ? hook(*database) : nullptr;
+    return database && database->IsConnected() ? &database->connection() : nullptr;
 }
 
 bool IsConnected(model::TjxDatabase* database)
@@ -84,12 +83,16 @@ std::optional<CaptionDatabase> CaptionOf(model::TjxDatabase* database)
                            .sqlDialect = connected ? connection->SQLDialect() : 3};
 }
 
-QStringList HighlighterLinks(model::TjxDatabase& database)
+QStringList CachedObjectNames(model::TjxDatabase& database, int objectType)
+{
+    if (objectType < 0 || objectType >= model::ObjectTypeCount || !database.IsConnected())
+        return QStringList();
+    return database.GetObjectList(model::TjxObjectType(objectType)).names();
+}
+
+QStringList HighlighterLinks(model::TjxDatabase& database, const ObjectNamesOf& namesOf)
 {
     QStringList links;
-    const auto& namesOf = shellHooks().cachedObjectNames;
-    if (!namesOf)
-        return links;
     const bool quoteReserved = database.settings().quoteReservedWords;
     for (int type = int(model::TjxObjectType::Domain); type <= int(model::TjxObjectType::Function); ++type) {
         for (const QString& name : namesOf(database, type))
@@ -98,11 +101,10 @@ QStringList HighlighterLinks(model::TjxDatabase& database)
     return links;
 }
 
-void SetHighlighterLinks(model::TjxDatabase* database)
+void SetHighlighterLinks(model::TjxDatabase* database, const ObjectNamesOf& namesOf)
 {
-    const auto& setLinks = shellHooks().setHighlighterLinks;
-    if (setLinks)
-        setLinks(database ? HighlighterLinks(*database) : QStringList());
+    if (SqlService* sql = sqlService())
+        sql->setHighlighterLinks(database ? HighlighterLinks(*database, namesOf) : QStringList());
 }
 
 std::optional<quint16> NextFreeDatabaseId()

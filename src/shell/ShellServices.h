@@ -6,6 +6,7 @@
 #include "MainActionRules.h"
 
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace model {
@@ -36,11 +37,16 @@ int ConnectedCount();
 MainActionInputs CurrentActionInputs();
 std::optional<CaptionDatabase> CaptionOf(model::TjxDatabase* database);
 
+// The database's cached object names of a type 0-8 (domains, tables, ...), for object
+// selectors; none while it is not connected.
+QStringList CachedObjectNames(model::TjxDatabase& database, int objectType);
+using ObjectNamesOf = std::function<QStringList(model::TjxDatabase& database, int objectType)>;
+
 // The SQL-formatted cached names of the database's domains, tables, views, procedures,
 // triggers, generators, exceptions and UDFs, in that order (roles are no links).
-QStringList HighlighterLinks(model::TjxDatabase& database);
+QStringList HighlighterLinks(model::TjxDatabase& database, const ObjectNamesOf& namesOf = CachedObjectNames);
 // Replaces the shared highlighter's links by the database's names; none empties them.
-void SetHighlighterLinks(model::TjxDatabase* database);
+void SetHighlighterLinks(model::TjxDatabase* database, const ObjectNamesOf& namesOf = CachedObjectNames);
 
 // The smallest id no registration has; nothing when every id is taken.
 std::optional<quint16> NextFreeDatabaseId();

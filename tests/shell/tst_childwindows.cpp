@@ -3,7 +3,8 @@
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
-#include "shell/ShellHooks.h"
+#include "shell/SqlService.h"
+#include "RegistryTestSupport.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
 #include "shell/WindowStateFile.h"
@@ -40,6 +41,7 @@ public:
     bool SaveDescription() override { ++descriptionSaves; SetDescriptionSaved(true); return true; }
     void Print() override {}
     void LoadDescription() override {}
+    QStringList ObjectNamesOfKind(int) const override { return {QStringLiteral("DEPT"), QStringLiteral("EMP")}; }
     void BuildExplorer() override
     {
         TjxChildWithExplorer::BuildExplorer();
@@ -267,17 +269,21 @@ private slots:
     void objectWindowServices()
     {
         OptionsGuard guard;
-        ShellHooks& hooks = shellHooks();
-        const ShellHooks saved = hooks;
-        const auto restore = qScopeGuard([&hooks, &saved] { hooks = saved; });
         QStringList described;
         QStringList links{QStringLiteral("EMP")};
-        hooks.setObjectDescription = [&described](model::TjxDatabase*, const QString& name, const QStringList& lines,
-                                                  int kind) {
+        registrytest::ExplorerServiceGuard explorer;
+        explorer.onSetObjectDescription = [&described](model::TjxDatabase*, const QString& name,
+                                                       const QStringList& lines, int kind) {
             described << QStringLiteral("%1:%2:%3").arg(name, lines.join(QLatin1Char('|'))).arg(kind);
         };
-        hooks.setHighlighterLinks = [&links](const QStringList& names) { links = names; };
-        hooks.cachedObjectNames = [](model::TjxDatabase&, int) { return QStringList{"DEPT", "EMP"}; };
+        // The SQL layer's highlighter, as a recorder.
+        struct Highlighter final : SqlService {
+            QStringList& links;
+            SqlService* previous = sqlService();
+            explicit Highlighter(QStringList& list) : links(list) { setSqlService(this); }
+            ~Highlighter() override { setSqlService(previous); }
+            void setHighlighterLinks(const QStringList& names) override { links = names; }
+        } highlighter(links);
         auto* editor = new TestEditor;
         editor->OpenExisting(QStringLiteral("EMP"), m_database);
 

@@ -3,7 +3,7 @@
 // across a restart, and unregistering.
 #include "shell/DataFile.h"
 #include "shell/ExplorerTreeModel.h"
-#include "shell/ShellHooks.h"
+#include "shell/SqlService.h"
 #include "shell/ShellServices.h"
 #include "shell/WindowStateFile.h"
 #include "shell/ui/ExplorerForm.h"
@@ -342,7 +342,15 @@ private slots:
         QVERIFY(states.StoreWindowState(dropId, 1, QStringLiteral("CUSTOMER"), "drop"));
         setGlobalWindowStateFile(&states);
         QList<quint16> purged;
-        shellHooks().deleteSavedQueriesOfDatabase = [&](quint16 id) { purged << id; };
+        // The SQL layer's saved queries, as a recorder.
+        struct SavedQueries final : SqlService {
+            QList<quint16>& purged;
+            SqlService* previous = sqlService();
+            explicit SavedQueries(QList<quint16>& list) : purged(list) { setSqlService(this); }
+            ~SavedQueries() override { setSqlService(previous); }
+            void setHighlighterLinks(const QStringList&) override {}
+            void deleteSavedQueriesOfDatabase(quint16 id) override { purged << id; }
+        } savedQueries(purged);
 
         TInspectorForm form(*databases);
         form.InitExplorer();
@@ -360,7 +368,6 @@ private slots:
         QCOMPARE(form.treeModel().root().child(0)->database(), &keep);
 
         setGlobalWindowStateFile(nullptr);
-        shellHooks().deleteSavedQueriesOfDatabase = nullptr;
     }
 };
 

@@ -2,7 +2,6 @@
 // a server's refusal shown), trigger activity, automatic grants, and the dialogs and editors
 // that Edit, New and object names open.
 #include "shell/ExplorerTreeModel.h"
-#include "shell/ShellHooks.h"
 #include "shell/ShellServices.h"
 #include "shell/AutoGrants.h"
 #include "shell/ui/DatabaseSequence.h"
@@ -21,6 +20,7 @@
 #include "model/ui/CompileDialog.h"
 
 #include "ExplorerTestSupport.h"
+#include "RegistryTestSupport.h"
 
 #include "support/TempDatabase.h"
 
@@ -57,15 +57,15 @@ SET TERM ; ^
 )SQL";
 
 
-// The hooks and options one test changes, given back when it ends.
+// The registrations and options one test changes, given back when it ends.
 struct Restore {
-    ShellHooks hooks = shellHooks();
+    registrytest::EditorsGuard editors;
+    registrytest::ExplorerServiceGuard service;
     model::Options options = model::GlobalOptions();
     CompileDialogDriver driver = setCompileDialogDriver({});
     Restore() { setCompileDialogDriver(driver); }
     ~Restore()
     {
-        shellHooks() = hooks;
         model::GlobalOptions() = options;
         setCompileDialogDriver(driver);
         setCurrentDatabaseValue(nullptr);
@@ -173,7 +173,7 @@ private slots:
     {
         m_restore = std::make_unique<Restore>();
         m_notices.clear();
-        shellHooks().notifyObjectChanged = [this](const QString& name, int type, int part) {
+        m_restore->service.onNotifyObjectChanged = [this](const QString& name, int type, int part) {
             m_notices << Notice{name, type, part};
         };
         m_databases = std::make_unique<model::TjxRegisteredDatabases>();
@@ -214,6 +214,8 @@ private slots:
     void autoGrantsOfAProcedureText();
     void editNewAndNamesOpenWhatTheyShould();
     void editWithoutAnEditorIsDisabledAndSaysSo();
+    void anActionIsEnabledOnceItsEditorRegisters_data();
+    void anActionIsEnabledOnceItsEditorRegisters();
 };
 
 void TestExplorerActions::droppingATableRemovesItAndItsNode()
@@ -347,19 +349,29 @@ void TestExplorerActions::autoGrantsOfAProcedureText()
 void TestExplorerActions::editNewAndNamesOpenWhatTheyShould()
 {
     QStringList opened;
-    shellHooks().openObjectEditor = [&](int type, const QString& name, TjxDatabase* database) {
+    registrytest::registerEditorsOfObjectTypes([&](int type, const QString& name, TjxDatabase* database) {
         QCOMPARE(database, m_database);
         opened << QStringLiteral("%1:%2").arg(QString::number(type), name);
-    };
-    shellHooks().tableSubobjectDialog = [&](TableSubobjectKind kind, const QString& table, const QString& name,
-                                            const model::TjxConstraintInfo* constraint, TjxDatabase*) {
-        opened << QStringLiteral("part %1 %2.%3 %4")
-                      .arg(QString::number(int(kind)), table, name,
-                           constraint ? constraint->checkSource : QStringLiteral("-"));
-    };
-    shellHooks().newTableTrigger = [&](int type, const QString& table, TjxDatabase*) {
-        opened << QStringLiteral("trigger %1 %2").arg(QString::number(type), table);
-    };
+    });
+    const std::pair<model::ObjectKind, TableSubobjectKind> parts[] = {
+        {model::ObjectKind::Column, TableSubobjectKind::Column},
+        {model::ObjectKind::Index, TableSubobjectKind::Index},
+        {model::ObjectKind::Constraint, TableSubobjectKind::Constraint}};
+    for (const auto& [objectKind, kind] : parts) {
+        const auto openPart = [&opened, kind](const ObjectEditorRequest& request) {
+            opened << QStringLiteral("part %1 %2.%3 %4")
+                          .arg(QString::number(int(kind)), request.table, request.name,
+                               request.constraint ? request.constraint->checkSource : QStringLiteral("-"));
+        };
+        objectEditors().registerEditor(objectKind, ObjectEditorFactory{.open = openPart, .create = openPart});
+    }
+    objectEditors().registerEditor(
+        model::ObjectKind::Trigger,
+        ObjectEditorFactory{.open = [&](const ObjectEditorRequest& request) { opened << QStringLiteral("4:") + request.name; },
+                            .create = [&](const ObjectEditorRequest& request) {
+                                opened << QStringLiteral("trigger %1 %2").arg(QString::number(request.triggerType),
+                                                                              request.table);
+                            }});
 
     select(tablePart(QStringLiteral("CUSTOMER"), QStringLiteral("Constraints"), QStringLiteral("CK_CITY")));
     trigger("aEditObject");
@@ -399,14 +411,69 @@ void TestExplorerActions::editWithoutAnEditorIsDisabledAndSaysSo()
     QCOMPARE(QToolTip::text(), edit->toolTip());
 
     QStringList opened;
-    shellHooks().openObjectEditor = [&](int type, const QString& name, TjxDatabase*) {
-        opened << QStringLiteral("%1:%2").arg(type).arg(name);
-    };
+    registrytest::registerEditorsOfObjectTypes([&](int type, const QString& name, TjxDatabase*) {
+        opened << QStringLiteral("%1:%2").arg(QString::number(type), name);
+    });
     select(objectNode(1, QStringLiteral("ORDERS")));
     QVERIFY(edit->isEnabled());
     QVERIFY(!edit->toolTip().contains(QStringLiteral("not available")));
     emit m_form->objectsTree().doubleClicked(m_form->objectsTree().currentIndex());
     QCOMPARE(opened, QStringList{QStringLiteral("1:ORDERS")});
+}
+
+void TestExplorerActions::anActionIsEnabledOnceItsEditorRegisters_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("opens");
+    QTest::newRow("edit a view") << 2 << "V_ORDERS" << "aEditObject" << "open View V_ORDERS";
+    QTest::newRow("new table") << 1 << "ORDERS" << "aNewObject" << "create Table";
+    QTest::newRow("grants") << 1 << "ORDERS" << "aGrants" << "Grants Table ORDERS";
+    QTest::newRow("procedures of a table") << 1 << "ORDERS" << "acCreateProcs" << "TableProcedures Table ORDERS";
+}
+
+void TestExplorerActions::anActionIsEnabledOnceItsEditorRegisters()
+{
+    QFETCH(int, group);
+    QFETCH(QString, name);
+    QFETCH(QString, action);
+    QFETCH(QString, opens);
+    auto* command = m_form->findChild<QAction*>(action);
+    QVERIFY(command);
+    select(objectNode(group, name));
+    QVERIFY(!command->isEnabled());
+    QVERIFY2(command->toolTip().endsWith(QStringLiteral(": not available yet")), qPrintable(command->toolTip()));
+
+    // Registering is enough: the selection stays where it was.
+    QStringList opened;
+    const auto record = [&opened](const QString& what, model::ObjectKind kind, const QString& object) {
+        opened << QStringList{what, model::objectKindName(kind), object}.join(QLatin1Char(' ')).trimmed();
+    };
+    objectEditors().registerEditor(
+        model::kindOfObjectType(model::TjxObjectType(group)),
+        ObjectEditorFactory{.open = [&, group](const ObjectEditorRequest& request) {
+                                record(QStringLiteral("open"), model::kindOfObjectType(model::TjxObjectType(group)), request.name);
+                            },
+                            .create = [&, group](const ObjectEditorRequest& request) {
+                                record(QStringLiteral("create"), model::kindOfObjectType(model::TjxObjectType(group)), request.name);
+                            }});
+    for (const auto& [dialog, word] : {std::pair{ObjectDialog::Grants, "Grants"},
+                                       std::pair{ObjectDialog::TableProcedures, "TableProcedures"}}) {
+        objectEditors().registerDialog(dialog, [&, word](const ObjectDialogRequest& request) {
+            record(QString::fromLatin1(word), request.kind, request.name);
+            return true;
+        });
+    }
+    QVERIFY(command->isEnabled());
+    QVERIFY2(!command->toolTip().contains(QStringLiteral("not available")), qPrintable(command->toolTip()));
+    command->trigger();
+    QCOMPARE(opened, QStringList{opens});
+
+    // And gone again, the action says so again.
+    objectEditors().clear();
+    QVERIFY(!command->isEnabled());
+    QVERIFY(command->toolTip().endsWith(QStringLiteral(": not available yet")));
 }
 
 QTEST_MAIN(TestExplorerActions)

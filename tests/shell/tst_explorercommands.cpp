@@ -3,7 +3,6 @@
 // operations, view items), sorting by alias, the quick jump and table sub-objects.
 #include "shell/ExplorerTreeModel.h"
 #include "shell/CommandRegistry.h"
-#include "shell/ShellHooks.h"
 #include "shell/ui/ExplorerFindDialog.h"
 #include "shell/ui/ExplorerForm.h"
 

@@ -3,11 +3,11 @@
 // the database's windows (asking about one that refuses) and brings them back at the next
 // connect.
 #include "ExplorerTestSupport.h"
+#include "RegistryTestSupport.h"
 
 #include "fb/Attachment.h"
 #include "model/LoginPrompt.h"
 #include "model/MemoryPasswordStore.h"
-#include "shell/ShellHooks.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
 #include "shell/ui/ExplorerForm.h"
@@ -86,11 +86,8 @@ private:
     bool m_left = false;
 };
 
-// The object-editor hook as it was, given back when the guard goes.
-struct EditorHookGuard {
-    decltype(ShellHooks::openObjectEditor) saved = shellHooks().openObjectEditor;
-    ~EditorHookGuard() { shellHooks().openObjectEditor = saved; }
-};
+// No object editors but those a test registers, none left when the guard goes.
+using EditorHookGuard = registrytest::EditorsGuard;
 
 // An explorer over one registration of the fixture file, logged in as SYSDBA, with the
 // object-editor hook given back afterwards.
@@ -268,10 +265,10 @@ private slots:
         TjxDatabase& database = session.database;
         TInspectorForm& form = session.form;
         QStringList opened;
-        shellHooks().openObjectEditor = [&](int kind, const QString& name, TjxDatabase* target) {
+        registrytest::registerEditorsOfObjectTypes([&](int kind, const QString& name, TjxDatabase* target) {
             opened << QStringLiteral("%1:%2").arg(kind).arg(name);
             (new BoundWindow(target, name))->show();
-        };
+        });
         QVERIFY(form.ConnectDatabase(&database));
         QPointer<BoundWindow> editor = new BoundWindow(&database, QStringLiteral("T1"));
         editor->show();
@@ -296,7 +293,7 @@ private slots:
         ExplorerSession session(m_file->path());
         TjxDatabase& database = session.database;
         TInspectorForm& form = session.form;
-        shellHooks().openObjectEditor = [](int, const QString&, TjxDatabase*) {};
+        registrytest::registerEditorsOfObjectTypes([](int, const QString&, TjxDatabase*) {});
         QVERIFY(form.ConnectDatabase(&database));
         QPointer<BoundWindow> editor = new BoundWindow(&database, QStringLiteral("T1"));
         editor->refuses = true;

@@ -4,7 +4,6 @@
 #include "shell/ChangeNotices.h"
 #include "shell/ExplorerLayout.h"
 #include "shell/ExplorerTreeModel.h"
-#include "shell/ShellHooks.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
 #include "shell/ui/ExplorerForm.h"
@@ -14,12 +13,12 @@
 #include "fb/Attachment.h"
 #include "fb/Transaction.h"
 #include "kito/ui/MessageBoxes.h"
-#include "model/ObjectCodes.h"
 #include "model/MemoryPasswordStore.h"
 #include "model/Options.h"
 #include "model/TjxRegisteredDatabases.h"
 
 #include "ExplorerTestSupport.h"
+#include "RegistryTestSupport.h"
 
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
@@ -78,21 +77,11 @@ private:
     }
 };
 
-// Points the hooks at one explorer and gives the previous ones back.
+// Points the explorer service at one explorer, with no object editors, and gives the previous ones back.
 struct HooksGuard {
-    ShellHooks saved = shellHooks();
-    explicit HooksGuard(TInspectorForm& form)
-    {
-        ShellHooks& hooks = shellHooks();
-        hooks.notifyObjectChanged = [&form](const QString& name, int type, int part) {
-            form.NotifyObjectChanged(name, type, part);
-        };
-        hooks.refreshWindowsTab = [&form](QObject* window) { form.RefreshWindowsTab(window); };
-        hooks.addRecent = [&form](TjxDatabase* database, const QString& name, int kind) {
-            form.AddRecent(database, name, kind);
-        };
-    }
-    ~HooksGuard() { shellHooks() = saved; }
+    registrytest::EditorsGuard editors;
+    registrytest::ExplorerServiceGuard service;
+    explicit HooksGuard(TInspectorForm& form) : service(&form) {}
 };
 
 
@@ -182,11 +171,11 @@ private slots:
 
         // Two editors of Shop compile within one tick; then Stock becomes current.
         setCurrentDatabaseValue(m_shop);
-        callHook(shellHooks().notifyObjectChanged, QStringLiteral("CUSTOMER"), 1, 15);
-        callHook(shellHooks().notifyObjectChanged, QStringLiteral("ORDERS"), 1, 10);
+        explorerService()->notifyObjectChanged(QStringLiteral("CUSTOMER"), 1, 15);
+        explorerService()->notifyObjectChanged(QStringLiteral("ORDERS"), 1, 10);
         setCurrentDatabaseValue(m_stock);
         // Names compare exactly: "orders" is not ORDERS.
-        callHook(shellHooks().notifyObjectChanged, QStringLiteral("orders"), 1, 15);
+        explorerService()->notifyObjectChanged(QStringLiteral("orders"), 1, 15);
         QTRY_VERIFY(!form.changeNotices().isWaiting());
         QCOMPARE(customer->reloads, before[0] + 1);
         QCOMPARE(orders->reloads, before[1] + 1);
@@ -294,9 +283,6 @@ private slots:
         m_shop->settings().connectionString = file.path();
         TInspectorForm form(*m_databases);
         HooksGuard hooks(form);
-        shellHooks().cachedObjectNames = [](TjxDatabase& database, int type) {
-            return database.GetObjectList(model::TjxObjectType(type)).names();
-        };
         QVERIFY(form.ConnectDatabase(m_shop));
         QPointer<CountingEditor> table = open(QStringLiteral("T1"), m_shop);
         QPointer<CountingEditor> view = open(QStringLiteral("V1"), m_shop, 2);
@@ -348,9 +334,9 @@ private slots:
         TInspectorForm form(*m_databases);
         HooksGuard hooks(form);
         QStringList opened;
-        shellHooks().openObjectEditor = [&](int type, const QString& name, TjxDatabase* database) {
+        registrytest::registerEditorsOfObjectTypes([&](int type, const QString& name, TjxDatabase* database) {
             opened << QStringLiteral("%1 %2 %3").arg(QString::number(type), name, database->settings().alias);
-        };
+        });
         form.AddRecent(m_shop, QStringLiteral("CUSTOMER"), 1);
         form.AddRecent(m_stock, QStringLiteral("P_ONE"), 3);
 

@@ -1,7 +1,13 @@
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
-#include "shell/ShellHooks.h"
+#include "model/Options.h"
+#include "shell/DataFile.h"
+#include "shell/ProgramSteps.h"
+#include "shell/SqlService.h"
+#include "RegistryTestSupport.h"
+#include "shell/CommandRegistry.h"
 #include "shell/ui/MainForm.h"
+#include "shell/ui/ModelHooks.h"
 #include "shell/ui/TSplashForm.h"
 
 #include <QCheckBox>
@@ -11,55 +17,78 @@
 #include <QtTest>
 
 using shell::MainForm;
-using shell::ShellHooks;
 
 namespace {
 
-// Records every hook call in order; restores empty hooks and the default message boxes afterwards.
+// Registers a recording step at every point of start-up and shut-down, in the program's order,
+// and recording explorer and SQL services; takes them away and restores the default message
+// boxes and the quit question afterwards.
 class RecordingHooks {
 public:
-    RecordingHooks()
+    RecordingHooks() : confirmExit(model::GlobalOptions().ConfirmProgramExit), m_savedConfirm(confirmExit)
     {
-        ShellHooks& h = shell::shellHooks();
-        h = ShellHooks{};
-        const auto record = [this](const char* name) { return [this, name] { calls << QString::fromLatin1(name); }; };
-        const auto recordFile = [this](const char* name) {
-            return [this, name](shell::DataFile&) { calls << QString::fromLatin1(name); };
+        using shell::ProgramStage;
+        shell::ProgramSteps& steps = shell::programSteps();
+        steps.clear();
+        confirmExit = false;
+        const auto add = [this, &steps](ProgramStage stage, const char* name) {
+            steps.add(stage, QString::fromLatin1(name), std::function<void()>([this, name] {
+                          calls << QString::fromLatin1(name);
+                      }));
         };
-        h.registerFileTypes = record("registerFileTypes");
-        h.loadKeywordList = record("loadKeywordList");
-        h.setDefaultOptions = record("setDefaultOptions");
-        h.createExplorer = recordFile("createExplorer");
-        h.loadOptions = [this](const QByteArray& s) { calls << QStringLiteral("loadOptions:") + QString::fromUtf8(s); };
-        h.applyHighlighterColors = record("applyHighlighterColors");
-        h.loadRegistrations = [this](const QByteArray& s) {
-            calls << QStringLiteral("loadRegistrations:") + QString::fromUtf8(s);
+        add(ProgramStage::Prepare, "registerFileTypes");
+        add(ProgramStage::Prepare, "loadKeywordList");
+        add(ProgramStage::Prepare, "setDefaultOptions");
+        add(ProgramStage::LoadSettings, "createExplorer");
+        steps.add(ProgramStage::LoadSettings, QStringLiteral("loadOptions"),
+                  shell::ProgramStep([this](shell::ProgramStepContext& context) {
+                      calls << QStringLiteral("loadOptions:")
+                                   + QString::fromUtf8(context.dataFile->section(shell::DataFile::Options));
+                  }));
+        add(ProgramStage::LoadSettings, "applyHighlighterColors");
+        steps.add(ProgramStage::LoadRegistrations, QStringLiteral("loadRegistrations"),
+                  shell::ProgramStep([this](shell::ProgramStepContext& context) {
+                      calls << QStringLiteral("loadRegistrations:")
+                                   + QString::fromUtf8(context.dataFile->section(shell::DataFile::Registrations));
+                  }));
+        add(ProgramStage::Localize, "localizeControls");
+        add(ProgramStage::LoadExtensions, "loadPlugins");
+        add(ProgramStage::LoadExtensions, "loadExternalTools");
+        add(ProgramStage::LoadExtensions, "loadTips");
+        add(ProgramStage::Started, "showExplorer");
+        add(ProgramStage::Started, "showTips");
+        steps.add(ProgramStage::CloseQuery, QStringLiteral("closeDatabases"),
+                  shell::ProgramStep([this](shell::ProgramStepContext& context) {
+                      calls << QStringLiteral("closeDatabases");
+                      context.proceed = databasesClose;
+                  }));
+        add(ProgramStage::CloseQuery, "closeAllWindows");
+        add(ProgramStage::SaveEnvironment, "saveExplorerStates");
+        add(ProgramStage::SaveEnvironment, "saveExplorerLayout");
+        add(ProgramStage::SaveEnvironment, "saveProjectTree");
+        steps.add(ProgramStage::SaveEnvironment, QStringLiteral("packUserItems"),
+                  shell::ProgramStep([this](shell::ProgramStepContext& context) {
+                      if (context.packUserItems)
+                          calls << QStringLiteral("packUserItems");
+                  }));
+        const auto save = [this, &steps](const char* name, shell::DataFile::Section section, QByteArray bytes) {
+            steps.add(ProgramStage::SaveEnvironment, QString::fromLatin1(name),
+                      shell::ProgramStep([this, name, section, bytes](shell::ProgramStepContext& context) {
+                          calls << QString::fromLatin1(name);
+                          context.dataFile->section(section) = bytes;
+                      }));
         };
-        h.localizeControls = record("localizeControls");
-        h.loadPlugins = record("loadPlugins");
-        h.loadExternalTools = record("loadExternalTools");
-        h.loadTips = record("loadTips");
-        h.showExplorer = record("showExplorer");
-        h.showTips = record("showTips");
-        h.openDatabaseFile = [this](const QString& f) { calls << QStringLiteral("openDatabaseFile:") + f; };
-        h.openScriptFile = [this](const QString& f) { calls << QStringLiteral("openScriptFile:") + f; };
-        h.closeDatabases = [this] { calls << QStringLiteral("closeDatabases"); return databasesClose; };
-        h.closeAllWindows = [this] { calls << QStringLiteral("closeAllWindows"); return true; };
-        h.saveExplorerStates = record("saveExplorerStates");
-        h.saveExplorerLayout = recordFile("saveExplorerLayout");
-        h.saveProjectTree = recordFile("saveProjectTree");
-        h.packUserItems = recordFile("packUserItems");
-        h.saveOptions = [this] { calls << QStringLiteral("saveOptions"); return QByteArray("OPTIONS"); };
-        h.saveRegistrations = [this] { calls << QStringLiteral("saveRegistrations"); return QByteArray("REGS"); };
-        h.freeSQLMonitor = record("freeSQLMonitor");
-        h.compactSavedQueries = record("compactSavedQueries");
-        h.saveExternalTools = record("saveExternalTools");
-        h.confirmProgramExit = [this] { return confirmExit; };
-        h.setConfirmProgramExit = [this](bool value) { confirmExit = value; };
+        save("saveOptions", shell::DataFile::Options, "OPTIONS");
+        save("saveRegistrations", shell::DataFile::Registrations, "REGS");
+        add(ProgramStage::Saved, "freeSQLMonitor");
+        add(ProgramStage::Saved, "compactSavedQueries");
+        add(ProgramStage::Saved, "saveExternalTools");
+        m_explorer.onOpenDatabaseFile = [this](const QString& f) { calls << QStringLiteral("openDatabaseFile:") + f; };
     }
     ~RecordingHooks()
     {
-        shell::shellHooks() = ShellHooks{};
+        shell::programSteps().clear();
+        confirmExit = m_savedConfirm;
         kito::setMessageBoxRunner({});
     }
     QStringList takeCalls()
@@ -71,7 +100,27 @@ public:
 
     QStringList calls;
     bool databasesClose = true;
-    bool confirmExit = false;
+    // The quit question's option.
+    bool& confirmExit;
+
+private:
+    // Opening a script from the command line goes to the SQL layer.
+    struct ScriptOpener final : shell::SqlService {
+        QStringList& calls;
+        shell::SqlService* previous = shell::sqlService();
+        explicit ScriptOpener(QStringList& list) : calls(list) { shell::setSqlService(this); }
+        ~ScriptOpener() override { shell::setSqlService(previous); }
+        void setHighlighterLinks(const QStringList&) override {}
+        bool openScriptFile(const QString& file) override
+        {
+            calls << QStringLiteral("openScriptFile:") + file;
+            return true;
+        }
+    };
+
+    bool m_savedConfirm;
+    registrytest::ExplorerServiceGuard m_explorer;
+    ScriptOpener m_scripts{calls};
 };
 
 } // namespace
@@ -87,6 +136,8 @@ private slots:
     void quitQuestionCancelWithTickKeepsRunningAndStopsAsking();
     void refusingDatabaseKeepsTheProgramRunning();
     void layoutIsRestoredOnNextStart();
+    void stepsRunInTheOrderTheyRegistered();
+    void theProgramRegistersItsStepsInOrder();
     void damagedLayoutStartsWithDefaultsAndOneWarning();
 
 private:
@@ -211,6 +262,59 @@ void MainFormTest::layoutIsRestoredOnNextStart()
     QVERIFY(!again.toolbar(QStringLiteral("NavigationT"))->isHidden());
     QVERIFY(again.windowStates().isOpen());
     QVERIFY(QFile::exists(m_home.filePath(QStringLiteral("Orvandale.fms"))));
+}
+
+void MainFormTest::stepsRunInTheOrderTheyRegistered()
+{
+    using shell::ProgramStage;
+    shell::ProgramSteps steps;
+    QStringList ran;
+    const auto step = [&ran](const QString& name) { return std::function<void()>([&ran, name] { ran << name; }); };
+    steps.add(ProgramStage::Started, QStringLiteral("first"), step(QStringLiteral("first")));
+    steps.add(ProgramStage::Finalize, QStringLiteral("made first"), step(QStringLiteral("made first")));
+    steps.add(ProgramStage::Started, QStringLiteral("second"), step(QStringLiteral("second")));
+    steps.add(ProgramStage::Finalize, QStringLiteral("made second"), step(QStringLiteral("made second")));
+    // Registered again: replaced where it stood.
+    steps.add(ProgramStage::Started, QStringLiteral("first"), step(QStringLiteral("first again")));
+    steps.add(ProgramStage::CloseQuery, QStringLiteral("refuses"),
+              shell::ProgramStep([&ran](shell::ProgramStepContext& context) {
+                  ran << QStringLiteral("refuses");
+                  context.proceed = false;
+              }));
+    steps.add(ProgramStage::CloseQuery, QStringLiteral("never asked"), step(QStringLiteral("never asked")));
+
+    QCOMPARE(steps.names(ProgramStage::Started), (QStringList{"first", "second"}));
+    QVERIFY(steps.run(ProgramStage::Started));
+    QCOMPARE(ran, (QStringList{"first again", "second"}));
+    ran.clear();
+    QVERIFY(!steps.run(ProgramStage::CloseQuery));
+    QCOMPARE(ran, QStringList{"refuses"});
+    ran.clear();
+    // The end undoes the start: the last made goes first.
+    QCOMPARE(steps.names(ProgramStage::Finalize), (QStringList{"made second", "made first"}));
+    QVERIFY(steps.run(ProgramStage::Finalize));
+    QCOMPARE(ran, (QStringList{"made second", "made first"}));
+    QVERIFY(steps.run(ProgramStage::Saved)); // an empty stage
+}
+
+void MainFormTest::theProgramRegistersItsStepsInOrder()
+{
+    using shell::ProgramStage;
+    shell::ProgramSteps steps;
+    shell::installModelHooks(steps);
+    shell::setExplorerService(nullptr);
+    for (const char* name : {"miDBInspector", "miRegister", "miUnregister", "WindowListA", "CloseAllA"})
+        shell::commandRegistry().unregisterCommand(QString::fromLatin1(name));
+    QCOMPARE(steps.names(ProgramStage::Prepare), (QStringList{"registerFileTypes", "setDefaultOptions"}));
+    // The explorer exists before the options load; it is saved before them and goes before the
+    // registrations it points at.
+    QCOMPARE(steps.names(ProgramStage::LoadSettings), (QStringList{"createExplorer", "loadOptions"}));
+    QCOMPARE(steps.names(ProgramStage::LoadRegistrations), QStringList{"loadRegistrations"});
+    QCOMPARE(steps.names(ProgramStage::Started), QStringList{"showExplorer"});
+    QCOMPARE(steps.names(ProgramStage::CloseQuery), QStringList{"closeDatabases"});
+    QCOMPARE(steps.names(ProgramStage::SaveEnvironment),
+             (QStringList{"saveExplorerStates", "saveExplorerLayout", "saveOptions", "saveRegistrations"}));
+    QCOMPARE(steps.names(ProgramStage::Finalize), (QStringList{"freeExplorer", "freeRegistrations"}));
 }
 
 void MainFormTest::damagedLayoutStartsWithDefaultsAndOneWarning()

@@ -5,7 +5,9 @@
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/CommandRegistry.h"
-#include "shell/ShellHooks.h"
+#include "shell/ExplorerService.h"
+#include "shell/ObjectEditorRegistry.h"
+#include "shell/ProgramSteps.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
 #include "shell/ui/ExplorerForm.h"
@@ -62,10 +64,10 @@ struct RegisteredCommands {
 
 // The explorer's hooks and commands for one test; the explorer goes with the guard.
 struct ExplorerInstalled {
-    ExplorerInstalled() { installExplorerHooks(shellHooks()); }
+    ExplorerInstalled() { installExplorerHooks(programSteps()); }
     ~ExplorerInstalled()
     {
-        callHook(shellHooks().finalize);
+        programSteps().run(ProgramStage::Finalize);
         for (const char* name : {"miDBInspector", "miRegister", "miUnregister", "WindowListA", "CloseAllA"})
             commandRegistry().unregisterCommand(QString::fromLatin1(name));
     }
@@ -102,6 +104,7 @@ class MainWindowTest : public QObject {
 private:
     QTemporaryDir m_home;
     model::TjxDatabase* m_database = nullptr;
+    model::Options m_options;
 
     bool enabled(MainForm& form, const char* action) { return form.menus().action(QString::fromLatin1(action))->isEnabled(); }
 
@@ -109,7 +112,12 @@ private slots:
     void init()
     {
         qputenv("ORVANDALE_HOME", m_home.path().toUtf8());
-        shellHooks() = ShellHooks{};
+        programSteps().clear();
+        setExplorerService(nullptr);
+        objectEditors().clear();
+        // The quit question is the option's now; these windows close without it.
+        m_options = model::GlobalOptions();
+        model::GlobalOptions().ConfirmProgramExit = false;
         RegisteredDatabases().Clear();
         setCurrentDatabaseValue(nullptr);
     }
@@ -121,6 +129,7 @@ private slots:
         setCurrentDatabaseValue(nullptr);
         RegisteredDatabases().Clear();
         kito::setMessageBoxRunner({});
+        model::GlobalOptions() = m_options;
     }
 
     void enablingRulesFollowTheCurrentDatabase()
@@ -187,7 +196,7 @@ private slots:
     {
         ExplorerInstalled explorer;
         MainForm form;
-        shellHooks().showExplorer();
+        programSteps().run(ProgramStage::Started);
         TInspectorForm* inspector = Explorer();
         QVERIFY(inspector);
         QVERIFY(QTest::qWaitForWindowExposed(inspector));
@@ -386,7 +395,7 @@ private slots:
         form.setGeometry(40, 30, 700, 120);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        shellHooks().showExplorer();
+        programSteps().run(ProgramStage::Started);
         TInspectorForm* inspector = Explorer();
         QVERIFY(inspector);
         QVERIFY(QTest::qWaitForWindowExposed(inspector));
@@ -415,7 +424,8 @@ private slots:
     {
         explorertest::OptionsGuard guard;
         model::GlobalOptions().ToolbarCreatesNew = true;
-        shellHooks().loadOptions = [](const QByteArray&) { model::GlobalOptions().ToolbarCreatesNew = false; };
+        programSteps().add(ProgramStage::LoadSettings, QStringLiteral("loadOptions"),
+                           std::function<void()>([] { model::GlobalOptions().ToolbarCreatesNew = false; }));
         MainForm form;
         QCOMPARE(form.menus().controlButton(1)->toolTip(), QStringLiteral("Open last Table"));
     }
@@ -509,10 +519,6 @@ private slots:
         model::MemoryPasswordStore passwords;
         auto databases = explorertest::makeRegistrations(passwords);
         model::TjxDatabase& database = explorertest::addRegistration(*databases, QStringLiteral("Shop"), file.path());
-        // As the program's start-up sets it: the shell reaches a database's open connection.
-        shellHooks().connectionOf = [](model::TjxDatabase& db) -> model::DatabaseConnection* {
-            return db.IsConnected() ? &db.connection() : nullptr;
-        };
         MainForm form;
         TInspectorForm explorer(*databases);
         explorer.InitExplorer();
@@ -635,7 +641,7 @@ private slots:
         made->settings().userName = QStringLiteral("SYSDBA");
         made->setPassword(QStringLiteral("masterkey"));
         model::TjxDatabase* database = &RegisteredDatabases().Add(std::move(made));
-        installExplorerHooks(shellHooks());
+        installExplorerHooks(programSteps());
         {
             MainForm form;
             QVERIFY(Explorer());
@@ -665,7 +671,7 @@ private slots:
             QCOMPARE(texts.at(1), QStringLiteral("Unregister database \"Doomed\"?"));
             QCOMPARE(RegisteredDatabases().Count(), 0);
         }
-        callHook(shellHooks().finalize);
+        programSteps().run(ProgramStage::Finalize);
         RegisteredDatabases().setPasswordStore(nullptr);
     }
 

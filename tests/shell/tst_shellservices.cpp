@@ -1,8 +1,13 @@
 #include "model/TjxDatabase.h"
 #include "shell/DatabaseCombo.h"
-#include "shell/ShellHooks.h"
+#include "shell/ExportFormatRegistry.h"
+#include "shell/ObjectEditorRegistry.h"
+#include "shell/PluginKindRegistry.h"
+#include "shell/SqlService.h"
+#include "shell/ToolRegistry.h"
 #include "shell/ShellServices.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 #include <memory>
 #include <set>
@@ -11,13 +16,16 @@ using namespace shell;
 
 namespace {
 
-class HooksGuard {
+// An SQL layer that keeps the links it is given, registered for one test.
+class LinksService final : public SqlService {
 public:
-    HooksGuard() : m_saved(shellHooks()) {}
-    ~HooksGuard() { shellHooks() = m_saved; }
+    explicit LinksService(QStringList& links) : m_links(links), m_previous(sqlService()) { setSqlService(this); }
+    ~LinksService() override { setSqlService(m_previous); }
+    void setHighlighterLinks(const QStringList& names) override { m_links = names; }
 
 private:
-    ShellHooks m_saved;
+    QStringList& m_links;
+    SqlService* m_previous;
 };
 
 } // namespace
@@ -72,9 +80,8 @@ private slots:
 
     void highlighterLinksListTheCachedNamesFormatted()
     {
-        HooksGuard guard;
         QList<int> askedTypes;
-        shellHooks().cachedObjectNames = [&askedTypes](model::TjxDatabase&, int type) {
+        const auto namesOf = [&askedTypes](model::TjxDatabase&, int type) {
             askedTypes << type;
             switch (type) {
             case 0: return QStringList{QStringLiteral("D_MONEY")};
@@ -85,12 +92,73 @@ private slots:
             }
         };
         QStringList links{QStringLiteral("stale")};
-        shellHooks().setHighlighterLinks = [&links](const QStringList& names) { links = names; };
-        SetHighlighterLinks(&m_a);
+        LinksService service(links);
+        SetHighlighterLinks(&m_a, namesOf);
         QCOMPARE(links, (QStringList{"D_MONEY", "EMPLOYEE", "\"order\"", "ABS"}));
         QCOMPARE(askedTypes, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7})); // roles are no links
-        SetHighlighterLinks(nullptr);
+        SetHighlighterLinks(nullptr, namesOf);
         QVERIFY(links.isEmpty());
+    }
+
+    void featureRegistriesStartEmptyAndKeepTheirOrder()
+    {
+        // Nothing registers a format, tool or plug-in kind until its layer exists.
+        QVERIFY(exportFormats().all().empty());
+        QVERIFY(tools().all().empty());
+        QVERIFY(pluginKinds().all().empty());
+
+        ExportFormatRegistry formats;
+        formats.add({.name = QStringLiteral("csv"), .caption = QStringLiteral("CSV")});
+        formats.add({.name = QStringLiteral("html"), .caption = QStringLiteral("HTML")});
+        formats.add({.name = QStringLiteral("csv"), .caption = QStringLiteral("Comma separated")});
+        formats.add({.caption = QStringLiteral("nameless")});
+        QCOMPARE(formats.names(), (QStringList{"csv", "html"}));
+        QCOMPARE(formats.find(QStringLiteral("csv"))->caption, QStringLiteral("Comma separated"));
+        QVERIFY(!formats.find(QStringLiteral("xml")));
+        formats.remove(QStringLiteral("csv"));
+        QCOMPARE(formats.names(), QStringList{"html"});
+    }
+
+    void editorFactoriesAnswerPerKind()
+    {
+        ObjectEditorRegistry editors;
+        QSignalSpy changed(&editors, &ObjectEditorRegistry::changed);
+        editors.registerEditor(model::ObjectKind::Table, ObjectEditorFactory{});
+        QVERIFY(!editors.canOpen(model::ObjectKind::Table));
+        QCOMPARE(changed.count(), 0);
+
+        QStringList opened;
+        editors.registerEditor(model::ObjectKind::Table,
+                               {.open = [&opened](const ObjectEditorRequest& request) { opened << request.name; }});
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(editors.canOpen(model::ObjectKind::Table));
+        QVERIFY(!editors.canCreate(model::ObjectKind::Table));
+        QVERIFY(!editors.canOpen(model::ObjectKind::View));
+        QVERIFY(!editors.hasDialog(ObjectDialog::Grants));
+        editors.open(model::ObjectKind::Table, {.name = QStringLiteral("EMP")});
+        QCOMPARE(opened, QStringList{"EMP"});
+        editors.unregisterEditor(model::ObjectKind::Table);
+        QVERIFY(!editors.canOpen(model::ObjectKind::Table));
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void objectTypesMapToEditorKinds_data()
+    {
+        QTest::addColumn<int>("objectType");
+        QTest::addColumn<model::ObjectKind>("kind");
+        QTest::newRow("domain") << 0 << model::ObjectKind::Domain;
+        QTest::newRow("table") << 1 << model::ObjectKind::Table;
+        QTest::newRow("trigger") << 4 << model::ObjectKind::Trigger;
+        QTest::newRow("UDF") << 7 << model::ObjectKind::ExternalFunction;
+        QTest::newRow("role: no editor type") << 8 << model::ObjectKind::None;
+        QTest::newRow("negative") << -1 << model::ObjectKind::None;
+    }
+
+    void objectTypesMapToEditorKinds()
+    {
+        QFETCH(int, objectType);
+        QFETCH(model::ObjectKind, kind);
+        QCOMPARE(editorKindOfObjectType(objectType), kind);
     }
 };
 

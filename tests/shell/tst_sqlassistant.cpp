@@ -4,7 +4,6 @@
 // opening an editor by a double click, a hidden pane loading nothing, the pane's visibility
 // kept in the layout, and the pane and caption after a disconnect.
 #include "shell/ExplorerTreeModel.h"
-#include "shell/ShellHooks.h"
 #include "shell/ui/ExplorerAssistantPane.h"
 #include "shell/ui/ExplorerForm.h"
 
@@ -15,6 +14,7 @@
 #include "model/TjxRegisteredDatabases.h"
 
 #include "ExplorerTestSupport.h"
+#include "RegistryTestSupport.h"
 
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
@@ -57,10 +57,7 @@ DECLARE EXTERNAL FUNCTION ABS_UDF DOUBLE PRECISION RETURNS DOUBLE PRECISION BY V
 
 
 
-struct EditorHookGuard {
-    decltype(ShellHooks::openObjectEditor) saved = shellHooks().openObjectEditor;
-    ~EditorHookGuard() { shellHooks().openObjectEditor = saved; }
-};
+using EditorHookGuard = registrytest::EditorsGuard;
 
 // One explorer on one connected database.
 struct Explorer {
@@ -338,9 +335,9 @@ private slots:
     {
         EditorHookGuard guard;
         QList<std::tuple<int, QString, TjxDatabase*>> opened;
-        shellHooks().openObjectEditor = [&](int type, const QString& name, TjxDatabase* database) {
+        registrytest::registerEditorsOfObjectTypes([&](int type, const QString& name, TjxDatabase* database) {
             opened.append({type, name, database});
-        };
+        });
         Explorer& explorer = *m_explorer;
         explorer.show(explorer.group(4));
         QTreeWidget& list = explorer.pane().list();

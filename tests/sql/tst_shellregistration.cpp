@@ -1,6 +1,6 @@
 // What the SQL layer hands the shell at start-up.
 #include "model/LexKeywords.h"
-#include "shell/ShellHooks.h"
+#include "shell/ProgramSteps.h"
 #include "sql/ShellRegistration.h"
 
 #include <QFile>
@@ -30,7 +30,7 @@ void TestShellRegistration::keywordFileReachesTheTokenizer()
     file.close();
     QVERIFY(!model::LexKeywords().contains(QStringLiteral("WIDGET")));
     sql::registerShellServices();
-    shell::callHook(shell::shellHooks().loadKeywordList);
+    shell::programSteps().run(shell::ProgramStage::Prepare);
     QVERIFY(model::LexKeywords().contains(QStringLiteral("WIDGET")));
     QVERIFY(!model::LexKeywords().contains(QStringLiteral("WHERE")));
 }

@@ -1,6 +1,6 @@
 #include "sql/TIBwmSQLSyn.h"
 #include "model/Options.h"
-#include "shell/ShellHooks.h"
+#include "shell/ui/SqlEditorService.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "sql/ui/EditorOptions.h"
 #include "sql/ui/SqlLexer.h"
@@ -249,13 +249,12 @@ void TstSqlMemo::selectMemoRange()
 void TstSqlMemo::optionsReachTheEditorsOfAWindow()
 {
     const model::Options saved = model::GlobalOptions();
-    shell::ShellHooks& hooks = shell::shellHooks();
-    const auto previous = hooks.applyEditorOptions;
+    shell::SqlEditorService* previous = shell::sqlEditorService();
     const auto restore = qScopeGuard([&] {
         model::GlobalOptions() = saved;
-        hooks.applyEditorOptions = previous;
+        shell::setSqlEditorService(previous);
     });
-    registerEditorOptions(hooks);
+    registerEditorOptions();
     model::Options& options = model::GlobalOptions();
     options.EditorTabStops = 7;
     options.EditorAutoIndent = false;

@@ -10,7 +10,7 @@
 #include "kito/SingleInstance.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/RapidBitmapPlugin.h"
-#include "shell/ShellHooks.h"
+#include "shell/ProgramSteps.h"
 
 #include <QSocketNotifier>
 #include <csignal>
@@ -59,12 +59,10 @@ int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClient
     application.setApplicationName(QStringLiteral("orvandale"));
     application.setOrganizationName(QStringLiteral("orvandale"));
 
-    ShellHooks& hooks = shellHooks();
-    installModelHooks(hooks);
+    ProgramSteps& steps = programSteps();
+    installModelHooks(steps);
     kito::RegisterRapidBitmapFormat();
-    callHook(hooks.createPluginManager);
-    callHook(hooks.loadKeyboardTemplates);
-    callHook(hooks.initPluginEnvironment);
+    steps.run(ProgramStage::Initialise);
 
     if (bindClientLibrary) {
         if (const std::optional<QString> error = bindClientLibrary()) {
@@ -92,13 +90,12 @@ int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClient
         form.ActivateFromOtherInstance(arguments);
         qInfo().noquote() << "Handled the command line from another start:" << arguments.join(QLatin1Char(' '));
     });
-    callHook(hooks.createCodeInsightWindow);
-    callHook(hooks.createAlertsWindow);
+    steps.run(ProgramStage::MainWindowCreated);
     watchTerminationSignals(form);
     form.show();
     qInfo().noquote() << "Orvandale is running; data folder" << kito::dataFolder();
     const int result = application.exec();
-    callHook(hooks.finalize);
+    steps.run(ProgramStage::Finalize);
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include "model/Quoting.h"
 #include "model/TjxDatabase.h"
 #include "model/ui/RunCompileSequence.h"
+#include "shell/FieldDuplication.h"
 
 #include <QApplication>
 
@@ -59,6 +60,19 @@ bool RunDatabaseSequence(model::TCompileSequence& sequence, const QString& capti
 CompileDialogDriver setCompileDialogDriver(CompileDialogDriver driver)
 {
     return std::exchange(dialogDriver(), std::move(driver));
+}
+
+bool RunDuplicateFieldSteps(model::TjxDatabase& database, const std::vector<DuplicateFieldStep>& steps,
+                            const QString& caption)
+{
+    model::TCompileSequence sequence = MakeDatabaseSequence(database);
+    for (const DuplicateFieldStep& step : steps) {
+        if (step.kind == DuplicateFieldStep::Kind::Duplicate)
+            sequence.AddDuplicate(step.name, step.text);
+        else
+            sequence.AddQuery(step.name, step.text);
+    }
+    return RunDatabaseSequence(sequence, caption, database);
 }
 
 } // namespace shell

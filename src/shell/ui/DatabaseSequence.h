@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -23,6 +24,11 @@ model::TCompileSequence MakeDatabaseSequence(const model::TjxDatabase& database)
 // database is not connected.
 bool RunDatabaseSequence(model::TCompileSequence& sequence, const QString& caption, model::TjxDatabase& database,
                          QWidget* parent = nullptr);
+
+// Duplicating a column: its steps through the same compile dialog and transaction.
+struct DuplicateFieldStep;
+bool RunDuplicateFieldSteps(model::TjxDatabase& database, const std::vector<DuplicateFieldStep>& steps,
+                            const QString& caption);
 
 // Tests answer the compile dialog through this instead of a person; answers the previous one.
 using CompileDialogDriver = std::function<void(model::CompileDialog& dialog)>;

@@ -12,7 +12,6 @@
 #include "model/Options.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/ExplorerTreeModel.h"
-#include "shell/ShellHooks.h"
 #include "shell/ShellServices.h"
 #include "shell/WindowStateFile.h"
 

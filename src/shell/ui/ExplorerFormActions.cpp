@@ -11,7 +11,7 @@
 #include "model/TjxConstraintsList.h"
 #include "model/TjxDatabase.h"
 #include "shell/ExplorerTreeModel.h"
-#include "shell/ShellHooks.h"
+#include "shell/ObjectEditorRegistry.h"
 #include "shell/ShellServices.h"
 
 #include <QAction>
@@ -57,19 +57,49 @@ QAction* makeAction(QWidget* owner, const QString& name, const QString& text, co
     return action;
 }
 
+model::ObjectKind kindOfSubobject(TableSubobjectKind subobject)
+{
+    switch (subobject) {
+    case TableSubobjectKind::Column: return model::ObjectKind::Column;
+    case TableSubobjectKind::Index: return model::ObjectKind::Index;
+    case TableSubobjectKind::Constraint: return model::ObjectKind::Constraint;
+    }
+    return model::ObjectKind::None;
+}
+
+// The kind whose editor carries out an edit or new target.
+model::ObjectKind editorKindOf(const ObjectActionTarget& target)
+{
+    using Kind = ObjectActionTarget::Kind;
+    switch (target.kind) {
+    case Kind::None: return model::ObjectKind::None;
+    case Kind::ObjectEditor: return editorKindOfObjectType(target.objectType);
+    case Kind::TableSubobject: return kindOfSubobject(target.subobject);
+    case Kind::TableTrigger: return model::ObjectKind::Trigger;
+    case Kind::UserManager: return model::ObjectKind::User;
+    }
+    return model::ObjectKind::None;
+}
+
 // Whether the part of the program that carries out an edit or new target has registered itself.
 bool targetAvailable(const ObjectActionTarget& target, bool creating)
 {
-    const ShellHooks& hooks = shellHooks();
     using Kind = ObjectActionTarget::Kind;
-    switch (target.kind) {
-    case Kind::None: return true;
-    case Kind::ObjectEditor: return creating ? bool(hooks.newObjectEditor) : bool(hooks.openObjectEditor);
-    case Kind::TableSubobject: return bool(hooks.tableSubobjectDialog);
-    case Kind::TableTrigger: return creating && bool(hooks.newTableTrigger);
-    case Kind::UserManager: return bool(hooks.showUserManager);
-    }
-    return false;
+    if (target.kind == Kind::None)
+        return true;
+    if (target.kind == Kind::TableTrigger && !creating)
+        return false;
+    const model::ObjectKind kind = editorKindOf(target);
+    // The user manager is one window for new and existing users.
+    if (target.kind == Kind::UserManager)
+        return objectEditors().canOpen(kind);
+    return creating ? objectEditors().canCreate(kind) : objectEditors().canOpen(kind);
+}
+
+ObjectEditorRequest requestOf(const ObjectActionTarget& target, TjxDatabase* database)
+{
+    return ObjectEditorRequest{
+        .name = target.name, .database = database, .table = target.table, .triggerType = target.triggerType};
 }
 
 } // namespace
@@ -101,12 +131,20 @@ void TInspectorForm::createObjectActions()
     connect(m_dropObject, &QAction::triggered, this, [this] { DropObject(selectedNode()); });
     connect(m_grants, &QAction::triggered, this, [this] {
         const ExplorerNode* node = selectedNode();
-        if (const int kind = ExplorerActionRules::grantsKind(node))
-            callHook(shellHooks().showObjectGrants, ExplorerActionRules::nameOf(*node), kind, CurrentDatabase());
+        const int kind = ExplorerActionRules::grantsKind(node);
+        if (kind != 0 && objectEditors().hasDialog(ObjectDialog::Grants))
+            objectEditors().openDialog(ObjectDialog::Grants,
+                                       ObjectDialogRequest{.kind = editorKindOfObjectType(kind),
+                                                           .name = ExplorerActionRules::nameOf(*node),
+                                                           .database = CurrentDatabase()});
     });
     connect(m_createProcedures, &QAction::triggered, this, [this] {
-        if (const ExplorerNode* node = selectedNode(); actionRules().createProceduresEnabled(node))
-            callHook(shellHooks().createProceduresForTable, CurrentDatabase(), node->caption);
+        const ExplorerNode* node = selectedNode();
+        if (actionRules().createProceduresEnabled(node) && objectEditors().hasDialog(ObjectDialog::TableProcedures))
+            objectEditors().openDialog(ObjectDialog::TableProcedures,
+                                       ObjectDialogRequest{.kind = model::ObjectKind::Table,
+                                                           .name = node->caption,
+                                                           .database = CurrentDatabase()});
     });
     const char keys[] = {'D', 'T', 'V', 'P', 'R', 'G', 'E', 'U', 'L'};
     const char* const names[] = {"aJumpToDomains", "aJumpToTables", "aJumpToViews", "aJumpToProcedures",
@@ -158,6 +196,8 @@ void TInspectorForm::createObjectActions()
     connect(m_objectsTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { updateObjectActions(); });
     connect(m_pages, &QTabWidget::currentChanged, this, [this] { updateObjectActions(); });
+    // An editor that registers later enables its actions at once.
+    connect(&objectEditors(), &ObjectEditorRegistry::changed, this, [this] { updateObjectActions(); });
     updateObjectActions();
 }
 
@@ -166,17 +206,17 @@ void TInspectorForm::updateObjectActions()
     const ExplorerNode* node = selectedNode();
     const ExplorerActionRules rules = actionRules();
     const bool editDrop = rules.editDropEnabled(node);
-    const ShellHooks& hooks = shellHooks();
+    const ObjectEditorRegistry& editors = objectEditors();
     // Commands whose windows are not there yet are disabled and say so in their tooltips.
     CommandActions::applyState(*m_editObject, targetAvailable(rules.editTarget(node), false), editDrop);
     m_dropObject->setEnabled(editDrop);
     CommandActions::applyState(*m_newObject, targetAvailable(rules.newTarget(node), true), rules.newEnabled(node));
     m_grants->setText(ExplorerActionRules::grantsCaption(node));
-    CommandActions::applyState(*m_grants, bool(hooks.showObjectGrants), ExplorerActionRules::grantsEnabled(node));
-    CommandActions::applyState(*m_createProcedures, bool(hooks.createProceduresForTable),
+    CommandActions::applyState(*m_grants, editors.hasDialog(ObjectDialog::Grants), ExplorerActionRules::grantsEnabled(node));
+    CommandActions::applyState(*m_createProcedures, editors.hasDialog(ObjectDialog::TableProcedures),
                                rules.createProceduresEnabled(node));
-    CommandActions::applyState(*m_domainUsedBy, bool(hooks.showDomainUsage), true);
-    CommandActions::applyState(*m_duplicate, bool(hooks.duplicateObject), true);
+    CommandActions::applyState(*m_domainUsedBy, editors.hasDialog(ObjectDialog::DomainUsage), true);
+    CommandActions::applyState(*m_duplicate, editors.hasDialog(ObjectDialog::Duplicate), true);
     const bool jumpable = node && databasesPageActive();
     for (QAction* action : actions()) {
         if (action->objectName().startsWith(QLatin1String("aJumpTo")))
@@ -245,7 +285,8 @@ void TInspectorForm::EditNode(const ExplorerNode* node)
 {
     const ObjectActionTarget target = actionRules().editTarget(node);
     TjxDatabase* database = node ? node->database() : nullptr;
-    ShellHooks& hooks = shellHooks();
+    if (!targetAvailable(target, false))
+        return;
     switch (target.kind) {
     case ObjectActionTarget::Kind::None:
     case ObjectActionTarget::Kind::TableTrigger:
@@ -254,13 +295,14 @@ void TInspectorForm::EditNode(const ExplorerNode* node)
         OpenObjectEditor(target.name, database, target.objectType);
         return;
     case ObjectActionTarget::Kind::UserManager:
-        callHook(hooks.showUserManager, database);
+        objectEditors().open(model::ObjectKind::User, requestOf(target, database));
         return;
     case ObjectActionTarget::Kind::TableSubobject:
         break;
     }
+    const model::ObjectKind kind = kindOfSubobject(target.subobject);
     if (target.subobject != TableSubobjectKind::Constraint) {
-        callHook(hooks.tableSubobjectDialog, target.subobject, target.table, target.name, nullptr, database);
+        objectEditors().open(kind, requestOf(target, database));
         return;
     }
     model::CatalogueSession* session = database ? database->catalogueSession() : nullptr;
@@ -269,9 +311,11 @@ void TInspectorForm::EditNode(const ExplorerNode* node)
     model::TjxConstraintsList constraints;
     model::ConstraintReader(*session).LoadConstraints(constraints, target.table);
     const int index = constraints.indexOf(target.name);
-    if (index >= 0)
-        callHook(hooks.tableSubobjectDialog, target.subobject, target.table, target.name, &constraints.record(index),
-                 database);
+    if (index < 0)
+        return;
+    ObjectEditorRequest request = requestOf(target, database);
+    request.constraint = &constraints.record(index);
+    objectEditors().open(kind, request);
 }
 
 void TInspectorForm::NewObject(const ExplorerNode* node)
@@ -280,21 +324,20 @@ void TInspectorForm::NewObject(const ExplorerNode* node)
     if (!database)
         return;
     const ObjectActionTarget target = actionRules().newTarget(node);
-    ShellHooks& hooks = shellHooks();
+    if (!targetAvailable(target, true))
+        return;
     switch (target.kind) {
     case ObjectActionTarget::Kind::None:
         break;
     case ObjectActionTarget::Kind::ObjectEditor:
-        callHook(hooks.newObjectEditor, target.objectType, database);
+        NewObjectEditor(database, target.objectType);
         break;
     case ObjectActionTarget::Kind::TableSubobject:
-        callHook(hooks.tableSubobjectDialog, target.subobject, target.table, QString(), nullptr, database);
-        break;
     case ObjectActionTarget::Kind::TableTrigger:
-        callHook(hooks.newTableTrigger, target.triggerType, target.table, database);
+        objectEditors().create(editorKindOf(target), requestOf(target, database));
         break;
     case ObjectActionTarget::Kind::UserManager:
-        callHook(hooks.showUserManager, database);
+        objectEditors().open(model::ObjectKind::User, requestOf(target, database));
         break;
     }
 }
@@ -319,8 +362,12 @@ void TInspectorForm::OperMenuPopup()
 
 void TInspectorForm::DomainUsedByMClick()
 {
-    if (const ExplorerNode* node = selectedNode())
-        callHook(shellHooks().showDomainUsage, node->caption, CurrentDatabase());
+    const ExplorerNode* node = selectedNode();
+    if (node && objectEditors().hasDialog(ObjectDialog::DomainUsage))
+        objectEditors().openDialog(ObjectDialog::DomainUsage,
+                                   ObjectDialogRequest{.kind = model::ObjectKind::Domain,
+                                                       .name = node->caption,
+                                                       .database = CurrentDatabase()});
 }
 
 } // namespace shell

@@ -15,7 +15,7 @@
 #include "shell/CommandRegistry.h"
 #include "shell/ExplorerTreeModel.h"
 #include "shell/MessageFile.h"
-#include "shell/ShellHooks.h"
+#include "ObjectEditorOpening.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -234,7 +234,7 @@ void TInspectorForm::ColumnsLDblClick()
     if (type == model::TjxObjectType::Role) {
         commandRegistry().run(QStringLiteral("ShowUserManager"));
     } else if (int(type) < int(model::TjxObjectType::Role)) {
-        callHook(shellHooks().openObjectEditor, int(type), item->text(0), node->database());
+        OpenObjectEditor(item->text(0), node->database(), int(type));
     }
 }
 

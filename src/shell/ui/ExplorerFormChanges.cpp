@@ -13,7 +13,8 @@
 #include "model/TjxDatabase.h"
 #include "shell/AutoGrants.h"
 #include "shell/ExplorerTreeModel.h"
-#include "shell/ShellHooks.h"
+#include "shell/ExplorerService.h"
+#include "shell/ObjectEditorRegistry.h"
 #include "shell/ShellServices.h"
 
 #include <QAction>
@@ -23,6 +24,13 @@ namespace shell {
 using model::TjxDatabase;
 
 namespace {
+
+// Every window of the object hears of the change through the registered explorer.
+void notifyChanged(const QString& objectName, int objectType, int partCode)
+{
+    if (ExplorerService* explorer = explorerService())
+        explorer->notifyObjectChanged(objectName, objectType, partCode);
+}
 
 void addDropStep(model::TCompileSequence& sequence, const DropTarget& target, int sqlDialect)
 {
@@ -113,9 +121,9 @@ void TInspectorForm::DropObject(ExplorerNode* node)
     if (target->isTablePart()) {
         if (ExplorerNode* part = findTablePart(*m_model, database, target->table, target->name, image))
             m_model->DeleteNode(part);
-        callHook(shellHooks().notifyObjectChanged, target->table, 1, target->code);
+        notifyChanged(target->table, 1, target->code);
     } else {
-        callHook(shellHooks().notifyObjectChanged, target->name, target->code, 15);
+        notifyChanged(target->name, target->code, 15);
     }
 }
 
@@ -131,7 +139,7 @@ void TInspectorForm::ActTriggerMClick()
     sequence.AddTriggerActivity(name, node->image == ExplorerImage::InactiveTrigger);
     if (!runCompile(*database, sequence, QStringLiteral("Altering trigger ") + name))
         return;
-    callHook(shellHooks().notifyObjectChanged, name, 4, 15);
+    notifyChanged(name, 4, 15);
     m_model->ReloadGroup(4, database);
     hideProgress();
     // The reload made new nodes: the selection goes back to the trigger.
@@ -194,8 +202,11 @@ void TInspectorForm::Duplicate1Click()
     QString newName = name + QStringLiteral("_1");
     if (!kito::KtInputQuery(QStringLiteral("Duplicate object [%1]").arg(name), QStringLiteral("New object name"), newName))
         return;
-    const auto& duplicate = shellHooks().duplicateObject;
-    if (duplicate && duplicate(type, name, newName, CurrentDatabase()))
+    if (!objectEditors().hasDialog(ObjectDialog::Duplicate))
+        return;
+    const ObjectDialogRequest request{
+        .kind = editorKindOfObjectType(type), .name = name, .database = CurrentDatabase(), .newName = newName};
+    if (objectEditors().openDialog(ObjectDialog::Duplicate, request))
         m_refresh->trigger();
 }
 

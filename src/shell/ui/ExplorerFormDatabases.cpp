@@ -13,7 +13,8 @@
 #include "model/Options.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/ExplorerTreeModel.h"
-#include "shell/ShellHooks.h"
+#include "shell/SqlService.h"
+#include "shell/ObjectEditorRegistry.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
 #include "shell/WindowStateFile.h"
@@ -106,8 +107,10 @@ bool TInspectorForm::attachDatabase(TjxDatabase* database)
         restoreState(database);
         SetCurrentDatabase(database);
         database->ReopenWindows([](const QString& name, int kind) {
-            if (kind >= 0 && kind <= 7)
-                callHook(shellHooks().openObjectEditor, kind, name, CurrentDatabase());
+            // Windows of kinds without an editor yet stay closed.
+            const model::ObjectKind objectKind = editorKindOfObjectType(kind);
+            if (objectEditors().canOpen(objectKind))
+                objectEditors().open(objectKind, ObjectEditorRequest{.name = name, .database = CurrentDatabase()});
         });
         hideProgress();
     }
@@ -223,7 +226,8 @@ TjxDatabase* TInspectorForm::RegisterDatabase(const QStringList& values)
     TjxDatabase& database = m_databases.Add(std::move(made));
     m_databases.UpdateServerList(&ExplorerTreeModel::serverNameOf);
     m_model->AddDatabaseNode(&database);
-    callHook(onRegistrationsChanged);
+    if (onRegistrationsChanged)
+        onRegistrationsChanged();
     updateActions();
     return &database;
 }
@@ -244,8 +248,10 @@ bool TInspectorForm::UnregisterDatabase(TjxDatabase* database, bool ask)
     // The registration goes first, so that the purges below see the id as free.
     m_databases.Unregister(database);
     m_databases.UpdateServerList(&ExplorerTreeModel::serverNameOf);
-    callHook(shellHooks().deleteSavedQueriesOfDatabase, id);
-    callHook(onRegistrationsChanged);
+    if (SqlService* sql = sqlService())
+        sql->deleteSavedQueriesOfDatabase(id);
+    if (onRegistrationsChanged)
+        onRegistrationsChanged();
     if (WindowStateFile* states = GlobalWindowStateFile())
         states->CompactWindowStateFile([this](quint16 databaseId) { return m_databases.FindById(databaseId) != nullptr; });
     updateActions();

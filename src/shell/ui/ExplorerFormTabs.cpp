@@ -12,7 +12,7 @@
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/ChangeNotices.h"
 #include "shell/RecentObjects.h"
-#include "shell/ShellHooks.h"
+#include "ObjectEditorOpening.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
 #include "shell/WindowKindImage.h"
@@ -333,8 +333,7 @@ void TInspectorForm::RecentTVDblClick()
     // The object opens once connected, which may wait for the login prompt.
     ConnectDatabase(entry.database, [entry](bool connected) {
         if (connected)
-            callHook(shellHooks().openObjectEditor, int(model::ImageIndexToObjectType(entry.kind)), entry.name,
-                     entry.database);
+            OpenObjectEditor(entry.name, entry.database, int(model::ImageIndexToObjectType(entry.kind)));
     });
 }
 

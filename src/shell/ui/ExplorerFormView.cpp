@@ -14,7 +14,6 @@
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/ExplorerTreeModel.h"
-#include "shell/ShellHooks.h"
 #include "shell/ShellServices.h"
 
 #include <QAction>

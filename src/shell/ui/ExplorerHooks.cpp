@@ -8,7 +8,8 @@
 #include "shell/CommandRegistry.h"
 #include "shell/DataFile.h"
 #include "shell/Globals.h"
-#include "shell/ShellHooks.h"
+#include "shell/ExplorerService.h"
+#include "shell/ProgramSteps.h"
 
 #include <QApplication>
 #include <memory>
@@ -80,30 +81,49 @@ bool closeDatabases()
     return true;
 }
 
-// The Windows and Recent tabs and the change notices; nothing happens before the explorer exists.
-void installExplorerListHooks(ShellHooks& hooks)
-{
-    hooks.notifyObjectChanged = [](const QString& objectName, int objectType, int partCode) {
+// The program's explorer as the rest of the program reaches it. The tabs, the tree and the
+// change notices wait for the explorer window; nothing happens before it exists.
+class ProgramExplorer final : public ExplorerService {
+public:
+    bool disconnectDatabase(model::TjxDatabase& database, bool closeConnection) override
+    {
+        TInspectorForm* form = Explorer();
+        return form ? form->DisconnectDatabase(&database, closeConnection) : database.Disconnect(closeConnection);
+    }
+    void notifyObjectChanged(const QString& objectName, int objectType, int partCode) override
+    {
         if (TInspectorForm* form = Explorer())
             form->NotifyObjectChanged(objectName, objectType, partCode);
-    };
-    hooks.refreshWindowsTab = [](QObject* window) {
+    }
+    void refreshWindowsTab(QObject* window) override
+    {
         if (TInspectorForm* form = Explorer())
             form->RefreshWindowsTab(window);
-    };
-    hooks.addRecent = [](model::TjxDatabase* database, const QString& objectName, int windowKind) {
+    }
+    void addRecent(model::TjxDatabase* database, const QString& objectName, int windowKind) override
+    {
         if (TInspectorForm* form = Explorer())
             form->AddRecent(database, objectName, windowKind);
-    };
-    hooks.setObjectDescription = [](model::TjxDatabase* database, const QString& objectName,
-                                    const QStringList& lines, int windowKind) {
+    }
+    void setObjectDescription(model::TjxDatabase* database, const QString& objectName, const QStringList& lines,
+                              int windowKind) override
+    {
         if (TInspectorForm* form = Explorer())
             form->SetObjectDescription(database, objectName, lines, windowKind);
-    };
-    hooks.locateObject = [](const QString& objectName) {
+    }
+    void locateObject(const QString& objectName) override
+    {
         if (TInspectorForm* form = Explorer())
             form->LocateObject(objectName);
-    };
+    }
+    void openDatabaseFile(const QString& file) override { createExplorer().OpenDatabaseFile(file); }
+    QObject* explorerWindow() override { return Explorer(); }
+};
+
+ProgramExplorer& programExplorer()
+{
+    static ProgramExplorer explorer;
+    return explorer;
 }
 
 bool& explorerShown()
@@ -146,36 +166,37 @@ TInspectorForm* Explorer()
     return explorerSlot().get();
 }
 
-void installExplorerHooks(ShellHooks& hooks)
+void installExplorerHooks(ProgramSteps& steps)
 {
-    hooks.createExplorer = [](DataFile& file) { createExplorer().LoadLayout(file.section(DataFile::ExplorerState)); };
-    hooks.showExplorer = [] {
-        explorerShown() = true;
-        createExplorer().InitExplorer();
-    };
-    hooks.saveExplorerStates = [] {
-        if (TInspectorForm* form = Explorer())
-            form->SaveExplorerStates();
-    };
-    hooks.saveExplorerLayout = [](DataFile& file) {
-        if (TInspectorForm* form = Explorer())
-            file.section(DataFile::ExplorerState) = form->SaveLayout();
-    };
-    hooks.openDatabaseFile = [](const QString& file) { createExplorer().OpenDatabaseFile(file); };
-    hooks.closeDatabases = &closeDatabases;
-    hooks.disconnectDatabase = [](model::TjxDatabase& database, bool closeConnection) {
-        TInspectorForm* form = Explorer();
-        return form ? form->DisconnectDatabase(&database, closeConnection) : database.Disconnect(closeConnection);
-    };
-    hooks.explorerWindow = []() -> QObject* { return Explorer(); };
-    installExplorerListHooks(hooks);
+    using Stage = ProgramStage;
+    steps.add(Stage::LoadSettings, QStringLiteral("createExplorer"), ProgramStep([](ProgramStepContext& context) {
+                  TInspectorForm& form = createExplorer();
+                  if (context.dataFile)
+                      form.LoadLayout(context.dataFile->section(DataFile::ExplorerState));
+              }));
+    steps.add(Stage::Started, QStringLiteral("showExplorer"), std::function<void()>([] {
+                  explorerShown() = true;
+                  createExplorer().InitExplorer();
+              }));
+    steps.add(Stage::CloseQuery, QStringLiteral("closeDatabases"),
+              ProgramStep([](ProgramStepContext& context) { context.proceed = closeDatabases(); }));
+    steps.add(Stage::SaveEnvironment, QStringLiteral("saveExplorerStates"), std::function<void()>([] {
+                  if (TInspectorForm* form = Explorer())
+                      form->SaveExplorerStates();
+              }));
+    steps.add(Stage::SaveEnvironment, QStringLiteral("saveExplorerLayout"), ProgramStep([](ProgramStepContext& context) {
+                  if (TInspectorForm* form = Explorer(); form && context.dataFile)
+                      context.dataFile->section(DataFile::ExplorerState) = form->SaveLayout();
+              }));
+    // The explorer points at the registrations: registered after them, it goes before they are freed.
+    steps.add(Stage::Finalize, QStringLiteral("freeExplorer"), std::function<void()>([] {
+                  if (explorerService() == &programExplorer())
+                      setExplorerService(nullptr);
+                  explorerSlot().reset();
+                  explorerShown() = false;
+              }));
+    setExplorerService(&programExplorer());
     registerExplorerCommands(commandRegistry());
-    // The explorer points at the registrations: it goes before they are freed.
-    hooks.finalize = [previous = hooks.finalize] {
-        explorerSlot().reset();
-        explorerShown() = false;
-        callHook(previous);
-    };
 }
 
 } // namespace shell

@@ -12,12 +12,15 @@
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TkitoSound.h"
 #include "model/Options.h"
+#include "model/TjxRegisteredDatabases.h"
 #include "model/UiTexts.h"
 #include "shell/CommandLine.h"
 #include "shell/CommandRegistry.h"
 #include "shell/KeywordList.h"
+#include "shell/ExplorerService.h"
 #include "shell/MessageFile.h"
-#include "shell/ShellHooks.h"
+#include "shell/ProgramSteps.h"
+#include "shell/SqlService.h"
 #include "shell/ShellServices.h"
 #include "shell/TSearchInfo.h"
 #include "shell/TjxWindowsManager.h"
@@ -174,49 +177,44 @@ void MainForm::FillKeywordList()
 
 void MainForm::FormCreate()
 {
-    ShellHooks& hooks = shellHooks();
+    const ProgramSteps& steps = programSteps();
     kito::setMessageBoxClickSound([sound = QPointer<kito::TkitoSound>(m_sound)] {
         if (sound)
             sound->PlaySound(QStringLiteral("click"));
     });
     OpenMessageFile();
-    callHook(hooks.registerFileTypes);
     SplashProgress(QStringLiteral("Load options..."));
     FillKeywordList();
-    callHook(hooks.loadKeywordList);
     if (m_windowStates.open(kito::dataFilePath(QStringLiteral("Orvandale.fms"))))
         setGlobalWindowStateFile(&m_windowStates);
     else
         qWarning().noquote() << "The window-state file cannot be opened:" << m_windowStates.errorText();
-    callHook(hooks.setDefaultOptions);
+    steps.run(ProgramStage::Prepare);
     ReadDataFile();
-    callHook(hooks.createExplorer, m_dataFile);
+    ProgramStepContext withFile{.dataFile = &m_dataFile};
+    steps.run(ProgramStage::LoadSettings, withFile);
     BindExplorerToolbarItem();
-    callHook(hooks.loadOptions, m_dataFile.section(DataFile::Options));
     m_menus->UpdateControlToolbarHints();
     const model::Options& options = model::GlobalOptions();
     if (options.CodeCompletion && options.CodeInsightDelay > 0)
         m_smartTimer.setInterval(options.CodeInsightDelay);
     m_sound->SetEnabled(options.SoundsEnabled);
-    callHook(hooks.applyHighlighterColors);
     PlaceAtTopOfScreen();
     LoadLayout();
     AdjustHeightToDock();
     SplashProgress(QStringLiteral("Load databases..."));
-    callHook(hooks.loadRegistrations, m_dataFile.section(DataFile::Registrations));
+    steps.run(ProgramStage::LoadRegistrations, withFile);
     m_menus->FillAdditionalHelpMenu(AdditionalHelpFolder());
     SplashProgress(QStringLiteral("Localize controls..."));
     m_menus->LocalizeControls();
-    callHook(hooks.localizeControls);
+    steps.run(ProgramStage::Localize);
     MetadataSearchInfo().reset();
     ApplyOptionsToForm(this, nullptr);
     SplashProgress(QStringLiteral("Load plugins..."));
-    callHook(hooks.loadPlugins);
+    steps.run(ProgramStage::LoadExtensions);
     SplashProgress(QString());
-    callHook(hooks.loadExternalTools);
     m_autoSaveTimer.start();
     m_startTimer.start();
-    callHook(hooks.loadTips);
     if (!m_startupWarnings.isEmpty()) {
         const QString warning = m_startupWarnings.join(QStringLiteral("\n\n"));
         m_startupWarnings.clear();
@@ -412,10 +410,8 @@ void MainForm::SaveLayout()
 void MainForm::TimerTimer()
 {
     m_startTimer.stop();
-    ShellHooks& hooks = shellHooks();
     FreeSplash();
-    callHook(hooks.showExplorer);
-    callHook(hooks.showTips);
+    programSteps().run(ProgramStage::Started);
     UpdateCurrentDatabase();
     HandleCommandLine(m_arguments);
 }
@@ -425,10 +421,12 @@ void MainForm::HandleCommandLine(const QStringList& arguments)
     const CommandLineRequest request = parseCommandLine(arguments);
     switch (request.action) {
     case CommandLineAction::DatabaseFile:
-        callHook(shellHooks().openDatabaseFile, request.file);
+        if (ExplorerService* explorer = explorerService())
+            explorer->openDatabaseFile(request.file);
         break;
     case CommandLineAction::ScriptFile:
-        callHook(shellHooks().openScriptFile, request.file);
+        if (SqlService* sql = sqlService(); !sql || !sql->openScriptFile(request.file))
+            qWarning().noquote() << "The script window is not available yet; not opened:" << request.file;
         break;
     case CommandLineAction::None:
         break;
@@ -468,22 +466,18 @@ void MainForm::closeEvent(QCloseEvent* event)
 
 bool MainForm::FormCloseQuery()
 {
-    ShellHooks& hooks = shellHooks();
     bool canClose = true;
-    if (m_askOnClose && hooks.confirmProgramExit && hooks.confirmProgramExit()) {
+    if (m_askOnClose && model::GlobalOptions().ConfirmProgramExit) {
         bool dontAsk = false;
         canClose = kito::KtMessageDlgCheck(QStringLiteral("Are you sure you wish to quit Orvandale?"),
                                            kito::MsgDlgType::Confirmation, kito::MsgDlgBtn::OKCancel, 0,
                                            QStringLiteral("Quit without questions"), dontAsk)
                    == kito::ModalResult::OK;
-        callHook(hooks.setConfirmProgramExit, !dontAsk);
+        model::GlobalOptions().ConfirmProgramExit = !dontAsk;
     }
     m_askOnClose = true;
-    if (canClose)
-        canClose = askHook(hooks.closeDatabases);
-    if (canClose)
-        canClose = hooks.closeAllWindows ? hooks.closeAllWindows() : CloseAllWindows();
-    return canClose;
+    // Windows that are still open close last: each may ask about its own changes.
+    return canClose && programSteps().run(ProgramStage::CloseQuery) && CloseAllWindows();
 }
 
 bool MainForm::CloseAllWindows()
@@ -503,27 +497,17 @@ void MainForm::FormClose()
     m_actionUpdateTimer.stop();
     model::GlobalOptions().SoundsEnabled = m_sound->Enabled();
     SaveEnvironment(true);
-    ShellHooks& hooks = shellHooks();
-    callHook(hooks.freeSQLMonitor);
-    callHook(hooks.compactSavedQueries);
-    m_windowStates.CompactWindowStateFile(hooks.isDatabaseRegistered);
-    callHook(hooks.saveExternalTools);
+    programSteps().run(ProgramStage::Saved);
+    m_windowStates.CompactWindowStateFile(
+        [](quint16 databaseId) { return RegisteredDatabases().FindById(databaseId) != nullptr; });
 }
 
 bool MainForm::SaveEnvironment(bool packUserItems)
 {
-    ShellHooks& hooks = shellHooks();
-    callHook(hooks.saveExplorerStates);
     SaveLayout();
     SaveToolbarPositions();
-    callHook(hooks.saveExplorerLayout, m_dataFile);
-    callHook(hooks.saveProjectTree, m_dataFile);
-    if (packUserItems)
-        callHook(hooks.packUserItems, m_dataFile);
-    if (hooks.saveOptions)
-        m_dataFile.section(DataFile::Options) = hooks.saveOptions();
-    if (hooks.saveRegistrations)
-        m_dataFile.section(DataFile::Registrations) = hooks.saveRegistrations();
+    ProgramStepContext context{.dataFile = &m_dataFile, .packUserItems = packUserItems};
+    programSteps().run(ProgramStage::SaveEnvironment, context);
     if (m_dataFile.write(dataFilePath()))
         return true;
     kito::ShowErrorMsg(m_dataFile.errorText());

@@ -12,7 +12,6 @@
 
 #include "fb/Attachment.h"
 #include "fb/FbError.h"
-#include "fb/Transaction.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/DatabaseConnection.h"
 #include "model/Quoting.h"
@@ -20,7 +19,8 @@
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/CommandRegistry.h"
 #include "shell/FieldDuplication.h"
-#include "shell/ShellHooks.h"
+#include "DatabaseSequence.h"
+#include "shell/ExplorerService.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
 
@@ -36,27 +36,6 @@ namespace {
 bool isRegistered(const model::TjxDatabase* database)
 {
     return database && RegisteredDatabases().IndexOf(database) >= 0;
-}
-
-// Runs the steps in one transaction on the database's open connection; used until the
-// compile dialog registers itself.
-bool runStepsDirectly(model::TjxDatabase& database, const std::vector<DuplicateFieldStep>& steps)
-{
-    model::DatabaseConnection* connection = ConnectionOf(&database);
-    fb::Attachment* attachment = connection ? connection->mainAttachment() : nullptr;
-    if (!attachment || !attachment->isAttached())
-        return false;
-    fb::Transaction transaction(*attachment);
-    try {
-        transaction.start();
-        for (const DuplicateFieldStep& step : steps)
-            attachment->executeImmediate(transaction, step.text);
-        transaction.commit();
-        return true;
-    } catch (const fb::FbError& error) {
-        kito::ShowErrorMsg(QString::fromUtf8(error.what()));
-        return false;
-    }
 }
 
 } // namespace
@@ -123,8 +102,8 @@ void MainForm::ConnectionLost(model::TjxDatabase& database)
         if (auto* window = dynamic_cast<TjxChildForm*>(database.GetWindow(i)))
             window->CloseSilently = true;
     }
-    if (shellHooks().disconnectDatabase)
-        shellHooks().disconnectDatabase(database, false);
+    if (ExplorerService* explorer = explorerService())
+        explorer->disconnectDatabase(database, false);
     else
         database.CloseAllWindows();
     UpdateCurrentDatabase();
@@ -145,7 +124,7 @@ void MainForm::DropDBMClick()
         || !isRegistered(database))
         return;
     try {
-        if (shellHooks().disconnectDatabase && !shellHooks().disconnectDatabase(*database, true))
+        if (ExplorerService* explorer = explorerService(); explorer && !explorer->disconnectDatabase(*database, true))
             return;
         fb::Attachment attachment =
             fb::Attachment::attach(database->settings().connectionString, model::attachParameters(database->connectionSettings()));
@@ -181,11 +160,12 @@ QString MainForm::DuplicateField(model::TjxDatabase& database, const QString& ta
     const bool quoteReserved = database.settings().quoteReservedWords;
     host.formatName = [quoteReserved](const QString& name) { return model::QuoteIdentifier(name, quoteReserved); };
     host.runSteps = [&database](const std::vector<DuplicateFieldStep>& steps, const QString& caption) {
-        if (const auto& run = shellHooks().runSteps)
-            return run(database, steps, caption);
-        return runStepsDirectly(database, steps);
+        return RunDuplicateFieldSteps(database, steps, caption);
     };
-    host.notifyObjectChanged = shellHooks().notifyObjectChanged;
+    host.notifyObjectChanged = [](const QString& objectName, int objectType, int partCode) {
+        if (ExplorerService* explorer = explorerService())
+            explorer->notifyObjectChanged(objectName, objectType, partCode);
+    };
     return shell::DuplicateField(table, columns, column, host);
 }
 

@@ -9,7 +9,8 @@
 #include "model/TjxDatabase.h"
 #include "shell/MainActionRules.h"
 #include "shell/MessageFile.h"
-#include "shell/ShellHooks.h"
+#include "shell/ObjectEditorRegistry.h"
+#include "ObjectEditorOpening.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
 
@@ -66,6 +67,7 @@ MainMenus::MainMenus(QMainWindow& window)
     for (QMenu* menu : std::as_const(m_menus))
         menu->setToolTipsVisible(true);
     UpdateControlToolbarHints();
+    connect(&objectEditors(), &ObjectEditorRegistry::changed, this, &MainMenus::UpdateControlToolbarHints);
 }
 
 QAction* MainMenus::addAction(QMenu* menu, const QString& name, const QString& text, const QKeySequence& shortcut)
@@ -300,12 +302,12 @@ void MainMenus::UpdateControlToolbarHints()
     const bool createsNew = model::GlobalOptions().ToolbarCreatesNew;
     const QString format = createsNew ? L("Create New %1") : L("Open last %1");
     // Creating needs the object editors; until they are there the click says so instead.
-    const bool editors = static_cast<bool>(shellHooks().newObjectEditor);
-    for (QToolButton* button : std::as_const(m_controlButtons)) {
-        QString tip = format.arg(button->text());
-        if (createsNew && !editors)
+    for (auto button = m_controlButtons.cbegin(); button != m_controlButtons.cend(); ++button) {
+        const bool editor = objectEditors().canCreate(editorKindOfObjectType(button.key()));
+        QString tip = format.arg(button.value()->text());
+        if (createsNew && !editor)
             tip += L(": ") + CommandRegistry::notAvailableText();
-        button->setToolTip(tip);
+        button.value()->setToolTip(tip);
     }
 }
 
@@ -340,7 +342,7 @@ void MainMenus::TablesBClick(int kind)
     if (!database)
         return;
     if (model::GlobalOptions().ToolbarCreatesNew)
-        callHook(shellHooks().newObjectEditor, kind, database);
+        NewObjectEditor(database, kind);
     // Without the object editors the tooltip already says that creating is not available.
     else
         database->ActivateWindowOfKind(kind);

@@ -1,6 +1,5 @@
 #include "ModelHooks.h"
 
-#include "DatabaseSequence.h"
 #include "ExplorerHooks.h"
 #include "ExplorerForm.h"
 
@@ -11,9 +10,9 @@
 #include "model/TaggedStream.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/ExplorerTreeModel.h"
-#include "shell/FieldDuplication.h"
 #include "shell/Globals.h"
-#include "shell/ShellHooks.h"
+#include "shell/DataFile.h"
+#include "shell/ProgramSteps.h"
 #include "shell/ShellServices.h"
 
 #include <QApplication>
@@ -26,22 +25,6 @@ namespace {
 void warn(const QString& text)
 {
     kito::KtMessageDlg(text, kito::MsgDlgType::Warning, kito::MsgDlgBtn::OK, 0);
-}
-
-// The shell's own step lists (duplicating a column) go through the compile dialog like every
-// editor's: one transaction, the dialog when confirmation is on or a step fails, the DDL log
-// and the caches after the commit.
-bool runStepsInCompileDialog(model::TjxDatabase& database, const std::vector<DuplicateFieldStep>& steps,
-                             const QString& caption)
-{
-    model::TCompileSequence sequence = MakeDatabaseSequence(database);
-    for (const DuplicateFieldStep& step : steps) {
-        if (step.kind == DuplicateFieldStep::Kind::Duplicate)
-            sequence.AddDuplicate(step.name, step.text);
-        else
-            sequence.AddQuery(step.name, step.text);
-    }
-    return RunDatabaseSequence(sequence, caption, database);
 }
 
 // The explorer's nodes follow what a committed compile created or removed.
@@ -62,65 +45,66 @@ void connectExplorerToCompiles()
 
 } // namespace
 
-void installModelHooks(ShellHooks& hooks)
+void installModelHooks(ProgramSteps& steps)
 {
-    hooks.registerFileTypes = [] {
-        // Only where missing: a user's own association is never overwritten.
-        const QString program = QCoreApplication::applicationFilePath();
-        kito::RegisterFileType(program, QStringLiteral("IB_Database"), QStringLiteral("Interbase Database"), false,
-                               QStringLiteral("gdb"));
-        kito::RegisterFileType(program, QStringLiteral("JX_Script"), QStringLiteral("Orvandale SQL Script"), false,
-                               QStringLiteral("sql"));
-    };
-    hooks.setDefaultOptions = [] {
-        model::SetDefaultOptions(model::GlobalOptions());
-        model::SetDefaultColorScheme(model::GlobalOptions());
-    };
-    hooks.loadOptions = [](const QByteArray& section) {
-        try {
-            model::LoadOptions(model::GlobalOptions(), section);
-        } catch (const model::StreamError& error) {
-            warn(QStringLiteral("The stored options are damaged (%1); the options read before the damage are "
-                                "kept, the others have their defaults.")
-                     .arg(QString::fromStdString(error.what())));
-        }
-    };
-    hooks.saveOptions = [] { return model::SaveOptions(model::GlobalOptions()); };
-    hooks.confirmProgramExit = [] { return model::GlobalOptions().ConfirmProgramExit; };
-    hooks.setConfirmProgramExit = [](bool ask) { model::GlobalOptions().ConfirmProgramExit = ask; };
+    using Stage = ProgramStage;
+    steps.add(Stage::Prepare, QStringLiteral("registerFileTypes"), std::function<void()>([] {
+                  // Only where missing: a user's own association is never overwritten.
+                  const QString program = QCoreApplication::applicationFilePath();
+                  kito::RegisterFileType(program, QStringLiteral("IB_Database"), QStringLiteral("Interbase Database"),
+                                         false, QStringLiteral("gdb"));
+                  kito::RegisterFileType(program, QStringLiteral("JX_Script"), QStringLiteral("Orvandale SQL Script"),
+                                         false, QStringLiteral("sql"));
+              }));
+    steps.add(Stage::Prepare, QStringLiteral("setDefaultOptions"), std::function<void()>([] {
+                  model::SetDefaultOptions(model::GlobalOptions());
+                  model::SetDefaultColorScheme(model::GlobalOptions());
+              }));
+    // Registered before the explorer, which points at them: freed after it.
+    steps.add(Stage::Finalize, QStringLiteral("freeRegistrations"),
+              std::function<void()>([] { RegisteredDatabases().Clear(); }));
+    installExplorerHooks(steps);
 
+    steps.add(Stage::LoadSettings, QStringLiteral("loadOptions"), ProgramStep([](ProgramStepContext& context) {
+                  if (!context.dataFile)
+                      return;
+                  try {
+                      model::LoadOptions(model::GlobalOptions(), context.dataFile->section(DataFile::Options));
+                  } catch (const model::StreamError& error) {
+                      warn(QStringLiteral("The stored options are damaged (%1); the options read before the damage "
+                                          "are kept, the others have their defaults.")
+                               .arg(QString::fromStdString(error.what())));
+                  }
+              }));
     // The section as last read or written: kept when the registrations cannot be saved.
     auto lastSection = std::make_shared<QByteArray>();
-    hooks.loadRegistrations = [lastSection](const QByteArray& section) {
-        *lastSection = section;
-        model::TjxRegisteredDatabases& databases = RegisteredDatabases();
-        databases.setPasswordStore(&ProgramPasswordStore());
-        databases.setPasswordProblemHandler(&warn);
-        if (!databases.LoadFromBytes(section))
-            warn(databases.warning());
-    };
-    hooks.saveRegistrations = [lastSection] {
-        try {
-            *lastSection = RegisteredDatabases().SaveToBytes();
-        } catch (const model::StreamError& error) {
-            kito::ShowErrorMsg(QStringLiteral("The registered databases could not be saved: %1. The registrations "
-                                              "saved before are kept.")
-                                   .arg(QString::fromStdString(error.what())));
-        }
-        return *lastSection;
-    };
-    hooks.isDatabaseRegistered = [](quint16 id) { return RegisteredDatabases().FindById(id) != nullptr; };
-    hooks.finalize = [] { RegisteredDatabases().Clear(); };
-    hooks.connectionOf = [](model::TjxDatabase& database) -> model::DatabaseConnection* {
-        return database.IsConnected() ? &database.connection() : nullptr;
-    };
-    hooks.cachedObjectNames = [](model::TjxDatabase& database, int objectType) {
-        if (objectType < 0 || objectType >= model::ObjectTypeCount || !database.IsConnected())
-            return QStringList();
-        return database.GetObjectList(model::TjxObjectType(objectType)).names();
-    };
-    installExplorerHooks(hooks);
-    hooks.runSteps = runStepsInCompileDialog;
+    steps.add(Stage::LoadRegistrations, QStringLiteral("loadRegistrations"),
+              ProgramStep([lastSection](ProgramStepContext& context) {
+                  if (!context.dataFile)
+                      return;
+                  *lastSection = context.dataFile->section(DataFile::Registrations);
+                  model::TjxRegisteredDatabases& databases = RegisteredDatabases();
+                  databases.setPasswordStore(&ProgramPasswordStore());
+                  databases.setPasswordProblemHandler(&warn);
+                  if (!databases.LoadFromBytes(*lastSection))
+                      warn(databases.warning());
+              }));
+    steps.add(Stage::SaveEnvironment, QStringLiteral("saveOptions"), ProgramStep([](ProgramStepContext& context) {
+                  if (context.dataFile)
+                      context.dataFile->section(DataFile::Options) = model::SaveOptions(model::GlobalOptions());
+              }));
+    steps.add(Stage::SaveEnvironment, QStringLiteral("saveRegistrations"),
+              ProgramStep([lastSection](ProgramStepContext& context) {
+                  try {
+                      *lastSection = RegisteredDatabases().SaveToBytes();
+                  } catch (const model::StreamError& error) {
+                      kito::ShowErrorMsg(QStringLiteral("The registered databases could not be saved: %1. The "
+                                                        "registrations saved before are kept.")
+                                             .arg(QString::fromStdString(error.what())));
+                  }
+                  if (context.dataFile)
+                      context.dataFile->section(DataFile::Registrations) = *lastSection;
+              }));
     static const bool explorerConnected = (connectExplorerToCompiles(), true);
     Q_UNUSED(explorerConnected);
 }

@@ -1,9 +1,10 @@
 #pragma once
-// Connects start-up and shut-down to the environment options and the registered databases.
+// Builds the program's start-up and shut-down steps in their order: the environment options,
+// the registered databases and the explorer.
 namespace shell {
 
-struct ShellHooks;
+class ProgramSteps;
 
-void installModelHooks(ShellHooks& hooks);
+void installModelHooks(ProgramSteps& steps);
 
 } // namespace shell

@@ -5,23 +5,41 @@
 #include "model/TjxDatabase.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ObjectByName.h"
-#include "shell/ShellHooks.h"
+#include "shell/ObjectEditorRegistry.h"
 
 #include <QCursor>
 #include <QToolTip>
 
 namespace shell {
 
+QString EditorNotAvailableText()
+{
+    return QStringLiteral("Object editors: ") + CommandRegistry::notAvailableText();
+}
+
 void OpenObjectEditor(const QString& name, model::TjxDatabase* database, int objectType)
 {
-    if (objectType < 0 || objectType > 7)
+    const model::ObjectKind kind = editorKindOfObjectType(objectType);
+    if (kind == model::ObjectKind::None)
         return;
-    if (const auto& open = shellHooks().openObjectEditor) {
-        open(objectType, name, database);
+    if (objectEditors().canOpen(kind)) {
+        objectEditors().open(kind, ObjectEditorRequest{.name = name, .database = database});
         return;
     }
     // No editor has registered: say so where the user pointed rather than do nothing.
-    QToolTip::showText(QCursor::pos(), QStringLiteral("Object editors: ") + CommandRegistry::notAvailableText());
+    QToolTip::showText(QCursor::pos(), EditorNotAvailableText());
+}
+
+void NewObjectEditor(model::TjxDatabase* database, int objectType)
+{
+    const model::ObjectKind kind = editorKindOfObjectType(objectType);
+    if (kind == model::ObjectKind::None)
+        return;
+    if (objectEditors().canCreate(kind)) {
+        objectEditors().create(kind, ObjectEditorRequest{.database = database});
+        return;
+    }
+    QToolTip::showText(QCursor::pos(), EditorNotAvailableText());
 }
 
 bool OpenObjectByName(const QString& name, model::TjxDatabase* database)

@@ -1,8 +1,8 @@
 #pragma once
 // The two ways other windows open an object's editor through the explorer: by object type
 // (the Recent tab) and by a name as it stands in SQL text (the SQL editor's object links).
-// Editors register themselves through shellHooks(); without one, a tooltip at the pointer
-// says that editing is not available yet.
+// Editors register a factory per kind (ObjectEditorRegistry.h); without one, a tooltip at the
+// pointer says that editing is not available yet.
 #include <QString>
 
 namespace model {
@@ -14,6 +14,10 @@ namespace shell {
 // Type 0 domain (its dialog), 1 table, 2 view, 3 procedure, 4 trigger, 5 generator,
 // 6 exception, 7 UDF; any other type opens nothing.
 void OpenObjectEditor(const QString& name, model::TjxDatabase* database, int objectType);
+// The same for a new object; the new-table dialog for a table, the domain dialog for a domain.
+void NewObjectEditor(model::TjxDatabase* database, int objectType);
+// The tooltip text of an editor that has not registered.
+QString EditorNotAvailableText();
 // Looks the name up in the database's name caches (a quoted name keeps its letter case) and
 // opens the editor of the first kind that holds it, with the "context" sound.
 bool OpenObjectByName(const QString& name, model::TjxDatabase* database);

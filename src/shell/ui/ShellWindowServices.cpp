@@ -13,7 +13,9 @@
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
 #include "shell/MainActionRules.h"
-#include "shell/ShellHooks.h"
+#include "CodeInsightService.h"
+#include "SqlEditorService.h"
+#include "shell/ExplorerService.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
 
@@ -46,8 +48,8 @@ void setMainFormInstance(MainForm* form)
 
 QWidget* ExplorerWidget()
 {
-    const auto& hook = shellHooks().explorerWindow;
-    return hook ? qobject_cast<QWidget*>(hook()) : nullptr;
+    ExplorerService* explorer = explorerService();
+    return explorer ? qobject_cast<QWidget*>(explorer->explorerWindow()) : nullptr;
 }
 
 QList<QWidget*> topLevelWindows()
@@ -108,10 +110,10 @@ void ApplyOptionsToForm(QWidget* form, model::TjxDatabase* database)
         editorFont.setPointSize(options.EditorFontSize);
     if (form->isWindow())
         form->setFont(windowFont);
-    const auto& applyEditorOptions = shellHooks().applyEditorOptions;
+    SqlEditorService* sqlEditors = sqlEditorService();
     for (QWidget* control : form->findChildren<QWidget*>()) {
         // The SQL editors take the editor options (tabs, undo, margin, gutter, colours, font).
-        if (applyEditorOptions && applyEditorOptions(control, database))
+        if (sqlEditors && sqlEditors->applyEditorOptions(control, database))
             continue;
         if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
             const QSignalBlocker quiet(memo);
@@ -131,8 +133,8 @@ void ApplyOptionsToForm(QWidget* form, model::TjxDatabase* database)
 
 void HideInsightList()
 {
-    const auto& window = shellHooks().insightListWindow;
-    QWidget* list = window ? window() : nullptr;
+    CodeInsightService* insight = codeInsightService();
+    QWidget* list = insight ? insight->insightListWindow() : nullptr;
     if (!list || !list->isVisible() || list->isActiveWindow())
         return;
     if (model::TjxDatabase* database = CurrentDatabase()) {
@@ -140,12 +142,13 @@ void HideInsightList()
         database->metadataCache().InvalidateParamsCache();
     }
     list->hide();
-    callHook(shellHooks().resetInsightList);
+    insight->resetInsightList();
 }
 
 void HideCodeInsight()
 {
-    callHook(shellHooks().hideParameterHint);
+    if (CodeInsightService* insight = codeInsightService())
+        insight->hideParameterHint();
     HideInsightList();
 }
 

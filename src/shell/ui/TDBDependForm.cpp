@@ -12,7 +12,8 @@
 #include "shell/CloseQuestion.h"
 #include "shell/MessageFile.h"
 #include "shell/QuickSaveFile.h"
-#include "shell/ShellHooks.h"
+#include "shell/ExplorerService.h"
+#include "shell/ShellServices.h"
 #include "shell/WindowKinds.h"
 
 #include <QAction>
@@ -172,7 +173,8 @@ void TDBDependForm::SetDatabase(model::TjxDatabase* database)
     TjxChildForm::SetDatabase(database);
     if (database)
         database->AddWindow(this);
-    callHook(shellHooks().refreshWindowsTab, static_cast<QObject*>(this));
+    if (ExplorerService* explorer = explorerService())
+        explorer->refreshWindowsTab(this);
 }
 
 void TDBDependForm::OpenExisting(const QString& name, model::TjxDatabase* database)
@@ -184,7 +186,8 @@ void TDBDependForm::OpenExisting(const QString& name, model::TjxDatabase* databa
     SetObjectName(name);
     show();
     if (GetWindowKind() < 8)
-        callHook(shellHooks().addRecent, database, name, GetWindowKind());
+        if (ExplorerService* explorer = explorerService())
+            explorer->addRecent(database, name, GetWindowKind());
 }
 
 void TDBDependForm::OpenNew(const QString& name, model::TjxDatabase* database)
@@ -244,7 +247,14 @@ void TDBDependForm::SQLHelpAExecute()
 void TDBDependForm::UpdateExplorerDescription(const QStringList& lines)
 {
     if (model::GlobalOptions().ShowObjectDescriptions)
-        callHook(shellHooks().setObjectDescription, GetDatabase(), GetObjectName(), lines, GetWindowKind());
+        if (ExplorerService* explorer = explorerService())
+            explorer->setObjectDescription(GetDatabase(), GetObjectName(), lines, GetWindowKind());
+}
+
+QStringList TDBDependForm::ObjectNamesOfKind(int kind) const
+{
+    model::TjxDatabase* database = GetDatabase();
+    return database ? CachedObjectNames(*database, kind) : QStringList();
 }
 
 void TDBDependForm::UpdateObjectCombo()
@@ -259,9 +269,7 @@ void TDBDependForm::UpdateObjectCombo()
     m_objectCombo->setEnabled(usable);
     if (!usable)
         return;
-    const auto& names = shellHooks().cachedObjectNames;
-    if (names)
-        m_objectCombo->addItems(names(*database, kind));
+    m_objectCombo->addItems(ObjectNamesOfKind(kind));
     m_objectCombo->setCurrentIndex(m_objectCombo->findText(GetObjectName(), Qt::MatchExactly));
 }
 
@@ -358,7 +366,8 @@ void TDBDependForm::FormClose()
     if (model::TjxDatabase* database = GetDatabase())
         database->RemoveWindow(this);
     m_leftDatabase = true;
-    callHook(shellHooks().refreshWindowsTab, static_cast<QObject*>(this));
+    if (ExplorerService* explorer = explorerService())
+        explorer->refreshWindowsTab(this);
 }
 
 void TDBDependForm::quickSave()

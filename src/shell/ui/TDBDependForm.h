@@ -46,6 +46,8 @@ public:
     virtual void SetDescriptionText(const QStringList& lines);
     virtual void UpdateToolbar();
     virtual QString SQLHelpKeyword() const;
+    // The names the object combo offers: the database's cached names of the window's kind.
+    virtual QStringList ObjectNamesOfKind(int kind) const;
     // Grants the window's object (grantee kind = window kind) what its SQL text uses.
     virtual void AddAutoGrants(model::TCompileSequence& sequence, const QString& sqlText);
     virtual void OpenExisting(const QString& name, model::TjxDatabase* database);

@@ -6,7 +6,7 @@
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
 #include "shell/ChildWindowState.h"
-#include "shell/ShellHooks.h"
+#include "shell/ExplorerService.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
 #include "shell/WindowStateFile.h"
@@ -209,7 +209,8 @@ void TjxChildForm::FormShow()
     placeBesideExplorer();
     LoadState();
     WindowsManager().Activate(this);
-    callHook(shellHooks().refreshWindowsTab, static_cast<QObject*>(this));
+    if (ExplorerService* explorer = explorerService())
+        explorer->refreshWindowsTab(this);
 }
 
 void TjxChildForm::changeEvent(QEvent* event)
@@ -278,7 +279,8 @@ void TjxChildForm::FormClose()
 {
     m_closed = true;
     WindowsManager().Remove(this);
-    callHook(shellHooks().refreshWindowsTab, static_cast<QObject*>(nullptr));
+    if (ExplorerService* explorer = explorerService())
+        explorer->refreshWindowsTab(nullptr);
     SaveState();
 }
 

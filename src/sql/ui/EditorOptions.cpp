@@ -5,7 +5,7 @@
 
 #include "kito/ui/KtVCLUtils.h"
 #include "model/Options.h"
-#include "shell/ShellHooks.h"
+#include "shell/ui/SqlEditorService.h"
 
 #include <QSignalBlocker>
 
@@ -52,15 +52,27 @@ void ApplyEditorOptions(TSQLMemo& memo, const model::Options& options)
     memo.SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
 }
 
-void registerEditorOptions(shell::ShellHooks& hooks)
-{
-    hooks.applyEditorOptions = [](QWidget* control, model::TjxDatabase*) {
+namespace {
+
+// The SQL editors as the shell's option handling reaches them.
+class EditorOptionsService final : public shell::SqlEditorService {
+public:
+    bool applyEditorOptions(QWidget* control, model::TjxDatabase*) override
+    {
         auto* memo = qobject_cast<TSQLMemo*>(control);
         if (!memo)
             return false;
         ApplyEditorOptions(*memo, model::GlobalOptions());
         return true;
-    };
+    }
+};
+
+} // namespace
+
+void registerEditorOptions()
+{
+    static EditorOptionsService service;
+    shell::setSqlEditorService(&service);
 }
 
 } // namespace sql

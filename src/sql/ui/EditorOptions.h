@@ -9,16 +9,12 @@ namespace model {
 struct Options;
 }
 
-namespace shell {
-struct ShellHooks;
-}
-
 namespace sql {
 
 class TSQLMemo;
 
 void ApplyEditorOptions(TSQLMemo& memo, const model::Options& options);
 // Lets the shell's ApplyOptionsToForm reach the SQL editors of any window.
-void registerEditorOptions(shell::ShellHooks& hooks);
+void registerEditorOptions();
 
 } // namespace sql

@@ -1,0 +1,39 @@
+#pragma once
+// What the shell asks of the SQL layer above it: the shared highlighter's links, the saved
+// query tabs, the script window. The SQL layer registers its implementation at start-up; while
+// there is none (`sqlService()` is null) there is no highlighter, saved query or script window
+// to serve. UI thread only.
+#include "ServiceSlot.h"
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace shell {
+
+class SqlService {
+public:
+    virtual ~SqlService() = default;
+
+    // Replaces the shared SQL highlighter's object-name links.
+    virtual void setHighlighterLinks(const QStringList& names) = 0;
+    // Purges the saved query tabs of a database that was unregistered; a layer that keeps no
+    // saved queries has none to purge.
+    virtual void deleteSavedQueriesOfDatabase(quint16 databaseId) { Q_UNUSED(databaseId); }
+    // Opens a script file in the script window (the command line); false while there is none.
+    virtual bool openScriptFile(const QString& file)
+    {
+        Q_UNUSED(file);
+        return false;
+    }
+};
+
+inline SqlService* sqlService()
+{
+    return ServiceSlot<SqlService>::current;
+}
+inline void setSqlService(SqlService* service)
+{
+    ServiceSlot<SqlService>::current = service;
+}
+
+} // namespace shell
