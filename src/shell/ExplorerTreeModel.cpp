@@ -44,6 +44,13 @@ int ExplorerTreeModel::columnCount(const QModelIndex&) const
     return 1;
 }
 
+QString ExplorerTreeModel::DatabaseHint(const TjxDatabase& database)
+{
+    const model::RegistrationSettings& settings = database.settings();
+    return QStringLiteral(" Alias: %1 \n Database Name: %2 \n Active User: %3 \n SQL Role: %4 \n CharSet: %5 ")
+        .arg(settings.alias, settings.connectionString, settings.userName, settings.role, settings.characterSet);
+}
+
 QVariant ExplorerTreeModel::data(const QModelIndex& index, int role) const
 {
     const ExplorerNode* node = nodeOf(index);
@@ -53,6 +60,10 @@ QVariant ExplorerTreeModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return node->caption;
+    case Qt::ToolTipRole:
+        if (kind == TExplorerObject::DatabaseKind && node->database())
+            return DatabaseHint(*node->database());
+        return {};
     case ImageRole:
         return node->image;
     case KindRole:
@@ -360,6 +371,8 @@ void ExplorerTreeModel::ReloadGroup(int objectType, TjxDatabase* database)
         if (ExplorerNode* otherGroup = GetGroupNode(database, other))
             refillGroup(*otherGroup, database, other);
     }
+    if (onGroupReloaded)
+        onGroupReloaded(objectType, database);
 }
 
 void ExplorerTreeModel::loadGroupCache(int objectType, TjxDatabase* database)

@@ -47,6 +47,9 @@ public:
     QModelIndex indexOf(const ExplorerNode* node) const;
     ExplorerNode& root() { return m_root; }
 
+    // The hint over a database node: alias, connection string, user, role and character set,
+    // one per line.
+    static QString DatabaseHint(const model::TjxDatabase& database);
     // Server names of connection strings: "(Local)" for a local path, else the host.
     static QString serverNameOf(const QString& connectionString);
     // Built-in captions of the groups of types 0 to 8, in object type order.
@@ -103,6 +106,8 @@ public:
     // Progress of loading: the text to show; called every few objects so the window can
     // let the message loop run.
     std::function<void(const QString& text)> onProgress;
+    // After a group was read again: the open windows of that object type follow it.
+    std::function<void(int objectType, model::TjxDatabase* database)> onGroupReloaded;
     // Adds the missing groups, loads every group and marks the node connected.
     void BuildDatabaseNode(model::TjxDatabase* database);
     void AddGroupNode(model::TjxDatabase* database, int objectType);

@@ -178,7 +178,11 @@ private slots:
             }
         };
         QTRY_VERIFY_WITH_TIMEOUT(raised(), 10000);
-        QCOMPARE(counting.wait_for(std::chrono::seconds(1)), std::future_status::ready);
+        // A cancel that lands between two server calls of the other thread (prepare, execute)
+        // is used up there; the caller repeats it until the statement ends, as the background
+        // connection does.
+        QTRY_VERIFY_WITH_TIMEOUT((raised(), counting.wait_for(std::chrono::milliseconds(20)) == std::future_status::ready),
+                                 10000);
         const std::optional<fb::FbError> error = counting.get();
         QVERIFY(error);
         QVERIFY2(error->hasGdsCode(isc_cancelled), qPrintable(error->message()));

@@ -7,6 +7,7 @@
 #include "shell/ShellServices.h"
 #include "shell/WindowStateFile.h"
 #include "shell/ui/ExplorerForm.h"
+#include "shell/ui/HelpContexts.h"
 #include "shell/ui/TRegisterDBForm.h"
 
 #include "kito/ui/MessageBoxes.h"
@@ -21,6 +22,11 @@
 #include "support/WidgetSnapshot.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -192,11 +198,88 @@ private slots:
         QVERIFY(!model.FindDatabaseNode(&remote));
         form.HideDisconnected(false);
         QCOMPARE(model.FindDatabaseNode(&second)->database(), &second);
+        // Registering with a database of a server selected starts on that server; the new
+        // registration goes under its server's node.
+        QStringList askedServers;
+        form.setRegisterOnServerDialog([&](const QString& serverName) {
+            askedServers << serverName;
+            auto made = std::make_unique<TjxDatabase>();
+            made->setId(*databases->NextFreeId());
+            made->settings().alias = QStringLiteral("Third");
+            made->settings().connectionString = serverName + QStringLiteral(":/db/third.fdb");
+            return made;
+        });
+        form.selectNode(model.FindDatabaseNode(&second));
+        QCOMPARE(form.GetServerOfSelection(), host);
+        TjxDatabase* third = form.RegisterDatabase();
+        QVERIFY(third);
+        QCOMPARE(askedServers, QStringList{host});
+        QCOMPARE(model.FindDatabaseNode(third)->parent, model.FindServerNode(host));
+        QVERIFY(form.UnregisterDatabase(third, false));
+
         form.setShowServers(false);
         QCOMPARE(model.root().childCount(), 3);
         QCOMPARE(model.FindDatabaseNode(&remote)->level(), model.levels().database);
         QCOMPARE(model.levels().database, 0);
         QCOMPARE(model.root().child(1)->database(), &remote);
+    }
+
+    void registerDialogStartsOnTheGivenServer_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("remote");
+        QTest::newRow("local engine") << QStringLiteral("(Local)") << false;
+        QTest::newRow("remote server") << QStringLiteral("srv1") << true;
+    }
+
+    void registerDialogStartsOnTheGivenServer()
+    {
+        QFETCH(QString, server);
+        QFETCH(bool, remote);
+        auto databases = makeDatabases();
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TRegisterDBForm*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            seen = true;
+            QCOMPARE(dialog->findChild<QRadioButton*>(QStringLiteral("RemoteC"))->isChecked(), remote);
+            QCOMPARE(dialog->findChild<QRadioButton*>(QStringLiteral("LocalC"))->isChecked(), !remote);
+            if (remote)
+                QCOMPARE(dialog->findChild<QComboBox*>(QStringLiteral("ServerC"))->currentText(), server);
+            QVERIFY(dialog->findChild<QLineEdit*>(QStringLiteral("eDBFile"))->text().isEmpty());
+            dialog->reject();
+        });
+        QVERIFY(!TRegisterDBForm::RegisterDatabaseOnServer(*databases, server));
+        QVERIFY(seen);
+    }
+
+    void registerDialogHelpNeedsItsHelpFile()
+    {
+        auto databases = makeDatabases();
+        {
+            TRegisterDBForm dialog(*databases);
+            auto* help = dialog.findChild<QPushButton*>(QStringLiteral("HelpB"));
+            QVERIFY(help);
+            QCOMPARE(help->text(), QStringLiteral("&Help"));
+            QVERIFY(!help->isEnabled());
+            QVERIFY(help->toolTip().contains(QStringLiteral("help files")));
+        }
+        QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("help")));
+        QFile page(m_home.filePath(QStringLiteral("help/20.html")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.close();
+        const auto removePage = qScopeGuard([&page] { page.remove(); });
+        QList<int> shown;
+        setHelpContextViewer([&shown](int context) {
+            shown << context;
+            return true;
+        });
+        const auto restoreViewer = qScopeGuard([] { setHelpContextViewer({}); });
+        TRegisterDBForm dialog(*databases);
+        auto* help = dialog.findChild<QPushButton*>(QStringLiteral("HelpB"));
+        QVERIFY(help->isEnabled());
+        help->click();
+        QCOMPARE(shown, QList<int>{20});
     }
 
     void treeStateIsRestoredAfterARestart()

@@ -9,6 +9,7 @@
 
 #include "model/TaggedStream.h"
 #include "model/TjxDatabase.h"
+#include "model/TjxRegisteredDatabases.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -159,6 +160,28 @@ private slots:
             QCOMPARE(expanded, (QStringList{tables->caption, expandedTable->caption}));
             QCOMPARE(selected, saved == state ? selectedTable->caption : QString());
         }
+    }
+
+    void databaseNodesHintTheirRegistration()
+    {
+        model::TjxRegisteredDatabases databases;
+        auto made = std::make_unique<model::TjxDatabase>();
+        model::RegistrationSettings& settings = made->settings();
+        settings.alias = QStringLiteral("Shop");
+        settings.connectionString = QStringLiteral("srv:/data/shop.fdb");
+        settings.userName = QStringLiteral("CLERK");
+        settings.role = QStringLiteral("R_SALES");
+        settings.characterSet = QStringLiteral("WIN1252");
+        model::TjxDatabase& database = databases.Add(std::move(made));
+        ExplorerTreeModel tree;
+        tree.ShowServerNodes(databases);
+        ExplorerNode* node = tree.FindDatabaseNode(&database);
+        QVERIFY(node);
+        QCOMPARE(tree.data(tree.indexOf(node), Qt::ToolTipRole).toString(),
+                 QStringLiteral(" Alias: Shop \n Database Name: srv:/data/shop.fdb \n Active User: CLERK \n"
+                                " SQL Role: R_SALES \n CharSet: WIN1252 "));
+        // The server node above it has no hint.
+        QVERIFY(tree.data(tree.indexOf(node->parent), Qt::ToolTipRole).toString().isEmpty());
     }
 
     void serverListKeepsEightNames()

@@ -376,6 +376,11 @@ private slots:
         messages[131].text = QStringLiteral("Datenbanken");
         messages[134].text = QStringLiteral("&Fenster");
         messages[201].text = QStringLiteral("Tabellen");
+        messages[103].text = QStringLiteral("Neu einlesen");
+        messages[104].text = QStringLiteral("Seitenmodus");
+        messages[118].text = QStringLiteral("Schliessen");
+        messages[119].text = QStringLiteral("Alle Fenster der Datenbank schliessen");
+        messages[120].text = QStringLiteral("Alle Fenster schliessen");
         const QString path = m_home.filePath(QStringLiteral("explorer.lng"));
         MessageFile writer;
         QVERIFY(writer.WriteLanguageFile(path, 0, messages));
@@ -389,6 +394,13 @@ private slots:
         QCOMPARE(form.findChild<QAction*>(QStringLiteral("aConnectToDb"))->text(), QStringLiteral("Verbinden"));
         QCOMPARE(form.findChild<QAction*>(QStringLiteral("aDisconnectFromDB"))->text(),
                  QStringLiteral("Disconnect from Database"));
+        const auto action = [&form](const char* name) { return form.findChild<QAction*>(QLatin1String(name)); };
+        QCOMPARE(action("aRefresh")->toolTip(), QStringLiteral("Neu einlesen"));
+        QCOMPARE(action("aRefresh")->text(), QStringLiteral("Refresh"));
+        QCOMPARE(action("aPageMode")->toolTip(), QStringLiteral("Seitenmodus"));
+        QCOMPARE(action("aCloseWindow")->text(), QStringLiteral("Schliessen"));
+        QCOMPARE(action("aCloseAllDBWindows")->text(), QStringLiteral("Alle Fenster der Datenbank schliessen"));
+        QCOMPARE(action("aCloseAll")->text(), QStringLiteral("Alle Fenster schliessen"));
         auto* pages = form.findChild<QTabWidget*>(QStringLiteral("InspPages"));
         QCOMPARE(pages->tabText(0), QStringLiteral("Datenbanken"));
         const int windowsPage = pages->indexOf(form.findChild<QWidget*>(QStringLiteral("tvWindows")));

@@ -2,12 +2,16 @@
 // reloads after compiled changes, the Recent limit over two databases, the Windows tab built
 // only while shown, closing windows from it, and reopening a recent object.
 #include "shell/ChangeNotices.h"
+#include "shell/ExplorerLayout.h"
+#include "shell/ExplorerTreeModel.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
 #include "shell/ui/ExplorerForm.h"
 #include "shell/ui/ExplorerTabDelegate.h"
 #include "shell/ui/TDBDependForm.h"
 
+#include "fb/Attachment.h"
+#include "fb/Transaction.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/MemoryPasswordStore.h"
 #include "model/Options.h"
@@ -19,6 +23,7 @@
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
 
+#include <QComboBox>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -269,6 +274,56 @@ private slots:
         QTRY_VERIFY(!script);
         QVERIFY(monitor);
         QVERIFY(form.DisconnectDatabase(m_shop, true));
+    }
+
+    void reloadingAGroupRefreshesTheObjectSelectors()
+    {
+        testsupport::TempDatabase file(QStringLiteral("CREATE TABLE T1 (ID INTEGER);"));
+        QVERIFY2(file.isValid(), qPrintable(file.errorText()));
+        m_shop->settings().connectionString = file.path();
+        TInspectorForm form(*m_databases);
+        HooksGuard hooks(form);
+        QVERIFY(form.ConnectDatabase(m_shop));
+        QPointer<CountingEditor> table = open(QStringLiteral("T1"), m_shop);
+        QPointer<CountingEditor> view = open(QStringLiteral("V1"), m_shop, 2);
+        QCOMPARE(table->ObjectC()->count(), 1);
+        view->ObjectC()->addItem(QStringLiteral("kept"));
+
+        fb::Attachment other = fb::Attachment::attach(file.path(), {QStringLiteral("user_name=SYSDBA")});
+        fb::Transaction transaction(other);
+        transaction.start();
+        other.executeImmediate(transaction, QStringLiteral("CREATE TABLE T2 (ID INTEGER)"));
+        transaction.commit();
+        other = fb::Attachment();
+
+        form.treeModel().ReloadGroup(1, m_shop);
+        QCOMPARE(table->ObjectC()->count(), 2);
+        QCOMPARE(table->ObjectC()->itemText(1), QStringLiteral("T2"));
+        QCOMPARE(table->ObjectC()->currentText(), QStringLiteral("T1"));
+        // Windows of another kind keep their lists.
+        QCOMPARE(view->ObjectC()->findText(QStringLiteral("kept")), 0);
+        table->close();
+        view->close();
+        QVERIFY(form.DisconnectDatabase(m_shop, true));
+    }
+
+    void theWindowsTabFollowsTheStoredLayout()
+    {
+        ExplorerLayout stored;
+        stored.windowsTabVisible = 0;
+        TInspectorForm form(*m_databases);
+        form.LoadLayout(SaveExplorerLayout(stored));
+        QTabWidget& pages = form.pages();
+        const int index = pages.indexOf(&form.windowsTree());
+        QVERIFY(!pages.isTabVisible(index));
+        QVERIFY(pages.isTabVisible(0));
+        ExplorerLayout saved;
+        LoadExplorerLayout(saved, form.SaveLayout());
+        QCOMPARE(saved.windowsTabVisible, quint16(0));
+        // The window list command brings the tab back.
+        form.ShowWindowsTab();
+        QVERIFY(pages.isTabVisible(index));
+        QCOMPARE(pages.currentWidget(), &form.windowsTree());
     }
 
     void aRecentEntryConnectsItsDatabaseBeforeOpening()

@@ -384,6 +384,42 @@ private slots:
         QVERIFY(form.close());
     }
 
+    void explorerGoesUnderTheMainWindowAndPlacesChildWindows()
+    {
+        explorertest::OptionsGuard options;
+        model::GlobalOptions().PlaceChildWindows = true;
+        // No explorer position stored by an earlier run.
+        QFile::remove(m_home.filePath(QStringLiteral("Orvandale.dat")));
+        ExplorerInstalled explorer;
+        MainForm form;
+        form.setGeometry(40, 30, 700, 120);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        programSteps().run(ProgramStage::Started);
+        TInspectorForm* inspector = Explorer();
+        QVERIFY(inspector);
+        QVERIFY(QTest::qWaitForWindowExposed(inspector));
+        // Without a stored position: 2 pixels below the main window, at its left edge.
+        const QRect main = form.frameGeometry();
+        QCOMPARE(inspector->frameGeometry().topLeft(), QPoint(main.left(), main.bottom() + 1 + 2));
+
+        // A wider explorer pushes the child windows to its right.
+        QPointer<TestWindow> child = new TestWindow(1);
+        child->show();
+        QVERIFY(QTest::qWaitForWindowExposed(child));
+        inspector->resize(inspector->width() + 50, inspector->height());
+        QTRY_COMPARE(child->geometry().left(),
+                     inspector->frameGeometry().left() + inspector->frameGeometry().width() + 1);
+        // F7 fits the explorer into the gap left of the child window.
+        child->move(500, child->y());
+        const int gapEnd = child->frameGeometry().left();
+        inspector->findChild<QAction*>(QStringLiteral("aResize"))->trigger();
+        QCOMPARE(inspector->frameGeometry().topLeft(), QPoint(main.left(), main.bottom() + 1 + 2));
+        QCOMPARE(inspector->width(), gapEnd - main.left() - 2);
+        child->close();
+        QVERIFY(form.close());
+    }
+
     void controlHintsFollowTheLoadedOptions()
     {
         explorertest::OptionsGuard guard;

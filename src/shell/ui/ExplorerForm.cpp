@@ -2,6 +2,8 @@
 #include "ShellWindowServices.h"
 
 #include "ExplorerViewModel.h"
+#include "MainForm.h"
+#include "TDBDependForm.h"
 
 #include "shell/ChangeNotices.h"
 #include "shell/RecentObjects.h"
@@ -24,6 +26,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace shell {
@@ -71,6 +74,7 @@ TInspectorForm::TInspectorForm(model::TjxRegisteredDatabases& databases, QWidget
     layout->addWidget(m_pages, 1);
 
     m_model->onProgress = [this](const QString& text) { showProgress(text); };
+    m_model->onGroupReloaded = [](int objectType, TjxDatabase* database) { UpdateObjectCombos(database, objectType); };
     createActions();
     createObjectActions();
     createDatabaseNodes();
@@ -88,6 +92,46 @@ TInspectorForm::TInspectorForm(model::TjxRegisteredDatabases& databases, QWidget
 }
 
 TInspectorForm::~TInspectorForm() = default;
+
+void TInspectorForm::UpdateObjectCombos(TjxDatabase* database, int windowKind)
+{
+    if (!database)
+        return;
+    for (int i = 0; i < database->WindowCount(); ++i) {
+        auto* window = dynamic_cast<TDBDependForm*>(database->GetWindow(i));
+        if (window && window->GetWindowKind() == windowKind)
+            window->UpdateObjectCombo();
+    }
+}
+
+void TInspectorForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_layout.defaultPlacement)
+        return;
+    if (const MainForm* main = MainFormInstance()) {
+        const QRect frame = main->frameGeometry();
+        move(frame.left(), frame.bottom() + 1 + 2);
+    }
+}
+
+void TInspectorForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QWidget* main = MainFormInstance();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget != this && widget != main && widget->isVisible() && qobject_cast<TjxChildForm*>(widget))
+            PlaceChildForm(widget);
+    }
+}
+
+void TInspectorForm::setWindowsTabVisible(bool visible)
+{
+    m_layout.windowsTabVisible = visible ? 1 : 0;
+    const int index = m_pages->indexOf(m_windowsTree);
+    if (index >= 0)
+        m_pages->setTabVisible(index, visible);
+}
 
 void TInspectorForm::createActions()
 {
@@ -243,6 +287,7 @@ void TInspectorForm::LoadLayout(const QByteArray& section)
     if (!m_layout.defaultPlacement)
         move(m_layout.left, m_layout.top);
     setToolbarVisible(m_layout.toolbarVisible != 0);
+    setWindowsTabVisible(m_layout.windowsTabVisible != 0);
     const quint16 pageMode = m_layout.pageMode;
     m_layout.pageMode = shownMode;
     SetPageMode(pageMode);

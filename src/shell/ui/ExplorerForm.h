@@ -56,6 +56,9 @@ public:
     ExplorerTreeModel& treeModel() { return *m_model; }
     QTreeView& objectsTree() { return *m_objectsTree; }
     void setRegisterDialog(RegisterDialog dialog) { m_registerDialog = std::move(dialog); }
+    // The dialog that registers a database on that server ("(Local)" for the local engine).
+    using RegisterOnServerDialog = std::function<std::unique_ptr<model::TjxDatabase>(const QString& serverName)>;
+    void setRegisterOnServerDialog(RegisterOnServerDialog dialog) { m_registerOnServerDialog = std::move(dialog); }
     // After a registration or an unregistration, so that the environment is saved at once.
     std::function<void()> onRegistrationsChanged;
     // Before a database connects: where its SQL errors and a lost connection are reported.
@@ -74,7 +77,8 @@ public:
     // set (tests set a fake). Not owned.
     void setLoginPrompt(model::LoginPrompt* prompt) { m_loginPrompt = prompt; }
     bool DisconnectDatabase(model::TjxDatabase* database, bool closeConnection);
-    // values: none, (file), or (file, user, password, character set).
+    // values: none, (file), or (file, user, password, character set). Without values and with
+    // servers shown, the dialog starts on the selection's server.
     model::TjxDatabase* RegisterDatabase(const QStringList& values = {});
     // Asks first when `ask`; disconnects, removes the nodes and the registration and purges
     // the database's records from the window-state and saved-query files.
@@ -88,6 +92,11 @@ public:
     void OpenDatabaseFile(const QString& file);
 
     model::TjxDatabase* selectedDatabase() const;
+    // The object selectors of the database's open windows of that kind list its names again.
+    static void UpdateObjectCombos(model::TjxDatabase* database, int windowKind);
+    // Hidden by the stored layout; the window list command shows it again.
+    void setWindowsTabVisible(bool visible);
+    bool windowsTabVisible() const { return m_layout.windowsTabVisible != 0; }
 
     // Object actions
     ExplorerNode* selectedNode() const;
@@ -116,6 +125,12 @@ public:
     // A database file dropped onto the explorer: connects its registration, or registers it.
     // False for a file that is not a database file by its extension.
     bool DropDatabaseFile(const QString& file);
+
+protected:
+    // Without a stored position the window goes under the main window, at its left edge.
+    void showEvent(QShowEvent* event) override;
+    // The child windows are placed again beside the explorer.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void createDatabaseNodes();
@@ -146,6 +161,7 @@ private:
     QAction* m_showServers = nullptr;
     QAction* m_hideDisconnected = nullptr;
     RegisterDialog m_registerDialog;
+    RegisterOnServerDialog m_registerOnServerDialog;
     model::LoginPrompt* m_loginPrompt = nullptr;
     std::shared_ptr<model::LoginPrompt> m_ownLoginPrompt;
     // Connects waiting for the store or the login prompt; a second request joins the first.

@@ -215,9 +215,12 @@ void TInspectorForm::addDatabaseNodeAtPosition(TjxDatabase* database)
 
 TjxDatabase* TInspectorForm::RegisterDatabase(const QStringList& values)
 {
-    if (!m_registerDialog)
-        return nullptr;
-    std::unique_ptr<TjxDatabase> made = m_registerDialog(values);
+    const QString server = values.isEmpty() ? GetServerOfSelection() : QString();
+    std::unique_ptr<TjxDatabase> made;
+    if (!server.isEmpty() && m_registerOnServerDialog)
+        made = m_registerOnServerDialog(server);
+    else if (m_registerDialog)
+        made = m_registerDialog(values);
     if (!made)
         return nullptr;
     TjxDatabase& database = m_databases.Add(std::move(made));

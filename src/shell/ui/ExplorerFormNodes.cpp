@@ -43,6 +43,13 @@ void localizeAction(QObject& owner, const char* name, int number, const QString&
         action->setToolTip(action->text());
 }
 
+// An action whose caption stays and whose hint comes from the message file.
+void localizeHint(QObject& owner, const char* name, int number)
+{
+    if (auto* action = owner.findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly))
+        action->setToolTip(GetMessageText(number, action->toolTip()));
+}
+
 } // namespace
 
 void TInspectorForm::createDatabaseNodes()
@@ -87,11 +94,16 @@ bool TInspectorForm::DropDatabaseFile(const QString& file)
 
 void TInspectorForm::LocalizeExplorer()
 {
+    localizeHint(*this, "aRefresh", 103);
+    localizeHint(*this, "aPageMode", 104);
     localizeAction(*this, "aFind", 105, QStringLiteral("Find Item..."), 106);
     localizeAction(*this, "aGrants", 107, QStringLiteral("Grants for Object..."));
     localizeAction(*this, "aConnectToDb", 114, QStringLiteral("Connect to Database"));
     localizeAction(*this, "aDisconnectFromDB", 115, QStringLiteral("Disconnect from Database"));
     localizeAction(*this, "aHideDisconnected", 116, QStringLiteral("Hide Disconnected Databases"));
+    localizeAction(*this, "aCloseWindow", 118, QStringLiteral("Close"));
+    localizeAction(*this, "aCloseAllDBWindows", 119, QStringLiteral("Close all database windows"));
+    localizeAction(*this, "aCloseAll", 120, QStringLiteral("Close all windows"));
     localizeAction(*this, "miDBRegistrationInfo", 121, QStringLiteral("Database Registration Info..."));
     localizeAction(*this, "aToggleToolbar", 122, QStringLiteral("View Toolbar"));
     localizeAction(*this, "aToggleSQLA", 123, QStringLiteral("View SQL Assistant"));

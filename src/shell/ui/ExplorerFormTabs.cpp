@@ -255,6 +255,8 @@ void TInspectorForm::ShowWindowsTab()
 {
     if (!isVisible())
         show();
+    if (!windowsTabVisible())
+        setWindowsTabVisible(true);
     if (m_pages->currentWidget() != m_windowsTree)
         m_pages->setCurrentWidget(m_windowsTree);
     m_windowsTree->setFocus();

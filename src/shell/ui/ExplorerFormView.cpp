@@ -5,7 +5,10 @@
 
 #include "CommandActions.h"
 #include "ExplorerViewModel.h"
+#include "MainForm.h"
+#include "ShellWindowServices.h"
 #include "TRegisterDBForm.h"
+#include "TjxChildForm.h"
 
 #include "kito/ui/MessageBoxes.h"
 #include "model/TjxDatabase.h"
@@ -63,10 +66,14 @@ QAction* addMenuButton(QToolBar& toolbar, QAction* action, QMenu* menu, QAction*
     return action;
 }
 
+// The program's main window; child windows are main windows too, so they never count as it.
 QMainWindow* mainWindow()
 {
+    if (QMainWindow* main = MainFormInstance(); main && main->isVisible())
+        return main;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<QMainWindow*>(widget); window && window->isVisible())
+        auto* window = qobject_cast<QMainWindow*>(widget);
+        if (window && window->isVisible() && !qobject_cast<TjxChildForm*>(window))
             return window;
     }
     return nullptr;
@@ -235,9 +242,9 @@ void TInspectorForm::JumpToDatabase(int index)
 
 QWidget* TInspectorForm::firstOtherWindow() const
 {
+    const QWidget* main = mainWindow();
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget == this || !widget->isVisible() || qobject_cast<QMainWindow*>(widget)
-            || qobject_cast<QMenu*>(widget) || widget->windowType() == Qt::Popup
+        if (widget == this || widget == main || !widget->isVisible() || qobject_cast<QMenu*>(widget) || widget->windowType() == Qt::Popup
             || widget->windowType() == Qt::ToolTip)
             continue;
         return widget;

@@ -46,6 +46,9 @@ TInspectorForm& createExplorer()
     if (!form) {
         form = std::make_unique<TInspectorForm>(RegisteredDatabases());
         form->setRegisterDialog(&runRegisterDialog);
+        form->setRegisterOnServerDialog([](const QString& serverName) {
+            return TRegisterDBForm::RegisterDatabaseOnServer(RegisteredDatabases(), serverName);
+        });
         form->onConnecting = [](model::TjxDatabase& database) {
             MainForm* main = mainForm();
             if (!main)

@@ -1,5 +1,6 @@
 #include "TRegisterDBForm.h"
 
+#include "HelpContexts.h"
 #include "MainForm.h"
 
 #include "kito/ui/MessageBoxes.h"
@@ -37,8 +38,9 @@ namespace shell {
 using model::RegistrationSettings;
 using model::TjxDatabase;
 
-
 namespace {
+
+constexpr int RegisterHelpContext = 20;
 
 MainForm* mainForm()
 {
@@ -123,6 +125,14 @@ TRegisterDBForm::TRegisterDBForm(model::TjxRegisteredDatabases& databases, QWidg
             });
         }
     });
+    SetHelpContext(this, RegisterHelpContext);
+    auto* help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+    help->setObjectName(QStringLiteral("HelpB"));
+    if (HelpContextFile(RegisterHelpContext).isEmpty()) {
+        help->setEnabled(false);
+        help->setToolTip(QStringLiteral("No help files are installed"));
+    }
+    connect(help, &QPushButton::clicked, this, [] { ShowHelpContext(RegisterHelpContext); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     m_registerReason = new QLabel(this);
@@ -206,6 +216,8 @@ void TRegisterDBForm::buildGeneralPage(QTabWidget& pages)
     auto* locationForm = new QFormLayout(location);
     m_local = new QRadioButton(QStringLiteral("&Local Engine"), location);
     m_remote = new QRadioButton(QStringLiteral("&Remote Server"), location);
+    m_local->setObjectName(QStringLiteral("LocalC"));
+    m_remote->setObjectName(QStringLiteral("RemoteC"));
     m_local->setChecked(true);
     m_server = new QComboBox(location);
     m_server->setObjectName(QStringLiteral("ServerC"));

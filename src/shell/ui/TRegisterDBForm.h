@@ -62,9 +62,14 @@ public:
                                                                       const QString& userName,
                                                                       const QString& password,
                                                                       const QString& characterSet);
+    // A new registration with "(Local)" as the local engine, any other name as the remote server.
+    static std::unique_ptr<model::TjxDatabase> RegisterDatabaseOnServer(model::TjxRegisteredDatabases& databases,
+                                                                        const QString& serverName);
     static bool EditDatabaseProperties(model::TjxRegisteredDatabases& databases, model::TjxDatabase& database);
 
 private:
+    // Runs the prepared dialog; on OK the new registration with the lowest free id.
+    std::unique_ptr<model::TjxDatabase> runRegistration();
     // Check boxes and text boxes, and the registration value each one holds.
     struct Checks {
         std::vector<std::pair<QCheckBox*, bool model::RegistrationSettings::*>> boxes;

@@ -242,14 +242,29 @@ std::unique_ptr<TjxDatabase> TRegisterDBForm::RegisterDatabaseDialog(model::TjxR
     dialog.setUserName(userName);
     dialog.setPassword(password);
     dialog.setCharacterSet(characterSet);
-    if (dialog.exec() != QDialog::Accepted)
+    return dialog.runRegistration();
+}
+
+std::unique_ptr<TjxDatabase> TRegisterDBForm::RegisterDatabaseOnServer(model::TjxRegisteredDatabases& databases,
+                                                                       const QString& serverName)
+{
+    TRegisterDBForm dialog(databases, QApplication::activeWindow());
+    dialog.SetConnectionString({});
+    dialog.setCharacterSet({});
+    dialog.setServer(serverName);
+    return dialog.runRegistration();
+}
+
+std::unique_ptr<TjxDatabase> TRegisterDBForm::runRegistration()
+{
+    if (exec() != QDialog::Accepted)
         return nullptr;
-    const std::optional<quint16> id = databases.NextFreeId();
+    const std::optional<quint16> id = m_databases.NextFreeId();
     if (!id)
         return nullptr;
     auto database = std::make_unique<TjxDatabase>();
     database->setId(*id);
-    dialog.StoreToDatabase(*database);
+    StoreToDatabase(*database);
     CreateFolders(database->settings());
     return database;
 }
