@@ -121,7 +121,10 @@ bool CatalogueSession::runRead(const QString& sql, const QVariantList& parameter
         abandonRead(sql, statement);
         if (d.callerTransaction())
             throw;
-        report(sql, error.message());
+        if (m_connectionLostHandler && error.isConnectionLost())
+            m_connectionLostHandler(error.message());
+        else
+            report(sql, error.message());
         return false;
     } catch (...) {
         // A row handler's own failure: the read is left clean and the handler's error goes on.

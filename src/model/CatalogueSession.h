@@ -44,6 +44,13 @@ public:
     // Called with the statement and the server's message when a read fails; without a
     // handler the failure goes to the Qt warning log.
     void setErrorHandler(ErrorHandler handler) { m_errorHandler = std::move(handler); }
+    // Called instead of the error handler when a read fails because the connection is gone
+    // (attachment shut down, network error); without one such failures go to the error handler.
+    // Runs inside the failing read: it must not destroy the session.
+    void setConnectionLostHandler(std::function<void(const QString& message)> handler)
+    {
+        m_connectionLostHandler = std::move(handler);
+    }
     // Called with the text of every statement before it runs (the SQL monitor's view).
     void setTraceHandler(std::function<void(const QString& sql)> handler) { m_traceHandler = std::move(handler); }
 
@@ -68,6 +75,7 @@ private:
     fb::Attachment& m_attachment;
     std::unique_ptr<Private> m_private;
     ErrorHandler m_errorHandler;
+    std::function<void(const QString& message)> m_connectionLostHandler;
     std::function<void(const QString& sql)> m_traceHandler;
     int m_dialect = 3;
     int m_odsMajor = 12;

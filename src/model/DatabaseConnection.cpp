@@ -42,6 +42,8 @@ void DatabaseConnection::Connect()
     auto main = std::make_unique<fb::Attachment>(fb::Attachment::attach(m_settings.connectionString, m_mainParameters));
     m_sqlDialect = main->sqlDialect();
     m_main = std::move(main);
+    m_lost = false;
+    ++m_connectCount;
     SetEventsRegistered(m_settings.eventsRegistered);
 }
 
@@ -50,16 +52,50 @@ bool DatabaseConnection::Disconnect(bool closeConnection)
     CloseSecurityConnection();
     if (m_eventListener)
         m_eventListener->unregisterEvents();
-    if (!closeConnection)
+    // A lost connection has nothing left to ask the server: its handles are released in any case.
+    if (!closeConnection && !m_lost)
         return true;
     m_eventListener.reset();
     m_exceptionsUseCount = 0;
     m_exceptions.reset();
     if (m_main) {
-        m_main->detach();
+        if (m_lost) {
+            try {
+                m_main->detach();
+            } catch (const fb::FbError& error) {
+                qWarning() << "releasing the lost connection of" << m_settings.alias << "failed:" << error.message();
+            }
+        } else {
+            m_main->detach();
+        }
         m_main.reset();
     }
     return !IsConnected();
+}
+
+void DatabaseConnection::ReportConnectionLost(const QString& message)
+{
+    if (m_lost || !IsConnected())
+        return;
+    m_lost = true;
+    qWarning() << "connection of" << m_settings.alias << "lost:" << message;
+    const quint64 connection = m_connectCount;
+    QMetaObject::invokeMethod(
+        m_lostContext.get(),
+        [this, connection] {
+            // Disconnected or connected again meanwhile: that loss is over.
+            if (!m_lost || connection != m_connectCount || !IsConnected())
+                return;
+            if (!OnConnectionLost)
+                return;
+            // Runs from the event loop: nothing may escape.
+            try {
+                OnConnectionLost();
+            } catch (const std::exception& error) {
+                qWarning() << "closing the lost connection of" << m_settings.alias << "failed:" << error.what();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 bool DatabaseConnection::CaseSensitiveNames() const

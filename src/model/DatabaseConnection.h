@@ -2,7 +2,7 @@
 // The connections of one registered database: the main attachment, a second attachment without
 // a character set that reads exception messages as stored, the security-database attachment,
 // and the event listener. Catalogue reads run through the database's CatalogueSession, whose
-// failures reach OnSQLError. UI thread only.
+// failures reach OnSQLError; a lost main connection reaches OnConnectionLost. UI thread only.
 #include "model/ConnectionSettings.h"
 
 #include "fb/Attachment.h"
@@ -10,6 +10,8 @@
 #include "fb/FbError.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+
+#include <QObject>
 
 #include <functional>
 #include <memory>
@@ -45,6 +47,12 @@ public:
     // closes the main and exception-message connections.
     bool Disconnect(bool closeConnection);
     bool IsConnected() const { return m_main && m_main->isAttached(); }
+    // A call on the main connection failed because the connection is gone. OnConnectionLost is
+    // called once per loss, from the event loop after the failing call has returned (its handler
+    // disconnects the database, which must not happen inside a read). Until the next Connect the
+    // connection counts as lost, and Disconnect releases the dead attachments whatever it is asked.
+    void ReportConnectionLost(const QString& message);
+    bool connectionLost() const { return m_lost; }
     int SQLDialect() const { return m_sqlDialect; }
     bool CaseSensitiveNames() const;
     bool UpperCaseNames() const;
@@ -88,6 +96,11 @@ private:
     std::unique_ptr<fb::Attachment> m_security;
     std::unique_ptr<fb::EventListener> m_eventListener;
     bool m_servicesAvailable = true;
+    bool m_lost = false;
+    // Counts the connects, so that a loss reported before a reconnect is not reported after it.
+    quint64 m_connectCount = 0;
+    // The deferred loss report goes through it, so none reaches a connection that is gone.
+    std::unique_ptr<QObject> m_lostContext = std::make_unique<QObject>();
 };
 
 } // namespace model

@@ -23,6 +23,9 @@ CatalogueSession* TjxDatabase::catalogueSession()
         m_catalogue.reset();
         return nullptr;
     }
+    // A lost connection is not read from again; the disconnect that follows drops the session.
+    if (m_connection->connectionLost())
+        return nullptr;
     // A connection closed and opened again behind our back has a new attachment; prepared
     // statements of the old one must not be reused.
     if (m_catalogue && &m_catalogue->attachment() != attachment)
@@ -35,6 +38,8 @@ CatalogueSession* TjxDatabase::catalogueSession()
             else
                 qWarning("%s\n%s", qPrintable(message), qPrintable(sql));
         });
+        m_catalogue->setConnectionLostHandler(
+            [this](const QString& message) { m_connection->ReportConnectionLost(message); });
     }
     return m_catalogue.get();
 }

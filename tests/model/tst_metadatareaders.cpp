@@ -11,6 +11,7 @@
 #include "model/FunctionReader.h"
 #include "model/MetadataCache.h"
 #include "model/NameCacheReader.h"
+#include "model/TjxDatabase.h"
 #include "model/TriggerReader.h"
 #include "model/UiTexts.h"
 
@@ -65,6 +66,7 @@ private slots:
     void functions();
     void aFailedReadReportsAndRecovers();
     void aConnectionKilledDuringAReadAnswersFalse();
+    void aKilledDatabaseConnectionIsReportedOnceAfterTheRead();
     void aSessionOnTheCallersTransactionLeavesItToTheCaller();
     void noNameIsPastedIntoSql();
     void descriptionsAreWrittenAndReadBack_data();
@@ -607,6 +609,73 @@ void TestMetadataReaders::aConnectionKilledDuringAReadAnswersFalse()
     // The connection doing the killing reads on.
     TjxObjectsList list;
     QVERIFY(NameCacheReader(*m_session).QueryViews(list, false));
+}
+
+// A registered database whose attachment is killed: the read answers false without the error
+// dialog, the loss reaches OnConnectionLost once, from the event loop after the read, and the
+// handler's disconnect leaves the database disconnected and ready to connect again.
+void TestMetadataReaders::aKilledDatabaseConnectionIsReportedOnceAfterTheRead()
+{
+    TjxDatabase database;
+    database.settings().connectionString = m_database->path();
+    database.settings().userName = QStringLiteral("SYSDBA");
+    database.setPassword(QStringLiteral("masterkey"));
+    QStringList sqlErrors;
+    database.connection().OnSQLError = [&](const QString&, const QString& message) { sqlErrors << message; };
+    bool reading = false;
+    int lostCalls = 0;
+    int callsDuringRead = 0;
+    database.connection().OnConnectionLost = [&] {
+        ++lostCalls;
+        if (reading)
+            ++callsDuringRead;
+        QVERIFY(database.Disconnect(false));
+    };
+    database.Connect({});
+    CatalogueSession* session = database.catalogueSession();
+    QVERIFY(session);
+    qint64 connection = -1;
+    QVERIFY(session->readOne(QStringLiteral("select current_connection from rdb$database"), {},
+                             [&](const CatalogueRow& row) { connection = row.integer(0); }));
+    QVERIFY(connection > 0);
+
+    int rows = 0;
+    reading = true;
+    const bool answer = session->read(QStringLiteral("select rdb$field_name from rdb$fields"), {},
+                                      [&](const CatalogueRow&) {
+                                          if (++rows != 1)
+                                              return;
+                                          fb::Transaction transaction(m_attachment);
+                                          transaction.start();
+                                          fb::Statement statement(m_attachment);
+                                          statement.prepare(transaction, QStringLiteral("delete from mon$attachments "
+                                                                                        "where mon$attachment_id = ?"));
+                                          statement.setParameter(0, fb::ParameterValue(connection));
+                                          statement.execute();
+                                          transaction.commit();
+                                      });
+    QVERIFY(!answer);
+    QCOMPARE(rows, 1);
+    // Further reads before the report runs are refused without asking the dead connection.
+    QVERIFY(!database.LoadObjects(TjxObjectType::Table));
+    QVERIFY(database.connection().connectionLost());
+    reading = false;
+    QCOMPARE(lostCalls, 0);
+    QCOMPARE(sqlErrors, QStringList());
+
+    QTRY_COMPARE(lostCalls, 1);
+    QCOMPARE(callsDuringRead, 0);
+    QVERIFY(!database.IsConnected());
+    QVERIFY(!database.catalogueSession());
+    QTest::qWait(20);
+    QCOMPARE(lostCalls, 1);
+
+    database.Connect({});
+    QVERIFY(!database.connection().connectionLost());
+    QVERIFY(database.LoadObjects(TjxObjectType::Table));
+    QVERIFY(!database.GetObjectList(TjxObjectType::Table).isEmpty());
+    QCOMPARE(sqlErrors, QStringList());
+    QVERIFY(database.Disconnect(true));
 }
 
 // Every statement the readers sent while reading the quote-bearing objects is free of them:

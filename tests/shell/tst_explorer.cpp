@@ -10,7 +10,12 @@
 #include "shell/ui/HelpContexts.h"
 #include "shell/ui/TRegisterDBForm.h"
 
+#include "fb/Attachment.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
 #include "kito/ui/MessageBoxes.h"
+#include "model/CatalogueRow.h"
+#include "model/CatalogueSession.h"
 #include "kito/ui/TMessageForm.h"
 #include "model/MemoryPasswordStore.h"
 #include "model/TjxRegisteredDatabases.h"
@@ -327,6 +332,55 @@ private slots:
         QVERIFY(tree.isExpanded(view->index(1, 0, databaseIndex)));
         QVERIFY(!tree.isExpanded(view->index(0, 0, databaseIndex)));
         QVERIFY(form.DisconnectDatabase(database, true));
+    }
+
+    // The server drops the database's attachment: the failing read hands the loss on, and the
+    // lost-connection handler (here doing what the main window does after its message) leaves the
+    // node disconnected without asking the dead connection anything; connecting again works.
+    void aLostConnectionLeavesTheDatabaseDisconnected()
+    {
+        auto databases = makeDatabases();
+        TjxDatabase& database = addDatabase(*databases, QStringLiteral("Shop"), m_file->path());
+        TInspectorForm form(*databases);
+        form.InitExplorer();
+        QVERIFY(form.ConnectDatabase(&database));
+        ExplorerTreeModel& model = form.treeModel();
+        QStringList sqlErrors;
+        database.connection().OnSQLError = [&](const QString&, const QString& message) { sqlErrors << message; };
+        int lost = 0;
+        bool disconnected = false;
+        database.connection().OnConnectionLost = [&] {
+            ++lost;
+            disconnected = form.DisconnectDatabase(&database, false);
+        };
+        qint64 connection = -1;
+        QVERIFY(database.catalogueSession()->readOne(QStringLiteral("select current_connection from rdb$database"), {},
+                                                     [&](const model::CatalogueRow& row) { connection = row.integer(0); }));
+        QVERIFY(connection > 0);
+        {
+            fb::Attachment killer = fb::Attachment::attach(m_file->path(), {QStringLiteral("user_name=SYSDBA")});
+            fb::Transaction transaction(killer);
+            transaction.start();
+            fb::Statement statement(killer);
+            statement.prepare(transaction,
+                              QStringLiteral("delete from mon$attachments where mon$attachment_id = ?"));
+            statement.setParameter(0, fb::ParameterValue(connection));
+            statement.execute();
+            transaction.commit();
+        }
+        QVERIFY(!database.LoadObjects(model::TjxObjectType::Table));
+        QCOMPARE(lost, 0);
+        QTRY_COMPARE(lost, 1);
+        QVERIFY(disconnected);
+        QVERIFY(!database.IsConnected());
+        QCOMPARE(model.FindDatabaseNode(&database)->childCount(), 0);
+        QCOMPARE(model.FindDatabaseNode(&database)->image, int(ExplorerImage::DisconnectedDatabase));
+        QCOMPARE(sqlErrors, QStringList());
+
+        QVERIFY(form.ConnectDatabase(&database));
+        checkCounts(model, &database);
+        QVERIFY(form.DisconnectDatabase(&database, true));
+        QCOMPARE(lost, 1);
     }
 
     void unregisteringPurgesTheDatabaseRecords()
