@@ -114,6 +114,36 @@ std::optional<bool> connectAndWait(TInspectorForm& form, TjxDatabase* database)
     return outcome;
 }
 
+// A registration logged in as SYSDBA with no password known.
+TjxDatabase& addWithoutPassword(model::TjxRegisteredDatabases& databases, const QString& connectionString)
+{
+    auto database = std::make_unique<TjxDatabase>();
+    database->setId(*databases.NextFreeId());
+    database->settings().alias = QStringLiteral("Shop");
+    database->settings().connectionString = connectionString;
+    database->settings().userName = QStringLiteral("SYSDBA");
+    return databases.Add(std::move(database));
+}
+
+// An explorer over one registration without a password, asking through a fake login prompt.
+struct LoginSession {
+    model::MemoryPasswordStore store;
+    std::unique_ptr<model::TjxRegisteredDatabases> databases;
+    TjxDatabase& database;
+    TInspectorForm form;
+    FakeLoginPrompt prompt;
+
+    LoginSession(const QString& connectionString, std::optional<model::LoginAnswer> answer,
+                 const QString& storeFailure = {})
+        : databases((store.setFailure(storeFailure), explorertest::makeRegistrations(store))),
+          database(addWithoutPassword(*databases, connectionString)), form(*databases)
+    {
+        form.InitExplorer();
+        prompt.answer = std::move(answer);
+        form.setLoginPrompt(&prompt);
+    }
+};
+
 } // namespace
 
 class TestExplorerLogin : public QObject {
@@ -122,16 +152,6 @@ private:
     QTemporaryDir m_home;
     std::unique_ptr<testsupport::TempDatabase> m_file;
 
-    // A registration logged in as SYSDBA with no password known.
-    TjxDatabase& addWithoutPassword(model::TjxRegisteredDatabases& databases, const QString& connectionString)
-    {
-        auto database = std::make_unique<TjxDatabase>();
-        database->setId(*databases.NextFreeId());
-        database->settings().alias = QStringLiteral("Shop");
-        database->settings().connectionString = connectionString;
-        database->settings().userName = QStringLiteral("SYSDBA");
-        return databases.Add(std::move(database));
-    }
 
 private slots:
     void initTestCase()
@@ -143,15 +163,9 @@ private slots:
 
     void failingStoreAsksForThePasswordAndConnects()
     {
-        model::MemoryPasswordStore store;
-        store.setFailure(QStringLiteral("The name org.freedesktop.secrets was not provided"));
-        auto databases = explorertest::makeRegistrations(store);
-        TjxDatabase& database = addWithoutPassword(*databases, m_file->path());
-        TInspectorForm form(*databases);
-        form.InitExplorer();
-        FakeLoginPrompt prompt;
-        prompt.answer = model::LoginAnswer{QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), false};
-        form.setLoginPrompt(&prompt);
+        LoginSession session(m_file->path(), model::LoginAnswer{QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), false},
+                             QStringLiteral("The name org.freedesktop.secrets was not provided"));
+        auto& [store, databases, database, form, prompt] = session;
 
         // Nothing connects from inside the call: the store is asked first, without waiting. A
         // second request meanwhile joins the first: one question, both hear the outcome.
@@ -178,13 +192,8 @@ private slots:
 
     void cancelledLoginLeavesTheDatabaseDisconnected()
     {
-        model::MemoryPasswordStore store;
-        auto databases = explorertest::makeRegistrations(store);
-        TjxDatabase& database = addWithoutPassword(*databases, m_file->path());
-        TInspectorForm form(*databases);
-        form.InitExplorer();
-        FakeLoginPrompt prompt; // answers nothing: cancelled
-        form.setLoginPrompt(&prompt);
+        LoginSession session(m_file->path(), std::nullopt); // the prompt answers nothing: cancelled
+        auto& [store, databases, database, form, prompt] = session;
         QCOMPARE(connectAndWait(form, &database), std::optional<bool>(false));
         QVERIFY(!database.IsConnected());
         // A store that works but holds no entry offers to save the password.
@@ -194,14 +203,8 @@ private slots:
 
     void savedLoginIsRememberedInTheStore()
     {
-        model::MemoryPasswordStore store;
-        auto databases = explorertest::makeRegistrations(store);
-        TjxDatabase& database = addWithoutPassword(*databases, m_file->path());
-        TInspectorForm form(*databases);
-        form.InitExplorer();
-        FakeLoginPrompt prompt;
-        prompt.answer = model::LoginAnswer{QStringLiteral("SYSDBA"), QStringLiteral(" masterkey"), true};
-        form.setLoginPrompt(&prompt);
+        LoginSession session(m_file->path(), model::LoginAnswer{QStringLiteral("SYSDBA"), QStringLiteral(" masterkey"), true});
+        auto& [store, databases, database, form, prompt] = session;
         QCOMPARE(connectAndWait(form, &database), std::optional<bool>(true));
         QCOMPARE(store.passwords().value(database.id()), QStringLiteral(" masterkey"));
         QVERIFY(form.DisconnectDatabase(&database, true));
@@ -209,14 +212,8 @@ private slots:
 
     void sessionPasswordIsNotRememberedThroughTheProperties()
     {
-        model::MemoryPasswordStore store;
-        auto databases = explorertest::makeRegistrations(store);
-        TjxDatabase& database = addWithoutPassword(*databases, m_file->path());
-        TInspectorForm form(*databases);
-        form.InitExplorer();
-        FakeLoginPrompt prompt;
-        prompt.answer = model::LoginAnswer{QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), false};
-        form.setLoginPrompt(&prompt);
+        LoginSession session(m_file->path(), model::LoginAnswer{QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), false});
+        auto& [store, databases, database, form, prompt] = session;
         QCOMPARE(connectAndWait(form, &database), std::optional<bool>(true));
         QVERIFY(form.DisconnectDatabase(&database, true));
 
@@ -242,14 +239,8 @@ private slots:
             fb::Attachment created = fb::Attachment::create(connectionString, login, 8192, QStringLiteral("UTF8"));
             QVERIFY(created.isAttached());
         }
-        model::MemoryPasswordStore store;
-        auto databases = explorertest::makeRegistrations(store);
-        TjxDatabase& database = addWithoutPassword(*databases, connectionString);
-        TInspectorForm form(*databases);
-        form.InitExplorer();
-        FakeLoginPrompt prompt;
-        prompt.answer = model::LoginAnswer{TestServer::user(), TestServer::password(), false};
-        form.setLoginPrompt(&prompt);
+        LoginSession session(connectionString, model::LoginAnswer{TestServer::user(), TestServer::password(), false});
+        auto& [store, databases, database, form, prompt] = session;
         explorertest::MessageCatcher messages;
         QCOMPARE(connectAndWait(form, &database), std::optional<bool>(true));
         QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(QLatin1Char('|'))));

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -19,11 +20,11 @@ public:
                      const QStringList& extraEnvironment = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const QString& pair : extraEnvironment)
-            environment.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
         environment.insert(QStringLiteral("ORVANDALE_HOME"), home);
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/xdg"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const QString& pair : extraEnvironment)
+            environment.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
         m_process.setProcessEnvironment(environment);
         m_process.setProgram(QStringLiteral(ORV_PROGRAM_PATH));
         m_process.setArguments(arguments);
@@ -94,6 +95,7 @@ private slots:
     void startWorksAfterTheFirstInstanceWasKilled();
     void missingClientLibraryShowsMessageAndWritesNothing();
     void damagedLayoutSectionStillStarts();
+    void lostDisplayEndsWithoutCrashAndSavesSettings();
 };
 
 void StartupTest::startsOnEmptyFolderAndLeavesValidDataFileOnQuit()
@@ -205,6 +207,41 @@ void StartupTest::damagedLayoutSectionStillStarts()
     QCOMPARE(program.process().state(), QProcess::Running);
     program.signal(SIGKILL);
     QVERIFY(program.finish());
+}
+
+void StartupTest::lostDisplayEndsWithoutCrashAndSavesSettings()
+{
+    const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (server.isEmpty())
+        QSKIP("Xvfb is not installed");
+    // The server picks a free display and writes its number to standard output.
+    QProcess display;
+    display.start(server, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                           QStringLiteral("tcp")});
+    QVERIFY(display.waitForStarted());
+    QByteArray number;
+    for (int i = 0; i < 50 && !number.contains('\n'); ++i) {
+        display.waitForReadyRead(200);
+        number += display.readAllStandardOutput();
+    }
+    QVERIFY2(number.contains('\n'), display.readAllStandardError().constData());
+
+    QTemporaryDir home;
+    Program program(home.path(), {},
+                    {QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                     QStringLiteral("DISPLAY=:") + QString::fromLatin1(number.trimmed())});
+    QVERIFY2(program.waitForOutput(RunningText), qPrintable(program.output()));
+    display.terminate();
+    QVERIFY(display.waitForFinished(10000));
+
+    QVERIFY(program.finish());
+    QVERIFY2(program.output().contains(QStringLiteral("The display is gone")), qPrintable(program.output()));
+    QVERIFY2(!program.output().contains(QStringLiteral("ERROR: AddressSanitizer")), qPrintable(program.output()));
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    shell::DataFile file;
+    QVERIFY(file.read(home.filePath(QStringLiteral("Orvandale.dat"))));
+    QVERIFY(!file.section(shell::DataFile::Layout).isEmpty());
+    QVERIFY(!file.section(shell::DataFile::Options).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(StartupTest)

@@ -14,6 +14,9 @@
 
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <utility>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -49,6 +52,35 @@ void watchTerminationSignals(MainForm& form)
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+// The main window while the event loop runs.
+MainForm* runningForm = nullptr;
+
+// When the display's connection breaks, the platform plugin ends the process with exit() from
+// inside the event loop: neither the close nor the shut-down after the loop runs. This saves
+// what the close would have saved. The windows are left to the system: by now some of the
+// library's own statics that a window's destruction uses are gone.
+void finishWithoutDisplay()
+{
+    MainForm* form = std::exchange(runningForm, nullptr);
+    if (!form)
+        return;
+    try {
+        qWarning().noquote() << "The display is gone; saving the settings before the program ends.";
+        form->SaveWithoutDisplay();
+    } catch (const std::exception& error) {
+        qCritical().noquote() << "The shut-down without a display failed:" << error.what();
+    }
+}
+
+// Registered just before the event loop, so that it runs before the statics created during
+// start-up (options, registrations) are destroyed.
+void watchForExitFromTheEventLoop(MainForm& form)
+{
+    static const bool registered = std::atexit(&finishWithoutDisplay) == 0;
+    if (registered)
+        runningForm = &form;
 }
 
 } // namespace
@@ -94,7 +126,9 @@ int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClient
     watchTerminationSignals(form);
     form.show();
     qInfo().noquote() << "Orvandale is running; data folder" << kito::dataFolder();
+    watchForExitFromTheEventLoop(form);
     const int result = application.exec();
+    runningForm = nullptr;
     steps.run(ProgramStage::Finalize);
     return result;
 }

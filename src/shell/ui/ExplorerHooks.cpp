@@ -12,15 +12,19 @@
 #include "shell/ProgramSteps.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <memory>
 
 namespace shell {
 
 namespace {
 
-std::unique_ptr<TInspectorForm>& explorerSlot()
+// Only a watch on the window: a static that owned it would destroy a widget during the
+// process's exit, after the application object (or the display) is gone. The shut-down's
+// Finalize stage frees it; a process that ends without it leaves the window to the system.
+QPointer<TInspectorForm>& explorerSlot()
 {
-    static std::unique_ptr<TInspectorForm> form;
+    static QPointer<TInspectorForm> form;
     return form;
 }
 
@@ -44,7 +48,7 @@ TInspectorForm& createExplorer()
 {
     auto& form = explorerSlot();
     if (!form) {
-        form = std::make_unique<TInspectorForm>(RegisteredDatabases());
+        form = new TInspectorForm(RegisteredDatabases());
         form->setRegisterDialog(&runRegisterDialog);
         form->setRegisterOnServerDialog([](const QString& serverName) {
             return TRegisterDBForm::RegisterDatabaseOnServer(RegisteredDatabases(), serverName);
@@ -163,7 +167,7 @@ void registerExplorerCommands(CommandRegistry& registry)
 
 TInspectorForm* Explorer()
 {
-    return explorerSlot().get();
+    return explorerSlot().data();
 }
 
 void installExplorerHooks(ProgramSteps& steps)
@@ -192,7 +196,7 @@ void installExplorerHooks(ProgramSteps& steps)
     steps.add(Stage::Finalize, QStringLiteral("freeExplorer"), std::function<void()>([] {
                   if (explorerService() == &programExplorer())
                       setExplorerService(nullptr);
-                  explorerSlot().reset();
+                  delete explorerSlot().data();
                   explorerShown() = false;
               }));
     setExplorerService(&programExplorer());

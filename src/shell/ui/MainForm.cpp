@@ -491,27 +491,48 @@ bool MainForm::CloseAllWindows()
 
 void MainForm::FormClose()
 {
-    m_closed = true;
-    m_startTimer.stop();
-    m_autoSaveTimer.stop();
-    m_actionUpdateTimer.stop();
-    model::GlobalOptions().SoundsEnabled = m_sound->Enabled();
+    finishSession();
     SaveEnvironment(true);
     programSteps().run(ProgramStage::Saved);
     m_windowStates.CompactWindowStateFile(
         [](quint16 databaseId) { return RegisteredDatabases().FindById(databaseId) != nullptr; });
 }
 
+void MainForm::finishSession()
+{
+    m_closed = true;
+    m_startTimer.stop();
+    m_autoSaveTimer.stop();
+    m_actionUpdateTimer.stop();
+    model::GlobalOptions().SoundsEnabled = m_sound->Enabled();
+}
+
+bool MainForm::SaveWithoutDisplay()
+{
+    if (m_closed)
+        return true;
+    finishSession();
+    if (writeEnvironment(true))
+        return true;
+    qWarning().noquote() << m_dataFile.errorText();
+    return false;
+}
+
 bool MainForm::SaveEnvironment(bool packUserItems)
+{
+    if (writeEnvironment(packUserItems))
+        return true;
+    kito::ShowErrorMsg(m_dataFile.errorText());
+    return false;
+}
+
+bool MainForm::writeEnvironment(bool packUserItems)
 {
     SaveLayout();
     SaveToolbarPositions();
     ProgramStepContext context{.dataFile = &m_dataFile, .packUserItems = packUserItems};
     programSteps().run(ProgramStage::SaveEnvironment, context);
-    if (m_dataFile.write(dataFilePath()))
-        return true;
-    kito::ShowErrorMsg(m_dataFile.errorText());
-    return false;
+    return m_dataFile.write(dataFilePath());
 }
 
 } // namespace shell

@@ -49,6 +49,10 @@ public:
     void ActivateFromOtherInstance(const QStringList& arguments);
     // Closes without the quit question (the session is ending).
     void CloseWithoutQuestion();
+    // The display is gone and the process is ending: saves what the close would have saved,
+    // without any window, question or message. Answers false when the data file could not be
+    // written; a window that closed already saved then.
+    bool SaveWithoutDisplay();
 
     QToolBar* toolbar(const QString& objectName) const;
     MainMenus& menus() { return *m_menus; }
@@ -98,6 +102,8 @@ private:
     void TimerTimer();
     bool FormCloseQuery();
     void FormClose();
+    void finishSession();
+    bool writeEnvironment(bool packUserItems);
     void ReadDataFile();
     void LoadLayout();
     void SaveLayout();
