@@ -19,6 +19,7 @@
 #include "fb/FbError.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "support/EndAttachment.h"
 #include "support/TempDatabase.h"
 
 #include <QScopeGuard>
@@ -35,6 +36,9 @@ private:
     std::unique_ptr<CatalogueSession> m_session;
     QStringList m_statements;
     QStringList m_errors;
+
+    // Ends another attachment from the fixture's own, as an administrator would.
+    void killAttachment(qint64 id) { testsupport::endAttachment(m_attachment, id); }
 
     QStringList cachedNames(TjxObjectType type)
     {
@@ -577,22 +581,13 @@ void TestMetadataReaders::aConnectionKilledDuringAReadAnswersFalse()
                                 [&](const CatalogueRow& row) { connection = row.integer(0); }));
         QVERIFY(connection > 0);
 
-        const auto killConnection = [&] {
-            fb::Transaction transaction(m_attachment);
-            transaction.start();
-            fb::Statement statement(m_attachment);
-            statement.prepare(transaction, QStringLiteral("delete from mon$attachments where mon$attachment_id = ?"));
-            statement.setParameter(0, fb::ParameterValue(connection));
-            statement.execute();
-            transaction.commit();
-        };
         int rows = 0;
         bool answer = true;
         try {
             answer = session.read(QStringLiteral("select rdb$field_name from rdb$fields"), {},
                                   [&](const CatalogueRow&) {
                                       if (++rows == 1)
-                                          killConnection();
+                                          killAttachment(connection);
                                   });
         } catch (const std::exception& error) {
             QFAIL(error.what());
@@ -643,16 +638,8 @@ void TestMetadataReaders::aKilledDatabaseConnectionIsReportedOnceAfterTheRead()
     reading = true;
     const bool answer = session->read(QStringLiteral("select rdb$field_name from rdb$fields"), {},
                                       [&](const CatalogueRow&) {
-                                          if (++rows != 1)
-                                              return;
-                                          fb::Transaction transaction(m_attachment);
-                                          transaction.start();
-                                          fb::Statement statement(m_attachment);
-                                          statement.prepare(transaction, QStringLiteral("delete from mon$attachments "
-                                                                                        "where mon$attachment_id = ?"));
-                                          statement.setParameter(0, fb::ParameterValue(connection));
-                                          statement.execute();
-                                          transaction.commit();
+                                          if (++rows == 1)
+                                              killAttachment(connection);
                                       });
     QVERIFY(!answer);
     QCOMPARE(rows, 1);

@@ -10,9 +10,6 @@
 #include "shell/ui/HelpContexts.h"
 #include "shell/ui/TRegisterDBForm.h"
 
-#include "fb/Attachment.h"
-#include "fb/Statement.h"
-#include "fb/Transaction.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/CatalogueRow.h"
 #include "model/CatalogueSession.h"
@@ -22,6 +19,7 @@
 
 #include "ExplorerTestSupport.h"
 
+#include "support/EndAttachment.h"
 #include "support/TempDatabase.h"
 #include "support/TestServer.h"
 #include "support/WidgetSnapshot.h"
@@ -358,15 +356,9 @@ private slots:
                                                      [&](const model::CatalogueRow& row) { connection = row.integer(0); }));
         QVERIFY(connection > 0);
         {
+            // Another attachment of this process ends it, as an administrator would.
             fb::Attachment killer = fb::Attachment::attach(m_file->path(), {QStringLiteral("user_name=SYSDBA")});
-            fb::Transaction transaction(killer);
-            transaction.start();
-            fb::Statement statement(killer);
-            statement.prepare(transaction,
-                              QStringLiteral("delete from mon$attachments where mon$attachment_id = ?"));
-            statement.setParameter(0, fb::ParameterValue(connection));
-            statement.execute();
-            transaction.commit();
+            testsupport::endAttachment(killer, connection);
         }
         QVERIFY(!database.LoadObjects(model::TjxObjectType::Table));
         QCOMPARE(lost, 0);
