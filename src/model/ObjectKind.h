@@ -55,9 +55,8 @@ inline constexpr int ObjectKindCount = int(ObjectKind::BlobFilter) + 1;
 QString objectKindName(ObjectKind kind);
 
 // The object type that indexes the name caches and is the window kind of object windows
-// (0 domain ... 8 role, 15 none). PSQL functions share the function cache. Packages have a
-// cache of their own but no object type yet; when the object type gains package codes, they
-// map here.
+// (0 domain ... 8 role, 13 PSQL function, 14 package, 15 none). PSQL functions are read into
+// the function cache; their window kind and compile code are the function's.
 std::optional<TjxObjectType> objectTypeOf(ObjectKind kind);
 ObjectKind kindOfObjectType(TjxObjectType type);
 
