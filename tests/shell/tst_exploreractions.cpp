@@ -1,6 +1,7 @@
 // The explorer's object actions on a real database: drops through the compile sequence (and
 // a server's refusal shown), trigger activity, automatic grants, and the dialogs and editors
 // that Edit, New and object names open.
+#include "shell/ExplorerActionRules.h"
 #include "shell/ExplorerTreeModel.h"
 #include "shell/ShellServices.h"
 #include "shell/AutoGrants.h"

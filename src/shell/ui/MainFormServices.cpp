@@ -4,7 +4,7 @@
 #include "MainForm.h"
 
 #include "ExplorerForm.h"
-#include "ExplorerHooks.h"
+#include "ExplorerSetup.h"
 #include "MainMenus.h"
 #include "ShellWindowServices.h"
 #include "TDBErrorForm.h"

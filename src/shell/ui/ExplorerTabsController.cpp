@@ -1,9 +1,9 @@
-// The explorer's Windows, Recent and Snippets tabs, and the change notices it carries to the
-// windows of a database.
-#include "ExplorerForm.h"
+#include "ExplorerTabsController.h"
 
+#include "ExplorerConnector.h"
 #include "ExplorerTabDelegate.h"
 #include "ExplorerViewModel.h"
+#include "ObjectEditorOpening.h"
 #include "TDBDependForm.h"
 #include "TjxChildForm.h"
 
@@ -11,14 +11,13 @@
 #include "model/Options.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/ChangeNotices.h"
+#include "shell/ExplorerLayout.h"
 #include "shell/RecentObjects.h"
-#include "ObjectEditorOpening.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
 #include "shell/WindowKindImage.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
@@ -91,24 +90,34 @@ void deliverNotice(model::DatabaseWindow& window, const ChangeNotice& notice)
 
 } // namespace
 
-void TInspectorForm::createListTabs()
+ExplorerTabsController::ExplorerTabsController(QWidget& window, QTabWidget& pages,
+                                               model::TjxRegisteredDatabases& databases, ExplorerLayout& layout,
+                                               ExplorerConnector& connector)
+    : m_window(window), m_pages(pages), m_databases(databases), m_layout(layout), m_connector(connector)
 {
     m_recent = std::make_unique<RecentObjects>();
     m_notices = new ChangeNotices([] { return CurrentDatabase(); }, &deliverNotice, this);
+    createTabs();
+    createWindowsActions();
+}
 
-    m_windowsTree = makeTree(m_pages, QStringLiteral("tvWindows"));
-    m_pages->addTab(m_windowsTree, QStringLiteral("&Windows"));
-    m_recentTree = makeTree(m_pages, QStringLiteral("RecentTV"));
-    m_pages->addTab(m_recentTree, QStringLiteral("Recent"));
-    auto* snippetsPage = new QWidget(m_pages);
+ExplorerTabsController::~ExplorerTabsController() = default;
+
+void ExplorerTabsController::createTabs()
+{
+    m_windowsTree = makeTree(&m_pages, QStringLiteral("tvWindows"));
+    m_pages.addTab(m_windowsTree, QStringLiteral("&Windows"));
+    m_recentTree = makeTree(&m_pages, QStringLiteral("RecentTV"));
+    m_pages.addTab(m_recentTree, QStringLiteral("Recent"));
+    auto* snippetsPage = new QWidget(&m_pages);
     snippetsPage->setObjectName(QStringLiteral("tsSnippets"));
     auto* snippetsLayout = new QVBoxLayout(snippetsPage);
     snippetsLayout->setContentsMargins(0, 0, 0, 0);
     m_snippetsTree = makeTree(snippetsPage, QStringLiteral("SnippetsTV"));
     snippetsLayout->addWidget(m_snippetsTree);
-    m_pages->setTabVisible(m_pages->addTab(snippetsPage, QStringLiteral("Snippets")), false);
+    m_pages.setTabVisible(m_pages.addTab(snippetsPage, QStringLiteral("Snippets")), false);
 
-    connect(m_pages, &QTabWidget::currentChanged, this, [this] { RefreshWindowsTab(nullptr); });
+    connect(&m_pages, &QTabWidget::currentChanged, this, [this] { RefreshWindowsTab(nullptr); });
     connect(m_windowsTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         tvWindowsChange(item);
         updateWindowsActions();
@@ -116,25 +125,25 @@ void TInspectorForm::createListTabs()
     connect(m_windowsTree, &QTreeWidget::itemDoubleClicked, this, [this] { tvWindowsDblClick(); });
     m_windowsTree->installEventFilter(new EnterKeyFilter(m_windowsTree, [this] { tvWindowsDblClick(); }));
     connect(m_recentTree, &QTreeWidget::itemDoubleClicked, this, [this] { RecentTVDblClick(); });
-    createWindowsActions();
 }
 
-void TInspectorForm::createWindowsActions()
+void ExplorerTabsController::createWindowsActions()
 {
     m_windowsMenu = new QMenu(m_windowsTree);
     m_windowsMenu->setObjectName(QStringLiteral("WindowsMenu"));
-    auto make = [this](const QString& name, const QString& text, void (TInspectorForm::*slot)()) {
-        auto* action = new QAction(text, this);
+    const auto make = [this](const QString& name, const QString& text, void (ExplorerTabsController::*slot)()) {
+        auto* action = new QAction(text, &m_window);
         action->setObjectName(name);
         connect(action, &QAction::triggered, this, slot);
         m_windowsMenu->addAction(action);
         return action;
     };
     m_closeWindow = make(QStringLiteral("aCloseWindow"), QStringLiteral("Close"),
-                         &TInspectorForm::aCloseWindowExecute);
+                         &ExplorerTabsController::aCloseWindowExecute);
     m_closeDatabaseWindows = make(QStringLiteral("aCloseAllDBWindows"), QStringLiteral("Close all database windows"),
-                                  &TInspectorForm::aCloseAllDBWindowsExecute);
-    m_closeAll = make(QStringLiteral("aCloseAll"), QStringLiteral("Close all windows"), &TInspectorForm::aCloseAllExecute);
+                                  &ExplorerTabsController::aCloseAllDBWindowsExecute);
+    m_closeAll = make(QStringLiteral("aCloseAll"), QStringLiteral("Close all windows"),
+                      &ExplorerTabsController::aCloseAllExecute);
     m_windowsTree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_windowsTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         updateWindowsActions();
@@ -143,13 +152,21 @@ void TInspectorForm::createWindowsActions()
     updateWindowsActions();
 }
 
-QWidget* TInspectorForm::windowOfItem(const QTreeWidgetItem* item) const
+void ExplorerTabsController::setWindowsTabVisible(bool visible)
+{
+    m_layout.windowsTabVisible = visible ? 1 : 0;
+    const int index = m_pages.indexOf(m_windowsTree);
+    if (index >= 0)
+        m_pages.setTabVisible(index, visible);
+}
+
+QWidget* ExplorerTabsController::windowOfItem(const QTreeWidgetItem* item) const
 {
     const auto* node = dynamic_cast<const WindowItem*>(item);
     return node ? node->window.data() : nullptr;
 }
 
-TjxDatabase* TInspectorForm::databaseOfItem(const QTreeWidgetItem* item) const
+TjxDatabase* ExplorerTabsController::databaseOfItem(const QTreeWidgetItem* item) const
 {
     for (; item; item = item->parent()) {
         auto* database = static_cast<TjxDatabase*>(item->data(0, DatabaseRole).value<void*>());
@@ -160,10 +177,8 @@ TjxDatabase* TInspectorForm::databaseOfItem(const QTreeWidgetItem* item) const
     return nullptr;
 }
 
-void TInspectorForm::updateWindowsActions()
+void ExplorerTabsController::updateWindowsActions()
 {
-    if (!m_windowsTree)
-        return;
     const QTreeWidgetItem* item = m_windowsTree->currentItem();
     const bool focused = m_windowsTree->hasFocus();
     m_closeWindow->setEnabled(focused && windowOfItem(item));
@@ -171,9 +186,9 @@ void TInspectorForm::updateWindowsActions()
     m_closeAll->setEnabled(m_windowsTree->topLevelItemCount() > 0);
 }
 
-void TInspectorForm::RefreshWindowsTab(QObject* window)
+void ExplorerTabsController::RefreshWindowsTab(QObject* window)
 {
-    if (!m_windowsTree || m_pages->currentWidget() != m_windowsTree)
+    if (m_pages.currentWidget() != m_windowsTree)
         return;
     rebuildWindowsTree();
     for (QTreeWidgetItemIterator it(m_windowsTree); *it; ++it) {
@@ -186,7 +201,7 @@ void TInspectorForm::RefreshWindowsTab(QObject* window)
     updateWindowsActions();
 }
 
-void TInspectorForm::rebuildWindowsTree()
+void ExplorerTabsController::rebuildWindowsTree()
 {
     const QSignalBlocker quiet(m_windowsTree);
     m_windowsTree->setUpdatesEnabled(false);
@@ -227,18 +242,18 @@ void TInspectorForm::rebuildWindowsTree()
     m_windowsTree->setUpdatesEnabled(true);
 }
 
-void TInspectorForm::tvWindowsChange(QTreeWidgetItem* item)
+void ExplorerTabsController::tvWindowsChange(QTreeWidgetItem* item)
 {
     QWidget* window = windowOfItem(item);
     if (!window)
         return;
     window->show();
     window->raise();
-    activateWindow();
+    m_window.activateWindow();
     m_windowsTree->setFocus();
 }
 
-void TInspectorForm::tvWindowsDblClick()
+void ExplorerTabsController::tvWindowsDblClick()
 {
     QWidget* window = windowOfItem(m_windowsTree->currentItem());
     if (!window)
@@ -251,20 +266,20 @@ void TInspectorForm::tvWindowsDblClick()
     window->setFocus();
 }
 
-void TInspectorForm::ShowWindowsTab()
+void ExplorerTabsController::ShowWindowsTab()
 {
-    if (!isVisible())
-        show();
-    if (!windowsTabVisible())
+    if (!m_window.isVisible())
+        m_window.show();
+    if (m_layout.windowsTabVisible == 0)
         setWindowsTabVisible(true);
-    if (m_pages->currentWidget() != m_windowsTree)
-        m_pages->setCurrentWidget(m_windowsTree);
+    if (m_pages.currentWidget() != m_windowsTree)
+        m_pages.setCurrentWidget(m_windowsTree);
     m_windowsTree->setFocus();
-    raise();
-    activateWindow();
+    m_window.raise();
+    m_window.activateWindow();
 }
 
-void TInspectorForm::aCloseWindowExecute()
+void ExplorerTabsController::aCloseWindowExecute()
 {
     QWidget* window = windowOfItem(m_windowsTree->currentItem());
     if (!window)
@@ -276,13 +291,13 @@ void TInspectorForm::aCloseWindowExecute()
     }
 }
 
-void TInspectorForm::aCloseAllDBWindowsExecute()
+void ExplorerTabsController::aCloseAllDBWindowsExecute()
 {
     if (TjxDatabase* database = databaseOfItem(m_windowsTree->currentItem()))
         database->CloseAllWindows();
 }
 
-void TInspectorForm::aCloseAllExecute()
+void ExplorerTabsController::aCloseAllExecute()
 {
     // Only object windows: the SQL monitor and other windows that edit no object stay open.
     for (int d = 0; d < m_databases.Count(); ++d) {
@@ -299,18 +314,18 @@ void TInspectorForm::aCloseAllExecute()
     }
 }
 
-int TInspectorForm::FindRecent(const TjxDatabase* database, const QString& objectName, int windowKind) const
+int ExplorerTabsController::FindRecent(const TjxDatabase* database, const QString& objectName, int windowKind) const
 {
     return m_recent->FindRecent(database, objectName, windowKind);
 }
 
-void TInspectorForm::AddRecent(TjxDatabase* database, const QString& objectName, int windowKind)
+void ExplorerTabsController::AddRecent(TjxDatabase* database, const QString& objectName, int windowKind)
 {
     if (m_recent->AddRecent(database, objectName, windowKind, model::GlobalOptions().RecentWindowsCount))
         rebuildRecentTree();
 }
 
-void TInspectorForm::rebuildRecentTree()
+void ExplorerTabsController::rebuildRecentTree()
 {
     m_recentTree->clear();
     for (int i = 0; i < m_recent->Count(); ++i) {
@@ -318,11 +333,12 @@ void TInspectorForm::rebuildRecentTree()
         auto* item = new QTreeWidgetItem(m_recentTree, {entry.name});
         setImage(item, entry.kind);
         if (entry.database)
-            item->setData(0, ExplorerTabDelegate::SuffixRole, QStringLiteral("[%1]").arg(entry.database->settings().alias));
+            item->setData(0, ExplorerTabDelegate::SuffixRole,
+                          QStringLiteral("[%1]").arg(entry.database->settings().alias));
     }
 }
 
-void TInspectorForm::RecentTVDblClick()
+void ExplorerTabsController::RecentTVDblClick()
 {
     const int row = m_recentTree->indexOfTopLevelItem(m_recentTree->currentItem());
     if (row < 0 || row >= m_recent->Count())
@@ -331,18 +347,18 @@ void TInspectorForm::RecentTVDblClick()
     if (!entry.database || m_databases.IndexOf(entry.database) < 0)
         return;
     // The object opens once connected, which may wait for the login prompt.
-    ConnectDatabase(entry.database, [entry](bool connected) {
+    m_connector.ConnectDatabase(entry.database, [entry](bool connected) {
         if (connected)
             OpenObjectEditor(entry.name, entry.database, int(model::ImageIndexToObjectType(entry.kind)));
     });
 }
 
-void TInspectorForm::NotifyObjectChanged(const QString& objectName, int objectType, int partCode)
+void ExplorerTabsController::NotifyObjectChanged(const QString& objectName, int objectType, int partCode)
 {
     m_notices->NotifyObjectChanged(objectName, objectType, partCode);
 }
 
-void TInspectorForm::databaseUnregistered(TjxDatabase* database)
+void ExplorerTabsController::databaseUnregistered(TjxDatabase* database)
 {
     m_notices->Forget(database);
     if (m_recent->RemoveDatabase(database))

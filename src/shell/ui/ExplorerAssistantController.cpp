@@ -1,10 +1,10 @@
-// The explorer's SQL Assistant pane: what it shows for the selected node of the Databases
-// tree, refreshed by the change timer, and what its list's double click and pop-up do.
-#include "ExplorerForm.h"
+#include "ExplorerAssistantController.h"
 
-#include "DatabaseSequence.h"
 #include "ExplorerAssistantPane.h"
-#include "ExplorerViewModel.h"
+#include "ExplorerConnector.h"
+#include "ExplorerObjectChanges.h"
+#include "ExplorerObjectsTree.h"
+#include "ObjectEditorOpening.h"
 #include "WaitCursor.h"
 
 #include "kito/ui/MessageBoxes.h"
@@ -13,16 +13,14 @@
 #include "model/TjxDatabase.h"
 #include "shell/AssistantReader.h"
 #include "shell/CommandRegistry.h"
+#include "shell/ExplorerLayout.h"
 #include "shell/ExplorerTreeModel.h"
 #include "shell/MessageFile.h"
-#include "ObjectEditorOpening.h"
 
 #include <QAction>
-#include <QBoxLayout>
 #include <QEvent>
 #include <QScopeGuard>
 #include <QSplitter>
-#include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -57,91 +55,77 @@ void reportFailure(const std::exception& error)
 
 } // namespace
 
-void TInspectorForm::createAssistant()
+ExplorerAssistantController::ExplorerAssistantController(QWidget& window, ExplorerAssistantPane& pane,
+                                                         QSplitter& splitter, ExplorerLayout& layout,
+                                                         ExplorerObjectsTree& tree, ExplorerConnector& connector,
+                                                         ExplorerObjectChanges& changes)
+    : m_window(window), m_pane(pane), m_splitter(splitter), m_layout(layout), m_tree(tree), m_connector(connector),
+      m_changes(changes)
 {
-    m_assistant = new ExplorerAssistantPane(this);
-    m_assistantSplitter = new QSplitter(Qt::Vertical, this);
-    m_assistantSplitter->setObjectName(QStringLiteral("BottomSplitter"));
-    auto* box = static_cast<QBoxLayout*>(layout());
-    const int position = box->indexOf(m_pages);
-    box->removeWidget(m_pages);
-    m_assistantSplitter->addWidget(m_pages);
-    m_assistantSplitter->addWidget(m_assistant);
-    m_assistantSplitter->setStretchFactor(0, 1);
-    m_assistantSplitter->setStretchFactor(1, 0);
-    m_assistantSplitter->setChildrenCollapsible(false);
-    box->insertWidget(position, m_assistantSplitter, 1);
-
+    QTreeView& objects = m_tree.widget();
     m_changeTimer = new QTimer(this);
     m_changeTimer->setObjectName(QStringLiteral("ChangeTimer"));
     m_changeTimer->setSingleShot(true);
     m_changeTimer->setInterval(ChangeDelay);
     connect(m_changeTimer, &QTimer::timeout, this, [this] { ChangeTimerTimer(); });
-    connect(m_objectsTree->selectionModel(), &QItemSelectionModel::currentChanged, m_changeTimer,
+    connect(objects.selectionModel(), &QItemSelectionModel::currentChanged, m_changeTimer,
             qOverload<>(&QTimer::start));
-    m_objectsTree->installEventFilter(new FocusRestartsTimer(m_changeTimer, m_objectsTree));
+    objects.installEventFilter(new FocusRestartsTimer(m_changeTimer, &objects));
 
-    m_toggleAssistant = new QAction(QStringLiteral("SQL Assistant"), this);
+    m_toggleAssistant = new QAction(QStringLiteral("View SQL Assistant"), &m_window);
     m_toggleAssistant->setObjectName(QStringLiteral("aToggleSQLA"));
     m_toggleAssistant->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     m_toggleAssistant->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     m_toggleAssistant->setCheckable(true);
     connect(m_toggleAssistant, &QAction::triggered, this, [this](bool checked) { setAssistantVisible(checked); });
-    addAction(m_toggleAssistant);
+    m_window.addAction(m_toggleAssistant);
 
-    connect(m_assistant, &ExplorerAssistantPane::itemActivated, this, [this] { ColumnsLDblClick(); });
-    connect(m_assistant, &ExplorerAssistantPane::dropSelectedRequested, this, [this] { DropSelectedObjects1Click(); });
-    connect(m_assistantSplitter, &QSplitter::splitterMoved, this, [this] {
-        m_layout.assistantHeight = quint16(m_assistant->height());
-    });
-    connect(m_pages, &QTabWidget::currentChanged, this, [this](int page) { assistantPageChanged(page); });
-    applyAssistantLayout();
+    connect(&m_pane, &ExplorerAssistantPane::itemActivated, this, [this] { ColumnsLDblClick(); });
+    connect(&m_pane, &ExplorerAssistantPane::dropSelectedRequested, this, [this] { DropSelectedObjects1Click(); });
+    connect(&m_splitter, &QSplitter::splitterMoved, this,
+            [this] { m_layout.assistantHeight = quint16(m_pane.height()); });
+    applyLayout();
 }
 
-void TInspectorForm::applyAssistantLayout()
+void ExplorerAssistantController::applyLayout()
 {
     const bool visible = m_layout.assistantVisible != 0;
-    m_assistant->setVisible(visible);
+    m_pane.setVisible(visible);
     m_toggleAssistant->setChecked(visible);
     const int paneHeight = std::max(int(m_layout.assistantHeight), 40);
-    m_assistantSplitter->setSizes({std::max(height() - paneHeight, 1), paneHeight});
+    m_splitter.setSizes({std::max(m_window.height() - paneHeight, 1), paneHeight});
 }
 
-void TInspectorForm::setAssistantVisible(bool visible)
+void ExplorerAssistantController::setAssistantVisible(bool visible)
 {
     m_layout.assistantVisible = visible ? 1 : 0;
     m_toggleAssistant->setChecked(visible);
-    m_assistant->setVisible(visible);
+    m_pane.setVisible(visible);
     // Selections made while the pane was hidden loaded nothing.
     if (visible)
         ChangeTimerTimer();
 }
 
-ExplorerNode* TInspectorForm::assistantSelection() const
-{
-    return m_model->nodeOf(m_view->mapToSource(m_objectsTree->currentIndex()));
-}
-
-void TInspectorForm::ChangeTimerTimer()
+void ExplorerAssistantController::ChangeTimerTimer()
 {
     m_changeTimer->stop();
-    if (!m_assistant->isVisibleTo(this))
+    if (!m_pane.isVisibleTo(&m_window))
         return;
-    const ExplorerNode* node = assistantSelection();
+    const ExplorerNode* node = m_tree.selectedNode();
     if (!node)
         return;
-    const ExplorerLevels levels = m_model->levels();
+    const ExplorerLevels levels = m_tree.model().levels();
     const AssistantColumns::View view = AssistantColumns::ViewFor(*node, levels);
     // Packages and PSQL functions have no drop step yet.
-    m_assistant->dropSelectedAction().setEnabled(node->record && node->level() == levels.group
-                                                 && int(model::ImageIndexToObjectType(node->image))
-                                                        < model::ObjectTypeCount);
+    m_pane.dropSelectedAction().setEnabled(node->record && node->level() == levels.group
+                                           && int(model::ImageIndexToObjectType(node->image))
+                                                  < model::ObjectTypeCount);
     try {
         switch (view) {
         case AssistantColumns::View::ServerNode:
-            m_assistant->FreeFrame();
-            m_assistant->ClearColumns();
-            m_assistant->SetColumns({{{QString(), 0}}, false});
+            m_pane.FreeFrame();
+            m_pane.ClearColumns();
+            m_pane.SetColumns({{{QString(), 0}}, false});
             break;
         case AssistantColumns::View::DatabasesList:
             ShowDatabasesList(*node);
@@ -152,7 +136,7 @@ void TInspectorForm::ChangeTimerTimer()
             showObjectText(*node, view);
             break;
         case AssistantColumns::View::List:
-            m_assistant->FreeFrame();
+            m_pane.FreeFrame();
             FillSQLAssistant(*node);
             break;
         }
@@ -161,15 +145,15 @@ void TInspectorForm::ChangeTimerTimer()
     }
 }
 
-void TInspectorForm::ShowDatabasesList(const ExplorerNode& node)
+void ExplorerAssistantController::ShowDatabasesList(const ExplorerNode& node)
 {
-    m_assistant->FreeFrame();
-    m_assistant->ClearColumns();
-    m_assistant->SetColumns({{{QStringLiteral("Databases"), 160}}, false});
-    m_assistant->AddRows(AssistantReader::ChildRows(node));
+    m_pane.FreeFrame();
+    m_pane.ClearColumns();
+    m_pane.SetColumns({{{QStringLiteral("Databases"), 160}}, false});
+    m_pane.AddRows(AssistantReader::ChildRows(node));
 }
 
-void TInspectorForm::showObjectText(const ExplorerNode& node, AssistantColumns::View view)
+void ExplorerAssistantController::showObjectText(const ExplorerNode& node, AssistantColumns::View view)
 {
     TjxDatabase* database = node.database();
     QString text;
@@ -183,51 +167,51 @@ void TInspectorForm::showObjectText(const ExplorerNode& node, AssistantColumns::
         else
             text = AssistantReader::ExceptionMessage(*database, name);
     }
-    m_assistant->ShowText(text);
-    m_assistant->ShowNodePath(AssistantColumns::NodePath(node, false));
+    m_pane.ShowText(text);
+    m_pane.ShowNodePath(AssistantColumns::NodePath(node, false));
 }
 
-void TInspectorForm::FillSQLAssistant(const ExplorerNode& node)
+void ExplorerAssistantController::FillSQLAssistant(const ExplorerNode& node)
 {
-    m_assistant->ShowNodePath(AssistantColumns::NodePath(node, false));
-    QTreeWidget& list = m_assistant->list();
+    m_pane.ShowNodePath(AssistantColumns::NodePath(node, false));
+    QTreeWidget& list = m_pane.list();
     list.setUpdatesEnabled(false);
     const auto resume = qScopeGuard([&list] { list.setUpdatesEnabled(true); });
-    m_assistant->ClearItems();
+    m_pane.ClearItems();
     SetAssistantColumns(AssistantColumns::KeyOf(node));
-    const ExplorerLevels levels = m_model->levels();
+    const ExplorerLevels levels = m_tree.model().levels();
     if (node.level() == levels.database)
-        m_assistant->ShowNodePath(GetMessageText(230, QStringLiteral("Database")));
+        m_pane.ShowNodePath(GetMessageText(230, QStringLiteral("Database")));
     const model::Options& options = model::GlobalOptions();
     WaitCursor cursor;
     const AssistantReader reader(levels, {options.ShowGeneratorValues, options.ShowExceptionTexts});
-    m_assistant->AddRows(reader.RowsFor(node));
+    m_pane.AddRows(reader.RowsFor(node));
 }
 
-void TInspectorForm::SetAssistantColumns(int key)
+void ExplorerAssistantController::SetAssistantColumns(int key)
 {
-    if (key == m_assistant->listTag())
+    if (key == m_pane.listTag())
         return;
-    m_assistant->SetColumns(AssistantColumns::ColumnsFor(key, m_model->levels()));
-    m_assistant->setListTag(key);
+    m_pane.SetColumns(AssistantColumns::ColumnsFor(key, m_tree.model().levels()));
+    m_pane.setListTag(key);
 }
 
-void TInspectorForm::ColumnsLDblClick()
+void ExplorerAssistantController::ColumnsLDblClick()
 {
-    QTreeWidgetItem* item = m_assistant->list().currentItem();
-    ExplorerNode* node = assistantSelection();
+    QTreeWidgetItem* item = m_pane.list().currentItem();
+    ExplorerNode* node = m_tree.selectedNode();
     if (!item || !node)
         return;
     const int image = item->data(0, ExplorerAssistantPane::ImageRole).toInt();
-    const int row = m_assistant->list().indexOfTopLevelItem(item);
+    const int row = m_pane.list().indexOfTopLevelItem(item);
     if (image == ExplorerImage::ConnectedDatabase || image == ExplorerImage::DisconnectedDatabase) {
         if (row < 0 || row >= node->childCount())
             return;
         TjxDatabase* database = node->child(row)->database();
         if (image == ExplorerImage::ConnectedDatabase)
-            DisconnectDatabase(database, true);
+            m_connector.DisconnectDatabase(database, true);
         else
-            ConnectDatabase(database);
+            m_connector.ConnectDatabase(database, {});
         return;
     }
     const model::TjxObjectType type = model::ImageIndexToObjectType(image);
@@ -238,39 +222,32 @@ void TInspectorForm::ColumnsLDblClick()
     }
 }
 
-void TInspectorForm::DropSelectedObjects1Click()
+void ExplorerAssistantController::DropSelectedObjects1Click()
 {
-    ExplorerNode* group = assistantSelection();
-    if (!group || !group->record || group->level() != m_model->levels().group || !group->database())
+    ExplorerNode* group = m_tree.selectedNode();
+    if (!group || !group->record || group->level() != m_tree.model().levels().group || !group->database())
         return;
-    const QStringList names = m_assistant->selectedCaptions();
+    const QStringList names = m_pane.selectedCaptions();
     if (names.isEmpty() || !kito::AskYesNo(QStringLiteral("Drop all selected objects?")))
         return;
     const model::TjxObjectType type = model::ImageIndexToObjectType(group->image);
     if (int(type) >= model::ObjectTypeCount)
         return;
-    TjxDatabase* database = group->database();
     try {
-        model::TCompileSequence sequence = MakeDatabaseSequence(*database);
-        for (const QString& name : names)
-            sequence.AddDropObject(quint8(type), name);
-        if (!runCompile(*database, sequence, QStringLiteral("Dropping objects...")))
-            return;
-        m_model->ReloadGroup(int(type), database);
-        hideProgress();
-        m_changeTimer->start();
+        if (m_changes.DropObjects(*group->database(), type, names))
+            m_changeTimer->start();
     } catch (const std::exception& error) {
         reportFailure(error);
     }
 }
 
-void TInspectorForm::assistantPageChanged(int page)
+void ExplorerAssistantController::pageChanged(bool windowsPage)
 {
-    m_assistant->ClearItems();
-    if (m_windowsTree && m_pages->widget(page) == m_windowsTree) {
-        m_assistant->FreeFrame();
-        m_assistant->ClearColumns();
-        m_assistant->ShowNodePath({});
+    m_pane.ClearItems();
+    if (windowsPage) {
+        m_pane.FreeFrame();
+        m_pane.ClearColumns();
+        m_pane.ShowNodePath({});
     }
 }
 

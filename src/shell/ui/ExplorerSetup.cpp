@@ -1,14 +1,16 @@
-#include "ExplorerHooks.h"
+#include "ExplorerSetup.h"
 
 #include "MainForm.h"
 #include "ExplorerForm.h"
 #include "TRegisterDBForm.h"
 
+#include "model/CompileNotifier.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/CommandRegistry.h"
 #include "shell/DataFile.h"
 #include "shell/Globals.h"
 #include "shell/ExplorerService.h"
+#include "shell/ExplorerTreeModel.h"
 #include "shell/ProgramSteps.h"
 
 #include <QApplication>
@@ -163,6 +165,22 @@ void registerExplorerCommands(CommandRegistry& registry)
     registry.registerCommand(QStringLiteral("CloseAllA"), [] { createExplorer().aCloseAllExecute(); });
 }
 
+// The explorer's nodes follow what a committed compile created or removed.
+void connectExplorerToCompiles()
+{
+    model::CompileNotifier& notifier = model::compileNotifier();
+    QObject::connect(&notifier, &model::CompileNotifier::objectCreated, &notifier,
+                     [](model::TjxDatabase* database, const QString& name, int objectType) {
+                         if (TInspectorForm* explorer = Explorer())
+                             explorer->treeModel().AddObjectNode(name, objectType, database);
+                     });
+    QObject::connect(&notifier, &model::CompileNotifier::objectRemoved, &notifier,
+                     [](model::TjxDatabase* database, const QString& name, int objectType) {
+                         if (TInspectorForm* explorer = Explorer())
+                             explorer->treeModel().DeleteObjectNode(name, objectType, database);
+                     });
+}
+
 } // namespace
 
 TInspectorForm* Explorer()
@@ -170,7 +188,7 @@ TInspectorForm* Explorer()
     return explorerSlot().data();
 }
 
-void installExplorerHooks(ProgramSteps& steps)
+void installExplorer(ProgramSteps& steps)
 {
     using Stage = ProgramStage;
     steps.add(Stage::LoadSettings, QStringLiteral("createExplorer"), ProgramStep([](ProgramStepContext& context) {
@@ -201,6 +219,8 @@ void installExplorerHooks(ProgramSteps& steps)
               }));
     setExplorerService(&programExplorer());
     registerExplorerCommands(commandRegistry());
+    static const bool compilesFollowed = (connectExplorerToCompiles(), true);
+    Q_UNUSED(compilesFollowed);
 }
 
 } // namespace shell

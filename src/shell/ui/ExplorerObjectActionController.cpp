@@ -1,15 +1,16 @@
-// The explorer's object actions: edit, new and drop on the selected node, the pop-up menu of
-// the Databases tree, the jump keys, and Enter and double click in the tree.
-#include "ExplorerForm.h"
+#include "ExplorerObjectActionController.h"
 
 #include "CommandActions.h"
-#include "ExplorerViewModel.h"
+#include "ExplorerConnector.h"
+#include "ExplorerObjectChanges.h"
+#include "ExplorerObjectsTree.h"
 #include "ObjectEditorOpening.h"
 
 #include "model/ConstraintReader.h"
 #include "model/Options.h"
 #include "model/TjxConstraintsList.h"
 #include "model/TjxDatabase.h"
+#include "shell/ExplorerActionRules.h"
 #include "shell/ExplorerTreeModel.h"
 #include "shell/ObjectEditorRegistry.h"
 #include "shell/ShellServices.h"
@@ -47,13 +48,13 @@ private:
     std::function<bool()> m_onEnter;
 };
 
-QAction* makeAction(QWidget* owner, const QString& name, const QString& text, const QKeySequence& key = {})
+QAction* makeAction(QWidget& owner, const QString& name, const QString& text, const QKeySequence& key = {})
 {
-    auto* action = new QAction(text, owner);
+    auto* action = new QAction(text, &owner);
     action->setObjectName(name);
     action->setShortcut(key);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    owner->addAction(action);
+    owner.addAction(action);
     return action;
 }
 
@@ -104,33 +105,50 @@ ObjectEditorRequest requestOf(const ObjectActionTarget& target, TjxDatabase* dat
 
 } // namespace
 
-ExplorerActionRules TInspectorForm::actionRules() const
+ExplorerObjectActionController::ExplorerObjectActionController(QWidget& window, ExplorerObjectsTree& tree,
+                                                               ExplorerObjectChanges& changes,
+                                                               ExplorerConnector& connector)
+    : m_window(window), m_tree(tree), m_changes(changes), m_connector(connector)
 {
-    return ExplorerActionRules(m_model->levels());
+    createActions();
+    createJumpActions();
+    createOperMenu();
+    QTreeView& objects = m_tree.widget();
+    objects.installEventFilter(new EnterKeyFilter(this, [this] {
+        objectsTreeActivated(true);
+        return false;
+    }));
+    connect(&objects, &QTreeView::doubleClicked, this, [this] { objectsTreeActivated(false); });
+    connect(objects.selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateObjectActions(); });
+    connect(&m_tree.pages(), &QTabWidget::currentChanged, this, [this] { updateObjectActions(); });
+    // An editor that registers later enables its actions at once.
+    connect(&objectEditors(), &ObjectEditorRegistry::changed, this, [this] { updateObjectActions(); });
+    updateObjectActions();
 }
 
-ExplorerNode* TInspectorForm::selectedNode() const
+ExplorerActionRules ExplorerObjectActionController::actionRules() const
 {
-    return m_model->nodeOf(m_view->mapToSource(m_objectsTree->currentIndex()));
+    return ExplorerActionRules(m_tree.model().levels());
 }
 
-void TInspectorForm::createObjectActions()
+void ExplorerObjectActionController::createActions()
 {
-    m_editObject = makeAction(this, QStringLiteral("aEditObject"), QStringLiteral("Edit Object"),
-                             QKeySequence(Qt::CTRL | Qt::Key_O));
-    m_newObject = makeAction(this, QStringLiteral("aNewObject"), QStringLiteral("New Object..."),
-                            QKeySequence(Qt::CTRL | Qt::Key_N));
-    m_dropObject = makeAction(this, QStringLiteral("aDropObject"), QStringLiteral("Drop Object"),
-                             QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-    m_grants = makeAction(this, QStringLiteral("aGrants"), QStringLiteral("Grants for Object..."),
-                         QKeySequence(Qt::CTRL | Qt::Key_G));
-    m_createProcedures = makeAction(this, QStringLiteral("acCreateProcs"), QStringLiteral("Create SIUD procedures..."),
-                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
-    connect(m_editObject, &QAction::triggered, this, [this] { EditNode(selectedNode()); });
-    connect(m_newObject, &QAction::triggered, this, [this] { NewObject(selectedNode()); });
-    connect(m_dropObject, &QAction::triggered, this, [this] { DropObject(selectedNode()); });
+    m_editObject = makeAction(m_window, QStringLiteral("aEditObject"), QStringLiteral("Edit Object"),
+                              QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_newObject = makeAction(m_window, QStringLiteral("aNewObject"), QStringLiteral("New Object..."),
+                             QKeySequence(Qt::CTRL | Qt::Key_N));
+    m_dropObject = makeAction(m_window, QStringLiteral("aDropObject"), QStringLiteral("Drop Object"),
+                              QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    m_grants = makeAction(m_window, QStringLiteral("aGrants"), QStringLiteral("Grants for Object..."),
+                          QKeySequence(Qt::CTRL | Qt::Key_G));
+    m_createProcedures = makeAction(m_window, QStringLiteral("acCreateProcs"),
+                                    QStringLiteral("Create SIUD procedures..."),
+                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    connect(m_editObject, &QAction::triggered, this, [this] { EditNode(m_tree.selectedNode()); });
+    connect(m_newObject, &QAction::triggered, this, [this] { NewObject(m_tree.selectedNode()); });
+    connect(m_dropObject, &QAction::triggered, this, [this] { m_changes.DropObject(m_tree.selectedNode()); });
     connect(m_grants, &QAction::triggered, this, [this] {
-        const ExplorerNode* node = selectedNode();
+        const ExplorerNode* node = m_tree.selectedNode();
         const int kind = ExplorerActionRules::grantsKind(node);
         if (kind != 0 && objectEditors().hasDialog(ObjectDialog::Grants))
             objectEditors().openDialog(ObjectDialog::Grants,
@@ -139,33 +157,43 @@ void TInspectorForm::createObjectActions()
                                                            .database = CurrentDatabase()});
     });
     connect(m_createProcedures, &QAction::triggered, this, [this] {
-        const ExplorerNode* node = selectedNode();
+        const ExplorerNode* node = m_tree.selectedNode();
         if (actionRules().createProceduresEnabled(node) && objectEditors().hasDialog(ObjectDialog::TableProcedures))
             objectEditors().openDialog(ObjectDialog::TableProcedures,
                                        ObjectDialogRequest{.kind = model::ObjectKind::Table,
                                                            .name = node->caption,
                                                            .database = CurrentDatabase()});
     });
+}
+
+void ExplorerObjectActionController::createJumpActions()
+{
     const char keys[] = {'D', 'T', 'V', 'P', 'R', 'G', 'E', 'U', 'L'};
     const char* const names[] = {"aJumpToDomains", "aJumpToTables", "aJumpToViews", "aJumpToProcedures",
                                  "aJumpToTriggers", "aJumpToGenerators", "aJumpToExceptions", "aJumpToUDFs",
                                  "aJumpToRoles"};
     for (int type = 0; type < 9; ++type) {
-        QAction* jump = makeAction(this, QLatin1String(names[type]), {},
-                                  QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key(keys[type])));
+        QAction* jump = makeAction(m_window, QLatin1String(names[type]), {},
+                                   QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key(keys[type])));
         connect(jump, &QAction::triggered, this, [this, type] { JumpToGroup(type); });
+        m_jumps << jump;
     }
+}
 
-    m_operMenu = new QMenu(this);
+void ExplorerObjectActionController::createOperMenu()
+{
+    m_operMenu = new QMenu(&m_window);
     m_operMenu->setObjectName(QStringLiteral("OperMenu"));
     m_operMenu->addActions({m_newObject, m_editObject, m_dropObject});
-    m_activateTrigger = m_operMenu->addAction(QStringLiteral("Active Trigger"), this, [this] { ActTriggerMClick(); });
+    m_activateTrigger = m_operMenu->addAction(QStringLiteral("Active Trigger"), this,
+                                              [this] { m_changes.ActTriggerMClick(); });
     m_activateTrigger->setObjectName(QStringLiteral("ActTriggerM"));
-    m_duplicate = m_operMenu->addAction(QStringLiteral("D&uplicate object..."), this, [this] { Duplicate1Click(); });
+    m_duplicate = m_operMenu->addAction(QStringLiteral("D&uplicate object..."), this,
+                                        [this] { m_changes.Duplicate1Click(); });
     m_duplicate->setObjectName(QStringLiteral("Duplicate1"));
     m_operMenu->addSeparator();
     m_operMenu->addAction(m_grants);
-    m_autogrants = m_operMenu->addAction(QStringLiteral("&Autogrants"), this, [this] { AutograntsMClick(); });
+    m_autogrants = m_operMenu->addAction(QStringLiteral("&Autogrants"), this, [this] { m_changes.AutograntsMClick(); });
     m_autogrants->setObjectName(QStringLiteral("AutograntsM"));
     m_autogrants->setVisible(false);
     m_operMenu->addSeparator();
@@ -176,34 +204,18 @@ void TInspectorForm::createObjectActions()
     m_operMenu->addAction(m_createProcedures);
     m_domainUsedBy = m_operMenu->addAction(QStringLiteral("Used by ..."), this, [this] { DomainUsedByMClick(); });
     m_domainUsedBy->setObjectName(QStringLiteral("DomainUsedByM"));
-    m_operMenu->addAction(createFindAction());
-    m_operMenu->addSeparator();
-    m_operMenu->addAction(m_refresh);
-    m_operMenu->addSeparator();
-    // The rest of the menu follows once the pane's action exists (createViewActions).
-    m_operMenu->addActions({m_register, m_unregister});
 
-    m_objectsTree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_objectsTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QTreeView& objects = m_tree.widget();
+    objects.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&objects, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         OperMenuPopup();
-        m_operMenu->popup(m_objectsTree->viewport()->mapToGlobal(at));
+        m_operMenu->popup(m_tree.widget().viewport()->mapToGlobal(at));
     });
-    m_objectsTree->installEventFilter(new EnterKeyFilter(this, [this] {
-        objectsTreeActivated(true);
-        return false;
-    }));
-    connect(m_objectsTree, &QTreeView::doubleClicked, this, [this] { objectsTreeActivated(false); });
-    connect(m_objectsTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { updateObjectActions(); });
-    connect(m_pages, &QTabWidget::currentChanged, this, [this] { updateObjectActions(); });
-    // An editor that registers later enables its actions at once.
-    connect(&objectEditors(), &ObjectEditorRegistry::changed, this, [this] { updateObjectActions(); });
-    updateObjectActions();
 }
 
-void TInspectorForm::updateObjectActions()
+void ExplorerObjectActionController::updateObjectActions()
 {
-    const ExplorerNode* node = selectedNode();
+    const ExplorerNode* node = m_tree.selectedNode();
     const ExplorerActionRules rules = actionRules();
     const bool editDrop = rules.editDropEnabled(node);
     const ObjectEditorRegistry& editors = objectEditors();
@@ -212,76 +224,61 @@ void TInspectorForm::updateObjectActions()
     m_dropObject->setEnabled(editDrop);
     CommandActions::applyState(*m_newObject, targetAvailable(rules.newTarget(node), true), rules.newEnabled(node));
     m_grants->setText(ExplorerActionRules::grantsCaption(node));
-    CommandActions::applyState(*m_grants, editors.hasDialog(ObjectDialog::Grants), ExplorerActionRules::grantsEnabled(node));
+    CommandActions::applyState(*m_grants, editors.hasDialog(ObjectDialog::Grants),
+                               ExplorerActionRules::grantsEnabled(node));
     CommandActions::applyState(*m_createProcedures, editors.hasDialog(ObjectDialog::TableProcedures),
                                rules.createProceduresEnabled(node));
     CommandActions::applyState(*m_domainUsedBy, editors.hasDialog(ObjectDialog::DomainUsage), true);
     CommandActions::applyState(*m_duplicate, editors.hasDialog(ObjectDialog::Duplicate), true);
-    const bool jumpable = node && databasesPageActive();
-    for (QAction* action : actions()) {
-        if (action->objectName().startsWith(QLatin1String("aJumpTo")))
-            action->setEnabled(jumpable);
-    }
+    const bool jumpable = node && m_tree.pageActive();
+    for (QAction* jump : std::as_const(m_jumps))
+        jump->setEnabled(jumpable);
 }
 
 // Enter: nothing on a group (the key passes on), Edit below it, connect on a database.
 // Double click: connect a database (done by the tree's own handler) or Edit when enabled.
-void TInspectorForm::objectsTreeActivated(bool fromKey)
+void ExplorerObjectActionController::objectsTreeActivated(bool fromKey)
 {
-    ExplorerNode* node = selectedNode();
+    ExplorerNode* node = m_tree.selectedNode();
     if (!node || !node->record)
         return;
     if (node->record->kind == TExplorerObject::DatabaseKind) {
         if (fromKey)
-            ConnectDatabase(node->database());
+            m_connector.ConnectDatabase(node->database(), {});
         return;
     }
     const ExplorerActionRules rules = actionRules();
-    if (!(fromKey ? node->level() > m_model->levels().group : rules.editDropEnabled(node)))
+    if (!(fromKey ? node->level() > m_tree.model().levels().group : rules.editDropEnabled(node)))
         return;
     if (targetAvailable(rules.editTarget(node), false)) {
         EditNode(node);
         return;
     }
     // No editor for this kind of object yet: say so beside the node.
-    const QRect place = m_objectsTree->visualRect(m_objectsTree->currentIndex());
-    QToolTip::showText(m_objectsTree->viewport()->mapToGlobal(place.bottomLeft()), m_editObject->toolTip(),
-                       m_objectsTree);
+    QTreeView& objects = m_tree.widget();
+    const QRect place = objects.visualRect(objects.currentIndex());
+    QToolTip::showText(objects.viewport()->mapToGlobal(place.bottomLeft()), m_editObject->toolTip(), &objects);
 }
 
-void TInspectorForm::JumpToGroup(int objectType)
+void ExplorerObjectActionController::JumpToGroup(int objectType)
 {
-    if (!databasesPageActive())
+    if (!m_tree.pageActive())
         return;
-    const ExplorerNode* node = selectedNode();
+    const ExplorerNode* node = m_tree.selectedNode();
     TjxDatabase* database = node ? node->database() : nullptr;
-    ExplorerNode* group = database ? m_model->GetGroupNode(database, objectType) : nullptr;
+    ExplorerNode* group = database ? m_tree.model().GetGroupNode(database, objectType) : nullptr;
     if (!group)
         return;
-    const QModelIndex index = m_view->mapFromSource(m_model->indexOf(group));
+    const QModelIndex index = m_tree.viewIndexOf(group);
     if (!index.isValid())
         return;
-    m_objectsTree->scrollTo(index, QAbstractItemView::PositionAtTop);
-    m_objectsTree->setCurrentIndex(index);
-    m_objectsTree->setFocus();
+    QTreeView& objects = m_tree.widget();
+    objects.scrollTo(index, QAbstractItemView::PositionAtTop);
+    objects.setCurrentIndex(index);
+    objects.setFocus();
 }
 
-std::optional<model::ConstraintKind> TInspectorForm::constraintKindOf(const ExplorerNode& node) const
-{
-    TjxDatabase* database = node.database();
-    model::CatalogueSession* session = database ? database->catalogueSession() : nullptr;
-    const QString table = node.parent && node.parent->parent ? node.parent->parent->caption : QString();
-    if (!session || table.isEmpty())
-        return std::nullopt;
-    model::TjxConstraintsList list;
-    model::ConstraintReader(*session).LoadConstraints(list, table);
-    const int index = list.indexOf(ExplorerActionRules::nameOf(node));
-    if (index < 0)
-        return std::nullopt;
-    return list.record(index).kind;
-}
-
-void TInspectorForm::EditNode(const ExplorerNode* node)
+void ExplorerObjectActionController::EditNode(const ExplorerNode* node)
 {
     const ObjectActionTarget target = actionRules().editTarget(node);
     TjxDatabase* database = node ? node->database() : nullptr;
@@ -318,7 +315,7 @@ void TInspectorForm::EditNode(const ExplorerNode* node)
     objectEditors().open(kind, request);
 }
 
-void TInspectorForm::NewObject(const ExplorerNode* node)
+void ExplorerObjectActionController::NewObject(const ExplorerNode* node)
 {
     TjxDatabase* database = node ? node->database() : nullptr;
     if (!database)
@@ -342,9 +339,9 @@ void TInspectorForm::NewObject(const ExplorerNode* node)
     }
 }
 
-void TInspectorForm::OperMenuPopup()
+void ExplorerObjectActionController::OperMenuPopup()
 {
-    const ExplorerNode* node = selectedNode();
+    const ExplorerNode* node = m_tree.selectedNode();
     const ExplorerActionRules rules = actionRules();
     const PopupItems items = rules.popupItems(node, CurrentDatabase() != nullptr);
     m_activateTrigger->setVisible(items.activateTrigger);
@@ -360,9 +357,9 @@ void TInspectorForm::OperMenuPopup()
     updateObjectActions();
 }
 
-void TInspectorForm::DomainUsedByMClick()
+void ExplorerObjectActionController::DomainUsedByMClick()
 {
-    const ExplorerNode* node = selectedNode();
+    const ExplorerNode* node = m_tree.selectedNode();
     if (node && objectEditors().hasDialog(ObjectDialog::DomainUsage))
         objectEditors().openDialog(ObjectDialog::DomainUsage,
                                    ObjectDialogRequest{.kind = model::ObjectKind::Domain,

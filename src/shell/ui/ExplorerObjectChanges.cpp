@@ -1,19 +1,22 @@
-// The explorer's actions that change metadata: dropping the selected object or table part,
-// switching a trigger's activity and granting what a view, procedure or trigger uses. Each
-// runs a compile sequence through the compile dialog, which shows a server's refusal.
-#include "ExplorerForm.h"
+#include "ExplorerObjectChanges.h"
 
 #include "DatabaseSequence.h"
+#include "ExplorerObjectsTree.h"
+#include "ExplorerProgressPanel.h"
 #include "WaitCursor.h"
 
 #include "kito/ui/MessageBoxes.h"
+#include "model/ConstraintReader.h"
 #include "model/NameFormat.h"
+#include "model/ObjectCodes.h"
 #include "model/Options.h"
-#include "model/TpFIBExtract.h"
+#include "model/TjxConstraintsList.h"
 #include "model/TjxDatabase.h"
+#include "model/TpFIBExtract.h"
 #include "shell/AutoGrants.h"
-#include "shell/ExplorerTreeModel.h"
+#include "shell/ExplorerActionRules.h"
 #include "shell/ExplorerService.h"
+#include "shell/ExplorerTreeModel.h"
 #include "shell/ObjectEditorRegistry.h"
 #include "shell/ShellServices.h"
 
@@ -72,10 +75,17 @@ ExplorerNode* findTablePart(ExplorerTreeModel& model, TjxDatabase* database, con
 
 } // namespace
 
+ExplorerObjectChanges::ExplorerObjectChanges(ExplorerObjectsTree& tree, ExplorerProgressPanel& progress,
+                                             QAction& refresh)
+    : m_tree(tree), m_progress(progress), m_refresh(refresh)
+{
+}
+
 // A failure outside the server's answer (which the compile dialog shows) is reported too,
 // never dropped silently.
 // When the compile dialog has closed, the tree takes the keyboard back.
-bool TInspectorForm::runCompile(TjxDatabase& database, model::TCompileSequence& sequence, const QString& caption)
+bool ExplorerObjectChanges::runCompile(TjxDatabase& database, model::TCompileSequence& sequence,
+                                       const QString& caption)
 {
     bool committed = false;
     try {
@@ -83,19 +93,35 @@ bool TInspectorForm::runCompile(TjxDatabase& database, model::TCompileSequence& 
     } catch (const std::exception& error) {
         kito::ShowErrorMsg(QString::fromUtf8(error.what()));
     }
-    focusObjectsTree();
+    m_tree.focus();
     return committed;
 }
 
-void TInspectorForm::DropObject(ExplorerNode* node)
+std::optional<model::ConstraintKind> ExplorerObjectChanges::constraintKindOf(const ExplorerNode& node) const
+{
+    TjxDatabase* database = node.database();
+    model::CatalogueSession* session = database ? database->catalogueSession() : nullptr;
+    const QString table = node.parent && node.parent->parent ? node.parent->parent->caption : QString();
+    if (!session || table.isEmpty())
+        return std::nullopt;
+    model::TjxConstraintsList list;
+    model::ConstraintReader(*session).LoadConstraints(list, table);
+    const int index = list.indexOf(ExplorerActionRules::nameOf(node));
+    if (index < 0)
+        return std::nullopt;
+    return list.record(index).kind;
+}
+
+void ExplorerObjectChanges::DropObject(ExplorerNode* node)
 {
     TjxDatabase* database = node ? node->database() : nullptr;
-    if (!database || !actionRules().editDropEnabled(node))
+    const ExplorerActionRules rules(m_tree.model().levels());
+    if (!database || !rules.editDropEnabled(node))
         return;
     std::optional<model::ConstraintKind> constraintKind;
     if (node->image == ExplorerImage::KeyConstraint || node->image == ExplorerImage::OtherConstraint)
         constraintKind = constraintKindOf(*node);
-    const std::optional<DropTarget> target = actionRules().dropTarget(node, constraintKind);
+    const std::optional<DropTarget> target = rules.dropTarget(node, constraintKind);
     const int image = node->image;
     if (!target)
         return;
@@ -119,17 +145,29 @@ void TInspectorForm::DropObject(ExplorerNode* node)
     // Objects leave the tree with the compile's model update; a table's parts leave it here.
     // The node is found again by its path, as the compile may have changed the tree.
     if (target->isTablePart()) {
-        if (ExplorerNode* part = findTablePart(*m_model, database, target->table, target->name, image))
-            m_model->DeleteNode(part);
+        if (ExplorerNode* part = findTablePart(m_tree.model(), database, target->table, target->name, image))
+            m_tree.model().DeleteNode(part);
         notifyChanged(target->table, 1, target->code);
     } else {
         notifyChanged(target->name, target->code, 15);
     }
 }
 
-void TInspectorForm::ActTriggerMClick()
+bool ExplorerObjectChanges::DropObjects(TjxDatabase& database, model::TjxObjectType type, const QStringList& names)
 {
-    const ExplorerNode* node = selectedNode();
+    model::TCompileSequence sequence = MakeDatabaseSequence(database);
+    for (const QString& name : names)
+        sequence.AddDropObject(quint8(type), name);
+    if (!runCompile(database, sequence, QStringLiteral("Dropping objects...")))
+        return false;
+    m_tree.model().ReloadGroup(int(type), &database);
+    m_progress.hideProgress();
+    return true;
+}
+
+void ExplorerObjectChanges::ActTriggerMClick()
+{
+    const ExplorerNode* node = m_tree.selectedNode();
     TjxDatabase* database = node ? node->database() : nullptr;
     if (!database
         || (node->image != ExplorerImage::ActiveTrigger && node->image != ExplorerImage::InactiveTrigger))
@@ -140,29 +178,29 @@ void TInspectorForm::ActTriggerMClick()
     if (!runCompile(*database, sequence, QStringLiteral("Altering trigger ") + name))
         return;
     notifyChanged(name, 4, 15);
-    m_model->ReloadGroup(4, database);
-    hideProgress();
+    m_tree.model().ReloadGroup(4, database);
+    m_progress.hideProgress();
     // The reload made new nodes: the selection goes back to the trigger.
-    if (ExplorerNode* group = m_model->GetGroupNode(database, 4)) {
+    if (ExplorerNode* group = m_tree.model().GetGroupNode(database, 4)) {
         for (const auto& child : group->children) {
             if (child->caption == name) {
-                selectNode(child.get());
+                m_tree.selectNode(child.get());
                 break;
             }
         }
     }
 }
 
-void TInspectorForm::ExplorerAutoGrants(model::TCompileSequence& sequence, const QString& grantee, int granteeKind,
-                                        const QString& sqlText)
+void ExplorerObjectChanges::ExplorerAutoGrants(model::TCompileSequence& sequence, const QString& grantee,
+                                               int granteeKind, const QString& sqlText)
 {
     if (TjxDatabase* database = CurrentDatabase())
         AddAutoGrants(sequence, grantee, granteeKind, sqlText, *database);
 }
 
-void TInspectorForm::AutograntsMClick()
+void ExplorerObjectChanges::AutograntsMClick()
 {
-    const ExplorerNode* node = selectedNode();
+    const ExplorerNode* node = m_tree.selectedNode();
     TjxDatabase* database = CurrentDatabase();
     fb::Attachment* attachment = database && database->IsConnected() ? database->connection().mainAttachment() : nullptr;
     if (!node || !attachment)
@@ -192,22 +230,23 @@ void TInspectorForm::AutograntsMClick()
         runCompile(*database, sequence, QStringLiteral("Granting Privileges"));
 }
 
-void TInspectorForm::Duplicate1Click()
+void ExplorerObjectChanges::Duplicate1Click()
 {
-    const ExplorerNode* node = selectedNode();
+    const ExplorerNode* node = m_tree.selectedNode();
     const int type = node ? ExplorerActionRules::objectTypeOfImage(node->image) : -1;
     if (type < 0)
         return;
     const QString name = ExplorerActionRules::nameOf(*node);
     QString newName = name + QStringLiteral("_1");
-    if (!kito::KtInputQuery(QStringLiteral("Duplicate object [%1]").arg(name), QStringLiteral("New object name"), newName))
+    if (!kito::KtInputQuery(QStringLiteral("Duplicate object [%1]").arg(name), QStringLiteral("New object name"),
+                            newName))
         return;
     if (!objectEditors().hasDialog(ObjectDialog::Duplicate))
         return;
     const ObjectDialogRequest request{
         .kind = editorKindOfObjectType(type), .name = name, .database = CurrentDatabase(), .newName = newName};
     if (objectEditors().openDialog(ObjectDialog::Duplicate, request))
-        m_refresh->trigger();
+        m_refresh.trigger();
 }
 
 } // namespace shell

@@ -1,15 +1,12 @@
-#include "ModelHooks.h"
+#include "EnvironmentSteps.h"
 
-#include "ExplorerHooks.h"
-#include "ExplorerForm.h"
+#include "ExplorerSetup.h"
 
 #include "kito/FileTypeRegistration.h"
 #include "kito/ui/MessageBoxes.h"
-#include "model/CompileNotifier.h"
 #include "model/Options.h"
 #include "model/TaggedStream.h"
 #include "model/TjxRegisteredDatabases.h"
-#include "shell/ExplorerTreeModel.h"
 #include "shell/Globals.h"
 #include "shell/DataFile.h"
 #include "shell/ProgramSteps.h"
@@ -27,25 +24,9 @@ void warn(const QString& text)
     kito::KtMessageDlg(text, kito::MsgDlgType::Warning, kito::MsgDlgBtn::OK, 0);
 }
 
-// The explorer's nodes follow what a committed compile created or removed.
-void connectExplorerToCompiles()
-{
-    model::CompileNotifier& notifier = model::compileNotifier();
-    QObject::connect(&notifier, &model::CompileNotifier::objectCreated, &notifier,
-                     [](model::TjxDatabase* database, const QString& name, int objectType) {
-                         if (TInspectorForm* explorer = Explorer())
-                             explorer->treeModel().AddObjectNode(name, objectType, database);
-                     });
-    QObject::connect(&notifier, &model::CompileNotifier::objectRemoved, &notifier,
-                     [](model::TjxDatabase* database, const QString& name, int objectType) {
-                         if (TInspectorForm* explorer = Explorer())
-                             explorer->treeModel().DeleteObjectNode(name, objectType, database);
-                     });
-}
-
 } // namespace
 
-void installModelHooks(ProgramSteps& steps)
+void installEnvironmentSteps(ProgramSteps& steps)
 {
     using Stage = ProgramStage;
     steps.add(Stage::Prepare, QStringLiteral("registerFileTypes"), std::function<void()>([] {
@@ -63,7 +44,7 @@ void installModelHooks(ProgramSteps& steps)
     // Registered before the explorer, which points at them: freed after it.
     steps.add(Stage::Finalize, QStringLiteral("freeRegistrations"),
               std::function<void()>([] { RegisteredDatabases().Clear(); }));
-    installExplorerHooks(steps);
+    installExplorer(steps);
 
     steps.add(Stage::LoadSettings, QStringLiteral("loadOptions"), ProgramStep([](ProgramStepContext& context) {
                   if (!context.dataFile)
@@ -105,8 +86,6 @@ void installModelHooks(ProgramSteps& steps)
                   if (context.dataFile)
                       context.dataFile->section(DataFile::Registrations) = *lastSection;
               }));
-    static const bool explorerConnected = (connectExplorerToCompiles(), true);
-    Q_UNUSED(explorerConnected);
 }
 
 } // namespace shell
