@@ -175,6 +175,31 @@ private slots:
         QVERIFY(form.DisconnectDatabase(database, true));
     }
 
+    // Connecting and loading the tree report progress without letting queued events run
+    // meanwhile: a timer due at once fires only after the connect has returned.
+    void connectingShowsProgressWithoutRunningOtherEvents()
+    {
+        auto databases = makeDatabases();
+        TjxDatabase& database = addDatabase(*databases, QStringLiteral("Shop"), m_file->path());
+        TInspectorForm form(*databases);
+        form.InitExplorer();
+        auto* progress = form.findChild<QLabel*>(QStringLiteral("ProcessP"));
+        QVERIFY(progress);
+        QString shownWhileConnecting;
+        form.onConnecting = [&](TjxDatabase&) {
+            if (progress->isVisible())
+                shownWhileConnecting = progress->text();
+        };
+        bool fired = false;
+        QTimer::singleShot(0, &form, [&fired] { fired = true; });
+        QVERIFY(form.ConnectDatabase(&database));
+        QVERIFY(!fired);
+        QCOMPARE(shownWhileConnecting, QStringLiteral("Connecting to %1...").arg(m_file->path()));
+        QVERIFY(!progress->isVisible());
+        QTRY_VERIFY(fired);
+        QVERIFY(form.DisconnectDatabase(&database, true));
+    }
+
     void serverDatabasesAreGroupedUnderTheirServer()
     {
         auto databases = makeDatabases();
