@@ -10,9 +10,8 @@
 #include "shell/Globals.h"
 #include "shell/DataFile.h"
 #include "shell/ProgramSteps.h"
-#include "shell/ShellServices.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <memory>
 
 namespace shell {

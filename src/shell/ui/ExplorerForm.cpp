@@ -13,6 +13,7 @@
 #include "MainForm.h"
 #include "ShellWindowServices.h"
 #include "TDBDependForm.h"
+#include "TjxChildForm.h"
 
 #include "model/Options.h"
 #include "shell/ExplorerFind.h"
@@ -25,6 +26,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>

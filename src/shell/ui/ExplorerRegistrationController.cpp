@@ -13,6 +13,7 @@
 
 #include "kito/ui/MessageBoxes.h"
 #include "model/DatabaseLogin.h"
+#include "model/ObjectCodes.h"
 #include "model/Options.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/ExplorerFind.h"

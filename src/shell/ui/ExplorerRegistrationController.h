@@ -15,6 +15,7 @@
 
 class QAction;
 class QMenu;
+class QWidget;
 
 namespace model {
 class LoginPrompt;
