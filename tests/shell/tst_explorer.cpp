@@ -13,7 +13,6 @@
 #include "kito/ui/MessageBoxes.h"
 #include "model/CatalogueRow.h"
 #include "model/CatalogueSession.h"
-#include "kito/ui/TMessageForm.h"
 #include "model/MemoryPasswordStore.h"
 #include "model/TjxRegisteredDatabases.h"
 

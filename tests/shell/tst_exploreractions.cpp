@@ -11,7 +11,6 @@
 #include "shell/ui/ObjectEditorOpening.h"
 
 #include "kito/ui/MessageBoxes.h"
-#include "kito/ui/TMessageForm.h"
 #include "model/CatalogueRow.h"
 #include "model/CatalogueSession.h"
 #include "model/CompileNotifier.h"
