@@ -4,6 +4,7 @@
 #include "sql/TIBwmSQLSyn.h"
 
 #include <QCursor>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -141,6 +142,33 @@ void TSQLMemo::keyPressEvent(QKeyEvent* event)
     QsciScintilla::keyPressEvent(event);
     if (event->key() == Qt::Key_Control)
         updateLink(viewport()->mapFromGlobal(QCursor::pos()), modifiers | Qt::ControlModifier);
+}
+
+void TSQLMemo::dragEnterEvent(QDragEnterEvent* event)
+{
+    const DropAnswer answer = m_dropHandler ? m_dropHandler(event, false) : DropAnswer::Default;
+    if (answer == DropAnswer::Default)
+        QsciScintilla::dragEnterEvent(event);
+    else
+        event->setAccepted(answer == DropAnswer::Accept);
+}
+
+void TSQLMemo::dragMoveEvent(QDragMoveEvent* event)
+{
+    const DropAnswer answer = m_dropHandler ? m_dropHandler(event, false) : DropAnswer::Default;
+    if (answer == DropAnswer::Default)
+        QsciScintilla::dragMoveEvent(event);
+    else
+        event->setAccepted(answer == DropAnswer::Accept);
+}
+
+void TSQLMemo::dropEvent(QDropEvent* event)
+{
+    const DropAnswer answer = m_dropHandler ? m_dropHandler(event, true) : DropAnswer::Default;
+    if (answer == DropAnswer::Default)
+        QsciScintilla::dropEvent(event);
+    else
+        event->setAccepted(answer == DropAnswer::Accept);
 }
 
 void TSQLMemo::keyReleaseEvent(QKeyEvent* event)
