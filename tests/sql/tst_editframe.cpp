@@ -519,8 +519,9 @@ void TstEditFrame::look()
     list.AddItem(QStringLiteral("SELECT"), 100, {}, {});
     list.Editor = m_frame->EditM;
     list.selectFirst();
-    const QPoint caret = m_frame->EditM->viewport()->mapToGlobal(pointOf(*m_frame->EditM, 2, 6));
-    list.move(caret + QPoint(0, 14));
+    // Where the list would open for a name typed on the line below the call.
+    list.move(QPoint(m_frame->EditM->viewport()->mapToGlobal(pointOf(*m_frame->EditM, 2, 6)).x(),
+                     ParamHintWindow().geometry().bottom() + 20));
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
     QTRY_COMPARE(QApplication::focusWidget(), m_frame->EditM);
