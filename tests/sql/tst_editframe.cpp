@@ -1,7 +1,13 @@
 // The SQL edit frame with its code-insight list and parameter hint: focus stays in the editor,
 // hints come from a real database's routines, and the frame's commands, status, bookmarks,
 // drops, files and printing behave as users expect.
+#include "model/MemoryPasswordStore.h"
 #include "model/Options.h"
+#include "model/TjxRegisteredDatabases.h"
+#include "shell/ExplorerService.h"
+#include "shell/ExplorerTreeModel.h"
+#include "shell/ui/ExplorerAssistantPane.h"
+#include "shell/ui/ExplorerForm.h"
 #include "model/TjxDatabase.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ui/TjxChildForm.h"
@@ -22,7 +28,10 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QAbstractProxyModel>
 #include <QPrintPreviewDialog>
+#include <QTreeView>
+#include <QTreeWidget>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
@@ -50,6 +59,8 @@ QString procedureScript()
                           "CREATE FUNCTION F_PSQL (AMOUNT NUMERIC(9,2), \"when\" DATE) RETURNS INTEGER AS BEGIN RETURN 1; END^\n")
            + longProcedure
            + QStringLiteral("SET TERM ; ^\n"
+                            "CREATE TABLE CUSTOMER (ID INTEGER NOT NULL, \"Name\" VARCHAR(20), CITY VARCHAR(20));\n"
+                            "CREATE TABLE \"Order Lines\" (ID INTEGER);\n"
                             "DECLARE EXTERNAL FUNCTION UDF_ONE INTEGER RETURNS INTEGER BY VALUE "
                             "ENTRY_POINT 'udf_one' MODULE_NAME 'udf_lib';\n");
 }
@@ -67,6 +78,23 @@ void caretToEnd(TSQLMemo& memo)
     const int last = memo.lines() - 1;
     memo.setCursorPosition(last, int(memo.text(last).size()));
 }
+
+// The explorer as the frame finds it: the one window the explorer service names.
+class ExplorerWindowService final : public shell::ExplorerService {
+public:
+    explicit ExplorerWindowService(QObject* window) : m_window(window) {}
+    bool disconnectDatabase(model::TjxDatabase&, bool) override { return true; }
+    void notifyObjectChanged(const QString&, int, int) override {}
+    void refreshWindowsTab(QObject*) override {}
+    void addRecent(model::TjxDatabase*, const QString&, int) override {}
+    void setObjectDescription(model::TjxDatabase*, const QString&, const QStringList&, int) override {}
+    void locateObject(const QString&) override {}
+    void openDatabaseFile(const QString&) override {}
+    QObject* explorerWindow() override { return m_window; }
+
+private:
+    QObject* m_window;
+};
 
 } // namespace
 
@@ -113,6 +141,7 @@ private slots:
     void readOnlyFrame();
     void bookmarksToggleAndJump();
     void dropsFromAnotherEditorAndSnippets();
+    void dropsFromTheExplorer();
     void commandsWithoutProviderSayNotAvailable();
     void filesAreUtf8AndFailedSavesSaySo();
     void printToPdfAndPreview();
@@ -434,6 +463,72 @@ void TstEditFrame::dropsFromAnotherEditorAndSnippets()
     missing.setUrls({QUrl::fromLocalFile(folder.filePath(QStringLiteral("gone.snp")))});
     QVERIFY(!m_frame->dropAt(&missing, nullptr, pointOf(*m_frame->EditM, 1, 1), {}));
     QCOMPARE(m_frame->GetText(), QStringLiteral("select count(*) -- zählt"));
+}
+
+void TstEditFrame::dropsFromTheExplorer()
+{
+    database();
+    model::MemoryPasswordStore passwords;
+    model::TjxRegisteredDatabases databases;
+    databases.setPasswordStore(&passwords);
+    auto registration = std::make_unique<model::TjxDatabase>();
+    registration->setId(*databases.NextFreeId());
+    registration->settings().alias = QStringLiteral("Shop");
+    registration->settings().connectionString = m_file->path();
+    registration->settings().userName = QStringLiteral("SYSDBA");
+    registration->setPassword(QStringLiteral("masterkey"));
+    model::TjxDatabase& shop = databases.Add(std::move(registration));
+    shell::TInspectorForm explorer(databases);
+    explorer.InitExplorer();
+    ExplorerWindowService service(&explorer);
+    shell::setExplorerService(&service);
+    const auto restore = qScopeGuard([&] {
+        shell::setExplorerService(nullptr);
+        explorer.DisconnectDatabase(&shop, true);
+    });
+    QVERIFY(explorer.ConnectDatabase(&shop));
+    shell::ExplorerTreeModel& tree = explorer.treeModel();
+    const auto objectNode = [&](int type, const QString& name) -> shell::ExplorerNode* {
+        shell::ExplorerNode* group = tree.GetGroupNode(&shop, type);
+        for (int i = 0; group && i < group->childCount(); ++i) {
+            if (group->child(i)->caption == name)
+                return group->child(i);
+        }
+        return nullptr;
+    };
+    shell::ExplorerNode* lines = objectNode(1, QStringLiteral("Order Lines"));
+    shell::ExplorerNode* customer = objectNode(1, QStringLiteral("CUSTOMER"));
+    QVERIFY(lines && customer);
+
+    // An object node gives its name as SQL writes it; a group node is no name.
+    m_frame->SetDatabase(&database());
+    m_frame->SetText(QStringLiteral("select * from"));
+    std::unique_ptr<QMimeData> dragged(tree.mimeData({tree.indexOf(lines)}));
+    QVERIFY(m_frame->dropAt(dragged.get(), &explorer.objectsTree(), pointOf(*m_frame->EditM, 1, 14), {}));
+    QCOMPARE(m_frame->GetText(), QStringLiteral("select * from \"Order Lines\""));
+    std::unique_ptr<QMimeData> group(tree.mimeData({tree.indexOf(tree.GetGroupNode(&shop, 1))}));
+    QVERIFY(!m_frame->canAcceptDrop(group.get(), &explorer.objectsTree()));
+
+    // The SQL Assistant's columns of the selected table, their types as the list shows them.
+    auto* proxy = qobject_cast<QAbstractProxyModel*>(explorer.objectsTree().model());
+    explorer.objectsTree().setCurrentIndex(proxy->mapFromSource(tree.indexOf(customer)));
+    explorer.setAssistantVisible(true);
+    explorer.ChangeTimerTimer();
+    QTreeWidget& columns = explorer.assistantPane().list();
+    QVERIFY(columns.topLevelItemCount() >= 3);
+    QVERIFY(columns.dragEnabled());
+    columns.clearSelection();
+    for (int i = 0; i < columns.topLevelItemCount(); ++i) {
+        if (columns.topLevelItem(i)->text(0) != QStringLiteral("CITY"))
+            columns.topLevelItem(i)->setSelected(true);
+    }
+    const QMimeData none;
+    m_frame->SetText(QStringLiteral("select"));
+    QVERIFY(m_frame->dropAt(&none, &columns, pointOf(*m_frame->EditM, 1, 7), Qt::AltModifier));
+    QCOMPARE(m_frame->GetText(), QStringLiteral("select CUSTOMER.ID, CUSTOMER.\"Name\""));
+    m_frame->SetText(QStringLiteral("    "));
+    QVERIFY(m_frame->dropAt(&none, &columns, pointOf(*m_frame->EditM, 1, 5), Qt::ControlModifier));
+    QCOMPARE(m_frame->GetText(), QStringLiteral("    \n    ID INTEGER,\n    \"Name\" VARCHAR (20)"));
 }
 
 void TstEditFrame::commandsWithoutProviderSayNotAvailable()
