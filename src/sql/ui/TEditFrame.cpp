@@ -325,36 +325,30 @@ void TEditFrame::quickLoadSave(bool save)
     save ? shell::QuickSaveObject(owner) : shell::QuickLoadObject(owner);
 }
 
-void TEditFrame::aLoadFromFileExecute()
+void TEditFrame::openFileDialog(bool save, const std::function<bool(const QString& file, QString* error)>& use)
 {
     shell::HideCodeInsight();
-    auto* dialog = new QFileDialog(this, QStringLiteral("Open SQL File"), QString(), FileFilter);
+    auto* dialog = new QFileDialog(this, save ? QString() : QStringLiteral("Open SQL File"), QString(), FileFilter);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setDefaultSuffix(QStringLiteral("sql"));
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) {
+    connect(dialog, &QFileDialog::fileSelected, this, [use](const QString& file) {
         QString error;
-        if (!LoadFromFile(file, &error))
+        if (!use(file, &error))
             kito::ShowErrorMsg(error);
     });
     dialog->open();
 }
 
+void TEditFrame::aLoadFromFileExecute()
+{
+    openFileDialog(false, [this](const QString& file, QString* error) { return LoadFromFile(file, error); });
+}
+
 void TEditFrame::aSaveToFileExecute()
 {
-    shell::HideCodeInsight();
-    auto* dialog = new QFileDialog(this, QString(), QString(), FileFilter);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setDefaultSuffix(QStringLiteral("sql"));
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) {
-        QString error;
-        if (!SaveToFile(file, &error))
-            kito::ShowErrorMsg(error);
-    });
-    dialog->open();
+    openFileDialog(true, [this](const QString& file, QString* error) { return SaveToFile(file, error); });
 }
 
 } // namespace sql

@@ -124,6 +124,8 @@ private:
     void writeStatus(int panel, const QString& text);
     void applyOptions();
     void changeCase(const std::function<QString(const QString&)>& change);
+    // The open or save dialog, without waiting; the chosen file goes to `use`, whose failure is shown.
+    void openFileDialog(bool save, const std::function<bool(const QString& file, QString* error)>& use);
     void aLoadFromFileExecute();
     void aSaveToFileExecute();
     void quickLoadSave(bool save);

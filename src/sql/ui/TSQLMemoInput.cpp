@@ -144,31 +144,32 @@ void TSQLMemo::keyPressEvent(QKeyEvent* event)
         updateLink(viewport()->mapFromGlobal(QCursor::pos()), modifiers | Qt::ControlModifier);
 }
 
+// The owner's handler answers first; the editor's own drag handling runs only when it leaves
+// the drag to the editor.
+template <typename Event>
+static void routeDrop(TSQLMemo::DropHandler& handler, Event* event, bool dropping,
+                      const std::function<void(Event*)>& editorHandler)
+{
+    const TSQLMemo::DropAnswer answer = handler ? handler(event, dropping) : TSQLMemo::DropAnswer::Default;
+    if (answer == TSQLMemo::DropAnswer::Default)
+        editorHandler(event);
+    else
+        event->setAccepted(answer == TSQLMemo::DropAnswer::Accept);
+}
+
 void TSQLMemo::dragEnterEvent(QDragEnterEvent* event)
 {
-    const DropAnswer answer = m_dropHandler ? m_dropHandler(event, false) : DropAnswer::Default;
-    if (answer == DropAnswer::Default)
-        QsciScintilla::dragEnterEvent(event);
-    else
-        event->setAccepted(answer == DropAnswer::Accept);
+    routeDrop<QDragEnterEvent>(m_dropHandler, event, false, [this](QDragEnterEvent* e) { QsciScintilla::dragEnterEvent(e); });
 }
 
 void TSQLMemo::dragMoveEvent(QDragMoveEvent* event)
 {
-    const DropAnswer answer = m_dropHandler ? m_dropHandler(event, false) : DropAnswer::Default;
-    if (answer == DropAnswer::Default)
-        QsciScintilla::dragMoveEvent(event);
-    else
-        event->setAccepted(answer == DropAnswer::Accept);
+    routeDrop<QDragMoveEvent>(m_dropHandler, event, false, [this](QDragMoveEvent* e) { QsciScintilla::dragMoveEvent(e); });
 }
 
 void TSQLMemo::dropEvent(QDropEvent* event)
 {
-    const DropAnswer answer = m_dropHandler ? m_dropHandler(event, true) : DropAnswer::Default;
-    if (answer == DropAnswer::Default)
-        QsciScintilla::dropEvent(event);
-    else
-        event->setAccepted(answer == DropAnswer::Accept);
+    routeDrop<QDropEvent>(m_dropHandler, event, true, [this](QDropEvent* e) { QsciScintilla::dropEvent(e); });
 }
 
 void TSQLMemo::keyReleaseEvent(QKeyEvent* event)

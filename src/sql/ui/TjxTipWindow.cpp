@@ -122,6 +122,11 @@ void TjxTipWindow::layoutAndShow()
     const QPoint corner = m_editor->viewport()->mapToGlobal(caret + QPoint(0, lineHeight));
     const QRect rect =
         keptOnDesktop(QRect(corner, QSize(rows.widest + 8, regular.height() * std::max(rows.rowCount, 1) + 7)));
+    showAt(rect);
+}
+
+void TjxTipWindow::showAt(const QRect& rect)
+{
     m_savedPosition = m_editor->viewport()->mapFromGlobal(rect.topLeft());
     setGeometry(rect);
     show();
@@ -168,12 +173,7 @@ void TjxTipWindow::ShowHintAt(const QString& text, int x, int y, TSQLMemo* edito
     const int screenWidth = screen ? screen->geometry().width() : 1024;
     const QRect textRect = QFontMetrics(font()).boundingRect(QRect(0, 0, screenWidth, 0), Qt::TextWordWrap, text);
     const QRect rect = keptOnDesktop(QRect(corner, QSize(textRect.width() + 6, textRect.height() + 2 + 4)));
-    m_savedPosition = editor->viewport()->mapFromGlobal(rect.topLeft());
-    setGeometry(rect);
-    show();
-    raise();
-    update();
-    m_shown = true;
+    showAt(rect);
 }
 
 void TjxTipWindow::paintEvent(QPaintEvent*)

@@ -49,6 +49,8 @@ protected:
 private:
     bool setCall(model::TjxDatabase& database, const QString& name, int kind);
     void layoutAndShow();
+    // Shows the window there, on top and not activated, remembering the place in the editor.
+    void showAt(const QRect& rect);
     QRect keptOnDesktop(QRect rect) const;
     QFont boldFont() const;
 
