@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QFileDialog>
 #include <QListView>
 #include <QMainWindow>
 #include <QMenu>
@@ -135,6 +136,7 @@ private slots:
     void hintWaitsWhileTheListShows();
     void caseActions_data();
     void caseActions();
+    void frameKeysBeforeEditorKeys();
     void modifiedMarkWrittenOnce();
     void caretStatus();
     void readOnlyFrame_data();
@@ -334,6 +336,25 @@ void TstEditFrame::caseActions()
     QCOMPARE(m_frame->EditM->selectedText(), result);
     m_frame->EditM->undo();
     QCOMPARE(m_frame->GetText(), QStringLiteral("x abC def y"));
+}
+
+void TstEditFrame::frameKeysBeforeEditorKeys()
+{
+    // Ctrl+L is the editor's own line cut until the frame takes it for Load from File.
+    m_frame->SetText(QStringLiteral("select 1\nfrom rdb$database"));
+    m_frame->EditM->setFocus();
+    QTest::keyClick(m_frame->EditM, Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(m_frame->GetText(), QStringLiteral("select 1\nfrom rdb$database"));
+    auto* dialog = m_frame->findChild<QFileDialog*>();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Open SQL File"));
+    dialog->reject();
+    // Alt+Up: initial capitals of the selection.
+    m_frame->EditM->setFocus();
+    m_frame->EditM->setSelection(0, 0, 0, 6);
+    QTest::keyClick(m_frame->EditM, Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(m_frame->EditM->selectedText(), QStringLiteral("Select"));
 }
 
 void TstEditFrame::modifiedMarkWrittenOnce()

@@ -15,6 +15,9 @@
 #include "sql/EditFrameText.h"
 #include "sql/SharedHighlighter.h"
 
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -94,6 +97,7 @@ TEditFrame::TEditFrame(QWidget* parent) : QWidget(parent)
         return std::nullopt;
     });
     createActions();
+    releaseEditorKeys();
     buildPopupMenu();
     applyOptions();
     updateActions();
@@ -113,6 +117,25 @@ TEditFrame* TEditFrame::commandFrame()
 void TEditFrame::setCommandFrame(TEditFrame* frame)
 {
     runningCommandFrame = frame;
+}
+
+void TEditFrame::releaseEditorKeys()
+{
+    // The editor claims the keys bound to its own commands before any shortcut is tried; the
+    // frame's commands take theirs (Ctrl+L is Load from File here, not the editor's line cut).
+    // Cut, copy and paste do the same either way.
+    const QStringList shared{QStringLiteral("aCut"), QStringLiteral("aCopy"), QStringLiteral("aPaste")};
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        if (shared.contains(it.key()) || it.value()->shortcut().isEmpty())
+            continue;
+        const int key = it.value()->shortcut()[0].toCombined();
+        while (QsciCommand* command = EditM->standardCommands()->boundTo(key)) {
+            if (command->key() == key)
+                command->setKey(0);
+            if (command->alternateKey() == key)
+                command->setAlternateKey(0);
+        }
+    }
 }
 
 // ---- text, mode, database, status ---------------------------------------------------------

@@ -114,6 +114,7 @@ protected:
 private:
     static void setCommandFrame(TEditFrame* frame);
     void createActions();
+    void releaseEditorKeys();
     QAction* addFrameAction(const QString& name, const QString& text, const QKeySequence& shortcut,
                             std::function<void()> handler);
     QAction* addRegistryAction(const QString& name, const QString& text, const QKeySequence& shortcut);
