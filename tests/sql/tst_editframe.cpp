@@ -134,6 +134,7 @@ private slots:
     void hintFollowsTheCaret();
     void longParameterListWraps();
     void hintWaitsWhileTheListShows();
+    void plainHintUnderTheLine();
     void caseActions_data();
     void caseActions();
     void frameKeysBeforeEditorKeys();
@@ -309,6 +310,29 @@ void TstEditFrame::hintWaitsWhileTheListShows()
     InsightListF()->show();
     ShowParamHint(m_frame->EditM, &database());
     QVERIFY(!ParamHintWindow().shown());
+}
+
+void TstEditFrame::plainHintUnderTheLine()
+{
+    m_frame->SetText(QStringLiteral("line one\nline two\nline three"));
+    TjxTipWindow& hint = ParamHintWindow();
+    const QPoint word = pointOf(*m_frame->EditM, 2, 3);
+    hint.ShowHintAt(QStringLiteral("AMOUNT = 12.50"), word.x(), word.y(), m_frame->EditM);
+    QVERIFY(hint.shown());
+    QCOMPARE(hint.mode(), TjxTipWindow::Mode::Plain);
+    const QRect first = hint.geometry();
+    const int lineHeight = int(m_frame->EditM->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L));
+    QCOMPARE(first.top(), m_frame->EditM->viewport()->mapToGlobal(QPoint(0, 2 * lineHeight)).y());
+    QVERIFY(first.width() > QFontMetrics(hint.font()).horizontalAdvance(QStringLiteral("AMOUNT = 12.50")));
+    // The same text again leaves it where it is; after hiding, it shows again.
+    hint.ShowHintAt(QStringLiteral("AMOUNT = 12.50"), word.x() + 3, word.y(), m_frame->EditM);
+    QCOMPARE(hint.geometry(), first);
+    hint.HideParamHint();
+    hint.ShowHintAt(QStringLiteral("AMOUNT = 12.50"), word.x(), word.y(), m_frame->EditM);
+    QVERIFY(hint.shown());
+    hint.ShowHintAt(QStringLiteral("   "), word.x(), word.y(), m_frame->EditM);
+    QVERIFY(!hint.shown());
+    QVERIFY(!hint.isVisible());
 }
 
 void TstEditFrame::caseActions_data()
