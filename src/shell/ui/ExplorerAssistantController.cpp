@@ -6,6 +6,7 @@
 #include "ExplorerObjectsTree.h"
 #include "ObjectEditorOpening.h"
 #include "WaitCursor.h"
+#include "WindowAction.h"
 
 #include "kito/ui/MessageBoxes.h"
 #include "model/ObjectCodes.h"
@@ -72,13 +73,10 @@ ExplorerAssistantController::ExplorerAssistantController(QWidget& window, Explor
             qOverload<>(&QTimer::start));
     objects.installEventFilter(new FocusRestartsTimer(m_changeTimer, &objects));
 
-    m_toggleAssistant = new QAction(QStringLiteral("View SQL Assistant"), &m_window);
-    m_toggleAssistant->setObjectName(QStringLiteral("aToggleSQLA"));
-    m_toggleAssistant->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    m_toggleAssistant->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_toggleAssistant = addWindowAction(m_window, QStringLiteral("aToggleSQLA"), QStringLiteral("View SQL Assistant"),
+                                        QKeySequence(Qt::CTRL | Qt::Key_A));
     m_toggleAssistant->setCheckable(true);
     connect(m_toggleAssistant, &QAction::triggered, this, [this](bool checked) { setAssistantVisible(checked); });
-    m_window.addAction(m_toggleAssistant);
 
     connect(&m_pane, &ExplorerAssistantPane::itemActivated, this, [this] { ColumnsLDblClick(); });
     connect(&m_pane, &ExplorerAssistantPane::dropSelectedRequested, this, [this] { DropSelectedObjects1Click(); });

@@ -2,6 +2,7 @@
 
 #include "ExplorerFindDialog.h"
 #include "ExplorerObjectsTree.h"
+#include "WindowAction.h"
 
 #include "kito/ui/MessageBoxes.h"
 #include "shell/ExplorerFind.h"
@@ -15,13 +16,10 @@ namespace shell {
 ExplorerFindController::ExplorerFindController(QWidget& window, ExplorerObjectsTree& tree)
     : m_window(window), m_tree(tree)
 {
-    m_find = new QAction(QStringLiteral("Find Item..."), &m_window);
-    m_find->setObjectName(QStringLiteral("aFind"));
+    m_find = addWindowAction(m_window, QStringLiteral("aFind"), QStringLiteral("Find Item..."),
+                             QKeySequence(Qt::CTRL | Qt::Key_F));
     m_find->setToolTip(QStringLiteral("Find"));
-    m_find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    m_find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(m_find, &QAction::triggered, this, [this] { aFindExecute(); });
-    m_window.addAction(m_find);
 }
 
 void ExplorerFindController::aFindExecute()

@@ -14,6 +14,7 @@
 #include "ShellWindowServices.h"
 #include "TDBDependForm.h"
 #include "TjxChildForm.h"
+#include "WindowAction.h"
 
 #include "model/Options.h"
 #include "shell/ExplorerFind.h"
@@ -192,12 +193,9 @@ void TInspectorForm::buildToolbar()
     viewOptions->setObjectName(QStringLiteral("ViewOptionsMenu"));
     viewOptions->addActions({m_viewCommands->viewSubobjectsAction(), m_viewCommands->pageModeAction(),
                              registrations.showServersAction()});
-    auto* viewButton = new QAction(QStringLiteral("View"), this);
-    viewButton->setObjectName(QStringLiteral("ViewOptionsB"));
-    viewButton->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QAction* viewButton = addWindowAction(*this, QStringLiteral("ViewOptionsB"), QStringLiteral("View"));
     viewButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
     viewButton->setMenu(viewOptions);
-    addAction(viewButton);
     addMenuButton(*m_toolbar, viewButton);
 }
 

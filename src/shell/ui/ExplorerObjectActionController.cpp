@@ -5,6 +5,7 @@
 #include "ExplorerObjectChanges.h"
 #include "ExplorerObjectsTree.h"
 #include "ObjectEditorOpening.h"
+#include "WindowAction.h"
 
 #include "model/ConstraintReader.h"
 #include "model/Options.h"
@@ -47,16 +48,6 @@ protected:
 private:
     std::function<bool()> m_onEnter;
 };
-
-QAction* makeAction(QWidget& owner, const QString& name, const QString& text, const QKeySequence& key = {})
-{
-    auto* action = new QAction(text, &owner);
-    action->setObjectName(name);
-    action->setShortcut(key);
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    owner.addAction(action);
-    return action;
-}
 
 model::ObjectKind kindOfSubobject(TableSubobjectKind subobject)
 {
@@ -133,15 +124,15 @@ ExplorerActionRules ExplorerObjectActionController::actionRules() const
 
 void ExplorerObjectActionController::createActions()
 {
-    m_editObject = makeAction(m_window, QStringLiteral("aEditObject"), QStringLiteral("Edit Object"),
+    m_editObject = addWindowAction(m_window, QStringLiteral("aEditObject"), QStringLiteral("Edit Object"),
                               QKeySequence(Qt::CTRL | Qt::Key_O));
-    m_newObject = makeAction(m_window, QStringLiteral("aNewObject"), QStringLiteral("New Object..."),
+    m_newObject = addWindowAction(m_window, QStringLiteral("aNewObject"), QStringLiteral("New Object..."),
                              QKeySequence(Qt::CTRL | Qt::Key_N));
-    m_dropObject = makeAction(m_window, QStringLiteral("aDropObject"), QStringLiteral("Drop Object"),
+    m_dropObject = addWindowAction(m_window, QStringLiteral("aDropObject"), QStringLiteral("Drop Object"),
                               QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-    m_grants = makeAction(m_window, QStringLiteral("aGrants"), QStringLiteral("Grants for Object..."),
+    m_grants = addWindowAction(m_window, QStringLiteral("aGrants"), QStringLiteral("Grants for Object..."),
                           QKeySequence(Qt::CTRL | Qt::Key_G));
-    m_createProcedures = makeAction(m_window, QStringLiteral("acCreateProcs"),
+    m_createProcedures = addWindowAction(m_window, QStringLiteral("acCreateProcs"),
                                     QStringLiteral("Create SIUD procedures..."),
                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     connect(m_editObject, &QAction::triggered, this, [this] { EditNode(m_tree.selectedNode()); });
@@ -173,7 +164,7 @@ void ExplorerObjectActionController::createJumpActions()
                                  "aJumpToTriggers", "aJumpToGenerators", "aJumpToExceptions", "aJumpToUDFs",
                                  "aJumpToRoles"};
     for (int type = 0; type < 9; ++type) {
-        QAction* jump = makeAction(m_window, QLatin1String(names[type]), {},
+        QAction* jump = addWindowAction(m_window, QLatin1String(names[type]), {},
                                    QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key(keys[type])));
         connect(jump, &QAction::triggered, this, [this, type] { JumpToGroup(type); });
         m_jumps << jump;

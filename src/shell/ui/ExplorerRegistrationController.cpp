@@ -10,6 +10,7 @@
 #include "TRegisterDBForm.h"
 #include "TjxChildForm.h"
 #include "WaitCursor.h"
+#include "WindowAction.h"
 
 #include "kito/ui/MessageBoxes.h"
 #include "model/DatabaseLogin.h"
@@ -92,12 +93,8 @@ ExplorerRegistrationController::~ExplorerRegistrationController() = default;
 void ExplorerRegistrationController::createActions()
 {
     const auto make = [this](const QString& name, const QString& text, const QKeySequence& key, auto slot) {
-        auto* action = new QAction(text, &m_window);
-        action->setObjectName(name);
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QAction* action = addWindowAction(m_window, name, text, key);
         connect(action, &QAction::triggered, this, slot);
-        m_window.addAction(action);
         return action;
     };
     m_refresh = make(QStringLiteral("aRefresh"), QStringLiteral("Refresh"), QKeySequence(Qt::Key_F5),
@@ -136,12 +133,9 @@ void ExplorerRegistrationController::createQuickJump()
     m_databasesMenu = new QMenu(&m_window);
     m_databasesMenu->setObjectName(QStringLiteral("DBMenu"));
     connect(m_databasesMenu, &QMenu::aboutToShow, this, [this] { fillDatabasesMenu(); });
-    m_quickJump = new QAction(QStringLiteral("Quick Jump to Database"), &m_window);
-    m_quickJump->setObjectName(QStringLiteral("DBsB"));
-    m_quickJump->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_quickJump = addWindowAction(m_window, QStringLiteral("DBsB"), QStringLiteral("Quick Jump to Database"));
     m_quickJump->setIcon(m_window.style()->standardIcon(QStyle::SP_ArrowDown));
     m_quickJump->setMenu(m_databasesMenu);
-    m_window.addAction(m_quickJump);
 }
 
 // Databases are re-ordered by dragging their nodes, and registered by dropping their files.

@@ -5,6 +5,7 @@
 #include "MainForm.h"
 #include "ShellWindowServices.h"
 #include "TjxChildForm.h"
+#include "WindowAction.h"
 
 #include "model/ObjectCodes.h"
 #include "model/TjxDatabase.h"
@@ -27,16 +28,6 @@ using model::TjxDatabase;
 
 namespace {
 
-QAction* makeWindowAction(QWidget& owner, const char* name, const QString& text, const QKeySequence& key = {})
-{
-    auto* action = new QAction(text, &owner);
-    action->setObjectName(QLatin1String(name));
-    action->setShortcut(key);
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    owner.addAction(action);
-    return action;
-}
-
 // The program's main window; child windows are main windows too, so they never count as it.
 QMainWindow* mainWindow()
 {
@@ -58,7 +49,7 @@ ExplorerViewController::ExplorerViewController(const Parts& parts, ExplorerLayou
 {
     QWidget& window = m_parts.window;
     const auto make = [&window](const char* name, const QString& text, const QKeySequence& key = {}) {
-        return makeWindowAction(window, name, text, key);
+        return addWindowAction(window, QLatin1String(name), text, key);
     };
     m_sortByAlias = make("SortByAliasM", QStringLiteral("Sort by Aliases"));
     m_sortByAlias->setCheckable(true);
