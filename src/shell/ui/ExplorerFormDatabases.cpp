@@ -11,6 +11,7 @@
 #include "kito/ui/MessageBoxes.h"
 #include "model/DatabaseLogin.h"
 #include "model/Options.h"
+#include "model/SavedQueryFile.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/ExplorerTreeModel.h"
 #include "shell/SqlService.h"
@@ -102,6 +103,8 @@ bool TInspectorForm::attachDatabase(TjxDatabase* database)
             kito::ShowErrorMsg(QString::fromUtf8(error.what()));
             return false;
         }
+        if (QString warning; !database->LoadSavedQueries(model::SavedQueriesFilePath(), &warning))
+            kito::KtMessageDlg(warning, kito::MsgDlgType::Warning, kito::MsgDlgBtn::OK, 0);
         m_model->setShowObjectDescriptions(model::GlobalOptions().ShowObjectDescriptions);
         m_model->BuildDatabaseNode(database);
         restoreState(database);
