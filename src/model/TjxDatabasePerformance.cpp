@@ -11,38 +11,38 @@
 
 namespace model {
 
-void TjxDatabase::BeginPerformanceCount()
+namespace {
+
+// The counters of the main attachment; nothing when it is closed or the server did not answer.
+std::optional<PerformanceSnapshot> readSnapshot(DatabaseConnection& connection)
 {
-    m_performanceSnapshot = {};
-    fb::Attachment* attachment = m_connection->mainAttachment();
-    if (!IsConnected() || !attachment)
-        return;
+    fb::Attachment* attachment = connection.mainAttachment();
+    if (!connection.IsConnected() || !attachment)
+        return std::nullopt;
     try {
-        m_performanceSnapshot = ReadPerformanceSnapshot(*attachment);
+        return ReadPerformanceSnapshot(*attachment);
     } catch (const fb::FbError& error) {
         if (error.isConnectionLost())
-            m_connection->ReportConnectionLost(error.message());
+            connection.ReportConnectionLost(error.message());
         else
             qWarning("reading the performance counters failed: %s", qPrintable(error.message()));
+        return std::nullopt;
     }
+}
+
+} // namespace
+
+void TjxDatabase::BeginPerformanceCount()
+{
+    m_performanceSnapshot = readSnapshot(*m_connection).value_or(PerformanceSnapshot());
 }
 
 bool TjxDatabase::EndPerformanceCount(TjxPerformanceInfo& info)
 {
-    fb::Attachment* attachment = m_connection->mainAttachment();
-    if (!IsConnected() || !attachment)
+    const std::optional<PerformanceSnapshot> now = readSnapshot(*m_connection);
+    if (!now)
         return false;
-    PerformanceSnapshot now;
-    try {
-        now = ReadPerformanceSnapshot(*attachment);
-    } catch (const fb::FbError& error) {
-        if (error.isConnectionLost())
-            m_connection->ReportConnectionLost(error.message());
-        else
-            qWarning("reading the performance counters failed: %s", qPrintable(error.message()));
-        return false;
-    }
-    MeasurePerformance(m_performanceSnapshot, now, info);
+    MeasurePerformance(m_performanceSnapshot, *now, info);
     if (CatalogueSession* session = catalogueSession(); session && !info.counters.isEmpty())
         ReadTableNames(info.counters, *session);
     return true;

@@ -4,6 +4,8 @@
 #include "model/PlanConstraintNames.h"
 #include "model/TjxDatabase.h"
 
+#include "ConnectionFixture.h"
+
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 #include "support/TempDatabase.h"
@@ -112,11 +114,7 @@ private slots:
     void init()
     {
         m_errors.clear();
-        m_database = std::make_unique<TjxDatabase>();
-        m_database->settings().connectionString = m_file->path();
-        m_database->settings().userName = QStringLiteral("SYSDBA");
-        m_database->setPassword(QStringLiteral("masterkey"));
-        m_database->connection().OnSQLError = [this](const QString&, const QString& message) { m_errors << message; };
+        m_database = testfixture::registeredEmbedded(m_file->path(), m_errors);
         m_database->Connect({});
     }
 

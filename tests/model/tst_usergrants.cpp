@@ -4,6 +4,8 @@
 #include "model/TjxDatabase.h"
 #include "model/UserStatements.h"
 
+#include "ConnectionFixture.h"
+
 #include "support/TempDatabase.h"
 
 #include <QtTest>
@@ -48,11 +50,7 @@ private slots:
             "GRANT SELECT, UPDATE ON V_ORDERS TO U_TWO;\n"
             "GRANT DELETE ON T_ORDERS TO ROLE R_CLERK;\n"));
         QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
-        m_database = std::make_unique<TjxDatabase>();
-        m_database->settings().connectionString = m_file->path();
-        m_database->settings().userName = QStringLiteral("SYSDBA");
-        m_database->setPassword(QStringLiteral("masterkey"));
-        m_database->connection().OnSQLError = [this](const QString&, const QString& message) { m_errors << message; };
+        m_database = testfixture::registeredEmbedded(m_file->path(), m_errors);
         m_database->Connect({});
     }
 
