@@ -139,7 +139,7 @@ public:
     void QuickSaveTick();
     void QuickSaveWindows();
 
-    // The database's connections (main, exception messages, security database); closed when
+    // The database's connections (main, exception messages); closed when
     // the registration goes.
     DatabaseConnection& connection() { return *m_connection; }
     const DatabaseConnection& connection() const { return *m_connection; }
@@ -177,7 +177,8 @@ public:
     // Server users, the Firebird 3 way: read from SEC$USERS, changed with CREATE, ALTER, DROP and
     // COMMENT ON USER on the main connection (the server hashes passwords). Every failure
     // answers false and reaches OnSQLError with any password masked.
-    // The users live in the server's security database, reached through the main connection.
+    // The users live in the server's security database, reached through the main connection:
+    // true while that is open.
     bool ConnectSecurityDatabase() const;
     bool LoadUsers(TjxUsersList& list);
     bool GetUser(const QString& name, TjxUserInfo& info);

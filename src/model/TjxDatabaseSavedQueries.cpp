@@ -104,7 +104,7 @@ qint64 TjxDatabase::SavedQueryPosition(int index) const
 
 bool TjxDatabase::StoreSavedQuery(int index, const QString& text, const QString& fileName, QString* error)
 {
-    if (index < 0 || index >= SavedQueryCount())
+    if (index < 0 || index >= SavedQueryCount() || index > 0xFFFF)
         return fail(error, QStringLiteral("There is no query tab %1 to save.").arg(index));
     SavedQueryTab& tab = m_savedQueries[size_t(index)];
     const std::optional<QByteArray> record = EncodeSavedQuery(id(), quint16(index), tab.name, text, error);

@@ -173,10 +173,13 @@ bool TjxDatabase::LoadGrants(TjxGrantsList& list, const QString& name, bool onOb
                                              "FROM RDB$USER_PRIVILEGES WHERE RDB$RELATION_NAME = ? AND "
                                              "RDB$OBJECT_TYPE = ? AND RDB$FIELD_NAME IS NULL "
                                              "ORDER BY RDB$USER_TYPE, RDB$USER")
-                            : QStringLiteral("SELECT RDB$PRIVILEGE, RDB$GRANT_OPTION, RDB$RELATION_NAME, "
-                                             "RDB$OBJECT_TYPE FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? AND "
-                                             "RDB$USER_TYPE = ? AND RDB$FIELD_NAME IS NULL "
-                                             "ORDER BY RDB$OBJECT_TYPE, RDB$RELATION_NAME");
+                            // The server stores a view as an object with the relation type 0.
+                            : QStringLiteral("SELECT P.RDB$PRIVILEGE, P.RDB$GRANT_OPTION, P.RDB$RELATION_NAME, "
+                                             "IIF(R.RDB$VIEW_BLR IS NULL, P.RDB$OBJECT_TYPE, 1) "
+                                             "FROM RDB$USER_PRIVILEGES P LEFT JOIN RDB$RELATIONS R ON "
+                                             "P.RDB$OBJECT_TYPE = 0 AND R.RDB$RELATION_NAME = P.RDB$RELATION_NAME "
+                                             "WHERE P.RDB$USER = ? AND P.RDB$USER_TYPE = ? AND "
+                                             "P.RDB$FIELD_NAME IS NULL ORDER BY 4, P.RDB$RELATION_NAME");
     QString currentName;
     int currentType = -1;
     quint32 bits = 0;

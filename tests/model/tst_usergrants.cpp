@@ -168,6 +168,11 @@ private slots:
         QCOMPARE(held.GetKind(0), ObjectKind::Table);
         QCOMPARE(held.GetPrivileges(0), Privilege::Select);
 
+        // A view's rights held by a user name it as a view.
+        const TjxGrantsList ofUser = grants(QStringLiteral("U_TWO"), false, ObjectKind::User);
+        QCOMPARE(ofUser.count(), 1);
+        QCOMPARE(ofUser.GetKind(0), ObjectKind::View);
+
         const TjxGrantsList on = grants(QStringLiteral("V_ORDERS"), true, ObjectKind::View);
         const int user = on.IndexOfGrant(QStringLiteral("U_TWO"), ObjectKind::User);
         QVERIFY(user >= 0);
