@@ -100,7 +100,12 @@ private:
             m_shownSql << sql;
             m_messages << message;
         };
-        registered->Connect({});
+        // A refusal leaves it closed: the test's first check says so.
+        try {
+            registered->Connect({});
+        } catch (const fb::FbError& error) {
+            qWarning("connecting to %s failed: %s", qPrintable(database), qPrintable(error.message()));
+        }
         return registered;
     }
 
@@ -122,9 +127,13 @@ private slots:
         m_suffix = QStringLiteral("_%1_%2")
                        .arg(QCoreApplication::applicationPid())
                        .arg(QDateTime::currentMSecsSinceEpoch() % 100000);
-        m_dialect3 = createDatabase(QStringLiteral("users3.fdb"), 3,
-                                    {QStringLiteral("CREATE ROLE R_CLERK"), QStringLiteral("CREATE ROLE \"r_lower\"")});
-        m_dialect1 = createDatabase(QStringLiteral("users1.fdb"), 1, {QStringLiteral("CREATE ROLE R_ONE")});
+        try {
+            m_dialect3 = createDatabase(QStringLiteral("users3.fdb"), 3,
+                                        {QStringLiteral("CREATE ROLE R_CLERK"), QStringLiteral("CREATE ROLE \"r_lower\"")});
+            m_dialect1 = createDatabase(QStringLiteral("users1.fdb"), 1, {QStringLiteral("CREATE ROLE R_ONE")});
+        } catch (const fb::FbError& error) {
+            QFAIL(qPrintable(error.message()));
+        }
     }
 
     void init()
@@ -184,9 +193,12 @@ private slots:
         QVERIFY(database->GetUser(plain.userName, read));
         QCOMPARE(read.firstName, QStringLiteral("Anna"));
         QCOMPARE(read.comment, QStringLiteral("second"));
-        fb::Attachment asUser = fb::Attachment::attach(m_dialect3, serverLogin(plain.userName, password));
-        QVERIFY(asUser.isAttached());
-        asUser.detach();
+        try {
+            fb::Attachment asUser = fb::Attachment::attach(m_dialect3, serverLogin(plain.userName, password));
+            QVERIFY(asUser.isAttached());
+        } catch (const fb::FbError& error) {
+            QFAIL(qPrintable(QStringLiteral("the old password no longer works: ") + error.message()));
+        }
 
         // Adding a user twice is refused with the server's text, the password masked.
         QVERIFY(!database->AddUser(plain));
@@ -210,6 +222,7 @@ private slots:
     {
         ORV_REQUIRE_SERVER();
         auto database = connected(m_dialect3);
+        QVERIFY(database->IsConnected());
         QVERIFY(!database->DeleteUser(unique(QStringLiteral("ORV_NOBODY"))));
         QCOMPARE(m_messages.size(), 1);
         QVERIFY2(m_messages.first().contains(unique(QStringLiteral("ORV_NOBODY")), Qt::CaseInsensitive)
@@ -222,6 +235,7 @@ private slots:
     {
         ORV_REQUIRE_SERVER();
         auto database = connected(m_dialect3);
+        QVERIFY(database->IsConnected());
         const QString user = unique(QStringLiteral("MixedCase"));
         QVERIFY(database->GrantRole(user, QStringLiteral("R_CLERK")));
         // A lower-case role name is quoted in dialect 3.
@@ -241,6 +255,7 @@ private slots:
     {
         ORV_REQUIRE_SERVER();
         auto database = connected(m_dialect1);
+        QVERIFY(database->IsConnected());
         QCOMPARE(database->connection().SQLDialect(), 1);
         const QString user = unique(QStringLiteral("orv_lower"));
         QVERIFY2(database->GrantRole(user, QStringLiteral("r_one")), qPrintable(m_messages.join(QLatin1Char('\n'))));
