@@ -14,6 +14,7 @@
 #include "model/CatalogueRow.h"
 #include "model/CatalogueSession.h"
 #include "model/MemoryPasswordStore.h"
+#include "model/SavedQueryFile.h"
 #include "model/TjxRegisteredDatabases.h"
 
 #include "ExplorerTestSupport.h"
@@ -397,6 +398,27 @@ private slots:
         checkCounts(model, &database);
         QVERIFY(form.DisconnectDatabase(&database, true));
         QCOMPARE(lost, 1);
+    }
+
+    void connectingLoadsTheSavedQueryTabs()
+    {
+        auto databases = makeDatabases();
+        TjxDatabase& database = addDatabase(*databases, QStringLiteral("Tabs"), m_file->path());
+        const QString file = model::SavedQueriesFilePath();
+        const auto removeFile = qScopeGuard([file] { QFile::remove(file); });
+        {
+            TjxDatabase earlier;
+            earlier.setId(database.id());
+            earlier.AddSavedQuery(QStringLiteral("Orders"));
+            QVERIFY(earlier.StoreSavedQuery(0, QStringLiteral("select * from orders"), file));
+        }
+        QCOMPARE(database.SavedQueryCount(), 0);
+        TInspectorForm form(*databases);
+        form.InitExplorer();
+        QVERIFY(form.ConnectDatabase(&database));
+        QCOMPARE(database.SavedQueryCount(), 1);
+        QCOMPARE(database.SavedQueryName(0), QStringLiteral("Orders"));
+        QVERIFY(form.DisconnectDatabase(&database, true));
     }
 
     void unregisteringPurgesTheDatabaseRecords()

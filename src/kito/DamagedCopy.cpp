@@ -1,12 +1,17 @@
 #include "DamagedCopy.h"
 
-#include "model/PasswordBlanking.h"
-
+#include <QDateTime>
 #include <QFile>
 
-namespace shell {
+namespace kito {
 
-bool WriteDamagedCopy(const QString& source, const QString& copy, QString* error)
+QString DamagedCopyPath(const QString& path)
+{
+    return path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+}
+
+bool WriteDamagedCopy(const QString& source, const QString& copy, QString* error,
+                      const std::function<void(QByteArray&)>& clean)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -14,7 +19,8 @@ bool WriteDamagedCopy(const QString& source, const QString& copy, QString* error
         return false;
     }
     QByteArray bytes = in.readAll();
-    model::BlankStoredPasswords(bytes);
+    if (clean)
+        clean(bytes);
     QFile out(copy);
     // Made with the owner's permissions only, before any byte is written.
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
@@ -30,4 +36,4 @@ bool WriteDamagedCopy(const QString& source, const QString& copy, QString* error
     return true;
 }
 
-} // namespace shell
+} // namespace kito
