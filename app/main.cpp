@@ -1,3 +1,4 @@
+#include "data/ui/DataRegistration.h"
 #include "fb/ClientLibrary.h"
 #include "shell/ui/ApplicationEntry.h"
 #include "sql/ShellRegistration.h"
@@ -7,5 +8,6 @@ int main(int argc, char* argv[])
 {
     sql::registerShellServices();
     sql::registerEditorOptions();
+    data::registerShellServices();
     return shell::runApplication(argc, argv, &fb::ClientLibrary::load);
 }
