@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
@@ -85,7 +86,8 @@ private slots:
         QVERIFY(readOnly->GetReadOnly());
         QCOMPARE(readOnly->navigator()->width(), 120);
         QVERIFY(!readOnly->navigator()->button(data::DataNavigator::Button::Insert)->isVisibleTo(readOnly.get()));
-        QVERIFY(readOnly->statusText(2).contains(QStringLiteral("groups rows")));
+        QCOMPARE(readOnly->statusText(2), readOnly->resultModel()->readOnlyReason());
+        QVERIFY(readOnly->statusText(2).startsWith(QStringLiteral("The result is read-only")));
         QCOMPARE(readOnly->GetExportTitle(), QStringLiteral("Query_Result"));
     }
 

@@ -292,6 +292,7 @@ void TDataFrame::OpenData()
         m_ownConnection->open(m_settings, m_transactionParameters);
     }
     setCursor(Qt::BusyCursor);
+    m_fetchNote.clear();
     m_model->open();
 }
 
@@ -341,7 +342,7 @@ void TDataFrame::applyColumnOptions()
         } else if (info.sqlType == SQL_BLOB) {
             width = std::max(title, 20 * charWidth);
         } else if (info.sqlType == SQL_TIMESTAMP) {
-            width = std::max(title, (options.DateTimeDisplayFormat.size() + 2) * charWidth);
+            width = std::max(title, int(options.DateTimeDisplayFormat.size() + 2) * charWidth);
         } else {
             width = std::max(title, 12 * charWidth);
         }
@@ -561,8 +562,8 @@ void TDataFrame::fetchFinished(bool stopped)
 {
     closeFetchingForm();
     updateStatus();
-    if (stopped)
-        m_status[2]->setText(QStringLiteral("Fetching stopped after %1 records.").arg(m_model->rowCount()));
+    m_fetchNote = stopped ? QStringLiteral("Fetching stopped after %1 records.").arg(m_model->rowCount()) : QString();
+    updateStatus();
     emit fetchEnded();
 }
 
@@ -681,6 +682,8 @@ void TDataFrame::updateStatus()
                                    .arg(m_model->atEnd() ? QString() : QStringLiteral(", later ones take their place"));
         note = note.isEmpty() ? sorted : note + QLatin1Char(' ') + sorted;
     }
+    if (!m_fetchNote.isEmpty())
+        note = note.isEmpty() ? m_fetchNote : m_fetchNote + QLatin1Char(' ') + note;
     if (m_model->isPosting())
         note = QStringLiteral("Posting...");
     m_status[2]->setText(note);

@@ -5,6 +5,7 @@
 // the connection's worker; the frame only reacts to what comes back. Errors go to OnDataError
 // when set, else to a message box that does not block. UI thread only.
 #include "data/GridFilter.h"
+#include "data/ui/FetchingForm.h"
 #include "data/GridLayout.h"
 #include "data/ResultJobs.h"
 #include "model/ConnectionSettings.h"
@@ -32,7 +33,6 @@ class DataGridDelegate;
 struct GridColors;
 class DataGridHeader;
 class DataNavigator;
-class FetchingForm;
 class GridProxyModel;
 class ResultModel;
 
@@ -167,6 +167,7 @@ private:
     int m_rowToRestore = -1;
     QPointer<FetchingForm> m_fetchingForm;
     QString m_lastError;
+    QString m_fetchNote;
 };
 
 // The entry routines of the windows that embed a frame: a frame filling the sheet, bound to
