@@ -16,34 +16,32 @@ DataGridDelegate::DataGridDelegate(QObject* parent)
 void DataGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem cell(option);
-    initStyleOption(&cell, index);
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
     const bool currentRow = view && view->currentIndex().isValid() && view->currentIndex().row() == index.row();
     const bool focusedCell = view && view->hasFocus() && view->currentIndex() == index;
     const bool selected = option.state & QStyle::State_Selected;
-    QColor text = cell.palette.color(QPalette::Text);
-    if (currentRow && !focusedCell) {
-        cell.backgroundBrush = m_colors.row;
-        text = Qt::white;
+    const bool rowColoured = currentRow && !focusedCell;
+    // The base class sets the background from the model, so the row and stripe colours are
+    // painted here first.
+    if (rowColoured) {
+        painter->fillRect(option.rect, m_colors.row);
         cell.palette.setColor(QPalette::Text, Qt::white);
+        cell.palette.setColor(QPalette::HighlightedText, Qt::white);
         cell.state &= ~QStyle::State_Selected;
     } else if (m_colors.stripes && index.row() % 2 == 1 && !selected) {
-        cell.backgroundBrush = m_colors.stripe;
+        painter->fillRect(option.rect, m_colors.stripe);
     }
-    const bool null = index.data(IsNullRole).toBool();
-    if (!null) {
-        QStyledItemDelegate::paint(painter, cell, QModelIndex());
-        // The empty index above paints only the background; the text goes on top.
-        cell.backgroundBrush = Qt::NoBrush;
+    if (!index.data(IsNullRole).toBool()) {
         QStyledItemDelegate::paint(painter, cell, index);
         return;
     }
-    QStyledItemDelegate::paint(painter, cell, QModelIndex());
+    if (selected && !rowColoured)
+        painter->fillRect(option.rect, option.palette.color(QPalette::Highlight));
     painter->save();
-    if (selected && !(currentRow && !focusedCell))
-        painter->setPen(option.palette.color(QPalette::HighlightedText));
-    else if (currentRow && !focusedCell)
+    if (rowColoured)
         painter->setPen(Qt::white);
+    else if (selected)
+        painter->setPen(option.palette.color(QPalette::HighlightedText));
     else
         painter->setPen(m_colors.null);
     const QRect area = option.rect.adjusted(2, 0, -2, 0);

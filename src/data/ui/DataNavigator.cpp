@@ -1,6 +1,7 @@
 #include "DataNavigator.h"
 
 #include <QHBoxLayout>
+#include <QStyle>
 #include <QToolButton>
 
 namespace data {
@@ -9,13 +10,21 @@ namespace {
 
 struct ButtonText {
     const char* name;
-    const char* glyph;
+    const char* glyph;               // when the style has no icon for it
+    QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
 };
 
-constexpr ButtonText Buttons[] = {
-    {"First", "\u23EE"}, {"Previous", "\u25C0"}, {"Next", "\u25B6"},           {"Last", "\u23ED"},
-    {"Insert", "+"},     {"Delete", "\u2212"},   {"Edit", "\u270E"},            {"Save Updates", "\u2714"},
-    {"Cancel Updates", "\u2716"}, {"Refresh", "\u21BB"},
+const ButtonText Buttons[] = {
+    {"First", "|<", QStyle::SP_MediaSkipBackward},
+    {"Previous", "<", QStyle::SP_ArrowLeft},
+    {"Next", ">", QStyle::SP_ArrowRight},
+    {"Last", ">|", QStyle::SP_MediaSkipForward},
+    {"Insert", "+"},
+    {"Delete", "\u2212"},
+    {"Edit", "\u270E"},
+    {"Save Updates", "\u2714", QStyle::SP_DialogApplyButton},
+    {"Cancel Updates", "\u2716", QStyle::SP_DialogCancelButton},
+    {"Refresh", "\u21BB", QStyle::SP_BrowserReload},
 };
 
 } // namespace
@@ -31,6 +40,11 @@ DataNavigator::DataNavigator(QWidget* parent)
         auto* button = new QToolButton(this);
         button->setObjectName(QString::fromLatin1(text.name));
         button->setText(QString::fromUtf8(text.glyph));
+        if (text.icon != QStyle::SP_CustomBase) {
+            const QIcon icon = style()->standardIcon(text.icon);
+            if (!icon.isNull())
+                button->setIcon(icon);
+        }
         button->setToolTip(QString::fromLatin1(text.name));
         button->setAutoRaise(true);
         button->setCursor(Qt::PointingHandCursor);

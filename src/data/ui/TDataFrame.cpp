@@ -341,8 +341,11 @@ void TDataFrame::applyColumnOptions()
             width = std::max(title, (wanted + 1) * charWidth);
         } else if (info.sqlType == SQL_BLOB) {
             width = std::max(title, 20 * charWidth);
-        } else if (info.sqlType == SQL_TIMESTAMP) {
-            width = std::max(title, int(options.DateTimeDisplayFormat.size() + 2) * charWidth);
+        } else if (info.sqlType == SQL_TIMESTAMP || info.sqlType == SQL_TYPE_DATE || info.sqlType == SQL_TYPE_TIME) {
+            const QString& mask = info.sqlType == SQL_TIMESTAMP ? options.DateTimeDisplayFormat
+                : info.sqlType == SQL_TYPE_DATE                 ? options.DateDisplayFormat
+                                                                : options.TimeDisplayFormat;
+            width = std::max(title, int(std::max<qsizetype>(mask.size(), 10) + 3) * charWidth);
         } else {
             width = std::max(title, 12 * charWidth);
         }
