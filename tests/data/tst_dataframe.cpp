@@ -9,7 +9,11 @@
 #include "data/ui/DataNavigator.h"
 #include "data/ui/FetchingForm.h"
 #include "data/ui/FilterDialog.h"
+#include "data/ui/DataRegistration.h"
 #include "data/ui/TDataFrame.h"
+#include "model/BackgroundConnection.h"
+#include "shell/DataPage.h"
+#include "shell/ProgramSteps.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
 
@@ -228,6 +232,32 @@ private slots:
                                             m_database->path()},
                                            QStringLiteral("select NAME from PEOPLE where ID = 5;"), &output, &error);
         QVERIFY2(output.contains(QStringLiteral("Renamed")), qPrintable(output + error));
+    }
+
+    void registersTheDataPageAtStartUp()
+    {
+        shell::setDataPageProvider(nullptr);
+        data::registerShellServices();
+        QVERIFY(shell::programSteps().names(shell::ProgramStage::Initialise).contains(QStringLiteral("dataPages")));
+        shell::programSteps().run(shell::ProgramStage::Initialise);
+        QVERIFY(shell::dataPageProvider());
+        QWidget window;
+        QByteArray layout;
+        model::BackgroundConnection shared;
+        std::unique_ptr<shell::DataPage> page = shell::dataPageProvider()->createDataPage(&window, &layout, nullptr, &shared);
+        QVERIFY(page);
+        QCOMPARE(page->widget()->parentWidget(), &window);
+        auto* frame = qobject_cast<TDataFrame*>(page->widget());
+        QVERIFY(frame);
+        QCOMPARE(frame->connection(), &shared);
+        page->setTableName(QStringLiteral("PEOPLE"));
+        QCOMPARE(frame->GetExportTitle(), QStringLiteral("PEOPLE"));
+        page->setSqlText(QStringLiteral("select * from PEOPLE where ID = :ID"), {{QStringLiteral("ID"), 3}});
+        QCOMPARE(frame->GetSQLText(), QStringLiteral("select * from PEOPLE where ID = :ID"));
+        QCOMPARE(frame->TableName(), QString());
+        bool released = false;
+        page->release([&released](bool ok) { released = ok; });
+        QVERIFY(released);
     }
 
     void snapshot()

@@ -9,6 +9,9 @@
 #include "model/BackgroundConnection.h"
 #include "support/TempDatabase.h"
 
+#include "fb/Attachment.h"
+#include "model/BackgroundJob.h"
+
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTimer>
@@ -276,6 +279,26 @@ private slots:
         QCOMPARE(cell(model, 1, 1), cell(model, 0, 1));
         model.cancelEdit();
         QCOMPARE(model.editRow(), -1);
+        QVERIFY(endTransaction(model, false));
+    }
+
+    void anUpdateOfARowThatIsGoneIsRefused()
+    {
+        ResultModel model(m_connection.get());
+        QVERIFY(openModel(model, QStringLiteral("select ID, NAME from \"it's\" where ID = 1")));
+        QCOMPARE(model.rowCount(), 1);
+        // The row goes behind the grid's back, in the same transaction.
+        QSignalSpy finished(m_connection.get(), &BackgroundConnection::finished);
+        m_connection->submit([](model::BackgroundJob& job) {
+            job.attachment().executeImmediate(job.transaction(), QStringLiteral("delete from \"it's\" where ID = 1"));
+            return QVariant();
+        });
+        QVERIFY(finished.wait(20000));
+        QVERIFY(model.setData(model.index(0, 1), QStringLiteral("changed")));
+        QString error;
+        QVERIFY(!postAndWait(model, &error));
+        QVERIFY2(error.contains(QStringLiteral("touched 0 rows instead of one")), qPrintable(error));
+        QCOMPARE(model.editRow(), 0);
         QVERIFY(endTransaction(model, false));
     }
 
