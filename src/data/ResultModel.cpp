@@ -58,9 +58,9 @@ ResultModel::ResultModel(model::BackgroundConnection* connection, QObject* paren
 {
     static std::atomic<quint64> serial{0};
     m_cursorName = QStringLiteral("data.cursor.%1").arg(++serial);
-    connect(m_connection, &model::BackgroundConnection::finished, this, &ResultModel::jobFinished);
-    connect(m_connection, &model::BackgroundConnection::failed, this, &ResultModel::jobFailed);
-    connect(m_connection, &model::BackgroundConnection::progress, this, [this](quint64 job, const QString&, qint64 value) {
+    connect(connection, &model::BackgroundConnection::finished, this, &ResultModel::jobFinished);
+    connect(connection, &model::BackgroundConnection::failed, this, &ResultModel::jobFailed);
+    connect(connection, &model::BackgroundConnection::progress, this, [this](quint64 job, const QString&, qint64 value) {
         if (job == m_fetchJob && value >= 0)
             emit fetchProgress(value);
     });
@@ -69,7 +69,7 @@ ResultModel::ResultModel(model::BackgroundConnection* connection, QObject* paren
 ResultModel::~ResultModel()
 {
     // The cursor goes with the next job or the connection; nothing here waits for it.
-    if (m_open && m_connection->isOpen()) {
+    if (m_open && m_connection && m_connection->isOpen()) {
         const QString name = m_cursorName;
         m_connection->submit([name](model::BackgroundJob& job) {
             CloseResultCursor(job, name);
@@ -107,6 +107,13 @@ void ResultModel::setReadOnly(bool readOnly)
 
 quint64 ResultModel::submit(std::function<QVariant(model::BackgroundJob&)> job, Success success, Failure failure)
 {
+    if (!m_connection) {
+        if (failure)
+            QMetaObject::invokeMethod(this, [failure] {
+                failure(model::BackgroundError::fromMessage(QStringLiteral("The connection is closed.")));
+            }, Qt::QueuedConnection);
+        return 0;
+    }
     const quint64 id = m_connection->submit(std::move(job));
     m_jobs.insert(id, {std::move(success), std::move(failure)});
     return id;
@@ -134,6 +141,7 @@ void ResultModel::resetState()
     m_rows.clear();
     m_atEnd = true;
     m_fetchAll = false;
+    m_stopRequested = false;
     m_fetchJob = 0;
     m_recordCount = -1;
     m_updateTable.clear();
@@ -218,7 +226,7 @@ void ResultModel::takeOpened(const OpenedResult& result)
 
 void ResultModel::closeResult()
 {
-    if (m_open && m_connection->isOpen()) {
+    if (m_open && m_connection && m_connection->isOpen()) {
         const QString name = m_cursorName;
         submit(
             [name](model::BackgroundJob& job) {
@@ -249,14 +257,16 @@ void ResultModel::fetchAll()
     if (!m_open || m_atEnd)
         return;
     m_fetchAll = true;
+    m_stopRequested = false;
     if (m_fetchJob == 0)
         requestPage(FetchAllRows, FetchAllMilliseconds);
 }
 
 void ResultModel::stopFetching()
 {
+    m_stopRequested = m_fetchJob != 0;
     m_fetchAll = false;
-    if (m_fetchJob != 0)
+    if (m_fetchJob != 0 && m_connection)
         m_connection->cancel();
 }
 
@@ -278,12 +288,17 @@ void ResultModel::requestPage(int rows, int milliseconds)
             }
             const bool wasAll = m_fetchAll;
             m_fetchAll = false;
-            if (wasAll || m_atEnd)
-                emit fetchFinished(false);
+            // A stop that came after the page was read finds nothing to cancel: the cursor
+            // stays usable and the fetch ends here.
+            const bool stopped = m_stopRequested && !m_atEnd;
+            m_stopRequested = false;
+            if (wasAll || m_atEnd || stopped)
+                emit fetchFinished(stopped);
         },
         [this](const model::BackgroundError& error) {
             m_fetchJob = 0;
             m_fetchAll = false;
+            m_stopRequested = false;
             // A stopped or failed fetch leaves the cursor in no state to go on.
             m_atEnd = true;
             const QString name = m_cursorName;
@@ -431,7 +446,9 @@ void ResultModel::requestBlob(const QByteArray& id, int column) const
         },
         [self, id](const model::BackgroundError& error) {
             self->m_blobPending.remove(id);
-            self->m_blobTexts.insert(id, QStringLiteral("(BLOB: %1)").arg(error.message));
+            // A cancelled read is asked again when the cell is painted next.
+            if (!error.cancelled)
+                self->m_blobTexts.insert(id, QStringLiteral("(BLOB: %1)").arg(error.message));
         });
 }
 

@@ -11,10 +11,12 @@
 #include "GridFilter.h"
 #include "ResultJobs.h"
 #include "RowStore.h"
+#include "model/BackgroundConnection.h"
 #include "model/BackgroundError.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <functional>
 
@@ -38,7 +40,7 @@ public:
     explicit ResultModel(model::BackgroundConnection* connection, QObject* parent = nullptr);
     ~ResultModel() override;
 
-    model::BackgroundConnection* connection() const { return m_connection; }
+    model::BackgroundConnection* connection() const { return m_connection.data(); }
     void setDisplayFormats(const DisplayFormats& formats);
     void setAutoCommit(bool on) { m_autoCommit = on; }
     void setCountBeforehand(bool on) { m_countBeforehand = on; }
@@ -138,7 +140,8 @@ private:
     bool columnEditable(int column) const;
     void resetState();
 
-    model::BackgroundConnection* m_connection;
+    // The window's connection may go first; then nothing more is submitted.
+    QPointer<model::BackgroundConnection> m_connection;
     QString m_cursorName;
     DisplayFormats m_formats;
     bool m_autoCommit = false;
@@ -158,6 +161,7 @@ private:
     RowStore m_rows;
     bool m_atEnd = true;
     bool m_fetchAll = false;
+    bool m_stopRequested = false;
     qint64 m_recordCount = -1;
     qint64 m_prepareMs = 0;
     qint64 m_executeMs = 0;

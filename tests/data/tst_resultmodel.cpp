@@ -370,8 +370,10 @@ private slots:
         QVERIFY(finished.wait(5000));
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(finished.first().first().toBool(), true);
-        QVERIFY(model.atEnd());
-        QVERIFY(!model.canFetchMore());
+        QVERIFY(!model.fetchingAll());
+        const int rows = model.rowCount();
+        QTest::qWait(200);
+        QCOMPARE(model.rowCount(), rows);
         // The connection serves the next open as before.
         QVERIFY(openModel(model, QStringLiteral("select count(*) from NUMBERS")));
         QCOMPARE(cell(model, 0, 0), QStringLiteral("1000"));

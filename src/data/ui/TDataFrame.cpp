@@ -203,7 +203,7 @@ void TDataFrame::setUpConnection()
     const bool readOnly = m_model && m_model->readOnly();
     delete m_proxy;
     delete m_model;
-    m_model = new ResultModel(m_connection, this);
+    m_model = new ResultModel(m_connection.data(), this);
     const model::Options& options = model::GlobalOptions();
     m_model->setDisplayFormats({options.IntegerDisplayFormat, options.FloatDisplayFormat, options.DateTimeDisplayFormat,
                                 options.DateDisplayFormat, options.TimeDisplayFormat});

@@ -8,6 +8,7 @@
 #include "data/ui/FetchingForm.h"
 #include "data/GridLayout.h"
 #include "data/ResultJobs.h"
+#include "model/BackgroundConnection.h"
 #include "model/ConnectionSettings.h"
 
 #include <QPointer>
@@ -23,9 +24,8 @@ class QTableView;
 class QStackedWidget;
 
 namespace model {
-class BackgroundConnection;
 class TjxDatabase;
-} // namespace model
+}
 
 namespace data {
 
@@ -61,7 +61,7 @@ public:
                                bool autoCommit = false, bool countBeforehand = false);
     // Uses the window's connection (and so its transaction) instead of its own.
     void SetTransaction(model::BackgroundConnection* connection);
-    model::BackgroundConnection* connection() const { return m_connection; }
+    model::BackgroundConnection* connection() const { return m_connection.data(); }
 
     void SetTableName(const QString& table);
     void SetSQLText(const QString& sql);
@@ -139,7 +139,7 @@ private:
     void setUpConnection();
     void changing(const std::function<void()>& change);
 
-    model::BackgroundConnection* m_connection = nullptr;
+    QPointer<model::BackgroundConnection> m_connection;
     std::unique_ptr<model::BackgroundConnection> m_ownConnection;
     model::ConnectionSettings m_settings;
     QStringList m_transactionParameters;
