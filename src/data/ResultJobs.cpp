@@ -19,14 +19,6 @@ namespace {
 const QString DbKey = QStringLiteral("RDB$DB_KEY");
 const QString SavepointName = QStringLiteral("ORV_ROW_POST");
 
-fb::Statement& keptCursor(model::BackgroundJob& job, const QString& name)
-{
-    auto* statement = job.kept().find<fb::Statement>(name);
-    if (!statement || !statement->isOpen())
-        throw fb::FbError(QStringLiteral("The result is no longer open."));
-    return *statement;
-}
-
 ResultColumns describe(const fb::Statement& statement)
 {
     ResultColumns columns;
@@ -191,27 +183,34 @@ OpenedResult OpenResultCursor(model::BackgroundJob& job, const OpenRequest& requ
     if (statement.type() != fb::StatementType::Select && statement.type() != fb::StatementType::SelectForUpdate)
         result.updateTable.clear();
     job.kept().keep(request.cursorName, std::move(statement));
-    result.first = FetchResultPage(job, request.cursorName, result.columns, request.firstPageRows, 1000, 0);
+    result.first = FetchResultPage(job, request.cursorName, result.columns, request.firstPageRows, 1000);
     return result;
 }
 
 FetchedPage FetchResultPage(model::BackgroundJob& job, const QString& cursorName, const ResultColumns& columns,
-                            int maxRows, int maxMilliseconds, qint64 alreadyFetched)
+                            int maxRows, int maxMilliseconds)
 {
-    fb::Statement& statement = keptCursor(job, cursorName);
     FetchedPage page;
+    auto* statement = job.kept().find<fb::Statement>(cursorName);
+    if (!statement) {
+        page.atEnd = true;
+        return page;
+    }
+    if (!statement->isOpen())
+        throw fb::FbError(QStringLiteral("The result is no longer open."));
     QElapsedTimer clock;
     clock.start();
+    page.bytes.reserve(qsizetype(std::min(maxRows, 4096)) * 64);
     for (int row = 0; row < maxRows; ++row) {
         job.throwIfStopped();
-        if (!statement.fetch()) {
+        if (!statement->fetch()) {
             page.atEnd = true;
             job.kept().release(cursorName);
             break;
         }
         page.offsets << quint32(page.bytes.size());
-        AppendCompactRow(page.bytes, statement, columns);
-        const qint64 total = alreadyFetched + row + 1;
+        AppendCompactRow(page.bytes, *statement, columns);
+        const qint64 total = statement->fetchedRows();
         if (total % 500 == 0)
             job.reportProgress(QStringLiteral("%1 records fetched...").arg(total), total);
         if ((row & 63) == 63 && clock.elapsed() >= maxMilliseconds)

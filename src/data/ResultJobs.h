@@ -77,9 +77,10 @@ struct PostResult {
 
 OpenedResult OpenResultCursor(model::BackgroundJob& job, const OpenRequest& request);
 // Up to maxRows rows, or fewer when maxMilliseconds have passed; reports progress as
-// "N records fetched..." with N counted from alreadyFetched.
+// "N records fetched..." with N the cursor's rows so far. A cursor that has reached its end
+// (and gone) gives an empty last page.
 FetchedPage FetchResultPage(model::BackgroundJob& job, const QString& cursorName, const ResultColumns& columns,
-                            int maxRows, int maxMilliseconds, qint64 alreadyFetched);
+                            int maxRows, int maxMilliseconds);
 // The first maxBytes bytes of a BLOB (all of it when maxBytes < 0).
 QByteArray ReadResultBlob(model::BackgroundJob& job, ISC_QUAD id, qint64 maxBytes);
 // Runs inside a savepoint: an UPDATE or DELETE touching other than one row is undone and

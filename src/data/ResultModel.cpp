@@ -61,7 +61,7 @@ ResultModel::ResultModel(model::BackgroundConnection* connection, QObject* paren
     connect(connection, &model::BackgroundConnection::finished, this, &ResultModel::jobFinished);
     connect(connection, &model::BackgroundConnection::failed, this, &ResultModel::jobFailed);
     connect(connection, &model::BackgroundConnection::progress, this, [this](quint64 job, const QString&, qint64 value) {
-        if (job == m_fetchJob && value >= 0)
+        if (m_fetchJobs.contains(job) && value >= 0)
             emit fetchProgress(value);
     });
 }
@@ -142,7 +142,8 @@ void ResultModel::resetState()
     m_atEnd = true;
     m_fetchAll = false;
     m_stopRequested = false;
-    m_fetchJob = 0;
+    m_fetchJobs.clear();
+    m_fetchFailed = false;
     m_recordCount = -1;
     m_updateTable.clear();
     m_keyColumns.clear();
@@ -243,7 +244,7 @@ void ResultModel::closeResult()
 
 bool ResultModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && m_open && !m_atEnd && m_fetchJob == 0;
+    return !parent.isValid() && m_open && !m_atEnd && m_fetchJobs.isEmpty();
 }
 
 void ResultModel::fetchMore(const QModelIndex& parent)
@@ -258,15 +259,21 @@ void ResultModel::fetchAll()
         return;
     m_fetchAll = true;
     m_stopRequested = false;
-    if (m_fetchJob == 0)
+    keepFetching();
+}
+
+void ResultModel::keepFetching()
+{
+    // Two pages in flight: the worker reads the next while this thread stores the last.
+    while (m_fetchAll && !m_atEnd && m_fetchJobs.size() < 2)
         requestPage(FetchAllRows, FetchAllMilliseconds);
 }
 
 void ResultModel::stopFetching()
 {
-    m_stopRequested = m_fetchJob != 0;
+    m_stopRequested = !m_fetchJobs.isEmpty();
     m_fetchAll = false;
-    if (m_fetchJob != 0 && m_connection)
+    if (m_stopRequested && m_connection)
         m_connection->cancel();
 }
 
@@ -274,45 +281,65 @@ void ResultModel::requestPage(int rows, int milliseconds)
 {
     const QString name = m_cursorName;
     const ResultColumns columns = m_columns;
-    const qint64 already = m_rows.size();
-    m_fetchJob = submit(
+    const quint64 id = submit(
         [=](model::BackgroundJob& job) {
-            return QVariant::fromValue(FetchResultPage(job, name, columns, rows, milliseconds, already));
+            return QVariant::fromValue(FetchResultPage(job, name, columns, rows, milliseconds));
         },
-        [this](const QVariant& result) {
-            m_fetchJob = 0;
-            appendPage(result.value<FetchedPage>());
-            if (m_fetchAll && !m_atEnd) {
-                requestPage(FetchAllRows, FetchAllMilliseconds);
-                return;
-            }
-            const bool wasAll = m_fetchAll;
-            m_fetchAll = false;
-            // A stop that came after the page was read finds nothing to cancel: the cursor
-            // stays usable and the fetch ends here.
-            const bool stopped = m_stopRequested && !m_atEnd;
-            m_stopRequested = false;
-            if (wasAll || m_atEnd || stopped)
-                emit fetchFinished(stopped);
+        [this](const QVariant& result) { pageArrived(result.value<FetchedPage>()); },
+        [this](const model::BackgroundError& error) { pageFailed(error); });
+    if (id != 0)
+        m_fetchJobs.append(id);
+}
+
+void ResultModel::pageArrived(const FetchedPage& page)
+{
+    if (!m_fetchJobs.isEmpty())
+        m_fetchJobs.removeFirst();
+    if (m_fetchFailed) {
+        // A page read after a failed one: the cursor is being closed, the rows are dropped.
+        m_fetchFailed = !m_fetchJobs.isEmpty();
+        return;
+    }
+    appendPage(page);
+    if (m_fetchAll && !m_atEnd) {
+        keepFetching();
+        return;
+    }
+    if (!m_fetchJobs.isEmpty())
+        return;
+    const bool wasAll = m_fetchAll;
+    m_fetchAll = false;
+    // A stop that came after the page was read finds nothing to cancel: the cursor stays
+    // usable and the fetch ends here.
+    const bool stopped = m_stopRequested && !m_atEnd;
+    m_stopRequested = false;
+    if (wasAll || m_atEnd || stopped)
+        emit fetchFinished(stopped);
+}
+
+void ResultModel::pageFailed(const model::BackgroundError& error)
+{
+    if (!m_fetchJobs.isEmpty())
+        m_fetchJobs.removeFirst();
+    const bool first = !m_fetchFailed;
+    m_fetchFailed = !m_fetchJobs.isEmpty();
+    m_fetchAll = false;
+    m_stopRequested = false;
+    if (!first)
+        return;
+    // A stopped or failed fetch leaves the cursor in no state to go on.
+    m_atEnd = true;
+    const QString name = m_cursorName;
+    submit(
+        [name](model::BackgroundJob& job) {
+            CloseResultCursor(job, name);
+            return QVariant();
         },
-        [this](const model::BackgroundError& error) {
-            m_fetchJob = 0;
-            m_fetchAll = false;
-            m_stopRequested = false;
-            // A stopped or failed fetch leaves the cursor in no state to go on.
-            m_atEnd = true;
-            const QString name = m_cursorName;
-            submit(
-                [name](model::BackgroundJob& job) {
-                    CloseResultCursor(job, name);
-                    return QVariant();
-                },
-                {}, {});
-            if (!error.cancelled)
-                emit errorOccurred(error.message);
-            emit fetchFinished(true);
-            emit stateChanged();
-        });
+        {}, {});
+    if (!error.cancelled)
+        emit errorOccurred(error.message);
+    emit fetchFinished(true);
+    emit stateChanged();
 }
 
 void ResultModel::appendPage(const FetchedPage& page)

@@ -67,7 +67,7 @@ public:
     void fetchMore(const QModelIndex& parent = {}) override;
     void fetchAll();
     void stopFetching();
-    bool isFetching() const { return m_fetchJob != 0; }
+    bool isFetching() const { return !m_fetchJobs.isEmpty(); }
     bool fetchingAll() const { return m_fetchAll; }
     bool atEnd() const { return m_atEnd; }
     qint64 serverRecordCount() const { return m_recordCount; }
@@ -132,6 +132,9 @@ private:
     void takeOpened(const OpenedResult& result);
     void appendPage(const FetchedPage& page);
     void requestPage(int rows, int milliseconds);
+    void keepFetching();
+    void pageArrived(const FetchedPage& page);
+    void pageFailed(const model::BackgroundError& error);
     void requestBlob(const QByteArray& id, int column) const;
     bool beginEdit(int row);
     std::optional<QByteArrayView> rawValue(int row, int column) const;
@@ -178,7 +181,8 @@ private:
     bool m_modified = false;
 
     quint64 m_openJob = 0;
-    quint64 m_fetchJob = 0;
+    QList<quint64> m_fetchJobs; // in flight, oldest first
+    bool m_fetchFailed = false;
     quint64 m_postJob = 0;
     QHash<quint64, std::pair<Success, Failure>> m_jobs;
 
