@@ -2,12 +2,14 @@
 #include "fb/ClientLibrary.h"
 #include "shell/ui/ApplicationEntry.h"
 #include "sql/ShellRegistration.h"
+#include "sql/ui/CodeInsightWindows.h"
 #include "sql/ui/EditorOptions.h"
 
 int main(int argc, char* argv[])
 {
     sql::registerShellServices();
     sql::registerEditorOptions();
+    sql::registerCodeInsight();
     data::registerShellServices();
     return shell::runApplication(argc, argv, &fb::ClientLibrary::load);
 }
