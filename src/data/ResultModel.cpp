@@ -659,6 +659,18 @@ void ResultModel::cancelEdit()
     emit stateChanged();
 }
 
+void ResultModel::fillPostRequest(PostRequest& request) const
+{
+    request.cursorName = m_cursorName;
+    request.table = m_updateTable;
+    request.columns = m_columns;
+    request.charset = m_charset;
+    request.tableColumns = m_tableColumns;
+    request.keyIndexes = m_keyIndexes;
+    request.keyColumns = m_keyColumns;
+    request.autoCommit = m_autoCommit;
+}
+
 bool ResultModel::post()
 {
     if (m_editRow < 0 || m_postJob != 0)
@@ -670,14 +682,7 @@ bool ResultModel::post()
         cancelEdit();
         return false;
     }
-    request.cursorName = m_cursorName;
-    request.table = m_updateTable;
-    request.columns = m_columns;
-    request.charset = m_charset;
-    request.tableColumns = m_tableColumns;
-    request.keyIndexes = m_keyIndexes;
-    request.keyColumns = m_keyColumns;
-    request.autoCommit = m_autoCommit;
+    fillPostRequest(request);
     if (request.kind == PostRequest::Kind::Update)
         request.oldRow = m_rows.row(row).first(CompactRowSize(m_rows.row(row), m_columns)).toByteArray();
     QList<int> columns = m_editValues.keys();
@@ -727,14 +732,7 @@ bool ResultModel::removeRows(int row, int count, const QModelIndex& parent)
     m_editValues.clear();
     PostRequest request;
     request.kind = PostRequest::Kind::Delete;
-    request.cursorName = m_cursorName;
-    request.table = m_updateTable;
-    request.columns = m_columns;
-    request.charset = m_charset;
-    request.tableColumns = m_tableColumns;
-    request.keyIndexes = m_keyIndexes;
-    request.keyColumns = m_keyColumns;
-    request.autoCommit = m_autoCommit;
+    fillPostRequest(request);
     request.oldRow = m_rows.row(row).first(CompactRowSize(m_rows.row(row), m_columns)).toByteArray();
     m_postJob = submit(
         [request](model::BackgroundJob& job) { return QVariant::fromValue(PostResultRow(job, request)); },
@@ -760,34 +758,27 @@ bool ResultModel::removeRows(int row, int count, const QModelIndex& parent)
 
 void ResultModel::commit()
 {
-    const QString name = m_cursorName;
-    submit(
-        [name](model::BackgroundJob& job) {
-            EndResultTransaction(job, name, true);
-            return QVariant();
-        },
-        [this](const QVariant&) {
-            m_modified = false;
-            m_atEnd = true;
-            emit stateChanged();
-            emit transactionEnded(true);
-        },
-        [this](const model::BackgroundError& error) { emit errorOccurred(error.message); });
+    endTransaction(true);
 }
 
 void ResultModel::rollback()
 {
+    endTransaction(false);
+}
+
+void ResultModel::endTransaction(bool commit)
+{
     const QString name = m_cursorName;
     submit(
-        [name](model::BackgroundJob& job) {
-            EndResultTransaction(job, name, false);
+        [name, commit](model::BackgroundJob& job) {
+            EndResultTransaction(job, name, commit);
             return QVariant();
         },
-        [this](const QVariant&) {
+        [this, commit](const QVariant&) {
             m_modified = false;
             m_atEnd = true;
             emit stateChanged();
-            emit transactionEnded(false);
+            emit transactionEnded(commit);
         },
         [this](const model::BackgroundError& error) { emit errorOccurred(error.message); });
 }

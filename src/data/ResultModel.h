@@ -137,6 +137,8 @@ private:
     void pageFailed(const model::BackgroundError& error);
     void requestBlob(const QByteArray& id, int column) const;
     bool beginEdit(int row);
+    void fillPostRequest(PostRequest& request) const;
+    void endTransaction(bool commit);
     std::optional<QByteArrayView> rawValue(int row, int column) const;
     QVariant displayValue(int row, int column, const QVariant& edited, bool hasEdit) const;
     QVariant cellValue(int row, int column, bool* edited = nullptr) const;
