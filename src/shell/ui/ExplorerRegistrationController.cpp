@@ -16,6 +16,7 @@
 #include "model/DatabaseLogin.h"
 #include "model/ObjectCodes.h"
 #include "model/Options.h"
+#include "model/SavedQueryFile.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/ExplorerFind.h"
 #include "shell/ExplorerTreeModel.h"
@@ -323,6 +324,8 @@ bool ExplorerRegistrationController::attachDatabase(TjxDatabase* database)
             kito::ShowErrorMsg(QString::fromUtf8(error.what()));
             return false;
         }
+        if (QString warning; !database->LoadSavedQueries(model::SavedQueriesFilePath(), &warning))
+            kito::KtMessageDlg(warning, kito::MsgDlgType::Warning, kito::MsgDlgBtn::OK, 0);
         model.setShowObjectDescriptions(model::GlobalOptions().ShowObjectDescriptions);
         model.BuildDatabaseNode(database);
         m_tree.restoreState(*database, database->settings().explorerState);
