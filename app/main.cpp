@@ -4,6 +4,7 @@
 #include "sql/ShellRegistration.h"
 #include "sql/ui/CodeInsightWindows.h"
 #include "sql/ui/EditorOptions.h"
+#include "tools/ui/ToolsRegistration.h"
 
 int main(int argc, char* argv[])
 {
@@ -11,5 +12,6 @@ int main(int argc, char* argv[])
     sql::registerEditorOptions();
     sql::registerCodeInsight();
     data::registerShellServices();
+    tools::registerShellServices();
     return shell::runApplication(argc, argv, &fb::ClientLibrary::load);
 }
