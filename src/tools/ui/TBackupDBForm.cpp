@@ -3,6 +3,7 @@
 #include "model/ServicesDatabases.h"
 #include "model/TjxDatabase.h"
 #include "shell/Globals.h"
+#include "shell/ui/HelpContexts.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "tools/ServiceEndpoint.h"
 
@@ -36,6 +37,7 @@ TBackupDBForm::TBackupDBForm(QWidget* parent)
     : ServiceWizard(QStringLiteral("Backup"), parent)
 {
     setObjectName(QStringLiteral("BackupDBForm"));
+    shell::SetHelpContext(this, 950);
     setWindowTitle(QStringLiteral("Backup Database"));
     resize(620, 420);
     AddStep(QStringLiteral("Backup File"), makeFilePage());

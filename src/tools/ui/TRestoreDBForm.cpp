@@ -6,6 +6,7 @@
 #include "model/TjxDatabase.h"
 #include "shell/Globals.h"
 #include "shell/ui/ExplorerForm.h" // TInspectorForm
+#include "shell/ui/HelpContexts.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "tools/ServiceEndpoint.h"
 
@@ -45,6 +46,7 @@ TRestoreDBForm::TRestoreDBForm(QWidget* parent)
     : ServiceWizard(QStringLiteral("Restore"), parent)
 {
     setObjectName(QStringLiteral("RestoreDBForm"));
+    shell::SetHelpContext(this, 960);
     setWindowTitle(QStringLiteral("Restore Database"));
     resize(620, 440);
     AddStep(QStringLiteral("Restore File"), makeFilePage());
