@@ -209,6 +209,13 @@ private slots:
             form.BackupClick();
             QVERIFY(form.isRunning());
             QVERIFY(!form.FinishB()->isEnabled());
+            QVERIFY(form.StopB()->isEnabled());
+            // Closing during the run asks first; "No" keeps the wizard and the run.
+            boxes.answer = kito::ModalResult::No;
+            form.reject();
+            QVERIFY(form.isVisible());
+            QVERIFY(form.isRunning());
+            QVERIFY(boxes.texts().last().contains(QLatin1String("still running")));
             QVERIFY(waitForRun(form));
             const QStringList lines = memoLines(form);
             QVERIFY2(lines.contains(QStringLiteral("JX: Backup completed")), qPrintable(lines.join('\n')));
@@ -229,6 +236,10 @@ private slots:
             QVERIFY(editor);
             editor->setText(backup);
             form.RestoreClick();
+            // A running restore cannot be stopped, and the greyed Stop says why.
+            QVERIFY(form.isRunning());
+            QVERIFY(!form.StopB()->isEnabled());
+            QVERIFY(form.StopB()->toolTip().contains(QLatin1String("cannot be stopped")));
             QVERIFY(waitForRun(form));
             const QStringList lines = memoLines(form);
             QVERIFY2(lines.contains(QStringLiteral("JX: Restore completed")), qPrintable(lines.join('\n')));

@@ -3,6 +3,10 @@
 #include "tools/ServiceRequests.h"
 #include "tools/ServiceRunner.h"
 
+#include "fb/Attachment.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+
 #include "support/TempDatabase.h"
 #include "support/TestServer.h"
 
@@ -41,7 +45,8 @@ RunResult runToEnd(const ServiceLogin& login, const fb::ParameterBlock& request,
     RunResult result;
     bool done = false;
     QObject::connect(&runner, &ServiceRunner::lineRead, [&](const QString& line) { result.lines << line; });
-    QObject::connect(&runner, &ServiceRunner::stopFailed, [&](const QString& line) { result.lines << QStringLiteral("stop failed: ") + line; });
+    QObject::connect(&runner, &ServiceRunner::stopFailed,
+                     [&](const QString& line) { result.lines << QStringLiteral("stop failed: ") + line; });
     QObject::connect(&runner, &ServiceRunner::finished, [&](ServiceRunner::Outcome outcome, const QString& message) {
         result.outcome = outcome;
         result.message = message;
@@ -104,6 +109,7 @@ class ServiceRunnerTest : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<TempDatabase> m_source;
+    std::unique_ptr<TempDatabase> m_big; // made by the first test that needs it
     const ServiceLogin m_embedded{QString(), QStringLiteral("SYSDBA"), QString()};
 
     ServiceLogin serverLogin() const { return {TestServer::host(), TestServer::user(), TestServer::password()}; }
@@ -194,30 +200,66 @@ private slots:
         QVERIFY(!QFile::exists(m_source->folder() + QStringLiteral("/never.fdb")));
     }
 
+    void stopEndsTheBackupAndLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("onServer");
+        QTest::newRow("embedded") << false;
+        QTest::newRow("server") << true;
+    }
     void stopEndsTheBackupAndLeavesNoFile()
     {
-        ORV_REQUIRE_SERVER();
-        TempDatabase big(QStringLiteral("CREATE TABLE B (ID INTEGER, S VARCHAR(200));\n"
-                                        "SET TERM ^;\n"
-                                        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 200000) DO BEGIN "
-                                        "INSERT INTO B VALUES (:I, LPAD('', 150, 'x')); I = I + 1; END END^\n"
-                                        "SET TERM ;^\nCOMMIT;\n"));
-        QVERIFY2(big.isValid(), qPrintable(big.errorText()));
-        // An attachment that is there before the start must survive the stop.
-        const QString database = TestServer::connectionString(big.path());
-        const QString backup = big.folder() + QStringLiteral("/stopped.fbk");
-        const StopTarget stop{database, TestServer::user(), TestServer::password()};
-        const RunResult run = runToEnd(serverLogin(), BackupRequest(big.path(), backup, {}, true), &stop, true);
-        QVERIFY2(run.outcome == ServiceRunner::Outcome::Failed, qPrintable(run.lines.filter(QStringLiteral("stop")).join('\n') + QString::number(run.lines.size())));
+        QFETCH(bool, onServer);
+        if (onServer)
+            ORV_REQUIRE_SERVER();
+        if (!m_big) {
+            m_big = std::make_unique<TempDatabase>(QStringLiteral(
+                "CREATE TABLE B (ID INTEGER, S VARCHAR(200));\n"
+                "SET TERM ^;\n"
+                "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 200000) DO BEGIN "
+                "INSERT INTO B VALUES (:I, LPAD('', 150, 'x')); I = I + 1; END END^\n"
+                "SET TERM ;^\nCOMMIT;\n"));
+            QVERIFY2(m_big->isValid(), qPrintable(m_big->errorText()));
+        }
+        const QString database = onServer ? TestServer::connectionString(m_big->path()) : m_big->path();
+        const ServiceLogin login = onServer ? serverLogin() : m_embedded;
+        const QStringList parameters{QStringLiteral("user_name=") + login.user,
+                                     QStringLiteral("password=") + login.password};
+        // An attachment that is there before the start survives the stop.
+        fb::Attachment before = fb::Attachment::attach(database, parameters);
+        const QString backup = m_big->folder() + QStringLiteral("/stopped.fbk");
+        const StopTarget stop{database, login.user, login.password};
+        const RunResult run = runToEnd(login, BackupRequest(m_big->path(), backup, {}, true), &stop, true);
+        QCOMPARE(run.outcome, ServiceRunner::Outcome::Failed);
         QVERIFY(!run.message.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(backup), 10000);
 
-        QString output;
-        QString error;
-        QVERIFY(TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-user"), TestServer::user(),
-                                       QStringLiteral("-password"), TestServer::password(), database},
-                                      QStringLiteral("SET LIST ON; SELECT COUNT(*) AS C FROM B;"), &output, &error));
-        QVERIFY2(output.contains(QLatin1String("200000")), qPrintable(output + error));
+        fb::Transaction transaction(before);
+        transaction.start();
+        fb::Statement count(before);
+        count.prepare(transaction, QStringLiteral("SELECT COUNT(*) FROM B"));
+        count.execute(transaction);
+        QVERIFY(count.fetch());
+        QCOMPARE(count.getInt64(0).value_or(0), 200000);
+        count.close();
+        transaction.commit();
+    }
+
+    void replacingAnAttachedDatabaseFails()
+    {
+        const QString backup = m_source->folder() + QStringLiteral("/replace.fbk");
+        RunResult run = runToEnd(m_embedded, BackupRequest(m_source->path(), backup, {}, false));
+        QVERIFY2(run.outcome == ServiceRunner::Outcome::Completed, qPrintable(run.message));
+        const QString target = m_source->folder() + QStringLiteral("/attached.fdb");
+        run = runToEnd(m_embedded, RestoreRequest({backup}, target, {}, false));
+        QVERIFY2(run.outcome == ServiceRunner::Outcome::Completed, qPrintable(run.message));
+
+        fb::Attachment attached = fb::Attachment::attach(target, {QStringLiteral("user_name=SYSDBA")});
+        run = runToEnd(m_embedded, RestoreRequest({backup}, target, RestoreOptions{.into = RestoreInto::ExistingDatabase}, false));
+        QCOMPARE(run.outcome, ServiceRunner::Outcome::Failed);
+        QVERIFY2(run.message.contains(QLatin1String("in use")), qPrintable(run.message));
+        attached.detach();
+        run = runToEnd(m_embedded, RestoreRequest({backup}, target, RestoreOptions{.into = RestoreInto::ExistingDatabase}, false));
+        QVERIFY2(run.outcome == ServiceRunner::Outcome::Completed, qPrintable(run.message));
     }
 };
 
