@@ -91,13 +91,27 @@ QByteArray Service::query(const QByteArray& sendItems, const QByteArray& items, 
     return buffer;
 }
 
-Service::OutputLine Service::readLine(int timeoutSeconds)
+namespace {
+
+QByteArray timeoutItem(int timeoutSeconds)
 {
     QByteArray send(1, static_cast<char>(isc_info_svc_timeout));
     send.append(char(4)).append(char(0));
     for (int shift = 0; shift < 32; shift += 8)
         send.append(static_cast<char>((static_cast<quint32>(timeoutSeconds) >> shift) & 0xFF));
-    return parseLineAnswer(query(send, QByteArray(1, isc_info_svc_line), 32000));
+    return send;
+}
+
+} // namespace
+
+Service::OutputLine Service::readLine(int timeoutSeconds)
+{
+    return parseLineAnswer(query(timeoutItem(timeoutSeconds), QByteArray(1, isc_info_svc_line), 32000));
+}
+
+Service::OutputLine Service::readChunk(int timeoutSeconds)
+{
+    return parseLineAnswer(query(timeoutItem(timeoutSeconds), QByteArray(1, isc_info_svc_to_eof), 32000));
 }
 
 Service::OutputLine Service::parseLineAnswer(const QByteArray& answer)
@@ -111,19 +125,22 @@ Service::OutputLine Service::parseLineAnswer(const QByteArray& answer)
         const auto item = static_cast<unsigned char>(answer.at(position++));
         if (item == isc_info_end)
             break;
-        if (item == isc_info_svc_line) {
+        if (item == isc_info_svc_line || item == isc_info_svc_to_eof) {
             if (position + 2 > answer.size())
                 break;
             const auto length = static_cast<qsizetype>(InfoReader::littleEndian(answer.constData() + position, 2));
             position += 2;
             if (position + length > answer.size())
                 break;
-            result.text = QString::fromUtf8(answer.constData() + position, length);
+            result.bytes = answer.mid(position, length);
+            result.text = QString::fromUtf8(result.bytes);
             position += length;
             gotLineItem = true;
         } else if (item == isc_info_svc_timeout || item == isc_info_data_not_ready) {
             waiting = true;
         } else if (item == isc_info_truncated) {
+            // The buffer is full: there is more to read.
+            waiting = true;
             break;
         }
     }

@@ -40,6 +40,8 @@ public:
 
     struct OutputLine {
         QString text;
+        // The same as the server sent it; a chunk may end inside a character.
+        QByteArray bytes;
         // The request has ended: no line came and none will come.
         bool finished = false;
         // No line was ready within the wait; ask again.
@@ -48,7 +50,10 @@ public:
     // One line of the running request's output, waiting at most `timeoutSeconds` for it, so that
     // the caller never blocks without end. A request that ended with an error throws its FbError.
     OutputLine readLine(int timeoutSeconds);
-    // The server's answer to one line query with that wait, parsed (exposed for tests).
+    // As much output as is ready (many lines, the last one possibly cut), waiting at most
+    // `timeoutSeconds` for the buffer to fill; fewer round trips than readLine for long output.
+    OutputLine readChunk(int timeoutSeconds);
+    // The server's answer to one line or chunk query, parsed (exposed for tests).
     static OutputLine parseLineAnswer(const QByteArray& answer);
 
 private:

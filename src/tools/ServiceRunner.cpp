@@ -133,6 +133,16 @@ bool ServiceRunner::start(const ServiceLogin& login, const fb::ParameterBlock& r
             if (outcome == Outcome::Completed) {
                 outcome = Outcome::Failed; // until the server says the request ended well
                 service.start(request);
+                QByteArray pending;
+                // One queued call carries a batch of lines, in order.
+                auto deliver = [&post, self](const QByteArray& text) {
+                    const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+                    post([self, lines] {
+                        if (self)
+                            for (const QString& line : lines)
+                                emit self->lineRead(line);
+                    });
+                };
                 while (!shared->quit) {
                     if (shared->stopRequested.exchange(false)) {
                         try {
@@ -146,14 +156,28 @@ bool ServiceRunner::start(const ServiceLogin& login, const fb::ParameterBlock& r
                             post([self, text] { if (self) emit self->stopFailed(text); });
                         }
                     }
-                    const fb::Service::OutputLine line = service.readLine(ReadTimeoutSeconds);
-                    if (line.finished) {
+                    // While a stop waits for the service's attachment, lines come one at a time so
+                    // that it is tried again soon; otherwise whole buffers save round trips.
+                    fb::Service::OutputLine chunk;
+                    if (shared->stopRequested) {
+                        chunk = service.readLine(ReadTimeoutSeconds);
+                        if (!chunk.finished && !chunk.timedOut)
+                            chunk.bytes += '\n';
+                    } else {
+                        chunk = service.readChunk(ReadTimeoutSeconds);
+                    }
+                    if (chunk.finished) {
+                        if (!pending.isEmpty())
+                            deliver(pending);
                         outcome = Outcome::Completed;
                         break;
                     }
-                    if (!line.timedOut) {
-                        const QString text = line.text;
-                        post([self, text] { if (self) emit self->lineRead(text); });
+                    pending += chunk.bytes;
+                    // Whole lines go now; a cut last line (or character) waits for its rest.
+                    const qsizetype end = pending.lastIndexOf('\n');
+                    if (end >= 0) {
+                        deliver(pending.left(end));
+                        pending.remove(0, end + 1);
                     }
                 }
                 // A Stop asked just before the owner went away is still carried out.
