@@ -1,6 +1,12 @@
 #include "ServiceWizard.h"
 
 #include "kito/ui/MessageBoxes.h"
+#include "model/ServicesDatabases.h"
+#include "model/TjxDatabase.h"
+#include "shell/Globals.h"
+#include "shell/TExplorerObject.h"
+#include "shell/ui/ExplorerViewModel.h"
+#include "shell/ui/ShellWindowServices.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -61,6 +67,19 @@ QWidget* ServiceWizard::SaveFileEdit(QLineEdit** edit, const QString& objectName
     });
     *edit = line;
     return box;
+}
+
+QComboBox* ServiceWizard::MakeDatabasesCombo(QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QStringLiteral("cbDatabases"));
+    for (const model::ServicesDatabaseItem& item : model::FillServicesDatabases(shell::RegisteredDatabases())) {
+        shell::AddDatabaseToCombo(combo, item.caption, item.database);
+        const int image = item.database->IsConnected() ? shell::ExplorerImage::ConnectedDatabase : shell::ExplorerImage::DisconnectedDatabase;
+        combo->setItemIcon(combo->count() - 1, shell::ExplorerViewModel::iconOfImage(image));
+    }
+    combo->setCurrentIndex(-1);
+    return combo;
 }
 
 QGroupBox* ServiceWizard::makeOutputGroup(QWidget* parent)

@@ -44,6 +44,9 @@ protected:
     // A line edit with a button that picks a file to write.
     static QWidget* SaveFileEdit(QLineEdit** edit, const QString& objectName, const QString& filter,
                                  const QString& defaultSuffix, QWidget* parent);
+    // The registered databases that answer the services probe, each with its connected or
+    // disconnected image; nothing is selected.
+    static QComboBox* MakeDatabasesCombo(QWidget* parent);
     QGroupBox* makeOutputGroup(QWidget* parent);
     QWidget* makeRunPage(const QString& firstLine);
     void addLine(const QString& line);

@@ -1,6 +1,5 @@
 #include "TBackupDBForm.h"
 
-#include "model/ServicesDatabases.h"
 #include "model/TjxDatabase.h"
 #include "shell/Globals.h"
 #include "shell/ui/HelpContexts.h"
@@ -55,11 +54,7 @@ QWidget* TBackupDBForm::makeFilePage()
 {
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
-    m_databases = new QComboBox(page);
-    m_databases->setObjectName(QStringLiteral("cbDatabases"));
-    for (const model::ServicesDatabaseItem& item : model::FillServicesDatabases(shell::RegisteredDatabases()))
-        shell::AddDatabaseToCombo(m_databases, item.caption, item.database);
-    m_databases->setCurrentIndex(-1);
+    m_databases = MakeDatabasesCombo(page);
     connect(m_databases, &QComboBox::activated, this,
             [this](int index) { SetDatabase(shell::DatabaseOfComboItem(m_databases, index)); });
     form->addRow(QStringLiteral("Database"), m_databases);

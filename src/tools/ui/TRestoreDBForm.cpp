@@ -2,7 +2,6 @@
 
 #include "TBackRestFilesFrame.h"
 
-#include "model/ServicesDatabases.h"
 #include "model/TjxDatabase.h"
 #include "shell/Globals.h"
 #include "shell/ui/ExplorerForm.h" // TInspectorForm
@@ -82,11 +81,7 @@ QWidget* TRestoreDBForm::makeFilePage()
     m_fileNameRow = SaveFileEdit(&m_fileName, QStringLiteral("FileNameE"),
                                  QStringLiteral("Interbase Database Files (*.gdb *.fdb);;All Files (*)"), QString(),
                                  target);
-    m_databases = new QComboBox(target);
-    m_databases->setObjectName(QStringLiteral("cbDatabases"));
-    for (const model::ServicesDatabaseItem& item : model::FillServicesDatabases(shell::RegisteredDatabases()))
-        shell::AddDatabaseToCombo(m_databases, item.caption, item.database);
-    m_databases->setCurrentIndex(-1);
+    m_databases = MakeDatabasesCombo(target);
     connect(m_databases, &QComboBox::activated, this,
             [this](int index) { SetDatabase(shell::DatabaseOfComboItem(m_databases, index), true); });
     targetRow->addWidget(m_fileNameRow);
