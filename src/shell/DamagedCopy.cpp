@@ -6,28 +6,24 @@
 
 namespace shell {
 
-bool WriteDamagedCopy(const QString& source, const QString& copy, QString* error)
+kito::Result<> WriteDamagedCopy(const QString& source, const QString& copy)
 {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = in.errorString();
-        return false;
-    }
+    if (!in.open(QIODevice::ReadOnly))
+        return kito::Error(in.errorString());
     QByteArray bytes = in.readAll();
     model::BlankStoredPasswords(bytes);
     QFile out(copy);
     // Made with the owner's permissions only, before any byte is written.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        *error = out.errorString();
-        return false;
-    }
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return kito::Error(out.errorString());
     if (out.write(bytes) != bytes.size() || !out.flush()) {
-        *error = out.errorString();
+        const QString error = out.errorString();
         out.close();
         out.remove();
-        return false;
+        return kito::Error(error);
     }
-    return true;
+    return {};
 }
 
 } // namespace shell

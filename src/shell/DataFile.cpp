@@ -104,11 +104,10 @@ bool DataFile::write(const QString& path)
     if (m_damaged && QFile::exists(path) && m_damagedCopy.isEmpty()) {
         const QString copy = path + QStringLiteral(".damaged-")
                              + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-        QString reason;
-        if (!WriteDamagedCopy(path, copy, &reason)) {
+        if (const kito::Result<> copied = WriteDamagedCopy(path, copy); !copied) {
             m_error = QStringLiteral("The damaged data file could not be copied aside to %1 (%2); it was not "
                                      "overwritten.")
-                          .arg(copy, reason);
+                          .arg(copy, copied.errorMessage());
             return false;
         }
         m_damagedCopy = copy;

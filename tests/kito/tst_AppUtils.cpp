@@ -1,10 +1,12 @@
 #include "kito/AppUtils.h"
 #include "kito/ExecuteAndWait.h"
 #include "kito/FileTypeRegistration.h"
+#include "kito/Result.h"
 #include "kito/SoundPlayer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 using namespace kito;
@@ -60,6 +62,10 @@ private slots:
     void executeWaitsForExitCode();
     void executeReportsMissingProgram_data();
     void executeReportsMissingProgram();
+    void resultCarriesValueOrError();
+    void executeThenReportsTheEnd_data();
+    void executeThenReportsTheEnd();
+    void executeThenDropsTheAnswerWhenTheContextIsGone();
     void execErrorTexts();
     void fileTypesRegisteredOnce();
     void soundFilePaths();
@@ -169,6 +175,79 @@ void TestAppUtils::executeReportsMissingProgram()
     int exitCode = 12345;
     QCOMPARE(ExecuteAndWait(file, {}, true, &exitCode), error);
     QCOMPARE(exitCode, 12345);
+}
+
+void TestAppUtils::resultCarriesValueOrError()
+{
+    const Result<QString> found(QStringLiteral("/run/user/1"));
+    QVERIFY(found);
+    QCOMPARE(found.value(), QStringLiteral("/run/user/1"));
+    QCOMPARE(found.errorMessage(), QString());
+    const Result<QString> missing(Error(QStringLiteral("no folder")));
+    QVERIFY(!missing.ok());
+    QCOMPARE(missing.errorMessage(), QStringLiteral("no folder"));
+    QCOMPARE(missing.valueOr(QStringLiteral("fallback")), QStringLiteral("fallback"));
+    QVERIFY_THROWS_EXCEPTION(Error, missing.value());
+    const Result<> done;
+    QVERIFY(done.ok());
+    const Result<> failed(Error(QStringLiteral("disk full")));
+    QVERIFY(!failed);
+    QCOMPARE(failed.error().message(), QStringLiteral("disk full"));
+}
+
+void TestAppUtils::executeThenReportsTheEnd_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("success") << "true" << QStringList() << "" << 0;
+    QTest::newRow("exit code") << "sh" << QStringList{"-c", "sleep 0.2; exit $0", "7"} << "" << 7;
+    QTest::newRow("crash") << "sh" << QStringList{"-c", "kill -9 $$"} << "" << -1;
+    QTest::newRow("missing program") << "no-such-program-orv" << QStringList() << "File is not found" << -1;
+    QTest::newRow("missing folder") << "/no-such-folder-orv/x" << QStringList() << "Directory is not found" << -1;
+}
+
+// The program's end arrives through the event loop, which keeps running meanwhile; even a
+// start error is answered from it, never inside the call.
+void TestAppUtils::executeThenReportsTheEnd()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    QFETCH(int, exitCode);
+    QObject context;
+    QList<QPair<QString, int>> answers;
+    ExecuteThen(file, arguments, &context,
+                [&answers](const QString& text, int code) { answers << qMakePair(text, code); });
+    QVERIFY(answers.isEmpty());
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 5000);
+    QCOMPARE(answers[0].first, error);
+    QCOMPARE(answers[0].second, exitCode);
+    if (file == QLatin1String("sh") && exitCode == 7)
+        QVERIFY2(ticks >= 5, "the event loop ran while the program did");
+    QTest::qWait(50);
+    QCOMPARE(answers.size(), 1);
+}
+
+void TestAppUtils::executeThenDropsTheAnswerWhenTheContextIsGone()
+{
+    QTemporaryDir dir;
+    const QString mark = dir.filePath(QStringLiteral("ended"));
+    bool told = false;
+    {
+        QObject context;
+        ExecuteThen(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 0.2; touch \"$0\""), mark},
+                    &context, [&told](const QString&, int) { told = true; });
+    }
+    // The program runs on without a listener.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 5000);
+    QTest::qWait(50);
+    QVERIFY(!told);
 }
 
 void TestAppUtils::execErrorTexts()

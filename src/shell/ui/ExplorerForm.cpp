@@ -74,7 +74,9 @@ TInspectorForm::TInspectorForm(model::TjxRegisteredDatabases& databases, QWidget
     layout->addWidget(m_pages, 1);
 
     m_model->onProgress = [this](const QString& text) { showProgress(text); };
-    m_model->onGroupReloaded = [](int objectType, TjxDatabase* database) { UpdateObjectCombos(database, objectType); };
+    m_model->onGroupReloaded = [](model::ObjectKind kind, TjxDatabase* database) {
+        UpdateObjectCombos(database, int(model::objectTypeOf(kind).value_or(model::TjxObjectType::None)));
+    };
     createActions();
     createObjectActions();
     createDatabaseNodes();
@@ -154,7 +156,7 @@ void TInspectorForm::createActions()
             node = node->parent;
         m_model->setShowObjectDescriptions(model::GlobalOptions().ShowObjectDescriptions);
         if (node && node->record && node->record->kind == TExplorerObject::GroupKind)
-            m_model->ReloadGroup(int(model::ImageIndexToObjectType(node->image)), database);
+            m_model->ReloadGroup(model::kindOfObjectType(model::ImageIndexToObjectType(node->image)), database);
         else
             m_model->BuildDatabaseNode(database);
         hideProgress();

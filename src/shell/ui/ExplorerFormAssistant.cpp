@@ -234,7 +234,7 @@ void TInspectorForm::ColumnsLDblClick()
     if (type == model::TjxObjectType::Role) {
         commandRegistry().run(QStringLiteral("ShowUserManager"));
     } else if (int(type) < int(model::TjxObjectType::Role)) {
-        OpenObjectEditor(item->text(0), node->database(), int(type));
+        OpenObjectEditor(item->text(0), node->database(), model::kindOfObjectType(type));
     }
 }
 
@@ -253,10 +253,10 @@ void TInspectorForm::DropSelectedObjects1Click()
     try {
         model::TCompileSequence sequence = MakeDatabaseSequence(*database);
         for (const QString& name : names)
-            sequence.AddDropObject(quint8(type), name);
+            sequence.AddDropObject(model::kindOfObjectType(type), name);
         if (!runCompile(*database, sequence, QStringLiteral("Dropping objects...")))
             return;
-        m_model->ReloadGroup(int(type), database);
+        m_model->ReloadGroup(model::kindOfObjectType(type), database);
         hideProgress();
         m_changeTimer->start();
     } catch (const std::exception& error) {

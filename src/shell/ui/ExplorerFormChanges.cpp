@@ -46,7 +46,7 @@ void addDropStep(model::TCompileSequence& sequence, const DropTarget& target, in
         sequence.AddDropConstraint(target.table, target.name);
         break;
     default:
-        sequence.AddDropObject(quint8(target.code), target.name);
+        sequence.AddDropObject(model::kindOfCompileObjectCode(target.code), target.name);
         break;
     }
 }
@@ -105,7 +105,7 @@ void TInspectorForm::DropObject(ExplorerNode* node)
     model::TCompileSequence sequence = MakeDatabaseSequence(*database);
     QString shownName;
     try {
-        shownName = model::FormatName(target->name, dialect, database->settings().quoteReservedWords);
+        shownName = model::FormatName(target->name, database->identifierOptions());
         addDropStep(sequence, *target, dialect);
     } catch (const std::exception& error) {
         kito::ShowErrorMsg(QString::fromUtf8(error.what()));
@@ -140,7 +140,7 @@ void TInspectorForm::ActTriggerMClick()
     if (!runCompile(*database, sequence, QStringLiteral("Altering trigger ") + name))
         return;
     notifyChanged(name, 4, 15);
-    m_model->ReloadGroup(4, database);
+    m_model->ReloadGroup(model::ObjectKind::Trigger, database);
     hideProgress();
     // The reload made new nodes: the selection goes back to the trigger.
     if (ExplorerNode* group = m_model->GetGroupNode(database, 4)) {
@@ -195,8 +195,9 @@ void TInspectorForm::AutograntsMClick()
 void TInspectorForm::Duplicate1Click()
 {
     const ExplorerNode* node = selectedNode();
-    const int type = node ? ExplorerActionRules::objectTypeOfImage(node->image) : -1;
-    if (type < 0)
+    const model::ObjectKind kind =
+        node ? ExplorerActionRules::objectKindOfImage(node->image) : model::ObjectKind::None;
+    if (kind == model::ObjectKind::None)
         return;
     const QString name = ExplorerActionRules::nameOf(*node);
     QString newName = name + QStringLiteral("_1");
@@ -205,7 +206,7 @@ void TInspectorForm::Duplicate1Click()
     if (!objectEditors().hasDialog(ObjectDialog::Duplicate))
         return;
     const ObjectDialogRequest request{
-        .kind = editorKindOfObjectType(type), .name = name, .database = CurrentDatabase(), .newName = newName};
+        .kind = objectEditorKindOf(kind), .name = name, .database = CurrentDatabase(), .newName = newName};
     if (objectEditors().openDialog(ObjectDialog::Duplicate, request))
         m_refresh->trigger();
 }

@@ -333,7 +333,8 @@ void TInspectorForm::RecentTVDblClick()
     // The object opens once connected, which may wait for the login prompt.
     ConnectDatabase(entry.database, [entry](bool connected) {
         if (connected)
-            OpenObjectEditor(entry.name, entry.database, int(model::ImageIndexToObjectType(entry.kind)));
+            OpenObjectEditor(entry.name, entry.database,
+                             model::kindOfObjectType(model::ImageIndexToObjectType(entry.kind)));
     });
 }
 

@@ -207,7 +207,7 @@ void TInspectorForm::ViewTableSubobjectsClick()
     if (!database || !database->IsConnected())
         return;
     database->settings().showTableSubobjects = !database->settings().showTableSubobjects;
-    m_model->ReloadGroup(int(model::TjxObjectType::Table), database);
+    m_model->ReloadGroup(model::ObjectKind::Table, database);
     hideProgress();
     updateViewActions();
 }
