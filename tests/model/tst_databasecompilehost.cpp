@@ -119,7 +119,7 @@ void TestDatabaseCompileHost::commitUpdatesCachesWindowsAndLog()
     QCOMPARE(created.at(2).at(1).toString(), QStringLiteral("D_NEW"));
     QCOMPARE(removed.count(), 2);
     QCOMPARE(removed.at(0).at(1).toString(), QStringLiteral("OLD_T"));
-    QCOMPARE(removed.at(0).at(2).toInt(), 1);
+    QCOMPARE(removed.at(0).at(2).value<ObjectKind>(), ObjectKind::Table);
     QCOMPARE(removed.at(1).at(1).toString(), QStringLiteral("D_OLD"));
 
     const QString log = readFile(database.settings().metadataLogFile);
