@@ -4,6 +4,7 @@
 // quoter and every outside text that becomes a literal through QuoteString. Owns its steps;
 // used on the UI thread only.
 #include "ObjectKind.h"
+#include "Privileges.h"
 #include "Quoting.h"
 #include "TCompileStatement.h"
 
@@ -16,12 +17,6 @@ namespace model {
 
 // Turns an object name into its SQL form (QuoteIdentifier with the reserved-word check on).
 using NameQuoter = std::function<QString(const QString&)>;
-
-// Privilege bits of a grant (as the grant records keep them).
-namespace Privilege {
-constexpr quint32 Select = 1, Update = 4, Delete = 16, Insert = 64, Execute = 256, References = 512;
-constexpr quint32 GrantOptionMask = 1194;
-} // namespace Privilege
 
 class TCompileSequence {
 public:
