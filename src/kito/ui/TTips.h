@@ -3,14 +3,14 @@
 // (TTipDialog) with a start-up check box and Next, Close and Help buttons. Execute shows the
 // window, or only brings it forward when it is open; closing it (by Close or by the window
 // manager) fires closeDialog so that the caller can save ShowOnStartup and CurrentTip. UI thread only.
+#include "TTipDialog.h"
+
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 
 namespace kito {
-
-class TTipDialog;
 
 enum class TGlyphStyle { gsLightBulb, gsClown, gsHelp, gsArrow, gsTorch, gsCustom };
 

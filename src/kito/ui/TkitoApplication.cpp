@@ -49,6 +49,9 @@ TkitoApplication::TkitoApplication(QObject* parent) : QObject(parent), m_applica
 
 TkitoApplication::~TkitoApplication()
 {
+    // The hints this object installed go with it.
+    if (m_loaded && m_scrollHints)
+        UseStandardHints();
     for (const int id : std::as_const(m_fontIds))
         QFontDatabase::removeApplicationFont(id);
 }

@@ -12,6 +12,8 @@
 #include "kito/DataFolder.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
+#include "kito/ui/TkitoApplication.h"
+#include "kito/ui/TkitoFormActive.h"
 #include "kito/ui/TkitoBitBtn.h"
 #include "kito/ui/TkitoSound.h"
 #include "model/Options.h"
@@ -64,6 +66,7 @@ MainForm::MainForm(const QStringList& arguments, QWidget* parent) : QMainWindow(
     m_sound = new kito::TkitoSound(this);
     m_sound->setObjectName(QStringLiteral("Sound"));
     m_sound->SetAsync(true);
+    createApplicationComponents();
     createMenusAndToolbars();
     m_startTimer.setSingleShot(true);
     m_startTimer.setInterval(StartTimerMs);
@@ -104,6 +107,17 @@ QString MainForm::dataFilePath() const
 QToolBar* MainForm::toolbar(const QString& objectName) const
 {
     return findChild<QToolBar*>(objectName);
+}
+
+void MainForm::createApplicationComponents()
+{
+    auto* application = new kito::TkitoApplication(this);
+    application->SetSwitchChars(QStringLiteral("-/"));
+    application->SetFonts({QStringLiteral("tahoma.ttf"), QStringLiteral("tahomabd.ttf")});
+    application->SetApplicationId(QStringLiteral("{008D5A038AD7}"));
+    application->SetHintHidePause(10000);
+    application->Loaded();
+    new kito::TkitoFormActive(this);
 }
 
 void MainForm::createMenusAndToolbars()
