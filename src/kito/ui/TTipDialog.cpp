@@ -75,7 +75,8 @@ TTipDialog::TTipDialog(TTips& tips)
 
     m_checkBox = new TkitoCheckBox(QStringLiteral("&Show Tips on Startup"), this);
     m_checkBox->setObjectName(QStringLiteral("CheckBox"));
-    m_checkBox->setGeometry(8, 203, 129, 17);
+    // Wider than the classic 129 pixels when the caption needs it in this font.
+    m_checkBox->setGeometry(8, 203, std::max(129, m_checkBox->sizeHint().width()), 17);
     m_checkBox->SetChecked(tips.ShowOnStartup());
     // A click, Space and the accelerator all change the box: the setting follows every change.
     connect(m_checkBox, &TkitoCheckBox::changed, this, [this] { m_tips.SetShowOnStartup(m_checkBox->Checked()); });

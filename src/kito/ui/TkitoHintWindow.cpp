@@ -1,6 +1,7 @@
 #include "TkitoHintWindow.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QCursor>
 #include <QEvent>
 #include <QPainter>
@@ -84,9 +85,15 @@ void TkitoHintWindow::ActivateHint(QPoint requested, const QString& hint, QPoint
         if (m_frame < m_frames)
             m_slide.start();
     } else if (style.hasEffects()) {
-        // Without a compositor only the shape (and its shadow) may cover the screen.
-        const QPainterPath outline = shapePath({}).united(shapePath({style.shadowSize, style.shadowSize}));
-        setMask(QRegion(outline.toFillPolygon().toPolygon()));
+        // Without a compositor only the pixels the shape paints (with its shadow and outline) may
+        // cover the screen: the mask is made from a painting of the hint itself.
+        QImage shape(m_layout.windowSize, QImage::Format_ARGB32_Premultiplied);
+        shape.fill(Qt::transparent);
+        QPainter painter(&shape);
+        painter.setFont(font());
+        paintShaped(painter);
+        painter.end();
+        setMask(QBitmap::fromImage(shape.createAlphaMask(Qt::ThresholdAlphaDither)));
     } else {
         clearMask();
     }
