@@ -1,6 +1,7 @@
 #include "TkitoBitBtn.h"
 
 #include "ButtonPainting.h"
+#include "TDropDownMenu.h"
 #include "KtVCLUtils.h"
 #include "MessageBoxes.h"
 #include "TButtonGlyph.h"
@@ -44,12 +45,14 @@ void reportError(const std::exception& error)
 
 } // namespace
 
-TkitoBitBtn::TkitoBitBtn(QWidget* parent) : QPushButton(parent), m_glyph(new TButtonGlyph(this))
+TkitoBitBtn::TkitoBitBtn(QWidget* parent)
+    : QPushButton(parent), m_glyph(new TButtonGlyph(this)), m_dropDown(new TDropDownMenu(*this))
 {
     initialise();
 }
 
-TkitoBitBtn::TkitoBitBtn(const QString& caption, QWidget* parent) : QPushButton(caption, parent), m_glyph(new TButtonGlyph(this))
+TkitoBitBtn::TkitoBitBtn(const QString& caption, QWidget* parent)
+    : QPushButton(caption, parent), m_glyph(new TButtonGlyph(this)), m_dropDown(new TDropDownMenu(*this))
 {
     initialise();
 }
@@ -69,6 +72,12 @@ void TkitoBitBtn::initialise()
         updateGeometry();
         update();
     });
+    // A press that opens the menu toggles Down; the menu's end clears it.
+    connect(m_dropDown, &TDropDownMenu::opening, this, [this] {
+        emit pressed();
+        SetDown(!m_down);
+    });
+    connect(m_dropDown, &TDropDownMenu::closed, this, [this] { SetDown(false); });
 }
 
 TBitBtnKind TkitoBitBtn::Kind() const
@@ -213,11 +222,7 @@ void TkitoBitBtn::SetDown(bool down)
 
 void TkitoBitBtn::SetDropDownMenu(QMenu* menu)
 {
-    if (m_menu)
-        disconnect(m_menu, nullptr, this, nullptr);
-    m_menu = menu;
-    if (menu)
-        connect(menu, &QMenu::aboutToHide, this, &TkitoBitBtn::menuHidden);
+    m_dropDown->SetMenu(menu);
     updateGeometry();
     if (m_markDropDown)
         update();
@@ -232,28 +237,13 @@ void TkitoBitBtn::SetMarkDropDown(bool mark)
 
 QPoint TkitoBitBtn::GetDropDownPoint() const
 {
-    if (!m_menu)
-        return {0, 0};
-    return DropDownPoint(size(), m_menuPosition, m_menuAlignment);
+    return m_dropDown->Point();
 }
 
 bool TkitoBitBtn::DropDown(QPoint point, bool force)
 {
     Q_UNUSED(force); // menus here always open on request
-    if (!m_menu)
-        return false;
-    m_menuBusy = true;
-    PopupDropDownMenu(*this, *m_menu, point, m_menuAlignment);
-    return true;
-}
-
-void TkitoBitBtn::menuHidden()
-{
-    m_menuBusy = false;
-    SetDown(false);
-    m_menuJustClosed = true;
-    // The press that closed the menu is handled before this runs.
-    QTimer::singleShot(0, this, [this] { m_menuJustClosed = false; });
+    return m_dropDown->Show(point);
 }
 
 void TkitoBitBtn::SetImages(const QList<QPixmap>& images)
@@ -322,7 +312,7 @@ QSize TkitoBitBtn::sizeHint() const
     int width = glyph.width() + caption.width() + 16;
     if (!glyph.isEmpty() && !caption.isEmpty())
         width += std::max(m_spacing, 0);
-    if (m_menu && m_markDropDown)
+    if (m_dropDown->Menu() && m_markDropDown)
         width += 10;
     return {std::max(75, width), std::max(24, std::max(glyph.height(), caption.height()) + 8)};
 }
@@ -396,33 +386,13 @@ void TkitoBitBtn::playClickSound()
 
 void TkitoBitBtn::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !isEnabled() || m_menuBusy) {
-        QPushButton::mousePressEvent(event);
-        return;
-    }
-    if (m_menuJustClosed && rect().contains(event->position().toPoint())) {
-        // This press closed the menu over the button: it does not open it again.
+    const QPoint position = event->position().toPoint();
+    // An elliptic button takes no press outside its face.
+    if (event->button() == Qt::LeftButton && isEnabled() && hitButton(position) && m_dropDown->TakePress(position)) {
         event->accept();
         return;
     }
-    if (!m_menu) {
-        QPushButton::mousePressEvent(event);
-        return;
-    }
-    if (m_buttonType == TkitoButtonType::btEllipse && !hitButton(event->position().toPoint())) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    openMenuFromPress();
-}
-
-void TkitoBitBtn::openMenuFromPress()
-{
-    emit pressed();
-    SetDown(!m_down);
-    if (!DropDown(GetDropDownPoint(), false))
-        SetDown(false);
+    QPushButton::mousePressEvent(event);
 }
 
 void TkitoBitBtn::mouseDoubleClickEvent(QMouseEvent* event)
@@ -567,7 +537,7 @@ void TkitoBitBtn::drawGlyphAndText(QPainter& painter, const QRect& rect, bool pr
                                           m_layout, m_margin, m_spacing, state);
     else
         caption = m_glyph->Draw(painter, rect, text(), m_layout, m_margin, m_spacing, state);
-    if (m_markDropDown && m_menu) {
+    if (m_markDropDown && m_dropDown->Menu()) {
         // Without a caption the arrow goes to the right end of the face.
         const QPoint at = caption.isEmpty() ? QPoint(rect.right() - 9, rect.center().y())
                                             : QPoint(caption.right() + 3, (caption.top() + caption.bottom() + 1) / 2);

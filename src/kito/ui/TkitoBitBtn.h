@@ -7,6 +7,7 @@
 // its ellipse. The drop-down menu opens on a press, and the press that closes it over the button
 // does not open it again. UI thread only.
 #include "kito/ButtonRules.h"
+#include "kito/ui/TDropDownMenu.h"
 #include "kito/ui/TkitoSound.h"
 
 #include <QColor>
@@ -77,17 +78,17 @@ public:
     void SetDown(bool down);
     bool Hot() const { return m_hot; }
 
-    QMenu* DropDownMenu() const { return m_menu; }
+    QMenu* DropDownMenu() const { return m_dropDown->Menu(); }
     void SetDropDownMenu(QMenu* menu);
-    TkitoDropDownMenuPos MenuPosition() const { return m_menuPosition; }
-    void SetMenuPosition(TkitoDropDownMenuPos position) { m_menuPosition = position; }
+    TkitoDropDownMenuPos MenuPosition() const { return m_dropDown->Position(); }
+    void SetMenuPosition(TkitoDropDownMenuPos position) { m_dropDown->SetPosition(position); }
     // Which corner of the menu the drop-down point is (the menu's own alignment).
-    TDropDownAlignment MenuAlignment() const { return m_menuAlignment; }
-    void SetMenuAlignment(TDropDownAlignment alignment) { m_menuAlignment = alignment; }
+    TDropDownAlignment MenuAlignment() const { return m_dropDown->Alignment(); }
+    void SetMenuAlignment(TDropDownAlignment alignment) { m_dropDown->SetAlignment(alignment); }
     bool MarkDropDown() const { return m_markDropDown; }
     void SetMarkDropDown(bool mark);
     // Whether the drop-down menu is open.
-    bool MenuBusy() const { return m_menuBusy; }
+    bool MenuBusy() const { return m_dropDown->Busy(); }
     // The drop-down point in client coordinates; (0, 0) without a menu.
     QPoint GetDropDownPoint() const;
     // Shows the menu at a client point; false without a menu.
@@ -136,8 +137,6 @@ private:
     bool runKindAction();
     void suppressClickSignals();
     void followParentColor();
-    void openMenuFromPress();
-    void menuHidden();
     bool focusedLook() const;
     QRect drawButtonFrame(QPainter& painter, bool pressed, bool active, bool focused);
     void drawGlyphAndText(QPainter& painter, const QRect& rect, bool pressed, bool focused);
@@ -160,14 +159,8 @@ private:
     bool m_parentColor = true;
     bool m_down = false;
     bool m_hot = false;
-    QPointer<QMenu> m_menu;
-    TkitoDropDownMenuPos m_menuPosition = TkitoDropDownMenuPos::dmpBottom;
-    TDropDownAlignment m_menuAlignment = TDropDownAlignment::Left;
+    TDropDownMenu* m_dropDown;
     bool m_markDropDown = true;
-    bool m_menuBusy = false;
-    // Set while the menu has just closed, until the events of that moment are handled: a press
-    // over the button then is the one that closed the menu.
-    bool m_menuJustClosed = false;
     QList<QPixmap> m_images;
     int m_imageIndex = -1;
     QPointer<TkitoSound> m_sound;

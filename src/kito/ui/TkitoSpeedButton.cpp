@@ -3,15 +3,14 @@
 #include "ButtonPainting.h"
 #include "TButtonGlyph.h"
 
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 #include <qdrawutil.h>
 
 namespace kito {
 
-TkitoSpeedButton::TkitoSpeedButton(QWidget* parent) : QToolButton(parent), m_glyph(new TButtonGlyph(this))
+TkitoSpeedButton::TkitoSpeedButton(QWidget* parent)
+    : QToolButton(parent), m_glyph(new TButtonGlyph(this)), m_dropDown(new TDropDownMenu(*this))
 {
     resize(23, 22);
     setFocusPolicy(Qt::NoFocus);
@@ -21,6 +20,11 @@ TkitoSpeedButton::TkitoSpeedButton(QWidget* parent) : QToolButton(parent), m_gly
         updateGeometry();
         update();
     });
+    connect(m_dropDown, &TDropDownMenu::opening, this, [this] {
+        emit pressed();
+        update();
+    });
+    connect(m_dropDown, &TDropDownMenu::closed, this, qOverload<>(&QWidget::update));
 }
 
 TkitoSpeedButton::~TkitoSpeedButton() = default;
@@ -79,7 +83,7 @@ TButtonState TkitoSpeedButton::State() const
 {
     if (!isEnabled())
         return TButtonState::Disabled;
-    if (isDown() || m_menuBusy)
+    if (isDown() || m_dropDown->Busy())
         return m_down ? TButtonState::Exclusive : TButtonState::Down;
     return m_down ? TButtonState::Exclusive : TButtonState::Up;
 }
@@ -163,39 +167,15 @@ void TkitoSpeedButton::SetImageIndex(int index)
     update();
 }
 
-void TkitoSpeedButton::SetDropDownMenu(QMenu* menu)
-{
-    if (m_menu)
-        disconnect(m_menu, nullptr, this, nullptr);
-    m_menu = menu;
-    if (menu)
-        connect(menu, &QMenu::aboutToHide, this, &TkitoSpeedButton::menuHidden);
-}
-
 QPoint TkitoSpeedButton::GetDropDownPoint() const
 {
-    if (!m_menu)
-        return {0, 0};
-    return DropDownPoint(size(), m_menuPosition, m_menuAlignment);
+    return m_dropDown->Point();
 }
 
 bool TkitoSpeedButton::DropDown(QPoint point, bool force)
 {
     Q_UNUSED(force);
-    if (!m_menu)
-        return false;
-    m_menuBusy = true;
-    update();
-    PopupDropDownMenu(*this, *m_menu, point, m_menuAlignment);
-    return true;
-}
-
-void TkitoSpeedButton::menuHidden()
-{
-    m_menuBusy = false;
-    m_menuJustClosed = true;
-    QTimer::singleShot(0, this, [this] { m_menuJustClosed = false; });
-    update();
+    return m_dropDown->Show(point);
 }
 
 QSize TkitoSpeedButton::sizeHint() const
@@ -217,26 +197,16 @@ void TkitoSpeedButton::nextCheckState()
 
 void TkitoSpeedButton::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !isEnabled() || m_menuBusy) {
-        QToolButton::mousePressEvent(event);
-        return;
-    }
-    if (m_menuJustClosed && rect().contains(event->position().toPoint())) {
+    if (event->button() == Qt::LeftButton && isEnabled() && m_dropDown->TakePress(event->position().toPoint())) {
         event->accept();
         return;
     }
-    if (!m_menu) {
-        QToolButton::mousePressEvent(event);
-        return;
-    }
-    event->accept();
-    emit pressed();
-    DropDown(GetDropDownPoint(), false);
+    QToolButton::mousePressEvent(event);
 }
 
 void TkitoSpeedButton::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (m_menuBusy)
+    if (m_dropDown->Busy())
         return;
     QToolButton::mouseDoubleClickEvent(event);
     if (m_down)

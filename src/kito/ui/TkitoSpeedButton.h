@@ -5,12 +5,11 @@
 // button rises again when clicked (QButtonGroup cannot let all buttons be up). A drop-down menu
 // opens on a press. UI thread only.
 #include "kito/ButtonRules.h"
+#include "kito/ui/TDropDownMenu.h"
 
 #include <QColor>
 #include <QList>
-#include <QMenu>
 #include <QPixmap>
-#include <QPointer>
 #include <QToolButton>
 
 
@@ -65,13 +64,13 @@ public:
     int ImageIndex() const { return m_imageIndex; }
     void SetImageIndex(int index);
 
-    QMenu* DropDownMenu() const { return m_menu; }
-    void SetDropDownMenu(QMenu* menu);
-    TkitoDropDownMenuPos MenuPosition() const { return m_menuPosition; }
-    void SetMenuPosition(TkitoDropDownMenuPos position) { m_menuPosition = position; }
-    TDropDownAlignment MenuAlignment() const { return m_menuAlignment; }
-    void SetMenuAlignment(TDropDownAlignment alignment) { m_menuAlignment = alignment; }
-    bool MenuBusy() const { return m_menuBusy; }
+    QMenu* DropDownMenu() const { return m_dropDown->Menu(); }
+    void SetDropDownMenu(QMenu* menu) { m_dropDown->SetMenu(menu); }
+    TkitoDropDownMenuPos MenuPosition() const { return m_dropDown->Position(); }
+    void SetMenuPosition(TkitoDropDownMenuPos position) { m_dropDown->SetPosition(position); }
+    TDropDownAlignment MenuAlignment() const { return m_dropDown->Alignment(); }
+    void SetMenuAlignment(TDropDownAlignment alignment) { m_dropDown->SetAlignment(alignment); }
+    bool MenuBusy() const { return m_dropDown->Busy(); }
     QPoint GetDropDownPoint() const;
     bool DropDown(QPoint point, bool force);
     bool MouseInControl() const { return m_mouseInControl; }
@@ -96,7 +95,6 @@ private:
     // Tells the other buttons of the group: they rise when this one is down and take its AllowAllUp.
     void UpdateExclusive();
     void groupNotice(const TkitoSpeedButton& sender);
-    void menuHidden();
     QRect paintFrame(QPainter& painter, TButtonState state);
 
     TButtonGlyph* m_glyph;
@@ -112,11 +110,7 @@ private:
     Qt::Alignment m_alignment = Qt::AlignCenter;
     QList<QPixmap> m_images;
     int m_imageIndex = -1;
-    QPointer<QMenu> m_menu;
-    TkitoDropDownMenuPos m_menuPosition = TkitoDropDownMenuPos::dmpBottom;
-    TDropDownAlignment m_menuAlignment = TDropDownAlignment::Left;
-    bool m_menuBusy = false;
-    bool m_menuJustClosed = false;
+    TDropDownMenu* m_dropDown;
     bool m_mouseInControl = false;
 };
 
