@@ -73,39 +73,38 @@ void TkitoApplication::ParseCommandLine(const QStringList& arguments)
     m_parsed = kito::ParseCommandLine(arguments, m_switchChars, m_switchMatchCase);
 }
 
-void TkitoApplication::SetHintColor(const QColor& color)
+template <typename T>
+void TkitoApplication::setHintSetting(T& member, const T& value)
 {
-    m_hintColor = color;
+    member = value;
+    // Before Loaded the settings are only kept; afterwards they take effect at once.
     if (m_loaded)
         applyHintSettings();
+}
+
+void TkitoApplication::SetHintColor(const QColor& color)
+{
+    setHintSetting(m_hintColor, color);
 }
 
 void TkitoApplication::SetHintPause(int ms)
 {
-    m_hintPause = ms;
-    if (m_loaded)
-        applyHintSettings();
+    setHintSetting(m_hintPause, ms);
 }
 
 void TkitoApplication::SetHintShortPause(int ms)
 {
-    m_hintShortPause = ms;
-    if (m_loaded)
-        applyHintSettings();
+    setHintSetting(m_hintShortPause, ms);
 }
 
 void TkitoApplication::SetHintHidePause(int ms)
 {
-    m_hintHidePause = ms;
-    if (m_loaded)
-        applyHintSettings();
+    setHintSetting(m_hintHidePause, ms);
 }
 
 void TkitoApplication::SetShowHint(bool show)
 {
-    m_showHint = show;
-    if (m_loaded)
-        applyHintSettings();
+    setHintSetting(m_showHint, show);
 }
 
 void TkitoApplication::SetMouseDragThreshold(int pixels)

@@ -96,6 +96,8 @@ protected:
 
 private:
     void relay(const Handler& handler);
+    template <typename T>
+    void setHintSetting(T& member, const T& value);
     void applyHintSettings();
     void loadFonts();
     void commitDataRequest(QSessionManager& manager);
