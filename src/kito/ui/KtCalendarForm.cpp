@@ -75,6 +75,8 @@ TKtCalendarForm::TKtCalendarForm(QWidget* parent)
     m_month->setObjectName(QStringLiteral("MonthE"));
     m_month->setCursor(Qt::PointingHandCursor);
     m_month->setGridVisible(false);
+    m_month->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    m_month->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendarLayout->addWidget(m_month);
 
     m_timePanel = panel(this, TimeHeight);

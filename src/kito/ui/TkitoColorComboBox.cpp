@@ -5,6 +5,7 @@
 
 #include <QColorDialog>
 #include <QPainter>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 
 namespace kito {
@@ -117,6 +118,25 @@ void TkitoColorComboBox::SetColorNames(const QStringList& names)
     m_colorNames = names;
     PopulateList();
     FindColor(m_colorValue);
+}
+
+void TkitoColorComboBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    style()->drawComplexControl(QStyle::CC_ComboBox, &option, &painter, this);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    if (currentIndex() >= 0) {
+        QStyleOptionViewItem item;
+        item.initFrom(this);
+        item.rect = field;
+        item.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        item.font = font();
+        itemDelegate()->paint(&painter, item, model()->index(currentIndex(), modelColumn(), rootModelIndex()));
+    }
+    paintFlatFrame(painter);
 }
 
 TColor TkitoColorComboBox::ColorValue() const

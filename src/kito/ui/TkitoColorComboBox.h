@@ -41,6 +41,10 @@ public:
 signals:
     void ColorChanged();
 
+protected:
+    // The closed box shows the current item as the list draws it: swatch and name.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     int listedIndex(TColor color) const;
 
