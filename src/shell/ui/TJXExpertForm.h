@@ -5,8 +5,9 @@
 // Finish handler.
 #include "TjxDialogForm.h"
 
+#include "kito/ui/TkitoBitBtn.h"
+
 class QListWidget;
-class QPushButton;
 class QStackedWidget;
 
 namespace shell {
@@ -25,26 +26,26 @@ public:
 
     QListWidget* ExpertTree() const { return m_tree; }
     QStackedWidget* Pages() const { return m_pages; }
-    QPushButton* FirstB() const { return m_cancel; }
-    QPushButton* BackB() const { return m_back; }
-    QPushButton* NextB() const { return m_next; }
-    QPushButton* FinishB() const { return m_finish; }
-    QPushButton* HelpB() const { return m_help; }
+    kito::TkitoBitBtn* FirstB() const { return m_cancel; }
+    kito::TkitoBitBtn* BackB() const { return m_back; }
+    kito::TkitoBitBtn* NextB() const { return m_next; }
+    kito::TkitoBitBtn* FinishB() const { return m_finish; }
+    kito::TkitoBitBtn* HelpB() const { return m_help; }
 
 signals:
     void stepChanged(int index);
 
 private:
-    QPushButton* addButton(const char* name, const QString& caption);
+    kito::TkitoBitBtn* addButton(const char* name, const QString& caption, const QString& sound = {});
     void UpdateButtons();
 
     QListWidget* m_tree;
     QStackedWidget* m_pages;
-    QPushButton* m_cancel;
-    QPushButton* m_back;
-    QPushButton* m_next;
-    QPushButton* m_finish;
-    QPushButton* m_help;
+    kito::TkitoBitBtn* m_cancel;
+    kito::TkitoBitBtn* m_back;
+    kito::TkitoBitBtn* m_next;
+    kito::TkitoBitBtn* m_finish;
+    kito::TkitoBitBtn* m_help;
     bool m_sampleSteps = true;
 };
 
