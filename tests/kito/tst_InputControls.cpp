@@ -7,6 +7,7 @@
 #include "kito/ui/TkitoComboBox.h"
 #include "kito/ui/TkitoEdit.h"
 #include "kito/ui/TkitoLabel.h"
+#include "kito/ui/TkitoGroupButton.h"
 #include "kito/ui/TkitoRadioGroup.h"
 #include "kito/ui/TkitoSpinEdit.h"
 
@@ -464,12 +465,19 @@ void TestInputControls::radioGroupPlacementAndSpace()
     QVERIFY(group->Button(1)->isChecked());
     QCOMPARE(group->ItemIndex(), 1);
     QCOMPARE(changes, 1);
+    group->Button(3)->setFocus();
+    QTest::keyClick(group->Button(3), Qt::Key_Space);
+    QCOMPARE(group->ItemIndex(), 3);
+    QVERIFY(!group->Button(1)->isChecked());
+    QCOMPARE(changes, 2);
+    group->SetItemIndex(1);
+    QCOMPARE(changes, 3);
     const int clicksBefore = clicks;
     group->SetItemIndex(7);
     QCOMPARE(group->ItemIndex(), 4);
     QVERIFY(group->Button(4)->isChecked());
     QVERIFY(!group->Button(1)->isChecked());
-    QCOMPARE(changes, 2);
+    QCOMPARE(changes, 4);
     QCOMPARE(clicks, clicksBefore);
     group->SetItemIndex(-5);
     QCOMPARE(group->ItemIndex(), -1);

@@ -6,7 +6,7 @@
 #include "kito/ui/EditButtonGlyphs.h"
 #include "kito/ui/KtCalendarForm.h"
 #include "kito/ui/MessageBoxes.h"
-#include "kito/ui/SideButton.h"
+#include "kito/ui/TkitoBitBtn.h"
 #include "kito/ui/TkitoCalculator.h"
 #include "kito/ui/TkitoSound.h"
 
@@ -34,8 +34,11 @@ TkitoCustomEdit::TkitoCustomEdit(QWidget* parent) : TkitoFlatEdit(parent)
     m_highLight = palette().color(QPalette::Dark);
     m_shadow = palette().color(QPalette::Light);
     m_oldValue = text();
-    auto* button = new kito::SideButton(parent);
+    auto* button = new TkitoBitBtn(parent);
     button->setFocusPolicy(Qt::ClickFocus);  // not in the tab order; a click still takes the focus
+    button->SetParentColor(true);
+    button->SetDrawFocus(false);
+    button->SetNumGlyphs(2);
     button->setVisible(false);
     connect(button, &QAbstractButton::clicked, this, [this] {
         try {
@@ -621,7 +624,15 @@ void TkitoCustomEdit::ShowButton()
     if (!m_rightControl || !m_button)
         return;
     PlaceButton();
-    m_button->setIcon(m_valueKind == TValueKind::vkString ? QIcon() : EditButtonGlyph(m_valueKind));
+    auto* button = static_cast<TkitoBitBtn*>(m_button.data());
+    if (m_valueKind != TValueKind::vkString) {
+        button->SetGlyph(EditButtonGlyph(m_valueKind));
+        button->SetNumGlyphs(2);
+        m_libraryGlyph = true;
+    } else if (m_libraryGlyph) {
+        button->SetGlyph(QPixmap());  // a text box's button keeps a glyph of its own
+        m_libraryGlyph = false;
+    }
     m_button->setEnabled(isEnabled());
     m_button->setVisible(isVisible());
 }

@@ -138,7 +138,8 @@ private:
     bool m_mayBeEmpty = true;
     QPointer<TkitoSound> m_sound;
     bool m_rightControl = false;
-    QPointer<QAbstractButton> m_button;
+    QPointer<QAbstractButton> m_button;  // a TkitoBitBtn
+    bool m_libraryGlyph = false;
     TkitoEditStyle m_editStyle = TkitoEditStyle::weNormal;
     QColor m_highLight;
     QColor m_shadow;
