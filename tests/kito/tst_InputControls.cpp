@@ -6,7 +6,9 @@
 #include "kito/ui/TkitoColorComboBox.h"
 #include "kito/ui/TkitoComboBox.h"
 #include "kito/ui/TkitoEdit.h"
+#include "kito/ui/TkitoImageComboBox.h"
 #include "kito/ui/TkitoLabel.h"
+#include "kito/ui/TkitoMultiLineEdit.h"
 #include "kito/ui/TkitoGroupButton.h"
 #include "kito/ui/TkitoRadioGroup.h"
 #include "kito/ui/TkitoSpinEdit.h"
@@ -98,6 +100,8 @@ private slots:
     void calendarHeightsFollowPanels();
     void calendarButtonReadsAndWritesDate();
     void inputQueryUsesTypedBox();
+    void multiLineKeepsKeysAndFormatsLines();
+    void imageComboHeightAndImages();
 };
 
 void TestInputControls::wrongIntegerKeepsTextAndFocus()
@@ -581,6 +585,48 @@ void TestInputControls::inputQueryUsesTypedBox()
     setMessageBoxRunner(std::move(previous));
     QVERIFY(accepted);
     QCOMPARE(value, QStringLiteral("NEW_NAME"));
+}
+
+void TestInputControls::multiLineKeepsKeysAndFormatsLines()
+{
+    QDialog dialog;
+    auto* memo = new TkitoMultiLineEdit(&dialog);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    dialog.show();
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("12"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("34"));
+    QTest::keyClick(memo, Qt::Key_Escape);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("12\n34"));
+    memo->SetDisplayFormat(QStringLiteral("0-0;0"));
+    memo->OnGetDisplayText = [](QString& line) { line.prepend(QLatin1Char('>')); };
+    QCOMPARE(memo->GetDisplayText(), QStringLiteral(">1-2\n>3-4"));
+    int undos = 0;
+    connect(memo, &TkitoMultiLineEdit::Undone, &dialog, [&undos] { ++undos; });
+    QTest::keyClick(memo, Qt::Key_Backspace, Qt::AltModifier);
+    QCOMPARE(undos, 1);
+    QVERIFY(memo->toPlainText() != QStringLiteral("12\n34"));
+}
+
+void TestInputControls::imageComboHeightAndImages()
+{
+    TkitoImageComboBox combo;
+    combo.addItems({QStringLiteral("connected"), QStringLiteral("disconnected")});
+    const int textHeight = combo.GetItemHeight();
+    QCOMPARE(textHeight, qMax(9, combo.fontMetrics().height() + 1));
+    QPixmap picture(16, 40);
+    picture.fill(Qt::red);
+    combo.SetImages({picture, picture});
+    QCOMPARE(combo.GetItemHeight(), 42);
+    QCOMPARE(combo.GetImageIndex(1), -1);
+    combo.OnGetImageIndex = [](TkitoImageComboBox*, int item, int& image) { image = item == 0 ? 0 : 1; };
+    QCOMPARE(combo.GetImageIndex(1), 1);
+    QCOMPARE(combo.itemData(0, Qt::SizeHintRole).toSize().height(), 42);
 }
 
 QTEST_MAIN(TestInputControls)
