@@ -278,8 +278,13 @@ void TestInputControls::displayTextWhileUnfocused()
     form.box->RoundDigits = 1;
     form.box->setText(QStringLiteral("2.25"));
     QCOMPARE(form.box->GetDisplayText(), QStringLiteral("2.3"));
+    form.box->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    form.box->RoundValue = false;
+    form.box->setText(QStringLiteral("1234.5"));
+    QCOMPARE(form.box->GetDisplayText(), QStringLiteral("1,234.50"));
+    form.box->SetDisplayFormat({});
     form.box->setEchoMode(QLineEdit::Password);
-    QCOMPARE(form.box->GetDisplayText(), QStringLiteral("***"));
+    QCOMPARE(form.box->GetDisplayText(), QStringLiteral("******"));  // one per character of "1234.5"
 }
 
 void TestInputControls::colourComboGroupsAndCustomItem()

@@ -1,5 +1,6 @@
 #include "TkitoCustomEdit.h"
 
+#include "kito/FormatFloat.h"
 #include "kito/NumberUtils.h"
 #include "kito/TextUtils.h"
 #include "kito/TkitoCalendar.h"
@@ -23,6 +24,11 @@ namespace {
 QString integerText(qint64 value)
 {
     return QString::number(value);
+}
+
+QChar groupSeparator(QChar decimalSeparator)
+{
+    return decimalSeparator == QLatin1Char(',') ? QLatin1Char(' ') : QLatin1Char(',');
 }
 
 } // namespace
@@ -554,13 +560,15 @@ QString TkitoCustomEdit::GetDisplayText() const
         case TValueKind::vkInteger: {
             const qint64 value = ParseInteger(text(), error);
             if (!error)
-                display = FormatMaskText(DisplayFormat(), QString::number(value));
+                display = FormatFloat(DisplayFormat(), RoundValue ? std::trunc(roundedForDisplay(double(value))) : double(value),
+                                      m_decimalSeparator, groupSeparator(m_decimalSeparator));
             break;
         }
         case TValueKind::vkFloat: {
             const double value = ParseFloat(text(), error, m_decimalSeparator);
             if (!error)
-                display = FormatMaskText(DisplayFormat(), QString::number(RoundValue ? roundedForDisplay(value) : value));
+                display = FormatFloat(DisplayFormat(), RoundValue ? roundedForDisplay(value) : value, m_decimalSeparator,
+                                      groupSeparator(m_decimalSeparator));
             break;
         }
         default: {
