@@ -1,6 +1,7 @@
 #include "TkitoMultiLineEdit.h"
 
 #include "kito/EditMask.h"
+#include "kito/ui/FlatFrame.h"
 #include "kito/ui/TkitoLabel.h"
 
 #include <QKeyEvent>
@@ -55,18 +56,8 @@ bool TkitoMultiLineEdit::event(QEvent* event)
         return QPlainTextEdit::event(event);
     // The frame around the viewport: dark while focused or under the mouse.
     QPainter painter(this);
-    const QRect r = rect().adjusted(0, 0, -1, -1);
     painter.fillRect(rect(), palette().color(isEnabled() ? QPalette::Base : QPalette::Button));
-    painter.setPen(palette().color(QPalette::Dark));
-    painter.drawLine(r.topLeft(), r.topRight());
-    painter.drawLine(r.topLeft(), r.bottomLeft());
-    painter.setPen(palette().color(QPalette::Light));
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
-    painter.setPen(hasFocus() || m_mouseInside ? QColor(Qt::black) : palette().color(QPalette::Button));
-    const QRect inner = r.adjusted(1, 1, -1, -1);
-    painter.drawLine(inner.topLeft(), inner.topRight());
-    painter.drawLine(inner.topLeft(), inner.bottomLeft());
+    PaintFlatFrame(painter, rect(), palette(), hasFocus() || m_mouseInside);
     return true;
 }
 
@@ -96,16 +87,14 @@ void TkitoMultiLineEdit::keyPressEvent(QKeyEvent* event)
 
 void TkitoMultiLineEdit::focusInEvent(QFocusEvent* event)
 {
-    if (m_lightLabel && m_lightLabel->Alive())
-        m_lightLabel->SetHighlighted(true);
+    HighlightLinkedLabel(m_lightLabel, true);
     QPlainTextEdit::focusInEvent(event);
     update();
 }
 
 void TkitoMultiLineEdit::focusOutEvent(QFocusEvent* event)
 {
-    if (m_lightLabel)
-        m_lightLabel->SetHighlighted(false);
+    HighlightLinkedLabel(m_lightLabel, false);
     QPlainTextEdit::focusOutEvent(event);
     update();
 }
