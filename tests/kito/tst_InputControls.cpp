@@ -83,6 +83,7 @@ private slots:
     void sideButtonCalculatesIntoBox();
     void calculatorOkRefusedOnError();
     void substitutedCharacterTyped();
+    void typingRules();
     void blankMaskedDateNotChecked();
     void maskTypingOverwrites();
     void escapeUndoesAndCancels();
@@ -189,6 +190,40 @@ void TestInputControls::substitutedCharacterTyped()
     form.box->setText(QStringLiteral("1,2,3"));
     form.other->setFocus();
     QTRY_COMPARE(form.box->text(), QStringLiteral("1.2.3"));
+}
+
+void TestInputControls::typingRules()
+{
+    MessageRecorder recorder;
+    Form form;
+    form.box->SetValueKind(TValueKind::vkFloat);
+    form.box->SetFloatDigits(2);
+    form.box->setText(QStringLiteral("1.25"));
+    form.box->setCursorPosition(0);  // before the separator: still refused
+    QTest::keyClicks(form.box, QStringLiteral("7"));
+    QCOMPARE(form.box->text(), QStringLiteral("1.25"));
+    form.box->DirectEnter = true;
+    form.box->setText(QStringLiteral("3"));
+    form.box->setCursorPosition(1);
+    QTest::keyClicks(form.box, QStringLiteral("4"));
+    QTest::keyClick(form.box, Qt::Key_Backspace);
+    QCOMPARE(form.box->text(), QStringLiteral("3"));
+    form.box->DirectEnter = false;
+    form.box->SetUseMask(true);
+    QCOMPARE(recorder.messages, QStringList{QStringLiteral("Error of mask use")});
+    QVERIFY(!form.box->UseMask());
+    // A time box of blanks is no time, though it reads as no value.
+    form.box->SetValueKind(TValueKind::vkTime);
+    form.box->setText(QStringLiteral("   "));
+    QVERIFY(!form.box->GetAsTime().isValid());
+    QCOMPARE(recorder.messages.size(), 1);
+    form.other->setFocus();
+    QTRY_COMPARE(recorder.messages.size(), 2);
+    QCOMPARE(recorder.messages.last(), QStringLiteral("Enter time!"));
+    // Setting a value of another kind is refused and leaves the text.
+    form.box->SetAsInteger(5);
+    QCOMPARE(recorder.messages.last(), QStringLiteral("Can not set integer value! Wrong type of argument!"));
+    QCOMPARE(form.box->text(), QStringLiteral("   "));
 }
 
 void TestInputControls::blankMaskedDateNotChecked()
