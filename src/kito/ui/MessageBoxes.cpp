@@ -3,6 +3,7 @@
 #include "TMessageForm.h"
 #include "TkitoBitBtn.h"
 #include "TkitoCheckBox.h"
+#include "TkitoEdit.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -366,7 +367,7 @@ bool KtInputQuery(const QString& caption, const QString& prompt, QString& value)
     auto* label = new QLabel(prompt, &form);
     label->move(units.x(8), units.y(8));
     label->adjustSize();
-    auto* edit = new QLineEdit(&form);
+    auto* edit = new TkitoEdit(&form);
     edit->setObjectName(QStringLiteral("Edit"));
     edit->setMaxLength(255);
     edit->setText(value);
