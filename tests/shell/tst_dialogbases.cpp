@@ -1,3 +1,4 @@
+#include "kito/ui/TkitoExpertTree.h"
 #include "model/Options.h"
 #include "shell/ui/HelpContexts.h"
 #include "shell/ui/TJXExpertForm.h"
@@ -151,8 +152,8 @@ private slots:
     void wizardButtonsFollowTheSteps()
     {
         TJXExpertForm wizard;
-        QCOMPARE(wizard.ExpertTree()->count(), 3);
-        QCOMPARE(wizard.ExpertTree()->item(0)->text(), QStringLiteral("Expert Start"));
+        QCOMPARE(wizard.ExpertTree()->Items(),
+                 (QStringList{"Expert Start", "Expert Step", "Expert Finish"}));
         QCOMPARE(wizard.StepIndex(), 0);
         QVERIFY(!wizard.BackB()->isEnabled());
         QVERIFY(wizard.NextB()->isEnabled());
@@ -160,7 +161,7 @@ private slots:
         const int first = wizard.AddStep(QStringLiteral("Database"), new QLabel(QStringLiteral("one")));
         wizard.AddStep(QStringLiteral("Options"), new QLabel(QStringLiteral("two")));
         QCOMPARE(first, 0);
-        QCOMPARE(wizard.ExpertTree()->count(), 2);
+        QCOMPARE(wizard.ExpertTree()->Items(), (QStringList{"Database", "Options"}));
         wizard.show();
         QTest::mouseClick(wizard.NextB(), Qt::LeftButton);
         QCOMPARE(wizard.StepIndex(), 1);

@@ -1,13 +1,16 @@
 #pragma once
 // The base of every wizard: the step list on the left, the step pages on the right and the
-// Cancel, Back, Next, Finish and Help buttons below them. Back and Next move through the steps
-// and are enabled only where there is a step to move to; each wizard adds its steps and its
-// Finish handler.
+// Cancel, Back, Next, Finish and Help buttons below them. Back and Next are the step list's
+// prior and next buttons: it moves through the steps with them and enables them only where
+// there is a step to move to; each wizard adds its steps and its Finish handler.
 #include "TjxDialogForm.h"
 
-class QListWidget;
 class QPushButton;
 class QStackedWidget;
+
+namespace kito {
+class TkitoExpertTree;
+}
 
 namespace shell {
 
@@ -23,7 +26,7 @@ public:
     void SetStepIndex(int index);
     void HelpBClick();
 
-    QListWidget* ExpertTree() const { return m_tree; }
+    kito::TkitoExpertTree* ExpertTree() const { return m_tree; }
     QStackedWidget* Pages() const { return m_pages; }
     QPushButton* FirstB() const { return m_cancel; }
     QPushButton* BackB() const { return m_back; }
@@ -36,9 +39,8 @@ signals:
 
 private:
     QPushButton* addButton(const char* name, const QString& caption);
-    void UpdateButtons();
 
-    QListWidget* m_tree;
+    kito::TkitoExpertTree* m_tree;
     QStackedWidget* m_pages;
     QPushButton* m_cancel;
     QPushButton* m_back;
