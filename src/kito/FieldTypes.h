@@ -1,6 +1,8 @@
 #pragma once
-// The kinds of data a dataset field holds, the value kinds of the typed edit, and the rule
-// that picks the edit's value kind for a field.
+// The kinds of data a dataset field holds, and the rule that picks the typed edit's value kind
+// (TValueKind) for a field.
+#include "EditMask.h"
+
 #include <QString>
 
 namespace kito {
@@ -10,8 +12,6 @@ enum class TFieldType {
     ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftLargeint, ftBoolean, ftFloat, ftCurrency,
     ftBCD, ftDate, ftTime, ftDateTime, ftMemo, ftBlob
 };
-
-enum class TValueKind { vkString, vkInteger, vkFloat, vkDate, vkTime, vkDateTime };
 
 // Integers (BIGINT included, as 64-bit) → vkInteger; floats and currency → vkFloat; dates and
 // times by kind; everything else, exact numbers included, is edited as text.

@@ -7,9 +7,12 @@
 #include "TSplashForm.h"
 #include "TjxChildWithExplorer.h"
 #include "ExplorerForm.h"
+#include "HelpContexts.h"
 
 #include "kito/DataFolder.h"
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TMessageForm.h"
+#include "kito/ui/TkitoBitBtn.h"
 #include "kito/ui/TkitoSound.h"
 #include "model/Options.h"
 #include "model/TjxRegisteredDatabases.h"
@@ -87,6 +90,8 @@ MainForm::MainForm(const QStringList& arguments, QWidget* parent) : QMainWindow(
 
 MainForm::~MainForm()
 {
+    if (kito::TkitoBitBtn::DefaultSound() == m_sound)
+        kito::TkitoBitBtn::SetDefaultSound(nullptr);
     if (GlobalWindowStateFile() == &m_windowStates)
         setGlobalWindowStateFile(nullptr);
 }
@@ -182,6 +187,10 @@ void MainForm::FormCreate()
         if (sound)
             sound->PlaySound(QStringLiteral("click"));
     });
+    // Buttons of windows without a sound player of their own play their click sounds here, and
+    // Help buttons show their topics through the help pages.
+    kito::TkitoBitBtn::SetDefaultSound(m_sound);
+    kito::TMessageForm::setHelpHandler([](const QString&, int context) { ShowHelpContext(context); });
     OpenMessageFile();
     SplashProgress(QStringLiteral("Load options..."));
     FillKeywordList();

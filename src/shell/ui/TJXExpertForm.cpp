@@ -1,11 +1,9 @@
 #include "TJXExpertForm.h"
 
 #include "HelpContexts.h"
-#include "ShellWindowServices.h"
 #include "kito/ui/TkitoExpertTree.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -36,17 +34,13 @@ TJXExpertForm::TJXExpertForm(QWidget* parent) : TjxDialogForm(parent)
     right->addWidget(buttons);
     outer->addLayout(right, 1);
 
-    m_cancel = addButton("FirstB", QStringLiteral("&Cancel"));
+    m_cancel = addButton("FirstB", QStringLiteral("&Cancel"), QStringLiteral("cancel"));
     m_back = addButton("BackB", QStringLiteral("&Back"));
     m_next = addButton("NextB", QStringLiteral("&Next"));
-    m_next->setLayoutDirection(Qt::RightToLeft); // glyph on the right
-    m_finish = addButton("FinishB", QStringLiteral("&Finish"));
+    m_next->SetLayout(kito::TButtonLayout::blGlyphRight);
+    m_finish = addButton("FinishB", QStringLiteral("&Finish"), QStringLiteral("ok"));
     m_help = addButton("HelpB", QStringLiteral("&Help"));
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        PlaySoundEvent(QStringLiteral("cancel"));
-        reject();
-    });
-    connect(m_finish, &QPushButton::clicked, this, [] { PlaySoundEvent(QStringLiteral("ok")); });
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_help, &QPushButton::clicked, this, &TJXExpertForm::HelpBClick);
     m_tree->SetNotebook(m_pages);
     m_tree->SetButton(kito::TExpertButton::Prior, m_back);
@@ -54,11 +48,11 @@ TJXExpertForm::TJXExpertForm(QWidget* parent) : TjxDialogForm(parent)
     connect(m_tree, &kito::TkitoExpertTree::changed, this, &TJXExpertForm::stepChanged);
 }
 
-QPushButton* TJXExpertForm::addButton(const char* name, const QString& caption)
+kito::TkitoBitBtn* TJXExpertForm::addButton(const char* name, const QString& caption, const QString& sound)
 {
-    auto* button = new QPushButton(caption, this);
+    auto* button = new kito::TkitoBitBtn(caption, this);
     button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
+    button->SetClickSound(sound);
     findChild<QWidget*>(QStringLiteral("BtnsP"))->layout()->addWidget(button);
     return button;
 }

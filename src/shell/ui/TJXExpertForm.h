@@ -5,7 +5,8 @@
 // there is a step to move to; each wizard adds its steps and its Finish handler.
 #include "TjxDialogForm.h"
 
-class QPushButton;
+#include "kito/ui/TkitoBitBtn.h"
+
 class QStackedWidget;
 
 namespace kito {
@@ -28,25 +29,25 @@ public:
 
     kito::TkitoExpertTree* ExpertTree() const { return m_tree; }
     QStackedWidget* Pages() const { return m_pages; }
-    QPushButton* FirstB() const { return m_cancel; }
-    QPushButton* BackB() const { return m_back; }
-    QPushButton* NextB() const { return m_next; }
-    QPushButton* FinishB() const { return m_finish; }
-    QPushButton* HelpB() const { return m_help; }
+    kito::TkitoBitBtn* FirstB() const { return m_cancel; }
+    kito::TkitoBitBtn* BackB() const { return m_back; }
+    kito::TkitoBitBtn* NextB() const { return m_next; }
+    kito::TkitoBitBtn* FinishB() const { return m_finish; }
+    kito::TkitoBitBtn* HelpB() const { return m_help; }
 
 signals:
     void stepChanged(int index);
 
 private:
-    QPushButton* addButton(const char* name, const QString& caption);
+    kito::TkitoBitBtn* addButton(const char* name, const QString& caption, const QString& sound = {});
 
     kito::TkitoExpertTree* m_tree;
     QStackedWidget* m_pages;
-    QPushButton* m_cancel;
-    QPushButton* m_back;
-    QPushButton* m_next;
-    QPushButton* m_finish;
-    QPushButton* m_help;
+    kito::TkitoBitBtn* m_cancel;
+    kito::TkitoBitBtn* m_back;
+    kito::TkitoBitBtn* m_next;
+    kito::TkitoBitBtn* m_finish;
+    kito::TkitoBitBtn* m_help;
     bool m_sampleSteps = true;
 };
 
