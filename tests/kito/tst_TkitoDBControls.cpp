@@ -2,7 +2,10 @@
 #include "BoxAnswerer.h"
 #include "kito/KitoError.h"
 #include "kito/TkitoMemoryDataSet.h"
+#include "kito/ui/TkitoDBEdit.h"
 #include "kito/ui/TkitoDBNavigator.h"
+
+#include <QVBoxLayout>
 
 #include <QTest>
 #include <QToolButton>
@@ -30,6 +33,29 @@ QString enabledButtons(const TkitoDBNavigator& navigator)
         states += navigator.Button(TkitoNavigateBtn(i))->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
     return states;
 }
+
+// A form with a box for each field of the dataset and a navigator, shown and active.
+struct BoundForm {
+    QWidget window;
+    QList<TkitoDBEdit*> edits;
+    TkitoDBNavigator* navigator;
+    explicit BoundForm(TkitoDataSet* data)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        for (int i = 0; i < data->FieldCount(); ++i) {
+            auto* edit = new TkitoDBEdit(&window);
+            edit->SetDataSource(data);
+            edit->SetDataField(data->Field(i)->FieldName());
+            layout->addWidget(edit);
+            edits << edit;
+        }
+        navigator = new TkitoDBNavigator(&window);
+        navigator->SetDataSource(data);
+        layout->addWidget(navigator);
+        window.show();
+        window.activateWindow();
+    }
+};
 
 } // namespace
 
@@ -160,6 +186,102 @@ private slots:
         QCOMPARE(boxes.texts, (QStringList{"Record is locked"}));
         QTest::mouseRelease(next, Qt::LeftButton);
         QVERIFY(next->autoRepeat()); // the next press repeats again
+    }
+
+    void editTakesItsKindFromTheField()
+    {
+        auto data = numbers(2);
+        BoundForm form(data.get());
+        QCOMPARE(form.edits[0]->ValueKind(), TValueKind::vkInteger);
+        QVERIFY(form.edits[0]->alignment() & Qt::AlignRight);
+        QCOMPARE(form.edits[1]->ValueKind(), TValueKind::vkString);
+        QCOMPARE(form.edits[1]->maxLength(), 20);
+        QCOMPARE(form.edits[2]->ValueKind(), TValueKind::vkString); // exact numbers are edited as text
+        QCOMPARE(form.edits[1]->text(), QStringLiteral("name 1"));
+        data->Next();
+        QCOMPARE(form.edits[1]->text(), QStringLiteral("name 2"));
+    }
+
+    void readOnlyWhileBrowsingWritableWhileEditing()
+    {
+        auto data = numbers(2);
+        BoundForm form(data.get());
+        QVERIFY(form.edits[1]->isReadOnly());
+        data->Edit();
+        QVERIFY(!form.edits[1]->isReadOnly());
+        data->Cancel();
+        QVERIFY(form.edits[1]->isReadOnly());
+        form.edits[1]->SetReadOnly(true);
+        data->Edit();
+        QVERIFY(form.edits[1]->isReadOnly());
+    }
+
+    void typingEditsAndEscRestores()
+    {
+        auto data = numbers(2);
+        BoundForm form(data.get());
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        TkitoDBEdit* name = form.edits[1];
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("renamed"));
+        QCOMPARE(data->State(), TDataSetState::dsEdit);
+        QCOMPARE(name->text(), QStringLiteral("renamed"));
+        QTest::keyClick(name, Qt::Key_Escape);
+        QCOMPARE(name->text(), QStringLiteral("name 1"));
+        QVERIFY(name->hasFocus());
+        QCOMPARE(name->selectedText(), QStringLiteral("name 1"));
+        QTest::keyClick(name, Qt::Key_End);
+        QTest::keyClicks(name, QStringLiteral("x"));
+        QTest::mouseClick(form.navigator->Button(TkitoNavigateBtn::knbPost), Qt::LeftButton);
+        QCOMPARE(data->StoredValue(0, 1).toString(), QStringLiteral("name 1x")); // posted through the box
+    }
+
+    void charactersTheFieldRefusesAreDropped()
+    {
+        auto data = numbers(1);
+        BoundForm form(data.get());
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        TkitoDBEdit* price = form.edits[2];
+        price->setFocus();
+        price->selectAll();
+        QTest::keyClicks(price, QStringLiteral("12a.5"));
+        QCOMPARE(price->text(), QStringLiteral("12.5"));
+    }
+
+    void exactNumbersAndBigIntegersGoBackWhole()
+    {
+        auto data = numbers(1);
+        BoundForm form(data.get());
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        form.edits[0]->setFocus();
+        form.edits[0]->selectAll();
+        QTest::keyClicks(form.edits[0], QStringLiteral("9007199254740993"));
+        form.edits[2]->setFocus();
+        form.edits[2]->selectAll();
+        QTest::keyClicks(form.edits[2], QStringLiteral("1234567890123456.78"));
+        data->Post();
+        QCOMPARE(data->StoredValue(0, 0).toLongLong(), Q_INT64_C(9007199254740993));
+        QCOMPARE(data->StoredValue(0, 2).toString(), QStringLiteral("1234567890123456.78"));
+    }
+
+    void refusedValueKeepsTheFocusSelected()
+    {
+        BoxAnswerer boxes;
+        auto data = numbers(1);
+        BoundForm form(data.get());
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        TkitoDBEdit* price = form.edits[2];
+        price->setFocus();
+        price->selectAll();
+        QTest::keyClicks(price, QStringLiteral("1.234"));
+        form.edits[1]->setFocus();
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        QVERIFY(boxes.texts.first().contains(QStringLiteral("more than 2 decimals")));
+        QTRY_VERIFY(price->hasFocus());
+        QCOMPARE(price->text(), QStringLiteral("1.234"));
+        QCOMPARE(price->selectedText(), QStringLiteral("1.234"));
+        QCOMPARE(data->StoredValue(0, 2).toString(), QStringLiteral("1.50")); // nothing stored
     }
 };
 

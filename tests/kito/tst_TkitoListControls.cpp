@@ -1,6 +1,10 @@
 // The modal form, wizard step list, check tree, status bar and report list on the offscreen
 // platform.
 #include "BoxAnswerer.h"
+#include "kito/AppUtils.h"
+#include "kito/ui/FileDialogRunner.h"
+#include "kito/ui/TkitoDirectoryEdit.h"
+#include "kito/ui/TkitoFilenameEdit.h"
 #include "kito/ui/TkitoEnhTreeView.h"
 #include "kito/ui/TkitoExpertTree.h"
 #include "kito/ui/TkitoListView.h"
@@ -8,6 +12,9 @@
 #include "kito/ui/TkitoStatusBar.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,6 +28,30 @@
 using namespace kito;
 
 namespace {
+
+// Answers the file dialogs: records what they offered, then chooses `choice` (or cancels
+// when it is empty).
+struct DialogAnswerer {
+    QString choice;
+    QStringList filters;
+    QString selectedFilter;
+    QString startFolder;
+    FileDialogRunner previous;
+    DialogAnswerer()
+        : previous(setFileDialogRunner([this](QFileDialog& dialog) {
+              filters = dialog.nameFilters();
+              selectedFilter = dialog.selectedNameFilter();
+              startFolder = dialog.directory().absolutePath();
+              if (choice.isEmpty())
+                  return int(QDialog::Rejected);
+              dialog.setDirectory(QFileInfo(choice).absolutePath());
+              dialog.selectFile(choice);
+              return int(QDialog::Accepted);
+          }))
+    {
+    }
+    ~DialogAnswerer() { setFileDialogRunner(previous); }
+};
 
 // Puts the unit-wide confirmations back however the test ends.
 struct ConfirmationsGuard {
@@ -330,6 +361,60 @@ private slots:
         colour = Qt::white;
         list.GetItemColor(2, colour);
         QCOMPARE(colour, QColor(Qt::white));
+    }
+
+    void cancelledFileDialogStillFiresOnRightClick()
+    {
+        DialogAnswerer dialogs;
+        TkitoFilenameEdit box;
+        box.setText(QStringLiteral("/tmp/old.fbk"));
+        int rightClicks = 0;
+        box.OnRightClick = [&rightClicks](TkitoCustomEdit*) { ++rightClicks; };
+        box.ButtonClick();
+        QCOMPARE(box.text(), QStringLiteral("/tmp/old.fbk"));
+        QCOMPARE(rightClicks, 1);
+        QCOMPARE(dialogs.filters, (QStringList{"All files (*)"}));
+        QVERIFY(box.RightControl());
+    }
+
+    void chosenFileBecomesTheText()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("employee.fbk"));
+        QFile(file).open(QIODevice::WriteOnly);
+        DialogAnswerer dialogs;
+        dialogs.choice = file;
+        TkitoFilenameEdit box;
+        box.Filter = QStringLiteral("Backup files (*.fbk)|*.fbk;*.gbk|All files (*.*)|*.*");
+        box.FilterIndex = 2;
+        box.ButtonClick();
+        QCOMPARE(dialogs.filters, (QStringList{"Backup files (*.fbk *.gbk)", "All files (*)"}));
+        QCOMPARE(dialogs.selectedFilter, QStringLiteral("All files (*)"));
+        QCOMPARE(QFileInfo(box.text()).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
+        QCOMPARE(QDir(box.InitialDir).canonicalPath(), QDir(folder.path()).canonicalPath());
+        QCOMPARE(box.FilterIndex, 2);
+    }
+
+    void folderBoxOpensAtTheProgramFolder()
+    {
+        QTemporaryDir folder;
+        DialogAnswerer dialogs;
+        dialogs.choice = folder.path();
+        TkitoDirectoryEdit box;
+        QVERIFY(box.text().isEmpty());
+        int rightClicks = 0;
+        box.OnRightClick = [&rightClicks](TkitoCustomEdit*) { ++rightClicks; };
+        box.ButtonClick();
+        QCOMPARE(QDir(dialogs.startFolder).canonicalPath(), QDir(GetAppDir()).canonicalPath());
+        QCOMPARE(box.text(), QDir::cleanPath(folder.path()) + QLatin1Char('/'));
+        QCOMPARE(rightClicks, 1);
+
+        dialogs.choice.clear();
+        box.setText(folder.filePath(QStringLiteral("missing")));
+        box.ButtonClick(); // a folder that is not there: the browser starts at its root
+        QCOMPARE(dialogs.startFolder, QDir::homePath());
+        QCOMPARE(box.text(), folder.filePath(QStringLiteral("missing")));
+        QCOMPARE(rightClicks, 2);
     }
 };
 

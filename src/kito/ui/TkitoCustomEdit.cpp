@@ -621,9 +621,14 @@ void TkitoCustomEdit::ShowButton()
     if (!m_rightControl || !m_button)
         return;
     PlaceButton();
-    m_button->setIcon(m_valueKind == TValueKind::vkString ? QIcon() : EditButtonGlyph(m_valueKind));
+    m_button->setIcon(ButtonGlyph());
     m_button->setEnabled(isEnabled());
     m_button->setVisible(isVisible());
+}
+
+QIcon TkitoCustomEdit::ButtonGlyph() const
+{
+    return m_valueKind == TValueKind::vkString ? QIcon() : EditButtonGlyph(m_valueKind);
 }
 
 void TkitoCustomEdit::HideButton()
