@@ -265,6 +265,30 @@ private slots:
         QCOMPARE(data->StoredValue(0, 2).toString(), QStringLiteral("1234567890123456.78"));
     }
 
+    void datesTravelInTheBoxFormat()
+    {
+        TkitoMemoryDataSet data({{QStringLiteral("HIRED"), TFieldType::ftDate}});
+        data.AppendRecord({QDate(1989, 2, 6)});
+        data.Open();
+        TkitoDBEdit box;
+        box.SetDataSource(&data);
+        box.SetDataField(QStringLiteral("HIRED"));
+        QCOMPARE(box.ValueKind(), TValueKind::vkDate);
+        box.SetDateSettings(box.DateSettings().WithShortDateFormat(QStringLiteral("dd.MM.yyyy")));
+        data.Refresh();
+        QCOMPARE(box.text(), QStringLiteral("06.02.1989"));
+        data.Edit();
+        box.setText(QStringLiteral("07.03.1990"));
+        emit box.textEdited(box.text());
+        data.Post();
+        QCOMPARE(data.StoredValue(0, 0).toDate(), QDate(1990, 3, 7));
+        data.Edit();
+        box.setText(QStringLiteral("31.02.1990"));
+        emit box.textEdited(box.text());
+        QVERIFY_THROWS_EXCEPTION(KitoError, data.Post());
+        QCOMPARE(data.State(), TDataSetState::dsEdit);
+    }
+
     void refusedValueKeepsTheFocusSelected()
     {
         BoxAnswerer boxes;

@@ -1,6 +1,8 @@
 #include "TkitoDBEdit.h"
 
 #include "GuardedCall.h"
+#include "kito/KitoError.h"
+#include "kito/KtDate.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -105,8 +107,50 @@ void TkitoDBEdit::DataChange(int fieldIndex)
         return;
     if (m_modified && m_dataSet->Editing() && fieldIndex == -1 && hasFocus())
         return; // the user's text stays while the record only moved its buffer
-    setTextQuietly(m_focused && CanModify() ? field->EditText() : field->DisplayText());
+    setTextQuietly(fieldText(*field, m_focused && CanModify()));
     m_modified = false;
+}
+
+QString TkitoDBEdit::fieldText(const TkitoField& field, bool forEditing) const
+{
+    // Dates and times are written the way the box reads them back.
+    const QVariant value = field.Value();
+    if (!value.isNull()) {
+        switch (ValueKind()) {
+        case TValueKind::vkDate: return DateToText(value.toDate(), DateSettings());
+        case TValueKind::vkTime: return TimeToText(value.toTime(), DateSettings());
+        case TValueKind::vkDateTime: return DateTimeToText(value.toDateTime(), DateSettings());
+        default: break;
+        }
+    }
+    return forEditing ? field.EditText() : field.DisplayText();
+}
+
+void TkitoDBEdit::writeField(TkitoField& field)
+{
+    const QString value = text().trimmed();
+    const TValueKind kind = ValueKind();
+    if (kind != TValueKind::vkDate && kind != TValueKind::vkTime && kind != TValueKind::vkDateTime) {
+        field.SetEditText(text());
+        return;
+    }
+    if (value.isEmpty() || IsEmptyDate(value, DateSettings())) {
+        field.SetValue(QVariant());
+        return;
+    }
+    QVariant parsed;
+    if (kind == TValueKind::vkDate)
+        parsed = ParseDate(value, DateSettings());
+    else if (kind == TValueKind::vkTime)
+        parsed = ParseTime(value, DateSettings());
+    else
+        parsed = TextToDateTime(value, DateSettings());
+    const bool valid = kind == TValueKind::vkDate ? parsed.toDate().isValid()
+                     : kind == TValueKind::vkTime ? parsed.toTime().isValid()
+                                                  : parsed.toDateTime().isValid();
+    if (!valid)
+        throw KitoError(QStringLiteral("'%1' is not a valid value for field '%2'").arg(value, field.FieldName()).toStdString());
+    field.SetValue(parsed);
 }
 
 void TkitoDBEdit::Reset()
@@ -121,7 +165,7 @@ void TkitoDBEdit::UpdateData()
     if (!m_modified || !field)
         return;
     EditDataSet();
-    field->SetEditText(text());
+    writeField(*field);
     m_modified = false;
 }
 
@@ -133,7 +177,7 @@ void TkitoDBEdit::ButtonClick()
         return;
     RunGuarded([this] {
         EditDataSet();
-        Field()->SetEditText(text());
+        writeField(*Field());
         m_modified = false;
     });
 }

@@ -49,6 +49,8 @@ private:
     void ActiveChange();
     void Reset();
     void setTextQuietly(const QString& text);
+    QString fieldText(const TkitoField& field, bool forEditing) const;
+    void writeField(TkitoField& field);
     void exitRecord();
 
     QPointer<TkitoDataSet> m_dataSet;
