@@ -1,4 +1,7 @@
+#include "kito/ui/ScreenInfo.h"
 #include "kito/ui/TkitoExpertTree.h"
+#include "kito/ui/TkitoListView.h"
+#include "kito/ui/TkitoStringGrid.h"
 #include "model/Options.h"
 #include "shell/ui/HelpContexts.h"
 #include "shell/ui/TJXExpertForm.h"
@@ -67,6 +70,21 @@ public:
         SetHelpContext(this, 1050);
     }
     QPlainTextEdit* memo;
+};
+
+class ListDialog : public TjxDialogForm {
+public:
+    ListDialog()
+    {
+        auto* layout = new QVBoxLayout(this);
+        list = new kito::TkitoListView(this);
+        list->SetHotTrack(true);
+        grid = new kito::TkitoStringGrid(this);
+        layout->addWidget(list);
+        layout->addWidget(grid);
+    }
+    kito::TkitoListView* list;
+    kito::TkitoStringGrid* grid;
 };
 
 } // namespace
@@ -147,6 +165,19 @@ private slots:
         // Controls on panels lose their topics; the form keeps its own.
         QCOMPARE(HelpContextOf(dialog.memo), 0);
         QCOMPARE(HelpContextOf(&dialog), 1050);
+    }
+
+    void listViewsTakeTheListOptionsAndGridsKeepTheirColours()
+    {
+        OptionsGuard guard;
+        model::GlobalOptions().StripyGrids = true;
+        model::GlobalOptions().GridColor = 0x0000FF; // red
+        ListDialog dialog;
+        const QColor gridBase = dialog.grid->palette().color(QPalette::Base);
+        dialog.show();
+        QVERIFY(!dialog.list->HotTrack());
+        QCOMPARE(dialog.list->Striply(), kito::GetColorDepth() > 8);
+        QCOMPARE(dialog.grid->palette().color(QPalette::Base), gridBase);
     }
 
     void wizardButtonsFollowTheSteps()

@@ -238,6 +238,7 @@ void TkitoCustomGrid::SetOptions(TGridOptions options)
 void TkitoCustomGrid::applyOptions()
 {
     setShowGrid(m_options & (TGridOption::goVertLine | TGridOption::goHorzLine));
+    setTabKeyNavigation(m_options.testFlag(TGridOption::goTabs)); // else Tab leaves the grid
     setSelectionMode(m_options.testFlag(TGridOption::goRangeSelect) ? QAbstractItemView::ContiguousSelection
                                                                     : QAbstractItemView::SingleSelection);
     setEditTriggers(m_options.testFlag(TGridOption::goEditing)
