@@ -57,6 +57,14 @@ struct BoundForm {
     }
 };
 
+// Focuses the box and types over its whole text.
+void typeOver(TkitoDBEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
 } // namespace
 
 class DBControlsTest : public QObject {
@@ -222,9 +230,7 @@ private slots:
         BoundForm form(data.get());
         QVERIFY(QTest::qWaitForWindowActive(&form.window));
         TkitoDBEdit* name = form.edits[1];
-        name->setFocus();
-        name->selectAll();
-        QTest::keyClicks(name, QStringLiteral("renamed"));
+        typeOver(name, QStringLiteral("renamed"));
         QCOMPARE(data->State(), TDataSetState::dsEdit);
         QCOMPARE(name->text(), QStringLiteral("renamed"));
         QTest::keyClick(name, Qt::Key_Escape);
@@ -243,9 +249,7 @@ private slots:
         BoundForm form(data.get());
         QVERIFY(QTest::qWaitForWindowActive(&form.window));
         TkitoDBEdit* price = form.edits[2];
-        price->setFocus();
-        price->selectAll();
-        QTest::keyClicks(price, QStringLiteral("12a.5"));
+        typeOver(price, QStringLiteral("12a.5"));
         QCOMPARE(price->text(), QStringLiteral("12.5"));
     }
 
@@ -254,12 +258,8 @@ private slots:
         auto data = numbers(1);
         BoundForm form(data.get());
         QVERIFY(QTest::qWaitForWindowActive(&form.window));
-        form.edits[0]->setFocus();
-        form.edits[0]->selectAll();
-        QTest::keyClicks(form.edits[0], QStringLiteral("9007199254740993"));
-        form.edits[2]->setFocus();
-        form.edits[2]->selectAll();
-        QTest::keyClicks(form.edits[2], QStringLiteral("1234567890123456.78"));
+        typeOver(form.edits[0], QStringLiteral("9007199254740993"));
+        typeOver(form.edits[2], QStringLiteral("1234567890123456.78"));
         data->Post();
         QCOMPARE(data->StoredValue(0, 0).toLongLong(), Q_INT64_C(9007199254740993));
         QCOMPARE(data->StoredValue(0, 2).toString(), QStringLiteral("1234567890123456.78"));
@@ -296,9 +296,7 @@ private slots:
         BoundForm form(data.get());
         QVERIFY(QTest::qWaitForWindowActive(&form.window));
         TkitoDBEdit* price = form.edits[2];
-        price->setFocus();
-        price->selectAll();
-        QTest::keyClicks(price, QStringLiteral("1.234"));
+        typeOver(price, QStringLiteral("1.234"));
         form.edits[1]->setFocus();
         QTRY_COMPARE(boxes.texts.size(), 1);
         QVERIFY(boxes.texts.first().contains(QStringLiteral("more than 2 decimals")));

@@ -2,7 +2,7 @@
 // platform.
 #include "BoxAnswerer.h"
 #include "kito/AppUtils.h"
-#include "kito/ui/FileDialogRunner.h"
+#include "kito/ui/DialogRunner.h"
 #include "kito/ui/TkitoDirectoryEdit.h"
 #include "kito/ui/TkitoFilenameEdit.h"
 #include "kito/ui/TkitoEnhTreeView.h"
@@ -36,9 +36,10 @@ struct DialogAnswerer {
     QStringList filters;
     QString selectedFilter;
     QString startFolder;
-    FileDialogRunner previous;
+    DialogRunner previous;
     DialogAnswerer()
-        : previous(setFileDialogRunner([this](QFileDialog& dialog) {
+        : previous(setDialogRunner([this](QDialog& box) {
+              auto& dialog = static_cast<QFileDialog&>(box);
               filters = dialog.nameFilters();
               selectedFilter = dialog.selectedNameFilter();
               startFolder = dialog.directory().absolutePath();
@@ -50,7 +51,7 @@ struct DialogAnswerer {
           }))
     {
     }
-    ~DialogAnswerer() { setFileDialogRunner(previous); }
+    ~DialogAnswerer() { setDialogRunner(previous); }
 };
 
 // Puts the unit-wide confirmations back however the test ends.

@@ -1,6 +1,6 @@
 #include "TkitoBrowseFolder.h"
 
-#include "FileDialogRunner.h"
+#include "DialogRunner.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,7 +68,7 @@ bool TkitoBrowseFolder::Execute()
         emit changed(path);
     });
     emit initialized();
-    if (RunFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (runDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     Directory = withSlash(QDir::cleanPath(dialog.selectedFiles().first()));
     m_selectedPath = Directory;

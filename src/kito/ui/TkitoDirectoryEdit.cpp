@@ -6,10 +6,9 @@
 
 namespace kito {
 
-TkitoDirectoryEdit::TkitoDirectoryEdit(QWidget* parent) : TkitoCustomEdit(parent)
+TkitoDirectoryEdit::TkitoDirectoryEdit(QWidget* parent) : TkitoDialogEdit(parent)
 {
     clear();
-    SetRightControl(true);
 }
 
 QIcon TkitoDirectoryEdit::ButtonGlyph() const
@@ -17,25 +16,18 @@ QIcon TkitoDirectoryEdit::ButtonGlyph() const
     return style()->standardIcon(QStyle::SP_DirOpenIcon);
 }
 
-void TkitoDirectoryEdit::ButtonClick()
+void TkitoDirectoryEdit::RunDialog()
 {
-    try {
-        TkitoBrowseFolder browser(this);
-        browser.ViewFlags = ViewFlags;
-        browser.RootFolder = RootFolder;
-        browser.PathInStatus = PathInStatus;
-        browser.Title = Title;
-        browser.Directory = text().isEmpty() ? GetAppDir() : text();
-        if (browser.Execute()) {
-            setText(browser.Directory);
-            SaveOldValue();
-        }
-    } catch (const std::exception& error) {
-        ShowError(QString::fromStdString(error.what()));
+    TkitoBrowseFolder browser(this);
+    browser.ViewFlags = ViewFlags;
+    browser.RootFolder = RootFolder;
+    browser.PathInStatus = PathInStatus;
+    browser.Title = Title;
+    browser.Directory = text().isEmpty() ? GetAppDir() : text();
+    if (browser.Execute()) {
+        setText(browser.Directory);
+        SaveOldValue();
     }
-    setFocus(Qt::OtherFocusReason);
-    if (OnRightClick)
-        OnRightClick(this);
 }
 
 } // namespace kito

@@ -3,11 +3,11 @@
 // program's folder when the box is empty); a chosen folder becomes the text, ending in "/".
 // OnRightClick fires whatever the browser answered.
 #include "kito/ui/TkitoBrowseFolder.h"
-#include "kito/ui/TkitoCustomEdit.h"
+#include "kito/ui/TkitoDialogEdit.h"
 
 namespace kito {
 
-class TkitoDirectoryEdit : public TkitoCustomEdit {
+class TkitoDirectoryEdit : public TkitoDialogEdit {
     Q_OBJECT
 public:
     explicit TkitoDirectoryEdit(QWidget* parent = nullptr);
@@ -19,8 +19,10 @@ public:
     bool PathInStatus = true;
     TkitoBrowseFolders RootFolder = TkitoBrowseFolders::bfDesktopExpanded;
 
-    void ButtonClick() override;
     QIcon ButtonGlyph() const override;
+
+protected:
+    void RunDialog() override;
 };
 
 } // namespace kito

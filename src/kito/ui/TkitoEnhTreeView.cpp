@@ -208,21 +208,26 @@ void TkitoEnhTreeView::keyPressEvent(QKeyEvent* event)
     QTreeWidget::keyPressEvent(event);
 }
 
-void TkitoEnhTreeView::keyReleaseEvent(QKeyEvent* event)
+bool TkitoEnhTreeView::IsNodeSelectKey(int key)
 {
-    QTreeWidget::keyReleaseEvent(event);
-    switch (event->key()) {
+    switch (key) {
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
     case Qt::Key_End:
     case Qt::Key_Home:
     case Qt::Key_Up:
     case Qt::Key_Down:
-        RunGuarded([this] { DoNodeSelect(currentItem()); });
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
+}
+
+void TkitoEnhTreeView::keyReleaseEvent(QKeyEvent* event)
+{
+    QTreeWidget::keyReleaseEvent(event);
+    if (IsNodeSelectKey(event->key()))
+        RunGuarded([this] { DoNodeSelect(currentItem()); });
 }
 
 void TkitoEnhTreeView::focusInEvent(QFocusEvent* event)

@@ -38,6 +38,8 @@ public:
     void CheckNode(QTreeWidgetItem* node);
     // The top level sorted by text, case-sensitive, then every node's children.
     void AlphaSort();
+    // The keys after which the selected node counts as selected anew.
+    static bool IsNodeSelectKey(int key);
     // Where a click toggles the node's check.
     QRect CheckArea(const QTreeWidgetItem* node) const;
 

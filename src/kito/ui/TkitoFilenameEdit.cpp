@@ -1,6 +1,6 @@
 #include "TkitoFilenameEdit.h"
 
-#include "FileDialogRunner.h"
+#include "DialogRunner.h"
 #include "kito/FileDialogFilter.h"
 
 #include <QFileDialog>
@@ -33,11 +33,7 @@ QString pictureFilter()
 
 } // namespace
 
-TkitoFilenameEdit::TkitoFilenameEdit(QWidget* parent) : TkitoCustomEdit(parent)
-{
-    SetValueKind(TValueKind::vkString);
-    SetRightControl(true);
-}
+TkitoFilenameEdit::TkitoFilenameEdit(QWidget* parent) : TkitoDialogEdit(parent) {}
 
 void TkitoFilenameEdit::SetKind(TkitoDialogKind kind)
 {
@@ -51,41 +47,34 @@ QIcon TkitoFilenameEdit::ButtonGlyph() const
     return style()->standardIcon(isSave(m_kind) ? QStyle::SP_DialogSaveButton : QStyle::SP_DialogOpenButton);
 }
 
-void TkitoFilenameEdit::ButtonClick()
+void TkitoFilenameEdit::RunDialog()
 {
-    try {
-        QFileDialog dialog(this, Title);
-        dialog.setAcceptMode(isSave(m_kind) ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode(!isSave(m_kind) && FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        QStringList filters = ConvertFileFilter(Filter);
-        int indexShift = 0;
-        if (isPicture(m_kind)) {
-            filters.prepend(ConvertFileFilter(pictureFilter()).first());
-            indexShift = 1;
-        }
-        dialog.setNameFilters(filters);
-        if (!filters.isEmpty())
-            dialog.selectNameFilter(FileFilterAt(filters, FilterIndex > 0 ? FilterIndex + indexShift : 1));
-        dialog.setDefaultSuffix(DefaultExt);
-        const QFileInfo current(text());
-        const QString start = !InitialDir.isEmpty() ? InitialDir : (text().isEmpty() ? QString() : current.absolutePath());
-        if (!start.isEmpty())
-            dialog.setDirectory(start);
-        if (!text().isEmpty())
-            dialog.selectFile(current.fileName());
-        if (RunFileDialog(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-            const QString chosen = dialog.selectedFiles().first();
-            setText(chosen);
-            SaveOldValue();
-            FilterIndex = FileFilterIndexOf(filters, dialog.selectedNameFilter(), FilterIndex + indexShift) - indexShift;
-            InitialDir = QFileInfo(chosen).absolutePath();
-        }
-    } catch (const std::exception& error) {
-        ShowError(QString::fromStdString(error.what()));
+    QFileDialog dialog(this, Title);
+    dialog.setAcceptMode(isSave(m_kind) ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(!isSave(m_kind) && FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    QStringList filters = ConvertFileFilter(Filter);
+    int indexShift = 0;
+    if (isPicture(m_kind)) {
+        filters.prepend(ConvertFileFilter(pictureFilter()).first());
+        indexShift = 1;
     }
-    setFocus(Qt::OtherFocusReason);
-    if (OnRightClick)
-        OnRightClick(this);
+    dialog.setNameFilters(filters);
+    if (!filters.isEmpty())
+        dialog.selectNameFilter(FileFilterAt(filters, FilterIndex > 0 ? FilterIndex + indexShift : 1));
+    dialog.setDefaultSuffix(DefaultExt);
+    const QFileInfo current(text());
+    const QString start = !InitialDir.isEmpty() ? InitialDir : (text().isEmpty() ? QString() : current.absolutePath());
+    if (!start.isEmpty())
+        dialog.setDirectory(start);
+    if (!text().isEmpty())
+        dialog.selectFile(current.fileName());
+    if (runDialog(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        const QString chosen = dialog.selectedFiles().first();
+        setText(chosen);
+        SaveOldValue();
+        FilterIndex = FileFilterIndexOf(filters, dialog.selectedNameFilter(), FilterIndex + indexShift) - indexShift;
+        InitialDir = QFileInfo(chosen).absolutePath();
+    }
 }
 
 } // namespace kito

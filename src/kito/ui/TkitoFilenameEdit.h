@@ -3,13 +3,13 @@
 // with the box's filter, folder, title and default extension; a chosen file becomes the text
 // and its folder the next start folder. OnRightClick fires whatever the dialog answered.
 // Filters are written "caption|pattern;pattern|..." and shown as the dialog's name filters.
-#include "kito/ui/TkitoCustomEdit.h"
+#include "kito/ui/TkitoDialogEdit.h"
 
 namespace kito {
 
 enum class TkitoDialogKind { sdOpen, sdSave, sdOpenPicture, sdSavePicture };
 
-class TkitoFilenameEdit : public TkitoCustomEdit {
+class TkitoFilenameEdit : public TkitoDialogEdit {
     Q_OBJECT
 public:
     explicit TkitoFilenameEdit(QWidget* parent = nullptr);
@@ -28,8 +28,10 @@ public:
     // An open dialog accepts only existing files.
     bool FileMustExist = true;
 
-    void ButtonClick() override;
     QIcon ButtonGlyph() const override;
+
+protected:
+    void RunDialog() override;
 
 private:
     TkitoDialogKind m_kind = TkitoDialogKind::sdOpen;
