@@ -1,11 +1,13 @@
 #include "fb/ClientLibrary.h"
 #include "shell/ui/ApplicationEntry.h"
 #include "sql/ShellRegistration.h"
+#include "sql/ui/CodeInsightWindows.h"
 #include "sql/ui/EditorOptions.h"
 
 int main(int argc, char* argv[])
 {
     sql::registerShellServices();
     sql::registerEditorOptions();
+    sql::registerCodeInsight();
     return shell::runApplication(argc, argv, &fb::ClientLibrary::load);
 }

@@ -45,7 +45,7 @@ bool FunctionReader::LoadUDFParams(TjxUDFParamsList& list, const QString& name, 
                        "coalesce(fa.rdb$field_scale, fs.rdb$field_scale), "
                        "coalesce(fa.rdb$field_length, fs.rdb$field_length), "
                        "coalesce(fa.rdb$field_sub_type, fs.rdb$field_sub_type), %1, "
-                       "coalesce(fa.rdb$character_length, fs.rdb$character_length) "
+                       "coalesce(fa.rdb$character_length, fs.rdb$character_length), fa.rdb$argument_name "
                        "from rdb$functions f left join rdb$function_arguments fa "
                        "on f.rdb$function_name = fa.rdb$function_name and fa.rdb$package_name is null "
                        "left join rdb$fields fs on fs.rdb$field_name = fa.rdb$field_source "
@@ -69,6 +69,7 @@ bool FunctionReader::LoadUDFParams(TjxUDFParamsList& list, const QString& name, 
         info.subType = int(row.integer(7));
         info.precision = int(row.integer(8));
         info.characterLength = int(row.integer(9));
+        info.name = row.name(10);
         lowestPosition = std::min(lowestPosition, info.position);
         list.append(row.name(0), info);
     });

@@ -1,6 +1,6 @@
 #pragma once
 // One argument (or the return value) of a function as RDB$FUNCTION_ARGUMENTS declares it.
-#include <QtGlobal>
+#include <QString>
 
 namespace model {
 
@@ -13,6 +13,8 @@ struct TjxUDFParamInfo {
     int precision = 0;
     int subType = 0;
     int characterLength = 0;
+    // The argument's name; PSQL functions name their arguments, external functions do not.
+    QString name;
 
     bool operator==(const TjxUDFParamInfo&) const = default;
 };

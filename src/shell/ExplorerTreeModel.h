@@ -35,6 +35,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    // The live node a drag from this model carries; null for other data or a node gone since.
+    ExplorerNode* draggedNode(const QMimeData* data) const;
     Qt::DropActions supportedDropActions() const override;
     bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                          const QModelIndex& parent) const override;
@@ -148,7 +150,6 @@ private:
     void refillGroup(ExplorerNode& group, model::TjxDatabase* database, int objectType);
     void rebuildDatabases(model::TjxRegisteredDatabases& databases);
 
-    ExplorerNode* draggedNode(const QMimeData* data) const;
     bool contains(const ExplorerNode* node) const;
     ExplorerNode* systemChild(model::TjxDatabase* database, int objectType);
 

@@ -16,6 +16,10 @@ public:
     // The list's reset after it was hidden.
     virtual void resetInsightList() = 0;
     virtual void hideParameterHint() = 0;
+    // A child window moved: the visible list moves with it by the same distance.
+    virtual void moveInsightList(int dx, int dy) = 0;
+    // The shown parameter hint goes back under its place in its editor.
+    virtual void updateParameterHintPosition() = 0;
 };
 
 inline CodeInsightService* codeInsightService()

@@ -36,6 +36,10 @@ ExplorerAssistantPane::ExplorerAssistantPane(QWidget* parent) : QWidget(parent)
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setHeaderHidden(true);
     m_list->setColumnCount(0);
+    // Column names are dragged into SQL editors, which copy them.
+    m_list->setDragEnabled(true);
+    m_list->setDragDropMode(QAbstractItemView::DragOnly);
+    m_list->setDefaultDropAction(Qt::CopyAction);
     layout->addWidget(m_list, 1);
 
     m_popup = new QMenu(this);

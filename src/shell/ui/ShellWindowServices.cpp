@@ -160,6 +160,18 @@ void HideInsightList()
     insight->resetInsightList();
 }
 
+void MoveInsightList(int dx, int dy)
+{
+    if (CodeInsightService* insight = codeInsightService())
+        insight->moveInsightList(dx, dy);
+}
+
+void UpdateParamHintPos()
+{
+    if (CodeInsightService* insight = codeInsightService())
+        insight->updateParameterHintPosition();
+}
+
 void HideCodeInsight()
 {
     if (CodeInsightService* insight = codeInsightService())

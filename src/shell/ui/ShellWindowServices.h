@@ -50,6 +50,10 @@ void HideCodeInsight();
 // Hides the code-insight list when it shows but is not the active window, after making the
 // current database read its columns and parameters again next time.
 void HideInsightList();
+// Moves the visible code-insight list by dx, dy pixels (a child window moved by as much).
+void MoveInsightList(int dx, int dy);
+// Moves the shown parameter hint back under its place in its editor.
+void UpdateParamHintPos();
 
 // The page index of a window's tab control, and the page selected by index (listeners told).
 int ActivePageIndexOf(const QTabWidget* pages);

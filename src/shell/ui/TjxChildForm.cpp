@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QMoveEvent>
 #include <QScreen>
 
 namespace shell {
@@ -244,6 +245,14 @@ void TjxChildForm::resizeEvent(QResizeEvent* event)
     HideCodeInsight();
 }
 
+void TjxChildForm::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    const QPoint moved = event->pos() - event->oldPos();
+    MoveInsightList(moved.x(), moved.y());
+    UpdateParamHintPos();
+}
+
 void TjxChildForm::bringToFront()
 {
     if (QWidget::isMinimized())
@@ -277,6 +286,7 @@ void TjxChildForm::closeEvent(QCloseEvent* event)
 
 void TjxChildForm::FormClose()
 {
+    HideCodeInsight();
     m_closed = true;
     WindowsManager().Remove(this);
     if (ExplorerService* explorer = explorerService())

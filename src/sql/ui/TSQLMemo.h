@@ -93,6 +93,12 @@ public:
     QStringList Exclude() const { return m_exclude; }
     void setExclude(const QStringList& names);
 
+    // What the control's owner does with a drag over it: leave it to the editor (dragging text
+    // within it), take it, or refuse it. Asked on enter and move (dropping false), and on drop.
+    enum class DropAnswer { Default, Accept, Refuse };
+    using DropHandler = std::function<DropAnswer(QDropEvent* event, bool dropping)>;
+    void setDropHandler(DropHandler handler) { m_dropHandler = std::move(handler); }
+
 public slots:
     void blockIndent();
     void blockUnindent();
@@ -107,6 +113,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void setupMargins();
@@ -132,6 +141,7 @@ private:
     QList<QColor> m_customForegrounds; // indicator IndicatorCustomFirst + index
     QString m_currentLink;
     QStringList m_exclude;
+    DropHandler m_dropHandler;
 };
 
 } // namespace sql

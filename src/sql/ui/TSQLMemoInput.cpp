@@ -4,6 +4,7 @@
 #include "sql/TIBwmSQLSyn.h"
 
 #include <QCursor>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -141,6 +142,34 @@ void TSQLMemo::keyPressEvent(QKeyEvent* event)
     QsciScintilla::keyPressEvent(event);
     if (event->key() == Qt::Key_Control)
         updateLink(viewport()->mapFromGlobal(QCursor::pos()), modifiers | Qt::ControlModifier);
+}
+
+// The owner's handler answers first; the editor's own drag handling runs only when it leaves
+// the drag to the editor.
+template <typename Event>
+static void routeDrop(TSQLMemo::DropHandler& handler, Event* event, bool dropping,
+                      const std::function<void(Event*)>& editorHandler)
+{
+    const TSQLMemo::DropAnswer answer = handler ? handler(event, dropping) : TSQLMemo::DropAnswer::Default;
+    if (answer == TSQLMemo::DropAnswer::Default)
+        editorHandler(event);
+    else
+        event->setAccepted(answer == TSQLMemo::DropAnswer::Accept);
+}
+
+void TSQLMemo::dragEnterEvent(QDragEnterEvent* event)
+{
+    routeDrop<QDragEnterEvent>(m_dropHandler, event, false, [this](QDragEnterEvent* e) { QsciScintilla::dragEnterEvent(e); });
+}
+
+void TSQLMemo::dragMoveEvent(QDragMoveEvent* event)
+{
+    routeDrop<QDragMoveEvent>(m_dropHandler, event, false, [this](QDragMoveEvent* e) { QsciScintilla::dragMoveEvent(e); });
+}
+
+void TSQLMemo::dropEvent(QDropEvent* event)
+{
+    routeDrop<QDropEvent>(m_dropHandler, event, true, [this](QDropEvent* e) { QsciScintilla::dropEvent(e); });
 }
 
 void TSQLMemo::keyReleaseEvent(QKeyEvent* event)

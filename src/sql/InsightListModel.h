@@ -1,0 +1,46 @@
+#pragma once
+// The items of the code-insight list: names the user may insert, each with a kind (which gives
+// the caption drawn before it) and an optional hint text drawn after it. Kept sorted by name
+// without regard to letter case, whatever the order of adding. UI thread only.
+#include <QAbstractListModel>
+#include <QString>
+
+#include <vector>
+
+namespace sql {
+
+class InsightListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { KindRole = Qt::UserRole + 1, HintRole, CaptionRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    // The caption of a kind: 1-8 the object kinds ("Domain" ... "UDF"), 9 and 101/102 "Field",
+    // 10 "Index", 100 "SQL", 103 "ProcParam", 105 "Input", 106 "Output", 107 "Local"; empty for
+    // any other kind.
+    static QString KindCaption(int kind);
+    // Whether a name passes the typed prefix: its first characters, upper-cased, equal the
+    // prefix (which the caller gives upper-cased; empty admits everything).
+    static bool Admits(const QString& name, const QString& prefix);
+
+    // Adds the item in its sorted place when Admits; false when it did not pass.
+    bool AddItem(const QString& name, int kind, const QString& hint, const QString& prefix);
+    void ClearItems();
+    int GetItemKind(int index) const;
+    QString GetItemText(int index) const;
+    QString itemName(int index) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    struct Item {
+        QString name;
+        int kind = 0;
+        QString hint;
+    };
+    std::vector<Item> m_items;
+};
+
+} // namespace sql

@@ -1,0 +1,137 @@
+// TEditFrame: the text to and from files, and on the printer (with preview and PDF).
+#include "TEditFrame.h"
+
+#include "TSQLMemo.h"
+
+#include "model/TjxDatabase.h"
+
+#include <Qsci/qsciprinter.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace sql {
+
+namespace {
+
+// Prints the editor's highlighted text; the page frame holds the date and time and the
+// database's alias at the top and the page number at the bottom.
+class EditorPrinter : public QsciPrinter {
+public:
+    EditorPrinter(const QString& alias) : QsciPrinter(QPrinter::HighResolution), m_alias(alias)
+    {
+        setDocName(QStringLiteral("(Untitled)"));
+    }
+
+    void formatPage(QPainter& painter, bool drawing, QRect& area, int pageNumber) override
+    {
+        QFont font = painter.font();
+        font.setPointSize(8);
+        painter.save();
+        painter.setFont(font);
+        const int line = painter.fontMetrics().height();
+        const QRect header(area.left(), area.top(), area.width(), line);
+        const QRect footer(area.left(), area.bottom() - line + 1, area.width(), line);
+        if (drawing) {
+            painter.setPen(Qt::black);
+            painter.drawText(header, Qt::AlignLeft | Qt::AlignVCenter, m_printed.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+            painter.drawText(header, Qt::AlignRight | Qt::AlignVCenter, m_alias);
+            painter.drawText(footer, Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Page %1").arg(pageNumber));
+        }
+        painter.restore();
+        area.adjust(0, line * 2, 0, -line * 2);
+    }
+
+private:
+    QString m_alias;
+    QDateTime m_printed = QDateTime::currentDateTime();
+};
+
+std::shared_ptr<EditorPrinter> makePrinter(const model::TjxDatabase* database)
+{
+    return std::make_shared<EditorPrinter>(database ? database->settings().alias : QString());
+}
+
+// The editor's text on the printer; an empty text still gives its page with the page frame.
+bool printText(EditorPrinter& printer, QsciScintillaBase* editor)
+{
+    if (editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) > 0)
+        return printer.printRange(editor);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
+    area.moveTopLeft({0, 0});
+    printer.formatPage(painter, true, area, 1);
+    return painter.end();
+}
+
+} // namespace
+
+bool TEditFrame::LoadFromFile(const QString& fileName, QString* error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot open %1: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    EditM->setUtf8Text(bytes);
+    return true;
+}
+
+bool TEditFrame::SaveToFile(const QString& fileName, QString* error)
+{
+    const long length = EditM->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const auto* text = reinterpret_cast<const char*>(EditM->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text, length) != length || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("The file %1 was not saved and stays as it was: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool TEditFrame::PrintToPdf(const QString& fileName)
+{
+    const std::shared_ptr<EditorPrinter> printer = makePrinter(m_database);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(fileName);
+    return printText(*printer, EditM);
+}
+
+void TEditFrame::Print()
+{
+    std::shared_ptr<EditorPrinter> printer = makePrinter(m_database);
+    auto* dialog = new QPrintDialog(printer.get(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, printer] { printText(*printer, EditM); });
+    dialog->open();
+}
+
+void TEditFrame::Preview()
+{
+    std::shared_ptr<EditorPrinter> printer = makePrinter(m_database);
+    auto* dialog = new QPrintPreviewDialog(printer.get(), this);
+    dialog->setObjectName(QStringLiteral("EditorPreview"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The printer lives as long as the dialog's connection does.
+    connect(dialog, &QPrintPreviewDialog::paintRequested, this,
+            [this, printer](QPrinter*) { printText(*printer, EditM); });
+    dialog->open();
+}
+
+} // namespace sql
