@@ -345,6 +345,28 @@ private slots:
         QCOMPARE(clicks.count(), 4);
     }
 
+    void dividerDragsAreAnnounced()
+    {
+        TkitoListView list;
+        list.SetColumns({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        list.resize(300, 200);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QSignalSpy before(&list, &TkitoListView::beforeColResize);
+        QSignalSpy after(&list, &TkitoListView::afterColResize);
+        QHeaderView* header = list.header();
+        const QPoint divider(header->sectionViewportPosition(0) + header->sectionSize(0), header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, divider);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, divider + QPoint(20, 0));
+        QCOMPARE(before.count(), 1);
+        QCOMPARE(before.first().first().toInt(), 0);
+        QCOMPARE(after.count(), 1);
+        list.SetCanColResize(false);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, divider);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, divider);
+        QCOMPARE(before.count(), 1);
+    }
+
     void listViewOptions()
     {
         TkitoListView list;
