@@ -1,3 +1,4 @@
+#include "data/ui/DataRegistration.h"
 #include "fb/ClientLibrary.h"
 #include "shell/ui/ApplicationEntry.h"
 #include "sql/ShellRegistration.h"
@@ -9,5 +10,6 @@ int main(int argc, char* argv[])
     sql::registerShellServices();
     sql::registerEditorOptions();
     sql::registerCodeInsight();
+    data::registerShellServices();
     return shell::runApplication(argc, argv, &fb::ClientLibrary::load);
 }

@@ -88,6 +88,10 @@ public:
     // Text and BLOB columns as the bytes stored (BLOBs read whole).
     std::optional<QByteArray> getBytes(int column) const;
     std::optional<ISC_QUAD> getBlobId(int column) const;
+    // The column's value bytes as the server left them in the buffer, nothing for NULL: text
+    // without its length word (VARCHAR) or padded (CHAR), other types in their native layout.
+    // Valid until the next fetch; for callers that keep rows in compact form.
+    std::optional<QByteArrayView> rawValue(int column) const;
     // The grid boundary: integers, doubles, booleans and dates as themselves; exact numerics,
     // times and timestamps as exact text.
     QVariant value(int column) const;

@@ -223,6 +223,18 @@ std::optional<ISC_QUAD> Statement::getBlobId(int column) const
     return load<ISC_QUAD>(var);
 }
 
+std::optional<QByteArrayView> Statement::rawValue(int column) const
+{
+    const XSQLVAR& var = checkedVariable(column);
+    if (m_output.isNull(column))
+        return std::nullopt;
+    if ((var.sqltype & ~1) == SQL_VARYING) {
+        const auto length = load<unsigned short>(var);
+        return QByteArrayView(var.sqldata + sizeof(short), std::min<int>(length, var.sqllen));
+    }
+    return QByteArrayView(var.sqldata, var.sqllen);
+}
+
 std::optional<QByteArray> Statement::getBytes(int column) const
 {
     const XSQLVAR& var = checkedVariable(column);

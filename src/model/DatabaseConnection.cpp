@@ -34,11 +34,6 @@ void DatabaseConnection::Connect()
     if (!parsed.isAvailable())
         throw fb::FbError(parsed.unavailableReason());
     m_mainParameters = attachParameters(m_settings);
-    m_securityParameters.clear();
-    if (!m_settings.userName.isEmpty())
-        m_securityParameters << QStringLiteral("user_name=") + m_settings.userName;
-    if (!m_settings.characterSet.isEmpty())
-        m_securityParameters << QStringLiteral("lc_ctype=") + m_settings.characterSet;
     auto main = std::make_unique<fb::Attachment>(fb::Attachment::attach(m_settings.connectionString, m_mainParameters));
     m_sqlDialect = main->sqlDialect();
     m_main = std::move(main);
@@ -49,7 +44,6 @@ void DatabaseConnection::Connect()
 
 bool DatabaseConnection::Disconnect(bool closeConnection)
 {
-    CloseSecurityConnection();
     if (m_eventListener)
         m_eventListener->unregisterEvents();
     // A lost connection has nothing left to ask the server: its handles are released in any case.

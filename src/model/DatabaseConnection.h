@@ -1,7 +1,7 @@
 #pragma once
 // The connections of one registered database: the main attachment, a second attachment without
-// a character set that reads exception messages as stored, the security-database attachment,
-// and the event listener. Catalogue reads run through the database's CatalogueSession, whose
+// a character set that reads exception messages as stored, and the event listener. Server
+// users are managed through the main attachment (Firebird 3 keeps no user table to attach to). Catalogue reads run through the database's CatalogueSession, whose
 // failures reach OnSQLError; a lost main connection reaches OnConnectionLost. UI thread only.
 #include "model/ConnectionSettings.h"
 
@@ -43,8 +43,8 @@ public:
     // Opens the main connection; throws fb::FbError (wrong path, login refused, server down,
     // a protocol this platform lacks).
     void Connect();
-    // Closes the security connection and stops the event listener; with closeConnection also
-    // closes the main and exception-message connections.
+    // Stops the event listener; with closeConnection also closes the main and exception-message
+    // connections.
     bool Disconnect(bool closeConnection);
     bool IsConnected() const { return m_main && m_main->isAttached(); }
     // A call on the main connection failed because the connection is gone. OnConnectionLost is
@@ -57,7 +57,6 @@ public:
     bool CaseSensitiveNames() const;
     bool UpperCaseNames() const;
     QStringList mainParameters() const { return m_mainParameters; }
-    QStringList securityParameters() const { return m_securityParameters; }
     QString GetPasswordParam() const;
     fb::Attachment* mainAttachment() { return m_main.get(); }
 
@@ -65,10 +64,6 @@ public:
     void ReleaseExceptionsConnection();
     void OpenExceptionsConnection();
     QString GetExceptionMessage(const QString& exceptionName);
-
-    void OpenSecurityConnection();
-    void CloseSecurityConnection();
-    fb::Attachment* securityAttachment() { return m_security.get(); }
 
     QString GetDatabasePath() const;
     // The services coding: 0 TCP/IP, 1 SPX, 2 named pipe, 3 local.
@@ -88,12 +83,10 @@ private:
 
     ConnectionSettings m_settings;
     QStringList m_mainParameters;
-    QStringList m_securityParameters;
     int m_sqlDialect = 3;
     std::unique_ptr<fb::Attachment> m_main;
     std::unique_ptr<fb::Attachment> m_exceptions;
     int m_exceptionsUseCount = 0;
-    std::unique_ptr<fb::Attachment> m_security;
     std::unique_ptr<fb::EventListener> m_eventListener;
     bool m_servicesAvailable = true;
     bool m_lost = false;

@@ -1,5 +1,5 @@
-// The secondary connections of a DatabaseConnection: exception messages, security database,
-// services probe and event alerts.
+// The secondary connections of a DatabaseConnection: exception messages, services probe and
+// event alerts.
 #include "model/ConnectionString.h"
 #include "model/DatabaseConnection.h"
 
@@ -57,25 +57,6 @@ QString DatabaseConnection::GetExceptionMessage(const QString& exceptionName)
     }
     transaction.commit();
     return message;
-}
-
-void DatabaseConnection::OpenSecurityConnection()
-{
-    if (m_security && m_security->isAttached())
-        return;
-    const ConnectionString parsed = ConnectionString::parse(m_settings.connectionString);
-    const QString database = parsed.protocol == ConnectionProtocol::Tcp
-                                 ? parsed.serverName() + QLatin1Char(':') + m_settings.securityDatabasePath
-                                 : m_settings.securityDatabasePath;
-    QStringList parameters = m_securityParameters;
-    if (!m_settings.password.isEmpty())
-        parameters << QStringLiteral("password=") + m_settings.password;
-    m_security = std::make_unique<fb::Attachment>(fb::Attachment::attach(database, parameters));
-}
-
-void DatabaseConnection::CloseSecurityConnection()
-{
-    m_security.reset();
 }
 
 QString DatabaseConnection::GetDatabasePath() const

@@ -3,6 +3,7 @@
 // shell implement it. The database only keeps pointers; a window adds itself when it opens
 // and removes itself (TjxDatabase::RemoveWindow) when it closes, before it is destroyed.
 #include <QString>
+#include <QtGlobal>
 
 namespace model {
 
@@ -23,6 +24,9 @@ public:
     virtual QString windowCaption() const { return {}; }
     // The object an object window edits; empty for the other windows.
     virtual QString windowObjectName() const { return {}; }
+    // Text was appended to the database's SQL editor log (passwords masked); windows that show
+    // the log add it to what they show.
+    virtual void LogChanged(const QString& appendedText) { Q_UNUSED(appendedText); }
     // Closes without asking to save (the object is gone); windows that never ask just close.
     virtual void closeWithoutQuestions() { requestClose(); }
 };

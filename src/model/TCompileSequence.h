@@ -3,6 +3,7 @@
 // build each step's exact statement text; every identifier goes through the sequence's name
 // quoter and every outside text that becomes a literal through QuoteString. Owns its steps;
 // used on the UI thread only.
+#include "Privileges.h"
 #include "TCompileStatement.h"
 
 #include <QList>
@@ -14,12 +15,6 @@ namespace model {
 
 // Turns an object name into its SQL form (QuoteIdentifier with the reserved-word check on).
 using NameQuoter = std::function<QString(const QString&)>;
-
-// Privilege bits of a grant (as the grant records keep them).
-namespace Privilege {
-constexpr quint32 Select = 1, Update = 4, Delete = 16, Insert = 64, Execute = 256, References = 512;
-constexpr quint32 GrantOptionMask = 1194;
-} // namespace Privilege
 
 class TCompileSequence {
 public:

@@ -5,8 +5,12 @@
 #include "ConnectionSettings.h"
 #include "DatabaseConnection.h"
 #include "MetadataCache.h"
+#include "ObjectKind.h"
+#include "PerformanceCounters.h"
 #include "RegistrationSettings.h"
 #include "TaggedStream.h"
+#include "TjxGrantsList.h"
+#include "TjxUserInfo.h"
 
 #include <QObject>
 #include <QString>
@@ -20,6 +24,11 @@ namespace model {
 class CatalogueSession;
 class DatabaseWindow;
 class PasswordStore;
+struct SavedQueryScan;
+struct UserNameRule;
+
+// The logs WriteSQLLog knows; only the SQL editor's is written through it.
+enum class SqlLogKind { SqlEditor = 1, Metadata = 2 };
 
 class TjxDatabase {
 public:
@@ -77,6 +86,29 @@ public:
     void AddRecentScript(const QString& fileName);
     QString GetRecentScript(int index) const;
 
+    // Saved query tabs: names of the SQL editor's tabs and where their current records start in
+    // the saved query file (-1 before a tab's first store). Failures leave the list and the
+    // file as they were and say why in `error`.
+    // Reads this database's live tabs; a missing file gives none. A damaged file gives its
+    // whole records and a warning (false).
+    bool LoadSavedQueries(const QString& fileName, QString* warning = nullptr);
+    void AddSavedQuery(const QString& name);
+    int SavedQueryCount() const { return int(m_savedQueries.size()); }
+    QString SavedQueryName(int index) const;
+    qint64 SavedQueryPosition(int index) const;
+    // Appends the tab's text as its new record, then retires the old one. A name or text of
+    // more than 65535 bytes in UTF-8 is refused.
+    bool StoreSavedQuery(int index, const QString& text, const QString& fileName, QString* error = nullptr);
+    // Removes the tab and its record; the later tabs' records move up one place.
+    bool DeleteSavedQuery(int index, const QString& fileName, QString* error = nullptr);
+    // The tab's saved text; empty for a tab without a record.
+    QString LoadSavedQueryText(int index, const QString& fileName, QString* error = nullptr) const;
+
+    // Appends the text (passwords masked) to the SQL editor log when the registration keeps
+    // one, and hands it to the open windows. False when nothing was written; `error` then says
+    // why when the file failed.
+    bool WriteSQLLog(SqlLogKind kind, const QString& text, QString* error = nullptr);
+
     // Adds a window to reopen, unless its name is empty or already listed.
     void AddReopenEntry(const QString& objectName, int windowKind);
     // Opens each listed window in order through the explorer's open routine, then empties the list.
@@ -107,7 +139,7 @@ public:
     void QuickSaveTick();
     void QuickSaveWindows();
 
-    // The database's connections (main, exception messages, security database); closed when
+    // The database's connections (main, exception messages); closed when
     // the registration goes.
     DatabaseConnection& connection() { return *m_connection; }
     const DatabaseConnection& connection() const { return *m_connection; }
@@ -142,12 +174,47 @@ public:
     // connection's OnSQLError.
     CatalogueSession* catalogueSession();
 
+    // Server users, the Firebird 3 way: read from SEC$USERS, changed with CREATE, ALTER, DROP and
+    // COMMENT ON USER on the main connection (the server hashes passwords). Every failure
+    // answers false and reaches OnSQLError with any password masked.
+    // The users live in the server's security database, reached through the main connection:
+    // true while that is open.
+    bool ConnectSecurityDatabase() const;
+    bool LoadUsers(TjxUsersList& list);
+    bool GetUser(const QString& name, TjxUserInfo& info);
+    bool AddUser(const TjxUserInfo& info);
+    // Sets a new password only when the record carries one.
+    bool UpdateUser(const TjxUserInfo& info);
+    bool DeleteUser(const QString& name);
+    // Role memberships of users: names are written in dialect 3 by the identifier rule, in
+    // dialects 1 and 2 in upper case without quotes.
+    bool GrantRole(const QString& user, const QString& role);
+    bool RevokeRole(const QString& user, const QString& role);
+    // The roles granted to the user, named as stored (a quoted name keeps its case).
+    bool GetUserRoles(const QString& user, QStringList& list);
+    // The privileges on the named object (onObject) or held by it, one record per name and
+    // kind. Kinds that take or hold no privileges give an empty list.
+    bool LoadGrants(TjxGrantsList& list, const QString& name, bool onObject, ObjectKind kind);
+
+    // Measures what a statement on the main connection did: BeginPerformanceCount before it,
+    // EndPerformanceCount after it (false, info untouched, when not connected).
+    void BeginPerformanceCount();
+    bool EndPerformanceCount(TjxPerformanceInfo& info);
+    // The plan with the names of the constraints that own its system indices.
+    QString ShowConstraintNamesInPlan(const QString& plan);
+
 private:
     bool closeWindowsFromEnd(const std::function<bool(DatabaseWindow*)>& select);
     void readReopenList(TaggedStream& stream);
     void readToDoItems(TaggedStream& stream);
 
     void reportPasswordProblem(const QString& message) const;
+    UserNameRule userNameRule() const;
+    void reportSQLError(const QString& sql, const QString& message);
+    // Runs the statements in one transaction on the main connection and commits; the texts are
+    // built inside, so a name that cannot be written is reported like a refusal.
+    bool runOnMainConnection(const std::function<QStringList()>& statements);
+    void repairSavedQueries(const QString& fileName, const SavedQueryScan& scan, const std::vector<qint64>& superseded);
 
     RegistrationSettings m_settings;
     QString m_password;
@@ -168,6 +235,13 @@ private:
     std::vector<DatabaseWindow*> m_windows;
     bool m_refusedClose = false;
     int m_quickSaveMinutes = 0;
+
+    struct SavedQueryTab {
+        QString name;
+        qint64 position = -1;
+    };
+    std::vector<SavedQueryTab> m_savedQueries;
+    PerformanceSnapshot m_performanceSnapshot;
 
     MetadataCache m_cache;
     std::array<bool, ObjectTypeCount> m_objectsLoaded {};

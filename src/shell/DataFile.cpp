@@ -1,8 +1,8 @@
 #include "DataFile.h"
 
-#include "DamagedCopy.h"
+#include "kito/DamagedCopy.h"
+#include "model/PasswordBlanking.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
@@ -102,10 +102,10 @@ bool DataFile::write(const QString& path)
     m_error.clear();
     const QByteArray bytes = serialize();
     if (m_damaged && QFile::exists(path) && m_damagedCopy.isEmpty()) {
-        const QString copy = path + QStringLiteral(".damaged-")
-                             + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+        const QString copy = kito::DamagedCopyPath(path);
         QString reason;
-        if (!WriteDamagedCopy(path, copy, &reason)) {
+        // Old registrations kept passwords in clear: the copy never holds them.
+        if (!kito::WriteDamagedCopy(path, copy, &reason, [](QByteArray& bytes) { model::BlankStoredPasswords(bytes); })) {
             m_error = QStringLiteral("The damaged data file could not be copied aside to %1 (%2); it was not "
                                      "overwritten.")
                           .arg(copy, reason);

@@ -2,6 +2,7 @@
 
 #include "SharedHighlighter.h"
 #include "model/LexKeywords.h"
+#include "model/SavedQueryFile.h"
 #include "shell/ProgramSteps.h"
 #include "shell/SqlService.h"
 
@@ -13,6 +14,12 @@ namespace {
 class SqlLayerService final : public shell::SqlService {
 public:
     void setHighlighterLinks(const QStringList& names) override { SQLPars().setLinks(names); }
+    void deleteSavedQueriesOfDatabase(quint16 databaseId) override
+    {
+        QString error;
+        if (!model::DeleteSavedQueriesOfDatabase(model::SavedQueriesFilePath(), databaseId, &error))
+            qWarning("%s", qPrintable(error));
+    }
 };
 
 } // namespace
@@ -24,6 +31,13 @@ void registerShellServices()
     // The main window reads "ib_keywords.lst" at its creation; the tokenizers take the same file.
     shell::programSteps().add(shell::ProgramStage::Prepare, QStringLiteral("loadKeywordList"),
                               std::function<void()>([] { model::setLexKeywords(model::loadKeywordList()); }));
+    // Dead tab records go at exit; the tab lists are read again at the next connect.
+    shell::programSteps().add(shell::ProgramStage::Saved, QStringLiteral("compactSavedQueries"),
+                              std::function<void()>([] {
+                                  QString error;
+                                  if (!model::CompactSavedQueries(model::SavedQueriesFilePath(), &error))
+                                      qWarning("%s", qPrintable(error));
+                              }));
 }
 
 } // namespace sql

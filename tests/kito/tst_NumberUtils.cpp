@@ -1,3 +1,4 @@
+#include "kito/DisplayMask.h"
 #include "kito/NumberUtils.h"
 
 #include <QTest>
@@ -20,6 +21,11 @@ private slots:
     void percentOfRange_data();
     void percentOfRange();
     void scaleByPercent();
+    void numberMasks_data();
+    void numberMasks();
+    void integerMasksAreExact();
+    void dateTimeMasks_data();
+    void dateTimeMasks();
 };
 
 void TestNumberUtils::isIntegerText_data()
@@ -163,6 +169,58 @@ void TestNumberUtils::scaleByPercent()
     QCOMPARE(ScaleByPercent(100, 99), 99);
     QCOMPARE(ScaleByPercent(29, 100), 29);
     QCOMPARE(ScaleByPercent(0, 99), 0);
+}
+
+void TestNumberUtils::numberMasks_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("float grid mask") << "#,###,##0.000" << 1234567.891 << "1,234,567.891";
+    QTest::newRow("float mask pads decimals") << "#,###,##0.000" << 0.5 << "0.500";
+    QTest::newRow("negative") << "#,###,##0.000" << -1234.5 << "-1,234.500";
+    QTest::newRow("negative zero after rounding") << "#,##0.00" << -0.001 << "0.00";
+    QTest::newRow("optional decimals") << "0.##" << 2.5 << "2.5";
+    QTest::newRow("no grouping") << "0.0" << 12345.67 << "12345.7";
+    QTest::newRow("literal suffix") << "#,##0 kg" << 1500.0 << "1,500 kg";
+}
+
+void TestNumberUtils::numberMasks()
+{
+    QFETCH(QString, mask);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(kito::FormatNumberMask(mask, value), text);
+}
+
+void TestNumberUtils::integerMasksAreExact()
+{
+    QCOMPARE(kito::FormatIntegerMask(QStringLiteral("#,###,##0"), 4611686018427387904LL),
+             QStringLiteral("4,611,686,018,427,387,904"));
+    QCOMPARE(kito::FormatIntegerMask(QStringLiteral("#,###,##0"), std::numeric_limits<qint64>::min()),
+             QStringLiteral("-9,223,372,036,854,775,808"));
+    QCOMPARE(kito::FormatIntegerMask(QStringLiteral("#,###,##0"), 0), QStringLiteral("0"));
+    QCOMPARE(kito::FormatIntegerMask(QStringLiteral("000"), 7), QStringLiteral("007"));
+}
+
+void TestNumberUtils::dateTimeMasks_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("grid date and time") << "mm/dd/yyyy hh:mm:ss" << "03/04/2026 05:06:07";
+    QTest::newRow("grid date") << "mm/dd/yyyy" << "03/04/2026";
+    QTest::newRow("grid time") << "hh:mm:ss" << "05:06:07";
+    QTest::newRow("short forms") << "d.m.yy h:n:s" << "4.3.26 5:6:7";
+    QTest::newRow("minutes with nn") << "yyyy-mm-dd hh:nn:ss.zzz" << "2026-03-04 05:06:07.089";
+    QTest::newRow("quoted literal") << "dd 'of' mm" << "04 of 03";
+}
+
+void TestNumberUtils::dateTimeMasks()
+{
+    QFETCH(QString, mask);
+    QFETCH(QString, text);
+    const QDateTime value(QDate(2026, 3, 4), QTime(5, 6, 7, 89));
+    QCOMPARE(kito::FormatDateTimeMask(mask, value), text);
 }
 
 QTEST_GUILESS_MAIN(TestNumberUtils)

@@ -2,6 +2,8 @@
 // current by the compile dialog's additions and removals, and emptied on disconnect.
 #include "model/TjxDatabase.h"
 
+#include "ConnectionFixture.h"
+
 #include "support/TempDatabase.h"
 
 #include <QtTest>
@@ -33,11 +35,7 @@ private slots:
     void init()
     {
         m_errors.clear();
-        m_database = std::make_unique<TjxDatabase>();
-        m_database->settings().connectionString = m_file->path();
-        m_database->settings().userName = QStringLiteral("SYSDBA");
-        m_database->setPassword(QStringLiteral("masterkey"));
-        m_database->connection().OnSQLError = [this](const QString&, const QString& message) { m_errors << message; };
+        m_database = testfixture::registeredEmbedded(m_file->path(), m_errors);
     }
 
     void notConnectedGivesEmptyListsAndKeepsThemToLoad()

@@ -45,7 +45,6 @@ private slots:
         QVERIFY(connection.IsConnected());
         QCOMPARE(connection.mainParameters(),
                  (QStringList{"user_name=SYSDBA", "password=secret", "lc_ctype=UTF8"}));
-        QCOMPARE(connection.securityParameters(), (QStringList{"user_name=SYSDBA", "lc_ctype=UTF8"}));
         QCOMPARE(connection.GetPasswordParam(), QStringLiteral("password=secret"));
         QCOMPARE(connection.SQLDialect(), 3);
         QCOMPARE(connection.GetServerName(), QStringLiteral("(Local)"));

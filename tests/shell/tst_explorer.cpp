@@ -13,8 +13,8 @@
 #include "kito/ui/MessageBoxes.h"
 #include "model/CatalogueRow.h"
 #include "model/CatalogueSession.h"
-#include "kito/ui/TMessageForm.h"
 #include "model/MemoryPasswordStore.h"
+#include "model/SavedQueryFile.h"
 #include "model/TjxRegisteredDatabases.h"
 
 #include "ExplorerTestSupport.h"
@@ -173,6 +173,31 @@ private slots:
         QVERIFY(form.ConnectDatabase(database));
         checkCounts(model, database);
         QVERIFY(form.DisconnectDatabase(database, true));
+    }
+
+    // Connecting and loading the tree report progress without letting queued events run
+    // meanwhile: a timer due at once fires only after the connect has returned.
+    void connectingShowsProgressWithoutRunningOtherEvents()
+    {
+        auto databases = makeDatabases();
+        TjxDatabase& database = addDatabase(*databases, QStringLiteral("Shop"), m_file->path());
+        TInspectorForm form(*databases);
+        form.InitExplorer();
+        auto* progress = form.findChild<QLabel*>(QStringLiteral("ProcessP"));
+        QVERIFY(progress);
+        QString shownWhileConnecting;
+        form.onConnecting = [&](TjxDatabase&) {
+            if (progress->isVisible())
+                shownWhileConnecting = progress->text();
+        };
+        bool fired = false;
+        QTimer::singleShot(0, &form, [&fired] { fired = true; });
+        QVERIFY(form.ConnectDatabase(&database));
+        QVERIFY(!fired);
+        QCOMPARE(shownWhileConnecting, QStringLiteral("Connecting to %1...").arg(m_file->path()));
+        QVERIFY(!progress->isVisible());
+        QTRY_VERIFY(fired);
+        QVERIFY(form.DisconnectDatabase(&database, true));
     }
 
     void serverDatabasesAreGroupedUnderTheirServer()
@@ -373,6 +398,27 @@ private slots:
         checkCounts(model, &database);
         QVERIFY(form.DisconnectDatabase(&database, true));
         QCOMPARE(lost, 1);
+    }
+
+    void connectingLoadsTheSavedQueryTabs()
+    {
+        auto databases = makeDatabases();
+        TjxDatabase& database = addDatabase(*databases, QStringLiteral("Tabs"), m_file->path());
+        const QString file = model::SavedQueriesFilePath();
+        const auto removeFile = qScopeGuard([file] { QFile::remove(file); });
+        {
+            TjxDatabase earlier;
+            earlier.setId(database.id());
+            earlier.AddSavedQuery(QStringLiteral("Orders"));
+            QVERIFY(earlier.StoreSavedQuery(0, QStringLiteral("select * from orders"), file));
+        }
+        QCOMPARE(database.SavedQueryCount(), 0);
+        TInspectorForm form(*databases);
+        form.InitExplorer();
+        QVERIFY(form.ConnectDatabase(&database));
+        QCOMPARE(database.SavedQueryCount(), 1);
+        QCOMPARE(database.SavedQueryName(0), QStringLiteral("Orders"));
+        QVERIFY(form.DisconnectDatabase(&database, true));
     }
 
     void unregisteringPurgesTheDatabaseRecords()

@@ -1,6 +1,7 @@
 // The explorer's object actions on a real database: drops through the compile sequence (and
 // a server's refusal shown), trigger activity, automatic grants, and the dialogs and editors
 // that Edit, New and object names open.
+#include "shell/ExplorerActionRules.h"
 #include "shell/ExplorerTreeModel.h"
 #include "shell/ShellServices.h"
 #include "shell/AutoGrants.h"
@@ -10,7 +11,6 @@
 #include "shell/ui/ObjectEditorOpening.h"
 
 #include "kito/ui/MessageBoxes.h"
-#include "kito/ui/TMessageForm.h"
 #include "model/CatalogueRow.h"
 #include "model/CatalogueSession.h"
 #include "model/CompileNotifier.h"

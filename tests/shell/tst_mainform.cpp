@@ -7,7 +7,7 @@
 #include "RegistryTestSupport.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ui/MainForm.h"
-#include "shell/ui/ModelHooks.h"
+#include "shell/ui/EnvironmentSteps.h"
 #include "shell/ui/TSplashForm.h"
 
 #include <QCheckBox>
@@ -301,7 +301,7 @@ void MainFormTest::theProgramRegistersItsStepsInOrder()
 {
     using shell::ProgramStage;
     shell::ProgramSteps steps;
-    shell::installModelHooks(steps);
+    shell::installEnvironmentSteps(steps);
     shell::setExplorerService(nullptr);
     for (const char* name : {"miDBInspector", "miRegister", "miUnregister", "WindowListA", "CloseAllA"})
         shell::commandRegistry().unregisterCommand(QString::fromLatin1(name));

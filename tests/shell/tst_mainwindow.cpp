@@ -11,7 +11,7 @@
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
 #include "shell/ui/ExplorerForm.h"
-#include "shell/ui/ExplorerHooks.h"
+#include "shell/ui/ExplorerSetup.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/MainMenus.h"
 #include "shell/ui/ShellWindowServices.h"
@@ -31,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -64,7 +63,7 @@ struct RegisteredCommands {
 
 // The explorer's hooks and commands for one test; the explorer goes with the guard.
 struct ExplorerInstalled {
-    ExplorerInstalled() { installExplorerHooks(programSteps()); }
+    ExplorerInstalled() { installExplorer(programSteps()); }
     ~ExplorerInstalled()
     {
         programSteps().run(ProgramStage::Finalize);
@@ -641,7 +640,7 @@ private slots:
         made->settings().userName = QStringLiteral("SYSDBA");
         made->setPassword(QStringLiteral("masterkey"));
         model::TjxDatabase* database = &RegisteredDatabases().Add(std::move(made));
-        installExplorerHooks(programSteps());
+        installExplorer(programSteps());
         {
             MainForm form;
             QVERIFY(Explorer());

@@ -1,6 +1,9 @@
 // What the SQL layer hands the shell at start-up.
 #include "model/LexKeywords.h"
+#include "model/SavedQueryFile.h"
+#include "model/TjxDatabase.h"
 #include "shell/ProgramSteps.h"
+#include "shell/SqlService.h"
 #include "sql/ShellRegistration.h"
 
 #include <QFile>
@@ -12,6 +15,7 @@ class TestShellRegistration : public QObject {
     Q_OBJECT
 private slots:
     void keywordFileReachesTheTokenizer();
+    void savedQueriesArePurgedAndCompacted();
 };
 
 // The main window's keyword step hands "ib_keywords.lst" to every tokenizer.
@@ -33,6 +37,44 @@ void TestShellRegistration::keywordFileReachesTheTokenizer()
     shell::programSteps().run(shell::ProgramStage::Prepare);
     QVERIFY(model::LexKeywords().contains(QStringLiteral("WIDGET")));
     QVERIFY(!model::LexKeywords().contains(QStringLiteral("WHERE")));
+}
+
+// Unregistering a database purges its tabs; quitting compacts the file.
+void TestShellRegistration::savedQueriesArePurgedAndCompacted()
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("ORVANDALE_HOME");
+    const auto restore = qScopeGuard([&oldHome] {
+        qputenv("ORVANDALE_HOME", oldHome);
+        shell::programSteps().clear();
+        shell::setSqlService(nullptr);
+    });
+    qputenv("ORVANDALE_HOME", home.path().toUtf8());
+    const QString file = model::SavedQueriesFilePath();
+    QVERIFY(file.startsWith(home.path()));
+    model::TjxDatabase kept;
+    kept.setId(1);
+    kept.AddSavedQuery(QStringLiteral("Kept"));
+    QVERIFY(kept.StoreSavedQuery(0, QStringLiteral("select 1"), file));
+    QVERIFY(kept.StoreSavedQuery(0, QStringLiteral("select 2"), file));
+    model::TjxDatabase dropped;
+    dropped.setId(2);
+    dropped.AddSavedQuery(QStringLiteral("Dropped"));
+    QVERIFY(dropped.StoreSavedQuery(0, QStringLiteral("select 3"), file));
+
+    sql::registerShellServices();
+    QVERIFY(shell::sqlService());
+    shell::sqlService()->deleteSavedQueriesOfDatabase(2);
+    QVERIFY(shell::programSteps().names(shell::ProgramStage::Saved).contains(QStringLiteral("compactSavedQueries")));
+    shell::programSteps().run(shell::ProgramStage::Saved);
+
+    QFile compacted(file);
+    QVERIFY(compacted.open(QIODevice::ReadOnly));
+    const model::SavedQueryScan scan = model::ScanSavedQueries(compacted);
+    QCOMPARE(scan.records.size(), size_t(1));
+    QCOMPARE(scan.records.front().databaseId, quint16(1));
+    QVERIFY(kept.LoadSavedQueries(file));
+    QCOMPARE(kept.LoadSavedQueryText(0, file), QStringLiteral("select 2"));
 }
 
 QTEST_GUILESS_MAIN(TestShellRegistration)

@@ -2,7 +2,7 @@
 
 #include "GuardedApplication.h"
 #include "MainForm.h"
-#include "ModelHooks.h"
+#include "EnvironmentSteps.h"
 #include "TSplashForm.h"
 
 #include "fb/ClientLibrary.h"
@@ -92,7 +92,7 @@ int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClient
     application.setOrganizationName(QStringLiteral("orvandale"));
 
     ProgramSteps& steps = programSteps();
-    installModelHooks(steps);
+    installEnvironmentSteps(steps);
     kito::RegisterRapidBitmapFormat();
     steps.run(ProgramStage::Initialise);
 

@@ -36,7 +36,7 @@ public:
     virtual int GetWindowKind() const;
     virtual void SetDatabase(model::TjxDatabase* database);
     model::TjxDatabase* GetDatabase() const { return m_database; }
-    virtual void LogChanged(const QString& logText);
+    void LogChanged(const QString& logText) override;
     virtual void LogNotice(const QString& text);
     virtual void SavePlacement(model::TaggedStream& stream);
     virtual void LoadPlacement(const QByteArray& state);

@@ -1,0 +1,58 @@
+#pragma once
+// Rows of a result kept in compact form: a NULL bitmap, then each non-NULL value in the
+// server's own layout (texts with a 16-bit length and CHAR padding dropped, BLOBs and arrays as
+// their 8-byte ids). A page of rows is one byte array, so a million rows cost little more than
+// their data. Values are turned into Qt types only when a cell asks for them.
+#include "fb/ColumnInfo.h"
+#include "fb/ParameterValue.h"
+#include "fb/TextCodec.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+namespace fb {
+class Statement;
+}
+
+namespace data {
+
+using ResultColumns = QList<fb::ColumnInfo>;
+using RawValues = std::vector<std::optional<QByteArrayView>>;
+
+// Appends the statement's current row.
+void AppendCompactRow(QByteArray& out, const fb::Statement& statement, const ResultColumns& columns);
+// The values of one row, pointing into it; nothing for NULL.
+RawValues SplitCompactRow(QByteArrayView row, const ResultColumns& columns);
+// One row from values (of the same column types).
+QByteArray JoinCompactRow(const RawValues& values, const ResultColumns& columns);
+// Bytes the row takes inside a page.
+qsizetype CompactRowSize(QByteArrayView page, const ResultColumns& columns);
+
+// What one stored value means, by its column. All functions take a non-NULL value.
+class ValueDecoder {
+public:
+    explicit ValueDecoder(fb::TextCodec codec = fb::TextCodec()) : m_codec(std::move(codec)) {}
+    const fb::TextCodec& codec() const { return m_codec; }
+
+    // Integers as qint64, exact numerics and times as exact text, floats as double, booleans,
+    // dates as QDate, timestamps as exact text, texts as QString (OCTETS as QByteArray), BLOBs
+    // as their id in a QByteArray of 8 bytes.
+    QVariant value(QByteArrayView raw, const fb::ColumnInfo& column) const;
+    // The value's string form, as the statement gives it (BLOBs and arrays: empty).
+    QString text(QByteArrayView raw, const fb::ColumnInfo& column) const;
+    // A key that orders values of one column: numbers by value, dates and times in time order.
+    QVariant sortKey(QByteArrayView raw, const fb::ColumnInfo& column) const;
+    // The value bound back as a parameter, exactly (keys of posts).
+    fb::ParameterValue parameter(QByteArrayView raw, const fb::ColumnInfo& column) const;
+    ISC_QUAD blobId(QByteArrayView raw) const;
+
+private:
+    fb::TextCodec m_codec;
+};
+
+bool IsBlobColumn(const fb::ColumnInfo& column);
+
+} // namespace data

@@ -1,0 +1,21 @@
+#pragma once
+// The item roles through which the grid's proxy, delegate and frame read a result model beyond
+// what Qt's own roles carry.
+#include <Qt>
+
+namespace data {
+
+enum DataRole {
+    IsNullRole = Qt::UserRole + 100, // bool
+    FilterTextRole,                  // the value's string form, as filters compare it
+    FilterValueRole,                 // qint64, double or QDateTime for typed comparisons
+    CompareKindRole,                 // int(CompareKind)
+    SortKeyRole,                     // orders values of one column; invalid for NULL
+    FieldNameRole,                   // header: the column's field name (alias)
+    IsBlobRole,                      // bool: a BLOB cell (its text is read when shown)
+    RowEditStateRole,                // vertical header: int(RowEditState)
+};
+
+enum class RowEditState { Browse = 0, Edit = 1, Insert = 2 };
+
+} // namespace data

@@ -1,0 +1,70 @@
+#pragma once
+// The per-column filters of a data grid and their evaluation: "First 10..." filters and
+// condition filters of one or two comparisons joined by AND or OR. A record is offered column
+// by column as a FilterValue (its text and typed value); the filters are plain values that
+// the grid's proxy model owns. No widgets, no database.
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace data {
+
+enum class FilterOperation {
+    None = 0,
+    Equals = 1, // wildcard match
+    NotEquals,
+    Greater,
+    GreaterOrEqual,
+    Less,
+    LessOrEqual,
+    StartsWith,
+    NotStartsWith,
+    EndsWith,
+    NotEndsWith,
+    Contains,
+    NotContains,
+};
+
+// The dialog's captions of operations 1 to 12, in order.
+QStringList FilterOperationCaptions();
+
+enum class FilterKind { None = 0, FirstTen = 1, Condition = 2 };
+
+// How a field compares in operations 3 to 6.
+enum class CompareKind { Text, Integer, Float, DateTime };
+
+struct FilterValue {
+    QString text;      // the field's string form; empty for NULL
+    QVariant value;    // qint64 for integers, double for floats, QDateTime for dates and times
+    CompareKind kind = CompareKind::Text;
+};
+
+// One column's filter (TkitoFilterData).
+struct FilterData {
+    int counter = 0;
+    FilterKind kind = FilterKind::None;
+    FilterOperation operation1 = FilterOperation::None;
+    FilterOperation operation2 = FilterOperation::None;
+    bool andJoin = true;
+    QString value1;
+    QString value2;
+    QString fieldName;
+    bool caseSensitive = false;
+
+    bool operator==(const FilterData&) const = default;
+};
+
+// One comparison of the field against the value.
+bool MatchFilterValue(const FilterValue& field, const QString& value, FilterOperation operation,
+                      bool caseSensitive);
+// A condition filter's answer for the field (kind 2); kind 0 accepts. Kind 1 is counted by the
+// caller, which knows the order of the records.
+bool AcceptsCondition(const FilterData& filter, const FilterValue& field);
+
+// The value text read as the comparison needs it: an integer (0 when not a number), a float
+// (blanks dropped, "." as the separator, 0 when not a number) or a date and time.
+qint64 FilterInteger(const QString& text);
+double FilterFloat(const QString& text);
+QDateTime FilterDateTime(const QString& text);
+
+} // namespace data

@@ -1,0 +1,331 @@
+#include "ResultJobs.h"
+
+#include "model/BackgroundJob.h"
+#include "model/Quoting.h"
+#include "model/RowPostStatements.h"
+
+#include "fb/Attachment.h"
+#include "fb/Blob.h"
+#include "fb/FbError.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+
+#include <QElapsedTimer>
+
+namespace data {
+
+namespace {
+
+const QString DbKey = QStringLiteral("RDB$DB_KEY");
+const QString SavepointName = QStringLiteral("ORV_ROW_POST");
+
+ResultColumns describe(const fb::Statement& statement)
+{
+    ResultColumns columns;
+    for (int i = 0; i < statement.columnCount(); ++i)
+        columns << statement.column(i);
+    return columns;
+}
+
+// Where the result's columns name the table's key, or the reason why they do not.
+QString placeKey(OpenedResult& result, const QString& table, const QStringList& key)
+{
+    if (key.isEmpty())
+        return QStringLiteral("The result is read-only: the table %1 has no primary or unique key.").arg(table);
+    for (const QString& keyColumn : key) {
+        int found = -1;
+        for (int i = 0; i < result.columns.size(); ++i) {
+            const fb::ColumnInfo& column = result.columns[i];
+            if (column.relation == table && column.name == keyColumn) {
+                found = i;
+                break;
+            }
+        }
+        if (found < 0)
+            return QStringLiteral("The result is read-only: the key column %1 is not selected.").arg(keyColumn);
+        result.keyIndexes << found;
+    }
+    result.keyColumns = key;
+    return {};
+}
+
+void bindAll(fb::Statement& statement, const QList<fb::ParameterValue>& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        statement.setParameter(i, values[i]);
+}
+
+// The row read again by its key, the values of columns that are no table column kept from
+// the row as it was.
+std::optional<QByteArray> rereadRow(model::BackgroundJob& job, const PostRequest& request,
+                                    const QList<fb::ParameterValue>& key, const RawValues& previous)
+{
+    QStringList names;
+    QList<int> indexes;
+    for (int i = 0; i < request.tableColumns.size(); ++i) {
+        if (!request.tableColumns[i].isEmpty()) {
+            names << request.tableColumns[i];
+            indexes << i;
+        }
+    }
+    if (names.isEmpty())
+        return JoinCompactRow(previous, request.columns);
+    fb::Statement statement(job.attachment());
+    statement.prepare(job.transaction(), model::RowPostStatements::refresh(request.table, names, request.keyColumns));
+    bindAll(statement, key);
+    statement.execute();
+    if (!statement.fetch())
+        return std::nullopt;
+    RawValues values = previous;
+    values.resize(size_t(request.columns.size()));
+    QList<QByteArray> held; // keeps the re-read values alive while the row is joined
+    for (int i = 0; i < indexes.size(); ++i) {
+        const auto raw = statement.rawValue(i);
+        const fb::ColumnInfo& target = request.columns[indexes[i]];
+        const fb::ColumnInfo& source = statement.column(i);
+        if (raw && source.sqlType == target.sqlType) {
+            QByteArray bytes = raw->toByteArray();
+            if (target.sqlType == SQL_TEXT && !target.isBinaryText()) {
+                while (bytes.endsWith(' '))
+                    bytes.chop(1);
+            }
+            held << bytes;
+            values[size_t(indexes[i])] = QByteArrayView(held.back());
+        } else {
+            values[size_t(indexes[i])] = raw ? std::optional<QByteArrayView>() : std::nullopt;
+        }
+    }
+    QByteArray row = JoinCompactRow(values, request.columns);
+    statement.closeQuietly();
+    return row;
+}
+
+} // namespace
+
+QStringList ReadTableKey(model::BackgroundJob& job, const QString& table)
+{
+    fb::Statement statement(job.attachment());
+    statement.prepare(job.transaction(), model::RowPostStatements::tableKeyQuery());
+    statement.setParameter(0, table);
+    statement.execute();
+    QString constraint;
+    QStringList columns;
+    bool allNotNull = true;
+    const auto take = [&]() { return !constraint.isEmpty() && allNotNull && !columns.isEmpty(); };
+    while (statement.fetch()) {
+        const QString name = statement.getString(0).value_or(QString()).trimmed();
+        const QString type = statement.getString(1).value_or(QString()).trimmed();
+        if (name != constraint) {
+            if (take())
+                break;
+            constraint = name;
+            columns.clear();
+            allNotNull = true;
+        }
+        columns << statement.getString(2).value_or(QString()).trimmed();
+        if (type != QLatin1String("PRIMARY KEY") && statement.getInt64(3).value_or(0) == 0)
+            allNotNull = false;
+    }
+    statement.closeQuietly();
+    return take() ? columns : QStringList();
+}
+
+OpenedResult OpenResultCursor(model::BackgroundJob& job, const OpenRequest& request)
+{
+    job.kept().release(request.cursorName);
+    OpenedResult result;
+    const bool tableMode = !request.tableName.isEmpty();
+    QStringList key;
+    QString table = tableMode ? request.tableName : request.updateTable;
+    if (!table.isEmpty())
+        key = ReadTableKey(job, table);
+    result.sql = request.sql;
+    bool useDbKey = false;
+    if (tableMode) {
+        const QString name = model::QuoteIdentifier(request.tableName, true);
+        useDbKey = key.isEmpty() && request.keylessTableUsesDbKey;
+        result.sql = useDbKey ? QStringLiteral("select %1.*, %1.RDB$DB_KEY from %1").arg(name)
+                              : QStringLiteral("select * from %1").arg(name);
+    }
+    if (request.countBeforehand) {
+        fb::Statement count(job.attachment());
+        count.prepare(job.transaction(), model::RowPostStatements::countRows(result.sql));
+        for (const NamedValue& parameter : request.parameters)
+            count.setParameter(parameter.name, parameter.value);
+        count.execute();
+        if (count.fetch())
+            result.recordCount = count.getInt64(0).value_or(-1);
+        count.closeQuietly();
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    fb::Statement statement(job.attachment());
+    statement.prepare(job.transaction(), result.sql);
+    result.prepareMs = clock.restart();
+    for (const NamedValue& parameter : request.parameters)
+        statement.setParameter(parameter.name, parameter.value);
+    statement.execute();
+    result.executeMs = clock.elapsed();
+    result.columns = describe(statement);
+    result.charset = job.attachment().codec().charsetName();
+
+    if (useDbKey) {
+        result.hiddenColumns = 1;
+        result.keyColumns = {DbKey};
+        result.keyIndexes = {int(result.columns.size() - 1)};
+        result.updateTable = table;
+    } else if (!table.isEmpty()) {
+        result.readOnlyReason = placeKey(result, table, key);
+        if (result.readOnlyReason.isEmpty())
+            result.updateTable = table;
+    }
+    if (statement.type() != fb::StatementType::Select && statement.type() != fb::StatementType::SelectForUpdate)
+        result.updateTable.clear();
+    job.kept().keep(request.cursorName, std::move(statement));
+    result.first = FetchResultPage(job, request.cursorName, result.columns, request.firstPageRows, 1000);
+    return result;
+}
+
+FetchedPage FetchResultPage(model::BackgroundJob& job, const QString& cursorName, const ResultColumns& columns,
+                            int maxRows, int maxMilliseconds)
+{
+    FetchedPage page;
+    auto* statement = job.kept().find<fb::Statement>(cursorName);
+    if (!statement) {
+        page.atEnd = true;
+        return page;
+    }
+    if (!statement->isOpen())
+        throw fb::FbError(QStringLiteral("The result is no longer open."));
+    QElapsedTimer clock;
+    clock.start();
+    page.bytes.reserve(qsizetype(std::min(maxRows, 4096)) * 64);
+    for (int row = 0; row < maxRows; ++row) {
+        job.throwIfStopped();
+        if (!statement->fetch()) {
+            page.atEnd = true;
+            job.kept().release(cursorName);
+            break;
+        }
+        page.offsets << quint32(page.bytes.size());
+        AppendCompactRow(page.bytes, *statement, columns);
+        const qint64 total = statement->fetchedRows();
+        if (total % 500 == 0)
+            job.reportProgress(QStringLiteral("%1 records fetched...").arg(total), total);
+        if ((row & 63) == 63 && clock.elapsed() >= maxMilliseconds)
+            break;
+    }
+    return page;
+}
+
+QByteArray ReadResultBlob(model::BackgroundJob& job, ISC_QUAD id, qint64 maxBytes)
+{
+    fb::Blob blob = fb::Blob::open(job.attachment(), job.transaction(), id);
+    QByteArray bytes = maxBytes < 0 ? blob.readAll() : blob.read(maxBytes);
+    blob.close();
+    return bytes;
+}
+
+PostResult PostResultRow(model::BackgroundJob& job, const PostRequest& request)
+{
+    const ValueDecoder decoder{fb::TextCodec(request.charset)};
+    const RawValues previous = request.oldRow.isEmpty() ? RawValues(size_t(request.columns.size()))
+                                                        : SplitCompactRow(request.oldRow, request.columns);
+    QList<fb::ParameterValue> oldKey;
+    for (const int index : request.keyIndexes) {
+        const auto& raw = previous[size_t(index)];
+        oldKey << (raw ? decoder.parameter(*raw, request.columns[index]) : fb::ParameterValue());
+    }
+    QStringList setColumns;
+    for (const int index : request.setIndexes)
+        setColumns << request.tableColumns[index];
+
+    fb::Transaction& transaction = job.transaction();
+    job.attachment().executeImmediate(transaction, QStringLiteral("SAVEPOINT ") + SavepointName);
+    PostResult result;
+    try {
+        fb::Statement statement(job.attachment());
+        QList<fb::ParameterValue> newKey = oldKey;
+        switch (request.kind) {
+        case PostRequest::Kind::Update: {
+            statement.prepare(transaction, model::RowPostStatements::update(request.table, setColumns, request.keyColumns));
+            bindAll(statement, request.setValues + oldKey);
+            statement.execute();
+            const qint64 touched = statement.affectedRows();
+            if (touched != 1)
+                throw fb::FbError(QStringLiteral("The update touched %1 rows instead of one; it was undone.").arg(touched));
+            for (int i = 0; i < request.setIndexes.size(); ++i) {
+                const int keyAt = int(request.keyIndexes.indexOf(request.setIndexes[i]));
+                if (keyAt >= 0)
+                    newKey[keyAt] = request.setValues[i];
+            }
+            break;
+        }
+        case PostRequest::Kind::Delete: {
+            statement.prepare(transaction, model::RowPostStatements::remove(request.table, request.keyColumns));
+            bindAll(statement, oldKey);
+            statement.execute();
+            const qint64 touched = statement.affectedRows();
+            if (touched != 1)
+                throw fb::FbError(QStringLiteral("The delete touched %1 rows instead of one; it was undone.").arg(touched));
+            break;
+        }
+        case PostRequest::Kind::Insert: {
+            statement.prepare(transaction, model::RowPostStatements::insert(request.table, setColumns, request.keyColumns));
+            bindAll(statement, request.setValues);
+            statement.execute();
+            if (!statement.fetch())
+                throw fb::FbError(QStringLiteral("The inserted row did not return its key."));
+            newKey.clear();
+            for (int i = 0; i < request.keyColumns.size(); ++i) {
+                const auto raw = statement.rawValue(i);
+                newKey << (raw ? decoder.parameter(*raw, statement.column(i)) : fb::ParameterValue());
+            }
+            statement.closeQuietly();
+            break;
+        }
+        }
+        if (request.kind != PostRequest::Kind::Delete) {
+            const auto row = rereadRow(job, request, newKey, previous);
+            if (row)
+                result.row = *row;
+            else
+                result.rowGone = true;
+        }
+        job.attachment().executeImmediate(transaction, QStringLiteral("RELEASE SAVEPOINT ") + SavepointName);
+    } catch (...) {
+        try {
+            job.attachment().executeImmediate(transaction, QStringLiteral("ROLLBACK TO SAVEPOINT ") + SavepointName);
+        } catch (const fb::FbError&) {
+            // The error that got here is the one to report.
+        }
+        throw;
+    }
+    if (request.autoCommit)
+        transaction.commitRetaining();
+    return result;
+}
+
+void EndResultTransaction(model::BackgroundJob& job, const QString& cursorName, bool commit)
+{
+    if (auto* statement = job.kept().find<fb::Statement>(cursorName))
+        statement->closeQuietly();
+    job.kept().release(cursorName);
+    fb::Transaction& transaction = job.transaction();
+    if (!transaction.isActive())
+        return;
+    if (commit)
+        transaction.commit();
+    else
+        transaction.rollback();
+}
+
+void CloseResultCursor(model::BackgroundJob& job, const QString& cursorName)
+{
+    if (auto* statement = job.kept().find<fb::Statement>(cursorName))
+        statement->closeQuietly();
+    job.kept().release(cursorName);
+}
+
+} // namespace data

@@ -1,0 +1,100 @@
+#pragma once
+// The work a data grid hands its background connection, run on the connection's worker thread:
+// open a cursor (and keep it for the later jobs), fetch pages of compact rows from it, read a
+// BLOB, post a row edit, end the transaction. Each takes plain values and returns plain
+// values, so that it can be tested without a model or a window.
+#include "CompactRow.h"
+#include "fb/ParameterValue.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMetaType>
+#include <QStringList>
+
+namespace model {
+class BackgroundJob;
+}
+
+namespace data {
+
+struct NamedValue {
+    QString name; // a ":NAME" parameter
+    fb::ParameterValue value;
+};
+
+struct FetchedPage {
+    QByteArray bytes;
+    QList<quint32> offsets; // where each row starts in bytes
+    bool atEnd = false;
+};
+
+struct OpenRequest {
+    QString cursorName;        // what the cursor is kept under on the worker
+    QString sql;               // query mode; ignored in table mode
+    QString tableName;         // table mode: the table or view to show whole
+    QList<NamedValue> parameters;
+    QString updateTable;       // query mode: the table the text analysis found
+    bool countBeforehand = false;
+    bool keylessTableUsesDbKey = true;
+    int firstPageRows = 200;
+};
+
+struct OpenedResult {
+    ResultColumns columns;
+    QString charset;
+    QString sql;              // the statement as run
+    int hiddenColumns = 0;    // trailing columns that only serve posts (the database key)
+    QString updateTable;      // empty when read-only
+    QString readOnlyReason;
+    QStringList keyColumns;   // table columns, "RDB$DB_KEY" for the database key
+    QList<int> keyIndexes;    // their result columns
+    qint64 recordCount = -1;  // asked beforehand, else -1
+    qint64 prepareMs = 0;
+    qint64 executeMs = 0;
+    FetchedPage first;
+};
+
+struct PostRequest {
+    enum class Kind { Update, Insert, Delete };
+    Kind kind = Kind::Update;
+    QString cursorName;
+    QString table;
+    ResultColumns columns;
+    QString charset;
+    QStringList tableColumns;     // per result column: its table column, or empty
+    QList<int> keyIndexes;
+    QStringList keyColumns;
+    QByteArray oldRow;            // Update, Delete: the row as shown
+    QList<int> setIndexes;        // Update, Insert: the result columns given values
+    QList<fb::ParameterValue> setValues;
+    bool autoCommit = false;
+};
+
+struct PostResult {
+    QByteArray row;      // the row read again by its key; empty after a delete
+    bool rowGone = false; // the row no longer passes its key (a trigger changed it)
+};
+
+OpenedResult OpenResultCursor(model::BackgroundJob& job, const OpenRequest& request);
+// Up to maxRows rows, or fewer when maxMilliseconds have passed; reports progress as
+// "N records fetched..." with N the cursor's rows so far. A cursor that has reached its end
+// (and gone) gives an empty last page.
+FetchedPage FetchResultPage(model::BackgroundJob& job, const QString& cursorName, const ResultColumns& columns,
+                            int maxRows, int maxMilliseconds);
+// The first maxBytes bytes of a BLOB (all of it when maxBytes < 0).
+QByteArray ReadResultBlob(model::BackgroundJob& job, ISC_QUAD id, qint64 maxBytes);
+// Runs inside a savepoint: an UPDATE or DELETE touching other than one row is undone and
+// refused with a message; so is an INSERT whose row cannot be read back.
+PostResult PostResultRow(model::BackgroundJob& job, const PostRequest& request);
+// Drops the cursor and commits or rolls back the connection's transaction.
+void EndResultTransaction(model::BackgroundJob& job, const QString& cursorName, bool commit);
+void CloseResultCursor(model::BackgroundJob& job, const QString& cursorName);
+
+// The stored key of a table: primary key, else a unique key of NOT NULL columns; empty when none.
+QStringList ReadTableKey(model::BackgroundJob& job, const QString& table);
+
+} // namespace data
+
+Q_DECLARE_METATYPE(data::FetchedPage)
+Q_DECLARE_METATYPE(data::OpenedResult)
+Q_DECLARE_METATYPE(data::PostResult)

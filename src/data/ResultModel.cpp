@@ -1,0 +1,786 @@
+#include "ResultModel.h"
+
+#include "QueryTable.h"
+#include "kito/DisplayMask.h"
+#include "model/BackgroundConnection.h"
+
+#include "fb/SqlDate.h"
+#include "fb/TimeOfDay.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <cstring>
+
+namespace data {
+
+namespace {
+
+constexpr int FetchAllRows = 20000;
+constexpr int FetchAllMilliseconds = 150;
+constexpr int PageMilliseconds = 500;
+constexpr qint64 BlobPreviewBytes = 4096;
+constexpr int BlobCacheLimit = 4096;
+
+const QString DbKey = QStringLiteral("RDB$DB_KEY");
+
+CompareKind compareKind(const fb::ColumnInfo& column)
+{
+    switch (column.sqlType) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: return column.scale < 0 ? CompareKind::Float : CompareKind::Integer;
+    case SQL_FLOAT:
+    case SQL_DOUBLE: return CompareKind::Float;
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME:
+    case SQL_TIMESTAMP: return CompareKind::DateTime;
+    default: return CompareKind::Text;
+    }
+}
+
+QDateTime dateTimeOf(const QVariant& sortKey, const fb::ColumnInfo& column)
+{
+    const qint64 key = sortKey.toLongLong();
+    switch (column.sqlType) {
+    case SQL_TYPE_DATE: return QDateTime(fb::SqlDate::decodeDate(ISC_DATE(key)), QTime(0, 0));
+    case SQL_TYPE_TIME: return QDateTime(QDate(1899, 12, 30), fb::TimeOfDay{quint32(key)}.toQTime());
+    default:
+        return QDateTime(fb::SqlDate::decodeDate(ISC_DATE(key / 864000000LL)),
+                         fb::TimeOfDay{quint32(key % 864000000LL)}.toQTime());
+    }
+}
+
+} // namespace
+
+ResultModel::ResultModel(model::BackgroundConnection* connection, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_connection(connection)
+{
+    static std::atomic<quint64> serial{0};
+    m_cursorName = QStringLiteral("data.cursor.%1").arg(++serial);
+    connect(connection, &model::BackgroundConnection::finished, this, &ResultModel::jobFinished);
+    connect(connection, &model::BackgroundConnection::failed, this, &ResultModel::jobFailed);
+    connect(connection, &model::BackgroundConnection::progress, this, [this](quint64 job, const QString&, qint64 value) {
+        if (m_fetchJobs.contains(job) && value >= 0)
+            emit fetchProgress(value);
+    });
+}
+
+ResultModel::~ResultModel()
+{
+    // The cursor goes with the next job or the connection; nothing here waits for it.
+    if (m_open && m_connection && m_connection->isOpen()) {
+        const QString name = m_cursorName;
+        m_connection->submit([name](model::BackgroundJob& job) {
+            CloseResultCursor(job, name);
+            return QVariant();
+        });
+    }
+}
+
+void ResultModel::setDisplayFormats(const DisplayFormats& formats)
+{
+    m_formats = formats;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+}
+
+void ResultModel::setSqlText(const QString& sql)
+{
+    m_sql = sql;
+    m_tableName.clear();
+}
+
+void ResultModel::setTableName(const QString& table)
+{
+    m_tableName = table;
+    m_sql.clear();
+}
+
+void ResultModel::setReadOnly(bool readOnly)
+{
+    if (m_readOnly == readOnly)
+        return;
+    m_readOnly = readOnly;
+    emit stateChanged();
+}
+
+quint64 ResultModel::submit(std::function<QVariant(model::BackgroundJob&)> job, Success success, Failure failure)
+{
+    if (!m_connection) {
+        if (failure)
+            QMetaObject::invokeMethod(this, [failure] {
+                failure(model::BackgroundError::fromMessage(QStringLiteral("The connection is closed.")));
+            }, Qt::QueuedConnection);
+        return 0;
+    }
+    const quint64 id = m_connection->submit(std::move(job));
+    m_jobs.insert(id, {std::move(success), std::move(failure)});
+    return id;
+}
+
+void ResultModel::jobFinished(quint64 job, const QVariant& result)
+{
+    const auto handlers = m_jobs.take(job);
+    if (handlers.first)
+        handlers.first(result);
+}
+
+void ResultModel::jobFailed(quint64 job, const model::BackgroundError& error)
+{
+    const auto handlers = m_jobs.take(job);
+    if (handlers.second)
+        handlers.second(error);
+}
+
+void ResultModel::resetState()
+{
+    m_open = false;
+    m_columns.clear();
+    m_hiddenColumns = 0;
+    m_rows.clear();
+    m_atEnd = true;
+    m_fetchAll = false;
+    m_stopRequested = false;
+    m_fetchJobs.clear();
+    m_fetchFailed = false;
+    m_recordCount = -1;
+    m_updateTable.clear();
+    m_keyColumns.clear();
+    m_keyIndexes.clear();
+    m_tableColumns.clear();
+    m_editRow = -1;
+    m_editState = RowEditState::Browse;
+    m_editValues.clear();
+    m_blobTexts.clear();
+    m_blobPending.clear();
+}
+
+void ResultModel::open()
+{
+    beginResetModel();
+    resetState();
+    endResetModel();
+    OpenRequest request;
+    request.cursorName = m_cursorName;
+    request.sql = m_sql;
+    request.tableName = m_tableName;
+    request.parameters = m_parameters;
+    request.countBeforehand = m_countBeforehand;
+    request.firstPageRows = m_pageRows;
+    m_readOnlyReason.clear();
+    if (m_tableName.isEmpty()) {
+        const QueryTable found = FindQueryTable(m_sql);
+        request.updateTable = found.tableName;
+        m_readOnlyReason = found.readOnlyReason;
+    }
+    // Tables the caller keeps read-only need no key; a key-less one is still shown whole.
+    request.keylessTableUsesDbKey = !m_readOnly;
+    m_openJob = submit(
+        [request](model::BackgroundJob& job) { return QVariant::fromValue(OpenResultCursor(job, request)); },
+        [this](const QVariant& result) {
+            m_openJob = 0;
+            takeOpened(result.value<OpenedResult>());
+        },
+        [this](const model::BackgroundError& error) {
+            m_openJob = 0;
+            emit stateChanged();
+            emit openFailed(error);
+        });
+    emit stateChanged();
+}
+
+void ResultModel::takeOpened(const OpenedResult& result)
+{
+    beginResetModel();
+    m_open = true;
+    m_columns = result.columns;
+    m_hiddenColumns = result.hiddenColumns;
+    m_charset = result.charset;
+    m_decoder = ValueDecoder(fb::TextCodec(result.charset));
+    m_recordCount = result.recordCount;
+    m_prepareMs = result.prepareMs;
+    m_executeMs = result.executeMs;
+    m_updateTable = result.updateTable;
+    if (!result.readOnlyReason.isEmpty())
+        m_readOnlyReason = result.readOnlyReason;
+    if (!m_updateTable.isEmpty())
+        m_readOnlyReason.clear();
+    m_keyColumns = result.keyColumns;
+    m_keyIndexes = result.keyIndexes;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const fb::ColumnInfo& column = m_columns[i];
+        if (i >= m_columns.size() - m_hiddenColumns)
+            m_tableColumns << DbKey;
+        else if (!m_updateTable.isEmpty() && column.relation == m_updateTable && !column.name.isEmpty())
+            m_tableColumns << column.name;
+        else
+            m_tableColumns << QString();
+    }
+    m_rows.appendPage(result.first.bytes, result.first.offsets);
+    m_atEnd = result.first.atEnd;
+    endResetModel();
+    emit opened();
+    emit rowsFetched(rowCount());
+    emit stateChanged();
+}
+
+void ResultModel::closeResult()
+{
+    if (m_open && m_connection && m_connection->isOpen()) {
+        const QString name = m_cursorName;
+        submit(
+            [name](model::BackgroundJob& job) {
+                CloseResultCursor(job, name);
+                return QVariant();
+            },
+            {}, {});
+    }
+    beginResetModel();
+    resetState();
+    endResetModel();
+    emit stateChanged();
+}
+
+bool ResultModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_open && !m_atEnd && m_fetchJobs.isEmpty();
+}
+
+void ResultModel::fetchMore(const QModelIndex& parent)
+{
+    if (canFetchMore(parent))
+        requestPage(m_pageRows, PageMilliseconds);
+}
+
+void ResultModel::fetchAll()
+{
+    if (!m_open || m_atEnd)
+        return;
+    m_fetchAll = true;
+    m_stopRequested = false;
+    keepFetching();
+}
+
+void ResultModel::keepFetching()
+{
+    // Two pages in flight: the worker reads the next while this thread stores the last.
+    while (m_fetchAll && !m_atEnd && m_fetchJobs.size() < 2)
+        requestPage(FetchAllRows, FetchAllMilliseconds);
+}
+
+void ResultModel::stopFetching()
+{
+    m_stopRequested = !m_fetchJobs.isEmpty();
+    m_fetchAll = false;
+    if (m_stopRequested && m_connection)
+        m_connection->cancel();
+}
+
+void ResultModel::requestPage(int rows, int milliseconds)
+{
+    const QString name = m_cursorName;
+    const ResultColumns columns = m_columns;
+    const quint64 id = submit(
+        [=](model::BackgroundJob& job) {
+            return QVariant::fromValue(FetchResultPage(job, name, columns, rows, milliseconds));
+        },
+        [this](const QVariant& result) { pageArrived(result.value<FetchedPage>()); },
+        [this](const model::BackgroundError& error) { pageFailed(error); });
+    if (id != 0)
+        m_fetchJobs.append(id);
+}
+
+void ResultModel::pageArrived(const FetchedPage& page)
+{
+    if (!m_fetchJobs.isEmpty())
+        m_fetchJobs.removeFirst();
+    if (m_fetchFailed) {
+        // A page read after a failed one: the cursor is being closed, the rows are dropped.
+        m_fetchFailed = !m_fetchJobs.isEmpty();
+        return;
+    }
+    appendPage(page);
+    if (m_fetchAll && !m_atEnd) {
+        keepFetching();
+        return;
+    }
+    if (!m_fetchJobs.isEmpty())
+        return;
+    const bool wasAll = m_fetchAll;
+    m_fetchAll = false;
+    // A stop that came after the page was read finds nothing to cancel: the cursor stays
+    // usable and the fetch ends here.
+    const bool stopped = m_stopRequested && !m_atEnd;
+    m_stopRequested = false;
+    if (wasAll || m_atEnd || stopped)
+        emit fetchFinished(stopped);
+}
+
+void ResultModel::pageFailed(const model::BackgroundError& error)
+{
+    if (!m_fetchJobs.isEmpty())
+        m_fetchJobs.removeFirst();
+    const bool first = !m_fetchFailed;
+    m_fetchFailed = !m_fetchJobs.isEmpty();
+    m_fetchAll = false;
+    m_stopRequested = false;
+    if (!first)
+        return;
+    // A stopped or failed fetch leaves the cursor in no state to go on.
+    m_atEnd = true;
+    const QString name = m_cursorName;
+    submit(
+        [name](model::BackgroundJob& job) {
+            CloseResultCursor(job, name);
+            return QVariant();
+        },
+        {}, {});
+    if (!error.cancelled)
+        emit errorOccurred(error.message);
+    emit fetchFinished(true);
+    emit stateChanged();
+}
+
+void ResultModel::appendPage(const FetchedPage& page)
+{
+    const int count = int(page.offsets.size());
+    if (count > 0) {
+        beginInsertRows({}, m_rows.size(), m_rows.size() + count - 1);
+        m_rows.appendPage(page.bytes, page.offsets);
+        endInsertRows();
+    }
+    m_atEnd = page.atEnd;
+    emit rowsFetched(rowCount());
+}
+
+bool ResultModel::isEditable() const
+{
+    return m_open && !m_readOnly && !m_updateTable.isEmpty();
+}
+
+QStringList ResultModel::fieldNames() const
+{
+    QStringList names;
+    for (int i = 0; i < columnCount(); ++i)
+        names << m_columns[i].alias;
+    return names;
+}
+
+bool ResultModel::hasBlobColumn() const
+{
+    return std::any_of(m_columns.begin(), m_columns.end(), [](const fb::ColumnInfo& column) { return IsBlobColumn(column); });
+}
+
+int ResultModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows.size();
+}
+
+int ResultModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size()) - m_hiddenColumns;
+}
+
+std::optional<QByteArrayView> ResultModel::rawValue(int row, int column) const
+{
+    const RawValues values = SplitCompactRow(m_rows.row(row), m_columns);
+    return values[size_t(column)];
+}
+
+bool ResultModel::isNull(int row, int column) const
+{
+    if (row == m_editRow && m_editValues.contains(column))
+        return !m_editValues.value(column).isValid();
+    return !rawValue(row, column).has_value();
+}
+
+QVariant ResultModel::cellValue(int row, int column, bool* edited) const
+{
+    if (row == m_editRow && m_editValues.contains(column)) {
+        if (edited)
+            *edited = true;
+        return m_editValues.value(column);
+    }
+    if (edited)
+        *edited = false;
+    const auto raw = rawValue(row, column);
+    return raw ? m_decoder.value(*raw, m_columns[column]) : QVariant();
+}
+
+QVariant ResultModel::displayValue(int row, int column, const QVariant& value, bool edited) const
+{
+    if (!value.isValid())
+        return {};
+    const fb::ColumnInfo& info = m_columns[column];
+    if (edited)
+        return value.toString();
+    switch (info.sqlType) {
+    case SQL_SHORT:
+    case SQL_LONG:
+        if (info.scale == 0)
+            return kito::FormatIntegerMask(m_formats.integerMask, value.toLongLong());
+        return value;
+    case SQL_FLOAT:
+    case SQL_DOUBLE: return kito::FormatNumberMask(m_formats.floatMask, value.toDouble());
+    case SQL_TYPE_DATE: return kito::FormatDateTimeMask(m_formats.dateMask, QDateTime(value.toDate(), QTime(0, 0)));
+    case SQL_TYPE_TIME:
+    case SQL_TIMESTAMP: {
+        const auto raw = rawValue(row, column);
+        const QDateTime stamp = dateTimeOf(m_decoder.sortKey(*raw, info), info);
+        return kito::FormatDateTimeMask(info.sqlType == SQL_TIMESTAMP ? m_formats.dateTimeMask : m_formats.timeMask,
+                                        stamp);
+    }
+    case SQL_BOOLEAN: return {};
+    case SQL_ARRAY: return QStringLiteral("(ARRAY)");
+    case SQL_BLOB: {
+        if (!info.isTextBlob())
+            return QStringLiteral("(BLOB)");
+        const QByteArray id = value.toByteArray();
+        const auto cached = m_blobTexts.constFind(id);
+        if (cached != m_blobTexts.constEnd())
+            return *cached;
+        requestBlob(id, column);
+        return QStringLiteral("(MEMO)");
+    }
+    default:
+        if (info.isBinaryText())
+            return QString::fromLatin1(value.toByteArray().toHex());
+        return value;
+    }
+}
+
+void ResultModel::requestBlob(const QByteArray& id, int column) const
+{
+    if (m_blobPending.contains(id) || !m_open)
+        return;
+    if (m_blobTexts.size() > BlobCacheLimit)
+        m_blobTexts.clear();
+    m_blobPending.insert(id);
+    auto* self = const_cast<ResultModel*>(this);
+    ISC_QUAD quad{};
+    std::memcpy(&quad, id.constData(), std::min<size_t>(sizeof quad, size_t(id.size())));
+    self->submit(
+        [quad](model::BackgroundJob& job) { return QVariant(ReadResultBlob(job, quad, BlobPreviewBytes)); },
+        [self, id, column](const QVariant& result) {
+            self->m_blobPending.remove(id);
+            QString text = self->m_decoder.codec().decode(result.toByteArray());
+            if (text.size() > 1000)
+                text = text.left(1000) + QStringLiteral("...");
+            self->m_blobTexts.insert(id, text);
+            if (self->rowCount() > 0 && column < self->columnCount())
+                emit self->dataChanged(self->index(0, column), self->index(self->rowCount() - 1, column), {Qt::DisplayRole});
+        },
+        [self, id](const model::BackgroundError& error) {
+            self->m_blobPending.remove(id);
+            // A cancelled read is asked again when the cell is painted next.
+            if (!error.cancelled)
+                self->m_blobTexts.insert(id, QStringLiteral("(BLOB: %1)").arg(error.message));
+        });
+}
+
+QVariant ResultModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    const int row = index.row();
+    const int column = index.column();
+    const fb::ColumnInfo& info = m_columns[column];
+    switch (role) {
+    case Qt::DisplayRole: {
+        bool edited = false;
+        const QVariant value = cellValue(row, column, &edited);
+        return displayValue(row, column, value, edited);
+    }
+    case Qt::EditRole: {
+        const QVariant value = cellValue(row, column);
+        if (!value.isValid() || info.sqlType == SQL_BLOB)
+            return value.isValid() ? displayValue(row, column, value, false) : QVariant(QString());
+        if (info.sqlType == SQL_TYPE_DATE)
+            return value.toDate().toString(Qt::ISODate);
+        return value.toString();
+    }
+    case Qt::CheckStateRole: {
+        if (info.sqlType != SQL_BOOLEAN)
+            return {};
+        const QVariant value = cellValue(row, column);
+        if (!value.isValid())
+            return Qt::PartiallyChecked;
+        return value.toBool() ? Qt::Checked : Qt::Unchecked;
+    }
+    case Qt::TextAlignmentRole: {
+        const CompareKind kind = compareKind(info);
+        if (kind == CompareKind::Integer || kind == CompareKind::Float)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    case IsNullRole: return isNull(row, column);
+    case IsBlobRole: return IsBlobColumn(info);
+    case CompareKindRole: return int(compareKind(info));
+    case FilterTextRole: {
+        bool edited = false;
+        const QVariant value = cellValue(row, column, &edited);
+        if (!value.isValid())
+            return QString();
+        if (edited)
+            return value.toString();
+        const auto raw = rawValue(row, column);
+        return info.isTextBlob() ? displayValue(row, column, value, false) : QVariant(m_decoder.text(*raw, info));
+    }
+    case FilterValueRole:
+    case SortKeyRole: {
+        const auto raw = row == m_editRow && m_editValues.contains(column) ? std::nullopt : rawValue(row, column);
+        if (!raw)
+            return row == m_editRow && m_editValues.contains(column) ? m_editValues.value(column) : QVariant();
+        const QVariant key = m_decoder.sortKey(*raw, info);
+        if (role == SortKeyRole)
+            return key;
+        switch (compareKind(info)) {
+        case CompareKind::Integer: return key;
+        case CompareKind::Float: return info.sqlType == SQL_FLOAT || info.sqlType == SQL_DOUBLE ? key : QVariant(fb::Numeric{key.toLongLong(), info.scale}.toDouble());
+        case CompareKind::DateTime: return dateTimeOf(key, info);
+        case CompareKind::Text: return m_decoder.text(*raw, info);
+        }
+        return {};
+    }
+    default: return {};
+    }
+}
+
+QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal) {
+        if (section < 0 || section >= columnCount())
+            return {};
+        if (role == Qt::DisplayRole || role == FieldNameRole)
+            return m_columns[section].alias;
+        if (role == Qt::ToolTipRole)
+            return m_columns[section].relation.isEmpty() ? m_columns[section].alias
+                                                         : m_columns[section].relation + QLatin1Char('.') + m_columns[section].name;
+        return {};
+    }
+    if (role == RowEditStateRole)
+        return int(section == m_editRow ? m_editState : RowEditState::Browse);
+    if (role == Qt::DisplayRole) {
+        if (section == m_editRow && m_editState == RowEditState::Insert)
+            return QStringLiteral("*");
+        if (section == m_editRow && m_editState == RowEditState::Edit)
+            return QStringLiteral("I");
+        return {};
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool ResultModel::columnEditable(int column) const
+{
+    if (!isEditable() || column < 0 || column >= columnCount() || m_postJob != 0)
+        return false;
+    const fb::ColumnInfo& info = m_columns[column];
+    return !m_tableColumns.value(column).isEmpty() && info.sqlType != SQL_BLOB && info.sqlType != SQL_ARRAY;
+}
+
+Qt::ItemFlags ResultModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (!index.isValid() || !columnEditable(index.column()))
+        return flags;
+    if (m_editRow >= 0 && m_editRow != index.row())
+        return flags;
+    if (m_columns[index.column()].sqlType == SQL_BOOLEAN)
+        return flags | Qt::ItemIsUserCheckable;
+    return flags | Qt::ItemIsEditable;
+}
+
+bool ResultModel::beginEdit(int row)
+{
+    if (m_editRow == row)
+        return true;
+    if (m_editRow >= 0 || m_postJob != 0)
+        return false;
+    m_editRow = row;
+    m_editState = RowEditState::Edit;
+    m_editValues.clear();
+    emit headerDataChanged(Qt::Vertical, row, row);
+    emit stateChanged();
+    return true;
+}
+
+bool ResultModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || !columnEditable(index.column()))
+        return false;
+    QVariant stored = value;
+    if (role == Qt::CheckStateRole) {
+        if (m_columns[index.column()].sqlType != SQL_BOOLEAN)
+            return false;
+        stored = value.toInt() == Qt::Checked;
+    } else if (role != Qt::EditRole) {
+        return false;
+    }
+    if (!beginEdit(index.row()))
+        return false;
+    m_editValues.insert(index.column(), stored);
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return true;
+}
+
+bool ResultModel::insertRows(int row, int count, const QModelIndex& parent)
+{
+    if (parent.isValid() || count != 1 || !isEditable() || m_editRow >= 0 || m_postJob != 0)
+        return false;
+    row = std::clamp(row, 0, rowCount());
+    beginInsertRows({}, row, row);
+    m_rows.insert(row, JoinCompactRow(RawValues(size_t(m_columns.size())), m_columns));
+    m_editRow = row;
+    m_editState = RowEditState::Insert;
+    m_editValues.clear();
+    endInsertRows();
+    emit stateChanged();
+    return true;
+}
+
+void ResultModel::cancelEdit()
+{
+    if (m_editRow < 0 || m_postJob != 0)
+        return;
+    const int row = m_editRow;
+    const bool inserting = m_editState == RowEditState::Insert;
+    m_editRow = -1;
+    m_editState = RowEditState::Browse;
+    m_editValues.clear();
+    if (inserting) {
+        beginRemoveRows({}, row, row);
+        m_rows.remove(row);
+        endRemoveRows();
+    } else {
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        emit headerDataChanged(Qt::Vertical, row, row);
+    }
+    emit stateChanged();
+}
+
+void ResultModel::fillPostRequest(PostRequest& request) const
+{
+    request.cursorName = m_cursorName;
+    request.table = m_updateTable;
+    request.columns = m_columns;
+    request.charset = m_charset;
+    request.tableColumns = m_tableColumns;
+    request.keyIndexes = m_keyIndexes;
+    request.keyColumns = m_keyColumns;
+    request.autoCommit = m_autoCommit;
+}
+
+bool ResultModel::post()
+{
+    if (m_editRow < 0 || m_postJob != 0)
+        return false;
+    const int row = m_editRow;
+    PostRequest request;
+    request.kind = m_editState == RowEditState::Insert ? PostRequest::Kind::Insert : PostRequest::Kind::Update;
+    if (request.kind == PostRequest::Kind::Update && m_editValues.isEmpty()) {
+        cancelEdit();
+        return false;
+    }
+    fillPostRequest(request);
+    if (request.kind == PostRequest::Kind::Update)
+        request.oldRow = m_rows.row(row).first(CompactRowSize(m_rows.row(row), m_columns)).toByteArray();
+    QList<int> columns = m_editValues.keys();
+    std::sort(columns.begin(), columns.end());
+    for (const int column : columns) {
+        request.setIndexes << column;
+        request.setValues << fb::ParameterValue::fromVariant(m_editValues.value(column));
+    }
+    m_postJob = submit(
+        [request](model::BackgroundJob& job) { return QVariant::fromValue(PostResultRow(job, request)); },
+        [this, row](const QVariant& result) {
+            m_postJob = 0;
+            const PostResult posted = result.value<PostResult>();
+            if (!posted.rowGone)
+                m_rows.replace(row, posted.row);
+            m_editRow = -1;
+            m_editState = RowEditState::Browse;
+            m_editValues.clear();
+            m_modified = !m_autoCommit;
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+            emit headerDataChanged(Qt::Vertical, row, row);
+            emit stateChanged();
+            if (posted.rowGone)
+                emit errorOccurred(QStringLiteral("The posted row can no longer be read by its key."));
+        },
+        [this](const model::BackgroundError& error) {
+            m_postJob = 0;
+            emit stateChanged();
+            emit postFailed(error.message);
+        });
+    emit stateChanged();
+    return true;
+}
+
+bool ResultModel::removeRows(int row, int count, const QModelIndex& parent)
+{
+    if (parent.isValid() || count != 1 || row < 0 || row >= rowCount() || !isEditable() || m_postJob != 0)
+        return false;
+    if (row == m_editRow && m_editState == RowEditState::Insert) {
+        cancelEdit();
+        return true;
+    }
+    if (m_editRow >= 0 && m_editRow != row)
+        return false;
+    m_editRow = -1;
+    m_editState = RowEditState::Browse;
+    m_editValues.clear();
+    PostRequest request;
+    request.kind = PostRequest::Kind::Delete;
+    fillPostRequest(request);
+    request.oldRow = m_rows.row(row).first(CompactRowSize(m_rows.row(row), m_columns)).toByteArray();
+    m_postJob = submit(
+        [request](model::BackgroundJob& job) { return QVariant::fromValue(PostResultRow(job, request)); },
+        [this, row](const QVariant&) {
+            m_postJob = 0;
+            // The row is where it was: nothing else moves rows while a post runs.
+            if (row < rowCount()) {
+                beginRemoveRows({}, row, row);
+                m_rows.remove(row);
+                endRemoveRows();
+            }
+            m_modified = !m_autoCommit;
+            emit stateChanged();
+        },
+        [this](const model::BackgroundError& error) {
+            m_postJob = 0;
+            emit stateChanged();
+            emit postFailed(error.message);
+        });
+    emit stateChanged();
+    return true;
+}
+
+void ResultModel::commit()
+{
+    endTransaction(true);
+}
+
+void ResultModel::rollback()
+{
+    endTransaction(false);
+}
+
+void ResultModel::endTransaction(bool commit)
+{
+    const QString name = m_cursorName;
+    submit(
+        [name, commit](model::BackgroundJob& job) {
+            EndResultTransaction(job, name, commit);
+            return QVariant();
+        },
+        [this, commit](const QVariant&) {
+            m_modified = false;
+            m_atEnd = true;
+            emit stateChanged();
+            emit transactionEnded(commit);
+        },
+        [this](const model::BackgroundError& error) { emit errorOccurred(error.message); });
+}
+
+} // namespace data

@@ -1,0 +1,195 @@
+#pragma once
+// The rows of one SELECT as a table model, fetched on a background connection: open runs the
+// statement and brings the first page; the view's fetchMore brings the next pages as the user
+// scrolls; fetchAll streams the rest with progress until the end or stopFetching. Rows are kept
+// compact and turned into cell values when shown; BLOB text is read when a cell first shows it.
+// Results of one table whose key is selected are editable: edits collect in the row being
+// edited and post() sends them with bound values; a failed post keeps the row in edit.
+// Owner (UI) thread only; never waits for the server.
+#include "CompactRow.h"
+#include "DataRoles.h"
+#include "GridFilter.h"
+#include "ResultJobs.h"
+#include "RowStore.h"
+#include "model/BackgroundConnection.h"
+#include "model/BackgroundError.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <functional>
+
+namespace model {
+class BackgroundConnection;
+}
+
+namespace data {
+
+struct DisplayFormats {
+    QString integerMask = QStringLiteral("#,###,##0");
+    QString floatMask = QStringLiteral("#,###,##0.000");
+    QString dateTimeMask = QStringLiteral("mm/dd/yyyy hh:mm:ss");
+    QString dateMask = QStringLiteral("mm/dd/yyyy");
+    QString timeMask = QStringLiteral("hh:mm:ss");
+};
+
+class ResultModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ResultModel(model::BackgroundConnection* connection, QObject* parent = nullptr);
+    ~ResultModel() override;
+
+    model::BackgroundConnection* connection() const { return m_connection.data(); }
+    void setDisplayFormats(const DisplayFormats& formats);
+    void setAutoCommit(bool on) { m_autoCommit = on; }
+    void setCountBeforehand(bool on) { m_countBeforehand = on; }
+    // Rows a page brings when the view scrolls to the end.
+    void setPageRows(int rows) { m_pageRows = std::max(1, rows); }
+
+    // Query mode: the text; table mode: the table or view, shown whole. Each clears the other.
+    void setSqlText(const QString& sql);
+    void setTableName(const QString& table);
+    QString sqlText() const { return m_sql; }
+    QString tableName() const { return m_tableName; }
+    void setParameters(const QList<NamedValue>& parameters) { m_parameters = parameters; }
+    // The caller's read-only flag (a view's data): no edit whatever the result.
+    void setReadOnly(bool readOnly);
+    bool readOnly() const { return m_readOnly; }
+
+    void open();
+    // Drops the rows and the cursor; edits in progress are lost.
+    void closeResult();
+    bool isOpen() const { return m_open; }
+    bool isOpening() const { return m_openJob != 0; }
+
+    bool canFetchMore(const QModelIndex& parent = {}) const override;
+    void fetchMore(const QModelIndex& parent = {}) override;
+    void fetchAll();
+    void stopFetching();
+    bool isFetching() const { return !m_fetchJobs.isEmpty(); }
+    bool fetchingAll() const { return m_fetchAll; }
+    bool atEnd() const { return m_atEnd; }
+    qint64 serverRecordCount() const { return m_recordCount; }
+
+    // Editable: open, not read-only, one table whose key is selected.
+    bool isEditable() const;
+    QString readOnlyReason() const { return m_readOnlyReason; }
+    QString updateTable() const { return m_updateTable; }
+    int editRow() const { return m_editRow; }
+    RowEditState editState() const { return m_editState; }
+    bool isPosting() const { return m_postJob != 0; }
+    // Posts the row in edit (update or insert); false when there is nothing to post.
+    bool post();
+    void cancelEdit();
+    // Starts an insert at the row; false while another row is being edited or posted.
+    bool insertRow(int row) { return insertRows(row, 1); }
+    bool setNull(const QModelIndex& index) { return setData(index, QVariant(), Qt::EditRole); }
+
+    // Posted changes not committed yet.
+    bool isModified() const { return m_modified; }
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_modified || m_open; }
+
+    qint64 prepareTime() const { return m_prepareMs; }
+    qint64 executeTime() const { return m_executeMs; }
+    const ResultColumns& columns() const { return m_columns; }
+    QStringList fieldNames() const;
+    bool hasBlobColumn() const;
+    bool isNull(int row, int column) const;
+    qint64 rowMemoryBytes() const { return m_rows.memoryBytes(); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    bool insertRows(int row, int count, const QModelIndex& parent = {}) override;
+    // Deletes the row on the server at once (or drops an insert not posted yet).
+    bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
+
+signals:
+    void opened();
+    void openFailed(const model::BackgroundError& error);
+    void rowsFetched(int total);
+    void fetchProgress(qint64 records);
+    void fetchFinished(bool stopped);
+    void postFailed(const QString& message);
+    // Commit, rollback and other failures that no other signal reports.
+    void errorOccurred(const QString& message);
+    void transactionEnded(bool committed);
+    // Edit state, modified flag or editability changed.
+    void stateChanged();
+
+private:
+    using Success = std::function<void(const QVariant&)>;
+    using Failure = std::function<void(const model::BackgroundError&)>;
+    quint64 submit(std::function<QVariant(model::BackgroundJob&)> job, Success success, Failure failure);
+    void jobFinished(quint64 job, const QVariant& result);
+    void jobFailed(quint64 job, const model::BackgroundError& error);
+    void takeOpened(const OpenedResult& result);
+    void appendPage(const FetchedPage& page);
+    void requestPage(int rows, int milliseconds);
+    void keepFetching();
+    void pageArrived(const FetchedPage& page);
+    void pageFailed(const model::BackgroundError& error);
+    void requestBlob(const QByteArray& id, int column) const;
+    bool beginEdit(int row);
+    void fillPostRequest(PostRequest& request) const;
+    void endTransaction(bool commit);
+    std::optional<QByteArrayView> rawValue(int row, int column) const;
+    QVariant displayValue(int row, int column, const QVariant& edited, bool hasEdit) const;
+    QVariant cellValue(int row, int column, bool* edited = nullptr) const;
+    bool columnEditable(int column) const;
+    void resetState();
+
+    // The window's connection may go first; then nothing more is submitted.
+    QPointer<model::BackgroundConnection> m_connection;
+    QString m_cursorName;
+    DisplayFormats m_formats;
+    bool m_autoCommit = false;
+    bool m_countBeforehand = false;
+    int m_pageRows = 200;
+
+    QString m_sql;
+    QString m_tableName;
+    QList<NamedValue> m_parameters;
+    bool m_readOnly = false;
+
+    bool m_open = false;
+    ResultColumns m_columns;
+    int m_hiddenColumns = 0;
+    ValueDecoder m_decoder;
+    QString m_charset;
+    RowStore m_rows;
+    bool m_atEnd = true;
+    bool m_fetchAll = false;
+    bool m_stopRequested = false;
+    qint64 m_recordCount = -1;
+    qint64 m_prepareMs = 0;
+    qint64 m_executeMs = 0;
+
+    QString m_updateTable;
+    QString m_readOnlyReason;
+    QStringList m_keyColumns;
+    QList<int> m_keyIndexes;
+    QStringList m_tableColumns;
+
+    int m_editRow = -1;
+    RowEditState m_editState = RowEditState::Browse;
+    QHash<int, QVariant> m_editValues;
+    bool m_modified = false;
+
+    quint64 m_openJob = 0;
+    QList<quint64> m_fetchJobs; // in flight, oldest first
+    bool m_fetchFailed = false;
+    quint64 m_postJob = 0;
+    QHash<quint64, std::pair<Success, Failure>> m_jobs;
+
+    mutable QHash<QByteArray, QString> m_blobTexts;
+    mutable QSet<QByteArray> m_blobPending;
+};
+
+} // namespace data

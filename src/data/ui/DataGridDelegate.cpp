@@ -1,0 +1,64 @@
+#include "DataGridDelegate.h"
+
+#include "data/DataRoles.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace data {
+
+DataGridDelegate::DataGridDelegate(QObject* parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+void DataGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem cell(option);
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const bool currentRow = view && view->currentIndex().isValid() && view->currentIndex().row() == index.row();
+    const bool focusedCell = view && view->hasFocus() && view->currentIndex() == index;
+    const bool selected = option.state & QStyle::State_Selected;
+    const bool rowColoured = currentRow && !focusedCell;
+    // The base class sets the background from the model, so the row and stripe colours are
+    // painted here first.
+    if (rowColoured) {
+        painter->fillRect(option.rect, m_colors.row);
+        cell.palette.setColor(QPalette::Text, Qt::white);
+        cell.palette.setColor(QPalette::HighlightedText, Qt::white);
+        cell.state &= ~QStyle::State_Selected;
+    } else if (m_colors.stripes && index.row() % 2 == 1 && !selected) {
+        painter->fillRect(option.rect, m_colors.stripe);
+    }
+    if (!index.data(IsNullRole).toBool()) {
+        QStyledItemDelegate::paint(painter, cell, index);
+        return;
+    }
+    if (selected && !rowColoured)
+        painter->fillRect(option.rect, option.palette.color(QPalette::Highlight));
+    painter->save();
+    if (rowColoured)
+        painter->setPen(Qt::white);
+    else if (selected)
+        painter->setPen(option.palette.color(QPalette::HighlightedText));
+    else
+        painter->setPen(m_colors.null);
+    const QRect area = option.rect.adjusted(2, 0, -2, 0);
+    const auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+    const QString shown = option.fontMetrics.elidedText(m_colors.nullText, Qt::ElideRight, area.width());
+    painter->drawText(area, int((alignment ? alignment : Qt::AlignLeft | Qt::AlignVCenter) | Qt::AlignVCenter), shown);
+    painter->restore();
+}
+
+void DataGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    // An emptied text stays an empty string; NULL comes only from "Set To &NULL".
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        model->setData(index, line->text(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+} // namespace data

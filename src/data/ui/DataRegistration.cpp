@@ -1,0 +1,73 @@
+#include "DataRegistration.h"
+
+#include "TDataFrame.h"
+#include "data/ResultModel.h"
+#include "shell/DataPage.h"
+#include "shell/ProgramSteps.h"
+
+#include <QPointer>
+
+namespace data {
+
+namespace {
+
+// A data page is a frame; the page object lives as long as the window holds it.
+class FramePage final : public shell::DataPage {
+public:
+    explicit FramePage(TDataFrame* frame) : m_frame(frame) {}
+    // A window that goes without releasing its page takes the frame with it (its child).
+    QWidget* widget() override { return m_frame; }
+    void setTableName(const QString& table) override { m_frame->SetTableName(table); }
+    void setSqlText(const QString& sql, const QList<QPair<QString, QVariant>>& parameters) override
+    {
+        m_frame->SetSQLText(sql);
+        QList<NamedValue> values;
+        for (const auto& [name, value] : parameters)
+            values.append({name, fb::ParameterValue::fromVariant(value)});
+        m_frame->SetParamValues(values);
+    }
+    void setReadOnly(bool readOnly) override { m_frame->SetReadOnly(readOnly); }
+    bool readOnly() const override { return m_frame->GetReadOnly(); }
+    void openData() override { m_frame->OpenData(); }
+    void closeData() override { m_frame->CloseData(); }
+    bool inTransaction() const override { return m_frame->InTransaction(); }
+    void commit() override { m_frame->Commit(); }
+    void rollback() override { m_frame->Rollback(); }
+    bool hasBlobField() const override { return m_frame->resultModel() && m_frame->resultModel()->hasBlobColumn(); }
+    void setErrorHandler(std::function<void(const QString&)> handler) override { m_frame->OnDataError = std::move(handler); }
+    void release(std::function<void(bool)> done) override
+    {
+        if (!m_frame) {
+            if (done)
+                done(true);
+            return;
+        }
+        FreeDataFrame(m_frame, std::move(done));
+    }
+
+private:
+    QPointer<TDataFrame> m_frame;
+};
+
+class FramePageProvider final : public shell::DataPageProvider {
+public:
+    std::unique_ptr<shell::DataPage> createDataPage(QWidget* parent, QByteArray* layout, model::TjxDatabase* database,
+                                                    model::BackgroundConnection* connection) override
+    {
+        TDataFrame* frame = CreateDataFrame(parent, layout, database);
+        if (connection)
+            frame->SetTransaction(connection);
+        return std::make_unique<FramePage>(frame);
+    }
+};
+
+} // namespace
+
+void registerShellServices()
+{
+    static FramePageProvider provider;
+    shell::programSteps().add(shell::ProgramStage::Initialise, QStringLiteral("dataPages"),
+                              std::function<void()>([] { shell::setDataPageProvider(&provider); }));
+}
+
+} // namespace data

@@ -1,0 +1,60 @@
+#include "FetchingForm.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace data {
+
+FetchingForm::FetchingForm(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("FetchingForm"));
+    setWindowTitle(QStringLiteral("Fetching..."));
+    setWindowModality(Qt::WindowModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    m_label = new QLabel(QStringLiteral("0 records fetched..."), this);
+    QFont bold = m_label->font();
+    bold.setBold(true);
+    m_label->setFont(bold);
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setMinimumWidth(220);
+    layout->addWidget(m_label);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    layout->addWidget(cancel, 0, Qt::AlignHCenter);
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        m_stop = true;
+        emit cancelRequested();
+    });
+}
+
+void FetchingForm::setRecords(qint64 records)
+{
+    const qint64 shown = records - records % 500;
+    m_label->setText(QStringLiteral("%1 records fetched...").arg(shown));
+}
+
+QString FetchingForm::labelText() const
+{
+    return m_label->text();
+}
+
+void FetchingForm::closeEvent(QCloseEvent* event)
+{
+    m_stop = true;
+    QDialog::closeEvent(event);
+}
+
+void FetchingForm::reject()
+{
+    // Escape cancels the fetch; the window closes when the fetch has ended.
+    if (!m_stop) {
+        m_stop = true;
+        emit cancelRequested();
+    }
+}
+
+} // namespace data

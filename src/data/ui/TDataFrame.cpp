@@ -1,0 +1,866 @@
+#include "TDataFrame.h"
+
+#include "DataGridDelegate.h"
+#include "DataGridHeader.h"
+#include "DataNavigator.h"
+#include "FetchingForm.h"
+#include "FilterDialog.h"
+#include "data/GridProxyModel.h"
+#include "data/ResultModel.h"
+#include "kito/ui/KtVCLUtils.h"
+#include "model/BackgroundConnection.h"
+#include "model/Options.h"
+#include "model/TjxDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QScrollBar>
+#include <QActionGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace data {
+
+namespace {
+
+enum MenuAction { ExportData, ExportAsInsert, QuickCopy, ImportData, SetNull, SetEmpty, EditBlob, SaveBlob, ResetColumns };
+
+// What an ended fetch says in the first status panel.
+QString fetchedText(int rows, qint64 serverCount)
+{
+    if (serverCount >= 0)
+        return QStringLiteral("Records Fetched: %1/%2").arg(rows).arg(serverCount);
+    return QStringLiteral("Records Fetched: %1").arg(rows);
+}
+
+} // namespace
+
+TDataFrame::Hooks& TDataFrame::hooks()
+{
+    static Hooks installed;
+    return installed;
+}
+
+TDataFrame::TDataFrame(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("DataFrame"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_navigator = new DataNavigator(this);
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(2, 2, 2, 2);
+    top->addWidget(m_navigator);
+    top->addStretch();
+    layout->addLayout(top);
+
+    m_pages = new QStackedWidget(this);
+    m_grid = new QTableView(m_pages);
+    m_grid->setObjectName(QStringLiteral("Grid"));
+    m_header = new DataGridHeader(m_grid);
+    m_grid->setHorizontalHeader(m_header);
+    m_delegate = new DataGridDelegate(m_grid);
+    m_grid->setItemDelegate(m_delegate);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                            | QAbstractItemView::AnyKeyPressed);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid->verticalHeader()->setFixedWidth(16);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_pages->addWidget(m_grid);
+    for (const QString& text : {QStringLiteral("The form view is not built yet."),
+                                QStringLiteral("The print page is not built yet.")}) {
+        auto* placeholder = new QLabel(text, m_pages);
+        placeholder->setAlignment(Qt::AlignCenter);
+        m_pages->addWidget(placeholder);
+    }
+    layout->addWidget(m_pages, 1);
+
+    m_tabs = new QTabBar(this);
+    m_tabs->setShape(QTabBar::RoundedSouth);
+    m_tabs->addTab(QStringLiteral("&Grid View"));
+    m_tabs->addTab(QStringLiteral("Form &View"));
+    m_tabs->addTab(QStringLiteral("Print &Data"));
+    for (int tab = 1; tab < 3; ++tab) {
+        m_tabs->setTabEnabled(tab, false);
+        m_tabs->setTabToolTip(tab, QStringLiteral("This page is not built yet."));
+    }
+    connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+    layout->addWidget(m_tabs);
+
+    auto* status = new QHBoxLayout;
+    status->setContentsMargins(2, 1, 2, 1);
+    const int widths[3] = {200, 60, 0};
+    for (int panel = 0; panel < 3; ++panel) {
+        m_status[panel] = new QLabel(this);
+        m_status[panel]->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
+        m_status[panel]->setFrameShape(QFrame::StyledPanel);
+        if (widths[panel] > 0)
+            m_status[panel]->setFixedWidth(widths[panel]);
+        status->addWidget(m_status[panel], widths[panel] > 0 ? 0 : 1);
+    }
+    layout->addLayout(status);
+
+    setGridColors(GridColors{});
+    buildMenus();
+    connect(m_navigator, &DataNavigator::clicked, this, [this](DataNavigator::Button which) { navigate(int(which)); });
+    connect(m_header, &DataGridHeader::sortClicked, this, [this](int column) {
+        const QString field = m_model->headerData(column, Qt::Horizontal, FieldNameRole).toString();
+        const bool ascending = field != m_proxy->sortFieldName() || !m_proxy->sortAscending();
+        sortByColumn(column, ascending);
+    });
+    connect(m_header, &DataGridHeader::menuRequested, this, [this](int column, const QPoint& at) {
+        m_menuColumn = column;
+        updateTitleMenu();
+        m_titleMenu->popup(at);
+    });
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        updateGridMenu();
+        m_gridMenu->popup(m_grid->viewport()->mapToGlobal(at));
+    });
+    m_navigator->setReadOnly(true);
+    updateState();
+}
+
+TDataFrame::~TDataFrame()
+{
+    if (m_model && m_model->isOpen())
+        SaveLayout();
+    closeFetchingForm();
+    // The model goes before the connection it submits to.
+    delete m_proxy;
+    m_proxy = nullptr;
+    delete m_model;
+    m_model = nullptr;
+}
+
+void TDataFrame::setGridColors(const GridColors& colors)
+{
+    m_delegate->setColors(colors);
+    m_grid->viewport()->update();
+}
+
+void TDataFrame::SetDatabase(model::TjxDatabase* database)
+{
+    if (!database || database == m_database)
+        return;
+    m_database = database;
+    const model::Options& options = model::GlobalOptions();
+    GridColors colors;
+    colors.row = kito::TColorToQColor(options.GridRowColor);
+    colors.stripe = kito::TColorToQColor(options.GridStripeColor);
+    colors.null = kito::TColorToQColor(options.NullColor);
+    colors.nullText = options.NullText;
+    colors.stripes = options.StripyGrids;
+    setGridColors(colors);
+    SetConnectionSettings(database->connectionSettings(), options.DataTPB.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                          database->settings().autoCommit, database->settings().recordCountBeforehand);
+}
+
+void TDataFrame::SetConnectionSettings(const model::ConnectionSettings& settings, const QStringList& transactionParameters,
+                                       bool autoCommit, bool countBeforehand)
+{
+    m_settings = settings;
+    m_transactionParameters = transactionParameters;
+    m_hasSettings = true;
+    if (!m_ownConnection) {
+        m_ownConnection = std::make_unique<model::BackgroundConnection>();
+        connect(m_ownConnection.get(), &model::BackgroundConnection::failed, this,
+                [this](quint64, const model::BackgroundError& error) {
+                    if (!m_ownConnection->isOpen() && !error.cancelled && m_connectionError.isEmpty())
+                        m_connectionError = error.message;
+                });
+        connect(m_ownConnection.get(), &model::BackgroundConnection::opened, this, [this] { m_connectionError.clear(); });
+    }
+    if (!m_connection)
+        m_connection = m_ownConnection.get();
+    setUpConnection();
+    m_model->setAutoCommit(autoCommit);
+    m_model->setCountBeforehand(countBeforehand);
+}
+
+void TDataFrame::SetTransaction(model::BackgroundConnection* connection)
+{
+    if (!connection || connection == m_connection)
+        return;
+    m_connection = connection;
+    setUpConnection();
+}
+
+void TDataFrame::setUpConnection()
+{
+    const QString sql = m_model ? m_model->sqlText() : QString();
+    const QString table = m_model ? m_model->tableName() : QString();
+    const bool readOnly = m_model && m_model->readOnly();
+    delete m_proxy;
+    delete m_model;
+    m_model = new ResultModel(m_connection.data(), this);
+    const model::Options& options = model::GlobalOptions();
+    m_model->setDisplayFormats({options.IntegerDisplayFormat, options.FloatDisplayFormat, options.DateTimeDisplayFormat,
+                                options.DateDisplayFormat, options.TimeDisplayFormat});
+    if (!table.isEmpty())
+        m_model->setTableName(table);
+    else
+        m_model->setSqlText(sql);
+    m_model->setReadOnly(readOnly);
+    m_proxy = new GridProxyModel(this);
+    m_proxy->setSourceModel(m_model);
+    m_grid->setModel(m_proxy);
+    connect(m_model, &ResultModel::opened, this, &TDataFrame::modelOpened);
+    connect(m_model, &ResultModel::openFailed, this, [this](const model::BackgroundError& error) {
+        unsetCursor();
+        reportError(m_connectionError.isEmpty() ? error.message : m_connectionError);
+        updateState();
+    });
+    connect(m_model, &ResultModel::rowsFetched, this, [this] { updateStatus(); });
+    connect(m_model, &ResultModel::fetchProgress, this, &TDataFrame::fetchProgress);
+    connect(m_model, &ResultModel::fetchFinished, this, &TDataFrame::fetchFinished);
+    connect(m_model, &ResultModel::postFailed, this, &TDataFrame::showErrorBox);
+    connect(m_model, &ResultModel::errorOccurred, this, &TDataFrame::reportError);
+    connect(m_model, &ResultModel::stateChanged, this, &TDataFrame::updateState);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) {
+                // Leaving the row in edit posts it, as a dataset does.
+                const int editRow = m_model->editRow();
+                if (editRow >= 0 && m_proxy->mapToSource(current).row() != editRow && !m_model->isPosting())
+                    m_model->post();
+                updateState();
+            });
+}
+
+void TDataFrame::SetTableName(const QString& table)
+{
+    if (m_model)
+        m_model->setTableName(table);
+}
+
+void TDataFrame::SetSQLText(const QString& sql)
+{
+    if (m_model)
+        m_model->setSqlText(sql);
+}
+
+QString TDataFrame::GetSQLText() const
+{
+    return m_model ? m_model->sqlText() : QString();
+}
+
+QString TDataFrame::TableName() const
+{
+    return m_model ? m_model->tableName() : QString();
+}
+
+void TDataFrame::SetParamValues(const QList<NamedValue>& values)
+{
+    if (m_model)
+        m_model->setParameters(values);
+}
+
+void TDataFrame::SetReadOnly(bool readOnly)
+{
+    if (m_model)
+        m_model->setReadOnly(readOnly);
+    updateState();
+}
+
+bool TDataFrame::GetReadOnly() const
+{
+    return !m_model || !m_model->isEditable();
+}
+
+void TDataFrame::OpenData()
+{
+    if (!m_model) {
+        reportError(QStringLiteral("The data frame is bound to no database."));
+        return;
+    }
+    if (m_model->isOpen())
+        SaveLayout();
+    closeFetchingForm();
+    if (m_ownConnection && m_connection == m_ownConnection.get() && !m_ownConnection->isOpen()
+        && !m_ownConnection->isBusy()) {
+        m_connectionError.clear();
+        m_ownConnection->open(m_settings, m_transactionParameters);
+    }
+    setCursor(Qt::BusyCursor);
+    m_fetchNote.clear();
+    m_model->open();
+}
+
+void TDataFrame::modelOpened()
+{
+    unsetCursor();
+    applyColumnOptions();
+    resortAndRefilter();
+    LoadLayout();
+    if (m_restoreRow) {
+        m_restoreRow = false;
+        const int row = std::min(m_rowToRestore, m_proxy->rowCount() - 1);
+        if (row >= 0)
+            m_grid->setCurrentIndex(m_proxy->index(row, 0));
+    } else if (m_proxy->rowCount() > 0) {
+        m_grid->setCurrentIndex(m_proxy->index(0, 0));
+    }
+    updateState();
+    if (m_tabs->currentIndex() == 0)
+        m_grid->setFocus();
+    if (model::GlobalOptions().FetchAll)
+        fetchAllRows();
+    emit dataOpened();
+}
+
+void TDataFrame::applyColumnOptions()
+{
+    const model::Options& options = model::GlobalOptions();
+    if (options.FitGridColumns) {
+        m_header->setSectionResizeMode(QHeaderView::Stretch);
+        return;
+    }
+    m_header->setSectionResizeMode(QHeaderView::Interactive);
+    const QFontMetrics metrics = m_grid->fontMetrics();
+    const int charWidth = metrics.averageCharWidth();
+    const ResultColumns& columns = m_model->columns();
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const fb::ColumnInfo& info = columns[column];
+        const int title = metrics.horizontalAdvance(info.alias) + 10;
+        int width = 0;
+        if (info.isText()) {
+            const int characters = info.length / std::max(1, fb::TextCodec(m_settings.characterSet).maxBytesPerCharacter());
+            const int wanted = options.StringFieldWidth > 0 && characters >= options.StringFieldWidth
+                ? options.StringFieldWidth
+                : std::min(characters, 150);
+            width = std::max(title, (wanted + 1) * charWidth);
+        } else if (info.sqlType == SQL_BLOB) {
+            width = std::max(title, 20 * charWidth);
+        } else if (info.sqlType == SQL_TIMESTAMP || info.sqlType == SQL_TYPE_DATE || info.sqlType == SQL_TYPE_TIME) {
+            const QString& mask = info.sqlType == SQL_TIMESTAMP ? options.DateTimeDisplayFormat
+                : info.sqlType == SQL_TYPE_DATE                 ? options.DateDisplayFormat
+                                                                : options.TimeDisplayFormat;
+            width = std::max(title, int(std::max<qsizetype>(mask.size(), 10) + 3) * charWidth);
+        } else {
+            width = std::max(title, 12 * charWidth);
+        }
+        m_header->resizeSection(column, std::min(width, 400));
+    }
+}
+
+void TDataFrame::changing(const std::function<void()>& change)
+{
+    // The layout is saved before and loaded after, and the left column kept, whatever happens
+    // in between.
+    struct Restore {
+        TDataFrame* frame;
+        int left;
+        ~Restore()
+        {
+            frame->LoadLayout();
+            frame->m_grid->horizontalScrollBar()->setValue(left);
+            frame->unsetCursor();
+            frame->updateState();
+        }
+    };
+    SaveLayout();
+    setCursor(Qt::WaitCursor);
+    Restore restore{this, m_grid->horizontalScrollBar()->value()};
+    try {
+        change();
+    } catch (const std::exception& error) {
+        m_lastError = QString::fromLocal8Bit(error.what());
+    }
+}
+
+void TDataFrame::resortAndRefilter()
+{
+    const QString field = m_proxy->sortFieldName();
+    if (!field.isEmpty() && !m_proxy->sortByField(field, m_proxy->sortAscending()))
+        m_proxy->clearSort();
+    m_proxy->refilter();
+    updateState();
+}
+
+void TDataFrame::sortByColumn(int column, bool ascending)
+{
+    const QString field = m_model->headerData(column, Qt::Horizontal, FieldNameRole).toString();
+    if (field.isEmpty())
+        return;
+    changing([&] { m_proxy->sortByField(field, ascending); });
+}
+
+void TDataFrame::clearSort()
+{
+    changing([&] { m_proxy->clearSort(); });
+}
+
+void TDataFrame::setFirstTen(int column)
+{
+    const QString field = m_model->headerData(column, Qt::Horizontal, FieldNameRole).toString();
+    changing([&] { m_proxy->setFirstTen(field); });
+}
+
+void TDataFrame::removeFilter(int column)
+{
+    const QString field = m_model->headerData(column, Qt::Horizontal, FieldNameRole).toString();
+    changing([&] { m_proxy->removeFilter(field); });
+}
+
+void TDataFrame::applyFilter(int column, const FilterData& filter)
+{
+    FilterData stored = filter;
+    stored.fieldName = m_model->headerData(column, Qt::Horizontal, FieldNameRole).toString();
+    changing([&] { m_proxy->setConditionFilter(stored); });
+}
+
+void TDataFrame::CloseData()
+{
+    if (m_model && m_model->isOpen()) {
+        SaveLayout();
+        m_model->closeResult();
+    }
+    updateState();
+}
+
+int TDataFrame::RecordCount() const
+{
+    return m_model ? m_model->rowCount() : 0;
+}
+
+void TDataFrame::Commit()
+{
+    if (m_model)
+        m_model->commit();
+}
+
+void TDataFrame::Rollback()
+{
+    if (m_model)
+        m_model->rollback();
+}
+
+bool TDataFrame::InTransaction() const
+{
+    return m_model && m_model->inTransaction();
+}
+
+QString TDataFrame::GetExportTitle() const
+{
+    const QString table = TableName().trimmed();
+    return table.isEmpty() ? QStringLiteral("Query_Result") : table;
+}
+
+qint64 TDataFrame::PrepareTime() const
+{
+    return m_model ? m_model->prepareTime() : 0;
+}
+
+qint64 TDataFrame::ExecuteTime() const
+{
+    return m_model ? m_model->executeTime() : 0;
+}
+
+void TDataFrame::SaveLayout()
+{
+    if (!m_layoutStream || !m_model || !m_model->isOpen())
+        return;
+    GridLayout layout;
+    layout.tabIndex = quint16(m_tabs->currentIndex());
+    for (int visual = 0; visual < m_header->count(); ++visual) {
+        const int logical = m_header->logicalIndex(visual);
+        layout.columns.append({m_model->headerData(logical, Qt::Horizontal, FieldNameRole).toString(),
+                               quint16(std::clamp(m_header->sectionSize(logical), 0, 0xFFFF))});
+    }
+    if (const auto bytes = SaveGridLayout(layout))
+        *m_layoutStream = *bytes;
+}
+
+void TDataFrame::LoadLayout()
+{
+    if (!m_layoutStream || m_layoutStream->isEmpty() || !m_model)
+        return;
+    const auto layout = LoadGridLayout(*m_layoutStream);
+    if (!layout)
+        return;
+    m_storedTabIndex = layout->tabIndex;
+    const QList<PlacedColumn> placed = PlaceGridLayout(*layout, m_model->fieldNames());
+    for (int position = 0; position < placed.size(); ++position) {
+        const PlacedColumn& column = placed[position];
+        m_header->moveSection(m_header->visualIndex(column.field), position);
+        if (column.width > 0)
+            m_header->resizeSection(column.field, column.width);
+    }
+}
+
+QString TDataFrame::statusText(int panel) const
+{
+    return panel >= 0 && panel < 3 ? m_status[panel]->text() : QString();
+}
+
+void TDataFrame::reportError(const QString& message)
+{
+    m_lastError = message;
+    if (OnDataError) {
+        OnDataError(message);
+        return;
+    }
+    showErrorBox(message);
+}
+
+void TDataFrame::showErrorBox(const QString& message)
+{
+    m_lastError = message;
+    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Error"), message, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("DataErrorBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+int TDataFrame::currentSourceRow() const
+{
+    const QModelIndex current = m_grid->currentIndex();
+    return current.isValid() ? m_proxy->mapToSource(current).row() : -1;
+}
+
+int TDataFrame::currentColumn() const
+{
+    const QModelIndex current = m_grid->currentIndex();
+    return current.isValid() ? m_proxy->mapToSource(current).column() : -1;
+}
+
+void TDataFrame::fetchAllRows()
+{
+    if (m_model && m_model->isOpen() && !m_model->atEnd())
+        m_model->fetchAll();
+}
+
+void TDataFrame::fetchProgress(qint64 records)
+{
+    m_status[0]->setText(fetchedText(int(records), m_model->serverRecordCount()));
+    if (!m_model->fetchingAll() || records < 1000)
+        return;
+    if (!m_fetchingForm) {
+        m_fetchingForm = new FetchingForm(this);
+        connect(m_fetchingForm, &FetchingForm::cancelRequested, this, [this] { m_model->stopFetching(); });
+        m_fetchingForm->show();
+    }
+    m_fetchingForm->setRecords(records);
+}
+
+void TDataFrame::closeFetchingForm()
+{
+    if (m_fetchingForm) {
+        m_fetchingForm->close();
+        m_fetchingForm = nullptr;
+    }
+}
+
+void TDataFrame::fetchFinished(bool stopped)
+{
+    closeFetchingForm();
+    updateStatus();
+    m_fetchNote = stopped ? QStringLiteral("Fetching stopped after %1 records.").arg(m_model->rowCount()) : QString();
+    updateStatus();
+    emit fetchEnded();
+}
+
+void TDataFrame::navigate(int which)
+{
+    using Button = DataNavigator::Button;
+    const int rows = m_proxy->rowCount();
+    const QModelIndex current = m_grid->currentIndex();
+    const int column = current.isValid() ? current.column() : 0;
+    switch (Button(which)) {
+    case Button::First:
+        if (rows > 0)
+            m_grid->setCurrentIndex(m_proxy->index(0, column));
+        break;
+    case Button::Previous:
+        if (current.row() > 0)
+            m_grid->setCurrentIndex(m_proxy->index(current.row() - 1, column));
+        break;
+    case Button::Next:
+        if (current.row() + 1 < rows)
+            m_grid->setCurrentIndex(m_proxy->index(current.row() + 1, column));
+        else if (m_proxy->canFetchMore({}))
+            m_proxy->fetchMore({});
+        break;
+    case Button::Last:
+        if (!m_model->atEnd()) {
+            connect(this, &TDataFrame::fetchEnded, this, [this, column] {
+                if (m_proxy->rowCount() > 0)
+                    m_grid->setCurrentIndex(m_proxy->index(m_proxy->rowCount() - 1, column));
+            }, Qt::SingleShotConnection);
+            fetchAllRows();
+        } else if (rows > 0) {
+            m_grid->setCurrentIndex(m_proxy->index(rows - 1, column));
+        }
+        break;
+    case Button::Insert: {
+        const int at = current.isValid() ? m_proxy->mapToSource(current).row() : m_model->rowCount();
+        if (m_model->insertRow(std::max(0, at))) {
+            const QModelIndex inserted = m_proxy->mapFromSource(m_model->index(std::max(0, at), 0));
+            m_grid->setCurrentIndex(inserted);
+        }
+        break;
+    }
+    case Button::Delete:
+        if (current.isValid())
+            m_model->removeRows(m_proxy->mapToSource(current).row(), 1);
+        break;
+    case Button::Edit:
+        if (current.isValid())
+            m_grid->edit(current);
+        break;
+    case Button::Post:
+        // An open editor hands its text over first.
+        if (QWidget* editor = QApplication::focusWidget(); editor && m_grid->viewport()->isAncestorOf(editor)) {
+            QMetaObject::invokeMethod(m_grid, "commitData", Q_ARG(QWidget*, editor));
+            QMetaObject::invokeMethod(m_grid, "closeEditor", Q_ARG(QWidget*, editor),
+                                      Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+        }
+        m_model->post();
+        break;
+    case Button::Cancel: m_model->cancelEdit(); break;
+    case Button::Refresh:
+        m_restoreRow = true;
+        m_rowToRestore = current.row();
+        OpenData();
+        break;
+    }
+    updateState();
+}
+
+void TDataFrame::updateState()
+{
+    if (!m_model)
+        return;
+    const bool editable = m_model->isEditable();
+    m_navigator->setReadOnly(!editable);
+    m_grid->setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                           | QAbstractItemView::AnyKeyPressed
+                                     : QAbstractItemView::NoEditTriggers);
+    const bool editing = m_model->editRow() >= 0;
+    using Button = DataNavigator::Button;
+    m_navigator->setButtonEnabled(Button::Post, editing && !m_model->isPosting());
+    m_navigator->setButtonEnabled(Button::Cancel, editing && !m_model->isPosting());
+    m_navigator->setButtonEnabled(Button::Insert, editable && !editing);
+    m_navigator->setButtonEnabled(Button::Refresh, m_model->isOpen() || !m_model->sqlText().isEmpty()
+                                                       || !m_model->tableName().isEmpty());
+    QSet<int> filtered;
+    for (const FilterData& filter : m_proxy->filters()) {
+        const int column = m_proxy->columnOf(filter.fieldName);
+        if (column >= 0)
+            filtered.insert(column);
+    }
+    m_header->setFilteredSections(filtered);
+    const int sorted = m_proxy->sortFieldName().isEmpty() ? -1 : m_proxy->columnOf(m_proxy->sortFieldName());
+    m_header->setSortIndicatorShown(sorted >= 0);
+    if (sorted >= 0)
+        m_header->setSortIndicator(sorted, m_proxy->sortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+    updateStatus();
+}
+
+void TDataFrame::updateStatus()
+{
+    if (!m_model)
+        return;
+    if (!m_model->isFetching() || !m_fetchingForm)
+        m_status[0]->setText(m_model->isOpen() ? fetchedText(m_model->rowCount(), m_model->serverRecordCount()) : QString());
+    m_status[1]->setText(m_model->isModified() ? QStringLiteral("Modified") : QString());
+    QString note;
+    if (m_model->isOpen() && !m_model->isEditable()) {
+        note = m_model->readOnly() ? QStringLiteral("Read-only.") : m_model->readOnlyReason();
+    }
+    if (!m_proxy->sortFieldName().isEmpty()) {
+        const QString sorted = QStringLiteral("Sorted by %1: the %2 fetched records%3.")
+                                   .arg(m_proxy->sortFieldName())
+                                   .arg(m_model->rowCount())
+                                   .arg(m_model->atEnd() ? QString() : QStringLiteral(", later ones take their place"));
+        note = note.isEmpty() ? sorted : note + QLatin1Char(' ') + sorted;
+    }
+    if (!m_fetchNote.isEmpty())
+        note = note.isEmpty() ? m_fetchNote : m_fetchNote + QLatin1Char(' ') + note;
+    if (m_model->isPosting())
+        note = QStringLiteral("Posting...");
+    m_status[2]->setText(note);
+}
+
+void TDataFrame::resetColumns()
+{
+    // Back to the default order and widths: the layout is not saved on the way.
+    QByteArray* stream = m_layoutStream;
+    m_layoutStream = nullptr;
+    m_restoreRow = true;
+    m_rowToRestore = m_grid->currentIndex().row();
+    for (int visual = 0; visual < m_header->count(); ++visual)
+        m_header->moveSection(m_header->visualIndex(visual), visual);
+    connect(this, &TDataFrame::dataOpened, this, [this, stream] { m_layoutStream = stream; }, Qt::SingleShotConnection);
+    OpenData();
+}
+
+void TDataFrame::buildMenus()
+{
+    m_titleMenu = new QMenu(this);
+    m_titleMenu->setObjectName(QStringLiteral("TitleMenu"));
+    auto* sortGroup = new QActionGroup(m_titleMenu);
+    const auto add = [this](const QString& text, auto slot) {
+        QAction* action = m_titleMenu->addAction(text);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    QAction* ascending = add(QStringLiteral("Ascending..."), [this] { sortByColumn(m_menuColumn, true); });
+    QAction* descending = add(QStringLiteral("Descending..."), [this] { sortByColumn(m_menuColumn, false); });
+    QAction* none = add(QStringLiteral("&No sorting"), [this] { clearSort(); });
+    for (QAction* action : {ascending, descending, none}) {
+        action->setCheckable(true);
+        sortGroup->addAction(action);
+    }
+    m_titleMenu->addSeparator();
+    add(QStringLiteral("All..."), [this] { removeFilter(m_menuColumn); });
+    add(QStringLiteral("First 10..."), [this] { setFirstTen(m_menuColumn); });
+    add(QStringLiteral("Set filter..."), [this] {
+        const int column = m_menuColumn;
+        auto* dialog = new FilterDialog(this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        const QString field = m_model->headerData(column, Qt::Horizontal, FieldNameRole).toString();
+        if (const FilterData* existing = m_proxy->filterFor(field))
+            dialog->setFilter(*existing);
+        connect(dialog, &QDialog::accepted, this, [this, dialog, column] { applyFilter(column, dialog->filter()); });
+        dialog->open();
+    });
+
+    m_gridMenu = new QMenu(this);
+    m_gridMenu->setObjectName(QStringLiteral("GridMenu"));
+    const auto addGrid = [this](int slot, const QString& text, auto run) {
+        QAction* action = m_gridMenu->addAction(text);
+        connect(action, &QAction::triggered, this, run);
+        m_actions[slot] = action;
+        return action;
+    };
+    addGrid(ExportData, QStringLiteral("Export Data..."), [this] { hooks().exportData(*this); });
+    addGrid(ExportAsInsert, QStringLiteral("Export As Insert..."), [this] { hooks().exportAsInsert(*this); });
+    QAction* copy = addGrid(QuickCopy, QStringLiteral("Quick Copy To Clipboard"), [this] { hooks().quickCopy(*this); });
+    copy->setToolTip(QStringLiteral("Quick Copy To Clipoboard"));
+    copy->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+C")));
+    addGrid(ImportData, QStringLiteral("Import Data..."), [this] { hooks().importData(*this); });
+    m_gridMenu->addSeparator();
+    addGrid(SetNull, QStringLiteral("Set To &NULL"), [this] {
+        const QModelIndex current = m_grid->currentIndex();
+        if (current.isValid() && m_model->setNull(m_proxy->mapToSource(current)))
+            m_model->post();
+    });
+    addGrid(SetEmpty, QStringLiteral("Set To Empty &String"), [this] {
+        const QModelIndex current = m_grid->currentIndex();
+        if (current.isValid() && m_model->setData(m_proxy->mapToSource(current), QString(), Qt::EditRole))
+            m_model->post();
+    });
+    addGrid(EditBlob, QStringLiteral("&Edit BLOB..."), [this] { hooks().editBlob(*this, currentColumn()); });
+    addGrid(SaveBlob, QStringLiteral("&Save Blob To File..."), [this] { hooks().saveBlob(*this, currentColumn()); });
+    m_gridMenu->addSeparator();
+    addGrid(ResetColumns, QStringLiteral("Re&set grid columns"), [this] { resetColumns(); });
+    addAction(copy);
+}
+
+void TDataFrame::updateTitleMenu()
+{
+    const QList<QAction*> actions = m_titleMenu->actions();
+    for (QAction* action : actions)
+        action->setEnabled(false);
+    if (!m_model || !m_model->isOpen() || m_menuColumn < 0 || m_menuColumn >= m_model->columnCount())
+        return;
+    const QString field = m_model->headerData(m_menuColumn, Qt::Horizontal, FieldNameRole).toString();
+    const bool sorted = field == m_proxy->sortFieldName();
+    actions[0]->setChecked(sorted && m_proxy->sortAscending());
+    actions[1]->setChecked(sorted && !m_proxy->sortAscending());
+    actions[2]->setChecked(!sorted);
+    for (int i = 0; i < 3; ++i)
+        actions[i]->setEnabled(true);
+    const fb::ColumnInfo& info = m_model->columns()[m_menuColumn];
+    const bool filterable = info.sqlType != SQL_BLOB && info.sqlType != SQL_ARRAY;
+    const FilterData* filter = m_proxy->filterFor(field);
+    actions[4]->setEnabled(filterable && filter);
+    actions[5]->setEnabled(filterable && !filter);
+    actions[6]->setEnabled(filterable && (!filter || filter->kind == FilterKind::Condition));
+}
+
+void TDataFrame::updateGridMenu()
+{
+    const Hooks& installed = hooks();
+    const int row = currentSourceRow();
+    const int column = currentColumn();
+    const bool editable = m_model && m_model->isEditable();
+    const bool blob = column >= 0 && m_model->data(m_model->index(row, column), IsBlobRole).toBool();
+    m_actions[ExportData]->setVisible(bool(installed.exportData));
+    m_actions[ExportAsInsert]->setVisible(bool(installed.exportAsInsert));
+    m_actions[QuickCopy]->setVisible(bool(installed.quickCopy));
+    m_actions[ImportData]->setVisible(bool(installed.importData));
+    m_actions[ImportData]->setEnabled(editable);
+    m_actions[SetNull]->setEnabled(editable && column >= 0 && row >= 0 && !m_model->isNull(row, column)
+                                   && (m_model->flags(m_model->index(row, column)) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)));
+    m_actions[SetEmpty]->setEnabled(editable && column >= 0 && row >= 0 && m_model->columns()[column].isText()
+                                    && (m_model->flags(m_model->index(row, column)) & Qt::ItemIsEditable));
+    m_actions[EditBlob]->setVisible(bool(installed.editBlob));
+    m_actions[EditBlob]->setEnabled(blob);
+    m_actions[EditBlob]->setText(editable ? QStringLiteral("&Edit BLOB...") : QStringLiteral("&View BLOB..."));
+    m_actions[SaveBlob]->setVisible(bool(installed.saveBlob));
+    m_actions[SaveBlob]->setEnabled(blob);
+}
+
+void TDataFrame::release(std::function<void(bool released)> done)
+{
+    SaveLayout();
+    closeFetchingForm();
+    if (!m_model || !m_model->isOpen()) {
+        if (done)
+            done(true);
+        deleteLater();
+        return;
+    }
+    auto finish = std::make_shared<QMetaObject::Connection>();
+    auto failure = std::make_shared<QMetaObject::Connection>();
+    *finish = connect(m_model, &ResultModel::transactionEnded, this, [this, done, finish, failure] {
+        disconnect(*finish);
+        disconnect(*failure);
+        if (done)
+            done(true);
+        deleteLater();
+    });
+    *failure = connect(m_model, &ResultModel::errorOccurred, this, [done, finish, failure](const QString&) {
+        // reportError has shown it; the frame stays.
+        QObject::disconnect(*finish);
+        QObject::disconnect(*failure);
+        if (done)
+            done(false);
+    });
+    m_model->commit();
+}
+
+TDataFrame* CreateDataFrame(QWidget* sheet, QByteArray* layoutStream, model::TjxDatabase* database)
+{
+    auto* frame = new TDataFrame(sheet);
+    frame->SetDatabase(database);
+    frame->setLayoutStream(layoutStream);
+    if (sheet) {
+        if (!sheet->layout()) {
+            auto* layout = new QVBoxLayout(sheet);
+            layout->setContentsMargins(0, 0, 0, 0);
+        }
+        sheet->layout()->addWidget(frame);
+    }
+    return frame;
+}
+
+void FreeDataFrame(TDataFrame* frame, std::function<void(bool released)> done)
+{
+    if (frame)
+        frame->release(std::move(done));
+}
+
+} // namespace data

@@ -1,0 +1,179 @@
+#pragma once
+// The frame that shows and edits the rows of one SELECT: a navigator, the grid with its sort
+// and filter titles, the pages tabs and a status bar, over a ResultModel on a background
+// connection (its own, or its window's through SetTransaction). Every database call runs on
+// the connection's worker; the frame only reacts to what comes back. Errors go to OnDataError
+// when set, else to a message box that does not block. UI thread only.
+#include "data/GridFilter.h"
+#include "data/ui/FetchingForm.h"
+#include "data/GridLayout.h"
+#include "data/ResultJobs.h"
+#include "model/BackgroundConnection.h"
+#include "model/ConnectionSettings.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QAction;
+class QTabBar;
+class QTableView;
+class QStackedWidget;
+
+namespace model {
+class TjxDatabase;
+}
+
+namespace data {
+
+class DataGridDelegate;
+struct GridColors;
+class DataGridHeader;
+class DataNavigator;
+class GridProxyModel;
+class ResultModel;
+
+class TDataFrame : public QWidget {
+    Q_OBJECT
+public:
+    // What the later layers hang on the grid menu; an item without its hook stays hidden.
+    struct Hooks {
+        std::function<void(TDataFrame&)> exportData;
+        std::function<void(TDataFrame&)> exportAsInsert;
+        std::function<void(TDataFrame&)> quickCopy;
+        std::function<void(TDataFrame&)> importData;
+        std::function<void(TDataFrame&, int column)> editBlob;
+        std::function<void(TDataFrame&, int column)> saveBlob;
+    };
+    static Hooks& hooks();
+
+    explicit TDataFrame(QWidget* parent = nullptr);
+    ~TDataFrame() override;
+
+    // Binds the frame to a database: its own background connection on the registration's
+    // values, the data transaction option, auto-commit and the record-count option.
+    void SetDatabase(model::TjxDatabase* database);
+    // The same without a registration (tests, tools).
+    void SetConnectionSettings(const model::ConnectionSettings& settings, const QStringList& transactionParameters,
+                               bool autoCommit = false, bool countBeforehand = false);
+    // Uses the window's connection (and so its transaction) instead of its own.
+    void SetTransaction(model::BackgroundConnection* connection);
+    model::BackgroundConnection* connection() const { return m_connection.data(); }
+
+    void SetTableName(const QString& table);
+    void SetSQLText(const QString& sql);
+    QString GetSQLText() const;
+    QString TableName() const;
+    void SetParamValues(const QList<NamedValue>& values);
+    void SetReadOnly(bool readOnly);
+    // Read-only as the grid is now: the caller's flag, or a result that cannot be edited.
+    bool GetReadOnly() const;
+    void OpenData();
+    void CloseData();
+    int RecordCount() const;
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+    QString GetExportTitle() const;
+    qint64 PrepareTime() const;
+    qint64 ExecuteTime() const;
+
+    // The window's layout bytes; not owned, may be null.
+    void setLayoutStream(QByteArray* stream) { m_layoutStream = stream; }
+    void SaveLayout();
+    void LoadLayout();
+    quint16 StoredTabIndex() const { return m_storedTabIndex; }
+
+    // Database errors of opens, commits and rollbacks go here instead of the message box.
+    std::function<void(const QString& message)> OnDataError;
+
+    // Saves the layout and commits, then calls done(true); a failed commit is reported and
+    // done(false) keeps the frame. The frame deletes itself after done(true).
+    void release(std::function<void(bool released)> done);
+
+    QTableView* grid() const { return m_grid; }
+    ResultModel* resultModel() const { return m_model; }
+    GridProxyModel* proxy() const { return m_proxy; }
+    DataNavigator* navigator() const { return m_navigator; }
+    DataGridHeader* header() const { return m_header; }
+    QMenu* gridMenu() const { return m_gridMenu; }
+    QMenu* titleMenu() const { return m_titleMenu; }
+    QString statusText(int panel) const;
+    QString lastError() const { return m_lastError; }
+    FetchingForm* fetchingForm() const { return m_fetchingForm; }
+    void setGridColors(const GridColors& colors);
+
+    // Title actions, as the title menu and clicks run them.
+    void sortByColumn(int column, bool ascending);
+    void clearSort();
+    void setFirstTen(int column);
+    void removeFilter(int column);
+    void applyFilter(int column, const FilterData& filter);
+    void fetchAllRows();
+
+signals:
+    void dataOpened();
+    void fetchEnded();
+
+private:
+    void buildMenus();
+    void updateTitleMenu();
+    void updateGridMenu();
+    void modelOpened();
+    void applyColumnOptions();
+    void resortAndRefilter();
+    void updateState();
+    void updateStatus();
+    void reportError(const QString& message);
+    void showErrorBox(const QString& message);
+    void navigate(int which);
+    void fetchProgress(qint64 records);
+    void fetchFinished(bool stopped);
+    void closeFetchingForm();
+    int currentSourceRow() const;
+    int currentColumn() const;
+    void resetColumns();
+    void setUpConnection();
+    void changing(const std::function<void()>& change);
+
+    QPointer<model::BackgroundConnection> m_connection;
+    std::unique_ptr<model::BackgroundConnection> m_ownConnection;
+    model::ConnectionSettings m_settings;
+    QStringList m_transactionParameters;
+    bool m_hasSettings = false;
+    QString m_connectionError;
+    model::TjxDatabase* m_database = nullptr;
+
+    ResultModel* m_model = nullptr;
+    GridProxyModel* m_proxy = nullptr;
+    QTableView* m_grid = nullptr;
+    DataGridHeader* m_header = nullptr;
+    DataGridDelegate* m_delegate = nullptr;
+    DataNavigator* m_navigator = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    QTabBar* m_tabs = nullptr;
+    QLabel* m_status[3] = {};
+    QMenu* m_gridMenu = nullptr;
+    QMenu* m_titleMenu = nullptr;
+    int m_menuColumn = -1;
+    QAction* m_actions[10] = {};
+
+    QByteArray* m_layoutStream = nullptr;
+    quint16 m_storedTabIndex = 0;
+    bool m_restoreRow = false;
+    int m_rowToRestore = -1;
+    QPointer<FetchingForm> m_fetchingForm;
+    QString m_lastError;
+    QString m_fetchNote;
+};
+
+// The entry routines of the windows that embed a frame: a frame filling the sheet, bound to
+// the database, keeping its layout in the window's bytes; and its release (see release()):
+// the frame goes once done(true) has run, and stays after done(false).
+TDataFrame* CreateDataFrame(QWidget* sheet, QByteArray* layoutStream, model::TjxDatabase* database);
+void FreeDataFrame(TDataFrame* frame, std::function<void(bool released)> done = {});
+
+} // namespace data

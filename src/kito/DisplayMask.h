@@ -1,0 +1,17 @@
+#pragma once
+// Formats numbers and dates by the display masks of the grid options: number masks of "0"
+// (a digit always shown), "#" (a digit shown when significant), "," (thousands grouping) and
+// "." (decimal point), as in "#,###,##0.000"; date masks of yyyy, yy, mm (month, or minutes
+// right after an hour), m, dd, d, hh, h, nn, n, ss, s, zzz and quoted literals, as in
+// "mm/dd/yyyy hh:mm:ss". Other characters are copied. Plain functions, no locale.
+#include <QDateTime>
+#include <QString>
+
+namespace kito {
+
+QString FormatNumberMask(const QString& mask, double value);
+// Exact: the digits of an integer never pass through floating point.
+QString FormatIntegerMask(const QString& mask, qint64 value);
+QString FormatDateTimeMask(const QString& mask, const QDateTime& value);
+
+} // namespace kito

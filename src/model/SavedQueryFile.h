@@ -1,0 +1,64 @@
+#pragma once
+// "Orvandale.sqe" in the data folder: the named query tabs of the SQL editor of every
+// registered database, as records appended at the end of the file. A record is u16 live
+// (1 live, 0 deleted; any non-zero low byte reads as live), u16 database id, u16 tab index,
+// u16 name length, the name, u16 text length, the text (little-endian, texts in UTF-8).
+// A record cut short at the end of the file (a crash during an append) is no record: the
+// whole records before it are read, and the next write copies the damaged file aside before
+// it cuts that tail off. Whole-file operations rewrite the file through QSaveFile.
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class QFile;
+
+namespace model {
+
+// The file in the data folder.
+QString SavedQueriesFilePath();
+
+struct SavedQueryRecord {
+    qint64 position = 0;
+    bool live = false;
+    quint16 databaseId = 0;
+    quint16 tabIndex = 0;
+    QString name;
+    qint64 textPosition = 0;
+    quint16 textLength = 0;
+    qint64 end() const { return textPosition + textLength; }
+};
+
+// The whole records of an open file in file order, and where the last one ends.
+struct SavedQueryScan {
+    std::vector<SavedQueryRecord> records;
+    qint64 wholeEnd = 0;
+    qint64 size = 0;
+    bool damaged() const { return wholeEnd < size; }
+    // The record that starts at that position, or null.
+    const SavedQueryRecord* recordAt(qint64 position) const;
+};
+SavedQueryScan ScanSavedQueries(QFile& file);
+
+// The bytes of a live record; nothing (and the reason) when the name or the text does not
+// fit a 16-bit byte count.
+std::optional<QByteArray> EncodeSavedQuery(quint16 databaseId, quint16 tabIndex, const QString& name,
+                                           const QString& text, QString* error);
+
+// Writes a little-endian u16 at a position of an open file.
+bool WriteSavedQueryWord(QFile& file, qint64 position, quint16 value);
+// Offsets inside a record.
+inline constexpr qint64 SavedQueryLiveOffset = 0;
+inline constexpr qint64 SavedQueryTabIndexOffset = 4;
+
+// Before a write to a file with a damaged tail: copies the file aside, then cuts the tail.
+bool RepairSavedQueryTail(QFile& file, const SavedQueryScan& scan, QString* error);
+
+// Keeps the live records in order (each live word written as 1); of two live records of one
+// database and tab index, left by a crash between an append and the retiring of the record it
+// replaced, the later. Nothing to do when the file does not exist.
+bool CompactSavedQueries(const QString& fileName, QString* error = nullptr);
+// Marks every record of the database deleted (the registration went away).
+bool DeleteSavedQueriesOfDatabase(const QString& fileName, quint16 databaseId, QString* error = nullptr);
+
+} // namespace model

@@ -1,0 +1,68 @@
+#pragma once
+// What an object or SQL window asks of the data page it shows rows in: the data layer registers
+// the provider at start-up; while there is none (`dataPageProvider()` is null) windows show no
+// data page of their own. A page is a widget parented to the window; it keeps its grid layout
+// in the window's layout bytes. UI thread only.
+#include "ServiceSlot.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace model {
+class TjxDatabase;
+class BackgroundConnection;
+} // namespace model
+
+namespace shell {
+
+class DataPage {
+public:
+    virtual ~DataPage() = default;
+
+    virtual QWidget* widget() = 0;
+    // Table mode: the whole table or view. Query mode: the statement, with ":NAME" parameter
+    // values by name. Each clears the other.
+    virtual void setTableName(const QString& table) = 0;
+    virtual void setSqlText(const QString& sql, const QList<QPair<QString, QVariant>>& parameters = {}) = 0;
+    virtual void setReadOnly(bool readOnly) = 0;
+    virtual bool readOnly() const = 0;
+    // Runs the statement; rows arrive as they are fetched, errors go to the error handler.
+    virtual void openData() = 0;
+    virtual void closeData() = 0;
+    virtual bool inTransaction() const = 0;
+    // End the page's transaction; a failure goes to the error handler.
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool hasBlobField() const = 0;
+    // Receives database errors instead of the page's own message box.
+    virtual void setErrorHandler(std::function<void(const QString& message)> handler) = 0;
+    // Saves the layout into the window's bytes and commits; false (the page stays) when the
+    // commit failed, which the page has reported.
+    virtual void release(std::function<void(bool released)> done) = 0;
+};
+
+class DataPageProvider {
+public:
+    virtual ~DataPageProvider() = default;
+    // A page on the database's own background connection, or on the window's connection when
+    // one is given (the SQL editor shares its connection with its pages). `layout` stays owned
+    // by the window and must outlive the page.
+    virtual std::unique_ptr<DataPage> createDataPage(QWidget* parent, QByteArray* layout, model::TjxDatabase* database,
+                                                     model::BackgroundConnection* connection = nullptr) = 0;
+};
+
+inline DataPageProvider* dataPageProvider()
+{
+    return ServiceSlot<DataPageProvider>::current;
+}
+inline void setDataPageProvider(DataPageProvider* provider)
+{
+    ServiceSlot<DataPageProvider>::current = provider;
+}
+
+} // namespace shell

@@ -1,0 +1,252 @@
+#include "ExplorerObjectChanges.h"
+
+#include "DatabaseSequence.h"
+#include "ExplorerObjectsTree.h"
+#include "ExplorerProgressPanel.h"
+#include "WaitCursor.h"
+
+#include "kito/ui/MessageBoxes.h"
+#include "model/ConstraintReader.h"
+#include "model/NameFormat.h"
+#include "model/ObjectCodes.h"
+#include "model/Options.h"
+#include "model/TjxConstraintsList.h"
+#include "model/TjxDatabase.h"
+#include "model/TpFIBExtract.h"
+#include "shell/AutoGrants.h"
+#include "shell/ExplorerActionRules.h"
+#include "shell/ExplorerService.h"
+#include "shell/ExplorerTreeModel.h"
+#include "shell/ObjectEditorRegistry.h"
+#include "shell/ShellServices.h"
+
+#include <QAction>
+
+namespace shell {
+
+using model::TjxDatabase;
+
+namespace {
+
+// Every window of the object hears of the change through the registered explorer.
+void notifyChanged(const QString& objectName, int objectType, int partCode)
+{
+    if (ExplorerService* explorer = explorerService())
+        explorer->notifyObjectChanged(objectName, objectType, partCode);
+}
+
+void addDropStep(model::TCompileSequence& sequence, const DropTarget& target, int sqlDialect)
+{
+    switch (target.code) {
+    case 9:
+        sequence.AddDropIndex(target.name);
+        break;
+    case 10:
+        sequence.AddDropColumn(target.table, target.name, sqlDialect);
+        break;
+    case 30:
+    case 31:
+        sequence.AddDropConstraint(target.table, target.name);
+        break;
+    default:
+        sequence.AddDropObject(quint8(target.code), target.name);
+        break;
+    }
+}
+
+ExplorerNode* findTablePart(ExplorerTreeModel& model, TjxDatabase* database, const QString& table,
+                            const QString& name, int image)
+{
+    ExplorerNode* group = model.GetGroupNode(database, 1);
+    if (!group)
+        return nullptr;
+    for (const auto& tableNode : group->children) {
+        if (tableNode->caption != table)
+            continue;
+        for (const auto& folder : tableNode->children) {
+            for (const auto& part : folder->children) {
+                if (part->image == image && part->caption == name)
+                    return part.get();
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ExplorerObjectChanges::ExplorerObjectChanges(ExplorerObjectsTree& tree, ExplorerProgressPanel& progress,
+                                             QAction& refresh)
+    : m_tree(tree), m_progress(progress), m_refresh(refresh)
+{
+}
+
+// A failure outside the server's answer (which the compile dialog shows) is reported too,
+// never dropped silently.
+// When the compile dialog has closed, the tree takes the keyboard back.
+bool ExplorerObjectChanges::runCompile(TjxDatabase& database, model::TCompileSequence& sequence,
+                                       const QString& caption)
+{
+    bool committed = false;
+    try {
+        committed = RunDatabaseSequence(sequence, caption, database);
+    } catch (const std::exception& error) {
+        kito::ShowErrorMsg(QString::fromUtf8(error.what()));
+    }
+    m_tree.focus();
+    return committed;
+}
+
+std::optional<model::ConstraintKind> ExplorerObjectChanges::constraintKindOf(const ExplorerNode& node) const
+{
+    TjxDatabase* database = node.database();
+    model::CatalogueSession* session = database ? database->catalogueSession() : nullptr;
+    const QString table = node.parent && node.parent->parent ? node.parent->parent->caption : QString();
+    if (!session || table.isEmpty())
+        return std::nullopt;
+    model::TjxConstraintsList list;
+    model::ConstraintReader(*session).LoadConstraints(list, table);
+    const int index = list.indexOf(ExplorerActionRules::nameOf(node));
+    if (index < 0)
+        return std::nullopt;
+    return list.record(index).kind;
+}
+
+void ExplorerObjectChanges::DropObject(ExplorerNode* node)
+{
+    TjxDatabase* database = node ? node->database() : nullptr;
+    const ExplorerActionRules rules(m_tree.model().levels());
+    if (!database || !rules.editDropEnabled(node))
+        return;
+    std::optional<model::ConstraintKind> constraintKind;
+    if (node->image == ExplorerImage::KeyConstraint || node->image == ExplorerImage::OtherConstraint)
+        constraintKind = constraintKindOf(*node);
+    const std::optional<DropTarget> target = rules.dropTarget(node, constraintKind);
+    const int image = node->image;
+    if (!target)
+        return;
+    // The name as the user writes it in SQL: quoted when it needs quotes. Dialect 1 cannot
+    // quote, and refuses a name that would need it.
+    const int dialect = database->connection().SQLDialect();
+    model::TCompileSequence sequence = MakeDatabaseSequence(*database);
+    QString shownName;
+    try {
+        shownName = model::FormatName(target->name, dialect, database->settings().quoteReservedWords);
+        addDropStep(sequence, *target, dialect);
+    } catch (const std::exception& error) {
+        kito::ShowErrorMsg(QString::fromUtf8(error.what()));
+        return;
+    }
+    if (model::GlobalOptions().ConfirmObjectDrop
+        && !kito::AskYesNo(QStringLiteral("Are you sure to drop %1 %2?").arg(target->word, shownName)))
+        return;
+    if (!runCompile(*database, sequence, QStringLiteral("Dropping %1 %2").arg(target->word, shownName)))
+        return;
+    // Objects leave the tree with the compile's model update; a table's parts leave it here.
+    // The node is found again by its path, as the compile may have changed the tree.
+    if (target->isTablePart()) {
+        if (ExplorerNode* part = findTablePart(m_tree.model(), database, target->table, target->name, image))
+            m_tree.model().DeleteNode(part);
+        notifyChanged(target->table, 1, target->code);
+    } else {
+        notifyChanged(target->name, target->code, 15);
+    }
+}
+
+bool ExplorerObjectChanges::DropObjects(TjxDatabase& database, model::TjxObjectType type, const QStringList& names)
+{
+    model::TCompileSequence sequence = MakeDatabaseSequence(database);
+    for (const QString& name : names)
+        sequence.AddDropObject(quint8(type), name);
+    if (!runCompile(database, sequence, QStringLiteral("Dropping objects...")))
+        return false;
+    m_tree.model().ReloadGroup(int(type), &database);
+    m_progress.hideProgress();
+    return true;
+}
+
+void ExplorerObjectChanges::ActTriggerMClick()
+{
+    const ExplorerNode* node = m_tree.selectedNode();
+    TjxDatabase* database = node ? node->database() : nullptr;
+    if (!database
+        || (node->image != ExplorerImage::ActiveTrigger && node->image != ExplorerImage::InactiveTrigger))
+        return;
+    const QString name = ExplorerActionRules::nameOf(*node);
+    model::TCompileSequence sequence = MakeDatabaseSequence(*database);
+    sequence.AddTriggerActivity(name, node->image == ExplorerImage::InactiveTrigger);
+    if (!runCompile(*database, sequence, QStringLiteral("Altering trigger ") + name))
+        return;
+    notifyChanged(name, 4, 15);
+    m_tree.model().ReloadGroup(4, database);
+    m_progress.hideProgress();
+    // The reload made new nodes: the selection goes back to the trigger.
+    if (ExplorerNode* group = m_tree.model().GetGroupNode(database, 4)) {
+        for (const auto& child : group->children) {
+            if (child->caption == name) {
+                m_tree.selectNode(child.get());
+                break;
+            }
+        }
+    }
+}
+
+void ExplorerObjectChanges::ExplorerAutoGrants(model::TCompileSequence& sequence, const QString& grantee,
+                                               int granteeKind, const QString& sqlText)
+{
+    if (TjxDatabase* database = CurrentDatabase())
+        AddAutoGrants(sequence, grantee, granteeKind, sqlText, *database);
+}
+
+void ExplorerObjectChanges::AutograntsMClick()
+{
+    const ExplorerNode* node = m_tree.selectedNode();
+    TjxDatabase* database = CurrentDatabase();
+    fb::Attachment* attachment = database && database->IsConnected() ? database->connection().mainAttachment() : nullptr;
+    if (!node || !attachment)
+        return;
+    const QString name = ExplorerActionRules::nameOf(*node);
+    QStringList text;
+    try {
+        WaitCursor wait;
+        model::TpFIBExtract extract;
+        extract.SetDatabase(attachment);
+        extract.Options = model::TExtractOption::eopSingleObject | model::TExtractOption::eopBodyOnly;
+        switch (node->image) {
+        case 3: extract.Views() << name; break;
+        case 4: extract.Procedures() << name; break;
+        case ExplorerImage::ActiveTrigger: extract.Triggers() << name; break;
+        default: return;
+        }
+        extract.ExtractToStrings(text);
+    } catch (const std::exception& error) {
+        kito::ShowErrorMsg(QString::fromUtf8(error.what()));
+        return;
+    }
+    const int granteeKind = node->image == 3 ? 2 : node->image == ExplorerImage::ActiveTrigger ? 4 : 3;
+    model::TCompileSequence sequence = MakeDatabaseSequence(*database);
+    ExplorerAutoGrants(sequence, name, granteeKind, text.join(QLatin1Char('\n')));
+    if (!sequence.isEmpty())
+        runCompile(*database, sequence, QStringLiteral("Granting Privileges"));
+}
+
+void ExplorerObjectChanges::Duplicate1Click()
+{
+    const ExplorerNode* node = m_tree.selectedNode();
+    const int type = node ? ExplorerActionRules::objectTypeOfImage(node->image) : -1;
+    if (type < 0)
+        return;
+    const QString name = ExplorerActionRules::nameOf(*node);
+    QString newName = name + QStringLiteral("_1");
+    if (!kito::KtInputQuery(QStringLiteral("Duplicate object [%1]").arg(name), QStringLiteral("New object name"),
+                            newName))
+        return;
+    if (!objectEditors().hasDialog(ObjectDialog::Duplicate))
+        return;
+    const ObjectDialogRequest request{
+        .kind = editorKindOfObjectType(type), .name = name, .database = CurrentDatabase(), .newName = newName};
+    if (objectEditors().openDialog(ObjectDialog::Duplicate, request))
+        m_refresh.trigger();
+}
+
+} // namespace shell

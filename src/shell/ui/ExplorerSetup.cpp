@@ -1,0 +1,226 @@
+#include "ExplorerSetup.h"
+
+#include "MainForm.h"
+#include "ExplorerForm.h"
+#include "TRegisterDBForm.h"
+
+#include "model/CompileNotifier.h"
+#include "model/TjxRegisteredDatabases.h"
+#include "shell/CommandRegistry.h"
+#include "shell/DataFile.h"
+#include "shell/Globals.h"
+#include "shell/ExplorerService.h"
+#include "shell/ExplorerTreeModel.h"
+#include "shell/ProgramSteps.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <memory>
+
+namespace shell {
+
+namespace {
+
+// Only a watch on the window: a static that owned it would destroy a widget during the
+// process's exit, after the application object (or the display) is gone. The shut-down's
+// Finalize stage frees it; a process that ends without it leaves the window to the system.
+QPointer<TInspectorForm>& explorerSlot()
+{
+    static QPointer<TInspectorForm> form;
+    return form;
+}
+
+MainForm* mainForm()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* form = qobject_cast<MainForm*>(widget))
+            return form;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<model::TjxDatabase> runRegisterDialog(const QStringList& values)
+{
+    const auto value = [&](int index) { return index < values.size() ? values.at(index) : QString(); };
+    // Without a character set handed in, the dialog offers the registrations' default.
+    return TRegisterDBForm::RegisterDatabaseDialog(RegisteredDatabases(), value(0), value(1), value(2), value(3));
+}
+
+TInspectorForm& createExplorer()
+{
+    auto& form = explorerSlot();
+    if (!form) {
+        form = new TInspectorForm(RegisteredDatabases());
+        form->setRegisterDialog(&runRegisterDialog);
+        form->setRegisterOnServerDialog([](const QString& serverName) {
+            return TRegisterDBForm::RegisterDatabaseOnServer(RegisteredDatabases(), serverName);
+        });
+        form->onConnecting = [](model::TjxDatabase& database) {
+            MainForm* main = mainForm();
+            if (!main)
+                return;
+            database.connection().OnSQLError = [main](const QString& sql, const QString& message) {
+                main->ShowDatabaseError(sql, message);
+            };
+            database.connection().OnConnectionLost = [main, &database] { main->ConnectionLost(database); };
+        };
+        form->onRegistrationsChanged = [] {
+            if (MainForm* main = mainForm())
+                main->SaveEnvironment(false);
+        };
+    }
+    return *form;
+}
+
+bool closeDatabases()
+{
+    TInspectorForm* form = Explorer();
+    model::TjxRegisteredDatabases& databases = RegisteredDatabases();
+    for (int i = 0; i < databases.Count(); ++i) {
+        model::TjxDatabase& database = databases.Get(i);
+        if (!database.IsConnected())
+            continue;
+        // The first database that keeps a window open stops the quit; the ones before stay closed.
+        if (!(form ? form->DisconnectDatabase(&database, true) : database.Disconnect(true)))
+            return false;
+    }
+    return true;
+}
+
+// The program's explorer as the rest of the program reaches it. The tabs, the tree and the
+// change notices wait for the explorer window; nothing happens before it exists.
+class ProgramExplorer final : public ExplorerService {
+public:
+    bool disconnectDatabase(model::TjxDatabase& database, bool closeConnection) override
+    {
+        TInspectorForm* form = Explorer();
+        return form ? form->DisconnectDatabase(&database, closeConnection) : database.Disconnect(closeConnection);
+    }
+    void notifyObjectChanged(const QString& objectName, int objectType, int partCode) override
+    {
+        if (TInspectorForm* form = Explorer())
+            form->NotifyObjectChanged(objectName, objectType, partCode);
+    }
+    void refreshWindowsTab(QObject* window) override
+    {
+        if (TInspectorForm* form = Explorer())
+            form->RefreshWindowsTab(window);
+    }
+    void addRecent(model::TjxDatabase* database, const QString& objectName, int windowKind) override
+    {
+        if (TInspectorForm* form = Explorer())
+            form->AddRecent(database, objectName, windowKind);
+    }
+    void setObjectDescription(model::TjxDatabase* database, const QString& objectName, const QStringList& lines,
+                              int windowKind) override
+    {
+        if (TInspectorForm* form = Explorer())
+            form->SetObjectDescription(database, objectName, lines, windowKind);
+    }
+    void locateObject(const QString& objectName) override
+    {
+        if (TInspectorForm* form = Explorer())
+            form->LocateObject(objectName);
+    }
+    void openDatabaseFile(const QString& file) override { createExplorer().OpenDatabaseFile(file); }
+    QObject* explorerWindow() override { return Explorer(); }
+};
+
+ProgramExplorer& programExplorer()
+{
+    static ProgramExplorer explorer;
+    return explorer;
+}
+
+bool& explorerShown()
+{
+    static bool shown = false;
+    return shown;
+}
+
+// The first time the explorer is set up and shown; later it is only brought back and forward.
+void showExplorerWindow()
+{
+    TInspectorForm& form = createExplorer();
+    if (!explorerShown()) {
+        explorerShown() = true;
+        form.InitExplorer();
+        return;
+    }
+    form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
+    form.show();
+    form.raise();
+    form.activateWindow();
+}
+
+// The main window's commands that the explorer carries out: the same actions as its own.
+void registerExplorerCommands(CommandRegistry& registry)
+{
+    registry.registerCommand(QStringLiteral("miDBInspector"), &showExplorerWindow);
+    registry.registerCommand(QStringLiteral("miRegister"), [] { createExplorer().RegisterDatabase(); });
+    registry.registerCommand(
+        QStringLiteral("miUnregister"), [] { createExplorer().UnregisterDatabase(createExplorer().selectedDatabase()); },
+        [] { return Explorer() && Explorer()->selectedDatabase(); });
+    registry.registerCommand(QStringLiteral("WindowListA"), [] { createExplorer().ShowWindowsTab(); });
+    registry.registerCommand(QStringLiteral("CloseAllA"), [] { createExplorer().aCloseAllExecute(); });
+}
+
+// The explorer's nodes follow what a committed compile created or removed.
+void connectExplorerToCompiles()
+{
+    model::CompileNotifier& notifier = model::compileNotifier();
+    QObject::connect(&notifier, &model::CompileNotifier::objectCreated, &notifier,
+                     [](model::TjxDatabase* database, const QString& name, int objectType) {
+                         if (TInspectorForm* explorer = Explorer())
+                             explorer->treeModel().AddObjectNode(name, objectType, database);
+                     });
+    QObject::connect(&notifier, &model::CompileNotifier::objectRemoved, &notifier,
+                     [](model::TjxDatabase* database, const QString& name, int objectType) {
+                         if (TInspectorForm* explorer = Explorer())
+                             explorer->treeModel().DeleteObjectNode(name, objectType, database);
+                     });
+}
+
+} // namespace
+
+TInspectorForm* Explorer()
+{
+    return explorerSlot().data();
+}
+
+void installExplorer(ProgramSteps& steps)
+{
+    using Stage = ProgramStage;
+    steps.add(Stage::LoadSettings, QStringLiteral("createExplorer"), ProgramStep([](ProgramStepContext& context) {
+                  TInspectorForm& form = createExplorer();
+                  if (context.dataFile)
+                      form.LoadLayout(context.dataFile->section(DataFile::ExplorerState));
+              }));
+    steps.add(Stage::Started, QStringLiteral("showExplorer"), std::function<void()>([] {
+                  explorerShown() = true;
+                  createExplorer().InitExplorer();
+              }));
+    steps.add(Stage::CloseQuery, QStringLiteral("closeDatabases"),
+              ProgramStep([](ProgramStepContext& context) { context.proceed = closeDatabases(); }));
+    steps.add(Stage::SaveEnvironment, QStringLiteral("saveExplorerStates"), std::function<void()>([] {
+                  if (TInspectorForm* form = Explorer())
+                      form->SaveExplorerStates();
+              }));
+    steps.add(Stage::SaveEnvironment, QStringLiteral("saveExplorerLayout"), ProgramStep([](ProgramStepContext& context) {
+                  if (TInspectorForm* form = Explorer(); form && context.dataFile)
+                      context.dataFile->section(DataFile::ExplorerState) = form->SaveLayout();
+              }));
+    // The explorer points at the registrations: registered after them, it goes before they are freed.
+    steps.add(Stage::Finalize, QStringLiteral("freeExplorer"), std::function<void()>([] {
+                  if (explorerService() == &programExplorer())
+                      setExplorerService(nullptr);
+                  delete explorerSlot().data();
+                  explorerShown() = false;
+              }));
+    setExplorerService(&programExplorer());
+    registerExplorerCommands(commandRegistry());
+    static const bool compilesFollowed = (connectExplorerToCompiles(), true);
+    Q_UNUSED(compilesFollowed);
+}
+
+} // namespace shell

@@ -1,0 +1,419 @@
+// The data grid's rules that need no database: the wildcard matcher, the column filters and
+// their evaluation order, which SELECT texts are editable, the layout stream and the statements
+// row edits are posted with.
+#include "data/DataRoles.h"
+#include "data/GridFilter.h"
+#include "data/GridLayout.h"
+#include "data/GridProxyModel.h"
+#include "data/QueryTable.h"
+#include "data/WildMatch.h"
+#include "model/RowPostStatements.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QStandardItemModel>
+#include <QtTest>
+
+using namespace data;
+
+namespace {
+
+// The matcher as first written: plain backtracking with one flag for the whole call. Slow on
+// long texts, but the reference for short ones.
+bool referenceFound = false;
+bool referenceMatch(const QString& a, const QString& b)
+{
+    const QString star = QStringLiteral("*");
+    if (a == star || b == star || a == b)
+        return true;
+    if ((a.isEmpty() && b != star) || (b.isEmpty() && a != star))
+        return false;
+    const auto literal = [](QChar c) { return c != u'*' && c != u'?'; };
+    if (literal(a[0]) && literal(b[0]) && a[0] != b[0])
+        return false;
+    if (a[0] == u'*') {
+        for (qsizetype i = 0; i < b.size(); ++i) {
+            if (b[i] == u'*' || b[i] == u'?' || (a.size() > 1 && b[i] == a[1]))
+                referenceFound = referenceMatch(a.mid(1), b.mid(i)) || referenceFound;
+        }
+    } else if (b[0] == u'*') {
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (a[i] == u'*' || a[i] == u'?' || (b.size() > 1 && a[i] == b[1]))
+                referenceFound = referenceMatch(a.mid(i), b.mid(1)) || referenceFound;
+        }
+    } else if (a[0] == b[0] || a[0] == u'?' || b[0] == u'?') {
+        referenceFound = referenceMatch(a.mid(1), b.mid(1)) || referenceFound;
+    }
+    return referenceFound;
+}
+
+bool reference(const QString& a, const QString& b)
+{
+    referenceFound = false;
+    return referenceMatch(NormalizeWildcards(a), NormalizeWildcards(b));
+}
+
+FilterValue integerField(qint64 value)
+{
+    return {QString::number(value), value, CompareKind::Integer};
+}
+
+// A source model with the roles the proxy reads: one integer column N and one text column T.
+std::unique_ptr<QStandardItemModel> numbers(const QList<int>& values)
+{
+    auto model = std::make_unique<QStandardItemModel>(int(values.size()), 2);
+    model->setHeaderData(0, Qt::Horizontal, QStringLiteral("N"), FieldNameRole);
+    model->setHeaderData(1, Qt::Horizontal, QStringLiteral("T"), FieldNameRole);
+    for (int row = 0; row < values.size(); ++row) {
+        auto* number = new QStandardItem(QString::number(values[row]));
+        number->setData(QString::number(values[row]), FilterTextRole);
+        number->setData(qint64(values[row]), FilterValueRole);
+        number->setData(qint64(values[row]), SortKeyRole);
+        number->setData(int(CompareKind::Integer), CompareKindRole);
+        model->setItem(row, 0, number);
+        auto* text = new QStandardItem(QStringLiteral("row %1").arg(values[row]));
+        text->setData(text->text(), FilterTextRole);
+        text->setData(int(CompareKind::Text), CompareKindRole);
+        model->setItem(row, 1, text);
+    }
+    return model;
+}
+
+QList<int> shown(const GridProxyModel& proxy)
+{
+    QList<int> values;
+    for (int row = 0; row < proxy.rowCount(); ++row)
+        values << proxy.index(row, 0).data(FilterValueRole).toInt();
+    return values;
+}
+
+QByteArray words(std::initializer_list<int> values)
+{
+    QByteArray bytes;
+    for (const int value : values) {
+        bytes.append(char(value & 0xFF));
+        bytes.append(char((value >> 8) & 0xFF));
+    }
+    return bytes;
+}
+
+} // namespace
+
+class GridRulesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void wildMatch_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("prefix star") << "A*" << "ABC" << true;
+        QTest::newRow("suffix star") << "*C" << "ABC" << true;
+        QTest::newRow("question mark") << "A?C" << "ABC" << true;
+        QTest::newRow("whole text must match") << "AB" << "ABC" << false;
+        QTest::newRow("lone star, empty text") << "*" << "" << true;
+        QTest::newRow("empty pattern") << "" << "A" << false;
+        QTest::newRow("?* folds to a star") << "A?*" << "A" << true;
+        QTest::newRow("star in the middle") << "A*C" << "AXYZC" << true;
+        QTest::newRow("star in the middle, wrong end") << "A*C" << "AXYZD" << false;
+        QTest::newRow("wildcards in the text") << "ABC" << "A*" << true;
+        QTest::newRow("equal texts") << "X?Y" << "X?Y" << true;
+        QTest::newRow("two question marks need two characters") << "A??" << "AB" << false;
+        QTest::newRow("both empty") << "" << "" << true;
+    }
+    void wildMatch()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, text);
+        QFETCH(bool, matches);
+        QCOMPARE(WildMatch(pattern, text), matches);
+        QCOMPARE(reference(pattern, text), matches);
+    }
+
+    void wildMatchAgreesWithBacktrackingOnShortTexts()
+    {
+        QRandomGenerator random(20261214);
+        const QString alphabet = QStringLiteral("AB*?");
+        const auto make = [&](int length) {
+            QString text;
+            for (int i = 0; i < length; ++i)
+                text += alphabet[int(random.bounded(alphabet.size()))];
+            return text;
+        };
+        for (int round = 0; round < 4000; ++round) {
+            const QString a = make(int(random.bounded(7)));
+            const QString b = make(int(random.bounded(7)));
+            QVERIFY2(WildMatch(a, b) == reference(a, b), qPrintable(a + QLatin1String(" / ") + b));
+        }
+    }
+
+    void wildMatchAnswersAtOnceOnLongTexts()
+    {
+        QString pattern;
+        for (int i = 0; i < 20; ++i)
+            pattern += QStringLiteral("*A");
+        pattern += QStringLiteral("*B");
+        const QString text(10000, QLatin1Char('A'));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!WildMatch(pattern, text));
+        QVERIFY(WildMatch(pattern, text + QLatin1Char('B')));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void filterOperations_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("equals is a wildcard match, case-insensitive") << 1 << "ABCDEF" << "abc*" << true;
+        QTest::newRow("do not equals") << 2 << "ABCDEF" << "abc*" << false;
+        QTest::newRow("starting at") << 7 << "Orvandale" << "ORV" << true;
+        QTest::newRow("starting at an empty value") << 7 << "Orvandale" << "" << false;
+        QTest::newRow("not starting at an empty value") << 8 << "Orvandale" << "" << true;
+        QTest::newRow("finished by") << 9 << "Orvandale" << "DALE" << true;
+        QTest::newRow("finished by, longer value") << 9 << "dale" << "xdale" << false;
+        QTest::newRow("not finished by") << 10 << "Orvandale" << "dale" << false;
+        QTest::newRow("contains") << 11 << "Orvandale" << "VAN" << true;
+        QTest::newRow("contains an empty value") << 11 << "Orvandale" << "" << false;
+        QTest::newRow("do not contains") << 12 << "Orvandale" << "xyz" << true;
+        QTest::newRow("text greater, ordinal") << 3 << "b" << "a" << true;
+        QTest::newRow("unknown operation passes") << 99 << "x" << "y" << true;
+    }
+    void filterOperations()
+    {
+        QFETCH(int, operation);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(bool, passes);
+        const FilterValue text{field, field, CompareKind::Text};
+        QCOMPARE(MatchFilterValue(text, value, FilterOperation(operation), false), passes);
+    }
+
+    void typedComparisons()
+    {
+        // "is greater" with a value that is no number compares with 0.
+        QVERIFY(MatchFilterValue(integerField(5), QStringLiteral("x"), FilterOperation::Greater, false));
+        QVERIFY(!MatchFilterValue(integerField(-5), QStringLiteral("x"), FilterOperation::Greater, false));
+        // Numbers compare by value, not by text ("10" > "9").
+        QVERIFY(MatchFilterValue(integerField(10), QStringLiteral("9"), FilterOperation::Greater, false));
+        const FilterValue money{QStringLiteral("12.5000"), 12.5, CompareKind::Float};
+        QVERIFY(MatchFilterValue(money, QStringLiteral("1 2.4"), FilterOperation::Greater, false));
+        QVERIFY(MatchFilterValue(money, QStringLiteral("12.5"), FilterOperation::LessOrEqual, false));
+        const FilterValue day{QStringLiteral("2026-12-14"), QDateTime(QDate(2026, 12, 14), QTime(0, 0)),
+                              CompareKind::DateTime};
+        QVERIFY(MatchFilterValue(day, QStringLiteral("2026-12-01"), FilterOperation::Greater, false));
+        QVERIFY(MatchFilterValue(day, QStringLiteral("12/15/2026"), FilterOperation::Less, false));
+        // Case sensitivity applies to every operation.
+        const FilterValue name{QStringLiteral("Abc"), QStringLiteral("Abc"), CompareKind::Text};
+        QVERIFY(!MatchFilterValue(name, QStringLiteral("ab"), FilterOperation::StartsWith, true));
+        QVERIFY(MatchFilterValue(name, QStringLiteral("ab"), FilterOperation::StartsWith, false));
+    }
+
+    void conditionsJoin_data()
+    {
+        QTest::addColumn<bool>("andJoin");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("passes");
+        // First condition "is greater" 10, second "is less" 20.
+        QTest::newRow("OR, second condition") << false << 5 << true;
+        QTest::newRow("OR, first condition") << false << 25 << true;
+        QTest::newRow("AND, both") << true << 15 << true;
+        QTest::newRow("AND, only the second") << true << 5 << false;
+        QTest::newRow("AND, only the first") << true << 25 << false;
+    }
+    void conditionsJoin()
+    {
+        QFETCH(bool, andJoin);
+        QFETCH(int, value);
+        QFETCH(bool, passes);
+        FilterData filter;
+        filter.kind = FilterKind::Condition;
+        filter.operation1 = FilterOperation::Greater;
+        filter.value1 = QStringLiteral("10");
+        filter.operation2 = FilterOperation::Less;
+        filter.value2 = QStringLiteral("20");
+        filter.andJoin = andJoin;
+        QCOMPARE(AcceptsCondition(filter, integerField(value)), passes);
+    }
+
+    void firstTenFollowsTheSortAndCountsAfreshOnRefilter()
+    {
+        QList<int> values;
+        for (int i = 30; i > 0; --i)
+            values << i;
+        const auto source = numbers(values);
+        GridProxyModel proxy;
+        proxy.setSourceModel(source.get());
+        QVERIFY(proxy.sortByField(QStringLiteral("N"), true));
+        proxy.setFirstTen(QStringLiteral("N"));
+        QCOMPARE(shown(proxy), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        // Every refilter counts from zero again: still ten rows.
+        proxy.refilter();
+        proxy.refilter();
+        QCOMPARE(proxy.rowCount(), 10);
+        // Records that arrive later count on: the ten are taken.
+        source->appendRow({new QStandardItem(), new QStandardItem()});
+        QCOMPARE(proxy.rowCount(), 10);
+        // Choosing it again restarts the count, in the order shown now.
+        QVERIFY(proxy.sortByField(QStringLiteral("N"), false));
+        proxy.setFirstTen(QStringLiteral("N"));
+        QCOMPARE(shown(proxy).first(), 30);
+        QCOMPARE(proxy.rowCount(), 10);
+        proxy.removeFilter(QStringLiteral("N"));
+        QCOMPARE(proxy.rowCount(), 31);
+    }
+
+    void filtersAreEvaluatedInOrderAndShowRowsInEdit()
+    {
+        const auto source = numbers({5, 15, 25, 35});
+        GridProxyModel proxy;
+        proxy.setSourceModel(source.get());
+        FilterData range;
+        range.fieldName = QStringLiteral("N");
+        range.operation1 = FilterOperation::Greater;
+        range.value1 = QStringLiteral("10");
+        range.operation2 = FilterOperation::Less;
+        range.value2 = QStringLiteral("30");
+        proxy.setConditionFilter(range);
+        QCOMPARE(shown(proxy), (QList<int>{15, 25}));
+        FilterData text;
+        text.fieldName = QStringLiteral("T");
+        text.operation1 = FilterOperation::Equals;
+        text.value1 = QStringLiteral("*5");
+        text.operation2 = FilterOperation::NotContains;
+        text.value2 = QStringLiteral("2");
+        proxy.setConditionFilter(text);
+        QCOMPARE(shown(proxy), (QList<int>{15}));
+        // Setting the column's filter again keeps one entry per column.
+        range.andJoin = false;
+        proxy.setConditionFilter(range);
+        QCOMPARE(proxy.filters().size(), 2);
+        QCOMPARE(shown(proxy), (QList<int>{5, 15, 35}));
+        proxy.clearFilters();
+        QCOMPARE(proxy.rowCount(), 4);
+    }
+
+    void nullsSortFirst()
+    {
+        const auto source = numbers({3, 1, 2});
+        source->item(0, 0)->setData(QVariant(), SortKeyRole);
+        GridProxyModel proxy;
+        proxy.setSourceModel(source.get());
+        proxy.sortByField(QStringLiteral("N"), true);
+        QCOMPARE(shown(proxy), (QList<int>{3, 1, 2}));
+        QCOMPARE(proxy.sortMarker(), 1);
+        proxy.clearSort();
+        QCOMPARE(proxy.sortMarker(), 0);
+        QVERIFY(!proxy.sortByField(QStringLiteral("MISSING"), true));
+    }
+
+    void editability_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("column named like FROM") << "SELECT FROM_ADDR FROM T" << "T";
+        QTest::newRow("DATE_FROM before FROM") << "select DATE_FROM, X from ORDERS where X > 1" << "ORDERS";
+        QTest::newRow("WHERE on the next line") << "select * from customer\nwhere ID = 1" << "CUSTOMER";
+        QTest::newRow("lower-case name") << "select * from orders" << "ORDERS";
+        QTest::newRow("quoted name with a blank") << "select * from \"My Table\" order by 1" << "My Table";
+        QTest::newRow("quoted name with a quote") << "select * from \"it\"\"s\"" << "it\"s";
+        QTest::newRow("alias") << "select c.ID from CUSTOMER c where c.ID > 0" << "CUSTOMER";
+        QTest::newRow("alias with AS") << "select c.ID from CUSTOMER as c" << "CUSTOMER";
+        QTest::newRow("subquery in the select list") << "select ID, (select max(X) from Y) from T" << "T";
+        QTest::newRow("subquery in WHERE") << "select * from T where ID in (select ID from U)" << "T";
+        QTest::newRow("FIRST and SKIP") << "select first 10 skip 5 * from T" << "T";
+        QTest::newRow("comment between") << "select * /* from X, Y */ from T -- join U\n" << "T";
+        QTest::newRow("FROM in a string") << "select 'from a, b' from T" << "T";
+        QTest::newRow("union") << "select A from T union select A from U" << "";
+        QTest::newRow("join") << "select * from T join U on T.ID = U.ID" << "";
+        QTest::newRow("left join with alias") << "select * from T a left join U b on a.ID = b.ID" << "";
+        QTest::newRow("comma") << "select * from T, U" << "";
+        QTest::newRow("derived table") << "select * from (select * from T)" << "";
+        QTest::newRow("selectable procedure") << "select * from GET_ROWS(1)" << "";
+        QTest::newRow("no FROM") << "select 1" << "";
+        QTest::newRow("group by") << "select A, count(*) from T group by A" << "";
+        QTest::newRow("aggregate") << "select max(A) from T" << "";
+        QTest::newRow("distinct") << "select distinct A from T" << "";
+        QTest::newRow("not a select") << "update T set A = 1" << "";
+        QTest::newRow("where then union") << "select A from T where A > 1 union select A from U" << "";
+    }
+    void editability()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, table);
+        const QueryTable found = FindQueryTable(sql);
+        QCOMPARE(found.tableName, table);
+        QCOMPARE(found.editable(), !table.isEmpty());
+        QCOMPARE(found.readOnlyReason.isEmpty(), !table.isEmpty());
+    }
+
+    void layoutStreamRoundTrip()
+    {
+        GridLayout layout;
+        layout.tabIndex = 1;
+        layout.columns = {{QStringLiteral("ID"), 64}, {QStringLiteral("NAME"), 180}, {QStringLiteral("Größe"), 40}};
+        const auto bytes = SaveGridLayout(layout);
+        QVERIFY(bytes);
+        QByteArray expected = words({35000, 35010, 2, 1, 35020, 3, 64, 2}) + "ID" + words({180, 4}) + "NAME"
+            + words({40, 7}) + QStringLiteral("Größe").toUtf8() + words({0});
+        QCOMPARE(*bytes, expected);
+        QCOMPARE(LoadGridLayout(*bytes), std::optional<GridLayout>(layout));
+        QCOMPARE(SaveGridLayout(*LoadGridLayout(*bytes)), bytes);
+    }
+
+    void layoutStreamDamage()
+    {
+        // Empty or foreign streams are ignored.
+        QVERIFY(!LoadGridLayout(QByteArray()));
+        QVERIFY(!LoadGridLayout(words({34999, 35010, 2, 1, 0})));
+        QVERIFY(!LoadGridLayout(QByteArray("\xB8")));
+        // Unknown items are skipped by their length.
+        const auto skipped = LoadGridLayout(words({35000, 40000, 3}) + "xyz" + words({35010, 2, 2, 0}));
+        QVERIFY(skipped);
+        QCOMPARE(skipped->tabIndex, quint16(2));
+        // A stream cut inside the second column keeps the first; one cut in a length word
+        // keeps what came before it.
+        const QByteArray whole = *SaveGridLayout({0, {{QStringLiteral("A"), 10}, {QStringLiteral("BBBB"), 20}}});
+        for (qsizetype cut = 2; cut < whole.size() - 2; ++cut) {
+            const auto partial = LoadGridLayout(whole.left(cut));
+            QVERIFY(partial);
+            QVERIFY(partial->columns.size() <= 2);
+        }
+        const auto cut = LoadGridLayout(whole.left(whole.size() - 4));
+        QCOMPARE(cut->columns, (QList<GridLayoutColumn>{{QStringLiteral("A"), 10}}));
+        // A length beyond the end is not trusted.
+        QCOMPARE(LoadGridLayout(words({35000, 40000, 60000, 1}))->columns.size(), 0);
+    }
+
+    void layoutSkipsDroppedColumns()
+    {
+        GridLayout layout;
+        layout.columns = {{QStringLiteral("C"), 30}, {QStringLiteral("DROPPED"), 99}, {QStringLiteral("A"), 10}};
+        const QList<PlacedColumn> placed = PlaceGridLayout(layout, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        QCOMPARE(placed, (QList<PlacedColumn>{{2, 30}, {0, 10}}));
+    }
+
+    void postStatements()
+    {
+        using model::RowPostStatements;
+        QCOMPARE(RowPostStatements::update(QStringLiteral("it's"), {QStringLiteral("NAME"), QStringLiteral("Mixed")},
+                                           {QStringLiteral("ID")}),
+                 QStringLiteral("UPDATE \"it's\" SET NAME = ?, \"Mixed\" = ? WHERE ID = ?"));
+        QCOMPARE(RowPostStatements::insert(QStringLiteral("T"), {QStringLiteral("A")}, {QStringLiteral("K1"), QStringLiteral("K2")}),
+                 QStringLiteral("INSERT INTO T (A) VALUES (?) RETURNING \"K1\", \"K2\""));
+        QCOMPARE(RowPostStatements::insert(QStringLiteral("T"), {}, {QStringLiteral("RDB$DB_KEY")}),
+                 QStringLiteral("INSERT INTO T DEFAULT VALUES RETURNING RDB$DB_KEY"));
+        QCOMPARE(RowPostStatements::remove(QStringLiteral("My \"T\""), {QStringLiteral("RDB$DB_KEY")}),
+                 QStringLiteral("DELETE FROM \"My \"\"T\"\"\" WHERE RDB$DB_KEY = ?"));
+        QCOMPARE(RowPostStatements::refresh(QStringLiteral("T"), {QStringLiteral("A"), QStringLiteral("ORDER")},
+                                            {QStringLiteral("ID")}),
+                 QStringLiteral("SELECT A, \"ORDER\" FROM T WHERE ID = ?"));
+        QCOMPARE(RowPostStatements::countRows(QStringLiteral("select * from T;\n")),
+                 QStringLiteral("select count(*) from (\nselect * from T\n)"));
+    }
+};
+
+QTEST_GUILESS_MAIN(GridRulesTest)
+#include "tst_gridrules.moc"

@@ -1,0 +1,384 @@
+// The result model on embedded databases: pages fetched on demand, exact values of every
+// type, edits posted with bound values and seen by isql-fb after the commit, server errors
+// keeping the row in edit, key-less tables edited through the database key, and a big
+// fetch stopped within a second while the UI thread keeps turning.
+#include "../model/ConnectionFixture.h"
+#include "data/DataRoles.h"
+#include "data/GridProxyModel.h"
+#include "data/ResultModel.h"
+#include "model/BackgroundConnection.h"
+#include "support/TempDatabase.h"
+
+#include "fb/Attachment.h"
+#include "model/BackgroundJob.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+using data::ResultModel;
+using model::BackgroundConnection;
+
+namespace {
+
+const QString Schema = QStringLiteral(
+    "CREATE TABLE NUMBERS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20));\n"
+    "SET TERM ^;\n"
+    "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
+    "  WHILE (I <= 1000) DO BEGIN INSERT INTO NUMBERS VALUES (:I, 'N' || :I); I = I + 1; END\n"
+    "END^\n"
+    "SET TERM ;^\n"
+    "CREATE TABLE TYPES (ID INTEGER NOT NULL PRIMARY KEY, FLAG BOOLEAN, BIG BIGINT, MONEY NUMERIC(18,4),\n"
+    "  STAMP TIMESTAMP, TXT VARCHAR(40), MEMO BLOB SUB_TYPE TEXT, FIXED CHAR(6));\n"
+    "INSERT INTO TYPES VALUES (1, TRUE, 4611686018427387904, -12345678901234.5678,\n"
+    "  '2026-12-14 10:11:12.3456', 'Grüße ✓', 'a text BLOB', 'ab');\n"
+    "INSERT INTO TYPES (ID) VALUES (2);\n"
+    "CREATE TABLE \"it's\" (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30) NOT NULL UNIQUE,\n"
+    "  NOTE VARCHAR(30) DEFAULT 'from default');\n"
+    "INSERT INTO \"it's\" (ID, NAME) VALUES (1, 'first');\n"
+    "INSERT INTO \"it's\" (ID, NAME) VALUES (2, 'second');\n"
+    "CREATE TABLE LOOSE (A INTEGER, B VARCHAR(10));\n"
+    "INSERT INTO LOOSE VALUES (1, 'one');\n"
+    "INSERT INTO LOOSE VALUES (1, 'one');\n"
+    "CREATE SEQUENCE G;\n"
+    "CREATE TABLE AUTO (ID INTEGER NOT NULL PRIMARY KEY, V VARCHAR(10));\n"
+    "SET TERM ^;\n"
+    "CREATE TRIGGER AUTO_BI FOR AUTO BEFORE INSERT AS BEGIN\n"
+    "  IF (NEW.ID IS NULL) THEN NEW.ID = NEXT VALUE FOR G; NEW.V = UPPER(NEW.V); END^\n"
+    "SET TERM ;^\n"
+    "COMMIT;\n");
+
+QString cell(const ResultModel& model, int row, int column, int role = Qt::EditRole)
+{
+    return model.data(model.index(row, column), role).toString();
+}
+
+int columnOf(const ResultModel& model, const QString& name)
+{
+    return int(model.fieldNames().indexOf(name));
+}
+
+} // namespace
+
+class ResultModelTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<testsupport::TempDatabase> m_database;
+    std::unique_ptr<BackgroundConnection> m_connection;
+
+    // Opens the model on the text (or table) and waits for its first page.
+    bool openModel(ResultModel& model, const QString& sql, const QString& table = {})
+    {
+        if (table.isEmpty())
+            model.setSqlText(sql);
+        else
+            model.setTableName(table);
+        QSignalSpy opened(&model, &ResultModel::opened);
+        QSignalSpy failed(&model, &ResultModel::openFailed);
+        model.open();
+        if (!opened.wait(20000)) {
+            qWarning() << "open failed:"
+                       << (failed.isEmpty() ? QString() : failed.first().first().value<model::BackgroundError>().message);
+            return false;
+        }
+        return true;
+    }
+
+    bool postAndWait(ResultModel& model, QString* error = nullptr)
+    {
+        QSignalSpy failed(&model, &ResultModel::postFailed);
+        if (!model.post())
+            return false;
+        if (!QTest::qWaitFor([&model] { return !model.isPosting(); }, 20000))
+            return false;
+        if (!failed.isEmpty() && error)
+            *error = failed.first().first().toString();
+        return failed.isEmpty();
+    }
+
+    bool endTransaction(ResultModel& model, bool commit)
+    {
+        QSignalSpy ended(&model, &ResultModel::transactionEnded);
+        commit ? model.commit() : model.rollback();
+        return ended.wait(20000);
+    }
+
+    // What isql-fb reads from the database; the embedded engine lets one process at a time
+    // open the file, so the connection closes around it.
+    QString isql(const QString& statement)
+    {
+        QSignalSpy closed(m_connection.get(), &BackgroundConnection::closed);
+        m_connection->close();
+        if (!closed.wait(20000))
+            return QStringLiteral("the connection did not close");
+        QString output;
+        QString error;
+        testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                            m_database->path()},
+                                           statement, &output, &error);
+        QSignalSpy opened(m_connection.get(), &BackgroundConnection::opened);
+        m_connection->open(testfixture::embeddedSettings(m_database->path()));
+        if (!opened.wait(20000))
+            return QStringLiteral("the connection did not open again");
+        return output + error;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_database = std::make_unique<testsupport::TempDatabase>(Schema);
+        QVERIFY2(m_database->isValid(), qPrintable(m_database->errorText()));
+        m_connection = std::make_unique<BackgroundConnection>();
+        QSignalSpy opened(m_connection.get(), &BackgroundConnection::opened);
+        m_connection->open(testfixture::embeddedSettings(m_database->path()));
+        QVERIFY(opened.wait(20000));
+    }
+
+    void fetchesPagesOnDemandAndTheRestOnRequest()
+    {
+        ResultModel model(m_connection.get());
+        model.setPageRows(100);
+        QVERIFY(openModel(model, QStringLiteral("select ID, NAME from NUMBERS order by ID")));
+        QCOMPARE(model.rowCount(), 100);
+        QVERIFY(model.canFetchMore());
+        model.fetchMore();
+        QVERIFY(!model.canFetchMore()); // one page at a time
+        QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 200, 20000);
+        QSignalSpy finished(&model, &ResultModel::fetchFinished);
+        model.fetchAll();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.first().first().toBool(), false);
+        QCOMPARE(model.rowCount(), 1000);
+        QVERIFY(model.atEnd());
+        QCOMPARE(cell(model, 999, 1), QStringLiteral("N1000"));
+        QCOMPARE(model.data(model.index(999, 0), Qt::DisplayRole).toString(), QStringLiteral("1,000"));
+        QVERIFY(model.isEditable());
+    }
+
+    void recordCountIsAskedBeforehand()
+    {
+        ResultModel model(m_connection.get());
+        model.setCountBeforehand(true);
+        QVERIFY(openModel(model, QStringLiteral("select * from NUMBERS where ID <= 300")));
+        QCOMPARE(model.serverRecordCount(), 300);
+    }
+
+    void valuesStayExact()
+    {
+        ResultModel model(m_connection.get());
+        QVERIFY(openModel(model, QStringLiteral("select * from TYPES order by ID")));
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.data(model.index(0, columnOf(model, "FLAG")), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(cell(model, 0, columnOf(model, "BIG")), QStringLiteral("4611686018427387904"));
+        QCOMPARE(cell(model, 0, columnOf(model, "MONEY")), QStringLiteral("-12345678901234.5678"));
+        QCOMPARE(cell(model, 0, columnOf(model, "STAMP")), QStringLiteral("2026-12-14 10:11:12.3456"));
+        QCOMPARE(cell(model, 0, columnOf(model, "STAMP"), Qt::DisplayRole), QStringLiteral("12/14/2026 10:11:12"));
+        QCOMPARE(cell(model, 0, columnOf(model, "TXT")), QStringLiteral("Grüße ✓"));
+        QCOMPARE(cell(model, 0, columnOf(model, "FIXED")), QStringLiteral("ab"));
+        // The BLOB's text is read when a cell first shows it.
+        const QModelIndex memo = model.index(0, columnOf(model, "MEMO"));
+        QTRY_COMPARE_WITH_TIMEOUT(model.data(memo, Qt::DisplayRole).toString(), QStringLiteral("a text BLOB"), 20000);
+        for (int column = 1; column < model.columnCount(); ++column) {
+            QVERIFY(model.isNull(1, column));
+            QVERIFY(model.data(model.index(1, column), data::IsNullRole).toBool());
+        }
+    }
+
+    void editedValuesRoundTrip()
+    {
+        ResultModel model(m_connection.get());
+        QVERIFY(openModel(model, QStringLiteral("select ID, FLAG, BIG, MONEY, STAMP, TXT, FIXED from TYPES where ID = 2")));
+        QVERIFY(model.isEditable());
+        QVERIFY(model.setData(model.index(0, 1), Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(model.setData(model.index(0, 2), QStringLiteral("-4611686018427387905")));
+        QVERIFY(model.setData(model.index(0, 3), QStringLiteral("98765432109876.0001")));
+        QVERIFY(model.setData(model.index(0, 4), QStringLiteral("1999-01-02 03:04:05.0007")));
+        QVERIFY(model.setData(model.index(0, 5), QStringLiteral("it's ✓")));
+        QVERIFY(model.setData(model.index(0, 6), QString()));
+        QCOMPARE(model.editState(), data::RowEditState::Edit);
+        QString error;
+        QVERIFY2(postAndWait(model, &error), qPrintable(error));
+        QCOMPARE(model.editRow(), -1);
+        QVERIFY(model.isModified());
+        // The row shown is the row read back.
+        QCOMPARE(model.data(model.index(0, 1), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QCOMPARE(cell(model, 0, 2), QStringLiteral("-4611686018427387905"));
+        QCOMPARE(cell(model, 0, 3), QStringLiteral("98765432109876.0001"));
+        QCOMPARE(cell(model, 0, 4), QStringLiteral("1999-01-02 03:04:05.0007"));
+        QCOMPARE(cell(model, 0, 5), QStringLiteral("it's ✓"));
+        QVERIFY(!model.isNull(0, 6)); // an empty string stays an empty string
+        QVERIFY(endTransaction(model, true));
+        QVERIFY(!model.isModified());
+        const QString seen = isql(QStringLiteral(
+            "select FLAG, BIG, MONEY, STAMP, TXT, '[' || FIXED || ']' from TYPES where ID = 2;"));
+        QVERIFY2(seen.contains(QStringLiteral("<false>")), qPrintable(seen));
+        QVERIFY2(seen.contains(QStringLiteral("-4611686018427387905")), qPrintable(seen));
+        QVERIFY2(seen.contains(QStringLiteral("98765432109876.0001")), qPrintable(seen));
+        QVERIFY2(seen.contains(QStringLiteral("1999-01-02 03:04:05.0007")), qPrintable(seen));
+        QVERIFY2(seen.contains(QStringLiteral("it's ✓")), qPrintable(seen));
+        QVERIFY2(seen.contains(QStringLiteral("[      ]")), qPrintable(seen));
+        // Back to NULL through the NULL value.
+        QVERIFY(openModel(model, QStringLiteral("select ID, TXT from TYPES where ID = 2")));
+        QVERIFY(model.setNull(model.index(0, 1)));
+        QVERIFY(postAndWait(model));
+        QVERIFY(model.isNull(0, 1));
+        QVERIFY(endTransaction(model, true));
+    }
+
+    void editInsertDeleteInATableWithAQuoteInItsName()
+    {
+        ResultModel model(m_connection.get());
+        QVERIFY(openModel(model, QStringLiteral("select * from \"it's\" order by ID")));
+        QVERIFY2(model.isEditable(), qPrintable(model.readOnlyReason()));
+        QCOMPARE(model.updateTable(), QStringLiteral("it's"));
+        QVERIFY(model.setData(model.index(0, 1), QStringLiteral("O'Brien")));
+        QVERIFY(postAndWait(model));
+        // Insert lists only the columns set: the default fills NOTE.
+        QVERIFY(model.insertRow(2));
+        QCOMPARE(model.editState(), data::RowEditState::Insert);
+        QVERIFY(model.setData(model.index(2, 0), QStringLiteral("3")));
+        QVERIFY(model.setData(model.index(2, 1), QStringLiteral("third")));
+        QString error;
+        QVERIFY2(postAndWait(model, &error), qPrintable(error));
+        QCOMPARE(cell(model, 2, 2), QStringLiteral("from default"));
+        QVERIFY(model.removeRows(1, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isPosting(), 20000);
+        QCOMPARE(model.rowCount(), 2);
+        QVERIFY(endTransaction(model, true));
+        const QString seen = isql(QStringLiteral("select ID, NAME, NOTE from \"it's\" order by ID;"));
+        QVERIFY2(seen.contains(QStringLiteral("O'Brien")), qPrintable(seen));
+        QVERIFY2(seen.contains(QStringLiteral("third")) && seen.contains(QStringLiteral("from default")), qPrintable(seen));
+        QVERIFY2(!seen.contains(QStringLiteral("second")), qPrintable(seen));
+    }
+
+    void insertedRowIsReadBackAfterItsTrigger()
+    {
+        ResultModel model(m_connection.get());
+        QVERIFY(openModel(model, QString(), QStringLiteral("AUTO")));
+        QVERIFY(model.insertRow(0));
+        QVERIFY(model.setData(model.index(0, 1), QStringLiteral("low")));
+        QString error;
+        QVERIFY2(postAndWait(model, &error), qPrintable(error));
+        QCOMPARE(cell(model, 0, 0), QStringLiteral("1"));
+        QCOMPARE(cell(model, 0, 1), QStringLiteral("LOW"));
+        QVERIFY(endTransaction(model, false));
+    }
+
+    void uniqueViolationKeepsTheRowInEdit()
+    {
+        ResultModel model(m_connection.get());
+        QVERIFY(openModel(model, QStringLiteral("select ID, NAME from \"it's\" order by ID")));
+        QVERIFY(model.rowCount() >= 2);
+        QVERIFY(model.setData(model.index(1, 1), cell(model, 0, 1)));
+        QString error;
+        QVERIFY(!postAndWait(model, &error));
+        QVERIFY2(error.contains(QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint")), qPrintable(error));
+        QCOMPARE(model.editRow(), 1);
+        QCOMPARE(model.editState(), data::RowEditState::Edit);
+        QCOMPARE(cell(model, 1, 1), cell(model, 0, 1));
+        model.cancelEdit();
+        QCOMPARE(model.editRow(), -1);
+        QVERIFY(endTransaction(model, false));
+    }
+
+    void anUpdateOfARowThatIsGoneIsRefused()
+    {
+        ResultModel model(m_connection.get());
+        QVERIFY(openModel(model, QStringLiteral("select ID, NAME from \"it's\" where ID = 1")));
+        QCOMPARE(model.rowCount(), 1);
+        // The row goes behind the grid's back, in the same transaction.
+        QSignalSpy finished(m_connection.get(), &BackgroundConnection::finished);
+        m_connection->submit([](model::BackgroundJob& job) {
+            job.attachment().executeImmediate(job.transaction(), QStringLiteral("delete from \"it's\" where ID = 1"));
+            return QVariant();
+        });
+        QVERIFY(finished.wait(20000));
+        QVERIFY(model.setData(model.index(0, 1), QStringLiteral("changed")));
+        QString error;
+        QVERIFY(!postAndWait(model, &error));
+        QVERIFY2(error.contains(QStringLiteral("touched 0 rows instead of one")), qPrintable(error));
+        QCOMPARE(model.editRow(), 0);
+        QVERIFY(endTransaction(model, false));
+    }
+
+    void readOnlyResultsSayWhy()
+    {
+        ResultModel model(m_connection.get());
+        QVERIFY(openModel(model, QStringLiteral("select NAME from \"it's\"")));
+        QVERIFY(!model.isEditable());
+        QVERIFY2(model.readOnlyReason().contains(QStringLiteral("key column ID")), qPrintable(model.readOnlyReason()));
+        QVERIFY(!model.setData(model.index(0, 0), QStringLiteral("x")));
+        QVERIFY(openModel(model, QStringLiteral("select a.ID from NUMBERS a join NUMBERS b on a.ID = b.ID")));
+        QVERIFY(!model.isEditable());
+        QVERIFY(model.readOnlyReason().contains(QStringLiteral("joins")));
+        // Query mode on a key-less table: nothing names the row.
+        QVERIFY(openModel(model, QStringLiteral("select * from LOOSE")));
+        QVERIFY(!model.isEditable());
+    }
+
+    void keylessTableEditsThroughTheDatabaseKey()
+    {
+        ResultModel model(m_connection.get());
+        QVERIFY(openModel(model, QString(), QStringLiteral("LOOSE")));
+        QVERIFY2(model.isEditable(), qPrintable(model.readOnlyReason()));
+        QCOMPARE(model.columnCount(), 2); // the key column stays hidden
+        QCOMPARE(model.rowCount(), 2);
+        // Two equal rows: only the one edited changes.
+        QVERIFY(model.setData(model.index(1, 1), QStringLiteral("two")));
+        QVERIFY(postAndWait(model));
+        QCOMPARE(cell(model, 1, 1), QStringLiteral("two"));
+        QVERIFY(endTransaction(model, true));
+        const QString seen = isql(QStringLiteral("select B from LOOSE order by B;"));
+        QVERIFY2(seen.contains(QStringLiteral("one")) && seen.contains(QStringLiteral("two")), qPrintable(seen));
+    }
+
+    void firstTenShowsTenRowsAfterRefresh()
+    {
+        ResultModel model(m_connection.get());
+        data::GridProxyModel proxy;
+        proxy.setSourceModel(&model);
+        QVERIFY(openModel(model, QStringLiteral("select ID from NUMBERS order by ID desc")));
+        proxy.setFirstTen(QStringLiteral("ID"));
+        QCOMPARE(proxy.rowCount(), 10);
+        // Refresh: the frame reopens and refilters.
+        QVERIFY(openModel(model, QStringLiteral("select ID from NUMBERS order by ID desc")));
+        proxy.refilter();
+        QCOMPARE(proxy.rowCount(), 10);
+        QCOMPARE(proxy.index(0, 0).data(Qt::EditRole).toString(), QStringLiteral("1000"));
+    }
+
+    void stoppingABigFetchEndsWithinASecond()
+    {
+        ResultModel model(m_connection.get());
+        QVERIFY(openModel(model, QStringLiteral("select a.RDB$RELATION_ID, b.RDB$FIELD_NAME, c.RDB$FIELD_NAME "
+                                                "from RDB$RELATIONS a cross join RDB$FIELDS b cross join RDB$FIELDS c")));
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        timer.start();
+        QSignalSpy finished(&model, &ResultModel::fetchFinished);
+        model.fetchAll();
+        QTRY_VERIFY_WITH_TIMEOUT(model.rowCount() > 20000, 20000);
+        const int ticksBefore = ticks;
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= ticksBefore + 10, 5000);
+        QVERIFY(finished.isEmpty());
+        QElapsedTimer clock;
+        clock.start();
+        model.stopFetching();
+        QVERIFY(finished.wait(5000));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(finished.first().first().toBool(), true);
+        QVERIFY(!model.fetchingAll());
+        const int rows = model.rowCount();
+        QTest::qWait(200);
+        QCOMPARE(model.rowCount(), rows);
+        // The connection serves the next open as before.
+        QVERIFY(openModel(model, QStringLiteral("select count(*) from NUMBERS")));
+        QCOMPARE(cell(model, 0, 0), QStringLiteral("1000"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ResultModelTest)
+#include "tst_resultmodel.moc"

@@ -1,0 +1,355 @@
+// The saved query tabs of a registered database in their record file, and its SQL editor log:
+// stores that never lose a record, renumbering on delete, compaction, damaged and read-only
+// files, texts too long for a record, and a log that masks passwords and is only appended to.
+#include "model/DatabaseWindow.h"
+#include "model/SavedQueryFile.h"
+#include "model/TjxDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+#include <memory>
+
+using namespace model;
+
+namespace {
+
+std::unique_ptr<TjxDatabase> databaseWithId(quint16 id)
+{
+    auto database = std::make_unique<TjxDatabase>();
+    database->setId(id);
+    return database;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::vector<SavedQueryRecord> records(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return ScanSavedQueries(file).records;
+}
+
+// The live records of a database as "tab index:name", in file order.
+QStringList liveTabs(const QString& path, quint16 databaseId)
+{
+    QStringList tabs;
+    for (const SavedQueryRecord& record : records(path)) {
+        if (record.live && record.databaseId == databaseId)
+            tabs << QString::number(record.tabIndex) + QLatin1Char(':') + record.name;
+    }
+    return tabs;
+}
+
+QStringList tabNames(const TjxDatabase& database)
+{
+    QStringList names;
+    for (int i = 0; i < database.SavedQueryCount(); ++i)
+        names << database.SavedQueryName(i);
+    return names;
+}
+
+void appendBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Makes a file unwritable, also for a user whom permissions do not stop; undone at the end.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const QString& path) : m_path(path)
+    {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        if (!writable())
+            return;
+        m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+    }
+    ~ReadOnlyFile()
+    {
+        if (m_immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    bool writable() const
+    {
+        QFile file(m_path);
+        return file.open(QIODevice::ReadWrite);
+    }
+
+private:
+    QString m_path;
+    bool m_immutable = false;
+};
+
+class LogWindow final : public DatabaseWindow {
+public:
+    QStringList appended;
+    int windowKind() const override { return 15; }
+    bool requestClose() override { return true; }
+    bool isActiveWindow() const override { return false; }
+    bool isMinimized() const override { return false; }
+    void bringToFront() override {}
+    void LogChanged(const QString& text) override { appended << text; }
+};
+
+} // namespace
+
+class TestSavedQueries : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_file;
+
+    // A database with the named tabs, each stored with the text "<name> text".
+    std::unique_ptr<TjxDatabase> storedTabs(quint16 id, const QStringList& names)
+    {
+        auto database = databaseWithId(id);
+        for (const QString& name : names) {
+            database->AddSavedQuery(name);
+            QString error;
+            if (!database->StoreSavedQuery(database->SavedQueryCount() - 1, name + QStringLiteral(" text"), m_file,
+                                           &error))
+                qWarning("%s", qPrintable(error));
+        }
+        return database;
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
+        m_file = QDir(m_folder->path()).filePath(QStringLiteral("Orvandale.sqe"));
+    }
+
+    void missingFileGivesNoTabs()
+    {
+        auto database = databaseWithId(1);
+        QVERIFY(database->LoadSavedQueries(m_file));
+        QCOMPARE(database->SavedQueryCount(), 0);
+        database->AddSavedQuery(QStringLiteral("Unsaved"));
+        QCOMPARE(database->SavedQueryPosition(0), qint64(-1));
+        QCOMPARE(database->LoadSavedQueryText(0, m_file), QString());
+        QVERIFY(database->DeleteSavedQuery(0, m_file));
+        QCOMPARE(database->SavedQueryCount(), 0);
+        QVERIFY(!QFile::exists(m_file));
+    }
+
+    void storingATabTwiceLeavesOneLiveRecord()
+    {
+        auto database = storedTabs(3, {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Счёт €")});
+        QString error;
+        QVERIFY2(database->StoreSavedQuery(2, QStringLiteral("select 'ünïcode' from rdb$database"), m_file, &error),
+                 qPrintable(error));
+        QCOMPARE(liveTabs(m_file, 3), (QStringList{"0:One", "1:Two", "2:Счёт €"}));
+        QCOMPARE(records(m_file).size(), size_t(4));
+
+        auto reloaded = databaseWithId(3);
+        QVERIFY(reloaded->LoadSavedQueries(m_file));
+        QCOMPARE(tabNames(*reloaded), (QStringList{"One", "Two", "Счёт €"}));
+        QCOMPARE(reloaded->LoadSavedQueryText(2, m_file), QStringLiteral("select 'ünïcode' from rdb$database"));
+        QCOMPARE(reloaded->LoadSavedQueryText(0, m_file), QStringLiteral("One text"));
+    }
+
+    void deletingTheFirstOfThreeRenumbers()
+    {
+        auto database = storedTabs(3, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        QVERIFY(database->DeleteSavedQuery(0, m_file));
+        QCOMPARE(tabNames(*database), (QStringList{"B", "C"}));
+        QCOMPARE(liveTabs(m_file, 3), (QStringList{"0:B", "1:C"}));
+        auto reloaded = databaseWithId(3);
+        QVERIFY(reloaded->LoadSavedQueries(m_file));
+        QCOMPARE(tabNames(*reloaded), (QStringList{"B", "C"}));
+        QCOMPARE(reloaded->LoadSavedQueryText(1, m_file), QStringLiteral("C text"));
+    }
+
+    // A tab never stored leaves no record; the later tabs' records still follow their places.
+    void deletingAnUnsavedTabRenumbersTheLaterOnes()
+    {
+        auto database = databaseWithId(3);
+        database->AddSavedQuery(QStringLiteral("Unsaved"));
+        database->AddSavedQuery(QStringLiteral("Saved"));
+        QVERIFY(database->StoreSavedQuery(1, QStringLiteral("x"), m_file));
+        QVERIFY(database->DeleteSavedQuery(0, m_file));
+        QCOMPARE(liveTabs(m_file, 3), QStringList{"0:Saved"});
+        // So a tab added now cannot take over the record of the one before it.
+        database->AddSavedQuery(QStringLiteral("New"));
+        QVERIFY(database->StoreSavedQuery(1, QStringLiteral("y"), m_file));
+        auto reloaded = databaseWithId(3);
+        QVERIFY(reloaded->LoadSavedQueries(m_file));
+        QCOMPARE(tabNames(*reloaded), (QStringList{"Saved", "New"}));
+    }
+
+    void otherDatabasesAreIgnoredAndPurgedAlone()
+    {
+        auto mine = storedTabs(3, {QStringLiteral("Mine")});
+        auto theirs = storedTabs(4, {QStringLiteral("Theirs 1"), QStringLiteral("Theirs 2")});
+        auto reloaded = databaseWithId(3);
+        QVERIFY(reloaded->LoadSavedQueries(m_file));
+        QCOMPARE(tabNames(*reloaded), QStringList{"Mine"});
+
+        QVERIFY(DeleteSavedQueriesOfDatabase(m_file, 4));
+        QVERIFY(reloaded->LoadSavedQueries(m_file));
+        QCOMPARE(tabNames(*reloaded), QStringList{"Mine"});
+        auto purged = databaseWithId(4);
+        QVERIFY(purged->LoadSavedQueries(m_file));
+        QCOMPARE(purged->SavedQueryCount(), 0);
+    }
+
+    void compactionKeepsOnlyLiveRecords()
+    {
+        auto database = storedTabs(3, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        auto other = storedTabs(5, {QStringLiteral("Other")});
+        QVERIFY(database->StoreSavedQuery(1, QStringLiteral("B again"), m_file));
+        QVERIFY(database->DeleteSavedQuery(0, m_file));
+        const qint64 before = QFileInfo(m_file).size();
+        QString error;
+        QVERIFY2(CompactSavedQueries(m_file, &error), qPrintable(error));
+        QVERIFY(QFileInfo(m_file).size() < before);
+        const std::vector<SavedQueryRecord> kept = records(m_file);
+        QCOMPARE(kept.size(), size_t(3));
+        for (const SavedQueryRecord& record : kept)
+            QVERIFY(record.live);
+        auto reloaded = databaseWithId(3);
+        QVERIFY(reloaded->LoadSavedQueries(m_file));
+        QCOMPARE(tabNames(*reloaded), (QStringList{"B", "C"}));
+        QCOMPARE(reloaded->LoadSavedQueryText(0, m_file), QStringLiteral("B again"));
+        QVERIFY(CompactSavedQueries(QDir(m_folder->path()).filePath(QStringLiteral("none.sqe"))));
+    }
+
+    // A crash between the append and the retiring of the old record leaves both live: the
+    // later one is the tab's, the earlier is retired, and compaction keeps only the later.
+    void aCrashBetweenAppendAndRetireKeepsTheNewerRecord()
+    {
+        auto database = storedTabs(3, {QStringLiteral("A")});
+        QString error;
+        const std::optional<QByteArray> newer = EncodeSavedQuery(3, 0, QStringLiteral("A"), QStringLiteral("newer"), &error);
+        QVERIFY(newer);
+        appendBytes(m_file, *newer);
+        QCOMPARE(liveTabs(m_file, 3).size(), 2);
+        auto reloaded = databaseWithId(3);
+        QVERIFY(reloaded->LoadSavedQueries(m_file));
+        QCOMPARE(tabNames(*reloaded), QStringList{"A"});
+        QCOMPARE(reloaded->LoadSavedQueryText(0, m_file), QStringLiteral("newer"));
+        QCOMPARE(liveTabs(m_file, 3), QStringList{"0:A"});
+    }
+
+    void failedAppendKeepsTheOldRecordLive()
+    {
+        auto database = storedTabs(3, {QStringLiteral("A")});
+        const qint64 position = database->SavedQueryPosition(0);
+        const QByteArray bytes = fileBytes(m_file);
+        {
+            ReadOnlyFile readOnly(m_file);
+            if (readOnly.writable())
+                QSKIP("this user can write a read-only file here and cannot make it immutable");
+            QString error;
+            QVERIFY(!database->StoreSavedQuery(0, QStringLiteral("lost?"), m_file, &error));
+            QVERIFY2(error.contains(QLatin1String("could not be saved")), qPrintable(error));
+        }
+        QCOMPARE(database->SavedQueryPosition(0), position);
+        QCOMPARE(fileBytes(m_file), bytes);
+        QCOMPARE(database->LoadSavedQueryText(0, m_file), QStringLiteral("A text"));
+    }
+
+    void truncatedFileLoadsItsWholeRecords()
+    {
+        auto database = storedTabs(3, {QStringLiteral("A"), QStringLiteral("B")});
+        QVERIFY(QFile::resize(m_file, QFileInfo(m_file).size() - 3));
+        auto reloaded = databaseWithId(3);
+        QString warning;
+        QVERIFY(!reloaded->LoadSavedQueries(m_file, &warning));
+        QVERIFY2(warning.contains(QLatin1String("damaged")), qPrintable(warning));
+        QCOMPARE(tabNames(*reloaded), QStringList{"A"});
+        QCOMPARE(reloaded->LoadSavedQueryText(0, m_file), QStringLiteral("A text"));
+
+        // The next store copies the damaged file aside and appends after the whole records.
+        reloaded->AddSavedQuery(QStringLiteral("B"));
+        QString error;
+        QVERIFY2(reloaded->StoreSavedQuery(1, QStringLiteral("B again"), m_file, &error), qPrintable(error));
+        const QStringList copies = QDir(m_folder->path()).entryList({QStringLiteral("Orvandale.sqe.damaged-*")});
+        QCOMPARE(copies.size(), 1);
+        auto again = databaseWithId(3);
+        QVERIFY(again->LoadSavedQueries(m_file));
+        QCOMPARE(tabNames(*again), (QStringList{"A", "B"}));
+        QCOMPARE(again->LoadSavedQueryText(1, m_file), QStringLiteral("B again"));
+    }
+
+    void tooLongForARecordIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("text of 70,000 bytes") << QStringLiteral("Tab") << QString(70000, QLatin1Char('x'));
+        QTest::newRow("text of 25,000 characters, 75,000 bytes") << QStringLiteral("Tab") << QString(25000, QChar(0x20AC));
+        QTest::newRow("name of 70,000 bytes") << QString(70000, QLatin1Char('n')) << QStringLiteral("select 1");
+    }
+
+    void tooLongForARecordIsRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        auto database = storedTabs(3, {QStringLiteral("Kept")});
+        const QByteArray bytes = fileBytes(m_file);
+        database->AddSavedQuery(name);
+        QString error;
+        QVERIFY(!database->StoreSavedQuery(1, text, m_file, &error));
+        QVERIFY2(error.contains(QLatin1String("65535")), qPrintable(error));
+        QCOMPARE(fileBytes(m_file), bytes);
+        QCOMPARE(database->SavedQueryPosition(1), qint64(-1));
+    }
+
+    void sqlLogOnlyForTheEditorLogWhenSwitchedOn()
+    {
+        TjxDatabase database;
+        const QString log = QDir(m_folder->path()).filePath(QStringLiteral("editor.log"));
+        database.settings().sqlEditorLogFile = log;
+        database.settings().sqlEditorLogOn = false;
+        QVERIFY(!database.WriteSQLLog(SqlLogKind::SqlEditor, QStringLiteral("select 1")));
+        database.settings().sqlEditorLogOn = true;
+        QString error;
+        QVERIFY(!database.WriteSQLLog(SqlLogKind::Metadata, QStringLiteral("select 1"), &error));
+        QVERIFY(error.isEmpty());
+        QVERIFY(!QFile::exists(log));
+    }
+
+    void sqlLogAppendsMaskedTextAndTellsTheWindows()
+    {
+        TjxDatabase database;
+        const QString log = QDir(m_folder->path()).filePath(QStringLiteral("editor.log"));
+        database.settings().sqlEditorLogFile = log;
+        database.settings().sqlEditorLogOn = true;
+        LogWindow window;
+        database.AddWindow(&window);
+        QVERIFY(database.WriteSQLLog(SqlLogKind::SqlEditor, QStringLiteral("select 1 from rdb$database;\r\n")));
+        QVERIFY(database.WriteSQLLog(SqlLogKind::SqlEditor, QStringLiteral("ALTER USER JOE PASSWORD 'x' FIRSTNAME 'J';")));
+        const QString written = QString::fromUtf8(fileBytes(log));
+        QCOMPARE(written, QStringLiteral("select 1 from rdb$database;\r\nALTER USER JOE PASSWORD '*****' FIRSTNAME 'J';"));
+        QCOMPARE(window.appended,
+                 (QStringList{"select 1 from rdb$database;\r\n", "ALTER USER JOE PASSWORD '*****' FIRSTNAME 'J';"}));
+        database.RemoveWindow(&window);
+    }
+
+    void unopenableSqlLogSaysWhich()
+    {
+        TjxDatabase database;
+        const QString log = QDir(m_folder->path()).filePath(QStringLiteral("no such folder/editor.log"));
+        database.settings().sqlEditorLogFile = log;
+        database.settings().sqlEditorLogOn = true;
+        QString error;
+        QVERIFY(!database.WriteSQLLog(SqlLogKind::SqlEditor, QStringLiteral("select 1"), &error));
+        QCOMPARE(error, QStringLiteral("Unable to create/open log file: ") + log + QLatin1Char('!'));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSavedQueries)
+#include "tst_savedqueries.moc"
