@@ -1,5 +1,7 @@
 #include "TkitoCalculating.h"
 
+#include "kito/FormatFloat.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -19,18 +21,6 @@ QString stripZeros(QString text, QChar separator)
     if (text.endsWith(separator))
         text.chop(1);
     return text;
-}
-
-QString numberPattern(double value, const QString& pattern, QChar separator)
-{
-    // The decimals of a "#,##0.00"-like pattern decide the precision.
-    const qsizetype point = pattern.indexOf(QLatin1Char('.'));
-    const int decimals = point < 0 ? 0 : int(pattern.size() - point - 1);
-    QString text = QLocale::c().toString(value, 'f', decimals);
-    if (pattern.contains(QLatin1Char(',')))
-        text = QLocale(QLocale::English).toString(value, 'f', decimals);
-    text.replace(QLatin1Char('.'), QChar(0xFFFF)).replace(QLatin1Char(','), QLatin1Char(' '));
-    return text.replace(QChar(0xFFFF), separator);
 }
 
 } // namespace
@@ -305,7 +295,7 @@ QString TkitoCalculating::GetDisplayText() const
     if (AutoPrecision)
         return CalculatorDisplayText(x, m_decimalSeparator);
     if (!DisplayFormat.isEmpty())
-        return numberPattern(x, DisplayFormat, m_decimalSeparator);
+        return FormatFloat(DisplayFormat, x, m_decimalSeparator, m_decimalSeparator == QLatin1Char(',') ? QLatin1Char(' ') : QLatin1Char(','));
     QString text;
     switch (Format) {
     case TFloatFormat::ffExponent: text = QString::number(x, 'E', qMax(0, Precision - 1)); break;

@@ -6,7 +6,10 @@
 #include "kito/ui/TkitoColorComboBox.h"
 #include "kito/ui/TkitoComboBox.h"
 #include "kito/ui/TkitoEdit.h"
+#include "kito/ui/TkitoImageComboBox.h"
 #include "kito/ui/TkitoLabel.h"
+#include "kito/ui/TkitoMultiLineEdit.h"
+#include "kito/ui/TkitoGroupButton.h"
 #include "kito/ui/TkitoRadioGroup.h"
 #include "kito/ui/TkitoSpinEdit.h"
 
@@ -80,6 +83,7 @@ private slots:
     void sideButtonCalculatesIntoBox();
     void calculatorOkRefusedOnError();
     void substitutedCharacterTyped();
+    void typingRules();
     void blankMaskedDateNotChecked();
     void maskTypingOverwrites();
     void escapeUndoesAndCancels();
@@ -97,6 +101,8 @@ private slots:
     void calendarHeightsFollowPanels();
     void calendarButtonReadsAndWritesDate();
     void inputQueryUsesTypedBox();
+    void multiLineKeepsKeysAndFormatsLines();
+    void imageComboHeightAndImages();
 };
 
 void TestInputControls::wrongIntegerKeepsTextAndFocus()
@@ -186,6 +192,40 @@ void TestInputControls::substitutedCharacterTyped()
     QTRY_COMPARE(form.box->text(), QStringLiteral("1.2.3"));
 }
 
+void TestInputControls::typingRules()
+{
+    MessageRecorder recorder;
+    Form form;
+    form.box->SetValueKind(TValueKind::vkFloat);
+    form.box->SetFloatDigits(2);
+    form.box->setText(QStringLiteral("1.25"));
+    form.box->setCursorPosition(0);  // before the separator: still refused
+    QTest::keyClicks(form.box, QStringLiteral("7"));
+    QCOMPARE(form.box->text(), QStringLiteral("1.25"));
+    form.box->DirectEnter = true;
+    form.box->setText(QStringLiteral("3"));
+    form.box->setCursorPosition(1);
+    QTest::keyClicks(form.box, QStringLiteral("4"));
+    QTest::keyClick(form.box, Qt::Key_Backspace);
+    QCOMPARE(form.box->text(), QStringLiteral("3"));
+    form.box->DirectEnter = false;
+    form.box->SetUseMask(true);
+    QCOMPARE(recorder.messages, QStringList{QStringLiteral("Error of mask use")});
+    QVERIFY(!form.box->UseMask());
+    // A time box of blanks is no time, though it reads as no value.
+    form.box->SetValueKind(TValueKind::vkTime);
+    form.box->setText(QStringLiteral("   "));
+    QVERIFY(!form.box->GetAsTime().isValid());
+    QCOMPARE(recorder.messages.size(), 1);
+    form.other->setFocus();
+    QTRY_COMPARE(recorder.messages.size(), 2);
+    QCOMPARE(recorder.messages.last(), QStringLiteral("Enter time!"));
+    // Setting a value of another kind is refused and leaves the text.
+    form.box->SetAsInteger(5);
+    QCOMPARE(recorder.messages.last(), QStringLiteral("Can not set integer value! Wrong type of argument!"));
+    QCOMPARE(form.box->text(), QStringLiteral("   "));
+}
+
 void TestInputControls::blankMaskedDateNotChecked()
 {
     MessageRecorder recorder;
@@ -273,8 +313,13 @@ void TestInputControls::displayTextWhileUnfocused()
     form.box->RoundDigits = 1;
     form.box->setText(QStringLiteral("2.25"));
     QCOMPARE(form.box->GetDisplayText(), QStringLiteral("2.3"));
+    form.box->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    form.box->RoundValue = false;
+    form.box->setText(QStringLiteral("1234.5"));
+    QCOMPARE(form.box->GetDisplayText(), QStringLiteral("1,234.50"));
+    form.box->SetDisplayFormat({});
     form.box->setEchoMode(QLineEdit::Password);
-    QCOMPARE(form.box->GetDisplayText(), QStringLiteral("***"));
+    QCOMPARE(form.box->GetDisplayText(), QStringLiteral("******"));  // one per character of "1234.5"
 }
 
 void TestInputControls::colourComboGroupsAndCustomItem()
@@ -464,12 +509,19 @@ void TestInputControls::radioGroupPlacementAndSpace()
     QVERIFY(group->Button(1)->isChecked());
     QCOMPARE(group->ItemIndex(), 1);
     QCOMPARE(changes, 1);
+    group->Button(3)->setFocus();
+    QTest::keyClick(group->Button(3), Qt::Key_Space);
+    QCOMPARE(group->ItemIndex(), 3);
+    QVERIFY(!group->Button(1)->isChecked());
+    QCOMPARE(changes, 2);
+    group->SetItemIndex(1);
+    QCOMPARE(changes, 3);
     const int clicksBefore = clicks;
     group->SetItemIndex(7);
     QCOMPARE(group->ItemIndex(), 4);
     QVERIFY(group->Button(4)->isChecked());
     QVERIFY(!group->Button(1)->isChecked());
-    QCOMPARE(changes, 2);
+    QCOMPARE(changes, 4);
     QCOMPARE(clicks, clicksBefore);
     group->SetItemIndex(-5);
     QCOMPARE(group->ItemIndex(), -1);
@@ -573,6 +625,48 @@ void TestInputControls::inputQueryUsesTypedBox()
     setMessageBoxRunner(std::move(previous));
     QVERIFY(accepted);
     QCOMPARE(value, QStringLiteral("NEW_NAME"));
+}
+
+void TestInputControls::multiLineKeepsKeysAndFormatsLines()
+{
+    QDialog dialog;
+    auto* memo = new TkitoMultiLineEdit(&dialog);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    dialog.show();
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("12"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("34"));
+    QTest::keyClick(memo, Qt::Key_Escape);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("12\n34"));
+    memo->SetDisplayFormat(QStringLiteral("0-0;0"));
+    memo->OnGetDisplayText = [](QString& line) { line.prepend(QLatin1Char('>')); };
+    QCOMPARE(memo->GetDisplayText(), QStringLiteral(">1-2\n>3-4"));
+    int undos = 0;
+    connect(memo, &TkitoMultiLineEdit::Undone, &dialog, [&undos] { ++undos; });
+    QTest::keyClick(memo, Qt::Key_Backspace, Qt::AltModifier);
+    QCOMPARE(undos, 1);
+    QVERIFY(memo->toPlainText() != QStringLiteral("12\n34"));
+}
+
+void TestInputControls::imageComboHeightAndImages()
+{
+    TkitoImageComboBox combo;
+    combo.addItems({QStringLiteral("connected"), QStringLiteral("disconnected")});
+    const int textHeight = combo.GetItemHeight();
+    QCOMPARE(textHeight, qMax(9, combo.fontMetrics().height() + 1));
+    QPixmap picture(16, 40);
+    picture.fill(Qt::red);
+    combo.SetImages({picture, picture});
+    QCOMPARE(combo.GetItemHeight(), 42);
+    QCOMPARE(combo.GetImageIndex(1), -1);
+    combo.OnGetImageIndex = [](TkitoImageComboBox*, int item, int& image) { image = item == 0 ? 0 : 1; };
+    QCOMPARE(combo.GetImageIndex(1), 1);
+    QCOMPARE(combo.itemData(0, Qt::SizeHintRole).toSize().height(), 42);
 }
 
 QTEST_MAIN(TestInputControls)

@@ -1,4 +1,5 @@
 #include "kito/EditMask.h"
+#include "kito/FormatFloat.h"
 #include "kito/KtDate.h"
 
 #include <QTest>
@@ -43,6 +44,8 @@ private slots:
     void dateTimeTexts();
     void formatMaskText_data();
     void formatMaskText();
+    void formatFloat_data();
+    void formatFloat();
     void blankText_data();
     void blankText();
     void maskDigitLimits_data();
@@ -159,6 +162,32 @@ void TestKtDate::formatMaskText()
     QFETCH(QString, value);
     QFETCH(QString, expected);
     QCOMPARE(FormatMaskText(mask, value), expected);
+}
+
+void TestKtDate::formatFloat_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("thousands") << "#,##0.00" << 1234567.891 << "1,234,567.89";
+    QTest::newRow("half away") << "0.0" << 2.25 << "2.3";
+    QTest::newRow("negative") << "0.0" << -2.25 << "-2.3";
+    QTest::newRow("optional decimals") << "0.##" << 1.5 << "1.5";
+    QTest::newRow("no leading zero") << "#.00" << 0.5 << ".50";
+    QTest::newRow("minimum digits") << "000" << 7.0 << "007";
+    QTest::newRow("negative section") << "0;(0)" << -5.0 << "(5)";
+    QTest::newRow("zero section") << "0;-0;'none'" << 0.0 << "none";
+    QTest::newRow("quoted suffix") << "0 'pcs'" << 12.0 << "12 pcs";
+    QTest::newRow("rounds to zero") << "0" << -0.2 << "0";
+    QTest::newRow("no pattern") << "" << 2.5 << "2.5";
+}
+
+void TestKtDate::formatFloat()
+{
+    QFETCH(QString, pattern);
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    QCOMPARE(FormatFloat(pattern, value), expected);
 }
 
 void TestKtDate::blankText_data()

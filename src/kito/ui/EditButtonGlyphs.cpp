@@ -46,14 +46,16 @@ QPixmap picture(TValueKind kind, bool enabled)
 
 } // namespace
 
-QIcon EditButtonGlyph(TValueKind kind)
+QPixmap EditButtonGlyph(TValueKind kind)
 {
     if (kind == TValueKind::vkString)
         return {};
-    QIcon icon;
-    icon.addPixmap(picture(kind, true), QIcon::Normal);
-    icon.addPixmap(picture(kind, false), QIcon::Disabled);
-    return icon;
+    QPixmap strip(28, 12);
+    strip.fill(Qt::transparent);
+    QPainter painter(&strip);
+    painter.drawPixmap(0, 0, picture(kind, true));
+    painter.drawPixmap(14, 0, picture(kind, false));
+    return strip;
 }
 
 } // namespace kito

@@ -3,12 +3,12 @@
 // its disabled form.
 #include "kito/EditMask.h"
 
-#include <QIcon>
+#include <QPixmap>
 
 namespace kito {
 
 // The calculator for integers and floats, the calendar for dates and date-times, the clock
-// for times; no picture for texts.
-QIcon EditButtonGlyph(TValueKind kind);
+// for times, as a strip of two 14 x 12 cells (normal, disabled); empty for texts.
+QPixmap EditButtonGlyph(TValueKind kind);
 
 } // namespace kito

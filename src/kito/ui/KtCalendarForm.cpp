@@ -2,12 +2,12 @@
 
 #include "kito/ui/DialogRunner.h"
 #include "kito/ui/PopupPlacement.h"
+#include "kito/ui/TkitoBitBtn.h"
 #include "kito/ui/TkitoLabel.h"
 
 #include <QCalendarWidget>
 #include <QFrame>
 #include <QLocale>
-#include <QPushButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -91,15 +91,16 @@ TKtCalendarForm::TKtCalendarForm(QWidget* parent)
     m_time->setGeometry(65, 4, 101, 21);
 
     m_buttonsPanel = panel(this, ButtonsHeight);
-    auto* ok = new QPushButton(QStringLiteral("OK"), m_buttonsPanel);
+    auto* ok = new TkitoBitBtn(QStringLiteral("OK"), m_buttonsPanel);
     ok->setObjectName(QStringLiteral("OkB"));
     ok->setGeometry(10, 4, 75, 24);
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), m_buttonsPanel);
+    auto* cancel = new TkitoBitBtn(QStringLiteral("Cancel"), m_buttonsPanel);
+    cancel->SetCancel(true);
     cancel->setObjectName(QStringLiteral("CancelB"));
     cancel->setGeometry(91, 4, 75, 24);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok, &QAbstractButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
 
     layout->addWidget(m_calendarPanel);
     layout->addWidget(m_timePanel);

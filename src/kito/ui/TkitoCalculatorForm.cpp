@@ -1,6 +1,7 @@
 #include "TkitoCalculatorForm.h"
 
 #include "kito/NumberUtils.h"
+#include "kito/ui/TkitoSpeedButton.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -9,8 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
-#include <QPushButton>
-#include <QToolButton>
+
 
 namespace kito {
 
@@ -37,21 +37,22 @@ TkitoCalculatorForm::TkitoCalculatorForm(QWidget* parent)
     m_display->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_display->setGeometry(2, 1, 213, 18);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new TkitoSpeedButton(this);
+    ok->setText(QStringLiteral("OK"));
     ok->setObjectName(QStringLiteral("OK"));
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = new TkitoSpeedButton(this);
+    cancel->setText(QStringLiteral("Cancel"));
     cancel->setObjectName(QStringLiteral("Cancel"));
     QFont bold = font();
     bold.setBold(true);
-    for (QPushButton* button : {ok, cancel}) {
+    for (TkitoSpeedButton* button : {ok, cancel}) {
         button->setFont(bold);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setAutoDefault(false);
+        button->SetFlat(true);
     }
     ok->setGeometry(8, 32, 57, 24);
     cancel->setGeometry(72, 32, 57, 24);
-    connect(ok, &QPushButton::clicked, this, &TkitoCalculatorForm::accept);
-    connect(cancel, &QPushButton::clicked, this, &TkitoCalculatorForm::reject);
+    connect(ok, &QAbstractButton::clicked, this, &TkitoCalculatorForm::accept);
+    connect(cancel, &QAbstractButton::clicked, this, &TkitoCalculatorForm::reject);
 
     const QColor red(Qt::red), grey(0x60, 0x60, 0x60), navy(0, 0, 0x80), black(Qt::black);
     const int col[] = {8, 40, 72, 104, 136, 168, 200};
@@ -95,11 +96,10 @@ TkitoCalculatorForm::TkitoCalculatorForm(QWidget* parent)
 
 void TkitoCalculatorForm::addButton(const QString& caption, QChar key, int x, int y, const QColor& colour, bool bold)
 {
-    auto* button = new QToolButton(this);
+    auto* button = new TkitoSpeedButton(this);
     button->setText(caption);
     button->setObjectName(caption);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->SetFlat(true);
     button->setGeometry(x, y, 25, 25);
     QFont font = button->font();
     font.setBold(bold);
@@ -107,7 +107,7 @@ void TkitoCalculatorForm::addButton(const QString& caption, QChar key, int x, in
     QPalette colours = button->palette();
     colours.setColor(QPalette::ButtonText, colour);
     button->setPalette(colours);
-    connect(button, &QToolButton::clicked, this, [this, key] { SendKey(key); });
+    connect(button, &QAbstractButton::clicked, this, [this, key] { SendKey(key); });
 }
 
 QAbstractButton* TkitoCalculatorForm::Button(const QString& caption) const
@@ -121,8 +121,8 @@ QAbstractButton* TkitoCalculatorForm::Button(const QString& caption) const
 
 void TkitoCalculatorForm::SetFlatButtons(bool flat)
 {
-    for (QToolButton* button : findChildren<QToolButton*>())
-        button->setAutoRaise(flat);
+    for (TkitoSpeedButton* button : findChildren<TkitoSpeedButton*>())
+        button->SetFlat(flat);
 }
 
 QString TkitoCalculatorForm::DisplayText() const

@@ -1,6 +1,7 @@
 #include "TkitoComboBox.h"
 
 #include "kito/TextUtils.h"
+#include "kito/ui/FlatFrame.h"
 #include "kito/ui/TkitoLabel.h"
 
 #include <QAbstractItemModel>
@@ -72,19 +73,8 @@ void TkitoComboBox::keyPressEvent(QKeyEvent* event)
 void TkitoComboBox::paintFlatFrame(QPainter& painter)
 {
     const bool active = hasFocus() || m_mouseInside;
-    if (!active && !isEnabled())
-        return;
-    const QRect r = rect().adjusted(0, 0, -1, -1);
-    painter.setPen(palette().color(QPalette::Dark));
-    painter.drawLine(r.topLeft(), r.topRight());
-    painter.drawLine(r.topLeft(), r.bottomLeft());
-    painter.setPen(palette().color(QPalette::Light));
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
-    painter.setPen(active ? QColor(Qt::black) : palette().color(QPalette::Button));
-    const QRect inner = r.adjusted(1, 1, -1, -1);
-    painter.drawLine(inner.topLeft(), inner.topRight());
-    painter.drawLine(inner.topLeft(), inner.bottomLeft());
+    if (active || isEnabled())
+        PaintFlatFrame(painter, rect(), palette(), active);  // an idle disabled box has none
 }
 
 void TkitoComboBox::paintEvent(QPaintEvent* event)
@@ -96,16 +86,14 @@ void TkitoComboBox::paintEvent(QPaintEvent* event)
 
 void TkitoComboBox::focusInEvent(QFocusEvent* event)
 {
-    if (m_lightLabel && m_lightLabel->Alive())
-        m_lightLabel->SetHighlighted(true);
+    HighlightLinkedLabel(m_lightLabel, true);
     QComboBox::focusInEvent(event);
     update();
 }
 
 void TkitoComboBox::focusOutEvent(QFocusEvent* event)
 {
-    if (m_lightLabel)
-        m_lightLabel->SetHighlighted(false);
+    HighlightLinkedLabel(m_lightLabel, false);
     QComboBox::focusOutEvent(event);
     update();
 }

@@ -1,12 +1,13 @@
 #include "TkitoCustomEdit.h"
 
+#include "kito/FormatFloat.h"
 #include "kito/NumberUtils.h"
 #include "kito/TextUtils.h"
 #include "kito/TkitoCalendar.h"
 #include "kito/ui/EditButtonGlyphs.h"
 #include "kito/ui/KtCalendarForm.h"
 #include "kito/ui/MessageBoxes.h"
-#include "kito/ui/SideButton.h"
+#include "kito/ui/TkitoBitBtn.h"
 #include "kito/ui/TkitoCalculator.h"
 #include "kito/ui/TkitoSound.h"
 
@@ -25,6 +26,11 @@ QString integerText(qint64 value)
     return QString::number(value);
 }
 
+QChar groupSeparator(QChar decimalSeparator)
+{
+    return decimalSeparator == QLatin1Char(',') ? QLatin1Char(' ') : QLatin1Char(',');
+}
+
 } // namespace
 
 TkitoCustomEdit::TkitoCustomEdit(QWidget* parent) : TkitoFlatEdit(parent)
@@ -34,8 +40,11 @@ TkitoCustomEdit::TkitoCustomEdit(QWidget* parent) : TkitoFlatEdit(parent)
     m_highLight = palette().color(QPalette::Dark);
     m_shadow = palette().color(QPalette::Light);
     m_oldValue = text();
-    auto* button = new kito::SideButton(parent);
+    auto* button = new TkitoBitBtn(parent);
     button->setFocusPolicy(Qt::ClickFocus);  // not in the tab order; a click still takes the focus
+    button->SetParentColor(true);
+    button->SetDrawFocus(false);
+    button->SetNumGlyphs(2);
     button->setVisible(false);
     connect(button, &QAbstractButton::clicked, this, [this] {
         try {
@@ -551,13 +560,15 @@ QString TkitoCustomEdit::GetDisplayText() const
         case TValueKind::vkInteger: {
             const qint64 value = ParseInteger(text(), error);
             if (!error)
-                display = FormatMaskText(DisplayFormat(), QString::number(value));
+                display = FormatFloat(DisplayFormat(), RoundValue ? std::trunc(roundedForDisplay(double(value))) : double(value),
+                                      m_decimalSeparator, groupSeparator(m_decimalSeparator));
             break;
         }
         case TValueKind::vkFloat: {
             const double value = ParseFloat(text(), error, m_decimalSeparator);
             if (!error)
-                display = FormatMaskText(DisplayFormat(), QString::number(RoundValue ? roundedForDisplay(value) : value));
+                display = FormatFloat(DisplayFormat(), RoundValue ? roundedForDisplay(value) : value, m_decimalSeparator,
+                                      groupSeparator(m_decimalSeparator));
             break;
         }
         default: {
@@ -621,14 +632,17 @@ void TkitoCustomEdit::ShowButton()
     if (!m_rightControl || !m_button)
         return;
     PlaceButton();
-    m_button->setIcon(ButtonGlyph());
+    auto* button = static_cast<TkitoBitBtn*>(m_button.data());
+    if (m_valueKind != TValueKind::vkString) {
+        button->SetGlyph(EditButtonGlyph(m_valueKind));
+        button->SetNumGlyphs(2);
+        m_libraryGlyph = true;
+    } else if (m_libraryGlyph) {
+        button->SetGlyph(QPixmap());  // a text box's button keeps a glyph of its own
+        m_libraryGlyph = false;
+    }
     m_button->setEnabled(isEnabled());
     m_button->setVisible(isVisible());
-}
-
-QIcon TkitoCustomEdit::ButtonGlyph() const
-{
-    return m_valueKind == TValueKind::vkString ? QIcon() : EditButtonGlyph(m_valueKind);
 }
 
 void TkitoCustomEdit::HideButton()

@@ -97,8 +97,6 @@ public:
 
     // The side button's action: calculator, calendar or clock by kind; then OnRightClick.
     virtual void ButtonClick();
-    // The side button's picture: calculator, calendar or clock by kind; none for texts.
-    virtual QIcon ButtonGlyph() const;
 
     std::function<void(TkitoCustomEdit* sender, const QString& oldValue, const QString& newValue)> OnModify;
     std::function<void(TkitoCustomEdit* sender, bool& allowExit)> CanExit;
@@ -140,7 +138,8 @@ private:
     bool m_mayBeEmpty = true;
     QPointer<TkitoSound> m_sound;
     bool m_rightControl = false;
-    QPointer<QAbstractButton> m_button;
+    QPointer<QAbstractButton> m_button;  // a TkitoBitBtn
+    bool m_libraryGlyph = false;
     TkitoEditStyle m_editStyle = TkitoEditStyle::weNormal;
     QColor m_highLight;
     QColor m_shadow;

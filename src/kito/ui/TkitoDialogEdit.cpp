@@ -1,11 +1,22 @@
 #include "TkitoDialogEdit.h"
 
+#include "kito/ui/TkitoBitBtn.h"
+
 namespace kito {
 
 TkitoDialogEdit::TkitoDialogEdit(QWidget* parent) : TkitoCustomEdit(parent)
 {
     SetValueKind(TValueKind::vkString);
     SetRightControl(true);
+}
+
+void TkitoDialogEdit::SetButtonPicture(QStyle::StandardPixmap picture)
+{
+    // A text box's button keeps the glyph it is given.
+    if (auto* button = qobject_cast<TkitoBitBtn*>(SideButton())) {
+        button->SetGlyph(style()->standardIcon(picture).pixmap(14, 12));
+        button->SetNumGlyphs(1);
+    }
 }
 
 void TkitoDialogEdit::ButtonClick()

@@ -4,6 +4,8 @@
 // box, and OnRightClick fires whatever the dialog answered.
 #include "kito/ui/TkitoCustomEdit.h"
 
+#include <QStyle>
+
 namespace kito {
 
 class TkitoDialogEdit : public TkitoCustomEdit {
@@ -16,6 +18,8 @@ public:
 protected:
     // Opens the dialog and takes its answer into the box.
     virtual void RunDialog() = 0;
+    // The side button's picture, from the style's standard pictures.
+    void SetButtonPicture(QStyle::StandardPixmap picture);
 };
 
 } // namespace kito

@@ -2,18 +2,13 @@
 
 #include "kito/AppUtils.h"
 
-#include <QStyle>
 
 namespace kito {
 
 TkitoDirectoryEdit::TkitoDirectoryEdit(QWidget* parent) : TkitoDialogEdit(parent)
 {
     clear();
-}
-
-QIcon TkitoDirectoryEdit::ButtonGlyph() const
-{
-    return style()->standardIcon(QStyle::SP_DirOpenIcon);
+    SetButtonPicture(QStyle::SP_DirOpenIcon);
 }
 
 void TkitoDirectoryEdit::RunDialog()

@@ -19,8 +19,6 @@ public:
     bool PathInStatus = true;
     TkitoBrowseFolders RootFolder = TkitoBrowseFolders::bfDesktopExpanded;
 
-    QIcon ButtonGlyph() const override;
-
 protected:
     void RunDialog() override;
 };

@@ -33,18 +33,15 @@ QString pictureFilter()
 
 } // namespace
 
-TkitoFilenameEdit::TkitoFilenameEdit(QWidget* parent) : TkitoDialogEdit(parent) {}
+TkitoFilenameEdit::TkitoFilenameEdit(QWidget* parent) : TkitoDialogEdit(parent)
+{
+    SetButtonPicture(QStyle::SP_DialogOpenButton);
+}
 
 void TkitoFilenameEdit::SetKind(TkitoDialogKind kind)
 {
     m_kind = kind;
-    if (SideButton())
-        SideButton()->setIcon(ButtonGlyph());
-}
-
-QIcon TkitoFilenameEdit::ButtonGlyph() const
-{
-    return style()->standardIcon(isSave(m_kind) ? QStyle::SP_DialogSaveButton : QStyle::SP_DialogOpenButton);
+    SetButtonPicture(isSave(kind) ? QStyle::SP_DialogSaveButton : QStyle::SP_DialogOpenButton);
 }
 
 void TkitoFilenameEdit::RunDialog()

@@ -28,8 +28,6 @@ public:
     // An open dialog accepts only existing files.
     bool FileMustExist = true;
 
-    QIcon ButtonGlyph() const override;
-
 protected:
     void RunDialog() override;
 

@@ -1,11 +1,11 @@
 #include "TkitoFlatEdit.h"
 
 #include "kito/EditMask.h"
+#include "kito/ui/FlatFrame.h"
 #include "kito/ui/TkitoLabel.h"
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStyleOptionFrame>
 
 namespace kito {
 
@@ -92,25 +92,8 @@ void TkitoFlatEdit::paintFrame(QPainter& painter)
     const QRect r = rect();
     if (DrawFrame(painter, r))
         return;
-    const QPalette& colours = palette();
-    const QColor line = isActiveLook() ? QColor(Qt::black) : colours.color(QPalette::Button);
-    const QColor face = isEnabled() ? colours.color(QPalette::Base) : colours.color(QPalette::Button);
-    // Outer sunken edge: shadow at the top and left, highlight at the bottom and right.
-    painter.setPen(colours.color(QPalette::Dark));
-    painter.drawLine(r.left(), r.top(), r.right() - 1, r.top());
-    painter.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
-    painter.setPen(colours.color(QPalette::Light));
-    painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-    painter.drawLine(r.right(), r.top(), r.right(), r.bottom());
-    const QRect inner = r.adjusted(1, 1, -1, -1);
-    painter.setPen(line);
-    painter.drawLine(inner.left(), inner.top(), inner.left(), inner.bottom() - 1);
-    painter.drawLine(inner.left(), inner.top(), inner.right() - 1, inner.top());
-    painter.setPen(colours.color(QPalette::Midlight));
-    painter.drawLine(inner.left(), inner.bottom(), inner.right(), inner.bottom());
-    painter.drawLine(inner.right(), inner.top(), inner.right(), inner.bottom());
-    painter.setPen(face);
-    painter.drawRect(inner.adjusted(1, 1, -2, -2));
+    PaintFlatFrame(painter, r, palette(), isActiveLook(),
+                   isEnabled() ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
 }
 
 void TkitoFlatEdit::paintEvent(QPaintEvent* event)
@@ -153,8 +136,7 @@ void TkitoFlatEdit::keyPressEvent(QKeyEvent* event)
 
 void TkitoFlatEdit::focusInEvent(QFocusEvent* event)
 {
-    if (m_lightLabel && m_lightLabel->Alive())
-        m_lightLabel->SetHighlighted(true);
+    HighlightLinkedLabel(m_lightLabel, true);
     QLineEdit::focusInEvent(event);
     if (!m_multiLine && event->reason() != Qt::MouseFocusReason)
         selectAll();
@@ -163,8 +145,7 @@ void TkitoFlatEdit::focusInEvent(QFocusEvent* event)
 
 void TkitoFlatEdit::focusOutEvent(QFocusEvent* event)
 {
-    if (m_lightLabel)
-        m_lightLabel->SetHighlighted(false);
+    HighlightLinkedLabel(m_lightLabel, false);
     QLineEdit::focusOutEvent(event);
     update();
 }

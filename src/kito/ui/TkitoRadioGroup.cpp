@@ -1,11 +1,11 @@
 #include "TkitoRadioGroup.h"
 
 #include "kito/ControlPlacement.h"
+#include "kito/ui/TkitoGroupButton.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QRadioButton>
 
 namespace kito {
 
@@ -32,18 +32,22 @@ void TkitoRadioGroup::UpdateButtons()
     while (m_buttons.size() > m_items.size())
         delete m_buttons.takeLast();
     while (m_buttons.size() < m_items.size()) {
-        auto* button = new QRadioButton(this);
-        button->setEnabled(isEnabled());
+        auto* button = new TkitoGroupButton(this);
         button->installEventFilter(this);
-        connect(button, &QAbstractButton::clicked, this, [this, button] { buttonClicked(button); });
+        connect(button, &QAbstractButton::clicked, this, [this] {
+            if (!m_updating)
+                emit Clicked();
+        });
         m_buttons.append(button);
     }
     m_updating = true;
     for (int i = 0; i < m_buttons.size(); ++i) {
-        m_buttons.at(i)->setText(m_items.at(i));
-        m_buttons.at(i)->setAutoExclusive(false);
-        m_buttons.at(i)->setChecked(i == m_itemIndex);
-        m_buttons.at(i)->setAutoExclusive(true);
+        TkitoGroupButton* button = m_buttons.at(i);
+        button->setText(m_items.at(i));
+        button->InClick = true;
+        if (i == m_itemIndex || button->Checked())
+            button->SetChecked(i == m_itemIndex);
+        button->InClick = false;
     }
     m_updating = false;
     ArrangeButtons();
@@ -68,15 +72,13 @@ void TkitoRadioGroup::SetItemIndex(int index)
     if (index == m_itemIndex)
         return;
     m_previousIndex = m_itemIndex;
-    m_updating = true;
-    if (QAbstractButton* current = m_buttons.value(m_itemIndex)) {
-        current->setAutoExclusive(false);
-        current->setChecked(false);
-        current->setAutoExclusive(true);
+    for (TkitoGroupButton* button : {m_buttons.value(m_itemIndex), m_buttons.value(index)}) {
+        if (!button)
+            continue;
+        button->InClick = true;
+        button->SetChecked(button == m_buttons.value(index));
+        button->InClick = false;
     }
-    if (QAbstractButton* next = m_buttons.value(index))
-        next->setChecked(true);
-    m_updating = false;
     m_itemIndex = index;
     emit Changed();
 }
@@ -97,21 +99,16 @@ void TkitoRadioGroup::Undo()
     emit Undone();
 }
 
-void TkitoRadioGroup::buttonClicked(QAbstractButton* button)
+void TkitoRadioGroup::ButtonChecked(TkitoGroupButton* button)
 {
     if (m_updating)
         return;
     const int index = int(m_buttons.indexOf(button));
-    if (!button->isChecked()) {
-        // A click may not leave the group without its selection.
-        button->setChecked(true);
-    }
-    if (index != m_itemIndex) {
-        m_previousIndex = m_itemIndex;
-        m_itemIndex = index;
-        emit Changed();
-    }
-    emit Clicked();
+    if (index < 0 || index == m_itemIndex)
+        return;
+    m_previousIndex = m_itemIndex;
+    m_itemIndex = index;
+    emit Changed();
 }
 
 void TkitoRadioGroup::resizeEvent(QResizeEvent* event)
@@ -126,14 +123,14 @@ void TkitoRadioGroup::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange)
         ArrangeButtons();
     if (event->type() == QEvent::EnabledChange) {
-        for (QAbstractButton* button : m_buttons)
+        for (TkitoGroupButton* button : m_buttons)
             button->setEnabled(isEnabled());
     }
 }
 
 bool TkitoRadioGroup::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* button = qobject_cast<QAbstractButton*>(watched);
+    auto* button = qobject_cast<TkitoGroupButton*>(watched);
     if (!button || !m_buttons.contains(button))
         return QGroupBox::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
@@ -145,6 +142,9 @@ bool TkitoRadioGroup::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if ((key->key() == Qt::Key_Space || key->key() == Qt::Key_Backspace) && !CanModify())
+            return true;
+        // The selected button stays selected: the group always names its checked button.
+        if (key->key() == Qt::Key_Space && button->Checked())
             return true;
     }
     return QGroupBox::eventFilter(watched, event);

@@ -7,9 +7,10 @@
 #include <QList>
 #include <QStringList>
 
-class QAbstractButton;
 
 namespace kito {
+
+class TkitoGroupButton;
 
 class TkitoRadioGroup : public QGroupBox {
     Q_OBJECT
@@ -24,13 +25,15 @@ public:
     int Columns() const { return m_columns; }
     // Kept within 1 .. 16.
     void SetColumns(int columns);
-    QAbstractButton* Button(int index) const { return m_buttons.value(index); }
+    TkitoGroupButton* Button(int index) const { return m_buttons.value(index); }
     int ButtonCount() const { return int(m_buttons.size()); }
     // Selects the index that was selected before the last change (or on entering the group).
     void Undo();
     // Whether the keyboard may change the selection.
     virtual bool CanModify() const { return true; }
     void ArrangeButtons();
+    // A button checked by mouse or keyboard becomes the selected one.
+    void ButtonChecked(TkitoGroupButton* button);
 
 signals:
     void Changed();
@@ -45,9 +48,8 @@ protected:
 
 private:
     void UpdateButtons();
-    void buttonClicked(QAbstractButton* button);
 
-    QList<QAbstractButton*> m_buttons;
+    QList<TkitoGroupButton*> m_buttons;
     QStringList m_items;
     int m_itemIndex = -1;
     int m_previousIndex = 0;

@@ -1,5 +1,6 @@
 #include "TkitoSpinEdit.h"
 
+#include "kito/FormatFloat.h"
 #include "kito/ui/TkitoFlatEdit.h"
 
 #include <QApplication>
@@ -16,11 +17,33 @@ QChar decimalSeparator()
     return QLocale().decimalPoint().at(0);
 }
 
+// The spin edit's text field: while unfocused it shows the value through the number pattern.
+class SpinField : public TkitoFlatEdit {
+public:
+    explicit SpinField(TkitoSpinEdit* spin) : TkitoFlatEdit(spin), m_spin(spin) {}
+
+    QString GetDisplayText() const override
+    {
+        QString display = text();
+        if (!hasFocus() && !DisplayFormat().isEmpty()) {
+            const double value = m_spin->ValueType() == TValueType::vtFloat ? double(m_spin->Value())
+                                                                            : double(m_spin->AsInteger());
+            display = FormatFloat(DisplayFormat(), value, decimalSeparator(),
+                                  decimalSeparator() == QLatin1Char(',') ? QLatin1Char(' ') : QLatin1Char(','));
+        }
+        DoGetDisplayText(display);
+        return display;
+    }
+
+private:
+    TkitoSpinEdit* m_spin;
+};
+
 } // namespace
 
 TkitoSpinEdit::TkitoSpinEdit(QWidget* parent) : QAbstractSpinBox(parent)
 {
-    m_edit = new TkitoFlatEdit(this);
+    m_edit = new SpinField(this);
     m_edit->SetHeightAuto(false);
     m_edit->setTextMargins(1, 1, 1, 1);
     setLineEdit(m_edit);
