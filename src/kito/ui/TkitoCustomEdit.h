@@ -96,7 +96,7 @@ public:
     QString GetDisplayText() const override;
 
     // The side button's action: calculator, calendar or clock by kind; then OnRightClick.
-    void ButtonClick();
+    virtual void ButtonClick();
 
     std::function<void(TkitoCustomEdit* sender, const QString& oldValue, const QString& newValue)> OnModify;
     std::function<void(TkitoCustomEdit* sender, bool& allowExit)> CanExit;

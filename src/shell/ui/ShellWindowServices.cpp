@@ -7,7 +7,9 @@
 
 #include "kito/ui/KtVCLUtils.h"
 #include "kito/ui/ScreenInfo.h"
+#include "kito/ui/TkitoCustomGrid.h"
 #include "kito/ui/TkitoLabel.h"
+#include "kito/ui/TkitoListView.h"
 #include "kito/ui/TkitoSound.h"
 #include "shell/DatabaseCombo.h"
 
@@ -125,6 +127,12 @@ void ApplyOptionsToForm(QWidget* form, model::TjxDatabase* database)
         if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
             const QSignalBlocker quiet(memo);
             memo->setFont(memo->property("tag").toInt() == WindowFontTag ? windowFont : editorFont);
+        } else if (auto* listView = qobject_cast<kito::TkitoListView*>(control)) {
+            listView->setFont(windowFont);
+            listView->SetHotTrack(false);
+            listView->SetStriply(options.StripyGrids && screenHasManyColours());
+        } else if (qobject_cast<kito::TkitoCustomGrid*>(control)) {
+            continue; // the library's grids keep their own colours; the grid options are the data grids'
         } else if (auto* grid = qobject_cast<QTableView*>(control)) {
             applyToGrid(grid, windowFont, options);
         } else if (auto* list = qobject_cast<QAbstractItemView*>(control)) {

@@ -1,14 +1,17 @@
 #pragma once
 // The base of every wizard: the step list on the left, the step pages on the right and the
-// Cancel, Back, Next, Finish and Help buttons below them. Back and Next move through the steps
-// and are enabled only where there is a step to move to; each wizard adds its steps and its
-// Finish handler.
+// Cancel, Back, Next, Finish and Help buttons below them. Back and Next are the step list's
+// prior and next buttons: it moves through the steps with them and enables them only where
+// there is a step to move to; each wizard adds its steps and its Finish handler.
 #include "TjxDialogForm.h"
 
 #include "kito/ui/TkitoBitBtn.h"
 
-class QListWidget;
 class QStackedWidget;
+
+namespace kito {
+class TkitoExpertTree;
+}
 
 namespace shell {
 
@@ -24,7 +27,7 @@ public:
     void SetStepIndex(int index);
     void HelpBClick();
 
-    QListWidget* ExpertTree() const { return m_tree; }
+    kito::TkitoExpertTree* ExpertTree() const { return m_tree; }
     QStackedWidget* Pages() const { return m_pages; }
     kito::TkitoBitBtn* FirstB() const { return m_cancel; }
     kito::TkitoBitBtn* BackB() const { return m_back; }
@@ -37,9 +40,8 @@ signals:
 
 private:
     kito::TkitoBitBtn* addButton(const char* name, const QString& caption, const QString& sound = {});
-    void UpdateButtons();
 
-    QListWidget* m_tree;
+    kito::TkitoExpertTree* m_tree;
     QStackedWidget* m_pages;
     kito::TkitoBitBtn* m_cancel;
     kito::TkitoBitBtn* m_back;
