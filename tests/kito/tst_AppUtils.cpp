@@ -1,4 +1,5 @@
 #include "kito/AppUtils.h"
+#include "kito/CommandLineSwitches.h"
 #include "kito/ExecuteAndWait.h"
 #include "kito/FileTypeRegistration.h"
 #include "kito/Result.h"
@@ -69,6 +70,8 @@ private slots:
     void execErrorTexts();
     void fileTypesRegisteredOnce();
     void soundFilePaths();
+    void commandLineSwitches_data();
+    void commandLineSwitches();
 };
 
 void TestAppUtils::appDirIsDataFolder()
@@ -298,6 +301,41 @@ void TestAppUtils::soundFilePaths()
     QCOMPARE(SoundFilePath("drop.ogg", "/usr/share/sounds/"), "/usr/share/sounds/drop.ogg");
     QCOMPARE(SoundFilePath("/x/y/beep", "Sounds"), "/x/y/beep.wav");
     QCOMPARE(SoundFilePath("", "Sounds"), QString());
+}
+
+void TestAppUtils::commandLineSwitches_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("switchChars");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<QStringList>("switches");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("params");
+    const QStringList mixed{"-a:1", "/b=2", "-a:3", "file.gdb"};
+    QTest::newRow("first occurrence wins") << mixed << "-/" << false << QStringList{"a", "b"}
+                                           << QStringList{"1", "2"} << QStringList{"file.gdb"};
+    QTest::newRow("only the given characters") << mixed << "-" << false << QStringList{"a"} << QStringList{"1"}
+                                               << QStringList{"/b=2", "file.gdb"};
+    QTest::newRow("letters without regard to case")
+        << QStringList{"-x=one", "-X=two"} << "-" << false << QStringList{"x"} << QStringList{"one"} << QStringList{};
+    QTest::newRow("upper-case switch characters") << QStringList{"sq:5", "x"} << "s" << true << QStringList{"q"}
+                                                  << QStringList{"5"} << QStringList{"x"};
+    QTest::newRow("short switches and a lone switch character")
+        << QStringList{"-v", "-", ""} << "-/" << false << QStringList{"v"} << QStringList{""} << QStringList{"-", ""};
+}
+
+void TestAppUtils::commandLineSwitches()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, switchChars);
+    QFETCH(bool, matchCase);
+    QFETCH(QStringList, switches);
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, params);
+    const TCommandLineSwitches parsed = ParseCommandLine(arguments, switchChars, matchCase);
+    QCOMPARE(parsed.switches, switches);
+    QCOMPARE(parsed.switchValues, values);
+    QCOMPARE(parsed.params, params);
 }
 
 QTEST_GUILESS_MAIN(TestAppUtils)
