@@ -115,11 +115,12 @@ void TestSound::findSoundTakesFirstChild()
 void TestSound::realOutputNeverFails()
 {
     // With or without an audio device, playing a file that is no sound neither hangs
-    // nor throws; without a device it answers false.
+    // nor throws, and its end is signalled once: at once without a device, from the
+    // player's status change with one.
     TkitoSound sound;
     QSignalSpy fired(&sound, &TkitoSound::Sound);
     sound.PlayFile("OK");
-    QCOMPARE(fired.count(), 1);
+    QTRY_COMPARE(fired.count(), 1);
 }
 
 void TestSound::soundEndArrivesLater_data()
