@@ -82,6 +82,15 @@ QComboBox* ServiceWizard::MakeDatabasesCombo(QWidget* parent)
     return combo;
 }
 
+QCheckBox* ServiceWizard::AddOptionBox(QLayout* layout, const char* name, const QString& caption, bool checked)
+{
+    auto* box = new QCheckBox(caption);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setChecked(checked);
+    layout->addWidget(box);
+    return box;
+}
+
 QGroupBox* ServiceWizard::makeOutputGroup(QWidget* parent)
 {
     auto* group = new QGroupBox(QStringLiteral(" Output "), parent);

@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
@@ -47,6 +48,8 @@ protected:
     // The registered databases that answer the services probe, each with its connected or
     // disconnected image; nothing is selected.
     static QComboBox* MakeDatabasesCombo(QWidget* parent);
+    // An option box of the " General " group.
+    static QCheckBox* AddOptionBox(QLayout* layout, const char* name, const QString& caption, bool checked = false);
     QGroupBox* makeOutputGroup(QWidget* parent);
     QWidget* makeRunPage(const QString& firstLine);
     void addLine(const QString& line);

@@ -19,19 +19,6 @@
 
 namespace tools {
 
-namespace {
-
-QCheckBox* addBox(QLayout* layout, const char* name, const QString& caption, bool checked = false)
-{
-    auto* box = new QCheckBox(caption);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setChecked(checked);
-    layout->addWidget(box);
-    return box;
-}
-
-} // namespace
-
 TBackupDBForm::TBackupDBForm(QWidget* parent)
     : ServiceWizard(QStringLiteral("Backup"), parent)
 {
@@ -71,12 +58,12 @@ QWidget* TBackupDBForm::makeOptionsPage()
     auto* row = new QHBoxLayout(page);
     auto* general = new QGroupBox(QStringLiteral(" General "), page);
     auto* boxes = new QVBoxLayout(general);
-    m_ignoreChecksums = addBox(boxes, "cbIgnoreCheckSum", QStringLiteral("Ignore check sum"));
-    m_ignoreLimbo = addBox(boxes, "cbIgnoreLimbo", QStringLiteral("Ignore transaction in &Limbo"));
-    m_metadataOnly = addBox(boxes, "cbMetadataOnly", QStringLiteral("Backup &Metadata only"));
-    m_garbage = addBox(boxes, "cbGarbage", QStringLiteral("&Garbage collection"), true);
-    m_oldMetadata = addBox(boxes, "cbOldMetaDescription", QStringLiteral("&Old metadata description"));
-    m_convertToTables = addBox(boxes, "cbConvertToTables", QStringLiteral("Convert to &Tables"));
+    m_ignoreChecksums = AddOptionBox(boxes, "cbIgnoreCheckSum", QStringLiteral("Ignore check sum"));
+    m_ignoreLimbo = AddOptionBox(boxes, "cbIgnoreLimbo", QStringLiteral("Ignore transaction in &Limbo"));
+    m_metadataOnly = AddOptionBox(boxes, "cbMetadataOnly", QStringLiteral("Backup &Metadata only"));
+    m_garbage = AddOptionBox(boxes, "cbGarbage", QStringLiteral("&Garbage collection"), true);
+    m_oldMetadata = AddOptionBox(boxes, "cbOldMetaDescription", QStringLiteral("&Old metadata description"));
+    m_convertToTables = AddOptionBox(boxes, "cbConvertToTables", QStringLiteral("Convert to &Tables"));
     auto* format = new QFormLayout;
     m_format = new QComboBox(general);
     m_format->setObjectName(QStringLiteral("cbFormat"));

@@ -28,14 +28,6 @@ namespace tools {
 
 namespace {
 
-QCheckBox* addBox(QLayout* layout, const char* name, const QString& caption)
-{
-    auto* box = new QCheckBox(caption);
-    box->setObjectName(QString::fromLatin1(name));
-    layout->addWidget(box);
-    return box;
-}
-
 // The page-size choice; the first keeps the page size of the backup.
 const QString AsInBackup = QStringLiteral("(as in backup)");
 
@@ -108,12 +100,12 @@ QWidget* TRestoreDBForm::makeOptionsPage()
     auto* row = new QHBoxLayout(page);
     auto* general = new QGroupBox(QStringLiteral(" General "), page);
     auto* boxes = new QVBoxLayout(general);
-    m_deactivateIndexes = addBox(boxes, "cbDeactivateIndexes", QStringLiteral("Deactivate indexes"));
-    m_noShadow = addBox(boxes, "cbNoShadow", QStringLiteral("Don't recreate shadow files"));
-    m_noValidity = addBox(boxes, "cbNoValidity", QStringLiteral("Don't enforce validity conditions"));
-    m_commitAfterTable = addBox(boxes, "cbCommitAfterTable", QStringLiteral("Commit after each table"));
-    m_replaceExisting = addBox(boxes, "cbReplaceExisting", QStringLiteral("Replace existing database"));
-    m_useAllSpace = addBox(boxes, "cbUseAllSpace", QStringLiteral("Use all space"));
+    m_deactivateIndexes = AddOptionBox(boxes, "cbDeactivateIndexes", QStringLiteral("Deactivate indexes"));
+    m_noShadow = AddOptionBox(boxes, "cbNoShadow", QStringLiteral("Don't recreate shadow files"));
+    m_noValidity = AddOptionBox(boxes, "cbNoValidity", QStringLiteral("Don't enforce validity conditions"));
+    m_commitAfterTable = AddOptionBox(boxes, "cbCommitAfterTable", QStringLiteral("Commit after each table"));
+    m_replaceExisting = AddOptionBox(boxes, "cbReplaceExisting", QStringLiteral("Replace existing database"));
+    m_useAllSpace = AddOptionBox(boxes, "cbUseAllSpace", QStringLiteral("Use all space"));
     auto* size = new QFormLayout;
     m_pageSize = new QComboBox(general);
     m_pageSize->setObjectName(QStringLiteral("cbPageSize"));
