@@ -5,6 +5,7 @@
 #include "TRegisterDBForm.h"
 
 #include "model/CompileNotifier.h"
+#include "model/ObjectCodes.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/CommandRegistry.h"
 #include "shell/DataFile.h"
@@ -123,6 +124,12 @@ public:
             form->LocateObject(objectName);
     }
     void openDatabaseFile(const QString& file) override { createExplorer().OpenDatabaseFile(file); }
+    void reloadGroup(model::TjxDatabase* database, int objectImage) override
+    {
+        const model::TjxObjectType type = model::ImageIndexToObjectType(objectImage);
+        if (TInspectorForm* form = Explorer(); form && type != model::TjxObjectType::None)
+            form->treeModel().ReloadGroup(int(type), database);
+    }
     QObject* explorerWindow() override { return Explorer(); }
 };
 
