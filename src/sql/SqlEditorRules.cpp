@@ -137,6 +137,22 @@ int TouchedObjectImage(const QString& text)
     return 0;
 }
 
+void DropCatalogueCounters(model::TjxFetchList& counters, const QString& statement)
+{
+    const QString text = statement.toUpper();
+    model::TjxFetchList kept;
+    for (const model::TjxTableCounters& table : counters.tables()) {
+        const QString& name = table.tableName;
+        const bool system = name.startsWith(u"RDB$") || name.startsWith(u"MON$") || name.startsWith(u"SEC$");
+        if (system && !text.contains(name))
+            continue;
+        kept.AddCounters(table.tableId, table.counts[0], table.counts[1], table.counts[2], table.counts[3],
+                         table.counts[4]);
+        kept.SetTableName(kept.Count() - 1, name);
+    }
+    counters = kept;
+}
+
 QString NewTabCaption(int number)
 {
     return number < 10 ? QStringLiteral("&") + QString::number(number) : QString::number(number);

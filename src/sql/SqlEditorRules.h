@@ -4,6 +4,7 @@
 // message puts the caret, and the text of the copied performance analysis. Pure functions.
 #include "fb/FbError.h"
 #include "fb/Statement.h"
+#include "model/PerformanceCounters.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,10 @@ quint8 KindOfPreparedStatement(quint8 textKind, fb::StatementType type, int colu
 // 7 exception, 8 external function) of the object group a DDL statement changes, 0 for none.
 // Covers CREATE, ALTER, DROP, RECREATE, CREATE OR ALTER and DECLARE, SEQUENCE as generator.
 int TouchedObjectImage(const QString& text);
+
+// Removes the system tables (RDB$, MON$, SEC$) the statement text does not name: the reads a
+// result page makes for its column descriptions are not the statement's.
+void DropCatalogueCounters(model::TjxFetchList& counters, const QString& statement);
 
 // "&1" ... "&9", then "10", "11" ...
 QString NewTabCaption(int number);

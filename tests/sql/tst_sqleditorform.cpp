@@ -29,6 +29,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace sql;
@@ -149,6 +150,11 @@ private slots:
         QVERIFY(grid());
         QCOMPARE(grid()->rowCount(), 1);
         QVERIFY2(messages().startsWith(QLatin1String("Plan:")), qPrintable(messages()));
+        // The statement's own table is measured behind the first fetch; the page's catalogue reads are not.
+        QTreeWidget* tables = form().PerformanceFm->lvTables;
+        QCOMPARE(tables->topLevelItemCount(), 1);
+        QCOMPARE(tables->topLevelItem(0)->text(0), QStringLiteral("RDB$DATABASE"));
+        QCOMPARE(tables->topLevelItem(0)->text(2), QStringLiteral("1"));
         QVERIFY(form().objectAction(QStringLiteral("aCommitTransaction"))->isEnabled());
     }
 

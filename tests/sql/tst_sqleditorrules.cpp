@@ -215,6 +215,22 @@ private slots:
         QCOMPARE(FitField(text, width), field);
     }
 
+    void catalogueReadsOfTheResultPageAreDropped()
+    {
+        model::TjxFetchList counters;
+        const QStringList names = {"RDB$RELATION_FIELDS", "CUSTOMER", "RDB$DATABASE", "MON$ATTACHMENTS"};
+        for (int i = 0; i < names.size(); ++i) {
+            counters.AddCounters(i + 1, 1, 2, 3, 4, 5);
+            counters.SetTableName(i, names.at(i));
+        }
+        DropCatalogueCounters(counters, QStringLiteral("select * from customer cross join rdb$database"));
+        QCOMPARE(counters.Count(), 2);
+        QCOMPARE(counters.GetTableName(0), QStringLiteral("CUSTOMER"));
+        QCOMPARE(counters.GetTableName(1), QStringLiteral("RDB$DATABASE"));
+        QCOMPARE(counters.GetTableId(1), 3);
+        QCOMPARE(counters.GetInserts(1), 5);
+    }
+
     void parameterCaptionWidth()
     {
         const auto width = [](const QString& text) { return int(text.size()) * 7; };

@@ -169,9 +169,11 @@ void TSQLEditorForm::createActions()
     for (const char* hidden : {"ObjectSaveDescA", "ObjectPrintA"})
         if (QAction* action = objectAction(QString::fromLatin1(hidden)))
             action->setVisible(false);
-    if (ObjectC())
-        ObjectC()->setVisible(false);
     QToolBar* toolbar = ChildToolbar();
+    if (toolbar && ObjectC())
+        for (QAction* action : toolbar->actions())
+            if (toolbar->widgetForAction(action) == ObjectC())
+                action->setVisible(false);
     if (toolbar)
         toolbar->setWindowTitle(QStringLiteral("SQL Editor"));
     for (const Item& item : items) {
@@ -233,6 +235,8 @@ void TSQLEditorForm::updateActions()
 void TSQLEditorForm::setRunning(bool running)
 {
     if (running) {
+        if (!m_progressTimer->isActive())
+            m_runClock.start();
         m_progressTimer->start();
         updateProgress();
     } else {
@@ -245,14 +249,19 @@ void TSQLEditorForm::setRunning(bool running)
 
 void TSQLEditorForm::updateProgress()
 {
-    const double seconds = double(m_runner.elapsed()) / 1000.0;
+    const double seconds = double(m_runClock.elapsed()) / 1000.0;
     ProgressLabel->setText(QStringLiteral("Running... %1 s").arg(seconds, 0, 'f', 1));
 }
 
 void TSQLEditorForm::Stop()
 {
-    m_runner.cancel();
     m_connection.cancel();
+    if (m_waitingForPage && !m_runner.isBusy()) {
+        // The page reports its own cancelled fetch; the window stops waiting for it.
+        m_waitingForPage = false;
+        setRunning(false);
+        ErrorM()->appendPlainText(QStringLiteral("Stopped."));
+    }
 }
 
 void TSQLEditorForm::hideResults()

@@ -9,6 +9,7 @@
 #include "sql/SqlQueryRunner.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <memory>
 
@@ -133,6 +134,7 @@ private:
     bool m_waitingForPage = false;
     bool m_closeAfterEnd = false;
     QTimer* m_progressTimer = nullptr;
+    QElapsedTimer m_runClock;
     shell::DataPage::OpenedInfo m_opened;
 };
 

@@ -143,9 +143,18 @@ void TSQLEditorForm::runSelect(const QString& sql)
         m_dataPage = provider->createDataPage(tsResults, &m_layout, GetDatabase(), &m_connection);
         tsResults->layout()->addWidget(m_dataPage->widget());
         m_dataPage->setErrorHandler([this](const QString& message) {
+            if (m_waitingForPage) {
+                m_waitingForPage = false;
+                setRunning(false);
+            }
             ShowStatementError(message, fb::FbError::parsePosition(message));
         });
-        m_dataPage->setOpenedHandler([this](const shell::DataPage::OpenedInfo& info) { m_opened = info; });
+        // The first rows have been fetched: the counters are read behind the fetch.
+        m_dataPage->setOpenedHandler([this](const shell::DataPage::OpenedInfo& info) {
+            m_opened = info;
+            if (m_waitingForPage && !m_runner.isBusy())
+                m_runner.measureEnd();
+        });
     }
     m_dataPage->closeData();
     m_dataPage->setReadOnly(true);
@@ -155,10 +164,9 @@ void TSQLEditorForm::runSelect(const QString& sql)
     m_dataPage->setSqlText(sql, values);
     m_opened = {};
     m_runner.measureStart();
-    m_dataPage->openData();
     m_waitingForPage = true;
     m_step = Step::None;
-    m_runner.measureEnd();
+    m_dataPage->openData();
 }
 
 void TSQLEditorForm::measured(const RunOutcome& outcome)
@@ -166,6 +174,7 @@ void TSQLEditorForm::measured(const RunOutcome& outcome)
     m_waitingForPage = false;
     setRunning(false);
     RunOutcome shown = outcome;
+    DropCatalogueCounters(shown.info.counters, m_runText);
     shown.info.prepareTime = m_opened.prepareTime;
     shown.info.executeTime = m_opened.executeTime;
     shown.info.fetchedRows = m_opened.rows;
