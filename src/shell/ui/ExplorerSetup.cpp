@@ -5,7 +5,7 @@
 #include "TRegisterDBForm.h"
 
 #include "model/CompileNotifier.h"
-#include "model/ObjectCodes.h"
+#include "model/ObjectKind.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/CommandRegistry.h"
 #include "shell/DataFile.h"
@@ -126,9 +126,9 @@ public:
     void openDatabaseFile(const QString& file) override { createExplorer().OpenDatabaseFile(file); }
     void reloadGroup(model::TjxDatabase* database, int objectImage) override
     {
-        const model::TjxObjectType type = model::ImageIndexToObjectType(objectImage);
-        if (TInspectorForm* form = Explorer(); form && type != model::TjxObjectType::None)
-            form->treeModel().ReloadGroup(int(type), database);
+        const model::ObjectKind kind = model::kindOfImageIndex(objectImage);
+        if (TInspectorForm* form = Explorer(); form && kind != model::ObjectKind::None)
+            form->treeModel().ReloadGroup(kind, database);
     }
     QObject* explorerWindow() override { return Explorer(); }
 };
