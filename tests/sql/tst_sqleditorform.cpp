@@ -9,6 +9,7 @@
 #include "model/TjxDatabase.h"
 #include "shell/ExplorerService.h"
 #include "shell/ProgramSteps.h"
+#include "sql/ui/HorizontalBarChart.h"
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TPerformanceFrame.h"
 #include "sql/ui/TSQLEditorForm.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -286,6 +288,34 @@ private slots:
         QVERIFY(ticks >= 15);
         QVERIFY(messages().contains(QLatin1String("Stopped.")));
         QVERIFY(form().objectAction(QStringLiteral("aRunQuery"))->isEnabled());
+    }
+
+    void performanceFrameShowsItsOwnCopy()
+    {
+        TPerformanceFrame frame;
+        model::TjxPerformanceInfo info;
+        info.counters.AddCounters(130, 5, 0, 0, 0, 0);
+        info.counters.SetTableName(0, QStringLiteral("A"));
+        info.counters.AddCounters(131, 0, 7, 2, 0, 0);
+        info.counters.SetTableName(1, QStringLiteral("B"));
+        info.executeTime = 20;
+        info.prepareTime = 3;
+        info.fetchedRows = 4;
+        frame.ShowInfo(info, {100, 200, 256}, false);
+        QCOMPARE(frame.lAvgFetchTime->text(), QLocale().toString(5.0, 'f', 2) + QStringLiteral(" ms"));
+        QCOMPARE(frame.lBuffers->text(), QStringLiteral("256"));
+        QVERIFY(!frame.ReportText().contains(QLatin1String("Plan:")));
+        // Updates: only B has a bar, at its own position.
+        frame.Tabs->setCurrentIndex(1);
+        QCOMPARE(frame.chart()->rows().size(), 2);
+        QVERIFY(!frame.chart()->rows().at(0).first);
+        QCOMPARE(frame.chart()->rows().at(1).first, std::optional<qint64>(2));
+        // A run without fetched rows keeps the times and copies nothing.
+        info.fetchedRows = 0;
+        info.executeTime = 99;
+        frame.ShowInfo(info, {}, false);
+        QCOMPARE(frame.lExecuteTime->text(), QStringLiteral("20"));
+        QVERIFY(frame.ReportText().isEmpty());
     }
 
     void tabsAreSavedAndReloaded()

@@ -112,6 +112,7 @@ private:
     void ShowStatementError(const QString& message, const fb::ErrorPosition& position);
     void showPerformance(const RunOutcome& outcome);
     void transactionEnded(bool committed);
+    void askEndTransaction(bool commit);
     void endTransaction(bool commit);
     void AddToLog(const QString& text);
     void logStatement(const QString& sql);

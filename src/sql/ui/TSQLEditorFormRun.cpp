@@ -274,22 +274,24 @@ void TSQLEditorForm::endTransaction(bool commit)
         setRunning(true);
 }
 
-void TSQLEditorForm::aCommitTransactionExecute()
+void TSQLEditorForm::askEndTransaction(bool commit)
 {
     EditFm->EditM->ClearErrorLine();
-    if (isRunning() || !kito::AskYesNo(QStringLiteral("Commit transaction?")))
+    if (isRunning() ||
+        !kito::AskYesNo(commit ? QStringLiteral("Commit transaction?") : QStringLiteral("Rollback transaction?")))
         return;
-    logTransactionEnd(true, true);
-    endTransaction(true);
+    logTransactionEnd(commit, true);
+    endTransaction(commit);
+}
+
+void TSQLEditorForm::aCommitTransactionExecute()
+{
+    askEndTransaction(true);
 }
 
 void TSQLEditorForm::aRollbackTransactionExecute()
 {
-    EditFm->EditM->ClearErrorLine();
-    if (isRunning() || !kito::AskYesNo(QStringLiteral("Rollback transaction?")))
-        return;
-    logTransactionEnd(false, true);
-    endTransaction(false);
+    askEndTransaction(false);
 }
 
 void TSQLEditorForm::transactionEnded(bool committed)
