@@ -10,6 +10,7 @@
 #include "shell/ExplorerService.h"
 #include "shell/ProgramSteps.h"
 #include "sql/ui/HorizontalBarChart.h"
+#include "sql/ui/TDDLFrame.h"
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TPerformanceFrame.h"
 #include "sql/ui/TSQLEditorForm.h"
@@ -32,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace sql;
@@ -316,6 +318,24 @@ private slots:
         frame.ShowInfo(info, {}, false);
         QCOMPARE(frame.lExecuteTime->text(), QStringLiteral("20"));
         QVERIFY(frame.ReportText().isEmpty());
+    }
+
+    void ddlFrameIsCreatedOnceAndShowsATable()
+    {
+        QWidget panel;
+        auto* layout = new QVBoxLayout(&panel);
+        Q_UNUSED(layout);
+        TDDLFrame* frame = nullptr;
+        CreateDDLFrame(frame, &panel);
+        TDDLFrame* first = frame;
+        CreateDDLFrame(frame, &panel);
+        QCOMPARE(frame, first);
+        QCOMPARE(panel.findChildren<TDDLFrame*>().size(), 1);
+        QVERIFY(frame->EditFm->ReadOnly());
+        frame->ShowObjectDDL(QStringLiteral("T"), 1, m_database.get());
+        QVERIFY2(frame->GetText().startsWith(QLatin1String("/* Table: T */")), qPrintable(frame->GetText()));
+        FreeDDLFrame(frame);
+        QVERIFY(!frame);
     }
 
     void tabsAreSavedAndReloaded()
