@@ -72,14 +72,16 @@ QString NotFoundMessage(const QString& findText)
     return QStringLiteral("String '") + findText + QStringLiteral("' not found!");
 }
 
-int ReplaceAllInText(QString& text, const TSearchInfo& settings)
+int ReplaceAllInText(QString& text, const TSearchInfo& settings, qsizetype from)
 {
     if (settings.findText.isEmpty())
         return 0;
     const QRegularExpression pattern = SearchPattern(settings);
     QString out;
     out.reserve(text.size());
-    qsizetype copied = 0;
+    from = qBound<qsizetype>(0, from, text.size());
+    out += QStringView(text).left(from);
+    qsizetype copied = from;
     int count = 0;
     while (const auto match = FindInText(text, pattern, settings.options, 0, true, copied, copied)) {
         out += QStringView(text).mid(copied, match->start - copied);

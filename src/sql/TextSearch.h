@@ -29,8 +29,8 @@ std::optional<TextMatch> FindInText(const QString& text, const QRegularExpressio
                                     qsizetype selectionEnd);
 // "String '...' not found!"
 QString NotFoundMessage(const QString& findText);
-// Replaces every match, forward from the start, each search continuing after the inserted text.
-// Answers the count; the text changes in place. Built in one pass (linear in the text).
-int ReplaceAllInText(QString& text, const shell::TSearchInfo& settings);
+// Replaces every match from `from` on, each search continuing after the inserted text. Answers
+// the count; the text changes in place. Built in one pass (linear in the text).
+int ReplaceAllInText(QString& text, const shell::TSearchInfo& settings, qsizetype from = 0);
 
 } // namespace sql

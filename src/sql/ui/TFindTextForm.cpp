@@ -1,0 +1,102 @@
+#include "TFindTextForm.h"
+
+#include "SearchRadios.h"
+
+#include "kito/DataFolder.h"
+#include "kito/ui/MessageBoxes.h"
+#include "shell/TSearchInfo.h"
+#include "sql/SearchHistory.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace sql {
+
+using shell::TSearchInfo;
+
+QString SearchHistoryFile()
+{
+    return kito::dataFilePath(QStringLiteral("search.lst"));
+}
+
+TFindTextForm::TFindTextForm(QWidget* parent, const QString& initialText, TSearchInfo& settings)
+    : QDialog(parent), m_settings(settings)
+{
+    setObjectName(QStringLiteral("FindTextForm"));
+    setWindowTitle(QStringLiteral("Find Text"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    auto* pages = new QTabWidget(this);
+    auto* page = new QWidget(pages);
+    pages->addTab(page, QStringLiteral("Find"));
+    layout->addWidget(pages);
+
+    auto* pageLayout = new QVBoxLayout(page);
+    auto* label = new QLabel(QStringLiteral("&Text to find"), page);
+    m_text = new QComboBox(page);
+    m_text->setObjectName(QStringLiteral("TextCB"));
+    m_text->setEditable(true);
+    m_text->setInsertPolicy(QComboBox::NoInsert);
+    m_text->setMinimumWidth(300);
+    label->setBuddy(m_text);
+    pageLayout->addWidget(label);
+    pageLayout->addWidget(m_text);
+
+    auto* options = new QGroupBox(QStringLiteral(" Options "), page);
+    auto* optionsLayout = new QVBoxLayout(options);
+    m_case = new QCheckBox(QStringLiteral("&Case sensitive"), options);
+    m_whole = new QCheckBox(QStringLiteral("&Whole words only"), options);
+    m_regular = new QCheckBox(QStringLiteral("&Regular expressions"), options);
+    for (QCheckBox* box : {m_case, m_whole, m_regular})
+        optionsLayout->addWidget(box);
+    pageLayout->addWidget(options);
+    m_radios = new SearchRadios(page);
+    pageLayout->addWidget(m_radios);
+    connect(m_regular, &QCheckBox::toggled, m_whole, [this](bool on) { m_whole->setEnabled(!on); });
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    m_text->addItems(LoadSearchHistory(SearchHistoryFile()));
+    m_text->setCurrentText(initialText.isEmpty() ? settings.findText : initialText);
+    m_case->setChecked(settings.options & TSearchInfo::CaseSensitive);
+    m_whole->setChecked(settings.options & TSearchInfo::WholeWords);
+    m_regular->setChecked(settings.options & TSearchInfo::RegularExpressions);
+    m_whole->setEnabled(!m_regular->isChecked());
+    m_radios->load(settings);
+    m_text->setFocus();
+    m_text->lineEdit()->selectAll();
+}
+
+void TFindTextForm::accept()
+{
+    m_settings.findText = m_text->currentText();
+    int options = m_settings.options & ~(TSearchInfo::CaseSensitive | TSearchInfo::WholeWords
+                                         | TSearchInfo::RegularExpressions);
+    if (m_case->isChecked())
+        options |= TSearchInfo::CaseSensitive;
+    if (m_whole->isChecked())
+        options |= TSearchInfo::WholeWords;
+    if (m_regular->isChecked())
+        options |= TSearchInfo::RegularExpressions;
+    m_settings.options = options;
+    m_radios->store(m_settings);
+    QStringList history = LoadSearchHistory(SearchHistoryFile());
+    AddToSearchHistory(history, m_settings.findText);
+    QString error;
+    if (!SaveSearchHistory(SearchHistoryFile(), history, &error))
+        kito::ShowErrorMsg(error);
+    QDialog::accept();
+}
+
+} // namespace sql
