@@ -145,6 +145,7 @@ void TstTypingAids::initTestCase()
 {
     CodeInsightWindows::createInsightList();
     registerCodeInsight();
+    registerTypingAids();
     m_file = std::make_unique<testsupport::TempDatabase>(Script);
     QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
     m_database = std::make_unique<model::TjxDatabase>();

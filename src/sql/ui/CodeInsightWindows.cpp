@@ -1,7 +1,6 @@
 #include "CodeInsightWindows.h"
 
 #include "TInsightListF.h"
-#include "TypingAids.h"
 #include "TjxTipWindow.h"
 
 #include "shell/ProgramSteps.h"
@@ -73,7 +72,6 @@ void registerCodeInsight()
 {
     static CodeInsightShellService service;
     shell::setCodeInsightService(&service);
-    registerTypingAids();
     shell::programSteps().add(shell::ProgramStage::MainWindowCreated, QStringLiteral("createCodeInsightWindow"),
                               std::function<void()>([] { CodeInsightWindows::createInsightList(); }));
     shell::programSteps().add(shell::ProgramStage::Finalize, QStringLiteral("destroyCodeInsightWindows"),
