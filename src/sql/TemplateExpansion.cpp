@@ -1,5 +1,7 @@
 #include "TemplateExpansion.h"
 
+#include "model/TextRoutines.h"
+
 #include <QLocale>
 
 namespace sql {
@@ -16,21 +18,6 @@ QString trimLineBreaks(QString text)
     while (text.endsWith(u'\r') || text.endsWith(u'\n'))
         text.chop(1);
     return text;
-}
-
-// Replaces every occurrence of `marker` (case-insensitive) once, left to right.
-QString replaceMarker(const QString& text, const QString& marker, const QString& value)
-{
-    QString out;
-    qsizetype from = 0;
-    for (qsizetype at = text.indexOf(marker, 0, Qt::CaseInsensitive); at >= 0;
-         at = text.indexOf(marker, from, Qt::CaseInsensitive)) {
-        out += QStringView(text).mid(from, at - from);
-        out += value;
-        from = at + marker.size();
-    }
-    out += QStringView(text).mid(from);
-    return out;
 }
 
 QString applyTemplateCase(const QString& text, int templateCase)
@@ -131,9 +118,11 @@ QString ExpandTemplateMacros(const QString& text, const QString& word, const Tem
         }
     }
     const QLocale locale = QLocale::system();
-    out = replaceMarker(out, QStringLiteral("#time"), locale.toString(context.now.time(), QLocale::ShortFormat));
-    out = replaceMarker(out, QStringLiteral("#date"), locale.toString(context.now.date(), QLocale::ShortFormat));
-    out = replaceMarker(out, QStringLiteral("#author"), context.author);
+    out = model::ReplaceAll(out, QStringLiteral("#time"), locale.toString(context.now.time(), QLocale::ShortFormat),
+                            Qt::CaseInsensitive);
+    out = model::ReplaceAll(out, QStringLiteral("#date"), locale.toString(context.now.date(), QLocale::ShortFormat),
+                            Qt::CaseInsensitive);
+    out = model::ReplaceAll(out, QStringLiteral("#author"), context.author, Qt::CaseInsensitive);
     const QString formatted = context.formatName ? context.formatName(word) : word;
     // "##" first; every "#" left over (not one of the inserted texts) takes the word as it is.
     QString result;

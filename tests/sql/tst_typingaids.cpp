@@ -11,16 +11,19 @@
 #include "sql/SearchHistory.h"
 #include "sql/ui/CodeInsightWindows.h"
 #include "sql/ui/FrameSearch.h"
+#include "sql/ui/TCaptureSnippetForm.h"
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TFindTextForm.h"
 #include "sql/ui/TInsightListF.h"
-#include "sql/ui/SearchRadios.h"
+#include "sql/ui/SearchOptionsPanel.h"
 #include "sql/ui/TReplaceTextForm.h"
 #include "sql/ui/TSQLMemo.h"
+#include "sql/ui/TemplateTypewriter.h"
 #include "sql/ui/TjxTipWindow.h"
 #include "sql/ui/TypingAids.h"
 
 #include "support/TempDatabase.h"
+#include "support/WidgetSnapshot.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +31,9 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QListView>
 #include <QMainWindow>
 #include <QPushButton>
@@ -134,11 +140,14 @@ private slots:
     void templatesExpandOnSpace_data();
     void templatesExpandOnSpace();
     void insertTemplateCommand();
+    void typewritingRunsOnATimer();
     void findSearchAgainAndNotFound();
     void replaceAllIsOneUndoStep();
     void yesToAllClearsThePrompt();
     void findDialogKeepsHistory();
     void replaceDialogStoresMode();
+    void snippetDialogGivesTheFile();
+    void look();
 };
 
 void TstTypingAids::initTestCase()
@@ -359,6 +368,24 @@ void TstTypingAids::insertTemplateCommand()
     QCOMPARE(m_frame->EditM->text(), QStringLiteral("SELECT * FROM "));
 }
 
+void TstTypingAids::typewritingRunsOnATimer()
+{
+    StateGuard guard;
+    model::GlobalOptions().EmulateTypewriting = true;
+    model::GlobalOptions().TypewritingDelay = 1;
+    KeyTemplates().Add({QStringLiteral("SEL"), QStringLiteral("SELECT |\rFROM X`;[Y"), true});
+    m_frame->EditM->setEolMode(QsciScintilla::EolUnix);
+    m_frame->EditM->setAutoIndent(false);
+    typeText(QStringLiteral("  sel"));
+    key(Qt::Key_Space);
+    QVERIFY(TemplateTypewriter::active());
+    QTest::keyClicks(m_frame->EditM, QStringLiteral("zz")); // ignored meanwhile
+    QTRY_VERIFY(!TemplateTypewriter::active());
+    QCOMPARE(m_frame->EditM->text(), QStringLiteral("  SELECT \n  FROM XY;"));
+    const long caret = m_frame->EditM->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    QCOMPARE(caret, 9L);
+}
+
 void TstTypingAids::findSearchAgainAndNotFound()
 {
     StateGuard guard;
@@ -434,6 +461,9 @@ void TstTypingAids::yesToAllClearsThePrompt()
     QCOMPARE(boxes.texts.first(), QStringLiteral("Replace this occurence of 'x'?"));
     QCOMPARE(boxes.texts.size(), 3); // two prompts, then the end
     QVERIFY(!(replace.options & TSearchInfo::PromptOnReplace));
+    auto* form = new TReplaceTextForm(m_frame, {}, replace);
+    QVERIFY(!form->options()->prompt()->isChecked()); // the next opening shows it off
+    form->reject();
     // Cancel stops at once.
     replace.options = TSearchInfo::PromptOnReplace;
     boxes.answers = {kito::ModalResult::Cancel};
@@ -452,7 +482,7 @@ void TstTypingAids::findDialogKeepsHistory()
     QVERIFY(form);
     QCOMPARE(form->textCombo()->currentText(), QStringLiteral("ORDERS"));
     form->textCombo()->setCurrentText(QStringLiteral("amount"));
-    form->radios()->findChildren<QRadioButton*>().at(5)->setChecked(true); // Entire scope
+    form->options()->entireScope()->setChecked(true);
     form->accept();
     QCOMPARE(shell::FindSettings().findText, QStringLiteral("amount"));
     QCOMPARE(shell::FindSettings().origin, 1);
@@ -479,6 +509,86 @@ void TstTypingAids::replaceDialogStoresMode()
     m_frame->SetReadOnly(true);
     m_frame->updateActions();
     QVERIFY(!m_frame->action(QStringLiteral("aReplace"))->isEnabled());
+}
+
+void TstTypingAids::snippetDialogGivesTheFile()
+{
+    BoxAnswers boxes;
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("Snippets"));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/Reports/Monthly")));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/.hidden")));
+    auto* form = new TCaptureSnippetForm(m_window.get(), root);
+    QTreeWidget* tree = form->TreeView();
+    QCOMPARE(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* top = tree->topLevelItem(0);
+    QCOMPARE(top->text(0), QStringLiteral("Snippets"));
+    QCOMPARE(top->childCount(), 1); // ".hidden" is not listed
+    QTreeWidgetItem* monthly = top->child(0)->child(0);
+    QCOMPARE(monthly->text(0), QStringLiteral("Monthly"));
+    // Refused names keep the dialog open with a message.
+    for (const QString& name : {QStringLiteral(".."), QStringLiteral("a/b"), QString()}) {
+        form->NameE()->setText(name);
+        form->OkBClick();
+        QVERIFY(form->fileName().isEmpty());
+    }
+    QCOMPARE(boxes.texts.size(), 3);
+    QCOMPARE(boxes.texts.last(), QStringLiteral("You must give the snippet name"));
+    tree->setCurrentItem(monthly);
+    form->NameE()->setText(QStringLiteral("sales"));
+    form->OkBClick();
+    QCOMPARE(form->fileName(), QDir(root).absolutePath() + QStringLiteral("/Reports/Monthly/sales.snp"));
+    QCOMPARE(form->result(), int(QDialog::Accepted));
+    // Nothing selected: the root.
+    auto* second = new TCaptureSnippetForm(m_window.get(), root);
+    second->TreeView()->setCurrentItem(nullptr);
+    second->NameE()->setText(QStringLiteral("top"));
+    second->OkBClick();
+    QCOMPARE(second->fileName(), QDir(root).absolutePath() + QStringLiteral("/top.snp"));
+    // Cancel gives no file and writes nothing.
+    bool used = false;
+    ShowSaveSnippetDialog(m_window.get(), [&used](const QString&) { used = true; });
+    auto* third = m_window->findChildren<TCaptureSnippetForm*>().last();
+    third->NameE()->setText(QStringLiteral("never"));
+    third->reject();
+    QVERIFY(!used);
+    QVERIFY(third->fileName().isEmpty());
+}
+
+void TstTypingAids::look()
+{
+    // Under a real display (ORV_LOOK_DIR set) the screen shows the windows over one another.
+    const QString folder = qEnvironmentVariable("ORV_LOOK_DIR");
+    const auto shoot = [&folder](QWidget* widget, const QString& name) {
+        testsupport::saveWidgetPng(widget, name);
+        if (!folder.isEmpty()) {
+            QTest::qWait(300);
+            QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + u'/' + name + QStringLiteral(".png")));
+        }
+    };
+    m_window->setWindowTitle(QStringLiteral("SQL Editor"));
+    m_window->move(20, 20);
+    typeText(QStringLiteral("select c.NAME, c.NAT\nfrom C c\nwhere c.ID in (select ORDER_ID from "));
+    QApplication::clipboard()->setText(QStringLiteral("ORDERS"));
+    key(Qt::Key_Space, Qt::ControlModifier);
+    QVERIFY(InsightListF()->isVisible());
+    shoot(m_window.get(), QStringLiteral("insight-find-list"));
+    key(Qt::Key_Escape);
+    typeText(QStringLiteral("select c.NA"));
+    key(Qt::Key_Space, Qt::ControlModifier);
+    QVERIFY(InsightListF()->isVisible());
+    shoot(m_window.get(), QStringLiteral("insight-find-columns"));
+    key(Qt::Key_Escape);
+    m_frame->action(QStringLiteral("aFind"))->trigger();
+    auto* find = m_frame->findChild<TFindTextForm*>();
+    QVERIFY(find);
+    shoot(find, QStringLiteral("insight-find-find"));
+    find->reject();
+    m_frame->action(QStringLiteral("aReplace"))->trigger();
+    auto* replace = m_frame->findChild<TReplaceTextForm*>();
+    QVERIFY(replace);
+    shoot(replace, QStringLiteral("insight-find-replace"));
+    replace->reject();
 }
 
 QTEST_MAIN(TstTypingAids)

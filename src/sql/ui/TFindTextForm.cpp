@@ -1,16 +1,14 @@
 #include "TFindTextForm.h"
 
-#include "SearchRadios.h"
+#include "SearchOptionsPanel.h"
 
 #include "kito/DataFolder.h"
 #include "kito/ui/MessageBoxes.h"
 #include "shell/TSearchInfo.h"
 #include "sql/SearchHistory.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,17 +47,8 @@ TFindTextForm::TFindTextForm(QWidget* parent, const QString& initialText, TSearc
     pageLayout->addWidget(label);
     pageLayout->addWidget(m_text);
 
-    auto* options = new QGroupBox(QStringLiteral(" Options "), page);
-    auto* optionsLayout = new QVBoxLayout(options);
-    m_case = new QCheckBox(QStringLiteral("&Case sensitive"), options);
-    m_whole = new QCheckBox(QStringLiteral("&Whole words only"), options);
-    m_regular = new QCheckBox(QStringLiteral("&Regular expressions"), options);
-    for (QCheckBox* box : {m_case, m_whole, m_regular})
-        optionsLayout->addWidget(box);
-    pageLayout->addWidget(options);
-    m_radios = new SearchRadios(page);
-    pageLayout->addWidget(m_radios);
-    connect(m_regular, &QCheckBox::toggled, m_whole, [this](bool on) { m_whole->setEnabled(!on); });
+    m_options = new SearchOptionsPanel(page, false);
+    pageLayout->addWidget(m_options);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
@@ -69,11 +58,7 @@ TFindTextForm::TFindTextForm(QWidget* parent, const QString& initialText, TSearc
 
     m_text->addItems(LoadSearchHistory(SearchHistoryFile()));
     m_text->setCurrentText(initialText.isEmpty() ? settings.findText : initialText);
-    m_case->setChecked(settings.options & TSearchInfo::CaseSensitive);
-    m_whole->setChecked(settings.options & TSearchInfo::WholeWords);
-    m_regular->setChecked(settings.options & TSearchInfo::RegularExpressions);
-    m_whole->setEnabled(!m_regular->isChecked());
-    m_radios->load(settings);
+    m_options->load(settings);
     m_text->setFocus();
     m_text->lineEdit()->selectAll();
 }
@@ -81,16 +66,7 @@ TFindTextForm::TFindTextForm(QWidget* parent, const QString& initialText, TSearc
 void TFindTextForm::accept()
 {
     m_settings.findText = m_text->currentText();
-    int options = m_settings.options & ~(TSearchInfo::CaseSensitive | TSearchInfo::WholeWords
-                                         | TSearchInfo::RegularExpressions);
-    if (m_case->isChecked())
-        options |= TSearchInfo::CaseSensitive;
-    if (m_whole->isChecked())
-        options |= TSearchInfo::WholeWords;
-    if (m_regular->isChecked())
-        options |= TSearchInfo::RegularExpressions;
-    m_settings.options = options;
-    m_radios->store(m_settings);
+    m_options->store(m_settings);
     QStringList history = LoadSearchHistory(SearchHistoryFile());
     AddToSearchHistory(history, m_settings.findText);
     QString error;

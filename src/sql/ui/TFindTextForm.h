@@ -5,7 +5,6 @@
 // close. UI thread only.
 #include <QDialog>
 
-class QCheckBox;
 class QComboBox;
 
 namespace shell {
@@ -21,20 +20,14 @@ public:
     TFindTextForm(QWidget* parent, const QString& initialText, shell::TSearchInfo& settings);
 
     QComboBox* textCombo() const { return m_text; }
-    QCheckBox* caseSensitive() const { return m_case; }
-    QCheckBox* wholeWords() const { return m_whole; }
-    QCheckBox* regularExpressions() const { return m_regular; }
-    class SearchRadios* radios() const { return m_radios; }
+    class SearchOptionsPanel* options() const { return m_options; }
 
     void accept() override;
 
 private:
     shell::TSearchInfo& m_settings;
     QComboBox* m_text = nullptr;
-    QCheckBox* m_case = nullptr;
-    QCheckBox* m_whole = nullptr;
-    QCheckBox* m_regular = nullptr;
-    class SearchRadios* m_radios = nullptr;
+    class SearchOptionsPanel* m_options = nullptr;
 };
 
 // The file of the find history.

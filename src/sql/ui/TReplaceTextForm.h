@@ -5,7 +5,6 @@
 // thread only.
 #include <QDialog>
 
-class QCheckBox;
 class QComboBox;
 class QPushButton;
 
@@ -24,7 +23,7 @@ public:
 
     QComboBox* findCombo() const { return m_find; }
     QComboBox* replaceCombo() const { return m_replace; }
-    QCheckBox* prompt() const { return m_prompt; }
+    class SearchOptionsPanel* options() const { return m_options; }
     QPushButton* replaceAllButton() const { return m_all; }
 
 private:
@@ -33,12 +32,8 @@ private:
     shell::TSearchInfo& m_settings;
     QComboBox* m_find = nullptr;
     QComboBox* m_replace = nullptr;
-    QCheckBox* m_case = nullptr;
-    QCheckBox* m_whole = nullptr;
-    QCheckBox* m_regular = nullptr;
-    QCheckBox* m_prompt = nullptr;
     QPushButton* m_all = nullptr;
-    class SearchRadios* m_radios = nullptr;
+    class SearchOptionsPanel* m_options = nullptr;
 };
 
 } // namespace sql

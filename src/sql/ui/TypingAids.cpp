@@ -5,6 +5,7 @@
 #include "TEditFrame.h"
 #include "TInsightListF.h"
 #include "TSQLMemo.h"
+#include "TemplateTypewriter.h"
 #include "TjxTipWindow.h"
 
 #include "kito/DataFolder.h"
@@ -199,6 +200,8 @@ bool TypingAids::keyPress(QKeyEvent* key)
 {
     if (m_frame.ReadOnly())
         return false;
+    if (TemplateTypewriter::active())
+        return true; // keys wait until the template is typed
     if (auto* form = shell::MainFormInstance())
         form->smartTimer().stop();
     const Qt::KeyboardModifiers modifiers = key->modifiers();
@@ -445,6 +448,15 @@ bool TypingAids::expandTemplate()
     // The templates break lines with CR; the editor keeps its own line ends.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     TSQLMemo* editor = m_frame.EditM;
+    if (model::GlobalOptions().EmulateTypewriting) {
+        int line = 0;
+        int column = 0;
+        editor->getCursorPosition(&line, &column);
+        editor->setSelection(line, int(start), line, column);
+        editor->removeSelectedText();
+        TemplateTypewriter::start(*editor, text, QString(start, u' '), model::GlobalOptions().TypewritingDelay);
+        return true;
+    }
     if (editor->eolMode() == QsciScintilla::EolWindows)
         text.replace(u'\n', QStringLiteral("\r\n"));
     text = IndentFollowingLines(text, QString(start, u' '));
