@@ -77,16 +77,24 @@ int ReplaceAllInText(QString& text, const TSearchInfo& settings, qsizetype from)
     if (settings.findText.isEmpty())
         return 0;
     const QRegularExpression pattern = SearchPattern(settings);
+    if (!pattern.isValid())
+        return 0;
+    const bool whole = (settings.options & TSearchInfo::WholeWords) && !(settings.options & TSearchInfo::RegularExpressions);
+    from = qBound<qsizetype>(0, from, text.size());
     QString out;
     out.reserve(text.size());
-    from = qBound<qsizetype>(0, from, text.size());
     out += QStringView(text).left(from);
     qsizetype copied = from;
     int count = 0;
-    while (const auto match = FindInText(text, pattern, settings.options, 0, true, copied, copied)) {
-        out += QStringView(text).mid(copied, match->start - copied);
+    // One pass: the matches do not overlap, so each next one starts after the replaced text.
+    auto it = pattern.globalMatch(text, from);
+    while (it.hasNext()) {
+        const auto match = it.next();
+        if (match.capturedLength() == 0 || (whole && !wholeWord(text, match.capturedStart(), match.capturedLength())))
+            continue;
+        out += QStringView(text).mid(copied, match.capturedStart() - copied);
         out += settings.replaceText;
-        copied = match->start + match->length;
+        copied = match.capturedEnd();
         ++count;
     }
     out += QStringView(text).mid(copied);
