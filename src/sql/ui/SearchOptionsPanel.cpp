@@ -61,6 +61,9 @@ SearchOptionsPanel::SearchOptionsPanel(QWidget* parent, bool withPrompt) : QWidg
     radios->addWidget(radioGroup(this, QStringLiteral(" Origin "), m_fromCursor, QStringLiteral("&From cursor"),
                                  m_entire, QStringLiteral("&Entire scope")));
     layout->addLayout(radios);
+    // The setting is kept for the dialogs, but searches always run over the whole text.
+    m_selected->setEnabled(false);
+    m_selected->setToolTip(QStringLiteral("Searching in the selected text only is not available yet"));
 }
 
 void SearchOptionsPanel::load(const TSearchInfo& settings)
