@@ -5,6 +5,7 @@
 #include "sql/ui/CodeInsightWindows.h"
 #include "sql/ui/EditorOptions.h"
 #include "sql/ui/SqlEditorRegistration.h"
+#include "sql/ui/TypingAids.h"
 
 int main(int argc, char* argv[])
 {
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
     sql::registerEditorOptions();
     sql::registerCodeInsight();
     sql::registerSqlEditor();
+    sql::registerTypingAids();
     data::registerShellServices();
     return shell::runApplication(argc, argv, &fb::ClientLibrary::load);
 }
