@@ -4,6 +4,8 @@
 #include "sql/ShellRegistration.h"
 #include "sql/ui/CodeInsightWindows.h"
 #include "sql/ui/EditorOptions.h"
+#include "sql/ui/SqlEditorRegistration.h"
+#include "sql/ui/TypingAids.h"
 #include "tools/ui/ToolsRegistration.h"
 
 int main(int argc, char* argv[])
@@ -11,6 +13,8 @@ int main(int argc, char* argv[])
     sql::registerShellServices();
     sql::registerEditorOptions();
     sql::registerCodeInsight();
+    sql::registerSqlEditor();
+    sql::registerTypingAids();
     data::registerShellServices();
     tools::registerShellServices();
     return shell::runApplication(argc, argv, &fb::ClientLibrary::load);
