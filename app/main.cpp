@@ -4,12 +4,16 @@
 #include "sql/ShellRegistration.h"
 #include "sql/ui/CodeInsightWindows.h"
 #include "sql/ui/EditorOptions.h"
+#include "sql/ui/SqlEditorRegistration.h"
+#include "sql/ui/TypingAids.h"
 
 int main(int argc, char* argv[])
 {
     sql::registerShellServices();
     sql::registerEditorOptions();
     sql::registerCodeInsight();
+    sql::registerSqlEditor();
+    sql::registerTypingAids();
     data::registerShellServices();
     return shell::runApplication(argc, argv, &fb::ClientLibrary::load);
 }
