@@ -2,12 +2,14 @@
 
 #include "kito/DamagedCopy.h"
 #include "kito/DataFolder.h"
+#include "Error.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace model {
 
@@ -50,13 +52,6 @@ std::optional<SavedQueryRecord> readRecord(QFile& file, qint64 size)
     return record;
 }
 
-bool fail(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
-
 } // namespace
 
 QString SavedQueriesFilePath()
@@ -84,25 +79,21 @@ SavedQueryScan ScanSavedQueries(QFile& file)
     return scan;
 }
 
-std::optional<QByteArray> EncodeSavedQuery(quint16 databaseId, quint16 tabIndex, const QString& name,
-                                           const QString& text, QString* error)
+kito::Result<QByteArray> EncodeSavedQuery(quint16 databaseId, quint16 tabIndex, const QString& name,
+                                          const QString& text)
 {
     const QByteArray nameBytes = name.toUtf8();
     const QByteArray textBytes = text.toUtf8();
-    if (nameBytes.size() > MaxCount) {
-        fail(error, QStringLiteral("The name of the query tab is too long to be saved: %1 bytes, at most %2.")
-                        .arg(nameBytes.size())
-                        .arg(MaxCount));
-        return std::nullopt;
-    }
-    if (textBytes.size() > MaxCount) {
-        fail(error, QStringLiteral("The query \"%1\" is too long to be saved as a tab: %2 bytes, at most %3. "
-                                   "Save it to a script file instead.")
-                        .arg(name)
-                        .arg(textBytes.size())
-                        .arg(MaxCount));
-        return std::nullopt;
-    }
+    if (nameBytes.size() > MaxCount)
+        return Error(QStringLiteral("The name of the query tab is too long to be saved: %1 bytes, at most %2.")
+                         .arg(nameBytes.size())
+                         .arg(MaxCount));
+    if (textBytes.size() > MaxCount)
+        return Error(QStringLiteral("The query \"%1\" is too long to be saved as a tab: %2 bytes, at most %3. "
+                                    "Save it to a script file instead.")
+                         .arg(name)
+                         .arg(textBytes.size())
+                         .arg(MaxCount));
     QByteArray record;
     putWord(record, 1);
     putWord(record, databaseId);
@@ -114,34 +105,36 @@ std::optional<QByteArray> EncodeSavedQuery(quint16 databaseId, quint16 tabIndex,
     return record;
 }
 
-bool WriteSavedQueryWord(QFile& file, qint64 position, quint16 value)
+kito::Result<> WriteSavedQueryWord(QFile& file, qint64 position, quint16 value)
 {
     QByteArray bytes;
     putWord(bytes, value);
-    return file.seek(position) && file.write(bytes) == bytes.size();
+    if (!file.seek(position) || file.write(bytes) != bytes.size())
+        return Error(file.errorString());
+    return {};
 }
 
-bool RepairSavedQueryTail(QFile& file, const SavedQueryScan& scan, QString* error)
+kito::Result<> RepairSavedQueryTail(QFile& file, const SavedQueryScan& scan)
 {
     if (!scan.damaged())
-        return true;
+        return {};
     const QString copy = kito::DamagedCopyPath(file.fileName());
     if (const kito::Result<> copied = kito::WriteDamagedCopy(file.fileName(), copy); !copied)
-        return fail(error, QStringLiteral("The damaged saved query file could not be copied aside to %1 (%2); it "
-                                          "was not changed.")
-                               .arg(copy, copied.errorMessage()));
+        return Error(QStringLiteral("The damaged saved query file could not be copied aside to %1 (%2); it "
+                                    "was not changed.")
+                         .arg(copy, copied.errorMessage()));
     if (!file.resize(scan.wholeEnd))
-        return fail(error, file.errorString());
-    return true;
+        return Error(file.errorString());
+    return {};
 }
 
-bool CompactSavedQueries(const QString& fileName, QString* error)
+kito::Result<> CompactSavedQueries(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.exists())
-        return true;
+        return {};
     if (!file.open(QIODevice::ReadOnly))
-        return fail(error, QStringLiteral("The saved query file %1 could not be read: %2").arg(fileName, file.errorString()));
+        return Error(QStringLiteral("The saved query file %1 could not be read: %2").arg(fileName, file.errorString()));
     const SavedQueryScan scan = ScanSavedQueries(file);
     // The last live record of each database and tab index is the newest.
     std::map<std::pair<quint16, quint16>, qint64> newest;
@@ -154,7 +147,7 @@ bool CompactSavedQueries(const QString& fileName, QString* error)
         if (!record.live || newest[{record.databaseId, record.tabIndex}] != record.position)
             continue;
         if (!file.seek(record.position))
-            return fail(error, file.errorString());
+            return Error(file.errorString());
         QByteArray bytes = file.read(record.end() - record.position);
         bytes[0] = 1;
         bytes[1] = 0;
@@ -164,32 +157,35 @@ bool CompactSavedQueries(const QString& fileName, QString* error)
     if (scan.damaged()) {
         const QString copy = kito::DamagedCopyPath(fileName);
         if (const kito::Result<> copied = kito::WriteDamagedCopy(fileName, copy); !copied)
-            return fail(error, QStringLiteral("The damaged saved query file could not be copied aside to %1 (%2); "
-                                              "it was not compacted.")
-                                   .arg(copy, copied.errorMessage()));
+            return Error(QStringLiteral("The damaged saved query file could not be copied aside to %1 (%2); "
+                                        "it was not compacted.")
+                             .arg(copy, copied.errorMessage()));
     }
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly) || out.write(kept) != kept.size() || !out.commit())
-        return fail(error, QStringLiteral("The saved query file %1 could not be compacted: %2")
-                               .arg(fileName, out.errorString()));
-    return true;
+        return Error(QStringLiteral("The saved query file %1 could not be compacted: %2")
+                         .arg(fileName, out.errorString()));
+    return {};
 }
 
-bool DeleteSavedQueriesOfDatabase(const QString& fileName, quint16 databaseId, QString* error)
+kito::Result<> DeleteSavedQueriesOfDatabase(const QString& fileName, quint16 databaseId)
 {
     QFile file(fileName);
     if (!file.exists())
-        return true;
+        return {};
     if (!file.open(QIODevice::ReadWrite))
-        return fail(error, QStringLiteral("The saved query tabs of the database could not be removed from %1: %2")
-                               .arg(fileName, file.errorString()));
+        return Error(QStringLiteral("The saved query tabs of the database could not be removed from %1: %2")
+                         .arg(fileName, file.errorString()));
     const SavedQueryScan scan = ScanSavedQueries(file);
     for (const SavedQueryRecord& record : scan.records) {
-        if (record.live && record.databaseId == databaseId
-            && !WriteSavedQueryWord(file, record.position + SavedQueryLiveOffset, 0))
-            return fail(error, file.errorString());
+        if (!record.live || record.databaseId != databaseId)
+            continue;
+        if (kito::Result<> written = WriteSavedQueryWord(file, record.position + SavedQueryLiveOffset, 0); !written)
+            return written;
     }
-    return file.flush() || fail(error, file.errorString());
+    if (!file.flush())
+        return Error(file.errorString());
+    return {};
 }
 
 } // namespace model

@@ -6,9 +6,10 @@
 // A record cut short at the end of the file (a crash during an append) is no record: the
 // whole records before it are read, and the next write copies the damaged file aside before
 // it cuts that tail off. Whole-file operations rewrite the file through QSaveFile.
+#include "kito/Result.h"
+
 #include <QByteArray>
 #include <QString>
-#include <optional>
 #include <vector>
 
 class QFile;
@@ -40,25 +41,25 @@ struct SavedQueryScan {
 };
 SavedQueryScan ScanSavedQueries(QFile& file);
 
-// The bytes of a live record; nothing (and the reason) when the name or the text does not
-// fit a 16-bit byte count.
-std::optional<QByteArray> EncodeSavedQuery(quint16 databaseId, quint16 tabIndex, const QString& name,
-                                           const QString& text, QString* error);
+// The bytes of a live record; an error when the name or the text does not fit a 16-bit byte
+// count.
+kito::Result<QByteArray> EncodeSavedQuery(quint16 databaseId, quint16 tabIndex, const QString& name,
+                                          const QString& text);
 
 // Writes a little-endian u16 at a position of an open file.
-bool WriteSavedQueryWord(QFile& file, qint64 position, quint16 value);
+kito::Result<> WriteSavedQueryWord(QFile& file, qint64 position, quint16 value);
 // Offsets inside a record.
 inline constexpr qint64 SavedQueryLiveOffset = 0;
 inline constexpr qint64 SavedQueryTabIndexOffset = 4;
 
 // Before a write to a file with a damaged tail: copies the file aside, then cuts the tail.
-bool RepairSavedQueryTail(QFile& file, const SavedQueryScan& scan, QString* error);
+kito::Result<> RepairSavedQueryTail(QFile& file, const SavedQueryScan& scan);
 
 // Keeps the live records in order (each live word written as 1); of two live records of one
 // database and tab index, left by a crash between an append and the retiring of the record it
 // replaced, the later. Nothing to do when the file does not exist.
-bool CompactSavedQueries(const QString& fileName, QString* error = nullptr);
+kito::Result<> CompactSavedQueries(const QString& fileName);
 // Marks every record of the database deleted (the registration went away).
-bool DeleteSavedQueriesOfDatabase(const QString& fileName, quint16 databaseId, QString* error = nullptr);
+kito::Result<> DeleteSavedQueriesOfDatabase(const QString& fileName, quint16 databaseId);
 
 } // namespace model

@@ -12,6 +12,7 @@
 #include "TaggedStream.h"
 #include "TjxGrantsList.h"
 #include "TjxUserInfo.h"
+#include "kito/Result.h"
 
 #include <QObject>
 #include <QString>
@@ -90,10 +91,11 @@ public:
 
     // Saved query tabs: names of the SQL editor's tabs and where their current records start in
     // the saved query file (-1 before a tab's first store). Failures leave the list and the
-    // file as they were and say why in `error`.
-    // Reads this database's live tabs; a missing file gives none. A damaged file gives its
-    // whole records and a warning (false).
-    bool LoadSavedQueries(const QString& fileName, QString* warning = nullptr);
+    // file as they were and their error says why.
+    // Reads this database's live tabs; a missing file gives none, an unreadable one an error.
+    // The value is a warning for the user, empty after a clean load: a damaged file still
+    // loads, giving its whole records, and the value says what was lost.
+    kito::Result<QString> LoadSavedQueries(const QString& fileName);
     void AddSavedQuery(const QString& name);
     int SavedQueryCount() const { return int(m_savedQueries.size()); }
     QString SavedQueryName(int index) const;
@@ -102,16 +104,16 @@ public:
     qint64 SavedQueryPosition(int index) const;
     // Appends the tab's text as its new record, then retires the old one. A name or text of
     // more than 65535 bytes in UTF-8 is refused.
-    bool StoreSavedQuery(int index, const QString& text, const QString& fileName, QString* error = nullptr);
+    kito::Result<> StoreSavedQuery(int index, const QString& text, const QString& fileName);
     // Removes the tab and its record; the later tabs' records move up one place.
-    bool DeleteSavedQuery(int index, const QString& fileName, QString* error = nullptr);
+    kito::Result<> DeleteSavedQuery(int index, const QString& fileName);
     // The tab's saved text; empty for a tab without a record.
-    QString LoadSavedQueryText(int index, const QString& fileName, QString* error = nullptr) const;
+    kito::Result<QString> LoadSavedQueryText(int index, const QString& fileName) const;
 
     // Appends the text (passwords masked) to the SQL editor log when the registration keeps
-    // one, and hands it to the open windows. False when nothing was written; `error` then says
-    // why when the file failed.
-    bool WriteSQLLog(SqlLogKind kind, const QString& text, QString* error = nullptr);
+    // one, and hands it to the open windows. The value is whether it was written: false for a
+    // log the registration does not keep; an error when the file failed.
+    kito::Result<bool> WriteSQLLog(SqlLogKind kind, const QString& text);
 
     // Adds a window to reopen, unless its name is empty or already listed.
     void AddReopenEntry(const QString& objectName, int windowKind);

@@ -5,6 +5,7 @@
 
 #include "CompileLog.h"
 #include "DatabaseWindow.h"
+#include "Error.h"
 #include "SavedQueryFile.h"
 
 #include <QFile>
@@ -14,13 +15,6 @@
 namespace model {
 
 namespace {
-
-bool fail(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
 
 QString damagedWarning(const QString& fileName, qint64 bytes)
 {
@@ -32,15 +26,14 @@ QString damagedWarning(const QString& fileName, qint64 bytes)
 
 } // namespace
 
-bool TjxDatabase::LoadSavedQueries(const QString& fileName, QString* warning)
+kito::Result<QString> TjxDatabase::LoadSavedQueries(const QString& fileName)
 {
     m_savedQueries.clear();
     QFile file(fileName);
     if (!file.exists())
-        return true;
+        return QString();
     if (!file.open(QIODevice::ReadOnly))
-        return fail(warning, QStringLiteral("The saved query file %1 could not be read: %2")
-                                 .arg(fileName, file.errorString()));
+        return Error(QStringLiteral("The saved query file %1 could not be read: %2").arg(fileName, file.errorString()));
     const SavedQueryScan scan = ScanSavedQueries(file);
     file.close();
     // The later of two live records of one tab is the newer (a crash came between its append
@@ -60,8 +53,8 @@ bool TjxDatabase::LoadSavedQueries(const QString& fileName, QString* warning)
         m_savedQueries.push_back({record->name, record->position});
     repairSavedQueries(fileName, scan, superseded);
     if (scan.damaged())
-        return fail(warning, damagedWarning(fileName, scan.size - scan.wholeEnd));
-    return true;
+        return damagedWarning(fileName, scan.size - scan.wholeEnd);
+    return QString();
 }
 
 // Retires superseded records and renumbers records whose tab index is not their position
@@ -84,7 +77,7 @@ void TjxDatabase::repairSavedQueries(const QString& fileName, const SavedQuerySc
     if (!file.open(QIODevice::ReadWrite))
         return;
     for (const auto& [position, value] : writes)
-        WriteSavedQueryWord(file, position, value);
+        (void)WriteSavedQueryWord(file, position, value);
 }
 
 void TjxDatabase::AddSavedQuery(const QString& name)
@@ -102,100 +95,99 @@ qint64 TjxDatabase::SavedQueryPosition(int index) const
     return m_savedQueries.at(size_t(index)).position;
 }
 
-bool TjxDatabase::StoreSavedQuery(int index, const QString& text, const QString& fileName, QString* error)
+kito::Result<> TjxDatabase::StoreSavedQuery(int index, const QString& text, const QString& fileName)
 {
     if (index < 0 || index >= SavedQueryCount() || index > 0xFFFF)
-        return fail(error, QStringLiteral("There is no query tab %1 to save.").arg(index));
+        return Error(QStringLiteral("There is no query tab %1 to save.").arg(index));
     SavedQueryTab& tab = m_savedQueries[size_t(index)];
-    const std::optional<QByteArray> record = EncodeSavedQuery(id(), quint16(index), tab.name, text, error);
-    if (!record)
-        return false;
+    const kito::Result<QByteArray> encoded = EncodeSavedQuery(id(), quint16(index), tab.name, text);
+    if (!encoded)
+        return encoded.error();
+    const QByteArray& record = encoded.value();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadWrite))
-        return fail(error, QStringLiteral("The query tab \"%1\" could not be saved to %2: %3")
-                               .arg(tab.name, fileName, file.errorString()));
+        return Error(QStringLiteral("The query tab \"%1\" could not be saved to %2: %3")
+                         .arg(tab.name, fileName, file.errorString()));
     const SavedQueryScan scan = ScanSavedQueries(file);
-    if (!RepairSavedQueryTail(file, scan, error))
-        return false;
+    if (kito::Result<> repaired = RepairSavedQueryTail(file, scan); !repaired)
+        return repaired;
     // The new record goes in before the old one is marked dead, so a crash loses neither.
     const qint64 appendAt = scan.wholeEnd;
-    if (!file.seek(appendAt) || file.write(*record) != record->size() || !file.flush()) {
+    if (!file.seek(appendAt) || file.write(record) != record.size() || !file.flush()) {
         const QString reason = file.errorString();
         file.resize(appendAt);
-        return fail(error, QStringLiteral("The query tab \"%1\" could not be saved to %2: %3")
-                               .arg(tab.name, fileName, reason));
+        return Error(QStringLiteral("The query tab \"%1\" could not be saved to %2: %3")
+                         .arg(tab.name, fileName, reason));
     }
     // Only a record that is still this tab's is retired: the file may have changed meanwhile.
+    // A retiring that fails leaves two live records; the next load keeps the later one.
     const SavedQueryRecord* old = scan.recordAt(tab.position);
     if (old && old->live && old->databaseId == id())
-        WriteSavedQueryWord(file, old->position + SavedQueryLiveOffset, 0);
+        (void)WriteSavedQueryWord(file, old->position + SavedQueryLiveOffset, 0);
     tab.position = appendAt;
-    return file.flush() || fail(error, file.errorString());
+    if (!file.flush())
+        return Error(file.errorString());
+    return {};
 }
 
-bool TjxDatabase::DeleteSavedQuery(int index, const QString& fileName, QString* error)
+kito::Result<> TjxDatabase::DeleteSavedQuery(int index, const QString& fileName)
 {
     if (index < 0 || index >= SavedQueryCount())
-        return false;
+        return Error(QStringLiteral("There is no query tab %1 to delete.").arg(index));
     const bool anyRecord = std::any_of(m_savedQueries.begin() + index, m_savedQueries.end(),
                                        [](const SavedQueryTab& tab) { return tab.position >= 0; });
     QFile file(fileName);
     if (!anyRecord || !file.exists()) {
         m_savedQueries.erase(m_savedQueries.begin() + index);
-        return true;
+        return {};
     }
     if (!file.open(QIODevice::ReadWrite))
-        return fail(error, QStringLiteral("The query tab \"%1\" could not be deleted from %2: %3")
-                               .arg(SavedQueryName(index), fileName, file.errorString()));
+        return Error(QStringLiteral("The query tab \"%1\" could not be deleted from %2: %3")
+                         .arg(SavedQueryName(index), fileName, file.errorString()));
     const SavedQueryScan scan = ScanSavedQueries(file);
     const auto ownRecord = [&](qint64 position) {
         const SavedQueryRecord* record = scan.recordAt(position);
         return record && record->live && record->databaseId == id() ? record : nullptr;
     };
     if (const SavedQueryRecord* record = ownRecord(m_savedQueries[size_t(index)].position)) {
-        if (!WriteSavedQueryWord(file, record->position + SavedQueryLiveOffset, 0))
-            return fail(error, file.errorString());
+        if (kito::Result<> written = WriteSavedQueryWord(file, record->position + SavedQueryLiveOffset, 0); !written)
+            return written;
     }
     m_savedQueries.erase(m_savedQueries.begin() + index);
     // Every later tab moves up one place, and so does its record's tab index.
     for (size_t i = size_t(index); i < m_savedQueries.size(); ++i) {
         if (const SavedQueryRecord* record = ownRecord(m_savedQueries[i].position))
-            WriteSavedQueryWord(file, record->position + SavedQueryTabIndexOffset, quint16(i));
+            (void)WriteSavedQueryWord(file, record->position + SavedQueryTabIndexOffset, quint16(i));
     }
-    return file.flush() || fail(error, file.errorString());
+    if (!file.flush())
+        return Error(file.errorString());
+    return {};
 }
 
-QString TjxDatabase::LoadSavedQueryText(int index, const QString& fileName, QString* error) const
+kito::Result<QString> TjxDatabase::LoadSavedQueryText(int index, const QString& fileName) const
 {
     if (index < 0 || index >= SavedQueryCount() || m_savedQueries[size_t(index)].position < 0)
-        return {};
+        return QString();
     QFile file(fileName);
     if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(error, QStringLiteral("The saved query file %1 could not be read: %2").arg(fileName, file.errorString()));
-        return {};
-    }
+        return QString();
+    if (!file.open(QIODevice::ReadOnly))
+        return Error(QStringLiteral("The saved query file %1 could not be read: %2").arg(fileName, file.errorString()));
     const SavedQueryScan scan = ScanSavedQueries(file);
     const SavedQueryRecord* record = scan.recordAt(m_savedQueries[size_t(index)].position);
-    if (!record || record->databaseId != id() || !file.seek(record->textPosition)) {
-        fail(error, QStringLiteral("The saved text of the query tab \"%1\" is no longer in %2.")
-                        .arg(SavedQueryName(index), fileName));
-        return {};
-    }
+    if (!record || record->databaseId != id() || !file.seek(record->textPosition))
+        return Error(QStringLiteral("The saved text of the query tab \"%1\" is no longer in %2.")
+                         .arg(SavedQueryName(index), fileName));
     return QString::fromUtf8(file.read(record->textLength));
 }
 
-bool TjxDatabase::WriteSQLLog(SqlLogKind kind, const QString& text, QString* error)
+kito::Result<bool> TjxDatabase::WriteSQLLog(SqlLogKind kind, const QString& text)
 {
     if (kind != SqlLogKind::SqlEditor || !m_settings.sqlEditorLogOn || m_settings.sqlEditorLogFile.isEmpty())
         return false;
     const QString logged = MaskPasswords(text);
-    if (const kito::Result<> appended = AppendToDDLLog(m_settings.sqlEditorLogFile, logged); !appended) {
-        if (error)
-            *error = appended.errorMessage();
-        return false;
-    }
+    if (const kito::Result<> appended = AppendToDDLLog(m_settings.sqlEditorLogFile, logged); !appended)
+        return appended.error();
     // Windows add what was appended to what they show: the log is never read back whole.
     const std::vector<DatabaseWindow*> windows = m_windows;
     for (DatabaseWindow* window : windows) {

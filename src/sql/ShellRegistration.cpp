@@ -16,9 +16,9 @@ public:
     void setHighlighterLinks(const QStringList& names) override { SQLPars().setLinks(names); }
     void deleteSavedQueriesOfDatabase(quint16 databaseId) override
     {
-        QString error;
-        if (!model::DeleteSavedQueriesOfDatabase(model::SavedQueriesFilePath(), databaseId, &error))
-            qWarning("%s", qPrintable(error));
+        if (const kito::Result<> deleted = model::DeleteSavedQueriesOfDatabase(model::SavedQueriesFilePath(), databaseId);
+            !deleted)
+            qWarning("%s", qPrintable(deleted.errorMessage()));
     }
 };
 
@@ -34,9 +34,10 @@ void registerShellServices()
     // Dead tab records go at exit; the tab lists are read again at the next connect.
     shell::programSteps().add(shell::ProgramStage::Saved, QStringLiteral("compactSavedQueries"),
                               std::function<void()>([] {
-                                  QString error;
-                                  if (!model::CompactSavedQueries(model::SavedQueriesFilePath(), &error))
-                                      qWarning("%s", qPrintable(error));
+                                  if (const kito::Result<> compacted =
+                                          model::CompactSavedQueries(model::SavedQueriesFilePath());
+                                      !compacted)
+                                      qWarning("%s", qPrintable(compacted.errorMessage()));
                               }));
 }
 

@@ -24,6 +24,20 @@ std::unique_ptr<TjxDatabase> databaseWithId(quint16 id)
     return database;
 }
 
+// What a load has to say: its warning or its error; empty after a clean load.
+QString loadProblem(TjxDatabase& database, const QString& file)
+{
+    const kito::Result<QString> loaded = database.LoadSavedQueries(file);
+    return loaded ? loaded.value() : loaded.errorMessage();
+}
+
+// A tab's saved text, or the error that came instead.
+QString savedText(const TjxDatabase& database, int index, const QString& file)
+{
+    const kito::Result<QString> text = database.LoadSavedQueryText(index, file);
+    return text ? text.value() : QStringLiteral("error: ") + text.errorMessage();
+}
+
 QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
@@ -116,10 +130,10 @@ private:
         auto database = databaseWithId(id);
         for (const QString& name : names) {
             database->AddSavedQuery(name);
-            QString error;
-            if (!database->StoreSavedQuery(database->SavedQueryCount() - 1, name + QStringLiteral(" text"), m_file,
-                                           &error))
-                qWarning("%s", qPrintable(error));
+            if (const kito::Result<> stored =
+                    database->StoreSavedQuery(database->SavedQueryCount() - 1, name + QStringLiteral(" text"), m_file);
+                !stored)
+                qWarning("%s", qPrintable(stored.errorMessage()));
         }
         return database;
     }
@@ -135,30 +149,30 @@ private slots:
     void missingFileGivesNoTabs()
     {
         auto database = databaseWithId(1);
-        QVERIFY(database->LoadSavedQueries(m_file));
+        QCOMPARE(loadProblem(*database, m_file), QString());
         QCOMPARE(database->SavedQueryCount(), 0);
         database->AddSavedQuery(QStringLiteral("Unsaved"));
         QCOMPARE(database->SavedQueryPosition(0), qint64(-1));
-        QCOMPARE(database->LoadSavedQueryText(0, m_file), QString());
+        QCOMPARE(savedText(*database, 0, m_file), QString());
         QVERIFY(database->DeleteSavedQuery(0, m_file));
         QCOMPARE(database->SavedQueryCount(), 0);
+        QVERIFY(!database->DeleteSavedQuery(0, m_file));
         QVERIFY(!QFile::exists(m_file));
     }
 
     void storingATabTwiceLeavesOneLiveRecord()
     {
         auto database = storedTabs(3, {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Счёт €")});
-        QString error;
-        QVERIFY2(database->StoreSavedQuery(2, QStringLiteral("select 'ünïcode' from rdb$database"), m_file, &error),
-                 qPrintable(error));
+        const kito::Result<> stored = database->StoreSavedQuery(2, QStringLiteral("select 'ünïcode' from rdb$database"), m_file);
+        QVERIFY2(stored, qPrintable(stored.errorMessage()));
         QCOMPARE(liveTabs(m_file, 3), (QStringList{"0:One", "1:Two", "2:Счёт €"}));
         QCOMPARE(records(m_file).size(), size_t(4));
 
         auto reloaded = databaseWithId(3);
-        QVERIFY(reloaded->LoadSavedQueries(m_file));
+        QCOMPARE(loadProblem(*reloaded, m_file), QString());
         QCOMPARE(tabNames(*reloaded), (QStringList{"One", "Two", "Счёт €"}));
-        QCOMPARE(reloaded->LoadSavedQueryText(2, m_file), QStringLiteral("select 'ünïcode' from rdb$database"));
-        QCOMPARE(reloaded->LoadSavedQueryText(0, m_file), QStringLiteral("One text"));
+        QCOMPARE(savedText(*reloaded, 2, m_file), QStringLiteral("select 'ünïcode' from rdb$database"));
+        QCOMPARE(savedText(*reloaded, 0, m_file), QStringLiteral("One text"));
     }
 
     void deletingTheFirstOfThreeRenumbers()
@@ -168,9 +182,9 @@ private slots:
         QCOMPARE(tabNames(*database), (QStringList{"B", "C"}));
         QCOMPARE(liveTabs(m_file, 3), (QStringList{"0:B", "1:C"}));
         auto reloaded = databaseWithId(3);
-        QVERIFY(reloaded->LoadSavedQueries(m_file));
+        QCOMPARE(loadProblem(*reloaded, m_file), QString());
         QCOMPARE(tabNames(*reloaded), (QStringList{"B", "C"}));
-        QCOMPARE(reloaded->LoadSavedQueryText(1, m_file), QStringLiteral("C text"));
+        QCOMPARE(savedText(*reloaded, 1, m_file), QStringLiteral("C text"));
     }
 
     // A tab never stored leaves no record; the later tabs' records still follow their places.
@@ -186,7 +200,7 @@ private slots:
         database->AddSavedQuery(QStringLiteral("New"));
         QVERIFY(database->StoreSavedQuery(1, QStringLiteral("y"), m_file));
         auto reloaded = databaseWithId(3);
-        QVERIFY(reloaded->LoadSavedQueries(m_file));
+        QCOMPARE(loadProblem(*reloaded, m_file), QString());
         QCOMPARE(tabNames(*reloaded), (QStringList{"Saved", "New"}));
     }
 
@@ -195,14 +209,14 @@ private slots:
         auto mine = storedTabs(3, {QStringLiteral("Mine")});
         auto theirs = storedTabs(4, {QStringLiteral("Theirs 1"), QStringLiteral("Theirs 2")});
         auto reloaded = databaseWithId(3);
-        QVERIFY(reloaded->LoadSavedQueries(m_file));
+        QCOMPARE(loadProblem(*reloaded, m_file), QString());
         QCOMPARE(tabNames(*reloaded), QStringList{"Mine"});
 
         QVERIFY(DeleteSavedQueriesOfDatabase(m_file, 4));
-        QVERIFY(reloaded->LoadSavedQueries(m_file));
+        QCOMPARE(loadProblem(*reloaded, m_file), QString());
         QCOMPARE(tabNames(*reloaded), QStringList{"Mine"});
         auto purged = databaseWithId(4);
-        QVERIFY(purged->LoadSavedQueries(m_file));
+        QCOMPARE(loadProblem(*purged, m_file), QString());
         QCOMPARE(purged->SavedQueryCount(), 0);
     }
 
@@ -213,17 +227,17 @@ private slots:
         QVERIFY(database->StoreSavedQuery(1, QStringLiteral("B again"), m_file));
         QVERIFY(database->DeleteSavedQuery(0, m_file));
         const qint64 before = QFileInfo(m_file).size();
-        QString error;
-        QVERIFY2(CompactSavedQueries(m_file, &error), qPrintable(error));
+        const kito::Result<> compacted = CompactSavedQueries(m_file);
+        QVERIFY2(compacted, qPrintable(compacted.errorMessage()));
         QVERIFY(QFileInfo(m_file).size() < before);
         const std::vector<SavedQueryRecord> kept = records(m_file);
         QCOMPARE(kept.size(), size_t(3));
         for (const SavedQueryRecord& record : kept)
             QVERIFY(record.live);
         auto reloaded = databaseWithId(3);
-        QVERIFY(reloaded->LoadSavedQueries(m_file));
+        QCOMPARE(loadProblem(*reloaded, m_file), QString());
         QCOMPARE(tabNames(*reloaded), (QStringList{"B", "C"}));
-        QCOMPARE(reloaded->LoadSavedQueryText(0, m_file), QStringLiteral("B again"));
+        QCOMPARE(savedText(*reloaded, 0, m_file), QStringLiteral("B again"));
         QVERIFY(CompactSavedQueries(QDir(m_folder->path()).filePath(QStringLiteral("none.sqe"))));
     }
 
@@ -232,15 +246,14 @@ private slots:
     void aCrashBetweenAppendAndRetireKeepsTheNewerRecord()
     {
         auto database = storedTabs(3, {QStringLiteral("A")});
-        QString error;
-        const std::optional<QByteArray> newer = EncodeSavedQuery(3, 0, QStringLiteral("A"), QStringLiteral("newer"), &error);
-        QVERIFY(newer);
-        appendBytes(m_file, *newer);
+        const kito::Result<QByteArray> newer = EncodeSavedQuery(3, 0, QStringLiteral("A"), QStringLiteral("newer"));
+        QVERIFY2(newer, qPrintable(newer.errorMessage()));
+        appendBytes(m_file, newer.value());
         QCOMPARE(liveTabs(m_file, 3).size(), 2);
         auto reloaded = databaseWithId(3);
-        QVERIFY(reloaded->LoadSavedQueries(m_file));
+        QCOMPARE(loadProblem(*reloaded, m_file), QString());
         QCOMPARE(tabNames(*reloaded), QStringList{"A"});
-        QCOMPARE(reloaded->LoadSavedQueryText(0, m_file), QStringLiteral("newer"));
+        QCOMPARE(savedText(*reloaded, 0, m_file), QStringLiteral("newer"));
         QCOMPARE(liveTabs(m_file, 3), QStringList{"0:A"});
     }
 
@@ -253,13 +266,14 @@ private slots:
             ReadOnlyFile readOnly(m_file);
             if (readOnly.writable())
                 QSKIP("this user can write a read-only file here and cannot make it immutable");
-            QString error;
-            QVERIFY(!database->StoreSavedQuery(0, QStringLiteral("lost?"), m_file, &error));
+            const kito::Result<> stored = database->StoreSavedQuery(0, QStringLiteral("lost?"), m_file);
+            QVERIFY(!stored);
+            const QString error = stored.errorMessage();
             QVERIFY2(error.contains(QLatin1String("could not be saved")), qPrintable(error));
         }
         QCOMPARE(database->SavedQueryPosition(0), position);
         QCOMPARE(fileBytes(m_file), bytes);
-        QCOMPARE(database->LoadSavedQueryText(0, m_file), QStringLiteral("A text"));
+        QCOMPARE(savedText(*database, 0, m_file), QStringLiteral("A text"));
     }
 
     void truncatedFileLoadsItsWholeRecords()
@@ -267,22 +281,23 @@ private slots:
         auto database = storedTabs(3, {QStringLiteral("A"), QStringLiteral("B")});
         QVERIFY(QFile::resize(m_file, QFileInfo(m_file).size() - 3));
         auto reloaded = databaseWithId(3);
-        QString warning;
-        QVERIFY(!reloaded->LoadSavedQueries(m_file, &warning));
+        const kito::Result<QString> loaded = reloaded->LoadSavedQueries(m_file);
+        QVERIFY2(loaded, qPrintable(loaded.errorMessage()));
+        const QString warning = loaded.value();
         QVERIFY2(warning.contains(QLatin1String("damaged")), qPrintable(warning));
         QCOMPARE(tabNames(*reloaded), QStringList{"A"});
-        QCOMPARE(reloaded->LoadSavedQueryText(0, m_file), QStringLiteral("A text"));
+        QCOMPARE(savedText(*reloaded, 0, m_file), QStringLiteral("A text"));
 
         // The next store copies the damaged file aside and appends after the whole records.
         reloaded->AddSavedQuery(QStringLiteral("B"));
-        QString error;
-        QVERIFY2(reloaded->StoreSavedQuery(1, QStringLiteral("B again"), m_file, &error), qPrintable(error));
+        const kito::Result<> stored = reloaded->StoreSavedQuery(1, QStringLiteral("B again"), m_file);
+        QVERIFY2(stored, qPrintable(stored.errorMessage()));
         const QStringList copies = QDir(m_folder->path()).entryList({QStringLiteral("Orvandale.sqe.damaged-*")});
         QCOMPARE(copies.size(), 1);
         auto again = databaseWithId(3);
-        QVERIFY(again->LoadSavedQueries(m_file));
+        QCOMPARE(loadProblem(*again, m_file), QString());
         QCOMPARE(tabNames(*again), (QStringList{"A", "B"}));
-        QCOMPARE(again->LoadSavedQueryText(1, m_file), QStringLiteral("B again"));
+        QCOMPARE(savedText(*again, 1, m_file), QStringLiteral("B again"));
     }
 
     void tooLongForARecordIsRefused_data()
@@ -301,8 +316,9 @@ private slots:
         auto database = storedTabs(3, {QStringLiteral("Kept")});
         const QByteArray bytes = fileBytes(m_file);
         database->AddSavedQuery(name);
-        QString error;
-        QVERIFY(!database->StoreSavedQuery(1, text, m_file, &error));
+        const kito::Result<> stored = database->StoreSavedQuery(1, text, m_file);
+        QVERIFY(!stored);
+        const QString error = stored.errorMessage();
         QVERIFY2(error.contains(QLatin1String("65535")), qPrintable(error));
         QCOMPARE(fileBytes(m_file), bytes);
         QCOMPARE(database->SavedQueryPosition(1), qint64(-1));
@@ -314,11 +330,13 @@ private slots:
         const QString log = QDir(m_folder->path()).filePath(QStringLiteral("editor.log"));
         database.settings().sqlEditorLogFile = log;
         database.settings().sqlEditorLogOn = false;
-        QVERIFY(!database.WriteSQLLog(SqlLogKind::SqlEditor, QStringLiteral("select 1")));
+        const kito::Result<bool> switchedOff = database.WriteSQLLog(SqlLogKind::SqlEditor, QStringLiteral("select 1"));
+        QVERIFY2(switchedOff, qPrintable(switchedOff.errorMessage()));
+        QVERIFY(!switchedOff.value());
         database.settings().sqlEditorLogOn = true;
-        QString error;
-        QVERIFY(!database.WriteSQLLog(SqlLogKind::Metadata, QStringLiteral("select 1"), &error));
-        QVERIFY(error.isEmpty());
+        const kito::Result<bool> otherLog = database.WriteSQLLog(SqlLogKind::Metadata, QStringLiteral("select 1"));
+        QVERIFY2(otherLog, qPrintable(otherLog.errorMessage()));
+        QVERIFY(!otherLog.value());
         QVERIFY(!QFile::exists(log));
     }
 
@@ -330,8 +348,9 @@ private slots:
         database.settings().sqlEditorLogOn = true;
         LogWindow window;
         database.AddWindow(&window);
-        QVERIFY(database.WriteSQLLog(SqlLogKind::SqlEditor, QStringLiteral("select 1 from rdb$database;\r\n")));
-        QVERIFY(database.WriteSQLLog(SqlLogKind::SqlEditor, QStringLiteral("ALTER USER JOE PASSWORD 'x' FIRSTNAME 'J';")));
+        QVERIFY(database.WriteSQLLog(SqlLogKind::SqlEditor, QStringLiteral("select 1 from rdb$database;\r\n")).valueOr(false));
+        QVERIFY(database.WriteSQLLog(SqlLogKind::SqlEditor, QStringLiteral("ALTER USER JOE PASSWORD 'x' FIRSTNAME 'J';"))
+                    .valueOr(false));
         const QString written = QString::fromUtf8(fileBytes(log));
         QCOMPARE(written, QStringLiteral("select 1 from rdb$database;\r\nALTER USER JOE PASSWORD '*****' FIRSTNAME 'J';"));
         QCOMPARE(window.appended,
@@ -345,9 +364,9 @@ private slots:
         const QString log = QDir(m_folder->path()).filePath(QStringLiteral("no such folder/editor.log"));
         database.settings().sqlEditorLogFile = log;
         database.settings().sqlEditorLogOn = true;
-        QString error;
-        QVERIFY(!database.WriteSQLLog(SqlLogKind::SqlEditor, QStringLiteral("select 1"), &error));
-        QCOMPARE(error, QStringLiteral("Unable to create/open log file: ") + log + QLatin1Char('!'));
+        const kito::Result<bool> written = database.WriteSQLLog(SqlLogKind::SqlEditor, QStringLiteral("select 1"));
+        QVERIFY(!written);
+        QCOMPARE(written.errorMessage(), QStringLiteral("Unable to create/open log file: ") + log + QLatin1Char('!'));
     }
 };
 

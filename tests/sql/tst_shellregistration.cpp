@@ -73,8 +73,12 @@ void TestShellRegistration::savedQueriesArePurgedAndCompacted()
     const model::SavedQueryScan scan = model::ScanSavedQueries(compacted);
     QCOMPARE(scan.records.size(), size_t(1));
     QCOMPARE(scan.records.front().databaseId, quint16(1));
-    QVERIFY(kept.LoadSavedQueries(file));
-    QCOMPARE(kept.LoadSavedQueryText(0, file), QStringLiteral("select 2"));
+    const kito::Result<QString> loaded = kept.LoadSavedQueries(file);
+    QVERIFY2(loaded, qPrintable(loaded.errorMessage()));
+    QCOMPARE(loaded.value(), QString());
+    const kito::Result<QString> text = kept.LoadSavedQueryText(0, file);
+    QVERIFY2(text, qPrintable(text.errorMessage()));
+    QCOMPARE(text.value(), QStringLiteral("select 2"));
 }
 
 QTEST_GUILESS_MAIN(TestShellRegistration)

@@ -324,7 +324,9 @@ bool ExplorerRegistrationController::attachDatabase(TjxDatabase* database)
             kito::ShowErrorMsg(QString::fromUtf8(error.what()));
             return false;
         }
-        if (QString warning; !database->LoadSavedQueries(model::SavedQueriesFilePath(), &warning))
+        // An unreadable file and a damaged one are both told as a warning: the connection stands.
+        const kito::Result<QString> loaded = database->LoadSavedQueries(model::SavedQueriesFilePath());
+        if (const QString warning = loaded ? loaded.value() : loaded.errorMessage(); !warning.isEmpty())
             kito::KtMessageDlg(warning, kito::MsgDlgType::Warning, kito::MsgDlgBtn::OK, 0);
         model.setShowObjectDescriptions(model::GlobalOptions().ShowObjectDescriptions);
         model.BuildDatabaseNode(database);

@@ -300,8 +300,8 @@ void TSQLEditorForm::loadTabs()
     const QSignalBlocker blocker(History);
     while (History->count() > 0)
         History->removeTab(0);
-    QString warning;
-    if (!database->LoadSavedQueries(SavedQueriesFile(), &warning) && !warning.isEmpty())
+    const kito::Result<QString> loaded = database->LoadSavedQueries(SavedQueriesFile());
+    if (const QString warning = loaded ? loaded.value() : loaded.errorMessage(); !warning.isEmpty())
         ErrorM()->appendPlainText(warning);
     for (int i = 0; i < database->SavedQueryCount(); ++i)
         History->addTab(database->SavedQueryName(i));
@@ -320,9 +320,8 @@ void TSQLEditorForm::storeCurrentTab()
     if (!database || index < 0 || index >= database->SavedQueryCount())
         return;
     shell::HideCodeInsight();
-    QString error;
-    if (!database->StoreSavedQuery(index, EditFm->GetText(), SavedQueriesFile(), &error))
-        ErrorM()->appendPlainText(error);
+    if (const kito::Result<> stored = database->StoreSavedQuery(index, EditFm->GetText(), SavedQueriesFile()); !stored)
+        ErrorM()->appendPlainText(stored.errorMessage());
 }
 
 void TSQLEditorForm::showTab(int index)
@@ -331,11 +330,10 @@ void TSQLEditorForm::showTab(int index)
     if (!database || index < 0)
         return;
     shell::HideCodeInsight();
-    QString error;
-    const QString text = database->LoadSavedQueryText(index, SavedQueriesFile(), &error);
-    if (!error.isEmpty())
-        ErrorM()->appendPlainText(error);
-    EditFm->SetText(text);
+    const kito::Result<QString> text = database->LoadSavedQueryText(index, SavedQueriesFile());
+    if (!text)
+        ErrorM()->appendPlainText(text.errorMessage());
+    EditFm->SetText(text.valueOr(QString()));
     EditFm->SetModified(false);
     EditFm->EditM->ClearErrorLine();
 }
@@ -382,9 +380,8 @@ void TSQLEditorForm::aDeleteQueryExecute()
     const int index = History->currentIndex();
     if (!database || index < 0)
         return;
-    QString error;
-    if (!database->DeleteSavedQuery(index, SavedQueriesFile(), &error)) {
-        ErrorM()->appendPlainText(error);
+    if (const kito::Result<> deleted = database->DeleteSavedQuery(index, SavedQueriesFile()); !deleted) {
+        ErrorM()->appendPlainText(deleted.errorMessage());
         return;
     }
     QStringList captions;
@@ -417,10 +414,9 @@ void TSQLEditorForm::aClearHistoryExecute()
     model::TjxDatabase* database = GetDatabase();
     if (!database || !kito::AskYesNo(QStringLiteral("Are you sure to clear all history?")))
         return;
-    QString error;
     for (int i = database->SavedQueryCount() - 1; i >= 0; --i)
-        if (!database->DeleteSavedQuery(i, SavedQueriesFile(), &error))
-            ErrorM()->appendPlainText(error);
+        if (const kito::Result<> deleted = database->DeleteSavedQuery(i, SavedQueriesFile()); !deleted)
+            ErrorM()->appendPlainText(deleted.errorMessage());
     setTabCaptions({NewTabCaption(1)});
     database->AddSavedQuery(NewTabCaption(1));
     const QSignalBlocker blocker(History);
@@ -506,11 +502,13 @@ void TSQLEditorForm::ClearLogs()
 void TSQLEditorForm::AddToLog(const QString& text)
 {
     model::TjxDatabase* database = GetDatabase();
-    QString error;
-    if (database && database->WriteSQLLog(model::SqlLogKind::SqlEditor, text, &error))
-        return;
-    if (!error.isEmpty())
-        ErrorM()->appendPlainText(error);
+    if (database) {
+        const kito::Result<bool> written = database->WriteSQLLog(model::SqlLogKind::SqlEditor, text);
+        if (written.valueOr(false))
+            return;
+        if (!written)
+            ErrorM()->appendPlainText(written.errorMessage());
+    }
     LogFm->SetText(LogFm->GetText() + text);
 }
 
