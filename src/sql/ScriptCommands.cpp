@@ -69,6 +69,14 @@ QString RemoveScriptComments(const QString& text)
             i = close + 2;
             continue;
         }
+        if (text.at(i) == u'\'' || text.at(i) == u'"') {
+            // A literal or quoted name is copied whole: "/*" inside it starts no comment.
+            const qsizetype close = text.indexOf(text.at(i), i + 1);
+            const qsizetype end = close < 0 ? text.size() : close + 1;
+            result += QStringView(text).mid(i, end - i);
+            i = end;
+            continue;
+        }
         result += text.at(i++);
     }
     return result;
@@ -152,9 +160,7 @@ QString UnsupportedConnectionString(const QString& text)
 
 QString DescribeToCommentOn(quint8 kind, const QString& objectName, const QString& statement, QString* error)
 {
-    static const QRegularExpression comment(QStringLiteral("/\\*/*([^/]*\\*+)+/"));
-    QString text = statement;
-    text.replace(comment, QStringLiteral(" "));
+    const QString text = RemoveScriptComments(statement);
     const bool quoted = text.contains(u'"');
     const QString name = model::QuoteIdentifier(storedName(objectName, quoted), true);
     if (kind == ScriptKind::DescribeField || kind == ScriptKind::DescribeParameter) {

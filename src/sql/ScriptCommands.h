@@ -7,7 +7,7 @@
 
 namespace sql {
 
-// Every /* */ comment becomes one blank.
+// Every /* */ comment becomes one blank; literals and quoted names are kept whole.
 QString RemoveScriptComments(const QString& text);
 // The first '...' or "..." literal at or after from, without its quotes and with doubled quotes
 // made single; *end is set just past it. Empty (and *end unchanged) when there is none.

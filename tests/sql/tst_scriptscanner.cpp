@@ -1,6 +1,9 @@
 // Splitting scripts into statements: kinds, names and positions, SET TERM, terminators inside
 // literals and comments, chunk boundaries and the warnings of a damaged script.
+#include "sql/ScriptCommands.h"
+#include "sql/ScriptGroups.h"
 #include "sql/ScriptScanner.h"
+#include "sql/TextOffset.h"
 
 #include <QTest>
 
@@ -30,6 +33,13 @@ private slots:
     void parse();
     void texts();
     void largeScriptStreamed();
+    void describeToCommentOn_data();
+    void describeToCommentOn();
+    void connectionClauses();
+    void switches_data();
+    void switches();
+    void explorerGroups();
+    void textOffsets();
 };
 
 namespace {
@@ -174,6 +184,124 @@ void tst_ScriptScanner::largeScriptStreamed()
     QCOMPARE(count, qint64(200000));
     // Each statement starts right after the previous terminator, at its line break.
     QCOMPARE(lastStart, qint64(199999) * 30);
+}
+
+void tst_ScriptScanner::describeToCommentOn_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("table") << QStringLiteral("DESCRIBE TABLE orders 'It''s /* kept */ here'")
+                           << QStringLiteral("COMMENT ON TABLE ORDERS IS 'It''s /* kept */ here'") << QString();
+    QTest::newRow("quoted table") << QStringLiteral("DESCRIBE TABLE \"My \"\"T\"\"\" 'x'")
+                                  << QStringLiteral("COMMENT ON TABLE \"My \"\"T\"\"\" IS 'x'") << QString();
+    QTest::newRow("function") << QStringLiteral("DESCRIBE FUNCTION f /* c */ 'x'")
+                              << QStringLiteral("COMMENT ON EXTERNAL FUNCTION F IS 'x'") << QString();
+    QTest::newRow("column") << QStringLiteral("DESCRIBE FIELD c TABLE t 'About c'")
+                            << QStringLiteral("COMMENT ON COLUMN T.C IS 'About c'") << QString();
+    QTest::newRow("quoted column") << QStringLiteral("DESCRIBE FIELD \"c\" TABLE \"Quoted T\" 'About c'")
+                                   << QStringLiteral("COMMENT ON COLUMN \"Quoted T\".\"c\" IS 'About c'") << QString();
+    QTest::newRow("parameter") << QStringLiteral("DESCRIBE PARAMETER a PROCEDURE p 'In'")
+                               << QStringLiteral("COMMENT ON PARAMETER P.A IS 'In'") << QString();
+    QTest::newRow("empty description") << QStringLiteral("DESCRIBE TABLE t ''") << QString() << QString();
+    QTest::newRow("column without owner") << QStringLiteral("DESCRIBE FIELD c 'x'") << QString()
+                                          << QStringLiteral("Incorrect DESCRIBE statement!");
+}
+
+void tst_ScriptScanner::describeToCommentOn()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, expected);
+    QFETCH(QString, error);
+    const QList<ScriptStatement> parsed = parseScript(statement + u';').statements;
+    QCOMPARE(parsed.size(), 1);
+    QString actualError;
+    QCOMPARE(DescribeToCommentOn(parsed.first().kind, parsed.first().objectName, statement, &actualError), expected);
+    QCOMPARE(actualError, error);
+}
+
+void tst_ScriptScanner::connectionClauses()
+{
+    const ConnectClauses connect = ReadConnectClauses(
+        QStringLiteral("CONNECT /* db */ 'host:/data/a''b.fdb' USER \"SYSDBA\" PASSWORD 'pw' ROLE 'R1'"));
+    QCOMPARE(connect.database, QStringLiteral("host:/data/a'b.fdb"));
+    QCOMPARE(connect.user, QStringLiteral("SYSDBA"));
+    QCOMPARE(connect.password, QStringLiteral("pw"));
+    QCOMPARE(connect.role, QStringLiteral("R1"));
+    // A USER inside the file name is not a clause.
+    QCOMPARE(ReadConnectClauses(QStringLiteral("CONNECT '/tmp/USER ''x''.fdb'")).user, QString());
+    const CreateDatabaseClauses create = ReadCreateDatabaseClauses(
+        QStringLiteral("CREATE DATABASE '/tmp/x.fdb' USER 'A' PASSWORD 'B' PAGE_SIZE 8192 DEFAULT CHARACTER SET utf8"));
+    QCOMPARE(create.file, QStringLiteral("/tmp/x.fdb"));
+    QCOMPARE(create.user, QStringLiteral("A"));
+    QCOMPARE(create.password, QStringLiteral("B"));
+    QCOMPARE(create.characterSet, QStringLiteral("UTF8"));
+    QCOMPARE(ClassifyConnectionString(QStringLiteral("C:\\data\\x.fdb")), 0);
+    QCOMPARE(ClassifyConnectionString(QStringLiteral("server:C:\\x.fdb")), 1);
+    QCOMPARE(ClassifyConnectionString(QStringLiteral("\\\\server\\x.fdb")), 2);
+    QCOMPARE(ClassifyConnectionString(QStringLiteral("server@x.fdb")), 3);
+    QCOMPARE(ClassifyConnectionString(QStringLiteral("127.0.0.1:/data/x.fdb")), 4);
+    QVERIFY(UnsupportedConnectionString(QStringLiteral("/data/x.fdb")).isEmpty());
+    QVERIFY(UnsupportedConnectionString(QStringLiteral("localhost:/data/x.fdb")).isEmpty());
+    QVERIFY(!UnsupportedConnectionString(QStringLiteral("\\\\server\\x.fdb")).isEmpty());
+    QCOMPARE(RemoveScriptComments(QStringLiteral("a /* b */ 'c /* d */' \"/*\" e")),
+             QStringLiteral("a    'c /* d */' \"/*\" e"));
+}
+
+void tst_ScriptScanner::switches_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<int>("autoDdl"); // -1 incorrect
+    QTest::addColumn<int>("dialect"); // -1 incorrect
+    QTest::newRow("on") << QStringLiteral("SET AUTODDL ON") << 1 << -1;
+    QTest::newRow("off") << QStringLiteral("set auto /* x */ off") << 0 << -1;
+    QTest::newRow("toggle") << QStringLiteral("SET AUTODDL") << 0 << -1;
+    QTest::newRow("dialect 3") << QStringLiteral("SET SQL DIALECT 3") << -1 << 3;
+    QTest::newRow("dialect 1 short") << QStringLiteral("set sql 1") << -1 << 1;
+    QTest::newRow("dialect 2") << QStringLiteral("SET SQL DIALECT 2") << -1 << -1;
+}
+
+void tst_ScriptScanner::switches()
+{
+    QFETCH(QString, statement);
+    QFETCH(int, autoDdl);
+    QFETCH(int, dialect);
+    const std::optional<bool> ddl = ReadAutoDdl(statement, true);
+    QCOMPARE(ddl ? int(*ddl) : -1, autoDdl);
+    const std::optional<int> sqlDialect = ReadSqlDialect(statement);
+    QCOMPARE(sqlDialect.value_or(-1), dialect);
+}
+
+void tst_ScriptScanner::explorerGroups()
+{
+    const QList<ScriptGroup> groups = GroupScriptStatements(
+        parseScript(QStringLiteral("CREATE TABLE T (A INT);CREATE TABLE T (A INT);ALTER TABLE T ADD B INT;"
+                                   "CREATE TABLE A (X INT);GRANT SELECT ON T TO U;COMMIT;CONNECT 'x';"))
+            .statements);
+    QCOMPARE(groups.size(), 11);
+    QCOMPARE(groups.at(0).caption, QStringLiteral("Databases"));
+    QVERIFY(groups.at(0).objects.isEmpty()); // CONNECT has no node
+    const ScriptGroup& tables = groups.at(2);
+    QCOMPARE(tables.caption, QStringLiteral("Tables"));
+    QCOMPARE(tables.objects.size(), 2);
+    QCOMPARE(tables.objects.at(0).name, QStringLiteral("A"));
+    QCOMPARE(tables.objects.at(1).captions,
+             (QStringList{QStringLiteral("Create T"), QStringLiteral("Create T"), QStringLiteral("Alter T"),
+                          QStringLiteral("Grant T")}));
+    QCOMPARE(groups.at(9).image, 27);
+    QCOMPARE(ScriptStatusPhrase(ScriptKind::Commit), QStringLiteral("Commiting work"));
+    QCOMPARE(ScriptStatusPhrase(ScriptKind::DescribeField), QStringLiteral("Setting description for"));
+    QCOMPARE(ScriptStatusPhrase(ScriptKind::Other), QString());
+}
+
+void tst_ScriptScanner::textOffsets()
+{
+    const QString text = QStringLiteral("ab\ncd\n\n/* x */ -- y\n  SELECT");
+    QCOMPARE(TextOffsetToPos(text, 1), QPoint(1, 1));
+    QCOMPARE(TextOffsetToPos(text, 4), QPoint(1, 2));
+    QCOMPARE(TextOffsetToPos(text, 5), QPoint(2, 2));
+    QCOMPARE(TextOffsetToPos(text, 1000), QPoint(9, 5));
+    QCOMPARE(SkipBlanksAndComments(text, 6), qint64(text.indexOf(QLatin1String("SELECT")) + 1));
 }
 
 QTEST_GUILESS_MAIN(tst_ScriptScanner)

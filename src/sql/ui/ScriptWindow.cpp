@@ -38,6 +38,7 @@ QPointer<ScriptWindow> scriptWindow;
 
 constexpr int StartRole = Qt::UserRole;
 constexpr int EndRole = Qt::UserRole + 1;
+constexpr int MessageRole = Qt::UserRole + 2;
 constexpr int MaxRecent = 10;
 
 const QString filter = QStringLiteral("SQL scripts (*.sql);;Text Files (*.txt);;All Files (*)");
@@ -113,13 +114,13 @@ void ScriptWindow::createDocks()
     auto* copyCurrent = new QAction(QStringLiteral("Copy &Current Error"), m_errors);
     connect(copyCurrent, &QAction::triggered, this, [this] {
         if (QTreeWidgetItem* item = m_errors->currentItem())
-            QApplication::clipboard()->setText(item->text(1));
+            QApplication::clipboard()->setText(item->data(0, MessageRole).toString());
     });
     auto* copyAll = new QAction(QStringLiteral("Copy &All Messages"), m_errors);
     connect(copyAll, &QAction::triggered, this, [this] {
         QStringList lines;
         for (int i = 0; i < m_errors->topLevelItemCount(); ++i)
-            lines.append(m_errors->topLevelItem(i)->text(1));
+            lines.append(m_errors->topLevelItem(i)->data(0, MessageRole).toString());
         QApplication::clipboard()->setText(lines.join(u'\n'));
     });
     m_errors->addActions({copyCurrent, copyAll});
@@ -179,8 +180,12 @@ void ScriptWindow::createActions()
             m_viewExplorer->setChecked(!m_explorerDock->isHidden());
     });
     m_editFrame->popupMenu()->addAction(m_viewExplorer);
+    auto* resize = new QAction(QStringLiteral("Resize"), this);
+    resize->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(resize, &QAction::triggered, this, &ScriptWindow::aResizeExecute);
+    addAction(resize);
     auto* closeAction = new QAction(this);
-    closeAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F4)});
+    closeAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::ALT | Qt::Key_F4)});
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
     addAction(closeAction);
     rebuildRecentMenu();
@@ -348,6 +353,7 @@ void ScriptWindow::run()
     if (m_runner.isStopped()) {
         m_elapsed.start();
         setRunning(true);
+        m_resultsTimer.start();
         m_runner.resume();
         return;
     }
@@ -390,7 +396,11 @@ void ScriptWindow::addMessage(const QString& message, qint64 startPos, qint64 en
 {
     if (m_messagesDock->isHidden())
         m_messagesDock->show();
-    auto* item = new QTreeWidgetItem(m_errors, {QString::number(m_errors->topLevelItemCount() + 1), message});
+    // One line per message in the list; the whole text in its tip and on the clipboard.
+    const QString line = message.simplified();
+    auto* item = new QTreeWidgetItem(m_errors, {QString::number(m_errors->topLevelItemCount() + 1), line});
+    item->setToolTip(1, message);
+    item->setData(0, MessageRole, message);
     item->setData(0, StartRole, startPos);
     item->setData(0, EndRole, endPos);
     appendResults(message);
