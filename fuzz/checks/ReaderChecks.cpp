@@ -203,7 +203,7 @@ QString CheckExplorerState(const QByteArray& bytes)
         model.AddGroupNode(&database, type);
     for (const shell::ExplorerStateRecord& record : records) {
         if (record.level == 2 && model.GetGroupNode(&database, 1))
-            model.AddObjectNode(record.caption, 1, &database);
+            model.AddObjectNode(record.caption, model::ObjectKind::Table, &database);
     }
     int selected = 0;
     model.RestoreExplorerState(

@@ -42,8 +42,7 @@ FbError::FbError(const QString& message)
 }
 
 FbError::FbError(const QString& message, int sqlCode, QList<qint64> gdsCodes, QString sqlState)
-    : std::runtime_error(message.toStdString())
-    , m_message(message)
+    : kito::Error(message)
     , m_sqlCode(sqlCode)
     , m_gdsCodes(std::move(gdsCodes))
     , m_sqlState(std::move(sqlState))

@@ -1,12 +1,14 @@
 #pragma once
 // The one error type of the client layer: every failed status vector becomes an FbError carrying
 // the SQLCODE, the GDS codes, the SQLSTATE, the server's formatted message and, when the message
-// names one, the line and column of the error in the statement text.
+// names one, the line and column of the error in the statement text. It belongs to the one
+// error family (kito/Error.h): message() is the server's formatted message.
+#include "kito/Error.h"
+
 #include <ibase.h>
 
 #include <QList>
 #include <QString>
-#include <stdexcept>
 
 namespace fb {
 
@@ -17,7 +19,7 @@ struct ErrorPosition {
     bool operator==(const ErrorPosition&) const = default;
 };
 
-class FbError : public std::runtime_error {
+class FbError : public kito::Error {
 public:
     // An error raised by this layer itself (no status vector).
     explicit FbError(const QString& message);
@@ -36,7 +38,6 @@ public:
     qint64 gdsCode() const { return m_gdsCodes.isEmpty() ? 0 : m_gdsCodes.first(); }
     bool hasGdsCode(qint64 code) const { return m_gdsCodes.contains(code); }
     QString sqlState() const { return m_sqlState; }
-    QString message() const { return m_message; }
     int line() const { return m_position.line; }
     int column() const { return m_position.column; }
     ErrorPosition position() const { return m_position; }
@@ -47,7 +48,6 @@ public:
 private:
     FbError(const QString& message, int sqlCode, QList<qint64> gdsCodes, QString sqlState);
 
-    QString m_message;
     int m_sqlCode = 0;
     QList<qint64> m_gdsCodes;
     QString m_sqlState;

@@ -1,6 +1,6 @@
 #include "ExecuteAndWait.h"
 
-#include <QCoreApplication>
+#include <QMetaObject>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
@@ -87,14 +87,37 @@ QString ExecuteAndWait(const QString& file, const QStringList& arguments, bool w
     process.start(plan.program, plan.arguments);
     if (!process.waitForStarted())
         return ExecErrorText(ProtectionError);
-    while (!process.waitForFinished(20)) {
-        if (process.state() == QProcess::NotRunning || QCoreApplication::closingDown())
-            break;
-        QCoreApplication::processEvents();
-    }
+    process.waitForFinished(-1);
     if (exitCode)
         *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return {};
+}
+
+void ExecuteThen(const QString& file, const QStringList& arguments, QObject* context, ExecuteFinished finished)
+{
+    const StartPlan plan = planFor(file, arguments);
+    if (plan.error != 0) {
+        QMetaObject::invokeMethod(
+            context, [finished, error = ExecErrorText(plan.error)] { finished(error, -1); }, Qt::QueuedConnection);
+        return;
+    }
+    // The process object lives until the program ends, whatever becomes of context: the
+    // program is never killed for want of a listener.
+    auto* process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::finished, context, [finished](int code, QProcess::ExitStatus status) {
+        finished(QString(), status == QProcess::NormalExit ? code : -1);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, context, [finished](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)  // a crash ends in finished as well
+            finished(ExecErrorText(ProtectionError), -1);
+    });
+    process->start(plan.program, plan.arguments);
 }
 
 } // namespace kito

@@ -62,7 +62,7 @@ QString SingleInstance::socketName(const QString& name, const QString& dataFolde
     return QStringLiteral("%1-%2-%3").arg(name, QString::number(getuid()), QString::fromLatin1(folderHash));
 }
 
-QString SingleInstance::privateFolder(QString* problem)
+Result<QString> SingleInstance::privateFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && folderProblem(runtime).isEmpty())
@@ -71,17 +71,11 @@ QString SingleInstance::privateFolder(QString* problem)
     // No usable runtime folder: a folder of our own in the temporary folder. Someone else may
     // have made it first; it is then checked like any other and refused.
     const QString own = QDir::temp().filePath(QStringLiteral("orvandale-%1").arg(::getuid()));
-    if (::mkdir(QFile::encodeName(own).constData(), 0700) != 0 && errno != EEXIST) {
-        if (problem)
-            *problem = QStringLiteral("%1 cannot be made: %2").arg(own, QString::fromLocal8Bit(strerror(errno)));
-        return {};
-    }
+    if (::mkdir(QFile::encodeName(own).constData(), 0700) != 0 && errno != EEXIST)
+        return Error(QStringLiteral("%1 cannot be made: %2").arg(own, QString::fromLocal8Bit(strerror(errno))));
     const QString reason = folderProblem(own);
-    if (!reason.isEmpty()) {
-        if (problem)
-            *problem = reason;
-        return {};
-    }
+    if (!reason.isEmpty())
+        return Error(reason);
     return own;
 }
 
@@ -92,12 +86,12 @@ QString SingleInstance::serverPath() const
 
 bool SingleInstance::CheckSingleInstance(const QString& name, const QStringList& arguments)
 {
-    QString problem;
-    const QString folder = privateFolder(&problem);
-    if (folder.isEmpty()) {
-        m_warning = QStringLiteral("The single-instance guard is not used: %1.").arg(problem);
+    const Result<QString> found = privateFolder();
+    if (!found) {
+        m_warning = QStringLiteral("The single-instance guard is not used: %1.").arg(found.errorMessage());
         return false;
     }
+    const QString folder = found.value();
     const QString path = QDir(folder).filePath(name);
 
     // The lock keeps two starts at the same moment from both becoming the first instance.

@@ -7,6 +7,7 @@
 // A handed-over command line is read whole, its socket closed, and only then announced, from a
 // queued call: whatever the receiver runs (dialogs, connecting) never runs inside the socket's
 // own handler.
+#include "kito/Result.h"
 #include <QObject>
 #include <QStringList>
 #include <memory>
@@ -26,8 +27,8 @@ public:
     static QString socketName(const QString& name, const QString& dataFolder);
     // The folder that holds the socket and its lock: $XDG_RUNTIME_DIR when it is this user's
     // and closed to others, otherwise "orvandale-<uid>" in the temporary folder, made with
-    // mode 0700. Empty, with the reason in problem, when no such folder can be trusted.
-    static QString privateFolder(QString* problem = nullptr);
+    // mode 0700. The reason as the error when no such folder can be trusted.
+    static Result<QString> privateFolder();
 
     // True when another instance holds the name: the arguments were handed to it.
     // False for the first instance, which from now on receives argumentsReceived().

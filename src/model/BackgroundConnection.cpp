@@ -27,6 +27,8 @@ BackgroundError currentError()
         return BackgroundError::fromFbError(error);
     } catch (const JobStopped&) {
         return BackgroundError::cancelledJob();
+    } catch (const kito::Error& error) {
+        return BackgroundError::fromError(error);
     } catch (const std::exception& error) {
         return BackgroundError::fromMessage(QString::fromLocal8Bit(error.what()));
     } catch (...) {

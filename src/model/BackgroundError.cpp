@@ -1,5 +1,7 @@
 #include "model/BackgroundError.h"
 
+#include "model/Error.h"
+
 namespace model {
 
 BackgroundError BackgroundError::fromFbError(const fb::FbError& error)
@@ -13,6 +15,18 @@ BackgroundError BackgroundError::fromFbError(const fb::FbError& error)
     result.position = error.position();
     result.cancelled = error.hasGdsCode(isc_cancelled);
     result.connectionLost = error.isConnectionLost();
+    return result;
+}
+
+BackgroundError BackgroundError::fromError(const kito::Error& error)
+{
+    BackgroundError result = fromMessage(error.message());
+    if (const auto* modelError = dynamic_cast<const Error*>(&error)) {
+        result.sqlCode = modelError->sqlCode();
+        result.gdsCode = modelError->gdsCode();
+        result.gdsCodes = modelError->gdsCodes();
+        result.sqlState = modelError->sqlState();
+    }
     return result;
 }
 

@@ -24,6 +24,8 @@ struct BackgroundError {
     bool connectionLost = false;
 
     static BackgroundError fromFbError(const fb::FbError& error);
+    // An error of the family above the client layer, with the codes a model::Error carries.
+    static BackgroundError fromError(const kito::Error& error);
     static BackgroundError fromMessage(const QString& message);
     // A job dropped from the queue, or one that stopped at a stop request.
     static BackgroundError cancelledJob();

@@ -1,8 +1,10 @@
 #pragma once
 // Statement texts that work on one table column outside a compile-step kind: adding a column
 // with another column's definition and copying one column's values into another. Names pass
-// through the caller's quoter (the registration's rule); the definition is the column list's
-// own text (type, default, NOT NULL...).
+// through the caller's quoter (the registration's rule, FormatName with the database's
+// identifier options): in dialect 1 a name that would need quotes is refused with the
+// quoter's MetadataError, which names it, rather than quoted. The definition is the column
+// list's own text (type, default, NOT NULL...).
 #include "TCompileSequence.h"
 
 #include <QString>

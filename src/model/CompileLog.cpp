@@ -1,5 +1,7 @@
 #include "CompileLog.h"
 
+#include "Error.h"
+
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
@@ -63,31 +65,30 @@ QString FormatDDLStatementsLog(const QStringList& lines, const QDateTime& when)
     return CompileLogHeader(when) + MaskPasswords(body) + QLatin1Char(';');
 }
 
-bool AppendToDDLLog(const QString& path, const QString& text, QString* error)
+kito::Result<> AppendToDDLLog(const QString& path, const QString& text)
 {
     QFile file(path);
     const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush()) {
-        if (error)
-            *error = QStringLiteral("Unable to create/open log file: ") + path + QLatin1Char('!');
-        return false;
-    }
-    return true;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush())
+        return Error(QStringLiteral("Unable to create/open log file: ") + path + QLatin1Char('!'));
+    return {};
 }
 
-bool LogCompileSequence(const std::vector<TCompileStatement>& steps, const DDLLogSettings& log, QString* error)
+kito::Result<> LogCompileSequence(const std::vector<TCompileStatement>& steps, const DDLLogSettings& log)
 {
     if (!log.active())
-        return true;
+        return {};
     const QString text = FormatCompileLog(steps, QDateTime::currentDateTime());
-    return text.isEmpty() || AppendToDDLLog(log.path, text, error);
+    if (text.isEmpty())
+        return {};
+    return AppendToDDLLog(log.path, text);
 }
 
-bool LogDDLStatements(const QStringList& lines, const DDLLogSettings& log, QString* error)
+kito::Result<> LogDDLStatements(const QStringList& lines, const DDLLogSettings& log)
 {
     if (!log.active())
-        return true;
-    return AppendToDDLLog(log.path, FormatDDLStatementsLog(lines, QDateTime::currentDateTime()), error);
+        return {};
+    return AppendToDDLLog(log.path, FormatDDLStatementsLog(lines, QDateTime::currentDateTime()));
 }
 
 } // namespace model

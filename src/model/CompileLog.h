@@ -2,6 +2,7 @@
 // The DDL log of a registered database: what a committed compile sequence (or a block of
 // statements run elsewhere) changed, appended as runnable SQL under a dated header. The
 // formatting is pure; only AppendToDDLLog touches the file. Passwords never reach the log.
+#include "kito/Result.h"
 #include "TCompileStatement.h"
 
 #include <QDateTime>
@@ -31,10 +32,10 @@ QString MaskPasswords(const QString& text);
 
 // Appends UTF-8 text at the end of the file, creating it when missing. On failure the
 // error is "Unable to create/open log file: <path>!".
-bool AppendToDDLLog(const QString& path, const QString& text, QString* error);
+kito::Result<> AppendToDDLLog(const QString& path, const QString& text);
 
-// Both write nothing when the log is off; false (with the error) when the file fails.
-bool LogCompileSequence(const std::vector<TCompileStatement>& steps, const DDLLogSettings& log, QString* error);
-bool LogDDLStatements(const QStringList& lines, const DDLLogSettings& log, QString* error);
+// Both write nothing when the log is off; the error when the file fails.
+kito::Result<> LogCompileSequence(const std::vector<TCompileStatement>& steps, const DDLLogSettings& log);
+kito::Result<> LogDDLStatements(const QStringList& lines, const DDLLogSettings& log);
 
 } // namespace model

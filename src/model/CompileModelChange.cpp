@@ -9,27 +9,28 @@ using A = ModelChange::Action;
 void addChanges(const TCompileStatement& step, QList<ModelChange>& changes)
 {
     const QString& name = step.ObjectName;
+    // Compile steps create and drop external functions only.
     switch (step.Kind) {
-    case K::CreateDomain: changes.append({A::Created, name, 0}); break;
-    case K::CreateTable: changes.append({A::Created, name, 1}); break;
-    case K::CreateGenerator: changes.append({A::Created, name, 5}); break;
-    case K::CreateTrigger: changes.append({A::Created, name, 4}); break;
-    case K::CreateProcedure: changes.append({A::Created, name, 3}); break;
-    case K::CreateView: changes.append({A::Created, name, 2}); break;
-    case K::CreateException: changes.append({A::Created, name, 6}); break;
-    case K::CreateUDF: changes.append({A::Created, name, 7}); break;
-    case K::CreateRole: changes.append({A::Created, name, 8}); break;
-    case K::DeleteGenerator: changes.append({A::Dropped, name, 5}); break;
-    case K::DropObject: changes.append({A::Dropped, name, step.ObjectType}); break;
-    case K::DropView: changes.append({A::Dropped, name, 2}); break;
-    case K::DropUDF: changes.append({A::Dropped, name, 7}); break;
-    case K::DropRole: changes.append({A::Dropped, name, 8}); break;
+    case K::CreateDomain: changes.append({A::Created, name, ObjectKind::Domain}); break;
+    case K::CreateTable: changes.append({A::Created, name, ObjectKind::Table}); break;
+    case K::CreateGenerator: changes.append({A::Created, name, ObjectKind::Generator}); break;
+    case K::CreateTrigger: changes.append({A::Created, name, ObjectKind::Trigger}); break;
+    case K::CreateProcedure: changes.append({A::Created, name, ObjectKind::Procedure}); break;
+    case K::CreateView: changes.append({A::Created, name, ObjectKind::View}); break;
+    case K::CreateException: changes.append({A::Created, name, ObjectKind::Exception}); break;
+    case K::CreateUDF: changes.append({A::Created, name, ObjectKind::ExternalFunction}); break;
+    case K::CreateRole: changes.append({A::Created, name, ObjectKind::Role}); break;
+    case K::DeleteGenerator: changes.append({A::Dropped, name, ObjectKind::Generator}); break;
+    case K::DropObject: changes.append({A::Dropped, name, kindOfCompileObjectCode(step.ObjectType)}); break;
+    case K::DropView: changes.append({A::Dropped, name, ObjectKind::View}); break;
+    case K::DropUDF: changes.append({A::Dropped, name, ObjectKind::ExternalFunction}); break;
+    case K::DropRole: changes.append({A::Dropped, name, ObjectKind::Role}); break;
     // The exception editor renames by dropping the old name and creating the new one; its
     // own window must survive, so the old name only leaves the lists.
-    case K::DropException: changes.append({A::Renamed, name, 6}); break;
+    case K::DropException: changes.append({A::Renamed, name, ObjectKind::Exception}); break;
     case K::RenameDomain:
-        changes.append({A::Renamed, name, 0});
-        changes.append({A::Created, step.NewName, 0});
+        changes.append({A::Renamed, name, ObjectKind::Domain});
+        changes.append({A::Created, step.NewName, ObjectKind::Domain});
         break;
     default: break;
     }

@@ -2,6 +2,7 @@
 // What a committed compile sequence changed in the database's object lists: created, dropped
 // and renamed-away objects, derived from the steps that actually ran. Pure data and one pure
 // function, so the cache and explorer update can be tested without a database.
+#include "ObjectKind.h"
 #include "TCompileStatement.h"
 
 #include <QList>
@@ -17,7 +18,7 @@ struct ModelChange {
     };
     Action action = Action::Created;
     QString name;
-    quint8 objectType = 0;
+    ObjectKind kind = ObjectKind::None;
     bool operator==(const ModelChange&) const = default;
 };
 

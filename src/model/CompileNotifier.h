@@ -2,6 +2,8 @@
 // The one place that tells the explorer which objects a committed compile created or removed,
 // so that it adds or deletes their nodes. Process-wide, UI thread only; the explorer connects
 // once at start-up. Emitted after the name cache of the database has been updated.
+#include "ObjectKind.h"
+
 #include <QObject>
 #include <QString>
 
@@ -15,9 +17,9 @@ public:
     using QObject::QObject;
 
 signals:
-    void objectCreated(model::TjxDatabase* database, const QString& name, int objectType);
+    void objectCreated(model::TjxDatabase* database, const QString& name, model::ObjectKind kind);
     // Dropped, or renamed away (the old name of a renamed object).
-    void objectRemoved(model::TjxDatabase* database, const QString& name, int objectType);
+    void objectRemoved(model::TjxDatabase* database, const QString& name, model::ObjectKind kind);
 };
 
 CompileNotifier& compileNotifier();

@@ -1,5 +1,7 @@
 #include "CompileRunner.h"
 
+#include "Error.h"
+
 #include "CompileErrorPosition.h"
 
 #include "fb/Attachment.h"
@@ -160,21 +162,19 @@ bool CompileRunner::prepareCommit()
     return canCommit();
 }
 
-bool CompileRunner::commit(QString* error)
+kito::Result<> CompileRunner::commit()
 {
     try {
         m_transaction->commit();
-        return true;
+        return {};
     } catch (const fb::FbError& failure) {
         const int last = attemptedCount() - 1;
         if (last >= 0)
             m_sequence[last].ErrorMessage = failure.message();
-        if (error)
-            *error = failure.message();
         rollback();
         resetStates();
         m_succeeded = false;
-        return false;
+        return Error::fromFbError(failure);
     }
 }
 
@@ -191,9 +191,9 @@ void CompileRunner::rollback()
     m_succeeded = false;
 }
 
-bool RecordCommittedSequence(const TCompileSequence& sequence, CompileHost& host, QString* logError)
+kito::Result<> RecordCommittedSequence(const TCompileSequence& sequence, CompileHost& host)
 {
-    const bool logged = LogCompileSequence(sequence.steps(), host.ddlLog(), logError);
+    kito::Result<> logged = LogCompileSequence(sequence.steps(), host.ddlLog());
     for (const ModelChange& change : SequenceModelChanges(sequence.steps()))
         host.applyModelChange(change);
     return logged;

@@ -5,6 +5,7 @@
 // only when every step has been reached, every ticked step succeeded and the transaction
 // holds nothing of a step unticked after it ran. A step's database error is kept in the step and
 // never escapes; other exceptions pass through. Used on the UI thread only.
+#include "kito/Result.h"
 #include "CompileHost.h"
 #include "TCompileSequence.h"
 
@@ -53,8 +54,8 @@ public:
     // without it. Answers canCommit().
     bool prepareCommit();
     // Commits. A failed commit is rolled back; its text goes to the last attempted step and
-    // into *error, and every step counts as not run.
-    bool commit(QString* error);
+    // into the answer's error (with the server's codes), and every step counts as not run.
+    kito::Result<> commit();
     // Rolls back when active; an error of the rollback is reported to the log only.
     void rollback();
     bool isActive() const;
@@ -75,8 +76,8 @@ private:
 };
 
 // After a successful commit: appends the steps that ran to the DDL log, then applies their
-// model changes through the host. Returns false with the log's error when the log failed;
-// the model changes are applied either way.
-bool RecordCommittedSequence(const TCompileSequence& sequence, CompileHost& host, QString* logError);
+// model changes through the host. Answers the log's error when the log failed; the model
+// changes are applied either way.
+kito::Result<> RecordCommittedSequence(const TCompileSequence& sequence, CompileHost& host);
 
 } // namespace model

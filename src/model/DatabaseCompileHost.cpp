@@ -19,20 +19,21 @@ void DatabaseCompileHost::applyModelChange(const ModelChange& change)
     switch (change.action) {
     case ModelChange::Action::Created:
         // A create that follows a drop of the same name (a re-create) must not list it twice.
-        m_database.RemoveCachedObject(change.name, change.objectType);
-        m_database.AddCachedObject(change.name, change.objectType);
-        emit compileNotifier().objectCreated(&m_database, change.name, change.objectType);
+        m_database.RemoveCachedObject(change.name, change.kind);
+        m_database.AddCachedObject(change.name, change.kind);
+        emit compileNotifier().objectCreated(&m_database, change.name, change.kind);
         break;
     case ModelChange::Action::Dropped:
-        // Object editors carry the object type as their window kind.
-        closeObjectWindows(change.name, change.objectType);
-        m_database.RemoveCachedObject(change.name, change.objectType);
-        emit compileNotifier().objectRemoved(&m_database, change.name, change.objectType);
+        // Object editors carry their kind's window kind.
+        if (const std::optional<int> windowKind = windowKindOf(change.kind))
+            closeObjectWindows(change.name, *windowKind);
+        m_database.RemoveCachedObject(change.name, change.kind);
+        emit compileNotifier().objectRemoved(&m_database, change.name, change.kind);
         break;
     case ModelChange::Action::Renamed:
         // The renaming editor keeps its window and takes the new name itself.
-        m_database.RemoveCachedObject(change.name, change.objectType);
-        emit compileNotifier().objectRemoved(&m_database, change.name, change.objectType);
+        m_database.RemoveCachedObject(change.name, change.kind);
+        emit compileNotifier().objectRemoved(&m_database, change.name, change.kind);
         break;
     }
 }

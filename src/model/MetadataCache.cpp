@@ -28,18 +28,29 @@ void MetadataCache::InvalidateParamsCache()
     m_parametersNeedLoading = true;
 }
 
-void MetadataCache::AddCachedObject(const QString& name, int type, const QString& description)
+namespace {
+
+// The index of the kind's list among the nine object lists.
+std::optional<size_t> listIndexOf(ObjectKind kind)
 {
-    if (type < 0 || type >= ObjectTypeCount)
-        return;
-    m_objects.at(size_t(type)).AddObjectRecord(name, description);
+    const std::optional<TjxObjectType> type = objectTypeOf(kind);
+    if (!type || int(*type) >= ObjectTypeCount)
+        return std::nullopt;
+    return size_t(*type);
 }
 
-void MetadataCache::RemoveCachedObject(const QString& name, int type)
+} // namespace
+
+void MetadataCache::AddCachedObject(const QString& name, ObjectKind kind, const QString& description)
 {
-    if (type < 0 || type >= ObjectTypeCount)
-        return;
-    m_objects.at(size_t(type)).DeleteByName(name);
+    if (const std::optional<size_t> index = listIndexOf(kind))
+        m_objects.at(*index).AddObjectRecord(name, description);
+}
+
+void MetadataCache::RemoveCachedObject(const QString& name, ObjectKind kind)
+{
+    if (const std::optional<size_t> index = listIndexOf(kind))
+        m_objects.at(*index).DeleteByName(name);
 }
 
 QString MetadataCache::GetCharsetName(int id) const

@@ -4,6 +4,7 @@
 // the editors read them; the compile dialog keeps them current after a commit. Plain data:
 // readers fill it, and it holds no database handle. One thread uses it at a time.
 #include "ObjectCodes.h"
+#include "ObjectKind.h"
 #include "RecordList.h"
 #include "TjxObjectsList.h"
 
@@ -39,11 +40,11 @@ public:
     void InvalidateColumnsCache();
     void InvalidateParamsCache();
 
-    // Appends the name with a record holding the description to the cache of that type;
-    // types outside 0 to 8 do nothing.
-    void AddCachedObject(const QString& name, int type, const QString& description = {});
-    // Deletes the entry of that name, when present, from the cache of that type.
-    void RemoveCachedObject(const QString& name, int type);
+    // Appends the name with a record holding the description to the cache of that kind; kinds
+    // without a cache of their own among the nine lists (PSQL functions, packages...) do nothing.
+    void AddCachedObject(const QString& name, ObjectKind kind, const QString& description = {});
+    // Deletes the entry of that name, when present, from the cache of that kind.
+    void RemoveCachedObject(const QString& name, ObjectKind kind);
 
     // Character sets by id; collations keyed by character set id + collation id * 100000.
     TjxCodeList& characterSets() { return m_characterSets; }

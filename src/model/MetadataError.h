@@ -1,21 +1,14 @@
 #pragma once
 // The error of the metadata model: a code or a record that the catalogue readers cannot
-// place. Carries the message shown to the user; thrown, never swallowed.
-#include <QString>
-#include <stdexcept>
+// place, a name a dialect cannot write. Carries the message shown to the user; thrown, never
+// swallowed.
+#include "Error.h"
 
 namespace model {
 
-class MetadataError : public std::runtime_error {
+class MetadataError : public Error {
 public:
-    explicit MetadataError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using Error::Error;
 };
 
 } // namespace model

@@ -30,19 +30,35 @@ bool IsBareName(const QString& name)
     return !name.isEmpty() && !identifierNeedsQuotes(name, serverBareNames());
 }
 
-QString Dialect1Name(const QString& name)
+QString Dialect1Name(const QString& name, const QSet<QString>& reservedWords)
 {
     IdentifierOptions options;
     options.dialect = 1;
-    options.reservedWords = KeywordList() + DefaultReservedWords();
+    options.reservedWords = reservedWords + DefaultReservedWords();
     return quoteIdentifier(StoredName(name), options);
+}
+
+QString Dialect1Name(const QString& name)
+{
+    return Dialect1Name(name, KeywordList());
+}
+
+QString FormatName(const QString& name, const IdentifierOptions& options)
+{
+    if (options.dialect < 3)
+        return Dialect1Name(name, options.reservedWords);
+    IdentifierOptions quoting = options;
+    quoting.dialect = 3;
+    return quoteIdentifier(name, quoting);
 }
 
 QString FormatName(const QString& name, int dialect, bool checkReservedWords)
 {
-    if (dialect < 3)
-        return Dialect1Name(name);
-    return QuoteIdentifier(name, checkReservedWords);
+    IdentifierOptions options;
+    options.dialect = dialect;
+    if (checkReservedWords)
+        options.reservedWords = KeywordList();
+    return FormatName(name, options);
 }
 
 } // namespace model

@@ -4,14 +4,23 @@
 // (QuoteIdentifier). Dialects 1 and 2 know no quoted names: a name that would need quotes there
 // (lower case, blanks, other characters, a reserved word) is refused with a MetadataError
 // rather than written as another name.
+#include "SqlTextRule.h"
+
+#include <QSet>
 #include <QString>
 
 namespace model {
 
+// The name for the connection the options describe (its dialect and reserved words).
+QString FormatName(const QString& name, const IdentifierOptions& options);
+// For callers without a connection: the program's keyword list stands for the reserved words.
 // checkReservedWords: the registration's quote-reserved-words setting.
 QString FormatName(const QString& name, int dialect, bool checkReservedWords = true);
 
 // The name as dialects 1 and 2 write it (it stands bare); throws MetadataError when it cannot.
+// Firebird 3's own reserved words are always refused besides the given ones.
+QString Dialect1Name(const QString& name, const QSet<QString>& reservedWords);
+// With the program's keyword list.
 QString Dialect1Name(const QString& name);
 
 // A stored name without the blanks the server pads it with (blanks at its start stay).

@@ -1,8 +1,10 @@
 #pragma once
 // The two ways outside text enters SQL: names through QuoteIdentifier (double quotes, inner
 // ones doubled) and values through QuoteString (single quotes, inner ones doubled), both by the
-// rule of SqlTextRule.h. The keyword list that decides whether a name needs quotes is
-// process-wide: the shell loads it at start-up.
+// rule of SqlTextRule.h. The reserved words that decide whether a name needs quotes are the
+// server's, passed in by the caller that knows the connection (TjxDatabase::reservedWords);
+// the process-wide keyword list, which the shell loads at start-up, is only the default for
+// callers without a connection.
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -12,8 +14,9 @@ namespace model {
 // Quotes when checkReservedWords is on and the name is a keyword, or when any character is not
 // an upper-case A to Z, "$" or "_" (TABLE1, Orders), or when it starts with "$" or "_". The empty
 // name stays empty.
-QString QuoteIdentifier(const QString& name, bool checkReservedWords);
 QString QuoteIdentifier(const QString& name, bool checkReservedWords, const QSet<QString>& keywords);
+// With the program's keyword list, for callers without a connection.
+QString QuoteIdentifier(const QString& name, bool checkReservedWords);
 // Always quotes.
 QString DoubleQuoteName(const QString& name);
 QString UnquoteIdentifier(const QString& text);

@@ -126,11 +126,10 @@ bool RepairSavedQueryTail(QFile& file, const SavedQueryScan& scan, QString* erro
     if (!scan.damaged())
         return true;
     const QString copy = kito::DamagedCopyPath(file.fileName());
-    QString reason;
-    if (!kito::WriteDamagedCopy(file.fileName(), copy, &reason))
+    if (const kito::Result<> copied = kito::WriteDamagedCopy(file.fileName(), copy); !copied)
         return fail(error, QStringLiteral("The damaged saved query file could not be copied aside to %1 (%2); it "
                                           "was not changed.")
-                               .arg(copy, reason));
+                               .arg(copy, copied.errorMessage()));
     if (!file.resize(scan.wholeEnd))
         return fail(error, file.errorString());
     return true;
@@ -164,11 +163,10 @@ bool CompactSavedQueries(const QString& fileName, QString* error)
     file.close();
     if (scan.damaged()) {
         const QString copy = kito::DamagedCopyPath(fileName);
-        QString reason;
-        if (!kito::WriteDamagedCopy(fileName, copy, &reason))
+        if (const kito::Result<> copied = kito::WriteDamagedCopy(fileName, copy); !copied)
             return fail(error, QStringLiteral("The damaged saved query file could not be copied aside to %1 (%2); "
                                               "it was not compacted.")
-                                   .arg(copy, reason));
+                                   .arg(copy, copied.errorMessage()));
     }
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly) || out.write(kept) != kept.size() || !out.commit())

@@ -46,13 +46,14 @@ QString commentWord(quint8 objectType)
 
 // A keyword-named object must parse whatever the registration's quoting setting: the caller's
 // quoter decides the rest, and a name it leaves bare is quoted when it is a reserved word.
-TCompileSequence::TCompileSequence(NameQuoter quoter)
+TCompileSequence::TCompileSequence(NameQuoter quoter, QSet<QString> reservedWords)
+    : m_reservedWords(std::move(reservedWords))
 {
-    m_quote = [custom = std::move(quoter)](const QString& name) {
+    m_quote = [custom = std::move(quoter), words = m_reservedWords](const QString& name) {
         if (!custom)
-            return QuoteIdentifier(name, true);
+            return QuoteIdentifier(name, true, words);
         const QString text = custom(name);
-        if (text == name && !name.isEmpty() && KeywordList().contains(name.toUpper()))
+        if (text == name && !name.isEmpty() && words.contains(name.toUpper()))
             return DoubleQuoteName(name);
         return text;
     };
@@ -116,9 +117,10 @@ void TCompileSequence::AddDeleteGenerator(const QString& generator)
         .ObjectType = 5;
 }
 
-void TCompileSequence::AddDropObject(quint8 objectType, const QString& name)
+void TCompileSequence::AddDropObject(ObjectKind kind, const QString& name)
 {
-    if (objectType == 5) {
+    const quint8 objectType = compileObjectCodeOf(kind).value_or(quint8(TjxObjectType::None));
+    if (kind == ObjectKind::Generator) {
         AddDeleteGenerator(name);
         return;
     }
@@ -130,8 +132,10 @@ void TCompileSequence::AddDropColumn(const QString& table, const QString& column
 {
     // Dialect 1 has no quoted names: a name that needs them is refused, not pasted.
     const bool quoted = sqlDialect >= 3;
-    const QString text = QStringLiteral("alter table ") + (quoted ? DoubleQuoteName(table) : Dialect1Name(table))
-                         + QStringLiteral(" drop ") + (quoted ? DoubleQuoteName(column) : Dialect1Name(column));
+    const QString text = QStringLiteral("alter table ")
+                         + (quoted ? DoubleQuoteName(table) : Dialect1Name(table, m_reservedWords))
+                         + QStringLiteral(" drop ")
+                         + (quoted ? DoubleQuoteName(column) : Dialect1Name(column, m_reservedWords));
     add(TCompileStatementKind::DropColumn, column, text).ObjectType = 10;
 }
 
@@ -182,8 +186,9 @@ void TCompileSequence::AddRenameDomain(const QString& oldName, const QString& ne
     step.NewName = newName;
 }
 
-void TCompileSequence::AddDescription(const QString& name, quint8 objectType, const QStringList& lines)
+void TCompileSequence::AddDescription(const QString& name, ObjectKind kind, const QStringList& lines)
 {
+    const quint8 objectType = compileObjectCodeOf(kind).value_or(quint8(TjxObjectType::None));
     TCompileStatement& step =
         add(TCompileStatementKind::Description, name, descriptionText(objectType, name, QString(), lines));
     step.ObjectType = objectType;
@@ -228,7 +233,7 @@ void TCompileSequence::AddSetGenerator(const QString& generator, qint64 value)
 
 void TCompileSequence::AddCreateTrigger(const QString& trigger, const QString& text)
 {
-    const QString name = trigger.trimmed().isEmpty() ? GetCreatedObjectName(text, 4) : trigger;
+    const QString name = trigger.trimmed().isEmpty() ? GetCreatedObjectName(text, ObjectKind::Trigger) : trigger;
     add(TCompileStatementKind::CreateTrigger, name, text).ObjectType = 4;
 }
 
@@ -427,13 +432,13 @@ void TCompileSequence::AddUpdateColumn(const QString& table, const QString& colu
         .ObjectType = 1;
 }
 
-QString TCompileSequence::GetCreatedObjectName(const QString& text, quint8 objectType)
+QString TCompileSequence::GetCreatedObjectName(const QString& text, ObjectKind kind)
 {
     QString word;
-    switch (objectType) {
-    case 2: word = QStringLiteral("VIEW"); break;
-    case 3: word = QStringLiteral("PROCEDURE"); break;
-    case 4: word = QStringLiteral("TRIGGER"); break;
+    switch (kind) {
+    case ObjectKind::View: word = QStringLiteral("VIEW"); break;
+    case ObjectKind::Procedure: word = QStringLiteral("PROCEDURE"); break;
+    case ObjectKind::Trigger: word = QStringLiteral("TRIGGER"); break;
     default: return {};
     }
     const QString head = QStringLiteral("^[\\x01-\\x20]*CREATE[\\x01-\\x20]+") + word + QStringLiteral("[\\x01-\\x20]+");

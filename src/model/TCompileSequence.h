@@ -3,7 +3,9 @@
 // build each step's exact statement text; every identifier goes through the sequence's name
 // quoter and every outside text that becomes a literal through QuoteString. Owns its steps;
 // used on the UI thread only.
+#include "ObjectKind.h"
 #include "Privileges.h"
+#include "Quoting.h"
 #include "TCompileStatement.h"
 
 #include <QList>
@@ -19,8 +21,9 @@ using NameQuoter = std::function<QString(const QString&)>;
 class TCompileSequence {
 public:
     // Without a quoter, names go through QuoteIdentifier with the reserved-word check on; with
-    // one, a reserved word it leaves bare is quoted all the same.
-    explicit TCompileSequence(NameQuoter quoter = {});
+    // one, a reserved word it leaves bare is quoted all the same. The reserved words are the
+    // server's, from the caller that knows the connection; the program's keyword list otherwise.
+    explicit TCompileSequence(NameQuoter quoter = {}, QSet<QString> reservedWords = KeywordList());
 
     int count() const { return int(m_steps.size()); }
     bool isEmpty() const { return m_steps.empty(); }
@@ -38,7 +41,9 @@ public:
     void AddStatement(const TCompileStatement& statement);
 
     void AddDeleteGenerator(const QString& generator);
-    void AddDropObject(quint8 objectType, const QString& name);
+    // Kinds without a drop word of their own (a generator is dropped as a sequence) keep the
+    // plain "DROP name" form.
+    void AddDropObject(ObjectKind kind, const QString& name);
     // In dialects 1 and 2 the names stand bare: one that needs quotes throws MetadataError.
     void AddDropColumn(const QString& table, const QString& column, int sqlDialect);
     void AddDropConstraint(const QString& table, const QString& constraint);
@@ -49,7 +54,7 @@ public:
     void AddDropView(const QString& view);
     void AddCreateDomain(const QString& domain, const QString& text);
     void AddRenameDomain(const QString& oldName, const QString& newName);
-    void AddDescription(const QString& name, quint8 objectType, const QStringList& lines);
+    void AddDescription(const QString& name, ObjectKind kind, const QStringList& lines);
     void AddDomainDefault(const QString& domain, const QString& defaultValue);
     void AddDomainCheck(const QString& domain, const QString& expression);
     void AddCreateTable(const QString& table, const QString& text);
@@ -89,7 +94,7 @@ public:
     void AddUpdateColumn(const QString& table, const QString& column, const QString& value);
 
     // The name a CREATE VIEW (2), PROCEDURE (3) or TRIGGER (4) text creates; empty otherwise.
-    static QString GetCreatedObjectName(const QString& text, quint8 objectType);
+    static QString GetCreatedObjectName(const QString& text, ObjectKind kind);
     static QString PrivilegesToText(quint32 privileges);
     // The statement that sets an object's description; empty for a type without one.
     QString descriptionText(quint8 objectType, const QString& name, const QString& table,
@@ -102,6 +107,7 @@ private:
     QString constraintHead(const QString& table, const QString& constraint) const;
 
     NameQuoter m_quote;
+    QSet<QString> m_reservedWords;
     std::vector<TCompileStatement> m_steps;
 };
 

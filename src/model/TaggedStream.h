@@ -7,14 +7,16 @@
 // the bytes left before a loop trusts it. A text that does not fit a u16 count is refused.
 #include <QByteArray>
 #include <QString>
+#include "Error.h"
+
 #include <algorithm>
-#include <stdexcept>
 
 namespace model {
 
-class StreamError : public std::runtime_error {
+// A stored value cut short, or one that the format cannot hold.
+class StreamError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // A colour as stored: 32 bits, 0x00BBGGRR, system colours with the high bit set.

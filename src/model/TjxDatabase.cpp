@@ -2,6 +2,7 @@
 
 #include "DatabaseWindow.h"
 #include "PasswordStore.h"
+#include "Quoting.h"
 #include "TaggedField.h"
 
 #include <algorithm>
@@ -468,6 +469,20 @@ void TjxDatabase::Connect(const QStringList& metadataTransactionParameters)
     values.metadataTransactionParameters = metadataTransactionParameters;
     m_connection->setSettings(values);
     m_connection->Connect();
+}
+
+QSet<QString> TjxDatabase::reservedWords() const
+{
+    return m_reservedWords ? *m_reservedWords : KeywordList();
+}
+
+IdentifierOptions TjxDatabase::identifierOptions() const
+{
+    IdentifierOptions options;
+    options.dialect = m_connection->SQLDialect();
+    if (m_settings.quoteReservedWords)
+        options.reservedWords = reservedWords();
+    return options;
 }
 
 } // namespace model

@@ -8,6 +8,7 @@
 #include "ObjectKind.h"
 #include "PerformanceCounters.h"
 #include "RegistrationSettings.h"
+#include "SqlTextRule.h"
 #include "TaggedStream.h"
 #include "TjxGrantsList.h"
 #include "TjxUserInfo.h"
@@ -17,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace model {
@@ -149,6 +151,13 @@ public:
     // fb::FbError. The metadata transaction takes the MetadataTPB option's lines.
     void Connect(const QStringList& metadataTransactionParameters);
     bool IsConnected() const { return m_connection->IsConnected(); }
+    // The server's reserved words, which decide the names that need quotes on this database:
+    // the program's keyword list (KeywordList) until the connection names its own.
+    QSet<QString> reservedWords() const;
+    void setReservedWords(const QSet<QString>& words) { m_reservedWords = words; }
+    // The identifier rule's inputs for this database: its SQL dialect, and its reserved words
+    // when the registration quotes reserved words.
+    IdentifierOptions identifierOptions() const;
     // Closes the connections (see DatabaseConnection::Disconnect) and empties the name caches,
     // so that the next connection reads them afresh.
     bool Disconnect(bool closeConnection);
@@ -165,8 +174,8 @@ public:
     // Every column of every table and view (owner = table) and every procedure parameter.
     TjxObjectsList& GetColumnsCache();
     TjxObjectsList& GetParamsCache();
-    void AddCachedObject(const QString& name, int type, const QString& description = {});
-    void RemoveCachedObject(const QString& name, int type);
+    void AddCachedObject(const QString& name, ObjectKind kind, const QString& description = {});
+    void RemoveCachedObject(const QString& name, ObjectKind kind);
     void InvalidateCaches();
     // Whether name lists carry descriptions (an extra read per object); off by default.
     void setLoadDescriptions(bool load) { m_loadDescriptions = load; }
@@ -232,6 +241,7 @@ private:
     std::unique_ptr<QObject> m_storeContext = std::make_unique<QObject>();
 
     std::unique_ptr<DatabaseConnection> m_connection = std::make_unique<DatabaseConnection>();
+    std::optional<QSet<QString>> m_reservedWords;
     std::vector<DatabaseWindow*> m_windows;
     bool m_refusedClose = false;
     int m_quickSaveMinutes = 0;

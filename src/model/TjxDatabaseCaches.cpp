@@ -102,14 +102,14 @@ TjxObjectsList& TjxDatabase::GetParamsCache()
     return m_cache.parameters();
 }
 
-void TjxDatabase::AddCachedObject(const QString& name, int type, const QString& description)
+void TjxDatabase::AddCachedObject(const QString& name, ObjectKind kind, const QString& description)
 {
-    m_cache.AddCachedObject(name, type, description);
+    m_cache.AddCachedObject(name, kind, description);
 }
 
-void TjxDatabase::RemoveCachedObject(const QString& name, int type)
+void TjxDatabase::RemoveCachedObject(const QString& name, ObjectKind kind)
 {
-    m_cache.RemoveCachedObject(name, type);
+    m_cache.RemoveCachedObject(name, kind);
 }
 
 void TjxDatabase::InvalidateCaches()

@@ -191,8 +191,11 @@ bool TjxDatabase::WriteSQLLog(SqlLogKind kind, const QString& text, QString* err
     if (kind != SqlLogKind::SqlEditor || !m_settings.sqlEditorLogOn || m_settings.sqlEditorLogFile.isEmpty())
         return false;
     const QString logged = MaskPasswords(text);
-    if (!AppendToDDLLog(m_settings.sqlEditorLogFile, logged, error))
+    if (const kito::Result<> appended = AppendToDDLLog(m_settings.sqlEditorLogFile, logged); !appended) {
+        if (error)
+            *error = appended.errorMessage();
         return false;
+    }
     // Windows add what was appended to what they show: the log is never read back whole.
     const std::vector<DatabaseWindow*> windows = m_windows;
     for (DatabaseWindow* window : windows) {

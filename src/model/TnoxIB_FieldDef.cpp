@@ -148,7 +148,7 @@ void TnoxIB_FieldDef::CompileDomainChanges(TCompileSequence& sequence) const
             sequence.AddDomainCheck(m_current.sourceName, m_current.check);
     }
     if (m_current.description != m_loaded.description)
-        sequence.AddDescription(m_current.sourceName, 0, m_current.description.split(CRLF));
+        sequence.AddDescription(m_current.sourceName, ObjectKind::Domain, m_current.description.split(CRLF));
 }
 
 QString TnoxIB_FieldDef::columnHead() const

@@ -78,7 +78,7 @@ AssistantColumns::View AssistantColumns::ViewFor(const ExplorerNode& node, const
         return View::DatabasesList;
     if (node.level() != levels.object || node.record->kind == ExplorerImage::Folder)
         return View::List;
-    if (DDLKindOf(node.image) >= 0)
+    if (DDLKindOf(node.image) != model::ObjectKind::None)
         return View::ObjectDDL;
     if (node.image == 6)
         return View::GeneratorValue;
@@ -87,16 +87,16 @@ AssistantColumns::View AssistantColumns::ViewFor(const ExplorerNode& node, const
     return View::List;
 }
 
-int AssistantColumns::DDLKindOf(int image)
+model::ObjectKind AssistantColumns::DDLKindOf(int image)
 {
     switch (image) {
-    case 1: return 0;
+    case 1:
     case ExplorerImage::ActiveTrigger:
-    case ExplorerImage::InactiveTrigger: return 4;
+    case ExplorerImage::InactiveTrigger:
     case 8:
-    case ExplorerImage::PsqlFunction: return 7;
-    case ExplorerImage::Package: return int(model::TjxObjectType::Package);
-    default: return -1;
+    case ExplorerImage::PsqlFunction:
+    case ExplorerImage::Package: return model::kindOfImageIndex(image);
+    default: return model::ObjectKind::None;
     }
 }
 

@@ -4,6 +4,8 @@
 // node, and the node's path. Pure functions over explorer nodes and level values.
 #include "ExplorerNode.h"
 
+#include "model/ObjectKind.h"
+
 #include <QList>
 #include <QString>
 
@@ -35,9 +37,9 @@ public:
     static int KeyOf(const ExplorerNode& node) { return KeyOf(node.level(), node.image); }
     static ColumnSet ColumnsFor(int key, const ExplorerLevels& levels);
     static View ViewFor(const ExplorerNode& node, const ExplorerLevels& levels);
-    // The object type whose DDL a node image shows: 0 domain, 4 trigger, 7 external or PSQL
-    // function, 14 package; -1 else.
-    static int DDLKindOf(int image);
+    // The kind whose DDL a node image shows: domain, trigger, external or PSQL function,
+    // package; None else.
+    static model::ObjectKind DDLKindOf(int image);
     // The captions from the node up to the top-level node joined with "\"; the top-level
     // caption is left out when `withTop` is false (the Databases tree).
     static QString NodePath(const ExplorerNode& node, bool withTop);

@@ -150,7 +150,7 @@ QList<AssistantReader::Row> AssistantReader::parameterRows(TjxDatabase& database
     return rows;
 }
 
-QString AssistantReader::ObjectDDL(TjxDatabase& database, const QString& name, int kind)
+QString AssistantReader::ObjectDDL(TjxDatabase& database, const QString& name, model::ObjectKind kind)
 {
     fb::Attachment* attachment = database.connection().mainAttachment();
     if (!attachment || !attachment->isAttached())
@@ -158,14 +158,16 @@ QString AssistantReader::ObjectDDL(TjxDatabase& database, const QString& name, i
     model::TpFIBExtract extract;
     extract.SetDatabase(attachment);
     extract.Options = model::TExtractOption::eopSingleObject | model::TExtractOption::eopExtractDescriptions;
+    using K = model::ObjectKind;
     switch (kind) {
-    case 0: extract.Domains() << name; break;
-    case 1: extract.Tables() << name; break;
-    case 2: extract.Views() << name; break;
-    case 3: extract.Procedures() << name; break;
-    case 4: extract.Triggers() << name; break;
-    case 7: extract.UDFs() << name; break;
-    case int(model::TjxObjectType::Package): extract.Packages() << name; break;
+    case K::Domain: extract.Domains() << name; break;
+    case K::Table: extract.Tables() << name; break;
+    case K::View: extract.Views() << name; break;
+    case K::Procedure: extract.Procedures() << name; break;
+    case K::Trigger: extract.Triggers() << name; break;
+    case K::ExternalFunction:
+    case K::PsqlFunction: extract.UDFs() << name; break;
+    case K::Package: extract.Packages() << name; break;
     default: return {};
     }
     QStringList lines;

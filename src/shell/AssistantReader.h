@@ -5,6 +5,8 @@
 // and an exception's message. Reads through the node's database; never asks the user.
 #include "ExplorerNode.h"
 
+#include "model/ObjectKind.h"
+
 #include <QList>
 #include <QStringList>
 #include <optional>
@@ -31,10 +33,10 @@ public:
     // One line per child: caption and image.
     static QList<Row> ChildRows(const ExplorerNode& node);
 
-    // The DDL of one object (kind 0 domain, 1 table, 2 view, 3 procedure, 4 trigger, 7 external
-    // or PSQL function, 14 package: its header, then its body) through the extractor; throws
+    // The DDL of one domain, table, view, procedure, trigger, external or PSQL function or
+    // package (its header, then its body) through the extractor; empty for other kinds. Throws
     // the extractor's and the client library's errors.
-    static QString ObjectDDL(model::TjxDatabase& database, const QString& name, int kind);
+    static QString ObjectDDL(model::TjxDatabase& database, const QString& name, model::ObjectKind kind);
     // "Value: " and the generator's current value; just "Value: " when it cannot be read.
     static QString GeneratorValueText(model::TjxDatabase& database, const QString& name);
     static std::optional<qint64> GeneratorValue(model::TjxDatabase& database, const QString& name);

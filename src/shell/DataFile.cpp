@@ -103,12 +103,13 @@ bool DataFile::write(const QString& path)
     const QByteArray bytes = serialize();
     if (m_damaged && QFile::exists(path) && m_damagedCopy.isEmpty()) {
         const QString copy = kito::DamagedCopyPath(path);
-        QString reason;
         // Old registrations kept passwords in clear: the copy never holds them.
-        if (!kito::WriteDamagedCopy(path, copy, &reason, [](QByteArray& bytes) { model::BlankStoredPasswords(bytes); })) {
+        const kito::Result<> copied =
+            kito::WriteDamagedCopy(path, copy, [](QByteArray& bytes) { model::BlankStoredPasswords(bytes); });
+        if (!copied) {
             m_error = QStringLiteral("The damaged data file could not be copied aside to %1 (%2); it was not "
                                      "overwritten.")
-                          .arg(copy, reason);
+                          .arg(copy, copied.errorMessage());
             return false;
         }
         m_damagedCopy = copy;

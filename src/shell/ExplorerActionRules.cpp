@@ -91,11 +91,11 @@ QString ExplorerActionRules::nameOf(const ExplorerNode& node)
     return node.record && !node.record->name.isEmpty() ? node.record->name : node.caption;
 }
 
-int ExplorerActionRules::objectTypeOfImage(int image)
+model::ObjectKind ExplorerActionRules::objectKindOfImage(int image)
 {
-    if (image >= 1 && image <= 8)
-        return image - 1;
-    return image == ExplorerImage::InactiveTrigger ? 4 : -1;
+    if ((image >= 1 && image <= 8) || image == ExplorerImage::InactiveTrigger)
+        return model::kindOfImageIndex(image);
+    return model::ObjectKind::None;
 }
 
 bool ExplorerActionRules::editDropEnabled(const ExplorerNode* node) const
@@ -165,7 +165,7 @@ ObjectActionTarget ExplorerActionRules::editTarget(const ExplorerNode* node) con
     target.name = nameOf(*node);
     if (kind >= 1 && kind <= 8) {
         target.kind = ObjectActionTarget::Kind::ObjectEditor;
-        target.objectType = kind - 1;
+        target.objectKind = model::kindOfImageIndex(kind);
     } else if (kind == ExplorerImage::Field || kind == ExplorerImage::Index || kind == ExplorerImage::KeyConstraint
                || kind == ExplorerImage::OtherConstraint) {
         target.kind = ObjectActionTarget::Kind::TableSubobject;
@@ -205,10 +205,10 @@ ObjectActionTarget ExplorerActionRules::newTarget(const ExplorerNode* node) cons
             return target;
         }
         target.kind = ObjectActionTarget::Kind::ObjectEditor;
-        target.objectType = 4;
+        target.objectKind = model::ObjectKind::Trigger;
     } else if (image >= 1 && image <= 8) {
         target.kind = ObjectActionTarget::Kind::ObjectEditor;
-        target.objectType = image - 1;
+        target.objectKind = model::kindOfImageIndex(image);
     } else if (image == ExplorerImage::Field) {
         subobject(TableSubobjectKind::Column, grandparentCaption(*node));
     } else if (image == ExplorerImage::Index) {
@@ -241,7 +241,9 @@ std::optional<DropTarget> ExplorerActionRules::dropTarget(const ExplorerNode* no
     DropTarget target;
     target.name = nameOf(*node);
     const int image = node->image;
-    if (const int type = objectTypeOfImage(image); type >= 0) {
+    if (const model::ObjectKind kind = objectKindOfImage(image); kind != model::ObjectKind::None) {
+        // The change notice's code is the kind's object type.
+        const int type = int(*model::objectTypeOf(kind));
         target.word = QLatin1String(objectWords[type]);
         target.code = type;
         return target;

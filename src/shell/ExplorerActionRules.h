@@ -2,6 +2,7 @@
 // What the explorer's object actions mean for a selected node: whether Edit, New, Drop,
 // Grants and the pop-up items apply, their captions, and what each one opens or drops. Pure
 // rules over the node tree and its level values, so the window only carries them out.
+#include "model/ObjectKind.h"
 #include "ExplorerNode.h"
 
 #include <optional>
@@ -19,7 +20,7 @@ enum class TableSubobjectKind { Column, Index, Constraint };
 struct ObjectActionTarget {
     enum class Kind { None, ObjectEditor, TableSubobject, TableTrigger, UserManager };
     Kind kind = Kind::None;
-    int objectType = -1;                           // ObjectEditor: 0-7
+    model::ObjectKind objectKind = model::ObjectKind::None; // ObjectEditor: domain ... external function
     TableSubobjectKind subobject = TableSubobjectKind::Column; // TableSubobject
     QString table;                                 // TableSubobject, TableTrigger
     QString name;                                  // the object; empty for New
@@ -88,8 +89,8 @@ public:
     ObjectActionCaptions captions(const ExplorerNode* node, bool confirmDrop) const;
     PopupItems popupItems(const ExplorerNode* node, bool databaseIsCurrent) const;
 
-    // The object type (0-7) of the images 1 to 8, or -1.
-    static int objectTypeOfImage(int image);
+    // The kind of the images 1 to 8 and of an inactive trigger; None for the others.
+    static model::ObjectKind objectKindOfImage(int image);
 
 private:
     ExplorerLevels m_levels;

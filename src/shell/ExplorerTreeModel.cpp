@@ -341,7 +341,7 @@ void ExplorerTreeModel::BuildDatabaseNode(TjxDatabase* database)
     for (int type : groupTypes()) {
         // The functions group was filled with the UDFs from the same list.
         if (type != int(model::TjxObjectType::PsqlFunction))
-            ReloadGroup(type, database);
+            ReloadGroup(model::kindOfObjectType(model::TjxObjectType(type)), database);
     }
     model::MetadataCache& cache = database->metadataCache();
     if (model::CatalogueSession* session = database->catalogueSession()) {
@@ -357,8 +357,19 @@ void ExplorerTreeModel::BuildDatabaseNode(TjxDatabase* database)
     changed(databaseNode);
 }
 
-void ExplorerTreeModel::ReloadGroup(int objectType, TjxDatabase* database)
+namespace {
+
+// Groups are keyed by the object type of their kind (packages and PSQL functions included).
+int groupTypeOf(model::ObjectKind kind)
 {
+    return int(model::objectTypeOf(kind).value_or(model::TjxObjectType::None));
+}
+
+} // namespace
+
+void ExplorerTreeModel::ReloadGroup(model::ObjectKind kind, TjxDatabase* database)
+{
+    const int objectType = groupTypeOf(kind);
     ExplorerNode* group = GetGroupNode(database, objectType);
     if (!group || !database->IsConnected())
         return;
@@ -372,7 +383,7 @@ void ExplorerTreeModel::ReloadGroup(int objectType, TjxDatabase* database)
             refillGroup(*otherGroup, database, other);
     }
     if (onGroupReloaded)
-        onGroupReloaded(objectType, database);
+        onGroupReloaded(kind, database);
 }
 
 void ExplorerTreeModel::loadGroupCache(int objectType, TjxDatabase* database)
@@ -401,8 +412,9 @@ void ExplorerTreeModel::refillGroup(ExplorerNode& group, TjxDatabase* database, 
     FillGroup(group, database, objectType);
 }
 
-QModelIndex ExplorerTreeModel::AddObjectNode(const QString& name, int objectType, TjxDatabase* database)
+QModelIndex ExplorerTreeModel::AddObjectNode(const QString& name, model::ObjectKind kind, TjxDatabase* database)
 {
+    const int objectType = groupTypeOf(kind);
     ExplorerNode* group = GetGroupNode(database, objectType);
     if (!group)
         return {};
@@ -413,9 +425,9 @@ QModelIndex ExplorerTreeModel::AddObjectNode(const QString& name, int objectType
     return indexOf(added);
 }
 
-void ExplorerTreeModel::DeleteObjectNode(const QString& name, int objectType, TjxDatabase* database)
+void ExplorerTreeModel::DeleteObjectNode(const QString& name, model::ObjectKind kind, TjxDatabase* database)
 {
-    ExplorerNode* group = GetGroupNode(database, objectType);
+    ExplorerNode* group = GetGroupNode(database, groupTypeOf(kind));
     if (!group)
         return;
     for (const auto& child : group->children) {

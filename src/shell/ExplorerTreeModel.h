@@ -3,6 +3,7 @@
 // groups filled from the database's name caches, and the sub-object folders of tables.
 // Nodes are found by the database they belong to, never by position. Core code: the window
 // maps images to icons and drives connection; loading reports progress through a callback.
+#include "model/ObjectKind.h"
 #include "ExplorerNode.h"
 
 #include <QAbstractItemModel>
@@ -108,20 +109,20 @@ public:
     // Progress of loading: the text to show; called every few objects so the window can
     // let the message loop run.
     std::function<void(const QString& text)> onProgress;
-    // After a group was read again: the open windows of that object type follow it.
-    std::function<void(int objectType, model::TjxDatabase* database)> onGroupReloaded;
+    // After a group was read again: the open windows of that kind follow it.
+    std::function<void(model::ObjectKind kind, model::TjxDatabase* database)> onGroupReloaded;
     // Adds the missing groups, loads every group and marks the node connected.
     void BuildDatabaseNode(model::TjxDatabase* database);
     void AddGroupNode(model::TjxDatabase* database, int objectType);
     // Reads the group's names again from the server and refills it. External and PSQL
     // functions come from one list, so either reload refills both groups.
-    void ReloadGroup(int objectType, model::TjxDatabase* database);
+    void ReloadGroup(model::ObjectKind kind, model::TjxDatabase* database);
     // Fills a group from the database's cache as it stands.
     void FillGroup(ExplorerNode& group, model::TjxDatabase* database, int objectType);
 
     // After a create or a drop; the answer is the new node's index (invalid when no group).
-    QModelIndex AddObjectNode(const QString& name, int objectType, model::TjxDatabase* database);
-    void DeleteObjectNode(const QString& name, int objectType, model::TjxDatabase* database);
+    QModelIndex AddObjectNode(const QString& name, model::ObjectKind kind, model::TjxDatabase* database);
+    void DeleteObjectNode(const QString& name, model::ObjectKind kind, model::TjxDatabase* database);
     // Removes one node with what lies below it (a table's field, index or constraint after a drop).
     void DeleteNode(ExplorerNode* node) { removeNode(node); }
 

@@ -1,6 +1,7 @@
 #include "FieldDuplication.h"
 
 #include "model/ColumnStatements.h"
+#include "model/MetadataError.h"
 #include "model/Quoting.h"
 
 #include <algorithm>
@@ -39,24 +40,39 @@ QString DuplicateField(const QString& table, const std::vector<DuplicateFieldCol
     const DuplicateFieldColumn* source = findColumn(columns, column);
     if (!source || !host.runSteps)
         return {};
-    const QString newName = askFreeName(columns, column, host);
-    if (newName.isEmpty())
-        return {};
     const model::NameQuoter q = [&host](const QString& name) {
         return host.formatName ? host.formatName(name) : model::QuoteIdentifier(name, true);
     };
+    const auto refused = [&host](const model::MetadataError& error) {
+        if (host.showError)
+            host.showError(error.message());
+        return QString();
+    };
+    // The names the database cannot write are refused before the user is asked anything.
+    try {
+        q(table);
+        q(source->name);
+    } catch (const model::MetadataError& error) {
+        return refused(error);
+    }
+    const QString newName = askFreeName(columns, column, host);
+    if (newName.isEmpty())
+        return {};
+    DuplicateFieldStep add{DuplicateFieldStep::Kind::Duplicate, source->name, {}};
+    DuplicateFieldStep copy{DuplicateFieldStep::Kind::Query, newName, {}};
+    try {
+        add.text = model::AddColumnStatement(table, newName, source->definition, q);
+        copy.text = model::CopyColumnStatement(table, newName, source->name, q);
+    } catch (const model::MetadataError& error) {
+        return refused(error);
+    }
     const QString caption = QStringLiteral("Duplicate field...");
-    const DuplicateFieldStep add{DuplicateFieldStep::Kind::Duplicate, source->name,
-                                 model::AddColumnStatement(table, newName, source->definition, q)};
     if (!host.runSteps({add}, caption))
         return {};
     if (host.askYesNo
         && host.askYesNo(QStringLiteral("Copy data from ") + source->name + QStringLiteral(" to ") + newName
-                         + QLatin1Char('?'))) {
-        const DuplicateFieldStep copy{DuplicateFieldStep::Kind::Query, newName,
-                                      model::CopyColumnStatement(table, newName, source->name, q)};
+                         + QLatin1Char('?')))
         host.runSteps({copy}, caption);
-    }
     if (host.notifyObjectChanged)
         host.notifyObjectChanged(table, 1, 10);
     return newName;

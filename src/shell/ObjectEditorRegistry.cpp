@@ -95,6 +95,12 @@ model::ObjectKind editorKindOfObjectType(int objectType)
     return model::kindOfObjectType(model::TjxObjectType(objectType));
 }
 
+model::ObjectKind objectEditorKindOf(model::ObjectKind kind)
+{
+    const std::optional<model::TjxObjectType> type = model::objectTypeOf(kind);
+    return type ? editorKindOfObjectType(int(*type)) : model::ObjectKind::None;
+}
+
 ObjectEditorRegistry& objectEditors()
 {
     static ObjectEditorRegistry registry;

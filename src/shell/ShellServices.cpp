@@ -94,9 +94,10 @@ QStringList HighlighterLinks(model::TjxDatabase& database, const ObjectNamesOf& 
 {
     QStringList links;
     const bool quoteReserved = database.settings().quoteReservedWords;
+    const QSet<QString> reservedWords = database.reservedWords();
     for (int type = int(model::TjxObjectType::Domain); type <= int(model::TjxObjectType::Function); ++type) {
         for (const QString& name : namesOf(database, type))
-            links << model::QuoteIdentifier(name, quoteReserved);
+            links << model::QuoteIdentifier(name, quoteReserved, reservedWords);
     }
     return links;
 }

@@ -1,14 +1,15 @@
 #include "WindowKindImage.h"
 
+#include "model/ObjectKind.h"
+
 namespace shell {
 
 std::optional<int> WindowKindImage(int windowKind)
 {
-    if (windowKind >= 0 && windowKind <= 7)
-        return windowKind + 1;
+    // An object window shows its kind's image; the tool windows have images of their own.
+    if (const model::ObjectKind kind = model::kindOfWindowKind(windowKind); kind != model::ObjectKind::None)
+        return model::imageIndexOf(kind);
     switch (windowKind) {
-    case 9: return 10;
-    case 10: return 9;
     case 17: return 36;
     case 18: return 14;
     case 20: return 27;

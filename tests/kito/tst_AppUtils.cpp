@@ -1,10 +1,13 @@
 #include "kito/AppUtils.h"
+#include "kito/CommandLineSwitches.h"
 #include "kito/ExecuteAndWait.h"
 #include "kito/FileTypeRegistration.h"
+#include "kito/Result.h"
 #include "kito/SoundPlayer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 using namespace kito;
@@ -60,9 +63,15 @@ private slots:
     void executeWaitsForExitCode();
     void executeReportsMissingProgram_data();
     void executeReportsMissingProgram();
+    void resultCarriesValueOrError();
+    void executeThenReportsTheEnd_data();
+    void executeThenReportsTheEnd();
+    void executeThenDropsTheAnswerWhenTheContextIsGone();
     void execErrorTexts();
     void fileTypesRegisteredOnce();
     void soundFilePaths();
+    void commandLineSwitches_data();
+    void commandLineSwitches();
 };
 
 void TestAppUtils::appDirIsDataFolder()
@@ -171,6 +180,79 @@ void TestAppUtils::executeReportsMissingProgram()
     QCOMPARE(exitCode, 12345);
 }
 
+void TestAppUtils::resultCarriesValueOrError()
+{
+    const Result<QString> found(QStringLiteral("/run/user/1"));
+    QVERIFY(found);
+    QCOMPARE(found.value(), QStringLiteral("/run/user/1"));
+    QCOMPARE(found.errorMessage(), QString());
+    const Result<QString> missing(Error(QStringLiteral("no folder")));
+    QVERIFY(!missing.ok());
+    QCOMPARE(missing.errorMessage(), QStringLiteral("no folder"));
+    QCOMPARE(missing.valueOr(QStringLiteral("fallback")), QStringLiteral("fallback"));
+    QVERIFY_THROWS_EXCEPTION(Error, missing.value());
+    const Result<> done;
+    QVERIFY(done.ok());
+    const Result<> failed(Error(QStringLiteral("disk full")));
+    QVERIFY(!failed);
+    QCOMPARE(failed.error().message(), QStringLiteral("disk full"));
+}
+
+void TestAppUtils::executeThenReportsTheEnd_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("success") << "true" << QStringList() << "" << 0;
+    QTest::newRow("exit code") << "sh" << QStringList{"-c", "sleep 0.2; exit $0", "7"} << "" << 7;
+    QTest::newRow("crash") << "sh" << QStringList{"-c", "kill -9 $$"} << "" << -1;
+    QTest::newRow("missing program") << "no-such-program-orv" << QStringList() << "File is not found" << -1;
+    QTest::newRow("missing folder") << "/no-such-folder-orv/x" << QStringList() << "Directory is not found" << -1;
+}
+
+// The program's end arrives through the event loop, which keeps running meanwhile; even a
+// start error is answered from it, never inside the call.
+void TestAppUtils::executeThenReportsTheEnd()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    QFETCH(int, exitCode);
+    QObject context;
+    QList<QPair<QString, int>> answers;
+    ExecuteThen(file, arguments, &context,
+                [&answers](const QString& text, int code) { answers << qMakePair(text, code); });
+    QVERIFY(answers.isEmpty());
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 5000);
+    QCOMPARE(answers[0].first, error);
+    QCOMPARE(answers[0].second, exitCode);
+    if (file == QLatin1String("sh") && exitCode == 7)
+        QVERIFY2(ticks >= 5, "the event loop ran while the program did");
+    QTest::qWait(50);
+    QCOMPARE(answers.size(), 1);
+}
+
+void TestAppUtils::executeThenDropsTheAnswerWhenTheContextIsGone()
+{
+    QTemporaryDir dir;
+    const QString mark = dir.filePath(QStringLiteral("ended"));
+    bool told = false;
+    {
+        QObject context;
+        ExecuteThen(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 0.2; touch \"$0\""), mark},
+                    &context, [&told](const QString&, int) { told = true; });
+    }
+    // The program runs on without a listener.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 5000);
+    QTest::qWait(50);
+    QVERIFY(!told);
+}
+
 void TestAppUtils::execErrorTexts()
 {
     QCOMPARE(ExecErrorText(0), "No memory");
@@ -219,6 +301,41 @@ void TestAppUtils::soundFilePaths()
     QCOMPARE(SoundFilePath("drop.ogg", "/usr/share/sounds/"), "/usr/share/sounds/drop.ogg");
     QCOMPARE(SoundFilePath("/x/y/beep", "Sounds"), "/x/y/beep.wav");
     QCOMPARE(SoundFilePath("", "Sounds"), QString());
+}
+
+void TestAppUtils::commandLineSwitches_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("switchChars");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<QStringList>("switches");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("params");
+    const QStringList mixed{"-a:1", "/b=2", "-a:3", "file.gdb"};
+    QTest::newRow("first occurrence wins") << mixed << "-/" << false << QStringList{"a", "b"}
+                                           << QStringList{"1", "2"} << QStringList{"file.gdb"};
+    QTest::newRow("only the given characters") << mixed << "-" << false << QStringList{"a"} << QStringList{"1"}
+                                               << QStringList{"/b=2", "file.gdb"};
+    QTest::newRow("letters without regard to case")
+        << QStringList{"-x=one", "-X=two"} << "-" << false << QStringList{"x"} << QStringList{"one"} << QStringList{};
+    QTest::newRow("upper-case switch characters") << QStringList{"sq:5", "x"} << "s" << true << QStringList{"q"}
+                                                  << QStringList{"5"} << QStringList{"x"};
+    QTest::newRow("short switches and a lone switch character")
+        << QStringList{"-v", "-", ""} << "-/" << false << QStringList{"v"} << QStringList{""} << QStringList{"-", ""};
+}
+
+void TestAppUtils::commandLineSwitches()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, switchChars);
+    QFETCH(bool, matchCase);
+    QFETCH(QStringList, switches);
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, params);
+    const TCommandLineSwitches parsed = ParseCommandLine(arguments, switchChars, matchCase);
+    QCOMPARE(parsed.switches, switches);
+    QCOMPARE(parsed.switchValues, values);
+    QCOMPARE(parsed.params, params);
 }
 
 QTEST_GUILESS_MAIN(TestAppUtils)

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 using namespace kito;
@@ -18,6 +19,9 @@ private slots:
     void missingOrDisabledPlaysNothing();
     void findSoundTakesFirstChild();
     void realOutputNeverFails();
+    void soundEndArrivesLater_data();
+    void soundEndArrivesLater();
+    void endAfterThePlayerIsGoneIsDropped();
 
 private:
     QTemporaryDir* m_home = nullptr;
@@ -111,11 +115,65 @@ void TestSound::findSoundTakesFirstChild()
 void TestSound::realOutputNeverFails()
 {
     // With or without an audio device, playing a file that is no sound neither hangs
-    // nor throws; without a device it answers false.
+    // nor throws, and its end is signalled once: at once without a device, from the
+    // player's status change with one.
     TkitoSound sound;
     QSignalSpy fired(&sound, &TkitoSound::Sound);
     sound.PlayFile("OK");
+    QTRY_COMPARE(fired.count(), 1);
+}
+
+void TestSound::soundEndArrivesLater_data()
+{
+    QTest::addColumn<bool>("async");
+    QTest::addColumn<bool>("played");
+    QTest::newRow("waiting sound played") << false << true;
+    QTest::newRow("waiting sound failed") << false << false;
+    QTest::newRow("asynchronous sound") << true << true;
+}
+
+// A sound's end comes back through the event loop: playing returns as the sound starts, and
+// a sound that is waited for signals when it has ended, not before.
+void TestSound::soundEndArrivesLater()
+{
+    QFETCH(bool, async);
+    QFETCH(bool, played);
+    TkitoSound sound;
+    sound.SetAsync(async);
+    TkitoSound::Finished end;
+    QUrl started;
+    sound.SetOutput([&](const QUrl& url, TkitoSound::Finished finished) {
+        started = url;
+        end = std::move(finished);
+        return true;
+    });
+    QSignalSpy fired(&sound, &TkitoSound::Sound);
+    QList<bool> results;
+    QVERIFY(sound.PlaySound("OK", [&results](bool result) { results << result; }));
+    QCOMPARE(started, QUrl::fromLocalFile(m_home->filePath("Sounds/OK.wav")));
+    QCOMPARE(fired.count(), async ? 1 : 0);
+    QVERIFY(results.isEmpty());
+    QVERIFY(end);
+
+    QTimer::singleShot(10, [&end, played] { end(played); });
+    QTRY_COMPARE(results, QList<bool>{played});
     QCOMPARE(fired.count(), 1);
+}
+
+void TestSound::endAfterThePlayerIsGoneIsDropped()
+{
+    TkitoSound::Finished end;
+    bool told = false;
+    {
+        TkitoSound sound;
+        sound.SetOutput([&end](const QUrl&, TkitoSound::Finished finished) {
+            end = std::move(finished);
+            return true;
+        });
+        QVERIFY(sound.PlayFile("OK", [&told](bool) { told = true; }));
+    }
+    end(true);
+    QVERIFY(!told);
 }
 
 QTEST_MAIN(TestSound)

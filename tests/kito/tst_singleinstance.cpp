@@ -112,7 +112,7 @@ void SingleInstanceTest::firstInstanceListens()
 void SingleInstanceTest::staleSocketFileIsRemoved()
 {
     const QString name = uniqueName();
-    const QString path = QDir(SingleInstance::privateFolder()).filePath(name);
+    const QString path = QDir(SingleInstance::privateFolder().value()).filePath(name);
     {
         QFile stale(path);
         QVERIFY(stale.open(QIODevice::WriteOnly));
@@ -194,8 +194,9 @@ void SingleInstanceTest::untrustedFolderStartsWithoutTheGuard()
         QVERIFY(::chown(QFile::encodeName(folder).constData(), uid_t(owner), gid_t(-1)) == 0);
     }
 
-    QString problem;
-    QVERIFY(SingleInstance::privateFolder(&problem).isEmpty());
+    const kito::Result<QString> found = SingleInstance::privateFolder();
+    const QString problem = found.errorMessage();
+    QVERIFY(found.valueOr(QString()).isEmpty());
     QVERIFY(problem.contains(folder));
     SingleInstance guard;
     QVERIFY(!guard.CheckSingleInstance(uniqueName(), {QStringLiteral("/data/secret.fdb")}));

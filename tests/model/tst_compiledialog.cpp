@@ -65,7 +65,7 @@ void fiveSteps(TCompileSequence& sequence)
     sequence.AddCreateTable("T2", "CREATE TABLE T2 (A INTEGER,,)");
     sequence.AddCreateProcedure("P1", "CREATE PROCEDURE P1 AS BEGIN END");
     sequence.AddCreateGenerator("G1");
-    sequence.AddDropObject(1, "OLD_T");
+    sequence.AddDropObject(ObjectKind::Table, "OLD_T");
 }
 
 // Runs a check on the shown dialog and closes it (rolling back) whatever the check did, so a
@@ -155,11 +155,11 @@ void TestCompileDialog::failureThenFixRecompileAndCommit()
         QStringLiteral("SET TERM ^ ;\r\n\r\nCREATE PROCEDURE P1 AS BEGIN END^\r\n\r\nSET TERM ; ^\r\n\r\n")));
     QVERIFY(!text.contains(QStringLiteral("INTEGER,,")));
     using A = ModelChange::Action;
-    QCOMPARE(host.changes, (QList<ModelChange>{{A::Created, "T1", 1},
-                                               {A::Created, "T2", 1},
-                                               {A::Created, "P1", 3},
-                                               {A::Created, "G1", 5},
-                                               {A::Dropped, "OLD_T", 1}}));
+    QCOMPARE(host.changes, (QList<ModelChange>{{A::Created, "T1", ObjectKind::Table},
+                                               {A::Created, "T2", ObjectKind::Table},
+                                               {A::Created, "P1", ObjectKind::Procedure},
+                                               {A::Created, "G1", ObjectKind::Generator},
+                                               {A::Dropped, "OLD_T", ObjectKind::Table}}));
 }
 
 void TestCompileDialog::rollbackLeavesDatabaseAsItWas()
@@ -170,7 +170,7 @@ void TestCompileDialog::rollbackLeavesDatabaseAsItWas()
     RecordingHost host;
     TCompileSequence sequence(quote);
     sequence.AddCreateTable("T1", "CREATE TABLE T1 (A INTEGER)");
-    sequence.AddDropObject(1, "OLD_T");
+    sequence.AddDropObject(ObjectKind::Table, "OLD_T");
     CompileTarget target;
     target.attachment = &attachment;
     target.host = &host;
@@ -202,8 +202,7 @@ void TestCompileDialog::commitLeavesOutAStepUntickedAfterItRan()
         fill(sequence);
         CompileRunner runner(attachment, sequence);
         QVERIFY(runner.run());
-        QString error;
-        QVERIFY(!runner.commit(&error));
+        QVERIFY(!runner.commit());
     }
 
     RecordingHost host;
@@ -227,7 +226,8 @@ void TestCompileDialog::commitLeavesOutAStepUntickedAfterItRan()
     QCOMPARE(countOf(attachment, "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = 'G1'"), 1);
     QCOMPARE(sequence[1].State, StepState::NotRun);
     using A = ModelChange::Action;
-    QCOMPARE(host.changes, (QList<ModelChange>{{A::Created, "T1", 1}, {A::Created, "G1", 5}}));
+    QCOMPARE(host.changes,
+             (QList<ModelChange>{{A::Created, "T1", ObjectKind::Table}, {A::Created, "G1", ObjectKind::Generator}}));
 }
 
 void TestCompileDialog::unattendedSuccessShowsNoDialog()

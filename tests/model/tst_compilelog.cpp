@@ -52,7 +52,7 @@ void TestCompileLog::entryShapes()
     sequence.AddCreateTrigger("TR", "CREATE TRIGGER TR FOR T AS BEGIN END");
     sequence.AddAlterProcedure("P", "ALTER PROCEDURE P AS BEGIN END");
     sequence.AddCreateTable("T", "CREATE TABLE T (A INT)");
-    sequence.AddDescription("T", 1, {"a", "b"});
+    sequence.AddDescription("T", ObjectKind::Table, {"a", "b"});
     QCOMPARE(FormatCompileLogEntry(sequence[0]),
              QStringLiteral("SET TERM ^ ;\r\n\r\nCREATE TRIGGER TR FOR T AS BEGIN END^\r\n\r\nSET TERM ; ^\r\n\r\n"));
     QCOMPARE(FormatCompileLogEntry(sequence[1]),
@@ -99,21 +99,23 @@ void TestCompileLog::appendsToTheFileAndReportsFailure()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ddl.log"));
-    QString error;
-    QVERIFY(AppendToDDLLog(path, QStringLiteral("one;"), &error));
-    QVERIFY(AppendToDDLLog(path, QStringLiteral("два;"), &error));
+    QVERIFY(AppendToDDLLog(path, QStringLiteral("one;")));
+    QVERIFY(AppendToDDLLog(path, QStringLiteral("два;")));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("one;два;"));
 
     const QString bad = dir.filePath(QStringLiteral("missing/ddl.log"));
-    QVERIFY(!AppendToDDLLog(bad, QStringLiteral("x"), &error));
+    const kito::Result<> appended = AppendToDDLLog(bad, QStringLiteral("x"));
+    QString error = appended.errorMessage();
+    QVERIFY(!appended);
     QCOMPARE(error, QStringLiteral("Unable to create/open log file: ") + bad + QLatin1Char('!'));
     TCompileSequence sequence(plainQuote);
     sequence.AddCreateRole("A");
     markRan(sequence);
-    error.clear();
-    QVERIFY(!LogCompileSequence(sequence.steps(), {true, bad}, &error));
+    const kito::Result<> logged = LogCompileSequence(sequence.steps(), {true, bad});
+    error = logged.errorMessage();
+    QVERIFY(!logged);
     QVERIFY(!error.isEmpty());
 }
 
@@ -124,12 +126,11 @@ void TestCompileLog::switchedOffWritesNothing()
     TCompileSequence sequence(plainQuote);
     sequence.AddCreateRole("A");
     markRan(sequence);
-    QString error;
-    QVERIFY(LogCompileSequence(sequence.steps(), {false, path}, &error));
-    QVERIFY(LogDDLStatements({"x"}, {false, path}, &error));
-    QVERIFY(LogCompileSequence(sequence.steps(), {true, QString()}, &error));
+    QVERIFY(LogCompileSequence(sequence.steps(), {false, path}));
+    QVERIFY(LogDDLStatements({"x"}, {false, path}));
+    QVERIFY(LogCompileSequence(sequence.steps(), {true, QString()}));
     QVERIFY(!QFile::exists(path));
-    QVERIFY(LogCompileSequence(sequence.steps(), {true, path}, &error));
+    QVERIFY(LogCompileSequence(sequence.steps(), {true, path}));
     QVERIFY(QFile::exists(path));
 }
 
@@ -139,8 +140,8 @@ void TestCompileLog::modelChanges()
     TCompileSequence sequence(plainQuote);
     sequence.AddCreateDomain("D", "x");
     sequence.AddCreateTable("T", "x");
-    sequence.AddDropObject(4, "TR");
-    sequence.AddDropObject(5, "G");
+    sequence.AddDropObject(ObjectKind::Trigger, "TR");
+    sequence.AddDropObject(ObjectKind::Generator, "G");
     sequence.AddDropException("OLD_E"); // the exception editor's rename
     sequence.AddCreateException("NEW_E", "m");
     sequence.AddRenameDomain("D1", "D2");
@@ -149,9 +150,12 @@ void TestCompileLog::modelChanges()
     sequence.AddCreateView("V", "x");
     markRan(sequence);
     sequence[9].State = StepState::NotRun;
-    const QList<ModelChange> expected{{A::Created, "D", 0},       {A::Created, "T", 1},     {A::Dropped, "TR", 4},
-                                      {A::Dropped, "G", 5},       {A::Renamed, "OLD_E", 6}, {A::Created, "NEW_E", 6},
-                                      {A::Renamed, "D1", 0},      {A::Created, "D2", 0},    {A::Dropped, "R", 8}};
+    using K = ObjectKind;
+    const QList<ModelChange> expected{{A::Created, "D", K::Domain},      {A::Created, "T", K::Table},
+                                      {A::Dropped, "TR", K::Trigger},    {A::Dropped, "G", K::Generator},
+                                      {A::Renamed, "OLD_E", K::Exception}, {A::Created, "NEW_E", K::Exception},
+                                      {A::Renamed, "D1", K::Domain},     {A::Created, "D2", K::Domain},
+                                      {A::Dropped, "R", K::Role}};
     QCOMPARE(SequenceModelChanges(sequence.steps()), expected);
 }
 

@@ -65,7 +65,7 @@ void fiveSteps(TCompileSequence& sequence)
     sequence.AddCreateTable("T2", "CREATE TABLE T2 (A INTEGR)");
     sequence.AddCreateTable("T3", "CREATE TABLE T3 (A INTEGER)");
     sequence.AddCreateGenerator("G1");
-    sequence.AddDescription("T1", 1, {"first table"});
+    sequence.AddDescription("T1", ObjectKind::Table, {"first table"});
 }
 } // namespace
 
@@ -104,8 +104,7 @@ void TestCompileRunner::stopsAtFirstFailureAndRecompileRunsTheRest()
         QCOMPARE(step.State, StepState::Succeeded);
     QCOMPARE(sequence.FirstErrorIndex(), -1);
     QVERIFY(runner.canCommit());
-    QString error;
-    QVERIFY(runner.commit(&error));
+    QVERIFY(runner.commit());
     QCOMPARE(relationCount(attachment, "T3"), 1);
     QCOMPARE(scalar(attachment, "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = 'G1'").toInt(), 1);
     QCOMPARE(scalar(attachment, "select RDB$DESCRIPTION from RDB$RELATIONS where RDB$RELATION_NAME = 'T1'"),
@@ -125,7 +124,7 @@ void TestCompileRunner::uncheckedStepIsSkippedAndNotCommittedAsRun()
     QVERIFY(runner.recompile());
     QCOMPARE(sequence[1].State, StepState::NotRun);
     QVERIFY(runner.canCommit());
-    QVERIFY(runner.commit(nullptr));
+    QVERIFY(runner.commit());
     QCOMPARE(relationCount(attachment, "T2"), 0);
     QCOMPARE(relationCount(attachment, "T3"), 1);
     const auto changes = SequenceModelChanges(sequence.steps());
@@ -139,7 +138,7 @@ void TestCompileRunner::rollbackLeavesDatabaseAsItWas()
     fb::Attachment attachment = attach(database);
     TCompileSequence sequence(quote);
     sequence.AddCreateTable("NEW_T", "CREATE TABLE NEW_T (A INTEGER)");
-    sequence.AddDropObject(1, "KEEP");
+    sequence.AddDropObject(ObjectKind::Table, "KEEP");
     {
         CompileRunner runner(attachment, sequence);
         QVERIFY(runner.run());
@@ -193,7 +192,7 @@ void TestCompileRunner::varcharWideningKeepsData()
     def.CompileColumnTypeChange(sequence);
     CompileRunner runner(attachment, sequence);
     QVERIFY2(runner.run(), qPrintable(sequence[0].ErrorMessage));
-    QVERIFY(runner.commit(nullptr));
+    QVERIFY(runner.commit());
     QCOMPARE(scalar(attachment, "select RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS RF join RDB$FIELDS F on "
                                 "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE where RF.RDB$RELATION_NAME = 'T'")
                  .toInt(),
@@ -219,7 +218,7 @@ void TestCompileRunner::notNullOnFilledColumn()
     QCOMPARE(sequence.count(), 1);
     CompileRunner runner(attachment, sequence);
     QVERIFY2(runner.run(), qPrintable(sequence[0].ErrorMessage));
-    QVERIFY(runner.commit(nullptr));
+    QVERIFY(runner.commit());
     QCOMPARE(scalar(attachment, "select RDB$NULL_FLAG from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'T'").toInt(), 1);
     QCOMPARE(scalar(attachment, "select Q from T").toInt(), 5);
 }
@@ -255,7 +254,7 @@ void TestCompileRunner::domainDefaultAndTypeChangesRun()
     def.CompileDomainChanges(sequence);
     CompileRunner runner(attachment, sequence);
     QVERIFY2(runner.run(), qPrintable(sequence[qMax(0, sequence.FirstErrorIndex())].ErrorMessage));
-    QVERIFY(runner.commit(nullptr));
+    QVERIFY(runner.commit());
     const QString where = QStringLiteral(" from RDB$FIELDS where RDB$FIELD_NAME = 'D_CODE'");
     QCOMPARE(scalar(attachment, "select RDB$CHARACTER_LENGTH" + where).toInt(), 30);
     QCOMPARE(scalar(attachment, "select RDB$DEFAULT_SOURCE" + where), QStringLiteral("DEFAULT 'b'"));
@@ -278,8 +277,8 @@ void TestCompileRunner::keywordNamedTableCompilesWithQuotingOff()
     CompileRunner runner(attachment, sequence);
     QVERIFY2(runner.run(), qPrintable(sequence.FirstErrorIndex() >= 0 ? sequence[sequence.FirstErrorIndex()].ErrorMessage
                                                                        : QString()));
-    QString error;
-    QVERIFY2(runner.commit(&error), qPrintable(error));
+    const kito::Result<> committed = runner.commit();
+    QVERIFY2(committed, qPrintable(committed.errorMessage()));
     QCOMPARE(scalar(attachment, "select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'ORDER' "
                                 "and RDB$FIELD_NAME = 'AMOUNT'").toInt(), 1);
     QCOMPARE(scalar(attachment, "select count(*) from RDB$INDICES where RDB$RELATION_NAME = 'ORDER'").toInt(), 1);

@@ -50,15 +50,15 @@ void TestCompileSequence::stepTexts_data()
     };
     row("0 generator", [](auto& s) { s.AddDeleteGenerator("Gen"); }, 0, "DROP SEQUENCE \"Gen\"",
         "Dropping generator Gen...", 19);
-    row("1 table", [](auto& s) { s.AddDropObject(1, "T1"); }, 1, "DROP TABLE \"T1\"", "Dropping table \"T1\"...", 16);
-    row("1 domain", [](auto& s) { s.AddDropObject(0, "D"); }, 1, "DROP DOMAIN D", "Dropping domain \"D\"...", 15);
-    row("1 view", [](auto& s) { s.AddDropObject(2, "V"); }, 1, "DROP VIEW V", "Dropping view \"V\"...", 17);
-    row("1 procedure", [](auto& s) { s.AddDropObject(3, "P"); }, 1, "DROP PROCEDURE P", "Dropping procedure \"P\"...", 20);
-    row("1 trigger", [](auto& s) { s.AddDropObject(4, "TR"); }, 1, "DROP TRIGGER TR", "Dropping trigger \"TR\"...", 18);
-    row("1 exception", [](auto& s) { s.AddDropObject(6, "E"); }, 1, "DROP EXCEPTION E", "Dropping exception \"E\"...", 21);
-    row("1 udf", [](auto& s) { s.AddDropObject(7, "F"); }, 1, "DROP EXTERNAL FUNCTION F",
+    row("1 table", [](auto& s) { s.AddDropObject(ObjectKind::Table, "T1"); }, 1, "DROP TABLE \"T1\"", "Dropping table \"T1\"...", 16);
+    row("1 domain", [](auto& s) { s.AddDropObject(ObjectKind::Domain, "D"); }, 1, "DROP DOMAIN D", "Dropping domain \"D\"...", 15);
+    row("1 view", [](auto& s) { s.AddDropObject(ObjectKind::View, "V"); }, 1, "DROP VIEW V", "Dropping view \"V\"...", 17);
+    row("1 procedure", [](auto& s) { s.AddDropObject(ObjectKind::Procedure, "P"); }, 1, "DROP PROCEDURE P", "Dropping procedure \"P\"...", 20);
+    row("1 trigger", [](auto& s) { s.AddDropObject(ObjectKind::Trigger, "TR"); }, 1, "DROP TRIGGER TR", "Dropping trigger \"TR\"...", 18);
+    row("1 exception", [](auto& s) { s.AddDropObject(ObjectKind::Exception, "E"); }, 1, "DROP EXCEPTION E", "Dropping exception \"E\"...", 21);
+    row("1 udf", [](auto& s) { s.AddDropObject(ObjectKind::ExternalFunction, "F"); }, 1, "DROP EXTERNAL FUNCTION F",
         "Dropping external function \"F\"...", 22);
-    row("1 role", [](auto& s) { s.AddDropObject(8, "R"); }, 1, "DROP ROLE R", "Dropping role \"R\"...", 23);
+    row("1 role", [](auto& s) { s.AddDropObject(ObjectKind::Role, "R"); }, 1, "DROP ROLE R", "Dropping role \"R\"...", 23);
     row("2 dialect 3", [](auto& s) { s.AddDropColumn("T", "Co\"l", 3); }, 2, "alter table \"T\" drop \"Co\"\"l\"",
         "Dropping field \"Co\"\"l\"...", 24);
     row("2 dialect 1", [](auto& s) { s.AddDropColumn("T", "C", 1); }, 2, "alter table T drop C",
@@ -74,11 +74,11 @@ void TestCompileSequence::stepTexts_data()
         "Creating domain Dm...", 0);
     row("10", [](auto& s) { s.AddRenameDomain("D", "New"); }, 10, "ALTER DOMAIN D TO \"New\"",
         "Renaming domain \"D\"...", 0);
-    row("11 table", [](auto& s) { s.AddDescription("O'Brien", 1, {"it's", "two"}); }, 11,
+    row("11 table", [](auto& s) { s.AddDescription("O'Brien", ObjectKind::Table, {"it's", "two"}); }, 11,
         "COMMENT ON TABLE \"O'Brien\" IS 'it''s\r\ntwo'", "Setting description for \"O'Brien\"...", 14);
-    row("11 view", [](auto& s) { s.AddDescription("V", 2, {"x"}); }, 11, "COMMENT ON VIEW V IS 'x'",
+    row("11 view", [](auto& s) { s.AddDescription("V", ObjectKind::View, {"x"}); }, 11, "COMMENT ON VIEW V IS 'x'",
         "Setting description for \"V\"...", 14);
-    row("11 udf", [](auto& s) { s.AddDescription("F", 7, {}); }, 11, "COMMENT ON EXTERNAL FUNCTION F IS ''",
+    row("11 udf", [](auto& s) { s.AddDescription("F", ObjectKind::ExternalFunction, {}); }, 11, "COMMENT ON EXTERNAL FUNCTION F IS ''",
         "Setting description for \"F\"...", 14);
     row("13", [](auto& s) { s.AddDomainDefault("D", "'x'"); }, 13, "ALTER DOMAIN D SET DEFAULT 'x'",
         "Adding domain default...", 0);
@@ -177,7 +177,7 @@ void TestCompileSequence::stepTexts()
 void TestCompileSequence::dropObjectOfGeneratorIsSequenceDrop()
 {
     TCompileSequence sequence;
-    sequence.AddDropObject(5, "G");
+    sequence.AddDropObject(ObjectKind::Generator, "G");
     QCOMPARE(int(sequence[0].Kind), 0);
     QCOMPARE(int(sequence[0].ObjectType), 5);
     QCOMPARE(sequence[0].SQLText, QStringLiteral("DROP SEQUENCE G"));
@@ -236,7 +236,7 @@ void TestCompileSequence::createdObjectName()
     QFETCH(QString, text);
     QFETCH(int, type);
     QFETCH(QString, name);
-    QCOMPARE(TCompileSequence::GetCreatedObjectName(text, quint8(type)), name);
+    QCOMPARE(TCompileSequence::GetCreatedObjectName(text, kindOfCompileObjectCode(type)), name);
     if (type == 4) {
         TCompileSequence sequence;
         sequence.AddCreateTrigger(QStringLiteral("  "), text);
@@ -299,7 +299,7 @@ void TestCompileSequence::reservedWordsAreQuotedWhateverTheQuoter()
     QFETCH(QString, name);
     QFETCH(QString, expected);
     TCompileSequence sequence([](const QString& text) { return QuoteIdentifier(text, false); });
-    sequence.AddDropObject(1, name);
+    sequence.AddDropObject(ObjectKind::Table, name);
     sequence.AddCreateGenerator(name);
     QCOMPARE(sequence[0].SQLText, QStringLiteral("DROP TABLE ") + expected);
     QCOMPARE(sequence[1].SQLText, QStringLiteral("CREATE SEQUENCE ") + expected);

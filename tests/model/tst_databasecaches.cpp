@@ -58,10 +58,10 @@ private slots:
         QCOMPARE(m_database->GetObjectList(TjxObjectType::Generator).names(), QStringList(QStringLiteral("GEN_ID")));
 
         // A later addition stays: the list is not read again behind the caller's back.
-        m_database->AddCachedObject(QStringLiteral("ORDERS"), int(TjxObjectType::Table));
+        m_database->AddCachedObject(QStringLiteral("ORDERS"), ObjectKind::Table);
         QCOMPARE(m_database->GetObjectList(TjxObjectType::Table).count(), 3);
-        m_database->RemoveCachedObject(QStringLiteral("customer"), int(TjxObjectType::Table));
-        m_database->RemoveCachedObject(QStringLiteral("NOT_THERE"), int(TjxObjectType::Table));
+        m_database->RemoveCachedObject(QStringLiteral("customer"), ObjectKind::Table);
+        m_database->RemoveCachedObject(QStringLiteral("NOT_THERE"), ObjectKind::Table);
         QCOMPARE(m_database->GetObjectList(TjxObjectType::Table).names(),
                  QStringList({QStringLiteral("PRODUCTS"), QStringLiteral("ORDERS")}));
         QVERIFY(m_errors.isEmpty());
@@ -84,7 +84,7 @@ private slots:
     {
         m_database->Connect({});
         QCOMPARE(m_database->GetObjectList(TjxObjectType::Table).count(), 2);
-        m_database->AddCachedObject(QStringLiteral("GHOST"), int(TjxObjectType::Table));
+        m_database->AddCachedObject(QStringLiteral("GHOST"), ObjectKind::Table);
         QCOMPARE(m_database->GetObjectList(TjxObjectType::Table).count(), 3);
         m_database->GetColumnsCache();
         QVERIFY(m_database->Disconnect(true));

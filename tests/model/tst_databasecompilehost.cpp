@@ -52,7 +52,7 @@ struct Fixture {
         attachment = fb::Attachment::attach(file.path(), {QStringLiteral("user_name=SYSDBA")});
         database.settings().metadataLogOn = true;
         database.settings().metadataLogFile = file.folder() + QStringLiteral("/ddl.sql");
-        database.metadataCache().AddCachedObject(QStringLiteral("OLD_T"), 1);
+        database.metadataCache().AddCachedObject(QStringLiteral("OLD_T"), ObjectKind::Table);
         target.attachment = &attachment;
         target.host = &host;
     }
@@ -83,7 +83,7 @@ void TestDatabaseCompileHost::commitUpdatesCachesWindowsAndLog()
     QVERIFY2(f.file.isValid(), qPrintable(f.file.errorText()));
     TjxDatabase& database = f.database;
     MetadataCache& cache = database.metadataCache();
-    cache.AddCachedObject(QStringLiteral("D_OLD"), 0);
+    cache.AddCachedObject(QStringLiteral("D_OLD"), ObjectKind::Domain);
     FakeWindow oldTableEditor(database, 1, QStringLiteral("OLD_T"));
     FakeWindow otherEditor(database, 1, QStringLiteral("KEEP"));
     FakeWindow domainEditor(database, 0, QStringLiteral("D_OLD")); // renamed: stays open
@@ -91,7 +91,7 @@ void TestDatabaseCompileHost::commitUpdatesCachesWindowsAndLog()
     QSignalSpy removed(&compileNotifier(), &CompileNotifier::objectRemoved);
 
     TCompileSequence sequence;
-    sequence.AddDropObject(1, QStringLiteral("OLD_T"));
+    sequence.AddDropObject(ObjectKind::Table, QStringLiteral("OLD_T"));
     sequence.AddCreateTable(QStringLiteral("NEW_T"), QStringLiteral("CREATE TABLE NEW_T (A INTEGER)"));
     const QString trigger = QStringLiteral("CREATE TRIGGER TR_NEW FOR NEW_T BEFORE INSERT AS\r\nBEGIN\r\n  NEW.A = 1;\r\nEND");
     sequence.AddCreateTrigger(QStringLiteral("TR_NEW"), trigger);
@@ -119,7 +119,7 @@ void TestDatabaseCompileHost::commitUpdatesCachesWindowsAndLog()
     QCOMPARE(created.at(2).at(1).toString(), QStringLiteral("D_NEW"));
     QCOMPARE(removed.count(), 2);
     QCOMPARE(removed.at(0).at(1).toString(), QStringLiteral("OLD_T"));
-    QCOMPARE(removed.at(0).at(2).toInt(), 1);
+    QCOMPARE(removed.at(0).at(2).value<ObjectKind>(), ObjectKind::Table);
     QCOMPARE(removed.at(1).at(1).toString(), QStringLiteral("D_OLD"));
 
     const QString log = readFile(database.settings().metadataLogFile);
@@ -138,7 +138,7 @@ void TestDatabaseCompileHost::failedRunChangesNothing()
     Fixture f(QStringLiteral("CREATE TABLE OLD_T (A INTEGER);"));
     QVERIFY2(f.file.isValid(), qPrintable(f.file.errorText()));
     TCompileSequence sequence;
-    sequence.AddDropObject(1, QStringLiteral("OLD_T"));
+    sequence.AddDropObject(ObjectKind::Table, QStringLiteral("OLD_T"));
     sequence.AddCreateTable(QStringLiteral("BAD"), QStringLiteral("CREATE TABLE BAD (A INTEGR)"));
     CompileTarget& target = f.target;
     // The failure shows the dialog; the user rolls back.

@@ -84,7 +84,7 @@ bool TestFieldDefLoader::compile(TCompileSequence& sequence)
         runner.rollback();
         return false;
     }
-    return runner.commit(nullptr);
+    return runner.commit().ok();
 }
 
 void TestFieldDefLoader::loadsDomain()

@@ -1,6 +1,10 @@
-// Object codes, dependency kinds, object kinds and their codes, trigger-type decoding and the
-// name-cache list.
+// Object codes, dependency kinds, object kinds and their codes, trigger-type decoding, the
+// name-cache list, and the error family the model throws.
+#include "fb/FbError.h"
+#include "kito/KitoError.h"
+#include "model/BackgroundError.h"
 #include "model/MetadataError.h"
+#include "model/TaggedStream.h"
 #include "model/ObjectCodes.h"
 #include "model/ObjectKind.h"
 #include "model/TjxDatabaseObject.h"
@@ -84,6 +88,7 @@ private slots:
     void imageIndexOfObjectType_data();
     void imageIndexOfObjectType();
     void undefinedObjectTypeThrows();
+    void errorsShareOneBaseAndKeepTheirText();
     void objectTypeOfImageIndex();
     void dependencyTypesRoundTrip();
     void unknownDependencyTypesMapToOther();
@@ -130,6 +135,32 @@ void TestMetadataCodes::undefinedObjectTypeThrows()
             QCOMPARE(error.message(), QStringLiteral("Undefined object's type"));
         }
     }
+}
+
+// Every layer's error is a kito::Error carrying the user's text unchanged (what() is the same
+// text in UTF-8); a server error wrapped by the model keeps its codes.
+void TestMetadataCodes::errorsShareOneBaseAndKeepTheirText()
+{
+    const QString text = QStringLiteral("Tabelle „ÄÖ“ fehlt");
+    QStringList caught;
+    const auto check = [&caught](const auto& thrown) {
+        try {
+            throw thrown;
+        } catch (const kito::Error& error) {
+            caught << error.message() << QString::fromUtf8(error.what());
+        }
+    };
+    check(kito::KitoError(text));
+    check(fb::FbError(text));
+    check(MetadataError(text));
+    check(StreamError(text.toStdString()));
+    QCOMPARE(caught, QStringList(8, text));
+
+    const model::Error wrapped = model::Error::fromFbError(fb::FbError(text));
+    QCOMPARE(wrapped.message(), text);
+    QCOMPARE(wrapped.sqlCode(), 0);
+    QCOMPARE(BackgroundError::fromError(wrapped).message, text);
+    QCOMPARE(BackgroundError::fromError(kito::KitoError(text)).gdsCode, 0);
 }
 
 void TestMetadataCodes::objectTypeOfImageIndex()

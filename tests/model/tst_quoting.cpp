@@ -4,7 +4,10 @@
 #include "kito/TextUtils.h"
 #include "model/MetadataError.h"
 #include "model/Quoting.h"
+#include "model/NameFormat.h"
 #include "model/SqlTextRule.h"
+#include "model/TCompileSequence.h"
+#include "model/TjxDatabase.h"
 
 #include <QtTest>
 
@@ -73,6 +76,30 @@ private slots:
         SetKeywordList({QStringLiteral("frobnicate")});
         QCOMPARE(QuoteIdentifier(QStringLiteral("FROBNICATE"), true), QStringLiteral("\"FROBNICATE\""));
         QCOMPARE(QuoteIdentifier(QStringLiteral("SELECT"), true), QStringLiteral("SELECT"));
+    }
+
+    // A database's own reserved words reach every writer of its names, whatever the program's
+    // keyword list holds; the list is only the default of a database that names none.
+    void databaseReservedWordsDecide()
+    {
+        TjxDatabase database;
+        database.settings().quoteReservedWords = true;
+        QCOMPARE(database.reservedWords(), KeywordList());
+        database.setReservedWords({QStringLiteral("FROBNICATE")});
+        const IdentifierOptions options = database.identifierOptions();
+        QCOMPARE(options.dialect, 3);
+        QCOMPARE(FormatName(QStringLiteral("FROBNICATE"), options), QStringLiteral("\"FROBNICATE\""));
+        QCOMPARE(FormatName(QStringLiteral("SELECTED"), options), QStringLiteral("SELECTED"));
+        TCompileSequence sequence([](const QString& name) { return name; }, database.reservedWords());
+        sequence.AddDropView(QStringLiteral("FROBNICATE"));
+        sequence.AddDropView(QStringLiteral("SELECT"));
+        QCOMPARE(sequence[0].SQLText, QStringLiteral("DROP VIEW \"FROBNICATE\""));
+        QCOMPARE(sequence[1].SQLText, QStringLiteral("DROP VIEW SELECT"));
+        // Dialect 1 refuses the database's words as well as the server's own.
+        QVERIFY_THROWS_EXCEPTION(MetadataError, Dialect1Name(QStringLiteral("FROBNICATE"), database.reservedWords()));
+        QVERIFY_THROWS_EXCEPTION(MetadataError, Dialect1Name(QStringLiteral("SELECT"), database.reservedWords()));
+        database.settings().quoteReservedWords = false;
+        QCOMPARE(FormatName(QStringLiteral("FROBNICATE"), database.identifierOptions()), QStringLiteral("FROBNICATE"));
     }
 
     // The rule itself: the options alone decide, whatever the process-wide keyword list holds.

@@ -1,5 +1,6 @@
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
+#include "kito/ui/TkitoLabel.h"
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
@@ -331,18 +332,26 @@ private slots:
         options.GridColor = 0x0000FF; // red, stored as BGR
         options.StripyGrids = true;
         options.BoldLabels = true;
+        options.Labels3D = true;
+        options.AliveLabels = true;
+        options.BevelLabels = false;
+        options.LabelLightColor = 0x00FFFF;  // yellow
         options.SystemFontSize = 11;
         QWidget form;
         auto* grid = new QTableView(&form);
         auto* list = new QTreeView(&form);
-        auto* label = new QLabel(QStringLiteral("&Name:"), &form);
-        label->setProperty("kitoLabel", true);
+        auto* label = new kito::TkitoLabel(QStringLiteral("&Name:"), &form);
         auto* plain = new QLabel(QStringLiteral("text"), &form);
         ApplyOptionsToForm(&form, nullptr);
         QCOMPARE(grid->palette().color(QPalette::Base), QColor(Qt::red));
         QCOMPARE(grid->font().pointSize(), 11);
         QVERIFY(list->alternatingRowColors());
         QVERIFY(label->font().bold());
+        QVERIFY(label->FontActive().bold());
+        QCOMPARE(label->Height3D(), 2);
+        QVERIFY(label->Alive());
+        QVERIFY(!label->Bevel());
+        QCOMPARE(label->LightColor(), QColor(Qt::yellow));
         QVERIFY(!plain->font().bold());
         options.StripyGrids = false;
         ApplyOptionsToForm(&form, nullptr);

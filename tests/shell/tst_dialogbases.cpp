@@ -1,3 +1,7 @@
+#include "kito/ui/ScreenInfo.h"
+#include "kito/ui/TkitoExpertTree.h"
+#include "kito/ui/TkitoListView.h"
+#include "kito/ui/TkitoStringGrid.h"
 #include "model/Options.h"
 #include "shell/ui/HelpContexts.h"
 #include "shell/ui/TJXExpertForm.h"
@@ -66,6 +70,21 @@ public:
         SetHelpContext(this, 1050);
     }
     QPlainTextEdit* memo;
+};
+
+class ListDialog : public TjxDialogForm {
+public:
+    ListDialog()
+    {
+        auto* layout = new QVBoxLayout(this);
+        list = new kito::TkitoListView(this);
+        list->SetHotTrack(true);
+        grid = new kito::TkitoStringGrid(this);
+        layout->addWidget(list);
+        layout->addWidget(grid);
+    }
+    kito::TkitoListView* list;
+    kito::TkitoStringGrid* grid;
 };
 
 } // namespace
@@ -148,11 +167,24 @@ private slots:
         QCOMPARE(HelpContextOf(&dialog), 1050);
     }
 
+    void listViewsTakeTheListOptionsAndGridsKeepTheirColours()
+    {
+        OptionsGuard guard;
+        model::GlobalOptions().StripyGrids = true;
+        model::GlobalOptions().GridColor = 0x0000FF; // red
+        ListDialog dialog;
+        const QColor gridBase = dialog.grid->palette().color(QPalette::Base);
+        dialog.show();
+        QVERIFY(!dialog.list->HotTrack());
+        QCOMPARE(dialog.list->Striply(), kito::GetColorDepth() > 8);
+        QCOMPARE(dialog.grid->palette().color(QPalette::Base), gridBase);
+    }
+
     void wizardButtonsFollowTheSteps()
     {
         TJXExpertForm wizard;
-        QCOMPARE(wizard.ExpertTree()->count(), 3);
-        QCOMPARE(wizard.ExpertTree()->item(0)->text(), QStringLiteral("Expert Start"));
+        QCOMPARE(wizard.ExpertTree()->Items(),
+                 (QStringList{"Expert Start", "Expert Step", "Expert Finish"}));
         QCOMPARE(wizard.StepIndex(), 0);
         QVERIFY(!wizard.BackB()->isEnabled());
         QVERIFY(wizard.NextB()->isEnabled());
@@ -160,7 +192,7 @@ private slots:
         const int first = wizard.AddStep(QStringLiteral("Database"), new QLabel(QStringLiteral("one")));
         wizard.AddStep(QStringLiteral("Options"), new QLabel(QStringLiteral("two")));
         QCOMPARE(first, 0);
-        QCOMPARE(wizard.ExpertTree()->count(), 2);
+        QCOMPARE(wizard.ExpertTree()->Items(), (QStringList{"Database", "Options"}));
         wizard.show();
         QTest::mouseClick(wizard.NextB(), Qt::LeftButton);
         QCOMPARE(wizard.StepIndex(), 1);

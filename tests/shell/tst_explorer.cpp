@@ -154,11 +154,11 @@ private slots:
         QCOMPARE(triggers->child(0)->image, int(ExplorerImage::InactiveTrigger));
 
         // New nodes go into their place by name.
-        model.AddObjectNode(QStringLiteral("ORDERS"), 1, database);
+        model.AddObjectNode(QStringLiteral("ORDERS"), model::ObjectKind::Table, database);
         ExplorerNode* tables = model.GetGroupNode(database, 1);
         QCOMPARE(tables->child(1)->caption, QStringLiteral("ORDERS"));
         QCOMPARE(tables->child(2)->caption, QStringLiteral("PRODUCTS"));
-        model.DeleteObjectNode(QStringLiteral("ORDERS"), 1, database);
+        model.DeleteObjectNode(QStringLiteral("ORDERS"), model::ObjectKind::Table, database);
 
         form.show();
         form.resize(320, 560);

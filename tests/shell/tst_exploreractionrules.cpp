@@ -81,7 +81,8 @@ ObjectActionTarget target(ObjectActionTarget::Kind kind, int objectType = -1,
 {
     ObjectActionTarget result;
     result.kind = kind;
-    result.objectType = objectType;
+    result.objectKind =
+        objectType >= 0 ? model::kindOfObjectType(model::TjxObjectType(objectType)) : model::ObjectKind::None;
     result.subobject = subobject;
     result.table = table;
     result.name = name;

@@ -201,7 +201,7 @@ private slots:
         m_form = std::make_unique<TInspectorForm>(*m_databases);
         // As the program wires it: objects created or dropped by a compile reach the tree.
         connect(&model::compileNotifier(), &model::CompileNotifier::objectRemoved, m_form.get(),
-                [this](TjxDatabase* database, const QString& name, int type) {
+                [this](TjxDatabase* database, const QString& name, model::ObjectKind type) {
                     model().DeleteObjectNode(name, type, database);
                 });
         m_form->InitExplorer();

@@ -119,8 +119,8 @@ private slots:
             for (int type = 0; type < 9; ++type)
                 model.AddGroupNode(&database, type);
             for (int i = 0; i < 1800; ++i)
-                model.AddObjectNode(QStringLiteral("CUSTOMER_ORDER_LINE_%1").arg(i, 4, 10, QLatin1Char('0')), 1,
-                                    &database);
+                model.AddObjectNode(QStringLiteral("CUSTOMER_ORDER_LINE_%1").arg(i, 4, 10, QLatin1Char('0')),
+                                    model::ObjectKind::Table, &database);
         };
         ExplorerTreeModel written;
         build(written);

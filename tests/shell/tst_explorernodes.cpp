@@ -129,7 +129,7 @@ private slots:
 
         // Reloading the tables empties the system folder first: no doubles.
         const int systemCount = systemTables->childCount();
-        model.ReloadGroup(1, &database);
+        model.ReloadGroup(model::ObjectKind::Table, &database);
         QCOMPARE(model.GetSystemNode(&database)->child(1)->childCount(), systemCount);
         QCOMPARE(model.GetGroupNode(&database, 1)->childCount(), 3);
 
@@ -142,7 +142,7 @@ private slots:
         // Shown with the system tables, the built-in role is in the group then.
         QVERIFY(childNamed(model.GetGroupNode(&database, 8), QStringLiteral("RDB$ADMIN")));
         database.settings().showSystemTables = false;
-        model.ReloadGroup(8, &database);
+        model.ReloadGroup(model::ObjectKind::Role, &database);
         QCOMPARE(model.GetGroupNode(&database, 8)->childCount(), 0);
         QVERIFY(form.DisconnectDatabase(&database, true));
     }

@@ -296,7 +296,7 @@ private slots:
         transaction.commit();
         other = fb::Attachment();
 
-        form.treeModel().ReloadGroup(1, m_shop);
+        form.treeModel().ReloadGroup(model::ObjectKind::Table, m_shop);
         QCOMPARE(table->ObjectC()->count(), 2);
         QCOMPARE(table->ObjectC()->itemText(1), QStringLiteral("T2"));
         QCOMPARE(table->ObjectC()->currentText(), QStringLiteral("T1"));

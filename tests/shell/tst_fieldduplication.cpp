@@ -4,6 +4,7 @@
 #include "fb/FbError.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "model/NameFormat.h"
 #include "model/Quoting.h"
 #include "support/TempDatabase.h"
 
@@ -31,6 +32,7 @@ private:
     QStringList m_defaults;
     std::vector<std::vector<DuplicateFieldStep>> m_runs;
     QStringList m_notices;
+    QStringList m_errors;
 
     const std::vector<DuplicateFieldColumn> m_columns = {
         {"ID", "INTEGER NOT NULL"}, {"Name", "VARCHAR(30)"}, {"SALARY", "NUMERIC(9,2)"}};
@@ -69,6 +71,7 @@ private:
             [&] { QCOMPARE(caption, QStringLiteral("Duplicate field...")); }();
             return runSteps(steps);
         };
+        h.showError = [this](const QString& message) { m_errors << message; };
         h.notifyObjectChanged = [this](const QString& name, int type, int part) {
             m_notices << QStringLiteral("%1/%2/%3").arg(name, QString::number(type), QString::number(part));
         };
@@ -102,6 +105,7 @@ private slots:
         m_defaults.clear();
         m_runs.clear();
         m_notices.clear();
+        m_errors.clear();
     }
 
     void cleanup()
@@ -161,6 +165,49 @@ private slots:
         QCOMPARE(DuplicateField(QStringLiteral("EMP"), m_columns, QStringLiteral("ID"), host()), QString());
         QCOMPARE(m_runs.size(), size_t(1));
         QVERIFY(m_notices.isEmpty());
+    }
+
+    // Dialect 1 has no quoted names: a table, source or new name that would need quotes is
+    // refused with a message naming it, and nothing runs.
+    void dialectOneRefusesNamesThatNeedQuotes_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<int>("namesAsked");
+        QTest::newRow("source column") << "Name" << QStringList{"NAME2"} << "\"Name\"" << 0;
+        QTest::newRow("new name in lower case") << "SALARY" << QStringList{"pay"} << "\"pay\"" << 1;
+        QTest::newRow("new name a reserved word") << "SALARY" << QStringList{"SELECT"} << "\"SELECT\"" << 1;
+    }
+
+    void dialectOneRefusesNamesThatNeedQuotes()
+    {
+        QFETCH(QString, source);
+        QFETCH(QStringList, answers);
+        QFETCH(QString, refused);
+        QFETCH(int, namesAsked);
+        m_names = answers;
+        DuplicateFieldHost dialectOne = host();
+        dialectOne.formatName = [](const QString& name) { return model::FormatName(name, 1); };
+        QCOMPARE(DuplicateField(QStringLiteral("EMP"), m_columns, source, dialectOne), QString());
+        QCOMPARE(m_namesAsked, namesAsked);
+        QVERIFY(m_runs.empty());
+        QVERIFY(m_notices.isEmpty());
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY2(m_errors[0].contains(refused) && m_errors[0].contains(QStringLiteral("dialect 1")),
+                 qPrintable(m_errors[0]));
+    }
+
+    void dialectOneKeepsBareNames()
+    {
+        m_names = {QStringLiteral("SALARY2")};
+        DuplicateFieldHost dialectOne = host();
+        dialectOne.formatName = [](const QString& name) { return model::FormatName(name, 1); };
+        QCOMPARE(DuplicateField(QStringLiteral("EMP"), m_columns, QStringLiteral("SALARY"), dialectOne),
+                 QStringLiteral("SALARY2"));
+        QVERIFY(m_errors.isEmpty());
+        QCOMPARE(m_runs[0][0].text, QStringLiteral("alter table EMP add SALARY2 NUMERIC(9,2)"));
+        QCOMPARE(column(QStringLiteral("SELECT SALARY2 FROM EMP ORDER BY ID")), QStringList({"1000.50", "<null>"}));
     }
 };
 

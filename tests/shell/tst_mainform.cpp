@@ -9,6 +9,10 @@
 #include "shell/ui/MainForm.h"
 #include "shell/ui/EnvironmentSteps.h"
 #include "shell/ui/TSplashForm.h"
+#include "shell/ui/TipsHooks.h"
+#include "kito/ui/TTipDialog.h"
+#include "kito/ui/TTips.h"
+#include "kito/ui/TkitoBitBtn.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -139,6 +143,7 @@ private slots:
     void stepsRunInTheOrderTheyRegistered();
     void theProgramRegistersItsStepsInOrder();
     void damagedLayoutStartsWithDefaultsAndOneWarning();
+    void tipsComeFromTheTipsFileAndTheCommand();
 
 private:
     QTemporaryDir m_home;
@@ -347,6 +352,49 @@ void MainFormTest::damagedLayoutStartsWithDefaultsAndOneWarning()
     shell::MainLayout layout;
     layout.LoadLayout(saved.section(shell::DataFile::Layout));
     QVERIFY(saved.section(shell::DataFile::Layout).size() > 2);
+}
+
+void MainFormTest::tipsComeFromTheTipsFileAndTheCommand()
+{
+    shell::ProgramSteps steps;
+    shell::installTipsHooks(steps);
+    QCOMPARE(steps.names(shell::ProgramStage::LoadExtensions), QStringList{"loadTips"});
+    QCOMPARE(steps.names(shell::ProgramStage::Started), QStringList{"showTips"});
+    const QString command = QStringLiteral("TipsoftheDay1");
+    shell::CommandRegistry& registry = shell::commandRegistry();
+
+    // No tips file: nothing to show, and the command is not offered.
+    QFile::remove(m_home.filePath(QStringLiteral("orvandale.tips")));
+    steps.run(shell::ProgramStage::LoadExtensions);
+    QVERIFY(registry.isAvailable(command));
+    QVERIFY(!registry.canRun(command));
+    steps.run(shell::ProgramStage::Started);
+    QVERIFY(!shell::ProgramTips()->Dialog());
+
+    QFile tipsFile(m_home.filePath(QStringLiteral("orvandale.tips")));
+    QVERIFY(tipsFile.open(QIODevice::WriteOnly));
+    tipsFile.write("One\nTwo\n");
+    tipsFile.close();
+    {
+        QSettings ini(m_home.filePath(QStringLiteral("Orvandale.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Tips/OnStartup"), false);
+        ini.setValue(QStringLiteral("Tips/LastTip"), 1);
+    }
+    steps.run(shell::ProgramStage::LoadExtensions);
+    kito::TTips* tips = shell::ProgramTips();
+    QCOMPARE(tips->Tips(), (QStringList{"One", "Two"}));
+    steps.run(shell::ProgramStage::Started); // the start-up setting is off
+    QVERIFY(!tips->Dialog());
+    QVERIFY(registry.run(command)); // the menu command shows them all the same
+    QVERIFY(tips->Dialog());
+    QCOMPARE(tips->HelpContext(), 1240);
+    tips->Dialog()->NextButton()->click();
+    tips->Dialog()->close();
+    const QSettings saved(m_home.filePath(QStringLiteral("Orvandale.ini")), QSettings::IniFormat);
+    QCOMPARE(saved.value(QStringLiteral("Tips/LastTip")).toInt(), 0);
+    QCOMPARE(saved.value(QStringLiteral("Tips/OnStartup")).toBool(), false);
+    registry.unregisterCommand(command);
+    delete tips;
 }
 
 QTEST_MAIN(MainFormTest)

@@ -67,15 +67,33 @@ QColor TColorToQColor(quint32 color)
     if (color & 0x80000000u) {
         const QPalette palette = QApplication::palette();
         switch (color & 0xFFu) {
-        case 5: return palette.color(QPalette::Base);            // window background
-        case 8: return palette.color(QPalette::Text);            // window text
+        case 1: return palette.color(QPalette::Window);              // desktop background
+        case 2: return palette.color(QPalette::Highlight);           // active caption
+        case 3: return palette.color(QPalette::Mid);                 // inactive caption
+        case 4: return palette.color(QPalette::Window);              // menu
+        case 5: return palette.color(QPalette::Base);                // window background
+        case 6: return palette.color(QPalette::Shadow);              // window frame
+        case 7: return palette.color(QPalette::WindowText);          // menu text
+        case 8: return palette.color(QPalette::Text);                // window text
+        case 9: return palette.color(QPalette::HighlightedText);     // caption text
+        case 12: return palette.color(QPalette::Mid);                // application work space
         case 13: return palette.color(QPalette::Highlight);
         case 14: return palette.color(QPalette::HighlightedText);
-        case 16: return palette.color(QPalette::Dark);           // button shadow
+        case 16: return palette.color(QPalette::Dark);               // button shadow
+        case 17: return palette.color(QPalette::Disabled, QPalette::Text);  // grey text
         case 18: return palette.color(QPalette::ButtonText);
-        case 20: return palette.color(QPalette::Light);          // button highlight
-        case 22: return palette.color(QPalette::Midlight);
-        default: return palette.color(QPalette::Button);         // button face and the rest
+        case 19: return palette.color(QPalette::Inactive, QPalette::WindowText);
+        case 20: return palette.color(QPalette::Light);              // button highlight
+        case 21: return palette.color(QPalette::Shadow);             // 3-D dark shadow
+        case 22: return palette.color(QPalette::Midlight);           // 3-D light
+        case 23: return palette.color(QPalette::ToolTipText);        // hint text
+        case 24: return palette.color(QPalette::ToolTipBase);        // hint background
+        case 26: return palette.color(QPalette::Link);               // hot light
+        case 27:
+        case 29: return palette.color(QPalette::Highlight);          // gradient caption, menu highlight
+        case 28: return palette.color(QPalette::Mid);
+        case 30: return palette.color(QPalette::Window);             // menu bar
+        default: return palette.color(QPalette::Button);             // button face, borders, scroll bar
         }
     }
     return QColor(int(color & 0xFFu), int((color >> 8) & 0xFFu), int((color >> 16) & 0xFFu));

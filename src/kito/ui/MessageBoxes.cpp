@@ -1,14 +1,15 @@
 #include "MessageBoxes.h"
 
 #include "TMessageForm.h"
+#include "TkitoBitBtn.h"
+#include "TkitoCheckBox.h"
+#include "TkitoEdit.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <array>
@@ -111,10 +112,9 @@ int captionWidth(const QFontMetrics& metrics, const char* caption)
     return metrics.horizontalAdvance(QString::fromUtf8(caption).remove(QLatin1Char('&'))) + 8;
 }
 
-QPushButton* addButton(TMessageForm* form, const QString& caption, int result)
+TkitoBitBtn* addButton(TMessageForm* form, const QString& caption, int result)
 {
-    auto* button = new QPushButton(caption, form);
-    button->setAutoDefault(false);
+    auto* button = new TkitoBitBtn(caption, form);
     QObject::connect(button, &QPushButton::clicked, form, [form, result] {
         if (clickSound())
             clickSound()();
@@ -162,7 +162,7 @@ BoxLayout layoutBody(TMessageForm* form, const QString& text, MsgDlgType type, i
 
     int checkHeight = 0;
     if (!checkBoxCaption.isEmpty()) {
-        auto* check = new QCheckBox(checkBoxCaption, form);
+        auto* check = new TkitoCheckBox(checkBoxCaption, form);
         check->setObjectName(QStringLiteral("CHECK"));
         checkHeight = 2 * metrics.height();
         check->setGeometry(2 * layout.margin + textRect.left() + 32,
@@ -258,8 +258,7 @@ TMessageForm* KtCreateMessageDialog(const QString& text, MsgDlgType type, unsign
             continue;
         QPushButton* button = nullptr;
         if (kind.bit == MsgDlgBtn::Help) {
-            button = new QPushButton(QString::fromUtf8(kind.caption), form);
-            button->setAutoDefault(false);
+            button = new TkitoBitBtn(QString::fromUtf8(kind.caption), form);
             QObject::connect(button, &QPushButton::clicked, form, &TMessageForm::HelpButtonClick);
         } else {
             button = addButton(form, QString::fromUtf8(kind.caption), kind.result);
@@ -335,11 +334,11 @@ int KtMessageDlgCheck(const QString& text, MsgDlgType type, unsigned buttons, in
 {
     std::unique_ptr<TMessageForm> form(KtCreateMessageDialog(text, type, buttons, checkBoxCaption));
     form->setHelpContext(helpContext);
-    if (QCheckBox* check = form->checkBox())
-        check->setChecked(checked);
+    if (TkitoCheckBox* check = form->checkBox())
+        check->SetChecked(checked);
     const int result = runBox(*form);
-    if (QCheckBox* check = form->checkBox())
-        checked = check->isChecked();
+    if (TkitoCheckBox* check = form->checkBox())
+        checked = check->Checked();
     return result;
 }
 
@@ -368,7 +367,7 @@ bool KtInputQuery(const QString& caption, const QString& prompt, QString& value)
     auto* label = new QLabel(prompt, &form);
     label->move(units.x(8), units.y(8));
     label->adjustSize();
-    auto* edit = new QLineEdit(&form);
+    auto* edit = new TkitoEdit(&form);
     edit->setObjectName(QStringLiteral("Edit"));
     edit->setMaxLength(255);
     edit->setText(value);

@@ -1,6 +1,5 @@
 #include "TMessageForm.h"
 
-#include <QCheckBox>
 #include <QPushButton>
 
 namespace kito {
@@ -19,9 +18,9 @@ TMessageForm::TMessageForm(QWidget* parent) : QDialog(parent)
     setModal(true);
 }
 
-QCheckBox* TMessageForm::checkBox() const
+TkitoCheckBox* TMessageForm::checkBox() const
 {
-    return findChild<QCheckBox*>(QStringLiteral("CHECK"));
+    return findChild<TkitoCheckBox*>(QStringLiteral("CHECK"));
 }
 
 void TMessageForm::setDefaultButton(QPushButton* button)
@@ -33,8 +32,15 @@ void TMessageForm::setDefaultButton(QPushButton* button)
 
 void TMessageForm::HelpButtonClick()
 {
-    if (helpHandler())
-        helpHandler()(m_helpFile, m_helpContext);
+    ShowHelp(m_helpFile, m_helpContext);
+}
+
+bool TMessageForm::ShowHelp(const QString& file, int context)
+{
+    if (!helpHandler())
+        return false;
+    helpHandler()(file, context);
+    return true;
 }
 
 void TMessageForm::setHelpHandler(std::function<void(const QString&, int)> handler)

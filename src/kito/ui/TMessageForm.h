@@ -3,11 +3,12 @@
 // and a row of buttons laid out in dialog units. Each button closes the box with its modal
 // result; Enter presses the default button, Esc the cancel button (nothing when the box has none,
 // except a custom box, which then closes with 0).
+#include "TkitoCheckBox.h"
+
 #include <QDialog>
 #include <QString>
 #include <functional>
 
-class QCheckBox;
 class QPushButton;
 
 namespace kito {
@@ -17,7 +18,7 @@ class TMessageForm : public QDialog {
 public:
     explicit TMessageForm(QWidget* parent = nullptr);
 
-    QCheckBox* checkBox() const;
+    TkitoCheckBox* checkBox() const;
     QPushButton* defaultButton() const { return m_defaultButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
     void setDefaultButton(QPushButton* button);
@@ -33,6 +34,8 @@ public:
     void HelpButtonClick();
     // Who shows help topics; without one the help button does nothing.
     static void setHelpHandler(std::function<void(const QString& file, int context)> handler);
+    // Shows a topic through that handler; false when there is none.
+    static bool ShowHelp(const QString& file, int context);
 
     void reject() override;
 

@@ -3,34 +3,49 @@
 #include "kito/AppUtils.h"
 
 #include <QAudioDevice>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QMediaDevices>
+#include <QPointer>
 #include <QSoundEffect>
 #include <QTimer>
+
+#include <utility>
 
 namespace kito {
 
 namespace {
 
-// A synchronous sound never holds the UI longer than this.
+// A sound that has not ended by then counts as ended.
 constexpr int LongestSoundMs = 10000;
 
 } // namespace
 
-TkitoSound::TkitoSound(QObject* parent) : QObject(parent) {}
+TkitoSound::TkitoSound(QObject* parent) : QObject(parent)
+{
+    m_playing = [this](const QUrl& url, Finished finished) { return playThroughEffect(url, std::move(finished)); };
+}
 
-bool TkitoSound::PlayFile(const QString& fileName)
+void TkitoSound::SetOutput(Output output)
+{
+    // An output that plays at once ends its sound before it returns.
+    m_playing = [this, output = std::move(output)](const QUrl& url, Finished finished) {
+        const bool played = output(url, m_async);
+        finished(played);
+        return played;
+    };
+}
+
+bool TkitoSound::PlayFile(const QString& fileName, Finished finished)
 {
     if (!m_enabled)
         return false;
     const QString path = SoundFilePath(fileName, m_soundsFolder);
     if (!PathExists(path))
         return false;
-    return play(path);
+    return play(path, std::move(finished));
 }
 
-bool TkitoSound::PlayResource(const QString& resourceFolder, const QString& name)
+bool TkitoSound::PlayResource(const QString& resourceFolder, const QString& name, Finished finished)
 {
     if (!m_enabled || name.isEmpty())
         return false;
@@ -39,54 +54,86 @@ bool TkitoSound::PlayResource(const QString& resourceFolder, const QString& name
         path += QStringLiteral(".wav");
     if (!QFileInfo(path).isFile())
         return false;
-    return play(path);
+    return play(path, std::move(finished));
 }
 
-bool TkitoSound::PlayRes(const QString& name)
+bool TkitoSound::PlayRes(const QString& name, Finished finished)
 {
-    return PlayResource(QStringLiteral(":/sounds"), name);
+    return PlayResource(QStringLiteral(":/sounds"), name, std::move(finished));
 }
 
 bool TkitoSound::PlaySound(const QString& name)
 {
-    if (name.startsWith(QLatin1Char('#')))
-        return PlayRes(name.mid(1));
-    return PlayFile(name);
+    return PlaySound(name, {});
 }
 
-bool TkitoSound::play(const QString& path)
+bool TkitoSound::PlaySound(const QString& name, Finished finished)
+{
+    if (name.startsWith(QLatin1Char('#')))
+        return PlayRes(name.mid(1), std::move(finished));
+    return PlayFile(name, std::move(finished));
+}
+
+bool TkitoSound::play(const QString& path, Finished finished)
 {
     const QUrl url = path.startsWith(QLatin1Char(':')) ? QUrl(QStringLiteral("qrc") + path)
                                                       : QUrl::fromLocalFile(path);
-    const bool played = m_output ? m_output(url, m_async) : playThroughEffect(url, m_async);
-    emit Sound();
-    return played;
+    const bool async = m_async;
+    // The end may come after this object is gone (an output of the caller's): it is then dropped.
+    const QPointer<TkitoSound> self(this);
+    const bool started = m_playing(url, [self, async, finished = std::move(finished)](bool played) {
+        if (!self)
+            return;
+        if (!async)
+            emit self->Sound();
+        if (finished)
+            finished(played);
+    });
+    if (async)
+        emit Sound();
+    return started;
 }
 
-bool TkitoSound::playThroughEffect(const QUrl& url, bool async)
+bool TkitoSound::playThroughEffect(const QUrl& url, Finished finished)
 {
-    if (QMediaDevices::defaultAudioOutput().isNull())
+    if (QMediaDevices::defaultAudioOutput().isNull()) {
+        finished(false);
         return false;  // no audio device: silence
-    if (!m_effect)
+    }
+    if (!m_effect) {
         m_effect = new QSoundEffect(this);
+        connect(m_effect, &QSoundEffect::playingChanged, this, [this] {
+            if (!m_effect->isPlaying())
+                endEffectSound(m_effect->status() != QSoundEffect::Error);
+        });
+        connect(m_effect, &QSoundEffect::statusChanged, this, [this] {
+            if (m_effect->status() == QSoundEffect::Error)
+                endEffectSound(false);
+        });
+        m_effectTimeout = new QTimer(this);
+        m_effectTimeout->setSingleShot(true);
+        connect(m_effectTimeout, &QTimer::timeout, this,
+                [this] { endEffectSound(m_effect->status() != QSoundEffect::Error); });
+    }
+    // A sound still playing ends here: its caller hears of it now.
+    endEffectSound(m_effect->status() != QSoundEffect::Error);
     m_effect->stop();
     m_effect->setSource(url);
     m_effect->play();
-    if (async)
-        return m_effect->status() != QSoundEffect::Error;
-    QEventLoop loop;
-    QTimer::singleShot(LongestSoundMs, &loop, &QEventLoop::quit);
-    connect(m_effect, &QSoundEffect::playingChanged, &loop, [this, &loop] {
-        if (!m_effect->isPlaying())
-            loop.quit();
-    });
-    connect(m_effect, &QSoundEffect::statusChanged, &loop, [this, &loop] {
-        if (m_effect->status() == QSoundEffect::Error)
-            loop.quit();
-    });
-    if (m_effect->status() != QSoundEffect::Error)
-        loop.exec();
-    return m_effect->status() != QSoundEffect::Error;
+    if (m_effect->status() == QSoundEffect::Error) {
+        finished(false);
+        return false;
+    }
+    m_effectFinished = std::move(finished);
+    m_effectTimeout->start(LongestSoundMs);
+    return true;
+}
+
+void TkitoSound::endEffectSound(bool played)
+{
+    m_effectTimeout->stop();
+    if (Finished finished = std::exchange(m_effectFinished, {}))
+        finished(played);
 }
 
 TkitoSound* FindSound(const QObject* owner)

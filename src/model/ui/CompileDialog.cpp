@@ -251,7 +251,9 @@ void CompileDialog::done(int result)
     m_closing = true;
     if (result == Accepted) {
         const WaitCursor cursor;
-        m_committed = m_runner.commit(&m_commitError);
+        const kito::Result<> commit = m_runner.commit();
+        m_committed = commit.ok();
+        m_commitError = commit.errorMessage();
     } else {
         m_runner.rollback();
     }

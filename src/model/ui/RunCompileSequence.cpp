@@ -53,18 +53,17 @@ bool RunCompileSequence(TCompileSequence& sequence, const QString& caption, bool
         dialog.runWhenShown();
         committed = execDialog(dialog, target, true);
     } else if (runner.run()) {
-        QString error;
-        committed = runner.commit(&error);
+        const kito::Result<> commit = runner.commit();
+        committed = commit.ok();
         if (!committed)
-            report(target, commitFailureText(error));
+            report(target, commitFailureText(commit.errorMessage()));
     } else {
         dialog.showRunResult();
         committed = execDialog(dialog, target, false);
     }
     if (committed && target.host) {
-        QString logError;
-        if (!RecordCommittedSequence(sequence, *target.host, &logError))
-            report(target, logError);
+        if (const kito::Result<> logged = RecordCommittedSequence(sequence, *target.host); !logged)
+            report(target, logged.errorMessage());
     }
     return committed;
 }

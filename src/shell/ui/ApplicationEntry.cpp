@@ -3,6 +3,7 @@
 #include "GuardedApplication.h"
 #include "MainForm.h"
 #include "EnvironmentSteps.h"
+#include "TipsHooks.h"
 #include "TSplashForm.h"
 
 #include "fb/ClientLibrary.h"
@@ -93,6 +94,7 @@ int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClient
 
     ProgramSteps& steps = programSteps();
     installEnvironmentSteps(steps);
+    installTipsHooks(steps);
     kito::RegisterRapidBitmapFormat();
     steps.run(ProgramStage::Initialise);
 

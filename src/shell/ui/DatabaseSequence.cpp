@@ -35,8 +35,12 @@ QStringList transactionParameters(const QString& option)
 model::TCompileSequence MakeDatabaseSequence(const model::TjxDatabase& database)
 {
     const bool quoteReserved = database.settings().quoteReservedWords;
+    const QSet<QString> reservedWords = database.reservedWords();
     return model::TCompileSequence(
-        [quoteReserved](const QString& name) { return model::QuoteIdentifier(name, quoteReserved); });
+        [quoteReserved, reservedWords](const QString& name) {
+            return model::QuoteIdentifier(name, quoteReserved, reservedWords);
+        },
+        reservedWords);
 }
 
 bool RunDatabaseSequence(model::TCompileSequence& sequence, const QString& caption, model::TjxDatabase& database,

@@ -216,7 +216,7 @@ void ExplorerAssistantController::ColumnsLDblClick()
     if (type == model::TjxObjectType::Role) {
         commandRegistry().run(QStringLiteral("ShowUserManager"));
     } else if (int(type) < int(model::TjxObjectType::Role)) {
-        OpenObjectEditor(item->text(0), node->database(), int(type));
+        OpenObjectEditor(item->text(0), node->database(), model::kindOfObjectType(type));
     }
 }
 

@@ -91,7 +91,9 @@ TInspectorForm::TInspectorForm(model::TjxRegisteredDatabases& databases, QWidget
     m_view->setSourceModel(m_model);
     createWidgets();
     m_model->onProgress = [this](const QString& text) { m_progress->showProgress(text); };
-    m_model->onGroupReloaded = [](int objectType, TjxDatabase* database) { updateObjectCombos(database, objectType); };
+    m_model->onGroupReloaded = [](model::ObjectKind kind, TjxDatabase* database) {
+        updateObjectCombos(database, int(model::objectTypeOf(kind).value_or(model::TjxObjectType::None)));
+    };
     createControllers(databases);
     wireControllers();
     buildToolbar();

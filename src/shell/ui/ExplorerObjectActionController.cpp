@@ -65,7 +65,7 @@ model::ObjectKind editorKindOf(const ObjectActionTarget& target)
     using Kind = ObjectActionTarget::Kind;
     switch (target.kind) {
     case Kind::None: return model::ObjectKind::None;
-    case Kind::ObjectEditor: return editorKindOfObjectType(target.objectType);
+    case Kind::ObjectEditor: return objectEditorKindOf(target.objectKind);
     case Kind::TableSubobject: return kindOfSubobject(target.subobject);
     case Kind::TableTrigger: return model::ObjectKind::Trigger;
     case Kind::UserManager: return model::ObjectKind::User;
@@ -280,7 +280,7 @@ void ExplorerObjectActionController::EditNode(const ExplorerNode* node)
     case ObjectActionTarget::Kind::TableTrigger:
         return;
     case ObjectActionTarget::Kind::ObjectEditor:
-        OpenObjectEditor(target.name, database, target.objectType);
+        OpenObjectEditor(target.name, database, target.objectKind);
         return;
     case ObjectActionTarget::Kind::UserManager:
         objectEditors().open(model::ObjectKind::User, requestOf(target, database));
@@ -318,7 +318,7 @@ void ExplorerObjectActionController::NewObject(const ExplorerNode* node)
     case ObjectActionTarget::Kind::None:
         break;
     case ObjectActionTarget::Kind::ObjectEditor:
-        NewObjectEditor(database, target.objectType);
+        NewObjectEditor(database, target.objectKind);
         break;
     case ObjectActionTarget::Kind::TableSubobject:
     case ObjectActionTarget::Kind::TableTrigger:

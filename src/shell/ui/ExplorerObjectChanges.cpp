@@ -49,7 +49,7 @@ void addDropStep(model::TCompileSequence& sequence, const DropTarget& target, in
         sequence.AddDropConstraint(target.table, target.name);
         break;
     default:
-        sequence.AddDropObject(quint8(target.code), target.name);
+        sequence.AddDropObject(model::kindOfCompileObjectCode(target.code), target.name);
         break;
     }
 }
@@ -131,7 +131,7 @@ void ExplorerObjectChanges::DropObject(ExplorerNode* node)
     model::TCompileSequence sequence = MakeDatabaseSequence(*database);
     QString shownName;
     try {
-        shownName = model::FormatName(target->name, dialect, database->settings().quoteReservedWords);
+        shownName = model::FormatName(target->name, database->identifierOptions());
         addDropStep(sequence, *target, dialect);
     } catch (const std::exception& error) {
         kito::ShowErrorMsg(QString::fromUtf8(error.what()));
@@ -157,10 +157,10 @@ bool ExplorerObjectChanges::DropObjects(TjxDatabase& database, model::TjxObjectT
 {
     model::TCompileSequence sequence = MakeDatabaseSequence(database);
     for (const QString& name : names)
-        sequence.AddDropObject(quint8(type), name);
+        sequence.AddDropObject(model::kindOfObjectType(type), name);
     if (!runCompile(database, sequence, QStringLiteral("Dropping objects...")))
         return false;
-    m_tree.model().ReloadGroup(int(type), &database);
+    m_tree.model().ReloadGroup(model::kindOfObjectType(type), &database);
     m_progress.hideProgress();
     return true;
 }
@@ -178,7 +178,7 @@ void ExplorerObjectChanges::ActTriggerMClick()
     if (!runCompile(*database, sequence, QStringLiteral("Altering trigger ") + name))
         return;
     notifyChanged(name, 4, 15);
-    m_tree.model().ReloadGroup(4, database);
+    m_tree.model().ReloadGroup(model::ObjectKind::Trigger, database);
     m_progress.hideProgress();
     // The reload made new nodes: the selection goes back to the trigger.
     if (ExplorerNode* group = m_tree.model().GetGroupNode(database, 4)) {
@@ -233,8 +233,9 @@ void ExplorerObjectChanges::AutograntsMClick()
 void ExplorerObjectChanges::Duplicate1Click()
 {
     const ExplorerNode* node = m_tree.selectedNode();
-    const int type = node ? ExplorerActionRules::objectTypeOfImage(node->image) : -1;
-    if (type < 0)
+    const model::ObjectKind kind =
+        node ? ExplorerActionRules::objectKindOfImage(node->image) : model::ObjectKind::None;
+    if (kind == model::ObjectKind::None)
         return;
     const QString name = ExplorerActionRules::nameOf(*node);
     QString newName = name + QStringLiteral("_1");
@@ -244,7 +245,7 @@ void ExplorerObjectChanges::Duplicate1Click()
     if (!objectEditors().hasDialog(ObjectDialog::Duplicate))
         return;
     const ObjectDialogRequest request{
-        .kind = editorKindOfObjectType(type), .name = name, .database = CurrentDatabase(), .newName = newName};
+        .kind = objectEditorKindOf(kind), .name = name, .database = CurrentDatabase(), .newName = newName};
     if (objectEditors().openDialog(ObjectDialog::Duplicate, request))
         m_refresh.trigger();
 }

@@ -196,7 +196,7 @@ void ExplorerRegistrationController::refreshSelection()
         node = node->parent;
     model.setShowObjectDescriptions(model::GlobalOptions().ShowObjectDescriptions);
     if (node && node->record && node->record->kind == TExplorerObject::GroupKind)
-        model.ReloadGroup(int(model::ImageIndexToObjectType(node->image)), database);
+        model.ReloadGroup(model::kindOfObjectType(model::ImageIndexToObjectType(node->image)), database);
     else
         model.BuildDatabaseNode(database);
     m_progress.hideProgress();

@@ -170,14 +170,14 @@ void connectExplorerToCompiles()
 {
     model::CompileNotifier& notifier = model::compileNotifier();
     QObject::connect(&notifier, &model::CompileNotifier::objectCreated, &notifier,
-                     [](model::TjxDatabase* database, const QString& name, int objectType) {
+                     [](model::TjxDatabase* database, const QString& name, model::ObjectKind kind) {
                          if (TInspectorForm* explorer = Explorer())
-                             explorer->treeModel().AddObjectNode(name, objectType, database);
+                             explorer->treeModel().AddObjectNode(name, kind, database);
                      });
     QObject::connect(&notifier, &model::CompileNotifier::objectRemoved, &notifier,
-                     [](model::TjxDatabase* database, const QString& name, int objectType) {
+                     [](model::TjxDatabase* database, const QString& name, model::ObjectKind kind) {
                          if (TInspectorForm* explorer = Explorer())
-                             explorer->treeModel().DeleteObjectNode(name, objectType, database);
+                             explorer->treeModel().DeleteObjectNode(name, kind, database);
                      });
 }
 

@@ -349,7 +349,8 @@ void ExplorerTabsController::RecentTVDblClick()
     // The object opens once connected, which may wait for the login prompt.
     m_connector.ConnectDatabase(entry.database, [entry](bool connected) {
         if (connected)
-            OpenObjectEditor(entry.name, entry.database, int(model::ImageIndexToObjectType(entry.kind)));
+            OpenObjectEditor(entry.name, entry.database,
+                             model::kindOfObjectType(model::ImageIndexToObjectType(entry.kind)));
     });
 }
 

@@ -108,7 +108,7 @@ void ExplorerViewController::ViewTableSubobjectsClick()
     if (!database || !database->IsConnected())
         return;
     database->settings().showTableSubobjects = !database->settings().showTableSubobjects;
-    m_tree.model().ReloadGroup(int(model::TjxObjectType::Table), database);
+    m_tree.model().ReloadGroup(model::ObjectKind::Table, database);
     m_progress.hideProgress();
     updateViewActions();
 }

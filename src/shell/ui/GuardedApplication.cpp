@@ -31,6 +31,8 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event)
         return QApplication::notify(receiver, event);
     } catch (const fb::FbError& error) {
         report({error.message(), true, receiverClass()});
+    } catch (const kito::Error& error) {
+        report({error.message(), false, receiverClass()});
     } catch (const std::exception& error) {
         report({QString::fromUtf8(error.what()), false, receiverClass()});
     } catch (...) {

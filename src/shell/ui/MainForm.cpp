@@ -7,9 +7,14 @@
 #include "TSplashForm.h"
 #include "TjxChildWithExplorer.h"
 #include "ExplorerForm.h"
+#include "HelpContexts.h"
 
 #include "kito/DataFolder.h"
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TMessageForm.h"
+#include "kito/ui/TkitoApplication.h"
+#include "kito/ui/TkitoFormActive.h"
+#include "kito/ui/TkitoBitBtn.h"
 #include "kito/ui/TkitoSound.h"
 #include "model/Options.h"
 #include "model/TjxRegisteredDatabases.h"
@@ -61,6 +66,7 @@ MainForm::MainForm(const QStringList& arguments, QWidget* parent) : QMainWindow(
     m_sound = new kito::TkitoSound(this);
     m_sound->setObjectName(QStringLiteral("Sound"));
     m_sound->SetAsync(true);
+    createApplicationComponents();
     createMenusAndToolbars();
     m_startTimer.setSingleShot(true);
     m_startTimer.setInterval(StartTimerMs);
@@ -87,6 +93,8 @@ MainForm::MainForm(const QStringList& arguments, QWidget* parent) : QMainWindow(
 
 MainForm::~MainForm()
 {
+    if (kito::TkitoBitBtn::DefaultSound() == m_sound)
+        kito::TkitoBitBtn::SetDefaultSound(nullptr);
     if (GlobalWindowStateFile() == &m_windowStates)
         setGlobalWindowStateFile(nullptr);
 }
@@ -99,6 +107,17 @@ QString MainForm::dataFilePath() const
 QToolBar* MainForm::toolbar(const QString& objectName) const
 {
     return findChild<QToolBar*>(objectName);
+}
+
+void MainForm::createApplicationComponents()
+{
+    auto* application = new kito::TkitoApplication(this);
+    application->SetSwitchChars(QStringLiteral("-/"));
+    application->SetFonts({QStringLiteral("tahoma.ttf"), QStringLiteral("tahomabd.ttf")});
+    application->SetApplicationId(QStringLiteral("{008D5A038AD7}"));
+    application->SetHintHidePause(10000);
+    application->Loaded();
+    new kito::TkitoFormActive(this);
 }
 
 void MainForm::createMenusAndToolbars()
@@ -182,6 +201,10 @@ void MainForm::FormCreate()
         if (sound)
             sound->PlaySound(QStringLiteral("click"));
     });
+    // Buttons of windows without a sound player of their own play their click sounds here, and
+    // Help buttons show their topics through the help pages.
+    kito::TkitoBitBtn::SetDefaultSound(m_sound);
+    kito::TMessageForm::setHelpHandler([](const QString&, int context) { ShowHelpContext(context); });
     OpenMessageFile();
     SplashProgress(QStringLiteral("Load options..."));
     FillKeywordList();

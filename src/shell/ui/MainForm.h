@@ -107,6 +107,8 @@ private:
     void ReadDataFile();
     void LoadLayout();
     void SaveLayout();
+    // The application settings ("App": hints, drag distance, fonts) and the activation tracker.
+    void createApplicationComponents();
     void createMenusAndToolbars();
     // Across the top of the primary screen's work area, title bar included.
     void PlaceAtTopOfScreen(int width = 0);

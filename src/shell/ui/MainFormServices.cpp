@@ -13,6 +13,7 @@
 #include "fb/FbError.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/ConnectionSettings.h"
+#include "model/NameFormat.h"
 #include "model/Quoting.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
@@ -155,8 +156,10 @@ QString MainForm::DuplicateField(model::TjxDatabase& database, const QString& ta
         return kito::KtInputQuery(QStringLiteral("New field"), QStringLiteral("Name"), name);
     };
     host.askYesNo = [](const QString& question) { return kito::AskYesNo(question); };
-    const bool quoteReserved = database.settings().quoteReservedWords;
-    host.formatName = [quoteReserved](const QString& name) { return model::QuoteIdentifier(name, quoteReserved); };
+    host.formatName = [options = database.identifierOptions()](const QString& name) {
+        return model::FormatName(name, options);
+    };
+    host.showError = [](const QString& message) { kito::ShowErrorMsg(message); };
     host.runSteps = [&database](const std::vector<DuplicateFieldStep>& steps, const QString& caption) {
         return RunDuplicateFieldSteps(database, steps, caption);
     };

@@ -342,7 +342,7 @@ void MainMenus::TablesBClick(int kind)
     if (!database)
         return;
     if (model::GlobalOptions().ToolbarCreatesNew)
-        NewObjectEditor(database, kind);
+        NewObjectEditor(database, model::kindOfWindowKind(kind));
     // Without the object editors the tooltip already says that creating is not available.
     else
         database->ActivateWindowOfKind(kind);

@@ -17,9 +17,9 @@ QString EditorNotAvailableText()
     return QStringLiteral("Object editors: ") + CommandRegistry::notAvailableText();
 }
 
-void OpenObjectEditor(const QString& name, model::TjxDatabase* database, int objectType)
+void OpenObjectEditor(const QString& name, model::TjxDatabase* database, model::ObjectKind objectKind)
 {
-    const model::ObjectKind kind = editorKindOfObjectType(objectType);
+    const model::ObjectKind kind = objectEditorKindOf(objectKind);
     if (kind == model::ObjectKind::None)
         return;
     if (objectEditors().canOpen(kind)) {
@@ -30,9 +30,9 @@ void OpenObjectEditor(const QString& name, model::TjxDatabase* database, int obj
     QToolTip::showText(QCursor::pos(), EditorNotAvailableText());
 }
 
-void NewObjectEditor(model::TjxDatabase* database, int objectType)
+void NewObjectEditor(model::TjxDatabase* database, model::ObjectKind objectKind)
 {
-    const model::ObjectKind kind = editorKindOfObjectType(objectType);
+    const model::ObjectKind kind = objectEditorKindOf(objectKind);
     if (kind == model::ObjectKind::None)
         return;
     if (objectEditors().canCreate(kind)) {
@@ -52,7 +52,7 @@ bool OpenObjectByName(const QString& name, model::TjxDatabase* database)
     if (!found)
         return false;
     PlaySoundEvent(QStringLiteral("context"));
-    OpenObjectEditor(found->name, database, found->objectType);
+    OpenObjectEditor(found->name, database, editorKindOfObjectType(found->objectType));
     return true;
 }
 

@@ -3,6 +3,8 @@
 // (the Recent tab) and by a name as it stands in SQL text (the SQL editor's object links).
 // Editors register a factory per kind (ObjectEditorRegistry.h); without one, a tooltip at the
 // pointer says that editing is not available yet.
+#include "model/ObjectKind.h"
+
 #include <QString>
 
 namespace model {
@@ -11,11 +13,11 @@ class TjxDatabase;
 
 namespace shell {
 
-// Type 0 domain (its dialog), 1 table, 2 view, 3 procedure, 4 trigger, 5 generator,
-// 6 exception, 7 UDF; any other type opens nothing.
-void OpenObjectEditor(const QString& name, model::TjxDatabase* database, int objectType);
+// A domain (its dialog), table, view, procedure, trigger, generator, exception or external
+// function; any other kind opens nothing.
+void OpenObjectEditor(const QString& name, model::TjxDatabase* database, model::ObjectKind kind);
 // The same for a new object; the new-table dialog for a table, the domain dialog for a domain.
-void NewObjectEditor(model::TjxDatabase* database, int objectType);
+void NewObjectEditor(model::TjxDatabase* database, model::ObjectKind kind);
 // The tooltip text of an editor that has not registered.
 QString EditorNotAvailableText();
 // Looks the name up in the database's name caches (a quoted name keeps its letter case) and

@@ -7,6 +7,9 @@
 
 #include "kito/ui/KtVCLUtils.h"
 #include "kito/ui/ScreenInfo.h"
+#include "kito/ui/TkitoCustomGrid.h"
+#include "kito/ui/TkitoLabel.h"
+#include "kito/ui/TkitoListView.h"
 #include "kito/ui/TkitoSound.h"
 #include "shell/DatabaseCombo.h"
 
@@ -85,12 +88,18 @@ void applyToGrid(QTableView* grid, const QFont& font, const model::Options& opti
     grid->viewport()->update();
 }
 
-void applyToLabel(QLabel* label, const QFont& font, const model::Options& options)
+void applyToLabel(kito::TkitoLabel* label, const QFont& font, const model::Options& options)
 {
     QFont labelFont = font;
     labelFont.setBold(options.BoldLabels);
     label->setFont(labelFont);
-    label->setFrameShadow(options.Labels3D ? QFrame::Raised : QFrame::Plain);
+    label->SetFontActive(labelFont);
+    label->SetFontActiveColor(kito::TColorToQColor(options.AliveLabelColor));
+    label->SetHeight3D(options.Labels3D ? 2 : 1);
+    label->SetAlive(options.AliveLabels);
+    label->SetLightColor(kito::TColorToQColor(options.LabelLightColor));
+    label->SetShadowColor(kito::TColorToQColor(options.LabelShadowColor));
+    label->SetBevel(options.BevelLabels);
 }
 
 } // namespace
@@ -118,12 +127,18 @@ void ApplyOptionsToForm(QWidget* form, model::TjxDatabase* database)
         if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
             const QSignalBlocker quiet(memo);
             memo->setFont(memo->property("tag").toInt() == WindowFontTag ? windowFont : editorFont);
+        } else if (auto* listView = qobject_cast<kito::TkitoListView*>(control)) {
+            listView->setFont(windowFont);
+            listView->SetHotTrack(false);
+            listView->SetStriply(options.StripyGrids && screenHasManyColours());
+        } else if (qobject_cast<kito::TkitoCustomGrid*>(control)) {
+            continue; // the library's grids keep their own colours; the grid options are the data grids'
         } else if (auto* grid = qobject_cast<QTableView*>(control)) {
             applyToGrid(grid, windowFont, options);
         } else if (auto* list = qobject_cast<QAbstractItemView*>(control)) {
             list->setFont(windowFont);
             list->setAlternatingRowColors(options.StripyGrids && screenHasManyColours());
-        } else if (auto* label = qobject_cast<QLabel*>(control); label && label->property("kitoLabel").toBool()) {
+        } else if (auto* label = qobject_cast<kito::TkitoLabel*>(control)) {
             applyToLabel(label, windowFont, options);
         }
     }

@@ -1,11 +1,9 @@
 #include "TJXExpertForm.h"
 
 #include "HelpContexts.h"
-#include "ShellWindowServices.h"
+#include "kito/ui/TkitoExpertTree.h"
 
 #include <QHBoxLayout>
-#include <QListWidget>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -20,11 +18,10 @@ TJXExpertForm::TJXExpertForm(QWidget* parent) : TjxDialogForm(parent)
 {
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(PanelBorder, PanelBorder, PanelBorder, PanelBorder);
-    m_tree = new QListWidget(this);
+    m_tree = new kito::TkitoExpertTree(this);
     m_tree->setObjectName(QStringLiteral("ExpertTree"));
     m_tree->setFixedWidth(TreeWidth);
-    m_tree->setStyleSheet(QStringLiteral("QListWidget { background: black; color: white; }"));
-    m_tree->addItems({QStringLiteral("Expert Start"), QStringLiteral("Expert Step"), QStringLiteral("Expert Finish")});
+    m_tree->SetItems({QStringLiteral("Expert Start"), QStringLiteral("Expert Step"), QStringLiteral("Expert Finish")});
     outer->addWidget(m_tree);
     auto* right = new QVBoxLayout;
     m_pages = new QStackedWidget(this);
@@ -37,71 +34,48 @@ TJXExpertForm::TJXExpertForm(QWidget* parent) : TjxDialogForm(parent)
     right->addWidget(buttons);
     outer->addLayout(right, 1);
 
-    m_cancel = addButton("FirstB", QStringLiteral("&Cancel"));
+    m_cancel = addButton("FirstB", QStringLiteral("&Cancel"), QStringLiteral("cancel"));
     m_back = addButton("BackB", QStringLiteral("&Back"));
     m_next = addButton("NextB", QStringLiteral("&Next"));
-    m_next->setLayoutDirection(Qt::RightToLeft); // glyph on the right
-    m_finish = addButton("FinishB", QStringLiteral("&Finish"));
+    m_next->SetLayout(kito::TButtonLayout::blGlyphRight);
+    m_finish = addButton("FinishB", QStringLiteral("&Finish"), QStringLiteral("ok"));
     m_help = addButton("HelpB", QStringLiteral("&Help"));
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        PlaySoundEvent(QStringLiteral("cancel"));
-        reject();
-    });
-    connect(m_finish, &QPushButton::clicked, this, [] { PlaySoundEvent(QStringLiteral("ok")); });
-    connect(m_back, &QPushButton::clicked, this, [this] { SetStepIndex(StepIndex() - 1); });
-    connect(m_next, &QPushButton::clicked, this, [this] { SetStepIndex(StepIndex() + 1); });
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_help, &QPushButton::clicked, this, &TJXExpertForm::HelpBClick);
-    connect(m_tree, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && row < m_pages->count())
-            m_pages->setCurrentIndex(row);
-        UpdateButtons();
-        emit stepChanged(row);
-    });
-    m_tree->setCurrentRow(0);
-    UpdateButtons();
+    m_tree->SetNotebook(m_pages);
+    m_tree->SetButton(kito::TExpertButton::Prior, m_back);
+    m_tree->SetButton(kito::TExpertButton::Next, m_next);
+    connect(m_tree, &kito::TkitoExpertTree::changed, this, &TJXExpertForm::stepChanged);
 }
 
-QPushButton* TJXExpertForm::addButton(const char* name, const QString& caption)
+kito::TkitoBitBtn* TJXExpertForm::addButton(const char* name, const QString& caption, const QString& sound)
 {
-    auto* button = new QPushButton(caption, this);
+    auto* button = new kito::TkitoBitBtn(caption, this);
     button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
+    button->SetClickSound(sound);
     findChild<QWidget*>(QStringLiteral("BtnsP"))->layout()->addWidget(button);
     return button;
 }
 
 int TJXExpertForm::AddStep(const QString& name, QWidget* page)
 {
-    if (m_sampleSteps) {
-        m_sampleSteps = false;
-        const QSignalBlocker quiet(m_tree);
-        m_tree->clear();
-    }
-    m_tree->addItem(name);
+    QStringList steps = m_sampleSteps ? QStringList() : m_tree->Items();
+    m_sampleSteps = false;
+    steps << name;
     m_pages->addWidget(page);
-    if (m_tree->currentRow() < 0)
-        m_tree->setCurrentRow(0);
-    UpdateButtons();
-    return m_tree->count() - 1;
+    m_tree->SetItems(steps);
+    m_tree->SetNotebook(m_pages); // shows the current step's page once there are pages for all
+    return int(steps.size()) - 1;
 }
 
 int TJXExpertForm::StepIndex() const
 {
-    return m_tree->currentRow();
+    return m_tree->ItemIndex();
 }
 
 void TJXExpertForm::SetStepIndex(int index)
 {
-    if (index < 0 || index >= m_tree->count() || index == StepIndex())
-        return;
-    m_tree->setCurrentRow(index);
-}
-
-void TJXExpertForm::UpdateButtons()
-{
-    const int index = StepIndex();
-    m_back->setEnabled(index > 0);
-    m_next->setEnabled(index >= 0 && index < m_tree->count() - 1);
+    m_tree->SetItemIndex(index);
 }
 
 void TJXExpertForm::HelpBClick()

@@ -1,13 +1,17 @@
 #pragma once
 // The base of every wizard: the step list on the left, the step pages on the right and the
-// Cancel, Back, Next, Finish and Help buttons below them. Back and Next move through the steps
-// and are enabled only where there is a step to move to; each wizard adds its steps and its
-// Finish handler.
+// Cancel, Back, Next, Finish and Help buttons below them. Back and Next are the step list's
+// prior and next buttons: it moves through the steps with them and enables them only where
+// there is a step to move to; each wizard adds its steps and its Finish handler.
 #include "TjxDialogForm.h"
 
-class QListWidget;
-class QPushButton;
+#include "kito/ui/TkitoBitBtn.h"
+
 class QStackedWidget;
+
+namespace kito {
+class TkitoExpertTree;
+}
 
 namespace shell {
 
@@ -23,28 +27,27 @@ public:
     void SetStepIndex(int index);
     void HelpBClick();
 
-    QListWidget* ExpertTree() const { return m_tree; }
+    kito::TkitoExpertTree* ExpertTree() const { return m_tree; }
     QStackedWidget* Pages() const { return m_pages; }
-    QPushButton* FirstB() const { return m_cancel; }
-    QPushButton* BackB() const { return m_back; }
-    QPushButton* NextB() const { return m_next; }
-    QPushButton* FinishB() const { return m_finish; }
-    QPushButton* HelpB() const { return m_help; }
+    kito::TkitoBitBtn* FirstB() const { return m_cancel; }
+    kito::TkitoBitBtn* BackB() const { return m_back; }
+    kito::TkitoBitBtn* NextB() const { return m_next; }
+    kito::TkitoBitBtn* FinishB() const { return m_finish; }
+    kito::TkitoBitBtn* HelpB() const { return m_help; }
 
 signals:
     void stepChanged(int index);
 
 private:
-    QPushButton* addButton(const char* name, const QString& caption);
-    void UpdateButtons();
+    kito::TkitoBitBtn* addButton(const char* name, const QString& caption, const QString& sound = {});
 
-    QListWidget* m_tree;
+    kito::TkitoExpertTree* m_tree;
     QStackedWidget* m_pages;
-    QPushButton* m_cancel;
-    QPushButton* m_back;
-    QPushButton* m_next;
-    QPushButton* m_finish;
-    QPushButton* m_help;
+    kito::TkitoBitBtn* m_cancel;
+    kito::TkitoBitBtn* m_back;
+    kito::TkitoBitBtn* m_next;
+    kito::TkitoBitBtn* m_finish;
+    kito::TkitoBitBtn* m_help;
     bool m_sampleSteps = true;
 };
 

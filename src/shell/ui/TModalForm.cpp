@@ -1,5 +1,7 @@
 #include "TModalForm.h"
 
+#include "kito/ui/ApplicationMinimize.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWindowStateChangeEvent>
@@ -37,19 +39,7 @@ void TModalForm::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange)
         return;
-    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-    const bool minimised = windowState() & Qt::WindowMinimized;
-    const bool restored = !minimised && (change->oldState() & Qt::WindowMinimized);
-    if (!minimised && !restored)
-        return;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window == this || !window->isVisible())
-            continue;
-        if (minimised)
-            window->setWindowState(window->windowState() | Qt::WindowMinimized);
-        else
-            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    }
+    kito::FollowDialogWindowState(this, static_cast<QWindowStateChangeEvent*>(event));
 }
 
 } // namespace shell

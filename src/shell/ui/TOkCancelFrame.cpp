@@ -1,11 +1,9 @@
 #include "TOkCancelFrame.h"
 
 #include "HelpContexts.h"
-#include "ShellWindowServices.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QPushButton>
 
 namespace shell {
 
@@ -37,14 +35,12 @@ TOkCancelFrame::TOkCancelFrame(QWidget* parent) : QFrame(parent)
     connect(m_help, &QPushButton::clicked, this, &TOkCancelFrame::HelpBClick);
 }
 
-QPushButton* TOkCancelFrame::addButton(const QString& name, const QString& caption, const QString& sound)
+kito::TkitoBitBtn* TOkCancelFrame::addButton(const QString& name, const QString& caption, const QString& sound)
 {
-    auto* button = new QPushButton(caption, this);
+    auto* button = new kito::TkitoBitBtn(caption, this);
     button->setObjectName(name);
     button->setFixedSize(ButtonWidth, ButtonHeight);
-    button->setAutoDefault(false);
-    // Connected first, so the sound starts before the button's own handler runs.
-    connect(button, &QPushButton::clicked, this, [sound] { PlaySoundEvent(sound); });
+    button->SetClickSound(sound);
     layout()->addWidget(button);
     return button;
 }

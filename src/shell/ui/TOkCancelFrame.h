@@ -1,10 +1,11 @@
 #pragma once
 // The row of OK, Cancel and Help buttons that many dialogs carry. OK accepts and Cancel rejects
 // the dialog the frame sits in; Help shows that dialog's help topic when it has one. Each button
-// plays its click sound through the main window's sound player before it acts.
-#include <QFrame>
+// plays its click sound ("OK", "Cancel", "Context") through the window's or the program's sound
+// player before it acts.
+#include "kito/ui/TkitoBitBtn.h"
 
-class QPushButton;
+#include <QFrame>
 
 namespace shell {
 
@@ -13,19 +14,19 @@ class TOkCancelFrame : public QFrame {
 public:
     explicit TOkCancelFrame(QWidget* parent = nullptr);
 
-    QPushButton* OK() const { return m_ok; }
-    QPushButton* CancelB() const { return m_cancel; }
-    QPushButton* HelpB() const { return m_help; }
+    kito::TkitoBitBtn* OK() const { return m_ok; }
+    kito::TkitoBitBtn* CancelB() const { return m_cancel; }
+    kito::TkitoBitBtn* HelpB() const { return m_help; }
 
     // Shows the help topic of the frame's window; nothing when the window has none.
     void HelpBClick();
 
 private:
-    QPushButton* addButton(const QString& name, const QString& caption, const QString& sound);
+    kito::TkitoBitBtn* addButton(const QString& name, const QString& caption, const QString& sound);
 
-    QPushButton* m_ok;
-    QPushButton* m_cancel;
-    QPushButton* m_help;
+    kito::TkitoBitBtn* m_ok;
+    kito::TkitoBitBtn* m_cancel;
+    kito::TkitoBitBtn* m_help;
 };
 
 } // namespace shell

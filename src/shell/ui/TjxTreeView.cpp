@@ -1,5 +1,7 @@
 #include "TjxTreeView.h"
 
+#include "kito/ui/TkitoEnhTreeView.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -45,22 +47,10 @@ void TjxTreeView::mouseReleaseEvent(QMouseEvent* event)
 void TjxTreeView::keyReleaseEvent(QKeyEvent* event)
 {
     QTreeWidget::keyReleaseEvent(event);
-    switch (event->key()) {
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_End:
-    case Qt::Key_Home:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
+    if (kito::TkitoEnhTreeView::IsNodeSelectKey(event->key()))
         NodeSelect(currentItem());
-        break;
-    case Qt::Key_F2:
-        if (!m_readOnly && currentItem())
-            editItem(currentItem());
-        break;
-    default:
-        break;
-    }
+    else if (event->key() == Qt::Key_F2 && !m_readOnly && currentItem())
+        editItem(currentItem());
 }
 
 } // namespace shell

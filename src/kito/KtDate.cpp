@@ -1,0 +1,234 @@
+#include "KtDate.h"
+
+#include "kito/TextUtils.h"
+
+namespace kito {
+
+namespace {
+
+bool readNumber(const QString& word, int& value)
+{
+    bool ok = false;
+    value = word.trimmed().toInt(&ok, 10);
+    return ok;
+}
+
+// 1..12 for the month word, 0 when it names none. A three-letter pattern compares with the
+// short names; a longer one with the full names or a prefix of three or more letters that fits
+// a single month.
+int monthOfWord(const QString& word, const QString& pattern, const DateFormatSettings& settings)
+{
+    if (pattern.size() <= 2) {
+        int month = 0;
+        return readNumber(word, month) ? month : 0;
+    }
+    if (pattern.size() == 3) {
+        const int index = IndexOfText(word, settings.ShortMonthNames);
+        return index >= 0 ? index + 1 : 0;
+    }
+    const QString typed = word.trimmed();
+    const int full = IndexOfText(typed, settings.LongMonthNames);
+    if (full >= 0)
+        return full + 1;
+    if (typed.size() < 3)
+        return 0;
+    int found = 0;
+    for (int i = 0; i < settings.LongMonthNames.size(); ++i) {
+        if (settings.LongMonthNames.at(i).startsWith(typed, Qt::CaseInsensitive)) {
+            if (found != 0)
+                return 0;  // the prefix fits more than one month
+            found = i + 1;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+DateFormatSettings DateFormatSettings::FromLocale(const QLocale& locale)
+{
+    DateFormatSettings settings;
+    settings.ShortDateFormat = WidenTwoDigitYear(locale.dateFormat(QLocale::ShortFormat));
+    settings.DateSeparator = DateSeparatorOf(settings.ShortDateFormat);
+    settings.TimeFormat = locale.timeFormat(QLocale::LongFormat);
+    // Zone names cannot be typed back into a box.
+    settings.TimeFormat.remove(QLatin1Char('t')).replace(QLatin1String("  "), QLatin1String(" "));
+    settings.TimeFormat = settings.TimeFormat.trimmed();
+    for (int month = 1; month <= 12; ++month) {
+        settings.ShortMonthNames.append(locale.monthName(month, QLocale::ShortFormat));
+        settings.LongMonthNames.append(locale.monthName(month, QLocale::LongFormat));
+    }
+    settings.AmText = locale.amText();
+    settings.PmText = locale.pmText();
+    return settings;
+}
+
+DateFormatSettings DateFormatSettings::WithShortDateFormat(const QString& format) const
+{
+    DateFormatSettings settings = *this;
+    settings.ShortDateFormat = format;
+    settings.DateSeparator = DateSeparatorOf(format);
+    return settings;
+}
+
+QString WidenTwoDigitYear(const QString& format)
+{
+    QString widened;
+    for (qsizetype i = 0; i < format.size();) {
+        if (format.at(i) == QLatin1Char('y')) {
+            qsizetype end = i;
+            while (end < format.size() && format.at(end) == QLatin1Char('y'))
+                ++end;
+            widened += (end - i == 2) ? QStringLiteral("yyyy") : format.mid(i, end - i);
+            i = end;
+        } else {
+            widened += format.at(i++);
+        }
+    }
+    return widened;
+}
+
+QChar DateSeparatorOf(const QString& format)
+{
+    for (QChar c : format) {
+        if (!c.isLetter() && c != QLatin1Char('\''))
+            return c;
+    }
+    return QLatin1Char('/');
+}
+
+QString EmptyDateText(const DateFormatSettings& settings)
+{
+    const QString pair = QStringLiteral("00");
+    return pair + settings.DateSeparator + pair + settings.DateSeparator + pair;
+}
+
+bool IsEmptyDate(const QString& text, const DateFormatSettings& settings)
+{
+    return text.trimmed().isEmpty() || text == EmptyDateText(settings);
+}
+
+int GetDateOrder(const QString& format)
+{
+    for (QChar c : format) {
+        switch (c.toUpper().unicode()) {
+        case 'D': return 1;
+        case 'M': return 0;
+        case 'Y':
+        case 'E': return 2;
+        default: break;
+        }
+    }
+    return 0;
+}
+
+QDate ParseDate(const QString& text, const DateFormatSettings& settings)
+{
+    return ParseDate(text, settings, WordDelimiters{settings.DateSeparator});
+}
+
+QDate ParseDate(const QString& text, const DateFormatSettings& settings, const WordDelimiters& delimiters)
+{
+    if (WordCount(text, delimiters) != 3)
+        return {};
+    const int order = GetDateOrder(settings.ShortDateFormat);
+    const QString first = GetWordInfo(text, 1, delimiters).Text;
+    const QString second = GetWordInfo(text, 2, delimiters).Text;
+    const QString third = GetWordInfo(text, 3, delimiters).Text;
+    const QString& monthWord = order == 0 ? first : second;
+    const QString& dayWord = order == 0 ? second : (order == 1 ? first : third);
+    const QString& yearWord = order == 2 ? first : third;
+    const QString monthPattern = GetWordInfo(settings.ShortDateFormat, order == 0 ? 1 : 2, delimiters).Text;
+    int year = 0;
+    int day = 0;
+    if (!readNumber(yearWord, year))
+        return {};
+    const int month = monthOfWord(monthWord, monthPattern, settings);
+    if (month == 0 || !readNumber(dayWord, day))
+        return {};
+    return QDate(year, month, day);  // invalid for an impossible day
+}
+
+QDate TextToDate(const QString& text, const DateFormatSettings& settings)
+{
+    if (IsEmptyDate(text, settings))
+        return {};
+    return ParseDate(text, settings);
+}
+
+QTime ParseTime(const QString& text, const DateFormatSettings& settings)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    const QLocale c = QLocale::c();
+    for (const QString& format : {settings.TimeFormat, QStringLiteral("H:mm:ss"), QStringLiteral("H:mm"),
+                                  QStringLiteral("h:mm:ss AP"), QStringLiteral("h:mm AP")}) {
+        const QTime time = c.toTime(trimmed, format);
+        if (time.isValid())
+            return time;
+    }
+    return {};
+}
+
+QDateTime TextToDateTime(const QString& text, const DateFormatSettings& settings)
+{
+    if (IsEmptyDate(text, settings))
+        return {};
+    const QString trimmed = text.trimmed();
+    const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
+    const QDate date = ParseDate(blank < 0 ? trimmed : trimmed.left(blank), settings);
+    if (!date.isValid())
+        return {};
+    if (blank < 0)
+        return QDateTime(date, QTime(0, 0));
+    const QTime time = ParseTime(trimmed.mid(blank + 1), settings);
+    return time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+QString DateToText(const QDate& date, const DateFormatSettings& settings)
+{
+    if (!date.isValid())
+        return EmptyDateText(settings);
+    // Month names come from the settings, not from the C locale that writes the numbers.
+    const QString& format = settings.ShortDateFormat;
+    QString text;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        qsizetype run = 1;
+        while (i + run < format.size() && format.at(i + run) == c)
+            ++run;
+        if (c == QLatin1Char('d') && run <= 2)
+            text += QString::number(date.day()).rightJustified(int(run), QLatin1Char('0'));
+        else if (c == QLatin1Char('M') && run <= 2)
+            text += QString::number(date.month()).rightJustified(int(run), QLatin1Char('0'));
+        else if (c == QLatin1Char('M') && run == 3)
+            text += settings.ShortMonthNames.value(date.month() - 1);
+        else if (c == QLatin1Char('M'))
+            text += settings.LongMonthNames.value(date.month() - 1);
+        else if (c == QLatin1Char('y') && run <= 2)
+            text += QString::number(date.year() % 100).rightJustified(2, QLatin1Char('0'));
+        else if (c == QLatin1Char('y'))
+            text += QString::number(date.year()).rightJustified(4, QLatin1Char('0'));
+        else if (c == QLatin1Char('d'))
+            text += QLocale::c().toString(date, format.mid(i, run));
+        else
+            text += format.mid(i, run);
+        i += run;
+    }
+    return text;
+}
+
+QString TimeToText(const QTime& time, const DateFormatSettings& settings)
+{
+    return QLocale::c().toString(time.isValid() ? time : QTime(0, 0), settings.TimeFormat);
+}
+
+QString DateTimeToText(const QDateTime& dateTime, const DateFormatSettings& settings)
+{
+    if (!dateTime.isValid() || !dateTime.date().isValid())
+        return EmptyDateText(settings);
+    return DateToText(dateTime.date(), settings) + QLatin1Char(' ') + TimeToText(dateTime.time(), settings);
+}
+
+} // namespace kito

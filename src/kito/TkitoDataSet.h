@@ -1,0 +1,83 @@
+#pragma once
+// The small dataset interface that the data-aware controls work on: a state, a current record
+// with begin and end marks, the ten navigation and editing actions, typed fields, and change
+// notices. The data views implement it over their queries; TkitoMemoryDataSet holds rows in
+// memory. Actions that fail throw KitoError (or the implementation's error) and leave the
+// state as it was; notices come as signals on the dataset's thread.
+#include "TkitoField.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kito {
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+class TkitoDataSet : public QObject {
+    Q_OBJECT
+public:
+    explicit TkitoDataSet(QObject* parent = nullptr);
+    ~TkitoDataSet() override;
+
+    TDataSetState State() const { return m_state; }
+    bool Active() const { return m_state != TDataSetState::dsInactive; }
+    bool Editing() const { return m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert; }
+    virtual bool Bof() const = 0;
+    virtual bool Eof() const = 0;
+    bool IsEmpty() const { return Bof() && Eof(); }
+    virtual bool CanModify() const = 0;
+
+    virtual void First() = 0;
+    virtual void Prior() = 0;
+    virtual void Next() = 0;
+    virtual void Last() = 0;
+    virtual void Insert() = 0;
+    virtual void Delete() = 0;
+    virtual void Edit() = 0;
+    // Writes what the controls still hold (UpdateRecord) before it stores the record.
+    virtual void Post() = 0;
+    virtual void Cancel() = 0;
+    virtual void Refresh() = 0;
+
+    int FieldCount() const { return int(m_fields.size()); }
+    TkitoField* Field(int index) const;
+    // Nullptr when there is no field of that name (letter case ignored).
+    TkitoField* FindField(const QString& name) const;
+
+    // Values of the current record; while editing those of the edit buffer.
+    virtual QVariant FieldValue(int index) const = 0;
+    // Only while editing; a change notice for the field follows.
+    virtual void SetFieldValue(int index, const QVariant& value) = 0;
+
+    // A control bound to a field registers how it writes its pending text; Post runs them all.
+    // The handler goes when `owner` is destroyed.
+    void AddUpdateHandler(QObject* owner, std::function<void()> handler);
+    void RemoveUpdateHandler(QObject* owner);
+    void UpdateRecord();
+
+signals:
+    // The current record moved or changed; `fieldIndex` names a single changed field, -1 all.
+    void dataChanged(int fieldIndex);
+    // Editing started or ended, or the dataset opened or closed.
+    void stateChanged();
+
+protected:
+    void SetFieldDefs(const QList<TkitoFieldDef>& definitions);
+    void SetState(TDataSetState state);
+
+private:
+    struct UpdateHandler {
+        QPointer<QObject> owner;
+        std::function<void()> handler;
+    };
+
+    TDataSetState m_state = TDataSetState::dsInactive;
+    std::vector<std::unique_ptr<TkitoField>> m_fields;
+    QList<UpdateHandler> m_updateHandlers;
+};
+
+} // namespace kito

@@ -1,0 +1,251 @@
+#include "TkitoDBEdit.h"
+
+#include "GuardedCall.h"
+#include "kito/KitoError.h"
+#include "kito/KtDate.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace kito {
+
+TkitoDBEdit::TkitoDBEdit(QWidget* parent) : TkitoCustomEdit(parent)
+{
+    setReadOnly(true);
+    connect(this, &QLineEdit::textEdited, this, [this] { m_modified = true; });
+}
+
+TkitoDBEdit::~TkitoDBEdit()
+{
+    if (m_dataSet)
+        m_dataSet->RemoveUpdateHandler(this);
+}
+
+void TkitoDBEdit::SetDataSource(TkitoDataSet* dataSet)
+{
+    if (m_dataSet == dataSet)
+        return;
+    if (m_dataSet) {
+        disconnect(m_dataSet, nullptr, this, nullptr);
+        m_dataSet->RemoveUpdateHandler(this);
+    }
+    m_dataSet = dataSet;
+    if (dataSet) {
+        connect(dataSet, &TkitoDataSet::dataChanged, this, [this](int field) { RunGuarded([&] { DataChange(field); }); });
+        connect(dataSet, &TkitoDataSet::stateChanged, this, [this] { RunGuarded([this] { ActiveChange(); }); });
+        connect(dataSet, &QObject::destroyed, this, [this] { ActiveChange(); });
+        dataSet->AddUpdateHandler(this, [this] { UpdateData(); });
+    }
+    ActiveChange();
+}
+
+void TkitoDBEdit::SetDataField(const QString& name)
+{
+    m_dataField = name;
+    ActiveChange();
+}
+
+TkitoField* TkitoDBEdit::Field() const
+{
+    return m_dataSet && !m_dataField.isEmpty() ? m_dataSet->FindField(m_dataField) : nullptr;
+}
+
+void TkitoDBEdit::SetReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    EditingChange();
+}
+
+bool TkitoDBEdit::CanModify() const
+{
+    return !m_readOnly && Field() && m_dataSet->CanModify();
+}
+
+bool TkitoDBEdit::EditDataSet()
+{
+    if (!CanModify())
+        return false;
+    if (!m_dataSet->Editing())
+        m_dataSet->Edit();
+    return m_dataSet->Editing();
+}
+
+void TkitoDBEdit::setTextQuietly(const QString& value)
+{
+    if (value == text())
+        return; // keeps the caret and the selection
+    setText(value);
+    SaveOldValue();
+}
+
+void TkitoDBEdit::ActiveChange()
+{
+    TkitoField* field = Field();
+    if (field && AutoSetValueKind)
+        SetValueKind(ValueKindOfField(field->DataType()));
+    if (field && field->IsStringField() && field->Size() > 0 && maxLength() != field->Size())
+        setMaxLength(field->Size()); // a new limit resets the text and with it the selection
+    EditingChange();
+    DataChange(-1);
+}
+
+void TkitoDBEdit::EditingChange()
+{
+    setReadOnly(!(m_dataSet && m_dataSet->Editing() && CanModify()));
+}
+
+void TkitoDBEdit::DataChange(int fieldIndex)
+{
+    TkitoField* field = Field();
+    if (!field) {
+        setTextQuietly(QString());
+        m_modified = false;
+        return;
+    }
+    if (fieldIndex >= 0 && fieldIndex != field->Index())
+        return;
+    if (m_modified && m_dataSet->Editing() && fieldIndex == -1 && hasFocus())
+        return; // the user's text stays while the record only moved its buffer
+    setTextQuietly(fieldText(*field, m_focused && CanModify()));
+    m_modified = false;
+}
+
+QString TkitoDBEdit::fieldText(const TkitoField& field, bool forEditing) const
+{
+    // Dates and times are written the way the box reads them back.
+    const QVariant value = field.Value();
+    if (!value.isNull()) {
+        switch (ValueKind()) {
+        case TValueKind::vkDate: return DateToText(value.toDate(), DateSettings());
+        case TValueKind::vkTime: return TimeToText(value.toTime(), DateSettings());
+        case TValueKind::vkDateTime: return DateTimeToText(value.toDateTime(), DateSettings());
+        default: break;
+        }
+    }
+    return forEditing ? field.EditText() : field.DisplayText();
+}
+
+void TkitoDBEdit::writeField(TkitoField& field)
+{
+    const QString value = text().trimmed();
+    const TValueKind kind = ValueKind();
+    if (kind != TValueKind::vkDate && kind != TValueKind::vkTime && kind != TValueKind::vkDateTime) {
+        field.SetEditText(text());
+        return;
+    }
+    if (value.isEmpty() || IsEmptyDate(value, DateSettings())) {
+        field.SetValue(QVariant());
+        return;
+    }
+    QVariant parsed;
+    if (kind == TValueKind::vkDate)
+        parsed = ParseDate(value, DateSettings());
+    else if (kind == TValueKind::vkTime)
+        parsed = ParseTime(value, DateSettings());
+    else
+        parsed = TextToDateTime(value, DateSettings());
+    const bool valid = kind == TValueKind::vkDate ? parsed.toDate().isValid()
+                     : kind == TValueKind::vkTime ? parsed.toTime().isValid()
+                                                  : parsed.toDateTime().isValid();
+    if (!valid)
+        throw KitoError(QStringLiteral("'%1' is not a valid value for field '%2'").arg(value, field.FieldName()).toStdString());
+    field.SetValue(parsed);
+}
+
+void TkitoDBEdit::Reset()
+{
+    m_modified = false;
+    DataChange(-1);
+}
+
+void TkitoDBEdit::UpdateData()
+{
+    TkitoField* field = Field();
+    if (!m_modified || !field)
+        return;
+    EditDataSet();
+    writeField(*field);
+    m_modified = false;
+}
+
+void TkitoDBEdit::ButtonClick()
+{
+    const QString before = text();
+    TkitoCustomEdit::ButtonClick();
+    if (text() == before || !CanModify())
+        return;
+    RunGuarded([this] {
+        EditDataSet();
+        writeField(*Field());
+        m_modified = false;
+    });
+}
+
+void TkitoDBEdit::keyPressEvent(QKeyEvent* event)
+{
+    const bool guarded = RunGuarded([&] {
+        TkitoField* field = Field();
+        const QString typed = event->text();
+        const bool character = typed.size() == 1 && typed.at(0).isPrint()
+                               && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (event->key() == Qt::Key_Escape) {
+            Reset();
+            selectAll();
+            event->accept();
+            return;
+        }
+        if (character && field && !field->IsValidChar(typed.at(0))) {
+            QApplication::beep();
+            event->accept();
+            return;
+        }
+        const bool changes = character || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete
+                          || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut)
+                          || (event->key() == Qt::Key_Insert && (event->modifiers() & Qt::ShiftModifier));
+        if (changes)
+            EditDataSet();
+        TkitoCustomEdit::keyPressEvent(event);
+    });
+    if (!guarded)
+        event->accept();
+}
+
+void TkitoDBEdit::focusInEvent(QFocusEvent* event)
+{
+    m_focused = true;
+    TkitoCustomEdit::focusInEvent(event);
+    if (!m_modified)
+        RunGuarded([this] { DataChange(-1); });
+}
+
+void TkitoDBEdit::focusOutEvent(QFocusEvent* event)
+{
+    // The field's own rules check the text here, not the typed box's exit check.
+    TkitoFlatEdit::focusOutEvent(event);
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    if (QApplication::focusWidget() == SideButton())
+        return;
+    exitRecord();
+}
+
+void TkitoDBEdit::exitRecord()
+{
+    try {
+        UpdateData();
+    } catch (const std::exception& error) {
+        // The box takes the focus back with its text selected, and the error follows.
+        const QString message = QString::fromUtf8(error.what());
+        QTimer::singleShot(0, this, [this, message] {
+            setFocus(Qt::OtherFocusReason);
+            selectAll();
+            ShowError(message);
+        });
+        return;
+    }
+    m_focused = false;
+    RunGuarded([this] { DataChange(-1); });
+}
+
+} // namespace kito

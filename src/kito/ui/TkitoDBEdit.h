@@ -1,0 +1,63 @@
+#pragma once
+// The typed box bound to one field of a dataset: it shows the field's display text, is
+// writable only while the dataset is being edited, puts the dataset into edit when the user
+// starts typing, and writes its text back through the field when the focus leaves it and when
+// the record is posted. Its value kind follows the field's type (AutoSetValueKind). A text
+// the field refuses on exit keeps the focus in the box with the text selected and shows the
+// error; Esc brings the field's value back.
+#include "kito/TkitoDataSet.h"
+#include "kito/ui/TkitoCustomEdit.h"
+
+#include <QPointer>
+
+namespace kito {
+
+class TkitoDBEdit : public TkitoCustomEdit {
+    Q_OBJECT
+public:
+    explicit TkitoDBEdit(QWidget* parent = nullptr);
+    ~TkitoDBEdit() override;
+
+    TkitoDataSet* DataSource() const { return m_dataSet; }
+    void SetDataSource(TkitoDataSet* dataSet);
+    QString DataField() const { return m_dataField; }
+    void SetDataField(const QString& name);
+    // Nullptr without a dataset or when it has no field of that name.
+    TkitoField* Field() const;
+    // The link's own read-only switch: the box then never edits the field.
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool readOnly);
+    bool AutoSetValueKind = true;
+    // The user changed the text since it was last loaded from the field.
+    bool Modified() const { return m_modified; }
+
+    void ButtonClick() override;
+    // Writes the text to the field when the user changed it; throws when the field refuses it.
+    void UpdateData();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool CanModify() const;
+    // Puts the dataset into edit; true when it is editing then.
+    bool EditDataSet();
+    void DataChange(int fieldIndex);
+    void EditingChange();
+    void ActiveChange();
+    void Reset();
+    void setTextQuietly(const QString& text);
+    QString fieldText(const TkitoField& field, bool forEditing) const;
+    void writeField(TkitoField& field);
+    void exitRecord();
+
+    QPointer<TkitoDataSet> m_dataSet;
+    QString m_dataField;
+    bool m_readOnly = false;
+    bool m_focused = false;
+    bool m_modified = false;
+};
+
+} // namespace kito

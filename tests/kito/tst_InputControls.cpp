@@ -1,0 +1,673 @@
+#include "kito/ui/DialogRunner.h"
+#include "kito/ui/KtCalendarForm.h"
+#include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TMessageForm.h"
+#include "kito/ui/TkitoCalculatorForm.h"
+#include "kito/ui/TkitoColorComboBox.h"
+#include "kito/ui/TkitoComboBox.h"
+#include "kito/ui/TkitoEdit.h"
+#include "kito/ui/TkitoImageComboBox.h"
+#include "kito/ui/TkitoLabel.h"
+#include "kito/ui/TkitoMultiLineEdit.h"
+#include "kito/ui/TkitoGroupButton.h"
+#include "kito/ui/TkitoRadioGroup.h"
+#include "kito/ui/TkitoSpinEdit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeEdit>
+
+using namespace kito;
+
+namespace {
+
+// Records the messages of the boxes shown meanwhile; every box answers OK.
+class MessageRecorder {
+public:
+    MessageRecorder()
+        : m_previous(setMessageBoxRunner([this](TMessageForm& form) {
+              auto* text = form.findChild<QLabel*>(QStringLiteral("Message"));
+              messages.append(text ? text->text() : QString());
+              return ModalResult::OK;
+          }))
+    {
+    }
+    ~MessageRecorder() { setMessageBoxRunner(std::move(m_previous)); }
+    QStringList messages;
+
+private:
+    MessageBoxRunner m_previous;
+};
+
+class DialogAnswer {
+public:
+    explicit DialogAnswer(DialogRunner runner) : m_previous(setDialogRunner(std::move(runner))) {}
+    ~DialogAnswer() { setDialogRunner(std::move(m_previous)); }
+
+private:
+    DialogRunner m_previous;
+};
+
+// A shown window with an integer box and a plain box after it.
+struct Form {
+    QDialog window;
+    TkitoEdit* box = new TkitoEdit(&window);
+    QLineEdit* other = new QLineEdit(&window);
+
+    Form()
+    {
+        window.resize(300, 120);
+        box->SetHeightAuto(false);
+        box->setGeometry(10, 10, 100, 21);
+        other->setGeometry(10, 60, 100, 21);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        (void)QTest::qWaitForWindowActive(&window);
+        box->setFocus();
+    }
+};
+
+} // namespace
+
+class TestInputControls : public QObject {
+    Q_OBJECT
+private slots:
+    void wrongIntegerKeepsTextAndFocus();
+    void leavingForSideButtonChecksNothing();
+    void sideButtonCalculatesIntoBox();
+    void calculatorOkRefusedOnError();
+    void substitutedCharacterTyped();
+    void typingRules();
+    void blankMaskedDateNotChecked();
+    void maskTypingOverwrites();
+    void escapeUndoesAndCancels();
+    void enterReachesDefaultButton();
+    void displayTextWhileUnfocused();
+    void colourComboGroupsAndCustomItem();
+    void labelPlacesItsBox();
+    void labelLeavesLaidOutBoxAlone();
+    void labelHighlightFollowsFocus();
+    void comboTypeAhead();
+    void spinArrowsStopAtLimits();
+    void spinExitPullsIntoLimits();
+    void radioGroupPlacementAndSpace();
+    void radioGroupUndo();
+    void calendarHeightsFollowPanels();
+    void calendarButtonReadsAndWritesDate();
+    void inputQueryUsesTypedBox();
+    void multiLineKeepsKeysAndFormatsLines();
+    void imageComboHeightAndImages();
+};
+
+void TestInputControls::wrongIntegerKeepsTextAndFocus()
+{
+    MessageRecorder recorder;
+    Form form;
+    form.box->SetValueKind(TValueKind::vkInteger);
+    form.box->setText(QStringLiteral("1a"));
+    form.other->setFocus();
+    QTRY_COMPARE(recorder.messages, QStringList{QStringLiteral("Enter integer value!")});
+    QTRY_VERIFY(form.box->hasFocus());
+    QCOMPARE(form.box->text(), QStringLiteral("1a"));
+    QCOMPARE(form.box->GetAsInteger(), qint64(0));
+    QCOMPARE(recorder.messages.last(), QStringLiteral("It is not integer number!"));
+}
+
+void TestInputControls::leavingForSideButtonChecksNothing()
+{
+    MessageRecorder recorder;
+    DialogAnswer cancel([](QDialog&) { return int(QDialog::Rejected); });
+    Form form;
+    form.box->SetValueKind(TValueKind::vkInteger);
+    form.box->SetRightControl(true);
+    QVERIFY(form.box->SideButton()->isVisible());
+    QCOMPARE(form.box->SideButton()->geometry(), QRect(112, 10, 21, 21));
+    form.box->setText(QStringLiteral("12x"));
+    form.box->SideButton()->setFocus(Qt::MouseFocusReason);
+    QTest::qWait(20);
+    QVERIFY(!recorder.messages.contains(QStringLiteral("Enter integer value!")));
+}
+
+void TestInputControls::sideButtonCalculatesIntoBox()
+{
+    double startValue = -1;
+    DialogAnswer calculate([&startValue](QDialog& dialog) {
+        auto* calculator = qobject_cast<TkitoCalculatorForm*>(&dialog);
+        if (!calculator)
+            return int(QDialog::Rejected);
+        startValue = calculator->Engine().Value();
+        for (QChar key : QStringLiteral("/2="))
+            calculator->SendKey(key);
+        calculator->accept();
+        return calculator->result();
+    });
+    Form form;
+    form.box->SetValueKind(TValueKind::vkInteger);
+    form.box->SetRightControl(true);
+    form.box->SetAsInteger(7);
+    int rightClicks = 0;
+    form.box->OnRightClick = [&rightClicks](TkitoCustomEdit*) { ++rightClicks; };
+    QTest::mouseClick(form.box->SideButton(), Qt::LeftButton);
+    QCOMPARE(startValue, 7.0);
+    QCOMPARE(form.box->text(), QStringLiteral("4"));  // 3.5 rounded half away from zero
+    QCOMPARE(rightClicks, 1);
+    QTRY_VERIFY(form.box->hasFocus());
+}
+
+void TestInputControls::calculatorOkRefusedOnError()
+{
+    TkitoCalculatorForm calculator;
+    QCOMPARE(calculator.DisplayText(), QStringLiteral("0 "));
+    for (QChar key : QStringLiteral("5/0="))
+        calculator.SendKey(key);
+    QCOMPARE(calculator.DisplayText(), QStringLiteral("Zero divide "));
+    calculator.show();
+    calculator.accept();
+    QVERIFY(calculator.isVisible());
+    QCOMPARE(calculator.result(), int(QDialog::Rejected));
+    QTest::keyClick(&calculator, Qt::Key_Escape);
+    QVERIFY(!calculator.isVisible());
+    QCOMPARE(calculator.findChildren<QAbstractButton*>().size(), 31);
+}
+
+void TestInputControls::substitutedCharacterTyped()
+{
+    Form form;
+    form.box->SetValueKind(TValueKind::vkFloat);
+    form.box->FromChars = QStringLiteral(",");
+    form.box->ToChars = QStringLiteral(".");
+    form.box->clear();
+    QTest::keyClicks(form.box, QStringLiteral("1,5"));
+    QCOMPARE(form.box->text(), QStringLiteral("1.5"));
+    // Pasted commas are replaced on exit.
+    form.box->SetValueKind(TValueKind::vkString);
+    form.box->setText(QStringLiteral("1,2,3"));
+    form.other->setFocus();
+    QTRY_COMPARE(form.box->text(), QStringLiteral("1.2.3"));
+}
+
+void TestInputControls::typingRules()
+{
+    MessageRecorder recorder;
+    Form form;
+    form.box->SetValueKind(TValueKind::vkFloat);
+    form.box->SetFloatDigits(2);
+    form.box->setText(QStringLiteral("1.25"));
+    form.box->setCursorPosition(0);  // before the separator: still refused
+    QTest::keyClicks(form.box, QStringLiteral("7"));
+    QCOMPARE(form.box->text(), QStringLiteral("1.25"));
+    form.box->DirectEnter = true;
+    form.box->setText(QStringLiteral("3"));
+    form.box->setCursorPosition(1);
+    QTest::keyClicks(form.box, QStringLiteral("4"));
+    QTest::keyClick(form.box, Qt::Key_Backspace);
+    QCOMPARE(form.box->text(), QStringLiteral("3"));
+    form.box->DirectEnter = false;
+    form.box->SetUseMask(true);
+    QCOMPARE(recorder.messages, QStringList{QStringLiteral("Error of mask use")});
+    QVERIFY(!form.box->UseMask());
+    // A time box of blanks is no time, though it reads as no value.
+    form.box->SetValueKind(TValueKind::vkTime);
+    form.box->setText(QStringLiteral("   "));
+    QVERIFY(!form.box->GetAsTime().isValid());
+    QCOMPARE(recorder.messages.size(), 1);
+    form.other->setFocus();
+    QTRY_COMPARE(recorder.messages.size(), 2);
+    QCOMPARE(recorder.messages.last(), QStringLiteral("Enter time!"));
+    // Setting a value of another kind is refused and leaves the text.
+    form.box->SetAsInteger(5);
+    QCOMPARE(recorder.messages.last(), QStringLiteral("Can not set integer value! Wrong type of argument!"));
+    QCOMPARE(form.box->text(), QStringLiteral("   "));
+}
+
+void TestInputControls::blankMaskedDateNotChecked()
+{
+    MessageRecorder recorder;
+    Form form;
+    form.box->SetValueKind(TValueKind::vkDate);
+    form.box->SetDateSettings(DateFormatSettings::FromLocale(QLocale::c()).WithShortDateFormat(QStringLiteral("dd.MM.yyyy")));
+    form.box->SetMask(QStringLiteral("dd.MM.yyyy"));
+    QCOMPARE(form.box->text(), QStringLiteral("__.__.____"));
+    form.box->SetMayBeEmpty(false);
+    form.other->setFocus();
+    QTest::qWait(20);
+    QVERIFY(recorder.messages.isEmpty());
+    // A half-typed date is checked.
+    form.box->setFocus();
+    form.box->setText(QStringLiteral("31.02.____"));
+    form.other->setFocus();
+    QTRY_COMPARE(recorder.messages, QStringList{QStringLiteral("Enter date!")});
+}
+
+void TestInputControls::maskTypingOverwrites()
+{
+    Form form;
+    form.box->SetValueKind(TValueKind::vkTime);
+    form.box->SetMask(QStringLiteral("hh:mm"));
+    form.box->setCursorPosition(0);
+    QTest::keyClicks(form.box, QStringLiteral("24"));
+    QCOMPARE(form.box->text(), QStringLiteral("2_:__"));  // no hour 24: the caret stays
+    QTest::keyClicks(form.box, QStringLiteral("359"));
+    QCOMPARE(form.box->text(), QStringLiteral("23:59"));  // the caret went over the colon
+    QTest::keyClick(form.box, Qt::Key_Backspace);
+    QCOMPARE(form.box->text(), QStringLiteral("23:5_"));
+    QTest::keyClick(form.box, Qt::Key_Backspace);
+    QCOMPARE(form.box->text(), QStringLiteral("23:__"));
+    QCOMPARE(form.box->selectionStart(), 1);
+    // Typing over a selection of several characters blanks them first; the colon stays.
+    form.box->setSelection(0, 4);
+    QTest::keyClicks(form.box, QStringLiteral("1"));
+    QCOMPARE(form.box->text(), QStringLiteral("1_:__"));
+    QCOMPARE(form.box->text().size(), 5);
+}
+
+void TestInputControls::escapeUndoesAndCancels()
+{
+    QDialog dialog;
+    auto* box = new TkitoEdit(&dialog);
+    box->setText(QStringLiteral("kept"));
+    int undos = 0;
+    connect(box, &TkitoFlatEdit::Undone, &dialog, [&undos] { ++undos; });
+    dialog.show();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("typed"));
+    QCOMPARE(box->text(), QStringLiteral("typed"));
+    QTest::keyClick(box, Qt::Key_Escape);
+    QCOMPARE(box->text(), QStringLiteral("kept"));
+    QCOMPARE(undos, 1);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+void TestInputControls::enterReachesDefaultButton()
+{
+    QDialog dialog;
+    auto* box = new TkitoEdit(&dialog);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    dialog.show();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void TestInputControls::displayTextWhileUnfocused()
+{
+    Form form;
+    form.box->SetDisplayFormat(QStringLiteral("000-000;0"));
+    form.box->setText(QStringLiteral("123456"));
+    QCOMPARE(form.box->GetDisplayText(), QStringLiteral("123456"));  // focused: the raw text
+    form.other->setFocus();
+    QCOMPARE(form.box->GetDisplayText(), QStringLiteral("123-456"));
+    form.box->SetValueKind(TValueKind::vkFloat);
+    form.box->SetDisplayFormat({});
+    form.box->RoundValue = true;
+    form.box->RoundDigits = 1;
+    form.box->setText(QStringLiteral("2.25"));
+    QCOMPARE(form.box->GetDisplayText(), QStringLiteral("2.3"));
+    form.box->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    form.box->RoundValue = false;
+    form.box->setText(QStringLiteral("1234.5"));
+    QCOMPARE(form.box->GetDisplayText(), QStringLiteral("1,234.50"));
+    form.box->SetDisplayFormat({});
+    form.box->setEchoMode(QLineEdit::Password);
+    QCOMPARE(form.box->GetDisplayText(), QStringLiteral("******"));  // one per character of "1234.5"
+}
+
+void TestInputControls::colourComboGroupsAndCustomItem()
+{
+    TkitoColorComboBox combo;
+    QCOMPARE(combo.count(), 17);
+    combo.SetOptions(int(TkitoColorItem::ciStandard) | int(TkitoColorItem::ciSystem));
+    QCOMPARE(combo.count(), 41);
+    QCOMPARE(combo.itemText(0), QStringLiteral("Black"));
+    QCOMPARE(combo.itemText(16), QStringLiteral("Background"));
+    QCOMPARE(combo.itemText(40), QStringLiteral("Select"));
+    int changes = 0;
+    connect(&combo, &TkitoColorComboBox::ColorChanged, &combo, [&changes] { ++changes; });
+    combo.SetColorValue(0x0000FF);
+    QCOMPARE(combo.currentText(), QStringLiteral("Red"));
+    combo.SetColorValue(0x123456);
+    QCOMPARE(combo.count(), 42);
+    QVERIFY(combo.HasCustomItem());
+    QCOMPARE(combo.currentIndex(), 0);
+    QCOMPARE(combo.itemText(0), QStringLiteral("$00123456"));
+    QCOMPARE(combo.ColorValue(), TColor(0x123456));
+    QVERIFY(changes >= 2);
+    // Choosing a listed colour keeps the custom item until the custom colour is a listed one.
+    combo.ChooseItem(combo.findText(QStringLiteral("Blue")));
+    QCOMPARE(combo.ColorValue(), TColor(0xFF0000));
+    QCOMPARE(combo.count(), 42);
+    combo.SetCustomColor(0xFF0000);
+    QCOMPARE(combo.count(), 41);
+    QVERIFY(!combo.HasCustomItem());
+    // A cancelled colour dialog leaves the value.
+    DialogAnswer cancel([](QDialog&) { return int(QDialog::Rejected); });
+    combo.ChooseItem(combo.count() - 1);
+    QCOMPARE(combo.ColorValue(), TColor(0xFF0000));
+}
+
+void TestInputControls::labelPlacesItsBox()
+{
+    QWidget parent;
+    parent.resize(300, 200);
+    parent.show();
+    auto* box = new TkitoEdit(&parent);
+    box->SetHeightAuto(false);
+    box->setGeometry(0, 0, 120, 30);
+    box->show();
+    auto* label = new TkitoLabel(QStringLiteral("Name"), &parent);
+    label->show();
+    label->SetPosition(TkitoLabelPosition::wlpLeft);
+    label->SetFocusOffset(2);
+    label->SetFocusControl(box);
+    label->setGeometry(10, 20, 80, 21);
+    QCOMPARE(box->geometry(), QRect(92, 20, 120, 21));
+    // Above its label the box and its side button together are as wide as the label.
+    box->SetRightControl(true);
+    label->SetPosition(TkitoLabelPosition::wlpTop);
+    QCOMPARE(box->geometry(), QRect(10, 43, 80 - (21 + 2), 21));
+    // A box with another parent stays.
+    QWidget other;
+    other.show();
+    auto* stranger = new TkitoEdit(&other);
+    stranger->setGeometry(5, 5, 50, 21);
+    label->SetFocusControl(stranger);
+    label->move(30, 30);
+    QCOMPARE(stranger->geometry(), QRect(5, 5, 50, 21));
+}
+
+void TestInputControls::labelLeavesLaidOutBoxAlone()
+{
+    QWidget parent;
+    auto* layout = new QHBoxLayout(&parent);
+    auto* label = new TkitoLabel(QStringLiteral("Name"), &parent);
+    auto* box = new TkitoEdit(&parent);
+    layout->addWidget(box);
+    parent.resize(300, 50);
+    parent.show();
+    const QRect laidOut = box->geometry();
+    label->SetFocusControl(box);
+    label->setGeometry(200, 20, 80, 21);
+    QCOMPARE(box->geometry(), laidOut);
+}
+
+void TestInputControls::labelHighlightFollowsFocus()
+{
+    Form form;
+    auto* label = new TkitoLabel(QStringLiteral("Name"), &form.window);
+    label->SetAlive(true);
+    form.box->SetLightLabel(label);
+    form.other->setFocus();
+    QVERIFY(!label->Highlighted());
+    form.box->setFocus();
+    QVERIFY(label->Highlighted());
+    form.other->setFocus();
+    QVERIFY(!label->Highlighted());
+}
+
+void TestInputControls::comboTypeAhead()
+{
+    TkitoComboBox combo;
+    combo.addItems({QStringLiteral("gamma"), QStringLiteral("alpha"), QStringLiteral("al")});
+    combo.SetSorted(true);
+    combo.setEditable(false);
+    QCOMPARE(combo.itemText(0), QStringLiteral("al"));
+    QTest::keyClicks(&combo, QStringLiteral("ALPHA"));
+    QCOMPARE(combo.currentText(), QStringLiteral("alpha"));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&combo, Qt::Key_Backspace);
+    QCOMPARE(combo.currentText(), QStringLiteral("al"));
+    QTest::keyClick(&combo, Qt::Key_Backspace);
+    QTest::keyClick(&combo, Qt::Key_Backspace);
+    QCOMPARE(combo.currentIndex(), -1);
+}
+
+void TestInputControls::spinArrowsStopAtLimits()
+{
+    TkitoSpinEdit spin;
+    spin.SetMinValue(1);
+    spin.SetMaxValue(10);
+    spin.SetValue(10);
+    int changes = 0;
+    connect(&spin, &TkitoSpinEdit::Changed, &spin, [&changes] { ++changes; });
+    spin.UpClick();
+    QCOMPARE(double(spin.Value()), 10.0);
+    QCOMPARE(changes, 0);
+    spin.DownClick();
+    QCOMPARE(double(spin.Value()), 9.0);
+    QCOMPARE(changes, 1);
+    spin.setReadOnly(true);
+    spin.DownClick();
+    QCOMPARE(double(spin.Value()), 9.0);
+
+    TkitoSpinEdit floats;
+    floats.SetValueType(TValueType::vtFloat);
+    floats.SetValue(0.5);
+    floats.UpClick();
+    QCOMPARE(floats.Edit()->text(), QStringLiteral("1.50"));
+    floats.SetIncrement(2.5);
+    floats.SetValueType(TValueType::vtInteger);
+    QCOMPARE(double(floats.Increment()), 2.0);
+}
+
+void TestInputControls::spinExitPullsIntoLimits()
+{
+    QWidget window;
+    auto* spin = new TkitoSpinEdit(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    spin->SetMinValue(1);
+    spin->SetMaxValue(10);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    spin->setFocus();
+    spin->Edit()->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("2x5"));  // the letter is refused
+    QCOMPARE(spin->Edit()->text(), QStringLiteral("25"));
+    other->setFocus();
+    QCOMPARE(spin->Edit()->text(), QStringLiteral("10"));
+    spin->SetEditorEnabled(false);
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_Backspace);
+    QTest::keyClick(spin, Qt::Key_Down);
+    QCOMPARE(spin->Edit()->text(), QStringLiteral("9"));
+}
+
+void TestInputControls::radioGroupPlacementAndSpace()
+{
+    QWidget window;
+    auto* group = new TkitoRadioGroup(&window);
+    group->setGeometry(0, 0, 210, 100);
+    group->SetColumns(2);
+    group->SetItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four"),
+                     QStringLiteral("five")});
+    window.show();
+    QCOMPARE(group->ItemIndex(), -1);
+    QCOMPARE(group->Button(2)->x(), 8);
+    QCOMPARE(group->Button(3)->x(), 108);
+    QCOMPARE(group->Button(3)->y(), group->Button(0)->y());
+    int changes = 0;
+    int clicks = 0;
+    connect(group, &TkitoRadioGroup::Changed, group, [&changes] { ++changes; });
+    connect(group, &TkitoRadioGroup::Clicked, group, [&clicks] { ++clicks; });
+    QTest::mouseClick(group->Button(1), Qt::LeftButton, {}, QPoint(6, group->Button(1)->height() / 2));
+    QCOMPARE(group->ItemIndex(), 1);
+    QCOMPARE(changes, 1);
+    QCOMPARE(clicks, 1);
+    group->Button(1)->setFocus();
+    QTest::keyClick(group->Button(1), Qt::Key_Space);
+    QVERIFY(group->Button(1)->isChecked());
+    QCOMPARE(group->ItemIndex(), 1);
+    QCOMPARE(changes, 1);
+    group->Button(3)->setFocus();
+    QTest::keyClick(group->Button(3), Qt::Key_Space);
+    QCOMPARE(group->ItemIndex(), 3);
+    QVERIFY(!group->Button(1)->isChecked());
+    QCOMPARE(changes, 2);
+    group->SetItemIndex(1);
+    QCOMPARE(changes, 3);
+    const int clicksBefore = clicks;
+    group->SetItemIndex(7);
+    QCOMPARE(group->ItemIndex(), 4);
+    QVERIFY(group->Button(4)->isChecked());
+    QVERIFY(!group->Button(1)->isChecked());
+    QCOMPARE(changes, 4);
+    QCOMPARE(clicks, clicksBefore);
+    group->SetItemIndex(-5);
+    QCOMPARE(group->ItemIndex(), -1);
+    QVERIFY(!group->Button(4)->isChecked());
+    group->SetItemIndex(4);
+    group->SetItems({QStringLiteral("one"), QStringLiteral("two")});
+    QCOMPARE(group->ItemIndex(), 1);
+    QCOMPARE(group->ButtonCount(), 2);
+    group->SetColumns(20);
+    QCOMPARE(group->Columns(), 16);
+}
+
+void TestInputControls::radioGroupUndo()
+{
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* group = new TkitoRadioGroup(&window);
+    group->setGeometry(0, 40, 200, 100);
+    group->SetItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+    group->SetItemIndex(1);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    group->Button(1)->setFocus();
+    int undos = 0;
+    connect(group, &TkitoRadioGroup::Undone, group, [&undos] { ++undos; });
+    QTest::mouseClick(group->Button(2), Qt::LeftButton, {}, QPoint(6, group->Button(2)->height() / 2));
+    QCOMPARE(group->ItemIndex(), 2);
+    QTest::keyClick(group->Button(2), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(group->ItemIndex(), 1);
+    QCOMPARE(undos, 1);
+    QTest::keyClick(group->Button(1), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(group->ItemIndex(), 2);
+}
+
+void TestInputControls::calendarHeightsFollowPanels()
+{
+    TKtCalendarForm form;
+    form.ShowPanels(true, true);
+    form.AdjustHeight();
+    QCOMPARE(form.height(), 218);
+    form.ShowPanels(true, false);
+    form.AdjustHeight();
+    QCOMPARE(form.height(), 189);
+    form.ShowPanels(false, true);
+    form.AdjustHeight();
+    QCOMPARE(form.height(), 61);
+
+    QString title;
+    DialogAnswer pick([&title](QDialog& dialog) {
+        auto* calendar = qobject_cast<TKtCalendarForm*>(&dialog);
+        title = dialog.windowTitle();
+        calendar->MonthE()->setSelectedDate(QDate(2024, 2, 29));
+        calendar->TimeE()->setTime(QTime(8, 15));
+        return int(QDialog::Accepted);
+    });
+    QDateTime moment(QDate(2024, 1, 1), QTime(12, 0));
+    QVERIFY(SelectDateTime(nullptr, moment));
+    QCOMPARE(moment, QDateTime(QDate(2024, 2, 29), QTime(8, 15)));
+    QCOMPARE(title, QStringLiteral("Select date and time"));
+    QDate day(2024, 1, 1);
+    QVERIFY(SelectDate(nullptr, day, QStringLiteral("Due")));
+    QCOMPARE(day, QDate(2024, 2, 29));
+    QCOMPARE(title, QStringLiteral("Due"));
+}
+
+void TestInputControls::calendarButtonReadsAndWritesDate()
+{
+    MessageRecorder recorder;
+    QDate shown;
+    DialogAnswer pick([&shown](QDialog& dialog) {
+        shown = qobject_cast<TKtCalendarForm*>(&dialog)->MonthE()->selectedDate();
+        return int(QDialog::Accepted);
+    });
+    Form form;
+    form.box->SetValueKind(TValueKind::vkDate);
+    form.box->SetRightControl(true);
+    form.box->SetDateSettings(DateFormatSettings::FromLocale(QLocale::c()).WithShortDateFormat(QStringLiteral("dd.MM.yyyy")));
+    form.box->setText(QStringLiteral("31.02.2024"));
+    form.box->ButtonClick();
+    QCOMPARE(recorder.messages, QStringList{QStringLiteral("It is not date!")});
+    QVERIFY(!shown.isValid());
+    form.box->setText(QStringLiteral("05.03.2024"));
+    form.box->ButtonClick();
+    QCOMPARE(shown, QDate(2024, 3, 5));
+    QCOMPARE(form.box->text(), QStringLiteral("05.03.2024"));
+}
+
+void TestInputControls::inputQueryUsesTypedBox()
+{
+    MessageBoxRunner previous = setMessageBoxRunner([](TMessageForm& form) {
+        auto* edit = form.findChild<TkitoEdit*>(QStringLiteral("Edit"));
+        if (!edit)
+            return ModalResult::Cancel;
+        edit->setText(QStringLiteral("NEW_NAME"));
+        return ModalResult::OK;
+    });
+    QString value = QStringLiteral("old");
+    const bool accepted = KtInputQuery(QStringLiteral("Caption"), QStringLiteral("Name"), value);
+    setMessageBoxRunner(std::move(previous));
+    QVERIFY(accepted);
+    QCOMPARE(value, QStringLiteral("NEW_NAME"));
+}
+
+void TestInputControls::multiLineKeepsKeysAndFormatsLines()
+{
+    QDialog dialog;
+    auto* memo = new TkitoMultiLineEdit(&dialog);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    dialog.show();
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("12"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("34"));
+    QTest::keyClick(memo, Qt::Key_Escape);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("12\n34"));
+    memo->SetDisplayFormat(QStringLiteral("0-0;0"));
+    memo->OnGetDisplayText = [](QString& line) { line.prepend(QLatin1Char('>')); };
+    QCOMPARE(memo->GetDisplayText(), QStringLiteral(">1-2\n>3-4"));
+    int undos = 0;
+    connect(memo, &TkitoMultiLineEdit::Undone, &dialog, [&undos] { ++undos; });
+    QTest::keyClick(memo, Qt::Key_Backspace, Qt::AltModifier);
+    QCOMPARE(undos, 1);
+    QVERIFY(memo->toPlainText() != QStringLiteral("12\n34"));
+}
+
+void TestInputControls::imageComboHeightAndImages()
+{
+    TkitoImageComboBox combo;
+    combo.addItems({QStringLiteral("connected"), QStringLiteral("disconnected")});
+    const int textHeight = combo.GetItemHeight();
+    QCOMPARE(textHeight, qMax(9, combo.fontMetrics().height() + 1));
+    QPixmap picture(16, 40);
+    picture.fill(Qt::red);
+    combo.SetImages({picture, picture});
+    QCOMPARE(combo.GetItemHeight(), 42);
+    QCOMPARE(combo.GetImageIndex(1), -1);
+    combo.OnGetImageIndex = [](TkitoImageComboBox*, int item, int& image) { image = item == 0 ? 0 : 1; };
+    QCOMPARE(combo.GetImageIndex(1), 1);
+    QCOMPARE(combo.itemData(0, Qt::SizeHintRole).toSize().height(), 42);
+}
+
+QTEST_MAIN(TestInputControls)
+#include "tst_InputControls.moc"
