@@ -580,7 +580,8 @@ ScriptWindow* ShowSQLScript(const QString& file)
     ScriptWindow* window = existed ? scriptWindow.data() : new ScriptWindow;
     QString error;
     if (!file.isEmpty() && !window->openFile(file, &error)) {
-        kito::ShowErrorMsg(error);
+        // The box comes after the caller's handler: a hand-over from another start goes on.
+        QTimer::singleShot(0, qApp, [error] { kito::ShowErrorMsg(error); });
         if (!existed)
             window->deleteLater();
         return existed ? window : nullptr;
@@ -593,7 +594,11 @@ ScriptWindow* ShowSQLScript(const QString& file)
 void registerScriptWindow()
 {
     shell::commandRegistry().registerCommand(QStringLiteral("SQLScriptA"), [] { ShowSQLScript(); });
-    setScriptFileOpener([](const QString& file) { return ShowSQLScript(file) != nullptr; });
+    // A file that cannot be loaded is reported by the window's own error box.
+    setScriptFileOpener([](const QString& file) {
+        ShowSQLScript(file);
+        return true;
+    });
 }
 
 } // namespace sql
