@@ -321,16 +321,12 @@ void ScriptExecutor::connectTo(const ScriptStatement& statement, const QString& 
         return fail(statement, why);
     endTransaction(true);
     closeAttachment();
-    QStringList parameters;
-    if (!clauses.user.isEmpty())
-        parameters << QStringLiteral("user_name=") + clauses.user;
-    if (!clauses.password.isEmpty())
-        parameters << QStringLiteral("password=") + clauses.password;
-    if (!clauses.role.isEmpty())
-        parameters << QStringLiteral("sql_role_name=") + clauses.role;
-    if (!m_options.characterSet.isEmpty())
-        parameters << QStringLiteral("lc_ctype=") + m_options.characterSet;
-    adopt(std::make_unique<fb::Attachment>(fb::Attachment::attach(clauses.database, parameters)));
+    model::ConnectionSettings settings;
+    settings.userName = clauses.user;
+    settings.password = clauses.password;
+    settings.role = clauses.role;
+    settings.characterSet = m_options.characterSet;
+    adopt(std::make_unique<fb::Attachment>(fb::Attachment::attach(clauses.database, model::attachParameters(settings))));
 }
 
 void ScriptExecutor::createDatabase(const ScriptStatement& statement, const QString& text)
