@@ -5,6 +5,9 @@
 #include "sql/ui/CodeInsightWindows.h"
 #include "sql/ui/EditorOptions.h"
 #include "sql/ui/ScriptWindow.h"
+#include "sql/ui/SqlEditorRegistration.h"
+#include "sql/ui/TypingAids.h"
+#include "tools/ui/ToolsRegistration.h"
 
 int main(int argc, char* argv[])
 {
@@ -12,6 +15,9 @@ int main(int argc, char* argv[])
     sql::registerEditorOptions();
     sql::registerCodeInsight();
     sql::registerScriptWindow();
+    sql::registerSqlEditor();
+    sql::registerTypingAids();
     data::registerShellServices();
+    tools::registerShellServices();
     return shell::runApplication(argc, argv, &fb::ClientLibrary::load);
 }

@@ -76,12 +76,78 @@ void Service::start(const ParameterBlock& request)
 
 QByteArray Service::query(const QByteArray& items, int bufferSize)
 {
+    return query(QByteArray(), items, bufferSize);
+}
+
+QByteArray Service::query(const QByteArray& sendItems, const QByteArray& items, int bufferSize)
+{
     QByteArray buffer(bufferSize, '\0');
     ISC_STATUS_ARRAY status;
-    ClientLibrary::api().serviceQuery(status, &m_handle, nullptr, 0, nullptr, static_cast<unsigned short>(items.size()),
-                                      items.constData(), static_cast<unsigned short>(buffer.size()), buffer.data());
+    ClientLibrary::api().serviceQuery(status, &m_handle, nullptr, static_cast<unsigned short>(sendItems.size()),
+                                      sendItems.isEmpty() ? nullptr : sendItems.constData(),
+                                      static_cast<unsigned short>(items.size()), items.constData(),
+                                      static_cast<unsigned short>(buffer.size()), buffer.data());
     FbError::check(status);
     return buffer;
+}
+
+namespace {
+
+QByteArray timeoutItem(int timeoutSeconds)
+{
+    QByteArray send(1, static_cast<char>(isc_info_svc_timeout));
+    send.append(char(4)).append(char(0));
+    for (int shift = 0; shift < 32; shift += 8)
+        send.append(static_cast<char>((static_cast<quint32>(timeoutSeconds) >> shift) & 0xFF));
+    return send;
+}
+
+} // namespace
+
+Service::OutputLine Service::readLine(int timeoutSeconds)
+{
+    return parseLineAnswer(query(timeoutItem(timeoutSeconds), QByteArray(1, isc_info_svc_line), 32000));
+}
+
+Service::OutputLine Service::readChunk(int timeoutSeconds)
+{
+    return parseLineAnswer(query(timeoutItem(timeoutSeconds), QByteArray(1, isc_info_svc_to_eof), 32000));
+}
+
+Service::OutputLine Service::parseLineAnswer(const QByteArray& answer)
+{
+    // The line cluster comes first; the flags that follow it are bare bytes without a length.
+    OutputLine result;
+    bool gotLineItem = false;
+    bool waiting = false;
+    qsizetype position = 0;
+    while (position < answer.size()) {
+        const auto item = static_cast<unsigned char>(answer.at(position++));
+        if (item == isc_info_end)
+            break;
+        if (item == isc_info_svc_line || item == isc_info_svc_to_eof) {
+            if (position + 2 > answer.size())
+                break;
+            const auto length = static_cast<qsizetype>(InfoReader::littleEndian(answer.constData() + position, 2));
+            position += 2;
+            if (position + length > answer.size())
+                break;
+            result.bytes = answer.mid(position, length);
+            result.text = QString::fromUtf8(result.bytes);
+            position += length;
+            gotLineItem = true;
+        } else if (item == isc_info_svc_timeout || item == isc_info_data_not_ready) {
+            waiting = true;
+        } else if (item == isc_info_truncated) {
+            // The buffer is full: there is more to read.
+            waiting = true;
+            break;
+        }
+    }
+    waiting = waiting || !gotLineItem;
+    result.timedOut = result.text.isEmpty() && waiting;
+    result.finished = result.text.isEmpty() && !waiting;
+    return result;
 }
 
 QString Service::queryText(char item)

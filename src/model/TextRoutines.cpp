@@ -2,15 +2,14 @@
 
 namespace model {
 
-QString ReplaceAll(const QString& text, const QString& find, const QString& replacement)
+QString ReplaceAll(const QString& text, const QString& find, const QString& replacement, Qt::CaseSensitivity sensitivity)
 {
     if (find.isEmpty())
         return text;
     QString result;
     result.reserve(text.size());
     qsizetype from = 0;
-    for (qsizetype at = text.indexOf(find, 0, Qt::CaseSensitive); at >= 0;
-         at = text.indexOf(find, from, Qt::CaseSensitive)) {
+    for (qsizetype at = text.indexOf(find, 0, sensitivity); at >= 0; at = text.indexOf(find, from, sensitivity)) {
         result += QStringView(text).mid(from, at - from);
         result += replacement;
         from = at + find.size();

@@ -4,8 +4,10 @@
 
 namespace model {
 
-// Replaces every occurrence (case-sensitive), scanning left to right; replaced text is not searched again.
-QString ReplaceAll(const QString& text, const QString& find, const QString& replacement);
+// Replaces every occurrence (case-sensitive unless told), scanning left to right; replaced text is not
+// searched again.
+QString ReplaceAll(const QString& text, const QString& find, const QString& replacement,
+                   Qt::CaseSensitivity sensitivity = Qt::CaseSensitive);
 // Deletes every blank that directly follows another blank.
 QString RemoveDoubleSpaces(const QString& text);
 // Upper-case hexadecimal text of the value with at least `digits` digits.

@@ -97,6 +97,8 @@ public:
     void AddSavedQuery(const QString& name);
     int SavedQueryCount() const { return int(m_savedQueries.size()); }
     QString SavedQueryName(int index) const;
+    // A renamed tab; the name reaches the file with the tab's next store.
+    void SetSavedQueryName(int index, const QString& name) { m_savedQueries.at(size_t(index)).name = name; }
     qint64 SavedQueryPosition(int index) const;
     // Appends the tab's text as its new record, then retires the old one. A name or text of
     // more than 65535 bytes in UTF-8 is refused.

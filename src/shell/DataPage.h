@@ -41,6 +41,14 @@ public:
     virtual bool hasBlobField() const = 0;
     // Receives database errors instead of the page's own message box.
     virtual void setErrorHandler(std::function<void(const QString& message)> handler) = 0;
+    // What an openData() measured once its first rows arrived; a page that does not measure
+    // never calls the handler.
+    struct OpenedInfo {
+        qint64 prepareTime = 0; // milliseconds
+        qint64 executeTime = 0; // milliseconds
+        qint64 rows = 0;
+    };
+    virtual void setOpenedHandler(std::function<void(const OpenedInfo& info)> handler) { Q_UNUSED(handler); }
     // Saves the layout into the window's bytes and commits; false (the page stays) when the
     // commit failed, which the page has reported.
     virtual void release(std::function<void(bool released)> done) = 0;

@@ -31,6 +31,13 @@ public:
     virtual void locateObject(const QString& objectName) = 0;
     // Connects or registers a database file (the command line).
     virtual void openDatabaseFile(const QString& file) = 0;
+    // Reads one object group of the database again (explorer image number: 1 domains,
+    // 2 tables ... 8 external functions), after DDL another window committed.
+    virtual void reloadGroup(model::TjxDatabase* database, int objectImage)
+    {
+        Q_UNUSED(database);
+        Q_UNUSED(objectImage);
+    }
     // The explorer window, for placing child windows beside it; null while it does not exist.
     virtual QObject* explorerWindow() = 0;
 };

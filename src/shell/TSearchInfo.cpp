@@ -8,7 +8,13 @@ TSearchInfo& MetadataSearchInfo()
     return info;
 }
 
-TSearchInfo& EditorSearchInfo()
+TSearchInfo& FindSettings()
+{
+    static TSearchInfo info;
+    return info;
+}
+
+TSearchInfo& ReplaceSettings()
 {
     static TSearchInfo info;
     return info;

@@ -1,6 +1,7 @@
 #pragma once
-// The find and replace settings that a find dialog hands to the next one: the SQL editors'
-// find and replace share one record, the metadata search another. UI thread only.
+// The find and replace settings that a find dialog hands to the next one: the SQL editors' Find
+// and Search Again (FindSettings), their Replace (ReplaceSettings) and the metadata search each
+// keep one record for the whole run. UI thread only.
 #include <QString>
 
 namespace model {
@@ -10,7 +11,16 @@ class TjxDatabase;
 namespace shell {
 
 struct TSearchInfo {
-    enum Option : int { CaseSensitive = 1, WholeWords = 2, RegularExpressions = 4, AllActiveDatabases = 8 };
+    // PromptOnReplace belongs to the replace settings, AllActiveDatabases to the metadata search.
+    enum Option : int {
+        CaseSensitive = 1,
+        WholeWords = 2,
+        RegularExpressions = 4,
+        AllActiveDatabases = 8,
+        PromptOnReplace = 8
+    };
+    // How the replace dialog was closed.
+    enum class ReplaceMode { One, All };
 
     QString findText;
     QString replaceText;
@@ -19,12 +29,18 @@ struct TSearchInfo {
     int scope = 0;
     int origin = 0;
     model::TjxDatabase* database = nullptr;
+    ReplaceMode replaceMode = ReplaceMode::One;
 
     // The metadata search's state at start-up: nothing to find, searching from the start.
-    void reset() { *this = TSearchInfo{.origin = 1}; }
+    void reset()
+    {
+        *this = TSearchInfo();
+        origin = 1;
+    }
 };
 
 TSearchInfo& MetadataSearchInfo();
-TSearchInfo& EditorSearchInfo();
+TSearchInfo& FindSettings();
+TSearchInfo& ReplaceSettings();
 
 } // namespace shell

@@ -4,6 +4,7 @@
 #include "fb/NamedParameters.h"
 #include "fb/Numeric.h"
 #include "fb/ParameterBlock.h"
+#include "fb/Service.h"
 #include "fb/TimeOfDay.h"
 
 #include <ibase.h>
@@ -148,6 +149,39 @@ private slots:
         QCOMPARE(time->toString(), QStringLiteral("23:59:58.1234"));
         QCOMPARE(fb::TimeOfDay::fromString(QStringLiteral("7:05"))->toString(), QStringLiteral("07:05:00.0000"));
         QVERIFY(!fb::TimeOfDay::fromString(QStringLiteral("24:00")));
+    }
+
+    void serviceLineAnswer_data()
+    {
+        // The line cluster (item, 2-byte length, text), then bare flag bytes, then the end byte.
+        auto answer = [](const QByteArray& text, const QByteArray& flags) {
+            QByteArray bytes(1, char(isc_info_svc_line));
+            bytes.append(char(text.size() & 0xFF)).append(char(text.size() >> 8)).append(text).append(flags);
+            return bytes.append(char(isc_info_end));
+        };
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("finished");
+        QTest::addColumn<bool>("timedOut");
+        QTest::newRow("a line") << answer("gbak:writing data", {}) << QStringLiteral("gbak:writing data") << false << false;
+        QTest::newRow("empty line: the end") << answer({}, {}) << QString() << true << false;
+        QTest::newRow("timed out") << answer({}, QByteArray(1, char(isc_info_svc_timeout))) << QString() << false << true;
+        QTest::newRow("not ready") << answer({}, QByteArray(1, char(isc_info_data_not_ready))) << QString() << false
+                                   << true;
+        QTest::newRow("no line item") << QByteArray(1, char(isc_info_end)) << QString() << false << true;
+        const QByteArray cutShort = QByteArray(1, char(isc_info_svc_line)) + QByteArray("\xff") + QByteArray(1, '\0') + "abc";
+        QTest::newRow("length beyond the buffer") << cutShort << QString() << false << true;
+    }
+    void serviceLineAnswer()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, text);
+        QFETCH(bool, finished);
+        QFETCH(bool, timedOut);
+        const fb::Service::OutputLine line = fb::Service::parseLineAnswer(answer);
+        QCOMPARE(line.text, text);
+        QCOMPARE(line.finished, finished);
+        QCOMPARE(line.timedOut, timedOut);
     }
 };
 

@@ -35,6 +35,16 @@ public:
     void rollback() override { m_frame->Rollback(); }
     bool hasBlobField() const override { return m_frame->resultModel() && m_frame->resultModel()->hasBlobColumn(); }
     void setErrorHandler(std::function<void(const QString&)> handler) override { m_frame->OnDataError = std::move(handler); }
+    void setOpenedHandler(std::function<void(const OpenedInfo&)> handler) override
+    {
+        QObject::disconnect(m_opened);
+        if (!handler)
+            return;
+        TDataFrame* frame = m_frame;
+        m_opened = QObject::connect(frame, &TDataFrame::dataOpened, frame, [frame, handler = std::move(handler)] {
+            handler({frame->PrepareTime(), frame->ExecuteTime(), frame->RecordCount()});
+        });
+    }
     void release(std::function<void(bool)> done) override
     {
         if (!m_frame) {
@@ -47,6 +57,7 @@ public:
 
 private:
     QPointer<TDataFrame> m_frame;
+    QMetaObject::Connection m_opened;
 };
 
 class FramePageProvider final : public shell::DataPageProvider {

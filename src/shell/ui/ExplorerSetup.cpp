@@ -5,6 +5,7 @@
 #include "TRegisterDBForm.h"
 
 #include "model/CompileNotifier.h"
+#include "model/ObjectKind.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/CommandRegistry.h"
 #include "shell/DataFile.h"
@@ -123,6 +124,12 @@ public:
             form->LocateObject(objectName);
     }
     void openDatabaseFile(const QString& file) override { createExplorer().OpenDatabaseFile(file); }
+    void reloadGroup(model::TjxDatabase* database, int objectImage) override
+    {
+        const model::ObjectKind kind = model::kindOfImageIndex(objectImage);
+        if (TInspectorForm* form = Explorer(); form && kind != model::ObjectKind::None)
+            form->treeModel().ReloadGroup(kind, database);
+    }
     QObject* explorerWindow() override { return Explorer(); }
 };
 

@@ -21,6 +21,11 @@ TjxChildWithError::TjxChildWithError(QWidget* parent) : TDBDependForm(parent)
     connect(m_errorWindow, &QDockWidget::visibilityChanged, this, [this] { UpdateSplitters(); });
 }
 
+TjxChildWithError::~TjxChildWithError()
+{
+    m_errorWindow->disconnect(this);
+}
+
 void TjxChildWithError::UpdateSplitters() {}
 
 } // namespace shell

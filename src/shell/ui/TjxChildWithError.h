@@ -12,6 +12,8 @@ class TjxChildWithError : public TDBDependForm {
     Q_OBJECT
 public:
     explicit TjxChildWithError(QWidget* parent = nullptr);
+    // The pane is hidden while the window's widgets go; by then the window is no longer one.
+    ~TjxChildWithError() override;
 
     QDockWidget* ErrorWindow() const { return m_errorWindow; }
     QPlainTextEdit* ErrorM() const { return m_errorMemo; }

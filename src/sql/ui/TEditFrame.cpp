@@ -3,6 +3,7 @@
 #include "EditorOptions.h"
 #include "TSQLMemo.h"
 #include "TjxTipWindow.h"
+#include "TypingAids.h"
 
 #include "kito/ui/MessageBoxes.h"
 #include "model/Options.h"
@@ -94,6 +95,8 @@ TEditFrame::TEditFrame(QWidget* parent) : QWidget(parent)
     m_commands->setRule([this](const QString& name) -> std::optional<bool> {
         if (name == QStringLiteral("EditFrame.aInsertTemplate"))
             return !m_readOnly && EditM->hasFocus();
+        if (name == QStringLiteral("EditFrame.aReplace"))
+            return !m_readOnly;
         return std::nullopt;
     });
     createActions();
@@ -101,6 +104,7 @@ TEditFrame::TEditFrame(QWidget* parent) : QWidget(parent)
     buildPopupMenu();
     applyOptions();
     updateActions();
+    new TypingAids(*this);
 }
 
 TEditFrame::~TEditFrame()

@@ -1,0 +1,45 @@
+#include "SearchHistory.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace sql {
+
+QStringList LoadSearchHistory(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    lines.removeAll(QString());
+    return lines;
+}
+
+void AddToSearchHistory(QStringList& history, const QString& text)
+{
+    if (text.isEmpty() || history.contains(text, Qt::CaseInsensitive))
+        return;
+    history.append(text);
+    while (history.size() > SearchHistoryLimit)
+        history.removeFirst();
+}
+
+bool SaveSearchHistory(const QString& fileName, const QStringList& history, QString* error)
+{
+    QSaveFile file(fileName);
+    QByteArray bytes;
+    for (const QString& line : history) {
+        // A history line cannot hold a line break; one typed into the combo is kept as a blank.
+        QString flat = line;
+        flat.replace(u'\n', u' ').replace(u'\r', u' ');
+        bytes += flat.toUtf8() + '\n';
+    }
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("Cannot save \"%1\": %2").arg(fileName, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace sql

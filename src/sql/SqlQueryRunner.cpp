@@ -1,0 +1,239 @@
+#include "SqlQueryRunner.h"
+
+#include "SqlEditorRules.h"
+#include "fb/Attachment.h"
+#include "fb/FbError.h"
+#include "fb/Transaction.h"
+#include "model/BackgroundJob.h"
+#include "model/CatalogueRow.h"
+#include "model/CatalogueSession.h"
+#include "model/PlanConstraintNames.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <ibase.h>
+
+namespace sql {
+
+namespace {
+
+QString adaptPlan(fb::Attachment& attachment, fb::Transaction& transaction, const QString& plan)
+{
+    model::CatalogueSession session(attachment, transaction);
+    QHash<QString, std::optional<QString>> known;
+    return model::ShowConstraintNamesInPlan(plan, [&](const QString& index) -> std::optional<QString> {
+        if (const auto found = known.constFind(index); found != known.constEnd())
+            return *found;
+        std::optional<QString> constraint;
+        session.readOne(QStringLiteral("select RDB$CONSTRAINT_NAME from RDB$RELATION_CONSTRAINTS "
+                                       "where RDB$INDEX_NAME = ?"),
+                        {index}, [&](const model::CatalogueRow& row) { constraint = row.name(0); });
+        known.insert(index, constraint);
+        return constraint;
+    });
+}
+
+// Prepares and describes; the plan and its adapted form when asked. A plan that cannot be read
+// is an empty plan.
+void prepareInto(fb::Statement& statement, fb::Attachment& attachment, fb::Transaction& transaction,
+                 const QString& sql, const RunOptions& options, RunOutcome& outcome)
+{
+    QElapsedTimer clock;
+    clock.start();
+    statement.prepare(transaction, sql);
+    outcome.info.prepareTime = clock.elapsed();
+    outcome.type = statement.type();
+    outcome.textKind = GetStatementKind(sql);
+    outcome.kind = KindOfPreparedStatement(outcome.textKind, outcome.type, statement.columnCount());
+    outcome.parameterNames = statement.parameterNames();
+    if (!options.readPlan)
+        return;
+    try {
+        outcome.plan = statement.plan();
+    } catch (const fb::FbError&) {
+        outcome.plan.clear();
+    }
+    if (!outcome.plan.isEmpty() && options.substituteConstraints) {
+        try {
+            outcome.adaptedPlan = adaptPlan(attachment, transaction, outcome.plan);
+        } catch (const fb::FbError&) {
+            outcome.adaptedPlan.clear();
+        }
+    }
+}
+
+void readMemory(fb::Attachment& attachment, RunOutcome& outcome)
+{
+    outcome.currentMemory = attachment.infoInteger(isc_info_current_memory);
+    outcome.maxMemory = attachment.infoInteger(isc_info_max_memory);
+    outcome.buffers = attachment.infoInteger(isc_info_num_buffers);
+}
+
+void finishMeasure(fb::Attachment& attachment, fb::Transaction& transaction, const model::PerformanceSnapshot& before,
+                   RunOutcome& outcome)
+{
+    const model::PerformanceSnapshot after = model::ReadPerformanceSnapshot(attachment);
+    model::MeasurePerformance(before, after, outcome.info);
+    if (!outcome.info.counters.isEmpty()) {
+        model::CatalogueSession session(attachment, transaction);
+        model::ReadTableNames(outcome.info.counters, session);
+    }
+    readMemory(attachment, outcome);
+}
+
+} // namespace
+
+RunOutcome PrepareOnAttachment(fb::Attachment& attachment, fb::Transaction& transaction, const QString& sql,
+                               const RunOptions& options)
+{
+    RunOutcome outcome;
+    fb::Statement statement(attachment);
+    prepareInto(statement, attachment, transaction, sql, options, outcome);
+    return outcome;
+}
+
+RunOutcome ExecuteOnAttachment(fb::Attachment& attachment, fb::Transaction& transaction, const QString& sql,
+                               const QList<QueryParameter>& parameters, const RunOptions& options)
+{
+    RunOutcome outcome;
+    const model::PerformanceSnapshot before = model::ReadPerformanceSnapshot(attachment);
+    fb::Statement statement(attachment);
+    prepareInto(statement, attachment, transaction, sql, options, outcome);
+    const QStringList names = statement.parameterNames();
+    for (const QueryParameter& parameter : parameters) {
+        if (names.contains(parameter.name))
+            statement.setParameter(parameter.name, fb::ParameterValue::fromVariant(parameter.value));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    statement.execute(transaction);
+    outcome.info.executeTime = clock.elapsed();
+    statement.closeQuietly();
+    outcome.executed = true;
+    finishMeasure(attachment, transaction, before, outcome);
+    return outcome;
+}
+
+SqlQueryRunner::SqlQueryRunner(model::BackgroundConnection& connection, QObject* parent)
+    : QObject(parent), m_connection(connection)
+{
+    connect(&m_connection, &model::BackgroundConnection::finished, this, &SqlQueryRunner::jobFinished);
+    connect(&m_connection, &model::BackgroundConnection::failed, this, &SqlQueryRunner::jobFailed);
+}
+
+bool SqlQueryRunner::start(Request request, model::BackgroundConnection::Job job)
+{
+    if (isBusy())
+        return false;
+    m_request = request;
+    m_clock.start();
+    m_job = m_connection.submit(std::move(job));
+    emit busyChanged(true);
+    return true;
+}
+
+bool SqlQueryRunner::prepare(const QString& sql, const RunOptions& options)
+{
+    return start(Request::Prepare, [sql, options](model::BackgroundJob& job) {
+        return QVariant::fromValue(PrepareOnAttachment(job.attachment(), job.transaction(), sql, options));
+    });
+}
+
+bool SqlQueryRunner::execute(const QString& sql, const QList<QueryParameter>& parameters, const RunOptions& options)
+{
+    return start(Request::Execute, [sql, parameters, options](model::BackgroundJob& job) {
+        return QVariant::fromValue(ExecuteOnAttachment(job.attachment(), job.transaction(), sql, parameters, options));
+    });
+}
+
+bool SqlQueryRunner::measureStart()
+{
+    if (isBusy())
+        return false;
+    // Not a request of its own: the data page's jobs and measureEnd() queue right behind it.
+    auto snapshot = std::make_shared<model::PerformanceSnapshot>();
+    m_connection.submit([snapshot](model::BackgroundJob& job) {
+        *snapshot = model::ReadPerformanceSnapshot(job.attachment());
+        return QVariant();
+    });
+    m_startSnapshot = snapshot;
+    return true;
+}
+
+bool SqlQueryRunner::measureEnd()
+{
+    auto before = m_startSnapshot ? m_startSnapshot : std::make_shared<model::PerformanceSnapshot>();
+    return start(Request::MeasureEnd, [before](model::BackgroundJob& job) {
+        RunOutcome outcome;
+        finishMeasure(job.attachment(), job.transaction(), *before, outcome);
+        return QVariant::fromValue(outcome);
+    });
+}
+
+bool SqlQueryRunner::commit()
+{
+    return start(Request::Commit, [](model::BackgroundJob& job) {
+        job.transaction().commit();
+        return QVariant();
+    });
+}
+
+bool SqlQueryRunner::rollback()
+{
+    return start(Request::Rollback, [](model::BackgroundJob& job) {
+        job.transaction().rollback();
+        return QVariant();
+    });
+}
+
+void SqlQueryRunner::cancel()
+{
+    if (isBusy())
+        m_connection.cancel();
+}
+
+void SqlQueryRunner::finish()
+{
+    m_request = Request::None;
+    m_job = 0;
+    emit busyChanged(false);
+}
+
+void SqlQueryRunner::jobFinished(quint64 job, const QVariant& result)
+{
+    if (job != m_job)
+        return;
+    const Request request = m_request;
+    finish();
+    switch (request) {
+    case Request::Prepare:
+        m_transactionActive = true;
+        emit prepared(result.value<RunOutcome>());
+        break;
+    case Request::Execute:
+        m_transactionActive = true;
+        emit executed(result.value<RunOutcome>());
+        break;
+    case Request::MeasureEnd:
+        m_startSnapshot.reset();
+        emit measured(result.value<RunOutcome>());
+        break;
+    case Request::Commit:
+    case Request::Rollback:
+        m_transactionActive = false;
+        emit transactionEnded(request == Request::Commit);
+        break;
+    case Request::None:
+        break;
+    }
+}
+
+void SqlQueryRunner::jobFailed(quint64 job, const model::BackgroundError& error)
+{
+    if (job != m_job)
+        return;
+    finish();
+    emit failed(error);
+}
+
+} // namespace sql

@@ -1,0 +1,36 @@
+#pragma once
+// Finding and replacing in an editor's text with the find settings (TSearchInfo): a literal or
+// regular-expression pattern, case, whole words (both directions), forward from the selection
+// or backward before it. Replacement is literal. Pure functions over the text; any thread.
+#include "shell/TSearchInfo.h"
+
+#include <QRegularExpression>
+#include <QString>
+
+#include <optional>
+
+namespace sql {
+
+struct TextMatch {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    bool operator==(const TextMatch&) const = default;
+};
+
+// The pattern of the settings; an invalid regular expression gives an invalid pattern whose
+// errorString() says why.
+QRegularExpression SearchPattern(const shell::TSearchInfo& settings);
+// A character that ends a word for "Whole words only": codes 1-47, 58-64, 91-96, 123-126.
+bool IsSearchDelimiter(QChar c);
+// The next match: forward from selectionEnd when continuing (else from the start), backward
+// the last one before selectionStart when continuing (else the last of the text).
+std::optional<TextMatch> FindInText(const QString& text, const QRegularExpression& pattern, int options,
+                                    int direction, bool continueSearch, qsizetype selectionStart,
+                                    qsizetype selectionEnd);
+// "String '...' not found!"
+QString NotFoundMessage(const QString& findText);
+// Replaces every match from `from` on, each search continuing after the inserted text. Answers
+// the count; the text changes in place. Built in one pass (linear in the text).
+int ReplaceAllInText(QString& text, const shell::TSearchInfo& settings, qsizetype from = 0);
+
+} // namespace sql

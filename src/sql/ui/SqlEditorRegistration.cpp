@@ -1,0 +1,48 @@
+#include "SqlEditorRegistration.h"
+
+#include "TSQLEditorForm.h"
+#include "shell/CommandRegistry.h"
+#include "shell/ui/TjxChildForm.h"
+#include "shell/ProgramSteps.h"
+#include "shell/ShellServices.h"
+#include "shell/TjxWindowsManager.h"
+
+namespace sql {
+
+namespace {
+
+constexpr int SqlEditorKind = 18;
+
+void showSqlEditor()
+{
+    shell::TjxWindowsManager& windows = shell::WindowsManager();
+    for (int i = 0; i < windows.Count(); ++i) {
+        auto* window = dynamic_cast<shell::TjxChildForm*>(windows.GetWindow(i));
+        if (window && window->GetWindowKind() == SqlEditorKind) {
+            window->bringToFront();
+            return;
+        }
+    }
+    TSQLEditorForm::OpenSQLEditor();
+}
+
+bool anyConnected()
+{
+    return shell::ConnectedCount() > 0;
+}
+
+} // namespace
+
+void registerSqlEditor()
+{
+    shell::programSteps().add(shell::ProgramStage::Initialise, QStringLiteral("sqlEditorCommands"),
+                              std::function<void()>([] {
+                                  shell::commandRegistry().registerCommand(QStringLiteral("aSQLEditor"), showSqlEditor,
+                                                                           anyConnected);
+                                  shell::commandRegistry().registerCommand(
+                                      QStringLiteral("aNewSQLEditor"), [] { TSQLEditorForm::OpenSQLEditor(); },
+                                      anyConnected);
+                              }));
+}
+
+} // namespace sql

@@ -1,0 +1,581 @@
+#include "TSQLEditorForm.h"
+
+#include "TEditFrame.h"
+#include "TPerformanceFrame.h"
+#include "TSQLMemo.h"
+#include "kito/ui/MessageBoxes.h"
+#include "model/SavedQueryFile.h"
+#include "model/Options.h"
+#include "model/TjxDatabase.h"
+#include "model/TjxRegisteredDatabases.h"
+#include "shell/Globals.h"
+#include "shell/ui/ShellWindowServices.h"
+#include "sql/SqlEditorRules.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace sql {
+
+namespace {
+constexpr quint16 SwitchToResultsTag = 52000;
+} // namespace
+
+QString TSQLEditorForm::SavedQueriesFile()
+{
+    return model::SavedQueriesFilePath();
+}
+
+TSQLEditorForm::TSQLEditorForm(QWidget* parent) : shell::TjxChildWithError(parent)
+{
+    setObjectName(QStringLiteral("SQLEditorForm"));
+    createPages();
+    createActions();
+    connect(&m_runner, &SqlQueryRunner::prepared, this, &TSQLEditorForm::prepared);
+    connect(&m_runner, &SqlQueryRunner::executed, this, &TSQLEditorForm::executed);
+    connect(&m_runner, &SqlQueryRunner::measured, this, &TSQLEditorForm::measured);
+    connect(&m_runner, &SqlQueryRunner::failed, this, &TSQLEditorForm::runFailed);
+    connect(&m_runner, &SqlQueryRunner::transactionEnded, this, &TSQLEditorForm::transactionEnded);
+    connect(&m_runner, &SqlQueryRunner::busyChanged, this, [this] { updateActions(); });
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(100);
+    connect(m_progressTimer, &QTimer::timeout, this, &TSQLEditorForm::updateProgress);
+    hideResults();
+    updateActions();
+}
+
+TSQLEditorForm::~TSQLEditorForm()
+{
+    // The page's frame is a child widget; the page object must not outlive the connection.
+    m_dataPage.reset();
+}
+
+void TSQLEditorForm::createPages()
+{
+    Pages = new QTabWidget(this);
+    Pages->setObjectName(QStringLiteral("Pages"));
+    PluginPages = Pages;
+    tsEdit = new QWidget(Pages);
+    auto* editLayout = new QVBoxLayout(tsEdit);
+    editLayout->setContentsMargins(0, 0, 0, 0);
+    editLayout->setSpacing(0);
+    EditFm = new TEditFrame(tsEdit);
+    editLayout->addWidget(EditFm, 1);
+    History = new QTabBar(tsEdit);
+    History->setObjectName(QStringLiteral("History"));
+    History->setShape(QTabBar::RoundedSouth);
+    History->setExpanding(false);
+    History->setDrawBase(false);
+    editLayout->addWidget(History);
+    auto* progress = new QWidget(tsEdit);
+    auto* progressLayout = new QHBoxLayout(progress);
+    progressLayout->setContentsMargins(4, 2, 4, 2);
+    ProgressLabel = new QLabel(progress);
+    StopB = new QPushButton(QStringLiteral("Stop"), progress);
+    StopB->setObjectName(QStringLiteral("StopB"));
+    connect(StopB, &QPushButton::clicked, this, &TSQLEditorForm::Stop);
+    progressLayout->addWidget(ProgressLabel, 1);
+    progressLayout->addWidget(StopB);
+    progress->setObjectName(QStringLiteral("ProgressStrip"));
+    progress->hide();
+    editLayout->addWidget(progress);
+
+    tsResults = new QWidget(Pages);
+    auto* resultsLayout = new QVBoxLayout(tsResults);
+    resultsLayout->setContentsMargins(0, 0, 0, 0);
+    tsPerformance = new QWidget(Pages);
+    auto* performanceLayout = new QVBoxLayout(tsPerformance);
+    performanceLayout->setContentsMargins(0, 0, 0, 0);
+    PerformanceFm = new TPerformanceFrame(tsPerformance);
+    performanceLayout->addWidget(PerformanceFm);
+    tsLogs = new QWidget(Pages);
+    auto* logsLayout = new QVBoxLayout(tsLogs);
+    logsLayout->setContentsMargins(0, 0, 0, 0);
+    LogFm = new TEditFrame(tsLogs);
+    LogFm->SetReadOnly(true);
+    logsLayout->addWidget(LogFm);
+    auto* clearLogs = new QAction(QStringLiteral("Clear Logs"), LogFm);
+    connect(clearLogs, &QAction::triggered, this, &TSQLEditorForm::ClearLogs);
+    LogFm->popupMenu()->addSeparator();
+    LogFm->popupMenu()->addAction(clearLogs);
+
+    Pages->addTab(tsEdit, QStringLiteral("&Edit"));
+    Pages->addTab(tsResults, QStringLiteral("Res&ults"));
+    Pages->addTab(tsPerformance, QStringLiteral("&Performance Analysis"));
+    Pages->addTab(tsLogs, QStringLiteral("&Logs"));
+    setCentralWidget(Pages);
+    connect(Pages, &QTabWidget::currentChanged, this, [this] { RefreshObject(); });
+
+    auto* status = new QStatusBar(this);
+    for (int i = 0; i < 3; ++i) {
+        auto* panel = new QLabel(status);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setMinimumWidth(i == 0 ? 200 : 80);
+        status->addWidget(panel);
+    }
+    setStatusBar(status);
+    EditFm->ShowModifiedInStatus = false;
+    EditFm->setStatusBar(status);
+
+    connect(History, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index != History->currentIndex())
+            storeCurrentTab();
+    });
+    connect(History, &QTabBar::currentChanged, this, [this](int index) { showTab(index); });
+}
+
+void TSQLEditorForm::createActions()
+{
+    struct Item {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        QKeySequence shortcut;
+        void (TSQLEditorForm::*handler)();
+    };
+    const Item items[] = {
+        {"aRunQuery", "Run Query", "Execute", QKeySequence(Qt::Key_F9), &TSQLEditorForm::aRunQueryExecute},
+        {"aNewQuery", "New Query", "New Query", QKeySequence(Qt::CTRL | Qt::Key_N), &TSQLEditorForm::aNewQueryExecute},
+        {"aDeleteQuery", "Delete Query", "Delete Current Query", QKeySequence(Qt::CTRL | Qt::Key_D),
+         &TSQLEditorForm::aDeleteQueryExecute},
+        {"aClearHistory", "Delete All", "Clear All History", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
+         &TSQLEditorForm::aClearHistoryExecute},
+        {"aRenameTab", "Rename Tab", "Rename Tab", QKeySequence(Qt::CTRL | Qt::Key_F2), &TSQLEditorForm::aRenameTabExecute},
+        {"aCommitTransaction", "Commit Transaction", "Commit Transaction", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C),
+         &TSQLEditorForm::aCommitTransactionExecute},
+        {"aRollbackTransaction", "Rollback Transaction", "Rollback Transaction",
+         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R), &TSQLEditorForm::aRollbackTransactionExecute},
+    };
+    QAction* compile = objectAction(QStringLiteral("ObjectCompileA"));
+    if (compile) {
+        compile->setText(QStringLiteral("Prepare Query"));
+        compile->setToolTip(QStringLiteral("Prepare Query"));
+    }
+    for (const char* hidden : {"ObjectSaveDescA", "ObjectPrintA"})
+        if (QAction* action = objectAction(QString::fromLatin1(hidden)))
+            action->setVisible(false);
+    QToolBar* toolbar = ChildToolbar();
+    if (toolbar && ObjectC())
+        for (QAction* action : toolbar->actions())
+            if (toolbar->widgetForAction(action) == ObjectC())
+                action->setVisible(false);
+    if (toolbar)
+        toolbar->setWindowTitle(QStringLiteral("SQL Editor"));
+    for (const Item& item : items) {
+        QAction* action = addObjectAction(QString::fromLatin1(item.name), QString::fromLatin1(item.caption), item.shortcut);
+        action->setToolTip(QString::fromLatin1(item.hint));
+        connect(action, &QAction::triggered, this, item.handler);
+        if (toolbar && QByteArrayView(item.name) != "aRenameTab")
+            toolbar->addAction(action);
+    }
+    // Commands of windows and exports that are not part of this program yet.
+    const Item missing[] = {
+        {"aVisualBuilder", "Visual Query Builder", "Visual Query Builder", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B), nullptr},
+        {"aExportData", "Export Data", "Export Data", QKeySequence(Qt::CTRL | Qt::Key_E), nullptr},
+        {"aExportAsInsert", "Export Data", "Export Data As Insert", QKeySequence(Qt::CTRL | Qt::Key_I), nullptr},
+        {"aCreateView", "Create View", "Create View", {}, nullptr},
+        {"aCreateProc", "Create Procedure", "Create Procedure", {}, nullptr},
+    };
+    for (const Item& item : missing) {
+        QAction* action = addObjectAction(QString::fromLatin1(item.name), QString::fromLatin1(item.caption), item.shortcut);
+        action->setToolTip(QString::fromLatin1(item.hint) + QStringLiteral(": not available yet"));
+        action->setEnabled(false);
+        if (toolbar)
+            toolbar->addAction(action);
+    }
+    if (QMenu* popup = EditFm->popupMenu()) {
+        popup->addSeparator();
+        popup->addAction(objectAction(QStringLiteral("aRunQuery")));
+        if (compile)
+            popup->addAction(compile);
+    }
+}
+
+bool TSQLEditorForm::isRunning() const
+{
+    return m_runner.isBusy() || m_waitingForPage || m_step != Step::None;
+}
+
+bool TSQLEditorForm::transactionActive() const
+{
+    return m_runner.transactionActive() || (m_dataPage && m_dataPage->inTransaction());
+}
+
+void TSQLEditorForm::updateActions()
+{
+    const bool running = isRunning();
+    const bool connected = GetDatabase() != nullptr;
+    for (const char* name : {"aRunQuery", "ObjectCompileA"})
+        if (QAction* action = objectAction(QString::fromLatin1(name)))
+            action->setEnabled(connected && !running);
+    for (const char* name : {"aNewQuery", "aDeleteQuery", "aClearHistory", "aRenameTab"})
+        if (QAction* action = objectAction(QString::fromLatin1(name)))
+            action->setEnabled(connected && !running);
+    const bool active = transactionActive();
+    for (const char* name : {"aCommitTransaction", "aRollbackTransaction"})
+        if (QAction* action = objectAction(QString::fromLatin1(name)))
+            action->setEnabled(active && !running);
+}
+
+void TSQLEditorForm::setRunning(bool running)
+{
+    if (running) {
+        if (!m_progressTimer->isActive())
+            m_runClock.start();
+        m_progressTimer->start();
+        updateProgress();
+    } else {
+        m_progressTimer->stop();
+    }
+    if (QWidget* strip = tsEdit->findChild<QWidget*>(QStringLiteral("ProgressStrip")))
+        strip->setVisible(running);
+    updateActions();
+}
+
+void TSQLEditorForm::updateProgress()
+{
+    const double seconds = double(m_runClock.elapsed()) / 1000.0;
+    ProgressLabel->setText(QStringLiteral("Running... %1 s").arg(seconds, 0, 'f', 1));
+}
+
+void TSQLEditorForm::Stop()
+{
+    m_connection.cancel();
+    if (m_waitingForPage && !m_runner.isBusy()) {
+        // The page reports its own cancelled fetch; the window stops waiting for it.
+        m_waitingForPage = false;
+        setRunning(false);
+        ErrorM()->appendPlainText(QStringLiteral("Stopped."));
+    }
+}
+
+void TSQLEditorForm::hideResults()
+{
+    Pages->setTabVisible(Pages->indexOf(tsResults), false);
+}
+
+// --- Database, tabs, logs ---
+
+void TSQLEditorForm::SetDatabase(model::TjxDatabase* database)
+{
+    shell::TjxChildWithError::SetDatabase(database);
+    shell::HideCodeInsight();
+    EditFm->SetDatabase(database);
+    LogFm->SetDatabase(database);
+    if (!database)
+        return;
+    shell::SetCurrentDatabase(database);
+    setWindowTitle(QStringLiteral("SQL Editor - [") + database->settings().alias + u']');
+    m_connection.open(database->connectionSettings(),
+                      model::GlobalOptions().DataTPB.split(u'\n', Qt::SkipEmptyParts));
+    loadTabs();
+    LogFm->SetText({});
+    const auto& settings = database->settings();
+    if (settings.sqlEditorLogOn && !settings.sqlEditorLogFile.isEmpty()) {
+        QFile file(settings.sqlEditorLogFile);
+        if (file.open(QIODevice::ReadOnly))
+            LogFm->SetText(QString::fromUtf8(file.readAll()));
+    }
+    updateActions();
+}
+
+void TSQLEditorForm::loadTabs()
+{
+    model::TjxDatabase* database = GetDatabase();
+    const QSignalBlocker blocker(History);
+    while (History->count() > 0)
+        History->removeTab(0);
+    QString warning;
+    if (!database->LoadSavedQueries(SavedQueriesFile(), &warning) && !warning.isEmpty())
+        ErrorM()->appendPlainText(warning);
+    for (int i = 0; i < database->SavedQueryCount(); ++i)
+        History->addTab(database->SavedQueryName(i));
+    if (History->count() == 0) {
+        History->addTab(NewTabCaption(1));
+        database->AddSavedQuery(NewTabCaption(1));
+    }
+    History->setCurrentIndex(0);
+    showTab(0);
+}
+
+void TSQLEditorForm::storeCurrentTab()
+{
+    model::TjxDatabase* database = GetDatabase();
+    const int index = History->currentIndex();
+    if (!database || index < 0 || index >= database->SavedQueryCount())
+        return;
+    shell::HideCodeInsight();
+    QString error;
+    if (!database->StoreSavedQuery(index, EditFm->GetText(), SavedQueriesFile(), &error))
+        ErrorM()->appendPlainText(error);
+}
+
+void TSQLEditorForm::showTab(int index)
+{
+    model::TjxDatabase* database = GetDatabase();
+    if (!database || index < 0)
+        return;
+    shell::HideCodeInsight();
+    QString error;
+    const QString text = database->LoadSavedQueryText(index, SavedQueriesFile(), &error);
+    if (!error.isEmpty())
+        ErrorM()->appendPlainText(error);
+    EditFm->SetText(text);
+    EditFm->SetModified(false);
+    EditFm->EditM->ClearErrorLine();
+}
+
+void TSQLEditorForm::SelectTab(int index)
+{
+    if (index < 0 || index >= History->count())
+        return;
+    storeCurrentTab();
+    const QSignalBlocker blocker(History);
+    History->setCurrentIndex(index);
+    showTab(index);
+}
+
+void TSQLEditorForm::setTabCaptions(const QStringList& captions)
+{
+    const QSignalBlocker blocker(History);
+    while (History->count() > captions.size())
+        History->removeTab(History->count() - 1);
+    for (int i = 0; i < captions.size(); ++i) {
+        if (i < History->count())
+            History->setTabText(i, captions.at(i));
+        else
+            History->addTab(captions.at(i));
+    }
+}
+
+void TSQLEditorForm::aNewQueryExecute()
+{
+    model::TjxDatabase* database = GetDatabase();
+    if (!database)
+        return;
+    storeCurrentTab();
+    const QString caption = NewTabCaption(History->count() + 1);
+    const QSignalBlocker blocker(History);
+    History->setCurrentIndex(History->addTab(caption));
+    database->AddSavedQuery(caption);
+    EditFm->SetText({});
+}
+
+void TSQLEditorForm::aDeleteQueryExecute()
+{
+    model::TjxDatabase* database = GetDatabase();
+    const int index = History->currentIndex();
+    if (!database || index < 0)
+        return;
+    QString error;
+    if (!database->DeleteSavedQuery(index, SavedQueriesFile(), &error)) {
+        ErrorM()->appendPlainText(error);
+        return;
+    }
+    QStringList captions;
+    for (int i = 0; i < History->count(); ++i)
+        captions << History->tabText(i);
+    int selected = 0;
+    const bool only = captions.size() < 2;
+    const QStringList after = CaptionsAfterDelete(captions, index, &selected);
+    if (only) {
+        database->AddSavedQuery(after.first());
+        setTabCaptions(after);
+        EditFm->SetText({});
+        EditFm->EditM->setCursorPosition(0, 0);
+        return;
+    }
+    {
+        const QSignalBlocker blocker(History);
+        History->removeTab(index);
+    }
+    setTabCaptions(after);
+    for (int i = 0; i < after.size(); ++i)
+        database->SetSavedQueryName(i, after.at(i));
+    const QSignalBlocker blocker(History);
+    History->setCurrentIndex(selected);
+    showTab(selected);
+}
+
+void TSQLEditorForm::aClearHistoryExecute()
+{
+    model::TjxDatabase* database = GetDatabase();
+    if (!database || !kito::AskYesNo(QStringLiteral("Are you sure to clear all history?")))
+        return;
+    QString error;
+    for (int i = database->SavedQueryCount() - 1; i >= 0; --i)
+        if (!database->DeleteSavedQuery(i, SavedQueriesFile(), &error))
+            ErrorM()->appendPlainText(error);
+    setTabCaptions({NewTabCaption(1)});
+    database->AddSavedQuery(NewTabCaption(1));
+    const QSignalBlocker blocker(History);
+    History->setCurrentIndex(0);
+    EditFm->SetText({});
+}
+
+void TSQLEditorForm::aRenameTabExecute()
+{
+    model::TjxDatabase* database = GetDatabase();
+    const int index = History->currentIndex();
+    if (!database || index < 0)
+        return;
+    QString name = History->tabText(index);
+    if (kito::KtInputQuery(QStringLiteral("Rename Tab"), QStringLiteral("Enter new tab name"), name)) {
+        History->setTabText(index, name);
+        database->SetSavedQueryName(index, name);
+        EditFm->SetModified(true);
+    }
+}
+
+void TSQLEditorForm::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if ((modifiers & Qt::ControlModifier) && (modifiers & Qt::AltModifier)) {
+        const int current = History->currentIndex();
+        int target = -1;
+        switch (event->key()) {
+        case Qt::Key_Right: target = std::min(current + 1, History->count() - 1); break;
+        case Qt::Key_Left: target = std::max(current - 1, 0); break;
+        case Qt::Key_Down: target = 0; break;
+        case Qt::Key_Up: target = History->count() - 1; break;
+        default: break;
+        }
+        if (target >= 0) {
+            SelectTab(target);
+            return;
+        }
+    }
+    if ((modifiers & Qt::ControlModifier) && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+        const int count = Pages->count();
+        const int step = event->key() == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier) ? -1 : 1;
+        Pages->setCurrentIndex((Pages->currentIndex() + step + count) % count);
+        return;
+    }
+    shell::TjxChildWithError::keyPressEvent(event);
+}
+
+void TSQLEditorForm::RefreshObject()
+{
+    shell::HideCodeInsight();
+    QWidget* page = Pages->currentWidget();
+    if (page == tsResults && !Pages->isTabVisible(Pages->indexOf(tsResults))) {
+        Pages->setCurrentWidget(tsPerformance);
+        return;
+    }
+    if (page == tsEdit)
+        EditFm->EditM->setFocus();
+    else if (page == tsLogs)
+        LogFm->EditM->setFocus();
+    else if (page == tsResults && m_dataPage)
+        m_dataPage->widget()->setFocus();
+}
+
+void TSQLEditorForm::LogChanged(const QString& logText)
+{
+    LogFm->SetText(logText);
+}
+
+void TSQLEditorForm::ClearLogs()
+{
+    if (!kito::AskYesNo(QStringLiteral("Are you sure that you want to clear logs?")))
+        return;
+    LogFm->SetText({});
+    model::TjxDatabase* database = GetDatabase();
+    if (database && !database->settings().sqlEditorLogFile.isEmpty()) {
+        QFile file(database->settings().sqlEditorLogFile);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            ErrorM()->appendPlainText(file.errorString());
+    }
+}
+
+void TSQLEditorForm::AddToLog(const QString& text)
+{
+    model::TjxDatabase* database = GetDatabase();
+    QString error;
+    if (database && database->WriteSQLLog(model::SqlLogKind::SqlEditor, text, &error))
+        return;
+    if (!error.isEmpty())
+        ErrorM()->appendPlainText(error);
+    LogFm->SetText(LogFm->GetText() + text);
+}
+
+void TSQLEditorForm::SaveFormState(model::TaggedStream& stream)
+{
+    stream.WriteBooleanItem(SwitchToResultsTag, SwitchToResults);
+}
+
+void TSQLEditorForm::LoadFormState(const QByteArray& state)
+{
+    if (state.isEmpty())
+        return;
+    model::TaggedStream stream(state);
+    try {
+        for (quint16 tag = stream.ReadTag(); tag != 0; tag = stream.ReadTag()) {
+            if (tag == SwitchToResultsTag)
+                SwitchToResults = stream.ReadBooleanValue();
+            else
+                stream.SkipValue();
+        }
+    } catch (const std::exception&) {
+        // A damaged state keeps what was read before the damage.
+    }
+}
+
+bool TSQLEditorForm::FormCloseQuery()
+{
+    if (!shell::TjxChildWithError::FormCloseQuery())
+        return false;
+    if (CloseSilently || isRunning() || !transactionActive())
+        return !isRunning() || CloseSilently;
+    const int answer = kito::KtMessageDlgCustom(windowTitle() + QStringLiteral(": Transaction is active. Commit?"),
+                                                kito::MsgDlgType::Confirmation,
+                                                {QStringLiteral("&Commit"), QStringLiteral("&Rollback"),
+                                                 QStringLiteral("Cancel")});
+    if (answer == 1 || answer == 2) {
+        // The window closes once the transaction has ended.
+        m_closeAfterEnd = true;
+        logTransactionEnd(answer == 1, false);
+        endTransaction(answer == 1);
+        return false;
+    }
+    if (model::TjxDatabase* database = GetDatabase())
+        database->RefuseDisconnect();
+    return false;
+}
+
+void TSQLEditorForm::FormClose()
+{
+    shell::TjxChildWithError::FormClose();
+    storeCurrentTab();
+}
+
+TSQLEditorForm* TSQLEditorForm::OpenSQLEditor()
+{
+    model::TjxRegisteredDatabases& databases = shell::RegisteredDatabases();
+    for (int i = 0; i < databases.Count(); ++i) {
+        model::TjxDatabase* database = &databases.Get(i);
+        if (database->IsConnected()) {
+            auto* form = new TSQLEditorForm;
+            form->OpenExisting(QStringLiteral("SQL Editor"), database);
+            return form;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace sql

@@ -1,0 +1,142 @@
+#pragma once
+// The "SQL Editor" child window (kind 18): named query tabs kept in the saved-query file, the
+// edit frame, the results in a data page, the performance analysis, the log, and the window's
+// own transaction. Statements run on the window's background connection, which the data page
+// shares, so one Commit ends all the window's work; while one runs the window shows the elapsed
+// time and Stop, and the rest of the program stays usable. UI thread only.
+#include "shell/DataPage.h"
+#include "shell/ui/TjxChildWithError.h"
+#include "sql/SqlQueryRunner.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QTabBar;
+class QTabWidget;
+class QTimer;
+
+namespace sql {
+
+class TEditFrame;
+class TPerformanceFrame;
+
+class TSQLEditorForm : public shell::TjxChildWithError {
+    Q_OBJECT
+public:
+    explicit TSQLEditorForm(QWidget* parent = nullptr);
+    ~TSQLEditorForm() override;
+
+    // Opens a new window on the first connected database; nothing without one.
+    static TSQLEditorForm* OpenSQLEditor();
+    // The saved-query file the tabs live in.
+    static QString SavedQueriesFile();
+
+    int GetWindowKind() const override { return 18; }
+    void SetDatabase(model::TjxDatabase* database) override;
+    void LogChanged(const QString& logText) override;
+    void SaveFormState(model::TaggedStream& stream) override;
+    void LoadFormState(const QByteArray& state) override;
+    int GetPluginObjectKind() const override { return 0; }
+    bool Compile() override;
+    bool SaveDescription() override { return true; }
+    void Print() override {}
+    void RefreshObject() override;
+    void LoadDescription() override {}
+
+    // The statement: the selection with "Execute Selected Text Separately", else the whole text.
+    QString GetStatementText() const;
+    void aRunQueryExecute();
+    void aNewQueryExecute();
+    void aDeleteQueryExecute();
+    void aClearHistoryExecute();
+    void aRenameTabExecute();
+    void aCommitTransactionExecute();
+    void aRollbackTransactionExecute();
+    void Stop();
+    void ClearLogs();
+    void SelectTab(int index);
+
+    bool isRunning() const;
+    bool transactionActive() const;
+    shell::DataPage* dataPage() const { return m_dataPage.get(); }
+    quint8 LastStatementKind() const { return m_lastStatementKind; }
+    QList<int> TouchedObjectImages() const { return m_touchedImages; }
+    const QList<QueryParameter>& QueryParams() const { return m_queryParams; }
+    bool SwitchToResults = true;
+
+    TEditFrame* EditFm = nullptr;
+    TEditFrame* LogFm = nullptr;
+    QTabBar* History = nullptr;
+    QTabWidget* Pages = nullptr;
+    QWidget* tsEdit = nullptr;
+    QWidget* tsResults = nullptr;
+    QWidget* tsPerformance = nullptr;
+    QWidget* tsLogs = nullptr;
+    TPerformanceFrame* PerformanceFm = nullptr;
+    QLabel* ProgressLabel = nullptr;
+    QPushButton* StopB = nullptr;
+
+protected:
+    bool FormCloseQuery() override;
+    void FormClose() override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    enum class Step { None, Compile, Run };
+    void createPages();
+    void createActions();
+    void updateActions();
+    void updateProgress();
+    void setRunning(bool running);
+
+    // Tabs.
+    void loadTabs();
+    void storeCurrentTab();
+    void showTab(int index);
+    void setTabCaptions(const QStringList& captions);
+
+    // Running (TSQLEditorFormRun.cpp).
+    RunOptions runOptions() const;
+    void startPrepare(Step then);
+    void prepared(const RunOutcome& outcome);
+    void continueRun();
+    void runSelect(const QString& sql);
+    void runStatement(const QString& sql);
+    void executed(const RunOutcome& outcome);
+    void measured(const RunOutcome& outcome);
+    void runFailed(const model::BackgroundError& error);
+    void ShowStatementError(const QString& message, const fb::ErrorPosition& position);
+    void showPerformance(const RunOutcome& outcome);
+    void transactionEnded(bool committed);
+    void askEndTransaction(bool commit);
+    void endTransaction(bool commit);
+    void AddToLog(const QString& text);
+    void logStatement(const QString& sql);
+    void logTransactionEnd(bool commit, bool withDate);
+    void releaseDataPage();
+    void syncQueryParams(const QStringList& names);
+    void hideResults();
+
+    model::BackgroundConnection m_connection;
+    SqlQueryRunner m_runner {m_connection};
+    std::unique_ptr<shell::DataPage> m_dataPage;
+    QByteArray m_layout;
+    QList<QueryParameter> m_queryParams;
+    QList<int> m_touchedImages;
+    quint8 m_lastStatementKind = 22;
+    Step m_step = Step::None;
+    QString m_runText;
+    int m_runStartLine = 1;
+    int m_runStartColumn = 1;
+    bool m_waitingForPage = false;
+    bool m_closeAfterEnd = false;
+    QTimer* m_progressTimer = nullptr;
+    QElapsedTimer m_runClock;
+    shell::DataPage::OpenedInfo m_opened;
+};
+
+} // namespace sql

@@ -1,0 +1,321 @@
+// The SQL editor window's statements: prepare, parameters, run, results, errors, commit.
+#include "TEditFrame.h"
+#include "TPerformanceFrame.h"
+#include "TSQLEditorForm.h"
+#include "TSQLMemo.h"
+#include "TfrmInputParams.h"
+#include "kito/ui/MessageBoxes.h"
+#include "model/Options.h"
+#include "model/TjxDatabase.h"
+#include "shell/ExplorerService.h"
+#include "sql/SqlEditorRules.h"
+
+#include <QDateTime>
+#include <QDockWidget>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace sql {
+
+QString TSQLEditorForm::GetStatementText() const
+{
+    if (model::GlobalOptions().ExecuteSelectionSeparately && EditFm->EditM->hasSelectedText())
+        return EditFm->EditM->selectedText();
+    return EditFm->GetText();
+}
+
+RunOptions TSQLEditorForm::runOptions() const
+{
+    const model::Options& options = model::GlobalOptions();
+    return {.readPlan = options.ShowQueryPlan, .substituteConstraints = options.SubstituteConstraintsInPlan};
+}
+
+bool TSQLEditorForm::Compile()
+{
+    if (isRunning() || !GetDatabase())
+        return false;
+    startPrepare(Step::Compile);
+    return true;
+}
+
+void TSQLEditorForm::aRunQueryExecute()
+{
+    if (isRunning() || !GetDatabase())
+        return;
+    startPrepare(Step::Run);
+}
+
+void TSQLEditorForm::startPrepare(Step then)
+{
+    ErrorWindow()->show();
+    ErrorM()->clear();
+    EditFm->EditM->ClearErrorLine();
+    m_runText = GetStatementText();
+    m_runStartLine = 1;
+    m_runStartColumn = 1;
+    if (model::GlobalOptions().ExecuteSelectionSeparately && EditFm->EditM->hasSelectedText()) {
+        int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
+        EditFm->EditM->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+        m_runStartLine = lineFrom + 1;
+        m_runStartColumn = indexFrom + 1;
+    }
+    m_lastStatementKind = GetStatementKind(m_runText);
+    if (!m_runner.prepare(m_runText, runOptions()))
+        return;
+    m_step = then;
+    setRunning(true);
+}
+
+void TSQLEditorForm::prepared(const RunOutcome& outcome)
+{
+    m_lastStatementKind = outcome.kind;
+    syncQueryParams(outcome.parameterNames);
+    if (!outcome.plan.isEmpty() || runOptions().readPlan) {
+        if (runOptions().readPlan)
+            ErrorM()->appendPlainText(QStringLiteral("Plan:\n") + outcome.plan + QStringLiteral("\n\n"));
+        if (runOptions().substituteConstraints && !outcome.adaptedPlan.isEmpty())
+            ErrorM()->appendPlainText(QStringLiteral("Adapted plan:\n") + outcome.adaptedPlan);
+    }
+    const Step step = m_step;
+    m_step = Step::None;
+    if (step != Step::Run) {
+        setRunning(false);
+        return;
+    }
+    m_step = Step::Run;
+    ShowInputParamsDialog(m_queryParams, this, [this](bool accepted) {
+        if (!accepted) {
+            m_step = Step::None;
+            setRunning(false);
+            return;
+        }
+        continueRun();
+    });
+}
+
+void TSQLEditorForm::syncQueryParams(const QStringList& names)
+{
+    for (const QString& name : names) {
+        const bool known = std::any_of(m_queryParams.begin(), m_queryParams.end(),
+                                       [&name](const QueryParameter& parameter) { return parameter.name == name; });
+        if (!known)
+            m_queryParams.append({name, QVariant()});
+    }
+    for (qsizetype i = m_queryParams.size() - 1; i >= 0; --i)
+        if (!names.contains(m_queryParams.at(i).name))
+            m_queryParams.removeAt(i);
+}
+
+void TSQLEditorForm::logStatement(const QString& sql)
+{
+    QString text = QStringLiteral("\n/*------ ") + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) +
+                   QStringLiteral(" --------*/\n\n");
+    for (const QString& line : sql.split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            text += line + u'\n';
+    AddToLog(text);
+}
+
+void TSQLEditorForm::continueRun()
+{
+    logStatement(m_runText);
+    const int image = TouchedObjectImage(m_runText);
+    if (image != 0 && !m_touchedImages.contains(image))
+        m_touchedImages.append(image);
+    if (m_lastStatementKind == StatementKind::Select)
+        runSelect(m_runText);
+    else
+        runStatement(m_runText);
+}
+
+void TSQLEditorForm::runSelect(const QString& sql)
+{
+    shell::DataPageProvider* provider = shell::dataPageProvider();
+    if (!provider) {
+        m_step = Step::None;
+        setRunning(false);
+        ErrorM()->appendPlainText(QStringLiteral("Result pages are not available."));
+        return;
+    }
+    if (!m_dataPage) {
+        m_dataPage = provider->createDataPage(tsResults, &m_layout, GetDatabase(), &m_connection);
+        tsResults->layout()->addWidget(m_dataPage->widget());
+        m_dataPage->setErrorHandler([this](const QString& message) {
+            if (m_waitingForPage) {
+                m_waitingForPage = false;
+                setRunning(false);
+            }
+            ShowStatementError(message, fb::FbError::parsePosition(message));
+        });
+        // The first rows have been fetched: the counters are read behind the fetch.
+        m_dataPage->setOpenedHandler([this](const shell::DataPage::OpenedInfo& info) {
+            m_opened = info;
+            if (m_waitingForPage && !m_runner.isBusy())
+                m_runner.measureEnd();
+        });
+    }
+    m_dataPage->closeData();
+    m_dataPage->setReadOnly(true);
+    QList<QPair<QString, QVariant>> values;
+    for (const QueryParameter& parameter : m_queryParams)
+        values.append({parameter.name, parameter.value});
+    m_dataPage->setSqlText(sql, values);
+    m_opened = {};
+    m_runner.measureStart();
+    m_waitingForPage = true;
+    m_step = Step::None;
+    m_dataPage->openData();
+}
+
+void TSQLEditorForm::measured(const RunOutcome& outcome)
+{
+    m_waitingForPage = false;
+    setRunning(false);
+    RunOutcome shown = outcome;
+    DropCatalogueCounters(shown.info.counters, m_runText);
+    shown.info.prepareTime = m_opened.prepareTime;
+    shown.info.executeTime = m_opened.executeTime;
+    shown.info.fetchedRows = m_opened.rows;
+    showPerformance(shown);
+    if (!m_dataPage)
+        return;
+    Pages->setTabVisible(Pages->indexOf(tsResults), true);
+    if (SwitchToResults)
+        Pages->setCurrentWidget(tsResults);
+    storeCurrentTab();
+    updateActions();
+}
+
+void TSQLEditorForm::runStatement(const QString& sql)
+{
+    m_step = Step::None;
+    if (!m_runner.execute(sql, m_queryParams, runOptions()))
+        setRunning(false);
+}
+
+void TSQLEditorForm::executed(const RunOutcome& outcome)
+{
+    setRunning(false);
+    showPerformance(outcome);
+    const model::TjxFetchList& counters = outcome.info.counters;
+    bool first = true;
+    for (int i = 0; i < counters.Count(); ++i) {
+        if (counters.GetUpdates(i) <= 0)
+            continue;
+        if (first)
+            ErrorM()->appendPlainText(QString());
+        first = false;
+        ErrorM()->appendPlainText(QString::number(counters.GetUpdates(i)) +
+                                  QStringLiteral(" record(s) was(were) updated in ") + counters.GetTableName(i));
+    }
+    storeCurrentTab();
+    updateActions();
+}
+
+void TSQLEditorForm::showPerformance(const RunOutcome& outcome)
+{
+    RunOutcome copy = outcome;
+    copy.info.plan = outcome.plan;
+    PerformanceFm->ShowInfo(copy.info, {outcome.currentMemory, outcome.maxMemory, outcome.buffers},
+                            model::GlobalOptions().ShowQueryPlan);
+}
+
+void TSQLEditorForm::runFailed(const model::BackgroundError& error)
+{
+    m_step = Step::None;
+    m_waitingForPage = false;
+    setRunning(false);
+    if (error.cancelled) {
+        ErrorM()->appendPlainText(QStringLiteral("Stopped."));
+        return;
+    }
+    ShowStatementError(error.message, error.position);
+}
+
+void TSQLEditorForm::ShowStatementError(const QString& message, const fb::ErrorPosition& position)
+{
+    const ErrorCaret caret = LocateErrorPosition(message, position, EditFm->GetText().split(u'\n'), m_runStartLine,
+                                                 m_runStartColumn);
+    if (caret.found) {
+        EditFm->EditM->setCursorPosition(caret.line - 1, caret.column - 1);
+        EditFm->EditM->SetErrorLine(caret.line, caret.column);
+    }
+    AddToLog(QStringLiteral("\n!!! Error occured !!!\n") + message + QStringLiteral("\n\n"));
+    ErrorWindow()->show();
+    ErrorM()->setPlainText(message);
+    updateActions();
+}
+
+void TSQLEditorForm::releaseDataPage()
+{
+    if (!m_dataPage)
+        return;
+    m_dataPage->release({});
+    m_dataPage.reset();
+    hideResults();
+}
+
+void TSQLEditorForm::logTransactionEnd(bool commit, bool withDate)
+{
+    const QString stamp = withDate ? QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)
+                                   : QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    AddToLog(QStringLiteral("\n/*------ ") + stamp + QStringLiteral(" --------*/\n") + (withDate ? QStringLiteral("\n") : QString()) +
+             (commit ? QStringLiteral("COMMIT WORK") : QStringLiteral("ROLLBACK WORK")) + u'\n');
+}
+
+void TSQLEditorForm::endTransaction(bool commit)
+{
+    if (m_dataPage)
+        m_dataPage->closeData();
+    const bool started = commit ? m_runner.commit() : m_runner.rollback();
+    if (started)
+        setRunning(true);
+}
+
+void TSQLEditorForm::askEndTransaction(bool commit)
+{
+    EditFm->EditM->ClearErrorLine();
+    if (isRunning() ||
+        !kito::AskYesNo(commit ? QStringLiteral("Commit transaction?") : QStringLiteral("Rollback transaction?")))
+        return;
+    logTransactionEnd(commit, true);
+    endTransaction(commit);
+}
+
+void TSQLEditorForm::aCommitTransactionExecute()
+{
+    askEndTransaction(true);
+}
+
+void TSQLEditorForm::aRollbackTransactionExecute()
+{
+    askEndTransaction(false);
+}
+
+void TSQLEditorForm::transactionEnded(bool committed)
+{
+    setRunning(false);
+    // Commit ended the page's work too: the page goes without asking again.
+    if (m_dataPage) {
+        m_dataPage.reset();
+        for (QWidget* child : tsResults->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->deleteLater();
+    }
+    hideResults();
+    if (committed) {
+        if (shell::ExplorerService* explorer = shell::explorerService())
+            for (int image : std::as_const(m_touchedImages))
+                explorer->reloadGroup(GetDatabase(), image);
+    }
+    m_touchedImages.clear();
+    Pages->setCurrentWidget(tsEdit);
+    updateActions();
+    if (m_closeAfterEnd) {
+        m_closeAfterEnd = false;
+        close();
+    }
+}
+
+} // namespace sql

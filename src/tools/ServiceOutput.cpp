@@ -1,0 +1,51 @@
+#include "ServiceOutput.h"
+
+namespace tools {
+
+OutputMode ChooseOutputMode(bool verbose, bool toFile, const QString& logFileName, OutputMode previous)
+{
+    if (!verbose)
+        return OutputMode::None;
+    if (!toFile)
+        return OutputMode::Screen;
+    return logFileName.trimmed().isEmpty() ? previous : OutputMode::File;
+}
+
+QStringList ServiceOutput::begin(OutputMode mode, const QString& logFileName)
+{
+    end();
+    m_mode = mode;
+    const QString name = logFileName.trimmed();
+    QStringList lines{QStringLiteral("JX: Creating log file ") + name};
+    if (mode != OutputMode::File)
+        return lines;
+    m_file = std::make_unique<QFile>(name);
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        m_file.reset();
+        m_mode = OutputMode::None;
+        lines << QStringLiteral("JX: Can't create log file ") + name;
+    }
+    return lines;
+}
+
+std::optional<QString> ServiceOutput::route(const QString& line)
+{
+    switch (m_mode) {
+    case OutputMode::Screen: return line;
+    case OutputMode::File:
+        if (m_file)
+            m_file->write((line + QStringLiteral("\r\n")).toUtf8());
+        return std::nullopt;
+    case OutputMode::None: break;
+    }
+    return std::nullopt;
+}
+
+void ServiceOutput::end()
+{
+    if (m_file)
+        m_file->close();
+    m_file.reset();
+}
+
+} // namespace tools

@@ -1,0 +1,35 @@
+#pragma once
+// Where the verbose output of a backup or restore run goes: the wizard's memo, a log file
+// (each line + CR LF) or nowhere, and the "JX: " lines that say so. One run at a time; the log
+// file lives from begin() to end().
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace tools {
+
+enum class OutputMode { None, Screen, File };
+
+// Verbose off: none; "To Screen": screen; "To File" with a name: file; "To File" without a
+// name keeps the previous run's mode.
+OutputMode ChooseOutputMode(bool verbose, bool toFile, const QString& logFileName, OutputMode previous);
+
+class ServiceOutput {
+public:
+    // Opens the log file in file mode (an existing one is overwritten); answers the memo lines:
+    // "JX: Creating log file " + name, and when it cannot be created "JX: Can't create log file "
+    // + name, after which the run goes on without output.
+    QStringList begin(OutputMode mode, const QString& logFileName);
+    // The line for the memo, or nothing when it went to the file or is dropped.
+    std::optional<QString> route(const QString& line);
+    void end();
+    OutputMode mode() const { return m_mode; }
+
+private:
+    OutputMode m_mode = OutputMode::Screen;
+    std::unique_ptr<QFile> m_file;
+};
+
+} // namespace tools

@@ -1,0 +1,71 @@
+#pragma once
+// Runs one services request (backup, restore, statistics, validation) on its own services
+// attachment in a worker thread. The output is read a line at a time with a bounded wait, so
+// the worker notices Stop and destruction within a second; each line, then the outcome, reaches
+// the owner's thread through queued calls, in order. One run at a time; the runner's thread
+// owns it, and destroying it waits (at most about one read) for the worker to end.
+#include "fb/ParameterBlock.h"
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace tools {
+
+struct ServiceLogin {
+    // Empty: the local (embedded) services manager; "host" or "host/port" otherwise.
+    QString host;
+    QString user;
+    QString password;
+};
+
+// The database a backup reads, reached through a separate attachment to stop the backup: the
+// server has no cancel request, so Stop deletes the service's own attachment from
+// MON$ATTACHMENTS. Only an attachment made after the start, without a client process (the
+// service's), of the same user goes; the attachments that existed before the start stay.
+struct StopTarget {
+    QString database; // a connection string
+    QString user;
+    QString password;
+};
+
+class ServiceRunner : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome { Completed, AttachFailed, Failed };
+    Q_ENUM(Outcome)
+
+    explicit ServiceRunner(QObject* parent = nullptr);
+    ~ServiceRunner() override;
+
+    // Starts the request; false when a run is going on. A run without a stop target cannot be
+    // stopped.
+    bool start(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget = nullptr);
+    bool isRunning() const { return m_running; }
+    bool canStop() const { return m_running && m_stoppable; }
+    // Asks the worker to stop the run; the outcome still arrives through finished().
+    void stop();
+
+    // Seconds one output read waits for a line before the worker looks at its flags again.
+    static constexpr int ReadTimeoutSeconds = 1;
+
+signals:
+    void lineRead(const QString& line);
+    // Once per run; the message is the server's (or the stop's) error text.
+    void finished(tools::ServiceRunner::Outcome outcome, const QString& message);
+    // Stop could not reach the database; the run goes on.
+    void stopFailed(const QString& message);
+
+private:
+    struct Shared;
+    void deliverFinished(Outcome outcome, const QString& message);
+
+    std::shared_ptr<Shared> m_shared;
+    std::thread m_worker;
+    bool m_running = false;
+    bool m_stoppable = false;
+};
+
+} // namespace tools

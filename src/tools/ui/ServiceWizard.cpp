@@ -1,0 +1,252 @@
+#include "ServiceWizard.h"
+
+#include "kito/ui/MessageBoxes.h"
+#include "model/ServicesDatabases.h"
+#include "model/TjxDatabase.h"
+#include "shell/Globals.h"
+#include "shell/TExplorerObject.h"
+#include "shell/ui/ExplorerViewModel.h"
+#include "shell/ui/ShellWindowServices.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTime>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tools {
+
+ServiceWizard::ServiceWizard(const QString& operation, QWidget* parent)
+    : shell::TJXExpertForm(parent)
+    , m_operation(operation)
+{
+    connect(&m_runner, &ServiceRunner::lineRead, this, [this](const QString& line) {
+        if (const std::optional<QString> shown = m_output.route(line))
+            addLine(*shown);
+    });
+    connect(&m_runner, &ServiceRunner::finished, this, &ServiceWizard::onFinished);
+    connect(&m_runner, &ServiceRunner::stopFailed, this,
+            [this](const QString& message) { addLine(QStringLiteral("JX: Cannot stop: ") + message); });
+}
+
+ServiceWizard::~ServiceWizard()
+{
+    m_output.end();
+}
+
+QWidget* ServiceWizard::SaveFileEdit(QLineEdit** edit, const QString& objectName, const QString& filter,
+                                     const QString& defaultSuffix, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* line = new QLineEdit(box);
+    line->setObjectName(objectName);
+    auto* browse = new QToolButton(box);
+    browse->setText(QStringLiteral("..."));
+    row->addWidget(line, 1);
+    row->addWidget(browse);
+    connect(browse, &QToolButton::clicked, box, [box, line, filter, defaultSuffix] {
+        auto* dialog = new QFileDialog(box->window(), QString(), line->text().trimmed(), filter);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setDefaultSuffix(defaultSuffix);
+        connect(dialog, &QFileDialog::fileSelected, line, &QLineEdit::setText);
+        dialog->open();
+    });
+    *edit = line;
+    return box;
+}
+
+QComboBox* ServiceWizard::MakeDatabasesCombo(QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QStringLiteral("cbDatabases"));
+    for (const model::ServicesDatabaseItem& item : model::FillServicesDatabases(shell::RegisteredDatabases())) {
+        shell::AddDatabaseToCombo(combo, item.caption, item.database);
+        const int image = item.database->IsConnected() ? shell::ExplorerImage::ConnectedDatabase : shell::ExplorerImage::DisconnectedDatabase;
+        combo->setItemIcon(combo->count() - 1, shell::ExplorerViewModel::iconOfImage(image));
+    }
+    combo->setCurrentIndex(-1);
+    return combo;
+}
+
+QCheckBox* ServiceWizard::AddOptionBox(QLayout* layout, const char* name, const QString& caption, bool checked)
+{
+    auto* box = new QCheckBox(caption);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setChecked(checked);
+    layout->addWidget(box);
+    return box;
+}
+
+QGroupBox* ServiceWizard::makeOutputGroup(QWidget* parent)
+{
+    auto* group = new QGroupBox(QStringLiteral(" Output "), parent);
+    auto* layout = new QVBoxLayout(group);
+    m_verbose = new QCheckBox(QStringLiteral("&Verbose"), group);
+    m_verbose->setObjectName(QStringLiteral("cbVerbose"));
+    m_verbose->setChecked(true);
+    m_verboseOutput = new QComboBox(group);
+    m_verboseOutput->setObjectName(QStringLiteral("cbVerboseOutput"));
+    m_verboseOutput->addItems({QStringLiteral("To Screen"), QStringLiteral("To File")});
+    m_verboseFileRow = SaveFileEdit(&m_verboseFile, QStringLiteral("feVerboseFile"),
+                                    QStringLiteral("Text Files (*.txt);;All Files (*)"), QStringLiteral("txt"), group);
+    layout->addWidget(m_verbose);
+    layout->addWidget(m_verboseOutput);
+    layout->addWidget(m_verboseFileRow);
+    layout->addStretch();
+    connect(m_verbose, &QCheckBox::toggled, this, &ServiceWizard::updateOutputControls);
+    connect(m_verboseOutput, &QComboBox::currentIndexChanged, this, &ServiceWizard::updateOutputControls);
+    updateOutputControls();
+    return group;
+}
+
+void ServiceWizard::updateOutputControls()
+{
+    m_verboseOutput->setEnabled(m_verbose->isChecked());
+    m_verboseFileRow->setVisible(m_verbose->isChecked() && m_verboseOutput->currentIndex() == 1);
+}
+
+QWidget* ServiceWizard::makeRunPage(const QString& firstLine)
+{
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_memo = new QPlainTextEdit(page);
+    m_memo->setObjectName(QStringLiteral("OutputM"));
+    m_memo->setReadOnly(true);
+    m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    if (!firstLine.isEmpty())
+        m_memo->appendPlainText(firstLine);
+    layout->addWidget(m_memo, 1);
+    auto* status = new QHBoxLayout;
+    m_busy = new QProgressBar(page);
+    m_busy->setObjectName(QStringLiteral("BusyBar"));
+    m_busy->setRange(0, 1);
+    m_busy->setValue(0);
+    m_busy->setTextVisible(false);
+    m_elapsedLabel = new QLabel(page);
+    m_elapsedLabel->setObjectName(QStringLiteral("ElapsedL"));
+    m_stop = new QPushButton(QStringLiteral("&Stop"), page);
+    m_stop->setObjectName(QStringLiteral("StopB"));
+    status->addWidget(m_busy, 1);
+    status->addWidget(m_elapsedLabel);
+    status->addWidget(m_stop);
+    layout->addLayout(status);
+    m_tick = new QTimer(this);
+    m_tick->setInterval(500);
+    connect(m_tick, &QTimer::timeout, this, [this] {
+        m_elapsedLabel->setText(QTime(0, 0).addMSecs(int(m_elapsed.elapsed())).toString(QStringLiteral("HH:mm:ss")));
+    });
+    connect(m_stop, &QPushButton::clicked, this, [this] {
+        if (m_runner.canStop()) {
+            addLine(QStringLiteral("JX: Stopping ") + m_operation.toLower());
+            m_runner.stop();
+            m_stop->setEnabled(false);
+        }
+    });
+    updateRunControls();
+    return page;
+}
+
+void ServiceWizard::addLine(const QString& line)
+{
+    m_memo->appendPlainText(line);
+    m_memo->verticalScrollBar()->setValue(m_memo->verticalScrollBar()->maximum());
+}
+
+void ServiceWizard::beginOutput()
+{
+    const OutputMode mode = ChooseOutputMode(m_verbose->isChecked(), m_verboseOutput->currentIndex() == 1,
+                                             m_verboseFile->text(), m_lastMode);
+    m_lastMode = mode;
+    for (const QString& line : m_output.begin(mode, m_verboseFile->text()))
+        addLine(line);
+}
+
+void ServiceWizard::startRun(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget)
+{
+    addLine(QStringLiteral("JX: Starting ") + m_operation.toLower());
+    if (!m_runner.start(login, request, stopTarget))
+        return;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_elapsed.start();
+    m_elapsedLabel->setText(QStringLiteral("00:00:00"));
+    m_tick->start();
+    updateRunControls();
+}
+
+void ServiceWizard::endWithoutRun()
+{
+    m_output.end();
+    FirstB()->setText(QStringLiteral("&Close"));
+}
+
+void ServiceWizard::onFinished(ServiceRunner::Outcome outcome, const QString& message)
+{
+    m_output.end();
+    m_tick->stop();
+    m_elapsedLabel->setText(QTime(0, 0).addMSecs(int(m_elapsed.elapsed())).toString(QStringLiteral("HH:mm:ss")));
+    QApplication::restoreOverrideCursor();
+    FirstB()->setText(QStringLiteral("&Close"));
+    updateRunControls();
+    if (outcome == ServiceRunner::Outcome::Completed)
+        addLine(QStringLiteral("JX: ") + m_operation + QStringLiteral(" completed"));
+    RunEnded(outcome, message);
+    emit runFinished(outcome, message);
+}
+
+void ServiceWizard::RunEnded(ServiceRunner::Outcome outcome, const QString& message)
+{
+    if (outcome == ServiceRunner::Outcome::Completed)
+        return;
+    addLine(QStringLiteral("JX: ") + m_operation + QStringLiteral(" failed: ") + message);
+    kito::ShowErrorMsg(message);
+}
+
+QString ServiceWizard::StopUnavailableReason() const
+{
+    return {};
+}
+
+void ServiceWizard::updateRunControls()
+{
+    const bool running = m_runner.isRunning();
+    m_busy->setRange(0, running ? 0 : 1);
+    m_stop->setEnabled(running && m_runner.canStop());
+    const QString reason = StopUnavailableReason();
+    m_stop->setToolTip(running && !m_runner.canStop() ? reason : QString());
+    UpdateActions();
+}
+
+void ServiceWizard::reject()
+{
+    if (!m_runner.isRunning()) {
+        shell::TJXExpertForm::reject();
+        return;
+    }
+    const QString question = m_runner.canStop()
+                                 ? QStringLiteral("The %1 is still running. Stop it and close?").arg(m_operation.toLower())
+                                 : QStringLiteral("The %1 is still running and goes on at the server. Close anyway?")
+                                       .arg(m_operation.toLower());
+    if (!kito::AskYesNo(question))
+        return;
+    if (m_runner.canStop())
+        m_runner.stop();
+    shell::TJXExpertForm::reject();
+}
+
+} // namespace tools

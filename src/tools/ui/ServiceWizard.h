@@ -1,0 +1,88 @@
+#pragma once
+// What the backup and restore wizards share: the " Output " group (verbose, to screen or to a
+// file), the run page (the memo, the elapsed time, a busy bar, Stop) and one services run at a
+// time through a ServiceRunner, with the "JX: " lines around it. Closing during a run asks first.
+#include "shell/ui/TJXExpertForm.h"
+#include "tools/ServiceOutput.h"
+#include "tools/ServiceRunner.h"
+
+#include <QElapsedTimer>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLayout;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QTimer;
+
+namespace tools {
+
+class ServiceWizard : public shell::TJXExpertForm {
+    Q_OBJECT
+public:
+    // `operation` is "Backup" or "Restore": it names the lines and messages of a run.
+    ServiceWizard(const QString& operation, QWidget* parent = nullptr);
+    ~ServiceWizard() override;
+
+    QPlainTextEdit* OutputM() const { return m_memo; }
+    QCheckBox* VerboseBox() const { return m_verbose; }
+    QComboBox* VerboseOutputCombo() const { return m_verboseOutput; }
+    QLineEdit* VerboseFileEdit() const { return m_verboseFile; }
+    QPushButton* StopB() const { return m_stop; }
+    bool isRunning() const { return m_runner.isRunning(); }
+    ServiceRunner& runner() { return m_runner; }
+
+    void reject() override;
+
+signals:
+    // A run has ended, after its last line.
+    void runFinished(tools::ServiceRunner::Outcome outcome, const QString& message);
+
+protected:
+    // A line edit with a button that picks a file to write.
+    static QWidget* SaveFileEdit(QLineEdit** edit, const QString& objectName, const QString& filter,
+                                 const QString& defaultSuffix, QWidget* parent);
+    // The registered databases that answer the services probe, each with its connected or
+    // disconnected image; nothing is selected.
+    static QComboBox* MakeDatabasesCombo(QWidget* parent);
+    // An option box of the " General " group.
+    static QCheckBox* AddOptionBox(QLayout* layout, const char* name, const QString& caption, bool checked = false);
+    QGroupBox* makeOutputGroup(QWidget* parent);
+    QWidget* makeRunPage(const QString& firstLine);
+    void addLine(const QString& line);
+    // Output mode and log file as the " Output " group says; adds the log-file lines.
+    void beginOutput();
+    void startRun(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget);
+    // The end of a run that never started (service check failed): clean-up only.
+    void endWithoutRun();
+    // Called once a run has ended and its "JX: " line is in; subclasses add their messages.
+    virtual void RunEnded(ServiceRunner::Outcome outcome, const QString& message);
+    virtual QString StopUnavailableReason() const;
+    // Enables the run action as its rule says (never during a run).
+    virtual void UpdateActions() {}
+    void updateRunControls();
+
+private:
+    void onFinished(ServiceRunner::Outcome outcome, const QString& message);
+    void updateOutputControls();
+
+    QString m_operation;
+    ServiceRunner m_runner;
+    ServiceOutput m_output;
+    OutputMode m_lastMode = OutputMode::Screen;
+    QPlainTextEdit* m_memo = nullptr;
+    QCheckBox* m_verbose = nullptr;
+    QComboBox* m_verboseOutput = nullptr;
+    QLineEdit* m_verboseFile = nullptr;
+    QWidget* m_verboseFileRow = nullptr;
+    QLabel* m_elapsedLabel = nullptr;
+    QProgressBar* m_busy = nullptr;
+    QPushButton* m_stop = nullptr;
+    QTimer* m_tick = nullptr;
+    QElapsedTimer m_elapsed;
+};
+
+} // namespace tools

@@ -1,0 +1,141 @@
+#include "TBackupDBForm.h"
+
+#include "model/TjxDatabase.h"
+#include "shell/Globals.h"
+#include "shell/ui/HelpContexts.h"
+#include "shell/ui/ShellWindowServices.h"
+#include "tools/ServiceEndpoint.h"
+
+#include "kito/ui/MessageBoxes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tools {
+
+TBackupDBForm::TBackupDBForm(QWidget* parent)
+    : ServiceWizard(QStringLiteral("Backup"), parent)
+{
+    setObjectName(QStringLiteral("BackupDBForm"));
+    shell::SetHelpContext(this, 950);
+    setWindowTitle(QStringLiteral("Backup Database"));
+    resize(620, 420);
+    AddStep(QStringLiteral("Backup File"), makeFilePage());
+    AddStep(QStringLiteral("Backup Options"), makeOptionsPage());
+    m_runStep = AddStep(QStringLiteral("Run Backup"),
+                        makeRunPage(QStringLiteral("All options for backup are set.  Press \"Backup\" to start.")));
+    FinishB()->setText(QStringLiteral("&Backup"));
+    connect(FinishB(), &QPushButton::clicked, this, &TBackupDBForm::BackupClick);
+    connect(m_fileName, &QLineEdit::textChanged, this, &TBackupDBForm::UpdateActions);
+    SetStepIndex(0);
+    UpdateActions();
+}
+
+QWidget* TBackupDBForm::makeFilePage()
+{
+    auto* page = new QWidget(this);
+    auto* form = new QFormLayout(page);
+    m_databases = MakeDatabasesCombo(page);
+    connect(m_databases, &QComboBox::activated, this,
+            [this](int index) { SetDatabase(shell::DatabaseOfComboItem(m_databases, index)); });
+    form->addRow(QStringLiteral("Database"), m_databases);
+    form->addRow(QStringLiteral("Backup File Name"),
+                 SaveFileEdit(&m_fileName, QStringLiteral("FileNameE"),
+                              QStringLiteral("Interbase Backup Files (*.gbk);;All Files (*)"), QStringLiteral("gbk"),
+                              page));
+    return page;
+}
+
+QWidget* TBackupDBForm::makeOptionsPage()
+{
+    auto* page = new QWidget(this);
+    auto* row = new QHBoxLayout(page);
+    auto* general = new QGroupBox(QStringLiteral(" General "), page);
+    auto* boxes = new QVBoxLayout(general);
+    m_ignoreChecksums = AddOptionBox(boxes, "cbIgnoreCheckSum", QStringLiteral("Ignore check sum"));
+    m_ignoreLimbo = AddOptionBox(boxes, "cbIgnoreLimbo", QStringLiteral("Ignore transaction in &Limbo"));
+    m_metadataOnly = AddOptionBox(boxes, "cbMetadataOnly", QStringLiteral("Backup &Metadata only"));
+    m_garbage = AddOptionBox(boxes, "cbGarbage", QStringLiteral("&Garbage collection"), true);
+    m_oldMetadata = AddOptionBox(boxes, "cbOldMetaDescription", QStringLiteral("&Old metadata description"));
+    m_convertToTables = AddOptionBox(boxes, "cbConvertToTables", QStringLiteral("Convert to &Tables"));
+    auto* format = new QFormLayout;
+    m_format = new QComboBox(general);
+    m_format->setObjectName(QStringLiteral("cbFormat"));
+    m_format->addItems({QStringLiteral("Transportable"), QStringLiteral("Non-Transportable")});
+    format->addRow(QStringLiteral("&Format"), m_format);
+    boxes->addLayout(format);
+    boxes->addStretch();
+    row->addWidget(general, 1);
+    row->addWidget(makeOutputGroup(page), 1);
+    return page;
+}
+
+void TBackupDBForm::SetDatabase(model::TjxDatabase* database)
+{
+    m_database = database;
+    UpdateActions();
+}
+
+BackupOptions TBackupDBForm::Options() const
+{
+    return BackupOptions{.ignoreChecksums = m_ignoreChecksums->isChecked(),
+                         .ignoreLimbo = m_ignoreLimbo->isChecked(),
+                         .metadataOnly = m_metadataOnly->isChecked(),
+                         .garbageCollection = m_garbage->isChecked(),
+                         .oldMetadataDescription = m_oldMetadata->isChecked(),
+                         .nonTransportable = m_format->currentIndex() == 1,
+                         .convertToTables = m_convertToTables->isChecked()};
+}
+
+bool TBackupDBForm::CanBackup() const
+{
+    // The probe's answer is remembered by the connection, so asking again costs nothing.
+    return m_database && !isRunning() && !m_fileName->text().trimmed().isEmpty()
+           && m_database->connection().ServicesAvailable();
+}
+
+void TBackupDBForm::UpdateActions()
+{
+    if (FinishB() && m_fileName)
+        FinishB()->setEnabled(CanBackup());
+}
+
+void TBackupDBForm::BackupClick()
+{
+    if (!CanBackup())
+        return;
+    SetStepIndex(m_runStep);
+    const model::ConnectionSettings settings = m_database->connectionSettings();
+    const ServiceEndpoint endpoint = ResolveServiceEndpoint(settings.connectionString);
+    beginOutput();
+    if (!endpoint.unavailableReason.isEmpty()) {
+        addLine(QStringLiteral("JX: Backup failed: ") + endpoint.unavailableReason);
+        endWithoutRun();
+        kito::ShowErrorMsg(endpoint.unavailableReason);
+        return;
+    }
+    const ServiceLogin login{endpoint.host, settings.userName, settings.password};
+    const StopTarget stop{settings.connectionString, settings.userName, settings.password};
+    startRun(login, BackupRequest(endpoint.databasePath, m_fileName->text().trimmed(), Options(), VerboseBox()->isChecked()),
+             &stop);
+}
+
+void ShowBackupDialog(model::TjxDatabase* database)
+{
+    auto* form = new TBackupDBForm();
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    if (database)
+        form->SetDatabase(database);
+    else
+        shell::SelectDatabaseInCombo(form->DatabasesCombo(), nullptr);
+    form->setWindowModality(Qt::ApplicationModal);
+    form->open();
+}
+
+} // namespace tools

@@ -1,0 +1,328 @@
+// The backup and restore wizards and their file list, offscreen: the option boxes, the output
+// routing, and runs through the embedded engine (and the test server for a refused login).
+#include "tools/ui/TBackRestFilesFrame.h"
+#include "tools/ui/TBackupDBForm.h"
+#include "tools/ui/TRestoreDBForm.h"
+
+#include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TMessageForm.h"
+#include "model/TjxDatabase.h"
+#include "model/TjxRegisteredDatabases.h"
+#include "shell/CommandRegistry.h"
+#include "shell/Globals.h"
+#include "support/TempDatabase.h"
+#include "support/TestServer.h"
+#include "support/WidgetSnapshot.h"
+#include "tools/ui/ToolsRegistration.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace tools;
+using testsupport::TempDatabase;
+using testsupport::TestServer;
+
+namespace {
+
+// Answers every message box with OK (or Yes) and keeps its text.
+class BoxCatcher {
+public:
+    BoxCatcher()
+        : m_previous(kito::setMessageBoxRunner([this](kito::TMessageForm& form) {
+            QStringList texts;
+            for (const QLabel* label : form.findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    texts << label->text();
+            m_texts << texts.join(QLatin1Char(' '));
+            return answer;
+        }))
+    {
+    }
+    ~BoxCatcher() { kito::setMessageBoxRunner(std::move(m_previous)); }
+    QStringList texts() const { return m_texts; }
+    int answer = kito::ModalResult::Yes;
+
+private:
+    QStringList m_texts;
+    kito::MessageBoxRunner m_previous;
+};
+
+QStringList memoLines(ServiceWizard& form)
+{
+    return form.OutputM()->toPlainText().split(QLatin1Char('\n'));
+}
+
+// The file editor open on the list now (closed editors linger until they are deleted).
+QLineEdit* openFileEditor(QWidget* parent)
+{
+    for (QLineEdit* edit : parent->findChildren<QLineEdit*>(QStringLiteral("ceFile")))
+        if (edit->isVisible())
+            return edit;
+    return nullptr;
+}
+
+bool waitForRun(ServiceWizard& form)
+{
+    QSignalSpy finished(&form, &ServiceWizard::runFinished);
+    return finished.count() > 0 || finished.wait(120000);
+}
+
+} // namespace
+
+class BackupRestoreFormsTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TempDatabase> m_source;
+    model::TjxDatabase* m_database = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        m_source = std::make_unique<TempDatabase>(
+            QStringLiteral("CREATE TABLE T (ID BIGINT);\nINSERT INTO T VALUES (1099511627776);\nCOMMIT;\n"));
+        QVERIFY2(m_source->isValid(), qPrintable(m_source->errorText()));
+        auto database = std::make_unique<model::TjxDatabase>();
+        database->setId(7);
+        database->settings().alias = QStringLiteral("Source");
+        database->settings().connectionString = m_source->path();
+        database->settings().userName = QStringLiteral("SYSDBA");
+        m_database = &shell::RegisteredDatabases().Add(std::move(database));
+    }
+
+    void cleanupTestCase() { shell::RegisteredDatabases().Clear(); }
+
+    void commandsAreRegistered()
+    {
+        tools::registerShellServices();
+        QVERIFY(shell::commandRegistry().canRun(QStringLiteral("BackupA")));
+        QVERIFY(shell::commandRegistry().canRun(QStringLiteral("RestoreA")));
+    }
+
+    void filesFrameModesAndRows()
+    {
+        TBackRestFilesFrame frame;
+        frame.resize(300, 200);
+        frame.show();
+        frame.SetFilesMode(0);
+        QCOMPARE(frame.List()->model()->columnCount(), 2);
+        QCOMPARE(frame.List()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Size, Kb"));
+        frame.AddFileRow();
+        QCOMPARE(frame.List()->model()->index(0, 1).data().toString(), QStringLiteral("0"));
+        frame.SetFilesMode(1);
+        QCOMPARE(frame.GetFileCount(), 0);
+        QCOMPARE(frame.List()->model()->columnCount(), 1);
+
+        frame.AddFileRow();
+        auto* editor = openFileEditor(&frame);
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Down); // an empty last row adds nothing
+        QCOMPARE(frame.GetFileCount(), 1);
+        QTest::keyClicks(editor, QStringLiteral("  /b/one.fbk"));
+        QCOMPARE(frame.GetFileName(0), QStringLiteral("  /b/one.fbk")); // set at once, untrimmed
+        QTest::keyClick(editor, Qt::Key_Down);
+        QCOMPARE(frame.GetFileCount(), 2);
+        QTRY_VERIFY(openFileEditor(&frame) && openFileEditor(&frame) != editor);
+        editor = openFileEditor(&frame);
+        QTest::keyClicks(editor, QStringLiteral("/b/two.fbk"));
+        QTest::keyClick(editor, Qt::Key_Up);
+        QCOMPARE(frame.List()->currentIndex().row(), 0);
+        QCOMPARE(frame.FileNames(), (QStringList{QStringLiteral("  /b/one.fbk"), QStringLiteral("/b/two.fbk")}));
+    }
+
+    void backupBoxesGiveTheOptionSet()
+    {
+        TBackupDBForm form;
+        QCOMPARE(form.Options(), BackupOptions{});
+        form.findChild<QCheckBox*>(QStringLiteral("cbGarbage"))->setChecked(false);
+        QCOMPARE(form.Options().bits(), 0x08u);
+        form.findChild<QComboBox*>(QStringLiteral("cbFormat"))->setCurrentIndex(1);
+        QCOMPARE(form.Options().bits(), 0x28u);
+
+        // The output controls follow "Verbose" and "To File".
+        form.show();
+        form.SetStepIndex(1);
+        QVERIFY(form.VerboseOutputCombo()->isEnabled());
+        QVERIFY(!form.VerboseFileEdit()->isVisible());
+        form.VerboseOutputCombo()->setCurrentIndex(1);
+        QVERIFY(form.VerboseFileEdit()->isVisible());
+        form.VerboseBox()->setChecked(false);
+        QVERIFY(!form.VerboseOutputCombo()->isEnabled());
+        QVERIFY(!form.VerboseFileEdit()->isVisible());
+    }
+
+    void backupNeedsDatabaseAndFile()
+    {
+        TBackupDBForm form;
+        QCOMPARE(form.DatabasesCombo()->count(), 1); // the registration answers the services probe
+        QVERIFY(!form.FinishB()->isEnabled());
+        form.SetDatabase(m_database);
+        QVERIFY(!form.FinishB()->isEnabled());
+        form.FileNameE()->setText(QStringLiteral("   "));
+        QVERIFY(!form.FinishB()->isEnabled());
+        form.FileNameE()->setText(m_source->folder() + QStringLiteral("/x.fbk"));
+        QVERIFY(form.FinishB()->isEnabled());
+    }
+
+    void restoreTargetControls()
+    {
+        TRestoreDBForm form;
+        form.show();
+        QVERIFY(form.FileNameE()->isVisible());
+        QVERIFY(!form.DatabasesCombo()->isVisible());
+        QCOMPARE(form.Options().bits(), 0x20u);
+        form.findChild<QCheckBox*>(QStringLiteral("cbReplaceExisting"))->setChecked(true);
+        QCOMPARE(form.Options().bits(), 0x10u);
+        form.findChild<QCheckBox*>(QStringLiteral("cbReplaceExisting"))->setChecked(false);
+        form.SetIntoExisting(true);
+        QVERIFY(!form.FileNameE()->isVisible());
+        QVERIFY(form.DatabasesCombo()->isVisible());
+        QVERIFY(!form.findChild<QCheckBox*>(QStringLiteral("cbReplaceExisting"))->isEnabled());
+        QCOMPARE(form.Options().bits(), 0x10u);
+        QCOMPARE(form.findChild<QLabel*>(QStringLiteral("lInto"))->text(), QStringLiteral("Database"));
+        QVERIFY(!form.Options().pageSize);
+        form.PageSizeCombo()->setCurrentText(QStringLiteral("8192"));
+        QCOMPARE(form.Options().pageSize.value_or(0), 8192);
+        // Choosing the database copies its registered login.
+        emit form.DatabasesCombo()->activated(0);
+        QCOMPARE(form.Database(), m_database);
+        QCOMPARE(form.UserNameE()->text(), QStringLiteral("SYSDBA"));
+    }
+
+    void backupAndRestoreThroughTheWizards()
+    {
+        BoxCatcher boxes;
+        const QString backup = m_source->folder() + QStringLiteral("/wizard.fbk");
+        {
+            TBackupDBForm form;
+            form.resize(640, 440);
+            form.show();
+            form.SetDatabase(m_database);
+            form.FileNameE()->setText(backup);
+            form.BackupClick();
+            QVERIFY(form.isRunning());
+            QVERIFY(!form.FinishB()->isEnabled());
+            QVERIFY(form.StopB()->isEnabled());
+            // Closing during the run asks first; "No" keeps the wizard and the run.
+            boxes.answer = kito::ModalResult::No;
+            form.reject();
+            QVERIFY(form.isVisible());
+            QVERIFY(form.isRunning());
+            QVERIFY(boxes.texts().last().contains(QLatin1String("still running")));
+            QVERIFY(waitForRun(form));
+            const QStringList lines = memoLines(form);
+            QVERIFY2(lines.contains(QStringLiteral("JX: Backup completed")), qPrintable(lines.join('\n')));
+            QVERIFY(lines.contains(QStringLiteral("JX: Starting backup")));
+            QVERIFY(lines.size() > 10); // the server's verbose lines
+            QCOMPARE(form.FirstB()->text(), QStringLiteral("&Close"));
+            QVERIFY(QFile::exists(backup));
+            testsupport::saveWidgetPng(&form, QStringLiteral("backup-wizard-run"));
+        }
+        {
+            const QString restored = m_source->folder() + QStringLiteral("/wizard.fdb");
+            TRestoreDBForm form;
+            form.resize(640, 440);
+            form.show();
+            form.FileNameE()->setText(restored);
+            form.UserNameE()->setText(QStringLiteral("SYSDBA"));
+            auto* editor = openFileEditor(&form);
+            QVERIFY(editor);
+            editor->setText(backup);
+            form.RestoreClick();
+            // A running restore cannot be stopped, and the greyed Stop says why.
+            QVERIFY(form.isRunning());
+            QVERIFY(!form.StopB()->isEnabled());
+            QVERIFY(form.StopB()->toolTip().contains(QLatin1String("cannot be stopped")));
+            QVERIFY(waitForRun(form));
+            const QStringList lines = memoLines(form);
+            QVERIFY2(lines.contains(QStringLiteral("JX: Restore completed")), qPrintable(lines.join('\n')));
+            QVERIFY(QFile::exists(restored));
+            testsupport::saveWidgetPng(&form, QStringLiteral("restore-wizard-run"));
+
+            // Again onto the same file without Replace: the server's error, and no "completed".
+            form.RestoreClick();
+            QVERIFY(waitForRun(form));
+            const QStringList again = memoLines(form);
+            QVERIFY(!again.contains(QStringLiteral("JX: Restore completed")));
+            QVERIFY2(std::any_of(again.cbegin(), again.cend(),
+                                 [](const QString& line) { return line.startsWith(QLatin1String("JX: Restore failed: ")); }),
+                     qPrintable(again.join('\n')));
+            QVERIFY(!boxes.texts().isEmpty());
+        }
+    }
+
+    void verboseToAFileInAMissingFolder()
+    {
+        BoxCatcher boxes;
+        TBackupDBForm form;
+        form.SetDatabase(m_database);
+        form.FileNameE()->setText(m_source->folder() + QStringLiteral("/logged.fbk"));
+        form.VerboseOutputCombo()->setCurrentIndex(1);
+        const QString log = m_source->folder() + QStringLiteral("/missing/log.txt");
+        form.VerboseFileEdit()->setText(log);
+        form.BackupClick();
+        QVERIFY(waitForRun(form));
+        QCOMPARE(memoLines(form).mid(1),
+                 (QStringList{QStringLiteral("JX: Creating log file ") + log, QStringLiteral("JX: Can't create log file ") + log,
+                              QStringLiteral("JX: Starting backup"), QStringLiteral("JX: Backup completed")}));
+    }
+
+    void verboseToAFileWritesLinesWithCrLf()
+    {
+        TBackupDBForm form;
+        form.SetDatabase(m_database);
+        form.FileNameE()->setText(m_source->folder() + QStringLiteral("/logged2.fbk"));
+        form.VerboseOutputCombo()->setCurrentIndex(1);
+        const QString log = m_source->folder() + QStringLiteral("/log.txt");
+        form.VerboseFileEdit()->setText(log);
+        form.BackupClick();
+        QVERIFY(waitForRun(form));
+        QVERIFY(memoLines(form).contains(QStringLiteral("JX: Backup completed")));
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.contains("closing file, committing, and finishing"));
+        QVERIFY(text.endsWith("\r\n"));
+    }
+
+    void restoreRefusedByTheServer()
+    {
+        ORV_REQUIRE_SERVER();
+        BoxCatcher boxes;
+        TRestoreDBForm form;
+        form.show();
+        form.FileNameE()->setText(TestServer::connectionString(m_source->folder() + QStringLiteral("/never.fdb")));
+        form.UserNameE()->setText(TestServer::user());
+        form.PasswordE()->setText(QStringLiteral("wrong password"));
+        openFileEditor(&form)->setText(m_source->folder() + QStringLiteral("/x.fbk"));
+        form.RestoreClick();
+        QVERIFY(waitForRun(form));
+        QCOMPARE(memoLines(form).last(), QStringLiteral("JX: Service Manager is unavailable. Cannot start restore."));
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Sorry, but Service Manager is unavailable on server [")
+                                            + TestServer::host() + QStringLiteral("].")});
+        QVERIFY(!form.OutputM()->toPlainText().contains(QLatin1String("wrong password")));
+    }
+
+    void restoreTargetThatCannotBeOpenedHereSaysWhy()
+    {
+        BoxCatcher boxes;
+        TRestoreDBForm form;
+        form.show();
+        form.FileNameE()->setText(QStringLiteral("\\\\host\\share\\x.fdb"));
+        openFileEditor(&form)->setText(QStringLiteral("/b/x.fbk"));
+        form.RestoreClick();
+        QVERIFY(!form.isRunning());
+        QVERIFY(memoLines(form).last().startsWith(QLatin1String("JX: Restore failed: ")));
+        QCOMPARE(boxes.texts().size(), 1);
+    }
+};
+
+QTEST_MAIN(BackupRestoreFormsTest)
+#include "tst_backuprestoreforms.moc"
