@@ -4,6 +4,7 @@
 #include "sql/ShellRegistration.h"
 #include "sql/ui/CodeInsightWindows.h"
 #include "sql/ui/EditorOptions.h"
+#include "sql/ui/ScriptWindow.h"
 #include "sql/ui/SqlEditorRegistration.h"
 #include "sql/ui/TypingAids.h"
 #include "tools/ui/ToolsRegistration.h"
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     sql::registerShellServices();
     sql::registerEditorOptions();
     sql::registerCodeInsight();
+    sql::registerScriptWindow();
     sql::registerSqlEditor();
     sql::registerTypingAids();
     data::registerShellServices();

@@ -88,6 +88,19 @@ Attachment Attachment::create(const QString& database, const QStringList& parame
     return attachment;
 }
 
+Attachment Attachment::createByStatement(const QString& statement, int dialect, const QStringList& parameters)
+{
+    const QByteArray text = TextCodec(characterSetOf(parameters)).encode(statement);
+    Attachment attachment;
+    isc_tr_handle transaction = 0;
+    ISC_STATUS_ARRAY status;
+    ClientLibrary::api().executeImmediate(status, &attachment.m_handle, &transaction, 0, text.constData(),
+                                          static_cast<unsigned short>(dialect), nullptr);
+    FbError::check(status);
+    attachment.adoptConnection(QString(), parameters);
+    return attachment;
+}
+
 void Attachment::adoptConnection(const QString& database, const QStringList& parameters)
 {
     m_database = database;

@@ -35,6 +35,11 @@ public:
     static Attachment create(const QString& database, const QStringList& parameters, int pageSize = 0,
                              const QString& defaultCharset = {}, int dialect = 3);
 
+    // Runs a CREATE DATABASE statement as written, without an attachment, in the given dialect
+    // (the dialect of the new database); the attachment stays open on it. The parameter lines
+    // only choose the text codec ("lc_ctype=").
+    static Attachment createByStatement(const QString& statement, int dialect, const QStringList& parameters = {});
+
     void detach();
     // Drops the attached database; the attachment is closed afterwards.
     void drop();

@@ -10,6 +10,12 @@ namespace sql {
 
 namespace {
 
+std::function<bool(const QString&)>& scriptFileOpener()
+{
+    static std::function<bool(const QString&)> opener;
+    return opener;
+}
+
 // What the SQL layer does for the shell.
 class SqlLayerService final : public shell::SqlService {
 public:
@@ -20,9 +26,18 @@ public:
             !deleted)
             qWarning("%s", qPrintable(deleted.errorMessage()));
     }
+    bool openScriptFile(const QString& file) override
+    {
+        return scriptFileOpener() && scriptFileOpener()(file);
+    }
 };
 
 } // namespace
+
+void setScriptFileOpener(std::function<bool(const QString& file)> opener)
+{
+    scriptFileOpener() = std::move(opener);
+}
 
 void registerShellServices()
 {

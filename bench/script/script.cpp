@@ -1,0 +1,180 @@
+// Script executor speed: one script file, or a comparison with isql-fb on generated scripts.
+#include "fb/ClientLibrary.h"
+#include "sql/ScriptExecutor.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstdio>
+
+using namespace sql;
+
+namespace {
+
+class Counter final : public ScriptReporter {
+public:
+    void beforeStatement(const ScriptStatement&, const QString&) override { ++statements; }
+    void afterStatement(const ScriptStatement&) override {}
+    bool statementFailed(const ScriptStatement&, const QString& message) override
+    {
+        if (failures++ < 5)
+            std::fprintf(stderr, "error: %s\n", qPrintable(message));
+        return false;
+    }
+    void warning(const ScriptWarning& warning) override
+    {
+        ++failures;
+        std::fprintf(stderr, "warning: %s\n", qPrintable(warning.message));
+    }
+    void notice(const QString& message) override { std::fprintf(stderr, "%s\n", qPrintable(message)); }
+    qint64 statements = 0;
+    qint64 failures = 0;
+};
+
+struct Timing {
+    qint64 ms = 0;
+    qint64 statements = 0;
+    qint64 failures = 0;
+};
+
+Timing runExecutor(const QString& file, const QString& database, const QString& user, const QString& password)
+{
+    Counter counter;
+    ScriptExecutor executor(counter);
+    if (!database.isEmpty()) {
+        model::ConnectionSettings settings;
+        settings.connectionString = database;
+        settings.userName = user;
+        settings.password = password;
+        executor.setConnection(settings);
+    }
+    auto source = std::make_unique<FileScriptSource>(file);
+    if (!source->errorText().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(source->errorText()));
+        return {0, 0, 1};
+    }
+    QElapsedTimer timer;
+    timer.start();
+    executor.start(std::move(source));
+    executor.run();
+    return {timer.elapsed(), counter.statements, counter.failures};
+}
+
+qint64 runIsql(const QString& file, const QString& user, const QString& password)
+{
+    QProcess isql;
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList arguments{QStringLiteral("-q"), QStringLiteral("-i"), file};
+    if (!user.isEmpty())
+        arguments << QStringLiteral("-user") << user << QStringLiteral("-password") << password;
+    QElapsedTimer timer;
+    timer.start();
+    isql.start(QStringLiteral("isql-fb"), arguments);
+    isql.waitForFinished(-1);
+    const qint64 ms = timer.elapsed();
+    const QByteArray output = isql.readAll();
+    if (!output.trimmed().isEmpty())
+        std::fprintf(stderr, "isql-fb: %s\n", output.left(400).constData());
+    return ms;
+}
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+void writeScript(const QString& file, const QString& header, bool ddl)
+{
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    QTextStream s(&out);
+    s << header;
+    if (!ddl) {
+        s << "CREATE TABLE T (ID INTEGER NOT NULL, NAME VARCHAR(40), AMOUNT NUMERIC(15,2));\n";
+        for (int i = 0; i < 100000; ++i)
+            s << "INSERT INTO T VALUES (" << i << ", 'Name " << i << "; with a terminator', " << i % 997 << ".25);\n";
+    } else {
+        for (int i = 0; i < 5000; ++i) {
+            s << "CREATE DOMAIN D" << i << " AS VARCHAR(20);\n";
+            s << "CREATE TABLE T" << i << " (ID INTEGER NOT NULL, V D" << i << ");\n";
+            s << "CREATE INDEX IX" << i << " ON T" << i << " (ID);\n";
+            s << "CREATE VIEW V" << i << " AS SELECT ID FROM T" << i << ";\n";
+            s << "CREATE SEQUENCE G" << i << ";\n";
+            s << "SET TERM ^ ;\nCREATE PROCEDURE P" << i << " (A INTEGER) RETURNS (B INTEGER) AS\nBEGIN\n  B = A + 1;\n"
+              << "  SUSPEND;\nEND^\nSET TERM ; ^\n";
+        }
+    }
+    s << "COMMIT;\n";
+}
+
+int compare(const QString& folderPath)
+{
+    QTemporaryDir temp;
+    const QString folder = folderPath.isEmpty() ? temp.path() : folderPath;
+    struct Place {
+        const char* name;
+        QString prefix;
+        QString user;
+        QString password;
+    };
+    QList<Place> places{{"embedded", QString(), QString(), QString()}};
+    if (!qEnvironmentVariableIsEmpty("ORV_TEST_SERVER"))
+        places.append({"server", qEnvironmentVariable("ORV_TEST_SERVER") + QLatin1Char(':'), QStringLiteral("SYSDBA"),
+                       qEnvironmentVariable("ORV_TEST_PASSWORD")});
+    bool allWithin = true;
+    for (const Place& place : places) {
+        for (const bool ddl : {false, true}) {
+            const char* kind = ddl ? "ddl" : "insert";
+            const auto header = [&](const char* who) {
+                const QString db = QDir(folder).filePath(QStringLiteral("%1-%2-%3.fdb").arg(QLatin1String(place.name),
+                                                                                         QLatin1String(kind),
+                                                                                         QLatin1String(who)));
+                QFile::remove(db);
+                QString text = QStringLiteral("SET SQL DIALECT 3;\nCREATE DATABASE %1").arg(quoted(place.prefix + db));
+                if (!place.user.isEmpty())
+                    text += QStringLiteral(" USER %1 PASSWORD %2").arg(quoted(place.user), quoted(place.password));
+                return text + QStringLiteral(" PAGE_SIZE 8192;\n");
+            };
+            const QString ours = QDir(folder).filePath(QStringLiteral("ours.sql"));
+            const QString theirs = QDir(folder).filePath(QStringLiteral("isql.sql"));
+            writeScript(ours, header("executor"), ddl);
+            writeScript(theirs, header("isql"), ddl);
+            const Timing executor = runExecutor(ours, {}, place.user, place.password);
+            const qint64 isql = runIsql(theirs, place.user, place.password);
+            const double ratio = isql > 0 ? double(executor.ms) / double(isql) : 0;
+            std::printf("%-8s %-6s statements %lld failures %lld executor %lld ms isql-fb %lld ms ratio %.2f\n",
+                        place.name, kind, qint64(executor.statements), qint64(executor.failures), executor.ms, isql,
+                        ratio);
+            allWithin = allWithin && ratio <= 1.0 && executor.failures == 0;
+        }
+    }
+    return allWithin ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (const auto error = fb::ClientLibrary::load()) {
+        std::fprintf(stderr, "%s\n", qPrintable(*error));
+        return 2;
+    }
+    if (args.value(0) == QLatin1String("--compare"))
+        return compare(args.value(1));
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "usage: script FILE.sql [DATABASE] | script --compare [FOLDER]\n");
+        return 2;
+    }
+    const Timing timing = runExecutor(args.at(0), args.value(1), qEnvironmentVariable("ISC_USER"),
+                                      qEnvironmentVariable("ISC_PASSWORD"));
+    std::printf("statements %lld failures %lld time %lld ms\n", qint64(timing.statements), qint64(timing.failures),
+                timing.ms);
+    return timing.failures == 0 ? 0 : 1;
+}

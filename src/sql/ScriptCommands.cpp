@@ -1,0 +1,226 @@
+#include "ScriptCommands.h"
+
+#include "ScriptStatement.h"
+#include "model/Quoting.h"
+
+#include <QRegularExpression>
+
+namespace sql {
+
+namespace {
+
+const QString blank = QStringLiteral("[\\x01-\\x20]");
+
+// The value of a keyword clause in the remaining text; the text moves past the value.
+QString readClause(QString& rest, const QString& keyword)
+{
+    const QRegularExpression pattern(keyword, QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(rest);
+    if (!match.hasMatch())
+        return {};
+    qsizetype end = match.capturedEnd();
+    const QString value = ExtractQuotedValue(rest, match.capturedEnd(), &end);
+    rest = rest.mid(end);
+    return value;
+}
+
+QString clausePattern(const char* word)
+{
+    return blank + QStringLiteral("*\\b") + QLatin1String(word) + blank + QStringLiteral("+");
+}
+
+// An object name of a DESCRIBE: quoted names lose their quotes, others are upper-cased.
+QString storedName(const QString& name, bool quoted)
+{
+    QString result = name.trimmed();
+    if (!quoted)
+        return result.toUpper();
+    if (result.startsWith(u'"'))
+        result.remove(0, 1);
+    if (result.endsWith(u'"'))
+        result.chop(1);
+    return result.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+}
+
+QString descriptionOf(const QString& text)
+{
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("'([^']|'')*'")).match(text);
+    if (!match.hasMatch())
+        return {};
+    QString value = match.captured(0).mid(1);
+    value.chop(1);
+    return value.replace(QStringLiteral("''"), QStringLiteral("'"));
+}
+
+} // namespace
+
+QString RemoveScriptComments(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text.at(i) == u'/' && i + 1 < text.size() && text.at(i + 1) == u'*') {
+            const qsizetype close = text.indexOf(QStringLiteral("*/"), i + 2);
+            result += u' ';
+            if (close < 0)
+                break;
+            result += u' ';
+            i = close + 2;
+            continue;
+        }
+        if (text.at(i) == u'\'' || text.at(i) == u'"') {
+            // A literal or quoted name is copied whole: "/*" inside it starts no comment.
+            const qsizetype close = text.indexOf(text.at(i), i + 1);
+            const qsizetype end = close < 0 ? text.size() : close + 1;
+            result += QStringView(text).mid(i, end - i);
+            i = end;
+            continue;
+        }
+        result += text.at(i++);
+    }
+    return result;
+}
+
+QString ExtractQuotedValue(const QString& text, qsizetype from, qsizetype* end)
+{
+    static const QRegularExpression literal(QStringLiteral("(\"([^\"]|\"\")*\")|('([^']|'')*')"));
+    const QRegularExpressionMatch match = literal.match(text, from);
+    if (!match.hasMatch())
+        return {};
+    QString value = match.captured(0);
+    const QChar quote = value.at(0);
+    value = value.mid(1, value.size() - 2);
+    value.replace(QString(2, quote), QString(quote));
+    if (end)
+        *end = match.capturedEnd();
+    return value;
+}
+
+ConnectClauses ReadConnectClauses(const QString& statement)
+{
+    QString rest = RemoveScriptComments(statement) + u' ';
+    ConnectClauses clauses;
+    clauses.database = readClause(rest, QStringLiteral("^") + blank + QStringLiteral("*CONNECT") + blank + u'+');
+    clauses.user = readClause(rest, clausePattern("USER"));
+    clauses.password = readClause(rest, clausePattern("PASSWORD"));
+    clauses.role = readClause(rest, clausePattern("ROLE"));
+    return clauses;
+}
+
+CreateDatabaseClauses ReadCreateDatabaseClauses(const QString& statement)
+{
+    QString rest = RemoveScriptComments(statement) + u' ';
+    CreateDatabaseClauses clauses;
+    clauses.file = readClause(rest, QStringLiteral("^") + blank + QStringLiteral("*CREATE") + blank
+                                        + QStringLiteral("+(DATABASE|SCHEMA)") + blank + u'+');
+    QString options = rest;
+    clauses.user = readClause(options, clausePattern("USER"));
+    clauses.password = readClause(options, clausePattern("PASSWORD"));
+    const QRegularExpression charset(blank + QStringLiteral("*DEFAULT") + blank + QStringLiteral("+CHARACTER") + blank
+                                         + QStringLiteral("+SET") + blank + QStringLiteral("+([$0-9A-Za-z_]+)"),
+                                     QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = charset.match(rest);
+    if (match.hasMatch())
+        clauses.characterSet = match.captured(1).toUpper();
+    return clauses;
+}
+
+int ClassifyConnectionString(const QString& text)
+{
+    using RE = QRegularExpression;
+    static const RE drive(QStringLiteral("^[A-Z]:\\\\"), RE::CaseInsensitiveOption);
+    static const RE tcp(QStringLiteral("^[A-Z_\\-]+:[A-Z_]"), RE::CaseInsensitiveOption);
+    static const RE pipe(QStringLiteral("^\\\\\\\\[A-Z_\\-]+\\\\"), RE::CaseInsensitiveOption);
+    static const RE spx(QStringLiteral("^[A-Z_\\-]+@"), RE::CaseInsensitiveOption);
+    if (drive.match(text).hasMatch())
+        return 0;
+    if (tcp.match(text).hasMatch())
+        return 1;
+    if (pipe.match(text).hasMatch())
+        return 2;
+    if (spx.match(text).hasMatch())
+        return 3;
+    return 4;
+}
+
+QString UnsupportedConnectionString(const QString& text)
+{
+    switch (ClassifyConnectionString(text)) {
+    case 0:
+        return QStringLiteral("A path with a drive letter is a Windows form, not available here: %1").arg(text);
+    case 2:
+        return QStringLiteral("Named pipes are a Windows form, not available here: %1").arg(text);
+    case 3:
+        return QStringLiteral("SPX connections are not available: %1").arg(text);
+    default:
+        return {};
+    }
+}
+
+QString DescribeToCommentOn(quint8 kind, const QString& objectName, const QString& statement, QString* error)
+{
+    const QString text = RemoveScriptComments(statement);
+    const bool quoted = text.contains(u'"');
+    const QString name = model::QuoteIdentifier(storedName(objectName, quoted), true);
+    if (kind == ScriptKind::DescribeField || kind == ScriptKind::DescribeParameter) {
+        static const QRegularExpression head(
+            QStringLiteral("^[\\x01-\\x20]*DESCRIBE[\\x01-\\x20]+(FIELD|PARAMETER)[\\x01-\\x20]+"
+                           "((\"([^\"]|\"\")*\")|([$0-9A-Za-z_]+))[\\x01-\\x20]+(TABLE|PROCEDURE)[\\x01-\\x20]+"
+                           "((\"([^\"]|\"\")*\")|([$0-9A-Za-z_]+))"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch match = head.match(text);
+        if (!match.hasMatch()) {
+            *error = QStringLiteral("Incorrect DESCRIBE statement!");
+            return {};
+        }
+        const QString description = descriptionOf(text.mid(match.capturedEnd()));
+        if (description.trimmed().isEmpty())
+            return {};
+        const QString owner = model::QuoteIdentifier(storedName(match.captured(7), quoted), true);
+        return QStringLiteral("COMMENT ON %1 %2.%3 IS %4")
+            .arg(kind == ScriptKind::DescribeField ? QStringLiteral("COLUMN") : QStringLiteral("PARAMETER"), owner,
+                 name, model::QuoteString(description));
+    }
+    static const char* const objects[] = {"DOMAIN", "TABLE", "VIEW", "PROCEDURE", "TRIGGER", "EXTERNAL FUNCTION",
+                                          "EXCEPTION"};
+    if (kind < ScriptKind::DescribeDomain || kind > ScriptKind::DescribeException) {
+        *error = QStringLiteral("Incorrect DESCRIBE statement!");
+        return {};
+    }
+    const QString description = descriptionOf(text);
+    if (description.trimmed().isEmpty())
+        return {};
+    return QStringLiteral("COMMENT ON %1 %2 IS %3")
+        .arg(QLatin1String(objects[kind - ScriptKind::DescribeDomain]), name, model::QuoteString(description));
+}
+
+std::optional<bool> ReadAutoDdl(const QString& statement, bool current)
+{
+    const QString text = RemoveScriptComments(statement) + u' ';
+    const QString head = QStringLiteral("^[\\x01-\\x20]*SET[\\x01-\\x20]+AUTO(DDL)?[\\x01-\\x20]+");
+    const auto matches = [&text](const QString& pattern) {
+        return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption).match(text).hasMatch();
+    };
+    if (matches(head + QStringLiteral("ON[\\x01-\\x20]+$")))
+        return true;
+    if (matches(head + QStringLiteral("OFF[\\x01-\\x20]+$")))
+        return false;
+    if (matches(head + u'$'))
+        return !current;
+    return std::nullopt;
+}
+
+std::optional<int> ReadSqlDialect(const QString& statement)
+{
+    const QString text = (RemoveScriptComments(statement) + u' ').trimmed();
+    static const QRegularExpression pattern(
+        QStringLiteral("^[\\x01-\\x20]*SET[\\x01-\\x20]+SQL([\\x01-\\x20]+DIALECT)?[\\x01-\\x20]+(1|3)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(2).toInt();
+}
+
+} // namespace sql

@@ -1,0 +1,49 @@
+#pragma once
+// The text side of a script's client-side commands: reading the clauses of CONNECT and CREATE
+// DATABASE, turning DESCRIBE into COMMENT ON, and the switches SET AUTODDL and SET SQL DIALECT.
+// Pure functions; the script executor carries the commands out.
+#include <QString>
+#include <optional>
+
+namespace sql {
+
+// Every /* */ comment becomes one blank; literals and quoted names are kept whole.
+QString RemoveScriptComments(const QString& text);
+// The first '...' or "..." literal at or after from, without its quotes and with doubled quotes
+// made single; *end is set just past it. Empty (and *end unchanged) when there is none.
+QString ExtractQuotedValue(const QString& text, qsizetype from, qsizetype* end);
+
+struct ConnectClauses {
+    QString database;
+    QString user;
+    QString password;
+    QString role;
+};
+// CONNECT 'db' [USER 'u'] [PASSWORD 'p'] [ROLE 'r'].
+ConnectClauses ReadConnectClauses(const QString& statement);
+
+struct CreateDatabaseClauses {
+    QString file;
+    QString user;
+    QString password;
+    QString characterSet;
+};
+// CREATE DATABASE 'file' [USER 'u'] [PASSWORD 'p'] ... [DEFAULT CHARACTER SET cs].
+CreateDatabaseClauses ReadCreateDatabaseClauses(const QString& statement);
+
+// 0 a drive-letter path, 1 host:path, 2 \\host\path, 3 host@path, 4 anything else.
+int ClassifyConnectionString(const QString& text);
+// Empty when the connection string can be used here; otherwise why not.
+QString UnsupportedConnectionString(const QString& text);
+
+// The COMMENT ON statement of a DESCRIBE statement of the given kind (30 to 38) for the object
+// name as the scanner took it. Empty when the description is empty (nothing changes); *error is
+// set when the statement cannot be read.
+QString DescribeToCommentOn(quint8 kind, const QString& objectName, const QString& statement, QString* error);
+
+// SET AUTODDL ON|OFF or alone (toggles); nothing when the statement is not one of these.
+std::optional<bool> ReadAutoDdl(const QString& statement, bool current);
+// SET SQL DIALECT 1|3; nothing when the statement is not one of these.
+std::optional<int> ReadSqlDialect(const QString& statement);
+
+} // namespace sql

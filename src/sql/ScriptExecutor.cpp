@@ -1,0 +1,363 @@
+#include "ScriptExecutor.h"
+
+#include "ScriptCommands.h"
+#include "fb/Attachment.h"
+#include "fb/FbError.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+
+#include <QRegularExpression>
+
+namespace sql {
+
+namespace {
+
+const QString rollbackNotice = QStringLiteral("Transaction rolled back all uncommited changes!");
+
+bool returnsRows(const QString& text)
+{
+    const QString head = RemoveScriptComments(text.left(200)).trimmed().section(QRegularExpression(QStringLiteral("\\s")), 0, 0);
+    return head.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0
+           || head.compare(QLatin1String("WITH"), Qt::CaseInsensitive) == 0;
+}
+
+bool isDataStatement(quint8 kind)
+{
+    // Unclassified statements are mostly queries and data changes (SELECT, MERGE, UPDATE OR
+    // INSERT): like INSERT, UPDATE and DELETE they wait for COMMIT or the end of the run.
+    return kind == ScriptKind::Insert || kind == ScriptKind::Update || kind == ScriptKind::Delete
+           || kind == ScriptKind::Other;
+}
+
+} // namespace
+
+ScriptExecutor::ScriptExecutor(ScriptReporter& reporter) : m_reporter(reporter) {}
+
+ScriptExecutor::~ScriptExecutor()
+{
+    if (m_transaction)
+        m_transaction->rollbackQuietly();
+    m_transaction.reset();
+    try {
+        if (m_attachment)
+            m_attachment->detach();
+    } catch (const fb::FbError& error) {
+        qWarning("Closing the script connection: %s", qPrintable(error.message()));
+    }
+}
+
+void ScriptExecutor::start(std::unique_ptr<ScriptSource> source, qint64 chunkSize)
+{
+    if (m_state == State::Stopped)
+        finishRun();
+    m_scanner = std::make_unique<ScriptScanner>(std::move(source), chunkSize, true);
+    m_scanner->setWarningSink([this](const ScriptWarning& warning) {
+        ++m_problems;
+        m_reporter.warning(warning);
+    });
+    m_statements.clear();
+    m_viewNames.clear();
+    m_problems = 0;
+    m_state = State::Idle;
+}
+
+ScriptExecutor::Outcome ScriptExecutor::run()
+{
+    if (!m_scanner)
+        return Outcome::Finished;
+    const bool fresh = m_state == State::Idle;
+    m_state = State::Running;
+    m_stop = false;
+    try {
+        if (fresh && m_connection) {
+            const ScriptStatement connect{ScriptKind::Connect, 1, 1, m_connection->connectionString};
+            try {
+                adopt(std::make_unique<fb::Attachment>(
+                    fb::Attachment::attach(m_connection->connectionString, model::attachParameters(*m_connection))));
+            } catch (const fb::FbError& error) {
+                fail(connect, error.message());
+                throw AbortRun{};
+            }
+        }
+        ScannedStatement scanned;
+        for (;;) {
+            if (m_stop) {
+                endTransaction(true);
+                m_state = State::Stopped;
+                return Outcome::Stopped;
+            }
+            if (!m_scanner->next(scanned))
+                break;
+            const ClassifiedStatement classified = classifyStatement(scanned.head, m_viewNames);
+            if (classified.kind == ScriptKind::CreateView || classified.kind == ScriptKind::DropView)
+                m_viewNames.append(classified.objectName);
+            m_statements.append({classified.kind, scanned.startPos, scanned.endPos, classified.objectName});
+            execute(m_statements.constLast(), scanned.text);
+        }
+        finishRun();
+        return Outcome::Finished;
+    } catch (const AbortRun&) {
+    } catch (const std::exception& error) {
+        ++m_problems;
+        m_reporter.notice(QString::fromUtf8(error.what()));
+    }
+    if (m_options.rollbackOnAbort && m_transaction && m_transaction->isActive()) {
+        m_reporter.notice(rollbackNotice);
+        endTransaction(false);
+    }
+    finishRun();
+    return Outcome::Aborted;
+}
+
+void ScriptExecutor::finishRun()
+{
+    try {
+        endTransaction(true);
+    } catch (const fb::FbError& error) {
+        ++m_problems;
+        m_reporter.notice(error.message());
+    }
+    closeAttachment();
+    m_scanner.reset();
+    m_state = State::Idle;
+}
+
+void ScriptExecutor::requestStop()
+{
+    m_stop = true;
+    const std::lock_guard lock(m_cancelMutex);
+    if (m_executing && m_attachment && !m_cancelRaised) {
+        try {
+            m_attachment->cancelOperation(fb::CancelOption::Raise);
+            m_cancelRaised = true;
+        } catch (const fb::FbError& error) {
+            qWarning("Cancelling the script statement: %s", qPrintable(error.message()));
+        }
+    }
+}
+
+void ScriptExecutor::setExecuting(bool executing)
+{
+    const std::lock_guard lock(m_cancelMutex);
+    m_executing = executing;
+    if (!executing && m_cancelRaised && m_attachment) {
+        // A raise that came after the request had ended would hit the next one.
+        try {
+            m_attachment->cancelOperation(fb::CancelOption::Disable);
+            m_attachment->cancelOperation(fb::CancelOption::Enable);
+        } catch (const fb::FbError&) {
+        }
+        m_cancelRaised = false;
+    }
+}
+
+void ScriptExecutor::execute(const ScriptStatement& statement, const QString& text)
+{
+    m_reporter.beforeStatement(statement, text);
+    try {
+        if (isClientSideKind(statement.kind))
+            executeClientSide(statement, text);
+        else
+            executeOnServer(statement, text);
+    } catch (const fb::FbError& error) {
+        setExecuting(false);
+        fail(statement, error.message());
+        if (!isClientSideKind(statement.kind))
+            autoCommit(statement, false);
+    }
+    m_reporter.afterStatement(statement);
+}
+
+void ScriptExecutor::fail(const ScriptStatement& statement, const QString& message)
+{
+    ++m_problems;
+    if (m_reporter.statementFailed(statement, message))
+        throw AbortRun{};
+}
+
+fb::Transaction& ScriptExecutor::transaction()
+{
+    if (!m_attachment)
+        throw fb::FbError(QStringLiteral("No database is connected: the script needs CONNECT or CREATE DATABASE first, "
+                                         "or a database chosen for it."));
+    if (!m_transaction)
+        m_transaction = std::make_unique<fb::Transaction>(*m_attachment);
+    m_transaction->ensureStarted();
+    return *m_transaction;
+}
+
+void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QString& text)
+{
+    fb::Transaction& tr = transaction();
+    setExecuting(true);
+    if (returnsRows(text)) {
+        fb::Statement query(*m_attachment);
+        query.prepare(tr, text);
+        query.execute(tr);
+        query.closeQuietly();
+    } else {
+        m_attachment->executeImmediate(tr, text);
+    }
+    setExecuting(false);
+    autoCommit(statement, false);
+}
+
+void ScriptExecutor::autoCommit(const ScriptStatement& statement, bool retaining)
+{
+    if (m_options.rollbackOnAbort || !m_options.autoDdl || isDataStatement(statement.kind) || !m_transaction
+        || !m_transaction->isActive())
+        return;
+    try {
+        if (retaining)
+            m_transaction->commitRetaining();
+        else
+            m_transaction->commit();
+    } catch (const fb::FbError& error) {
+        m_transaction->rollbackQuietly();
+        fail(statement, error.message());
+    }
+}
+
+void ScriptExecutor::executeClientSide(const ScriptStatement& statement, const QString& text)
+{
+    using namespace ScriptKind;
+    switch (statement.kind) {
+    case Connect:
+        connectTo(statement, text);
+        break;
+    case CreateDatabase:
+        createDatabase(statement, text);
+        break;
+    case DropDatabase:
+        dropDatabase(statement);
+        break;
+    case Commit:
+        if (m_transaction && m_transaction->isActive())
+            m_transaction->commitRetaining();
+        break;
+    case Rollback:
+        if (m_transaction && m_transaction->isActive())
+            m_transaction->rollbackRetaining();
+        break;
+    case SetAutoDdl:
+        if (const std::optional<bool> on = ReadAutoDdl(text, m_options.autoDdl))
+            m_options.autoDdl = *on;
+        else
+            fail(statement, QStringLiteral("Incorrect SET AUTODDL statement!"));
+        break;
+    case SetNames:
+        m_options.characterSet = statement.objectName;
+        break;
+    case SetSqlDialect:
+        // The dialect only matters for a later CREATE DATABASE.
+        if (m_attachment)
+            break;
+        if (const std::optional<int> dialect = ReadSqlDialect(text))
+            m_options.dialect = *dialect;
+        else
+            fail(statement, QStringLiteral("Incorrect SET SQL DIALECT statement!"));
+        break;
+    default: { // DESCRIBE: a COMMENT ON of the same object
+        QString error;
+        const QString comment = DescribeToCommentOn(statement.kind, statement.objectName, text, &error);
+        if (!error.isEmpty()) {
+            fail(statement, error);
+            break;
+        }
+        if (comment.isEmpty())
+            break;
+        fb::Transaction& tr = transaction();
+        m_attachment->executeImmediate(tr, comment);
+        autoCommit({CreateTable, 0, 0, {}}, true);
+        break;
+    }
+    }
+}
+
+void ScriptExecutor::adopt(std::unique_ptr<fb::Attachment> attachment)
+{
+    closeAttachment();
+    const std::lock_guard lock(m_cancelMutex);
+    m_attachment = std::move(attachment);
+}
+
+void ScriptExecutor::endTransaction(bool commit)
+{
+    if (!m_transaction || !m_transaction->isActive())
+        return;
+    if (commit)
+        m_transaction->commit();
+    else
+        m_transaction->rollbackQuietly();
+}
+
+void ScriptExecutor::closeAttachment()
+{
+    if (m_transaction)
+        m_transaction->rollbackQuietly();
+    m_transaction.reset();
+    std::unique_ptr<fb::Attachment> old;
+    {
+        const std::lock_guard lock(m_cancelMutex);
+        old = std::move(m_attachment);
+    }
+    if (old) {
+        try {
+            old->detach();
+        } catch (const fb::FbError& error) {
+            qWarning("Closing the script connection: %s", qPrintable(error.message()));
+        }
+    }
+}
+
+void ScriptExecutor::connectTo(const ScriptStatement& statement, const QString& text)
+{
+    if (m_connection)
+        return;
+    const ConnectClauses clauses = ReadConnectClauses(text);
+    if (clauses.database.isEmpty())
+        return fail(statement, QStringLiteral("Database name not defined!"));
+    if (const QString why = UnsupportedConnectionString(clauses.database); !why.isEmpty())
+        return fail(statement, why);
+    endTransaction(true);
+    closeAttachment();
+    model::ConnectionSettings settings;
+    settings.userName = clauses.user;
+    settings.password = clauses.password;
+    settings.role = clauses.role;
+    settings.characterSet = m_options.characterSet;
+    adopt(std::make_unique<fb::Attachment>(fb::Attachment::attach(clauses.database, model::attachParameters(settings))));
+}
+
+void ScriptExecutor::createDatabase(const ScriptStatement& statement, const QString& text)
+{
+    if (m_connection)
+        return;
+    const CreateDatabaseClauses clauses = ReadCreateDatabaseClauses(text);
+    if (const QString why = UnsupportedConnectionString(clauses.file); !why.isEmpty())
+        return fail(statement, why);
+    endTransaction(true);
+    closeAttachment();
+    QStringList parameters;
+    const QString charset = m_options.characterSet.isEmpty() ? clauses.characterSet : m_options.characterSet;
+    if (!charset.isEmpty())
+        parameters << QStringLiteral("lc_ctype=") + charset;
+    adopt(std::make_unique<fb::Attachment>(fb::Attachment::createByStatement(text, m_options.dialect, parameters)));
+}
+
+void ScriptExecutor::dropDatabase(const ScriptStatement& statement)
+{
+    if (m_connection)
+        return fail(statement, QStringLiteral("DROP DATABASE of a registered database is not available yet: "
+                                              "run the script without a chosen database, after CONNECT."));
+    if (!m_attachment)
+        return;
+    if (m_transaction)
+        m_transaction->rollbackQuietly();
+    m_transaction.reset();
+    const std::lock_guard lock(m_cancelMutex);
+    m_attachment->drop();
+    m_attachment.reset();
+}
+
+} // namespace sql

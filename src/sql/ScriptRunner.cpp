@@ -1,0 +1,123 @@
+#include "ScriptRunner.h"
+
+#include "model/CompileLog.h"
+
+namespace sql {
+
+// Runs on the worker thread; the signals it emits reach the owner queued.
+class ScriptRunner::Reporter final : public ScriptReporter {
+public:
+    explicit Reporter(ScriptRunner& runner) : m_runner(runner) {}
+    void beforeStatement(const ScriptStatement& statement, const QString& text) override
+    {
+        emit m_runner.statementStarted(statement, model::MaskPasswords(text));
+    }
+    void afterStatement(const ScriptStatement&) override {}
+    bool statementFailed(const ScriptStatement& statement, const QString& message) override
+    {
+        emit m_runner.statementFailed(statement, message);
+        return abortOnError.load();
+    }
+    void warning(const ScriptWarning& warning) override { emit m_runner.warned(warning.message, warning.position); }
+    void notice(const QString& message) override { emit m_runner.noticed(message); }
+
+    std::atomic<bool> abortOnError{false};
+
+private:
+    ScriptRunner& m_runner;
+};
+
+ScriptRunner::ScriptRunner(QObject* parent)
+    : QObject(parent), m_reporter(std::make_unique<Reporter>(*this)), m_executor(*m_reporter)
+{
+    qRegisterMetaType<sql::ScriptStatement>();
+    qRegisterMetaType<sql::ScriptRunner::Outcome>();
+}
+
+ScriptRunner::~ScriptRunner()
+{
+    if (m_thread) {
+        m_executor.requestStop();
+        m_thread->wait();
+        delete m_thread;
+    }
+}
+
+void ScriptRunner::setConnection(std::optional<model::ConnectionSettings> settings)
+{
+    if (!m_thread)
+        m_executor.setConnection(std::move(settings));
+}
+
+void ScriptRunner::setAbortOnError(bool abort, bool rollbackOnAbort)
+{
+    m_reporter->abortOnError = abort;
+    if (!m_thread)
+        m_executor.options().rollbackOnAbort = abort && rollbackOnAbort;
+}
+
+bool ScriptRunner::startText(const QString& text)
+{
+    if (m_thread)
+        return false;
+    m_executor.start(std::make_unique<TextScriptSource>(text));
+    launch();
+    return true;
+}
+
+bool ScriptRunner::startFile(const QString& path, QString* error)
+{
+    if (m_thread)
+        return false;
+    auto source = std::make_unique<FileScriptSource>(path);
+    if (!source->errorText().isEmpty()) {
+        *error = source->errorText();
+        return false;
+    }
+    m_executor.start(std::move(source));
+    launch();
+    return true;
+}
+
+bool ScriptRunner::resume()
+{
+    if (!isStopped())
+        return false;
+    launch();
+    return true;
+}
+
+void ScriptRunner::stop()
+{
+    if (m_thread)
+        m_executor.requestStop();
+}
+
+void ScriptRunner::launch()
+{
+    m_thread = QThread::create([this] {
+        ScriptExecutor::Outcome outcome = ScriptExecutor::Outcome::Aborted;
+        try {
+            outcome = m_executor.run();
+        } catch (const std::exception& error) {
+            emit noticed(QString::fromUtf8(error.what()));
+        } catch (...) {
+            emit noticed(QStringLiteral("The script run ended by an unknown error."));
+        }
+        const int problems = m_executor.problems();
+        const Outcome ended = outcome == ScriptExecutor::Outcome::Finished  ? Finished
+                              : outcome == ScriptExecutor::Outcome::Stopped ? Stopped
+                                                                            : Aborted;
+        QMetaObject::invokeMethod(this, [this, ended, problems] {
+            if (m_thread) {
+                m_thread->wait();
+                delete m_thread;
+                m_thread = nullptr;
+            }
+            emit runEnded(ended, problems);
+        }, Qt::QueuedConnection);
+    });
+    m_thread->start();
+}
+
+} // namespace sql

@@ -1,0 +1,58 @@
+#pragma once
+// Runs a script on a worker thread of its own, with an attachment of its own (a chosen
+// registration's database, or the script's CONNECT and CREATE DATABASE), and tells the owner
+// through queued signals. Stop ends the run after the current statement and cancels it; a
+// stopped run resumes with resume(). Owner thread only, except that the worker emits the signals.
+#include "ScriptExecutor.h"
+
+#include <QObject>
+#include <QThread>
+#include <atomic>
+#include <memory>
+
+namespace sql {
+
+class ScriptRunner final : public QObject {
+    Q_OBJECT
+public:
+    enum Outcome { Finished, Stopped, Aborted };
+    Q_ENUM(Outcome)
+
+    explicit ScriptRunner(QObject* parent = nullptr);
+    // Stops a running script and waits for its worker to end the statement and close.
+    ~ScriptRunner() override;
+
+    void setConnection(std::optional<model::ConnectionSettings> settings);
+    // "Abort Script on Error" and "Rollback on Abort".
+    void setAbortOnError(bool abort, bool rollbackOnAbort);
+
+    // A fresh run over a text or a file; false (with *error) when the file cannot be read or a
+    // run is going on.
+    bool startText(const QString& text);
+    bool startFile(const QString& path, QString* error);
+    // Continues a stopped run.
+    bool resume();
+    void stop();
+
+    bool isRunning() const { return m_thread != nullptr; }
+    bool isStopped() const { return !m_thread && m_executor.state() == ScriptExecutor::State::Stopped; }
+    const QList<ScriptStatement>& statements() const { return m_executor.statements(); }
+
+signals:
+    // A statement is about to run; its text has PASSWORD '...' masked.
+    void statementStarted(const sql::ScriptStatement& statement, const QString& text);
+    void statementFailed(const sql::ScriptStatement& statement, const QString& message);
+    void warned(const QString& message, qint64 position);
+    void noticed(const QString& message);
+    void runEnded(sql::ScriptRunner::Outcome outcome, int problems);
+
+private:
+    class Reporter;
+    void launch();
+
+    std::unique_ptr<Reporter> m_reporter;
+    ScriptExecutor m_executor;
+    QThread* m_thread = nullptr;
+};
+
+} // namespace sql

@@ -1,0 +1,313 @@
+#include "ScriptScanner.h"
+
+namespace sql {
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
+
+bool isWordStart(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '$' || u == '_';
+}
+
+bool isWordChar(QChar c)
+{
+    return isWordStart(c) || (c.unicode() >= '0' && c.unicode() <= '9');
+}
+
+// How many significant tokens a statement keeps for its classification: enough for the longest
+// GRANT ... ON name that scripts hold.
+constexpr int HeadTokens = 64;
+
+} // namespace
+
+bool isClientSideKind(quint8 kind)
+{
+    return kind <= ScriptKind::CreateDatabase || kind == ScriptKind::DropDatabase
+           || (kind >= ScriptKind::DescribeDomain && kind <= ScriptKind::DescribeParameter)
+           || kind == ScriptKind::Commit || kind == ScriptKind::Rollback
+           || (kind >= ScriptKind::SetAutoDdl && kind <= ScriptKind::SetSqlDialect);
+}
+
+QString TextScriptSource::read(qint64 maxChars)
+{
+    const QString piece = m_text.mid(m_pos, maxChars);
+    m_pos += piece.size();
+    return piece;
+}
+
+FileScriptSource::FileScriptSource(const QString& path) : m_file(path)
+{
+    if (!m_file.open(QIODevice::ReadOnly))
+        m_error = QStringLiteral("Cannot open %1: %2").arg(path, m_file.errorString());
+}
+
+QString FileScriptSource::read(qint64 maxChars)
+{
+    if (!m_file.isOpen())
+        return {};
+    QString text;
+    while (text.isEmpty()) {
+        const QByteArray bytes = m_file.read(qMax<qint64>(maxChars, 16));
+        if (bytes.isEmpty())
+            return text;
+        text = m_decoder.decode(bytes);
+    }
+    return text;
+}
+
+ScriptScanner::ScriptScanner(std::unique_ptr<ScriptSource> source, qint64 chunkSize, bool keepTexts)
+    : m_source(std::move(source)), m_chunkSize(qMax<qint64>(chunkSize, 1)), m_keepTexts(keepTexts)
+{
+}
+
+bool ScriptScanner::load()
+{
+    if (m_eof)
+        return false;
+    const QString piece = m_source->read(m_chunkSize);
+    if (piece.isEmpty()) {
+        m_eof = true;
+        return false;
+    }
+    m_buf += piece;
+    return true;
+}
+
+QChar ScriptScanner::at(qint64 index)
+{
+    while (index >= m_buf.size())
+        if (!load())
+            return QChar();
+    return m_buf.at(index);
+}
+
+bool ScriptScanner::startsWith(qint64 index, const QString& text)
+{
+    for (qint64 i = 0; i < text.size(); ++i)
+        if (at(index + i) != text.at(i) || at(index + i).isNull())
+            return false;
+    return !text.isEmpty();
+}
+
+void ScriptScanner::warn(const QString& message, qint64 absolutePosition)
+{
+    if (m_warn)
+        m_warn({message, absolutePosition + 1});
+}
+
+void ScriptScanner::scanQuoted(QChar quote, ScriptToken& token)
+{
+    qint64 i = m_pos + 1;
+    for (;;) {
+        const QChar c = at(i);
+        if (c.isNull()) {
+            m_unterminated = true;
+            warn(quote == u'\'' ? QStringLiteral("Unterminated string literal")
+                                : QStringLiteral("Unterminated quoted name"),
+                 m_bufStart + m_pos);
+            break;
+        }
+        ++i;
+        if (c == quote) {
+            if (at(i) != quote)
+                break;
+            ++i; // a doubled quote stays inside
+        }
+    }
+    m_pos = qMin<qint64>(i, m_buf.size());
+    token.kind = quote == u'\'' ? ScriptToken::String : ScriptToken::QuotedIdentifier;
+}
+
+void ScriptScanner::scanUntil(const QString& closing, ScriptToken& token)
+{
+    qint64 i = m_pos + 2;
+    for (;;) {
+        if (at(i).isNull()) {
+            if (closing != QStringLiteral("\n")) {
+                m_unterminated = true;
+                warn(QStringLiteral("Unterminated comment"), m_bufStart + m_pos);
+            }
+            break;
+        }
+        if (startsWith(i, closing)) {
+            // A line comment ends before its line break; a block comment after its "*/".
+            if (closing != QStringLiteral("\n"))
+                i += closing.size();
+            break;
+        }
+        ++i;
+    }
+    m_pos = qMin<qint64>(i, m_buf.size());
+    token.kind = ScriptToken::Comment;
+}
+
+ScriptToken ScriptScanner::nextToken()
+{
+    ScriptToken token;
+    while (!at(m_pos).isNull() && isBlank(at(m_pos)))
+        ++m_pos;
+    const QChar c = at(m_pos);
+    token.start = m_bufStart + m_pos;
+    if (c.isNull()) {
+        token.end = token.start;
+        return token;
+    }
+    const qint64 begin = m_pos;
+    if (c == u'"' || c == u'\'') {
+        scanQuoted(c, token);
+    } else if (isWordStart(c)) {
+        while (isWordChar(at(m_pos)))
+            ++m_pos;
+        token.kind = ScriptToken::Word;
+    } else if (c == u'/' && at(m_pos + 1) == u'*') {
+        scanUntil(QStringLiteral("*/"), token);
+    } else if (c == u'-' && at(m_pos + 1) == u'-') {
+        scanUntil(QStringLiteral("\n"), token);
+    } else if (startsWith(m_pos, m_terminator) && !isWordStart(m_terminator.at(0))) {
+        m_pos += m_terminator.size();
+        token.kind = ScriptToken::Terminator;
+    } else if (c == u';') {
+        ++m_pos;
+        token.kind = ScriptToken::Word;
+    } else {
+        ++m_pos;
+        for (;;) {
+            const QChar d = at(m_pos);
+            if (d.isNull() || isBlank(d) || d == m_terminator.at(0) || d == u'"' || d == u'\'' || d == u'*'
+                || d == u'/' || (d == u'-' && at(m_pos + 1) == u'-'))
+                break;
+            ++m_pos;
+        }
+        token.kind = ScriptToken::Word;
+    }
+    token.text = m_buf.mid(begin, m_pos - begin);
+    token.end = m_bufStart + m_pos;
+    return token;
+}
+
+ScriptToken ScriptScanner::nextSignificant()
+{
+    ScriptToken token = nextToken();
+    while (token.kind == ScriptToken::Comment)
+        token = nextToken();
+    return token;
+}
+
+void ScriptScanner::compact()
+{
+    const qint64 drop = m_nextStart - m_bufStart;
+    if (drop <= 0 || (drop < 65536 && drop * 2 < m_buf.size()))
+        return;
+    m_buf.remove(0, drop);
+    m_bufStart += drop;
+    m_pos -= drop;
+}
+
+bool ScriptScanner::next(ScannedStatement& statement)
+{
+    for (;;) {
+        compact();
+        statement = {};
+        statement.startPos = m_nextStart + 1;
+        qint64 lastEnd = -1;
+        for (;;) {
+            ScriptToken token = nextToken();
+            if (token.kind == ScriptToken::End) {
+                if (!statement.head.isEmpty() && !m_unterminated)
+                    warn(QStringLiteral("The last statement has no terminator and was not run"),
+                         statement.head.first().start);
+                m_nextStart = token.end;
+                return false;
+            }
+            if (token.kind == ScriptToken::Terminator) {
+                if (statement.head.isEmpty()) {
+                    // An empty statement: nothing to record.
+                    m_nextStart = token.end;
+                    break;
+                }
+                statement.endPos = lastEnd + 1;
+                if (m_keepTexts)
+                    statement.text = m_buf.mid(statement.startPos - 1 - m_bufStart, lastEnd - statement.startPos + 1);
+                m_nextStart = token.end;
+                return true;
+            }
+            lastEnd = token.end;
+            if (token.kind == ScriptToken::Comment)
+                continue;
+            if (statement.head.size() == 1 && token.kind == ScriptToken::Word
+                && token.text.compare(QLatin1String("TERM"), Qt::CaseInsensitive) == 0
+                && statement.head.first().text.compare(QLatin1String("SET"), Qt::CaseInsensitive) == 0) {
+                ScriptToken termToken = nextSignificant();
+                if (termToken.kind == ScriptToken::End)
+                    return false;
+                setTerm(termToken);
+                break;
+            }
+            if (statement.head.size() < HeadTokens)
+                statement.head.append(token);
+        }
+    }
+}
+
+// SET TERM: the token after TERM becomes the terminator at once; the closing token, scanned
+// with it, must be the old terminator. The statement is consumed either way, up to its closing
+// token and the line break after it; it is never recorded.
+void ScriptScanner::setTerm(ScriptToken& termToken)
+{
+    const QString old = m_terminator;
+    m_terminator = termToken.text;
+    ScriptToken closing = nextSignificant();
+    if (closing.kind == ScriptToken::End || closing.text != old)
+        warn(QStringLiteral("Incorrect SET TERM statement!"), termToken.start);
+    qint64 after = closing.kind == ScriptToken::End ? termToken.end : closing.end;
+    qint64 i = after - m_bufStart;
+    while (at(i) == u' ' || at(i) == u'\t')
+        ++i;
+    if (at(i) == u'\r')
+        ++i;
+    if (at(i) == u'\n')
+        ++i;
+    else
+        i = after - m_bufStart;
+    m_pos = qMax(m_pos, i);
+    m_nextStart = m_bufStart + i;
+}
+
+QList<ScriptToken> ScriptScanner::tokenize(const QString& text, const QString& terminator)
+{
+    ScriptScanner scanner(std::make_unique<TextScriptSource>(text));
+    scanner.m_terminator = terminator;
+    QList<ScriptToken> tokens;
+    for (ScriptToken token = scanner.nextToken(); token.kind != ScriptToken::End; token = scanner.nextToken())
+        tokens.append(token);
+    return tokens;
+}
+
+ParsedScript parseScript(std::unique_ptr<ScriptSource> source, qint64 chunkSize)
+{
+    ParsedScript result;
+    ScriptScanner scanner(std::move(source), chunkSize, false);
+    scanner.setWarningSink([&result](const ScriptWarning& warning) { result.warnings.append(warning); });
+    QStringList views;
+    ScannedStatement scanned;
+    while (scanner.next(scanned)) {
+        const ClassifiedStatement classified = classifyStatement(scanned.head, views);
+        if (classified.kind == ScriptKind::CreateView || classified.kind == ScriptKind::DropView)
+            views.append(classified.objectName);
+        result.statements.append({classified.kind, scanned.startPos, scanned.endPos, classified.objectName});
+    }
+    return result;
+}
+
+ParsedScript parseScript(const QString& text, qint64 chunkSize)
+{
+    return parseScript(std::make_unique<TextScriptSource>(text), chunkSize);
+}
+
+} // namespace sql

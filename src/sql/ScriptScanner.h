@@ -1,0 +1,129 @@
+#pragma once
+// Splits an SQL script into statements while reading it in chunks, so a script of any size is
+// scanned without holding it whole: SET TERM changes the terminator, terminators inside string
+// literals, quoted names, /* */ and -- comments do not end a statement, and a literal or
+// comment that crosses a chunk boundary is scanned whole.
+#include "ScriptStatement.h"
+
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QStringDecoder>
+#include <functional>
+#include <memory>
+
+namespace sql {
+
+// Where the scanner reads the script from; read() answers an empty text at the end.
+class ScriptSource {
+public:
+    virtual ~ScriptSource() = default;
+    virtual QString read(qint64 maxChars) = 0;
+};
+
+class TextScriptSource final : public ScriptSource {
+public:
+    explicit TextScriptSource(QString text) : m_text(std::move(text)) {}
+    QString read(qint64 maxChars) override;
+
+private:
+    QString m_text;
+    qint64 m_pos = 0;
+};
+
+// Reads a UTF-8 file piece by piece.
+class FileScriptSource final : public ScriptSource {
+public:
+    // Check errorText() after construction: empty when the file is open.
+    explicit FileScriptSource(const QString& path);
+    QString errorText() const { return m_error; }
+    QString read(qint64 maxChars) override;
+
+private:
+    QFile m_file;
+    QStringDecoder m_decoder{QStringDecoder::Utf8};
+    QString m_error;
+};
+
+struct ScriptToken {
+    enum Kind { End, String, QuotedIdentifier, Terminator, Word, Comment };
+    Kind kind = End;
+    QString text;
+    qint64 start = 0; // 0-based absolute position of the first character
+    qint64 end = 0;   // 0-based absolute position just past the last character
+};
+
+// A warning of the scan (a wrong SET TERM, an unterminated literal or comment, a last statement
+// without terminator), with the 1-based position it concerns.
+struct ScriptWarning {
+    QString message;
+    qint64 position = 1;
+};
+
+// One statement as the scanner found it, before classification.
+struct ScannedStatement {
+    qint64 startPos = 1; // 1-based, as in ScriptStatement
+    qint64 endPos = 1;
+    // The first significant tokens (words, literals, quoted names; no comments).
+    QList<ScriptToken> head;
+    // The statement's text (startPos..endPos-1), filled when the scanner keeps texts.
+    QString text;
+};
+
+class ScriptScanner {
+public:
+    static constexpr qint64 DefaultChunkSize = 1000000;
+
+    ScriptScanner(std::unique_ptr<ScriptSource> source, qint64 chunkSize = DefaultChunkSize,
+                  bool keepTexts = true);
+
+    // The next terminated statement; false at the end of the script. Warnings go to the sink.
+    bool next(ScannedStatement& statement);
+    void setWarningSink(std::function<void(const ScriptWarning&)> sink) { m_warn = std::move(sink); }
+    QString terminator() const { return m_terminator; }
+
+    // The tokens of a text, for tests and the classifier's callers.
+    static QList<ScriptToken> tokenize(const QString& text, const QString& terminator = QStringLiteral(";"));
+
+private:
+    bool load();
+    QChar at(qint64 index);
+    ScriptToken nextToken();
+    ScriptToken nextSignificant();
+    void scanQuoted(QChar quote, ScriptToken& token);
+    void scanUntil(const QString& closing, ScriptToken& token);
+    bool startsWith(qint64 index, const QString& text);
+    void warn(const QString& message, qint64 absolutePosition);
+    void setTerm(ScriptToken& termToken);
+    void compact();
+
+    std::unique_ptr<ScriptSource> m_source;
+    qint64 m_chunkSize;
+    bool m_keepTexts;
+    QString m_buf;
+    qint64 m_bufStart = 0; // absolute position of m_buf[0]
+    qint64 m_pos = 0;      // scan position in m_buf
+    bool m_eof = false;
+    bool m_unterminated = false;
+    QString m_terminator = QStringLiteral(";");
+    qint64 m_nextStart = 0; // absolute 0-based start of the next statement
+    std::function<void(const ScriptWarning&)> m_warn;
+};
+
+// The kind and object name of a statement by its first tokens; viewNames are the names of the
+// views the script created or dropped before it (GRANT on a view).
+struct ClassifiedStatement {
+    quint8 kind = ScriptKind::Other;
+    QString objectName;
+};
+ClassifiedStatement classifyStatement(const QList<ScriptToken>& head, const QStringList& viewNames = {});
+
+// Scans a whole script without executing anything: the statements and the warnings.
+struct ParsedScript {
+    QList<ScriptStatement> statements;
+    QList<ScriptWarning> warnings;
+};
+ParsedScript parseScript(std::unique_ptr<ScriptSource> source, qint64 chunkSize = ScriptScanner::DefaultChunkSize);
+ParsedScript parseScript(const QString& text, qint64 chunkSize = ScriptScanner::DefaultChunkSize);
+
+} // namespace sql

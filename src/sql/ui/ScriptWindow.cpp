@@ -1,0 +1,604 @@
+#include "ScriptWindow.h"
+
+#include "TEditFrame.h"
+#include "TSQLMemo.h"
+#include "kito/AppUtils.h"
+#include "kito/ui/MessageBoxes.h"
+#include "model/Options.h"
+#include "model/TjxDatabase.h"
+#include "model/TjxRegisteredDatabases.h"
+#include "shell/CommandRegistry.h"
+#include "shell/Globals.h"
+#include "sql/ScriptGroups.h"
+#include "sql/ShellRegistration.h"
+#include "sql/TextOffset.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace sql {
+
+namespace {
+
+QPointer<ScriptWindow> scriptWindow;
+
+constexpr int StartRole = Qt::UserRole;
+constexpr int EndRole = Qt::UserRole + 1;
+constexpr int MessageRole = Qt::UserRole + 2;
+constexpr int MaxRecent = 10;
+
+const QString filter = QStringLiteral("SQL scripts (*.sql);;Text Files (*.txt);;All Files (*)");
+
+} // namespace
+
+ScriptWindow::ScriptWindow(QWidget* parent) : shell::TjxChildForm(parent)
+{
+    SetObjectName(QStringLiteral("SQL Script"));
+    setWindowTitle(QStringLiteral("SQL script"));
+    m_pages = new QTabWidget(this);
+    m_editFrame = new TEditFrame(m_pages);
+    m_results = new QPlainTextEdit(m_pages);
+    m_results->setReadOnly(true);
+    m_results->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_pages->addTab(m_editFrame, QStringLiteral("Script"));
+    m_pages->addTab(m_results, QStringLiteral("Results"));
+    setCentralWidget(m_pages);
+    statusBar();
+    m_editFrame->OnChange = [this](TEditFrame&) {
+        m_scriptSaved = false;
+        m_parseTimer.start();
+    };
+    m_parseTimer.setInterval(2000);
+    m_parseTimer.setSingleShot(true);
+    connect(&m_parseTimer, &QTimer::timeout, this, &ScriptWindow::rebuildExplorer);
+    // The Results page takes what ran in batches, not a repaint per statement.
+    m_resultsTimer.setInterval(200);
+    connect(&m_resultsTimer, &QTimer::timeout, this, &ScriptWindow::flushResults);
+    createDocks();
+    createActions();
+    connect(&m_runner, &ScriptRunner::statementStarted, this, &ScriptWindow::statementStarted);
+    connect(&m_runner, &ScriptRunner::statementFailed, this,
+            [this](const ScriptStatement& statement, const QString& message) {
+                addMessage(message, statement.startPos, statement.endPos);
+            });
+    connect(&m_runner, &ScriptRunner::warned, this,
+            [this](const QString& message, qint64 position) { addMessage(message, position, -1); });
+    connect(&m_runner, &ScriptRunner::noticed, this,
+            [this](const QString& message) { addMessage(message, -1, -1); });
+    connect(&m_runner, &ScriptRunner::runEnded, this, &ScriptWindow::runFinished);
+    loadSettings();
+    fillDatabases();
+    setRunning(false);
+    scriptWindow = this;
+}
+
+ScriptWindow::~ScriptWindow()
+{
+    if (scriptWindow == this)
+        scriptWindow = nullptr;
+}
+
+void ScriptWindow::createDocks()
+{
+    m_tree = new QTreeWidget;
+    m_tree->setHeaderHidden(true);
+    connect(m_tree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item) { explorerItemSelected(item); });
+    m_explorerDock = new QDockWidget(QStringLiteral("Script Explorer"), this);
+    m_explorerDock->setObjectName(QStringLiteral("twObjExplorer"));
+    m_explorerDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    m_explorerDock->setWidget(m_tree);
+    addDockWidget(Qt::LeftDockWidgetArea, m_explorerDock);
+
+    m_errors = new QTreeWidget;
+    m_errors->setToolTip(QStringLiteral("Script errors"));
+    m_errors->setHeaderLabels({QStringLiteral("Line"), QStringLiteral("Message")});
+    m_errors->setRootIsDecorated(false);
+    m_errors->setColumnWidth(0, 40);
+    m_errors->setColumnWidth(1, 484);
+    m_errors->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* copyCurrent = new QAction(QStringLiteral("Copy &Current Error"), m_errors);
+    connect(copyCurrent, &QAction::triggered, this, [this] {
+        if (QTreeWidgetItem* item = m_errors->currentItem())
+            QApplication::clipboard()->setText(item->data(0, MessageRole).toString());
+    });
+    auto* copyAll = new QAction(QStringLiteral("Copy &All Messages"), m_errors);
+    connect(copyAll, &QAction::triggered, this, [this] {
+        QStringList lines;
+        for (int i = 0; i < m_errors->topLevelItemCount(); ++i)
+            lines.append(m_errors->topLevelItem(i)->data(0, MessageRole).toString());
+        QApplication::clipboard()->setText(lines.join(u'\n'));
+    });
+    m_errors->addActions({copyCurrent, copyAll});
+    connect(m_errors, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { messageSelected(item); });
+    m_messagesDock = new QDockWidget(QStringLiteral("Script Messages"), this);
+    m_messagesDock->setObjectName(QStringLiteral("twMessages"));
+    m_messagesDock->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
+    m_messagesDock->setWidget(m_errors);
+    addDockWidget(Qt::BottomDockWidgetArea, m_messagesDock);
+}
+
+void ScriptWindow::createActions()
+{
+    auto* bar = addToolBar(QStringLiteral("SQL Script"));
+    bar->setObjectName(QStringLiteral("Toolbar1"));
+    const auto make = [this, bar](const QString& text, const QString& hint, const QKeySequence& key, auto slot) {
+        auto* action = new QAction(text, this);
+        action->setToolTip(hint);
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, slot);
+        bar->addAction(action);
+        return action;
+    };
+    m_open = make(QStringLiteral("Open"), QStringLiteral("Open Script File"), {}, &ScriptWindow::openScript);
+    m_save = make(QStringLiteral("Save"), QStringLiteral("Save Script"), {}, [this] { save(); });
+    m_run = make(QStringLiteral("Run"), QStringLiteral("Run Script"), QKeySequence(Qt::Key_F9), &ScriptWindow::run);
+    m_stop = make(QStringLiteral("Stop"), QStringLiteral("Stop Script"), {}, &ScriptWindow::stop);
+    m_new = make(QStringLiteral("New"), QStringLiteral("New script"), QKeySequence(Qt::CTRL | Qt::Key_N),
+                 &ScriptWindow::newScript);
+    m_fromFile = make(QStringLiteral("Execute Script from File..."), QStringLiteral("Execute Script from File"), {},
+                      &ScriptWindow::executeFromFile);
+    m_databases = new QComboBox(bar);
+    m_databases->setMinimumContentsLength(30);
+    bar->addWidget(m_databases);
+    connect(m_databases, &QComboBox::activated, this, [this](int index) {
+        SetDatabase(static_cast<model::TjxDatabase*>(m_databases->itemData(index).value<void*>()));
+    });
+    // The Open button's drop-down: Open, Execute from File, the recent scripts.
+    m_reopenMenu = new QMenu(this);
+    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(m_open))) {
+        button->setMenu(m_reopenMenu);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    auto* saveMenu = new QMenu(this);
+    saveMenu->addAction(QStringLiteral("Save"), this, [this] { save(); });
+    saveMenu->addAction(QStringLiteral("Save As ..."), this, [this] { saveAs(); });
+    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(m_save))) {
+        button->setMenu(saveMenu);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    m_viewExplorer = new QAction(QStringLiteral("View Object Exporer"), this);
+    m_viewExplorer->setCheckable(true);
+    m_viewExplorer->setChecked(true);
+    connect(m_viewExplorer, &QAction::toggled, m_explorerDock, &QDockWidget::setVisible);
+    connect(m_explorerDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (!m_explorerDock->isHidden() || !visible)
+            m_viewExplorer->setChecked(!m_explorerDock->isHidden());
+    });
+    m_editFrame->popupMenu()->addAction(m_viewExplorer);
+    auto* resize = new QAction(QStringLiteral("Resize"), this);
+    resize->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(resize, &QAction::triggered, this, &ScriptWindow::aResizeExecute);
+    addAction(resize);
+    auto* closeAction = new QAction(this);
+    closeAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::ALT | Qt::Key_F4)});
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+    addAction(closeAction);
+    rebuildRecentMenu();
+}
+
+void ScriptWindow::fillDatabases()
+{
+    m_databases->clear();
+    m_databases->addItem(QStringLiteral("--- Don't use active connect ---"), QVariant::fromValue<void*>(nullptr));
+    for (const auto& entry : shell::RegisteredDatabases().FillConnectedDatabases())
+        m_databases->addItem(entry.caption, QVariant::fromValue<void*>(entry.database));
+    m_databases->setCurrentIndex(0);
+}
+
+void ScriptWindow::SetDatabase(model::TjxDatabase* database)
+{
+    shell::TjxChildForm::SetDatabase(database);
+    m_editFrame->SetDatabase(database);
+    const int index = m_databases->findData(QVariant::fromValue<void*>(database));
+    if (index >= 0)
+        m_databases->setCurrentIndex(index);
+}
+
+QString ScriptWindow::statusText() const
+{
+    return statusBar()->currentMessage();
+}
+
+void ScriptWindow::setStatus(const QString& text)
+{
+    statusBar()->showMessage(text);
+}
+
+void ScriptWindow::setRunning(bool running)
+{
+    m_open->setEnabled(!running);
+    m_save->setEnabled(!running);
+    m_run->setEnabled(!running);
+    m_fromFile->setEnabled(!running);
+    m_new->setEnabled(!running);
+    m_databases->setEnabled(!running && !m_runner.isStopped());
+    m_stop->setEnabled(running);
+    m_editFrame->SetReadOnly(running);
+}
+
+void ScriptWindow::setScriptText(const QString& text)
+{
+    m_editFrame->SetText(text);
+    m_scriptSaved = true;
+    rebuildExplorer();
+}
+
+bool ScriptWindow::loadFile(const QString& file, QString* error)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setStatus(QStringLiteral("Loading script from file..."));
+    const bool loaded = m_editFrame->LoadFromFile(file, error);
+    setStatus({});
+    QApplication::restoreOverrideCursor();
+    if (!loaded)
+        return false;
+    m_fileName = file;
+    setWindowTitle(QStringLiteral("SQL script [%1]").arg(file));
+    m_scriptSaved = true;
+    rebuildExplorer();
+    return true;
+}
+
+bool ScriptWindow::openFile(const QString& file, QString* error)
+{
+    if (!loadFile(file, error))
+        return false;
+    m_scriptDir = QFileInfo(file).absolutePath();
+    addRecent(file);
+    return true;
+}
+
+void ScriptWindow::addRecent(const QString& file)
+{
+    const QString path = QFileInfo(file).absoluteFilePath();
+    if (m_recent.contains(path))
+        return;
+    m_recent.prepend(path);
+    while (m_recent.size() > MaxRecent)
+        m_recent.removeLast();
+    rebuildRecentMenu();
+}
+
+void ScriptWindow::rebuildRecentMenu()
+{
+    m_reopenMenu->clear();
+    m_reopenMenu->addAction(QStringLiteral("Open..."), this, &ScriptWindow::openScript);
+    m_reopenMenu->addAction(m_fromFile);
+    m_reopenMenu->addSeparator();
+    for (const QString& file : std::as_const(m_recent))
+        m_reopenMenu->addAction(file, this, [this, file] {
+            QString error;
+            if (askToSave() && !loadFile(file, &error))
+                kito::ShowErrorMsg(error);
+        });
+}
+
+void ScriptWindow::rebuildExplorer()
+{
+    m_parseTimer.stop();
+    setStatus(QStringLiteral("Parsing script..."));
+    const ParsedScript parsed = parseScript(m_editFrame->GetText());
+    const QSignalBlocker blocker(m_tree);
+    m_tree->clear();
+    for (const ScriptGroup& group : GroupScriptStatements(parsed.statements)) {
+        auto* root = new QTreeWidgetItem(m_tree, {group.caption});
+        if (!group.objects.isEmpty()) {
+            QFont bold = root->font(0);
+            bold.setBold(true);
+            root->setFont(0, bold);
+            root->setText(0, QStringLiteral("%1 (%2)").arg(group.caption).arg(group.objects.size()));
+        }
+        for (const ScriptObjectNode& object : group.objects) {
+            auto* nameItem = new QTreeWidgetItem(root, {object.name});
+            if (object.name.startsWith(QLatin1String("RDB$")))
+                nameItem->setForeground(0, Qt::red);
+            for (int i = 0; i < object.statements.size(); ++i) {
+                auto* item = new QTreeWidgetItem(nameItem, {object.captions.at(i)});
+                item->setData(0, StartRole, object.statements.at(i).startPos);
+                item->setData(0, EndRole, object.statements.at(i).endPos);
+            }
+        }
+    }
+    setStatus({});
+}
+
+void ScriptWindow::selectText(qint64 startPos, qint64 endPos, bool select)
+{
+    const QString text = m_editFrame->GetText();
+    const qint64 first = SkipBlanksAndComments(text, startPos);
+    const QPoint from = TextOffsetToPos(text, first);
+    TSQLMemo* memo = m_editFrame->EditM;
+    if (select && endPos > first) {
+        const QPoint to = TextOffsetToPos(text, endPos);
+        memo->setSelection(from.y() - 1, from.x() - 1, to.y() - 1, to.x() - 1);
+    } else {
+        memo->setCursorPosition(from.y() - 1, from.x() - 1);
+    }
+    memo->setFirstVisibleLine(from.y() - 1);
+    memo->setFocus();
+}
+
+void ScriptWindow::explorerItemSelected(QTreeWidgetItem* item)
+{
+    if (item && item->data(0, StartRole).isValid())
+        selectText(item->data(0, StartRole).toLongLong(), -1, false);
+}
+
+void ScriptWindow::messageSelected(QTreeWidgetItem* item)
+{
+    if (item && item->data(0, StartRole).toLongLong() > 0)
+        selectText(item->data(0, StartRole).toLongLong(), item->data(0, EndRole).toLongLong(), true);
+}
+
+void ScriptWindow::run()
+{
+    if (m_runner.isRunning())
+        return;
+    m_fromFileRun = false;
+    if (m_runner.isStopped()) {
+        m_elapsed.start();
+        setRunning(true);
+        m_resultsTimer.start();
+        m_runner.resume();
+        return;
+    }
+    m_statementCounter = 1;
+    m_errors->clear();
+    startRun([this](QString*) { return m_runner.startText(m_editFrame->GetText()); });
+}
+
+void ScriptWindow::startRun(const std::function<bool(QString*)>& start)
+{
+    model::TjxDatabase* database = GetDatabase();
+    m_runner.setConnection(database ? std::optional(database->connectionSettings()) : std::nullopt);
+    const model::Options& options = model::GlobalOptions();
+    m_runner.setAbortOnError(options.AbortScriptOnError, options.RollbackOnAbort);
+    m_elapsed.start();
+    QString error;
+    if (!start(&error)) {
+        kito::ShowErrorMsg(error);
+        return;
+    }
+    setRunning(true);
+    m_resultsTimer.start();
+}
+
+void ScriptWindow::stop()
+{
+    m_runner.stop();
+    setStatus(QStringLiteral("Stopped"));
+}
+
+void ScriptWindow::statementStarted(const ScriptStatement& statement, const QString& text)
+{
+    setStatus(QStringLiteral("%1 %2... (%3)")
+                  .arg(ScriptStatusPhrase(statement.kind), statement.objectName)
+                  .arg(m_statementCounter++));
+    appendResults(text);
+}
+
+void ScriptWindow::addMessage(const QString& message, qint64 startPos, qint64 endPos)
+{
+    if (m_messagesDock->isHidden())
+        m_messagesDock->show();
+    // One line per message in the list; the whole text in its tip and on the clipboard.
+    const QString line = message.simplified();
+    auto* item = new QTreeWidgetItem(m_errors, {QString::number(m_errors->topLevelItemCount() + 1), line});
+    item->setToolTip(1, message);
+    item->setData(0, MessageRole, message);
+    item->setData(0, StartRole, startPos);
+    item->setData(0, EndRole, endPos);
+    appendResults(message);
+}
+
+void ScriptWindow::appendResults(const QString& text)
+{
+    m_pendingResults.append(text);
+}
+
+void ScriptWindow::flushResults()
+{
+    if (m_pendingResults.isEmpty())
+        return;
+    const QString text = m_pendingResults.join(u'\n');
+    m_pendingResults.clear();
+    if (m_resultsFile.isOpen())
+        m_resultsFile.write((text + u'\n').toUtf8());
+    else
+        m_results->appendPlainText(text);
+}
+
+void ScriptWindow::runFinished(ScriptRunner::Outcome outcome, int problems)
+{
+    flushResults();
+    m_resultsTimer.stop();
+    m_resultsFile.close();
+    setRunning(false);
+    const qint64 elapsed = m_elapsed.elapsed();
+    if (outcome == ScriptRunner::Stopped)
+        setStatus(QStringLiteral("Stopped"));
+    else if (problems > 0 || (!m_fromFileRun && m_errors->topLevelItemCount() > 0))
+        setStatus(QStringLiteral("Done with errors! (%1 ms)").arg(elapsed));
+    else
+        setStatus(QStringLiteral("Done! (%1 ms)").arg(elapsed));
+    const QString status = statusText();
+    rebuildExplorer();
+    setStatus(status);
+    emit runEnded();
+}
+
+bool ScriptWindow::runFile(const QString& file, const QString& resultsFile, QString* error)
+{
+    if (m_runner.isRunning())
+        return false;
+    if (!resultsFile.isEmpty()) {
+        m_resultsFile.setFileName(resultsFile);
+        if (!m_resultsFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            *error = QStringLiteral("Cannot write %1: %2").arg(resultsFile, m_resultsFile.errorString());
+            return false;
+        }
+    }
+    m_fromFileRun = true;
+    bool started = false;
+    startRun([&](QString* startError) {
+        started = m_runner.startFile(file, startError);
+        if (!started)
+            *error = *startError;
+        return started;
+    });
+    if (!started)
+        m_resultsFile.close();
+    return started;
+}
+
+void ScriptWindow::executeFromFile()
+{
+    const QString file =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Open script file"), m_scriptDir, filter);
+    if (file.isEmpty())
+        return;
+    QString resultsFile;
+    if (kito::AskYesNo(QStringLiteral("Save results to text file?")))
+        resultsFile = QFileDialog::getSaveFileName(this, QStringLiteral("Save script"), {},
+                                                   QStringLiteral("Text files (*.txt)"));
+    QString error;
+    if (!runFile(file, resultsFile, &error) && !error.isEmpty())
+        kito::ShowErrorMsg(error);
+}
+
+bool ScriptWindow::askToSave()
+{
+    if (m_scriptSaved)
+        return true;
+    const int answer = kito::AskYesNoCancel(QStringLiteral("Save changes?"));
+    if (answer == kito::ModalResult::Yes)
+        return save();
+    return answer == kito::ModalResult::No;
+}
+
+bool ScriptWindow::save()
+{
+    if (m_fileName.isEmpty())
+        return saveAs();
+    QString error;
+    if (!m_editFrame->SaveToFile(m_fileName, &error)) {
+        kito::ShowErrorMsg(error);
+        return false;
+    }
+    m_scriptSaved = true;
+    return true;
+}
+
+bool ScriptWindow::saveAs()
+{
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save script"), m_scriptDir, filter);
+    if (file.isEmpty())
+        return false;
+    m_fileName = file;
+    if (!save())
+        return false;
+    setWindowTitle(QStringLiteral("SQL script [%1]").arg(file));
+    addRecent(file);
+    return true;
+}
+
+void ScriptWindow::openScript()
+{
+    if (!askToSave())
+        return;
+    const QString file =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Open script file"), m_scriptDir, filter);
+    QString error;
+    if (!file.isEmpty() && !openFile(file, &error))
+        kito::ShowErrorMsg(error);
+}
+
+void ScriptWindow::newScript()
+{
+    if (!askToSave())
+        return;
+    m_fileName.clear();
+    setWindowTitle(QStringLiteral("SQL script"));
+    setScriptText({});
+}
+
+void ScriptWindow::loadSettings()
+{
+    QSettings ini(kito::GetAppIniName(), QSettings::IniFormat);
+    m_scriptDir = ini.value(QStringLiteral("Options/SQLScriptDir")).toString();
+    ini.beginGroup(QStringLiteral("ScriptFiles"));
+    // The last key read ends up first.
+    for (const QString& key : ini.childKeys())
+        if (!m_recent.contains(key) && m_recent.size() < MaxRecent)
+            m_recent.prepend(key);
+}
+
+void ScriptWindow::saveSettings() const
+{
+    QSettings ini(kito::GetAppIniName(), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Options/SQLScriptDir"), m_scriptDir);
+    ini.remove(QStringLiteral("ScriptFiles"));
+    ini.beginGroup(QStringLiteral("ScriptFiles"));
+    for (const QString& file : m_recent)
+        ini.setValue(file, QStringLiteral("Saved"));
+}
+
+bool ScriptWindow::FormCloseQuery()
+{
+    if (!CloseSilently && !askToSave())
+        return false;
+    return shell::TjxChildForm::FormCloseQuery();
+}
+
+void ScriptWindow::FormClose()
+{
+    m_runner.stop();
+    saveSettings();
+    shell::TjxChildForm::FormClose();
+}
+
+ScriptWindow* ShowSQLScript(const QString& file)
+{
+    const bool existed = !scriptWindow.isNull();
+    if (existed && !scriptWindow->isVisible())
+        return scriptWindow;
+    ScriptWindow* window = existed ? scriptWindow.data() : new ScriptWindow;
+    QString error;
+    if (!file.isEmpty() && !window->openFile(file, &error)) {
+        // The box comes after the caller's handler: a hand-over from another start goes on.
+        QTimer::singleShot(0, qApp, [error] { kito::ShowErrorMsg(error); });
+        if (!existed)
+            window->deleteLater();
+        return existed ? window : nullptr;
+    }
+    window->show();
+    window->bringToFront();
+    return window;
+}
+
+void registerScriptWindow()
+{
+    shell::commandRegistry().registerCommand(QStringLiteral("SQLScriptA"), [] { ShowSQLScript(); });
+    // A file that cannot be loaded is reported by the window's own error box.
+    setScriptFileOpener([](const QString& file) {
+        ShowSQLScript(file);
+        return true;
+    });
+}
+
+} // namespace sql

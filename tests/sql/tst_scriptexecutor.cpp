@@ -1,0 +1,284 @@
+// Running scripts on real databases: auto-commit, rollback on abort, stop and resume, a
+// cancelled statement, COMMIT and ROLLBACK, DESCRIBE as COMMENT ON, CREATE DATABASE in
+// dialect 3, and CONNECT on the test server.
+#include "fb/Attachment.h"
+#include "fb/FbError.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+#include "sql/ScriptCommands.h"
+#include "sql/ScriptExecutor.h"
+#include "support/TempDatabase.h"
+#include "support/TestServer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+#include <functional>
+#include <thread>
+
+using namespace sql;
+using testsupport::TempDatabase;
+
+namespace {
+
+// Records what the executor tells; may stop the run before a chosen statement.
+class Recorder final : public ScriptReporter {
+public:
+    void beforeStatement(const ScriptStatement& statement, const QString& text) override
+    {
+        texts.append(text);
+        if (onBefore)
+            onBefore(statement);
+    }
+    void afterStatement(const ScriptStatement&) override { ++done; }
+    bool statementFailed(const ScriptStatement& statement, const QString& message) override
+    {
+        failures.append(QStringLiteral("%1: %2").arg(statement.objectName, message));
+        return abortOnError;
+    }
+    void warning(const ScriptWarning& warning) override { warnings.append(warning.message); }
+    void notice(const QString& message) override { notices.append(message); }
+
+    QStringList texts, failures, warnings, notices;
+    int done = 0;
+    bool abortOnError = false;
+    std::function<void(const ScriptStatement&)> onBefore;
+};
+
+QString literal(const QString& text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+QVariant queryValue(const QString& database, const QString& sql)
+{
+    fb::Attachment attachment = fb::Attachment::attach(database, {});
+    fb::Transaction transaction(attachment);
+    transaction.start();
+    fb::Statement statement(attachment);
+    statement.prepare(transaction, sql);
+    statement.execute(transaction);
+    const QVariant value = statement.fetch() ? statement.value(0) : QVariant();
+    statement.close();
+    transaction.commit();
+    return value;
+}
+
+} // namespace
+
+class tst_ScriptExecutor : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void autoDdlCommitsAfterAFailureButNotAfterInserts();
+    void rollbackOnAbortLeavesNothing();
+    void commitAndRollbackKeepTheTransaction();
+    void stopThenResumeContinuesAfterTheStatement();
+    void stopCancelsARunningStatement();
+    void describeWritesDescriptions();
+    void clientCommandErrors_data();
+    void clientCommandErrors();
+    void createDatabaseInDialect3();
+    void connectOnTheServer();
+
+private:
+    // Runs a script on the fixture database (a CONNECT in front).
+    ScriptExecutor::Outcome run(Recorder& recorder, const QString& script, ScriptOptions options = {});
+
+    std::unique_ptr<TempDatabase> m_db;
+};
+
+void tst_ScriptExecutor::initTestCase()
+{
+    m_db = std::make_unique<TempDatabase>(QStringLiteral("CREATE TABLE \"Quoted T\" (\"c\" INTEGER, D INTEGER);"));
+    QVERIFY2(m_db->isValid(), qPrintable(m_db->errorText()));
+}
+
+ScriptExecutor::Outcome tst_ScriptExecutor::run(Recorder& recorder, const QString& script, ScriptOptions options)
+{
+    ScriptExecutor executor(recorder);
+    executor.options() = options;
+    executor.start(std::make_unique<TextScriptSource>(QStringLiteral("CONNECT %1;\n").arg(literal(m_db->path())) + script));
+    return executor.run();
+}
+
+void tst_ScriptExecutor::autoDdlCommitsAfterAFailureButNotAfterInserts()
+{
+    Recorder recorder;
+    const auto outcome = run(recorder, QStringLiteral("CREATE TABLE A1 (X INTEGER);\nCREATE TABLE A1 (X INTEGER);\n"
+                                                      "INSERT INTO A1 VALUES (1);\nROLLBACK;\n"));
+    QCOMPARE(outcome, ScriptExecutor::Outcome::Finished);
+    QCOMPARE(recorder.failures.size(), 1);
+    QVERIFY(recorder.failures.first().startsWith(QLatin1String("A1: ")));
+    QCOMPARE(recorder.done, 5);
+    // The table stays although the statement after it failed; the insert waited and was undone.
+    QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM A1")).toInt(), 0);
+}
+
+void tst_ScriptExecutor::rollbackOnAbortLeavesNothing()
+{
+    Recorder recorder;
+    recorder.abortOnError = true;
+    ScriptOptions options;
+    options.rollbackOnAbort = true;
+    const auto outcome = run(recorder,
+                             QStringLiteral("CREATE TABLE R1 (X INTEGER);\nCREATE TABLE R1 (X INTEGER);\n"
+                                            "CREATE TABLE R2 (X INTEGER);\n"),
+                             options);
+    QCOMPARE(outcome, ScriptExecutor::Outcome::Aborted);
+    QCOMPARE(recorder.notices, QStringList{QStringLiteral("Transaction rolled back all uncommited changes!")});
+    QCOMPARE(queryValue(m_db->path(),
+                        QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('R1', 'R2')"))
+                 .toInt(),
+             0);
+}
+
+void tst_ScriptExecutor::commitAndRollbackKeepTheTransaction()
+{
+    Recorder recorder;
+    run(recorder, QStringLiteral("CREATE TABLE C1 (X INTEGER);\nINSERT INTO C1 VALUES (1);\nCOMMIT;\n"
+                                 "INSERT INTO C1 VALUES (2);\nROLLBACK;\nINSERT INTO C1 VALUES (3);\n"));
+    QVERIFY2(recorder.failures.isEmpty(), qPrintable(recorder.failures.join(u'\n')));
+    QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT LIST(X) FROM (SELECT X FROM C1 ORDER BY X)")).toString(),
+             QStringLiteral("1,3"));
+}
+
+void tst_ScriptExecutor::stopThenResumeContinuesAfterTheStatement()
+{
+    Recorder recorder;
+    ScriptExecutor executor(recorder);
+    recorder.onBefore = [&executor](const ScriptStatement& statement) {
+        if (statement.objectName == QLatin1String("S2"))
+            executor.requestStop();
+    };
+    executor.start(std::make_unique<TextScriptSource>(
+        QStringLiteral("CONNECT %1;\nCREATE TABLE S1 (X INT);\nCREATE TABLE S2 (X INT);\nCREATE TABLE S3 (X INT);\n")
+            .arg(literal(m_db->path()))));
+    QCOMPARE(executor.run(), ScriptExecutor::Outcome::Stopped);
+    QCOMPARE(executor.state(), ScriptExecutor::State::Stopped);
+    QCOMPARE(executor.statements().size(), 3);
+    QCOMPARE(recorder.done, 3);
+    recorder.onBefore = nullptr;
+    QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
+    QCOMPARE(executor.statements().size(), 4);
+    QCOMPARE(recorder.done, 4);
+    QVERIFY(recorder.failures.isEmpty());
+    QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME "
+                                                     "IN ('S1', 'S2', 'S3')"))
+                 .toInt(),
+             3);
+}
+
+void tst_ScriptExecutor::stopCancelsARunningStatement()
+{
+    Recorder recorder;
+    ScriptExecutor executor(recorder);
+    executor.start(std::make_unique<TextScriptSource>(
+        QStringLiteral("CONNECT %1;\nSET TERM ^ ;\nEXECUTE BLOCK AS DECLARE I BIGINT = 0; BEGIN "
+                       "WHILE (I < 4000000000) DO I = I + 1; END^\nSET TERM ; ^\nCREATE TABLE K1 (X INT);\n")
+            .arg(literal(m_db->path()))));
+    ScriptExecutor::Outcome outcome = ScriptExecutor::Outcome::Finished;
+    QElapsedTimer timer;
+    timer.start();
+    std::thread worker([&] { outcome = executor.run(); });
+    QTest::qWait(500);
+    executor.requestStop();
+    worker.join();
+    QVERIFY(timer.elapsed() < 20000);
+    QCOMPARE(outcome, ScriptExecutor::Outcome::Stopped);
+    QCOMPARE(recorder.failures.size(), 1);
+    QVERIFY2(recorder.failures.first().contains(QLatin1String("cancel"), Qt::CaseInsensitive),
+             qPrintable(recorder.failures.first()));
+    // Resuming runs what follows, on a connection the cancel no longer hits.
+    QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
+    QCOMPARE(recorder.failures.size(), 1);
+}
+
+void tst_ScriptExecutor::describeWritesDescriptions()
+{
+    Recorder recorder;
+    run(recorder, QStringLiteral("DESCRIBE TABLE \"Quoted T\" 'The table''s text';\n"
+                                 "DESCRIBE FIELD \"c\" TABLE \"Quoted T\" 'Column c';\n"
+                                 "DESCRIBE FIELD D TABLE \"Quoted T\" '';\n"));
+    QVERIFY2(recorder.failures.isEmpty(), qPrintable(recorder.failures.join(u'\n')));
+    QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$RELATIONS WHERE "
+                                                     "RDB$RELATION_NAME = 'Quoted T'"))
+                 .toString(),
+             QStringLiteral("The table's text"));
+    QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$RELATION_FIELDS WHERE "
+                                                     "RDB$RELATION_NAME = 'Quoted T' AND RDB$FIELD_NAME = 'c'"))
+                 .toString(),
+             QStringLiteral("Column c"));
+    // An empty literal changes nothing.
+    QVERIFY(queryValue(m_db->path(), QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$RELATION_FIELDS WHERE "
+                                                    "RDB$RELATION_NAME = 'Quoted T' AND RDB$FIELD_NAME = 'D'"))
+                .isNull());
+}
+
+void tst_ScriptExecutor::clientCommandErrors_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("autoddl") << QStringLiteral("SET AUTODDL MAYBE;") << QStringLiteral("Incorrect SET AUTODDL statement!");
+    QTest::newRow("dialect") << QStringLiteral("SET SQL DIALECT 2;") << QStringLiteral("Incorrect SET SQL DIALECT statement!");
+    QTest::newRow("connect without name") << QStringLiteral("CONNECT;") << QStringLiteral("Database name not defined!");
+    QTest::newRow("drive letter") << QStringLiteral("CONNECT 'C:\\data\\x.fdb';") << QStringLiteral("Windows form");
+    QTest::newRow("no connection") << QStringLiteral("CREATE TABLE N1 (X INT);") << QStringLiteral("No database is connected");
+}
+
+void tst_ScriptExecutor::clientCommandErrors()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, failure);
+    Recorder recorder;
+    ScriptExecutor executor(recorder);
+    executor.start(std::make_unique<TextScriptSource>(script));
+    QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
+    QCOMPARE(recorder.failures.size(), 1);
+    QVERIFY2(recorder.failures.first().contains(failure), qPrintable(recorder.failures.first()));
+    QCOMPARE(executor.problems(), 1);
+}
+
+void tst_ScriptExecutor::createDatabaseInDialect3()
+{
+    QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("a'b.fdb"));
+    Recorder recorder;
+    ScriptExecutor executor(recorder);
+    executor.start(std::make_unique<TextScriptSource>(
+        QStringLiteral("SET SQL DIALECT 3;\nCREATE DATABASE %1 PAGE_SIZE 8192;\nCREATE TABLE T (\"x\" INTEGER);\n"
+                       "INSERT INTO T VALUES (7);\nCOMMIT;\n")
+            .arg(literal(file))));
+    QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
+    QVERIFY2(recorder.failures.isEmpty(), qPrintable(recorder.failures.join(u'\n')));
+    QString output, error;
+    QVERIFY2(TempDatabase::runIsql({file}, QStringLiteral("SHOW SQL DIALECT;\nSELECT \"x\" FROM T;\n"), &output, &error),
+             qPrintable(error));
+    QVERIFY2(output.contains(QLatin1String("database SQL dialect is: 3")), qPrintable(output));
+    QVERIFY2(output.contains(QRegularExpression(QStringLiteral("\\b7\\b"))), qPrintable(output));
+    fb::Attachment attachment = fb::Attachment::attach(file, {});
+    QCOMPARE(attachment.info().pageSize, 8192);
+}
+
+void tst_ScriptExecutor::connectOnTheServer()
+{
+    ORV_REQUIRE_SERVER();
+    using testsupport::TestServer;
+    QTemporaryDir folder;
+    QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7777));
+    const QString database = TestServer::connectionString(QDir(folder.path()).filePath(QStringLiteral("script.fdb")));
+    const QString login = QStringLiteral(" USER 'SYSDBA' PASSWORD %1").arg(literal(TestServer::password()));
+    Recorder recorder;
+    ScriptExecutor executor(recorder);
+    executor.start(std::make_unique<TextScriptSource>(
+        QStringLiteral("CREATE DATABASE %1%2;\nCREATE TABLE T (X INTEGER);\nCONNECT %1%2;\nINSERT INTO T VALUES (1);\n"
+                       "CONNECT %1 USER 'SYSDBA' PASSWORD 'not-the-password';\nDROP DATABASE;\n")
+            .arg(literal(database), login)));
+    QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
+    QCOMPARE(recorder.failures.size(), 1);
+    QVERIFY2(recorder.failures.first().contains(QLatin1String("password"), Qt::CaseInsensitive),
+             qPrintable(recorder.failures.first()));
+}
+
+QTEST_GUILESS_MAIN(tst_ScriptExecutor)
+#include "tst_scriptexecutor.moc"

@@ -1,0 +1,308 @@
+// Splitting scripts into statements: kinds, names and positions, SET TERM, terminators inside
+// literals and comments, chunk boundaries and the warnings of a damaged script.
+#include "sql/ScriptCommands.h"
+#include "sql/ScriptGroups.h"
+#include "sql/ScriptScanner.h"
+#include "sql/TextOffset.h"
+
+#include <QTest>
+
+using namespace sql;
+
+using StatementList = QList<ScriptStatement>;
+Q_DECLARE_METATYPE(StatementList)
+
+namespace sql {
+// What a failed comparison prints for a statement.
+char* toString(const ScriptStatement& statement)
+{
+    return qstrdup(QStringLiteral("(%1, %2, %3, %4)")
+                       .arg(statement.kind)
+                       .arg(statement.startPos)
+                       .arg(statement.endPos)
+                       .arg(statement.objectName)
+                       .toUtf8()
+                       .constData());
+}
+} // namespace sql
+
+class tst_ScriptScanner : public QObject {
+    Q_OBJECT
+private slots:
+    void parse_data();
+    void parse();
+    void texts();
+    void largeScriptStreamed();
+    void describeToCommentOn_data();
+    void describeToCommentOn();
+    void connectionClauses();
+    void switches_data();
+    void switches();
+    void explorerGroups();
+    void textOffsets();
+};
+
+namespace {
+
+ScriptStatement st(quint8 kind, qint64 start, qint64 end, const QString& name = {})
+{
+    return {kind, start, end, name};
+}
+
+const char* const procedureScript = "SET TERM ^ ;\n"
+                                    "CREATE PROCEDURE P AS\nBEGIN\n  X = 1;\n  Y = 2;\nEND^\n"
+                                    "SET TERM ; ^\n"
+                                    "COMMIT;\n";
+
+} // namespace
+
+void tst_ScriptScanner::parse_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<StatementList>("expected");
+    QTest::addColumn<QStringList>("warnings");
+    using namespace ScriptKind;
+
+    const QString twoTables = QStringLiteral("CREATE TABLE Orders (ID INTEGER);\r\ncreate table \"Lines\" (X INT) ;");
+    QTest::newRow("two tables") << twoTables
+                                << StatementList{st(CreateTable, 1, 33, "Orders"), st(CreateTable, 34, 64, "\"Lines\"")}
+                                << QStringList{};
+    QTest::newRow("set term around a procedure")
+        << QString::fromLatin1(procedureScript)
+        << StatementList{st(CreateProcedure, 14, 63, "P"), st(Commit, 78, 84)} << QStringList{};
+    QTest::newRow("wrong closing set term")
+        << QStringLiteral("SET TERM ^ ;\nSET TERM ; ;\nCREATE TABLE A (X INT)^\nCREATE TABLE B (X INT);")
+        // The wrong SET TERM leaves ";" in force: "^" ends nothing.
+        << StatementList{st(CreateTable, 27, 73, "A")}
+        << QStringList{QStringLiteral("Incorrect SET TERM statement!")};
+    QTest::newRow("terminators inside literals and comments")
+        << QStringLiteral("INSERT INTO T VALUES ('a;b', \"c;d\") /* x; */;\n-- note; here\nUPDATE T SET A = 1;")
+        << StatementList{st(Insert, 1, 45, "T"), st(Update, 46, 79, "T")} << QStringList{};
+    QTest::newRow("doubled quotes stay inside a literal")
+        << QStringLiteral("INSERT INTO T VALUES ('it''s; fine');DELETE FROM \"T\"\"x\";")
+        << StatementList{st(Insert, 1, 37, "T"), st(Delete, 38, 56, "\"T\"\"x\"")} << QStringList{};
+    QTest::newRow("grants and revokes")
+        << QStringLiteral("CREATE VIEW V AS SELECT 1 FROM RDB$DATABASE;\n"
+                          "GRANT SELECT ON T TO U;\nGRANT SELECT ON TABLE V TO U;\nGRANT R1 TO U;\n"
+                          "REVOKE EXECUTE ON PROCEDURE P FROM U;\nGRANT EXECUTE ON PROCEDURE P TO U;")
+        << StatementList{st(CreateView, 1, 44, "V"), st(GrantTable, 45, 68, "T"), st(GrantView, 69, 98, "V"),
+                         st(GrantRole, 99, 113, "R1"), st(RevokeProcedure, 114, 151, "P"),
+                         st(GrantProcedure, 152, 186, "P")}
+        << QStringList{};
+    QTest::newRow("unique desc index")
+        << QStringLiteral("CREATE UNIQUE DESC INDEX IX1 ON T (A);CREATE ASC INDEX IX2 ON T (A);CREATE INDEX IX3 ON T(A);")
+        << StatementList{st(CreateIndex, 1, 38, "IX1"), st(CreateIndex, 39, 68, "IX2"), st(CreateIndex, 69, 93, "IX3")}
+        << QStringList{};
+    QTest::newRow("unclassified statements stand alone")
+        << QStringLiteral("SELECT * FROM T;\nSET TRANSACTION;\nCOMMENT ON TABLE T IS 'x';\n"
+                          "UPDATE OR INSERT INTO T (A) VALUES (1) MATCHING (A);\nEXECUTE BLOCK AS BEGIN END;")
+        << StatementList{st(Other, 1, 16), st(Other, 17, 33), st(Other, 34, 60), st(Other, 61, 113),
+                         st(Other, 114, 141)}
+        << QStringList{};
+    QTest::newRow("create or alter, recreate, sequence")
+        << QStringLiteral("CREATE OR ALTER PROCEDURE P AS BEGIN END;RECREATE TABLE T (A INT);CREATE SEQUENCE G;DROP SEQUENCE G;")
+        << StatementList{st(CreateProcedure, 1, 41, "P"), st(CreateTable, 42, 66, "T"),
+                         st(CreateGenerator, 67, 84, "G"), st(DropGenerator, 85, 100, "G")}
+        << QStringList{};
+    QTest::newRow("client commands")
+        << QStringLiteral("CONNECT 'x.fdb' USER 'A';CREATE DATABASE 'a''b.fdb';SET SQL DIALECT 3;SET NAMES UTF8;"
+                          "SET AUTODDL OFF;DESCRIBE FIELD C TABLE T 'x';ROLLBACK;DROP DATABASE;")
+        << StatementList{st(Connect, 1, 25, "'x.fdb'"), st(CreateDatabase, 26, 52, "'a''b.fdb'"),
+                         st(SetSqlDialect, 53, 70, "DIALECT"), st(SetNames, 71, 85, "UTF8"),
+                         st(SetAutoDdl, 86, 101, "OFF"), st(DescribeField, 102, 130, "C"), st(Rollback, 131, 139),
+                         st(DropDatabase, 140, 153)}
+        << QStringList{};
+    QTest::newRow("no last terminator")
+        << QStringLiteral("CREATE TABLE A (X INT);\nCREATE TABLE B (X INT)")
+        << StatementList{st(CreateTable, 1, 23, "A")}
+        << QStringList{QStringLiteral("The last statement has no terminator and was not run")};
+    QTest::newRow("unterminated comment")
+        << QStringLiteral("CREATE TABLE A (X INT);\n/* open ; CREATE TABLE B (X INT);")
+        << StatementList{st(CreateTable, 1, 23, "A")} << QStringList{QStringLiteral("Unterminated comment")};
+    QTest::newRow("unterminated literal")
+        << QStringLiteral("INSERT INTO T VALUES ('a;);\n")
+        << StatementList{} << QStringList{QStringLiteral("Unterminated string literal")};
+    QTest::newRow("empty statements and comments only")
+        << QStringLiteral(";;/* c */ -- d\n;COMMIT;") << StatementList{st(Commit, 17, 23)} << QStringList{};
+}
+
+void tst_ScriptScanner::parse()
+{
+    QFETCH(QString, script);
+    QFETCH(StatementList, expected);
+    QFETCH(QStringList, warnings);
+    // Every chunk size gives the same statements: tokens crossing a boundary are read whole.
+    for (const qint64 chunk : {qint64(1), qint64(3), qint64(7), ScriptScanner::DefaultChunkSize}) {
+        const ParsedScript parsed = parseScript(script, chunk);
+        QCOMPARE(parsed.statements, expected);
+        QStringList messages;
+        for (const ScriptWarning& warning : parsed.warnings)
+            messages.append(warning.message);
+        QCOMPARE(messages, warnings);
+    }
+}
+
+void tst_ScriptScanner::texts()
+{
+    // The text sent for a statement is startPos..endPos-1: leading comments in, terminator out.
+    const QString script = QString::fromLatin1(procedureScript) + QStringLiteral("/* lead */ INSERT INTO T VALUES (1) ;");
+    ScriptScanner scanner(std::make_unique<TextScriptSource>(script), 5);
+    ScannedStatement statement;
+    QStringList texts;
+    while (scanner.next(statement)) {
+        QCOMPARE(statement.text, script.mid(statement.startPos - 1, statement.endPos - statement.startPos));
+        texts.append(statement.text);
+    }
+    QCOMPARE(texts, (QStringList{QStringLiteral("CREATE PROCEDURE P AS\nBEGIN\n  X = 1;\n  Y = 2;\nEND"),
+                                 QStringLiteral("COMMIT"), QStringLiteral("\n/* lead */ INSERT INTO T VALUES (1)")}));
+    QCOMPARE(scanner.terminator(), QStringLiteral(";"));
+}
+
+void tst_ScriptScanner::largeScriptStreamed()
+{
+    // A source that hands out many statements piece by piece: the scanner keeps only a window.
+    class Repeating final : public ScriptSource {
+    public:
+        QString read(qint64 maxChars) override
+        {
+            if (m_left == 0)
+                return {};
+            --m_left;
+            Q_UNUSED(maxChars);
+            return QStringLiteral("INSERT INTO T VALUES ('x;y');\n");
+        }
+        int m_left = 200000;
+    };
+    ScriptScanner scanner(std::make_unique<Repeating>(), 1000, false);
+    ScannedStatement statement;
+    qint64 count = 0;
+    qint64 lastStart = 0;
+    while (scanner.next(statement)) {
+        ++count;
+        lastStart = statement.startPos;
+    }
+    QCOMPARE(count, qint64(200000));
+    // Each statement starts right after the previous terminator, at its line break.
+    QCOMPARE(lastStart, qint64(199999) * 30);
+}
+
+void tst_ScriptScanner::describeToCommentOn_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("table") << QStringLiteral("DESCRIBE TABLE orders 'It''s /* kept */ here'")
+                           << QStringLiteral("COMMENT ON TABLE ORDERS IS 'It''s /* kept */ here'") << QString();
+    QTest::newRow("quoted table") << QStringLiteral("DESCRIBE TABLE \"My \"\"T\"\"\" 'x'")
+                                  << QStringLiteral("COMMENT ON TABLE \"My \"\"T\"\"\" IS 'x'") << QString();
+    QTest::newRow("function") << QStringLiteral("DESCRIBE FUNCTION f /* c */ 'x'")
+                              << QStringLiteral("COMMENT ON EXTERNAL FUNCTION F IS 'x'") << QString();
+    QTest::newRow("column") << QStringLiteral("DESCRIBE FIELD c TABLE t 'About c'")
+                            << QStringLiteral("COMMENT ON COLUMN T.C IS 'About c'") << QString();
+    QTest::newRow("quoted column") << QStringLiteral("DESCRIBE FIELD \"c\" TABLE \"Quoted T\" 'About c'")
+                                   << QStringLiteral("COMMENT ON COLUMN \"Quoted T\".\"c\" IS 'About c'") << QString();
+    QTest::newRow("parameter") << QStringLiteral("DESCRIBE PARAMETER a PROCEDURE p 'In'")
+                               << QStringLiteral("COMMENT ON PARAMETER P.A IS 'In'") << QString();
+    QTest::newRow("empty description") << QStringLiteral("DESCRIBE TABLE t ''") << QString() << QString();
+    QTest::newRow("column without owner") << QStringLiteral("DESCRIBE FIELD c 'x'") << QString()
+                                          << QStringLiteral("Incorrect DESCRIBE statement!");
+}
+
+void tst_ScriptScanner::describeToCommentOn()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, expected);
+    QFETCH(QString, error);
+    const QList<ScriptStatement> parsed = parseScript(statement + u';').statements;
+    QCOMPARE(parsed.size(), 1);
+    QString actualError;
+    QCOMPARE(DescribeToCommentOn(parsed.first().kind, parsed.first().objectName, statement, &actualError), expected);
+    QCOMPARE(actualError, error);
+}
+
+void tst_ScriptScanner::connectionClauses()
+{
+    const ConnectClauses connect = ReadConnectClauses(
+        QStringLiteral("CONNECT /* db */ 'host:/data/a''b.fdb' USER \"SYSDBA\" PASSWORD 'pw' ROLE 'R1'"));
+    QCOMPARE(connect.database, QStringLiteral("host:/data/a'b.fdb"));
+    QCOMPARE(connect.user, QStringLiteral("SYSDBA"));
+    QCOMPARE(connect.password, QStringLiteral("pw"));
+    QCOMPARE(connect.role, QStringLiteral("R1"));
+    // A USER inside the file name is not a clause.
+    QCOMPARE(ReadConnectClauses(QStringLiteral("CONNECT '/tmp/USER ''x''.fdb'")).user, QString());
+    const CreateDatabaseClauses create = ReadCreateDatabaseClauses(
+        QStringLiteral("CREATE DATABASE '/tmp/x.fdb' USER 'A' PASSWORD 'B' PAGE_SIZE 8192 DEFAULT CHARACTER SET utf8"));
+    QCOMPARE(create.file, QStringLiteral("/tmp/x.fdb"));
+    QCOMPARE(create.user, QStringLiteral("A"));
+    QCOMPARE(create.password, QStringLiteral("B"));
+    QCOMPARE(create.characterSet, QStringLiteral("UTF8"));
+    QCOMPARE(ClassifyConnectionString(QStringLiteral("C:\\data\\x.fdb")), 0);
+    QCOMPARE(ClassifyConnectionString(QStringLiteral("server:C:\\x.fdb")), 1);
+    QCOMPARE(ClassifyConnectionString(QStringLiteral("\\\\server\\x.fdb")), 2);
+    QCOMPARE(ClassifyConnectionString(QStringLiteral("server@x.fdb")), 3);
+    QCOMPARE(ClassifyConnectionString(QStringLiteral("127.0.0.1:/data/x.fdb")), 4);
+    QVERIFY(UnsupportedConnectionString(QStringLiteral("/data/x.fdb")).isEmpty());
+    QVERIFY(UnsupportedConnectionString(QStringLiteral("localhost:/data/x.fdb")).isEmpty());
+    QVERIFY(!UnsupportedConnectionString(QStringLiteral("\\\\server\\x.fdb")).isEmpty());
+    QCOMPARE(RemoveScriptComments(QStringLiteral("a /* b */ 'c /* d */' \"/*\" e")),
+             QStringLiteral("a    'c /* d */' \"/*\" e"));
+}
+
+void tst_ScriptScanner::switches_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<int>("autoDdl"); // -1 incorrect
+    QTest::addColumn<int>("dialect"); // -1 incorrect
+    QTest::newRow("on") << QStringLiteral("SET AUTODDL ON") << 1 << -1;
+    QTest::newRow("off") << QStringLiteral("set auto /* x */ off") << 0 << -1;
+    QTest::newRow("toggle") << QStringLiteral("SET AUTODDL") << 0 << -1;
+    QTest::newRow("dialect 3") << QStringLiteral("SET SQL DIALECT 3") << -1 << 3;
+    QTest::newRow("dialect 1 short") << QStringLiteral("set sql 1") << -1 << 1;
+    QTest::newRow("dialect 2") << QStringLiteral("SET SQL DIALECT 2") << -1 << -1;
+}
+
+void tst_ScriptScanner::switches()
+{
+    QFETCH(QString, statement);
+    QFETCH(int, autoDdl);
+    QFETCH(int, dialect);
+    const std::optional<bool> ddl = ReadAutoDdl(statement, true);
+    QCOMPARE(ddl ? int(*ddl) : -1, autoDdl);
+    const std::optional<int> sqlDialect = ReadSqlDialect(statement);
+    QCOMPARE(sqlDialect.value_or(-1), dialect);
+}
+
+void tst_ScriptScanner::explorerGroups()
+{
+    const QList<ScriptGroup> groups = GroupScriptStatements(
+        parseScript(QStringLiteral("CREATE TABLE T (A INT);CREATE TABLE T (A INT);ALTER TABLE T ADD B INT;"
+                                   "CREATE TABLE A (X INT);GRANT SELECT ON T TO U;COMMIT;CONNECT 'x';"))
+            .statements);
+    QCOMPARE(groups.size(), 11);
+    QCOMPARE(groups.at(0).caption, QStringLiteral("Databases"));
+    QVERIFY(groups.at(0).objects.isEmpty()); // CONNECT has no node
+    const ScriptGroup& tables = groups.at(2);
+    QCOMPARE(tables.caption, QStringLiteral("Tables"));
+    QCOMPARE(tables.objects.size(), 2);
+    QCOMPARE(tables.objects.at(0).name, QStringLiteral("A"));
+    QCOMPARE(tables.objects.at(1).captions,
+             (QStringList{QStringLiteral("Create T"), QStringLiteral("Create T"), QStringLiteral("Alter T"),
+                          QStringLiteral("Grant T")}));
+    QCOMPARE(groups.at(9).image, 27);
+    QCOMPARE(ScriptStatusPhrase(ScriptKind::Commit), QStringLiteral("Commiting work"));
+    QCOMPARE(ScriptStatusPhrase(ScriptKind::DescribeField), QStringLiteral("Setting description for"));
+    QCOMPARE(ScriptStatusPhrase(ScriptKind::Other), QString());
+}
+
+void tst_ScriptScanner::textOffsets()
+{
+    const QString text = QStringLiteral("ab\ncd\n\n/* x */ -- y\n  SELECT");
+    QCOMPARE(TextOffsetToPos(text, 1), QPoint(1, 1));
+    QCOMPARE(TextOffsetToPos(text, 4), QPoint(1, 2));
+    QCOMPARE(TextOffsetToPos(text, 5), QPoint(2, 2));
+    QCOMPARE(TextOffsetToPos(text, 1000), QPoint(9, 5));
+    QCOMPARE(SkipBlanksAndComments(text, 6), qint64(text.indexOf(QLatin1String("SELECT")) + 1));
+}
+
+QTEST_GUILESS_MAIN(tst_ScriptScanner)
+#include "tst_scriptscanner.moc"
