@@ -31,28 +31,26 @@ QStringList readLines(const QString& path)
 
 const QByteArray TjxKeyTemplates::Magic = QByteArrayLiteral("Nox_Orvandale200");
 
-bool TjxKeyTemplates::checkName(const QString& name, QString* error)
+kito::Result<> TjxKeyTemplates::checkName(const QString& name)
 {
     if (name.toUtf8().size() <= NameBytes)
-        return true;
-    if (error)
-        *error = QStringLiteral("The template name \"%1\" is longer than %2 bytes.").arg(name).arg(NameBytes);
-    return false;
+        return {};
+    return kito::Error(QStringLiteral("The template name \"%1\" is longer than %2 bytes.").arg(name).arg(NameBytes));
 }
 
-bool TjxKeyTemplates::checkText(const QString& text, QString* error)
+kito::Result<> TjxKeyTemplates::checkText(const QString& text)
 {
     if (text.toUtf8().size() <= MaxTextBytes)
-        return true;
-    if (error)
-        *error = QStringLiteral("The template text is longer than %1 bytes.").arg(MaxTextBytes);
-    return false;
+        return {};
+    return kito::Error(QStringLiteral("The template text is longer than %1 bytes.").arg(MaxTextBytes));
 }
 
-int TjxKeyTemplates::Add(const TjxKeyTemplate& item, QString* error)
+kito::Result<int> TjxKeyTemplates::Add(const TjxKeyTemplate& item)
 {
-    if (!checkName(item.Name, error) || !checkText(item.Text, error))
-        return -1;
+    if (kito::Result<> name = checkName(item.Name); !name)
+        return name.error();
+    if (kito::Result<> text = checkText(item.Text); !text)
+        return text.error();
     m_items.push_back(item);
     return Count() - 1;
 }
@@ -90,15 +88,15 @@ QByteArray TjxKeyTemplates::Encode() const
     return out;
 }
 
-bool TjxKeyTemplates::Decode(const QByteArray& bytes, QString* warning)
+kito::Result<QString> TjxKeyTemplates::Decode(const QByteArray& bytes)
 {
     Clear();
     m_damaged = false;
     if (bytes.isEmpty())
-        return false;
+        return kito::Error(QStringLiteral("\"%1\" is empty.").arg(DataFileName));
     const QByteArray head = bytes.left(Magic.size());
     if (head.left(head.indexOf('\0') < 0 ? head.size() : head.indexOf('\0')) != Magic)
-        return false;
+        return kito::Error(QStringLiteral("\"%1\" is not a templates file.").arg(DataFileName));
     qsizetype at = Magic.size();
     while (at < bytes.size()) {
         if (at + HeaderBytes > bytes.size()) {
@@ -119,46 +117,43 @@ bool TjxKeyTemplates::Decode(const QByteArray& bytes, QString* warning)
                            bytes.at(at + 20) != 0});
         at += HeaderBytes + length;
     }
-    if (m_damaged && warning)
-        *warning = QStringLiteral("The last template of \"%1\" runs past the end of the file and was dropped.")
-                       .arg(DataFileName);
-    return true;
+    if (m_damaged)
+        return QStringLiteral("The last template of \"%1\" runs past the end of the file and was dropped.")
+            .arg(DataFileName);
+    return QString();
 }
 
-bool TjxKeyTemplates::LoadFromFile(const QString& folder, QString* warning)
+kito::Result<QString> TjxKeyTemplates::LoadFromFile(const QString& folder)
 {
     Clear();
     if (QFile::exists(pathIn(folder, OldNamesFile)) && QFile::exists(pathIn(folder, OldTextsFile)))
-        return ImportOldFiles(folder, warning);
-    QFile file(pathIn(folder, DataFileName));
+        return ImportOldFiles(folder);
+    const QString path = pathIn(folder, DataFileName);
+    if (!QFile::exists(path))
+        return QString();
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return Decode(file.readAll(), warning);
+        return kito::Error(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
+    return Decode(file.readAll());
 }
 
-bool TjxKeyTemplates::SaveToFile(const QString& folder, QString* error)
+kito::Result<> TjxKeyTemplates::SaveToFile(const QString& folder)
 {
     const QString path = pathIn(folder, DataFileName);
     if (m_damaged && QFile::exists(path)) {
         const QString aside = path + QStringLiteral(".damaged");
         QFile::remove(aside);
-        if (!QFile::copy(path, aside)) {
-            if (error)
-                *error = QStringLiteral("Cannot copy the damaged \"%1\" aside.").arg(path);
-            return false;
-        }
+        if (!QFile::copy(path, aside))
+            return kito::Error(QStringLiteral("Cannot copy the damaged \"%1\" aside.").arg(path));
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Encode()) < 0 || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot save \"%1\": %2").arg(path, file.errorString());
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly) || file.write(Encode()) < 0 || !file.commit())
+        return kito::Error(QStringLiteral("Cannot save \"%1\": %2").arg(path, file.errorString()));
     m_damaged = false;
-    return true;
+    return {};
 }
 
-bool TjxKeyTemplates::ImportOldFiles(const QString& folder, QString* error)
+kito::Result<QString> TjxKeyTemplates::ImportOldFiles(const QString& folder)
 {
     const QStringList names = readLines(pathIn(folder, OldNamesFile));
     const QStringList texts = readLines(pathIn(folder, OldTextsFile));
@@ -167,18 +162,16 @@ bool TjxKeyTemplates::ImportOldFiles(const QString& folder, QString* error)
     for (qsizetype i = 0; i < qMin(names.size(), texts.size()); ++i) {
         QString text = texts[i];
         text.replace(u'@', u'\r');
-        QString reason;
-        if (IndexOf(names[i]) >= 0 || Add({names[i], text, true}, &reason) < 0)
-            refused.append(reason.isEmpty() ? QStringLiteral("The template name \"%1\" appears twice.").arg(names[i])
-                                            : reason);
+        if (IndexOf(names[i]) >= 0)
+            refused.append(QStringLiteral("The template name \"%1\" appears twice.").arg(names[i]));
+        else if (kito::Result<int> added = Add({names[i], text, true}); !added)
+            refused.append(added.errorMessage());
     }
-    if (!SaveToFile(folder, error))
-        return false; // the old files stay for the next start
+    if (kito::Result<> saved = SaveToFile(folder); !saved)
+        return saved.error(); // the old files stay for the next start
     QFile::remove(pathIn(folder, OldNamesFile));
     QFile::remove(pathIn(folder, OldTextsFile));
-    if (error && !refused.isEmpty())
-        *error = refused.join(u'\n');
-    return true;
+    return refused.join(u'\n');
 }
 
 TjxKeyTemplates& KeyTemplates()

@@ -3,6 +3,8 @@
 // of the data folder (a 16-byte magic, then records of a 20-byte name, an enabled byte, a u16
 // byte count and the UTF-8 text). Saves are whole-file and safe; a damaged file is copied aside
 // before it is overwritten. UI thread only; one program-wide list (KeyTemplates()).
+#include "kito/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,9 +26,9 @@ public:
     static const QByteArray Magic;
 
     int Count() const { return int(m_items.size()); }
-    // Refuses (with the reason in `error`) a name longer than 20 UTF-8 bytes or a text longer
-    // than 65,535; answers the new index, or -1.
-    int Add(const TjxKeyTemplate& item, QString* error = nullptr);
+    // Refuses (with the reason) a name longer than 20 UTF-8 bytes or a text longer than 65,535;
+    // answers the new index.
+    kito::Result<int> Add(const TjxKeyTemplate& item);
     const TjxKeyTemplate& GetItem(int index) const { return m_items.at(size_t(index)); }
     TjxKeyTemplate& GetItem(int index) { return m_items.at(size_t(index)); }
     // Exact, case-sensitive match; -1 when none.
@@ -34,24 +36,26 @@ public:
     void Delete(int index);
     void Clear() { m_items.clear(); }
 
-    // The file's bytes and back. Decode keeps what it could read; a damaged file (a record
-    // running past the end) gives one warning in `warning`. False for a foreign magic or no data.
+    // The file's bytes and back. Decode keeps what it could read; its value is the one warning
+    // of a damaged file (a record running past the end), empty otherwise. Refused for a foreign
+    // magic or no data.
     QByteArray Encode() const;
-    bool Decode(const QByteArray& bytes, QString* warning = nullptr);
+    kito::Result<QString> Decode(const QByteArray& bytes);
 
     // In `folder` (the data folder): imports the old text files when both are there, else reads
-    // "templates.dat". True when templates were read.
-    bool LoadFromFile(const QString& folder, QString* warning = nullptr);
-    // Writes "templates.dat" whole; false with the reason when the save failed (old file kept).
-    bool SaveToFile(const QString& folder, QString* error = nullptr);
+    // "templates.dat" (none there: an empty list). The value is a warning to show, or empty.
+    kito::Result<QString> LoadFromFile(const QString& folder);
+    // Writes "templates.dat" whole; the reason when the save failed (old file kept).
+    kito::Result<> SaveToFile(const QString& folder);
     // "template_names.txt" and "templates.txt": name line i pairs with text line i ("@" is a
-    // line break); the old files go only after a good save of "templates.dat".
-    bool ImportOldFiles(const QString& folder, QString* error = nullptr);
+    // line break); the old files go only after a good save of "templates.dat". The value names
+    // the lines that were refused, or is empty.
+    kito::Result<QString> ImportOldFiles(const QString& folder);
     // Whether the last read found damage (the next save copies the file aside first).
     bool damaged() const { return m_damaged; }
 
-    static bool checkName(const QString& name, QString* error);
-    static bool checkText(const QString& text, QString* error);
+    static kito::Result<> checkName(const QString& name);
+    static kito::Result<> checkText(const QString& text);
 
 private:
     std::vector<TjxKeyTemplate> m_items;

@@ -24,7 +24,7 @@ void AddToSearchHistory(QStringList& history, const QString& text)
         history.removeFirst();
 }
 
-bool SaveSearchHistory(const QString& fileName, const QStringList& history, QString* error)
+kito::Result<> SaveSearchHistory(const QString& fileName, const QStringList& history)
 {
     QSaveFile file(fileName);
     QByteArray bytes;
@@ -34,12 +34,9 @@ bool SaveSearchHistory(const QString& fileName, const QStringList& history, QStr
         flat.replace(u'\n', u' ').replace(u'\r', u' ');
         bytes += flat.toUtf8() + '\n';
     }
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot save \"%1\": %2").arg(fileName, file.errorString());
-        return false;
-    }
-    return true;
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
+        return kito::Error(QStringLiteral("Cannot save \"%1\": %2").arg(fileName, file.errorString()));
+    return {};
 }
 
 } // namespace sql

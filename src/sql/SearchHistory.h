@@ -1,6 +1,8 @@
 #pragma once
 // The Find dialog's text history "search.lst": one text a line, oldest first, at most ten.
 // Any thread; the caller names the file.
+#include "kito/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +14,7 @@ QStringList LoadSearchHistory(const QString& fileName);
 // Appends a text that is not in the list yet (compared without regard to case), then drops the
 // oldest entries beyond the limit.
 void AddToSearchHistory(QStringList& history, const QString& text);
-// Saves whole through a safe save; false with the reason when it failed (the old file stays).
-bool SaveSearchHistory(const QString& fileName, const QStringList& history, QString* error = nullptr);
+// Saves whole through a safe save; the reason when it failed (the old file stays).
+kito::Result<> SaveSearchHistory(const QString& fileName, const QStringList& history);
 
 } // namespace sql

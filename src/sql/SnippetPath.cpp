@@ -24,13 +24,9 @@ QStringList SnippetFolders(const QString& root)
     return out;
 }
 
-QString SnippetFileName(const QString& root, const QStringList& folders, const QString& name, QString* error)
+kito::Result<QString> SnippetFileName(const QString& root, const QStringList& folders, const QString& name)
 {
-    const auto refuse = [error](const QString& reason) {
-        if (error)
-            *error = reason;
-        return QString();
-    };
+    const auto refuse = [](const QString& reason) { return kito::Result<QString>(kito::Error(reason)); };
     if (name.trimmed().isEmpty())
         return refuse(QStringLiteral("You must give the snippet name"));
     if (name.contains(u'/') || name.contains(u'\\') || name.contains(QStringLiteral("..")))

@@ -334,10 +334,10 @@ void TstTypingAids::templatesExpandOnSpace()
     QFETCH(QString, line);
     QFETCH(QString, clipboard);
     StateGuard guard;
-    KeyTemplates().Add({QStringLiteral("SF"), QStringLiteral("SELECT * FROM |"), true});
-    KeyTemplates().Add({QStringLiteral("INS"), QStringLiteral("INSERT INTO #\r  (~{##, }^^)"), true});
-    KeyTemplates().Add({QStringLiteral("WH"), QStringLiteral("WHERE | = 1"), true});
-    KeyTemplates().Add({QStringLiteral("OFF"), QStringLiteral("never"), false});
+    QVERIFY(KeyTemplates().Add({QStringLiteral("SF"), QStringLiteral("SELECT * FROM |"), true}).ok());
+    QVERIFY(KeyTemplates().Add({QStringLiteral("INS"), QStringLiteral("INSERT INTO #\r  (~{##, }^^)"), true}).ok());
+    QVERIFY(KeyTemplates().Add({QStringLiteral("WH"), QStringLiteral("WHERE | = 1"), true}).ok());
+    QVERIFY(KeyTemplates().Add({QStringLiteral("OFF"), QStringLiteral("never"), false}).ok());
     QApplication::clipboard()->setText(clipboard);
     m_frame->EditM->setEolMode(QsciScintilla::EolUnix);
     typeText(line);
@@ -356,7 +356,7 @@ void TstTypingAids::insertTemplateCommand()
 {
     StateGuard guard;
     model::GlobalOptions().UseKeyboardTemplates = false;
-    KeyTemplates().Add({QStringLiteral("SF"), QStringLiteral("SELECT * FROM |"), true});
+    QVERIFY(KeyTemplates().Add({QStringLiteral("SF"), QStringLiteral("SELECT * FROM |"), true}).ok());
     typeText(QStringLiteral("sf"));
     key(Qt::Key_Space);
     QCOMPARE(m_frame->EditM->text(), QStringLiteral("sf "));
@@ -373,7 +373,7 @@ void TstTypingAids::typewritingRunsOnATimer()
     StateGuard guard;
     model::GlobalOptions().EmulateTypewriting = true;
     model::GlobalOptions().TypewritingDelay = 1;
-    KeyTemplates().Add({QStringLiteral("SEL"), QStringLiteral("SELECT |\rFROM X`;[Y"), true});
+    QVERIFY(KeyTemplates().Add({QStringLiteral("SEL"), QStringLiteral("SELECT |\rFROM X`;[Y"), true}).ok());
     m_frame->EditM->setEolMode(QsciScintilla::EolUnix);
     m_frame->EditM->setAutoIndent(false);
     typeText(QStringLiteral("  sel"));

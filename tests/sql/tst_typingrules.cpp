@@ -112,25 +112,25 @@ void TypingRulesTest::templateFileRefusesDamage()
 {
     QFETCH(QByteArray, bytes);
     TjxKeyTemplates list;
-    QString warning;
-    QTEST(list.Decode(bytes, &warning), "read");
+    const kito::Result<QString> decoded = list.Decode(bytes);
+    QTEST(decoded.ok(), "read");
     QTEST(list.Count(), "count");
     QTEST(list.damaged(), "damaged");
-    QCOMPARE(!warning.isEmpty(), list.damaged());
+    QCOMPARE(!decoded.valueOr(QString()).isEmpty(), list.damaged());
 }
 
 void TypingRulesTest::templateLimitsAreRefused()
 {
     TjxKeyTemplates list;
-    QString error;
-    QCOMPARE(list.Add({QString(25, u'A'), QStringLiteral("x"), true}, &error), -1);
-    QVERIFY(error.contains(QStringLiteral("20 bytes")));
+    const kito::Result<int> longName = list.Add({QString(25, u'A'), QStringLiteral("x"), true});
+    QVERIFY(!longName.ok());
+    QVERIFY(longName.errorMessage().contains(QStringLiteral("20 bytes")));
     // Eleven two-byte characters are 22 bytes: refused although only 11 characters.
-    QCOMPARE(list.Add({QString(11, u'é'), QStringLiteral("x"), true}), -1);
-    error.clear();
-    QCOMPARE(list.Add({QStringLiteral("BIG"), QString(70000, u'x'), true}, &error), -1);
-    QVERIFY(error.contains(QStringLiteral("65535")));
-    QCOMPARE(list.Add({QStringLiteral("MAX"), QString(65535, u'x'), true}), 0);
+    QVERIFY(!list.Add({QString(11, u'é'), QStringLiteral("x"), true}).ok());
+    const kito::Result<int> longText = list.Add({QStringLiteral("BIG"), QString(70000, u'x'), true});
+    QVERIFY(!longText.ok());
+    QVERIFY(longText.errorMessage().contains(QStringLiteral("65535")));
+    QCOMPARE(list.Add({QStringLiteral("MAX"), QString(65535, u'x'), true}).value(), 0);
     QCOMPARE(list.Count(), 1);
     TjxKeyTemplates again;
     QVERIFY(again.Decode(list.Encode()));
@@ -163,9 +163,9 @@ void TypingRulesTest::damagedFileIsCopiedAsideBeforeSave()
     const QByteArray damaged = TjxKeyTemplates::Magic + QByteArray::fromHex("41000000000000000000000000000000000000000109");
     writeAll(path, damaged);
     TjxKeyTemplates list;
-    QString warning;
-    QVERIFY(list.LoadFromFile(dir.path(), &warning));
-    QVERIFY(!warning.isEmpty());
+    const kito::Result<QString> loaded = list.LoadFromFile(dir.path());
+    QVERIFY(loaded.ok());
+    QVERIFY(!loaded.value().isEmpty());
     QVERIFY(list.SaveToFile(dir.path()));
     QCOMPARE(readAll(path + QStringLiteral(".damaged")), damaged);
     QCOMPARE(readAll(path), TjxKeyTemplates::Magic);
@@ -364,13 +364,12 @@ void TypingRulesTest::snippetFileNames()
     QFETCH(QString, relative);
     QTemporaryDir dir;
     const QString root = SnippetsRoot(dir.path());
-    QString error;
-    const QString file = SnippetFileName(root, folders, name, &error);
+    const kito::Result<QString> file = SnippetFileName(root, folders, name);
     if (relative.isEmpty()) {
-        QVERIFY(file.isEmpty());
-        QVERIFY(!error.isEmpty());
+        QVERIFY(!file.ok());
+        QVERIFY(!file.errorMessage().isEmpty());
     } else {
-        QCOMPARE(file, QDir(root).absolutePath() + u'/' + relative);
+        QCOMPARE(file.value(), QDir(root).absolutePath() + u'/' + relative);
     }
 }
 

@@ -68,13 +68,12 @@ void TCaptureSnippetForm::OkBClick()
     // Nothing selected means the root; the root's own caption is not a folder below it.
     for (const QTreeWidgetItem* node = m_tree->currentItem(); node && node->parent(); node = node->parent())
         folders.prepend(node->text(0));
-    QString error;
-    const QString file = SnippetFileName(m_root, folders, m_name->text(), &error);
-    if (file.isEmpty()) {
-        kito::ShowErrorMsg(error);
+    const kito::Result<QString> file = SnippetFileName(m_root, folders, m_name->text());
+    if (!file) {
+        kito::ShowErrorMsg(file.errorMessage());
         return;
     }
-    m_fileName = file;
+    m_fileName = file.value();
     accept();
 }
 

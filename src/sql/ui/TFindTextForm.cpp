@@ -69,9 +69,8 @@ void TFindTextForm::accept()
     m_options->store(m_settings);
     QStringList history = LoadSearchHistory(SearchHistoryFile());
     AddToSearchHistory(history, m_settings.findText);
-    QString error;
-    if (!SaveSearchHistory(SearchHistoryFile(), history, &error))
-        kito::ShowErrorMsg(error);
+    if (const kito::Result<> saved = SaveSearchHistory(SearchHistoryFile(), history); !saved)
+        kito::ShowErrorMsg(saved.errorMessage());
     QDialog::accept();
 }
 

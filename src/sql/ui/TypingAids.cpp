@@ -494,10 +494,10 @@ void registerTypingAids()
     });
     shell::programSteps().add(shell::ProgramStage::Initialise, QStringLiteral("loadKeyboardTemplates"),
                               std::function<void()>([] {
-                                  QString warning;
-                                  KeyTemplates().LoadFromFile(kito::dataFolder(), &warning);
-                                  if (!warning.isEmpty())
-                                      qWarning("%s", qPrintable(warning));
+                                  const kito::Result<QString> loaded = KeyTemplates().LoadFromFile(kito::dataFolder());
+                                  const QString problem = loaded ? loaded.value() : loaded.errorMessage();
+                                  if (!problem.isEmpty())
+                                      qWarning("%s", qPrintable(problem));
                               }));
     shell::programSteps().add(shell::ProgramStage::Finalize, QStringLiteral("clearKeyboardTemplates"),
                               std::function<void()>([] { KeyTemplates().Clear(); }));
