@@ -158,7 +158,7 @@ QString UnsupportedConnectionString(const QString& text)
     }
 }
 
-QString DescribeToCommentOn(quint8 kind, const QString& objectName, const QString& statement, QString* error)
+kito::Result<QString> DescribeToCommentOn(quint8 kind, const QString& objectName, const QString& statement)
 {
     const QString text = RemoveScriptComments(statement);
     const bool quoted = text.contains(u'"');
@@ -170,13 +170,11 @@ QString DescribeToCommentOn(quint8 kind, const QString& objectName, const QStrin
                            "((\"([^\"]|\"\")*\")|([$0-9A-Za-z_]+))"),
             QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch match = head.match(text);
-        if (!match.hasMatch()) {
-            *error = QStringLiteral("Incorrect DESCRIBE statement!");
-            return {};
-        }
+        if (!match.hasMatch())
+            return kito::Error(QStringLiteral("Incorrect DESCRIBE statement!"));
         const QString description = descriptionOf(text.mid(match.capturedEnd()));
         if (description.trimmed().isEmpty())
-            return {};
+            return QString();
         const QString owner = model::QuoteIdentifier(storedName(match.captured(7), quoted), true);
         return QStringLiteral("COMMENT ON %1 %2.%3 IS %4")
             .arg(kind == ScriptKind::DescribeField ? QStringLiteral("COLUMN") : QStringLiteral("PARAMETER"), owner,
@@ -184,13 +182,11 @@ QString DescribeToCommentOn(quint8 kind, const QString& objectName, const QStrin
     }
     static const char* const objects[] = {"DOMAIN", "TABLE", "VIEW", "PROCEDURE", "TRIGGER", "EXTERNAL FUNCTION",
                                           "EXCEPTION"};
-    if (kind < ScriptKind::DescribeDomain || kind > ScriptKind::DescribeException) {
-        *error = QStringLiteral("Incorrect DESCRIBE statement!");
-        return {};
-    }
+    if (kind < ScriptKind::DescribeDomain || kind > ScriptKind::DescribeException)
+        return kito::Error(QStringLiteral("Incorrect DESCRIBE statement!"));
     const QString description = descriptionOf(text);
     if (description.trimmed().isEmpty())
-        return {};
+        return QString();
     return QStringLiteral("COMMENT ON %1 %2 IS %3")
         .arg(QLatin1String(objects[kind - ScriptKind::DescribeDomain]), name, model::QuoteString(description));
 }

@@ -2,6 +2,8 @@
 // The text side of a script's client-side commands: reading the clauses of CONNECT and CREATE
 // DATABASE, turning DESCRIBE into COMMENT ON, and the switches SET AUTODDL and SET SQL DIALECT.
 // Pure functions; the script executor carries the commands out.
+#include "kito/Result.h"
+
 #include <QString>
 #include <optional>
 
@@ -37,9 +39,9 @@ int ClassifyConnectionString(const QString& text);
 QString UnsupportedConnectionString(const QString& text);
 
 // The COMMENT ON statement of a DESCRIBE statement of the given kind (30 to 38) for the object
-// name as the scanner took it. Empty when the description is empty (nothing changes); *error is
-// set when the statement cannot be read.
-QString DescribeToCommentOn(quint8 kind, const QString& objectName, const QString& statement, QString* error);
+// name as the scanner took it. Empty when the description is empty (nothing changes); refused
+// when the statement cannot be read.
+kito::Result<QString> DescribeToCommentOn(quint8 kind, const QString& objectName, const QString& statement);
 
 // SET AUTODDL ON|OFF or alone (toggles); nothing when the statement is not one of these.
 std::optional<bool> ReadAutoDdl(const QString& statement, bool current);

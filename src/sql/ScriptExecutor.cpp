@@ -258,12 +258,12 @@ void ScriptExecutor::executeClientSide(const ScriptStatement& statement, const Q
             fail(statement, QStringLiteral("Incorrect SET SQL DIALECT statement!"));
         break;
     default: { // DESCRIBE: a COMMENT ON of the same object
-        QString error;
-        const QString comment = DescribeToCommentOn(statement.kind, statement.objectName, text, &error);
-        if (!error.isEmpty()) {
-            fail(statement, error);
+        const kito::Result<QString> described = DescribeToCommentOn(statement.kind, statement.objectName, text);
+        if (!described) {
+            fail(statement, described.errorMessage());
             break;
         }
+        const QString comment = described.value();
         if (comment.isEmpty())
             break;
         fb::Transaction& tr = transaction();

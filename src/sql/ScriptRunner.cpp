@@ -65,18 +65,16 @@ bool ScriptRunner::startText(const QString& text)
     return true;
 }
 
-bool ScriptRunner::startFile(const QString& path, QString* error)
+kito::Result<> ScriptRunner::startFile(const QString& path)
 {
     if (m_thread)
-        return false;
+        return kito::Error(QStringLiteral("A script is already running."));
     auto source = std::make_unique<FileScriptSource>(path);
-    if (!source->errorText().isEmpty()) {
-        *error = source->errorText();
-        return false;
-    }
+    if (!source->errorText().isEmpty())
+        return kito::Error(source->errorText());
     m_executor.start(std::move(source));
     launch();
-    return true;
+    return {};
 }
 
 bool ScriptRunner::resume()

@@ -4,6 +4,7 @@
 // through queued signals. Stop ends the run after the current statement and cancels it; a
 // stopped run resumes with resume(). Owner thread only, except that the worker emits the signals.
 #include "ScriptExecutor.h"
+#include "kito/Result.h"
 
 #include <QObject>
 #include <QThread>
@@ -26,10 +27,10 @@ public:
     // "Abort Script on Error" and "Rollback on Abort".
     void setAbortOnError(bool abort, bool rollbackOnAbort);
 
-    // A fresh run over a text or a file; false (with *error) when the file cannot be read or a
-    // run is going on.
+    // A fresh run over a text or a file; false, or refused with the reason, when the file cannot
+    // be read or a run is going on.
     bool startText(const QString& text);
-    bool startFile(const QString& path, QString* error);
+    kito::Result<> startFile(const QString& path);
     // Continues a stopped run.
     bool resume();
     void stop();

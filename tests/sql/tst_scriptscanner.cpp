@@ -215,9 +215,9 @@ void tst_ScriptScanner::describeToCommentOn()
     QFETCH(QString, error);
     const QList<ScriptStatement> parsed = parseScript(statement + u';').statements;
     QCOMPARE(parsed.size(), 1);
-    QString actualError;
-    QCOMPARE(DescribeToCommentOn(parsed.first().kind, parsed.first().objectName, statement, &actualError), expected);
-    QCOMPARE(actualError, error);
+    const kito::Result<QString> comment = DescribeToCommentOn(parsed.first().kind, parsed.first().objectName, statement);
+    QCOMPARE(comment.valueOr(QString()), expected);
+    QCOMPARE(comment.errorMessage(), error);
 }
 
 void tst_ScriptScanner::connectionClauses()

@@ -456,9 +456,10 @@ bool ScriptWindow::runFile(const QString& file, const QString& resultsFile, QStr
     m_fromFileRun = true;
     bool started = false;
     startRun([&](QString* startError) {
-        started = m_runner.startFile(file, startError);
+        const kito::Result<> run = m_runner.startFile(file);
+        started = run.ok();
         if (!started)
-            *error = *startError;
+            *error = *startError = run.errorMessage();
         return started;
     });
     if (!started)
