@@ -18,6 +18,7 @@
 #include "sql/ui/TSQLMemo.h"
 #include "sql/ui/TjxTipWindow.h"
 
+#include "support/StubExplorerService.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
 
@@ -81,16 +82,9 @@ void caretToEnd(TSQLMemo& memo)
 }
 
 // The explorer as the frame finds it: the one window the explorer service names.
-class ExplorerWindowService final : public shell::ExplorerService {
+class ExplorerWindowService final : public testsupport::StubExplorerService {
 public:
     explicit ExplorerWindowService(QObject* window) : m_window(window) {}
-    bool disconnectDatabase(model::TjxDatabase&, bool) override { return true; }
-    void notifyObjectChanged(const QString&, int, int) override {}
-    void refreshWindowsTab(QObject*) override {}
-    void addRecent(model::TjxDatabase*, const QString&, int) override {}
-    void setObjectDescription(model::TjxDatabase*, const QString&, const QStringList&, int) override {}
-    void locateObject(const QString&) override {}
-    void openDatabaseFile(const QString&) override {}
     QObject* explorerWindow() override { return m_window; }
 
 private:

@@ -16,6 +16,7 @@
 #include "sql/ui/TSQLEditorForm.h"
 #include "sql/ui/TSQLMemo.h"
 #include "sql/ui/TfrmInputParams.h"
+#include "support/StubExplorerService.h"
 #include "support/TempDatabase.h"
 
 #include <QAction>
@@ -41,18 +42,10 @@ using namespace sql;
 namespace {
 
 // Records the groups the window asks the explorer to reload.
-class RecordingExplorer final : public shell::ExplorerService {
+class RecordingExplorer final : public testsupport::StubExplorerService {
 public:
     QList<int> reloaded;
-    bool disconnectDatabase(model::TjxDatabase&, bool) override { return true; }
-    void notifyObjectChanged(const QString&, int, int) override {}
-    void refreshWindowsTab(QObject*) override {}
-    void addRecent(model::TjxDatabase*, const QString&, int) override {}
-    void setObjectDescription(model::TjxDatabase*, const QString&, const QStringList&, int) override {}
-    void locateObject(const QString&) override {}
-    void openDatabaseFile(const QString&) override {}
     void reloadGroup(model::TjxDatabase*, int objectImage) override { reloaded << objectImage; }
-    QObject* explorerWindow() override { return nullptr; }
 };
 
 // Answers every box: Yes to questions, the given button number to custom boxes.
