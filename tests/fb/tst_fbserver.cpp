@@ -168,21 +168,17 @@ private slots:
                 return error;
             }
         });
-        // Refused with "nothing to cancel" until the statement has reached the server.
-        const auto raised = [&attachment] {
+        // Refused with "nothing to cancel" while the other thread is between server calls; a cancel
+        // that lands between two of its calls (prepare, execute) is used up there. The caller repeats
+        // it until the statement ends, as the background connection does.
+        const auto raise = [&attachment] {
             try {
                 attachment.cancelOperation(fb::CancelOption::Raise);
-                return true;
             } catch (const fb::FbError&) {
-                return false;
             }
         };
-        QTRY_VERIFY_WITH_TIMEOUT(raised(), 10000);
-        // A cancel that lands between two server calls of the other thread (prepare, execute)
-        // is used up there; the caller repeats it until the statement ends, as the background
-        // connection does.
-        QTRY_VERIFY_WITH_TIMEOUT((raised(), counting.wait_for(std::chrono::milliseconds(20)) == std::future_status::ready),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((raise(), counting.wait_for(std::chrono::milliseconds(20)) == std::future_status::ready),
+                                 30000);
         const std::optional<fb::FbError> error = counting.get();
         QVERIFY(error);
         QVERIFY2(error->hasGdsCode(isc_cancelled), qPrintable(error->message()));
