@@ -32,6 +32,17 @@ QList<int> MoveDualListRight(QList<DualListItem>& left, QList<DualListItem>& rig
 QList<int> MoveDualListLeft(QList<DualListItem>& left, QList<DualListItem>& right, QList<int> rows, bool all,
                             const std::function<void(const QString&)>& notify = {});
 
+// Moves the entry at `from` to `to`; the entries between shift by one towards `from`. Positions
+// outside the list change nothing. Answers whether it moved.
+template <typename T>
+bool MoveItem(QList<T>& list, int from, int to)
+{
+    if (from < 0 || to < 0 || from >= list.size() || to >= list.size() || from == to)
+        return false;
+    list.move(from, to);
+    return true;
+}
+
 // The buttons in their order, as tags 0 to 3.
 enum class DualListButton { AddAll, AddSelected, RemoveSelected, RemoveAll };
 inline constexpr int DualListButtonCount = 4;

@@ -45,15 +45,4 @@ struct ExternalToolLaunch {
 };
 ExternalToolLaunch ExternalToolCommand(const TExternalToolInfo& tool);
 
-// Moves the entry at `from` to `to`; the entries between shift by one towards `from`. Positions
-// outside the list change nothing. Answers whether it moved.
-template <typename T>
-bool MoveItem(QList<T>& list, int from, int to)
-{
-    if (from < 0 || to < 0 || from >= list.size() || to >= list.size() || from == to)
-        return false;
-    list.move(from, to);
-    return true;
-}
-
 } // namespace shell
