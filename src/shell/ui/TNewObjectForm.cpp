@@ -209,9 +209,9 @@ bool ShowNewObjectDialog(NewObjectRequest& request)
         SelectDatabaseInCombo(dialog.DatabasesC(), nullptr);
     }
     dialog.ShowPage(request.duplicate);
-    if (kito::runDialog(dialog) != QDialog::Accepted || !dialog.result().database)
+    if (kito::runDialog(dialog) != QDialog::Accepted || !dialog.request().database)
         return false;
-    request = dialog.result();
+    request = dialog.request();
     return true;
 }
 

@@ -41,7 +41,7 @@ public:
     // The object type the duplicate page lists (0 to 7).
     int objectType() const { return m_objectType; }
     void SetObjectType(int objectType);
-    const NewObjectRequest& result() const { return m_result; }
+    const NewObjectRequest& request() const { return m_result; }
 
     QComboBox* DatabasesC() const { return m_databases; }
     QListWidget* NewL() const { return m_newList; }
@@ -50,8 +50,6 @@ public:
 
     // OK: answers whether the dialog may close (a selection, and for a duplicate a free name).
     bool OkCancelFrame1OKClick();
-
-protected:
     void accept() override;
 
 private:

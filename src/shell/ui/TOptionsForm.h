@@ -53,6 +53,8 @@ public:
     // OK: stores into the program's options and pushes them into the open windows; false (after
     // telling the user) when a control was refused.
     bool ApplyEnvironmentOptions();
+    // OK: a refused control keeps the dialog open.
+    void accept() override;
 
     void OptionsTVNodeSelect(QTreeWidgetItem* node);
     void WinResctrictCClick();
@@ -94,8 +96,6 @@ public:
 
 protected:
     void FormCreate() override;
-    // OK: a refused control keeps the dialog open.
-    void accept() override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -38,7 +38,6 @@ public:
     kito::TkitoBitBtn* bOK = nullptr;
     kito::TkitoBitBtn* bCancel = nullptr;
 
-protected:
     // A title another tool has, or one the file cannot hold, is refused with a message.
     void accept() override;
 
