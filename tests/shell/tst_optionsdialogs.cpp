@@ -27,6 +27,7 @@
 #include "shell/ui/TjxDualList.h"
 #include "shell/ui/TjxTreeView.h"
 #include "support/TempDatabase.h"
+#include "support/WidgetSnapshot.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -412,6 +413,8 @@ void TestOptionsDialogs::duplicatePageListsDatabaseObjects()
     form.SetObjectType(6);
     QCOMPARE(form.DublL()->count(), 0);
     QVERIFY(!form.OkCancelFrame()->OK()->isEnabled());
+    form.ShowPage(false);
+    QVERIFY(form.OkCancelFrame()->OK()->isEnabled());
 }
 
 void TestOptionsDialogs::toolsFileFillsSubmenuInOrder()
@@ -611,6 +614,7 @@ void TestOptionsDialogs::dualListKeysAndButtonPlaces()
     QCOMPARE(list.button(DualListButton::RemoveAll)->geometry(), fourth);
     QVERIFY(list.button(DualListButton::AddAll)->isHidden());
     QCOMPARE(list.LeftList()->geometry().width(), (200 - 23 - 8) / 2);
+    testsupport::saveWidgetPng(&list, QStringLiteral("duallist-glyphs"));
     list.SetBtnOptions(TjxDualList::BtnOptions::Text);
     QCOMPARE(list.button(DualListButton::RemoveAll)->text(), QStringLiteral("Remove all"));
 }
@@ -633,6 +637,7 @@ void TestOptionsDialogs::fieldPickerListsColumnsOnce()
     frame.SetTableName("T");
     QCOMPARE(frame.loadCount(), 1);
     QCOMPARE(texts(frame.FieldsList()->RightList()), QStringList{"NAME"});
+    testsupport::saveWidgetPng(&frame, QStringLiteral("fieldsaddframe"));
     frame.SetTableName("U");
     QCOMPARE(frame.loadCount(), 2);
     QCOMPARE(texts(frame.FieldsList()->LeftList()), QStringList{"X"});

@@ -106,7 +106,8 @@ bool RunExternalTool(const TExternalToolInfo& tool)
 QMenu* ExternalToolsSubmenu()
 {
     MainForm* main = MainFormInstance();
-    return main ? main->menus().menu(QStringLiteral("miExternalTools")) : nullptr;
+    MainMenus* menus = main ? main->menusIfBuilt() : nullptr;
+    return menus ? menus->menu(QStringLiteral("miExternalTools")) : nullptr;
 }
 
 namespace {

@@ -101,6 +101,8 @@ TNewObjectForm::TNewObjectForm(QWidget* parent) : TjxDialogForm(parent)
             [this](int type) { kito::RunGuarded([&] { SetObjectType(type); }); });
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int page) {
         (page == 1 ? m_duplicateList : m_newList)->setFocus();
+        // Nothing to duplicate: no OK on that page; the "New" page always has its types.
+        m_buttons->OK()->setEnabled(page == 0 || m_duplicateList->count() > 0);
     });
 
     m_buttons = new TOkCancelFrame(this);
@@ -135,8 +137,7 @@ void TNewObjectForm::fillObjects()
     }
     if (m_duplicateList->count() > 0)
         m_duplicateList->setCurrentRow(0);
-    if (duplicatePage())
-        m_buttons->OK()->setEnabled(m_duplicateList->count() > 0);
+    m_buttons->OK()->setEnabled(!duplicatePage() || m_duplicateList->count() > 0);
 }
 
 void TNewObjectForm::ShowPage(bool duplicate)

@@ -246,6 +246,12 @@ void TOptionsForm::buildLookPages()
     ShadowColorL = new kito::TkitoLabel(QStringLiteral("Shadow Color"), labels);
     ShadowColorL->setObjectName(QStringLiteral("ShadowColorL"));
     ShadowCB = addColor(labels, form, QStringLiteral("ShadowCB"), ShadowColorL);
+    // The preview labels keep room for the 3D look and a bold font.
+    for (kito::TkitoLabel* label : {LightColorL, ShadowColorL}) {
+        label->SetAutoSize(false);
+        label->setMinimumSize(label->fontMetrics().horizontalAdvance(label->text()) * 3 / 2 + 8,
+                              label->fontMetrics().height() + 8);
+    }
     form->addRow(addCheck(labels, QStringLiteral("BevelC"), QStringLiteral("&Bevel")));
     form->addRow(addCheck(labels, QStringLiteral("BoldLabelsC"), QStringLiteral("B&old")));
     for (const char* name : {"AliveC", "Labels3DC", "BevelC", "BoldLabelsC"})

@@ -168,8 +168,8 @@ bool TOptionsForm::ApplyEnvironmentOptions()
                      || systemNodesBefore != options.SeparateSystemObjects))
         explorer->RebuildSystemNodes();
     CloseExcessWindows();
-    if (main)
-        main->menus().UpdateControlToolbarHints();
+    if (MainMenus* menus = main ? main->menusIfBuilt() : nullptr)
+        menus->UpdateControlToolbarHints();
     return true;
 }
 

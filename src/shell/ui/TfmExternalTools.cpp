@@ -37,6 +37,8 @@ TfmAddExtTool::TfmAddExtTool(const QString& caption, const QStringList& otherTit
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
+    // The browse buttons sit beside their edits, outside the edits' own width.
+    form->setContentsMargins(0, 0, 28, 0);
     layout->addLayout(form);
     TitleE = new kito::TkitoEdit(this);
     TitleE->setObjectName(QStringLiteral("TitleE"));
