@@ -427,6 +427,44 @@ private slots:
         QCOMPARE(grid.Cells(to, 0), QStringLiteral("c2"));
     }
 
+    void fillerRightOfTheLastColumn()
+    {
+        TkitoStringGrid grid;
+        grid.SetColCount(3);
+        grid.SetFixedColor(Qt::yellow);
+        showGrid(grid);
+        const int x = grid.CellRect(2, 0).right() + 20;
+        QVERIFY(x < grid.viewport()->width());
+        const auto fillerAt = [&](int row) { return colourAt(grid, QPoint(x, grid.CellRect(0, row).center().y())); };
+        QCOMPARE(fillerAt(0), grid.palette().color(QPalette::Base));
+        grid.SetSmashColumn(true);
+        QCOMPARE(fillerAt(0), QColor(Qt::yellow));                   // fixed-looking on the fixed row
+        QCOMPARE(fillerAt(1), grid.SelectColor());                   // the current row goes on
+        QCOMPARE(fillerAt(2), grid.palette().color(QPalette::Base)); // background on data rows
+        grid.horizontalScrollBar()->setValue(1);
+        QCOMPARE(fillerAt(0), QColor(Qt::yellow));
+    }
+
+    void joinedCellsDrawAsOne()
+    {
+        TkitoStringGrid grid;
+        grid.SetColCount(12);
+        grid.SetFixedColor(Qt::yellow);
+        grid.SetCells(1, 0, QStringLiteral("Joined"));
+        grid.JoinedCells << QRect(QPoint(1, 0), QPoint(3, 0));
+        showGrid(grid);
+        const int middle = grid.CellRect(1, 0).center().y() + 6; // below the text
+        // No line between the joined cells, the text centred over the range.
+        QCOMPARE(colourAt(grid, QPoint(grid.CellRect(1, 0).right() + 1, middle)), QColor(Qt::yellow));
+        QCOMPARE(colourAt(grid, QPoint(grid.CellRect(2, 0).right() + 1, middle)), QColor(Qt::yellow));
+        QCOMPARE(colourAt(grid, QPoint(grid.CellRect(4, 0).right() + 1, middle)), QColor(Qt::black));
+        // Scrolled partly under the fixed column, the rest of the range is still one cell.
+        grid.horizontalScrollBar()->setValue(1);
+        QCOMPARE(grid.LeftCol(), 2);
+        QCOMPARE(colourAt(grid, QPoint(grid.CellRect(2, 0).right() + 1, middle)), QColor(Qt::yellow));
+        QCOMPARE(colourAt(grid, QPoint(grid.CellRect(3, 0).right() + 1, middle)), QColor(Qt::black));
+    }
+
     void gridErrorsAreExceptionsOfTheApi()
     {
         TkitoStringGrid grid;
