@@ -396,8 +396,8 @@ private slots:
         QCOMPARE(grid.GetColAlign(3), columns ? TGridColAlign::Center : TGridColAlign::Left);
         QCOMPARE(resized, columns ? 1 : 0);
         QCOMPARE(grid.Cells(0, 3), rows ? QStringLiteral("r1") : QStringLiteral("r3"));
-        QCOMPARE(grid.Col(), 1); // the current cell stays
-        QCOMPARE(grid.Row(), 1);
+        QCOMPARE(grid.Col(), columns ? 3 : 1); // the current cell goes along with its data
+        QCOMPARE(grid.Row(), rows ? 3 : 1);
     }
 
     void movedColumnHeldPastTheEdgeScrolls()
@@ -463,6 +463,22 @@ private slots:
         QCOMPARE(grid.LeftCol(), 2);
         QCOMPARE(colourAt(grid, QPoint(grid.CellRect(2, 0).right() + 1, middle)), QColor(Qt::yellow));
         QCOMPARE(colourAt(grid, QPoint(grid.CellRect(3, 0).right() + 1, middle)), QColor(Qt::black));
+    }
+
+    void withoutFixedCellsTheDataTakeTheWholeGrid()
+    {
+        TkitoStringGrid grid;
+        grid.SetFixedCols(0);
+        grid.SetFixedRows(0);
+        showGrid(grid);
+        QCOMPARE(grid.viewport()->geometry().topLeft(), grid.contentsRect().topLeft());
+        QCOMPARE(grid.CellRect(0, 0).topLeft(), QPoint(0, 0));
+        QCOMPARE(QPoint(grid.Col(), grid.Row()), QPoint(0, 0));
+        clickCell(grid, 2, 3);
+        QCOMPARE(QPoint(grid.Col(), grid.Row()), QPoint(2, 3));
+        grid.SetFixedRows(2);
+        QCOMPARE(grid.viewport()->y(), grid.contentsRect().top() + 2 * grid.DefaultRowHeight());
+        QCOMPARE(grid.viewport()->x(), grid.contentsRect().left());
     }
 
     void gridErrorsAreExceptionsOfTheApi()

@@ -358,15 +358,36 @@ QWidget* TkitoCustomGrid::InplaceEditor() const
     return m_editor;
 }
 
+int TkitoCustomGrid::movedIndex(int index, int from, int to)
+{
+    if (index == from)
+        return to;
+    if (index > from && index <= to)
+        return index - 1;
+    if (index < from && index >= to)
+        return index + 1;
+    return index;
+}
+
+void TkitoCustomGrid::followMove(int col, int row)
+{
+    // The current cell stays with its data; it is not asked for (SelectCell), as a key would be.
+    if (IsFixed(col, row) || (col == Col() && row == Row()))
+        return;
+    selectionModel()->setCurrentIndex(m_model->index(row, col), QItemSelectionModel::ClearAndSelect);
+}
+
 void TkitoCustomGrid::MoveColumn(int from, int to)
 {
     checkColumn(from);
     checkColumn(to);
     if (from == to)
         return;
+    HideEditor(); // its text belongs to the cell before the move
     const int width = m_colWidths[from];
     m_colWidths.remove(from);
     m_colWidths.insert(to, width);
+    followMove(movedIndex(Col(), from, to), Row());
     ColumnMoved(from, to);
     applyExtents();
     ColWidthsChanged();
@@ -379,9 +400,11 @@ void TkitoCustomGrid::MoveRow(int from, int to)
     checkRow(to);
     if (from == to)
         return;
+    HideEditor();
     const int height = m_rowHeights[from];
     m_rowHeights.remove(from);
     m_rowHeights.insert(to, height);
+    followMove(Col(), movedIndex(Row(), from, to));
     RowMoved(from, to);
     applyExtents();
     InvalidateGrid();

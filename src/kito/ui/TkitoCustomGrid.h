@@ -101,7 +101,8 @@ public:
     QRect CellRect(int col, int row) const;
     // The cell under a point in viewport coordinates; false (and -1) off the cells.
     bool MouseToCell(QPoint point, int& col, int& row) const;
-    // Moves the column (or row) as a drag in the fixed area would.
+    // Moves the column (or row) as a drag in the fixed area would; the current cell goes along
+    // with its data.
     void MoveColumn(int from, int to);
     void MoveRow(int from, int to);
 
@@ -192,6 +193,9 @@ private:
     void editorLoaded(QWidget* editor);
     void applyOptions();
     void movingWith(const std::function<void()>& step);
+    // Where a column or row index ends up when the one at from moves to to.
+    static int movedIndex(int index, int from, int to);
+    void followMove(int col, int row);
     void applyExtents();
     void checkColumn(int col) const;
     void checkRow(int row) const;
