@@ -1,6 +1,5 @@
 #include "TkitoCustomGrid.h"
 
-#include "GridFixedCorner.h"
 #include "GridFixedHeader.h"
 #include "GuardedCall.h"
 #include "TkitoInplaceEdit.h"
@@ -96,7 +95,7 @@ TkitoCustomGrid::TkitoCustomGrid(QWidget* parent)
       m_model(new GridModel(this)),
       m_fixedRowsArea(new GridFixedHeader(Qt::Horizontal, this)),
       m_fixedColsArea(new GridFixedHeader(Qt::Vertical, this)),
-      m_corner(new GridFixedCorner(this)),
+      m_corner(new QWidget(this)),
       m_dragTimer(new QTimer(this)),
       m_options(TGridOption::goFixedVertLine | TGridOption::goFixedHorzLine | TGridOption::goVertLine
                 | TGridOption::goHorzLine | TGridOption::goRangeSelect),
@@ -105,6 +104,9 @@ TkitoCustomGrid::TkitoCustomGrid(QWidget* parent)
     setHorizontalHeader(m_fixedRowsArea);
     setVerticalHeader(m_fixedColsArea);
     setCornerButtonEnabled(false);
+    m_corner->setMouseTracking(true);
+    for (QWidget* area : {m_fixedRowsArea->viewport(), m_fixedColsArea->viewport(), m_corner})
+        area->installEventFilter(this);
     m_dragTimer->setInterval(DragScrollInterval);
     connect(m_dragTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { scrollWhileMoving(); }); });
     setItemDelegate(new GridDelegate(this));
@@ -205,14 +207,20 @@ int TkitoCustomGrid::ColWidths(int col) const
 void TkitoCustomGrid::SetColWidths(int col, int width)
 {
     checkColumn(col);
+    if (storeColWidth(col, width))
+        ColWidthsChanged();
+}
+
+bool TkitoCustomGrid::storeColWidth(int col, int width)
+{
     if (m_colWidths[col] == width)
-        return;
+        return false;
     m_colWidths[col] = width;
     setColumnWidth(col, width);
     if (col < m_fixedCols)
         applyFixedAreas();
     InvalidateGrid();
-    ColWidthsChanged();
+    return true;
 }
 
 int TkitoCustomGrid::RowHeights(int row) const

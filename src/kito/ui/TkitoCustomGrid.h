@@ -20,7 +20,6 @@
 
 namespace kito {
 
-class GridFixedCorner;
 class GridFixedHeader;
 class GridModel;
 
@@ -163,11 +162,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    // The fixed areas are painted, and their mouse handled, by the grid.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class GridDelegate;
-    friend class GridFixedCorner;
-    friend class GridFixedHeader;
     friend class GridModel;
     struct SizingHit {
         GridState state = GridState::Normal;
@@ -176,6 +175,9 @@ private:
     SizingHit sizingAt(QPoint point) const;
     bool startMoving(QPoint point);
     void dragTo(QPoint point);
+    void moveTargetTo(int index, int fixedCount, int count);
+    // Stores a width without notice; true when it changed.
+    bool storeColWidth(int col, int width);
     void finishDrag();
     void scrollWhileMoving();
     void setGridCursor(Qt::CursorShape shape);
@@ -203,7 +205,7 @@ private:
     GridModel* m_model;
     GridFixedHeader* m_fixedRowsArea;
     GridFixedHeader* m_fixedColsArea;
-    GridFixedCorner* m_corner;
+    QWidget* m_corner;
     QTimer* m_dragTimer;
     QPointer<QWidget> m_editor;
     int m_colCount = 5;

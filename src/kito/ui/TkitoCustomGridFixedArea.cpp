@@ -2,7 +2,6 @@
 // painted beside the scrolled data, and the mouse, which sizes and moves columns and rows there.
 #include "TkitoCustomGrid.h"
 
-#include "GridFixedCorner.h"
 #include "GridFixedHeader.h"
 #include "GuardedCall.h"
 
@@ -231,51 +230,32 @@ bool TkitoCustomGrid::startMoving(QPoint point)
 void TkitoCustomGrid::dragTo(QPoint point)
 {
     switch (m_state) {
-    case GridState::ColSizing: {
-        const int width = std::max(SmallestDraggedSize, point.x() - m_dragStart);
-        if (width != m_colWidths[m_dragIndex]) {
-            m_colWidths[m_dragIndex] = width;
-            setColumnWidth(m_dragIndex, width);
-            if (m_dragIndex < m_fixedCols)
-                applyFixedAreas();
-            InvalidateGrid();
-        }
+    case GridState::ColSizing:
+        storeColWidth(m_dragIndex, std::max(SmallestDraggedSize, point.x() - m_dragStart));
         break;
-    }
-    case GridState::RowSizing: {
-        const int height = std::max(SmallestDraggedSize, point.y() - m_dragStart);
-        if (height != m_rowHeights[m_dragIndex]) {
-            m_rowHeights[m_dragIndex] = height;
-            setRowHeight(m_dragIndex, height);
-            if (m_dragIndex < m_fixedRows)
-                applyFixedAreas();
-            InvalidateGrid();
-        }
+    case GridState::RowSizing:
+        SetRowHeights(m_dragIndex, std::max(SmallestDraggedSize, point.y() - m_dragStart));
         break;
-    }
-    case GridState::ColMoving: {
-        int col = point.x() < 0 ? LeftCol() : columnAt(std::min(point.x(), viewport()->width() - 1));
-        if (col < 0)
-            col = m_colCount - 1; // right of the last column
-        col = std::clamp(col, m_fixedCols, m_colCount - 1);
-        if (col != m_moveTo) {
-            m_moveTo = col;
-            InvalidateGrid();
-        }
+    case GridState::ColMoving:
+        moveTargetTo(point.x() < 0 ? LeftCol() : columnAt(std::min(point.x(), viewport()->width() - 1)),
+                     m_fixedCols, m_colCount);
         break;
-    }
-    case GridState::RowMoving: {
-        int row = point.y() < 0 ? TopRow() : rowAt(std::min(point.y(), viewport()->height() - 1));
-        if (row < 0)
-            row = m_rowCount - 1;
-        row = std::clamp(row, m_fixedRows, m_rowCount - 1);
-        if (row != m_moveTo) {
-            m_moveTo = row;
-            InvalidateGrid();
-        }
+    case GridState::RowMoving:
+        moveTargetTo(point.y() < 0 ? TopRow() : rowAt(std::min(point.y(), viewport()->height() - 1)),
+                     m_fixedRows, m_rowCount);
         break;
-    }
     case GridState::Normal: break;
+    }
+}
+
+void TkitoCustomGrid::moveTargetTo(int index, int fixedCount, int count)
+{
+    if (index < 0)
+        index = count - 1; // beyond the last column or row
+    index = std::clamp(index, fixedCount, count - 1);
+    if (index != m_moveTo) {
+        m_moveTo = index;
+        InvalidateGrid();
     }
 }
 
@@ -397,6 +377,26 @@ void TkitoCustomGrid::fixedAreaMouse(QWidget* area, QMouseEvent* event)
     default: break;
     }
     event->accept();
+}
+
+bool TkitoCustomGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool area = watched == m_fixedRowsArea->viewport() || watched == m_fixedColsArea->viewport()
+                      || watched == m_corner;
+    if (!area)
+        return QTableView::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Paint:
+        paintFixedArea(static_cast<QWidget*>(watched), static_cast<QPaintEvent*>(event)->rect());
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        fixedAreaMouse(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event));
+        return true;
+    default: return false;
+    }
 }
 
 void TkitoCustomGrid::scrollContentsBy(int dx, int dy)
