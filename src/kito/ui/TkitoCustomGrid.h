@@ -186,8 +186,8 @@ private:
     int rowTop(int row) const;
     int fixedWidth() const;
     int fixedHeight() const;
-    bool fixedVertLines(int col, int row) const;
-    bool fixedHorzLines(int col, int row) const;
+    bool hasVertLine(int col, int row) const;
+    bool hasHorzLine(int col, int row) const;
     void paintFixedArea(QWidget* area, const QRect& dirty);
     void paintFixedLines(QPainter& painter, const QRect& box, bool vert, bool horz) const;
     void paintMoveLine(QPainter& painter) const;

@@ -86,12 +86,12 @@ int TkitoCustomGrid::rowTop(int row) const
     return y;
 }
 
-bool TkitoCustomGrid::fixedVertLines(int col, int row) const
+bool TkitoCustomGrid::hasVertLine(int col, int row) const
 {
     return IsFixed(col, row) ? m_options.testFlag(TGridOption::goFixedVertLine) : showGrid();
 }
 
-bool TkitoCustomGrid::fixedHorzLines(int col, int row) const
+bool TkitoCustomGrid::hasHorzLine(int col, int row) const
 {
     return IsFixed(col, row) ? m_options.testFlag(TGridOption::goFixedHorzLine) : showGrid();
 }
@@ -108,7 +108,7 @@ QRect TkitoCustomGrid::CellRect(int col, int row) const
     const QRect box = CellBox(col, row);
     if (box.isNull())
         return box;
-    return box.adjusted(0, 0, fixedVertLines(col, row) ? -1 : 0, fixedHorzLines(col, row) ? -1 : 0);
+    return box.adjusted(0, 0, hasVertLine(col, row) ? -1 : 0, hasHorzLine(col, row) ? -1 : 0);
 }
 
 QList<int> TkitoCustomGrid::VisibleCols() const
@@ -443,7 +443,7 @@ void TkitoCustomGrid::paintFixedArea(QWidget* area, const QRect& dirty)
                 painter.save();
                 PaintCell(painter, col, row, CellRect(col, row));
                 painter.restore();
-                paintFixedLines(painter, box, fixedVertLines(col, row), fixedHorzLines(col, row));
+                paintFixedLines(painter, box, hasVertLine(col, row), hasHorzLine(col, row));
             }
         }
         DrawOverCells(painter);
