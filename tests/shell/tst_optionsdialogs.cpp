@@ -1,3 +1,4 @@
+#include "OptionsGuard.h"
 #include "kito/ui/DialogRunner.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
@@ -42,14 +43,7 @@ using namespace shell;
 
 namespace {
 
-class OptionsGuard {
-public:
-    OptionsGuard() : m_saved(model::GlobalOptions()) {}
-    ~OptionsGuard() { model::GlobalOptions() = m_saved; }
-
-private:
-    model::Options m_saved;
-};
+using optionstest::OptionsGuard;
 
 // Answers every message box with OK (or through `answer`) and keeps their texts.
 class BoxAnswers {
