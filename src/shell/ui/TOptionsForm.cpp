@@ -420,9 +420,4 @@ void TOptionsForm::FontSampleChange()
     FontSampleP->setFont(font);
 }
 
-void TOptionsForm::FormCreate()
-{
-    TjxDialogForm::FormCreate();
-}
-
 } // namespace shell
