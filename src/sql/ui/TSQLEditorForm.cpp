@@ -4,11 +4,13 @@
 #include "TPerformanceFrame.h"
 #include "TSQLMemo.h"
 #include "kito/ui/MessageBoxes.h"
+#include "TCaptureSnippetForm.h"
 #include "model/SavedQueryFile.h"
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/Globals.h"
+#include "shell/ShellServices.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "sql/SqlEditorRules.h"
 
@@ -19,6 +21,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QPointer>
+#include <QStyle>
+#include <QToolButton>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -34,6 +40,13 @@ namespace sql {
 
 namespace {
 constexpr quint16 SwitchToResultsTag = 52000;
+
+// The window OpenUserItemInSQLEditor made; cleared by Qt when that window goes.
+QPointer<TSQLEditorForm>& userItemWindow()
+{
+    static QPointer<TSQLEditorForm> window;
+    return window;
+}
 } // namespace
 
 QString TSQLEditorForm::SavedQueriesFile()
@@ -46,6 +59,8 @@ TSQLEditorForm::TSQLEditorForm(QWidget* parent) : shell::TjxChildWithError(paren
     setObjectName(QStringLiteral("SQLEditorForm"));
     createPages();
     createActions();
+    createMenus();
+    createErrorPanel();
     connect(&m_runner, &SqlQueryRunner::prepared, this, &TSQLEditorForm::prepared);
     connect(&m_runner, &SqlQueryRunner::executed, this, &TSQLEditorForm::executed);
     connect(&m_runner, &SqlQueryRunner::measured, this, &TSQLEditorForm::measured);
@@ -204,6 +219,91 @@ void TSQLEditorForm::createActions()
         if (compile)
             popup->addAction(compile);
     }
+}
+
+void TSQLEditorForm::createMenus()
+{
+    // The database drop-down leads the window's toolbar.
+    SelectDBTI = new QToolButton(this);
+    SelectDBTI->setObjectName(QStringLiteral("SelectDBTI"));
+    SelectDBTI->setText(QStringLiteral("Database"));
+    SelectDBTI->setToolTip(QStringLiteral("Select a Database"));
+    SelectDBTI->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
+    SelectDBTI->setPopupMode(QToolButton::InstantPopup);
+    SelectDBMenu = new QMenu(SelectDBTI);
+    SelectDBMenu->setObjectName(QStringLiteral("SelectDBMenu"));
+    SelectDBTI->setMenu(SelectDBMenu);
+    connect(SelectDBMenu, &QMenu::aboutToShow, this, &TSQLEditorForm::SelectDBTIPopup);
+    if (QToolBar* toolbar = ChildToolbar()) {
+        const QList<QAction*> actions = toolbar->actions();
+        toolbar->insertWidget(actions.isEmpty() ? nullptr : actions.first(), SelectDBTI);
+    }
+
+    RunPopup = new QMenu(this);
+    RunPopup->setObjectName(QStringLiteral("RunPopup"));
+    SwitchM = RunPopup->addAction(QStringLiteral("Switch to Results Tab"));
+    SwitchM->setObjectName(QStringLiteral("SwitchM"));
+    SwitchM->setCheckable(true);
+    SwitchM->setChecked(SwitchToResults);
+    connect(SwitchM, &QAction::triggered, this, &TSQLEditorForm::SwitchMClick);
+    if (QToolBar* toolbar = ChildToolbar())
+        if (auto* run = qobject_cast<QToolButton*>(toolbar->widgetForAction(objectAction(QStringLiteral("aRunQuery"))))) {
+            run->setMenu(RunPopup);
+            run->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+
+    ProcMenu = new QMenu(this);
+    ProcMenu->setObjectName(QStringLiteral("ProcMenu"));
+    for (const char* name : {"ObjectCompileA", "aRunQuery", "aVisualBuilder", "aNewQuery"})
+        if (QAction* action = objectAction(QString::fromLatin1(name)))
+            ProcMenu->addAction(action);
+    ProcMenu->addSeparator();
+    QMenu* setBookmark = ProcMenu->addMenu(QStringLiteral("&Set Bookmark"));
+    QMenu* gotoBookmark = ProcMenu->addMenu(QStringLiteral("&Goto Bookmark"));
+    for (int number = 0; number < 10; ++number) {
+        connect(setBookmark->addAction(QString::number(number)), &QAction::triggered, this,
+                [this, number] { EditFm->ToggleBookmark(number); });
+        connect(gotoBookmark->addAction(QString::number(number)), &QAction::triggered, this,
+                [this, number] { EditFm->GotoBookmark(number); });
+    }
+    ProcMenu->addSeparator();
+    for (const char* name : {"aCommitTransaction", "aRollbackTransaction"})
+        ProcMenu->addAction(objectAction(QString::fromLatin1(name)));
+    ProcMenu->addSeparator();
+    QAction* capture = ProcMenu->addAction(QStringLiteral("C&apture Code Snippet..."));
+    capture->setObjectName(QStringLiteral("CaptureSnippet"));
+    connect(capture, &QAction::triggered, this, [this] { CaptureCodeSnippet(*EditFm); });
+    QAction* copy = ProcMenu->addAction(QStringLiteral("Copy Analisys To Clipboard"));
+    connect(copy, &QAction::triggered, PerformanceFm, &TPerformanceFrame::CopyBClick);
+    connect(ProcMenu, &QMenu::aboutToShow, this, [this, capture] { capture->setEnabled(EditFm->EditM->hasSelectedText()); });
+    // The query tabs carry the window's menu.
+    History->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(History, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { ProcMenu->popup(History->mapToGlobal(at)); });
+}
+
+void TSQLEditorForm::createErrorPanel()
+{
+    // The memo moves into a panel that also holds the error picture.
+    auto* panel = new QWidget(ErrorWindow());
+    panel->setObjectName(QStringLiteral("ErrorPanel"));
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    ErrorImage = new QLabel(panel);
+    ErrorImage->setObjectName(QStringLiteral("ErrorImage"));
+    ErrorImage->setFixedWidth(40);
+    ErrorImage->setAlignment(Qt::AlignCenter);
+    ErrorImage->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
+    ErrorImage->hide();
+    layout->addWidget(ErrorImage);
+    layout->addWidget(ErrorM(), 1);
+    ErrorWindow()->setWidget(panel);
+}
+
+void TSQLEditorForm::SwitchMClick()
+{
+    SwitchToResults = SwitchM->isChecked();
 }
 
 bool TSQLEditorForm::isRunning() const
@@ -524,8 +624,10 @@ void TSQLEditorForm::LoadFormState(const QByteArray& state)
     model::TaggedStream stream(state);
     try {
         for (quint16 tag = stream.ReadTag(); tag != 0; tag = stream.ReadTag()) {
-            if (tag == SwitchToResultsTag)
+            if (tag == SwitchToResultsTag) {
                 SwitchToResults = stream.ReadBooleanValue();
+                SwitchM->setChecked(SwitchToResults);
+            }
             else
                 stream.SkipValue();
         }
@@ -574,6 +676,102 @@ TSQLEditorForm* TSQLEditorForm::OpenSQLEditor()
         }
     }
     return nullptr;
+}
+
+// --- Switching the database ---
+
+void TSQLEditorForm::SelectDBTIPopup()
+{
+    SelectDBMenu->clear();
+    model::TjxRegisteredDatabases& databases = shell::RegisteredDatabases();
+    for (int i = 0; i < databases.Count(); ++i) {
+        model::TjxDatabase* database = &databases.Get(i);
+        if (!database->IsConnected() || database == GetDatabase())
+            continue;
+        const auto& settings = database->settings();
+        QAction* item = SelectDBMenu->addAction(settings.alias + QStringLiteral(" - [") + settings.connectionString + u']');
+        item->setData(i);
+        const quint16 id = quint16(settings.id);
+        connect(item, &QAction::triggered, this, [this, id] { miSelDBClick(id); });
+    }
+    if (SelectDBMenu->isEmpty())
+        SelectDBMenu->addAction(QStringLiteral("No more active databases"))->setEnabled(false);
+}
+
+void TSQLEditorForm::miSelDBClick(quint16 databaseId)
+{
+    if (isRunning() || !shell::RegisteredDatabases().FindById(databaseId))
+        return;
+    if (!m_runner.transactionActive()) {
+        switchDatabase(databaseId);
+        return;
+    }
+    const int answer = kito::KtMessageDlgCustom(windowTitle() + QStringLiteral(": Transaction is active. Commit?"),
+                                                kito::MsgDlgType::Confirmation,
+                                                {QStringLiteral("&Commit"), QStringLiteral("&Rollback"),
+                                                 QStringLiteral("Cancel")});
+    if (answer == 1 || answer == 2) {
+        // The switch goes on once the transaction has ended.
+        m_switchAfterEnd = databaseId;
+        logTransactionEnd(answer == 1, false);
+        endTransaction(answer == 1);
+        return;
+    }
+    if (model::TjxDatabase* database = GetDatabase())
+        database->RefuseDisconnect();
+}
+
+void TSQLEditorForm::switchDatabase(quint16 databaseId)
+{
+    // The registration is looked up again: it may have gone while the transaction ended.
+    model::TjxDatabase* database = shell::RegisteredDatabases().FindById(databaseId);
+    if (!database || !database->IsConnected())
+        return;
+    releaseDataPage();
+    storeCurrentTab();
+    m_queryParams.clear();
+    m_touchedImages.clear();
+    m_lastStatementKind = StatementKind::None;
+    ErrorImage->hide();
+    ErrorM()->clear();
+    SetDatabase(database);
+    Pages->setCurrentWidget(tsEdit);
+}
+
+// --- Entry routines ---
+
+TSQLEditorForm* TSQLEditorForm::OpenUserItemInSQLEditor(const QString& caption, const QString& text, bool newQuery)
+{
+    model::TjxDatabase* database = shell::CurrentDatabase();
+    if (!database || !database->IsConnected()) {
+        model::TjxRegisteredDatabases& databases = shell::RegisteredDatabases();
+        database = nullptr;
+        for (int i = 0; i < databases.Count() && !database; ++i)
+            if (databases.Get(i).IsConnected())
+                database = &databases.Get(i);
+    }
+    if (!database)
+        return nullptr;
+    QPointer<TSQLEditorForm>& window = userItemWindow();
+    if (!window) {
+        window = new TSQLEditorForm;
+        window->OpenExisting(QStringLiteral("SQL Editor"), database);
+    }
+    if (window->isRunning())
+        return window;
+    if (newQuery)
+        window->aNewQueryExecute();
+    window->EditFm->SetText(text);
+    const int index = window->History->currentIndex();
+    if (index >= 0) {
+        window->History->setTabText(index, caption);
+        window->GetDatabase()->SetSavedQueryName(index, caption);
+    }
+    window->storeCurrentTab();
+    window->Pages->setCurrentWidget(window->tsEdit);
+    window->EditFm->EditM->ClearErrorLine();
+    window->bringToFront();
+    return window;
 }
 
 } // namespace sql

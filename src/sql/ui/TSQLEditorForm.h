@@ -14,10 +14,16 @@
 #include <memory>
 
 class QLabel;
+class QMenu;
 class QPushButton;
+class QToolButton;
 class QTabBar;
 class QTabWidget;
 class QTimer;
+
+namespace model {
+class ProcedureBodyParser;
+}
 
 namespace sql {
 
@@ -34,6 +40,13 @@ public:
     static TSQLEditorForm* OpenSQLEditor();
     // The saved-query file the tabs live in.
     static QString SavedQueriesFile();
+    // Puts a user item's text into the window this routine made (made again when it was
+    // closed), on the current database: a new query tab first when `newQuery` (Ctrl held).
+    // Null when no database is connected.
+    static TSQLEditorForm* OpenUserItemInSQLEditor(const QString& caption, const QString& text, bool newQuery);
+    // The parser that checks procedure and trigger texts on dialect-1 databases before they go
+    // to the server; none checks nothing. Not owned.
+    static void setProcedureBodyParser(model::ProcedureBodyParser* parser);
 
     int GetWindowKind() const override { return 18; }
     void SetDatabase(model::TjxDatabase* database) override;
@@ -59,6 +72,11 @@ public:
     void Stop();
     void ClearLogs();
     void SelectTab(int index);
+    // The drop-down of other connected databases, rebuilt at every opening.
+    void SelectDBTIPopup();
+    // Switches the window to the registration `databaseId`, ending its transaction first.
+    void miSelDBClick(quint16 databaseId);
+    void SwitchMClick();
 
     bool isRunning() const;
     bool transactionActive() const;
@@ -79,6 +97,13 @@ public:
     TPerformanceFrame* PerformanceFm = nullptr;
     QLabel* ProgressLabel = nullptr;
     QPushButton* StopB = nullptr;
+    QToolButton* SelectDBTI = nullptr;
+    QMenu* SelectDBMenu = nullptr;
+    QMenu* RunPopup = nullptr;
+    QMenu* ProcMenu = nullptr;
+    QAction* SwitchM = nullptr;
+    // The error picture beside the "Messages" text while the last statement's error shows.
+    QLabel* ErrorImage = nullptr;
 
 protected:
     bool FormCloseQuery() override;
@@ -89,6 +114,10 @@ private:
     enum class Step { None, Compile, Run };
     void createPages();
     void createActions();
+    void createMenus();
+    void createErrorPanel();
+    void switchDatabase(quint16 databaseId);
+    bool precompile();
     void updateActions();
     void updateProgress();
     void setRunning(bool running);
@@ -101,7 +130,7 @@ private:
 
     // Running (TSQLEditorFormRun.cpp).
     RunOptions runOptions() const;
-    void startPrepare(Step then);
+    bool startPrepare(Step then);
     void prepared(const RunOutcome& outcome);
     void continueRun();
     void runSelect(const QString& sql);
@@ -134,6 +163,8 @@ private:
     int m_runStartColumn = 1;
     bool m_waitingForPage = false;
     bool m_closeAfterEnd = false;
+    // The registration the window switches to once its transaction has ended; -1 for none.
+    int m_switchAfterEnd = -1;
     QTimer* m_progressTimer = nullptr;
     QElapsedTimer m_runClock;
     shell::DataPage::OpenedInfo m_opened;
