@@ -12,6 +12,8 @@
 #include "shell/Globals.h"
 #include "shell/ExplorerService.h"
 #include "shell/ProgramSteps.h"
+#include "shell/ui/ExplorerAssistantPane.h"
+#include "sql/ui/EditorOptions.h"
 #include "sql/ui/HorizontalBarChart.h"
 #include "sql/ui/TDDLFrame.h"
 #include "sql/ui/TDateTimeEditFrame.h"
@@ -556,6 +558,25 @@ private slots:
         QCOMPARE(list.GetValue(2), QVariant(QStringLiteral("123456789012345.67")));
         QCOMPARE(list.GetValue(3), QVariant(false));
         QCOMPARE(list.GetValue(4), QVariant(QStringLiteral("kept")));
+    }
+
+    void sqlAssistantShowsDDLInTheFrame()
+    {
+        registerEditorOptions();
+        shell::ExplorerAssistantPane pane;
+        QVERIFY(pane.ShowObjectDDL(QStringLiteral("T"), model::ObjectKind::Table, m_database));
+        auto* frame = qobject_cast<TDDLFrame*>(pane.ddlView());
+        QVERIFY(frame);
+        QVERIFY2(frame->GetText().startsWith(QLatin1String("/* Table: T */")), qPrintable(frame->GetText()));
+        QVERIFY(!pane.frame());
+        QVERIFY(pane.list().isHidden());
+        // A kind the frame does not show keeps the pane's plain text.
+        QVERIFY(!pane.ShowObjectDDL(QStringLiteral("PK"), model::ObjectKind::Package, m_database));
+        pane.ShowText(QStringLiteral("text"));
+        QVERIFY(frame->isHidden());
+        pane.FreeFrame();
+        QVERIFY(!pane.ddlView());
+        QVERIFY(!pane.list().isHidden());
     }
 
     void tabsAreSavedAndReloaded()
