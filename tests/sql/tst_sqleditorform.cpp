@@ -274,6 +274,9 @@ private slots:
                 return dialog != nullptr;
             }, 10000));
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Input Parameters "));
+            // Waiting for the values is not running time; the run commands stay off meanwhile.
+            QVERIFY(form().findChild<QWidget*>(QStringLiteral("ProgressStrip"))->isHidden());
+            QVERIFY(!form().objectAction(QStringLiteral("aRunQuery"))->isEnabled());
             if (round == 0) {
                 QVERIFY(dialog->nullCheckBox(0)->isChecked());
                 QTest::keyClicks(dialog->editor(0), QStringLiteral("2"));

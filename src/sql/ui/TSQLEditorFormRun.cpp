@@ -61,6 +61,7 @@ void TSQLEditorForm::aRunQueryExecute()
 
 bool TSQLEditorForm::startPrepare(Step then)
 {
+    shell::HideCodeInsight();
     ErrorWindow()->show();
     ErrorImage->hide();
     ErrorM()->clear();
@@ -126,6 +127,12 @@ void TSQLEditorForm::prepared(const RunOutcome& outcome)
         return;
     }
     m_step = Step::Run;
+    // The time the user takes over the values is not the statement's: the strip goes meanwhile.
+    if (!m_queryParams.isEmpty()) {
+        m_progressTimer->stop();
+        if (QWidget* strip = tsEdit->findChild<QWidget*>(QStringLiteral("ProgressStrip")))
+            strip->hide();
+    }
     ShowInputParamsDialog(m_queryParams, this, [this](bool accepted) {
         if (!accepted) {
             m_step = Step::None;
@@ -161,6 +168,7 @@ void TSQLEditorForm::logStatement(const QString& sql)
 
 void TSQLEditorForm::continueRun()
 {
+    setRunning(true);
     logStatement(m_runText);
     const int image = TouchedObjectImage(m_runText);
     if (image != 0 && !m_touchedImages.contains(image))
