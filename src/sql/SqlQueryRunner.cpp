@@ -46,6 +46,8 @@ void prepareInto(fb::Statement& statement, fb::Attachment& attachment, fb::Trans
     outcome.textKind = GetStatementKind(sql);
     outcome.kind = KindOfPreparedStatement(outcome.textKind, outcome.type, statement.columnCount());
     outcome.parameterNames = statement.parameterNames();
+    for (int i = 0; i < statement.columnCount(); ++i)
+        outcome.columns << statement.column(i);
     if (!options.readPlan)
         return;
     try {

@@ -11,6 +11,7 @@
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/Globals.h"
 #include "shell/ExplorerService.h"
+#include "shell/ProcedureHooks.h"
 #include "shell/ProgramSteps.h"
 #include "shell/ui/ExplorerAssistantPane.h"
 #include "sql/ui/EditorOptions.h"
@@ -561,6 +562,39 @@ private slots:
         QCOMPARE(list.GetValue(2), QVariant(QStringLiteral("123456789012345.67")));
         QCOMPARE(list.GetValue(3), QVariant(false));
         QCOMPARE(list.GetValue(4), QVariant(QStringLiteral("kept")));
+    }
+
+    void createProcedureHandsTheResultColumnsToTheProcedureEditor()
+    {
+        QAction* action = form().objectAction(QStringLiteral("aCreateProc"));
+        form().EditFm->SetText(QStringLiteral("select ID, A as LETTER from T"));
+        QVERIFY(!action->isEnabled());
+        QVERIFY(action->toolTip().contains(QLatin1String("not available")));
+        QStringList names;
+        QString selectText;
+        shell::procedureFromQueryHook() = [&](model::TjxDatabase* database, const QList<shell::ResultColumnType>& columns,
+                                              const QString& text) {
+            QCOMPARE(database, m_database);
+            for (const shell::ResultColumnType& column : columns)
+                names << column.name;
+            selectText = text;
+        };
+        const auto unhook = qScopeGuard([] { shell::procedureFromQueryHook() = {}; });
+        form().EditFm->SetText({});
+        QVERIFY(!action->isEnabled());
+        form().EditFm->SetText(QStringLiteral("select ID, A as LETTER from T"));
+        QVERIFY(action->isEnabled());
+        action->trigger();
+        QVERIFY(idle());
+        QCOMPARE(names, (QStringList{QStringLiteral("ID"), QStringLiteral("LETTER")}));
+        QCOMPARE(selectText, QStringLiteral("select ID, A as LETTER from T"));
+        // A statement without result columns opens nothing.
+        names.clear();
+        form().EditFm->SetText(QStringLiteral("update T set A = A"));
+        action->trigger();
+        QVERIFY(idle());
+        QVERIFY(names.isEmpty());
+        QVERIFY(messages().contains(QLatin1String("Create Procedure needs a query.")));
     }
 
     void sqlAssistantShowsDDLInTheFrame()

@@ -10,6 +10,7 @@
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/Globals.h"
+#include "shell/ProcedureHooks.h"
 #include "shell/ShellServices.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "sql/SqlEditorRules.h"
@@ -204,7 +205,6 @@ void TSQLEditorForm::createActions()
         {"aExportData", "Export Data", "Export Data", QKeySequence(Qt::CTRL | Qt::Key_E), nullptr},
         {"aExportAsInsert", "Export Data", "Export Data As Insert", QKeySequence(Qt::CTRL | Qt::Key_I), nullptr},
         {"aCreateView", "Create View", "Create View", {}, nullptr},
-        {"aCreateProc", "Create Procedure", "Create Procedure", {}, nullptr},
     };
     for (const Item& item : missing) {
         QAction* action = addObjectAction(QString::fromLatin1(item.name), QString::fromLatin1(item.caption), item.shortcut);
@@ -213,6 +213,13 @@ void TSQLEditorForm::createActions()
         if (toolbar)
             toolbar->addAction(action);
     }
+    // Offered while the procedure editor has registered its hook.
+    QAction* createProc = addObjectAction(QStringLiteral("aCreateProc"), QStringLiteral("Create Procedure"), {});
+    createProc->setToolTip(QStringLiteral("Create Procedure"));
+    connect(createProc, &QAction::triggered, this, &TSQLEditorForm::aCreateProcExecute);
+    if (toolbar)
+        toolbar->addAction(createProc);
+    connect(EditFm->EditM, &QsciScintilla::textChanged, this, &TSQLEditorForm::updateActions);
     if (QMenu* popup = EditFm->popupMenu()) {
         popup->addSeparator();
         popup->addAction(objectAction(QStringLiteral("aRunQuery")));
@@ -326,6 +333,12 @@ void TSQLEditorForm::updateActions()
     for (const char* name : {"aNewQuery", "aDeleteQuery", "aClearHistory", "aRenameTab"})
         if (QAction* action = objectAction(QString::fromLatin1(name)))
             action->setEnabled(connected && !running);
+    if (QAction* createProc = objectAction(QStringLiteral("aCreateProc"))) {
+        const bool hooked = bool(shell::procedureFromQueryHook());
+        createProc->setToolTip(hooked ? QStringLiteral("Create Procedure")
+                                      : QStringLiteral("Create Procedure: the procedure editor is not available"));
+        createProc->setEnabled(hooked && connected && !running && !GetStatementText().trimmed().isEmpty());
+    }
     const bool active = transactionActive();
     for (const char* name : {"aCommitTransaction", "aRollbackTransaction"})
         if (QAction* action = objectAction(QString::fromLatin1(name)))

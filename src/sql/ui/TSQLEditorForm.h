@@ -69,6 +69,8 @@ public:
     void aRenameTabExecute();
     void aCommitTransactionExecute();
     void aRollbackTransactionExecute();
+    // A new selectable procedure over the query's result columns, in the procedure editor.
+    void aCreateProcExecute();
     void Stop();
     void ClearLogs();
     void SelectTab(int index);
@@ -111,7 +113,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    enum class Step { None, Compile, Run };
+    enum class Step { None, Compile, Run, CreateProcedure };
     void createPages();
     void createActions();
     void createMenus();

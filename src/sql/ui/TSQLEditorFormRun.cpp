@@ -11,6 +11,7 @@
 #include "shell/ui/ShellWindowServices.h"
 #include "model/TjxDatabase.h"
 #include "shell/ExplorerService.h"
+#include "shell/ProcedureHooks.h"
 #include "sql/SqlEditorRules.h"
 
 #include <QDateTime>
@@ -50,6 +51,19 @@ bool TSQLEditorForm::Compile()
     if (isRunning() || !GetDatabase())
         return false;
     return startPrepare(Step::Compile);
+}
+
+void TSQLEditorForm::aCreateProcExecute()
+{
+    if (isRunning() || !GetDatabase() || !shell::procedureFromQueryHook())
+        return;
+    // Only a query: a procedure or trigger text has no result columns to offer.
+    if (IsProcedureOrTriggerText(GetStatementText()) != StatementKind::Select) {
+        ErrorWindow()->show();
+        ErrorM()->setPlainText(QStringLiteral("Create Procedure needs a query."));
+        return;
+    }
+    startPrepare(Step::CreateProcedure);
 }
 
 void TSQLEditorForm::aRunQueryExecute()
@@ -122,6 +136,19 @@ void TSQLEditorForm::prepared(const RunOutcome& outcome)
     }
     const Step step = m_step;
     m_step = Step::None;
+    if (step == Step::CreateProcedure) {
+        setRunning(false);
+        QList<shell::ResultColumnType> columns;
+        for (const fb::ColumnInfo& column : outcome.columns)
+            columns.append({column.alias.isEmpty() ? column.name : column.alias, column.sqlType, column.length,
+                            column.scale, column.subType});
+        const shell::ProcedureFromQueryHook& hook = shell::procedureFromQueryHook();
+        if (columns.isEmpty())
+            ErrorM()->appendPlainText(QStringLiteral("Create Procedure needs a query."));
+        else if (hook)
+            hook(GetDatabase(), columns, m_runText);
+        return;
+    }
     if (step != Step::Run) {
         setRunning(false);
         return;
