@@ -597,6 +597,17 @@ private slots:
         QVERIFY(messages().contains(QLatin1String("Create Procedure needs a query.")));
     }
 
+    void findTextFollowsThePage()
+    {
+        QAction* findText = form().objectAction(QStringLiteral("actFindText"));
+        QVERIFY(findText->isEnabled());
+        form().Pages->setCurrentWidget(form().tsPerformance);
+        QVERIFY(!findText->isVisible());
+        form().Pages->setCurrentWidget(form().tsLogs);
+        QVERIFY(findText->isVisible());
+        QVERIFY(findText->isEnabled());
+    }
+
     void sqlAssistantShowsDDLInTheFrame()
     {
         registerEditorOptions();

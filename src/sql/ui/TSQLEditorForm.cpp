@@ -73,6 +73,7 @@ TSQLEditorForm::TSQLEditorForm(QWidget* parent) : shell::TjxChildWithError(paren
     connect(m_progressTimer, &QTimer::timeout, this, &TSQLEditorForm::updateProgress);
     hideResults();
     updateActions();
+    RefreshObject();
 }
 
 TSQLEditorForm::~TSQLEditorForm()
@@ -199,6 +200,15 @@ void TSQLEditorForm::createActions()
         if (toolbar && QByteArrayView(item.name) != "aRenameTab")
             toolbar->addAction(action);
     }
+    // Bound at every page change to the Find of the page's edit frame.
+    QAction* findText = addObjectAction(QStringLiteral("actFindText"), QStringLiteral("Find Text"), {});
+    findText->setToolTip(QStringLiteral("Find Text"));
+    connect(findText, &QAction::triggered, this, [this] {
+        if (QAction* find = m_findFrame ? m_findFrame->action(QStringLiteral("aFind")) : nullptr)
+            find->trigger();
+    });
+    if (toolbar)
+        toolbar->addAction(findText);
     // Commands of windows and exports that are not part of this program yet.
     const Item missing[] = {
         {"aVisualBuilder", "Visual Query Builder", "Visual Query Builder", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B), nullptr},
@@ -582,6 +592,11 @@ void TSQLEditorForm::RefreshObject()
 {
     shell::HideCodeInsight();
     QWidget* page = Pages->currentWidget();
+    m_findFrame = page == tsEdit ? EditFm : page == tsLogs ? LogFm : nullptr;
+    if (QAction* findText = objectAction(QStringLiteral("actFindText"))) {
+        findText->setVisible(page != tsPerformance);
+        findText->setEnabled(m_findFrame && m_findFrame->action(QStringLiteral("aFind")));
+    }
     if (page == tsResults && !Pages->isTabVisible(Pages->indexOf(tsResults))) {
         Pages->setCurrentWidget(tsPerformance);
         return;

@@ -167,6 +167,8 @@ private:
     bool m_closeAfterEnd = false;
     // The registration the window switches to once its transaction has ended; -1 for none.
     int m_switchAfterEnd = -1;
+    // The edit frame whose Find the window's Find Text runs; none on the other pages.
+    TEditFrame* m_findFrame = nullptr;
     QTimer* m_progressTimer = nullptr;
     QElapsedTimer m_runClock;
     shell::DataPage::OpenedInfo m_opened;
