@@ -636,6 +636,13 @@ private slots:
         QVERIFY(form().EditFm->GetText().isEmpty());
         form().SelectTab(0);
         QCOMPARE(form().EditFm->GetText(), QStringLiteral("select 1 from rdb$database"));
+        // Ctrl+Alt+arrows step through the tabs also while the editor has the focus.
+        form().EditFm->EditM->setFocus();
+        QTest::keyClick(form().EditFm->EditM, Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(form().History->currentIndex(), 0);
+        QTest::keyClick(form().EditFm->EditM, Qt::Key_Up, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(form().History->currentIndex(), 1);
+        QVERIFY(form().EditFm->GetText().isEmpty());
         form().SelectTab(1);
         form().aDeleteQueryExecute();
         QCOMPARE(form().History->count(), 1);

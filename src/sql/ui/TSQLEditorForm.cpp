@@ -230,6 +230,8 @@ void TSQLEditorForm::createActions()
     if (toolbar)
         toolbar->addAction(createProc);
     connect(EditFm->EditM, &QsciScintilla::textChanged, this, &TSQLEditorForm::updateActions);
+    EditFm->EditM->installEventFilter(this);
+    LogFm->EditM->installEventFilter(this);
     if (QMenu* popup = EditFm->popupMenu()) {
         popup->addSeparator();
         popup->addAction(objectAction(QStringLiteral("aRunQuery")));
@@ -561,7 +563,21 @@ void TSQLEditorForm::aRenameTabExecute()
     }
 }
 
+bool TSQLEditorForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window's keys come before the editors' own.
+    if (event->type() == QEvent::KeyPress && handleFormKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    return shell::TjxChildWithError::eventFilter(watched, event);
+}
+
 void TSQLEditorForm::keyPressEvent(QKeyEvent* event)
+{
+    if (!handleFormKey(event))
+        shell::TjxChildWithError::keyPressEvent(event);
+}
+
+bool TSQLEditorForm::handleFormKey(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     if ((modifiers & Qt::ControlModifier) && (modifiers & Qt::AltModifier)) {
@@ -575,17 +591,21 @@ void TSQLEditorForm::keyPressEvent(QKeyEvent* event)
         default: break;
         }
         if (target >= 0) {
-            SelectTab(target);
-            return;
+            // The tab is stored and loaded again also when the selection does not move.
+            storeCurrentTab();
+            const QSignalBlocker blocker(History);
+            History->setCurrentIndex(target);
+            showTab(target);
+            return true;
         }
     }
     if ((modifiers & Qt::ControlModifier) && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
         const int count = Pages->count();
         const int step = event->key() == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier) ? -1 : 1;
         Pages->setCurrentIndex((Pages->currentIndex() + step + count) % count);
-        return;
+        return true;
     }
-    shell::TjxChildWithError::keyPressEvent(event);
+    return false;
 }
 
 void TSQLEditorForm::RefreshObject()

@@ -111,12 +111,15 @@ protected:
     bool FormCloseQuery() override;
     void FormClose() override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class Step { None, Compile, Run, CreateProcedure };
     void createPages();
     void createActions();
     void createMenus();
+    // Ctrl+Alt+arrows step through the query tabs, Ctrl+(Shift+)Tab through the pages.
+    bool handleFormKey(QKeyEvent* event);
     void createErrorPanel();
     void switchDatabase(quint16 databaseId);
     bool precompile();
