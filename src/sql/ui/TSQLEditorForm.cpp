@@ -690,16 +690,21 @@ bool TSQLEditorForm::FormCloseQuery()
         return false;
     if (CloseSilently || isRunning() || !transactionActive())
         return !isRunning() || CloseSilently;
+    // The window closes once the transaction has ended.
+    m_closeAfterEnd = askEndOfTransaction();
+    return false;
+}
+
+bool TSQLEditorForm::askEndOfTransaction()
+{
     const int answer = kito::KtMessageDlgCustom(windowTitle() + QStringLiteral(": Transaction is active. Commit?"),
                                                 kito::MsgDlgType::Confirmation,
                                                 {QStringLiteral("&Commit"), QStringLiteral("&Rollback"),
                                                  QStringLiteral("Cancel")});
     if (answer == 1 || answer == 2) {
-        // The window closes once the transaction has ended.
-        m_closeAfterEnd = true;
         logTransactionEnd(answer == 1, false);
         endTransaction(answer == 1);
-        return false;
+        return true;
     }
     if (model::TjxDatabase* database = GetDatabase())
         database->RefuseDisconnect();
@@ -754,19 +759,9 @@ void TSQLEditorForm::miSelDBClick(quint16 databaseId)
         switchDatabase(databaseId);
         return;
     }
-    const int answer = kito::KtMessageDlgCustom(windowTitle() + QStringLiteral(": Transaction is active. Commit?"),
-                                                kito::MsgDlgType::Confirmation,
-                                                {QStringLiteral("&Commit"), QStringLiteral("&Rollback"),
-                                                 QStringLiteral("Cancel")});
-    if (answer == 1 || answer == 2) {
-        // The switch goes on once the transaction has ended.
+    // The switch goes on once the transaction has ended.
+    if (askEndOfTransaction())
         m_switchAfterEnd = databaseId;
-        logTransactionEnd(answer == 1, false);
-        endTransaction(answer == 1);
-        return;
-    }
-    if (model::TjxDatabase* database = GetDatabase())
-        database->RefuseDisconnect();
 }
 
 void TSQLEditorForm::switchDatabase(quint16 databaseId)

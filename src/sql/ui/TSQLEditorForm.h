@@ -122,6 +122,9 @@ private:
     bool handleFormKey(QKeyEvent* event);
     void createErrorPanel();
     void switchDatabase(quint16 databaseId);
+    // "Transaction is active. Commit?": Commit or Rollback starts ending the transaction and
+    // answers true (the caller goes on once it has ended); Cancel refuses and answers false.
+    bool askEndOfTransaction();
     bool precompile();
     void updateActions();
     void updateProgress();
