@@ -98,9 +98,11 @@ RunOutcome ExecuteOnAttachment(fb::Attachment& attachment, fb::Transaction& tran
                                const QList<QueryParameter>& parameters, const RunOptions& options)
 {
     RunOutcome outcome;
-    const model::PerformanceSnapshot before = model::ReadPerformanceSnapshot(attachment);
     fb::Statement statement(attachment);
     prepareInto(statement, attachment, transaction, sql, options, outcome);
+    // Counted from here: the catalogue reads of the prepare and of the adapted plan are not
+    // the statement's.
+    const model::PerformanceSnapshot before = model::ReadPerformanceSnapshot(attachment);
     const QStringList names = statement.parameterNames();
     for (const QueryParameter& parameter : parameters) {
         if (names.contains(parameter.name))

@@ -213,6 +213,10 @@ private slots:
         run(QStringLiteral("update T set A = A"));
         QVERIFY(idle());
         QVERIFY2(messages().contains(QLatin1String("\n\n3 record(s) was(were) updated in T")), qPrintable(messages()));
+        // Only the statement's own table is listed, not the engine's catalogue reads.
+        QTreeWidget* tables = form().PerformanceFm->lvTables;
+        QCOMPARE(tables->topLevelItemCount(), 1);
+        QCOMPARE(tables->topLevelItem(0)->text(0), QStringLiteral("T"));
         QVERIFY(form().transactionActive());
     }
 

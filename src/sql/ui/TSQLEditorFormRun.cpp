@@ -276,8 +276,11 @@ void TSQLEditorForm::runStatement(const QString& sql)
 void TSQLEditorForm::executed(const RunOutcome& outcome)
 {
     setRunning(false);
-    showPerformance(outcome);
-    const model::TjxFetchList& counters = outcome.info.counters;
+    // The engine's reads of the catalogue for the statement are not the user's tables.
+    RunOutcome shown = outcome;
+    DropCatalogueCounters(shown.info.counters, m_runText);
+    showPerformance(shown);
+    const model::TjxFetchList& counters = shown.info.counters;
     bool first = true;
     for (int i = 0; i < counters.Count(); ++i) {
         if (counters.GetUpdates(i) <= 0)
