@@ -1,0 +1,9 @@
+#include "ColumnDialogs.h"
+
+namespace editors {
+
+void registerColumnDialogs()
+{
+}
+
+} // namespace editors
