@@ -186,6 +186,11 @@ void TAddColumnForm::buildControls()
     connect(m_buttons->OK(), &QAbstractButton::clicked, this, [this] { OkClick(); });
     connect(m_basedOn, &QButtonGroup::idClicked, this, [this] { BasedOnGChange(); });
     connect(m_columnName, &QLineEdit::textChanged, this, [this] { ColumnEChange(); });
+    // Firebird takes only NOT NULL columns into a primary key.
+    connect(m_primaryKey, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            m_notNull->setChecked(true);
+    });
     connect(m_changeTimer, &QTimer::timeout, this, [this] { ChangeTimerTimer(); });
     connect(m_domainList, &QComboBox::currentIndexChanged, this, [this] { m_changeTimer->start(); });
     connect(m_type, &QComboBox::currentIndexChanged, this, [this] { TypeCChange(); });
