@@ -223,8 +223,11 @@ private slots:
         child<QCheckBox>(form, "cbTrigger")->setChecked(true);
         child<QCheckBox>(form, "cbProc")->setChecked(true);
         QVERIFY(!form.previewText().contains(QLatin1String("RDB$")));
+        m_errors.clear();
         form.OkClick();
         QVERIFY2(form.result() == QDialog::Accepted, qPrintable(m_shownError));
+        // The table that does not exist yet is not read.
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
 
         QCOMPARE(columnsOf(QStringLiteral("Orders Log")), QStringList(QStringLiteral("ID")));
         QCOMPARE(rows(QStringLiteral("select rdb$constraint_type from rdb$relation_constraints "

@@ -9,7 +9,6 @@
 #include "model/FieldDefLoader.h"
 #include "model/FieldTypeList.h"
 #include "model/MetadataCache.h"
-#include "model/NameFormat.h"
 #include "model/TjxDatabase.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ui/DatabaseSequence.h"
@@ -34,6 +33,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace editors {
 
@@ -54,6 +54,16 @@ sql::TSQLMemo* sqlMemo(QWidget* parent, const QString& name)
 QString flat(const sql::TSQLMemo* memo)
 {
     return memo->GetFlatText().trimmed();
+}
+
+// Runs a handler's work; an error reaches the user instead of the event loop.
+void guarded(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const std::exception& error) {
+        kito::ShowErrorMsg(QString::fromUtf8(error.what()));
+    }
 }
 
 int charsetIdOf(model::MetadataCache& cache, const QString& name)
@@ -94,14 +104,15 @@ bool TAddColumnForm::caseSensitiveNames() const
     return m_database.IsConnected() ? m_database.connection().SQLDialect() >= 3 : true;
 }
 
+// Names in the dialog's texts are written as its compile steps write them.
 QString TAddColumnForm::formatName(const QString& name) const
 {
-    return model::FormatName(name, m_database.identifierOptions());
+    return shell::MakeDatabaseSequence(m_database).quoter()(name);
 }
 
 void TAddColumnForm::buildControls()
 {
-    resize(560, 470);
+    resize(640, 480);
     auto* layout = new QVBoxLayout(this);
     auto* top = new QFormLayout;
     m_table = new QLineEdit(this);
@@ -191,13 +202,13 @@ void TAddColumnForm::buildControls()
         if (on)
             m_notNull->setChecked(true);
     });
-    connect(m_changeTimer, &QTimer::timeout, this, [this] { ChangeTimerTimer(); });
+    connect(m_changeTimer, &QTimer::timeout, this, [this] { guarded([this] { ChangeTimerTimer(); }); });
     connect(m_domainList, &QComboBox::currentIndexChanged, this, [this] { m_changeTimer->start(); });
     connect(m_type, &QComboBox::currentIndexChanged, this, [this] { TypeCChange(); });
     connect(m_length, &QSpinBox::valueChanged, this, [this] { LenEChange(); });
     connect(m_scale, &QSpinBox::valueChanged, this, [this] { ScaleEChange(); });
-    connect(m_charset, &QComboBox::currentIndexChanged, this, [this] { CharSetCChange(); });
-    connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) { PageChange(index); });
+    connect(m_charset, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { CharSetCChange(); }); });
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) { guarded([this, index] { PageChange(index); }); });
     connect(m_ib6Support, &QCheckBox::toggled, this,
             [this](bool on) { m_database.settings().serverVersion6Features = on; });
 }
@@ -231,6 +242,9 @@ QWidget* TAddColumnForm::buildDomainPage()
     layout->addWidget(m_editDomain, 0, 3);
     layout->addWidget(m_newDomain, 0, 4);
     layout->addWidget(info, 1, 0, 1, 5);
+    layout->setColumnStretch(0, 1);
+    layout->setRowStretch(2, 1);
+    m_domainList->setMinimumWidth(200);
     m_domainCollationLabel->hide();
     m_domainCollation->hide();
     info->hide();
@@ -274,6 +288,11 @@ QWidget* TAddColumnForm::buildTypePage()
     layout->addWidget(m_collation, 4, 1);
     layout->setRowStretch(5, 1);
     layout->setColumnStretch(3, 1);
+    // Nothing but the type list until a type is chosen.
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_lengthLabel, m_length, m_scaleLabel, m_scale,
+                                                            m_subTypeText, m_charsetLabel, m_charset,
+                                                            m_collationLabel, m_collation})
+        widget->hide();
     return page;
 }
 
@@ -364,9 +383,9 @@ QWidget* TAddColumnForm::buildAutoIncrementPage()
     pages->addTab(generator, QStringLiteral("Generator"));
     pages->addTab(trigger, QStringLiteral("Trigger"));
     pages->addTab(procedure, QStringLiteral("Procedure wrapper"));
-    connect(m_createGenerator, &QCheckBox::toggled, this, [this] { GeneratorChange(); });
-    connect(m_createTrigger, &QCheckBox::toggled, this, [this] { TriggerChange(); });
-    connect(m_createProcedure, &QCheckBox::toggled, this, [this] { ProcedureChange(); });
+    connect(m_createGenerator, &QCheckBox::toggled, this, [this] { guarded([this] { GeneratorChange(); }); });
+    connect(m_createTrigger, &QCheckBox::toggled, this, [this] { guarded([this] { TriggerChange(); }); });
+    connect(m_createProcedure, &QCheckBox::toggled, this, [this] { guarded([this] { ProcedureChange(); }); });
     return pages;
 }
 
@@ -787,9 +806,10 @@ bool TAddColumnForm::compileNewColumn()
 {
     const ColumnEdits e = edits();
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(m_database);
+    // The table is read only when its rows matter: a new table has none to read.
     model::CatalogueSession* session = m_database.catalogueSession();
-    m_notNullWaits = NotNullWaitsForFill(
-        e, session && TableHasRows(*session, e.table, [this](const QString& n) { return formatName(n); }));
+    m_notNullWaits = NotNullWaitsForFill(e, true) && session
+                     && TableHasRows(*session, e.table, [this](const QString& n) { return formatName(n); });
     const QString caption = AddNewColumnSteps(e, sequence, caseSensitiveNames(), m_notNullWaits);
     return shell::RunDatabaseSequence(sequence, caption, m_database, this);
 }
@@ -812,13 +832,10 @@ bool TAddColumnForm::compileEditedColumn()
 
 void TAddColumnForm::OkClick()
 {
-    try {
-        const bool done = m_mode == ColumnDialogMode::EditColumn ? compileEditedColumn() : compileNewColumn();
-        if (done)
+    guarded([this] {
+        if (m_mode == ColumnDialogMode::EditColumn ? compileEditedColumn() : compileNewColumn())
             accept();
-    } catch (const std::exception& error) {
-        kito::ShowErrorMsg(QString::fromUtf8(error.what()));
-    }
+    });
 }
 
 } // namespace editors
