@@ -5,12 +5,6 @@ namespace editors {
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
 
-bool isNone(const QString& name)
-{
-    const QString trimmed = name.trimmed();
-    return trimmed.isEmpty() || trimmed.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0;
-}
-
 QString dimensionsText(const QList<ArrayBounds>& dimensions)
 {
     if (dimensions.isEmpty())
@@ -21,6 +15,12 @@ QString dimensionsText(const QList<ArrayBounds>& dimensions)
     return QLatin1Char('[') + bounds.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 } // namespace
+
+bool IsNoneChosen(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    return trimmed.isEmpty() || trimmed.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0;
+}
 
 QString TypeTextOfCode(int code, int length, int scale, bool caseSensitiveNames)
 {
@@ -83,7 +83,7 @@ QString BuildColumnTypeText(const ColumnEdits& edits, const model::NameQuoter& f
         text = QLatin1Char(' ') + TypeTextOfCode(edits.typeCode, edits.length, edits.scale, caseSensitiveNames);
         if (edits.typeCode != 10)
             text += dimensionsText(edits.dimensions);
-        if (TypeCodeHasCharset(edits.typeCode) && !isNone(edits.charset))
+        if (TypeCodeHasCharset(edits.typeCode) && !IsNoneChosen(edits.charset))
             text += QStringLiteral(" CHARACTER SET ") + edits.charset.trimmed() + QLatin1Char(' ');
     } else {
         text = QLatin1Char(' ') + formatName(edits.domain.trimmed());
@@ -96,7 +96,7 @@ QString BuildColumnTypeText(const ColumnEdits& edits, const model::NameQuoter& f
         text += CRLF + QStringLiteral("CHECK (") + check + QStringLiteral(") ");
     const QString collation = standard ? (TypeCodeHasCollation(edits.typeCode) ? edits.collation : QString())
                                        : edits.domainCollation;
-    if (!isNone(collation))
+    if (!IsNoneChosen(collation))
         text += CRLF + QStringLiteral("COLLATE ") + collation.trimmed() + QLatin1Char(' ');
     return text;
 }

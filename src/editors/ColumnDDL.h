@@ -14,6 +14,8 @@ namespace editors {
 // The type written for a type-list code: "VARCHAR(20)", "NUMERIC(18,4)", "BLOB SUB_TYPE 1
 // SEGMENT SIZE 80". Timestamps are "DATE" where names are not case-sensitive (dialect 1).
 QString TypeTextOfCode(int code, int length, int scale, bool caseSensitiveNames);
+// A character set or collation choice that writes nothing: empty or "NONE".
+bool IsNoneChosen(const QString& name);
 // Codes whose value reads as text in SQL (date, time, character and timestamp types).
 bool TypeCodeTakesQuotedValue(int code);
 // Which spin edits and lists a type uses.

@@ -6,12 +6,6 @@ namespace editors {
 
 namespace {
 
-bool isNone(const QString& name)
-{
-    const QString trimmed = name.trimmed();
-    return trimmed.isEmpty() || trimmed.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0;
-}
-
 QString applyDomain(model::TnoxIB_FieldDef& definition, const QString& domain)
 {
     model::FieldValues& values = definition.current();
@@ -37,7 +31,7 @@ QString applyStandardType(model::TnoxIB_FieldDef& definition, const ColumnEdits&
     if (TypeTextOfCode(code, edits.length, edits.scale, definition.database().caseSensitiveNames).isEmpty())
         return QStringLiteral("Choose the data type of the column.");
     int charset = -1;
-    if (TypeCodeHasCharset(code) && !isNone(edits.charset) && charsetId)
+    if (TypeCodeHasCharset(code) && !IsNoneChosen(edits.charset) && charsetId)
         charset = charsetId(edits.charset.trimmed());
     // The collation cannot be changed on its own; with the same character set it stays.
     const int collation = charset == loaded.charsetId ? loaded.collationId : -1;
