@@ -13,12 +13,11 @@
 #include "shell/CommandRegistry.h"
 #include "shell/ui/DatabaseSequence.h"
 #include "shell/ui/TOkCancelFrame.h"
-#include "sql/SharedHighlighter.h"
-#include "sql/ui/TSQLMemo.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -44,16 +43,23 @@ QString notAvailableYet()
     return shell::CommandRegistry::notAvailableText();
 }
 
-sql::TSQLMemo* sqlMemo(QWidget* parent, const QString& name)
+// The SQL texts of the dialog: plain text in the fixed-pitch font.
+QPlainTextEdit* sqlMemo(QWidget* parent, const QString& name)
 {
-    auto* memo = new sql::TSQLMemo(parent, &sql::SQLPars());
+    auto* memo = new QPlainTextEdit(parent);
     memo->setObjectName(name);
+    memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     return memo;
 }
 
-QString flat(const sql::TSQLMemo* memo)
+// All lines joined, a blank after each, trimmed: an expression as one line.
+QString flat(const QPlainTextEdit* memo)
 {
-    return memo->GetFlatText().trimmed();
+    QString text;
+    for (const QString& line : memo->toPlainText().split(QLatin1Char('\n')))
+        text += line + QLatin1Char(' ');
+    return text.trimmed();
 }
 
 // Runs a handler's work; an error reaches the user instead of the event loop.
@@ -480,12 +486,12 @@ bool TAddColumnForm::ExecuteEditColumn(const QString& table, const QString& colu
     TypeCChange();
     if (const QString charset = m_database.metadataCache().GetCharsetName(loaded.charsetId); !charset.isEmpty())
         m_charset->setCurrentIndex(std::max(0, m_charset->findText(charset)));
-    m_default->setText(loaded.defaultValue);
+    m_default->setPlainText(loaded.defaultValue);
     m_default->setReadOnly(true);
     m_description->setPlainText(loaded.description);
-    m_computed->setText(loaded.computedSource);
+    m_computed->setPlainText(loaded.computedSource);
     m_computed->setReadOnly(true);
-    m_check->setText(loaded.check);
+    m_check->setPlainText(loaded.check);
     m_check->setReadOnly(true);
     m_notNull->setChecked(loaded.notNull);
     // Firebird 3 alters a column with ALTER TABLE whatever the registration says: the base and
@@ -687,7 +693,7 @@ void TAddColumnForm::TriggerChange()
     const QString name = UniqueObjectName(
         NameFromTemplate(templates.triggerName, m_table->text().trimmed(), m_columnName->text().trimmed()),
         m_database.GetObjectList(model::TjxObjectType::Trigger).names());
-    m_trigger->setText(AutoIncrementTriggerText(templates, name, m_table->text(), m_columnName->text(),
+    m_trigger->setPlainText(AutoIncrementTriggerText(templates, name, m_table->text(), m_columnName->text(),
                                                 m_generatorName->text(),
                                                 [this](const QString& n) { return formatName(n); }));
 }
@@ -701,7 +707,7 @@ void TAddColumnForm::ProcedureChange()
     const QString name = UniqueObjectName(
         NameFromTemplate(templates.procedureName, m_table->text(), m_columnName->text()),
         m_database.GetObjectList(model::TjxObjectType::Procedure).names());
-    m_procedure->setText(AutoIncrementProcedureText(templates, name, m_generatorName->text(),
+    m_procedure->setPlainText(AutoIncrementProcedureText(templates, name, m_generatorName->text(),
                                                     [this](const QString& n) { return formatName(n); }));
 }
 
@@ -775,9 +781,9 @@ ColumnEdits TAddColumnForm::edits() const
     e.generator = m_generatorName->text();
     e.initialValue = m_initialValue->value();
     e.createTrigger = m_createTrigger->isChecked();
-    e.triggerText = m_trigger->text();
+    e.triggerText = m_trigger->toPlainText();
     e.createProcedure = m_createProcedure->isChecked();
-    e.procedureText = m_procedure->text();
+    e.procedureText = m_procedure->toPlainText();
     return e;
 }
 
