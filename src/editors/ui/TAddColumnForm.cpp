@@ -471,9 +471,13 @@ bool TAddColumnForm::ExecuteEditColumn(const QString& table, const QString& colu
     m_table->setEnabled(false);
     m_columnName->setText(column);
     model::CatalogueSession* session = m_database.catalogueSession();
+    if (!session) {
+        kito::ShowErrorMsg(QStringLiteral("The database is not connected."));
+        return false;
+    }
     model::FieldDefLoader loader(*session);
-    if (!session || !loader.LoadColumn(*m_column, column, table)) {
-        kito::ShowErrorMsg(session ? loader.lastError() : QStringLiteral("The database is not connected."));
+    if (!loader.LoadColumn(*m_column, column, table)) {
+        kito::ShowErrorMsg(loader.lastError());
         return false;
     }
     const model::FieldValues& loaded = m_column->loaded();
