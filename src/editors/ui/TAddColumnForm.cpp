@@ -368,8 +368,8 @@ QWidget* TAddColumnForm::buildAutoIncrementPage()
     generatorLayout->addRow(m_createGenerator);
     generatorLayout->addRow(QStringLiteral("Generator name"), m_generatorName);
     generatorLayout->addRow(QStringLiteral("Initial value"), m_initialValue);
-    m_generatorName->setVisible(false);
-    m_initialValue->setVisible(false);
+    generatorLayout->setRowVisible(m_generatorName, false);
+    generatorLayout->setRowVisible(m_initialValue, false);
     auto* trigger = new QWidget(pages);
     auto* triggerLayout = new QVBoxLayout(trigger);
     m_createTrigger = new QCheckBox(QStringLiteral("Create &trigger"), trigger);
@@ -377,7 +377,9 @@ QWidget* TAddColumnForm::buildAutoIncrementPage()
     m_trigger = sqlMemo(trigger, QStringLiteral("TriggerE"));
     m_trigger->setVisible(false);
     triggerLayout->addWidget(m_createTrigger);
-    triggerLayout->addWidget(m_trigger, 1);
+    triggerLayout->addWidget(m_trigger, 100);
+    // Keeps the check box at the top while the text is hidden.
+    triggerLayout->addStretch(1);
     auto* procedure = new QWidget(pages);
     auto* procedureLayout = new QVBoxLayout(procedure);
     m_createProcedure = new QCheckBox(QStringLiteral("Create &procedure wrapper"), procedure);
@@ -385,7 +387,9 @@ QWidget* TAddColumnForm::buildAutoIncrementPage()
     m_procedure = sqlMemo(procedure, QStringLiteral("ProcedureE"));
     m_procedure->setVisible(false);
     procedureLayout->addWidget(m_createProcedure);
-    procedureLayout->addWidget(m_procedure, 1);
+    procedureLayout->addWidget(m_procedure, 100);
+    // Keeps the check box at the top while the text is hidden.
+    procedureLayout->addStretch(1);
     pages->addTab(generator, QStringLiteral("Generator"));
     pages->addTab(trigger, QStringLiteral("Trigger"));
     pages->addTab(procedure, QStringLiteral("Procedure wrapper"));
@@ -678,8 +682,10 @@ void TAddColumnForm::ColumnEChange()
 void TAddColumnForm::GeneratorChange()
 {
     const bool on = m_createGenerator->isChecked();
-    m_generatorName->setVisible(on);
-    m_initialValue->setVisible(on);
+    if (auto* rows = qobject_cast<QFormLayout*>(m_generatorName->parentWidget()->layout())) {
+        rows->setRowVisible(m_generatorName, on);
+        rows->setRowVisible(m_initialValue, on);
+    }
     if (!on)
         return;
     const QString name = NameFromTemplate(CurrentAutoIncrementTemplates().generatorName, m_table->text(),
