@@ -16,6 +16,7 @@
 #include "shell/ObjectEditorRegistry.h"
 #include "shell/ui/DatabaseSequence.h"
 #include "shell/ui/TOkCancelFrame.h"
+#include "sql/ui/TSQLMemo.h"
 #include "support/TempDatabase.h"
 
 #include <QAbstractButton>

@@ -13,11 +13,12 @@
 #include "shell/CommandRegistry.h"
 #include "shell/ui/DatabaseSequence.h"
 #include "shell/ui/TOkCancelFrame.h"
+#include "sql/SharedHighlighter.h"
+#include "sql/ui/TSQLMemo.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -43,23 +44,16 @@ QString notAvailableYet()
     return shell::CommandRegistry::notAvailableText();
 }
 
-// The SQL texts of the dialog: plain text in the fixed-pitch font.
-QPlainTextEdit* sqlMemo(QWidget* parent, const QString& name)
+sql::TSQLMemo* sqlMemo(QWidget* parent, const QString& name)
 {
-    auto* memo = new QPlainTextEdit(parent);
+    auto* memo = new sql::TSQLMemo(parent, &sql::SQLPars());
     memo->setObjectName(name);
-    memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     return memo;
 }
 
-// All lines joined, a blank after each, trimmed: an expression as one line.
-QString flat(const QPlainTextEdit* memo)
+QString flat(const sql::TSQLMemo* memo)
 {
-    QString text;
-    for (const QString& line : memo->toPlainText().split(QLatin1Char('\n')))
-        text += line + QLatin1Char(' ');
-    return text.trimmed();
+    return memo->GetFlatText().trimmed();
 }
 
 // Runs a handler's work; an error reaches the user instead of the event loop.
@@ -494,12 +488,12 @@ bool TAddColumnForm::ExecuteEditColumn(const QString& table, const QString& colu
     TypeCChange();
     if (const QString charset = m_database.metadataCache().GetCharsetName(loaded.charsetId); !charset.isEmpty())
         m_charset->setCurrentIndex(std::max(0, m_charset->findText(charset)));
-    m_default->setPlainText(loaded.defaultValue);
+    m_default->setText(loaded.defaultValue);
     m_default->setReadOnly(true);
     m_description->setPlainText(loaded.description);
-    m_computed->setPlainText(loaded.computedSource);
+    m_computed->setText(loaded.computedSource);
     m_computed->setReadOnly(true);
-    m_check->setPlainText(loaded.check);
+    m_check->setText(loaded.check);
     m_check->setReadOnly(true);
     m_notNull->setChecked(loaded.notNull);
     // Firebird 3 alters a column with ALTER TABLE whatever the registration says: the base and
@@ -703,7 +697,7 @@ void TAddColumnForm::TriggerChange()
     const QString name = UniqueObjectName(
         NameFromTemplate(templates.triggerName, m_table->text().trimmed(), m_columnName->text().trimmed()),
         m_database.GetObjectList(model::TjxObjectType::Trigger).names());
-    m_trigger->setPlainText(AutoIncrementTriggerText(templates, name, m_table->text(), m_columnName->text(),
+    m_trigger->setText(AutoIncrementTriggerText(templates, name, m_table->text(), m_columnName->text(),
                                                 m_generatorName->text(),
                                                 [this](const QString& n) { return formatName(n); }));
 }
@@ -717,7 +711,7 @@ void TAddColumnForm::ProcedureChange()
     const QString name = UniqueObjectName(
         NameFromTemplate(templates.procedureName, m_table->text(), m_columnName->text()),
         m_database.GetObjectList(model::TjxObjectType::Procedure).names());
-    m_procedure->setPlainText(AutoIncrementProcedureText(templates, name, m_generatorName->text(),
+    m_procedure->setText(AutoIncrementProcedureText(templates, name, m_generatorName->text(),
                                                     [this](const QString& n) { return formatName(n); }));
 }
 
@@ -791,9 +785,9 @@ ColumnEdits TAddColumnForm::edits() const
     e.generator = m_generatorName->text();
     e.initialValue = m_initialValue->value();
     e.createTrigger = m_createTrigger->isChecked();
-    e.triggerText = m_trigger->toPlainText();
+    e.triggerText = m_trigger->text();
     e.createProcedure = m_createProcedure->isChecked();
-    e.procedureText = m_procedure->toPlainText();
+    e.procedureText = m_procedure->text();
     return e;
 }
 

@@ -28,6 +28,9 @@ class TjxDatabase;
 namespace shell {
 class TOkCancelFrame;
 }
+namespace sql {
+class TSQLMemo;
+}
 
 namespace editors {
 
@@ -124,16 +127,16 @@ private:
     QTableWidget* m_dimensions = nullptr;
     QSpinBox* m_lower = nullptr;
     QSpinBox* m_upper = nullptr;
-    QPlainTextEdit* m_default = nullptr;
-    QPlainTextEdit* m_check = nullptr;
-    QPlainTextEdit* m_computed = nullptr;
+    sql::TSQLMemo* m_default = nullptr;
+    sql::TSQLMemo* m_check = nullptr;
+    sql::TSQLMemo* m_computed = nullptr;
     QCheckBox* m_createGenerator = nullptr;
     QLineEdit* m_generatorName = nullptr;
     QSpinBox* m_initialValue = nullptr;
     QCheckBox* m_createTrigger = nullptr;
-    QPlainTextEdit* m_trigger = nullptr;
+    sql::TSQLMemo* m_trigger = nullptr;
     QCheckBox* m_createProcedure = nullptr;
-    QPlainTextEdit* m_procedure = nullptr;
+    sql::TSQLMemo* m_procedure = nullptr;
     QPlainTextEdit* m_description = nullptr;
     QPlainTextEdit* m_ddl = nullptr;
     QCheckBox* m_ib6Support = nullptr;
