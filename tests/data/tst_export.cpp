@@ -5,6 +5,7 @@
 #include "ExportFixture.h"
 #include "data/ExportError.h"
 #include "data/ExportPatterns.h"
+#include "data/THexIniFile.h"
 #include "data/TVExportStream.h"
 
 #include <QBuffer>
@@ -512,6 +513,27 @@ private slots:
         QVERIFY(writer.Execute());
         QCOMPARE(buffer.data(), QByteArray("ID;PVASCIIEXPORT\r\nC;X1;Y1;K\"ID\"\r\nC;X1;Y2;K\"1\"\r\nC;X1;Y3;K\"1,234\"\r\n"
                                            "C;X1;Y4;K\"\"\r\nE\r\n"));
+    }
+
+    void hexIniFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("colours.htf"));
+        {
+            data::THexIniFile ini(path);
+            ini.WriteHex(QStringLiteral("HTML options"), QStringLiteral("Body color"), 255);
+            ini.WriteHex(QStringLiteral("HTML options"), QStringLiteral("Wide"), 0x12345678);
+            ini.WriteInteger(QStringLiteral("HTML options"), QStringLiteral("Border"), -3);
+            ini.WriteString(QStringLiteral("HTML options"), QStringLiteral("Bad"), QStringLiteral("0xzz"));
+            ini.UpdateFile();
+        }
+        QVERIFY(readAll(path).contains("[HTML options]\nBody color=0x0000ff\nWide=0x12345678\nBorder=-3\n"));
+        const data::THexIniFile ini(path);
+        QCOMPARE(ini.ReadInteger(QStringLiteral("HTML options"), QStringLiteral("Body color")), 255);
+        QCOMPARE(ini.ReadInteger(QStringLiteral("HTML options"), QStringLiteral("Wide")), 0x12345678);
+        QCOMPARE(ini.ReadInteger(QStringLiteral("HTML options"), QStringLiteral("Border")), -3);
+        QCOMPARE(ini.ReadInteger(QStringLiteral("HTML options"), QStringLiteral("Bad"), 7), 7);
+        QCOMPARE(ini.ReadInteger(QStringLiteral("HTML options"), QStringLiteral("Missing"), 9), 9);
     }
 
     void insertAtShiftsTheTail_data()
