@@ -1,10 +1,11 @@
 #include "ExportPatterns.h"
 
 #include "kito/DisplayMask.h"
-#include "kito/FormatFloat.h"
 #include "kito/KtDate.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace data {
 
@@ -19,6 +20,22 @@ struct NumberPattern {
     bool grouping = false;
 };
 
+// Quoted text ('...' or "...") is copied without its quotes.
+QString unquoted(const QString& text)
+{
+    QString result;
+    QChar quote;
+    for (const QChar c : text) {
+        if (!quote.isNull() && c == quote)
+            quote = QChar();
+        else if (quote.isNull() && (c == QLatin1Char('"') || c == QLatin1Char('\'')))
+            quote = c;
+        else
+            result += c;
+    }
+    return result;
+}
+
 NumberPattern parseNumberPattern(const QString& pattern)
 {
     NumberPattern parsed;
@@ -26,17 +43,29 @@ NumberPattern parseNumberPattern(const QString& pattern)
     const auto isPatternChar = [](QChar c) {
         return c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char(',') || c == QLatin1Char('.');
     };
-    const auto first = std::find_if(section.begin(), section.end(), isPatternChar);
-    if (first == section.end()) {
-        parsed.prefix = section;
+    // The placeholders run from the first to the last pattern character outside quotes.
+    qsizetype begin = -1;
+    qsizetype end = -1;
+    QChar quote;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (isPatternChar(c)) {
+            if (begin < 0)
+                begin = i;
+            end = i + 1;
+        }
+    }
+    if (begin < 0) {
+        parsed.prefix = unquoted(section);
         return parsed;
     }
-    const qsizetype begin = first - section.begin();
-    qsizetype end = section.size();
-    while (end > begin && !isPatternChar(section[end - 1]))
-        --end;
-    parsed.prefix = section.left(begin);
-    parsed.suffix = section.mid(end);
+    parsed.prefix = unquoted(section.left(begin));
+    parsed.suffix = unquoted(section.mid(end));
     bool afterPoint = false;
     for (qsizetype i = begin; i < end; ++i) {
         const QChar c = section[i];
@@ -44,12 +73,14 @@ NumberPattern parseNumberPattern(const QString& pattern)
             afterPoint = true;
         } else if (c == QLatin1Char(',')) {
             parsed.grouping = parsed.grouping || !afterPoint;
-        } else if (afterPoint) {
-            ++parsed.maxDecimals;
-            if (c == QLatin1Char('0'))
-                parsed.minDecimals = parsed.maxDecimals;
-        } else if (c == QLatin1Char('0')) {
-            ++parsed.minIntegerDigits;
+        } else if (c == QLatin1Char('#') || c == QLatin1Char('0')) {
+            if (afterPoint) {
+                ++parsed.maxDecimals;
+                if (c == QLatin1Char('0'))
+                    parsed.minDecimals = parsed.maxDecimals;
+            } else if (c == QLatin1Char('0')) {
+                ++parsed.minIntegerDigits;
+            }
         }
     }
     return parsed;
@@ -113,10 +144,26 @@ QChar LocaleTimeSeparator(const QLocale& locale)
     return found == format.end() ? QLatin1Char(':') : *found;
 }
 
-QString FormatExactPattern(const QString& pattern, const fb::Numeric& value, const QLocale& locale)
+namespace {
+
+// Patterns are few and cells many: the last one parsed is kept (per thread).
+const NumberPattern& parsedNumberPattern(const QString& pattern)
 {
-    const NumberPattern parsed = parseNumberPattern(pattern);
-    QString text = value.toString();
+    thread_local QString lastPattern;
+    thread_local NumberPattern lastParsed;
+    thread_local bool parsed = false;
+    if (!parsed || lastPattern != pattern) {
+        lastParsed = parseNumberPattern(pattern);
+        lastPattern = pattern;
+        parsed = true;
+    }
+    return lastParsed;
+}
+
+// `text`: an optional "-", digits, optionally "." and digits.
+QString formatDecimalText(const QString& pattern, QString text, const PatternLocale& locale)
+{
+    const NumberPattern& parsed = parsedNumberPattern(pattern);
     const bool negative = text.startsWith(QLatin1Char('-'));
     if (negative)
         text.remove(0, 1);
@@ -138,57 +185,122 @@ QString FormatExactPattern(const QString& pattern, const fb::Numeric& value, con
         integerDigits.clear();
     while (integerDigits.size() < parsed.minIntegerDigits)
         integerDigits.prepend(QLatin1Char('0'));
-    decimals = decimals.leftJustified(parsed.minDecimals, QLatin1Char('0'));
+    if (decimals.size() < parsed.minDecimals)
+        decimals = decimals.leftJustified(parsed.minDecimals, QLatin1Char('0'));
     while (decimals.size() > parsed.minDecimals && decimals.endsWith(QLatin1Char('0')))
         decimals.chop(1);
-    QString number = parsed.grouping ? grouped(integerDigits, LocaleThousandSeparator(locale)) : integerDigits;
+    QString number = parsed.grouping ? grouped(integerDigits, locale.thousandSeparator) : integerDigits;
     if (!decimals.isEmpty())
-        number += LocaleDecimalSeparator(locale) + decimals;
+        number += locale.decimalSeparator + decimals;
     if (number.isEmpty())
         number = QStringLiteral("0");
     const bool zero = std::none_of(number.begin(), number.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
-    return (negative && !zero ? QStringLiteral("-") : QString()) + parsed.prefix + number + parsed.suffix;
+    QString result;
+    result.reserve(number.size() + parsed.prefix.size() + parsed.suffix.size() + 1);
+    if (negative && !zero)
+        result += QLatin1Char('-');
+    result += parsed.prefix;
+    result += number;
+    result += parsed.suffix;
+    return result;
 }
 
-QString FormatFloatPattern(const QString& pattern, double value, const QLocale& locale)
+} // namespace
+
+PatternLocale PatternLocale::FromLocale(const QLocale& locale)
 {
-    return kito::FormatFloat(pattern, value, LocaleDecimalSeparator(locale), LocaleThousandSeparator(locale));
+    return PatternLocale{LocaleDecimalSeparator(locale), LocaleThousandSeparator(locale), LocaleDateSeparator(locale),
+                         LocaleTimeSeparator(locale)};
 }
 
-QString FormatDatePattern(const QString& pattern, const QDateTime& value, const QLocale& locale)
+QString FormatExactPattern(const QString& pattern, const fb::Numeric& value, const PatternLocale& locale)
 {
-    // The mask formatter knows no separators and no am/pm: they become quoted literals, and the
-    // hour becomes a 12-hour one when am/pm is asked for.
-    QString mask;
+    return formatDecimalText(pattern, value.toString(), locale);
+}
+
+QString FormatFloatPattern(const QString& pattern, double value, const PatternLocale& locale)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    char buffer[512];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (written.ec != std::errc())
+        return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    return formatDecimalText(pattern, QString::fromLatin1(buffer, written.ptr - buffer), locale);
+}
+
+namespace {
+
+// The mask formatter knows no separators and no am/pm: they become quoted literals, and the
+// hour becomes a 12-hour one when am/pm is asked for.
+struct DateMask {
+    QString morning;
+    QString afternoon;
     bool twelveHour = false;
+};
+
+DateMask buildDateMask(const QString& pattern, const PatternLocale& locale)
+{
+    DateMask mask;
     const QString amPm = QStringLiteral("am/pm");
-    const bool morning = value.time().hour() < 12;
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern[i];
+        QString piece;
+        QString afternoonPiece;
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             const qsizetype close = pattern.indexOf(c, i + 1);
             const qsizetype end = close < 0 ? pattern.size() - 1 : close;
-            mask += pattern.mid(i, end - i + 1);
+            piece = pattern.mid(i, end - i + 1);
             i = end;
-        } else if (pattern.mid(i, amPm.size()).compare(amPm, Qt::CaseInsensitive) == 0) {
-            twelveHour = true;
-            mask += morning ? QStringLiteral("'AM'") : QStringLiteral("'PM'");
+        } else if (QStringView(pattern).mid(i, amPm.size()).compare(amPm, Qt::CaseInsensitive) == 0) {
+            mask.twelveHour = true;
+            piece = QStringLiteral("'AM'");
+            afternoonPiece = QStringLiteral("'PM'");
             i += amPm.size() - 1;
         } else if (c == QLatin1Char('/')) {
-            mask += quotedLiteral(LocaleDateSeparator(locale));
+            piece = quotedLiteral(locale.dateSeparator);
         } else if (c == QLatin1Char(':')) {
-            mask += quotedLiteral(LocaleTimeSeparator(locale));
+            piece = quotedLiteral(locale.timeSeparator);
         } else {
-            mask += c;
+            piece = c;
         }
+        mask.morning += piece;
+        mask.afternoon += afternoonPiece.isEmpty() ? piece : afternoonPiece;
     }
-    QDateTime shown = value;
-    if (twelveHour) {
-        const QTime time = value.time();
-        const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-        shown = QDateTime(value.date(), QTime(hour, time.minute(), time.second(), time.msec()));
+    return mask;
+}
+
+const DateMask& cachedDateMask(const QString& pattern, const PatternLocale& locale)
+{
+    thread_local QString lastPattern;
+    thread_local QChar lastDateSeparator;
+    thread_local QChar lastTimeSeparator;
+    thread_local DateMask lastMask;
+    thread_local bool built = false;
+    if (!built || lastPattern != pattern || lastDateSeparator != locale.dateSeparator
+        || lastTimeSeparator != locale.timeSeparator) {
+        lastMask = buildDateMask(pattern, locale);
+        lastPattern = pattern;
+        lastDateSeparator = locale.dateSeparator;
+        lastTimeSeparator = locale.timeSeparator;
+        built = true;
     }
-    return kito::FormatDateTimeMask(mask, shown);
+    return lastMask;
+}
+
+} // namespace
+
+QString FormatDatePattern(const QString& pattern, const QDateTime& value, const PatternLocale& locale)
+{
+    const DateMask& mask = cachedDateMask(pattern, locale);
+    const QTime time = value.time();
+    const bool morning = time.hour() < 12;
+    if (!mask.twelveHour)
+        return kito::FormatDateTimeMask(mask.morning, value);
+    const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    // UTC: a wall-clock value with no zone, never shifted by a daylight-saving gap.
+    const QDateTime shown(value.date(), QTime(hour, time.minute(), time.second(), time.msec()), Qt::UTC);
+    return kito::FormatDateTimeMask(morning ? mask.morning : mask.afternoon, shown);
 }
 
 namespace {

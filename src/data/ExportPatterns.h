@@ -12,10 +12,33 @@
 
 namespace data {
 
+// The separators a pattern writes, taken once from a locale.
+struct PatternLocale {
+    QChar decimalSeparator = QLatin1Char('.');
+    QChar thousandSeparator = QLatin1Char(',');
+    QChar dateSeparator = QLatin1Char('/');
+    QChar timeSeparator = QLatin1Char(':');
+
+    static PatternLocale FromLocale(const QLocale& locale);
+};
+
 // Exact: the digits never pass through floating point; rounded half away from zero.
-QString FormatExactPattern(const QString& pattern, const fb::Numeric& value, const QLocale& locale);
-QString FormatFloatPattern(const QString& pattern, double value, const QLocale& locale);
-QString FormatDatePattern(const QString& pattern, const QDateTime& value, const QLocale& locale);
+QString FormatExactPattern(const QString& pattern, const fb::Numeric& value, const PatternLocale& locale);
+// The shortest decimal text that reads back as the same double, then rounded as an exact number.
+QString FormatFloatPattern(const QString& pattern, double value, const PatternLocale& locale);
+QString FormatDatePattern(const QString& pattern, const QDateTime& value, const PatternLocale& locale);
+inline QString FormatExactPattern(const QString& pattern, const fb::Numeric& value, const QLocale& locale)
+{
+    return FormatExactPattern(pattern, value, PatternLocale::FromLocale(locale));
+}
+inline QString FormatFloatPattern(const QString& pattern, double value, const QLocale& locale)
+{
+    return FormatFloatPattern(pattern, value, PatternLocale::FromLocale(locale));
+}
+inline QString FormatDatePattern(const QString& pattern, const QDateTime& value, const QLocale& locale)
+{
+    return FormatDatePattern(pattern, value, PatternLocale::FromLocale(locale));
+}
 
 // The locale's short date and time formats written as date patterns ("M/d/yy" → "m/d/yy",
 // "h:mm AP" → "h:nn am/pm", "dd.MM.yyyy" → "dd/mm/yyyy").

@@ -66,7 +66,7 @@ StatementDataset::StatementDataset(fb::Statement& statement, QObject* parent)
 
 StatementDataset::~StatementDataset()
 {
-    if (Active())
+    if (m_statement.isOpen())
         m_statement.closeQuietly();
 }
 
@@ -87,7 +87,8 @@ void StatementDataset::Close()
 {
     if (!Active())
         return;
-    m_statement.close();
+    if (m_statement.isOpen())
+        m_statement.close();
     m_recordNumber = 0;
     m_bof = m_eof = true;
     SetState(kito::TDataSetState::dsInactive);
@@ -101,6 +102,8 @@ void StatementDataset::run()
     m_bof = true;
     m_eof = !m_statement.fetch();
     m_recordNumber = m_eof ? 0 : 1;
+    if (m_eof)
+        m_statement.close();
 }
 
 void StatementDataset::refuse(const char* action) const
@@ -132,6 +135,8 @@ void StatementDataset::Next()
         m_bof = false;
     } else {
         m_eof = true;
+        // The server's cursor goes as soon as the last row is read.
+        m_statement.close();
     }
     emit dataChanged(-1);
 }
@@ -182,7 +187,8 @@ QVariant StatementDataset::FieldValue(int index) const
     }
     case TFieldType::ftDateTime: {
         const auto timestamp = m_statement.getTimestamp(index);
-        return timestamp ? QVariant(timestamp->toQDateTime()) : QVariant();
+        // UTC: the value has no zone, and a local one would move a time inside a daylight-saving gap.
+        return timestamp ? QVariant(QDateTime(timestamp->date, timestamp->time.toQTime(), Qt::UTC)) : QVariant();
     }
     case TFieldType::ftBlob: return optionalValue(m_statement.getBytes(index));
     default: return optionalValue(m_statement.getString(index));

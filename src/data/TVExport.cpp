@@ -21,7 +21,7 @@ std::optional<std::pair<QString, QString>> splitLine(const QString& line)
     return std::make_pair(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
 }
 
-QString exactText(const QString& pattern, const QVariant& value, const QLocale& locale)
+QString exactText(const QString& pattern, const QVariant& value, const PatternLocale& locale)
 {
     if (const auto number = fb::Numeric::fromString(value.toString()))
         return FormatExactPattern(pattern, *number, locale);
@@ -31,8 +31,9 @@ QString exactText(const QString& pattern, const QVariant& value, const QLocale& 
 QDateTime dateTimeOf(TFieldType type, const QVariant& value)
 {
     switch (type) {
-    case TFieldType::ftDate: return QDateTime(value.toDate(), QTime(0, 0));
-    case TFieldType::ftTime: return QDateTime(QDate(1899, 12, 30), value.toTime());
+    // UTC: wall-clock values with no zone; a local one would look the zone up for every cell.
+    case TFieldType::ftDate: return QDateTime(value.toDate(), QTime(0, 0), Qt::UTC);
+    case TFieldType::ftTime: return QDateTime(QDate(1899, 12, 30), value.toTime(), Qt::UTC);
     default: return value.toDateTime();
     }
 }
@@ -132,8 +133,8 @@ void TVExport::FormatFieldText(const kito::TkitoField& field, QString& text) con
         text.clear();
         return;
     }
-    const QLocale& locale = m_formats.Locale();
-    const QString pattern = userFormat(field);
+    const PatternLocale& locale = m_formats.Separators();
+    const QString pattern = m_userFormats.isEmpty() ? QString() : userFormat(field);
     const bool user = !pattern.isEmpty();
     switch (field.DataType()) {
     case TFieldType::ftSmallint:

@@ -23,6 +23,7 @@ TVFormats::TVFormats(const QLocale& locale)
 void TVFormats::SetLocale(const QLocale& locale)
 {
     m_locale = locale;
+    m_separators = PatternLocale::FromLocale(locale);
     m_integerFormat = DefaultIntegerFormat;
     m_floatFormat = DefaultFloatFormat;
     m_currencyFormat = defaultCurrencyFormat();

@@ -2,6 +2,8 @@
 // The display formats of the export writers by field kind, and the locale whose separators the
 // patterns write. Defaults come from that locale (the system's unless one is given); setting a
 // format to an empty string restores its default, except the two Boolean texts, which stay empty.
+#include "ExportPatterns.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -12,6 +14,7 @@ public:
     explicit TVFormats(const QLocale& locale = QLocale::system());
 
     const QLocale& Locale() const { return m_locale; }
+    const PatternLocale& Separators() const { return m_separators; }
     // Takes the locale and resets every format to its default.
     void SetLocale(const QLocale& locale);
     // Copies the eight formats through their setters; the locale stays.
@@ -39,6 +42,7 @@ private:
     QString defaultCurrencyFormat() const;
 
     QLocale m_locale;
+    PatternLocale m_separators;
     QString m_integerFormat;
     QString m_floatFormat;
     QString m_currencyFormat;

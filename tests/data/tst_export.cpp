@@ -196,6 +196,7 @@ private slots:
         QTest::newRow("negative zero") << "0.00" << "-0.004" << "0.00";
         QTest::newRow("optional decimals") << "0.##" << "1.5000" << "1.5";
         QTest::newRow("literals") << "$ 0.0 net" << "3" << "$ 3.0 net";
+        QTest::newRow("quoted literals") << "'#'0.0\" 0.0\"" << "3" << "#3.0 0.0";
         QTest::newRow("no digit required") << "#.##" << "0.001" << "0";
     }
     void exactPatterns()
