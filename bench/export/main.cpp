@@ -1,9 +1,11 @@
 // Writes the rows of a query as CSV through the statement dataset and the CSV writer, and in
 // the same run times isql-fb printing the same rows to a file; prints both times, their ratio,
 // and the peak resident memory after the first 1,000 rows and after the whole export.
-//   export DATABASE "SELECT ..." OUT.csv [--user NAME] [--password TEXT] [--create ROWS]
+//   export DATABASE "SELECT ..." OUT.csv [--user NAME] [--password TEXT] [--create ROWS] [--buffers PAGES]
 // With --create the database file is made first (embedded) with the table BENCH_ROWS of ten
-// columns and ROWS rows; DATABASE is then a local path.
+// columns and ROWS rows; DATABASE is then a local path. --buffers sets the page cache of the
+// attachment: through the embedded engine that cache lives in this process and fills as the
+// export reads pages, up to its fixed size (2048 pages by default).
 #include "data/StatementDataset.h"
 #include "data/TVASCIIExport.h"
 #include "fb/Attachment.h"
@@ -94,12 +96,16 @@ int main(int argc, char* argv[])
     QString user = QStringLiteral("SYSDBA");
     QString password;
     qint64 createRows = 0;
+    QString buffers;
     for (int i = 1; i + 1 < arguments.size();) {
         if (arguments[i] == QLatin1String("--user")) {
             user = arguments.takeAt(i + 1);
             arguments.removeAt(i);
         } else if (arguments[i] == QLatin1String("--password")) {
             password = arguments.takeAt(i + 1);
+            arguments.removeAt(i);
+        } else if (arguments[i] == QLatin1String("--buffers")) {
+            buffers = arguments.takeAt(i + 1);
             arguments.removeAt(i);
         } else if (arguments[i] == QLatin1String("--create")) {
             createRows = arguments.takeAt(i + 1).toLongLong();
@@ -109,7 +115,8 @@ int main(int argc, char* argv[])
         }
     }
     if (arguments.size() != 4) {
-        out << "usage: export DATABASE \"SELECT ...\" OUT.csv [--user NAME] [--password TEXT] [--create ROWS]\n";
+        out << "usage: export DATABASE \"SELECT ...\" OUT.csv [--user NAME] [--password TEXT] [--create ROWS]"
+               " [--buffers PAGES]\n";
         return 2;
     }
     const QString database = arguments[1];
@@ -143,6 +150,8 @@ int main(int argc, char* argv[])
     QStringList parameters{QStringLiteral("user_name=") + user, QStringLiteral("lc_ctype=UTF8")};
     if (!password.isEmpty())
         parameters << QStringLiteral("password=") + password;
+    if (!buffers.isEmpty())
+        parameters << QStringLiteral("num_buffers=") + buffers;
     try {
         fb::Attachment attachment = fb::Attachment::attach(database, parameters);
         fb::Transaction transaction(attachment, {QStringLiteral("read"), QStringLiteral("concurrency")});
@@ -158,10 +167,13 @@ int main(int argc, char* argv[])
         writer.SetExportType(data::TASCIIExportType::etCSV);
         qint64 rows = 0;
         long peakAfterThousand = -1;
+        QList<std::pair<qint64, long>> peaks;
         writer.OnRecordExported = [&](qint64 record) {
             rows = record;
             if (record == 1000)
                 peakAfterThousand = peakResidentKilobytes();
+            if (record == 1000 || record == 10000 || record == 100000 || record == 500000)
+                peaks.append({record, peakResidentKilobytes()});
         };
         writer.Execute();
         const qint64 exportMs = timer.elapsed();
@@ -174,7 +186,10 @@ int main(int argc, char* argv[])
             << (isqlMs > 0 ? double(exportMs) / double(isqlMs) : 0.0) << "\npeak memory after 1,000 rows (KB): "
             << peakAfterThousand << "\npeak memory at the end (KB): " << peakAtEnd << "\ngrowth: "
             << (peakAfterThousand > 0 ? 100.0 * double(peakAtEnd - peakAfterThousand) / double(peakAfterThousand) : 0.0)
-            << " %\n";
+            << " %\npeak memory by rows (KB):";
+        for (const auto& [record, kilobytes] : std::as_const(peaks))
+            out << ' ' << record << ": " << kilobytes << ';';
+        out << " end: " << peakAtEnd << '\n';
         QFile::remove(isqlFile);
         return 0;
     } catch (const kito::Error& failure) {

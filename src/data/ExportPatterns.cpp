@@ -1,7 +1,8 @@
 #include "ExportPatterns.h"
 
-#include "kito/DisplayMask.h"
 #include "kito/KtDate.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <charconv>
@@ -111,10 +112,6 @@ QString grouped(const QString& digits, QChar separator)
     return result;
 }
 
-QString quotedLiteral(QChar c)
-{
-    return c == QLatin1Char('\'') ? QStringLiteral("\"'\"") : QLatin1Char('\'') + QString(c) + QLatin1Char('\'');
-}
 
 } // namespace
 
@@ -146,18 +143,18 @@ QChar LocaleTimeSeparator(const QLocale& locale)
 
 namespace {
 
-// Patterns are few and cells many: the last one parsed is kept (per thread).
+// Patterns are few and cells many: parsed patterns are kept per thread (a handful in practice;
+// the cache starts again past 64).
 const NumberPattern& parsedNumberPattern(const QString& pattern)
 {
-    thread_local QString lastPattern;
-    thread_local NumberPattern lastParsed;
-    thread_local bool parsed = false;
-    if (!parsed || lastPattern != pattern) {
-        lastParsed = parseNumberPattern(pattern);
-        lastPattern = pattern;
-        parsed = true;
+    thread_local QHash<QString, NumberPattern> cache;
+    auto found = cache.constFind(pattern);
+    if (found == cache.constEnd()) {
+        if (cache.size() >= 64)
+            cache.clear();
+        found = cache.insert(pattern, parseNumberPattern(pattern));
     }
-    return lastParsed;
+    return *found;
 }
 
 // `text`: an optional "-", digits, optionally "." and digits.
@@ -231,76 +228,149 @@ QString FormatFloatPattern(const QString& pattern, double value, const PatternLo
 
 namespace {
 
-// The mask formatter knows no separators and no am/pm: they become quoted literals, and the
-// hour becomes a 12-hour one when am/pm is asked for.
-struct DateMask {
-    QString morning;
-    QString afternoon;
+// A date pattern compiled once into parts, so that a cell costs only its digits.
+enum class DatePart { Literal, Year2, Year4, Month1, Month2, Day1, Day2, Hour1, Hour2, Minute1, Minute2, Second1,
+                      Second2, Millisecond, Millisecond3, AmPm };
+
+struct DateToken {
+    DatePart part = DatePart::Literal;
+    QString text;
+};
+
+struct CompiledDatePattern {
+    QList<DateToken> tokens;
     bool twelveHour = false;
 };
 
-DateMask buildDateMask(const QString& pattern, const PatternLocale& locale)
+CompiledDatePattern compileDatePattern(const QString& pattern, const PatternLocale& locale)
 {
-    DateMask mask;
+    CompiledDatePattern compiled;
+    const auto literal = [&compiled](const QString& text) {
+        if (!compiled.tokens.isEmpty() && compiled.tokens.last().part == DatePart::Literal)
+            compiled.tokens.last().text += text;
+        else
+            compiled.tokens.append({DatePart::Literal, text});
+    };
+    const auto add = [&compiled](DatePart part) { compiled.tokens.append({part, {}}); };
     const QString amPm = QStringLiteral("am/pm");
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
+    // "m" right after an hour (separators between) means minutes.
+    bool afterHour = false;
+    qsizetype i = 0;
+    while (i < pattern.size()) {
         const QChar c = pattern[i];
-        QString piece;
-        QString afternoonPiece;
+        const QChar lower = c.toLower();
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             const qsizetype close = pattern.indexOf(c, i + 1);
-            const qsizetype end = close < 0 ? pattern.size() - 1 : close;
-            piece = pattern.mid(i, end - i + 1);
-            i = end;
-        } else if (QStringView(pattern).mid(i, amPm.size()).compare(amPm, Qt::CaseInsensitive) == 0) {
-            mask.twelveHour = true;
-            piece = QStringLiteral("'AM'");
-            afternoonPiece = QStringLiteral("'PM'");
-            i += amPm.size() - 1;
-        } else if (c == QLatin1Char('/')) {
-            piece = quotedLiteral(locale.dateSeparator);
-        } else if (c == QLatin1Char(':')) {
-            piece = quotedLiteral(locale.timeSeparator);
-        } else {
-            piece = c;
+            const qsizetype end = close < 0 ? pattern.size() : close;
+            literal(pattern.mid(i + 1, end - i - 1));
+            i = end + 1;
+            continue;
         }
-        mask.morning += piece;
-        mask.afternoon += afternoonPiece.isEmpty() ? piece : afternoonPiece;
+        if (QStringView(pattern).mid(i, amPm.size()).compare(amPm, Qt::CaseInsensitive) == 0) {
+            compiled.twelveHour = true;
+            add(DatePart::AmPm);
+            i += amPm.size();
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern[i + run].toLower() == lower)
+            ++run;
+        const bool two = run >= 2;
+        bool keepsHour = false;
+        switch (lower.unicode()) {
+        case 'y': add(run >= 3 ? DatePart::Year4 : DatePart::Year2); break;
+        case 'm':
+            add(afterHour ? (two ? DatePart::Minute2 : DatePart::Minute1) : (two ? DatePart::Month2 : DatePart::Month1));
+            break;
+        case 'd': add(two ? DatePart::Day2 : DatePart::Day1); break;
+        case 'h':
+            add(two ? DatePart::Hour2 : DatePart::Hour1);
+            keepsHour = true;
+            break;
+        case 'n': add(two ? DatePart::Minute2 : DatePart::Minute1); break;
+        case 's': add(two ? DatePart::Second2 : DatePart::Second1); break;
+        case 'z': add(run >= 3 ? DatePart::Millisecond3 : DatePart::Millisecond); break;
+        default:
+            for (qsizetype k = 0; k < run; ++k) {
+                const QChar copied = pattern[i + k];
+                literal(copied == QLatin1Char('/')   ? QString(locale.dateSeparator)
+                        : copied == QLatin1Char(':') ? QString(locale.timeSeparator)
+                                                     : QString(copied));
+            }
+            keepsHour = afterHour;
+        }
+        afterHour = keepsHour;
+        i += run;
     }
-    return mask;
+    return compiled;
 }
 
-const DateMask& cachedDateMask(const QString& pattern, const PatternLocale& locale)
+const CompiledDatePattern& cachedDatePattern(const QString& pattern, const PatternLocale& locale)
 {
-    thread_local QString lastPattern;
-    thread_local QChar lastDateSeparator;
-    thread_local QChar lastTimeSeparator;
-    thread_local DateMask lastMask;
-    thread_local bool built = false;
-    if (!built || lastPattern != pattern || lastDateSeparator != locale.dateSeparator
-        || lastTimeSeparator != locale.timeSeparator) {
-        lastMask = buildDateMask(pattern, locale);
-        lastPattern = pattern;
-        lastDateSeparator = locale.dateSeparator;
-        lastTimeSeparator = locale.timeSeparator;
-        built = true;
+    thread_local QHash<QString, CompiledDatePattern> cache;
+    const QString key = pattern + QChar(0) + locale.dateSeparator + locale.timeSeparator;
+    auto found = cache.constFind(key);
+    if (found == cache.constEnd()) {
+        if (cache.size() >= 64)
+            cache.clear();
+        found = cache.insert(key, compileDatePattern(pattern, locale));
     }
-    return lastMask;
+    return *found;
+}
+
+void appendNumber(QString& out, int number, int minimumDigits)
+{
+    char digits[12];
+    int count = 0;
+    unsigned value = unsigned(std::abs(number));
+    do {
+        digits[count++] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (count < minimumDigits)
+        digits[count++] = '0';
+    if (number < 0)
+        out += QLatin1Char('-');
+    while (count > 0)
+        out += QLatin1Char(digits[--count]);
 }
 
 } // namespace
 
 QString FormatDatePattern(const QString& pattern, const QDateTime& value, const PatternLocale& locale)
 {
-    const DateMask& mask = cachedDateMask(pattern, locale);
+    const CompiledDatePattern& compiled = cachedDatePattern(pattern, locale);
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    value.date().getDate(&year, &month, &day);
     const QTime time = value.time();
-    const bool morning = time.hour() < 12;
-    if (!mask.twelveHour)
-        return kito::FormatDateTimeMask(mask.morning, value);
-    const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-    // UTC: a wall-clock value with no zone, never shifted by a daylight-saving gap.
-    const QDateTime shown(value.date(), QTime(hour, time.minute(), time.second(), time.msec()), Qt::UTC);
-    return kito::FormatDateTimeMask(morning ? mask.morning : mask.afternoon, shown);
+    int hour = time.hour();
+    if (compiled.twelveHour)
+        hour = hour % 12 == 0 ? 12 : hour % 12;
+    QString out;
+    out.reserve(pattern.size() + 8);
+    for (const DateToken& token : compiled.tokens) {
+        switch (token.part) {
+        case DatePart::Literal: out += token.text; break;
+        case DatePart::Year2: appendNumber(out, year % 100, 2); break;
+        case DatePart::Year4: appendNumber(out, year, 4); break;
+        case DatePart::Month1: appendNumber(out, month, 1); break;
+        case DatePart::Month2: appendNumber(out, month, 2); break;
+        case DatePart::Day1: appendNumber(out, day, 1); break;
+        case DatePart::Day2: appendNumber(out, day, 2); break;
+        case DatePart::Hour1: appendNumber(out, hour, 1); break;
+        case DatePart::Hour2: appendNumber(out, hour, 2); break;
+        case DatePart::Minute1: appendNumber(out, time.minute(), 1); break;
+        case DatePart::Minute2: appendNumber(out, time.minute(), 2); break;
+        case DatePart::Second1: appendNumber(out, time.second(), 1); break;
+        case DatePart::Second2: appendNumber(out, time.second(), 2); break;
+        case DatePart::Millisecond: appendNumber(out, time.msec(), 1); break;
+        case DatePart::Millisecond3: appendNumber(out, time.msec(), 3); break;
+        case DatePart::AmPm: out += time.hour() < 12 ? QLatin1String("AM") : QLatin1String("PM"); break;
+        }
+    }
+    return out;
 }
 
 namespace {

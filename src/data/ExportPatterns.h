@@ -2,7 +2,8 @@
 // Display patterns of the export writers, with the separators of a locale given by the caller
 // (never the process-wide one). Number patterns: "0" a digit always shown, "#" a digit shown when
 // significant, "." the place of the decimal separator, "," before it groups thousands; other
-// characters are copied. Date patterns: d, dd, m, mm, yy, yyyy, h, hh, n, nn, s, ss, am/pm;
+// characters and quoted text are copied. Date patterns: d, dd, m, mm (minutes right after an hour),
+// yy, yyyy, h, hh, n, nn, s, ss, z, zzz, am/pm;
 // "/" stands for the locale's date separator and ":" for its time separator.
 #include "fb/Numeric.h"
 

@@ -5,6 +5,8 @@
 
 #include "fb/Numeric.h"
 
+#include <algorithm>
+
 namespace data {
 
 namespace {
@@ -76,8 +78,9 @@ void TVASCIIExport::EscapeText(const QString& text, QString& result) const
 
 QString TVASCIIExport::csvCell(const QString& text) const
 {
-    const bool needsQuotes = text.contains(m_csvComma) || text.contains(QLatin1Char('"'))
-                          || text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+    const bool needsQuotes = std::any_of(text.begin(), text.end(), [this](QChar c) {
+        return c == m_csvComma || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+    });
     return needsQuotes ? Quote + doubledQuotes(text) + Quote : text;
 }
 
@@ -274,15 +277,17 @@ bool TVASCIIExport::writeRows()
     dataset->First();
     qint64 record = 0;
     int sylkRow = ColHeaders() ? 2 : 1;
-    QStringList cells;
+    QString line;
     while (!dataset->Eof()) {
         ++record;
-        cells.clear();
+        line.resize(0);
         for (int n = 0; n < m_fields.size(); ++n) {
             const kito::TkitoField& field = *m_fields[n];
             switch (m_exportType) {
             case TASCIIExportType::etCSV:
-                cells << valueText(field, true);
+                if (n > 0)
+                    line += m_csvComma;
+                line += valueText(field, true);
                 break;
             case TASCIIExportType::etDIF:
                 if (n == 0) {
@@ -300,7 +305,7 @@ bool TVASCIIExport::writeRows()
             }
         }
         if (m_exportType == TASCIIExportType::etCSV)
-            m_output->WriteLine(cells.join(m_csvComma));
+            m_output->WriteLine(line);
         RaiseRecordExported(record);
         if (stoppedAfterRecord())
             return false;
