@@ -405,27 +405,12 @@ void TVASCIIExport::writeTrailer()
 
 void TVASCIIExport::AbortExport()
 {
-    switch (m_exportType) {
-    case TASCIIExportType::etTxt:
-        if (m_phase == Phase::Body) {
-            m_output->WriteLine();
-            for (const QString& line : std::as_const(Footer()))
-                m_output->WriteLine(line);
-        }
-        break;
-    case TASCIIExportType::etCSV:
-        break;
-    case TASCIIExportType::etDIF:
-        // A reader wants the whole header before the end mark.
-        if (m_phase == Phase::Counting)
-            writeDifCountTrailer(0);
-        m_output->WriteLine(QStringLiteral("-1,0"));
-        m_output->WriteLine(QStringLiteral("EOD"));
-        break;
-    case TASCIIExportType::etSYLK:
-        m_output->WriteLine(QStringLiteral("E"));
-        break;
-    }
+    // A reader wants the DIF header whole before the end mark; a text table stopped while
+    // measuring has no table to close.
+    if (m_exportType == TASCIIExportType::etDIF && m_phase == Phase::Counting)
+        writeDifCountTrailer(0);
+    if (m_exportType != TASCIIExportType::etTxt || m_phase == Phase::Body)
+        writeTrailer();
     TVExport::AbortExport();
 }
 
