@@ -100,18 +100,6 @@ QString incremented(QString digits)
     return QLatin1Char('1') + digits;
 }
 
-QString grouped(const QString& digits, QChar separator)
-{
-    QString result;
-    const qsizetype count = digits.size();
-    for (qsizetype i = 0; i < count; ++i) {
-        if (i > 0 && (count - i) % 3 == 0)
-            result += separator;
-        result += digits[i];
-    }
-    return result;
-}
-
 
 } // namespace
 
@@ -158,46 +146,56 @@ const NumberPattern& parsedNumberPattern(const QString& pattern)
 }
 
 // `text`: an optional "-", digits, optionally "." and digits.
-QString formatDecimalText(const QString& pattern, QString text, const PatternLocale& locale)
+QString formatDecimalText(const QString& pattern, QStringView text, const PatternLocale& locale)
 {
     const NumberPattern& parsed = parsedNumberPattern(pattern);
     const bool negative = text.startsWith(QLatin1Char('-'));
     if (negative)
-        text.remove(0, 1);
+        text = text.mid(1);
     const qsizetype point = text.indexOf(QLatin1Char('.'));
-    QString integerDigits = point < 0 ? text : text.left(point);
-    QString decimals = point < 0 ? QString() : text.mid(point + 1);
-    if (decimals.size() > parsed.maxDecimals) {
-        const bool roundUp = decimals[parsed.maxDecimals] >= QLatin1Char('5');
-        decimals.truncate(parsed.maxDecimals);
+    QStringView integerView = point < 0 ? text : text.left(point);
+    QStringView decimalView = point < 0 ? QStringView() : text.mid(point + 1);
+    QString rounded;
+    if (decimalView.size() > parsed.maxDecimals) {
+        const bool roundUp = decimalView[parsed.maxDecimals] >= QLatin1Char('5');
+        decimalView.truncate(parsed.maxDecimals);
         if (roundUp) {
-            const QString digits = incremented(integerDigits + decimals);
-            integerDigits = digits.left(digits.size() - decimals.size());
-            decimals = digits.right(decimals.size());
+            rounded = incremented(integerView.toString() + decimalView.toString());
+            integerView = QStringView(rounded).left(rounded.size() - decimalView.size());
+            decimalView = QStringView(rounded).right(decimalView.size());
         }
     }
-    while (integerDigits.size() > 1 && integerDigits.startsWith(QLatin1Char('0')))
-        integerDigits.remove(0, 1);
-    if (integerDigits == QLatin1String("0") && parsed.minIntegerDigits == 0)
-        integerDigits.clear();
-    while (integerDigits.size() < parsed.minIntegerDigits)
-        integerDigits.prepend(QLatin1Char('0'));
-    if (decimals.size() < parsed.minDecimals)
-        decimals = decimals.leftJustified(parsed.minDecimals, QLatin1Char('0'));
-    while (decimals.size() > parsed.minDecimals && decimals.endsWith(QLatin1Char('0')))
-        decimals.chop(1);
-    QString number = parsed.grouping ? grouped(integerDigits, locale.thousandSeparator) : integerDigits;
-    if (!decimals.isEmpty())
-        number += locale.decimalSeparator + decimals;
-    if (number.isEmpty())
-        number = QStringLiteral("0");
-    const bool zero = std::none_of(number.begin(), number.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+    while (integerView.size() > 1 && integerView.startsWith(QLatin1Char('0')))
+        integerView = integerView.mid(1);
+    if (integerView == QLatin1String("0") && parsed.minIntegerDigits == 0)
+        integerView = QStringView();
+    while (decimalView.size() > parsed.minDecimals && decimalView.endsWith(QLatin1Char('0')))
+        decimalView.chop(1);
     QString result;
-    result.reserve(number.size() + parsed.prefix.size() + parsed.suffix.size() + 1);
-    if (negative && !zero)
+    result.reserve(parsed.prefix.size() + parsed.suffix.size() + integerView.size() * 4 / 3 + parsed.minIntegerDigits
+                   + parsed.maxDecimals + 3);
+    if (negative)
         result += QLatin1Char('-');
     result += parsed.prefix;
-    result += number;
+    const qsizetype numberStart = result.size();
+    const qsizetype integerDigits = std::max<qsizetype>(integerView.size(), parsed.minIntegerDigits);
+    for (qsizetype i = 0; i < integerDigits; ++i) {
+        if (parsed.grouping && i > 0 && (integerDigits - i) % 3 == 0)
+            result += locale.thousandSeparator;
+        const qsizetype fromView = i - (integerDigits - integerView.size());
+        result += fromView < 0 ? QChar(QLatin1Char('0')) : integerView[fromView];
+    }
+    if (!decimalView.isEmpty() || parsed.minDecimals > 0) {
+        result += locale.decimalSeparator;
+        result += decimalView;
+        for (qsizetype i = decimalView.size(); i < parsed.minDecimals; ++i)
+            result += QLatin1Char('0');
+    }
+    if (result.size() == numberStart)
+        result += QLatin1Char('0');
+    const bool zero = std::none_of(result.begin() + numberStart, result.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+    if (negative && zero)
+        result.remove(0, 1);
     result += parsed.suffix;
     return result;
 }
@@ -307,15 +305,21 @@ CompiledDatePattern compileDatePattern(const QString& pattern, const PatternLoca
 
 const CompiledDatePattern& cachedDatePattern(const QString& pattern, const PatternLocale& locale)
 {
-    thread_local QHash<QString, CompiledDatePattern> cache;
-    const QString key = pattern + QChar(0) + locale.dateSeparator + locale.timeSeparator;
-    auto found = cache.constFind(key);
-    if (found == cache.constEnd()) {
+    struct Entry {
+        QChar dateSeparator;
+        QChar timeSeparator;
+        CompiledDatePattern compiled;
+    };
+    thread_local QHash<QString, Entry> cache;
+    auto found = cache.find(pattern);
+    if (found == cache.end()) {
         if (cache.size() >= 64)
             cache.clear();
-        found = cache.insert(key, compileDatePattern(pattern, locale));
+        found = cache.insert(pattern, {locale.dateSeparator, locale.timeSeparator, compileDatePattern(pattern, locale)});
+    } else if (found->dateSeparator != locale.dateSeparator || found->timeSeparator != locale.timeSeparator) {
+        *found = {locale.dateSeparator, locale.timeSeparator, compileDatePattern(pattern, locale)};
     }
-    return *found;
+    return found->compiled;
 }
 
 void appendNumber(QString& out, int number, int minimumDigits)

@@ -13,8 +13,6 @@ namespace {
 
 using kito::TFieldType;
 
-const QString Quote = QStringLiteral("\"");
-
 bool isNumberField(TFieldType type)
 {
     switch (type) {
@@ -34,15 +32,27 @@ bool isNumberField(TFieldType type)
 // A line-based format keeps a value on its line.
 QString oneLine(QString text)
 {
+    if (!std::any_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }))
+        return text;
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text;
 }
 
-QString doubledQuotes(QString text)
+// The text in double quotes, inner quotes doubled.
+QString quoted(const QString& text)
 {
-    return text.replace(Quote, QStringLiteral("\"\""));
+    QString result;
+    result.reserve(text.size() + 2);
+    result += QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            result += QLatin1Char('"');
+        result += c;
+    }
+    result += QLatin1Char('"');
+    return result;
 }
 
 // The value as a plain number in the C locale, exact for integers and exact numbers.
@@ -69,7 +79,7 @@ TVASCIIExport::~TVASCIIExport() = default;
 void TVASCIIExport::EscapeText(const QString& text, QString& result) const
 {
     if (m_exportType == TASCIIExportType::etCSV && m_csvQuoteStrings)
-        result = Quote + doubledQuotes(text) + Quote;
+        result = quoted(text);
     else if (m_exportType == TASCIIExportType::etCSV)
         result = csvCell(text);
     else
@@ -81,7 +91,7 @@ QString TVASCIIExport::csvCell(const QString& text) const
     const bool needsQuotes = std::any_of(text.begin(), text.end(), [this](QChar c) {
         return c == m_csvComma || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
     });
-    return needsQuotes ? Quote + doubledQuotes(text) + Quote : text;
+    return needsQuotes ? quoted(text) : text;
 }
 
 QString TVASCIIExport::valueText(const kito::TkitoField& field, bool escape) const
@@ -102,7 +112,7 @@ QString TVASCIIExport::valueText(const kito::TkitoField& field, bool escape) con
 
 QString TVASCIIExport::difString(QString text) const
 {
-    return Quote + doubledQuotes(oneLine(text)) + Quote;
+    return quoted(oneLine(text));
 }
 
 QString TVASCIIExport::sylkText(QString text) const

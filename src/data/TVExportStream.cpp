@@ -59,9 +59,12 @@ void TVExportStream::WriteText(const QString& text)
 
 void TVExportStream::WriteLine(const QString& text)
 {
-    QByteArray bytes = m_encoder.encode(text);
-    bytes.append("\r\n", 2);
-    WriteBytes(bytes);
+    m_lineBuffer.resize(m_encoder.requiredSpace(text.size()) + 2);
+    char* end = m_encoder.appendToBuffer(m_lineBuffer.data(), text);
+    *end++ = '\r';
+    *end++ = '\n';
+    m_lineBuffer.truncate(end - m_lineBuffer.data());
+    WriteBytes(m_lineBuffer);
 }
 
 qint64 TVExportStream::Position() const

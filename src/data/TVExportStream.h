@@ -44,6 +44,7 @@ private:
     QIODevice* m_device = nullptr;
     QString m_name;
     QStringEncoder m_encoder;
+    QByteArray m_lineBuffer; // reused for every line
     bool m_closed = false;
 };
 
