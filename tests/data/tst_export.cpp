@@ -16,15 +16,25 @@ using namespace exportfixture;
 
 namespace {
 
+// One export into a temporary file, by default of the customers fixture in fixed formats.
 struct Run {
     QTemporaryDir dir;
     QString path;
     QStringList events;
+    std::unique_ptr<kito::TkitoMemoryDataSet> dataset;
 
-    explicit Run(TVASCIIExport& writer, const QString& name = QStringLiteral("out.txt"))
+    explicit Run(TVASCIIExport& writer, TASCIIExportType type = TASCIIExportType::etTxt,
+                 kito::TkitoDataSet* source = nullptr)
     {
-        path = dir.filePath(name);
+        path = dir.filePath(QStringLiteral("out.txt"));
         writer.SetFileName(path);
+        writer.SetExportType(type);
+        useFixedFormats(writer);
+        if (!source) {
+            dataset = customers();
+            source = dataset.get();
+        }
+        writer.SetDataset(source);
         writer.OnEndExport = [this] { events << QStringLiteral("end"); };
         writer.OnStopExport = [this] { events << QStringLiteral("stop"); };
     }
@@ -78,10 +88,8 @@ private slots:
     {
         QFETCH(QStringList, captions);
         QFETCH(QString, expected);
-        auto dataset = customers();
         TVASCIIExport writer;
         Run run(writer);
-        writer.SetDataset(dataset.get());
         if (QTest::currentDataTag() == QByteArray("by label"))
             writer.SetFieldLabel(QStringLiteral("NAME"), QStringLiteral("Full name"));
         writer.Captions() = captions;
@@ -148,11 +156,8 @@ private slots:
     {
         QFETCH(QStringList, exported);
         QFETCH(QString, expected);
-        auto dataset = customers();
         TVASCIIExport writer;
-        Run run(writer);
-        writer.SetDataset(dataset.get());
-        writer.SetExportType(TASCIIExportType::etCSV);
+        Run run(writer, TASCIIExportType::etCSV);
         writer.SetFieldLabel(QStringLiteral("NAME"), QStringLiteral("Full name"));
         writer.SetFieldVisible(QStringLiteral("PRICE"), false);
         writer.ExportedFields() = exported;
@@ -243,14 +248,14 @@ private slots:
     {
         QFETCH(int, fault);
         QFETCH(QString, message);
-        auto dataset = customers();
         TVASCIIExport writer;
         Run run(writer);
-        writer.SetDataset(fault == 1 ? nullptr : dataset.get());
         if (fault == 0)
             writer.SetFileName(QString());
+        if (fault == 1)
+            writer.SetDataset(nullptr);
         if (fault == 2)
-            dataset->Close();
+            run.dataset->Close();
         bool began = false;
         writer.OnBeginExport = [&began] { began = true; };
         try {
@@ -273,12 +278,8 @@ private slots:
     void goldenFiles()
     {
         QFETCH(TASCIIExportType, type);
-        auto dataset = customers();
         TVASCIIExport writer;
-        Run run(writer);
-        useFixedFormats(writer);
-        writer.SetDataset(dataset.get());
-        writer.SetExportType(type);
+        Run run(writer, type);
         writer.SetTitle(QStringLiteral("Customers \"2026\""));
         writer.Header() = QStringList{QStringLiteral("header one"), QStringLiteral("header two")};
         writer.Footer() = QStringList{QStringLiteral("footer")};
@@ -311,12 +312,8 @@ private slots:
         QFETCH(QChar, comma);
         QFETCH(bool, quoteStrings);
         QFETCH(QStringList, expected);
-        auto dataset = customers();
         TVASCIIExport writer;
-        Run run(writer);
-        useFixedFormats(writer);
-        writer.SetDataset(dataset.get());
-        writer.SetExportType(TASCIIExportType::etCSV);
+        Run run(writer, TASCIIExportType::etCSV);
         writer.SetCSVComma(comma);
         writer.SetCSVQuoteStrings(quoteStrings);
         writer.SetTitle(QStringLiteral("not written"));
@@ -356,8 +353,7 @@ private slots:
         dataset.AppendRecord({QStringLiteral("abc"), 1234});
         dataset.Open();
         TVASCIIExport writer;
-        Run run(writer);
-        writer.SetDataset(&dataset);
+        Run run(writer, TASCIIExportType::etTxt, &dataset);
         writer.TxtOptions().AutoCalc = autoCalc;
         writer.TxtOptions().Spacing = spacing;
         writer.TxtOptions().ColumnsWidth = columnsWidth;
@@ -385,14 +381,10 @@ private slots:
         QFETCH(bool, colHeaders);
         QFETCH(bool, empty);
         QFETCH(QString, golden);
-        auto dataset = customers();
         kito::TkitoMemoryDataSet none({{QStringLiteral("ID"), TFieldType::ftInteger}, {QStringLiteral("NAME"), TFieldType::ftString}});
         none.Open();
         TVASCIIExport writer;
-        Run run(writer);
-        useFixedFormats(writer);
-        writer.SetDataset(empty ? static_cast<kito::TkitoDataSet*>(&none) : dataset.get());
-        writer.SetExportType(type);
+        Run run(writer, type, empty ? &none : nullptr);
         writer.SetColHeaders(colHeaders);
         if (!empty)
             writer.ExportedFields() = QStringList{"NAME", "PRICE"};
@@ -419,12 +411,8 @@ private slots:
         QFETCH(bool, duringFetch);
         QFETCH(int, atRecord);
         QFETCH(QString, golden);
-        auto dataset = customers();
         TVASCIIExport writer;
-        Run run(writer);
-        useFixedFormats(writer);
-        writer.SetDataset(dataset.get());
-        writer.SetExportType(type);
+        Run run(writer, type);
         writer.SetTitle(QStringLiteral("T"));
         writer.Footer() = QStringList{QStringLiteral("footer")};
         writer.ExportedFields() = QStringList{"ID", "NAME"};
@@ -449,12 +437,8 @@ private slots:
 
     void exportTextHandlerSeesEveryCell()
     {
-        auto dataset = customers();
         TVASCIIExport writer;
-        Run run(writer);
-        useFixedFormats(writer);
-        writer.SetDataset(dataset.get());
-        writer.SetExportType(TASCIIExportType::etCSV);
+        Run run(writer, TASCIIExportType::etCSV);
         writer.ExportedFields() = QStringList{"ID", "NAME"};
         writer.OnGetExportText = [](const kito::TkitoField& field, QString& text) {
             text = field.FieldName() + QLatin1Char(':') + text;
@@ -489,9 +473,7 @@ private slots:
         dataset.AppendRecord({QStringLiteral("Grüße")});
         dataset.Open();
         TVASCIIExport writer;
-        Run run(writer);
-        writer.SetDataset(&dataset);
-        writer.SetExportType(TASCIIExportType::etCSV);
+        Run run(writer, TASCIIExportType::etCSV, &dataset);
         QVERIFY(writer.Execute());
         QCOMPARE(run.bytes(), QByteArray("V\r\n\"Gr\xc3\xbc\xc3\x9f" "e\"\r\n"));
         writer.SetCodePage(QStringLiteral("ISO-8859-1"));
