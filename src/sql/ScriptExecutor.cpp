@@ -131,7 +131,9 @@ void ScriptExecutor::requestStop()
             m_attachment->cancelOperation(fb::CancelOption::Raise);
             m_cancelRaised = true;
         } catch (const fb::FbError& error) {
-            qWarning("Cancelling the script statement: %s", qPrintable(error.message()));
+            // Between two server calls of the statement: the runner asks again.
+            if (!error.hasGdsCode(isc_nothing_to_cancel))
+                qWarning("Cancelling the script statement: %s", qPrintable(error.message()));
         }
     }
 }
@@ -347,11 +349,13 @@ void ScriptExecutor::createDatabase(const ScriptStatement& statement, const QStr
 
 void ScriptExecutor::dropDatabase(const ScriptStatement& statement)
 {
-    if (m_connection)
-        return fail(statement, QStringLiteral("DROP DATABASE of a registered database is not available yet: "
-                                              "run the script without a chosen database, after CONNECT."));
     if (!m_attachment)
         return;
+    // A registered database is dropped only after the user agreed and its windows and
+    // connection are gone: the server refuses while another attachment is open.
+    if (m_connection && !m_reporter.releaseDatabaseForDrop(m_connection->connectionString))
+        return fail(statement, QStringLiteral("DROP DATABASE was not confirmed: the database %1 is kept.")
+                                   .arg(m_connection->connectionString));
     if (m_transaction)
         m_transaction->rollbackQuietly();
     m_transaction.reset();
