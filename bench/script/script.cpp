@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
+#include <utility>
 
 using namespace sql;
 
@@ -138,24 +139,36 @@ int compare(const QString& folderPath, const Sizes& sizes)
     for (const Place& place : places) {
         for (const bool ddl : {false, true}) {
             const char* kind = ddl ? "ddl" : "insert";
-            const auto header = [&](const char* who) {
-                const QString db = QDir(folder).filePath(QStringLiteral("%1-%2-%3.fdb").arg(QLatin1String(place.name),
-                                                                                         QLatin1String(kind),
-                                                                                         QLatin1String(who)));
+            const auto header = [&](const QString& who) {
+                const QString db = QDir(folder).filePath(
+                    QStringLiteral("%1-%2-%3.fdb").arg(QLatin1String(place.name), QLatin1String(kind), who));
                 QFile::remove(db);
                 QString text = QStringLiteral("SET SQL DIALECT 3;\nCREATE DATABASE %1").arg(quoted(place.prefix + db));
                 if (!place.user.isEmpty())
                     text += QStringLiteral(" USER %1 PASSWORD %2").arg(quoted(place.user), quoted(place.password));
                 return text + QStringLiteral(" PAGE_SIZE 8192;\n");
             };
-            const QString ours = QDir(folder).filePath(QStringLiteral("ours.sql"));
-            const QString theirs = QDir(folder).filePath(QStringLiteral("isql.sql"));
-            writeScript(ours, header("executor"), ddl, sizes);
-            writeScript(theirs, header("isql"), ddl, sizes);
-            const Timing executor = runExecutor(ours, {}, place.user, place.password);
-            const qint64 isql = runIsql(theirs, place.user, place.password);
+            const QString script = QDir(folder).filePath(QStringLiteral("script.sql"));
+            // Executor, isql-fb, isql-fb, executor, each on a fresh database: a load that rises
+            // or falls during the run weighs on both sides alike.
+            Timing executor;
+            qint64 isql = 0;
+            const std::pair<bool, int> order[] = {{true, 1}, {false, 1}, {false, 2}, {true, 2}};
+            for (const auto& [ours, round] : order) {
+                const QString who = QStringLiteral("%1%2").arg(QLatin1String(ours ? "executor" : "isql")).arg(round);
+                writeScript(script, header(who), ddl, sizes);
+                if (ours) {
+                    const Timing timing = runExecutor(script, {}, place.user, place.password);
+                    executor.ms += timing.ms;
+                    executor.statements = timing.statements;
+                    executor.failures += timing.failures;
+                } else {
+                    isql += runIsql(script, place.user, place.password);
+                }
+            }
             const double ratio = isql > 0 ? double(executor.ms) / double(isql) : 0;
-            std::printf("%-8s %-6s statements %lld failures %lld executor %lld ms isql-fb %lld ms ratio %.2f\n",
+            std::printf("%-8s %-6s statements %lld failures %lld executor %lld ms isql-fb %lld ms (two runs each) "
+                        "ratio %.2f\n",
                         place.name, kind, qint64(executor.statements), qint64(executor.failures), executor.ms, isql,
                         ratio);
             std::fflush(stdout);

@@ -14,11 +14,14 @@ namespace {
 
 const QString rollbackNotice = QStringLiteral("Transaction rolled back all uncommited changes!");
 
-bool returnsRows(const QString& text)
+// A query that opens a cursor, by its first word (comments are not tokens of the head).
+bool returnsRows(const QList<ScriptToken>& head)
 {
-    const QString head = RemoveScriptComments(text.left(200)).trimmed().section(QRegularExpression(QStringLiteral("\\s")), 0, 0);
-    return head.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0
-           || head.compare(QLatin1String("WITH"), Qt::CaseInsensitive) == 0;
+    if (head.isEmpty() || head.first().kind != ScriptToken::Word)
+        return false;
+    const QString& word = head.first().text;
+    return word.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0
+           || word.compare(QLatin1String("WITH"), Qt::CaseInsensitive) == 0;
 }
 
 bool isDataStatement(quint8 kind)
@@ -92,7 +95,7 @@ ScriptExecutor::Outcome ScriptExecutor::run()
             if (classified.kind == ScriptKind::CreateView || classified.kind == ScriptKind::DropView)
                 m_viewNames.append(classified.objectName);
             m_statements.append({classified.kind, scanned.startPos, scanned.endPos, classified.objectName});
-            execute(m_statements.constLast(), scanned.text);
+            execute(m_statements.constLast(), scanned);
         }
         finishRun();
         return Outcome::Finished;
@@ -153,14 +156,15 @@ void ScriptExecutor::setExecuting(bool executing)
     }
 }
 
-void ScriptExecutor::execute(const ScriptStatement& statement, const QString& text)
+void ScriptExecutor::execute(const ScriptStatement& statement, const ScannedStatement& scanned)
 {
+    const QString& text = scanned.text;
     m_reporter.beforeStatement(statement, text);
     try {
         if (isClientSideKind(statement.kind))
             executeClientSide(statement, text);
         else
-            executeOnServer(statement, text);
+            executeOnServer(statement, text, returnsRows(scanned.head));
     } catch (const fb::FbError& error) {
         setExecuting(false);
         fail(statement, error.message());
@@ -188,11 +192,11 @@ fb::Transaction& ScriptExecutor::transaction()
     return *m_transaction;
 }
 
-void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QString& text)
+void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QString& text, bool query)
 {
     fb::Transaction& tr = transaction();
     setExecuting(true);
-    if (returnsRows(text)) {
+    if (query) {
         fb::Statement query(*m_attachment);
         query.prepare(tr, text);
         query.execute(tr);

@@ -81,9 +81,9 @@ public:
 private:
     struct AbortRun {};
 
-    void execute(const ScriptStatement& statement, const QString& text);
+    void execute(const ScriptStatement& statement, const ScannedStatement& scanned);
     void executeClientSide(const ScriptStatement& statement, const QString& text);
-    void executeOnServer(const ScriptStatement& statement, const QString& text);
+    void executeOnServer(const ScriptStatement& statement, const QString& text, bool query);
     void autoCommit(const ScriptStatement& statement, bool retaining);
     void fail(const ScriptStatement& statement, const QString& message);
     void connectTo(const ScriptStatement& statement, const QString& text);
