@@ -3,18 +3,17 @@
 // the recent-script list keeps one entry per file and offers the chosen database's scripts,
 // and DROP DATABASE of a chosen database asks, then closes its connection.
 #include "kito/ui/MessageBoxes.h"
-#include "kito/ui/TMessageForm.h"
 #include "model/TjxDatabase.h"
 #include "shell/ui/HelpContexts.h"
 #include "sql/ui/ScriptWindow.h"
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TSQLMemo.h"
+#include "support/BoxAnswers.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
 
 #include <QAction>
 #include <QDir>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -23,24 +22,7 @@
 
 using namespace sql;
 
-namespace {
-
-// Answers message boxes without a person and keeps their texts.
-struct BoxAnswers {
-    QStringList texts;
-    QList<int> answers; // used in turn; OK when used up
-    kito::MessageBoxRunner previous = kito::setMessageBoxRunner([this](kito::TMessageForm& form) {
-        QStringList parts;
-        for (const QLabel* label : form.findChildren<QLabel*>())
-            if (!label->text().isEmpty())
-                parts.append(label->text());
-        texts.append(parts.join(u' '));
-        return answers.isEmpty() ? kito::ModalResult::OK : answers.takeFirst();
-    });
-    ~BoxAnswers() { kito::setMessageBoxRunner(previous); }
-};
-
-} // namespace
+using testsupport::BoxAnswers;
 
 class tst_ScriptWindow : public QObject {
     Q_OBJECT
