@@ -168,13 +168,27 @@ void ServiceWizard::addLine(const QString& line)
     m_memo->verticalScrollBar()->setValue(m_memo->verticalScrollBar()->maximum());
 }
 
-void ServiceWizard::beginOutput()
+bool ServiceWizard::beginOutput(LogFilePolicy policy)
 {
+    if (!m_verbose) {
+        m_output.begin(OutputMode::Screen, QString());
+        return true;
+    }
     const OutputMode mode = ChooseOutputMode(m_verbose->isChecked(), m_verboseOutput->currentIndex() == 1,
                                              m_verboseFile->text(), m_lastMode);
     m_lastMode = mode;
-    for (const QString& line : m_output.begin(mode, m_verboseFile->text()))
-        addLine(line);
+    const QStringList lines = m_output.begin(mode, m_verboseFile->text());
+    if (policy == LogFilePolicy::AnnounceAndGoOn) {
+        for (const QString& line : lines)
+            addLine(line);
+        return true;
+    }
+    if (mode == OutputMode::File && m_output.mode() != OutputMode::File) {
+        m_output.end();
+        kito::ShowErrorMsg(QStringLiteral("Can't create log file ") + m_verboseFile->text().trimmed());
+        return false;
+    }
+    return true;
 }
 
 void ServiceWizard::startRun(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget)

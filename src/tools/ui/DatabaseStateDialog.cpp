@@ -1,0 +1,189 @@
+#include "DatabaseStateDialog.h"
+
+#include "ServiceWizard.h"
+
+#include "kito/ui/MessageBoxes.h"
+#include "model/TjxDatabase.h"
+#include "shell/Globals.h"
+#include "shell/ui/ExplorerForm.h" // TInspectorForm
+#include "shell/ui/HelpContexts.h"
+#include "shell/ui/ShellWindowServices.h"
+#include "tools/ServiceEndpoint.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace tools {
+
+DatabaseStateDialog::DatabaseStateDialog(const QString& title, const QString& actionCaption, QWidget* parent)
+    : shell::TjxDialogForm(parent)
+{
+    setWindowTitle(title);
+    shell::SetHelpContext(this, 990);
+    auto* layout = new QVBoxLayout(this);
+    m_form = new QFormLayout;
+    m_databases = ServiceWizard::MakeDatabasesCombo(this);
+    connect(m_databases, &QComboBox::activated, this,
+            [this](int index) { SetDatabase(shell::DatabaseOfComboItem(m_databases, index)); });
+    m_form->addRow(QStringLiteral("&Database"), m_databases);
+    layout->addLayout(m_form);
+    auto* buttons = new QDialogButtonBox(this);
+    m_action = buttons->addButton(actionCaption, QDialogButtonBox::AcceptRole);
+    m_action->setObjectName(QStringLiteral("ActionB"));
+    m_action->setDefault(true);
+    m_cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+    connect(m_action, &QPushButton::clicked, this, [this] {
+        if (m_database && !m_runner.isRunning())
+            ActionClick();
+    });
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(help, &QPushButton::clicked, this, [this] { shell::ShowHelpContext(shell::HelpContextOf(this)); });
+    layout->addWidget(buttons);
+    connect(&m_runner, &ServiceRunner::finished, this, &DatabaseStateDialog::onFinished);
+}
+
+void DatabaseStateDialog::SetDatabase(model::TjxDatabase* database)
+{
+    m_database = database;
+    int index = -1;
+    for (int i = 0; i < m_databases->count() && database; ++i)
+        if (shell::DatabaseOfComboItem(m_databases, i) == database)
+            index = i;
+    m_databases->setCurrentIndex(index);
+}
+
+void DatabaseStateDialog::runRequest(const std::function<fb::ParameterBlock(const QString&)>& build)
+{
+    const model::ConnectionSettings settings = m_database->connectionSettings();
+    const ServiceEndpoint endpoint = ResolveServiceEndpoint(settings.connectionString);
+    if (!endpoint.unavailableReason.isEmpty()) {
+        kito::ShowErrorMsg(endpoint.unavailableReason);
+        emit requestFinished(false, endpoint.unavailableReason);
+        return;
+    }
+    if (!m_runner.start({endpoint.host, settings.userName, settings.password}, build(endpoint.databasePath)))
+        return;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_action->setEnabled(false);
+    m_databases->setEnabled(false);
+}
+
+void DatabaseStateDialog::onFinished(ServiceRunner::Outcome outcome, const QString& message)
+{
+    QApplication::restoreOverrideCursor();
+    m_action->setEnabled(true);
+    m_databases->setEnabled(true);
+    const bool succeeded = outcome == ServiceRunner::Outcome::Completed;
+    emit requestFinished(succeeded, message);
+    if (succeeded)
+        accept();
+    else
+        kito::ShowErrorMsg(message);
+}
+
+void DatabaseStateDialog::reject()
+{
+    if (m_runner.isRunning()
+        && !kito::AskYesNo(QStringLiteral("The request is still running and goes on at the server. Close anyway?")))
+        return;
+    shell::TjxDialogForm::reject();
+}
+
+TDBShutdownForm::TDBShutdownForm(QWidget* parent)
+    : DatabaseStateDialog(QStringLiteral("Shut Down Database"), QStringLiteral("&Shutdown"), parent)
+{
+    setObjectName(QStringLiteral("DBShutdownForm"));
+    m_wait = new QSpinBox(this);
+    m_wait->setObjectName(QStringLiteral("SecE"));
+    m_wait->setRange(0, 999);
+    m_wait->setSuffix(QStringLiteral(" sec"));
+    Form()->addRow(QStringLiteral("Wait"), m_wait);
+    auto* group = new QGroupBox(QStringLiteral(" Shutdown Mode "), this);
+    auto* radios = new QVBoxLayout(group);
+    m_methods = new QButtonGroup(this);
+    const QList<QPair<QString, ShutdownMethod>> items{
+        {QStringLiteral("&Forced"), ShutdownMethod::Forced},
+        {QStringLiteral("Deny new &transactions"), ShutdownMethod::DenyTransactions},
+        {QStringLiteral("Deny new &attachments"), ShutdownMethod::DenyAttachments}};
+    for (const auto& [caption, method] : items) {
+        auto* radio = new QRadioButton(caption, group);
+        m_methods->addButton(radio, int(method));
+        radios->addWidget(radio);
+    }
+    m_methods->button(int(ShutdownMethod::Forced))->setChecked(true);
+    Form()->addRow(group);
+}
+
+ShutdownMethod TDBShutdownForm::Method() const
+{
+    return static_cast<ShutdownMethod>(qMax(0, m_methods->checkedId()));
+}
+
+void TDBShutdownForm::SetMethod(ShutdownMethod method)
+{
+    m_methods->button(int(method))->setChecked(true);
+}
+
+void TDBShutdownForm::ActionClick()
+{
+    // The program lets go of the database first; a window that refuses to close stops here.
+    model::TjxDatabase* database = Database();
+    if (database->IsConnected()) {
+        auto* explorer = qobject_cast<shell::TInspectorForm*>(shell::ExplorerWidget());
+        const bool disconnected = explorer ? explorer->DisconnectDatabase(database, true) : database->Disconnect(true);
+        if (!disconnected)
+            return;
+    }
+    const ShutdownMethod method = Method();
+    const int wait = m_wait->value();
+    runRequest([method, wait](const QString& path) { return ShutdownRequest(path, method, wait); });
+}
+
+TDBStartForm::TDBStartForm(QWidget* parent)
+    : DatabaseStateDialog(QStringLiteral("Bring Database Online"), QStringLiteral("&Online"), parent)
+{
+    setObjectName(QStringLiteral("DBStartForm"));
+}
+
+void TDBStartForm::ActionClick()
+{
+    runRequest([](const QString& path) { return OnlineRequest(path); });
+}
+
+namespace {
+
+template <typename Dialog>
+void showStateDialog(model::TjxDatabase* database)
+{
+    auto* form = new Dialog();
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    if (database)
+        form->SetDatabase(database);
+    else
+        shell::SelectDatabaseInCombo(form->DatabasesCombo(), nullptr);
+    form->setWindowModality(Qt::ApplicationModal);
+    form->open();
+}
+
+} // namespace
+
+void ShowShutdownDialog(model::TjxDatabase* database)
+{
+    showStateDialog<TDBShutdownForm>(database);
+}
+
+void ShowBringOnlineDialog(model::TjxDatabase* database)
+{
+    showStateDialog<TDBStartForm>(database);
+}
+
+} // namespace tools
