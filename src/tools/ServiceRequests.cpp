@@ -194,6 +194,16 @@ QList<fb::ParameterBlock> PropertyRequests(const QString& databasePath, const Co
                                            const ConfigurableProperties& edited)
 {
     QList<fb::ParameterBlock> requests;
+    auto accessMode = [&databasePath, &edited] {
+        fb::ParameterBlock request = propertiesRequest(databasePath);
+        addByteItem(request, isc_spb_prp_access_mode,
+                    edited.readOnly ? isc_spb_prp_am_readonly : isc_spb_prp_am_readwrite);
+        return request;
+    };
+    // A read-only database refuses every other change: it becomes writable first.
+    const bool accessChanges = edited.readOnly != read.readOnly;
+    if (accessChanges && !edited.readOnly)
+        requests << accessMode();
     if (edited.dialect != read.dialect) {
         fb::ParameterBlock request = propertiesRequest(databasePath);
         request.addServiceInteger(isc_spb_prp_set_sql_dialect, static_cast<quint32>(edited.dialect));
@@ -209,12 +219,8 @@ QList<fb::ParameterBlock> PropertyRequests(const QString& databasePath, const Co
         addByteItem(request, isc_spb_prp_write_mode, edited.forcedWrites ? isc_spb_prp_wm_sync : isc_spb_prp_wm_async);
         requests << request;
     }
-    if (edited.readOnly != read.readOnly) {
-        fb::ParameterBlock request = propertiesRequest(databasePath);
-        addByteItem(request, isc_spb_prp_access_mode,
-                    edited.readOnly ? isc_spb_prp_am_readonly : isc_spb_prp_am_readwrite);
-        requests << request;
-    }
+    if (accessChanges && edited.readOnly)
+        requests << accessMode();
     return requests;
 }
 

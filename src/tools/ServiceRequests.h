@@ -103,7 +103,8 @@ struct ConfigurableProperties {
 };
 
 // One request for each value that differs, in this order: dialect, sweep interval, write mode,
-// access mode. Nothing changed gives none.
+// with the access mode last when the database becomes read-only and first when it becomes
+// writable (a read-only database refuses the other changes). Nothing changed gives none.
 QList<fb::ParameterBlock> PropertyRequests(const QString& databasePath, const ConfigurableProperties& read,
                                            const ConfigurableProperties& edited);
 

@@ -1,6 +1,7 @@
 // The statistics and validation wizards and the shutdown and online dialogs, offscreen, on an
 // embedded fixture (and the test server for the statistics and a refused login).
 #include "tools/ui/DatabaseStateDialog.h"
+#include "tools/ui/TDBPropertiesForm.h"
 #include "tools/ui/TDBStatisticForm.h"
 #include "tools/ui/TDBValidateForm.h"
 
@@ -14,6 +15,10 @@
 #include "support/TempDatabase.h"
 #include "support/TestServer.h"
 #include "support/WidgetSnapshot.h"
+#include "fb/Attachment.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+#include "tools/DatabaseProperties.h"
 #include "tools/ServiceRequests.h"
 #include "tools/ServiceRunner.h"
 #include "tools/ui/ToolsRegistration.h"
@@ -24,6 +29,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QtTest>
 
 using namespace tools;
@@ -99,7 +105,7 @@ private slots:
     void commandsAreRegistered()
     {
         tools::registerShellServices();
-        for (const char* name : {"DBStatisticsA", "DBValidationA", "ShutDownDBA", "BringDBOnlineA"})
+        for (const char* name : {"DBStatisticsA", "DBValidationA", "DBPropertiesA", "ShutDownDBA", "BringDBOnlineA"})
             QVERIFY2(shell::commandRegistry().canRun(QString::fromLatin1(name)), name);
     }
 
@@ -247,6 +253,84 @@ private slots:
         QVERIFY2(header.contains(QLatin1String("Database header page information:")), qPrintable(header));
         QVERIFY2(!header.contains(QLatin1String("multi-user maintenance")), qPrintable(header));
         QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+    }
+
+    void propertiesOfADatabaseThatWasNotConnected()
+    {
+        QVERIFY(!m_database->IsConnected());
+        TDBPropertiesForm form;
+        QVERIFY(form.SetDatabase(m_database));
+        QVERIFY(!m_database->IsConnected());
+        QVERIFY(form.ReadProperties().pageSize >= 4096);
+        QVERIFY(form.ReadProperties().allocatedPages > 0);
+        QCOMPARE(form.ReadProperties().odsVersion(), QStringLiteral("12.0"));
+        QVERIFY(!form.ReadProperties().activeUsers.isEmpty());
+        QCOMPARE(form.EditedValues(), form.ReadProperties().values);
+        QVERIFY(!form.Pages()->isTabVisible(form.Pages()->indexOf(form.DescriptionPage())));
+        // Nothing changed: nothing is sent.
+        QSignalSpy applied(&form, &TDBPropertiesForm::applied);
+        form.OkClick();
+        QCOMPARE(applied.count(), 1);
+        QVERIFY(!form.isApplying());
+    }
+
+    void propertyChangesAreReadBackThroughANewAttachment_data()
+    {
+        QTest::addColumn<bool>("forcedWrites");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("Forced Writes off") << false << false;
+        QTest::newRow("Read Only on") << false << true;
+        QTest::newRow("Read Only off, Forced Writes on") << true << false;
+    }
+    void propertyChangesAreReadBackThroughANewAttachment()
+    {
+        QFETCH(bool, forcedWrites);
+        QFETCH(bool, readOnly);
+        BoxCatcher boxes;
+        // Connected in the program: changing Read Only offers to disconnect it first.
+        m_database->Connect({});
+        TDBPropertiesForm form;
+        QVERIFY(form.SetDatabase(m_database));
+        ConfigurableProperties values = form.ReadProperties().values;
+        values.forcedWrites = forcedWrites;
+        values.readOnly = readOnly;
+        form.SetEditedValues(values);
+        QSignalSpy applied(&form, &TDBPropertiesForm::applied);
+        form.OkClick();
+        QVERIFY(applied.count() > 0 || applied.wait(60000));
+        QVERIFY2(applied.first().at(0).toBool(), qPrintable(applied.first().at(1).toString()));
+        if (m_database->IsConnected())
+            m_database->Disconnect(true);
+        fb::Attachment check = fb::Attachment::attach(m_source->path(), {QStringLiteral("user_name=SYSDBA")});
+        const DatabaseProperties read = ReadDatabaseProperties(check);
+        QCOMPARE(read.values.forcedWrites, forcedWrites);
+        QCOMPARE(read.values.readOnly, readOnly);
+    }
+
+    void descriptionWithAQuoteIsStored()
+    {
+        BoxCatcher boxes;
+        m_database->Connect({});
+        TDBPropertiesForm form;
+        form.show();
+        QVERIFY(form.SetDatabase(m_database));
+        QVERIFY(form.Pages()->isTabVisible(form.Pages()->indexOf(form.DescriptionPage())));
+        form.Pages()->setCurrentWidget(form.DescriptionPage());
+        const QString text = QStringLiteral("Sam's \"maintained\" database");
+        form.DescriptionM()->setPlainText(text);
+        form.OkClick();
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+        m_database->Disconnect(true);
+        fb::Attachment check = fb::Attachment::attach(m_source->path(), {QStringLiteral("user_name=SYSDBA")});
+        fb::Transaction transaction(check);
+        transaction.start();
+        fb::Statement select(check);
+        select.prepare(transaction, QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$DATABASE"));
+        select.execute(transaction);
+        QVERIFY(select.fetch());
+        QCOMPARE(select.getString(0).value_or(QString()), text);
+        select.close();
+        transaction.commit();
     }
 
     void statisticsOnTheServerAndARefusedLogin()

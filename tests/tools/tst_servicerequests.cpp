@@ -291,33 +291,39 @@ private slots:
 
     void changedPropertiesGiveOneRequestEach_data()
     {
+        QTest::addColumn<ConfigurableProperties>("read");
         QTest::addColumn<ConfigurableProperties>("edited");
         // Each request's single property item and its value.
         QTest::addColumn<QList<int>>("items");
         QTest::addColumn<QList<int>>("values");
         const ConfigurableProperties read{.dialect = 3, .sweepInterval = 20000, .forcedWrites = true, .readOnly = false};
-        QTest::newRow("nothing changed") << read << QList<int>{} << QList<int>{};
+        QTest::newRow("nothing changed") << read << read << QList<int>{} << QList<int>{};
         ConfigurableProperties edited = read;
         edited.forcedWrites = false;
-        QTest::newRow("Forced Writes off") << edited << QList<int>{isc_spb_prp_write_mode}
+        QTest::newRow("Forced Writes off") << read << edited << QList<int>{isc_spb_prp_write_mode}
                                            << QList<int>{isc_spb_prp_wm_async};
         edited = read;
         edited.readOnly = true;
-        QTest::newRow("Read Only on") << edited << QList<int>{isc_spb_prp_access_mode}
+        QTest::newRow("Read Only on") << read << edited << QList<int>{isc_spb_prp_access_mode}
                                       << QList<int>{isc_spb_prp_am_readonly};
         edited = ConfigurableProperties{.dialect = 1, .sweepInterval = 0, .forcedWrites = false, .readOnly = true};
-        QTest::newRow("all four, in order")
-            << edited
+        QTest::newRow("all four, read only last")
+            << read << edited
             << QList<int>{isc_spb_prp_set_sql_dialect, isc_spb_prp_sweep_interval, isc_spb_prp_write_mode,
                           isc_spb_prp_access_mode}
             << QList<int>{1, 0, isc_spb_prp_wm_async, isc_spb_prp_am_readonly};
+        const ConfigurableProperties readOnly{.dialect = 3, .sweepInterval = 0, .forcedWrites = false, .readOnly = true};
+        QTest::newRow("writable again, first")
+            << readOnly << ConfigurableProperties{.dialect = 3, .sweepInterval = 0, .forcedWrites = true, .readOnly = false}
+            << QList<int>{isc_spb_prp_access_mode, isc_spb_prp_write_mode}
+            << QList<int>{isc_spb_prp_am_readwrite, isc_spb_prp_wm_sync};
     }
     void changedPropertiesGiveOneRequestEach()
     {
+        QFETCH(ConfigurableProperties, read);
         QFETCH(ConfigurableProperties, edited);
         QFETCH(QList<int>, items);
         QFETCH(QList<int>, values);
-        const ConfigurableProperties read{.dialect = 3, .sweepInterval = 20000, .forcedWrites = true, .readOnly = false};
         const QList<fb::ParameterBlock> requests = PropertyRequests(QStringLiteral("/d/p.fdb"), read, edited);
         QCOMPARE(requests.size(), items.size());
         for (qsizetype i = 0; i < requests.size(); ++i) {

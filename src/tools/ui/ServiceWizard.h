@@ -42,15 +42,15 @@ public:
     // The registered databases that answer the services probe, each with its connected or
     // disconnected image; nothing is selected.
     static QComboBox* MakeDatabasesCombo(QWidget* parent);
+    // A line edit with a button that picks a file to write.
+    static QWidget* SaveFileEdit(QLineEdit** edit, const QString& objectName, const QString& filter,
+                                 const QString& defaultSuffix, QWidget* parent);
 
 signals:
     // A run has ended, after its last line.
     void runFinished(tools::ServiceRunner::Outcome outcome, const QString& message);
 
 protected:
-    // A line edit with a button that picks a file to write.
-    static QWidget* SaveFileEdit(QLineEdit** edit, const QString& objectName, const QString& filter,
-                                 const QString& defaultSuffix, QWidget* parent);
     // An option box of the " General " group.
     static QCheckBox* AddOptionBox(QLayout* layout, const char* name, const QString& caption, bool checked = false);
     QGroupBox* makeOutputGroup(QWidget* parent);
