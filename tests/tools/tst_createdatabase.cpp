@@ -5,6 +5,8 @@
 
 #include "BoxCatcher.h"
 
+#include "support/WidgetSnapshot.h"
+
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
@@ -139,6 +141,9 @@ private slots:
         // The memo masks the password.
         QVERIFY(form.ResE()->toPlainText().contains(QLatin1String("PASSWORD '*****'")));
         QVERIFY(!form.ResE()->toPlainText().contains(QLatin1String("'one'")));
+        form.resize(640, 440);
+        form.show();
+        testsupport::saveWidgetPng(&form, QStringLiteral("create-database-statement"));
         // Defaults: 8192-byte pages, UTF8, dialect 3, registered afterwards.
         QCOMPARE(form.PageSizeC()->currentText(), QStringLiteral("8192"));
         QCOMPARE(form.CharSetC()->currentText(), QStringLiteral("UTF8"));

@@ -360,6 +360,27 @@ private slots:
         QVERIFY2(boxes.texts().first().contains(refusal), qPrintable(boxes.texts().first()));
         QVERIFY(!memoText(form).contains(QStringLiteral("wrong") + password));
     }
+
+    void propertyChangeOnTheServer()
+    {
+        ORV_REQUIRE_SERVER();
+        BoxCatcher boxes;
+        TDBPropertiesForm form;
+        QVERIFY(form.SetDatabase(m_onServer));
+        QVERIFY(!m_onServer->IsConnected());
+        ConfigurableProperties values = form.ReadProperties().values;
+        values.sweepInterval = values.sweepInterval == 12345 ? 23456 : 12345;
+        form.SetEditedValues(values);
+        QSignalSpy applied(&form, &TDBPropertiesForm::applied);
+        form.OkClick();
+        QVERIFY(applied.count() > 0 || applied.wait(60000));
+        QVERIFY2(applied.first().at(0).toBool(), qPrintable(applied.first().at(1).toString()));
+        fb::Attachment check = fb::Attachment::attach(
+            TestServer::connectionString(m_source->path()),
+            {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + TestServer::password()});
+        QCOMPARE(ReadDatabaseProperties(check).values.sweepInterval, values.sweepInterval);
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+    }
 };
 
 QTEST_MAIN(MaintenanceFormsTest)
