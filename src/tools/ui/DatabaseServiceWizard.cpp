@@ -31,11 +31,7 @@ QWidget* DatabaseServiceWizard::makeDatabasePage()
 void DatabaseServiceWizard::SetDatabase(model::TjxDatabase* database)
 {
     m_database = database;
-    int index = -1;
-    for (int i = 0; i < m_databases->count() && database; ++i)
-        if (shell::DatabaseOfComboItem(m_databases, i) == database)
-            index = i;
-    m_databases->setCurrentIndex(index);
+    SelectDatabaseItem(m_databases, database);
     DatabaseChanged();
 }
 

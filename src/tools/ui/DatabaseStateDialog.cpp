@@ -1,6 +1,7 @@
 #include "DatabaseStateDialog.h"
 
 #include "ServiceWizard.h"
+#include "ShowDatabaseDialog.h"
 
 #include "kito/ui/MessageBoxes.h"
 #include "model/TjxDatabase.h"
@@ -54,11 +55,7 @@ DatabaseStateDialog::DatabaseStateDialog(const QString& title, const QString& ac
 void DatabaseStateDialog::SetDatabase(model::TjxDatabase* database)
 {
     m_database = database;
-    int index = -1;
-    for (int i = 0; i < m_databases->count() && database; ++i)
-        if (shell::DatabaseOfComboItem(m_databases, i) == database)
-            index = i;
-    m_databases->setCurrentIndex(index);
+    ServiceWizard::SelectDatabaseItem(m_databases, database);
 }
 
 void DatabaseStateDialog::runRequest(const std::function<fb::ParameterBlock(const QString&)>& build)
@@ -107,19 +104,11 @@ TDBShutdownForm::TDBShutdownForm(QWidget* parent)
     m_wait->setRange(0, 999);
     m_wait->setSuffix(QStringLiteral(" sec"));
     Form()->addRow(QStringLiteral("Wait"), m_wait);
-    auto* group = new QGroupBox(QStringLiteral(" Shutdown Mode "), this);
-    auto* radios = new QVBoxLayout(group);
-    m_methods = new QButtonGroup(this);
-    const QList<QPair<QString, ShutdownMethod>> items{
-        {QStringLiteral("&Forced"), ShutdownMethod::Forced},
-        {QStringLiteral("Deny new &transactions"), ShutdownMethod::DenyTransactions},
-        {QStringLiteral("Deny new &attachments"), ShutdownMethod::DenyAttachments}};
-    for (const auto& [caption, method] : items) {
-        auto* radio = new QRadioButton(caption, group);
-        m_methods->addButton(radio, int(method));
-        radios->addWidget(radio);
-    }
-    m_methods->button(int(ShutdownMethod::Forced))->setChecked(true);
+    const QList<QPair<QString, int>> items{
+        {QStringLiteral("&Forced"), int(ShutdownMethod::Forced)},
+        {QStringLiteral("Deny new &transactions"), int(ShutdownMethod::DenyTransactions)},
+        {QStringLiteral("Deny new &attachments"), int(ShutdownMethod::DenyAttachments)}};
+    QGroupBox* group = ServiceWizard::MakeRadioGroup(QStringLiteral(" Shutdown Mode "), items, &m_methods, this);
     Form()->addRow(group);
 }
 
@@ -159,31 +148,15 @@ void TDBStartForm::ActionClick()
     runRequest([](const QString& path) { return OnlineRequest(path); });
 }
 
-namespace {
-
-template <typename Dialog>
-void showStateDialog(model::TjxDatabase* database)
-{
-    auto* form = new Dialog();
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    if (database)
-        form->SetDatabase(database);
-    else
-        shell::SelectDatabaseInCombo(form->DatabasesCombo(), nullptr);
-    form->setWindowModality(Qt::ApplicationModal);
-    form->open();
-}
-
-} // namespace
 
 void ShowShutdownDialog(model::TjxDatabase* database)
 {
-    showStateDialog<TDBShutdownForm>(database);
+    ShowDatabaseDialog<TDBShutdownForm>(database);
 }
 
 void ShowBringOnlineDialog(model::TjxDatabase* database)
 {
-    showStateDialog<TDBStartForm>(database);
+    ShowDatabaseDialog<TDBStartForm>(database);
 }
 
 } // namespace tools

@@ -9,6 +9,7 @@
 #include "shell/ui/ShellWindowServices.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTime>
@@ -80,6 +82,31 @@ QComboBox* ServiceWizard::MakeDatabasesCombo(QWidget* parent)
     }
     combo->setCurrentIndex(-1);
     return combo;
+}
+
+QGroupBox* ServiceWizard::MakeRadioGroup(const QString& title, const QList<QPair<QString, int>>& items,
+                                         QButtonGroup** buttons, QWidget* parent)
+{
+    auto* group = new QGroupBox(title, parent);
+    auto* radios = new QVBoxLayout(group);
+    *buttons = new QButtonGroup(group);
+    for (const auto& [caption, id] : items) {
+        auto* radio = new QRadioButton(caption, group);
+        (*buttons)->addButton(radio, id);
+        radios->addWidget(radio);
+    }
+    if (!items.isEmpty())
+        (*buttons)->button(items.first().second)->setChecked(true);
+    return group;
+}
+
+void ServiceWizard::SelectDatabaseItem(QComboBox* combo, model::TjxDatabase* database)
+{
+    int index = -1;
+    for (int i = 0; i < combo->count() && database; ++i)
+        if (shell::DatabaseOfComboItem(combo, i) == database)
+            index = i;
+    combo->setCurrentIndex(index);
 }
 
 QCheckBox* ServiceWizard::AddOptionBox(QLayout* layout, const char* name, const QString& caption, bool checked)

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -17,6 +18,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QTimer;
+
+namespace model {
+class TjxDatabase;
+}
 
 namespace tools {
 
@@ -42,6 +47,11 @@ public:
     // The registered databases that answer the services probe, each with its connected or
     // disconnected image; nothing is selected.
     static QComboBox* MakeDatabasesCombo(QWidget* parent);
+    // A group box of radio buttons, one per caption with its id; the first is checked.
+    static QGroupBox* MakeRadioGroup(const QString& title, const QList<QPair<QString, int>>& items,
+                                     QButtonGroup** buttons, QWidget* parent);
+    // Selects the database's item; none when the combo does not offer it.
+    static void SelectDatabaseItem(QComboBox* combo, model::TjxDatabase* database);
     // A line edit with a button that picks a file to write.
     static QWidget* SaveFileEdit(QLineEdit** edit, const QString& objectName, const QString& filter,
                                  const QString& defaultSuffix, QWidget* parent);

@@ -1,5 +1,7 @@
 #include "TBackupDBForm.h"
 
+#include "ShowDatabaseDialog.h"
+
 #include "model/TjxDatabase.h"
 #include "shell/Globals.h"
 #include "shell/ui/HelpContexts.h"
@@ -130,14 +132,7 @@ void TBackupDBForm::BackupClick()
 
 void ShowBackupDialog(model::TjxDatabase* database)
 {
-    auto* form = new TBackupDBForm();
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    if (database)
-        form->SetDatabase(database);
-    else
-        shell::SelectDatabaseInCombo(form->DatabasesCombo(), nullptr);
-    form->setWindowModality(Qt::ApplicationModal);
-    form->open();
+    ShowDatabaseDialog<TBackupDBForm>(database);
 }
 
 } // namespace tools

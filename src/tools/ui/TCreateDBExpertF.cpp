@@ -6,6 +6,7 @@
 #include "fb/FbError.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TkitoExpertTree.h"
+#include "model/CharacterSets.h"
 #include "model/CompileLog.h"
 #include "shell/ui/HelpContexts.h"
 
@@ -107,15 +108,8 @@ QWidget* TCreateDBExpertF::makeGeneralPage()
     m_charSet = new QComboBox(page);
     m_charSet->setObjectName(QStringLiteral("CharSetC"));
     m_charSet->setEditable(true);
-    m_charSet->addItems({QStringLiteral("ASCII"), QStringLiteral("CYRL"), QStringLiteral("DOS437"),
-                         QStringLiteral("DOS850"), QStringLiteral("DOS852"), QStringLiteral("DOS857"),
-                         QStringLiteral("DOS860"), QStringLiteral("DOS861"), QStringLiteral("DOS863"),
-                         QStringLiteral("DOS865"), QStringLiteral("DOS866"), QStringLiteral("EUCJ_0208"),
-                         QStringLiteral("ISO8859_1"), QStringLiteral("NEXT"), QStringLiteral("NONE"),
-                         QStringLiteral("OCTETS"), QStringLiteral("SJIS_0208"), QStringLiteral("UNICODE_FSS"),
-                         QStringLiteral("UTF8"), QStringLiteral("WIN1250"), QStringLiteral("WIN1251"),
-                         QStringLiteral("WIN1252"), QStringLiteral("WIN1253"), QStringLiteral("WIN1254")});
-    m_charSet->setCurrentText(QStringLiteral("UTF8"));
+    m_charSet->addItems(model::CharacterSetChoices());
+    m_charSet->setCurrentText(model::DefaultCharacterSet);
     sizes->addRow(QStringLiteral("Page size"), m_pageSize);
     sizes->addRow(QStringLiteral("CharSet"), m_charSet);
     layout->addLayout(sizes);

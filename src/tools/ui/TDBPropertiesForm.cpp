@@ -1,5 +1,7 @@
 #include "TDBPropertiesForm.h"
 
+#include "ShowDatabaseDialog.h"
+
 #include "ServiceWizard.h"
 
 #include "fb/Attachment.h"
@@ -159,20 +161,14 @@ bool TDBPropertiesForm::SetDatabase(model::TjxDatabase* database)
     if (!read) {
         kito::ShowErrorMsg(problem);
         // The previous database and its values stay, with its item.
-        for (int i = 0; i < m_databases->count(); ++i)
-            if (shell::DatabaseOfComboItem(m_databases, i) == m_database)
-                m_databases->setCurrentIndex(i);
+        ServiceWizard::SelectDatabaseItem(m_databases, m_database);
         return false;
     }
     m_database = database;
     m_servicesAvailable = services;
     m_read = *read;
     ShowProperties();
-    int index = -1;
-    for (int i = 0; i < m_databases->count(); ++i)
-        if (shell::DatabaseOfComboItem(m_databases, i) == database)
-            index = i;
-    m_databases->setCurrentIndex(index);
+    ServiceWizard::SelectDatabaseItem(m_databases, database);
     // The description is read through the main connection: a database connected only for the
     // reading has none to show.
     updateDescriptionPage();
@@ -318,14 +314,7 @@ void TDBPropertiesForm::reject()
 
 void ShowDatabasePropertiesDialog(model::TjxDatabase* database)
 {
-    auto* form = new TDBPropertiesForm();
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    if (database)
-        form->SetDatabase(database);
-    else
-        shell::SelectDatabaseInCombo(form->DatabasesCombo(), nullptr);
-    form->setWindowModality(Qt::ApplicationModal);
-    form->open();
+    ShowDatabaseDialog<TDBPropertiesForm>(database);
 }
 
 } // namespace tools

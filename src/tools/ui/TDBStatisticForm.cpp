@@ -1,5 +1,7 @@
 #include "TDBStatisticForm.h"
 
+#include "ShowDatabaseDialog.h"
+
 #include "shell/ui/HelpContexts.h"
 #include "shell/ui/ShellWindowServices.h"
 
@@ -33,23 +35,15 @@ QWidget* TDBStatisticForm::makeOptionsPage()
 {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    auto* group = new QGroupBox(QStringLiteral(" Options "), page);
-    auto* radios = new QVBoxLayout(group);
-    m_options = new QButtonGroup(this);
     // The server refuses the log pages part, so it is not offered.
-    const QList<QPair<QString, StatisticsChoice>> items{
-        {QStringLiteral("Retrieve all statistic"), StatisticsChoice::All},
-        {QStringLiteral("Stop retrieving after header page statistic"), StatisticsChoice::HeaderPages},
-        {QStringLiteral("Stop retrieving after user indexes statistic"), StatisticsChoice::IndexPages},
-        {QStringLiteral("Stop retrieving after data tables statistic"), StatisticsChoice::DataPages},
-        {QStringLiteral("Stop retrieving after system tables and indexes statistic"), StatisticsChoice::SystemRelations}};
-    for (const auto& [caption, choice] : items) {
-        auto* radio = new QRadioButton(caption, group);
-        m_options->addButton(radio, int(choice));
-        radios->addWidget(radio);
-    }
-    m_options->button(int(StatisticsChoice::All))->setChecked(true);
-    layout->addWidget(group);
+    const QList<QPair<QString, int>> items{
+        {QStringLiteral("Retrieve all statistic"), int(StatisticsChoice::All)},
+        {QStringLiteral("Stop retrieving after header page statistic"), int(StatisticsChoice::HeaderPages)},
+        {QStringLiteral("Stop retrieving after user indexes statistic"), int(StatisticsChoice::IndexPages)},
+        {QStringLiteral("Stop retrieving after data tables statistic"), int(StatisticsChoice::DataPages)},
+        {QStringLiteral("Stop retrieving after system tables and indexes statistic"),
+         int(StatisticsChoice::SystemRelations)}};
+    layout->addWidget(MakeRadioGroup(QStringLiteral(" Options "), items, &m_options, page));
     layout->addStretch();
     return page;
 }
@@ -96,14 +90,7 @@ void TDBStatisticForm::RetrieveClick()
 
 void ShowStatisticsDialog(model::TjxDatabase* database)
 {
-    auto* form = new TDBStatisticForm();
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    if (database)
-        form->SetDatabase(database);
-    else
-        shell::SelectDatabaseInCombo(form->DatabasesCombo(), nullptr);
-    form->setWindowModality(Qt::ApplicationModal);
-    form->open();
+    ShowDatabaseDialog<TDBStatisticForm>(database);
 }
 
 } // namespace tools

@@ -1,5 +1,7 @@
 #include "TDBValidateForm.h"
 
+#include "ShowDatabaseDialog.h"
+
 #include "shell/ui/HelpContexts.h"
 #include "shell/ui/ShellWindowServices.h"
 
@@ -101,14 +103,7 @@ void TDBValidateForm::ValidateClick()
 
 void ShowValidateDialog(model::TjxDatabase* database)
 {
-    auto* form = new TDBValidateForm();
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    if (database)
-        form->SetDatabase(database);
-    else
-        shell::SelectDatabaseInCombo(form->DatabasesCombo(), nullptr);
-    form->setWindowModality(Qt::ApplicationModal);
-    form->open();
+    ShowDatabaseDialog<TDBValidateForm>(database);
 }
 
 } // namespace tools

@@ -132,13 +132,7 @@ void TRestoreDBForm::SetIntoExisting(bool existing)
 void TRestoreDBForm::SetDatabase(model::TjxDatabase* database, bool copyLogin)
 {
     m_database = database;
-    const int index = [this, database] {
-        for (int i = 0; i < m_databases->count(); ++i)
-            if (shell::DatabaseOfComboItem(m_databases, i) == database)
-                return i;
-        return -1;
-    }();
-    m_databases->setCurrentIndex(index);
+    SelectDatabaseItem(m_databases, database);
     if (copyLogin && database) {
         const model::ConnectionSettings settings = database->connectionSettings();
         m_userName->setText(settings.userName);
