@@ -12,20 +12,20 @@ bool IsPlainCharacterSetName(const QString& text)
     return plain.match(text.trimmed()).hasMatch();
 }
 
-QStringList BuildStatement(const CreateDatabaseSpec& spec)
+QStringList BuildStatement(const NewDatabaseDefinition& definition)
 {
     QStringList lines;
-    lines << QStringLiteral("CREATE DATABASE ") + model::QuoteString(spec.fileName);
-    lines << QStringLiteral("USER ") + model::QuoteString(spec.userName) + QStringLiteral(" PASSWORD ")
-                 + model::QuoteString(spec.password);
-    lines << QStringLiteral("PAGE_SIZE = ") + QString::number(spec.pageSize);
-    if (!spec.singleFile && spec.primaryLengthGiven)
-        lines << QStringLiteral("LENGTH = ") + QString::number(spec.primaryLength);
-    const QString characterSet = spec.characterSet.trimmed();
+    lines << QStringLiteral("CREATE DATABASE ") + model::QuoteString(definition.fileName);
+    lines << QStringLiteral("USER ") + model::QuoteString(definition.userName) + QStringLiteral(" PASSWORD ")
+                 + model::QuoteString(definition.password);
+    lines << QStringLiteral("PAGE_SIZE = ") + QString::number(definition.pageSize);
+    if (!definition.singleFile && definition.primaryLengthGiven)
+        lines << QStringLiteral("LENGTH = ") + QString::number(definition.primaryLength);
+    const QString characterSet = definition.characterSet.trimmed();
     if (!characterSet.isEmpty() && characterSet.compare(QLatin1String("NONE"), Qt::CaseInsensitive) != 0)
         lines << QStringLiteral("DEFAULT CHARACTER SET ") + characterSet;
-    if (!spec.singleFile) {
-        for (const SecondaryFile& file : spec.secondaryFiles) {
+    if (!definition.singleFile) {
+        for (const SecondaryFile& file : definition.secondaryFiles) {
             const QString name = QStringLiteral("FILE ") + model::QuoteString(file.fileName);
             if (file.length)
                 lines << name + QStringLiteral(" LENGTH = ") + QString::number(*file.length);

@@ -18,7 +18,7 @@ struct SecondaryFile {
     bool operator==(const SecondaryFile&) const = default;
 };
 
-struct CreateDatabaseSpec {
+struct NewDatabaseDefinition {
     QString fileName;
     QString userName;
     QString password;
@@ -37,6 +37,6 @@ struct CreateDatabaseSpec {
 bool IsPlainCharacterSetName(const QString& text);
 
 // The statement's lines, in order; the character set is left out when it is "NONE" or empty.
-QStringList BuildStatement(const CreateDatabaseSpec& spec);
+QStringList BuildStatement(const NewDatabaseDefinition& definition);
 
 } // namespace tools

@@ -29,18 +29,18 @@ class CreateDatabaseTest : public QObject {
 private slots:
     void statementLines_data()
     {
-        QTest::addColumn<CreateDatabaseSpec>("spec");
+        QTest::addColumn<NewDatabaseDefinition>("definition");
         QTest::addColumn<QStringList>("lines");
-        CreateDatabaseSpec spec;
-        spec.fileName = QStringLiteral("/data/new.fdb");
-        spec.userName = QStringLiteral("SYSDBA");
-        spec.password = QStringLiteral("masterkey");
-        QTest::newRow("defaults") << spec
+        NewDatabaseDefinition definition;
+        definition.fileName = QStringLiteral("/data/new.fdb");
+        definition.userName = QStringLiteral("SYSDBA");
+        definition.password = QStringLiteral("masterkey");
+        QTest::newRow("defaults") << definition
                                   << QStringList{QStringLiteral("CREATE DATABASE '/data/new.fdb'"),
                                                  QStringLiteral("USER 'SYSDBA' PASSWORD 'masterkey'"),
                                                  QStringLiteral("PAGE_SIZE = 8192"),
                                                  QStringLiteral("DEFAULT CHARACTER SET UTF8")};
-        CreateDatabaseSpec none = spec;
+        NewDatabaseDefinition none = definition;
         none.characterSet = QStringLiteral("NONE");
         none.pageSize = 4096;
         const QStringList noCharacterSet{QStringLiteral("CREATE DATABASE '/data/new.fdb'"),
@@ -49,7 +49,7 @@ private slots:
         QTest::newRow("NONE") << none << noCharacterSet;
         none.characterSet = QStringLiteral("  ");
         QTest::newRow("empty character set") << none << noCharacterSet;
-        CreateDatabaseSpec single = spec;
+        NewDatabaseDefinition single = definition;
         single.secondaryFiles = {{QStringLiteral("/data/new.f2"), 2000, std::nullopt}};
         single.singleFile = true;
         QTest::newRow("single file ignores the rows") << single
@@ -57,7 +57,7 @@ private slots:
                                                                      QStringLiteral("USER 'SYSDBA' PASSWORD 'masterkey'"),
                                                                      QStringLiteral("PAGE_SIZE = 8192"),
                                                                      QStringLiteral("DEFAULT CHARACTER SET UTF8")};
-        CreateDatabaseSpec files = spec;
+        NewDatabaseDefinition files = definition;
         files.singleFile = false;
         files.primaryLength = 1500;
         files.secondaryFiles = {{QStringLiteral("/data/new.f2"), 2000, std::nullopt},
@@ -77,7 +77,7 @@ private slots:
                                                           QStringLiteral("PAGE_SIZE = 8192"),
                                                           QStringLiteral("DEFAULT CHARACTER SET UTF8"),
                                                           QStringLiteral("FILE '/data/new.f2' LENGTH = 2000")};
-        CreateDatabaseSpec quotes = spec;
+        NewDatabaseDefinition quotes = definition;
         quotes.fileName = QStringLiteral("/data/o'neil.fdb");
         quotes.userName = QStringLiteral("O'NEIL");
         quotes.password = QStringLiteral("it's");
@@ -89,9 +89,9 @@ private slots:
     }
     void statementLines()
     {
-        QFETCH(CreateDatabaseSpec, spec);
+        QFETCH(NewDatabaseDefinition, definition);
         QFETCH(QStringList, lines);
-        QCOMPARE(BuildStatement(spec), lines);
+        QCOMPARE(BuildStatement(definition), lines);
     }
 
     void characterSetMustBeAPlainName_data()

@@ -6,7 +6,6 @@
 #include "kito/ui/MessageBoxes.h"
 #include "model/TjxDatabase.h"
 #include "shell/Globals.h"
-#include "shell/ui/ExplorerForm.h" // TInspectorForm
 #include "shell/ui/HelpContexts.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "tools/ServiceEndpoint.h"
@@ -126,12 +125,8 @@ void TDBShutdownForm::ActionClick()
 {
     // The program lets go of the database first; a window that refuses to close stops here.
     model::TjxDatabase* database = Database();
-    if (database->IsConnected()) {
-        auto* explorer = qobject_cast<shell::TInspectorForm*>(shell::ExplorerWidget());
-        const bool disconnected = explorer ? explorer->DisconnectDatabase(database, true) : database->Disconnect(true);
-        if (!disconnected)
-            return;
-    }
+    if (!ServiceWizard::DisconnectInProgram(database))
+        return;
     const ShutdownMethod method = Method();
     const int wait = m_wait->value();
     runRequest([method, wait](const QString& path) { return ShutdownRequest(path, method, wait); });

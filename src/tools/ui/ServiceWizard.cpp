@@ -5,6 +5,7 @@
 #include "model/TjxDatabase.h"
 #include "shell/Globals.h"
 #include "shell/TExplorerObject.h"
+#include "shell/ui/ExplorerForm.h" // TInspectorForm
 #include "shell/ui/ExplorerViewModel.h"
 #include "shell/ui/ShellWindowServices.h"
 
@@ -98,6 +99,14 @@ QGroupBox* ServiceWizard::MakeRadioGroup(const QString& title, const QList<QPair
     if (!items.isEmpty())
         (*buttons)->button(items.first().second)->setChecked(true);
     return group;
+}
+
+bool ServiceWizard::DisconnectInProgram(model::TjxDatabase* database)
+{
+    if (!database->IsConnected())
+        return true;
+    auto* explorer = qobject_cast<shell::TInspectorForm*>(shell::ExplorerWidget());
+    return explorer ? explorer->DisconnectDatabase(database, true) : database->Disconnect(true);
 }
 
 void ServiceWizard::SelectDatabaseItem(QComboBox* combo, model::TjxDatabase* database)

@@ -50,6 +50,9 @@ public:
     // A group box of radio buttons, one per caption with its id; the first is checked.
     static QGroupBox* MakeRadioGroup(const QString& title, const QList<QPair<QString, int>>& items,
                                      QButtonGroup** buttons, QWidget* parent);
+    // Disconnects the database in the program, through the explorer when there is one (its
+    // windows close first; one may refuse). Answers whether it is disconnected.
+    static bool DisconnectInProgram(model::TjxDatabase* database);
     // Selects the database's item; none when the combo does not offer it.
     static void SelectDatabaseItem(QComboBox* combo, model::TjxDatabase* database);
     // A line edit with a button that picks a file to write.

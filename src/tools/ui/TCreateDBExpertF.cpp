@@ -245,18 +245,18 @@ bool TCreateDBExpertF::CanLeave(int step)
     return true;
 }
 
-CreateDatabaseSpec TCreateDBExpertF::Spec() const
+NewDatabaseDefinition TCreateDBExpertF::Definition() const
 {
-    CreateDatabaseSpec spec;
-    spec.fileName = m_name->text().trimmed();
-    spec.userName = m_user->text().trimmed();
-    spec.password = m_password->text();
-    spec.pageSize = m_pageSize->currentText().toInt();
-    spec.characterSet = m_charSet->currentText().trimmed();
-    spec.dialect = m_dialect1->isChecked() ? 1 : 3;
-    spec.singleFile = m_single->isChecked();
-    spec.primaryLengthGiven = m_primaryLengthGiven->isChecked();
-    spec.primaryLength = m_primaryLength->value();
+    NewDatabaseDefinition definition;
+    definition.fileName = m_name->text().trimmed();
+    definition.userName = m_user->text().trimmed();
+    definition.password = m_password->text();
+    definition.pageSize = m_pageSize->currentText().toInt();
+    definition.characterSet = m_charSet->currentText().trimmed();
+    definition.dialect = m_dialect1->isChecked() ? 1 : 3;
+    definition.singleFile = m_single->isChecked();
+    definition.primaryLengthGiven = m_primaryLengthGiven->isChecked();
+    definition.primaryLength = m_primaryLength->value();
     for (int i = 0; i < m_files->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = m_files->topLevelItem(i);
         SecondaryFile file{item->text(0), std::nullopt, std::nullopt};
@@ -264,15 +264,15 @@ CreateDatabaseSpec TCreateDBExpertF::Spec() const
             file.length = item->text(1).toLongLong();
         else
             file.startPage = item->text(2).toLongLong();
-        spec.secondaryFiles << file;
+        definition.secondaryFiles << file;
     }
-    return spec;
+    return definition;
 }
 
 void TCreateDBExpertF::BuildStatement()
 {
     // The memo never shows the password; the creation uses the real statement.
-    m_result->setPlainText(model::MaskPasswords(tools::BuildStatement(Spec()).join(QLatin1Char('\n'))));
+    m_result->setPlainText(model::MaskPasswords(tools::BuildStatement(Definition()).join(QLatin1Char('\n'))));
 }
 
 void TCreateDBExpertF::CreateClick()
@@ -281,19 +281,19 @@ void TCreateDBExpertF::CreateClick()
         return;
     if (m_result->toPlainText().isEmpty())
         BuildStatement();
-    const CreateDatabaseSpec spec = Spec();
-    if (!IsPlainCharacterSetName(spec.characterSet)) {
-        kito::ShowErrorMsg(QStringLiteral("\"%1\" is not a character set name.").arg(spec.characterSet));
+    const NewDatabaseDefinition definition = Definition();
+    if (!IsPlainCharacterSetName(definition.characterSet)) {
+        kito::ShowErrorMsg(QStringLiteral("\"%1\" is not a character set name.").arg(definition.characterSet));
         return;
     }
-    const QString statement = tools::BuildStatement(spec).join(QLatin1Char('\n'));
+    const QString statement = tools::BuildStatement(definition).join(QLatin1Char('\n'));
     m_creating = true;
     FinishB()->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (m_worker.joinable())
         m_worker.join();
     QPointer<TCreateDBExpertF> self(this);
-    m_worker = std::thread([self, statement, dialect = spec.dialect] {
+    m_worker = std::thread([self, statement, dialect = definition.dialect] {
         bool succeeded = true;
         QString message;
         try {

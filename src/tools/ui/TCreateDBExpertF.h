@@ -27,7 +27,7 @@ public:
     explicit TCreateDBExpertF(QWidget* parent = nullptr);
     ~TCreateDBExpertF() override;
 
-    CreateDatabaseSpec Spec() const;
+    NewDatabaseDefinition Definition() const;
     // Fills the statement memo (password masked) from the controls.
     void BuildStatement();
     // "C&reate": builds the statement when the memo is empty and creates the database.

@@ -13,7 +13,6 @@
 #include "model/TjxDatabase.h"
 #include "shell/Globals.h"
 #include "shell/TExplorerObject.h"
-#include "shell/ui/ExplorerForm.h" // TInspectorForm
 #include "shell/ui/ExplorerViewModel.h"
 #include "shell/ui/HelpContexts.h"
 #include "shell/ui/ShellWindowServices.h"
@@ -271,8 +270,7 @@ void TDBPropertiesForm::OkClick()
             m_pending.clear();
             return;
         }
-        auto* explorer = qobject_cast<shell::TInspectorForm*>(shell::ExplorerWidget());
-        const bool disconnected = explorer ? explorer->DisconnectDatabase(m_database, true) : m_database->Disconnect(true);
+        const bool disconnected = ServiceWizard::DisconnectInProgram(m_database);
         updateDescriptionPage();
         if (!disconnected) {
             m_pending.clear();
