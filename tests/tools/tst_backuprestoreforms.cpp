@@ -284,6 +284,10 @@ private slots:
             auto* editor = openFileEditor(&form);
             QVERIFY(editor);
             editor->setText(backup);
+            // The editor laid over the first row before the wizard was shown spans its cell now.
+            const QRect cell = form.Files()->List()->visualRect(form.Files()->List()->model()->index(0, 0));
+            QCOMPARE(form.Files()->FileEditor()->width(), cell.width());
+            testsupport::saveWidgetPng(&form, QStringLiteral("restore-wizard-files"));
             form.RestoreClick();
             // A running restore cannot be stopped, and the greyed Stop says why.
             QVERIFY(form.isRunning());

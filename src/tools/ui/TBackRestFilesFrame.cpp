@@ -129,7 +129,8 @@ void TBackRestFilesFrame::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     fitColumns();
-    if (m_fileEditor->isVisible())
+    // An editor placed before the frame was laid out (or shown) takes the new cell size.
+    if (!m_fileEditor->isHidden())
         EditSelectedRow();
 }
 
