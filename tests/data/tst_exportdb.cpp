@@ -238,6 +238,9 @@ private slots:
             actual = readCsv(path, comma, &error);
         else if (type == TASCIIExportType::etTxt)
             actual = readBySpreadsheet(path, QStringLiteral("Text - txt - csv (StarCalc):FIX,34,76,1,0/2/5/2/26/2/52/2/61/2/82/2/89/2"), &error);
+        else if (type == TASCIIExportType::etDIF)
+            // DIF names no encoding: the reader is told the file's (76 is UTF-8).
+            actual = readBySpreadsheet(path, QStringLiteral("DIF:76"), &error);
         else
             actual = readBySpreadsheet(path, {}, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
