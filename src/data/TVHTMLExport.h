@@ -54,7 +54,7 @@ public:
     ~TVHTMLExport() override;
 
     TUsingCSS UsingCSS() const { return m_usingCSS; }
-    void SetUsingCSS(TUsingCSS using_) { m_usingCSS = using_; }
+    void SetUsingCSS(TUsingCSS usingCSS) { m_usingCSS = usingCSS; }
     QString CSSFileName() const { return m_cssFileName; }
     void SetCSSFileName(const QString& fileName) { m_cssFileName = fileName; }
     THTMLTemplate HTMLTemplate() const { return m_template; }
