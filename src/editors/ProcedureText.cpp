@@ -229,6 +229,67 @@ std::optional<QString> BodyAfterAs(const QString& text)
     return std::nullopt;
 }
 
+namespace {
+
+// Reads "( name declaration, ... )" after its opening bracket.
+bool readParameterList(TokenReader& reader, ProcedureParameters& list)
+{
+    int depth = 1;
+    qint64 itemStart = -1;
+    ProcedureParameter current;
+    auto finishItem = [&](qint64 end) {
+        if (itemStart < 0)
+            return;
+        current.type = QString::fromUtf8(reader.bytes().mid(itemStart, end - itemStart)).simplified();
+        list << current;
+        itemStart = -1;
+    };
+    for (TLexTokenKind kind; (kind = reader.next()) != TLexTokenKind::End;) {
+        const QString token = reader.lex().TokenText();
+        const bool delimiter = kind == TLexTokenKind::Delimiter;
+        if (delimiter && token == QLatin1String("(")) {
+            ++depth;
+        } else if (delimiter && token == QLatin1String(")") && --depth == 0) {
+            finishItem(reader.lex().tokenStart());
+            return true;
+        } else if (delimiter && depth == 1 && token == QLatin1String(",")) {
+            finishItem(reader.lex().tokenStart());
+        } else if (depth == 1 && itemStart < 0) {
+            if (!isName(kind, reader.lex()))
+                return false;
+            current = {reader.lex().TokenName(), {}};
+            itemStart = reader.lex().tokenEnd();
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<ProcedureHeader> ParseProcedureHeader(const QString& text)
+{
+    TokenReader reader(text);
+    if (!readToName(reader))
+        return std::nullopt;
+    ProcedureHeader header;
+    TLexTokenKind kind = reader.next();
+    if (kind == TLexTokenKind::Delimiter && reader.lex().TokenText() == QLatin1String("(")) {
+        if (!readParameterList(reader, header.inputs))
+            return std::nullopt;
+        kind = reader.next();
+    }
+    if (isWord(kind) && reader.lex().Token() == QLatin1String("RETURNS")) {
+        if (reader.next() != TLexTokenKind::Delimiter || reader.lex().TokenText() != QLatin1String("(")
+            || !readParameterList(reader, header.outputs))
+            return std::nullopt;
+        kind = reader.next();
+    }
+    if (!isWord(kind) || reader.lex().Token() != QLatin1String("AS"))
+        return std::nullopt;
+    header.body = withoutBlankLeadingLines(QString::fromUtf8(reader.bytes().mid(reader.lex().tokenEnd())));
+    return header;
+}
+
 std::optional<ProcedureParameter> ParseParameterText(const QString& text, int dialect)
 {
     const QString trimmed = text.trimmed();

@@ -61,6 +61,14 @@ int InputCountOf(const QString& text);
 // The part of a whole text after its first AS keyword, blank leading lines removed; nothing when
 // the text has no AS.
 std::optional<QString> BodyAfterAs(const QString& text);
+// The parameters a whole procedure text declares, each with its declaration as written after
+// the name (domain, character set, NOT NULL and default kept; blanks made one), and its body.
+struct ProcedureHeader {
+    ProcedureParameters inputs;
+    ProcedureParameters outputs;
+    QString body;
+};
+std::optional<ProcedureHeader> ParseProcedureHeader(const QString& text);
 
 // A parameter text typed into the object tree ("price numeric (15, 2)"): the first token must be
 // a name (in dialect 3 also a quoted name); the type is the rest in upper case, blanks dropped

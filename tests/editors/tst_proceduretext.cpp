@@ -33,6 +33,7 @@ private slots:
     void nameAndInputCount_data();
     void nameAndInputCount();
     void bodyAfterAs();
+    void headerParameters();
     void parameterEdits_data();
     void parameterEdits();
     void executeStatement();
@@ -167,6 +168,21 @@ void TstProcedureText::bodyAfterAs()
     QCOMPARE(BodyAfterAs(QStringLiteral("CREATE PROCEDURE P (\"AS\" INTEGER)\nAS\n\n  \nBEGIN\n  SUSPEND;\nEND")),
              std::optional<QString>(QStringLiteral("BEGIN\n  SUSPEND;\nEND")));
     QCOMPARE(BodyAfterAs(QStringLiteral("/* as */ BEGIN END")), std::nullopt);
+}
+
+void TstProcedureText::headerParameters()
+{
+    const auto header = ParseProcedureHeader(QStringLiteral(
+        "CREATE PROCEDURE \"P'Q\" (\r\n    V NUMERIC(18, 4) = 0,\r\n    \"w x\" VARCHAR(5)  CHARACTER SET WIN1252 NOT NULL)\r\n"
+        "RETURNS (\r\n    W D_MONEY)\r\nAS\r\nBEGIN\r\n  W = V;\r\nEND"));
+    QVERIFY(header);
+    QCOMPARE(header->inputs, (ProcedureParameters{{QStringLiteral("V"), QStringLiteral("NUMERIC(18, 4) = 0")},
+                                                  {QStringLiteral("w x"),
+                                                   QStringLiteral("VARCHAR(5) CHARACTER SET WIN1252 NOT NULL")}}));
+    QCOMPARE(header->outputs, (ProcedureParameters{{QStringLiteral("W"), QStringLiteral("D_MONEY")}}));
+    QCOMPARE(header->body, QStringLiteral("BEGIN\r\n  W = V;\r\nEND"));
+    QVERIFY(ParseProcedureHeader(QStringLiteral("CREATE PROCEDURE P AS BEGIN END")));
+    QVERIFY(!ParseProcedureHeader(QStringLiteral("CREATE PROCEDURE P (A INTEGER AS BEGIN END")));
 }
 
 void TstProcedureText::parameterEdits_data()
