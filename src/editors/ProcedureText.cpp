@@ -53,8 +53,9 @@ bool isName(TLexTokenKind kind, const TLex& lex)
                             && lex.TokenText().startsWith(u'"') && lex.TokenText().endsWith(u'"'));
 }
 
-// Reads up to the procedure's name; true when the text is a procedure statement.
-bool readToName(TokenReader& reader)
+// Reads up to the object's name; true when the text is a statement creating or altering an
+// object of that kind.
+bool readToName(TokenReader& reader, QLatin1String objectWord = QLatin1String("PROCEDURE"))
 {
     TLexTokenKind kind = reader.next();
     if (!isWord(kind))
@@ -72,7 +73,7 @@ bool readToName(TokenReader& reader)
     } else {
         return false;
     }
-    if (!isWord(kind) || reader.lex().Token() != QLatin1String("PROCEDURE"))
+    if (!isWord(kind) || reader.lex().Token() != objectWord)
         return false;
     return isName(reader.next(), reader.lex());
 }
@@ -182,8 +183,13 @@ QString CreateToAlter(const QString& text)
 
 QString ProcedureNameOf(const QString& text)
 {
+    return StatementObjectNameOf(text, QLatin1String("PROCEDURE"));
+}
+
+QString StatementObjectNameOf(const QString& text, QLatin1String objectWord)
+{
     TokenReader reader(text);
-    if (!readToName(reader))
+    if (!readToName(reader, objectWord))
         return {};
     return reader.lex().TokenName();
 }

@@ -55,6 +55,8 @@ QString CreateToAlter(const QString& text);
 // The procedure a CREATE, ALTER, RECREATE or CREATE OR ALTER PROCEDURE text names: a quoted name
 // as written inside its quotes, another name upper-cased; empty when the text is no such statement.
 QString ProcedureNameOf(const QString& text);
+// The same for another object word ("VIEW", "TRIGGER").
+QString StatementObjectNameOf(const QString& text, QLatin1String objectWord);
 // The number of input parameters the text declares (between the name and RETURNS or AS); -1 when
 // the text is no procedure statement.
 int InputCountOf(const QString& text);
