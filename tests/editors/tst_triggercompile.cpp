@@ -179,7 +179,7 @@ private slots:
         const TriggerHeader header{QStringLiteral("TR_BROKEN"), QStringLiteral("ORDER"), 2, 0, true};
         model::TCompileSequence sequence(format);
         AddTriggerCompileSteps(sequence, TriggerCompile::Create, {}, header,
-                               QStringLiteral("AS\nBEGIN\n  NEW.NO_SUCH_COLUMN = 1;\nEND"), format);
+                               QStringLiteral("AS\nBEGIN\n  NEW.ID = ;\nEND"), format);
         QVERIFY(!run(attachment(), sequence).isEmpty());
         const model::TCompileStatement& step = sequence[0];
         QVERIFY2(step.ErrorLine > 0, qPrintable(step.ErrorMessage));
