@@ -362,8 +362,8 @@ QWidget* TAddColumnForm::buildAutoIncrementPage()
     generatorLayout->addRow(m_createGenerator);
     generatorLayout->addRow(QStringLiteral("Generator name"), m_generatorName);
     generatorLayout->addRow(QStringLiteral("Initial value"), m_initialValue);
-    m_generatorName->setVisible(false);
-    m_initialValue->setVisible(false);
+    generatorLayout->setRowVisible(m_generatorName, false);
+    generatorLayout->setRowVisible(m_initialValue, false);
     auto* trigger = new QWidget(pages);
     auto* triggerLayout = new QVBoxLayout(trigger);
     m_createTrigger = new QCheckBox(QStringLiteral("Create &trigger"), trigger);
@@ -371,7 +371,9 @@ QWidget* TAddColumnForm::buildAutoIncrementPage()
     m_trigger = sqlMemo(trigger, QStringLiteral("TriggerE"));
     m_trigger->setVisible(false);
     triggerLayout->addWidget(m_createTrigger);
-    triggerLayout->addWidget(m_trigger, 1);
+    triggerLayout->addWidget(m_trigger, 100);
+    // Keeps the check box at the top while the text is hidden.
+    triggerLayout->addStretch(1);
     auto* procedure = new QWidget(pages);
     auto* procedureLayout = new QVBoxLayout(procedure);
     m_createProcedure = new QCheckBox(QStringLiteral("Create &procedure wrapper"), procedure);
@@ -379,7 +381,9 @@ QWidget* TAddColumnForm::buildAutoIncrementPage()
     m_procedure = sqlMemo(procedure, QStringLiteral("ProcedureE"));
     m_procedure->setVisible(false);
     procedureLayout->addWidget(m_createProcedure);
-    procedureLayout->addWidget(m_procedure, 1);
+    procedureLayout->addWidget(m_procedure, 100);
+    // Keeps the check box at the top while the text is hidden.
+    procedureLayout->addStretch(1);
     pages->addTab(generator, QStringLiteral("Generator"));
     pages->addTab(trigger, QStringLiteral("Trigger"));
     pages->addTab(procedure, QStringLiteral("Procedure wrapper"));
@@ -465,9 +469,13 @@ bool TAddColumnForm::ExecuteEditColumn(const QString& table, const QString& colu
     m_table->setEnabled(false);
     m_columnName->setText(column);
     model::CatalogueSession* session = m_database.catalogueSession();
+    if (!session) {
+        kito::ShowErrorMsg(QStringLiteral("The database is not connected."));
+        return false;
+    }
     model::FieldDefLoader loader(*session);
-    if (!session || !loader.LoadColumn(*m_column, column, table)) {
-        kito::ShowErrorMsg(session ? loader.lastError() : QStringLiteral("The database is not connected."));
+    if (!loader.LoadColumn(*m_column, column, table)) {
+        kito::ShowErrorMsg(loader.lastError());
         return false;
     }
     const model::FieldValues& loaded = m_column->loaded();
@@ -668,8 +676,10 @@ void TAddColumnForm::ColumnEChange()
 void TAddColumnForm::GeneratorChange()
 {
     const bool on = m_createGenerator->isChecked();
-    m_generatorName->setVisible(on);
-    m_initialValue->setVisible(on);
+    if (auto* rows = qobject_cast<QFormLayout*>(m_generatorName->parentWidget()->layout())) {
+        rows->setRowVisible(m_generatorName, on);
+        rows->setRowVisible(m_initialValue, on);
+    }
     if (!on)
         return;
     const QString name = NameFromTemplate(CurrentAutoIncrementTemplates().generatorName, m_table->text(),
