@@ -214,7 +214,7 @@ private slots:
 
         QVERIFY(shell::viewFromQueryHook());
         closeAll();
-        shell::viewFromQueryHook()(m_database.get(), {QStringLiteral("ID"), QStringLiteral("Price")},
+        shell::viewFromQueryHook()(m_database.get(), {{QStringLiteral("ID")}, {QStringLiteral("Price")}},
                                    QStringLiteral("select ID, PRICE as \"Price\" from \"ORDER\"\n\n"));
         auto* fromQuery = windowOn<TViewViewForm>(QStringLiteral("new_view"));
         QVERIFY(fromQuery);

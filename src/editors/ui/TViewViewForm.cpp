@@ -441,8 +441,13 @@ void registerViewEditor()
         model::ObjectKind::View,
         {.open = [](const shell::ObjectEditorRequest& request) { OpenViewEditor(request.name, request.database); },
          .create = [](const shell::ObjectEditorRequest& request) { NewViewEditor(request.database); }});
-    shell::viewFromQueryHook() = [](model::TjxDatabase* database, const QStringList& columns,
-                                    const QString& selectText) { CreateViewFromQuery(database, columns, selectText); };
+    shell::viewFromQueryHook() = [](model::TjxDatabase* database, const QList<shell::ResultColumnType>& columns,
+                                    const QString& selectText) {
+        QStringList names;
+        for (const shell::ResultColumnType& column : columns)
+            names << column.name;
+        CreateViewFromQuery(database, names, selectText);
+    };
 }
 
 void registerTriggerAndViewEditors()
