@@ -5,10 +5,10 @@
 #include "editors/TriggerText.h"
 #include "model/CatalogueSession.h"
 #include "model/CompileRunner.h"
-#include "model/MetadataFixture.h"
 #include "model/NameFormat.h"
 #include "model/TriggerReader.h"
 #include "support/TempDatabase.h"
+#include "ViewFixture.h"
 
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
@@ -90,16 +90,7 @@ private slots:
     void initTestCase()
     {
         m_file = std::make_unique<testsupport::TempDatabase>(
-            testfixture::metadataScript()
-            + QStringLiteral("SET TERM ^ ;\n"
-                             "CREATE TRIGGER TR_V FOR V_ORDERS ACTIVE BEFORE INSERT POSITION 3 AS BEGIN END^\n"
-                             "CREATE PROCEDURE P_USES_VIEW RETURNS (N INTEGER) AS BEGIN "
-                             "SELECT COUNT(*) FROM V_ORDERS INTO :N; SUSPEND; END^\n"
-                             "SET TERM ; ^\n"
-                             "GRANT SELECT ON V_ORDERS TO PUBLIC;\n"
-                             "GRANT SELECT, UPDATE ON \"ORDER\" TO VIEW V_ORDERS;\n"
-                             "GRANT SELECT ON V_ORDERS TO PROCEDURE P_USES_VIEW;\n"
-                             "commit;\n"));
+            testfixture::viewKeepingScript());
         QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
         m_attachment.emplace(fb::Attachment::attach(
             m_file->path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")}));

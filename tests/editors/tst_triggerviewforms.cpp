@@ -11,7 +11,6 @@
 #include "kito/ui/TMessageForm.h"
 #include "model/CatalogueRow.h"
 #include "model/CatalogueSession.h"
-#include "model/MetadataFixture.h"
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
 #include "model/ui/CompileDialog.h"
@@ -22,6 +21,7 @@
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TSQLMemo.h"
 #include "support/TempDatabase.h"
+#include "ViewFixture.h"
 
 #include "fb/Statement.h"
 
@@ -101,15 +101,7 @@ private slots:
     {
         qputenv("ORVANDALE_HOME", m_home.path().toUtf8());
         m_file = std::make_unique<testsupport::TempDatabase>(
-            testfixture::metadataScript()
-            + QStringLiteral("SET TERM ^ ;\n"
-                             "CREATE TRIGGER TR_V FOR V_ORDERS ACTIVE BEFORE INSERT POSITION 3 AS BEGIN END^\n"
-                             "CREATE PROCEDURE P_USES_VIEW RETURNS (N INTEGER) AS BEGIN "
-                             "SELECT COUNT(*) FROM V_ORDERS INTO :N; SUSPEND; END^\n"
-                             "SET TERM ; ^\n"
-                             "GRANT SELECT ON V_ORDERS TO PUBLIC;\n"
-                             "GRANT SELECT ON \"ORDER\" TO VIEW V_ORDERS;\n"
-                             "commit;\n"));
+            testfixture::viewKeepingScript());
         QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
         m_database = std::make_unique<model::TjxDatabase>();
         m_database->settings().connectionString = m_file->path();

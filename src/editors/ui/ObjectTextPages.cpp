@@ -7,10 +7,16 @@
 #include "model/TCompileStatement.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxDependenciesList.h"
+#include "model/ObjectKind.h"
+#include "model/Options.h"
+#include "model/TCompileSequence.h"
+#include "shell/AutoGrants.h"
+#include "shell/ui/DatabaseSequence.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "shell/ui/TjxChildWithError.h"
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TSQLMemo.h"
+#include "kito/ui/MessageBoxes.h"
 
 #include <QDockWidget>
 #include <QHeaderView>
@@ -109,6 +115,47 @@ void FillDependencyList(QTreeWidget& list, model::TjxDatabase& database, const Q
     };
     addGroup(QStringLiteral("Uses"), uses, true);
     addGroup(QStringLiteral("Used by"), usedBy, false);
+}
+
+QString EditorLineBreaks(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+bool SaveObjectDescription(shell::TDBDependForm& window, const QPlainTextEdit& memo, model::ObjectKind kind)
+{
+    model::TjxDatabase* database = window.GetDatabase();
+    if (!database || !window.Exists()) {
+        kito::ShowInfoMsg(QStringLiteral("Compile the object before saving its description."));
+        return false;
+    }
+    model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
+    const QStringList lines = memo.toPlainText().split(QLatin1Char('\n'));
+    sequence.AddDescription(window.GetObjectName(), kind, lines);
+    const bool saved =
+        shell::RunDatabaseSequence(sequence, QStringLiteral("Setting description..."), *database, &window);
+    window.SetDescriptionSaved(saved);
+    if (saved)
+        window.UpdateExplorerDescription(lines);
+    return saved;
+}
+
+void ShowObjectDescription(QPlainTextEdit& memo, const QString& text)
+{
+    memo.setPlainText(text);
+    memo.setLineWrapMode(model::GlobalOptions().DescriptionWordWrap ? QPlainTextEdit::WidgetWidth
+                                                                     : QPlainTextEdit::NoWrap);
+}
+
+void RunAutoGrants(shell::TDBDependForm& window, int granteeKind, const QString& sqlText)
+{
+    model::TjxDatabase* database = window.GetDatabase();
+    if (!database || !window.Exists())
+        return;
+    model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
+    shell::AddAutoGrants(sequence, window.GetObjectName(), granteeKind, sqlText, *database);
+    if (!sequence.isEmpty())
+        shell::RunDatabaseSequence(sequence, QStringLiteral("Granting Privileges"), *database, &window);
 }
 
 QString ReadViewDescription(model::TjxDatabase& database, const QString& view)

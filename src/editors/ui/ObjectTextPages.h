@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/ObjectKind.h"
+
+class QPlainTextEdit;
 class QTreeWidget;
 class QWidget;
 
@@ -13,6 +16,7 @@ namespace model {
 class TjxDatabase;
 struct TCompileStatement;
 enum class TjxDependencyKind : quint8;
+
 } // namespace model
 
 namespace sql {
@@ -20,8 +24,9 @@ class TEditFrame;
 }
 
 namespace shell {
+class TDBDependForm;
 class TjxChildWithError;
-}
+} // namespace shell
 
 namespace editors {
 
@@ -37,6 +42,17 @@ QTreeWidget* CreateReadOnlyList(QWidget* parent, const QString& objectName, cons
 // The objects the named one uses and those that use it, under two group rows.
 void FillDependencyList(QTreeWidget& list, model::TjxDatabase& database, const QString& name,
                         model::TjxDependencyKind kind);
+
+// Text from the server or the options with its line breaks as the editors keep them.
+QString EditorLineBreaks(QString text);
+
+// Saves the memo as the window object's description in one compile step; the window's
+// description is marked saved by the result, and a saved one is shown in the explorer.
+bool SaveObjectDescription(shell::TDBDependForm& window, const QPlainTextEdit& memo, model::ObjectKind kind);
+// Shows a description read from the server, wrapped as the options ask.
+void ShowObjectDescription(QPlainTextEdit& memo, const QString& text);
+// Grants the window's existing object what the SQL text uses, when anything is to be granted.
+void RunAutoGrants(shell::TDBDependForm& window, int granteeKind, const QString& sqlText);
 
 // RDB$DESCRIPTION of a view (relation) or trigger; empty when it cannot be read.
 QString ReadViewDescription(model::TjxDatabase& database, const QString& view);

@@ -45,11 +45,6 @@ namespace {
 
 constexpr int TriggerImage = 5;
 
-QString lineBreaksOf(QString text)
-{
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
 QString withoutBlankLeadingLines(const QString& text)
 {
     QStringList lines = text.split(QLatin1Char('\n'));
@@ -242,7 +237,7 @@ void TViewTriggerForm::OpenNew(const QString& name, model::TjxDatabase* database
     m_settingText = true;
     NameE->setText(name);
     m_settingText = false;
-    setBody(lineBreaksOf(model::GlobalOptions().NewTriggerBody));
+    setBody(EditorLineBreaks(model::GlobalOptions().NewTriggerBody));
     SetModified(true);
 }
 
@@ -300,7 +295,7 @@ void TViewTriggerForm::LoadTrigger()
         TableC->setCurrentIndex(TableC->findText(info.tableName));
         PosE->setValue(info.sequence);
         ActiveC->setChecked(info.active);
-        const QString body = lineBreaksOf(info.source);
+        const QString body = EditorLineBreaks(info.source);
         EditFm->SetText(body.trimmed().isEmpty() ? body : withoutBlankLeadingLines(body));
     }
     m_settingText = false;
@@ -333,7 +328,7 @@ void TViewTriggerForm::RefreshObject()
                 lines = {QStringLiteral("/* The trigger's DDL could not be read: %1 */").arg(QString::fromUtf8(failure.what()))};
             }
         }
-        DDLFm->SetText(lineBreaksOf(lines.join(QLatin1Char('\n'))));
+        DDLFm->SetText(EditorLineBreaks(lines.join(QLatin1Char('\n'))));
         break;
     }
     default: break;
@@ -409,19 +404,7 @@ bool TViewTriggerForm::Compile()
 
 bool TViewTriggerForm::SaveDescription()
 {
-    model::TjxDatabase* database = GetDatabase();
-    if (!database || !Exists()) {
-        kito::ShowInfoMsg(QStringLiteral("Compile the trigger before saving its description."));
-        return false;
-    }
-    model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
-    const QStringList lines = DescriptionM->toPlainText().split(QLatin1Char('\n'));
-    sequence.AddDescription(GetObjectName(), model::ObjectKind::Trigger, lines);
-    const bool saved = shell::RunDatabaseSequence(sequence, QStringLiteral("Setting description..."), *database, this);
-    SetDescriptionSaved(saved);
-    if (saved)
-        UpdateExplorerDescription(lines);
-    return saved;
+    return SaveObjectDescription(*this, *DescriptionM, model::ObjectKind::Trigger);
 }
 
 void TViewTriggerForm::LoadDescription()
@@ -435,9 +418,7 @@ void TViewTriggerForm::LoadDescription()
         model::TriggerReader(*database->catalogueSession()).GetTriggerInfo(GetObjectName(), info);
     }
     m_settingText = true;
-    DescriptionM->setPlainText(info.description);
-    DescriptionM->setLineWrapMode(model::GlobalOptions().DescriptionWordWrap ? QPlainTextEdit::WidgetWidth
-                                                                              : QPlainTextEdit::NoWrap);
+    ShowObjectDescription(*DescriptionM, info.description);
     m_settingText = false;
     SetDescriptionSaved(true);
 }
@@ -449,13 +430,7 @@ void TViewTriggerForm::Print()
 
 void TViewTriggerForm::AutoGrantsExecute()
 {
-    model::TjxDatabase* database = GetDatabase();
-    if (!database || !Exists())
-        return;
-    model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
-    shell::AddAutoGrants(sequence, GetObjectName(), 4, EditFm->GetText(), *database);
-    if (!sequence.isEmpty())
-        shell::RunDatabaseSequence(sequence, QStringLiteral("Granting Privileges"), *database, this);
+    RunAutoGrants(*this, 4, EditFm->GetText());
 }
 
 TViewTriggerForm* OpenTriggerEditor(const QString& name, model::TjxDatabase* database)

@@ -41,11 +41,6 @@ namespace {
 
 constexpr int ViewImage = 2;
 
-QString lineBreaksOf(QString text)
-{
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
 QString notAvailable(const QString& command, const QString& what)
 {
     return command + QStringLiteral(": ") + what + QStringLiteral(" is not available yet");
@@ -208,7 +203,7 @@ void TViewViewForm::OpenNew(const QString& name, model::TjxDatabase* database)
 {
     TjxChildWithError::OpenNew(name, database);
     SetObjectName(name);
-    setText(lineBreaksOf(model::GlobalOptions().NewViewText));
+    setText(EditorLineBreaks(model::GlobalOptions().NewViewText));
     SetModified(true);
 }
 
@@ -235,7 +230,7 @@ void TViewViewForm::LoadViewText()
         ShowEditorMessage(*this, QStringLiteral("The view's text could not be read: ") + QString::fromUtf8(failure.what()));
         return;
     }
-    lines = lineBreaksOf(lines.join(QLatin1Char('\n'))).split(QLatin1Char('\n'));
+    lines = EditorLineBreaks(lines.join(QLatin1Char('\n'))).split(QLatin1Char('\n'));
     while (!lines.isEmpty() && lines.first().trimmed().isEmpty())
         lines.removeFirst();
     setText(lines.join(QLatin1Char('\n')));
@@ -346,19 +341,7 @@ bool TViewViewForm::Compile()
 
 bool TViewViewForm::SaveDescription()
 {
-    model::TjxDatabase* database = GetDatabase();
-    if (!database || !Exists()) {
-        kito::ShowInfoMsg(QStringLiteral("Compile the view before saving its description."));
-        return false;
-    }
-    model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
-    const QStringList lines = DescriptionM->toPlainText().split(QLatin1Char('\n'));
-    sequence.AddDescription(GetObjectName(), model::ObjectKind::View, lines);
-    const bool saved = shell::RunDatabaseSequence(sequence, QStringLiteral("Setting description..."), *database, this);
-    SetDescriptionSaved(saved);
-    if (saved)
-        UpdateExplorerDescription(lines);
-    return saved;
+    return SaveObjectDescription(*this, *DescriptionM, model::ObjectKind::View);
 }
 
 void TViewViewForm::LoadDescription()
@@ -367,9 +350,7 @@ void TViewViewForm::LoadDescription()
     if (!DescriptionSaved() || !Exists() || !database)
         return;
     m_settingText = true;
-    DescriptionM->setPlainText(ReadViewDescription(*database, GetObjectName()));
-    DescriptionM->setLineWrapMode(model::GlobalOptions().DescriptionWordWrap ? QPlainTextEdit::WidgetWidth
-                                                                              : QPlainTextEdit::NoWrap);
+    ShowObjectDescription(*DescriptionM, ReadViewDescription(*database, GetObjectName()));
     m_settingText = false;
     SetDescriptionSaved(true);
 }
@@ -381,13 +362,7 @@ void TViewViewForm::Print()
 
 void TViewViewForm::AutoGrantsExecute()
 {
-    model::TjxDatabase* database = GetDatabase();
-    if (!database || !Exists())
-        return;
-    model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
-    shell::AddAutoGrants(sequence, GetObjectName(), 2, EditFm->GetText(), *database);
-    if (!sequence.isEmpty())
-        shell::RunDatabaseSequence(sequence, QStringLiteral("Granting Privileges"), *database, this);
+    RunAutoGrants(*this, 2, EditFm->GetText());
 }
 
 TViewViewForm* OpenViewEditor(const QString& name, model::TjxDatabase* database)
