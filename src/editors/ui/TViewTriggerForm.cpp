@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDockWidget>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -72,6 +73,7 @@ TViewTriggerForm::TViewTriggerForm(QWidget* parent) : TjxChildWithError(parent)
     createActions();
     EditFm->setStatusBar(statusBar());
     EditFm->ShowModifiedInStatus = true;
+    ErrorWindow()->hide();
 }
 
 TViewTriggerForm::~TViewTriggerForm() = default;
@@ -162,6 +164,7 @@ void TViewTriggerForm::createActions()
     auto* autoGrants = new QAction(QStringLiteral("Autogrants"), this);
     autoGrants->setObjectName(QStringLiteral("SetGrantsA"));
     autoGrants->setToolTip(QStringLiteral("Grant the trigger what its body uses"));
+    autoGrants->setEnabled(false);
     connect(autoGrants, &QAction::triggered, this, &TViewTriggerForm::AutoGrantsExecute);
     ChildToolbar()->addSeparator();
     ChildToolbar()->addAction(autoGrants);
@@ -305,6 +308,7 @@ void TViewTriggerForm::LoadTrigger()
 void TViewTriggerForm::RefreshObject()
 {
     TjxChildWithError::RefreshObject();
+    findChild<QAction*>(QStringLiteral("SetGrantsA"))->setEnabled(Exists());
     shell::HideCodeInsight();
     model::TjxDatabase* database = GetDatabase();
     switch (Pages->currentIndex()) {
@@ -391,6 +395,7 @@ bool TViewTriggerForm::Compile()
             explorer->reloadGroup(database, TriggerImage);
         if (kind == TriggerCompile::Create) {
             setExists(true);
+            findChild<QAction*>(QStringLiteral("SetGrantsA"))->setEnabled(true);
             if (explorer)
                 explorer->addRecent(database, header.name, GetWindowKind());
         }

@@ -28,6 +28,7 @@
 #include "sql/ui/TSQLMemo.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -56,6 +57,7 @@ TViewViewForm::TViewViewForm(QWidget* parent) : TjxChildWithError(parent)
     createActions();
     EditFm->setStatusBar(statusBar());
     EditFm->ShowModifiedInStatus = true;
+    ErrorWindow()->hide();
 }
 
 TViewViewForm::~TViewViewForm() = default;
@@ -140,16 +142,18 @@ void TViewViewForm::createActions()
     auto* grantsMenu = EditFm->popupMenu()->addMenu(QStringLiteral("&Grants"));
     grantsMenu->addAction(QStringLiteral("On &Column"))->setEnabled(false);
     grantsMenu->addAction(QStringLiteral("On &View"))->setEnabled(false);
-    const auto updateGrants = [this, grants, autoGrants] {
-        const bool hasGrants = shell::objectEditors().hasDialog(shell::ObjectDialog::Grants);
-        grants->setEnabled(hasGrants && Exists());
-        grants->setToolTip(hasGrants ? QStringLiteral("Grants") : notAvailable(QStringLiteral("Grants"),
-                                                                               QStringLiteral("the grant manager")));
-        autoGrants->setEnabled(Exists());
-    };
-    connect(&shell::objectEditors(), &shell::ObjectEditorRegistry::changed, this, updateGrants);
-    connect(Pages, &QTabWidget::currentChanged, this, updateGrants);
-    updateGrants();
+    connect(&shell::objectEditors(), &shell::ObjectEditorRegistry::changed, this, &TViewViewForm::updateActions);
+    updateActions();
+}
+
+void TViewViewForm::updateActions()
+{
+    QAction* grants = action(QStringLiteral("aGrants"));
+    const bool hasGrants = shell::objectEditors().hasDialog(shell::ObjectDialog::Grants);
+    grants->setEnabled(hasGrants && Exists());
+    grants->setToolTip(hasGrants ? QStringLiteral("Grants")
+                                 : notAvailable(QStringLiteral("Grants"), QStringLiteral("the grant manager")));
+    action(QStringLiteral("SetGrantsA"))->setEnabled(Exists());
 }
 
 QAction* TViewViewForm::action(const QString& name) const
@@ -270,6 +274,7 @@ void TViewViewForm::fillTriggers()
 void TViewViewForm::RefreshObject()
 {
     shell::HideCodeInsight();
+    updateActions();
     model::TjxDatabase* database = GetDatabase();
     switch (Pages->currentIndex()) {
     case SQLPage: LoadViewText(); break;
@@ -325,6 +330,7 @@ bool TViewViewForm::Compile()
         database->AddCachedObject(statement->name, model::ObjectKind::View);
         SetObjectName(statement->name);
         setExists(true);
+        updateActions();
         if (explorer) {
             explorer->reloadGroup(database, ViewImage);
             explorer->addRecent(database, statement->name, GetWindowKind());

@@ -56,6 +56,7 @@ public:
 private:
     void createPages();
     void createActions();
+    void updateActions();
     void fillFields();
     void fillTriggers();
     void setText(const QString& text);
