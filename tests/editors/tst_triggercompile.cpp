@@ -187,7 +187,7 @@ private slots:
         const auto statement = ViewCompileStatement(text, QStringLiteral("V_ORDERS"));
         QVERIFY(statement && statement->alter);
         model::TCompileSequence sequence(format);
-        sequence.AddCreateView(statement->name, statement->text);
+        sequence.AddAlterView(statement->name, statement->text);
         QCOMPARE(run(attachment(), sequence), QString());
         QCOMPARE(rows(attachment(), ViewTriggerRow), triggers);
         QCOMPARE(rows(attachment(), ViewPrivilegeRows), privileges);

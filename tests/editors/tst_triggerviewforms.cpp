@@ -13,6 +13,8 @@
 #include "model/CatalogueSession.h"
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
+#include "model/TjxObjectsList.h"
+#include "model/ObjectCodes.h"
 #include "model/ui/CompileDialog.h"
 #include "shell/ObjectEditorRegistry.h"
 #include "shell/ViewHooks.h"
@@ -270,8 +272,15 @@ private slots:
         text.replace(QStringLiteral("SELECT ID, PRICE"), QStringLiteral("SELECT ID, PRICE + 0"));
         window->EditFm->SetText(text);
         QVERIFY(window->Modified());
+        // The step alters the view, so that the explorer does not list it a second time.
+        model::GlobalOptions().ConfirmCompileSuccess = true;
+        QString firstStep;
+        shell::setCompileDialogDriver([&firstStep](model::CompileDialog& dialog) {
+            firstStep = dialog.stepList()->topLevelItem(0)->text(0);
+            dialog.commitAndClose();
+        });
         QVERIFY(window->Compile());
-        QCOMPARE(m_dialogs, 0);
+        QCOMPARE(firstStep, QStringLiteral("Altering view \"V_ORDERS\"..."));
         QCOMPARE(rows(triggersSql), triggers);
         // Automatic grants may add to them; none goes.
         const QStringList after = rows(grantsSql);

@@ -309,7 +309,10 @@ bool TViewViewForm::Compile()
                            + QStringLiteral("?")))
         return false;
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
-    sequence.AddCreateView(statement->name, statement->text);
+    if (statement->alter)
+        sequence.AddAlterView(statement->name, statement->text);
+    else
+        sequence.AddCreateView(statement->name, statement->text);
     if (!DescriptionSaved() && statement->alter)
         sequence.AddDescription(statement->name, model::ObjectKind::View,
                                 DescriptionM->toPlainText().split(QLatin1Char('\n')));
