@@ -1,4 +1,5 @@
 #include "data/ui/DataRegistration.h"
+#include "editors/ui/EditorsRegistration.h"
 #include "fb/ClientLibrary.h"
 #include "shell/ui/ApplicationEntry.h"
 #include "sql/ShellRegistration.h"
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
     sql::registerScriptWindow();
     sql::registerSqlEditor();
     sql::registerTypingAids();
+    editors::registerShellServices();
     data::registerShellServices();
     tools::registerShellServices();
     return shell::runApplication(argc, argv, &fb::ClientLibrary::load);

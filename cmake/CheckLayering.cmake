@@ -1,7 +1,8 @@
 # Checks the include lines of the source tree against the layers:
-#   kito -> fb -> model -> shell -> sql, editors, data, querybuilder, tools -> app
-# A file may include headers of its own layer and of the layers to its left; the feature
-# subsystems (sql, editors, data, querybuilder, tools) do not include one another. Core files
+#   kito -> fb -> model -> shell -> sql -> editors, data, querybuilder, tools -> app
+# A file may include headers of its own layer and of the layers to its left. The SQL layer holds
+# the one editing frame every window embeds, so the other feature subsystems may use it; those
+# (editors, data, querybuilder, tools) do not include one another. Core files
 # (src/<layer>/*, outside ui/) include no widget header and no ui/ header of any layer.
 #
 #   cmake -DSOURCE_DIR=<tree> -DWIDGET_HEADER_DIRS=<dir;dir...> -P CheckLayering.cmake
@@ -19,10 +20,11 @@ set(rank_kito 0)
 set(rank_fb 1)
 set(rank_model 2)
 set(rank_shell 3)
-foreach(feature sql editors data querybuilder tools)
-  set(rank_${feature} 4)
+set(rank_sql 4)
+foreach(feature editors data querybuilder tools)
+  set(rank_${feature} 5)
 endforeach()
-set(rank_app 5)
+set(rank_app 6)
 
 # Header names of the widget modules, as they are written in <...> includes.
 set(widget_headers "")

@@ -4,26 +4,31 @@ namespace model {
 
 QList<FieldTypeChoice> FillFieldTypeList(bool caseSensitiveNames)
 {
-    QList<FieldTypeChoice> list{{QStringLiteral("SMALLINT"), 1},         {QStringLiteral("INTEGER"), 2},
-                                {QStringLiteral("FLOAT"), 3},            {QStringLiteral("DOUBLE PRECISION"), 7},
-                                {QStringLiteral("NUMERIC"), 11},         {QStringLiteral("DECIMAL"), 12}};
+    QList<FieldTypeChoice> list{{QStringLiteral("SMALLINT"), 1}, {QStringLiteral("INTEGER"), 2}};
+    // A 64-bit integer is written BIGINT only in dialect 3.
+    if (caseSensitiveNames)
+        list << FieldTypeChoice{QStringLiteral("BIGINT"), 14};
+    list << FieldTypeChoice{QStringLiteral("FLOAT"), 3} << FieldTypeChoice{QStringLiteral("DOUBLE PRECISION"), 7}
+         << FieldTypeChoice{QStringLiteral("NUMERIC"), 11} << FieldTypeChoice{QStringLiteral("DECIMAL"), 12};
     if (caseSensitiveNames)
         list << FieldTypeChoice{QStringLiteral("DATE"), 4} << FieldTypeChoice{QStringLiteral("TIME"), 5}
              << FieldTypeChoice{QStringLiteral("TIMESTAMP"), 8};
     else
         list << FieldTypeChoice{QStringLiteral("DATE"), 8};
     list << FieldTypeChoice{QStringLiteral("CHAR"), 6} << FieldTypeChoice{QStringLiteral("VARCHAR"), 9}
-         << FieldTypeChoice{QStringLiteral("BLOB"), 10};
+         << FieldTypeChoice{QStringLiteral("BLOB"), 10} << FieldTypeChoice{QStringLiteral("BOOLEAN"), 15};
     return list;
 }
 
-int FieldTypeToListCode(int fieldType, int scale)
+int FieldTypeToListCode(int fieldType, int scale, int subType)
 {
     switch (fieldType) {
     // A SMALLINT with a scale is a small NUMERIC: offering it as NUMERIC keeps its scale.
     case 7: return scale < 0 ? 11 : 1;
     case 8: return scale < 0 ? 11 : 2;
-    case 16: return 11;
+    // A 64-bit integer without scale or numeric sub type is a BIGINT.
+    case 16: return scale < 0 || subType > 0 ? 11 : 14;
+    case 23: return 15;
     case 9: return 13;
     case 10: return 3;
     case 12: return 4;

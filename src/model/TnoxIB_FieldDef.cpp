@@ -8,6 +8,12 @@ namespace model {
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
 
+// The user domain a column is based on; empty for a column with its own system domain.
+QString userDomainOf(const FieldValues& v)
+{
+    return v.sourceName.startsWith(QLatin1String("RDB$")) ? QString() : v.sourceName;
+}
+
 bool hasCharset(qint32 fieldType)
 {
     return fieldType == 14 || fieldType == 37 || fieldType == 261;
@@ -66,6 +72,8 @@ void TnoxIB_FieldDef::SetTypeFromList(int code, qint32 characterLength, qint32 p
     case 7: simple(27, 8); break;
     case 8: simple(35, 8); break;
     case 9: text(37); break;
+    case 14: simple(16, 8); break;
+    case 15: simple(23, 1); break;
     case 10: SetTypeValues(261, 8, 0, 0, subType, segmentLength, charsetId, -1, notNull); break;
     case 11:
     case 12: {
@@ -84,7 +92,7 @@ void TnoxIB_FieldDef::SetTypeFromList(int code, qint32 characterLength, qint32 p
 
 int TnoxIB_FieldDef::GetTypeListCode() const
 {
-    return FieldTypeToListCode(m_current.fieldType, m_current.scale);
+    return FieldTypeToListCode(m_current.fieldType, m_current.scale, m_current.subType);
 }
 
 QString TnoxIB_FieldDef::GetTypeText() const
@@ -199,7 +207,10 @@ void TnoxIB_FieldDef::CompileColumnTypeChange(TCompileSequence& sequence) const
         type = fn(m_current.sourceName) + QLatin1Char(' ');
     else
         type = GetTypeText() + m_dimensions.GetText() + charsetClause();
-    addColumnStep(sequence, columnHead() + QStringLiteral("TYPE ") + CRLF + type + collateClause());
+    // An unchanged type is not written again: a computed column takes no TYPE, and a rename
+    // alone must not depend on the type being writable.
+    if (userDomainOf(m_current) != userDomainOf(m_loaded) || typeChanged())
+        addColumnStep(sequence, columnHead() + QStringLiteral("TYPE ") + CRLF + type + collateClause());
     addNotNullStep(sequence);
     addColumnDescription(sequence);
 }

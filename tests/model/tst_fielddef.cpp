@@ -74,6 +74,7 @@ private slots:
     void domainCheckNotNullAndDescription();
     void domainCollationChangeIsNotSilent();
     void columnTypeChange();
+    void columnRenameAloneWritesNoType();
     void columnTypeChangeOnUserDomainWithRename();
     void columnChanges();
     void typeFromList_data();
@@ -149,6 +150,15 @@ void TestFieldDef::columnTypeChange()
     QCOMPARE(int(sequence[0].Kind), 24);
 }
 
+void TestFieldDef::columnRenameAloneWritesNoType()
+{
+    TnoxIB_FieldDef def = integerColumn();
+    def.SetName(QStringLiteral("QTY"));
+    TCompileSequence sequence(quoteMixed);
+    def.CompileColumnTypeChange(sequence);
+    QCOMPARE(texts(sequence), (QStringList{"21:ALTER TABLE ORDERS ALTER COLUMN \"Qty\" TO QTY"}));
+}
+
 void TestFieldDef::columnTypeChangeOnUserDomainWithRename()
 {
     TnoxIB_FieldDef def = integerColumn();
@@ -198,6 +208,8 @@ void TestFieldDef::typeFromList_data()
     QTest::newRow("blob") << 10 << 0 << 3 << "BLOB sub_type 1 segment size 80" << 10;
     QTest::newRow("numeric small") << 11 << 5 << 3 << "NUMERIC (5, 2)" << 11;
     QTest::newRow("numeric wide") << 11 << 18 << 3 << "NUMERIC (18, 2)" << 11;
+    QTest::newRow("bigint") << 14 << 0 << 3 << "BIGINT" << 14;
+    QTest::newRow("boolean") << 15 << 0 << 3 << "BOOLEAN" << 15;
     QTest::newRow("decimal wide dialect 1") << 12 << 15 << 1 << "DECIMAL (15, 2)" << 11;
 }
 
@@ -219,10 +231,15 @@ void TestFieldDef::typeFromList()
 
 void TestFieldDef::typeListAndCodes()
 {
-    QCOMPARE(FillFieldTypeList(false).size(), 10);
+    QCOMPARE(FillFieldTypeList(false).size(), 11);
     QCOMPARE(FillFieldTypeList(false).at(6), (FieldTypeChoice{QStringLiteral("DATE"), 8}));
-    QCOMPARE(FillFieldTypeList(true).size(), 12);
-    QCOMPARE(FillFieldTypeList(true).last(), (FieldTypeChoice{QStringLiteral("BLOB"), 10}));
+    QCOMPARE(FillFieldTypeList(true).size(), 14);
+    QCOMPARE(FillFieldTypeList(true).at(2), (FieldTypeChoice{QStringLiteral("BIGINT"), 14}));
+    QCOMPARE(FillFieldTypeList(true).last(), (FieldTypeChoice{QStringLiteral("BOOLEAN"), 15}));
+    QCOMPARE(FieldTypeToListCode(16, 0), 14);
+    QCOMPARE(FieldTypeToListCode(16, 0, 1), 11);
+    QCOMPARE(FieldTypeToListCode(16, -4), 11);
+    QCOMPARE(FieldTypeToListCode(23, 0), 15);
     QCOMPARE(FieldTypeToListCode(7, -1), 11);
     QCOMPARE(FieldTypeToListCode(27, -3), 11);
     QCOMPARE(FieldTypeToListCode(9, 0), 13);

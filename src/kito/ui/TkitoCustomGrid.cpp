@@ -1,5 +1,6 @@
 #include "TkitoCustomGrid.h"
 
+#include "GridFixedHeader.h"
 #include "GuardedCall.h"
 #include "TkitoInplaceEdit.h"
 #include "kito/KitoError.h"
@@ -15,7 +16,7 @@
 namespace kito {
 
 namespace {
-constexpr int SizingGrip = 3;
+constexpr int DragScrollInterval = 60;
 const char* const IndexError = "Grid index out of range";
 } // namespace
 
@@ -92,15 +93,22 @@ private:
 TkitoCustomGrid::TkitoCustomGrid(QWidget* parent)
     : QTableView(parent),
       m_model(new GridModel(this)),
+      m_fixedRowsArea(new GridFixedHeader(Qt::Horizontal, this)),
+      m_fixedColsArea(new GridFixedHeader(Qt::Vertical, this)),
+      m_corner(new QWidget(this)),
+      m_dragTimer(new QTimer(this)),
       m_options(TGridOption::goFixedVertLine | TGridOption::goFixedHorzLine | TGridOption::goVertLine
                 | TGridOption::goHorzLine | TGridOption::goRangeSelect),
       m_fixedColor(palette().color(QPalette::Button))
 {
-    horizontalHeader()->hide();
-    verticalHeader()->hide();
-    horizontalHeader()->setMinimumSectionSize(0);
-    verticalHeader()->setMinimumSectionSize(0);
+    setHorizontalHeader(m_fixedRowsArea);
+    setVerticalHeader(m_fixedColsArea);
     setCornerButtonEnabled(false);
+    m_corner->setMouseTracking(true);
+    for (QWidget* area : {m_fixedRowsArea->viewport(), m_fixedColsArea->viewport(), m_corner})
+        area->installEventFilter(this);
+    m_dragTimer->setInterval(DragScrollInterval);
+    connect(m_dragTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { scrollWhileMoving(); }); });
     setItemDelegate(new GridDelegate(this));
     setModel(m_model);
     setMouseTracking(true);
@@ -199,11 +207,20 @@ int TkitoCustomGrid::ColWidths(int col) const
 void TkitoCustomGrid::SetColWidths(int col, int width)
 {
     checkColumn(col);
+    if (storeColWidth(col, width))
+        ColWidthsChanged();
+}
+
+bool TkitoCustomGrid::storeColWidth(int col, int width)
+{
     if (m_colWidths[col] == width)
-        return;
+        return false;
     m_colWidths[col] = width;
     setColumnWidth(col, width);
-    ColWidthsChanged();
+    if (col < m_fixedCols)
+        applyFixedAreas();
+    InvalidateGrid();
+    return true;
 }
 
 int TkitoCustomGrid::RowHeights(int row) const
@@ -219,6 +236,9 @@ void TkitoCustomGrid::SetRowHeights(int row, int height)
         return;
     m_rowHeights[row] = height;
     setRowHeight(row, height);
+    if (row < m_fixedRows)
+        applyFixedAreas();
+    InvalidateGrid();
 }
 
 void TkitoCustomGrid::SetOptions(TGridOptions options)
@@ -232,7 +252,7 @@ void TkitoCustomGrid::SetOptions(TGridOptions options)
         ShowEditor();
     else if (!m_options.testFlag(TGridOption::goAlwaysShowEditor))
         HideEditor();
-    viewport()->update();
+    InvalidateGrid();
 }
 
 void TkitoCustomGrid::applyOptions()
@@ -250,15 +270,21 @@ void TkitoCustomGrid::applyOptions()
 void TkitoCustomGrid::SetFixedColor(const QColor& color)
 {
     m_fixedColor = color;
-    viewport()->update();
+    InvalidateGrid();
 }
 
 void TkitoCustomGrid::applyExtents()
 {
-    for (int col = 0; col < m_colCount; ++col)
+    // The table view shows the data cells only; the fixed ones are the fixed areas'.
+    for (int col = 0; col < m_colCount; ++col) {
+        setColumnHidden(col, col < m_fixedCols);
         setColumnWidth(col, m_colWidths[col]);
-    for (int row = 0; row < m_rowCount; ++row)
+    }
+    for (int row = 0; row < m_rowCount; ++row) {
+        setRowHidden(row, row < m_fixedRows);
         setRowHeight(row, m_rowHeights[row]);
+    }
+    applyFixedAreas();
 }
 
 void TkitoCustomGrid::ResetCells()
@@ -268,12 +294,28 @@ void TkitoCustomGrid::ResetCells()
     if (m_fixedCols < m_colCount && m_fixedRows < m_rowCount)
         selectionModel()->setCurrentIndex(m_model->index(m_fixedRows, m_fixedCols),
                                           QItemSelectionModel::ClearAndSelect);
-    viewport()->update();
+    m_leftCol = LeftCol();
+    m_topRow = TopRow();
+    InvalidateGrid();
 }
 
 void TkitoCustomGrid::InvalidateCell(int col, int row)
 {
-    viewport()->update(visualRect(m_model->index(row, col)));
+    if (IsFixed(col, row)) {
+        m_fixedRowsArea->viewport()->update();
+        m_fixedColsArea->viewport()->update();
+        m_corner->update();
+    } else {
+        viewport()->update(visualRect(m_model->index(row, col)));
+    }
+}
+
+void TkitoCustomGrid::InvalidateGrid()
+{
+    viewport()->update();
+    m_fixedRowsArea->viewport()->update();
+    m_fixedColsArea->viewport()->update();
+    m_corner->update();
 }
 
 int TkitoCustomGrid::Col() const
@@ -324,17 +366,23 @@ QWidget* TkitoCustomGrid::InplaceEditor() const
     return m_editor;
 }
 
-QRect TkitoCustomGrid::CellRect(int col, int row) const
+int TkitoCustomGrid::movedIndex(int index, int from, int to)
 {
-    return visualRect(m_model->index(row, col));
+    if (index == from)
+        return to;
+    if (index > from && index <= to)
+        return index - 1;
+    if (index < from && index >= to)
+        return index + 1;
+    return index;
 }
 
-bool TkitoCustomGrid::MouseToCell(QPoint point, int& col, int& row) const
+void TkitoCustomGrid::followMove(int col, int row)
 {
-    const QModelIndex index = indexAt(point);
-    col = index.isValid() ? index.column() : -1;
-    row = index.isValid() ? index.row() : -1;
-    return index.isValid();
+    // The current cell stays with its data; it is not asked for (SelectCell), as a key would be.
+    if (IsFixed(col, row) || (col == Col() && row == Row()))
+        return;
+    selectionModel()->setCurrentIndex(m_model->index(row, col), QItemSelectionModel::ClearAndSelect);
 }
 
 void TkitoCustomGrid::MoveColumn(int from, int to)
@@ -343,13 +391,15 @@ void TkitoCustomGrid::MoveColumn(int from, int to)
     checkColumn(to);
     if (from == to)
         return;
+    HideEditor(); // its text belongs to the cell before the move
     const int width = m_colWidths[from];
     m_colWidths.remove(from);
     m_colWidths.insert(to, width);
+    followMove(movedIndex(Col(), from, to), Row());
     ColumnMoved(from, to);
     applyExtents();
     ColWidthsChanged();
-    viewport()->update();
+    InvalidateGrid();
 }
 
 void TkitoCustomGrid::MoveRow(int from, int to)
@@ -358,12 +408,14 @@ void TkitoCustomGrid::MoveRow(int from, int to)
     checkRow(to);
     if (from == to)
         return;
+    HideEditor();
     const int height = m_rowHeights[from];
     m_rowHeights.remove(from);
     m_rowHeights.insert(to, height);
+    followMove(Col(), movedIndex(Row(), from, to));
     RowMoved(from, to);
     applyExtents();
-    viewport()->update();
+    InvalidateGrid();
 }
 
 bool TkitoCustomGrid::SelectCell(int, int)
@@ -402,6 +454,15 @@ void TkitoCustomGrid::ColWidthsChanged()
 }
 
 void TkitoCustomGrid::ColumnMoved(int, int) {}
+
+void TkitoCustomGrid::TopLeftChanged() {}
+
+void TkitoCustomGrid::DrawJoinedCells(QPainter&) {}
+
+void TkitoCustomGrid::DrawOverCells(QPainter& painter)
+{
+    DrawJoinedCells(painter);
+}
 
 void TkitoCustomGrid::RowMoved(int, int) {}
 
@@ -546,72 +607,6 @@ void TkitoCustomGrid::movingWith(const std::function<void()>& step)
     m_moving = wasMoving;
     if (!InplaceEditor())
         m_editorMode = false;
-}
-
-int TkitoCustomGrid::sizingColumnAt(QPoint point) const
-{
-    if (!m_options.testFlag(TGridOption::goColSizing) || m_fixedRows == 0)
-        return -1;
-    const int fixedBottom = rowViewportPosition(m_fixedRows - 1) + rowHeight(m_fixedRows - 1);
-    if (point.y() >= fixedBottom)
-        return -1;
-    for (int col = 0; col < m_colCount; ++col) {
-        const int edge = columnViewportPosition(col) + columnWidth(col);
-        if (std::abs(edge - point.x()) <= SizingGrip)
-            return col;
-    }
-    return -1;
-}
-
-void TkitoCustomGrid::mousePressEvent(QMouseEvent* event)
-{
-    const QPoint point = event->position().toPoint();
-    if (event->button() == Qt::LeftButton) {
-        const int sizing = sizingColumnAt(point);
-        if (sizing >= 0) {
-            m_sizingCol = sizing;
-            m_sizingStart = point.x() - columnWidth(sizing);
-            return;
-        }
-    }
-    const QModelIndex index = indexAt(point);
-    if (!index.isValid()) {
-        QTableView::mousePressEvent(event);
-        return;
-    }
-    if (IsFixed(index.column(), index.row()))
-        return; // fixed cells are never current
-    bool allowed = false;
-    RunGuarded([&] { allowed = SelectCell(index.column(), index.row()); });
-    if (allowed)
-        movingWith([&] { QTableView::mousePressEvent(event); });
-}
-
-void TkitoCustomGrid::mouseMoveEvent(QMouseEvent* event)
-{
-    const QPoint point = event->position().toPoint();
-    if (m_sizingCol >= 0) {
-        setColumnWidth(m_sizingCol, std::max(0, point.x() - m_sizingStart));
-        return;
-    }
-    if (!(event->buttons() & Qt::LeftButton))
-        viewport()->setCursor(sizingColumnAt(point) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
-    QTableView::mouseMoveEvent(event);
-}
-
-void TkitoCustomGrid::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (m_sizingCol >= 0) {
-        const int col = m_sizingCol;
-        m_sizingCol = -1;
-        const int width = columnWidth(col);
-        if (width != m_colWidths[col]) {
-            m_colWidths[col] = width;
-            RunGuarded([this] { ColWidthsChanged(); });
-        }
-        return;
-    }
-    QTableView::mouseReleaseEvent(event);
 }
 
 } // namespace kito

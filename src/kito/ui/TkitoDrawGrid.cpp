@@ -52,4 +52,10 @@ void TkitoDrawGrid::RowMoved(int from, int to)
         OnRowMoved(from, to);
 }
 
+void TkitoDrawGrid::TopLeftChanged()
+{
+    if (OnTopLeftChanged)
+        OnTopLeftChanged();
+}
+
 } // namespace kito

@@ -16,6 +16,7 @@ public:
     std::function<void(int col, int row, const QString& value)> OnSetEditText;
     std::function<void(int from, int to)> OnColumnMoved;
     std::function<void(int from, int to)> OnRowMoved;
+    std::function<void()> OnTopLeftChanged;
 
     bool SelectCell(int col, int row) override;
     bool CanEditCell(int col, int row) override;
@@ -27,6 +28,7 @@ public:
 protected:
     void ColumnMoved(int from, int to) override;
     void RowMoved(int from, int to) override;
+    void TopLeftChanged() override;
 };
 
 } // namespace kito

@@ -30,33 +30,33 @@ void TkitoStringGrid::SetCells(int col, int row, const QString& text)
 void TkitoStringGrid::SetColAlign(int col, TGridColAlign align)
 {
     m_cells.SetColAlign(col, align);
-    viewport()->update();
+    InvalidateGrid();
 }
 
 int TkitoStringGrid::AddToRow(int row, const QString& text)
 {
     const int col = m_cells.AddToRow(row, text);
-    viewport()->update();
+    InvalidateGrid();
     return col;
 }
 
 int TkitoStringGrid::AddToColumn(int col, const QString& text)
 {
     const int row = m_cells.AddToColumn(col, text);
-    viewport()->update();
+    InvalidateGrid();
     return row;
 }
 
 void TkitoStringGrid::ClearRow(int row)
 {
     m_cells.ClearRow(row);
-    viewport()->update();
+    InvalidateGrid();
 }
 
 void TkitoStringGrid::ClearColumn(int col)
 {
     m_cells.ClearColumn(col);
-    viewport()->update();
+    InvalidateGrid();
 }
 
 void TkitoStringGrid::DeleteColumn(int col)
@@ -67,57 +67,57 @@ void TkitoStringGrid::DeleteColumn(int col)
 
 void TkitoStringGrid::RepaintRow(int)
 {
-    viewport()->update();
+    InvalidateGrid();
 }
 
 void TkitoStringGrid::SetFixedFont(const QFont& font)
 {
     m_fixedFont = font;
-    viewport()->update();
+    InvalidateGrid();
 }
 
 void TkitoStringGrid::SetSelectRow(bool on)
 {
     m_selectRow = on;
-    viewport()->update();
+    InvalidateGrid();
 }
 
 void TkitoStringGrid::SetSelectColor(const QColor& color)
 {
     m_selectColor = color;
     styleEditor();
-    viewport()->update();
+    InvalidateGrid();
 }
 
 void TkitoStringGrid::SetSelectFont(const QFont& font)
 {
     m_selectFont = font;
     styleEditor();
-    viewport()->update();
+    InvalidateGrid();
 }
 
 void TkitoStringGrid::SetFixHighLight(const QColor& color)
 {
     m_fixHighLight = color;
-    viewport()->update();
+    InvalidateGrid();
 }
 
 void TkitoStringGrid::SetFixShadow(const QColor& color)
 {
     m_fixShadow = color;
-    viewport()->update();
+    InvalidateGrid();
 }
 
 void TkitoStringGrid::SetSmashColumn(bool on)
 {
     m_smashColumn = on;
-    viewport()->update();
+    InvalidateGrid();
 }
 
 void TkitoStringGrid::SetDefaultDrawing(bool on)
 {
     m_defaultDrawing = on;
-    viewport()->update();
+    InvalidateGrid();
 }
 
 void TkitoStringGrid::styleEditor()
@@ -223,17 +223,14 @@ void TkitoStringGrid::SmashColumns(QPainter& painter)
 {
     if (!m_smashColumn || ColCount() == 0)
         return;
-    const int last = ColCount() - 1;
-    const int x = columnViewportPosition(last) + columnWidth(last) + (showGrid() ? 1 : 0);
+    const int x = CellBox(ColCount() - 1, 0).right() + 1;
     const int right = viewport()->width();
     if (x >= right)
         return;
     m_fillerDrawing = true;
-    for (int row = 0; row < RowCount(); ++row) {
-        const int top = rowViewportPosition(row);
-        if (top < 0 && top + rowHeight(row) < 0)
-            continue;
-        const QRect rect(x, top, right - x, rowHeight(row));
+    for (int row : VisibleRows()) {
+        const QRect box = CellBox(0, row);
+        const QRect rect(x, box.top(), right - x, box.height());
         TGridDrawStates state;
         if (row < FixedRows())
             state |= TGridDrawState::gdFixed;
@@ -266,7 +263,7 @@ void TkitoStringGrid::DrawJoinedCells(QPainter& painter)
 void TkitoStringGrid::ColumnMoved(int from, int to)
 {
     m_cells.MoveColumn(from, to);
-    viewport()->update();
+    InvalidateGrid();
     TkitoDrawGrid::ColumnMoved(from, to);
 }
 
@@ -282,46 +279,42 @@ void TkitoStringGrid::SizeChanged(int, int)
     m_cells.SetRowCount(RowCount());
 }
 
-void TkitoStringGrid::paintEvent(QPaintEvent* event)
+void TkitoStringGrid::DrawOverCells(QPainter& painter)
 {
-    TkitoDrawGrid::paintEvent(event);
-    QPainter painter(viewport());
-    RunGuarded([&] {
-        DrawJoinedCells(painter);
-        SmashColumns(painter);
-    });
+    TkitoDrawGrid::DrawOverCells(painter);
+    SmashColumns(painter);
+}
+
+Qt::CursorShape TkitoStringGrid::CursorAt(QPoint point) const
+{
+    const Qt::CursorShape shape = TkitoDrawGrid::CursorAt(point); // sizing lines win
+    if (shape != Qt::ArrowCursor || !m_fixedButtons)
+        return shape;
+    int col = -1;
+    int row = -1;
+    return MouseToCell(point, col, row) && IsFixed(col, row) ? Qt::PointingHandCursor : shape;
 }
 
 void TkitoStringGrid::keyPressEvent(QKeyEvent* event)
 {
     TkitoDrawGrid::keyPressEvent(event);
-    viewport()->update(); // the old and the new current row
+    InvalidateGrid(); // the old and the new current row
 }
 
 void TkitoStringGrid::mousePressEvent(QMouseEvent* event)
 {
-    if (m_fixedButtons) {
-        const QModelIndex index = indexAt(event->position().toPoint());
-        if (index.isValid() && IsFixed(index.column(), index.row()) && viewport()->cursor().shape() != Qt::SplitHCursor) {
-            m_buttonDown = true;
-            m_buttonCol = index.column();
-            m_buttonRow = index.row();
-            InvalidateCell(m_buttonCol, m_buttonRow); // drawn pressed; the press goes no further
-            return;
-        }
+    const QPoint point = event->position().toPoint();
+    int col = -1;
+    int row = -1;
+    if (State() == GridState::Normal && CursorAt(point) == Qt::PointingHandCursor && MouseToCell(point, col, row)) {
+        m_buttonDown = true;
+        m_buttonCol = col;
+        m_buttonRow = row;
+        InvalidateCell(col, row); // drawn pressed; the press goes no further
+        return;
     }
     TkitoDrawGrid::mousePressEvent(event);
-    viewport()->update();
-}
-
-void TkitoStringGrid::mouseMoveEvent(QMouseEvent* event)
-{
-    TkitoDrawGrid::mouseMoveEvent(event);
-    if (!m_fixedButtons || (event->buttons() & Qt::LeftButton) || viewport()->cursor().shape() == Qt::SplitHCursor)
-        return;
-    const QModelIndex index = indexAt(event->position().toPoint());
-    const bool overFixed = index.isValid() && IsFixed(index.column(), index.row());
-    viewport()->setCursor(overFixed ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    InvalidateGrid();
 }
 
 void TkitoStringGrid::mouseReleaseEvent(QMouseEvent* event)

@@ -64,17 +64,18 @@ public:
                   bool& drawFixed) override;
     virtual void DrawCellText(QPainter& painter, int col, int row, const QRect& rect);
     virtual void SmashColumns(QPainter& painter);
-    virtual void DrawJoinedCells(QPainter& painter);
+    void DrawJoinedCells(QPainter& painter) override;
 
 protected:
     QWidget* CreateEditor(QWidget* parent) override;
     void ColumnMoved(int from, int to) override;
     void RowMoved(int from, int to) override;
     void SizeChanged(int oldColCount, int oldRowCount) override;
-    void paintEvent(QPaintEvent* event) override;
+    // Over fixed cells of button grids: the hand.
+    Qt::CursorShape CursorAt(QPoint point) const override;
+    void DrawOverCells(QPainter& painter) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:

@@ -1,0 +1,209 @@
+#include "ColumnDDL.h"
+
+namespace editors {
+
+namespace {
+const QString CRLF = QStringLiteral("\r\n");
+
+QString dimensionsText(const QList<ArrayBounds>& dimensions)
+{
+    if (dimensions.isEmpty())
+        return {};
+    QStringList bounds;
+    for (const ArrayBounds& d : dimensions)
+        bounds << QStringLiteral("%1:%2").arg(d.lower).arg(d.upper);
+    return QLatin1Char('[') + bounds.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+} // namespace
+
+bool IsNoneChosen(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    return trimmed.isEmpty() || trimmed.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0;
+}
+
+QString TypeTextOfCode(int code, int length, int scale, bool caseSensitiveNames)
+{
+    switch (code) {
+    case 1: return QStringLiteral("SMALLINT");
+    case 2: return QStringLiteral("INTEGER");
+    case 3: return QStringLiteral("FLOAT");
+    case 4: return QStringLiteral("DATE");
+    case 5: return QStringLiteral("TIME");
+    case 6: return QStringLiteral("CHAR(%1)").arg(length);
+    case 7: return QStringLiteral("DOUBLE PRECISION");
+    case 8: return caseSensitiveNames ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATE");
+    case 9: return QStringLiteral("VARCHAR(%1)").arg(length);
+    case 10: return QStringLiteral("BLOB SUB_TYPE %1 SEGMENT SIZE %2").arg(scale).arg(length);
+    case 11: return QStringLiteral("NUMERIC(%1,%2)").arg(length).arg(scale);
+    case 12: return QStringLiteral("DECIMAL(%1,%2)").arg(length).arg(scale);
+    case BigintTypeCode: return QStringLiteral("BIGINT");
+    case BooleanTypeCode: return QStringLiteral("BOOLEAN");
+    default: return {};
+    }
+}
+
+bool TypeCodeTakesQuotedValue(int code)
+{
+    return code == 4 || code == 5 || code == 6 || code == 8 || code == 9;
+}
+
+bool TypeCodeHasLength(int code)
+{
+    return code == 6 || code == 9 || code == 10 || code == 11 || code == 12;
+}
+
+bool TypeCodeHasScale(int code)
+{
+    return code == 10 || code == 11 || code == 12;
+}
+
+bool TypeCodeHasCharset(int code)
+{
+    return code == 6 || code == 9 || code == 10;
+}
+
+bool TypeCodeHasCollation(int code)
+{
+    return code == 6 || code == 9;
+}
+
+bool TypeCodeAllowsAutoIncrement(int code)
+{
+    return code == 1 || code == 2 || code == BigintTypeCode;
+}
+
+QString BuildColumnTypeText(const ColumnEdits& edits, const model::NameQuoter& formatName, bool caseSensitiveNames)
+{
+    if (edits.base == ColumnBase::ComputedBy)
+        return QStringLiteral(" COMPUTED BY (") + edits.computedBy.trimmed() + QLatin1Char(')');
+    const bool standard = edits.base == ColumnBase::StandardType;
+    QString text;
+    if (standard) {
+        text = QLatin1Char(' ') + TypeTextOfCode(edits.typeCode, edits.length, edits.scale, caseSensitiveNames);
+        if (edits.typeCode != 10)
+            text += dimensionsText(edits.dimensions);
+        if (TypeCodeHasCharset(edits.typeCode) && !IsNoneChosen(edits.charset))
+            text += QStringLiteral(" CHARACTER SET ") + edits.charset.trimmed() + QLatin1Char(' ');
+    } else {
+        text = QLatin1Char(' ') + formatName(edits.domain.trimmed());
+    }
+    if (const QString value = edits.defaultValue.trimmed(); !value.isEmpty())
+        text += CRLF + QStringLiteral("DEFAULT ") + value + QLatin1Char(' ');
+    if (edits.notNull)
+        text += CRLF + QStringLiteral("NOT NULL ");
+    if (const QString check = edits.check.trimmed(); !check.isEmpty())
+        text += CRLF + QStringLiteral("CHECK (") + check + QStringLiteral(") ");
+    const QString collation = standard ? (TypeCodeHasCollation(edits.typeCode) ? edits.collation : QString())
+                                       : edits.domainCollation;
+    if (!IsNoneChosen(collation))
+        text += CRLF + QStringLiteral("COLLATE ") + collation.trimmed() + QLatin1Char(' ');
+    return text;
+}
+
+QString BuildColumnDDL(const ColumnEdits& edits, const model::NameQuoter& formatName, bool caseSensitiveNames)
+{
+    switch (edits.base) {
+    case ColumnBase::Domain:
+        if (edits.domain.trimmed().isEmpty())
+            return {};
+        break;
+    case ColumnBase::StandardType:
+        if (TypeTextOfCode(edits.typeCode, edits.length, edits.scale, caseSensitiveNames).isEmpty())
+            return {};
+        break;
+    case ColumnBase::ComputedBy:
+        if (edits.computedBy.trimmed().isEmpty())
+            return {};
+        break;
+    }
+    const QString table = formatName(edits.table.trimmed());
+    const QString column = formatName(edits.column.trimmed());
+    const QString type = BuildColumnTypeText(edits, formatName, caseSensitiveNames);
+    if (edits.mode == ColumnDialogMode::NewTable)
+        return QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (") + CRLF + column + type + CRLF
+               + QLatin1Char(')');
+    return QStringLiteral("ALTER TABLE ") + table + CRLF + QStringLiteral("ADD ") + column + type;
+}
+
+bool NotNullWaitsForFill(const ColumnEdits& edits, bool tableHasRows)
+{
+    return edits.mode == ColumnDialogMode::AddColumn && edits.notNull && edits.base != ColumnBase::ComputedBy
+           && edits.defaultValue.trimmed().isEmpty() && tableHasRows;
+}
+
+QString AddNewColumnSteps(const ColumnEdits& edits, model::TCompileSequence& sequence, bool caseSensitiveNames,
+                          bool notNullAfterFill)
+{
+    const QString table = edits.table.trimmed();
+    const QString column = edits.column.trimmed();
+    ColumnEdits added = edits;
+    if (notNullAfterFill)
+        added.notNull = false;
+    const QString ddl = BuildColumnDDL(added, sequence.quoter(), caseSensitiveNames);
+    QString caption;
+    if (edits.mode == ColumnDialogMode::NewTable) {
+        sequence.AddCreateTable(table, ddl);
+        caption = QStringLiteral("Creating table ") + table + QStringLiteral("...");
+    } else {
+        sequence.AddFieldStatement(column, ddl);
+        caption = QStringLiteral("Adding new field to table ") + table + QStringLiteral("...");
+    }
+    if (edits.primaryKey)
+        sequence.AddPrimaryKey(table, QStringLiteral("PK_") + table, {column});
+    if (!edits.description.trimmed().isEmpty())
+        sequence.AddColumnDescription(table, column, edits.description.split(QLatin1Char('\n')));
+    AddAutoIncrementSteps(edits, sequence);
+    return caption;
+}
+
+void AddAutoIncrementSteps(const ColumnEdits& edits, model::TCompileSequence& sequence)
+{
+    if (!edits.autoIncrementOffered)
+        return;
+    if (edits.createGenerator) {
+        const QString generator = edits.generator.trimmed();
+        sequence.AddCreateGenerator(generator);
+        if (edits.initialValue != 0)
+            sequence.AddSetGenerator(generator, edits.initialValue);
+    }
+    if (edits.createTrigger)
+        sequence.AddCreateTrigger(QString(), edits.triggerText);
+    if (edits.createProcedure)
+        sequence.AddCreateProcedure(WrapperProcedureName(edits.procedureText), edits.procedureText);
+}
+
+void AddFillNotNullSteps(const QString& table, const QString& column, const QString& value,
+                         model::TCompileSequence& sequence)
+{
+    sequence.AddUpdateColumn(table, column, value);
+    model::TCompileStatement step;
+    step.Kind = model::TCompileStatementKind::ColumnChange;
+    step.ObjectName = column;
+    step.ObjectType = 10;
+    step.SQLText = QStringLiteral("ALTER TABLE ") + sequence.quoter()(table) + QStringLiteral(" ALTER ")
+                   + sequence.quoter()(column) + QStringLiteral(" SET NOT NULL");
+    sequence.AddStatement(step);
+}
+
+QString WrapperProcedureName(const QString& procedureText)
+{
+    return model::TCompileSequence::GetCreatedObjectName(procedureText, model::ObjectKind::Procedure);
+}
+
+} // namespace editors
+
+#include "model/CatalogueSession.h"
+
+namespace editors {
+
+bool TableHasRows(model::CatalogueSession& session, const QString& table, const model::NameQuoter& formatName)
+{
+    bool found = false;
+    if (!session.readOne(QStringLiteral("select first 1 1 from ") + formatName(table.trimmed()), {},
+                         [](const model::CatalogueRow&) {}, &found))
+        return false;
+    return found;
+}
+
+} // namespace editors

@@ -1,0 +1,25 @@
+#pragma once
+// The steps that change an existing column the way the column dialog edited it, in Firebird 3
+// DDL only: rename, ALTER ... TYPE (a domain or a standard type), SET or DROP NOT NULL, COMMENT
+// ON COLUMN, then any auto-increment objects. Nothing writes a system table.
+#include "ColumnEdits.h"
+
+#include "model/TnoxIB_FieldDef.h"
+
+#include <functional>
+
+namespace editors {
+
+// The id of a character set by name; -1 when there is none.
+using CharsetIdLookup = std::function<int(const QString& name)>;
+
+// Takes the dialog's edits into the loaded definition. Answers an empty text, or why the edit
+// cannot be written (nothing then is to be compiled).
+QString ApplyColumnEdits(model::TnoxIB_FieldDef& definition, const ColumnEdits& edits,
+                         const CharsetIdLookup& charsetId);
+
+// Clears the sequence and adds the steps of an applied edit; answers the run's caption.
+QString AddEditedColumnSteps(const model::TnoxIB_FieldDef& definition, const ColumnEdits& edits,
+                             model::TCompileSequence& sequence);
+
+} // namespace editors

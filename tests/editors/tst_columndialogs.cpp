@@ -1,0 +1,368 @@
+// The column dialog and the column re-order dialog on an embedded database: what they compile
+// reaches the catalogue, a NOT NULL column on a table with rows is filled before it is made NOT
+// NULL, and a failed re-order changes nothing and shows the server's message.
+#include "editors/ui/ColumnDialogs.h"
+#include "editors/ui/TAddColumnForm.h"
+#include "editors/ui/TReorderForm.h"
+
+#include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TMessageForm.h"
+#include "model/CatalogueRow.h"
+#include "model/CatalogueSession.h"
+#include "fb/Statement.h"
+#include "model/Options.h"
+#include "model/TjxDatabase.h"
+#include "model/ui/CompileDialog.h"
+#include "shell/ObjectEditorRegistry.h"
+#include "shell/ui/DatabaseSequence.h"
+#include "shell/ui/TOkCancelFrame.h"
+#include "sql/ui/TSQLMemo.h"
+#include "support/TempDatabase.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+using editors::ColumnDialogMode;
+using editors::TAddColumnForm;
+
+namespace {
+
+const char* const Schema = R"SQL(
+CREATE DOMAIN D_NAME AS VARCHAR(30);
+CREATE TABLE PEOPLE (ID INTEGER NOT NULL, NAME VARCHAR(10));
+INSERT INTO PEOPLE VALUES (1, 'a');
+INSERT INTO PEOPLE VALUES (2, 'b');
+CREATE TABLE FIVE (A INTEGER, B INTEGER, C INTEGER, D INTEGER, E INTEGER);
+)SQL";
+
+template <typename T> T* child(QObject& parent, const char* name)
+{
+    return parent.findChild<T*>(QLatin1String(name));
+}
+
+} // namespace
+
+class tst_ColumnDialogs : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<testsupport::TempDatabase> m_file;
+    std::unique_ptr<model::TjxDatabase> m_database;
+    QStringList m_errors;
+    QString m_shownError;
+    model::Options m_options;
+    shell::CompileDialogDriver m_driver;
+    kito::MessageBoxRunner m_boxes;
+    QStringList m_boxTexts;
+
+    QStringList rows(const QString& sql, const QVariantList& parameters = {})
+    {
+        QStringList result;
+        model::CatalogueSession* session = m_database->catalogueSession();
+        if (!session)
+            return result;
+        session->read(sql, parameters, [&](const model::CatalogueRow& row) {
+            QStringList values;
+            for (int i = 0; i < row.statement().columnCount(); ++i)
+                values << row.text(i).trimmed();
+            result << values.join(QLatin1Char('|'));
+        });
+        return result;
+    }
+
+    QStringList columnsOf(const QString& table)
+    {
+        return rows(QStringLiteral("select rdb$field_name from rdb$relation_fields where rdb$relation_name = ? "
+                                   "order by rdb$field_position"),
+                    {table});
+    }
+
+    // Boxes answered without a person: Yes to questions, the value into an input query.
+    void answerBoxes(bool yes, const QString& value)
+    {
+        kito::setMessageBoxRunner([this, yes, value](kito::TMessageForm& form) {
+            if (auto* edit = form.findChild<QLineEdit*>(QStringLiteral("Edit"))) {
+                edit->setText(value);
+                return yes ? kito::ModalResult::OK : kito::ModalResult::Cancel;
+            }
+            const QList<QLabel*> labels = form.findChildren<QLabel*>();
+            for (QLabel* label : labels)
+                m_boxTexts << label->text();
+            return yes ? kito::ModalResult::Yes : kito::ModalResult::No;
+        });
+    }
+
+    // The dialog the entry routine shows is filled and confirmed from inside its own loop.
+    void whenShown(const std::function<void(TAddColumnForm&)>& fill)
+    {
+        editors::setDialogShownHook([fill](QDialog& dialog) {
+            QTimer::singleShot(0, &dialog, [&dialog, fill] {
+                auto* form = qobject_cast<TAddColumnForm*>(&dialog);
+                if (!form)
+                    return dialog.reject();
+                fill(*form);
+                if (form->isVisible())
+                    form->reject();
+            });
+        });
+    }
+
+    static void chooseType(TAddColumnForm& form, const QString& type, int length = 0)
+    {
+        form.findChild<QAbstractButton*>(QStringLiteral("BasedOn1"))->click();
+        auto* types = child<QComboBox>(form, "TypeC");
+        types->setCurrentIndex(types->findText(type));
+        if (length > 0)
+            child<QSpinBox>(form, "LenE")->setValue(length);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("ORVANDALE_HOME", m_home.path().toUtf8());
+        m_file = std::make_unique<testsupport::TempDatabase>(QString::fromUtf8(Schema));
+        QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
+        m_database = std::make_unique<model::TjxDatabase>();
+        m_database->settings().connectionString = m_file->path();
+        m_database->settings().userName = QStringLiteral("SYSDBA");
+        m_database->setPassword(QStringLiteral("masterkey"));
+        m_database->connection().OnSQLError = [this](const QString&, const QString& message) { m_errors << message; };
+        m_database->Connect({});
+        QVERIFY(m_database->IsConnected());
+        m_options = model::GlobalOptions();
+        m_boxes = kito::setMessageBoxRunner({});
+    }
+
+    void init()
+    {
+        model::GlobalOptions().ConfirmCompileSuccess = false;
+        m_shownError.clear();
+        m_boxTexts.clear();
+        m_driver = shell::setCompileDialogDriver([this](model::CompileDialog& dialog) {
+            m_shownError = dialog.errorView()->toPlainText();
+            dialog.rollbackAndClose();
+        });
+    }
+
+    void cleanup()
+    {
+        editors::setDialogShownHook({});
+        shell::setCompileDialogDriver(m_driver);
+        kito::setMessageBoxRunner(m_boxes);
+        model::GlobalOptions() = m_options;
+    }
+
+    void cleanupTestCase()
+    {
+        shell::objectEditors().clear();
+        if (m_database)
+            m_database->Disconnect(true);
+    }
+
+    void okNeedsAColumnName()
+    {
+        TAddColumnForm form(*m_database);
+        form.ExecuteAddColumn(QStringLiteral("PEOPLE"));
+        auto* ok = form.findChild<shell::TOkCancelFrame*>()->OK();
+        QVERIFY(!ok->isEnabled());
+        child<QLineEdit>(form, "ColumnE")->setText(QStringLiteral("  "));
+        QVERIFY(!ok->isEnabled());
+        child<QLineEdit>(form, "ColumnE")->setText(QStringLiteral("X"));
+        QVERIFY(ok->isEnabled());
+        QVERIFY(!child<QLineEdit>(form, "TableE")->isEnabled());
+    }
+
+    void explorerNewTableOpensNewTableMode()
+    {
+        editors::registerColumnDialogs();
+        QVERIFY(shell::objectEditors().canCreate(model::ObjectKind::Table));
+        QVERIFY(shell::objectEditors().canOpen(model::ObjectKind::Column));
+        bool seen = false;
+        editors::setDialogShownHook([&seen](QDialog& dialog) {
+            auto* form = qobject_cast<TAddColumnForm*>(&dialog);
+            QVERIFY(form);
+            seen = true;
+            QCOMPARE(form->mode(), ColumnDialogMode::NewTable);
+            QCOMPARE(form->windowTitle(), QStringLiteral("Create Table"));
+            QCOMPARE(child<QLineEdit>(*form, "TableE")->text(), QStringLiteral("Table1"));
+            QCOMPARE(child<QLineEdit>(*form, "ColumnE")->text(), QStringLiteral("FIELD1"));
+            // No COMPUTED BY for a new table.
+            QVERIFY(form->findChild<QAbstractButton*>(QStringLiteral("BasedOn2"))->isHidden());
+            QTimer::singleShot(0, form, &QDialog::reject);
+        });
+        shell::objectEditors().create(model::ObjectKind::Table, {.database = m_database.get()});
+        QVERIFY(seen);
+    }
+
+    void newTableWithKeyDescriptionAndAutoIncrement()
+    {
+        TAddColumnForm form(*m_database);
+        form.ExecuteNewTable();
+        child<QLineEdit>(form, "TableE")->setText(QStringLiteral("Orders Log"));
+        child<QLineEdit>(form, "ColumnE")->setText(QStringLiteral("ID"));
+        chooseType(form, QStringLiteral("BIGINT"));
+        child<QCheckBox>(form, "PrimKeyC")->setChecked(true);
+        // A key column must be NOT NULL: ticking the key ticks it.
+        QVERIFY(child<QCheckBox>(form, "NotNullC")->isChecked());
+        child<QPlainTextEdit>(form, "DescriptionE")->setPlainText(QStringLiteral("the key"));
+        child<QCheckBox>(form, "cbGenerator")->setChecked(true);
+        QCOMPARE(child<QLineEdit>(form, "GeneratorE")->text(), QStringLiteral("Orders Log_ID_GEN"));
+        child<QSpinBox>(form, "InitialValueE")->setValue(41);
+        child<QCheckBox>(form, "cbTrigger")->setChecked(true);
+        child<QCheckBox>(form, "cbProc")->setChecked(true);
+        QVERIFY(!form.previewText().contains(QLatin1String("RDB$")));
+        m_errors.clear();
+        form.OkClick();
+        QVERIFY2(form.result() == QDialog::Accepted, qPrintable(m_shownError));
+        // The table that does not exist yet is not read.
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
+
+        QCOMPARE(columnsOf(QStringLiteral("Orders Log")), QStringList(QStringLiteral("ID")));
+        QCOMPARE(rows(QStringLiteral("select rdb$constraint_type from rdb$relation_constraints "
+                                     "where rdb$relation_name = 'Orders Log' and rdb$constraint_type = 'PRIMARY KEY'")),
+                 QStringList(QStringLiteral("PRIMARY KEY")));
+        QCOMPARE(rows(QStringLiteral("select rdb$description from rdb$relation_fields where rdb$relation_name = "
+                                     "'Orders Log'")),
+                 QStringList(QStringLiteral("the key")));
+        QCOMPARE(rows(QStringLiteral("select f.rdb$field_type from rdb$relation_fields r join rdb$fields f on "
+                                     "f.rdb$field_name = r.rdb$field_source where r.rdb$relation_name = 'Orders Log'")),
+                 QStringList(QStringLiteral("16")));
+        QCOMPARE(rows(QStringLiteral("select rdb$trigger_name from rdb$triggers where rdb$relation_name = "
+                                     "'Orders Log'")),
+                 QStringList(QStringLiteral("AI_Orders Log_ID")));
+        QCOMPARE(rows(QStringLiteral("select rdb$procedure_name from rdb$procedures")),
+                 QStringList(QStringLiteral("Orders Log_ID_AutoInc")));
+        QCOMPARE(rows(QStringLiteral("select gen_id(\"Orders Log_ID_GEN\", 0) from rdb$database")),
+                 QStringList(QStringLiteral("41")));
+    }
+
+    void addAndEditColumn()
+    {
+        TAddColumnForm add(*m_database);
+        add.ExecuteAddColumn(QStringLiteral("Orders Log"));
+        child<QLineEdit>(add, "ColumnE")->setText(QStringLiteral("Note"));
+        chooseType(add, QStringLiteral("VARCHAR"), 20);
+        add.OkClick();
+        QVERIFY2(add.result() == QDialog::Accepted, qPrintable(m_shownError));
+        QCOMPARE(columnsOf(QStringLiteral("Orders Log")), QStringList({"ID", "Note"}));
+
+        const QString typeOfNote = QStringLiteral(
+            "select f.rdb$field_type, f.rdb$character_length, coalesce(r.rdb$null_flag, 0), r.rdb$field_source "
+            "from rdb$relation_fields r join rdb$fields f on f.rdb$field_name = r.rdb$field_source "
+            "where r.rdb$relation_name = 'Orders Log' and r.rdb$field_name = ?");
+        // Longer, renamed and NOT NULL in one go.
+        TAddColumnForm edit(*m_database);
+        QVERIFY(edit.ExecuteEditColumn(QStringLiteral("Orders Log"), QStringLiteral("Note")));
+        QCOMPARE(edit.windowTitle(), QStringLiteral("Edit field Note"));
+        QCOMPARE(child<QComboBox>(edit, "TypeC")->currentText(), QStringLiteral("VARCHAR"));
+        QCOMPARE(child<QSpinBox>(edit, "LenE")->value(), 20);
+        chooseType(edit, QStringLiteral("VARCHAR"), 25);
+        child<QLineEdit>(edit, "ColumnE")->setText(QStringLiteral("NOTE2"));
+        child<QCheckBox>(edit, "NotNullC")->setChecked(true);
+        const QString preview = edit.previewText();
+        QVERIFY2(!preview.contains(QLatin1String("RDB$")), qPrintable(preview));
+        edit.OkClick();
+        QVERIFY2(edit.result() == QDialog::Accepted, qPrintable(m_shownError));
+        const QStringList changed = rows(typeOfNote, {QStringLiteral("NOTE2")});
+        QCOMPARE(changed.size(), 1);
+        QVERIFY2(changed.first().startsWith(QLatin1String("37|25|1|RDB$")), qPrintable(changed.first()));
+
+        // Switched to a domain.
+        TAddColumnForm domain(*m_database);
+        QVERIFY(domain.ExecuteEditColumn(QStringLiteral("Orders Log"), QStringLiteral("NOTE2")));
+        auto* domains = child<QComboBox>(domain, "DomainC");
+        domains->setCurrentIndex(domains->findText(QStringLiteral("D_NAME")));
+        QVERIFY(!domain.previewText().contains(QLatin1String("RDB$")));
+        domain.OkClick();
+        QVERIFY2(domain.result() == QDialog::Accepted, qPrintable(m_shownError));
+        QCOMPARE(rows(typeOfNote, {QStringLiteral("NOTE2")}), QStringList(QStringLiteral("37|30|1|D_NAME")));
+    }
+
+    void notNullColumnOnRowsIsFilledThenMadeNotNull()
+    {
+        editors::registerColumnDialogs();
+        answerBoxes(true, QStringLiteral("O'Brien"));
+        whenShown([](TAddColumnForm& form) {
+            child<QLineEdit>(form, "ColumnE")->setText(QStringLiteral("SURNAME"));
+            chooseType(form, QStringLiteral("VARCHAR"), 20);
+            child<QCheckBox>(form, "NotNullC")->setChecked(true);
+            form.OkClick();
+        });
+        QVERIFY(editors::AddColumnDialog(QStringLiteral("PEOPLE"), m_database.get()));
+        QVERIFY2(m_shownError.isEmpty(), qPrintable(m_shownError));
+        QVERIFY(m_boxTexts.join(QLatin1Char(' ')).contains(
+            QLatin1String("The \"SURNAME\" field is not null. Do you want so set a value for it?")));
+        QCOMPARE(rows(QStringLiteral("select surname from people order by id")),
+                 QStringList({"O'Brien", "O'Brien"}));
+        QCOMPARE(rows(QStringLiteral("select coalesce(rdb$null_flag, 0) from rdb$relation_fields where "
+                                     "rdb$relation_name = 'PEOPLE' and rdb$field_name = 'SURNAME'")),
+                 QStringList(QStringLiteral("1")));
+    }
+
+    void declinedFillLeavesTheColumnNullable()
+    {
+        answerBoxes(false, QString());
+        whenShown([](TAddColumnForm& form) {
+            child<QLineEdit>(form, "ColumnE")->setText(QStringLiteral("NICK"));
+            chooseType(form, QStringLiteral("INTEGER"));
+            child<QCheckBox>(form, "NotNullC")->setChecked(true);
+            form.OkClick();
+        });
+        QVERIFY(editors::AddColumnDialog(QStringLiteral("PEOPLE"), m_database.get()));
+        QVERIFY(m_boxTexts.join(QLatin1Char(' ')).contains(QLatin1String("stays without NOT NULL")));
+        QCOMPARE(rows(QStringLiteral("select coalesce(rdb$null_flag, 0) from rdb$relation_fields where "
+                                     "rdb$relation_name = 'PEOPLE' and rdb$field_name = 'NICK'")),
+                 QStringList(QStringLiteral("0")));
+        QCOMPARE(rows(QStringLiteral("select count(*) from people where nick is null")), QStringList("2"));
+    }
+
+    void reorderWritesEveryPosition()
+    {
+        editors::TReorderForm form(*m_database, QStringLiteral("FIVE"));
+        QVERIFY(form.LoadColumns());
+        QCOMPARE(form.columns(), QStringList({"A", "B", "C", "D", "E"}));
+        form.MoveColumn(4, 0);
+        auto* list = child<QListWidget>(form, "ColumnsL");
+        list->setCurrentRow(2);
+        form.DownBClick();
+        form.UpBClick();
+        form.UpBClick();
+        list->setCurrentRow(0);
+        form.UpBClick();
+        QCOMPARE(form.columns(), QStringList({"E", "B", "A", "C", "D"}));
+        form.OkClick();
+        QVERIFY2(form.result() == QDialog::Accepted, qPrintable(m_shownError));
+        QCOMPARE(columnsOf(QStringLiteral("FIVE")), QStringList({"E", "B", "A", "C", "D"}));
+    }
+
+    void failedReorderKeepsTheOldOrder()
+    {
+        editors::TReorderForm form(*m_database, QStringLiteral("FIVE"));
+        QVERIFY(form.LoadColumns());
+        form.MoveColumn(0, 4);
+        // A column dropped behind the dialog's back makes its step fail.
+        m_database->Disconnect(true);
+        QVERIFY2(m_file->run(QStringLiteral("ALTER TABLE FIVE DROP C;\n")), qPrintable(m_file->errorText()));
+        m_database->Connect({});
+        const QStringList before = columnsOf(QStringLiteral("FIVE"));
+        form.OkClick();
+        QVERIFY(form.result() != QDialog::Accepted);
+        QVERIFY2(m_shownError.contains(QLatin1String("C")), qPrintable(m_shownError));
+        QCOMPARE(columnsOf(QStringLiteral("FIVE")), before);
+    }
+};
+
+QTEST_MAIN(tst_ColumnDialogs)
+#include "tst_columndialogs.moc"
