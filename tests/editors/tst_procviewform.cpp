@@ -193,6 +193,7 @@ private slots:
         window->setWholeTextMode(false);
         window->ExplorerWindow()->show();
         window->OpenNew(QStringLiteral("new proc"), m_database.get());
+        QVERIFY(!window->ErrorWindow()->isVisibleTo(window));
         QTreeWidgetItem* input = window->GetGroupNode(0);
         QVERIFY(input);
         const QStringList typed{QStringLiteral("\" a\" integer"), QStringLiteral("\"ORDER\" varchar( 10 )")};

@@ -383,6 +383,9 @@ void TProcViewForm::ToggleHeaderMode()
 void TProcViewForm::FormShow()
 {
     TjxChildWithExplorer::FormShow();
+    // The pane opens with a failure, not before.
+    if (ErrorM()->toPlainText().isEmpty())
+        ErrorWindow()->hide();
     Pages->setTabVisible(ResultsPage, m_results->columnCount() > 0);
     if (Pages->currentIndex() == EditPage)
         EditFm->EditM->setFocus();
