@@ -22,6 +22,7 @@
 #include "sql/ui/TSQLMemo.h"
 #include "sql/ui/TfrmInputParams.h"
 #include "support/StubExplorerService.h"
+#include "FirstValue.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
 
@@ -83,23 +84,6 @@ struct OptionsGuard {
     model::Options saved = model::GlobalOptions();
     ~OptionsGuard() { model::GlobalOptions() = saved; }
 };
-
-QString scalar(const QString& path, const QString& sql)
-{
-    fb::Attachment attachment =
-        fb::Attachment::attach(path, {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")});
-    fb::Transaction transaction(attachment);
-    transaction.start();
-    fb::Statement statement(attachment);
-    statement.prepare(transaction, sql);
-    statement.execute(transaction);
-    QString result;
-    if (statement.fetch())
-        result = statement.value(0).toString();
-    statement.close();
-    transaction.commit();
-    return result;
-}
 
 } // namespace
 
@@ -224,7 +208,7 @@ private slots:
         window->EditFm->SetText(QStringLiteral("BEGIN\n  R = 'altered';\n  SUSPEND;\nEND"));
         QVERIFY(window->Modified());
         QVERIFY2(window->Compile(), qPrintable(window->ErrorM()->toPlainText()));
-        QVERIFY(scalar(m_file->path(), QStringLiteral("select RDB$PROCEDURE_SOURCE from RDB$PROCEDURES "
+        QVERIFY(editorstest::firstValue(m_file->path(), QStringLiteral("select RDB$PROCEDURE_SOURCE from RDB$PROCEDURES "
                                                       "where RDB$PROCEDURE_NAME = 'new proc'"))
                     .contains(QStringLiteral("altered")));
         QVERIFY(boxes.asked.isEmpty());
@@ -289,11 +273,11 @@ private slots:
         window->aRollbackTransactionExecute();
         QVERIFY(ended.wait(15000));
         QVERIFY(!window->transactionActive());
-        QCOMPARE(scalar(m_file->path(), QStringLiteral("select count(*) from LOG_ROWS")), QStringLiteral("0"));
+        QCOMPARE(editorstest::firstValue(m_file->path(), QStringLiteral("select count(*) from LOG_ROWS")), QStringLiteral("0"));
         QVERIFY(runAndWait(*window, {QStringLiteral("43")}));
         window->aCommitTransactionExecute();
         QVERIFY(ended.wait(15000));
-        QCOMPARE(scalar(m_file->path(), QStringLiteral("select count(*) from LOG_ROWS")), QStringLiteral("1"));
+        QCOMPARE(editorstest::firstValue(m_file->path(), QStringLiteral("select count(*) from LOG_ROWS")), QStringLiteral("1"));
         closeWindow(window);
     }
 
