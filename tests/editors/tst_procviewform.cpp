@@ -123,7 +123,7 @@ private:
                 if (values[i].isNull())
                     dialog->nullCheckBox(i)->setChecked(true);
                 else
-                    dialog->editor(i)->setText(values[i]);
+                    qobject_cast<QLineEdit*>(dialog->editor(i))->setText(values[i]);
             }
             dialog->accept();
         });

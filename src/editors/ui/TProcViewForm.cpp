@@ -334,6 +334,7 @@ void TProcViewForm::applyDefinition(const ProcedureDefinition& definition)
 {
     const std::optional<QString> text = m_state.takeDefinition(definition);
     UpdateInputValues(m_inputValues, definition.inputs);
+    m_inputRecords = definition.inputs;
     if (!text) {
         kito::ShowInfoMsg(QStringLiteral("Procedure source code is not available."));
         return;
