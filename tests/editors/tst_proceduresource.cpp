@@ -6,6 +6,7 @@
 #include "model/CompileRunner.h"
 #include "model/NameFormat.h"
 #include "model/MetadataFixture.h"
+#include "FirstValue.h"
 #include "support/TempDatabase.h"
 
 #include "fb/Attachment.h"
@@ -21,21 +22,6 @@ namespace {
 QString format(const QString& name)
 {
     return model::FormatName(name, 3);
-}
-
-QString scalar(fb::Attachment& attachment, const QString& sql)
-{
-    fb::Transaction transaction(attachment);
-    transaction.start();
-    fb::Statement statement(attachment);
-    statement.prepare(transaction, sql);
-    statement.execute(transaction);
-    QString result;
-    if (statement.fetch())
-        result = statement.value(0).toString();
-    statement.close();
-    transaction.commit();
-    return result;
 }
 
 // Runs one statement as the compile dialog would; the server's message on failure.
@@ -139,7 +125,7 @@ private slots:
         QCOMPARE(ProcedureNameOf(state.statementText(*editorText, format)), name);
         QCOMPARE(compile(attachment(), name, CreateToAlter(state.statementText(*editorText, format)), true), QString());
         QCOMPARE(read(name).text, before.text);
-        QCOMPARE(scalar(attachment(), QStringLiteral("select trim(RDB$FIELD_SOURCE) from RDB$PROCEDURE_PARAMETERS "
+        QCOMPARE(editorstest::firstValue(attachment(), QStringLiteral("select trim(RDB$FIELD_SOURCE) from RDB$PROCEDURE_PARAMETERS "
                                                      "where RDB$PROCEDURE_NAME = 'P''Q' and RDB$PARAMETER_TYPE = 1")),
                  QStringLiteral("D_MONEY"));
     }

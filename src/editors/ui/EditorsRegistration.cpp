@@ -1,6 +1,7 @@
 #include "EditorsRegistration.h"
 
 #include "ColumnDialogs.h"
+#include "ProcedureEditorRegistration.h"
 #include "TViewViewForm.h"
 
 namespace editors {
@@ -8,6 +9,7 @@ namespace editors {
 void registerShellServices()
 {
     registerColumnDialogs();
+    registerProcedureEditor();
     registerTriggerAndViewEditors();
 }
 

@@ -334,6 +334,7 @@ void TProcViewForm::applyDefinition(const ProcedureDefinition& definition)
 {
     const std::optional<QString> text = m_state.takeDefinition(definition);
     UpdateInputValues(m_inputValues, definition.inputs);
+    m_inputRecords = definition.inputs;
     if (!text) {
         kito::ShowInfoMsg(QStringLiteral("Procedure source code is not available."));
         return;
@@ -383,6 +384,9 @@ void TProcViewForm::ToggleHeaderMode()
 void TProcViewForm::FormShow()
 {
     TjxChildWithExplorer::FormShow();
+    // The pane opens with a failure, not before.
+    if (ErrorM()->toPlainText().isEmpty())
+        ErrorWindow()->hide();
     Pages->setTabVisible(ResultsPage, m_results->columnCount() > 0);
     if (Pages->currentIndex() == EditPage)
         EditFm->EditM->setFocus();

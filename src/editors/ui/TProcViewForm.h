@@ -138,7 +138,9 @@ private:
 
     ProcedureEditorState m_state;
     QList<InputValue> m_inputValues;
-    QList<sql::QueryParameter> m_pendingParameters;
+    // The input parameters' records with the values offered to the input dialog.
+    model::TjxParamsList m_inputRecords;
+    model::TjxParamsList m_pendingParameters;
     QString m_openedName;
     QHash<QString, QAction*> m_actions;
     QStandardItemModel* m_results = nullptr;

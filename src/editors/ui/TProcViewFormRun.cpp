@@ -56,14 +56,14 @@ void TProcViewForm::aExecuteProcedureExecute()
         showMessage(error.message());
         return;
     }
-    m_pendingParameters.clear();
-    for (const InputValue& value : m_inputValues)
-        m_pendingParameters << sql::QueryParameter{value.name, value.value};
-    sql::ShowInputParamsDialog(m_pendingParameters, this, [this, sql, selectable](bool accepted) {
+    m_pendingParameters = m_inputRecords;
+    for (int i = 0; i < m_pendingParameters.count() && i < m_inputValues.size(); ++i)
+        m_pendingParameters.SetValue(i, m_inputValues[i].value);
+    sql::ShowInputParamsDialog(m_pendingParameters, true, this, [this, sql, selectable](bool accepted) {
         if (!accepted)
             return;
-        for (int i = 0; i < m_pendingParameters.size() && i < m_inputValues.size(); ++i)
-            m_inputValues[i].value = m_pendingParameters[i].value;
+        for (int i = 0; i < m_pendingParameters.count() && i < m_inputValues.size(); ++i)
+            m_inputValues[i].value = m_pendingParameters.GetValue(i);
         runStatement(sql, selectable);
     });
 }
