@@ -3,6 +3,7 @@
 #include "GuardedApplication.h"
 #include "MainForm.h"
 #include "EnvironmentSteps.h"
+#include "OptionsCommands.h"
 #include "TipsHooks.h"
 #include "TSplashForm.h"
 
@@ -95,6 +96,7 @@ int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClient
     ProgramSteps& steps = programSteps();
     installEnvironmentSteps(steps);
     installTipsHooks(steps);
+    installOptionsCommands(steps);
     kito::RegisterRapidBitmapFormat();
     steps.run(ProgramStage::Initialise);
 

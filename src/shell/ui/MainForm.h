@@ -56,6 +56,8 @@ public:
 
     QToolBar* toolbar(const QString& objectName) const;
     MainMenus& menus() { return *m_menus; }
+    // Null while the menus are being built.
+    MainMenus* menusIfBuilt() const { return m_menus; }
     const QStringList& keywordList() const { return m_keywords; }
     // The shared click and event sounds; switched on and off by the sounds option.
     kito::TkitoSound* Sound() const { return m_sound; }

@@ -88,7 +88,9 @@ void applyToGrid(QTableView* grid, const QFont& font, const model::Options& opti
     grid->viewport()->update();
 }
 
-void applyToLabel(kito::TkitoLabel* label, const QFont& font, const model::Options& options)
+} // namespace
+
+void ApplyLabelOptions(kito::TkitoLabel* label, const QFont& font, const model::Options& options)
 {
     QFont labelFont = font;
     labelFont.setBold(options.BoldLabels);
@@ -101,8 +103,6 @@ void applyToLabel(kito::TkitoLabel* label, const QFont& font, const model::Optio
     label->SetShadowColor(kito::TColorToQColor(options.LabelShadowColor));
     label->SetBevel(options.BevelLabels);
 }
-
-} // namespace
 
 void ApplyOptionsToForm(QWidget* form, model::TjxDatabase* database)
 {
@@ -139,7 +139,7 @@ void ApplyOptionsToForm(QWidget* form, model::TjxDatabase* database)
             list->setFont(windowFont);
             list->setAlternatingRowColors(options.StripyGrids && screenHasManyColours());
         } else if (auto* label = qobject_cast<kito::TkitoLabel*>(control)) {
-            applyToLabel(label, windowFont, options);
+            ApplyLabelOptions(label, windowFont, options);
         }
     }
     // F1 then shows the form's own topic.

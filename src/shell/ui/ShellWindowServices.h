@@ -6,11 +6,17 @@
 #include <QString>
 
 class QComboBox;
+class QFont;
 class QTabWidget;
 class QWidget;
 
+namespace kito {
+class TkitoLabel;
+}
+
 namespace model {
 class TjxDatabase;
+struct Options;
 }
 
 namespace shell {
@@ -29,6 +35,8 @@ void SetCurrentDatabase(model::TjxDatabase* database);
 // Fonts of the form and of its memos and trees from the options; tag 1000 marks a memo in the
 // window font instead of the editor font.
 void ApplyOptionsToForm(QWidget* form, model::TjxDatabase* database);
+// The label options (alive, 3D, colours, bevel, bold) on one label in that font.
+void ApplyLabelOptions(kito::TkitoLabel* label, const QFont& font, const model::Options& options);
 // With PlaceChildWindows on: below the main window, right of a visible explorer.
 void PlaceChildForm(QWidget* form);
 // With RestrictWindowCount on, closes the oldest windows above MaxOpenWindows.

@@ -1,0 +1,236 @@
+// The values of the Environment Options dialog: loading the controls, checking and storing them,
+// and pushing the stored options into the program's windows.
+#include "TOptionsForm.h"
+
+#include "ExplorerForm.h"
+#include "ExplorerSetup.h"
+#include "MainForm.h"
+#include "MainMenus.h"
+#include "ShellWindowServices.h"
+#include "TjxTreeView.h"
+
+#include "kito/ui/DialogRunner.h"
+#include "kito/ui/GuardedCall.h"
+#include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TkitoCheckBox.h"
+#include "kito/ui/TkitoColorComboBox.h"
+#include "kito/ui/TkitoComboBox.h"
+#include "kito/ui/TkitoEdit.h"
+#include "kito/ui/TkitoFontComboBox.h"
+#include "kito/ui/TkitoLabel.h"
+#include "kito/ui/TkitoMultiLineEdit.h"
+#include "kito/ui/TkitoRadioGroup.h"
+#include "kito/ui/TkitoSound.h"
+#include "kito/ui/TkitoSpinEdit.h"
+#include "kito/ui/KtVCLUtils.h"
+#include "shell/ExplorerTreeModel.h"
+#include "shell/OptionChecks.h"
+#include "shell/TransactionPresets.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+
+namespace shell {
+
+namespace {
+
+void fillFormatCombo(kito::TkitoComboBox* combo, const QStringList& history, const QString& value)
+{
+    combo->clear();
+    combo->addItems(history);
+    combo->setCurrentText(value);
+}
+
+void setSpin(kito::TkitoSpinEdit* spin, int value)
+{
+    spin->SetAsInteger(value);
+}
+
+} // namespace
+
+void TOptionsForm::LoadFromOptions(const model::Options& options)
+{
+    m_loading = true;
+    for (const OptionCheck& entry : OptionChecks()) {
+        if (kito::TkitoCheckBox* check = m_checks.value(entry.name))
+            check->SetChecked(options.*(entry.option));
+    }
+    if (MainForm* main = MainFormInstance(); main && main->Sound())
+        m_checks.value(QStringLiteral("SoundC"))->SetChecked(main->Sound()->Enabled());
+    setSpin(OpenNumberE, options.MaxOpenWindows);
+    ZoomGr->SetItemIndex(options.ZoomMode);
+    ControlTBCreateNewR->SetItemIndex(options.ToolbarCreatesNew ? 0 : 1);
+    setSpin(RecentE, options.RecentWindowsCount);
+    AliveCB->SetColorValue(options.AliveLabelColor);
+    LightCB->SetColorValue(options.LabelLightColor);
+    ShadowCB->SetColorValue(options.LabelShadowColor);
+    FontsC->SetFontName(options.SystemFontName);
+    FontSizeC->setCurrentText(QString::number(options.SystemFontSize));
+    rgDataTransactions->SetItemIndex(options.DataTransactionKind);
+    rgMetadataTransactions->SetItemIndex(options.MetadataTransactionKind);
+    DataTBPM->setPlainText(TPBTextLines(options.DataTPB).join(QLatin1Char('\n')));
+    MetaTBPM->setPlainText(TPBTextLines(options.MetadataTPB).join(QLatin1Char('\n')));
+    m_dataTPBModified = false;
+    m_metadataTPBModified = false;
+    fillFormatCombo(IntMaskE, options.IntegerFormatHistory, options.IntegerDisplayFormat);
+    fillFormatCombo(FltMaskE, options.FloatFormatHistory, options.FloatDisplayFormat);
+    fillFormatCombo(DateTimeMaskE, options.DateTimeFormatHistory, options.DateTimeDisplayFormat);
+    fillFormatCombo(DateMaskE, options.DateTimeFormatHistory, options.DateDisplayFormat);
+    fillFormatCombo(TimeMaskE, options.DateTimeFormatHistory, options.TimeDisplayFormat);
+    GridColorC->SetColorValue(options.GridColor);
+    RowColorC->SetColorValue(options.GridRowColor);
+    StriplyColorC->SetColorValue(options.GridStripeColor);
+    setSpin(seStrFldWidth, options.StringFieldWidth);
+    NullTextE->setText(options.NullText);
+    NullColorC->SetColorValue(options.NullColor);
+    m_loading = false;
+    AbortOnErrorCClick();
+    WinResctrictCClick();
+    FontSampleChange();
+    LabelsPreviewChange();
+}
+
+void TOptionsForm::storeChecks(model::Options& options) const
+{
+    for (const OptionCheck& entry : OptionChecks()) {
+        if (const kito::TkitoCheckBox* check = m_checks.value(entry.name))
+            options.*(entry.option) = check->Checked();
+    }
+}
+
+bool TOptionsForm::StoreToOptions(model::Options& options, QString& problem) const
+{
+    // Everything is checked before anything is stored.
+    const std::optional<int> fontSize = ParseFontSize(FontSizeC->currentText());
+    if (!fontSize) {
+        problem = QStringLiteral("The system font size \"%1\" is not a whole number from 1 to 200.")
+                      .arg(FontSizeC->currentText());
+        return false;
+    }
+
+    model::Options next = options;
+    if (m_dataTPBModified || m_metadataTPBModified) {
+        next.DataTPB = TPBLinesText(FilterTPBLines(TPBTextLines(DataTBPM->toPlainText())));
+        next.MetadataTPB = TPBLinesText(FilterTPBLines(TPBTextLines(MetaTBPM->toPlainText())));
+        next.DataTransactionKind = rgDataTransactions->ItemIndex();
+        next.MetadataTransactionKind = rgMetadataTransactions->ItemIndex();
+    }
+    storeChecks(next);
+    next.MaxOpenWindows = int(OpenNumberE->AsInteger());
+    next.ZoomMode = std::max(0, ZoomGr->ItemIndex());
+    next.ToolbarCreatesNew = ControlTBCreateNewR->ItemIndex() != 1;
+    next.RecentWindowsCount = int(RecentE->AsInteger());
+    next.AliveLabelColor = AliveCB->ColorValue();
+    next.LabelLightColor = LightCB->ColorValue();
+    next.LabelShadowColor = ShadowCB->ColorValue();
+    next.SystemFontName = FontsC->FontName().isEmpty() ? options.SystemFontName : FontsC->FontName();
+    next.SystemFontSize = *fontSize;
+    const auto format = [](const kito::TkitoComboBox* combo, QString& value, QStringList& history) {
+        value = combo->currentText();
+        model::AddUniqueText(history, value);
+    };
+    format(IntMaskE, next.IntegerDisplayFormat, next.IntegerFormatHistory);
+    format(FltMaskE, next.FloatDisplayFormat, next.FloatFormatHistory);
+    format(DateTimeMaskE, next.DateTimeDisplayFormat, next.DateTimeFormatHistory);
+    format(DateMaskE, next.DateDisplayFormat, next.DateTimeFormatHistory);
+    format(TimeMaskE, next.TimeDisplayFormat, next.DateTimeFormatHistory);
+    next.GridColor = GridColorC->ColorValue();
+    next.GridRowColor = RowColorC->ColorValue();
+    next.GridStripeColor = StriplyColorC->ColorValue();
+    next.StringFieldWidth = int(seStrFldWidth->AsInteger());
+    next.NullColor = NullColorC->ColorValue();
+    next.NullText = NullTextE->text();
+    options = next;
+    return true;
+}
+
+bool TOptionsForm::ApplyEnvironmentOptions()
+{
+    model::Options& options = model::GlobalOptions();
+    const bool systemNodesBefore = options.SeparateSystemObjects;
+    QString problem;
+    if (!StoreToOptions(options, problem)) {
+        kito::ShowErrorMsg(problem);
+        SetActivePage(9);
+        FontSizeC->setFocus();
+        return false;
+    }
+    MainForm* main = MainFormInstance();
+    if (main && main->Sound())
+        main->Sound()->SetEnabled(options.SoundsEnabled);
+    for (QWidget* form : QApplication::topLevelWidgets()) {
+        if (form != this)
+            ApplyOptionsToForm(form, nullptr);
+    }
+    if (TInspectorForm* explorer = Explorer();
+        explorer && (explorer->treeModel().showSystemNodes() != options.SeparateSystemObjects
+                     || systemNodesBefore != options.SeparateSystemObjects))
+        explorer->RebuildSystemNodes();
+    CloseExcessWindows();
+    if (MainMenus* menus = main ? main->menusIfBuilt() : nullptr)
+        menus->UpdateControlToolbarHints();
+    return true;
+}
+
+void TOptionsForm::accept()
+{
+    if (ApplyEnvironmentOptions())
+        TjxDialogForm::accept();
+}
+
+model::Options TOptionsForm::previewOptions() const
+{
+    model::Options preview = model::GlobalOptions();
+    storeChecks(preview);
+    preview.AliveLabelColor = AliveCB->ColorValue();
+    preview.LabelLightColor = LightCB->ColorValue();
+    preview.LabelShadowColor = ShadowCB->ColorValue();
+    return preview;
+}
+
+void TOptionsForm::LabelsPreviewChange()
+{
+    if (m_loading)
+        return;
+    const model::Options preview = previewOptions();
+    AliveCB->setEnabled(preview.AliveLabels);
+    LightCB->setEnabled(preview.Labels3D);
+    ShadowCB->setEnabled(preview.Labels3D);
+    for (kito::TkitoLabel* label : {LightColorL, ShadowColorL})
+        ApplyLabelOptions(label, font(), preview);
+}
+
+void TOptionsForm::showEvent(QShowEvent* event)
+{
+    TjxDialogForm::showEvent(event);
+    if (event->spontaneous())
+        return;
+    LoadFromOptions(model::GlobalOptions());
+    m_tree->expandAll();
+    // The tree shows its first node; the page stays the one chosen before.
+    const QSignalBlocker quiet(m_tree);
+    if (QTreeWidgetItem* first = m_tree->topLevelItem(0))
+        m_tree->setCurrentItem(first);
+}
+
+bool TOptionsForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && (watched == DataTBPM || watched == MetaTBPM))
+        kito::RunGuarded([&] { TPBMemoExit(static_cast<kito::TkitoMultiLineEdit*>(watched)); });
+    return TjxDialogForm::eventFilter(watched, event);
+}
+
+bool ShowEnvironmentOptions(int pageIndex)
+{
+    TOptionsForm dialog(QApplication::activeWindow());
+    dialog.SetActivePage(pageIndex);
+    return kito::runDialog(dialog) == QDialog::Accepted;
+}
+
+bool ShowEnvironmentOptionsDialog()
+{
+    return ShowEnvironmentOptions(0);
+}
+
+} // namespace shell
