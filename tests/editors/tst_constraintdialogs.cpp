@@ -22,6 +22,7 @@
 #include "shell/ui/TjxDualList.h"
 #include "sql/ui/TSQLMemo.h"
 #include "support/TempDatabase.h"
+#include "support/WidgetSnapshot.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -200,6 +201,7 @@ private slots:
             choose(dialog, "ForeignFields", {QStringLiteral("ID")});
             auto* onDelete = child<QComboBox>(dialog, "OnDeleteC");
             onDelete->setCurrentIndex(onDelete->findText(QStringLiteral("CASCADE")));
+            testsupport::saveWidgetPng(&dialog, QStringLiteral("constraint-dialog-foreign-key"));
             static_cast<TConstraintForm&>(dialog).OkClick();
         });
         QVERIFY(editors::NewConstraintDialog(QStringLiteral("O'Brien"), m_database.get()));
@@ -275,6 +277,7 @@ private slots:
     {
         whenShown([](QDialog& dialog) {
             choose(dialog, "IndexFields", {QStringLiteral("M_ID")});
+            testsupport::saveWidgetPng(&dialog, QStringLiteral("index-dialog-new"));
             static_cast<TIndexForm&>(dialog).OkClick();
         });
         QVERIFY(editors::NewIndexDialog(QStringLiteral("ORDER"), QStringLiteral("IX_NEW"), m_database.get()));
@@ -309,7 +312,10 @@ private slots:
             seen = dialog.windowTitle();
             if (auto* memo = dialog.findChild<sql::TSQLMemo*>(QStringLiteral("CheckMemo")); memo && !memo->text().isEmpty())
                 seen += QLatin1Char('|') + memo->text();
-            QTimer::singleShot(0, &dialog, &QDialog::reject);
+            QTimer::singleShot(0, &dialog, [&dialog] {
+                testsupport::saveWidgetPng(&dialog, QStringLiteral("key-dialog-") + dialog.objectName());
+                dialog.reject();
+            });
         });
         shell::objectEditors().open(model::ObjectKind::Index,
                                     {.name = QStringLiteral("IX_ORDER_PRICE"), .database = m_database.get(),

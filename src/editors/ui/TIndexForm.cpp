@@ -12,11 +12,13 @@
 #include "shell/ui/TOkCancelFrame.h"
 #include "shell/ui/TjxDualList.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -35,7 +37,9 @@ TIndexForm::TIndexForm(model::TjxDatabase& database, QWidget* parent) : QDialog(
     form->addRow(QStringLiteral("Index Name"), m_name);
     layout->addLayout(form);
 
-    auto* fieldsBox = new QGroupBox(QStringLiteral(" Fields for Index"), this);
+    auto* fieldsCaption = new QLabel(QStringLiteral(" Fields for Index"), this);
+    layout->addWidget(fieldsCaption);
+    auto* fieldsBox = new QGroupBox(this);
     auto* fieldsLayout = new QVBoxLayout(fieldsBox);
     m_fields = new shell::TFieldsAddFrame(fieldsBox);
     m_fields->setObjectName(QStringLiteral("IndexFields"));
@@ -44,7 +48,9 @@ TIndexForm::TIndexForm(model::TjxDatabase& database, QWidget* parent) : QDialog(
     fieldsLayout->addWidget(m_fields);
     layout->addWidget(fieldsBox, 1);
 
-    auto* propertiesBox = new QGroupBox(QStringLiteral(" Other Properties"), this);
+    auto* propertiesCaption = new QLabel(QStringLiteral(" Other Properties"), this);
+    layout->addWidget(propertiesCaption);
+    auto* propertiesBox = new QGroupBox(this);
     auto* properties = new QHBoxLayout(propertiesBox);
     m_unique = new QCheckBox(QStringLiteral("&Unique"), propertiesBox);
     m_unique->setObjectName(QStringLiteral("UniqueC"));
@@ -64,6 +70,15 @@ TIndexForm::TIndexForm(model::TjxDatabase& database, QWidget* parent) : QDialog(
     m_buttons->HelpB()->hide();
     m_buttons->OK()->setDefault(true);
     layout->addWidget(m_buttons, 0, Qt::AlignRight);
+    // The caption of the group that holds the focus turns bold.
+    const QList<QPair<QLabel*, QGroupBox*>> groups{{fieldsCaption, fieldsBox}, {propertiesCaption, propertiesBox}};
+    connect(qApp, &QApplication::focusChanged, this, [groups](QWidget*, QWidget* now) {
+        for (const auto& [caption, box] : groups) {
+            QFont font = caption->font();
+            font.setBold(now && box->isAncestorOf(now));
+            caption->setFont(font);
+        }
+    });
     disconnect(m_buttons->OK(), nullptr, nullptr, nullptr);
     connect(m_buttons->OK(), &QAbstractButton::clicked, this, [this] { OkClick(); });
     resize(520, 400);
