@@ -25,6 +25,15 @@ public:
         Q_UNUSED(file);
         return false;
     }
+    // Puts a user item's text (captioned with the item's name) into the SQL editor on the
+    // current database, in a new query tab when asked; false while there is no editor to open.
+    virtual bool openUserItemInSqlEditor(const QString& caption, const QString& text, bool newQuery)
+    {
+        Q_UNUSED(caption);
+        Q_UNUSED(text);
+        Q_UNUSED(newQuery);
+        return false;
+    }
 };
 
 inline SqlService* sqlService()

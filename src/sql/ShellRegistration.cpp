@@ -16,6 +16,12 @@ std::function<bool(const QString&)>& scriptFileOpener()
     return opener;
 }
 
+std::function<bool(const QString&, const QString&, bool)>& userItemOpener()
+{
+    static std::function<bool(const QString&, const QString&, bool)> opener;
+    return opener;
+}
+
 // What the SQL layer does for the shell.
 class SqlLayerService final : public shell::SqlService {
 public:
@@ -30,6 +36,10 @@ public:
     {
         return scriptFileOpener() && scriptFileOpener()(file);
     }
+    bool openUserItemInSqlEditor(const QString& caption, const QString& text, bool newQuery) override
+    {
+        return userItemOpener() && userItemOpener()(caption, text, newQuery);
+    }
 };
 
 } // namespace
@@ -37,6 +47,11 @@ public:
 void setScriptFileOpener(std::function<bool(const QString& file)> opener)
 {
     scriptFileOpener() = std::move(opener);
+}
+
+void setUserItemOpener(std::function<bool(const QString& caption, const QString& text, bool newQuery)> opener)
+{
+    userItemOpener() = std::move(opener);
 }
 
 void registerShellServices()

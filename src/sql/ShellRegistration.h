@@ -11,5 +11,7 @@ void registerShellServices();
 
 // Who opens a script file for the shell (the command line); the script window sets it.
 void setScriptFileOpener(std::function<bool(const QString& file)> opener);
+// Who opens a user item in the SQL editor for the shell; the SQL editor sets it.
+void setUserItemOpener(std::function<bool(const QString& caption, const QString& text, bool newQuery)> opener);
 
 } // namespace sql

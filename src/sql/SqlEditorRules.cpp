@@ -85,6 +85,15 @@ quint8 IsProcedureOrTriggerText(const QString& text)
     return StatementKind::Select;
 }
 
+bool NeedsPrecompile(const QString& text)
+{
+    const quint8 kind = GetStatementKind(text);
+    if (kind == StatementKind::CreateProcedure || kind == StatementKind::CreateTrigger)
+        return true;
+    // ALTER, CREATE OR ALTER and RECREATE lead with keywords the kind table does not know.
+    return kind == StatementKind::Other && IsProcedureOrTriggerText(text) != StatementKind::Select;
+}
+
 quint8 KindOfPreparedStatement(quint8 textKind, fb::StatementType type, int columnCount)
 {
     switch (type) {
@@ -281,6 +290,35 @@ int ParameterCaptionWidth(const QStringList& names, const QStringList& typeTexts
         width = std::max(width, textWidth(u'(' + typeTexts.value(i) + u')'));
     }
     return width + 10;
+}
+
+ParameterEditor ParameterEditorFor(int fieldType)
+{
+    switch (fieldType) {
+    case 7:
+    case 8:
+    case 16: return ParameterEditor::ExactNumber;
+    case 10:
+    case 11:
+    case 27: return ParameterEditor::FloatNumber;
+    case 12:
+    case 13:
+    case 35: return ParameterEditor::DateTime;
+    case 14:
+    case 37: return ParameterEditor::Text;
+    case 23: return ParameterEditor::Boolean;
+    default: return ParameterEditor::None;
+    }
+}
+
+bool IsExactNumberText(const QString& text, int scale, bool complete)
+{
+    const int decimals = std::max(0, -scale);
+    const QString pattern = decimals == 0 ? QStringLiteral("[+-]?\\d*")
+                                          : QStringLiteral("[+-]?\\d*(\\.\\d{0,%1})?").arg(decimals);
+    if (!QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(text).hasMatch())
+        return false;
+    return !complete || text.contains(QRegularExpression(QStringLiteral("\\d")));
 }
 
 } // namespace sql

@@ -25,6 +25,9 @@ inline constexpr quint8 CreateProcedure = 0, AlterProcedure = 1, DropProcedure =
 quint8 GetStatementKind(const QString& text);
 // 0, 1, 3 or 4 when the text holds a procedure or trigger head, else 17.
 quint8 IsProcedureOrTriggerText(const QString& text);
+// Whether a text creates or alters a procedure or trigger, which a dialect-1 database has
+// checked by the procedure precompiler instead of prepared on the server.
+bool NeedsPrecompile(const QString& text);
 // The kind the run goes by: the server's statement type decides whether rows come back (a
 // SELECT after a comment, WITH, EXECUTE BLOCK with RETURNS, INSERT ... RETURNING).
 quint8 KindOfPreparedStatement(quint8 textKind, fb::StatementType type, int columnCount);
@@ -70,6 +73,17 @@ struct PerformanceReport {
 QString PerformanceReportText(const PerformanceReport& report);
 // Right-aligns in `width` characters, cutting to the first `width` (the report's "%n.ns").
 QString FitField(const QString& text, int width);
+
+// The input dialog's editor for a parameter's field type (RDB$FIELD_TYPE): whole numbers and
+// NUMERIC/DECIMAL (7, 8, 16) as exact text, floating types (10, 11, 27) as numbers, DATE, TIME
+// and TIMESTAMP (12, 13, 35) as date and time, CHAR and VARCHAR (14, 37) as text, BOOLEAN (23);
+// other types (BLOB, CSTRING...) get none.
+enum class ParameterEditor { ExactNumber, FloatNumber, DateTime, Text, Boolean, None };
+ParameterEditor ParameterEditorFor(int fieldType);
+// Whether a typed text is a number the exact editor accepts with `scale` decimals at most
+// (scale as stored: 0 or negative); an empty or partly typed text ("-", "1.") is acceptable
+// while typing, and `complete` asks for a whole number.
+bool IsExactNumberText(const QString& text, int scale, bool complete);
 
 // The input dialog's caption column: the widest name or "(type)" text, plus 10.
 int ParameterCaptionWidth(const QStringList& names, const QStringList& typeTexts,

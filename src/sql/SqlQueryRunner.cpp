@@ -46,6 +46,8 @@ void prepareInto(fb::Statement& statement, fb::Attachment& attachment, fb::Trans
     outcome.textKind = GetStatementKind(sql);
     outcome.kind = KindOfPreparedStatement(outcome.textKind, outcome.type, statement.columnCount());
     outcome.parameterNames = statement.parameterNames();
+    for (int i = 0; i < statement.columnCount(); ++i)
+        outcome.columns << statement.column(i);
     if (!options.readPlan)
         return;
     try {
@@ -96,9 +98,11 @@ RunOutcome ExecuteOnAttachment(fb::Attachment& attachment, fb::Transaction& tran
                                const QList<QueryParameter>& parameters, const RunOptions& options)
 {
     RunOutcome outcome;
-    const model::PerformanceSnapshot before = model::ReadPerformanceSnapshot(attachment);
     fb::Statement statement(attachment);
     prepareInto(statement, attachment, transaction, sql, options, outcome);
+    // Counted from here: the catalogue reads of the prepare and of the adapted plan are not
+    // the statement's.
+    const model::PerformanceSnapshot before = model::ReadPerformanceSnapshot(attachment);
     const QStringList names = statement.parameterNames();
     for (const QueryParameter& parameter : parameters) {
         if (names.contains(parameter.name))

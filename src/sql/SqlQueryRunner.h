@@ -33,6 +33,8 @@ struct RunOutcome {
     quint8 kind = 21;
     fb::StatementType type = fb::StatementType::Unknown;
     QStringList parameterNames;
+    // The result columns the prepared statement describes.
+    QList<fb::ColumnInfo> columns;
     QString plan;
     QString adaptedPlan;
     bool executed = false;

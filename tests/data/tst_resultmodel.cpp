@@ -6,12 +6,15 @@
 #include "data/DataRoles.h"
 #include "data/GridProxyModel.h"
 #include "data/ResultModel.h"
+#include "data/ResultModelDataset.h"
+#include "data/TVASCIIExport.h"
 #include "model/BackgroundConnection.h"
 #include "support/TempDatabase.h"
 
 #include "fb/Attachment.h"
 #include "model/BackgroundJob.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTimer>
@@ -377,6 +380,33 @@ private slots:
         // The connection serves the next open as before.
         QVERIFY(openModel(model, QStringLiteral("select count(*) from NUMBERS")));
         QCOMPARE(cell(model, 0, 0), QStringLiteral("1000"));
+    }
+
+    void exportWritesTheGridRowsWithTypedValues()
+    {
+        ResultModel model(m_connection.get());
+        // Row 1 as created; other tests edit the other rows, so the NULL row is made here.
+        QVERIFY(openModel(model, QStringLiteral("SELECT ID, FLAG, BIG, MONEY, STAMP, TXT, MEMO FROM TYPES WHERE ID = 1 "
+                                                "UNION ALL SELECT 9, NULL, NULL, NULL, NULL, NULL, NULL FROM RDB$DATABASE")));
+        data::ResultModelDataset dataset(model);
+        dataset.Open();
+        QCOMPARE(dataset.FieldCount(), 7);
+        QCOMPARE(dataset.Field(2)->DataType(), kito::TFieldType::ftLargeint);
+        QCOMPARE(dataset.Field(3)->DataType(), kito::TFieldType::ftBCD);
+        QBuffer output;
+        output.open(QIODevice::WriteOnly);
+        data::TVASCIIExport writer;
+        writer.SetDataset(&dataset);
+        writer.SetOutputDevice(&output);
+        writer.SetExportType(data::TASCIIExportType::etCSV);
+        writer.Formats().SetLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        writer.Formats().SetDateTimeFormat(QStringLiteral("yyyy-mm-dd hh:nn:ss"));
+        writer.UserFormats() = QStringList{QStringLiteral("MONEY=0.0000")};
+        QVERIFY(writer.Execute());
+        QCOMPARE(QString::fromUtf8(output.data()),
+                 QStringLiteral("ID;FLAG;BIG;MONEY;STAMP;TXT\r\n"
+                                "1;True;4611686018427387904;-12345678901234.5678;2026-12-14 10:11:12;\"Gr\u00fc\u00dfe \u2713\"\r\n"
+                                "9;;;;;\"\"\r\n"));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "OptionsGuard.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
 #include "kito/ui/TkitoLabel.h"
@@ -73,10 +74,7 @@ private:
     int m_kind;
 };
 
-struct OptionsGuard {
-    model::Options saved = model::GlobalOptions();
-    ~OptionsGuard() { model::GlobalOptions() = saved; }
-};
+using optionstest::OptionsGuard;
 
 // Answers the next box: which button, and whether the check box gets ticked.
 struct BoxAnswer {

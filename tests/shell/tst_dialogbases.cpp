@@ -1,3 +1,4 @@
+#include "OptionsGuard.h"
 #include "kito/ui/ScreenInfo.h"
 #include "kito/ui/TkitoExpertTree.h"
 #include "kito/ui/TkitoListView.h"
@@ -37,14 +38,7 @@ protected:
     }
 };
 
-class OptionsGuard {
-public:
-    OptionsGuard() : m_saved(model::GlobalOptions()) {}
-    ~OptionsGuard() { model::GlobalOptions() = m_saved; }
-
-private:
-    model::Options m_saved;
-};
+using optionstest::OptionsGuard;
 
 class HelpViewerGuard {
 public:

@@ -1,3 +1,4 @@
+#include "OptionsGuard.h"
 #include "kito/ui/DialogRunner.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
@@ -16,7 +17,11 @@
 #include "shell/ManagedWindow.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
+#include "shell/CommandRegistry.h"
+#include "shell/ObjectEditorRegistry.h"
+#include "shell/ProgramSteps.h"
 #include "shell/ui/ExternalToolsMenu.h"
+#include "shell/ui/OptionsCommands.h"
 #include "shell/ui/TFieldsAddFrame.h"
 #include "shell/ui/TNewObjectForm.h"
 #include "shell/ui/TOkCancelFrame.h"
@@ -42,14 +47,7 @@ using namespace shell;
 
 namespace {
 
-class OptionsGuard {
-public:
-    OptionsGuard() : m_saved(model::GlobalOptions()) {}
-    ~OptionsGuard() { model::GlobalOptions() = m_saved; }
-
-private:
-    model::Options m_saved;
-};
+using optionstest::OptionsGuard;
 
 // Answers every message box with OK (or through `answer`) and keeps their texts.
 class BoxAnswers {
@@ -124,6 +122,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
 
+    void commandsRegistered();
     void optionsOpenOnGivenPage();
     void readCommittedFillsThreeLinesAndLeavingFilters();
     void abortUntickedDisablesRollback();
@@ -169,6 +168,24 @@ void TestOptionsDialogs::cleanupTestCase()
 {
     if (m_database && m_database->IsConnected())
         m_database->Disconnect(true);
+}
+
+void TestOptionsDialogs::commandsRegistered()
+{
+    ProgramSteps steps;
+    objectEditors().unregisterDialog(ObjectDialog::Duplicate);
+    installOptionsCommands(steps);
+    for (const char* name : {"EnvOptA", "NewObjectA", "TemplatesA", "ExtToolsA"})
+        QVERIFY2(commandRegistry().isAvailable(QLatin1String(name)), name);
+    // Without a main window there is no submenu to edit.
+    QVERIFY(!commandRegistry().canRun(QStringLiteral("ExtToolsA")));
+    QCOMPARE(steps.names(ProgramStage::LoadExtensions), QStringList{"loadExternalTools"});
+    // Duplicating waits for the editors' duplication dialog.
+    QVERIFY(!commandRegistry().isAvailable(QStringLiteral("DuplObjectA")));
+    objectEditors().registerDialog(ObjectDialog::Duplicate, [](const ObjectDialogRequest&) { return false; });
+    QVERIFY(commandRegistry().isAvailable(QStringLiteral("DuplObjectA")));
+    objectEditors().unregisterDialog(ObjectDialog::Duplicate);
+    QVERIFY(!commandRegistry().isAvailable(QStringLiteral("DuplObjectA")));
 }
 
 void TestOptionsDialogs::optionsOpenOnGivenPage()

@@ -6,11 +6,18 @@
 #include "data/ui/DataRegistration.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
+#include "model/PrecompileProcedure.h"
 #include "model/TjxDatabase.h"
+#include "model/TjxRegisteredDatabases.h"
+#include "shell/Globals.h"
 #include "shell/ExplorerService.h"
+#include "shell/ProcedureHooks.h"
 #include "shell/ProgramSteps.h"
+#include "shell/ui/ExplorerAssistantPane.h"
+#include "sql/ui/EditorOptions.h"
 #include "sql/ui/HorizontalBarChart.h"
 #include "sql/ui/TDDLFrame.h"
+#include "sql/ui/TDateTimeEditFrame.h"
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TPerformanceFrame.h"
 #include "sql/ui/TSQLEditorForm.h"
@@ -22,6 +29,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QTimeEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +76,22 @@ struct Boxes {
     ~Boxes() { kito::setMessageBoxRunner({}); }
 };
 
+// Refuses every body at a fixed offset, as a body parser finding a fault would.
+class RefusingParser final : public model::ProcedureBodyParser {
+public:
+    int calls = 0;
+    Result parse(const QString&, int) override
+    {
+        ++calls;
+        Result result;
+        result.ok = false;
+        result.message = QStringLiteral("Unexpected token");
+        result.errorOffset = 36;
+        result.errorLength = 4;
+        return result;
+    }
+};
+
 } // namespace
 
 class SqlEditorFormTest : public QObject {
@@ -71,7 +99,10 @@ class SqlEditorFormTest : public QObject {
 private:
     QTemporaryDir m_home;
     std::unique_ptr<testsupport::TempDatabase> m_file;
-    std::unique_ptr<model::TjxDatabase> m_database;
+    model::TjxDatabase* m_database = nullptr;
+    // A second registration, of dialect 1, to switch to.
+    QTemporaryDir m_otherFolder;
+    model::TjxDatabase* m_other = nullptr;
     RecordingExplorer m_explorer;
     QPointer<TSQLEditorForm> m_form;
 
@@ -109,21 +140,43 @@ private slots:
             "insert into T values (1, 'a');\ninsert into T values (2, 'b');\ninsert into T values (3, 'c');\n"
             "commit;\n"));
         QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
-        m_database = std::make_unique<model::TjxDatabase>();
-        m_database->settings().connectionString = m_file->path();
-        m_database->settings().alias = QStringLiteral("shop");
-        m_database->settings().userName = QStringLiteral("SYSDBA");
-        m_database->setPassword(QStringLiteral("masterkey"));
-        m_database->Connect({});
+        m_database = &registerDatabase(m_file->path(), QStringLiteral("shop"));
+        const QString other = m_otherFolder.filePath(QStringLiteral("old.fdb"));
+        QString error;
+        QVERIFY2(testsupport::TempDatabase::runIsql(
+                     {QStringLiteral("-q"), QStringLiteral("-b")},
+                     QStringLiteral("SET SQL DIALECT 1;\nCREATE DATABASE '%1' USER 'SYSDBA';\n"
+                                    "CREATE TABLE OLD_T (N INTEGER);\nCOMMIT;\n").arg(other),
+                     nullptr, &error),
+                 qPrintable(error));
+        m_other = &registerDatabase(other, QStringLiteral("old"));
+        QVERIFY(m_database->IsConnected());
+        QVERIFY(m_other->IsConnected());
     }
-    void cleanupTestCase() { shell::setExplorerService(nullptr); }
+    void cleanupTestCase()
+    {
+        shell::setExplorerService(nullptr);
+        shell::RegisteredDatabases().Clear();
+    }
+    model::TjxDatabase& registerDatabase(const QString& path, const QString& alias)
+    {
+        auto database = std::make_unique<model::TjxDatabase>();
+        database->settings().id = *shell::RegisteredDatabases().NextFreeId();
+        database->settings().connectionString = path;
+        database->settings().alias = alias;
+        database->settings().userName = QStringLiteral("SYSDBA");
+        database->setPassword(QStringLiteral("masterkey"));
+        model::TjxDatabase& added = shell::RegisteredDatabases().Add(std::move(database));
+        added.Connect({});
+        return added;
+    }
 
     void init()
     {
         m_explorer.reloaded.clear();
         m_form = new TSQLEditorForm;
         m_form->CloseSilently = false;
-        m_form->OpenExisting(QStringLiteral("SQL Editor"), m_database.get());
+        m_form->OpenExisting(QStringLiteral("SQL Editor"), m_database);
         m_form->resize(800, 600);
         QCOMPARE(m_form->windowTitle(), QStringLiteral("SQL Editor - [shop]"));
     }
@@ -160,6 +213,10 @@ private slots:
         run(QStringLiteral("update T set A = A"));
         QVERIFY(idle());
         QVERIFY2(messages().contains(QLatin1String("\n\n3 record(s) was(were) updated in T")), qPrintable(messages()));
+        // Only the statement's own table is listed, not the engine's catalogue reads.
+        QTreeWidget* tables = form().PerformanceFm->lvTables;
+        QCOMPARE(tables->topLevelItemCount(), 1);
+        QCOMPARE(tables->topLevelItem(0)->text(0), QStringLiteral("T"));
         QVERIFY(form().transactionActive());
     }
 
@@ -222,12 +279,15 @@ private slots:
                 return dialog != nullptr;
             }, 10000));
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Input Parameters "));
+            // Waiting for the values is not running time; the run commands stay off meanwhile.
+            QVERIFY(form().findChild<QWidget*>(QStringLiteral("ProgressStrip"))->isHidden());
+            QVERIFY(!form().objectAction(QStringLiteral("aRunQuery"))->isEnabled());
             if (round == 0) {
                 QVERIFY(dialog->nullCheckBox(0)->isChecked());
                 QTest::keyClicks(dialog->editor(0), QStringLiteral("2"));
                 QVERIFY(!dialog->nullCheckBox(0)->isChecked());
             } else {
-                QCOMPARE(dialog->editor(0)->text(), QStringLiteral("2"));
+                QCOMPARE(qobject_cast<QLineEdit*>(dialog->editor(0))->text(), QStringLiteral("2"));
             }
             dialog->accept();
             QVERIFY(idle());
@@ -325,10 +385,250 @@ private slots:
         QCOMPARE(frame, first);
         QCOMPARE(panel.findChildren<TDDLFrame*>().size(), 1);
         QVERIFY(frame->EditFm->ReadOnly());
-        frame->ShowObjectDDL(QStringLiteral("T"), 1, m_database.get());
+        frame->ShowObjectDDL(QStringLiteral("T"), 1, m_database);
         QVERIFY2(frame->GetText().startsWith(QLatin1String("/* Table: T */")), qPrintable(frame->GetText()));
         FreeDDLFrame(frame);
         QVERIFY(!frame);
+    }
+
+    void selectOfOneTableWithAKeyIsEditable()
+    {
+        run(QStringLiteral("select * from T"));
+        QVERIFY(idle());
+        QVERIFY(grid());
+        QVERIFY(grid()->flags(grid()->index(0, 1)) & Qt::ItemIsEditable);
+        for (QLabel* label : form().dataPage()->widget()->findChildren<QLabel*>())
+            QVERIFY(label->text() != QLatin1String("Read-only."));
+        run(QStringLiteral("select a.ID, b.A from T a join T b on b.ID = a.ID"));
+        QVERIFY(idle());
+        QVERIFY(!(grid()->flags(grid()->index(0, 1)) & Qt::ItemIsEditable));
+    }
+
+    void errorShowsThePictureUntilTheNextRun()
+    {
+        run(QStringLiteral("select BAR from T"));
+        QVERIFY(idle());
+        QVERIFY(!form().ErrorImage->isHidden());
+        QVERIFY(form().ErrorImage->pixmap().width() > 0);
+        run(QStringLiteral("select ID from T"));
+        QVERIFY(idle());
+        QVERIFY(form().ErrorImage->isHidden());
+    }
+
+    void switchingTheDatabaseEndsTheTransactionFirst_data()
+    {
+        QTest::addColumn<int>("answer"); // 0: nothing ran, so nothing is asked
+        QTest::addColumn<bool>("switched");
+        QTest::newRow("no transaction") << 0 << true;
+        QTest::newRow("commit") << 1 << true;
+        QTest::newRow("rollback") << 2 << true;
+        QTest::newRow("cancel") << 3 << false;
+    }
+    void switchingTheDatabaseEndsTheTransactionFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, switched);
+        Boxes boxes;
+        boxes.customAnswer = answer;
+        const QString written = QStringLiteral("x%1").arg(answer);
+        if (answer != 0) {
+            run(QStringLiteral("select * from T"));
+            QVERIFY(idle());
+            run(QStringLiteral("update T set A = '%1' where ID = 3").arg(written));
+            QVERIFY(idle());
+        }
+        form().EditFm->SetText(QStringLiteral("select A from T where ID = 3"));
+        form().SelectDBTIPopup();
+        const QList<QAction*> items = form().SelectDBMenu->actions();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.first()->text(), QStringLiteral("old - [") + m_other->settings().connectionString + u']');
+        items.first()->trigger();
+        QVERIFY(idle());
+        QCOMPARE(boxes.asked.size(), answer == 0 ? 0 : 1);
+        if (!switched) {
+            QCOMPARE(form().GetDatabase(), m_database);
+            QVERIFY(form().transactionActive());
+            QVERIFY(form().dataPage());
+            QCOMPARE(form().EditFm->GetText(), QStringLiteral("select A from T where ID = 3"));
+            return;
+        }
+        QCOMPARE(form().GetDatabase(), m_other);
+        QCOMPARE(form().windowTitle(), QStringLiteral("SQL Editor - [old]"));
+        QVERIFY(!form().dataPage());
+        QVERIFY(!form().transactionActive());
+        QVERIFY(!form().Pages->isTabVisible(form().Pages->indexOf(form().tsResults)));
+        // The window's own connection now reaches the other database.
+        run(QStringLiteral("select N from OLD_T"));
+        QVERIFY(idle());
+        QVERIFY2(!messages().contains(QLatin1String("Error")) && form().ErrorImage->isHidden(), qPrintable(messages()));
+        QVERIFY(grid());
+        // Back on the first database (this time committing the SELECT's transaction), its tab
+        // kept the text the switch stored, and the update was committed or rolled back.
+        boxes.customAnswer = 1;
+        form().SelectDBTIPopup();
+        form().SelectDBMenu->actions().first()->trigger();
+        QVERIFY(idle());
+        QCOMPARE(form().GetDatabase(), m_database);
+        QCOMPARE(form().EditFm->GetText(), QStringLiteral("select A from T where ID = 3"));
+        form().aRunQueryExecute();
+        QVERIFY(idle());
+        QVERIFY(grid());
+        QVERIFY(QTest::qWaitFor([this] { return grid()->rowCount() == 1; }, 5000));
+        const QString value = grid()->index(0, 0).data().toString();
+        if (answer == 1)
+            QCOMPARE(value, written);
+        else
+            QVERIFY(value != written);
+    }
+
+    void dialectOneChecksProcedureTextsBeforeTheServer()
+    {
+        RefusingParser parser;
+        TSQLEditorForm::setProcedureBodyParser(&parser);
+        const auto restore = qScopeGuard([] { TSQLEditorForm::setProcedureBodyParser(nullptr); });
+        form().miSelDBClick(quint16(m_other->settings().id));
+        QVERIFY(idle());
+        QCOMPARE(form().GetDatabase(), m_other);
+        form().EditFm->SetText(QStringLiteral("create procedure P as\nbegin\n  bogus statement;\nend"));
+        QVERIFY(!form().Compile());
+        QCOMPARE(parser.calls, 1);
+        QVERIFY2(messages().startsWith(QLatin1String("Precompiler Error: Unexpected token - stat.")), qPrintable(messages()));
+        int line = -1, index = -1;
+        form().EditFm->EditM->getCursorPosition(&line, &index);
+        QCOMPARE(line, 2);
+        QCOMPARE(index, 8);
+        // Run stops at the same check: nothing reaches the server.
+        form().aRunQueryExecute();
+        QCOMPARE(parser.calls, 2);
+        QVERIFY(!form().isRunning());
+        QVERIFY(!form().transactionActive());
+        // A text the check passes is executed without a prepare of its own.
+        TSQLEditorForm::setProcedureBodyParser(nullptr);
+        run(QStringLiteral("create procedure P2 as begin exit; end"));
+        QVERIFY(idle());
+        QVERIFY2(!messages().contains(QLatin1String("Plan:")), qPrintable(messages()));
+        QVERIFY(form().ErrorImage->isHidden());
+        QVERIFY(form().transactionActive());
+    }
+
+    void typedParameterEditors()
+    {
+        model::TjxParamsList list;
+        const auto add = [&list](const char* name, int type, int length, int scale, const QVariant& value) {
+            model::TjxParamInfo info;
+            info.fieldType = type;
+            info.fieldLength = length;
+            info.scale = scale;
+            info.value = value;
+            list.append(QString::fromLatin1(name), info);
+        };
+        const QDateTime stampValue(QDate(2001, 2, 3), QTime(4, 5, 6));
+        add("STAMP", 35, 8, 0, stampValue);
+        add("NAME", 37, 10, 0, QVariant());
+        add("AMOUNT", 16, 8, -2, QStringLiteral("123456789012345.67"));
+        add("FLAG", 23, 1, 0, QVariant());
+        add("DATA", 261, 8, 0, QStringLiteral("kept"));
+        TfrmInputParams dialog(list, true, nullptr);
+        auto* stamp = qobject_cast<TDateTimeEditFrame*>(dialog.editor(0));
+        QVERIFY(stamp);
+        QCOMPARE(stamp->DateEdit->date(), QDate(2001, 2, 3));
+        QCOMPARE(stamp->TimeEdit->time(), QTime(4, 5, 6));
+        QVERIFY(!dialog.nullCheckBox(0)->isChecked());
+        auto* name = qobject_cast<QLineEdit*>(dialog.editor(1));
+        QVERIFY(name);
+        QVERIFY(dialog.nullCheckBox(1)->isChecked());
+        QTest::keyClicks(name, QStringLiteral("abcdefghijkl"));
+        QCOMPARE(name->text(), QStringLiteral("abcdefghij"));
+        QVERIFY(!dialog.nullCheckBox(1)->isChecked());
+        auto* amount = qobject_cast<QLineEdit*>(dialog.editor(2));
+        QVERIFY(amount);
+        QCOMPARE(amount->text(), QStringLiteral("123456789012345.67"));
+        QTest::keyClicks(amount, QStringLiteral("9")); // a third decimal is refused
+        QCOMPARE(amount->text(), QStringLiteral("123456789012345.67"));
+        auto* flag = qobject_cast<QComboBox*>(dialog.editor(3));
+        QVERIFY(flag);
+        QVERIFY(dialog.nullCheckBox(3)->isChecked());
+        flag->setCurrentIndex(1);
+        emit flag->activated(1);
+        QVERIFY(!dialog.nullCheckBox(3)->isChecked());
+        QVERIFY(!dialog.editor(4));
+        QVERIFY(!dialog.nullCheckBox(4));
+        const QString caption = dialog.captionLabel(2)->property("text").toString();
+        QVERIFY2(caption.startsWith(QLatin1String("AMOUNT\n (")) && caption.endsWith(u')'), qPrintable(caption));
+        // A date change unchecks "Null" too.
+        dialog.nullCheckBox(0)->setChecked(true);
+        stamp->TimeEdit->setTime(QTime(4, 5, 7));
+        QVERIFY(!dialog.nullCheckBox(0)->isChecked());
+        stamp->TimeEdit->setTime(QTime(4, 5, 6));
+        dialog.storeValues();
+        QCOMPARE(list.GetValue(0).toDateTime(), stampValue);
+        QCOMPARE(list.GetValue(1), QVariant(QStringLiteral("abcdefghij")));
+        QCOMPARE(list.GetValue(2), QVariant(QStringLiteral("123456789012345.67")));
+        QCOMPARE(list.GetValue(3), QVariant(false));
+        QCOMPARE(list.GetValue(4), QVariant(QStringLiteral("kept")));
+    }
+
+    void createProcedureHandsTheResultColumnsToTheProcedureEditor()
+    {
+        QAction* action = form().objectAction(QStringLiteral("aCreateProc"));
+        form().EditFm->SetText(QStringLiteral("select ID, A as LETTER from T"));
+        QVERIFY(!action->isEnabled());
+        QVERIFY(action->toolTip().contains(QLatin1String("not available")));
+        QStringList names;
+        QString selectText;
+        shell::procedureFromQueryHook() = [&](model::TjxDatabase* database, const QList<shell::ResultColumnType>& columns,
+                                              const QString& text) {
+            QCOMPARE(database, m_database);
+            for (const shell::ResultColumnType& column : columns)
+                names << column.name;
+            selectText = text;
+        };
+        const auto unhook = qScopeGuard([] { shell::procedureFromQueryHook() = {}; });
+        form().EditFm->SetText({});
+        QVERIFY(!action->isEnabled());
+        form().EditFm->SetText(QStringLiteral("select ID, A as LETTER from T"));
+        QVERIFY(action->isEnabled());
+        action->trigger();
+        QVERIFY(idle());
+        QCOMPARE(names, (QStringList{QStringLiteral("ID"), QStringLiteral("LETTER")}));
+        QCOMPARE(selectText, QStringLiteral("select ID, A as LETTER from T"));
+        // A statement without result columns opens nothing.
+        names.clear();
+        form().EditFm->SetText(QStringLiteral("update T set A = A"));
+        action->trigger();
+        QVERIFY(idle());
+        QVERIFY(names.isEmpty());
+        QVERIFY(messages().contains(QLatin1String("Create Procedure needs a query.")));
+    }
+
+    void findTextFollowsThePage()
+    {
+        QAction* findText = form().objectAction(QStringLiteral("actFindText"));
+        QVERIFY(findText->isEnabled());
+        form().Pages->setCurrentWidget(form().tsPerformance);
+        QVERIFY(!findText->isVisible());
+        form().Pages->setCurrentWidget(form().tsLogs);
+        QVERIFY(findText->isVisible());
+        QVERIFY(findText->isEnabled());
+    }
+
+    void sqlAssistantShowsDDLInTheFrame()
+    {
+        registerEditorOptions();
+        shell::ExplorerAssistantPane pane;
+        QVERIFY(pane.ShowObjectDDL(QStringLiteral("T"), model::ObjectKind::Table, m_database));
+        auto* frame = qobject_cast<TDDLFrame*>(pane.ddlView());
+        QVERIFY(frame);
+        QVERIFY2(frame->GetText().startsWith(QLatin1String("/* Table: T */")), qPrintable(frame->GetText()));
+        QVERIFY(!pane.frame());
+        QVERIFY(pane.list().isHidden());
+        // A kind the frame does not show keeps the pane's plain text.
+        QVERIFY(!pane.ShowObjectDDL(QStringLiteral("PK"), model::ObjectKind::Package, m_database));
+        pane.ShowText(QStringLiteral("text"));
+        QVERIFY(frame->isHidden());
+        pane.FreeFrame();
+        QVERIFY(!pane.ddlView());
+        QVERIFY(!pane.list().isHidden());
     }
 
     void tabsAreSavedAndReloaded()
@@ -340,10 +640,50 @@ private slots:
         QVERIFY(form().EditFm->GetText().isEmpty());
         form().SelectTab(0);
         QCOMPARE(form().EditFm->GetText(), QStringLiteral("select 1 from rdb$database"));
+        // Ctrl+Alt+arrows step through the tabs also while the editor has the focus.
+        form().EditFm->EditM->setFocus();
+        QTest::keyClick(form().EditFm->EditM, Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(form().History->currentIndex(), 0);
+        QTest::keyClick(form().EditFm->EditM, Qt::Key_Up, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(form().History->currentIndex(), 1);
+        QVERIFY(form().EditFm->GetText().isEmpty());
         form().SelectTab(1);
         form().aDeleteQueryExecute();
         QCOMPARE(form().History->count(), 1);
         QCOMPARE(form().EditFm->GetText(), QStringLiteral("select 1 from rdb$database"));
+    }
+
+    void userItemOpensInTheWindowItsRoutineMade()
+    {
+        QPointer<TSQLEditorForm> first =
+            TSQLEditorForm::OpenUserItemInSQLEditor(QStringLiteral("My query"), QStringLiteral("select 7 from rdb$database"), false);
+        QVERIFY(first);
+        QVERIFY(first != m_form);
+        const auto close = qScopeGuard([&first] {
+            if (first) {
+                first->CloseSilently = true;
+                delete first.data();
+            }
+        });
+        QCOMPARE(first->EditFm->GetText(), QStringLiteral("select 7 from rdb$database"));
+        QCOMPARE(first->History->tabText(first->History->currentIndex()), QStringLiteral("My query"));
+        const int tabs = first->History->count();
+        TSQLEditorForm* again =
+            TSQLEditorForm::OpenUserItemInSQLEditor(QStringLiteral("Second"), QStringLiteral("select 8 from rdb$database"), true);
+        QCOMPARE(again, first.data());
+        QCOMPARE(first->History->count(), tabs + 1);
+        QCOMPARE(first->History->tabText(first->History->currentIndex()), QStringLiteral("Second"));
+        // The first item's text was stored with its tab.
+        first->SelectTab(first->History->currentIndex() - 1);
+        QCOMPARE(first->EditFm->GetText(), QStringLiteral("select 7 from rdb$database"));
+        // Once that window has gone, the next item gets a new one.
+        first->CloseSilently = true;
+        delete first.data();
+        QPointer<TSQLEditorForm> next =
+            TSQLEditorForm::OpenUserItemInSQLEditor(QStringLiteral("Third"), QStringLiteral("select 9 from rdb$database"), false);
+        QVERIFY(next);
+        next->CloseSilently = true;
+        delete next.data();
     }
 };
 

@@ -86,6 +86,79 @@ private slots:
         QCOMPARE(int(IsProcedureOrTriggerText(text)), kind);
     }
 
+    void precompiledTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("precompiled");
+        QTest::newRow("create procedure") << "create procedure P as begin end" << true;
+        QTest::newRow("create trigger after a comment") << "/* t */ create trigger TR for T as begin end" << true;
+        QTest::newRow("alter procedure") << "alter procedure P as begin end" << true;
+        QTest::newRow("create or alter trigger") << "create or alter trigger TR for T as begin end" << true;
+        QTest::newRow("select") << "select * from T" << false;
+        QTest::newRow("select naming a procedure") << "select 'create procedure ' from T" << false;
+        QTest::newRow("create table") << "create table T (A integer)" << false;
+    }
+    void precompiledTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, precompiled);
+        QCOMPARE(NeedsPrecompile(text), precompiled);
+    }
+
+    void parameterEditorByType_data()
+    {
+        QTest::addColumn<int>("fieldType");
+        QTest::addColumn<int>("editor");
+        const auto row = [](const char* name, int type, ParameterEditor editor) {
+            QTest::newRow(name) << type << int(editor);
+        };
+        row("smallint", 7, ParameterEditor::ExactNumber);
+        row("integer", 8, ParameterEditor::ExactNumber);
+        row("bigint or numeric", 16, ParameterEditor::ExactNumber);
+        row("float", 10, ParameterEditor::FloatNumber);
+        row("double", 27, ParameterEditor::FloatNumber);
+        row("date", 12, ParameterEditor::DateTime);
+        row("time", 13, ParameterEditor::DateTime);
+        row("timestamp", 35, ParameterEditor::DateTime);
+        row("char", 14, ParameterEditor::Text);
+        row("varchar", 37, ParameterEditor::Text);
+        row("boolean", 23, ParameterEditor::Boolean);
+        row("blob", 261, ParameterEditor::None);
+        row("cstring", 40, ParameterEditor::None);
+    }
+    void parameterEditorByType()
+    {
+        QFETCH(int, fieldType);
+        QFETCH(int, editor);
+        QCOMPARE(int(ParameterEditorFor(fieldType)), editor);
+    }
+
+    void exactNumberTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<bool>("typing");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("bigint beyond a double's digits") << "9223372036854775807" << 0 << true << true;
+        QTest::newRow("negative") << "-12" << 0 << true << true;
+        QTest::newRow("no decimals for a whole number") << "1.5" << 0 << false << false;
+        QTest::newRow("numeric(15,2)") << "123.45" << -2 << true << true;
+        QTest::newRow("too many decimals") << "123.456" << -2 << false << false;
+        QTest::newRow("sign alone while typing") << "-" << 0 << true << false;
+        QTest::newRow("empty") << "" << 0 << true << false;
+        QTest::newRow("letters") << "12a" << 0 << false << false;
+        QTest::newRow("exponent") << "1e5" << -2 << false << false;
+    }
+    void exactNumberTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, scale);
+        QFETCH(bool, typing);
+        QFETCH(bool, complete);
+        QCOMPARE(IsExactNumberText(text, scale, false), typing);
+        QCOMPARE(IsExactNumberText(text, scale, true), complete);
+    }
+
     void tabCaptionsAfterDelete_data()
     {
         QTest::addColumn<QStringList>("captions");

@@ -158,6 +158,11 @@ void ExplorerAssistantController::showObjectText(const ExplorerNode& node, Assis
     if (database && database->IsConnected()) {
         WaitCursor cursor;
         const QString& name = node.record->name;
+        if (view == AssistantColumns::View::ObjectDDL
+            && m_pane.ShowObjectDDL(name, AssistantColumns::DDLKindOf(node.image), database)) {
+            m_pane.ShowNodePath(AssistantColumns::NodePath(node, false));
+            return;
+        }
         if (view == AssistantColumns::View::ObjectDDL)
             text = AssistantReader::ObjectDDL(*database, name, AssistantColumns::DDLKindOf(node.image));
         else if (view == AssistantColumns::View::GeneratorValue)

@@ -1,6 +1,7 @@
 #include "ExplorerAssistantPane.h"
 
 #include "ExplorerViewModel.h"
+#include "SqlEditorService.h"
 
 #include <QAction>
 #include <QFontDatabase>
@@ -124,14 +125,39 @@ void ExplorerAssistantPane::ShowText(const QString& text)
 {
     createFrame();
     m_list->hide();
+    if (m_ddlView)
+        m_ddlView->hide();
     m_frame->setPlainText(text);
     m_frame->show();
+}
+
+bool ExplorerAssistantPane::ShowObjectDDL(const QString& name, model::ObjectKind kind, model::TjxDatabase* database)
+{
+    SqlEditorService* service = sqlEditorService();
+    if (!service)
+        return false;
+    if (!m_ddlView) {
+        m_ddlView = service->createObjectDDLView(this);
+        if (!m_ddlView)
+            return false;
+        m_ddlView->hide();
+        static_cast<QVBoxLayout*>(layout())->addWidget(m_ddlView, 1);
+    }
+    if (!service->showObjectDDL(m_ddlView, name, kind, database))
+        return false;
+    delete m_frame;
+    m_frame = nullptr;
+    m_list->hide();
+    m_ddlView->show();
+    return true;
 }
 
 void ExplorerAssistantPane::FreeFrame()
 {
     delete m_frame;
     m_frame = nullptr;
+    delete m_ddlView;
+    m_ddlView = nullptr;
     m_list->show();
 }
 

@@ -5,6 +5,7 @@
 // nothing itself. Owned by the explorer window; UI thread only.
 #include "shell/AssistantColumns.h"
 #include "shell/AssistantReader.h"
+#include "model/ObjectKind.h"
 
 #include <QWidget>
 
@@ -43,6 +44,10 @@ public:
     void AddRows(const QList<AssistantReader::Row>& rows);
     // The frame (made when missing) shows the text read-only; the list is hidden.
     void ShowText(const QString& text);
+    // The SQL layer's DDL view (made when missing) shows the object's DDL; false, and nothing
+    // changed, when there is no such view or it does not show that kind.
+    bool ShowObjectDDL(const QString& name, model::ObjectKind kind, model::TjxDatabase* database);
+    QWidget* ddlView() const { return m_ddlView; }
     void FreeFrame();
     // Captions of the selected items, in list order.
     QStringList selectedCaptions() const;
@@ -58,6 +63,7 @@ private:
     QLabel* m_objPanel = nullptr;
     QTreeWidget* m_list = nullptr;
     QPlainTextEdit* m_frame = nullptr;
+    QWidget* m_ddlView = nullptr;
     QMenu* m_popup = nullptr;
     QAction* m_dropSelected = nullptr;
     int m_listTag = NoKey;

@@ -16,11 +16,16 @@ void installOptionsCommands(ProgramSteps& steps)
     registry.registerCommand(QStringLiteral("EnvOptA"), [] { ShowEnvironmentOptionsDialog(); });
     registry.registerCommand(QStringLiteral("TemplatesA"), &ShowTemplatesDialog);
     registry.registerCommand(QStringLiteral("NewObjectA"), [] { NewOrDuplicateObject(false); });
-    // Duplicating needs the editors' duplication dialog.
-    registry.registerCommand(QStringLiteral("DuplObjectA"), [] { NewOrDuplicateObject(true); },
-                             [] { return objectEditors().hasDialog(ObjectDialog::Duplicate); });
-    QObject::connect(&objectEditors(), &ObjectEditorRegistry::changed, &registry,
-                     [&registry] { emit registry.changed(QStringLiteral("DuplObjectA")); });
+    // Duplicating needs the editors' duplication dialog: until they register it the command is
+    // not offered, and its tooltip says so.
+    const auto offerDuplicate = [&registry] {
+        if (objectEditors().hasDialog(ObjectDialog::Duplicate))
+            registry.registerCommand(QStringLiteral("DuplObjectA"), [] { NewOrDuplicateObject(true); });
+        else
+            registry.unregisterCommand(QStringLiteral("DuplObjectA"));
+    };
+    offerDuplicate();
+    QObject::connect(&objectEditors(), &ObjectEditorRegistry::changed, &registry, offerDuplicate);
     installExternalTools(steps);
 }
 

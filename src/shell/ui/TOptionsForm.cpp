@@ -3,6 +3,7 @@
 #include "shell/OptionChecks.h"
 #include "TOkCancelFrame.h"
 #include "TjxTreeView.h"
+#include "TreePagesLayout.h"
 
 #include "kito/ui/GuardedCall.h"
 #include "kito/ui/TkitoCheckBox.h"
@@ -79,21 +80,10 @@ TOptionsForm::TOptionsForm(QWidget* parent) : TjxDialogForm(parent)
     setObjectName(QStringLiteral("OptionsForm"));
     setWindowTitle(QStringLiteral("Environment Options"));
     SetHelpContext(this, OptionsHelpContext);
-    auto* outer = new QVBoxLayout(this);
-    auto* body = new QHBoxLayout;
-    outer->addLayout(body, 1);
-    m_tree = new TjxTreeView(this);
-    m_tree->setObjectName(QStringLiteral("OptionsTV"));
-    m_tree->setHeaderHidden(true);
-    m_tree->setReadOnly(true);
-    m_tree->setFixedWidth(170);
-    body->addWidget(m_tree);
-    m_pages = new QStackedWidget(this);
-    m_pages->setObjectName(QStringLiteral("Pages"));
-    body->addWidget(m_pages, 1);
-    m_buttons = new TOkCancelFrame(this);
-    m_buttons->setObjectName(QStringLiteral("OkCancelFrame"));
-    outer->addWidget(m_buttons);
+    const TreePagesLayout parts = BuildTreePagesLayout(this, QStringLiteral("OptionsTV"), 170);
+    m_tree = parts.tree;
+    m_pages = parts.pages;
+    m_buttons = parts.buttons;
 
     buildTree();
     buildGeneralPages();
@@ -428,11 +418,6 @@ void TOptionsForm::FontSampleChange()
     const int size = FontSizeC->currentText().trimmed().toInt();
     font.setPointSize(size > 0 ? size : 1);
     FontSampleP->setFont(font);
-}
-
-void TOptionsForm::FormCreate()
-{
-    TjxDialogForm::FormCreate();
 }
 
 } // namespace shell

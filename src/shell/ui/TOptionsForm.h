@@ -95,7 +95,6 @@ public:
     kito::TkitoColorComboBox* NullColorC = nullptr;
 
 protected:
-    void FormCreate() override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -120,6 +119,7 @@ private:
     bool m_dataTPBModified = false;
     bool m_metadataTPBModified = false;
     bool m_loading = false;
+    bool m_shown = false;
 };
 
 // Runs the dialog modally; true when it closed with OK. With a page index, that page is shown.

@@ -204,8 +204,10 @@ void TOptionsForm::LabelsPreviewChange()
 void TOptionsForm::showEvent(QShowEvent* event)
 {
     TjxDialogForm::showEvent(event);
-    if (event->spontaneous())
+    // Only the first show loads: a dialog restored with the program keeps what was typed.
+    if (m_shown)
         return;
+    m_shown = true;
     LoadFromOptions(model::GlobalOptions());
     m_tree->expandAll();
     // The tree shows its first node; the page stays the one chosen before.

@@ -4,6 +4,7 @@
 #include "HelpContexts.h"
 #include "TOkCancelFrame.h"
 #include "TjxTreeView.h"
+#include "TreePagesLayout.h"
 
 #include "kito/ui/DialogRunner.h"
 #include "kito/ui/GuardedCall.h"
@@ -48,20 +49,10 @@ TTemplates::TTemplates(QWidget* parent) : TjxDialogForm(parent)
     setObjectName(QStringLiteral("Templates"));
     setWindowTitle(QStringLiteral("Orvandale Templates"));
     SetHelpContext(this, TemplatesHelpContext);
-    auto* outer = new QVBoxLayout(this);
-    auto* body = new QHBoxLayout;
-    outer->addLayout(body, 1);
-    m_tree = new TjxTreeView(this);
-    m_tree->setObjectName(QStringLiteral("TemplatesTV"));
-    m_tree->setHeaderHidden(true);
-    m_tree->setReadOnly(true);
-    m_tree->setFixedWidth(210);
-    body->addWidget(m_tree);
-    m_pages = new QStackedWidget(this);
-    m_pages->setObjectName(QStringLiteral("Pages"));
-    body->addWidget(m_pages, 1);
-    m_buttons = new TOkCancelFrame(this);
-    outer->addWidget(m_buttons);
+    const TreePagesLayout parts = BuildTreePagesLayout(this, QStringLiteral("TemplatesTV"), 210);
+    m_tree = parts.tree;
+    m_pages = parts.pages;
+    m_buttons = parts.buttons;
     buildPages();
     buildTree();
     m_pages->setCurrentIndex(m_pages->count() - 1);

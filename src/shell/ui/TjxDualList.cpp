@@ -296,28 +296,31 @@ QList<int> selectedRows(const QListWidget* list)
 
 } // namespace
 
-void TjxDualList::MoveRight(bool all)
+void TjxDualList::moveItems(bool toRight, bool all)
 {
     QList<DualListItem> left = leftItems();
     QList<DualListItem> right = rightItems();
-    const QList<int> placed = MoveDualListRight(left, right, selectedRows(m_lists[0]), all,
-                                                [this](const QString& caption) { emit AddItem(caption); });
+    QListWidget* source = m_lists[toRight ? 0 : 1];
+    const QList<int> placed =
+        toRight ? MoveDualListRight(left, right, selectedRows(source), all,
+                                    [this](const QString& caption) { emit AddItem(caption); })
+                : MoveDualListLeft(left, right, selectedRows(source), all,
+                                   [this](const QString& caption) { emit RemoveItem(caption); });
     if (placed.isEmpty())
         return;
-    fill(m_lists[0], left, {});
-    fill(m_lists[1], right, placed);
+    // The moved items stay selected where they arrived.
+    fill(m_lists[0], left, toRight ? QList<int>() : placed);
+    fill(m_lists[1], right, toRight ? placed : QList<int>());
+}
+
+void TjxDualList::MoveRight(bool all)
+{
+    moveItems(true, all);
 }
 
 void TjxDualList::MoveLeft(bool all)
 {
-    QList<DualListItem> left = leftItems();
-    QList<DualListItem> right = rightItems();
-    const QList<int> placed = MoveDualListLeft(left, right, selectedRows(m_lists[1]), all,
-                                               [this](const QString& caption) { emit RemoveItem(caption); });
-    if (placed.isEmpty())
-        return;
-    fill(m_lists[0], left, placed);
-    fill(m_lists[1], right, {});
+    moveItems(false, all);
 }
 
 void TjxDualList::MoveItemRight(const QString& caption)

@@ -75,6 +75,7 @@ protected:
 
 private:
     QList<DualListItem> items(const QListWidget* list) const;
+    void moveItems(bool toRight, bool all);
     void fill(QListWidget* list, const QList<DualListItem>& items, const QList<int>& selected);
     QListWidgetItem* append(QListWidget* list, const QString& caption, int image);
     void arrange();

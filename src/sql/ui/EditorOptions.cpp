@@ -5,6 +5,7 @@
 
 #include "kito/ui/KtVCLUtils.h"
 #include "model/Options.h"
+#include "TDDLFrame.h"
 #include "shell/ui/SqlEditorService.h"
 
 #include <QSignalBlocker>
@@ -63,6 +64,22 @@ public:
         if (!memo)
             return false;
         ApplyEditorOptions(*memo, model::GlobalOptions());
+        return true;
+    }
+    QWidget* createObjectDDLView(QWidget* parent) override
+    {
+        TDDLFrame* frame = nullptr;
+        CreateDDLFrame(frame, parent);
+        return frame;
+    }
+    bool showObjectDDL(QWidget* view, const QString& name, model::ObjectKind kind,
+                       model::TjxDatabase* database) override
+    {
+        auto* frame = qobject_cast<TDDLFrame*>(view);
+        const int ddlKind = TDDLFrame::KindOf(kind);
+        if (!frame || ddlKind < 0)
+            return false;
+        frame->ShowObjectDDL(name, ddlKind, database);
         return true;
     }
 };

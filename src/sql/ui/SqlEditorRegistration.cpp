@@ -6,6 +6,7 @@
 #include "shell/ProgramSteps.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
+#include "sql/ShellRegistration.h"
 
 namespace sql {
 
@@ -35,6 +36,9 @@ bool anyConnected()
 
 void registerSqlEditor()
 {
+    setUserItemOpener([](const QString& caption, const QString& text, bool newQuery) {
+        return TSQLEditorForm::OpenUserItemInSQLEditor(caption, text, newQuery) != nullptr;
+    });
     shell::programSteps().add(shell::ProgramStage::Initialise, QStringLiteral("sqlEditorCommands"),
                               std::function<void()>([] {
                                   shell::commandRegistry().registerCommand(QStringLiteral("aSQLEditor"), showSqlEditor,

@@ -3,6 +3,7 @@
 #include "TEditFrame.h"
 #include "model/DatabaseConnection.h"
 #include "model/TjxDatabase.h"
+#include "shell/ui/ShellWindowServices.h"
 #include "shell/ui/WaitCursor.h"
 #include "sql/ObjectDDL.h"
 
@@ -18,6 +19,21 @@ TDDLFrame::TDDLFrame(QWidget* parent) : QWidget(parent)
     EditFm = new TEditFrame(this);
     EditFm->SetReadOnly(true);
     layout->addWidget(EditFm);
+}
+
+int TDDLFrame::KindOf(model::ObjectKind kind)
+{
+    using K = model::ObjectKind;
+    switch (kind) {
+    case K::Domain: return 0;
+    case K::Table: return 1;
+    case K::View: return 2;
+    case K::Procedure: return 3;
+    case K::Trigger: return 4;
+    case K::ExternalFunction:
+    case K::PsqlFunction: return 7;
+    default: return -1;
+    }
 }
 
 QString TDDLFrame::GetText() const
@@ -41,6 +57,7 @@ void CreateDDLFrame(TDDLFrame*& frame, QWidget* panel)
     if (frame)
         return;
     frame = new TDDLFrame(panel);
+    shell::ApplyOptionsToForm(frame, nullptr);
     if (panel->layout())
         panel->layout()->addWidget(frame);
     frame->show();

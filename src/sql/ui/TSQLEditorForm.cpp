@@ -4,11 +4,14 @@
 #include "TPerformanceFrame.h"
 #include "TSQLMemo.h"
 #include "kito/ui/MessageBoxes.h"
+#include "TCaptureSnippetForm.h"
 #include "model/SavedQueryFile.h"
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/Globals.h"
+#include "shell/ProcedureHooks.h"
+#include "shell/ShellServices.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "sql/SqlEditorRules.h"
 
@@ -19,6 +22,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QPointer>
+#include <QStyle>
+#include <QToolButton>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -34,6 +41,7 @@ namespace sql {
 
 namespace {
 constexpr quint16 SwitchToResultsTag = 52000;
+
 } // namespace
 
 QString TSQLEditorForm::SavedQueriesFile()
@@ -46,6 +54,8 @@ TSQLEditorForm::TSQLEditorForm(QWidget* parent) : shell::TjxChildWithError(paren
     setObjectName(QStringLiteral("SQLEditorForm"));
     createPages();
     createActions();
+    createMenus();
+    createErrorPanel();
     connect(&m_runner, &SqlQueryRunner::prepared, this, &TSQLEditorForm::prepared);
     connect(&m_runner, &SqlQueryRunner::executed, this, &TSQLEditorForm::executed);
     connect(&m_runner, &SqlQueryRunner::measured, this, &TSQLEditorForm::measured);
@@ -57,6 +67,7 @@ TSQLEditorForm::TSQLEditorForm(QWidget* parent) : shell::TjxChildWithError(paren
     connect(m_progressTimer, &QTimer::timeout, this, &TSQLEditorForm::updateProgress);
     hideResults();
     updateActions();
+    RefreshObject();
 }
 
 TSQLEditorForm::~TSQLEditorForm()
@@ -183,13 +194,21 @@ void TSQLEditorForm::createActions()
         if (toolbar && QByteArrayView(item.name) != "aRenameTab")
             toolbar->addAction(action);
     }
+    // Bound at every page change to the Find of the page's edit frame.
+    QAction* findText = addObjectAction(QStringLiteral("actFindText"), QStringLiteral("Find Text"), {});
+    findText->setToolTip(QStringLiteral("Find Text"));
+    connect(findText, &QAction::triggered, this, [this] {
+        if (QAction* find = m_findFrame ? m_findFrame->action(QStringLiteral("aFind")) : nullptr)
+            find->trigger();
+    });
+    if (toolbar)
+        toolbar->addAction(findText);
     // Commands of windows and exports that are not part of this program yet.
     const Item missing[] = {
         {"aVisualBuilder", "Visual Query Builder", "Visual Query Builder", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B), nullptr},
         {"aExportData", "Export Data", "Export Data", QKeySequence(Qt::CTRL | Qt::Key_E), nullptr},
         {"aExportAsInsert", "Export Data", "Export Data As Insert", QKeySequence(Qt::CTRL | Qt::Key_I), nullptr},
         {"aCreateView", "Create View", "Create View", {}, nullptr},
-        {"aCreateProc", "Create Procedure", "Create Procedure", {}, nullptr},
     };
     for (const Item& item : missing) {
         QAction* action = addObjectAction(QString::fromLatin1(item.name), QString::fromLatin1(item.caption), item.shortcut);
@@ -198,12 +217,106 @@ void TSQLEditorForm::createActions()
         if (toolbar)
             toolbar->addAction(action);
     }
+    // Offered while the procedure editor has registered its hook.
+    QAction* createProc = addObjectAction(QStringLiteral("aCreateProc"), QStringLiteral("Create Procedure"), {});
+    createProc->setToolTip(QStringLiteral("Create Procedure"));
+    connect(createProc, &QAction::triggered, this, &TSQLEditorForm::aCreateProcExecute);
+    if (toolbar)
+        toolbar->addAction(createProc);
+    connect(EditFm->EditM, &QsciScintilla::textChanged, this, &TSQLEditorForm::updateActions);
+    EditFm->EditM->installEventFilter(this);
+    LogFm->EditM->installEventFilter(this);
     if (QMenu* popup = EditFm->popupMenu()) {
         popup->addSeparator();
         popup->addAction(objectAction(QStringLiteral("aRunQuery")));
         if (compile)
             popup->addAction(compile);
     }
+}
+
+void TSQLEditorForm::createMenus()
+{
+    // The database drop-down leads the window's toolbar.
+    SelectDBTI = new QToolButton(this);
+    SelectDBTI->setObjectName(QStringLiteral("SelectDBTI"));
+    SelectDBTI->setText(QStringLiteral("Database"));
+    SelectDBTI->setToolTip(QStringLiteral("Select a Database"));
+    SelectDBTI->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
+    SelectDBTI->setPopupMode(QToolButton::InstantPopup);
+    SelectDBMenu = new QMenu(SelectDBTI);
+    SelectDBMenu->setObjectName(QStringLiteral("SelectDBMenu"));
+    SelectDBTI->setMenu(SelectDBMenu);
+    connect(SelectDBMenu, &QMenu::aboutToShow, this, &TSQLEditorForm::SelectDBTIPopup);
+    if (QToolBar* toolbar = ChildToolbar()) {
+        const QList<QAction*> actions = toolbar->actions();
+        toolbar->insertWidget(actions.isEmpty() ? nullptr : actions.first(), SelectDBTI);
+    }
+
+    RunPopup = new QMenu(this);
+    RunPopup->setObjectName(QStringLiteral("RunPopup"));
+    SwitchM = RunPopup->addAction(QStringLiteral("Switch to Results Tab"));
+    SwitchM->setObjectName(QStringLiteral("SwitchM"));
+    SwitchM->setCheckable(true);
+    SwitchM->setChecked(SwitchToResults);
+    connect(SwitchM, &QAction::triggered, this, &TSQLEditorForm::SwitchMClick);
+    if (QToolBar* toolbar = ChildToolbar())
+        if (auto* run = qobject_cast<QToolButton*>(toolbar->widgetForAction(objectAction(QStringLiteral("aRunQuery"))))) {
+            run->setMenu(RunPopup);
+            run->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+
+    ProcMenu = new QMenu(this);
+    ProcMenu->setObjectName(QStringLiteral("ProcMenu"));
+    for (const char* name : {"ObjectCompileA", "aRunQuery", "aVisualBuilder", "aNewQuery"})
+        if (QAction* action = objectAction(QString::fromLatin1(name)))
+            ProcMenu->addAction(action);
+    ProcMenu->addSeparator();
+    QMenu* setBookmark = ProcMenu->addMenu(QStringLiteral("&Set Bookmark"));
+    QMenu* gotoBookmark = ProcMenu->addMenu(QStringLiteral("&Goto Bookmark"));
+    for (int number = 0; number < 10; ++number) {
+        connect(setBookmark->addAction(QString::number(number)), &QAction::triggered, this,
+                [this, number] { EditFm->ToggleBookmark(number); });
+        connect(gotoBookmark->addAction(QString::number(number)), &QAction::triggered, this,
+                [this, number] { EditFm->GotoBookmark(number); });
+    }
+    ProcMenu->addSeparator();
+    for (const char* name : {"aCommitTransaction", "aRollbackTransaction"})
+        ProcMenu->addAction(objectAction(QString::fromLatin1(name)));
+    ProcMenu->addSeparator();
+    QAction* capture = ProcMenu->addAction(QStringLiteral("C&apture Code Snippet..."));
+    capture->setObjectName(QStringLiteral("CaptureSnippet"));
+    connect(capture, &QAction::triggered, this, [this] { CaptureCodeSnippet(*EditFm); });
+    QAction* copy = ProcMenu->addAction(QStringLiteral("Copy Analisys To Clipboard"));
+    connect(copy, &QAction::triggered, PerformanceFm, &TPerformanceFrame::CopyBClick);
+    connect(ProcMenu, &QMenu::aboutToShow, this, [this, capture] { capture->setEnabled(EditFm->EditM->hasSelectedText()); });
+    // The query tabs carry the window's menu.
+    History->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(History, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { ProcMenu->popup(History->mapToGlobal(at)); });
+}
+
+void TSQLEditorForm::createErrorPanel()
+{
+    // The memo moves into a panel that also holds the error picture.
+    auto* panel = new QWidget(ErrorWindow());
+    panel->setObjectName(QStringLiteral("ErrorPanel"));
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    ErrorImage = new QLabel(panel);
+    ErrorImage->setObjectName(QStringLiteral("ErrorImage"));
+    ErrorImage->setFixedWidth(40);
+    ErrorImage->setAlignment(Qt::AlignCenter);
+    ErrorImage->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
+    ErrorImage->hide();
+    layout->addWidget(ErrorImage);
+    layout->addWidget(ErrorM(), 1);
+    ErrorWindow()->setWidget(panel);
+}
+
+void TSQLEditorForm::SwitchMClick()
+{
+    SwitchToResults = SwitchM->isChecked();
 }
 
 bool TSQLEditorForm::isRunning() const
@@ -226,6 +339,12 @@ void TSQLEditorForm::updateActions()
     for (const char* name : {"aNewQuery", "aDeleteQuery", "aClearHistory", "aRenameTab"})
         if (QAction* action = objectAction(QString::fromLatin1(name)))
             action->setEnabled(connected && !running);
+    if (QAction* createProc = objectAction(QStringLiteral("aCreateProc"))) {
+        const bool hooked = bool(shell::procedureFromQueryHook());
+        createProc->setToolTip(hooked ? QStringLiteral("Create Procedure")
+                                      : QStringLiteral("Create Procedure: the procedure editor is not available"));
+        createProc->setEnabled(hooked && connected && !running && !GetStatementText().trimmed().isEmpty());
+    }
     const bool active = transactionActive();
     for (const char* name : {"aCommitTransaction", "aRollbackTransaction"})
         if (QAction* action = objectAction(QString::fromLatin1(name)))
@@ -438,7 +557,21 @@ void TSQLEditorForm::aRenameTabExecute()
     }
 }
 
+bool TSQLEditorForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window's keys come before the editors' own.
+    if (event->type() == QEvent::KeyPress && handleFormKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    return shell::TjxChildWithError::eventFilter(watched, event);
+}
+
 void TSQLEditorForm::keyPressEvent(QKeyEvent* event)
+{
+    if (!handleFormKey(event))
+        shell::TjxChildWithError::keyPressEvent(event);
+}
+
+bool TSQLEditorForm::handleFormKey(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     if ((modifiers & Qt::ControlModifier) && (modifiers & Qt::AltModifier)) {
@@ -452,23 +585,32 @@ void TSQLEditorForm::keyPressEvent(QKeyEvent* event)
         default: break;
         }
         if (target >= 0) {
-            SelectTab(target);
-            return;
+            // The tab is stored and loaded again also when the selection does not move.
+            storeCurrentTab();
+            const QSignalBlocker blocker(History);
+            History->setCurrentIndex(target);
+            showTab(target);
+            return true;
         }
     }
     if ((modifiers & Qt::ControlModifier) && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
         const int count = Pages->count();
         const int step = event->key() == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier) ? -1 : 1;
         Pages->setCurrentIndex((Pages->currentIndex() + step + count) % count);
-        return;
+        return true;
     }
-    shell::TjxChildWithError::keyPressEvent(event);
+    return false;
 }
 
 void TSQLEditorForm::RefreshObject()
 {
     shell::HideCodeInsight();
     QWidget* page = Pages->currentWidget();
+    m_findFrame = page == tsEdit ? EditFm : page == tsLogs ? LogFm : nullptr;
+    if (QAction* findText = objectAction(QStringLiteral("actFindText"))) {
+        findText->setVisible(page != tsPerformance);
+        findText->setEnabled(m_findFrame && m_findFrame->action(QStringLiteral("aFind")));
+    }
     if (page == tsResults && !Pages->isTabVisible(Pages->indexOf(tsResults))) {
         Pages->setCurrentWidget(tsPerformance);
         return;
@@ -524,8 +666,10 @@ void TSQLEditorForm::LoadFormState(const QByteArray& state)
     model::TaggedStream stream(state);
     try {
         for (quint16 tag = stream.ReadTag(); tag != 0; tag = stream.ReadTag()) {
-            if (tag == SwitchToResultsTag)
+            if (tag == SwitchToResultsTag) {
                 SwitchToResults = stream.ReadBooleanValue();
+                SwitchM->setChecked(SwitchToResults);
+            }
             else
                 stream.SkipValue();
         }
@@ -540,16 +684,21 @@ bool TSQLEditorForm::FormCloseQuery()
         return false;
     if (CloseSilently || isRunning() || !transactionActive())
         return !isRunning() || CloseSilently;
+    // The window closes once the transaction has ended.
+    m_closeAfterEnd = askEndOfTransaction();
+    return false;
+}
+
+bool TSQLEditorForm::askEndOfTransaction()
+{
     const int answer = kito::KtMessageDlgCustom(windowTitle() + QStringLiteral(": Transaction is active. Commit?"),
                                                 kito::MsgDlgType::Confirmation,
                                                 {QStringLiteral("&Commit"), QStringLiteral("&Rollback"),
                                                  QStringLiteral("Cancel")});
     if (answer == 1 || answer == 2) {
-        // The window closes once the transaction has ended.
-        m_closeAfterEnd = true;
         logTransactionEnd(answer == 1, false);
         endTransaction(answer == 1);
-        return false;
+        return true;
     }
     if (model::TjxDatabase* database = GetDatabase())
         database->RefuseDisconnect();
@@ -560,20 +709,6 @@ void TSQLEditorForm::FormClose()
 {
     shell::TjxChildWithError::FormClose();
     storeCurrentTab();
-}
-
-TSQLEditorForm* TSQLEditorForm::OpenSQLEditor()
-{
-    model::TjxRegisteredDatabases& databases = shell::RegisteredDatabases();
-    for (int i = 0; i < databases.Count(); ++i) {
-        model::TjxDatabase* database = &databases.Get(i);
-        if (database->IsConnected()) {
-            auto* form = new TSQLEditorForm;
-            form->OpenExisting(QStringLiteral("SQL Editor"), database);
-            return form;
-        }
-    }
-    return nullptr;
 }
 
 } // namespace sql

@@ -14,10 +14,16 @@
 #include <memory>
 
 class QLabel;
+class QMenu;
 class QPushButton;
+class QToolButton;
 class QTabBar;
 class QTabWidget;
 class QTimer;
+
+namespace model {
+class ProcedureBodyParser;
+}
 
 namespace sql {
 
@@ -34,6 +40,13 @@ public:
     static TSQLEditorForm* OpenSQLEditor();
     // The saved-query file the tabs live in.
     static QString SavedQueriesFile();
+    // Puts a user item's text into the window this routine made (made again when it was
+    // closed), on the current database: a new query tab first when `newQuery` (Ctrl held).
+    // Null when no database is connected.
+    static TSQLEditorForm* OpenUserItemInSQLEditor(const QString& caption, const QString& text, bool newQuery);
+    // The parser that checks procedure and trigger texts on dialect-1 databases before they go
+    // to the server; none checks nothing. Not owned.
+    static void setProcedureBodyParser(model::ProcedureBodyParser* parser);
 
     int GetWindowKind() const override { return 18; }
     void SetDatabase(model::TjxDatabase* database) override;
@@ -56,9 +69,16 @@ public:
     void aRenameTabExecute();
     void aCommitTransactionExecute();
     void aRollbackTransactionExecute();
+    // A new selectable procedure over the query's result columns, in the procedure editor.
+    void aCreateProcExecute();
     void Stop();
     void ClearLogs();
     void SelectTab(int index);
+    // The drop-down of other connected databases, rebuilt at every opening.
+    void SelectDBTIPopup();
+    // Switches the window to the registration `databaseId`, ending its transaction first.
+    void miSelDBClick(quint16 databaseId);
+    void SwitchMClick();
 
     bool isRunning() const;
     bool transactionActive() const;
@@ -79,16 +99,33 @@ public:
     TPerformanceFrame* PerformanceFm = nullptr;
     QLabel* ProgressLabel = nullptr;
     QPushButton* StopB = nullptr;
+    QToolButton* SelectDBTI = nullptr;
+    QMenu* SelectDBMenu = nullptr;
+    QMenu* RunPopup = nullptr;
+    QMenu* ProcMenu = nullptr;
+    QAction* SwitchM = nullptr;
+    // The error picture beside the "Messages" text while the last statement's error shows.
+    QLabel* ErrorImage = nullptr;
 
 protected:
     bool FormCloseQuery() override;
     void FormClose() override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Step { None, Compile, Run };
+    enum class Step { None, Compile, Run, CreateProcedure };
     void createPages();
     void createActions();
+    void createMenus();
+    // Ctrl+Alt+arrows step through the query tabs, Ctrl+(Shift+)Tab through the pages.
+    bool handleFormKey(QKeyEvent* event);
+    void createErrorPanel();
+    void switchDatabase(quint16 databaseId);
+    // "Transaction is active. Commit?": Commit or Rollback starts ending the transaction and
+    // answers true (the caller goes on once it has ended); Cancel refuses and answers false.
+    bool askEndOfTransaction();
+    bool precompile();
     void updateActions();
     void updateProgress();
     void setRunning(bool running);
@@ -101,7 +138,7 @@ private:
 
     // Running (TSQLEditorFormRun.cpp).
     RunOptions runOptions() const;
-    void startPrepare(Step then);
+    bool startPrepare(Step then);
     void prepared(const RunOutcome& outcome);
     void continueRun();
     void runSelect(const QString& sql);
@@ -134,6 +171,10 @@ private:
     int m_runStartColumn = 1;
     bool m_waitingForPage = false;
     bool m_closeAfterEnd = false;
+    // The registration the window switches to once its transaction has ended; -1 for none.
+    int m_switchAfterEnd = -1;
+    // The edit frame whose Find the window's Find Text runs; none on the other pages.
+    TEditFrame* m_findFrame = nullptr;
     QTimer* m_progressTimer = nullptr;
     QElapsedTimer m_runClock;
     shell::DataPage::OpenedInfo m_opened;

@@ -5,19 +5,33 @@
 #include "TSQLMemo.h"
 #include "TfrmInputParams.h"
 #include "kito/ui/MessageBoxes.h"
+#include "model/DatabaseConnection.h"
 #include "model/Options.h"
+#include "model/PrecompileProcedure.h"
+#include "shell/ui/ShellWindowServices.h"
 #include "model/TjxDatabase.h"
 #include "shell/ExplorerService.h"
+#include "shell/ProcedureHooks.h"
 #include "sql/SqlEditorRules.h"
 
 #include <QDateTime>
 #include <QDockWidget>
+#include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace sql {
+
+namespace {
+model::ProcedureBodyParser* procedureParser = nullptr;
+} // namespace
+
+void TSQLEditorForm::setProcedureBodyParser(model::ProcedureBodyParser* parser)
+{
+    procedureParser = parser;
+}
 
 QString TSQLEditorForm::GetStatementText() const
 {
@@ -36,8 +50,20 @@ bool TSQLEditorForm::Compile()
 {
     if (isRunning() || !GetDatabase())
         return false;
-    startPrepare(Step::Compile);
-    return true;
+    return startPrepare(Step::Compile);
+}
+
+void TSQLEditorForm::aCreateProcExecute()
+{
+    if (isRunning() || !GetDatabase() || !shell::procedureFromQueryHook())
+        return;
+    // Only a query: a procedure or trigger text has no result columns to offer.
+    if (IsProcedureOrTriggerText(GetStatementText()) != StatementKind::Select) {
+        ErrorWindow()->show();
+        ErrorM()->setPlainText(QStringLiteral("Create Procedure needs a query."));
+        return;
+    }
+    startPrepare(Step::CreateProcedure);
 }
 
 void TSQLEditorForm::aRunQueryExecute()
@@ -47,9 +73,11 @@ void TSQLEditorForm::aRunQueryExecute()
     startPrepare(Step::Run);
 }
 
-void TSQLEditorForm::startPrepare(Step then)
+bool TSQLEditorForm::startPrepare(Step then)
 {
+    shell::HideCodeInsight();
     ErrorWindow()->show();
+    ErrorImage->hide();
     ErrorM()->clear();
     EditFm->EditM->ClearErrorLine();
     m_runText = GetStatementText();
@@ -62,10 +90,38 @@ void TSQLEditorForm::startPrepare(Step then)
         m_runStartColumn = indexFrom + 1;
     }
     m_lastStatementKind = GetStatementKind(m_runText);
+    const model::TjxDatabase* database = GetDatabase();
+    if (database->connection().SQLDialect() == 1 && NeedsPrecompile(m_runText)) {
+        // The text is checked here and not prepared on the server.
+        if (!precompile())
+            return false;
+        if (then != Step::Run)
+            return true;
+        m_queryParams.clear();
+        m_step = Step::Run;
+        setRunning(true);
+        continueRun();
+        return true;
+    }
     if (!m_runner.prepare(m_runText, runOptions()))
-        return;
+        return false;
     m_step = then;
     setRunning(true);
+    return true;
+}
+
+bool TSQLEditorForm::precompile()
+{
+    model::TPrecompilerError error;
+    QString checked;
+    if (model::PrecompileProcedure(m_runText, 1, procedureParser, error, checked))
+        return true;
+    ErrorM()->setPlainText(error.message);
+    const int line = error.line + m_runStartLine - 1;
+    const int column = error.line == 1 ? error.column + m_runStartColumn - 1 : error.column;
+    EditFm->EditM->setCursorPosition(line - 1, std::max(0, column - 1));
+    EditFm->EditM->SetErrorLine(line, column);
+    return false;
 }
 
 void TSQLEditorForm::prepared(const RunOutcome& outcome)
@@ -80,11 +136,30 @@ void TSQLEditorForm::prepared(const RunOutcome& outcome)
     }
     const Step step = m_step;
     m_step = Step::None;
+    if (step == Step::CreateProcedure) {
+        setRunning(false);
+        QList<shell::ResultColumnType> columns;
+        for (const fb::ColumnInfo& column : outcome.columns)
+            columns.append({column.alias.isEmpty() ? column.name : column.alias, column.sqlType, column.length,
+                            column.scale, column.subType});
+        const shell::ProcedureFromQueryHook& hook = shell::procedureFromQueryHook();
+        if (columns.isEmpty())
+            ErrorM()->appendPlainText(QStringLiteral("Create Procedure needs a query."));
+        else if (hook)
+            hook(GetDatabase(), columns, m_runText);
+        return;
+    }
     if (step != Step::Run) {
         setRunning(false);
         return;
     }
     m_step = Step::Run;
+    // The time the user takes over the values is not the statement's: the strip goes meanwhile.
+    if (!m_queryParams.isEmpty()) {
+        m_progressTimer->stop();
+        if (QWidget* strip = tsEdit->findChild<QWidget*>(QStringLiteral("ProgressStrip")))
+            strip->hide();
+    }
     ShowInputParamsDialog(m_queryParams, this, [this](bool accepted) {
         if (!accepted) {
             m_step = Step::None;
@@ -120,6 +195,7 @@ void TSQLEditorForm::logStatement(const QString& sql)
 
 void TSQLEditorForm::continueRun()
 {
+    setRunning(true);
     logStatement(m_runText);
     const int image = TouchedObjectImage(m_runText);
     if (image != 0 && !m_touchedImages.contains(image))
@@ -157,7 +233,9 @@ void TSQLEditorForm::runSelect(const QString& sql)
         });
     }
     m_dataPage->closeData();
-    m_dataPage->setReadOnly(true);
+    // Query mode decides by itself: a result of one table (found after FROM) can be edited,
+    // anything else stays read-only. A page told read-only here would refuse every result.
+    m_dataPage->setReadOnly(false);
     QList<QPair<QString, QVariant>> values;
     for (const QueryParameter& parameter : m_queryParams)
         values.append({parameter.name, parameter.value});
@@ -198,8 +276,11 @@ void TSQLEditorForm::runStatement(const QString& sql)
 void TSQLEditorForm::executed(const RunOutcome& outcome)
 {
     setRunning(false);
-    showPerformance(outcome);
-    const model::TjxFetchList& counters = outcome.info.counters;
+    // The engine's reads of the catalogue for the statement are not the user's tables.
+    RunOutcome shown = outcome;
+    DropCatalogueCounters(shown.info.counters, m_runText);
+    showPerformance(shown);
+    const model::TjxFetchList& counters = shown.info.counters;
     bool first = true;
     for (int i = 0; i < counters.Count(); ++i) {
         if (counters.GetUpdates(i) <= 0)
@@ -226,6 +307,9 @@ void TSQLEditorForm::runFailed(const model::BackgroundError& error)
 {
     m_step = Step::None;
     m_waitingForPage = false;
+    // A transaction that could not end keeps the window where it is.
+    m_closeAfterEnd = false;
+    m_switchAfterEnd = -1;
     setRunning(false);
     if (error.cancelled) {
         ErrorM()->appendPlainText(QStringLiteral("Stopped."));
@@ -242,9 +326,11 @@ void TSQLEditorForm::ShowStatementError(const QString& message, const fb::ErrorP
         EditFm->EditM->setCursorPosition(caret.line - 1, caret.column - 1);
         EditFm->EditM->SetErrorLine(caret.line, caret.column);
     }
+    ErrorImage->show();
     AddToLog(QStringLiteral("\n!!! Error occured !!!\n") + message + QStringLiteral("\n\n"));
     ErrorWindow()->show();
     ErrorM()->setPlainText(message);
+    shell::PlaySoundEvent(QStringLiteral("Error"));
     updateActions();
 }
 
@@ -315,6 +401,10 @@ void TSQLEditorForm::transactionEnded(bool committed)
     if (m_closeAfterEnd) {
         m_closeAfterEnd = false;
         close();
+    } else if (m_switchAfterEnd >= 0) {
+        const auto id = quint16(m_switchAfterEnd);
+        m_switchAfterEnd = -1;
+        switchDatabase(id);
     }
 }
 

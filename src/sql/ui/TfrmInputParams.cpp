@@ -1,59 +1,104 @@
 #include "TfrmInputParams.h"
 
-#include "sql/SqlEditorRules.h"
+#include "TDateTimeEditFrame.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QDoubleValidator>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimeEdit>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace sql {
 
 namespace {
-// The editor's parameters are all texts of up to 1000 characters; the server converts them.
-constexpr int ValueLength = 1000;
+
+// Whole numbers and NUMERIC/DECIMAL with their scale; the text is kept as typed.
+class ExactNumberValidator final : public QValidator {
+public:
+    ExactNumberValidator(int scale, QObject* parent) : QValidator(parent), m_scale(scale) {}
+    State validate(QString& input, int&) const override
+    {
+        if (!IsExactNumberText(input, m_scale, false))
+            return Invalid;
+        return IsExactNumberText(input, m_scale, true) ? Acceptable : Intermediate;
+    }
+
+private:
+    int m_scale;
+};
+
+constexpr int BooleanTrue = 0;
+constexpr int BooleanFalse = 1;
+
 } // namespace
 
-TfrmInputParams::TfrmInputParams(QList<QueryParameter>& parameters, QWidget* parent)
-    : QDialog(parent), m_parameters(parameters)
+TfrmInputParams::TfrmInputParams(model::TjxParamsList& parameters, bool showTypes, QWidget* parent)
+    : QDialog(parent), m_parameters(parameters), m_showTypes(showTypes)
 {
     setWindowTitle(QStringLiteral("Input Parameters "));
     resize(535, 346);
+    BuildEditors();
+}
+
+void TfrmInputParams::BuildEditors()
+{
     auto* layout = new QVBoxLayout(this);
     auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("sb"));
     scroll->setWidgetResizable(true);
     auto* rows = new QWidget(scroll);
     auto* grid = new QGridLayout(rows);
-    QStringList names;
-    for (const QueryParameter& parameter : parameters)
-        names << parameter.name;
     const QFontMetrics metrics(font());
-    m_captionWidth = ParameterCaptionWidth(names, QStringList(names.size(), QStringLiteral("VARCHAR(1000)")),
+    QStringList names, typeTexts;
+    for (int i = 0; i < m_parameters.count(); ++i) {
+        names << m_parameters.name(i);
+        typeTexts << m_parameters.GetTypeText(i);
+    }
+    m_captionWidth = ParameterCaptionWidth(names, typeTexts,
                                            [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
-    for (int i = 0; i < parameters.size(); ++i) {
-        auto* caption = new QLabel(parameters.at(i).name, rows);
-        caption->setMinimumWidth(m_captionWidth);
-        auto* nullBox = new QCheckBox(QStringLiteral("Null"), rows);
-        auto* editor = new QLineEdit(rows);
-        editor->setMaxLength(ValueLength);
-        editor->setMinimumWidth(280);
-        const QVariant& value = parameters.at(i).value;
-        nullBox->setChecked(value.isNull());
-        if (!value.isNull())
-            editor->setText(value.toString());
-        connect(editor, &QLineEdit::textEdited, nullBox, [nullBox] { nullBox->setChecked(false); });
-        grid->addWidget(caption, i, 0);
-        grid->addWidget(nullBox, i, 1);
-        grid->addWidget(editor, i, 2);
+    int row = 0;
+    for (int i = 0; i < m_parameters.count(); ++i) {
+        const QString text = m_showTypes ? names.at(i) + QStringLiteral("\n (") + typeTexts.at(i) + u')' : names.at(i);
+        auto* caption = new QLabel(text, rows);
+        caption->setObjectName(QStringLiteral("Caption%1").arg(i));
+        caption->setFixedWidth(m_captionWidth);
+        caption->setFrameShape(QFrame::Panel);
+        caption->setFrameShadow(QFrame::Raised);
+        m_captions << caption;
+        grid->addWidget(caption, row, 0);
+        QWidget* editor = createEditor(i, rows);
+        QCheckBox* nullBox = nullptr;
+        if (editor) {
+            const QVariant& value = m_parameters.GetValue(i);
+            nullBox = new QCheckBox(QStringLiteral("Null"), rows);
+            nullBox->setObjectName(QStringLiteral("Null%1").arg(i));
+            nullBox->setChecked(!value.isValid() || value.isNull());
+            m_parameters.SetEditControl(i, editor);
+            m_parameters.SetNullCheckBox(i, nullBox);
+            grid->addWidget(nullBox, row, 1);
+            grid->addWidget(editor, row, 2, Qt::AlignLeft);
+        }
         m_editors << editor;
         m_nulls << nullBox;
+        auto* separator = new QFrame(rows);
+        separator->setFrameShape(QFrame::HLine);
+        separator->setFrameShadow(QFrame::Sunken);
+        grid->addWidget(separator, row + 1, 0, 1, 3);
+        row += 2;
     }
-    grid->setRowStretch(int(parameters.size()), 1);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(row, 1);
     scroll->setWidget(rows);
     layout->addWidget(scroll, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -61,23 +106,112 @@ TfrmInputParams::TfrmInputParams(QList<QueryParameter>& parameters, QWidget* par
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    if (!m_editors.isEmpty())
-        m_editors.first()->setFocus();
+    for (QWidget* editor : std::as_const(m_editors))
+        if (editor) {
+            editor->setFocus();
+            break;
+        }
+}
+
+QWidget* TfrmInputParams::createEditor(int index, QWidget* parent)
+{
+    const model::TjxParamInfo& parameter = m_parameters.record(index);
+    const QVariant& value = parameter.value;
+    const bool hasValue = value.isValid() && !value.isNull();
+    switch (ParameterEditorFor(parameter.fieldType)) {
+    case ParameterEditor::ExactNumber:
+    case ParameterEditor::FloatNumber:
+    case ParameterEditor::Text: {
+        auto* edit = new QLineEdit(parent);
+        const ParameterEditor kind = ParameterEditorFor(parameter.fieldType);
+        if (kind == ParameterEditor::ExactNumber) {
+            edit->setValidator(new ExactNumberValidator(parameter.scale, edit));
+            edit->setFixedWidth(120);
+        } else if (kind == ParameterEditor::FloatNumber) {
+            auto* validator = new QDoubleValidator(edit);
+            validator->setLocale(QLocale::c());
+            edit->setValidator(validator);
+            edit->setFixedWidth(120);
+        } else {
+            edit->setMinimumWidth(280);
+            if (parameter.fieldLength > 0)
+                edit->setMaxLength(parameter.fieldLength);
+        }
+        if (hasValue)
+            edit->setText(kind == ParameterEditor::FloatNumber ? QString::number(value.toDouble(), 'g', 17)
+                                                               : value.toString());
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] { EditControlChange(edit); });
+        return edit;
+    }
+    case ParameterEditor::DateTime: {
+        auto* frame = new TDateTimeEditFrame(parent);
+        frame->setObjectName(QStringLiteral("dte%1").arg(index));
+        if (hasValue) {
+            const QDateTime stamp = value.typeId() == QMetaType::QTime ? QDateTime(QDate::currentDate(), value.toTime())
+                                                                       : value.toDateTime();
+            frame->setValue(stamp);
+        }
+        frame->OnChange = [this](QObject* sender) { EditControlChange(sender); };
+        return frame;
+    }
+    case ParameterEditor::Boolean: {
+        auto* box = new QComboBox(parent);
+        box->addItems({QStringLiteral("True"), QStringLiteral("False")});
+        box->setFixedWidth(120);
+        if (hasValue)
+            box->setCurrentIndex(value.toBool() ? BooleanTrue : BooleanFalse);
+        connect(box, &QComboBox::activated, this, [this, box] { EditControlChange(box); });
+        return box;
+    }
+    case ParameterEditor::None: break;
+    }
+    return nullptr;
+}
+
+void TfrmInputParams::EditControlChange(QObject* sender)
+{
+    const int index = int(m_editors.indexOf(qobject_cast<QWidget*>(sender)));
+    if (index >= 0 && m_nulls.at(index))
+        m_nulls.at(index)->setChecked(false);
 }
 
 void TfrmInputParams::storeValues()
 {
-    for (int i = 0; i < m_parameters.size() && i < m_editors.size(); ++i)
-        m_parameters[i].value = m_nulls.at(i)->isChecked() ? QVariant() : QVariant(m_editors.at(i)->text());
+    for (int i = 0; i < m_parameters.count() && i < m_editors.size(); ++i) {
+        QWidget* editor = m_editors.at(i);
+        if (!editor)
+            continue; // a type without an editor keeps its value
+        if (m_nulls.at(i)->isChecked()) {
+            m_parameters.SetValue(i, QVariant());
+            continue;
+        }
+        switch (ParameterEditorFor(m_parameters.GetFieldType(i))) {
+        case ParameterEditor::ExactNumber:
+        case ParameterEditor::Text:
+            m_parameters.SetValue(i, static_cast<QLineEdit*>(editor)->text());
+            break;
+        case ParameterEditor::FloatNumber:
+            m_parameters.SetValue(i, static_cast<QLineEdit*>(editor)->text().toDouble());
+            break;
+        case ParameterEditor::DateTime:
+            m_parameters.SetValue(i, static_cast<TDateTimeEditFrame*>(editor)->value());
+            break;
+        case ParameterEditor::Boolean:
+            m_parameters.SetValue(i, static_cast<QComboBox*>(editor)->currentIndex() == BooleanTrue);
+            break;
+        case ParameterEditor::None: break;
+        }
+    }
 }
 
-void ShowInputParamsDialog(QList<QueryParameter>& parameters, QWidget* parent, std::function<void(bool)> done)
+void ShowInputParamsDialog(model::TjxParamsList& parameters, bool showTypes, QWidget* parent,
+                           std::function<void(bool)> done)
 {
     if (parameters.isEmpty()) {
         done(true);
         return;
     }
-    auto* dialog = new TfrmInputParams(parameters, parent);
+    auto* dialog = new TfrmInputParams(parameters, showTypes, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
@@ -86,6 +220,25 @@ void ShowInputParamsDialog(QList<QueryParameter>& parameters, QWidget* parent, s
         done(result == QDialog::Accepted);
     });
     dialog->open();
+}
+
+void ShowInputParamsDialog(QList<QueryParameter>& parameters, QWidget* parent, std::function<void(bool)> done)
+{
+    // The statement's parameters are texts of up to 1000 characters; the server converts them.
+    auto list = std::make_shared<model::TjxParamsList>();
+    for (const QueryParameter& parameter : std::as_const(parameters)) {
+        model::TjxParamInfo info;
+        info.fieldType = 37;
+        info.fieldLength = 1000;
+        info.value = parameter.value;
+        list->append(parameter.name, info);
+    }
+    ShowInputParamsDialog(*list, false, parent, [list, &parameters, done = std::move(done)](bool accepted) {
+        if (accepted)
+            for (int i = 0; i < list->count() && i < parameters.size(); ++i)
+                parameters[i].value = list->GetValue(i);
+        done(accepted);
+    });
 }
 
 } // namespace sql

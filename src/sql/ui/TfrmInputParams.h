@@ -1,37 +1,54 @@
 #pragma once
-// "Input Parameters ": one row per parameter of a statement, its name, a text editor and a
-// "Null" check box; typing unchecks "Null". The values are written back only on OK. Opened
-// window-modal without a nested event loop: the caller continues in `done`.
+// "Input Parameters ": one row per parameter, its name (with its type when asked), an editor
+// chosen by the parameter's type and a "Null" check box; typing unchecks "Null". Whole numbers
+// and NUMERIC/DECIMAL are edited and stored as exact text, floating types as numbers, dates and
+// times in a date-and-time frame, BOOLEAN as True/False. The values are written back only on
+// OK. Opened window-modal without a nested event loop: the caller continues in `done`.
+#include "model/TjxParamsList.h"
+#include "sql/SqlEditorRules.h"
 #include "sql/SqlQueryRunner.h"
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
-class QLineEdit;
 
 namespace sql {
 
 class TfrmInputParams : public QDialog {
     Q_OBJECT
 public:
-    TfrmInputParams(QList<QueryParameter>& parameters, QWidget* parent);
+    TfrmInputParams(model::TjxParamsList& parameters, bool showTypes, QWidget* parent);
 
-    QLineEdit* editor(int index) const { return m_editors.value(index); }
+    // The editor of parameter i: a QLineEdit, a TDateTimeEditFrame or a QComboBox; null for a
+    // type without one.
+    QWidget* editor(int index) const { return m_editors.value(index); }
     QCheckBox* nullCheckBox(int index) const { return m_nulls.value(index); }
+    QWidget* captionLabel(int index) const { return m_captions.value(index); }
     int captionWidth() const { return m_captionWidth; }
 
     void storeValues();
 
 private:
-    QList<QueryParameter>& m_parameters;
-    QList<QLineEdit*> m_editors;
+    void BuildEditors();
+    QWidget* createEditor(int index, QWidget* parent);
+    void EditControlChange(QObject* sender);
+
+    model::TjxParamsList& m_parameters;
+    bool m_showTypes = false;
+    QList<QWidget*> m_editors;
     QList<QCheckBox*> m_nulls;
+    QList<QWidget*> m_captions;
     int m_captionWidth = 0;
 };
 
 // Calls `done(true)` at once when the list is empty; otherwise shows the dialog and calls
-// `done` with whether it closed with OK (the values are stored before).
+// `done` with whether it closed with OK (the values are stored before). The list must live
+// until `done` runs.
+void ShowInputParamsDialog(model::TjxParamsList& parameters, bool showTypes, QWidget* parent,
+                           std::function<void(bool accepted)> done);
+// The SQL editor's parameters: VARCHAR(1000) entries edited as text.
 void ShowInputParamsDialog(QList<QueryParameter>& parameters, QWidget* parent, std::function<void(bool accepted)> done);
 
 } // namespace sql

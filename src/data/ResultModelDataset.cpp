@@ -1,0 +1,146 @@
+#include "ResultModelDataset.h"
+
+#include "DataRoles.h"
+#include "FieldDefinition.h"
+#include "ResultModel.h"
+#include "fb/TimeOfDay.h"
+#include "kito/KitoError.h"
+
+namespace data {
+
+namespace {
+
+using kito::TFieldType;
+
+// The model's edit text of a cell back as the value of the field's kind.
+QVariant typedValue(TFieldType type, const QString& text)
+{
+    switch (type) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftLargeint: {
+        bool ok = false;
+        const qint64 value = text.toLongLong(&ok);
+        return ok ? QVariant(value) : QVariant(text);
+    }
+    case TFieldType::ftFloat: {
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        return ok ? QVariant(value) : QVariant(text);
+    }
+    case TFieldType::ftBoolean: return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    case TFieldType::ftDate: return QDate::fromString(text, Qt::ISODate);
+    case TFieldType::ftTime: {
+        const auto time = fb::TimeOfDay::fromString(text);
+        return time ? QVariant(time->toQTime()) : QVariant(text);
+    }
+    case TFieldType::ftDateTime: {
+        const QDate date = QDate::fromString(text.section(QLatin1Char(' '), 0, 0), Qt::ISODate);
+        const auto time = fb::TimeOfDay::fromString(text.section(QLatin1Char(' '), 1));
+        if (!date.isValid())
+            return text;
+        return QDateTime(date, time ? time->toQTime() : QTime(0, 0), Qt::UTC);
+    }
+    default: return text;
+    }
+}
+
+} // namespace
+
+ResultModelDataset::ResultModelDataset(const ResultModel& model, QObject* parent)
+    : TkitoDataSet(parent), m_model(model)
+{
+}
+
+void ResultModelDataset::Open()
+{
+    if (Active())
+        return;
+    QList<kito::TkitoFieldDef> definitions;
+    const ResultColumns& columns = m_model.columns();
+    for (int column = 0; column < m_model.columnCount() && column < columns.size(); ++column)
+        definitions << FieldDefinitionOf(columns[column]);
+    SetFieldDefs(definitions);
+    SetState(kito::TDataSetState::dsBrowse);
+    moveTo(0);
+}
+
+void ResultModelDataset::Close()
+{
+    m_bof = m_eof = true;
+    SetState(kito::TDataSetState::dsInactive);
+}
+
+void ResultModelDataset::moveTo(int row)
+{
+    const int rows = m_model.rowCount();
+    m_row = std::clamp(row, 0, std::max(0, rows - 1));
+    m_bof = m_row == 0;
+    m_eof = rows == 0;
+    emit dataChanged(-1);
+}
+
+void ResultModelDataset::refuse(const char* action) const
+{
+    throw kito::KitoError(QStringLiteral("Cannot %1: the grid's rows are exported read-only").arg(QLatin1String(action)));
+}
+
+void ResultModelDataset::First()
+{
+    if (Active())
+        moveTo(0);
+}
+
+void ResultModelDataset::Prior()
+{
+    if (!Active() || m_row == 0) {
+        m_bof = true;
+        return;
+    }
+    moveTo(m_row - 1);
+}
+
+void ResultModelDataset::Next()
+{
+    if (!Active() || m_eof)
+        return;
+    if (m_row + 1 >= m_model.rowCount()) {
+        m_eof = true;
+        return;
+    }
+    moveTo(m_row + 1);
+}
+
+void ResultModelDataset::Last()
+{
+    if (Active())
+        moveTo(m_model.rowCount() - 1);
+}
+
+void ResultModelDataset::Insert() { refuse("insert"); }
+void ResultModelDataset::Delete() { refuse("delete"); }
+void ResultModelDataset::Edit() { refuse("edit"); }
+void ResultModelDataset::Post() { refuse("post"); }
+
+void ResultModelDataset::Refresh()
+{
+    if (Active())
+        moveTo(m_row);
+}
+
+void ResultModelDataset::SetFieldValue(int, const QVariant&)
+{
+    refuse("change a value");
+}
+
+QVariant ResultModelDataset::FieldValue(int index) const
+{
+    if (!Active() || m_eof || index < 0 || index >= FieldCount())
+        return {};
+    const QModelIndex cell = m_model.index(m_row, index);
+    if (m_model.data(cell, IsNullRole).toBool())
+        return {};
+    return typedValue(Field(index)->DataType(), m_model.data(cell, Qt::EditRole).toString());
+}
+
+} // namespace data

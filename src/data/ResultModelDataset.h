@@ -1,0 +1,50 @@
+#pragma once
+// A read-only dataset over the rows a result model holds (those fetched so far, edits shown as
+// edited), in the model's order, with typed values: the data grid's rows for the export writers.
+// Integers stay 64-bit, exact numbers decimal text, timestamps keep their time to the
+// millisecond. The model must outlive the dataset; owner (UI) thread only.
+#include "kito/TkitoDataSet.h"
+
+#include <QPointer>
+
+namespace data {
+
+class ResultModel;
+
+class ResultModelDataset : public kito::TkitoDataSet {
+    Q_OBJECT
+public:
+    explicit ResultModelDataset(const ResultModel& model, QObject* parent = nullptr);
+
+    void Open();
+    void Close();
+    // 0-based row of the model; -1 when closed or empty.
+    int RecNo() const { return Active() && !m_eof ? m_row : -1; }
+
+    bool Bof() const override { return m_bof; }
+    bool Eof() const override { return m_eof; }
+    bool CanModify() const override { return false; }
+    void First() override;
+    void Prior() override;
+    void Next() override;
+    void Last() override;
+    void Insert() override;
+    void Delete() override;
+    void Edit() override;
+    void Post() override;
+    void Cancel() override {}
+    void Refresh() override;
+    QVariant FieldValue(int index) const override;
+    void SetFieldValue(int index, const QVariant& value) override;
+
+private:
+    void moveTo(int row);
+    [[noreturn]] void refuse(const char* action) const;
+
+    const ResultModel& m_model;
+    int m_row = 0;
+    bool m_bof = true;
+    bool m_eof = true;
+};
+
+} // namespace data

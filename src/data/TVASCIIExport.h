@@ -1,0 +1,76 @@
+#pragma once
+// Writes a dataset as a fixed-width text table, CSV, DIF or SYLK file that spreadsheets and
+// scripts read back cell for cell. CSV quotes every cell that holds the separator, a double
+// quote or a line break, whatever CSVQuoteStrings says; DIF writes numbers as plain numbers and
+// NULL as an empty string; the line-based formats turn line breaks inside values into blanks.
+// A stop ends each format with its trailer, so the file stays readable.
+#include "TVExport.h"
+
+namespace data {
+
+enum class TASCIIExportType { etTxt, etCSV, etDIF, etSYLK };
+
+struct TTxtOptions {
+    QStringList ColumnsWidth;   // field=width
+    bool AutoCalc = true;
+    int Spacing = 1;
+};
+
+class TVASCIIExport : public TVExport {
+public:
+    TVASCIIExport();
+    ~TVASCIIExport() override;
+
+    TASCIIExportType ExportType() const { return m_exportType; }
+    void SetExportType(TASCIIExportType type) { m_exportType = type; }
+    QChar CSVComma() const { return m_csvComma; }
+    void SetCSVComma(QChar comma) { m_csvComma = comma; }
+    bool CSVQuoteStrings() const { return m_csvQuoteStrings; }
+    void SetCSVQuoteStrings(bool quote) { m_csvQuoteStrings = quote; }
+    TTxtOptions& TxtOptions() { return m_txtOptions; }
+
+    // Raised for each record of a counting (DIF) or measuring (text table) pass.
+    std::function<void(qint64 recordNumber)> OnRecordFetched;
+
+    bool Execute() override;
+
+protected:
+    void AbortExport() override;
+    void EscapeText(const QString& text, QString& result) const override;
+
+private:
+    enum class Phase { Preamble, Counting, Body };
+
+    void writePreamble();
+    // False when a stop ended the count.
+    bool countDifRecords();
+    void writeDifCountTrailer(qint64 records);
+    void writeCaptions();
+    void setUpWidths();
+    // False when a stop ended the pass.
+    bool writeRows();
+    bool measureWidths();
+    bool writeTextTable();
+    void writeTrailer();
+    // Stop handling after a record: true when the export ended here.
+    bool stoppedAfterRecord();
+
+    QString valueText(const kito::TkitoField& field, bool escape) const;
+    QString csvCell(const QString& text) const;
+    void writeDifValue(const kito::TkitoField& field);
+    QString sylkText(QString text) const;
+    QString difString(QString text) const;
+    QString padded(const QString& text, int width) const;
+
+    TASCIIExportType m_exportType = TASCIIExportType::etTxt;
+    QChar m_csvComma = QLatin1Char(';');
+    bool m_csvQuoteStrings = true;
+    TTxtOptions m_txtOptions;
+
+    std::unique_ptr<TVExportStream> m_output;
+    QList<kito::TkitoField*> m_fields;
+    TIntegerList m_widths;   // by dataset field, exported or not
+    Phase m_phase = Phase::Preamble;
+};
+
+} // namespace data

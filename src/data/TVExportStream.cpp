@@ -1,0 +1,118 @@
+#include "TVExportStream.h"
+
+#include "ExportError.h"
+
+#include <QFile>
+#include <algorithm>
+
+namespace data {
+
+TVExportStream::TVExportStream(const QString& fileName, const QString& codePage)
+    : m_file(std::make_unique<QFile>(fileName)), m_name(fileName)
+{
+    initEncoder(codePage);
+    if (!m_file->open(QIODevice::ReadWrite | QIODevice::Truncate))
+        fail(QStringLiteral("create"));
+    m_device = m_file.get();
+}
+
+TVExportStream::TVExportStream(QIODevice& device, const QString& name, const QString& codePage)
+    : m_device(&device), m_name(name)
+{
+    initEncoder(codePage);
+}
+
+TVExportStream::~TVExportStream()
+{
+    // Cleanup after an error: the partial file stays; a failure here has been reported before
+    // or is reported by Close on the normal path.
+    if (m_file && m_file->isOpen())
+        m_file->close();
+}
+
+void TVExportStream::initEncoder(const QString& codePage)
+{
+    const QString name = codePage.isEmpty() ? QStringLiteral("UTF-8") : codePage;
+    m_encoder = QStringEncoder(name.toLatin1().constData());
+    if (!m_encoder.isValid())
+        throw ExportError(QStringLiteral("Unknown code page \"%1\" for \"%2\"").arg(name, m_name));
+}
+
+void TVExportStream::fail(const QString& action) const
+{
+    throw ExportError(QStringLiteral("Cannot %1 \"%2\": %3").arg(action, m_name, m_device ? m_device->errorString()
+                                                                                          : m_file->errorString()));
+}
+
+void TVExportStream::WriteBytes(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (m_device->write(bytes) != bytes.size())
+        fail(QStringLiteral("write"));
+}
+
+void TVExportStream::WriteText(const QString& text)
+{
+    WriteBytes(m_encoder.encode(text));
+}
+
+void TVExportStream::WriteLine(const QString& text)
+{
+    m_lineBuffer.resize(m_encoder.requiredSpace(text.size()) + 2);
+    char* end = m_encoder.appendToBuffer(m_lineBuffer.data(), text);
+    *end++ = '\r';
+    *end++ = '\n';
+    m_lineBuffer.truncate(end - m_lineBuffer.data());
+    WriteBytes(m_lineBuffer);
+}
+
+qint64 TVExportStream::Position() const
+{
+    return m_device->pos();
+}
+
+void TVExportStream::InsertAt(qint64 position, const QByteArray& buffer)
+{
+    const qint64 size = m_device->size();
+    if (position < 0 || position > size)
+        throw ExportError(QStringLiteral("Cannot insert into \"%1\" at %2: the file holds %3 bytes")
+                              .arg(m_name).arg(position).arg(size));
+    const qint64 shift = buffer.size();
+    // From the end backwards, so that no chunk overwrites bytes not moved yet.
+    qint64 end = size;
+    QByteArray chunk;
+    while (end > position && shift > 0) {
+        const qint64 start = std::max(position, end - ShiftChunkBytes);
+        if (!m_device->seek(start))
+            fail(QStringLiteral("seek in"));
+        chunk = m_device->read(end - start);
+        if (chunk.size() != end - start)
+            fail(QStringLiteral("read"));
+        if (!m_device->seek(start + shift))
+            fail(QStringLiteral("seek in"));
+        WriteBytes(chunk);
+        end = start;
+    }
+    if (!m_device->seek(position))
+        fail(QStringLiteral("seek in"));
+    WriteBytes(buffer);
+    if (!m_device->seek(size + shift))
+        fail(QStringLiteral("seek in"));
+}
+
+void TVExportStream::Close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (!m_file)
+        return;
+    if (!m_file->flush())
+        fail(QStringLiteral("write"));
+    m_file->close();
+    if (m_file->error() != QFileDevice::NoError)
+        fail(QStringLiteral("close"));
+}
+
+} // namespace data

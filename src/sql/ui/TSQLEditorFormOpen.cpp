@@ -1,0 +1,132 @@
+// The SQL editor window's entries and its database: opening a window, switching it to another
+// connected database, and putting a user item into it.
+#include "TEditFrame.h"
+#include "TSQLEditorForm.h"
+#include "TSQLMemo.h"
+#include "kito/ui/MessageBoxes.h"
+#include "model/TjxDatabase.h"
+#include "model/TjxRegisteredDatabases.h"
+#include "shell/Globals.h"
+#include "shell/ShellServices.h"
+#include "sql/SqlEditorRules.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace sql {
+
+namespace {
+// The window OpenUserItemInSQLEditor made; cleared by Qt when that window goes.
+QPointer<TSQLEditorForm>& userItemWindow()
+{
+    static QPointer<TSQLEditorForm> window;
+    return window;
+}
+} // namespace
+
+TSQLEditorForm* TSQLEditorForm::OpenSQLEditor()
+{
+    model::TjxRegisteredDatabases& databases = shell::RegisteredDatabases();
+    for (int i = 0; i < databases.Count(); ++i) {
+        model::TjxDatabase* database = &databases.Get(i);
+        if (database->IsConnected()) {
+            auto* form = new TSQLEditorForm;
+            form->OpenExisting(QStringLiteral("SQL Editor"), database);
+            return form;
+        }
+    }
+    return nullptr;
+}
+
+// --- Switching the database ---
+
+void TSQLEditorForm::SelectDBTIPopup()
+{
+    SelectDBMenu->clear();
+    model::TjxRegisteredDatabases& databases = shell::RegisteredDatabases();
+    for (int i = 0; i < databases.Count(); ++i) {
+        model::TjxDatabase* database = &databases.Get(i);
+        if (!database->IsConnected() || database == GetDatabase())
+            continue;
+        const auto& settings = database->settings();
+        QAction* item = SelectDBMenu->addAction(settings.alias + QStringLiteral(" - [") + settings.connectionString + u']');
+        item->setData(i);
+        const quint16 id = quint16(settings.id);
+        connect(item, &QAction::triggered, this, [this, id] { miSelDBClick(id); });
+    }
+    if (SelectDBMenu->isEmpty())
+        SelectDBMenu->addAction(QStringLiteral("No more active databases"))->setEnabled(false);
+}
+
+void TSQLEditorForm::miSelDBClick(quint16 databaseId)
+{
+    if (isRunning() || !shell::RegisteredDatabases().FindById(databaseId))
+        return;
+    if (!m_runner.transactionActive()) {
+        switchDatabase(databaseId);
+        return;
+    }
+    // The switch goes on once the transaction has ended.
+    if (askEndOfTransaction())
+        m_switchAfterEnd = databaseId;
+}
+
+void TSQLEditorForm::switchDatabase(quint16 databaseId)
+{
+    // The registration is looked up again: it may have gone while the transaction ended.
+    model::TjxDatabase* database = shell::RegisteredDatabases().FindById(databaseId);
+    if (!database || !database->IsConnected())
+        return;
+    releaseDataPage();
+    storeCurrentTab();
+    m_queryParams.clear();
+    m_touchedImages.clear();
+    m_lastStatementKind = StatementKind::None;
+    ErrorImage->hide();
+    ErrorM()->clear();
+    SetDatabase(database);
+    Pages->setCurrentWidget(tsEdit);
+}
+
+// --- Entry routines ---
+
+TSQLEditorForm* TSQLEditorForm::OpenUserItemInSQLEditor(const QString& caption, const QString& text, bool newQuery)
+{
+    model::TjxDatabase* database = shell::CurrentDatabase();
+    if (!database || !database->IsConnected()) {
+        model::TjxRegisteredDatabases& databases = shell::RegisteredDatabases();
+        database = nullptr;
+        for (int i = 0; i < databases.Count() && !database; ++i)
+            if (databases.Get(i).IsConnected())
+                database = &databases.Get(i);
+    }
+    if (!database)
+        return nullptr;
+    QPointer<TSQLEditorForm>& window = userItemWindow();
+    if (!window) {
+        window = new TSQLEditorForm;
+        window->OpenExisting(QStringLiteral("SQL Editor"), database);
+    }
+    if (window->isRunning())
+        return window;
+    if (newQuery)
+        window->aNewQueryExecute();
+    window->EditFm->SetText(text);
+    const int index = window->History->currentIndex();
+    if (index >= 0) {
+        window->History->setTabText(index, caption);
+        window->GetDatabase()->SetSavedQueryName(index, caption);
+    }
+    window->storeCurrentTab();
+    window->Pages->setCurrentWidget(window->tsEdit);
+    window->EditFm->EditM->ClearErrorLine();
+    window->bringToFront();
+    return window;
+}
+
+} // namespace sql

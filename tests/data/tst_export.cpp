@@ -1,0 +1,551 @@
+// The export writers on an in-memory dataset: captions, user and display formats with the
+// locale passed in, which fields go out, the four formats against golden files, CSV quoting,
+// the text table's widths, the stop path of each format, failed writes, code pages and
+// insertion into an existing file.
+#include "ExportFixture.h"
+#include "data/ExportError.h"
+#include "data/ExportPatterns.h"
+#include "data/THexIniFile.h"
+#include "data/TVExportStream.h"
+
+#include <QBuffer>
+
+using data::TASCIIExportType;
+using data::TVASCIIExport;
+using namespace exportfixture;
+
+namespace {
+
+// One export into a temporary file, by default of the customers fixture in fixed formats.
+struct Run {
+    QTemporaryDir dir;
+    QString path;
+    QStringList events;
+    std::unique_ptr<kito::TkitoMemoryDataSet> dataset;
+
+    explicit Run(TVASCIIExport& writer, TASCIIExportType type = TASCIIExportType::etTxt,
+                 kito::TkitoDataSet* source = nullptr)
+    {
+        path = dir.filePath(QStringLiteral("out.txt"));
+        writer.SetFileName(path);
+        writer.SetExportType(type);
+        useFixedFormats(writer);
+        if (!source) {
+            dataset = customers();
+            source = dataset.get();
+        }
+        writer.SetDataset(source);
+        writer.OnEndExport = [this] { events << QStringLiteral("end"); };
+        writer.OnStopExport = [this] { events << QStringLiteral("stop"); };
+    }
+    QByteArray bytes() const { return readAll(path); }
+    QStringList lines() const
+    {
+        QStringList result = QString::fromUtf8(bytes()).split(QStringLiteral("\r\n"));
+        if (!result.isEmpty() && result.last().isEmpty())
+            result.removeLast();
+        return result;
+    }
+};
+
+QString fieldText(TVASCIIExport& writer, kito::TkitoDataSet& dataset, const QString& field)
+{
+    QString text;
+    writer.FormatFieldText(*dataset.FindField(field), text);
+    return text;
+}
+
+QString typeName(TASCIIExportType type)
+{
+    switch (type) {
+    case TASCIIExportType::etTxt: return QStringLiteral("txt");
+    case TASCIIExportType::etCSV: return QStringLiteral("csv");
+    case TASCIIExportType::etDIF: return QStringLiteral("dif");
+    case TASCIIExportType::etSYLK: return QStringLiteral("slk");
+    }
+    return {};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TASCIIExportType)
+
+class ExportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void captionChains_data()
+    {
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("none") << QStringList{} << "NAME";
+        QTest::newRow("renamed") << QStringList{"name = Customer"} << "Customer";
+        QTest::newRow("chain") << QStringList{"NAME=Customer", "Customer=Client"} << "Client";
+        QTest::newRow("chain in the wrong order") << QStringList{"Customer=Client", "NAME=Customer"} << "Customer";
+        QTest::newRow("line without equals") << QStringList{"NAME Customer"} << "NAME";
+        QTest::newRow("by label") << QStringList{"Full name=Who"} << "Who";
+    }
+    void captionChains()
+    {
+        QFETCH(QStringList, captions);
+        QFETCH(QString, expected);
+        TVASCIIExport writer;
+        Run run(writer);
+        if (QTest::currentDataTag() == QByteArray("by label"))
+            writer.SetFieldLabel(QStringLiteral("NAME"), QStringLiteral("Full name"));
+        writer.Captions() = captions;
+        QVERIFY(writer.Execute());
+        QCOMPARE(writer.Caption(1), expected);
+    }
+
+    void userFormats_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QStringList>("userFormats");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("expected");
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QTest::newRow("float") << us << QStringList{"PRICE = 0.000"} << "PRICE" << "12.500";
+        QTest::newRow("float, German") << german << QStringList{"PRICE = 0.000"} << "PRICE" << "12,500";
+        QTest::newRow("string untouched") << us << QStringList{"NAME = 0.000"} << "NAME" << "Smith; \"Jo\"";
+        QTest::newRow("first matching line") << us << QStringList{"X=0", "price=0.0", "PRICE=0.00"} << "PRICE" << "12.5";
+        QTest::newRow("line without equals") << us << QStringList{"PRICE 0.000"} << "PRICE" << "12.50";
+        QTest::newRow("exact number") << us << QStringList{"AMOUNT=#,##0.000"} << "AMOUNT" << "1,234.568";
+        QTest::newRow("integer") << us << QStringList{"ID=000"} << "ID" << "001";
+        QTest::newRow("date") << german << QStringList{"BORN=dd/mm/yy"} << "BORN" << "14.12.26";
+        QTest::newRow("boolean as number") << us << QStringList{"FLAG=0"} << "FLAG" << "1";
+        QTest::newRow("no format: integer") << german << QStringList{} << "ID" << "1";
+        QTest::newRow("no format: big integer") << us << QStringList{} << "BIG" << "4611686018427387904";
+        QTest::newRow("no format: exact") << german << QStringList{} << "AMOUNT" << "1.234,57";
+        QTest::newRow("no format: boolean") << us << QStringList{} << "FLAG" << "True";
+    }
+    void userFormats()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QStringList, userFormats);
+        QFETCH(QString, field);
+        QFETCH(QString, expected);
+        auto dataset = customers();
+        TVASCIIExport writer;
+        writer.Formats().SetLocale(locale);
+        writer.UserFormats() = userFormats;
+        dataset->First();
+        QCOMPARE(fieldText(writer, *dataset, field), expected);
+    }
+
+    void nullValuesGiveEmptyText()
+    {
+        auto dataset = customers();
+        TVASCIIExport writer;
+        dataset->Last();
+        for (int index = 0; index < dataset->FieldCount(); ++index)
+            QCOMPARE(fieldText(writer, *dataset, dataset->Field(index)->FieldName()), QString());
+    }
+
+    void exportedFields_data()
+    {
+        QTest::addColumn<QStringList>("exported");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("default leaves out BLOBs and hidden fields") << QStringList{}
+            << "ID;NAME;AMOUNT;BIG;BORN;FLAG";
+        QTest::newRow("by name, a memo included") << QStringList{"notes", "ID"} << "ID;NOTES";
+        QTest::newRow("by label") << QStringList{"Full name"} << "Full name";
+        QTest::newRow("hidden but listed") << QStringList{"PRICE"} << "PRICE";
+    }
+    void exportedFields()
+    {
+        QFETCH(QStringList, exported);
+        QFETCH(QString, expected);
+        TVASCIIExport writer;
+        Run run(writer, TASCIIExportType::etCSV);
+        writer.SetFieldLabel(QStringLiteral("NAME"), QStringLiteral("Full name"));
+        writer.SetFieldVisible(QStringLiteral("PRICE"), false);
+        writer.ExportedFields() = exported;
+        QVERIFY(writer.Execute());
+        QString header = run.lines().value(0);
+        header.replace(QStringLiteral("Full name"), exported.isEmpty() ? QStringLiteral("NAME") : QStringLiteral("Full name"));
+        QCOMPARE(header, expected);
+    }
+
+    void formatsRestoreDefaultsWhenEmptied()
+    {
+        data::TVFormats formats(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(formats.DateFormat(), QStringLiteral("dd/mm/yy"));
+        QCOMPARE(formats.TimeFormat(), QStringLiteral("hh:nn"));
+        formats.SetDateTimeFormat(QStringLiteral("yyyy"));
+        formats.SetDateTimeFormat(QString());
+        QCOMPARE(formats.DateTimeFormat(), formats.DateFormat() + QLatin1Char(' ') + formats.TimeFormat());
+        formats.SetIntegerFormat(QString());
+        QCOMPARE(formats.IntegerFormat(), QStringLiteral("#,###,##0"));
+        formats.SetFloatFormat(QString());
+        QCOMPARE(formats.FloatFormat(), QStringLiteral("#,###,###0.00"));
+        formats.SetBooleanTrue(QString());
+        QCOMPARE(formats.BooleanTrue(), QString());
+        QVERIFY(formats.CurrencyFormat().startsWith(QStringLiteral("00.00\"")));
+        QCOMPARE(data::FormatFloatPattern(formats.CurrencyFormat(), 12.5, formats.Locale()), QStringLiteral("12,50€"));
+        data::TVFormats copy(QLocale::c());
+        copy.Assign(formats);
+        QCOMPARE(copy.BooleanTrue(), QString());
+        QCOMPARE(copy.DateFormat(), formats.DateFormat());
+    }
+
+    void exactPatterns_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("grouping") << "#,###,##0" << "1234" << "1,234";
+        QTest::newRow("beyond a double") << "#,##0" << "4611686018427387903" << "4,611,686,018,427,387,903";
+        QTest::newRow("rounding half away") << "0.00" << "-2.345" << "-2.35";
+        QTest::newRow("carry") << "0.00" << "9.995" << "10.00";
+        QTest::newRow("negative zero") << "0.00" << "-0.004" << "0.00";
+        QTest::newRow("optional decimals") << "0.##" << "1.5000" << "1.5";
+        QTest::newRow("literals") << "$ 0.0 net" << "3" << "$ 3.0 net";
+        QTest::newRow("quoted literals") << "'#'0.0\" 0.0\"" << "3" << "#3.0 0.0";
+        QTest::newRow("no digit required") << "#.##" << "0.001" << "0";
+    }
+    void exactPatterns()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        const auto number = fb::Numeric::fromString(value);
+        QVERIFY(number);
+        QCOMPARE(data::FormatExactPattern(pattern, *number, QLocale::c()), expected);
+    }
+
+    void datePatterns_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("expected");
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QTest::newRow("separators of the locale") << german << "dd/mm/yyyy hh:nn:ss" << "14.12.2026 21:05:09";
+        QTest::newRow("am/pm") << us << "h:nn am/pm" << "9:05 PM";
+        QTest::newRow("locale short formats") << us << data::LocaleDatePattern(us) + " " + data::LocaleTimePattern(us)
+                                              << "12/14/26 9:05 PM";
+        QTest::newRow("quoted text") << us << "yyyy 'm/d'" << "2026 m/d";
+    }
+    void datePatterns()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, pattern);
+        QFETCH(QString, expected);
+        const QDateTime value(QDate(2026, 12, 14), QTime(21, 5, 9));
+        QCOMPARE(data::FormatDatePattern(pattern, value, locale), expected);
+    }
+
+    void checksRefuseBeforeWriting_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no file name") << 0 << "Invalid file name!";
+        QTest::newRow("no dataset") << 1 << "Dataset not assigned!";
+        QTest::newRow("closed dataset") << 2 << "Dataset not active!";
+    }
+    void checksRefuseBeforeWriting()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, message);
+        TVASCIIExport writer;
+        Run run(writer);
+        if (fault == 0)
+            writer.SetFileName(QString());
+        if (fault == 1)
+            writer.SetDataset(nullptr);
+        if (fault == 2)
+            run.dataset->Close();
+        bool began = false;
+        writer.OnBeginExport = [&began] { began = true; };
+        try {
+            writer.Execute();
+            QFAIL("no error");
+        } catch (const data::ExportError& error) {
+            QCOMPARE(error.message(), message);
+        }
+        QVERIFY(!began);
+        QVERIFY(!QFile::exists(run.path));
+    }
+
+    void goldenFiles_data()
+    {
+        QTest::addColumn<TASCIIExportType>("type");
+        for (TASCIIExportType type : {TASCIIExportType::etTxt, TASCIIExportType::etCSV, TASCIIExportType::etDIF,
+                                      TASCIIExportType::etSYLK})
+            QTest::newRow(qPrintable(typeName(type))) << type;
+    }
+    void goldenFiles()
+    {
+        QFETCH(TASCIIExportType, type);
+        TVASCIIExport writer;
+        Run run(writer, type);
+        writer.SetTitle(QStringLiteral("Customers \"2026\""));
+        writer.Header() = QStringList{QStringLiteral("header one"), QStringLiteral("header two")};
+        writer.Footer() = QStringList{QStringLiteral("footer")};
+        writer.Captions() = QStringList{QStringLiteral("NAME=Customer; name"), QStringLiteral("BIG=Big \"one\"")};
+        writer.ExportedFields() = QStringList{"ID", "NAME", "PRICE", "AMOUNT", "BIG", "BORN", "FLAG", "NOTES"};
+        QList<qint64> exported;
+        writer.OnRecordExported = [&exported](qint64 record) { exported << record; };
+        QVERIFY(writer.Execute());
+        QCOMPARE(exported, (QList<qint64>{1, 2, 3}));
+        QCOMPARE(run.events, QStringList{"end"});
+        QVERIFY(matchesGolden(run.bytes(), QStringLiteral("customers.") + typeName(type)));
+    }
+
+    void csvQuoting_data()
+    {
+        QTest::addColumn<QChar>("comma");
+        QTest::addColumn<bool>("quoteStrings");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("semicolon, quoted strings") << QChar(';') << true
+            << QStringList{"ID;NAME;\"Price; net\"", "1;\"Smith; \"\"Jo\"\"\";12.50", "1,234;\"a,b\";-0.25", ";\"\";"};
+        QTest::newRow("comma, quoted strings") << QChar(',') << true
+            << QStringList{"ID,NAME,Price; net", "1,\"Smith; \"\"Jo\"\"\",12.50", "\"1,234\",\"a,b\",-0.25", ",\"\","};
+        QTest::newRow("comma, bare strings") << QChar(',') << false
+            << QStringList{"ID,NAME,Price; net", "1,\"Smith; \"\"Jo\"\"\",12.50", "\"1,234\",\"a,b\",-0.25", ",,"};
+        QTest::newRow("semicolon, bare strings") << QChar(';') << false
+            << QStringList{"ID;NAME;\"Price; net\"", "1;\"Smith; \"\"Jo\"\"\";12.50", "1,234;a,b;-0.25", ";;"};
+    }
+    void csvQuoting()
+    {
+        QFETCH(QChar, comma);
+        QFETCH(bool, quoteStrings);
+        QFETCH(QStringList, expected);
+        TVASCIIExport writer;
+        Run run(writer, TASCIIExportType::etCSV);
+        writer.SetCSVComma(comma);
+        writer.SetCSVQuoteStrings(quoteStrings);
+        writer.SetTitle(QStringLiteral("not written"));
+        writer.Footer() = QStringList{QStringLiteral("not written")};
+        writer.Captions() = QStringList{QStringLiteral("PRICE=Price; net")};
+        writer.ExportedFields() = QStringList{"ID", "NAME", "PRICE"};
+        QVERIFY(writer.Execute());
+        QCOMPARE(run.lines(), expected);
+    }
+
+    void textTableWidths_data()
+    {
+        QTest::addColumn<bool>("autoCalc");
+        QTest::addColumn<int>("spacing");
+        QTest::addColumn<QStringList>("columnsWidth");
+        QTest::addColumn<QStringList>("exported");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("measured, spacing 1") << true << 1 << QStringList{} << QStringList{"V"}
+            << QStringList{"   V", "", "   a", " abc", ""};
+        QTest::newRow("measured, spacing 3") << true << 3 << QStringList{} << QStringList{"V"}
+            << QStringList{"     V", "", "     a", "   abc", ""};
+        QTest::newRow("explicit widths") << false << 1 << QStringList{"V=2", "N = 6", "V=x"} << QStringList{"V", "N"}
+            << QStringList{"  V      N", "", "  a      1", "abc  1,234", ""};
+        QTest::newRow("an unexported zero width still measures") << false << 1 << QStringList{"V=1"} << QStringList{"V"}
+            << QStringList{"   V", "", "   a", " abc", ""};
+    }
+    void textTableWidths()
+    {
+        QFETCH(bool, autoCalc);
+        QFETCH(int, spacing);
+        QFETCH(QStringList, columnsWidth);
+        QFETCH(QStringList, exported);
+        QFETCH(QStringList, expected);
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("V"), TFieldType::ftString, 0},
+                                          {QStringLiteral("N"), TFieldType::ftInteger}});
+        dataset.AppendRecord({QStringLiteral("a"), 1});
+        dataset.AppendRecord({QStringLiteral("abc"), 1234});
+        dataset.Open();
+        TVASCIIExport writer;
+        Run run(writer, TASCIIExportType::etTxt, &dataset);
+        writer.TxtOptions().AutoCalc = autoCalc;
+        writer.TxtOptions().Spacing = spacing;
+        writer.TxtOptions().ColumnsWidth = columnsWidth;
+        writer.ExportedFields() = exported;
+        int measured = 0;
+        writer.OnRecordFetched = [&measured](qint64) { ++measured; };
+        QVERIFY(writer.Execute());
+        QCOMPARE(run.lines(), expected);
+        QCOMPARE(measured, QTest::currentDataTag() == QByteArray("explicit widths") ? 0 : 2);
+    }
+
+    void formatEdgeCases_data()
+    {
+        QTest::addColumn<TASCIIExportType>("type");
+        QTest::addColumn<bool>("colHeaders");
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("DIF, first field not exported") << TASCIIExportType::etDIF << true << false << "first-unexported.dif";
+        QTest::newRow("SYLK without captions") << TASCIIExportType::etSYLK << false << false << "no-captions.slk";
+        QTest::newRow("DIF, empty dataset") << TASCIIExportType::etDIF << true << true << "empty.dif";
+    }
+    void formatEdgeCases()
+    {
+        QFETCH(TASCIIExportType, type);
+        QFETCH(bool, colHeaders);
+        QFETCH(bool, empty);
+        QFETCH(QString, golden);
+        kito::TkitoMemoryDataSet none({{QStringLiteral("ID"), TFieldType::ftInteger}, {QStringLiteral("NAME"), TFieldType::ftString}});
+        none.Open();
+        TVASCIIExport writer;
+        Run run(writer, type, empty ? &none : nullptr);
+        writer.SetColHeaders(colHeaders);
+        if (!empty)
+            writer.ExportedFields() = QStringList{"NAME", "PRICE"};
+        QVERIFY(writer.Execute());
+        QVERIFY(matchesGolden(run.bytes(), golden));
+    }
+
+    void stopEndsEveryFormatWellFormed_data()
+    {
+        QTest::addColumn<TASCIIExportType>("type");
+        QTest::addColumn<bool>("duringFetch");
+        QTest::addColumn<int>("atRecord");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("text, while measuring") << TASCIIExportType::etTxt << true << 1 << "stop-measuring.txt";
+        QTest::newRow("text, while writing") << TASCIIExportType::etTxt << false << 2 << "stop-writing.txt";
+        QTest::newRow("CSV") << TASCIIExportType::etCSV << false << 2 << "stop.csv";
+        QTest::newRow("DIF, while counting") << TASCIIExportType::etDIF << true << 2 << "stop-counting.dif";
+        QTest::newRow("DIF, while writing") << TASCIIExportType::etDIF << false << 1 << "stop-writing.dif";
+        QTest::newRow("SYLK, on the last record") << TASCIIExportType::etSYLK << false << 3 << "stop-last.slk";
+    }
+    void stopEndsEveryFormatWellFormed()
+    {
+        QFETCH(TASCIIExportType, type);
+        QFETCH(bool, duringFetch);
+        QFETCH(int, atRecord);
+        QFETCH(QString, golden);
+        TVASCIIExport writer;
+        Run run(writer, type);
+        writer.SetTitle(QStringLiteral("T"));
+        writer.Footer() = QStringList{QStringLiteral("footer")};
+        writer.ExportedFields() = QStringList{"ID", "NAME"};
+        const auto stopAt = [&writer, atRecord](qint64 record) {
+            if (record == atRecord)
+                writer.Stop();
+        };
+        if (duringFetch)
+            writer.OnRecordFetched = stopAt;
+        else
+            writer.OnRecordExported = stopAt;
+        QVERIFY(writer.Execute());
+        QCOMPARE(run.events, QStringList{"stop"});
+        QVERIFY(matchesGolden(run.bytes(), golden));
+        // The request is cleared: the same writer runs the next export to its end.
+        run.events.clear();
+        writer.OnRecordFetched = nullptr;
+        writer.OnRecordExported = nullptr;
+        QVERIFY(writer.Execute());
+        QCOMPARE(run.events, QStringList{"end"});
+    }
+
+    void exportTextHandlerSeesEveryCell()
+    {
+        TVASCIIExport writer;
+        Run run(writer, TASCIIExportType::etCSV);
+        writer.ExportedFields() = QStringList{"ID", "NAME"};
+        writer.OnGetExportText = [](const kito::TkitoField& field, QString& text) {
+            text = field.FieldName() + QLatin1Char(':') + text;
+        };
+        QVERIFY(writer.Execute());
+        QCOMPARE(run.lines(), (QStringList{"ID;NAME", "ID:1;NAME:\"Smith; \"\"Jo\"\"\"", "ID:1,234;NAME:\"a,b\"", "ID:;NAME:\"\""}));
+    }
+
+    void failedWriteIsReportedWithTheFileName()
+    {
+        if (!QFile::exists(QStringLiteral("/dev/full")))
+            QSKIP("this system has no /dev/full to make writes fail");
+        auto dataset = customers();
+        TVASCIIExport writer;
+        writer.SetDataset(dataset.get());
+        writer.SetFileName(QStringLiteral("/dev/full"));
+        writer.SetExportType(TASCIIExportType::etCSV);
+        bool ended = false;
+        writer.OnEndExport = [&ended] { ended = true; };
+        try {
+            writer.Execute();
+            QFAIL("the failed write was not reported");
+        } catch (const data::ExportError& error) {
+            QVERIFY2(error.message().contains(QStringLiteral("/dev/full")), qPrintable(error.message()));
+        }
+        QVERIFY(!ended);
+    }
+
+    void codePages()
+    {
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("V"), TFieldType::ftString}});
+        dataset.AppendRecord({QStringLiteral("Grüße")});
+        dataset.Open();
+        TVASCIIExport writer;
+        Run run(writer, TASCIIExportType::etCSV, &dataset);
+        QVERIFY(writer.Execute());
+        QCOMPARE(run.bytes(), QByteArray("V\r\n\"Gr\xc3\xbc\xc3\x9f" "e\"\r\n"));
+        writer.SetCodePage(QStringLiteral("ISO-8859-1"));
+        QVERIFY(writer.Execute());
+        QCOMPARE(run.bytes(), QByteArray("V\r\n\"Gr\xfc\xdf" "e\"\r\n"));
+        writer.SetCodePage(QStringLiteral("no such code page"));
+        QVERIFY_THROWS_EXCEPTION(data::ExportError, writer.Execute());
+    }
+
+    void writesToADevice()
+    {
+        auto dataset = customers();
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        TVASCIIExport writer;
+        writer.SetDataset(dataset.get());
+        writer.SetOutputDevice(&buffer);
+        writer.SetExportType(TASCIIExportType::etSYLK);
+        writer.ExportedFields() = QStringList{"ID"};
+        QVERIFY(writer.Execute());
+        QCOMPARE(buffer.data(), QByteArray("ID;PVASCIIEXPORT\r\nC;X1;Y1;K\"ID\"\r\nC;X1;Y2;K\"1\"\r\nC;X1;Y3;K\"1,234\"\r\n"
+                                           "C;X1;Y4;K\"\"\r\nE\r\n"));
+    }
+
+    void hexIniFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("colours.htf"));
+        {
+            data::THexIniFile ini(path);
+            ini.WriteHex(QStringLiteral("HTML options"), QStringLiteral("Body color"), 255);
+            ini.WriteHex(QStringLiteral("HTML options"), QStringLiteral("Wide"), 0x12345678);
+            ini.WriteInteger(QStringLiteral("HTML options"), QStringLiteral("Border"), -3);
+            ini.WriteString(QStringLiteral("HTML options"), QStringLiteral("Bad"), QStringLiteral("0xzz"));
+            ini.UpdateFile();
+        }
+        QVERIFY(readAll(path).contains("[HTML options]\nBody color=0x0000ff\nWide=0x12345678\nBorder=-3\n"));
+        const data::THexIniFile ini(path);
+        QCOMPARE(ini.ReadInteger(QStringLiteral("HTML options"), QStringLiteral("Body color")), 255);
+        QCOMPARE(ini.ReadInteger(QStringLiteral("HTML options"), QStringLiteral("Wide")), 0x12345678);
+        QCOMPARE(ini.ReadInteger(QStringLiteral("HTML options"), QStringLiteral("Border")), -3);
+        QCOMPARE(ini.ReadInteger(QStringLiteral("HTML options"), QStringLiteral("Bad"), 7), 7);
+        QCOMPARE(ini.ReadInteger(QStringLiteral("HTML options"), QStringLiteral("Missing"), 9), 9);
+    }
+
+    void insertAtShiftsTheTail_data()
+    {
+        QTest::addColumn<qint64>("position");
+        QTest::newRow("start") << qint64(0);
+        QTest::newRow("inside, across chunks") << qint64(300001);
+        QTest::newRow("end") << qint64(1 << 20);
+    }
+    void insertAtShiftsTheTail()
+    {
+        QFETCH(qint64, position);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.bin"));
+        QByteArray content(1 << 20, Qt::Uninitialized);
+        for (int i = 0; i < content.size(); ++i)
+            content[i] = char('a' + (i * 7 + i / 251) % 26);
+        const QByteArray inserted("<inserted>");
+        {
+            data::TVExportStream stream(path);
+            stream.WriteBytes(content);
+            stream.InsertAt(position, inserted);
+            QCOMPARE(stream.Position(), content.size() + inserted.size());
+            stream.WriteText(QStringLiteral("!"));
+            stream.Close();
+        }
+        QCOMPARE(readAll(path), content.left(position) + inserted + content.mid(position) + "!");
+    }
+};
+
+QTEST_GUILESS_MAIN(ExportTest)
+#include "tst_export.moc"
