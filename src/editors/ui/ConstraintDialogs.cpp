@@ -3,6 +3,7 @@
 #include "TConstraintForm.h"
 #include "TIndexForm.h"
 
+#include "kito/ui/MessageBoxes.h"
 #include "model/TjxConstraintInfo.h"
 #include "shell/ExplorerService.h"
 #include "shell/ObjectEditorRegistry.h"
@@ -35,6 +36,20 @@ bool runDialog(QDialog& dialog, const QString& table, int part)
 }
 
 } // namespace
+
+bool KeyDialogOk(const QString& refusal, const std::function<bool()>& compile)
+{
+    try {
+        if (!refusal.isEmpty()) {
+            kito::ShowErrorMsg(refusal);
+            return false;
+        }
+        return compile();
+    } catch (const std::exception& error) {
+        kito::ShowErrorMsg(QString::fromUtf8(error.what()));
+        return false;
+    }
+}
 
 KeyDialogShownHook setKeyDialogShownHook(KeyDialogShownHook hook)
 {

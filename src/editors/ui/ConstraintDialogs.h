@@ -25,6 +25,10 @@ bool EditConstraintDialog(const QString& name, model::TjxDatabase* database, mod
 bool NewIndexDialog(const QString& table, const QString& index, model::TjxDatabase* database);
 bool EditIndexDialog(const QString& table, const QString& index, model::TjxDatabase* database);
 
+// A key dialog's OK: shows the refusal when there is one, else compiles; true when the dialog
+// may close. An error thrown while compiling is shown, never passed on.
+bool KeyDialogOk(const QString& refusal, const std::function<bool()>& compile);
+
 // Tests: called with each constraint or index dialog after it is filled, just before it is
 // shown; answers the previous hook.
 using KeyDialogShownHook = std::function<void(QDialog& dialog)>;

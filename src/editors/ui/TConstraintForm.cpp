@@ -1,7 +1,8 @@
 #include "TConstraintForm.h"
 
+#include "ConstraintDialogs.h"
+
 #include "editors/KeyCatalogue.h"
-#include "kito/ui/MessageBoxes.h"
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
 #include "shell/ui/DatabaseSequence.h"
@@ -290,16 +291,8 @@ bool TConstraintForm::compile()
 
 void TConstraintForm::OkClick()
 {
-    try {
-        if (const QString error = ConstraintEditsError(edits()); !error.isEmpty()) {
-            kito::ShowErrorMsg(error);
-            return;
-        }
-        if (compile())
-            accept();
-    } catch (const std::exception& error) {
-        kito::ShowErrorMsg(QString::fromUtf8(error.what()));
-    }
+    if (KeyDialogOk(ConstraintEditsError(edits()), [this] { return compile(); }))
+        accept();
 }
 
 } // namespace editors

@@ -8,7 +8,6 @@
 #include "shell/ExplorerService.h"
 #include "shell/ui/DatabaseSequence.h"
 #include "shell/ui/ExplorerViewModel.h"
-#include "shell/ui/ShellWindowServices.h"
 
 #include <QAction>
 #include <QMenu>
@@ -122,33 +121,15 @@ bool TConstraintsFrame::DropConstraint()
     return true;
 }
 
-void CreateConstraintsFrame(TConstraintsFrame*& frame, QWidget* panel, model::TaggedStream* state,
-                            const QString& table, model::TjxDatabase* database)
+void CreateConstraintsFrame(TConstraintsFrame*& frame, QWidget* panel, model::TaggedStream* state, const QString& table,
+                        model::TjxDatabase* database)
 {
-    if (frame)
-        return;
-    frame = new TConstraintsFrame(panel);
-    frame->SetDatabase(database);
-    shell::ApplyOptionsToForm(frame, database);
-    frame->setTableName(table);
-    if (state)
-        frame->LoadState(*state);
-    if (panel && panel->layout())
-        panel->layout()->addWidget(frame);
-    if (!table.isEmpty())
-        frame->ShowConstraints(table, database);
-    frame->show();
-    frame->RestorePosition();
+    CreateListFrame(frame, panel, state, table, database, &TConstraintsFrame::ShowConstraints);
 }
 
 void FreeConstraintsFrame(TConstraintsFrame*& frame, model::TaggedStream* state)
 {
-    if (!frame)
-        return;
-    if (state)
-        frame->SaveState(*state);
-    delete frame;
-    frame = nullptr;
+    FreeListFrame(frame, state);
 }
 
 } // namespace editors

@@ -1,8 +1,9 @@
 #include "TIndexForm.h"
 
+#include "ConstraintDialogs.h"
+
 #include "editors/ConstraintSteps.h"
 #include "editors/KeyCatalogue.h"
-#include "kito/ui/MessageBoxes.h"
 #include "model/CatalogueSession.h"
 #include "model/ConstraintReader.h"
 #include "model/Options.h"
@@ -72,7 +73,7 @@ TIndexForm::TIndexForm(model::TjxDatabase& database, QWidget* parent) : QDialog(
     layout->addWidget(m_buttons, 0, Qt::AlignRight);
     // The caption of the group that holds the focus turns bold.
     const QList<QPair<QLabel*, QGroupBox*>> groups{{fieldsCaption, fieldsBox}, {propertiesCaption, propertiesBox}};
-    connect(qApp, &QApplication::focusChanged, this, [groups](QWidget*, QWidget* now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [groups](QWidget*, QWidget* now) {
         for (const auto& [caption, box] : groups) {
             QFont font = caption->font();
             font.setBold(now && box->isAncestorOf(now));
@@ -82,6 +83,12 @@ TIndexForm::TIndexForm(model::TjxDatabase& database, QWidget* parent) : QDialog(
     disconnect(m_buttons->OK(), nullptr, nullptr, nullptr);
     connect(m_buttons->OK(), &QAbstractButton::clicked, this, [this] { OkClick(); });
     resize(520, 400);
+}
+
+TIndexForm::~TIndexForm()
+{
+    // The children leave the focus while they are destroyed; the captions are gone by then.
+    disconnect(m_focusWatch);
 }
 
 void TIndexForm::ExecuteNew(const QString& table, const QString& name)
@@ -164,16 +171,8 @@ void TIndexForm::OkClick()
 {
     if (m_readOnly)
         return;
-    try {
-        if (const QString error = IndexEditsError(edits()); !error.isEmpty()) {
-            kito::ShowErrorMsg(error);
-            return;
-        }
-        if (compile())
-            accept();
-    } catch (const std::exception& error) {
-        kito::ShowErrorMsg(QString::fromUtf8(error.what()));
-    }
+    if (KeyDialogOk(IndexEditsError(edits()), [this] { return compile(); }))
+        accept();
 }
 
 } // namespace editors

@@ -26,6 +26,7 @@ class TIndexForm : public QDialog {
     Q_OBJECT
 public:
     explicit TIndexForm(model::TjxDatabase& database, QWidget* parent = nullptr);
+    ~TIndexForm() override;
 
     // A given name is proposed unchanged; without one, a unique one comes from the template.
     void ExecuteNew(const QString& table, const QString& name = {});
@@ -55,6 +56,7 @@ private:
     QCheckBox* m_active = nullptr;
     QComboBox* m_order = nullptr;
     shell::TOkCancelFrame* m_buttons = nullptr;
+    QMetaObject::Connection m_focusWatch;
 };
 
 } // namespace editors

@@ -9,7 +9,6 @@
 #include "shell/ExplorerService.h"
 #include "shell/ui/DatabaseSequence.h"
 #include "shell/ui/ExplorerViewModel.h"
-#include "shell/ui/ShellWindowServices.h"
 
 #include <QAction>
 #include <QMenu>
@@ -133,30 +132,12 @@ bool TIndicesFrame::RecomputeAllIndices()
 void CreateIndicesFrame(TIndicesFrame*& frame, QWidget* panel, model::TaggedStream* state, const QString& table,
                         model::TjxDatabase* database)
 {
-    if (frame)
-        return;
-    frame = new TIndicesFrame(panel);
-    frame->SetDatabase(database);
-    shell::ApplyOptionsToForm(frame, database);
-    frame->setTableName(table);
-    if (state)
-        frame->LoadState(*state);
-    if (panel && panel->layout())
-        panel->layout()->addWidget(frame);
-    if (!table.isEmpty())
-        frame->ShowIndices(table, database);
-    frame->show();
-    frame->RestorePosition();
+    CreateListFrame(frame, panel, state, table, database, &TIndicesFrame::ShowIndices);
 }
 
 void FreeIndicesFrame(TIndicesFrame*& frame, model::TaggedStream* state)
 {
-    if (!frame)
-        return;
-    if (state)
-        frame->SaveState(*state);
-    delete frame;
-    frame = nullptr;
+    FreeListFrame(frame, state);
 }
 
 } // namespace editors

@@ -2,10 +2,12 @@
 
 #include "kito/ui/MessageBoxes.h"
 #include "shell/CommandRegistry.h"
+#include "shell/ui/ShellWindowServices.h"
 
 #include <QAction>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLayout>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -99,6 +101,19 @@ void TTableListFrame::RestorePosition()
             m_list->setFocus();
         }
     }
+}
+
+void TTableListFrame::Prepare(QWidget* panel, model::TaggedStream* state, const QString& table,
+                              model::TjxDatabase* database)
+{
+    SetDatabase(database);
+    shell::ApplyOptionsToForm(this, database);
+    setTableName(table);
+    if (state)
+        LoadState(*state);
+    if (panel && panel->layout())
+        panel->layout()->addWidget(this);
+    show();
 }
 
 void TTableListFrame::UpdateMenu()

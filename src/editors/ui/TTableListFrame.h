@@ -52,6 +52,8 @@ public:
     void LoadState(model::TaggedStream& stream);
     void SaveState(model::TaggedStream& stream) const;
     void RestorePosition();
+    // Binds the database, applies the program's look, reads the state, joins the panel's layout.
+    void Prepare(QWidget* panel, model::TaggedStream* state, const QString& table, model::TjxDatabase* database);
 
     QMenu* menu() const { return m_menu; }
     // Brings the menu's captions and enabled states up to date with the selection.
@@ -75,5 +77,32 @@ private:
     QAction* m_export = nullptr;
     ListFrameState m_state;
 };
+
+// The create and free routines of a list page: nothing when the variable already holds a frame;
+// else the frame is made in the panel, bound to the database (with the program's look), reads
+// its saved position, shows the table when one is named (`show`) and restores the position.
+// Freeing writes the position into the stream when given and clears the variable.
+template <typename Frame>
+void CreateListFrame(Frame*& frame, QWidget* panel, model::TaggedStream* state, const QString& table,
+                     model::TjxDatabase* database, bool (Frame::*show)(const QString&, model::TjxDatabase*))
+{
+    if (frame)
+        return;
+    frame = new Frame(panel);
+    frame->Prepare(panel, state, table, database);
+    if (!table.isEmpty())
+        (frame->*show)(table, database);
+    frame->RestorePosition();
+}
+
+template <typename Frame> void FreeListFrame(Frame*& frame, model::TaggedStream* state)
+{
+    if (!frame)
+        return;
+    if (state)
+        frame->SaveState(*state);
+    delete frame;
+    frame = nullptr;
+}
 
 } // namespace editors
