@@ -357,6 +357,36 @@ private slots:
         QCOMPARE(constraints->rowNames().indexOf(QStringLiteral("FK_OB_RENAMED")), -1);
         editors::FreeConstraintsFrame(constraints, nullptr);
     }
+
+    void frameKeysNeedASelectionExceptInsert()
+    {
+        QWidget panel;
+        panel.setLayout(new QVBoxLayout);
+        panel.show();
+        panel.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        editors::TIndicesFrame* frame = nullptr;
+        editors::CreateIndicesFrame(frame, &panel, nullptr, QStringLiteral("ORDER"), m_database.get());
+        const QStringList before = frame->rowNames();
+        frame->List()->clearSelection();
+        frame->List()->setFocus();
+        QString shown;
+        editors::setKeyDialogShownHook([&shown](QDialog& dialog) {
+            shown = dialog.windowTitle();
+            QTimer::singleShot(0, &dialog, &QDialog::reject);
+        });
+        QTest::keyClick(frame->List(), Qt::Key_Delete);
+        QTest::keyClick(frame->List(), Qt::Key_Return);
+        QVERIFY(shown.isEmpty());
+        QVERIFY(frame->ShowIndices(QStringLiteral("ORDER"), m_database.get()));
+        QCOMPARE(frame->rowNames(), before);
+        QTest::keyClick(frame->List(), Qt::Key_Insert);
+        QCOMPARE(shown, QStringLiteral("Add Index for ORDER"));
+        frame->List()->setCurrentItem(frame->List()->topLevelItem(0));
+        QTest::keyClick(frame->List(), Qt::Key_Return);
+        QCOMPARE(shown, QStringLiteral("Index [") + before.front() + QLatin1Char(']'));
+        editors::FreeIndicesFrame(frame, nullptr);
+    }
 };
 
 QTEST_MAIN(tst_ConstraintDialogs)

@@ -43,7 +43,7 @@ TIndicesFrame::TIndicesFrame(QWidget* parent) : TTableListFrame(IndicesFrameSect
                 {QStringLiteral("Sorting"), 90}});
     List()->setMouseTracking(true);
     addCommand(QStringLiteral("New Index..."), QKeySequence(Qt::Key_Insert), [this] { NewIndex(); });
-    m_edit = addCommand(QString(), QKeySequence(Qt::Key_Return), [this] { EditIndex(); });
+    m_edit = addCommand(QString(), {}, [this] { EditIndex(); });
     m_drop = addCommand(QString(), QKeySequence(Qt::Key_Delete), [this] { DropIndex(); });
     m_recompute = addCommand(QString(), {}, [this] { RecomputeIndex(); });
     m_recomputeAll = addCommand(QStringLiteral("Recompute all indexes..."), {}, [this] { RecomputeAllIndices(); });

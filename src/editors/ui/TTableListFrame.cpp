@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QScrollBar>
@@ -49,7 +50,26 @@ TTableListFrame::TTableListFrame(quint16 stateSection, QWidget* parent) : QFrame
         if (!GetSelectedName().isEmpty())
             editSelected();
     });
+    m_list->installEventFilter(this);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateMenu(); });
+}
+
+bool TTableListFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (!GetSelectedName().isEmpty()) {
+                try {
+                    editSelected();
+                } catch (const std::exception& error) {
+                    kito::ShowErrorMsg(QString::fromUtf8(error.what()));
+                }
+            }
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void TTableListFrame::SetDatabase(model::TjxDatabase* database)

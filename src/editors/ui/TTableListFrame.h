@@ -1,7 +1,7 @@
 #pragma once
 // The common part of the table editor's list pages (constraints, indices): a read-only report
 // list with grid lines and whole-row selection, a pop-up menu whose commands also answer their
-// keys inside the frame, the scroll and selection state kept in the page's stream between two
+// keys inside the frame (Enter edits the selected row), the scroll and selection state kept in the page's stream between two
 // creations, and "Export Metadata...", which stays disabled until an export of lists exists.
 // UI thread only; the database must outlive the frame.
 #include "editors/ListFrameState.h"
@@ -67,6 +67,7 @@ protected:
     void addExportCommand();
     // Enter or a double click with a selected row.
     virtual void editSelected() = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     quint16 m_section;
