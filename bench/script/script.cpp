@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
+#include <utility>
 
 using namespace sql;
 
@@ -87,7 +88,13 @@ QString quoted(const QString& text)
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
-void writeScript(const QString& file, const QString& header, bool ddl)
+// The sizes of the generated scripts: INSERT statements, and DDL statements (six per round).
+struct Sizes {
+    int inserts = 100000;
+    int ddl = 30000;
+};
+
+void writeScript(const QString& file, const QString& header, bool ddl, const Sizes& sizes)
 {
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -96,10 +103,10 @@ void writeScript(const QString& file, const QString& header, bool ddl)
     s << header;
     if (!ddl) {
         s << "CREATE TABLE T (ID INTEGER NOT NULL, NAME VARCHAR(40), AMOUNT NUMERIC(15,2));\n";
-        for (int i = 0; i < 100000; ++i)
+        for (int i = 0; i < sizes.inserts; ++i)
             s << "INSERT INTO T VALUES (" << i << ", 'Name " << i << "; with a terminator', " << i % 997 << ".25);\n";
     } else {
-        for (int i = 0; i < 5000; ++i) {
+        for (int i = 0; i < sizes.ddl / 6; ++i) {
             s << "CREATE DOMAIN D" << i << " AS VARCHAR(20);\n";
             s << "CREATE TABLE T" << i << " (ID INTEGER NOT NULL, V D" << i << ");\n";
             s << "CREATE INDEX IX" << i << " ON T" << i << " (ID);\n";
@@ -112,10 +119,12 @@ void writeScript(const QString& file, const QString& header, bool ddl)
     s << "COMMIT;\n";
 }
 
-int compare(const QString& folderPath)
+int compare(const QString& folderPath, const Sizes& sizes)
 {
     QTemporaryDir temp;
     const QString folder = folderPath.isEmpty() ? temp.path() : folderPath;
+    // The server creates its databases here under its own account.
+    QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
     struct Place {
         const char* name;
         QString prefix;
@@ -130,26 +139,39 @@ int compare(const QString& folderPath)
     for (const Place& place : places) {
         for (const bool ddl : {false, true}) {
             const char* kind = ddl ? "ddl" : "insert";
-            const auto header = [&](const char* who) {
-                const QString db = QDir(folder).filePath(QStringLiteral("%1-%2-%3.fdb").arg(QLatin1String(place.name),
-                                                                                         QLatin1String(kind),
-                                                                                         QLatin1String(who)));
+            const auto header = [&](const QString& who) {
+                const QString db = QDir(folder).filePath(
+                    QStringLiteral("%1-%2-%3.fdb").arg(QLatin1String(place.name), QLatin1String(kind), who));
                 QFile::remove(db);
                 QString text = QStringLiteral("SET SQL DIALECT 3;\nCREATE DATABASE %1").arg(quoted(place.prefix + db));
                 if (!place.user.isEmpty())
                     text += QStringLiteral(" USER %1 PASSWORD %2").arg(quoted(place.user), quoted(place.password));
                 return text + QStringLiteral(" PAGE_SIZE 8192;\n");
             };
-            const QString ours = QDir(folder).filePath(QStringLiteral("ours.sql"));
-            const QString theirs = QDir(folder).filePath(QStringLiteral("isql.sql"));
-            writeScript(ours, header("executor"), ddl);
-            writeScript(theirs, header("isql"), ddl);
-            const Timing executor = runExecutor(ours, {}, place.user, place.password);
-            const qint64 isql = runIsql(theirs, place.user, place.password);
+            const QString script = QDir(folder).filePath(QStringLiteral("script.sql"));
+            // Executor, isql-fb, isql-fb, executor, each on a fresh database: a load that rises
+            // or falls during the run weighs on both sides alike.
+            Timing executor;
+            qint64 isql = 0;
+            const std::pair<bool, int> order[] = {{true, 1}, {false, 1}, {false, 2}, {true, 2}};
+            for (const auto& [ours, round] : order) {
+                const QString who = QStringLiteral("%1%2").arg(QLatin1String(ours ? "executor" : "isql")).arg(round);
+                writeScript(script, header(who), ddl, sizes);
+                if (ours) {
+                    const Timing timing = runExecutor(script, {}, place.user, place.password);
+                    executor.ms += timing.ms;
+                    executor.statements = timing.statements;
+                    executor.failures += timing.failures;
+                } else {
+                    isql += runIsql(script, place.user, place.password);
+                }
+            }
             const double ratio = isql > 0 ? double(executor.ms) / double(isql) : 0;
-            std::printf("%-8s %-6s statements %lld failures %lld executor %lld ms isql-fb %lld ms ratio %.2f\n",
+            std::printf("%-8s %-6s statements %lld failures %lld executor %lld ms isql-fb %lld ms (two runs each) "
+                        "ratio %.2f\n",
                         place.name, kind, qint64(executor.statements), qint64(executor.failures), executor.ms, isql,
                         ratio);
+            std::fflush(stdout);
             allWithin = allWithin && ratio <= 1.0 && executor.failures == 0;
         }
     }
@@ -166,10 +188,21 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", qPrintable(*error));
         return 2;
     }
-    if (args.value(0) == QLatin1String("--compare"))
-        return compare(args.value(1));
+    if (args.value(0) == QLatin1String("--compare")) {
+        Sizes sizes;
+        QString folder;
+        for (int i = 1; i < args.size(); ++i) {
+            if (args.at(i) == QLatin1String("--inserts") && i + 1 < args.size())
+                sizes.inserts = args.at(++i).toInt();
+            else if (args.at(i) == QLatin1String("--ddl") && i + 1 < args.size())
+                sizes.ddl = args.at(++i).toInt();
+            else
+                folder = args.at(i);
+        }
+        return compare(folder, sizes);
+    }
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: script FILE.sql [DATABASE] | script --compare [FOLDER]\n");
+        std::fprintf(stderr, "usage: script FILE.sql [DATABASE] | script --compare [FOLDER] [--inserts N] [--ddl N]\n");
         return 2;
     }
     const Timing timing = runExecutor(args.at(0), args.value(1), qEnvironmentVariable("ISC_USER"),

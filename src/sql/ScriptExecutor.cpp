@@ -14,11 +14,14 @@ namespace {
 
 const QString rollbackNotice = QStringLiteral("Transaction rolled back all uncommited changes!");
 
-bool returnsRows(const QString& text)
+// A query that opens a cursor, by its first word (comments are not tokens of the head).
+bool returnsRows(const QList<ScriptToken>& head)
 {
-    const QString head = RemoveScriptComments(text.left(200)).trimmed().section(QRegularExpression(QStringLiteral("\\s")), 0, 0);
-    return head.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0
-           || head.compare(QLatin1String("WITH"), Qt::CaseInsensitive) == 0;
+    if (head.isEmpty() || head.first().kind != ScriptToken::Word)
+        return false;
+    const QString& word = head.first().text;
+    return word.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0
+           || word.compare(QLatin1String("WITH"), Qt::CaseInsensitive) == 0;
 }
 
 bool isDataStatement(quint8 kind)
@@ -92,7 +95,7 @@ ScriptExecutor::Outcome ScriptExecutor::run()
             if (classified.kind == ScriptKind::CreateView || classified.kind == ScriptKind::DropView)
                 m_viewNames.append(classified.objectName);
             m_statements.append({classified.kind, scanned.startPos, scanned.endPos, classified.objectName});
-            execute(m_statements.constLast(), scanned.text);
+            execute(m_statements.constLast(), scanned);
         }
         finishRun();
         return Outcome::Finished;
@@ -131,7 +134,9 @@ void ScriptExecutor::requestStop()
             m_attachment->cancelOperation(fb::CancelOption::Raise);
             m_cancelRaised = true;
         } catch (const fb::FbError& error) {
-            qWarning("Cancelling the script statement: %s", qPrintable(error.message()));
+            // Between two server calls of the statement: the runner asks again.
+            if (!error.hasGdsCode(isc_nothing_to_cancel))
+                qWarning("Cancelling the script statement: %s", qPrintable(error.message()));
         }
     }
 }
@@ -151,14 +156,15 @@ void ScriptExecutor::setExecuting(bool executing)
     }
 }
 
-void ScriptExecutor::execute(const ScriptStatement& statement, const QString& text)
+void ScriptExecutor::execute(const ScriptStatement& statement, const ScannedStatement& scanned)
 {
+    const QString& text = scanned.text;
     m_reporter.beforeStatement(statement, text);
     try {
         if (isClientSideKind(statement.kind))
             executeClientSide(statement, text);
         else
-            executeOnServer(statement, text);
+            executeOnServer(statement, text, returnsRows(scanned.head));
     } catch (const fb::FbError& error) {
         setExecuting(false);
         fail(statement, error.message());
@@ -186,11 +192,11 @@ fb::Transaction& ScriptExecutor::transaction()
     return *m_transaction;
 }
 
-void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QString& text)
+void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QString& text, bool query)
 {
     fb::Transaction& tr = transaction();
     setExecuting(true);
-    if (returnsRows(text)) {
+    if (query) {
         fb::Statement query(*m_attachment);
         query.prepare(tr, text);
         query.execute(tr);
@@ -347,11 +353,13 @@ void ScriptExecutor::createDatabase(const ScriptStatement& statement, const QStr
 
 void ScriptExecutor::dropDatabase(const ScriptStatement& statement)
 {
-    if (m_connection)
-        return fail(statement, QStringLiteral("DROP DATABASE of a registered database is not available yet: "
-                                              "run the script without a chosen database, after CONNECT."));
     if (!m_attachment)
         return;
+    // A registered database is dropped only after the user agreed and its windows and
+    // connection are gone: the server refuses while another attachment is open.
+    if (m_connection && !m_reporter.releaseDatabaseForDrop(m_connection->connectionString))
+        return fail(statement, QStringLiteral("DROP DATABASE was not confirmed: the database %1 is kept.")
+                                   .arg(m_connection->connectionString));
     if (m_transaction)
         m_transaction->rollbackQuietly();
     m_transaction.reset();

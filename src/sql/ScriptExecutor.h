@@ -32,6 +32,13 @@ public:
     virtual void warning(const ScriptWarning& warning) = 0;
     // A notice of the run itself: the rollback after an abort.
     virtual void notice(const QString& message) = 0;
+    // DROP DATABASE of the chosen registered database, on the worker: true once the user has
+    // agreed and the program's own connections to it are closed, so that the drop can go on.
+    virtual bool releaseDatabaseForDrop(const QString& connectionString)
+    {
+        Q_UNUSED(connectionString);
+        return false;
+    }
 };
 
 struct ScriptOptions {
@@ -74,9 +81,9 @@ public:
 private:
     struct AbortRun {};
 
-    void execute(const ScriptStatement& statement, const QString& text);
+    void execute(const ScriptStatement& statement, const ScannedStatement& scanned);
     void executeClientSide(const ScriptStatement& statement, const QString& text);
-    void executeOnServer(const ScriptStatement& statement, const QString& text);
+    void executeOnServer(const ScriptStatement& statement, const QString& text, bool query);
     void autoCommit(const ScriptStatement& statement, bool retaining);
     void fail(const ScriptStatement& statement, const QString& message);
     void connectTo(const ScriptStatement& statement, const QString& text);

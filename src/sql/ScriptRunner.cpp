@@ -2,6 +2,10 @@
 
 #include "model/CompileLog.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+
 namespace sql {
 
 // Runs on the worker thread; the signals it emits reach the owner queued.
@@ -20,11 +24,50 @@ public:
     }
     void warning(const ScriptWarning& warning) override { emit m_runner.warned(warning.message, warning.position); }
     void notice(const QString& message) override { emit m_runner.noticed(message); }
+    bool releaseDatabaseForDrop(const QString& connectionString) override
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_closing)
+            return false;
+        m_answer.reset();
+        m_asking = true;
+        lock.unlock();
+        emit m_runner.dropDatabaseRequested(connectionString);
+        lock.lock();
+        m_answered.wait(lock, [this] { return m_answer.has_value() || m_closing; });
+        m_asking = false;
+        return m_answer.value_or(false);
+    }
+    // Owner thread: answers a question the worker waits for; nothing when none is pending.
+    void answer(bool released)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_asking)
+                return;
+            m_answer = released;
+        }
+        m_answered.notify_all();
+    }
+    // The owner goes: a pending question is answered no, and no later one is asked.
+    void close()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closing = true;
+        }
+        m_answered.notify_all();
+    }
 
     std::atomic<bool> abortOnError{false};
 
 private:
     ScriptRunner& m_runner;
+    std::mutex m_mutex;
+    std::condition_variable m_answered;
+    std::optional<bool> m_answer;
+    bool m_asking = false;
+    bool m_closing = false;
 };
 
 ScriptRunner::ScriptRunner(QObject* parent)
@@ -32,11 +75,19 @@ ScriptRunner::ScriptRunner(QObject* parent)
 {
     qRegisterMetaType<sql::ScriptStatement>();
     qRegisterMetaType<sql::ScriptRunner::Outcome>();
+    m_stopRepeat.setInterval(50);
+    connect(&m_stopRepeat, &QTimer::timeout, this, [this] {
+        if (m_thread)
+            m_executor.requestStop();
+        else
+            m_stopRepeat.stop();
+    });
 }
 
 ScriptRunner::~ScriptRunner()
 {
     if (m_thread) {
+        m_reporter->close();
         m_executor.requestStop();
         m_thread->wait();
         delete m_thread;
@@ -87,8 +138,15 @@ bool ScriptRunner::resume()
 
 void ScriptRunner::stop()
 {
-    if (m_thread)
-        m_executor.requestStop();
+    if (!m_thread)
+        return;
+    m_executor.requestStop();
+    m_stopRepeat.start();
+}
+
+void ScriptRunner::answerDropDatabase(bool released)
+{
+    m_reporter->answer(released);
 }
 
 void ScriptRunner::launch()
@@ -107,6 +165,7 @@ void ScriptRunner::launch()
                               : outcome == ScriptExecutor::Outcome::Stopped ? Stopped
                                                                             : Aborted;
         QMetaObject::invokeMethod(this, [this, ended, problems] {
+            m_stopRepeat.stop();
             if (m_thread) {
                 m_thread->wait();
                 delete m_thread;

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <memory>
 
@@ -33,7 +34,11 @@ public:
     kito::Result<> startFile(const QString& path);
     // Continues a stopped run.
     bool resume();
+    // Asks the run to stop; the cancel of the running statement is repeated until the worker
+    // has taken it, since the server refuses one that comes between two of its calls.
     void stop();
+    // The answer to dropDatabaseRequested: true once the database's connections are closed.
+    void answerDropDatabase(bool released);
 
     bool isRunning() const { return m_thread != nullptr; }
     bool isStopped() const { return !m_thread && m_executor.state() == ScriptExecutor::State::Stopped; }
@@ -45,6 +50,8 @@ signals:
     void statementFailed(const sql::ScriptStatement& statement, const QString& message);
     void warned(const QString& message, qint64 position);
     void noticed(const QString& message);
+    // DROP DATABASE of the chosen registered database: the worker waits for answerDropDatabase.
+    void dropDatabaseRequested(const QString& connectionString);
     void runEnded(sql::ScriptRunner::Outcome outcome, int problems);
 
 private:
@@ -54,6 +61,7 @@ private:
     std::unique_ptr<Reporter> m_reporter;
     ScriptExecutor m_executor;
     QThread* m_thread = nullptr;
+    QTimer m_stopRepeat;
 };
 
 } // namespace sql

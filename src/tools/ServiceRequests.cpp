@@ -87,4 +87,141 @@ fb::ParameterBlock RestoreRequest(const QStringList& backupFiles, const QString&
     return request;
 }
 
+namespace {
+
+fb::ParameterBlock propertiesRequest(const QString& databasePath)
+{
+    fb::ParameterBlock request(isc_action_svc_properties);
+    request.addServiceString(isc_spb_dbname, databasePath);
+    return request;
+}
+
+// A property whose value is one byte right after its code.
+void addByteItem(fb::ParameterBlock& request, char code, char value)
+{
+    request.addFlag(code).addFlag(value);
+}
+
+} // namespace
+
+quint32 StatisticsBits(StatisticsChoice choice)
+{
+    switch (choice) {
+    case StatisticsChoice::All: return 0;
+    case StatisticsChoice::HeaderPages: return isc_spb_sts_hdr_pages;
+    case StatisticsChoice::DbLog: return isc_spb_sts_db_log;
+    case StatisticsChoice::IndexPages: return isc_spb_sts_idx_pages;
+    case StatisticsChoice::DataPages: return isc_spb_sts_data_pages;
+    case StatisticsChoice::SystemRelations: return isc_spb_sts_sys_relations;
+    }
+    return 0;
+}
+
+fb::ParameterBlock StatisticsRequest(const QString& databasePath, StatisticsChoice choice)
+{
+    fb::ParameterBlock request(isc_action_svc_db_stats);
+    request.addServiceString(isc_spb_dbname, databasePath);
+    if (const quint32 bits = StatisticsBits(choice))
+        request.addServiceInteger(isc_spb_options, bits);
+    return request;
+}
+
+quint32 ValidationOptions::bits() const
+{
+    const bool boxes[] = {limboTransactions, checkDatabase,  ignoreChecksum,   killShadows,
+                          mendDatabase,      sweepDatabase,  validateDatabase, validateFull};
+    quint32 result = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        if (boxes[bit])
+            result |= 1u << bit;
+    return result;
+}
+
+quint32 ValidationOptions::serviceBits() const
+{
+    quint32 result = 0;
+    if (limboTransactions)
+        result |= isc_spb_rpr_list_limbo_trans;
+    if (checkDatabase)
+        result |= isc_spb_rpr_check_db;
+    if (ignoreChecksum)
+        result |= isc_spb_rpr_ignore_checksum;
+    if (killShadows)
+        result |= isc_spb_rpr_kill_shadows;
+    if (mendDatabase)
+        result |= isc_spb_rpr_mend_db;
+    if (sweepDatabase)
+        result |= isc_spb_rpr_sweep_db;
+    if (validateDatabase)
+        result |= isc_spb_rpr_validate_db;
+    if (validateFull)
+        result |= isc_spb_rpr_full;
+    return result;
+}
+
+fb::ParameterBlock ValidationRequest(const QString& databasePath, const ValidationOptions& options)
+{
+    fb::ParameterBlock request(isc_action_svc_repair);
+    request.addServiceString(isc_spb_dbname, databasePath);
+    request.addServiceInteger(isc_spb_options, options.serviceBits());
+    return request;
+}
+
+fb::ParameterBlock ShutdownRequest(const QString& databasePath, ShutdownMethod method, int waitSeconds)
+{
+    fb::ParameterBlock request = propertiesRequest(databasePath);
+    addByteItem(request, isc_spb_prp_shutdown_mode, isc_spb_prp_sm_multi);
+    const char wait = [method] {
+        switch (method) {
+        case ShutdownMethod::Forced: return char(isc_spb_prp_force_shutdown);
+        case ShutdownMethod::DenyTransactions: return char(isc_spb_prp_transactions_shutdown);
+        case ShutdownMethod::DenyAttachments: return char(isc_spb_prp_attachments_shutdown);
+        }
+        return char(isc_spb_prp_force_shutdown);
+    }();
+    request.addServiceInteger(wait, static_cast<quint32>(qMax(0, waitSeconds)));
+    return request;
+}
+
+fb::ParameterBlock OnlineRequest(const QString& databasePath)
+{
+    fb::ParameterBlock request = propertiesRequest(databasePath);
+    addByteItem(request, isc_spb_prp_online_mode, isc_spb_prp_sm_normal);
+    return request;
+}
+
+QList<fb::ParameterBlock> PropertyRequests(const QString& databasePath, const ConfigurableProperties& read,
+                                           const ConfigurableProperties& edited)
+{
+    QList<fb::ParameterBlock> requests;
+    auto accessMode = [&databasePath, &edited] {
+        fb::ParameterBlock request = propertiesRequest(databasePath);
+        addByteItem(request, isc_spb_prp_access_mode,
+                    edited.readOnly ? isc_spb_prp_am_readonly : isc_spb_prp_am_readwrite);
+        return request;
+    };
+    // A read-only database refuses every other change: it becomes writable first.
+    const bool accessChanges = edited.readOnly != read.readOnly;
+    if (accessChanges && !edited.readOnly)
+        requests << accessMode();
+    if (edited.dialect != read.dialect) {
+        fb::ParameterBlock request = propertiesRequest(databasePath);
+        request.addServiceInteger(isc_spb_prp_set_sql_dialect, static_cast<quint32>(edited.dialect));
+        requests << request;
+    }
+    if (edited.sweepInterval != read.sweepInterval) {
+        fb::ParameterBlock request = propertiesRequest(databasePath);
+        request.addServiceInteger(isc_spb_prp_sweep_interval, static_cast<quint32>(qMax(0, edited.sweepInterval)));
+        requests << request;
+    }
+    if (edited.forcedWrites != read.forcedWrites) {
+        fb::ParameterBlock request = propertiesRequest(databasePath);
+        addByteItem(request, isc_spb_prp_write_mode, edited.forcedWrites ? isc_spb_prp_wm_sync : isc_spb_prp_wm_async);
+        requests << request;
+    }
+    if (accessChanges && edited.readOnly)
+        requests << accessMode();
+    return requests;
+}
+
 } // namespace tools

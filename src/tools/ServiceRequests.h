@@ -1,10 +1,12 @@
 #pragma once
-// The option sets of the backup and restore wizards as value types, and the services requests
-// built from them. Backup bits equal the server's backup options; restore bits are the server's
-// restore options shifted down by eight, so that both sets fit the wizards' seven boxes.
+// The option sets of the maintenance windows as value types, and the services requests built
+// from them: backup and restore (backup bits equal the server's backup options; restore bits are
+// the server's restore options shifted down by eight, so that both sets fit the wizards' seven
+// boxes), statistics, validation, shutdown, online and the configurable properties.
 #include "fb/ParameterBlock.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <optional>
 
@@ -57,5 +59,53 @@ fb::ParameterBlock BackupRequest(const QString& databasePath, const QString& bac
 // Restore of the backup files (already filtered by BackupFileRows) into `databasePath`.
 fb::ParameterBlock RestoreRequest(const QStringList& backupFiles, const QString& databasePath,
                                   const RestoreOptions& options, bool verbose);
+
+// The statistics wizard's choices; "all" sends no option. The server refuses the log pages choice.
+enum class StatisticsChoice { All, HeaderPages, DbLog, IndexPages, DataPages, SystemRelations };
+
+quint32 StatisticsBits(StatisticsChoice choice);
+fb::ParameterBlock StatisticsRequest(const QString& databasePath, StatisticsChoice choice);
+
+// The validation wizard's boxes. bits() is the window's own set, in box order (0x01 limbo ...
+// 0x80 full); serviceBits() the server's repair options, whose order differs.
+struct ValidationOptions {
+    bool limboTransactions = false;
+    bool checkDatabase = false;
+    bool ignoreChecksum = false;
+    bool killShadows = false;
+    bool mendDatabase = false;
+    bool sweepDatabase = false;
+    bool validateDatabase = false;
+    bool validateFull = false;
+
+    quint32 bits() const;
+    quint32 serviceBits() const;
+    bool operator==(const ValidationOptions&) const = default;
+};
+
+fb::ParameterBlock ValidationRequest(const QString& databasePath, const ValidationOptions& options);
+
+// How a shutdown waits for the work going on: forced after the wait, or once no transaction
+// (no attachment) is left within it.
+enum class ShutdownMethod { Forced, DenyTransactions, DenyAttachments };
+
+// Shuts the database down to multi-user maintenance (the owner and SYSDBA can still attach).
+fb::ParameterBlock ShutdownRequest(const QString& databasePath, ShutdownMethod method, int waitSeconds);
+fb::ParameterBlock OnlineRequest(const QString& databasePath);
+
+// What the properties dialog can change through the services.
+struct ConfigurableProperties {
+    int dialect = 3;
+    int sweepInterval = 0;
+    bool forcedWrites = true;
+    bool readOnly = false;
+    bool operator==(const ConfigurableProperties&) const = default;
+};
+
+// One request for each value that differs, in this order: dialect, sweep interval, write mode,
+// with the access mode last when the database becomes read-only and first when it becomes
+// writable (a read-only database refuses the other changes). Nothing changed gives none.
+QList<fb::ParameterBlock> PropertyRequests(const QString& databasePath, const ConfigurableProperties& read,
+                                           const ConfigurableProperties& edited);
 
 } // namespace tools

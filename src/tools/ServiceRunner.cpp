@@ -7,6 +7,8 @@
 #include "fb/Transaction.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QPointer>
 #include <exception>
@@ -105,13 +107,17 @@ bool ServiceRunner::start(const ServiceLogin& login, const fb::ParameterBlock& r
     m_running = true;
     m_stoppable = stopTarget != nullptr;
     const std::optional<StopTarget> target = stopTarget ? std::optional<StopTarget>(*stopTarget) : std::nullopt;
+    // Only a file this run creates may be removed after a stop.
+    const QString partialFile =
+        target && !target->partialFile.isEmpty() && !QFileInfo::exists(target->partialFile) ? target->partialFile : QString();
     QPointer<ServiceRunner> self(this);
     auto post = [self](auto call) {
         // Queued to the runner's thread; dropped when the runner is gone by then.
         QMetaObject::invokeMethod(self.data(), std::move(call), Qt::QueuedConnection);
     };
-    m_worker = std::thread([shared = m_shared, login, request, target, post, self]() {
+    m_worker = std::thread([shared = m_shared, login, request, target, partialFile, post, self]() {
         Outcome outcome = Outcome::Completed;
+        bool stopped = false;
         QString message;
         std::unique_ptr<AttachmentKiller> killer;
         try {
@@ -151,6 +157,8 @@ bool ServiceRunner::start(const ServiceLogin& login, const fb::ParameterBlock& r
                             // Until the service has attached, there is nothing to delete yet: try again.
                             if (killer->kill() == 0)
                                 shared->stopRequested = true;
+                            else
+                                stopped = true;
                         } catch (const fb::FbError& error) {
                             const QString text = error.message();
                             post([self, text] { if (self) emit self->stopFailed(text); });
@@ -183,7 +191,7 @@ bool ServiceRunner::start(const ServiceLogin& login, const fb::ParameterBlock& r
                 // A Stop asked just before the owner went away is still carried out.
                 if (shared->quit && outcome != Outcome::Completed && shared->stopRequested && killer) {
                     try {
-                        killer->kill();
+                        stopped = killer->kill() > 0;
                     } catch (const fb::FbError& error) {
                         qWarning("stopping the service failed: %s", qPrintable(error.message()));
                     }
@@ -198,6 +206,10 @@ bool ServiceRunner::start(const ServiceLogin& login, const fb::ParameterBlock& r
             outcome = Outcome::Failed;
             message = QString::fromLocal8Bit(error.what());
         }
+        // The server usually removes what a stopped backup wrote; whatever it left goes here.
+        if (stopped && outcome != Outcome::Completed && !partialFile.isEmpty() && QFileInfo::exists(partialFile)
+            && !QFile::remove(partialFile))
+            qWarning("the partial backup file could not be removed: %s", qPrintable(partialFile));
         post([self, outcome, message] { if (self) self->deliverFinished(outcome, message); });
     });
     return true;

@@ -29,6 +29,9 @@ struct StopTarget {
     QString database; // a connection string
     QString user;
     QString password;
+    // A file on this machine that the run writes (a local backup); after a stopped run it is
+    // removed, but only when it was not there before the start.
+    QString partialFile;
 };
 
 class ServiceRunner : public QObject {

@@ -1,9 +1,14 @@
 // The script window offscreen: the explorer groups a script, a run lists its failures and ends
 // with "Done with errors!", passwords are masked on the Results page, Stop then Run resumes,
-// and the recent-script list keeps one entry per file.
+// the recent-script list keeps one entry per file and offers the chosen database's scripts,
+// and DROP DATABASE of a chosen database asks, then closes its connection.
+#include "kito/ui/MessageBoxes.h"
+#include "model/TjxDatabase.h"
+#include "shell/ui/HelpContexts.h"
 #include "sql/ui/ScriptWindow.h"
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TSQLMemo.h"
+#include "support/BoxAnswers.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
 
@@ -17,6 +22,8 @@
 
 using namespace sql;
 
+using testsupport::BoxAnswers;
+
 class tst_ScriptWindow : public QObject {
     Q_OBJECT
 private slots:
@@ -27,6 +34,9 @@ private slots:
     void runListsFailuresAndMasksPasswords();
     void stopThenRunResumes();
     void openingAFileTwiceAddsOneRecentEntry();
+    void chosenDatabaseOffersItsRecentScripts();
+    void dropDatabaseOfAChosenDatabase_data();
+    void dropDatabaseOfAChosenDatabase();
 
 private:
     QString connectLine() const;
@@ -34,6 +44,7 @@ private:
     QTemporaryDir m_home;
     std::unique_ptr<testsupport::TempDatabase> m_db;
     QPointer<ScriptWindow> m_window;
+    std::unique_ptr<BoxAnswers> m_boxes;
 };
 
 void tst_ScriptWindow::initTestCase()
@@ -45,6 +56,7 @@ void tst_ScriptWindow::initTestCase()
 
 void tst_ScriptWindow::init()
 {
+    m_boxes = std::make_unique<BoxAnswers>();
     m_window = new ScriptWindow;
     m_window->resize(900, 600);
     m_window->show();
@@ -56,6 +68,7 @@ void tst_ScriptWindow::cleanup()
         m_window->closeWithoutQuestions();
         delete m_window.data();
     }
+    m_boxes.reset();
 }
 
 QString tst_ScriptWindow::connectLine() const
@@ -105,6 +118,9 @@ void tst_ScriptWindow::runListsFailuresAndMasksPasswords()
     QVERIFY(messages->topLevelItem(1)->text(1).contains(QLatin1String("NOWHERE")));
     QVERIFY2(m_window->statusText().startsWith(QLatin1String("Done with errors! (")), qPrintable(m_window->statusText()));
     QVERIFY(m_window->statusText().endsWith(QLatin1String(" ms)")));
+    // The end of a run is told in a box too.
+    QCOMPARE(m_boxes->texts.size(), 1);
+    QCOMPARE(m_boxes->texts.first(), m_window->statusText());
     const QString results = m_window->results()->toPlainText();
     QVERIFY2(results.contains(QLatin1String("PASSWORD '*****'")), qPrintable(results));
     QVERIFY(!results.contains(QLatin1String("secret")));
@@ -127,6 +143,7 @@ void tst_ScriptWindow::stopThenRunResumes()
     QVERIFY(ended.wait(20000));
     QCOMPARE(m_window->statusText(), QStringLiteral("Stopped"));
     QCOMPARE(m_window->messageList()->topLevelItemCount(), 1);
+    QVERIFY(m_boxes->texts.isEmpty());
     // A parse after the stop (an edit) runs nothing; Run goes on after the cancelled block.
     m_window->rebuildExplorer();
     m_window->run();
@@ -152,6 +169,72 @@ void tst_ScriptWindow::openingAFileTwiceAddsOneRecentEntry()
     QCOMPARE(m_window->windowTitle(), QStringLiteral("SQL script [%1]").arg(file));
     QVERIFY(!m_window->openFile(QDir(m_home.path()).filePath(QStringLiteral("missing.sql")), &error));
     QVERIFY(!error.isEmpty());
+    QCOMPARE(shell::HelpContextOf(m_window), 810);
+}
+
+void tst_ScriptWindow::chosenDatabaseOffersItsRecentScripts()
+{
+    model::TjxDatabase database;
+    database.settings().alias = QStringLiteral("shop");
+    const QString known = QDir(m_home.path()).filePath(QStringLiteral("known.sql"));
+    database.AddRecentScript(known);
+    m_window->SetDatabase(&database);
+    QCOMPARE(m_window->recentScripts().value(0), known);
+
+    // A file opened while the database is chosen joins the database's list, once.
+    const QString file = QDir(m_home.path()).filePath(QStringLiteral("shop.sql"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("CREATE TABLE S (A INT);\n");
+    out.close();
+    QString error;
+    QVERIFY2(m_window->openFile(file, &error), qPrintable(error));
+    QVERIFY2(m_window->openFile(file, &error), qPrintable(error));
+    QCOMPARE(database.GetRecentScript(0), file);
+    QCOMPARE(database.GetRecentScript(1), known);
+    QVERIFY(database.GetRecentScript(2).isEmpty());
+
+    // Without a database the database's own entries go.
+    m_window->SetDatabase(nullptr);
+    QVERIFY(!m_window->recentScripts().contains(known));
+    QVERIFY(m_window->recentScripts().contains(file));
+}
+
+void tst_ScriptWindow::dropDatabaseOfAChosenDatabase_data()
+{
+    QTest::addColumn<bool>("agree");
+    QTest::newRow("agreed") << true;
+    QTest::newRow("refused") << false;
+}
+
+void tst_ScriptWindow::dropDatabaseOfAChosenDatabase()
+{
+    QFETCH(bool, agree);
+    testsupport::TempDatabase file;
+    QVERIFY2(file.isValid(), qPrintable(file.errorText()));
+    model::TjxDatabase database;
+    database.settings().connectionString = file.path();
+    database.settings().alias = QStringLiteral("doomed");
+    database.settings().userName = QStringLiteral("SYSDBA");
+    database.setPassword(QStringLiteral("masterkey"));
+    database.Connect({});
+    QVERIFY(database.IsConnected());
+    m_window->SetDatabase(&database);
+    m_window->setScriptText(QStringLiteral("CREATE TABLE BEFORE_DROP (A INT);\nDROP DATABASE;\n"));
+    m_boxes->answers = {agree ? kito::ModalResult::Yes : kito::ModalResult::No};
+    QSignalSpy ended(m_window.data(), &ScriptWindow::runEnded);
+    m_window->run();
+    QVERIFY(ended.wait(20000));
+    QVERIFY2(m_boxes->texts.value(0).contains(QLatin1String("Drop database \"doomed\"")),
+             qPrintable(m_boxes->texts.join(u'|')));
+    QCOMPARE(QFile::exists(file.path()), !agree);
+    QCOMPARE(database.IsConnected(), !agree);
+    QCOMPARE(m_window->GetDatabase(), agree ? nullptr : &database);
+    QTreeWidget* messages = m_window->messageList();
+    QCOMPARE(messages->topLevelItemCount(), agree ? 0 : 1);
+    if (!agree)
+        QVERIFY(messages->topLevelItem(0)->text(1).contains(QLatin1String("DROP DATABASE was not confirmed")));
+    m_window->SetDatabase(nullptr);
 }
 
 QTEST_MAIN(tst_ScriptWindow)

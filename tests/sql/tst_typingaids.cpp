@@ -2,7 +2,6 @@
 // filled by kind, qualifier and prefix and inserting what is accepted; templates expanding on
 // Space; find, replace and search again with their dialogs and messages.
 #include "kito/ui/MessageBoxes.h"
-#include "kito/ui/TMessageForm.h"
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
 #include "shell/CommandRegistry.h"
@@ -22,6 +21,7 @@
 #include "sql/ui/TjxTipWindow.h"
 #include "sql/ui/TypingAids.h"
 
+#include "support/BoxAnswers.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
 
@@ -30,7 +30,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -69,20 +68,7 @@ struct StateGuard {
     }
 };
 
-// Answers message boxes without a person and keeps their texts.
-struct BoxAnswers {
-    QStringList texts;
-    QList<int> answers; // used in turn; OK when used up
-    kito::MessageBoxRunner previous = kito::setMessageBoxRunner([this](kito::TMessageForm& form) {
-        QStringList parts;
-        for (const QLabel* label : form.findChildren<QLabel*>())
-            if (!label->text().isEmpty())
-                parts.append(label->text());
-        texts.append(parts.join(u' '));
-        return answers.isEmpty() ? kito::ModalResult::OK : answers.takeFirst();
-    });
-    ~BoxAnswers() { kito::setMessageBoxRunner(previous); }
-};
+using testsupport::BoxAnswers;
 
 QStringList listNames()
 {

@@ -4,6 +4,8 @@
 #include "tools/ui/TBackupDBForm.h"
 #include "tools/ui/TRestoreDBForm.h"
 
+#include "BoxCatcher.h"
+
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
 #include "model/TjxDatabase.h"
@@ -23,6 +25,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTableView>
 #include <QtTest>
 
@@ -31,29 +35,6 @@ using testsupport::TempDatabase;
 using testsupport::TestServer;
 
 namespace {
-
-// Answers every message box with OK (or Yes) and keeps its text.
-class BoxCatcher {
-public:
-    BoxCatcher()
-        : m_previous(kito::setMessageBoxRunner([this](kito::TMessageForm& form) {
-            QStringList texts;
-            for (const QLabel* label : form.findChildren<QLabel*>())
-                if (!label->text().isEmpty())
-                    texts << label->text();
-            m_texts << texts.join(QLatin1Char(' '));
-            return answer;
-        }))
-    {
-    }
-    ~BoxCatcher() { kito::setMessageBoxRunner(std::move(m_previous)); }
-    QStringList texts() const { return m_texts; }
-    int answer = kito::ModalResult::Yes;
-
-private:
-    QStringList m_texts;
-    kito::MessageBoxRunner m_previous;
-};
 
 QStringList memoLines(ServiceWizard& form)
 {
@@ -129,12 +110,80 @@ private slots:
         QCOMPARE(frame.GetFileName(0), QStringLiteral("  /b/one.fbk")); // set at once, untrimmed
         QTest::keyClick(editor, Qt::Key_Down);
         QCOMPARE(frame.GetFileCount(), 2);
-        QTRY_VERIFY(openFileEditor(&frame) && openFileEditor(&frame) != editor);
-        editor = openFileEditor(&frame);
+        QCOMPARE(frame.EditedRow(), 1);
+        QCOMPARE(openFileEditor(&frame), editor);
+        QCOMPARE(editor->text(), QString()); // the new row's text, not the previous one's
         QTest::keyClicks(editor, QStringLiteral("/b/two.fbk"));
         QTest::keyClick(editor, Qt::Key_Up);
         QCOMPARE(frame.List()->currentIndex().row(), 0);
         QCOMPARE(frame.FileNames(), (QStringList{QStringLiteral("  /b/one.fbk"), QStringLiteral("/b/two.fbk")}));
+    }
+
+    void filesFrameEditorsFollowTheSelectedRow()
+    {
+        TBackRestFilesFrame frame;
+        frame.resize(400, 120);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        frame.SetFilesMode(0);
+        for (int row = 0; row < 12; ++row)
+            frame.AddFileRow();
+        QCOMPARE(frame.GetFileCount(), 12);
+        // The last row was scrolled into view and its editors lie over its cells, fully visible.
+        QTableView* list = frame.List();
+        const QRect cell = list->visualRect(list->model()->index(11, 0));
+        QVERIFY(cell.top() >= 0);
+        QCOMPARE(frame.FileEditor()->geometry(), QRect(cell.left() + 1, cell.top() + 1, cell.width(), cell.height() + 2));
+        QVERIFY(cell.bottom() < list->viewport()->height());
+        const QRect size = frame.SizeEditor()->geometry();
+        QCOMPARE(size.left(), frame.FileEditor()->geometry().right());
+        QCOMPARE(size.top(), frame.FileEditor()->geometry().top());
+        QCOMPARE(size.height(), frame.FileEditor()->geometry().height());
+        QCOMPARE(size.width(), list->columnWidth(1) + 2);
+        QVERIFY(frame.SizeEditor()->isVisible());
+        QVERIFY(frame.FileEdit()->hasFocus());
+
+        // The size editor sets the row's size cell.
+        frame.SizeEditor()->setValue(640);
+        QCOMPARE(frame.GetFileSize(11), 640);
+        QCOMPARE(frame.GetFileSize(10), 0);
+
+        // Scrolling the edited row out of view hides both editors; back in view shows them again.
+        list->verticalScrollBar()->setValue(0);
+        QVERIFY(!frame.FileEditor()->isVisible());
+        QVERIFY(!frame.SizeEditor()->isVisible());
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QVERIFY(frame.FileEditor()->isVisible());
+        QCOMPARE(frame.EditedRow(), 11);
+
+        // Up from the top visible row scrolls up one row first, and the editor follows.
+        const int top = list->rowAt(0);
+        list->setCurrentIndex(list->model()->index(top, 0));
+        const int scroll = list->verticalScrollBar()->value();
+        QTest::keyClick(frame.FileEdit(), Qt::Key_Up);
+        QCOMPARE(list->currentIndex().row(), top - 1);
+        QCOMPARE(list->verticalScrollBar()->value(), scroll - 1);
+        QCOMPARE(frame.EditedRow(), top - 1);
+        QCOMPARE(frame.FileEditor()->geometry().top(), list->visualRect(list->model()->index(top - 1, 0)).top() + 1);
+
+        // Alt+Down moves nowhere; Enter ends the edit and hides the editors.
+        QTest::keyClick(frame.FileEdit(), Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(list->currentIndex().row(), top - 1);
+        QTest::keyClick(frame.FileEdit(), Qt::Key_Return);
+        QVERIFY(!frame.FileEditor()->isVisible());
+        QVERIFY(!frame.SizeEditor()->isVisible());
+
+        // Enter in the list edits the selected row again; moving into the size editor keeps both.
+        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(frame.FileEditor()->isVisible());
+        frame.SizeEditor()->setFocus();
+        QVERIFY(frame.FileEditor()->isVisible());
+        QVERIFY(frame.SizeEditor()->isVisible());
+        // Leaving both for another control hides them.
+        list->setFocus();
+        QVERIFY(!frame.FileEditor()->isVisible());
+        QVERIFY(!frame.SizeEditor()->isVisible());
     }
 
     void backupBoxesGiveTheOptionSet()
@@ -235,6 +284,10 @@ private slots:
             auto* editor = openFileEditor(&form);
             QVERIFY(editor);
             editor->setText(backup);
+            // The editor laid over the first row before the wizard was shown spans its cell now.
+            const QRect cell = form.Files()->List()->visualRect(form.Files()->List()->model()->index(0, 0));
+            QCOMPARE(form.Files()->FileEditor()->width(), cell.width());
+            testsupport::saveWidgetPng(&form, QStringLiteral("restore-wizard-files"));
             form.RestoreClick();
             // A running restore cannot be stopped, and the greyed Stop says why.
             QVERIFY(form.isRunning());

@@ -1,4 +1,5 @@
 // The option sets of the backup and restore wizards and the services requests built from them.
+#include "tools/DatabaseProperties.h"
 #include "tools/ServiceRequests.h"
 
 #include <ibase.h>
@@ -7,15 +8,19 @@
 
 using namespace tools;
 
+
 namespace {
 
 // Reads a services request: the action byte, then items with a 2-byte counted text, a 4-byte
-// integer or nothing (isc_spb_verbose).
+// integer, one byte (the properties' modes) or nothing (isc_spb_verbose).
 struct ParsedRequest {
     int action = 0;
     QList<QPair<int, QString>> texts;
     QMap<int, quint32> integers;
+    QMap<int, int> bytes;
     bool verbose = false;
+    // The items in their order, as read.
+    QList<int> items;
 };
 
 ParsedRequest parse(const QByteArray& bytes)
@@ -26,6 +31,24 @@ ParsedRequest parse(const QByteArray& bytes)
     auto byte = [&](qsizetype i) { return static_cast<quint32>(static_cast<unsigned char>(bytes.at(i))); };
     while (at < bytes.size()) {
         const int item = static_cast<int>(byte(at++));
+        result.items << item;
+        if (result.action == isc_action_svc_properties) {
+            switch (item) {
+            case isc_spb_prp_shutdown_mode:
+            case isc_spb_prp_online_mode:
+            case isc_spb_prp_write_mode:
+            case isc_spb_prp_access_mode: result.bytes[item] = int(byte(at++)); continue;
+            case isc_spb_prp_sweep_interval:
+            case isc_spb_prp_set_sql_dialect:
+            case isc_spb_prp_force_shutdown:
+            case isc_spb_prp_attachments_shutdown:
+            case isc_spb_prp_transactions_shutdown:
+                result.integers[item] = byte(at) | (byte(at + 1) << 8) | (byte(at + 2) << 16) | (byte(at + 3) << 24);
+                at += 4;
+                continue;
+            default: break;
+            }
+        }
         switch (item) {
         case isc_spb_dbname:
         case isc_spb_bkp_file: {
@@ -174,6 +197,176 @@ private slots:
         QCOMPARE(request.integers.value(isc_spb_options), quint32(isc_spb_res_replace));
         QCOMPARE(request.integers.value(isc_spb_res_page_size), 8192u);
         QVERIFY(request.verbose);
+    }
+
+    void statisticsChoices_data()
+    {
+        QTest::addColumn<StatisticsChoice>("choice");
+        QTest::addColumn<quint32>("bits");
+        QTest::newRow("Retrieve all statistic") << StatisticsChoice::All << 0u;
+        QTest::newRow("after header page") << StatisticsChoice::HeaderPages << quint32(isc_spb_sts_hdr_pages);
+        QTest::newRow("after log pages") << StatisticsChoice::DbLog << quint32(isc_spb_sts_db_log);
+        QTest::newRow("after user indexes") << StatisticsChoice::IndexPages << quint32(isc_spb_sts_idx_pages);
+        QTest::newRow("after data tables") << StatisticsChoice::DataPages << quint32(isc_spb_sts_data_pages);
+        QTest::newRow("after system tables") << StatisticsChoice::SystemRelations << quint32(isc_spb_sts_sys_relations);
+    }
+    void statisticsChoices()
+    {
+        QFETCH(StatisticsChoice, choice);
+        QFETCH(quint32, bits);
+        QCOMPARE(StatisticsBits(choice), bits);
+        const ParsedRequest request = parse(StatisticsRequest(QStringLiteral("/d/s.fdb"), choice).bytes());
+        QCOMPARE(request.action, int(isc_action_svc_db_stats));
+        QCOMPARE(request.texts, (QList<QPair<int, QString>>{{isc_spb_dbname, QStringLiteral("/d/s.fdb")}}));
+        // "All" sends no option item at all; every other choice exactly its one bit.
+        QCOMPARE(request.integers.contains(isc_spb_options), bits != 0);
+        QCOMPARE(request.integers.value(isc_spb_options), bits);
+    }
+
+    void validationBoxes_data()
+    {
+        QTest::addColumn<ValidationOptions>("options");
+        QTest::addColumn<quint32>("bits");
+        QTest::addColumn<quint32>("serviceBits");
+        QTest::newRow("nothing") << ValidationOptions{} << 0u << 0u;
+        QTest::newRow("Limbo Transactions") << ValidationOptions{.limboTransactions = true} << 0x01u << 0x08u;
+        QTest::newRow("Check Database") << ValidationOptions{.checkDatabase = true} << 0x02u << 0x10u;
+        QTest::newRow("Ignore Checksum") << ValidationOptions{.ignoreChecksum = true} << 0x04u << 0x20u;
+        QTest::newRow("Kill Shadows") << ValidationOptions{.killShadows = true} << 0x08u << 0x40u;
+        QTest::newRow("Mend Database") << ValidationOptions{.mendDatabase = true} << 0x10u << 0x04u;
+        QTest::newRow("Sweep Database") << ValidationOptions{.sweepDatabase = true} << 0x20u << 0x02u;
+        QTest::newRow("Validate Database") << ValidationOptions{.validateDatabase = true} << 0x40u << 0x01u;
+        QTest::newRow("Validate Full") << ValidationOptions{.validateFull = true} << 0x80u << 0x80u;
+        QTest::newRow("Validate with Full") << ValidationOptions{.validateDatabase = true, .validateFull = true}
+                                            << 0xC0u << 0x81u;
+        QTest::newRow("Validate with Sweep") << ValidationOptions{.sweepDatabase = true, .validateDatabase = true}
+                                             << 0x60u << 0x03u;
+        QTest::newRow("Validate, Mend, Ignore Checksum")
+            << ValidationOptions{.ignoreChecksum = true, .mendDatabase = true, .validateDatabase = true} << 0x54u
+            << 0x25u;
+        QTest::newRow("all eight") << ValidationOptions{true, true, true, true, true, true, true, true} << 0xFFu
+                                   << 0xFFu;
+    }
+    void validationBoxes()
+    {
+        QFETCH(ValidationOptions, options);
+        QFETCH(quint32, bits);
+        QFETCH(quint32, serviceBits);
+        QCOMPARE(options.bits(), bits);
+        QCOMPARE(options.serviceBits(), serviceBits);
+        const ParsedRequest request = parse(ValidationRequest(QStringLiteral("/d/v.fdb"), options).bytes());
+        QCOMPARE(request.action, int(isc_action_svc_repair));
+        QCOMPARE(request.texts, (QList<QPair<int, QString>>{{isc_spb_dbname, QStringLiteral("/d/v.fdb")}}));
+        QCOMPARE(request.integers.value(isc_spb_options), serviceBits);
+    }
+
+    void shutdownMethods_data()
+    {
+        QTest::addColumn<ShutdownMethod>("method");
+        QTest::addColumn<int>("waitItem");
+        QTest::newRow("Forced") << ShutdownMethod::Forced << int(isc_spb_prp_force_shutdown);
+        QTest::newRow("Deny new transactions") << ShutdownMethod::DenyTransactions
+                                               << int(isc_spb_prp_transactions_shutdown);
+        QTest::newRow("Deny new attachments") << ShutdownMethod::DenyAttachments
+                                              << int(isc_spb_prp_attachments_shutdown);
+    }
+    void shutdownMethods()
+    {
+        QFETCH(ShutdownMethod, method);
+        QFETCH(int, waitItem);
+        const ParsedRequest request = parse(ShutdownRequest(QStringLiteral("/d/x.fdb"), method, 30).bytes());
+        QCOMPARE(request.action, int(isc_action_svc_properties));
+        QCOMPARE(request.items, (QList<int>{isc_spb_dbname, isc_spb_prp_shutdown_mode, waitItem}));
+        QCOMPARE(request.bytes.value(isc_spb_prp_shutdown_mode), int(isc_spb_prp_sm_multi));
+        QCOMPARE(request.integers.value(waitItem), 30u);
+    }
+
+    void onlineRequestBringsTheDatabaseToNormal()
+    {
+        const ParsedRequest request = parse(OnlineRequest(QStringLiteral("/d/x.fdb")).bytes());
+        QCOMPARE(request.action, int(isc_action_svc_properties));
+        QCOMPARE(request.items, (QList<int>{isc_spb_dbname, isc_spb_prp_online_mode}));
+        QCOMPARE(request.bytes.value(isc_spb_prp_online_mode), int(isc_spb_prp_sm_normal));
+    }
+
+    void changedPropertiesGiveOneRequestEach_data()
+    {
+        QTest::addColumn<ConfigurableProperties>("read");
+        QTest::addColumn<ConfigurableProperties>("edited");
+        // Each request's single property item and its value.
+        QTest::addColumn<QList<int>>("items");
+        QTest::addColumn<QList<int>>("values");
+        const ConfigurableProperties read{.dialect = 3, .sweepInterval = 20000, .forcedWrites = true, .readOnly = false};
+        QTest::newRow("nothing changed") << read << read << QList<int>{} << QList<int>{};
+        ConfigurableProperties edited = read;
+        edited.forcedWrites = false;
+        QTest::newRow("Forced Writes off") << read << edited << QList<int>{isc_spb_prp_write_mode}
+                                           << QList<int>{isc_spb_prp_wm_async};
+        edited = read;
+        edited.readOnly = true;
+        QTest::newRow("Read Only on") << read << edited << QList<int>{isc_spb_prp_access_mode}
+                                      << QList<int>{isc_spb_prp_am_readonly};
+        edited = ConfigurableProperties{.dialect = 1, .sweepInterval = 0, .forcedWrites = false, .readOnly = true};
+        QTest::newRow("all four, read only last")
+            << read << edited
+            << QList<int>{isc_spb_prp_set_sql_dialect, isc_spb_prp_sweep_interval, isc_spb_prp_write_mode,
+                          isc_spb_prp_access_mode}
+            << QList<int>{1, 0, isc_spb_prp_wm_async, isc_spb_prp_am_readonly};
+        const ConfigurableProperties readOnly{.dialect = 3, .sweepInterval = 0, .forcedWrites = false, .readOnly = true};
+        QTest::newRow("writable again, first")
+            << readOnly << ConfigurableProperties{.dialect = 3, .sweepInterval = 0, .forcedWrites = true, .readOnly = false}
+            << QList<int>{isc_spb_prp_access_mode, isc_spb_prp_write_mode}
+            << QList<int>{isc_spb_prp_am_readwrite, isc_spb_prp_wm_sync};
+    }
+    void changedPropertiesGiveOneRequestEach()
+    {
+        QFETCH(ConfigurableProperties, read);
+        QFETCH(ConfigurableProperties, edited);
+        QFETCH(QList<int>, items);
+        QFETCH(QList<int>, values);
+        const QList<fb::ParameterBlock> requests = PropertyRequests(QStringLiteral("/d/p.fdb"), read, edited);
+        QCOMPARE(requests.size(), items.size());
+        for (qsizetype i = 0; i < requests.size(); ++i) {
+            const ParsedRequest request = parse(requests[i].bytes());
+            QCOMPARE(request.action, int(isc_action_svc_properties));
+            QCOMPARE(request.items, (QList<int>{isc_spb_dbname, items[i]}));
+            const int value = request.bytes.contains(items[i]) ? request.bytes.value(items[i])
+                                                               : int(request.integers.value(items[i]));
+            QCOMPARE(value, values[i]);
+        }
+    }
+
+    void databasePropertiesAreReadFromTheInformationAnswer()
+    {
+        auto item = [](char code, const QByteArray& value) {
+            QByteArray bytes(1, code);
+            bytes.append(char(value.size() & 0xFF)).append(char(value.size() >> 8));
+            return bytes + value;
+        };
+        auto integer = [&item](char code, quint32 value, int size = 4) {
+            QByteArray bytes;
+            for (int i = 0; i < size; ++i)
+                bytes.append(char((value >> (8 * i)) & 0xFF));
+            return item(code, bytes);
+        };
+        auto user = [&item](const QByteArray& name) { return item(isc_info_user_names, char(name.size()) + name); };
+        const QByteArray answer = integer(isc_info_page_size, 8192) + integer(isc_info_allocation, 2500)
+                                  + integer(isc_info_ods_version, 12) + integer(isc_info_ods_minor_version, 0)
+                                  + integer(isc_info_db_sql_dialect, 3, 1) + integer(isc_info_sweep_interval, 20000)
+                                  + integer(isc_info_forced_writes, 0) + integer(isc_info_db_read_only, 1)
+                                  + user("SYSDBA") + user("ÄLICE") + item(char(isc_info_user_names), QByteArray())
+                                  + QByteArray(1, char(isc_info_end));
+        const DatabaseProperties properties = ParseDatabaseProperties(answer);
+        QCOMPARE(properties.pageSize, 8192);
+        QCOMPARE(properties.allocatedPages, 2500);
+        QCOMPARE(properties.odsVersion(), QStringLiteral("12.0"));
+        QCOMPARE(properties.values, (ConfigurableProperties{.dialect = 3, .sweepInterval = 20000,
+                                                            .forcedWrites = false, .readOnly = true}));
+        QCOMPARE(properties.activeUsers, (QStringList{QStringLiteral("SYSDBA"), QStringLiteral("ÄLICE")}));
+
+        // A name whose count runs past its item keeps only what is there.
+        const QByteArray cut = item(isc_info_user_names, QByteArray("\x20" "BOB", 4)) + QByteArray(1, char(isc_info_end));
+        QCOMPARE(ParseDatabaseProperties(cut).activeUsers, QStringList{QStringLiteral("BOB")});
     }
 };
 

@@ -227,7 +227,7 @@ private slots:
         // An attachment that is there before the start survives the stop.
         fb::Attachment before = fb::Attachment::attach(database, parameters);
         const QString backup = m_big->folder() + QStringLiteral("/stopped.fbk");
-        const StopTarget stop{database, login.user, login.password};
+        const StopTarget stop{database, login.user, login.password, onServer ? QString() : backup};
         const RunResult run = runToEnd(login, BackupRequest(m_big->path(), backup, {}, true), &stop, true);
         QCOMPARE(run.outcome, ServiceRunner::Outcome::Failed);
         QVERIFY(!run.message.isEmpty());

@@ -8,7 +8,9 @@
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/CommandRegistry.h"
+#include "shell/ExplorerService.h"
 #include "shell/Globals.h"
+#include "shell/ui/HelpContexts.h"
 #include "sql/ScriptGroups.h"
 #include "sql/ShellRegistration.h"
 #include "sql/TextOffset.h"
@@ -40,6 +42,7 @@ constexpr int StartRole = Qt::UserRole;
 constexpr int EndRole = Qt::UserRole + 1;
 constexpr int MessageRole = Qt::UserRole + 2;
 constexpr int MaxRecent = 10;
+constexpr int ScriptHelpContext = 810;
 
 const QString filter = QStringLiteral("SQL scripts (*.sql);;Text Files (*.txt);;All Files (*)");
 
@@ -80,6 +83,8 @@ ScriptWindow::ScriptWindow(QWidget* parent) : shell::TjxChildForm(parent)
     connect(&m_runner, &ScriptRunner::noticed, this,
             [this](const QString& message) { addMessage(message, -1, -1); });
     connect(&m_runner, &ScriptRunner::runEnded, this, &ScriptWindow::runFinished);
+    connect(&m_runner, &ScriptRunner::dropDatabaseRequested, this, &ScriptWindow::releaseDatabaseForDrop);
+    shell::SetHelpContext(this, ScriptHelpContext);
     loadSettings();
     fillDatabases();
     setRunning(false);
@@ -205,8 +210,42 @@ void ScriptWindow::SetDatabase(model::TjxDatabase* database)
     shell::TjxChildForm::SetDatabase(database);
     m_editFrame->SetDatabase(database);
     const int index = m_databases->findData(QVariant::fromValue<void*>(database));
-    if (index >= 0)
-        m_databases->setCurrentIndex(index);
+    m_databases->setCurrentIndex(index >= 0 ? index : 0);
+    m_databaseRecent.clear();
+    if (database)
+        for (int i = 0; !database->GetRecentScript(i).isEmpty(); ++i)
+            if (!m_databaseRecent.contains(database->GetRecentScript(i)))
+                m_databaseRecent.append(database->GetRecentScript(i));
+    rebuildRecentMenu();
+}
+
+QStringList ScriptWindow::recentScripts() const
+{
+    QStringList entries = m_databaseRecent;
+    for (const QString& file : m_recent)
+        if (!entries.contains(file))
+            entries.append(file);
+    return entries;
+}
+
+// DROP DATABASE of the chosen database: the worker waits while the user is asked and the
+// database's windows and connection are closed; this window only lets the database go.
+void ScriptWindow::releaseDatabaseForDrop(const QString& connectionString)
+{
+    model::TjxDatabase* database = GetDatabase();
+    bool released = false;
+    if (database
+        && kito::AskYesNo(QStringLiteral("Drop database \"%1\" [%2]?\nIts windows and its connection will be closed.")
+                              .arg(database->settings().alias, connectionString))) {
+        SetDatabase(nullptr);
+        if (shell::ExplorerService* explorer = shell::explorerService())
+            released = explorer->disconnectDatabase(*database, true);
+        else
+            released = database->CloseWindowsForDisconnect([](const QString& question) { return kito::AskYesNo(question); })
+                       && database->Disconnect(true);
+        fillDatabases();
+    }
+    m_runner.answerDropDatabase(released);
 }
 
 QString ScriptWindow::statusText() const
@@ -266,8 +305,12 @@ bool ScriptWindow::openFile(const QString& file, QString* error)
 void ScriptWindow::addRecent(const QString& file)
 {
     const QString path = QFileInfo(file).absoluteFilePath();
-    if (m_recent.contains(path))
+    if (recentScripts().contains(path))
         return;
+    if (model::TjxDatabase* database = GetDatabase()) {
+        database->AddRecentScript(path);
+        m_databaseRecent.prepend(path);
+    }
     m_recent.prepend(path);
     while (m_recent.size() > MaxRecent)
         m_recent.removeLast();
@@ -280,7 +323,7 @@ void ScriptWindow::rebuildRecentMenu()
     m_reopenMenu->addAction(QStringLiteral("Open..."), this, &ScriptWindow::openScript);
     m_reopenMenu->addAction(m_fromFile);
     m_reopenMenu->addSeparator();
-    for (const QString& file : std::as_const(m_recent))
+    for (const QString& file : recentScripts())
         m_reopenMenu->addAction(file, this, [this, file] {
             QString error;
             if (askToSave() && !loadFile(file, &error))
@@ -440,6 +483,9 @@ void ScriptWindow::runFinished(ScriptRunner::Outcome outcome, int problems)
     rebuildExplorer();
     setStatus(status);
     emit runEnded();
+    // A run from a file ends without a box.
+    if (outcome != ScriptRunner::Stopped && !m_fromFileRun)
+        kito::ShowInfoMsg(status);
 }
 
 bool ScriptWindow::runFile(const QString& file, const QString& resultsFile, QString* error)

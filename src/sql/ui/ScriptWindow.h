@@ -40,7 +40,8 @@ public:
     bool openFile(const QString& file, QString* error);
     void setScriptText(const QString& text);
     QString fileName() const { return m_fileName; }
-    QStringList recentScripts() const { return m_recent; }
+    // The Open button's recent entries: the chosen database's scripts first, then the window's.
+    QStringList recentScripts() const;
 
     // Run (or resume a stopped run), Stop, and rebuilding the explorer now.
     void run();
@@ -88,6 +89,7 @@ private:
     void loadSettings();
     void saveSettings() const;
     void setStatus(const QString& text);
+    void releaseDatabaseForDrop(const QString& connectionString);
 
     TEditFrame* m_editFrame = nullptr;
     QTabWidget* m_pages = nullptr;
@@ -114,6 +116,7 @@ private:
     QString m_fileName;
     QString m_scriptDir;
     QStringList m_recent;
+    QStringList m_databaseRecent;
     int m_statementCounter = 1;
     bool m_scriptSaved = true;
     bool m_fromFileRun = false;

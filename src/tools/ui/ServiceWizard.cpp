@@ -5,10 +5,12 @@
 #include "model/TjxDatabase.h"
 #include "shell/Globals.h"
 #include "shell/TExplorerObject.h"
+#include "shell/ui/ExplorerForm.h" // TInspectorForm
 #include "shell/ui/ExplorerViewModel.h"
 #include "shell/ui/ShellWindowServices.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTime>
@@ -80,6 +83,39 @@ QComboBox* ServiceWizard::MakeDatabasesCombo(QWidget* parent)
     }
     combo->setCurrentIndex(-1);
     return combo;
+}
+
+QGroupBox* ServiceWizard::MakeRadioGroup(const QString& title, const QList<QPair<QString, int>>& items,
+                                         QButtonGroup** buttons, QWidget* parent)
+{
+    auto* group = new QGroupBox(title, parent);
+    auto* radios = new QVBoxLayout(group);
+    *buttons = new QButtonGroup(group);
+    for (const auto& [caption, id] : items) {
+        auto* radio = new QRadioButton(caption, group);
+        (*buttons)->addButton(radio, id);
+        radios->addWidget(radio);
+    }
+    if (!items.isEmpty())
+        (*buttons)->button(items.first().second)->setChecked(true);
+    return group;
+}
+
+bool ServiceWizard::DisconnectInProgram(model::TjxDatabase* database)
+{
+    if (!database->IsConnected())
+        return true;
+    auto* explorer = qobject_cast<shell::TInspectorForm*>(shell::ExplorerWidget());
+    return explorer ? explorer->DisconnectDatabase(database, true) : database->Disconnect(true);
+}
+
+void ServiceWizard::SelectDatabaseItem(QComboBox* combo, model::TjxDatabase* database)
+{
+    int index = -1;
+    for (int i = 0; i < combo->count() && database; ++i)
+        if (shell::DatabaseOfComboItem(combo, i) == database)
+            index = i;
+    combo->setCurrentIndex(index);
 }
 
 QCheckBox* ServiceWizard::AddOptionBox(QLayout* layout, const char* name, const QString& caption, bool checked)
@@ -168,13 +204,27 @@ void ServiceWizard::addLine(const QString& line)
     m_memo->verticalScrollBar()->setValue(m_memo->verticalScrollBar()->maximum());
 }
 
-void ServiceWizard::beginOutput()
+bool ServiceWizard::beginOutput(LogFilePolicy policy)
 {
+    if (!m_verbose) {
+        m_output.begin(OutputMode::Screen, QString());
+        return true;
+    }
     const OutputMode mode = ChooseOutputMode(m_verbose->isChecked(), m_verboseOutput->currentIndex() == 1,
                                              m_verboseFile->text(), m_lastMode);
     m_lastMode = mode;
-    for (const QString& line : m_output.begin(mode, m_verboseFile->text()))
-        addLine(line);
+    const QStringList lines = m_output.begin(mode, m_verboseFile->text());
+    if (policy == LogFilePolicy::AnnounceAndGoOn) {
+        for (const QString& line : lines)
+            addLine(line);
+        return true;
+    }
+    if (mode == OutputMode::File && m_output.mode() != OutputMode::File) {
+        m_output.end();
+        kito::ShowErrorMsg(QStringLiteral("Can't create log file ") + m_verboseFile->text().trimmed());
+        return false;
+    }
+    return true;
 }
 
 void ServiceWizard::startRun(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget)

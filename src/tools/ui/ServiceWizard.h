@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -17,6 +18,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QTimer;
+
+namespace model {
+class TjxDatabase;
+}
 
 namespace tools {
 
@@ -33,28 +38,43 @@ public:
     QLineEdit* VerboseFileEdit() const { return m_verboseFile; }
     QPushButton* StopB() const { return m_stop; }
     bool isRunning() const { return m_runner.isRunning(); }
+    // "Backup", "Restore", ...: the name in the run's lines.
+    const QString& operation() const { return m_operation; }
     ServiceRunner& runner() { return m_runner; }
 
     void reject() override;
+
+    // The registered databases that answer the services probe, each with its connected or
+    // disconnected image; nothing is selected.
+    static QComboBox* MakeDatabasesCombo(QWidget* parent);
+    // A group box of radio buttons, one per caption with its id; the first is checked.
+    static QGroupBox* MakeRadioGroup(const QString& title, const QList<QPair<QString, int>>& items,
+                                     QButtonGroup** buttons, QWidget* parent);
+    // Disconnects the database in the program, through the explorer when there is one (its
+    // windows close first; one may refuse). Answers whether it is disconnected.
+    static bool DisconnectInProgram(model::TjxDatabase* database);
+    // Selects the database's item; none when the combo does not offer it.
+    static void SelectDatabaseItem(QComboBox* combo, model::TjxDatabase* database);
+    // A line edit with a button that picks a file to write.
+    static QWidget* SaveFileEdit(QLineEdit** edit, const QString& objectName, const QString& filter,
+                                 const QString& defaultSuffix, QWidget* parent);
 
 signals:
     // A run has ended, after its last line.
     void runFinished(tools::ServiceRunner::Outcome outcome, const QString& message);
 
 protected:
-    // A line edit with a button that picks a file to write.
-    static QWidget* SaveFileEdit(QLineEdit** edit, const QString& objectName, const QString& filter,
-                                 const QString& defaultSuffix, QWidget* parent);
-    // The registered databases that answer the services probe, each with its connected or
-    // disconnected image; nothing is selected.
-    static QComboBox* MakeDatabasesCombo(QWidget* parent);
     // An option box of the " General " group.
     static QCheckBox* AddOptionBox(QLayout* layout, const char* name, const QString& caption, bool checked = false);
     QGroupBox* makeOutputGroup(QWidget* parent);
     QWidget* makeRunPage(const QString& firstLine);
     void addLine(const QString& line);
-    // Output mode and log file as the " Output " group says; adds the log-file lines.
-    void beginOutput();
+    // How a run treats its log file: announce it in the memo and go on without output when it
+    // cannot be created, or stop before the start with an error.
+    enum class LogFilePolicy { AnnounceAndGoOn, Required };
+    // Output mode and log file as the " Output " group says (the memo without the group); false
+    // when a required log file cannot be created.
+    bool beginOutput(LogFilePolicy policy = LogFilePolicy::AnnounceAndGoOn);
     void startRun(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget);
     // The end of a run that never started (service check failed): clean-up only.
     void endWithoutRun();

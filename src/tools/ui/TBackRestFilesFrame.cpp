@@ -1,13 +1,15 @@
 #include "TBackRestFilesFrame.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStandardItemModel>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 
@@ -15,81 +17,10 @@ namespace tools {
 
 namespace {
 
-// The file name editor of a row: the name, and a button that picks a file.
-class FileCellEditor : public QWidget {
-public:
-    explicit FileCellEditor(QWidget* parent) : QWidget(parent)
-    {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
-        edit = new QLineEdit(this);
-        edit->setObjectName(QStringLiteral("ceFile"));
-        edit->setFrame(false);
-        auto* browse = new QToolButton(this);
-        browse->setText(QStringLiteral("..."));
-        row->addWidget(edit, 1);
-        row->addWidget(browse);
-        setFocusProxy(edit);
-        connect(browse, &QToolButton::clicked, this, [this] {
-            auto* dialog = new QFileDialog(this, QString(), edit->text().trimmed(), QStringLiteral("All files (*)"));
-            dialog->setAttribute(Qt::WA_DeleteOnClose);
-            dialog->setFileMode(QFileDialog::AnyFile);
-            connect(dialog, &QFileDialog::fileSelected, edit, &QLineEdit::setText);
-            dialog->open();
-        });
-    }
-    QLineEdit* edit;
-};
-
-class FilesDelegate : public QStyledItemDelegate {
-public:
-    FilesDelegate(TBackRestFilesFrame* frame) : QStyledItemDelegate(frame), m_frame(frame) {}
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        if (index.column() == 1) {
-            auto* size = new QSpinBox(parent);
-            size->setObjectName(QStringLiteral("seSize"));
-            size->setRange(0, 2000000000);
-            size->setFrame(false);
-            return size;
-        }
-        auto* editor = new FileCellEditor(parent);
-        editor->edit->installEventFilter(m_frame);
-        // Typing sets the row's text at once.
-        auto* model = const_cast<QAbstractItemModel*>(index.model());
-        const QPersistentModelIndex cell(index);
-        connect(editor->edit, &QLineEdit::textEdited, editor, [model, cell](const QString& text) {
-            if (cell.isValid())
-                model->setData(cell, text);
-        });
-        connect(editor->edit, &QLineEdit::textChanged, editor, [model, cell](const QString& text) {
-            if (cell.isValid())
-                model->setData(cell, text);
-        });
-        return editor;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        if (auto* file = dynamic_cast<FileCellEditor*>(editor)) {
-            if (file->edit->text() != index.data().toString())
-                file->edit->setText(index.data().toString());
-        } else if (auto* size = qobject_cast<QSpinBox*>(editor)) {
-            size->setValue(index.data().toInt());
-        }
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        if (auto* file = dynamic_cast<FileCellEditor*>(editor))
-            model->setData(index, file->edit->text());
-        else if (auto* size = qobject_cast<QSpinBox*>(editor))
-            model->setData(index, QString::number(size->value()));
-    }
-
-private:
-    TBackRestFilesFrame* m_frame;
-};
+bool isInside(const QWidget* widget, const QWidget* container)
+{
+    return widget && container && (widget == container || container->isAncestorOf(widget));
+}
 
 } // namespace
 
@@ -104,35 +35,103 @@ TBackRestFilesFrame::TBackRestFilesFrame(QWidget* parent)
     layout->addWidget(m_view);
     m_view->setObjectName(QStringLiteral("lvFiles"));
     m_view->setModel(m_model);
-    m_view->setItemDelegate(new FilesDelegate(this));
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    m_view->setShowGrid(true);
     m_view->verticalHeader()->hide();
     m_view->horizontalHeader()->setSectionsClickable(false);
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->installEventFilter(this);
-    connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (!index.isValid())
-            AddFileRow();
+    m_view->viewport()->installEventFilter(this);
+
+    // The editors live on the list's viewport, hidden until a row is edited.
+    m_fileEditor = new QWidget(m_view->viewport());
+    m_fileEditor->setObjectName(QStringLiteral("FileEditor"));
+    auto* editorRow = new QHBoxLayout(m_fileEditor);
+    editorRow->setContentsMargins(0, 0, 0, 0);
+    editorRow->setSpacing(0);
+    m_fileEdit = new QLineEdit(m_fileEditor);
+    m_fileEdit->setObjectName(QStringLiteral("ceFile"));
+    m_fileEdit->setFrame(false);
+    auto* browse = new QToolButton(m_fileEditor);
+    browse->setText(QStringLiteral("..."));
+    editorRow->addWidget(m_fileEdit, 1);
+    editorRow->addWidget(browse);
+    m_fileEditor->setFocusProxy(m_fileEdit);
+    m_fileEditor->hide();
+    m_fileEdit->installEventFilter(this);
+    m_sizeEditor = new QSpinBox(m_view->viewport());
+    m_sizeEditor->setObjectName(QStringLiteral("seSize"));
+    m_sizeEditor->setRange(0, 2000000000);
+    m_sizeEditor->setFrame(false);
+    m_sizeEditor->hide();
+
+    connect(browse, &QToolButton::clicked, this, [this] {
+        auto* dialog = new QFileDialog(this, QString(), m_fileEdit->text().trimmed(), QStringLiteral("All files (*)"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        connect(dialog, &QFileDialog::fileSelected, m_fileEdit, &QLineEdit::setText);
+        dialog->open();
     });
-    // Clearing the model keeps the selection model, so this connection holds in both modes.
+    // Typing (or browsing) sets the edited row's text at once; placing the editor does not.
+    connect(m_fileEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!m_placing && m_editedRow >= 0 && m_editedRow < m_model->rowCount())
+            m_model->setData(m_model->index(m_editedRow, 0), text);
+    });
+    connect(m_sizeEditor, &QSpinBox::valueChanged, this, [this](int value) {
+        if (!m_placing && m_mode == 0 && m_editedRow >= 0 && m_editedRow < m_model->rowCount())
+            m_model->setData(m_model->index(m_editedRow, 1), QString::number(value));
+    });
+    // Leaving both editors hides them; moving between them does not.
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const bool wasInside = isInside(old, m_fileEditor) || isInside(old, m_sizeEditor);
+        if (wasInside && now && !editorsHaveFocus())
+            hideEditors();
+    });
+    // Clearing the model keeps the selection model, so these connections hold in both modes.
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { EditSelectedRow(); });
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { EditSelectedRow(); });
     SetFilesMode(1);
+}
+
+TBackRestFilesFrame::~TBackRestFilesFrame()
+{
+    // The editors lose the focus while the widgets below this class are destroyed.
+    disconnect(m_focusWatch);
 }
 
 void TBackRestFilesFrame::SetFilesMode(int mode)
 {
     m_mode = mode == 0 ? 0 : 1;
+    hideEditors();
+    m_editedRow = -1;
     m_model->clear();
-    if (m_mode == 0) {
+    if (m_mode == 0)
         m_model->setHorizontalHeaderLabels({QStringLiteral("Files"), QStringLiteral("Size, Kb")});
-        m_view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-        m_view->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+    else
+        m_model->setHorizontalHeaderLabels({QStringLiteral("Files")});
+    fitColumns();
+}
+
+void TBackRestFilesFrame::fitColumns()
+{
+    if (m_mode == 0) {
+        m_view->setColumnWidth(0, 250);
         m_view->setColumnWidth(1, 60);
     } else {
-        m_model->setHorizontalHeaderLabels({QStringLiteral("Files")});
-        m_view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        m_view->setColumnWidth(0, qMax(40, m_view->width() - 30));
     }
+}
+
+void TBackRestFilesFrame::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitColumns();
+    // An editor placed before the frame was laid out (or shown) takes the new cell size.
+    if (!m_fileEditor->isHidden())
+        EditSelectedRow();
 }
 
 int TBackRestFilesFrame::GetFileCount() const
@@ -165,7 +164,7 @@ void TBackRestFilesFrame::AddFileRow()
         row << new QStandardItem(QStringLiteral("0"));
     m_model->appendRow(row);
     const QModelIndex index = m_model->index(m_model->rowCount() - 1, 0);
-    m_view->scrollTo(index);
+    m_view->scrollTo(index, QAbstractItemView::EnsureVisible);
     m_view->setCurrentIndex(index);
 }
 
@@ -175,9 +174,51 @@ void TBackRestFilesFrame::EditSelectedRow()
     if (!current.isValid())
         return;
     const QModelIndex file = m_model->index(current.row(), 0);
-    if (m_view->currentIndex() != file)
-        m_view->setCurrentIndex(file);
-    m_view->edit(file);
+    const QRect cell = m_view->visualRect(file);
+    const int visibleHeight = m_view->viewport()->height();
+    if (!cell.isValid() || cell.top() < 0 || cell.top() >= visibleHeight) {
+        hideEditors();
+        return;
+    }
+    const QRect editor(cell.left() + 1, cell.top() + 1, cell.width(), cell.height() + 2);
+    if (editor.bottom() >= visibleHeight) {
+        // The list follows the editor down one row; the scroll places the editors again.
+        const int before = m_view->verticalScrollBar()->value();
+        m_view->verticalScrollBar()->setValue(before + 1);
+        if (m_view->verticalScrollBar()->value() != before)
+            return;
+    }
+    m_editedRow = current.row();
+    m_placing = true;
+    m_fileEditor->setGeometry(editor);
+    if (m_fileEdit->text() != file.data().toString())
+        m_fileEdit->setText(file.data().toString());
+    if (m_mode == 0) {
+        m_sizeEditor->setGeometry(editor.left() + editor.width() - 1, editor.top(), m_view->columnWidth(1) + 2,
+                                  editor.height());
+        m_sizeEditor->setValue(m_model->index(current.row(), 1).data().toInt());
+    }
+    m_placing = false;
+    m_fileEditor->show();
+    m_fileEditor->raise();
+    m_sizeEditor->setVisible(m_mode == 0);
+    m_fileEdit->setFocus();
+}
+
+void TBackRestFilesFrame::hideEditors()
+{
+    const bool hadFocus = editorsHaveFocus();
+    // The list takes the focus first: hiding the focused editor would hand it to its sibling.
+    if (hadFocus)
+        m_view->setFocus();
+    m_fileEditor->hide();
+    m_sizeEditor->hide();
+}
+
+bool TBackRestFilesFrame::editorsHaveFocus() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return isInside(focus, m_fileEditor) || isInside(focus, m_sizeEditor);
 }
 
 void TBackRestFilesFrame::moveDown()
@@ -185,51 +226,61 @@ void TBackRestFilesFrame::moveDown()
     const int row = m_view->currentIndex().row();
     if (row < 0)
         return;
-    if (row + 1 < GetFileCount()) {
+    if (row + 1 < GetFileCount())
         m_view->setCurrentIndex(m_model->index(row + 1, 0));
-    } else if (!GetFileName(row).trimmed().isEmpty()) {
+    else if (!m_fileEdit->text().trimmed().isEmpty())
         AddFileRow();
-    }
 }
 
 void TBackRestFilesFrame::moveUp()
 {
     const int row = m_view->currentIndex().row();
-    if (row > 0)
-        m_view->setCurrentIndex(m_model->index(row - 1, 0));
+    if (row <= 0)
+        return;
+    // The top visible row: the list scrolls up one row first.
+    if (m_view->rowAt(0) == row)
+        m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->value() - 1);
+    m_view->setCurrentIndex(m_model->index(row - 1, 0));
 }
 
 bool TBackRestFilesFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        if (m_view->currentIndex().isValid())
+            EditSelectedRow();
+        else
+            AddFileRow();
+        return true;
+    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (watched == m_view) {
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (GetFileCount() > 0 && m_view->currentIndex().isValid())
-                EditSelectedRow();
-            else
-                AddFileRow();
-            return true;
-        }
-        return false;
+        if (!enter)
+            return false;
+        if (GetFileCount() > 0)
+            EditSelectedRow();
+        else
+            AddFileRow();
+        return true;
     }
-    // The file name editor.
-    switch (key->key()) {
-    case Qt::Key_Down:
+    if (watched != m_fileEdit)
+        return false;
+    if (key->key() == Qt::Key_Down) {
         if (!(key->modifiers() & Qt::AltModifier))
             moveDown();
         return true;
-    case Qt::Key_Up: moveUp(); return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (auto* editor = qobject_cast<QWidget*>(watched)->parentWidget())
-            QMetaObject::invokeMethod(m_view, "closeEditor", Q_ARG(QWidget*, editor),
-                                      Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::SubmitModelCache));
-        m_view->setFocus();
-        return true;
-    default: return false;
     }
+    if (key->key() == Qt::Key_Up) {
+        moveUp();
+        return true;
+    }
+    if (enter) {
+        hideEditors();
+        return true;
+    }
+    return false;
 }
 
 } // namespace tools

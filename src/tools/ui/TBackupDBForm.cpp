@@ -1,5 +1,7 @@
 #include "TBackupDBForm.h"
 
+#include "ShowDatabaseDialog.h"
+
 #include "model/TjxDatabase.h"
 #include "shell/Globals.h"
 #include "shell/ui/HelpContexts.h"
@@ -121,21 +123,16 @@ void TBackupDBForm::BackupClick()
         return;
     }
     const ServiceLogin login{endpoint.host, settings.userName, settings.password};
-    const StopTarget stop{settings.connectionString, settings.userName, settings.password};
-    startRun(login, BackupRequest(endpoint.databasePath, m_fileName->text().trimmed(), Options(), VerboseBox()->isChecked()),
-             &stop);
+    const QString backupFile = m_fileName->text().trimmed();
+    // A backup through the local engine writes here, so what a stop leaves behind can be removed.
+    const StopTarget stop{settings.connectionString, settings.userName, settings.password,
+                          endpoint.host.isEmpty() ? backupFile : QString()};
+    startRun(login, BackupRequest(endpoint.databasePath, backupFile, Options(), VerboseBox()->isChecked()), &stop);
 }
 
 void ShowBackupDialog(model::TjxDatabase* database)
 {
-    auto* form = new TBackupDBForm();
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    if (database)
-        form->SetDatabase(database);
-    else
-        shell::SelectDatabaseInCombo(form->DatabasesCombo(), nullptr);
-    form->setWindowModality(Qt::ApplicationModal);
-    form->open();
+    ShowDatabaseDialog<TBackupDBForm>(database);
 }
 
 } // namespace tools

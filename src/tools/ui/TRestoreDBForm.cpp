@@ -4,7 +4,6 @@
 
 #include "model/TjxDatabase.h"
 #include "shell/Globals.h"
-#include "shell/ui/ExplorerForm.h" // TInspectorForm
 #include "shell/ui/HelpContexts.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "tools/ServiceEndpoint.h"
@@ -132,13 +131,7 @@ void TRestoreDBForm::SetIntoExisting(bool existing)
 void TRestoreDBForm::SetDatabase(model::TjxDatabase* database, bool copyLogin)
 {
     m_database = database;
-    const int index = [this, database] {
-        for (int i = 0; i < m_databases->count(); ++i)
-            if (shell::DatabaseOfComboItem(m_databases, i) == database)
-                return i;
-        return -1;
-    }();
-    m_databases->setCurrentIndex(index);
+    SelectDatabaseItem(m_databases, database);
     if (copyLogin && database) {
         const model::ConnectionSettings settings = database->connectionSettings();
         m_userName->setText(settings.userName);
@@ -186,11 +179,7 @@ void TRestoreDBForm::RestoreClick()
     // Replacing a database this program has open fails at the server: offer to disconnect it.
     if (m_intoExisting->isChecked() && m_database && m_database->IsConnected()
         && kito::AskYesNo(QStringLiteral("The database is connected. Disconnect it before the restore?"))) {
-        auto* explorer = qobject_cast<shell::TInspectorForm*>(shell::ExplorerWidget());
-        if (explorer)
-            explorer->DisconnectDatabase(m_database, true);
-        else
-            m_database->Disconnect(true);
+        DisconnectInProgram(m_database);
     }
     runRestore();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Hands the shell the maintenance tools: the "BackupA" and "RestoreA" commands. Called once at
-// start-up, before the main window exists.
+// Hands the shell the maintenance tools: the backup, restore, statistics, validation, properties,
+// shutdown, online and create-database commands. Called once at start-up, before the main window exists.
 
 namespace tools {
 

@@ -1,0 +1,86 @@
+#pragma once
+// The "Database Properties" dialog: page size, allocated pages, ODS version, the active users
+// and the description of a registered database, and the values the services can change
+// (dialect, sweep interval, forced writes, read only). A database that is not connected is
+// connected only while its properties are read. OK applies and keeps the dialog open; the
+// changes go one request at a time through the services runner, in a fixed order.
+#include "shell/ui/TjxDialogForm.h"
+#include "tools/DatabaseProperties.h"
+#include "tools/ServiceRunner.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+
+namespace model {
+class TjxDatabase;
+}
+
+namespace tools {
+
+class TDBPropertiesForm : public shell::TjxDialogForm {
+    Q_OBJECT
+public:
+    explicit TDBPropertiesForm(QWidget* parent = nullptr);
+
+    // Reads the database's properties and shows them; on an error the previous database and
+    // its values stay. Answers whether the database is now the dialog's.
+    bool SetDatabase(model::TjxDatabase* database);
+    model::TjxDatabase* Database() const { return m_database; }
+    QComboBox* DatabasesCombo() const { return m_databases; }
+    const DatabaseProperties& ReadProperties() const { return m_read; }
+    // The values as the controls show them now.
+    ConfigurableProperties EditedValues() const;
+    void SetEditedValues(const ConfigurableProperties& values);
+    QTabWidget* Pages() const { return m_pages; }
+    QWidget* DescriptionPage() const { return m_descriptionPage; }
+    QPlainTextEdit* DescriptionM() const { return m_description; }
+    QPushButton* OkB() const { return m_ok; }
+    bool isApplying() const { return m_runner.isRunning(); }
+    // "OK": stores the description on its page, otherwise sends the changed values.
+    void OkClick();
+    void reject() override;
+
+signals:
+    // The changed values have been sent (or the first refusal ended the sending).
+    void applied(bool succeeded, const QString& message);
+
+private:
+    QWidget* makeGeneralPage();
+    void ShowProperties();
+    void LoadDescription();
+    void StoreDescription();
+    void sendNext();
+    void finishApply(bool succeeded, const QString& message);
+    // The description page shows only while the database's main connection is open.
+    void updateDescriptionPage();
+
+    model::TjxDatabase* m_database = nullptr;
+    bool m_servicesAvailable = false;
+    DatabaseProperties m_read;
+    QComboBox* m_databases = nullptr;
+    QTabWidget* m_pages = nullptr;
+    QLabel* m_pageSize = nullptr;
+    QLabel* m_allocated = nullptr;
+    QLabel* m_ods = nullptr;
+    QComboBox* m_dialect = nullptr;
+    QSpinBox* m_sweep = nullptr;
+    QCheckBox* m_forcedWrites = nullptr;
+    QCheckBox* m_readOnly = nullptr;
+    QListWidget* m_users = nullptr;
+    QWidget* m_descriptionPage = nullptr;
+    QPlainTextEdit* m_description = nullptr;
+    QPushButton* m_ok = nullptr;
+    ServiceRunner m_runner;
+    QList<fb::ParameterBlock> m_pending;
+    ServiceLogin m_login;
+};
+
+void ShowDatabasePropertiesDialog(model::TjxDatabase* database);
+
+} // namespace tools

@@ -1,0 +1,109 @@
+#include "TDBValidateForm.h"
+
+#include "ShowDatabaseDialog.h"
+
+#include "shell/ui/HelpContexts.h"
+#include "shell/ui/ShellWindowServices.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tools {
+
+TDBValidateForm::TDBValidateForm(QWidget* parent)
+    : DatabaseServiceWizard(QStringLiteral("Validation"), parent)
+{
+    setObjectName(QStringLiteral("DBValidateForm"));
+    setWindowTitle(QStringLiteral("Database Validation"));
+    resize(620, 420);
+    AddStep(QStringLiteral("Select Database"), makeDatabasePage());
+    AddStep(QStringLiteral("Validation Options"), makeOptionsPage());
+    m_runStep = AddStep(QStringLiteral("Validation Results"), makeRunPage(QString()));
+    FinishB()->setText(QStringLiteral("&Validate"));
+    connect(FinishB(), &QPushButton::clicked, this, &TDBValidateForm::ValidateClick);
+    SetStepIndex(0);
+    UpdateActions();
+}
+
+QWidget* TDBValidateForm::makeOptionsPage()
+{
+    auto* page = new QWidget(this);
+    auto* row = new QHBoxLayout(page);
+    auto* options = new QGroupBox(QStringLiteral(" Options "), page);
+    auto* boxes = new QVBoxLayout(options);
+    m_limbo = AddOptionBox(boxes, "cbLimbo", QStringLiteral("Limbo Transactions"));
+    m_check = AddOptionBox(boxes, "cbCheckDB", QStringLiteral("Check Database"));
+    m_ignoreChecksum = AddOptionBox(boxes, "cbIgnoreChecksum", QStringLiteral("Ignore Checksum"));
+    m_killShadows = AddOptionBox(boxes, "cbKillShadows", QStringLiteral("Kill Shadows"));
+    m_mend = AddOptionBox(boxes, "cbMendDB", QStringLiteral("Mend Database"));
+    m_sweep = AddOptionBox(boxes, "cbSweepDB", QStringLiteral("Sweep Database"));
+    m_validate = AddOptionBox(boxes, "cbValidateDB", QStringLiteral("Validate Database"));
+    m_full = AddOptionBox(boxes, "cbValidateFull", QStringLiteral("Validate Full"));
+    boxes->addStretch();
+    row->addWidget(options, 1);
+    row->addWidget(makeOutputGroup(page), 1);
+    return page;
+}
+
+ValidationOptions TDBValidateForm::Options() const
+{
+    return ValidationOptions{.limboTransactions = m_limbo->isChecked(),
+                             .checkDatabase = m_check->isChecked(),
+                             .ignoreChecksum = m_ignoreChecksum->isChecked(),
+                             .killShadows = m_killShadows->isChecked(),
+                             .mendDatabase = m_mend->isChecked(),
+                             .sweepDatabase = m_sweep->isChecked(),
+                             .validateDatabase = m_validate->isChecked(),
+                             .validateFull = m_full->isChecked()};
+}
+
+void TDBValidateForm::SetOptions(const ValidationOptions& options)
+{
+    m_limbo->setChecked(options.limboTransactions);
+    m_check->setChecked(options.checkDatabase);
+    m_ignoreChecksum->setChecked(options.ignoreChecksum);
+    m_killShadows->setChecked(options.killShadows);
+    m_mend->setChecked(options.mendDatabase);
+    m_sweep->setChecked(options.sweepDatabase);
+    m_validate->setChecked(options.validateDatabase);
+    m_full->setChecked(options.validateFull);
+}
+
+void TDBValidateForm::UpdateActions()
+{
+    if (FinishB())
+        FinishB()->setEnabled(!isRunning());
+}
+
+QString TDBValidateForm::StopUnavailableReason() const
+{
+    return QStringLiteral("A running validation cannot be stopped: a repair cut off halfway could leave the "
+                          "database worse.");
+}
+
+void TDBValidateForm::ValidateClick()
+{
+    if (!Database() || isRunning())
+        return;
+    OutputM()->clear();
+    SetStepIndex(m_runStep);
+    ServiceEndpoint endpoint;
+    ServiceLogin login;
+    if (!beginOutput(LogFilePolicy::Required))
+        return;
+    if (!resolveTarget(endpoint, login))
+        return;
+    startRun(login, ValidationRequest(endpoint.databasePath, Options()), nullptr);
+}
+
+void ShowValidateDialog(model::TjxDatabase* database)
+{
+    ShowDatabaseDialog<TDBValidateForm>(database);
+}
+
+} // namespace tools

@@ -1,0 +1,387 @@
+// The statistics and validation wizards and the shutdown and online dialogs, offscreen, on an
+// embedded fixture (and the test server for the statistics and a refused login).
+#include "tools/ui/DatabaseStateDialog.h"
+#include "tools/ui/TDBPropertiesForm.h"
+#include "tools/ui/TDBStatisticForm.h"
+#include "tools/ui/TDBValidateForm.h"
+
+#include "BoxCatcher.h"
+
+#include "kito/ui/TkitoExpertTree.h"
+#include "model/TjxDatabase.h"
+#include "model/TjxRegisteredDatabases.h"
+#include "shell/CommandRegistry.h"
+#include "shell/Globals.h"
+#include "support/TempDatabase.h"
+#include "support/TestServer.h"
+#include "support/WidgetSnapshot.h"
+#include "fb/Attachment.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+#include "tools/DatabaseProperties.h"
+#include "tools/ServiceRequests.h"
+#include "tools/ServiceRunner.h"
+#include "tools/ui/ToolsRegistration.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace tools;
+using testsupport::TempDatabase;
+using testsupport::TestServer;
+
+namespace {
+
+bool waitForRun(ServiceWizard& form)
+{
+    QSignalSpy finished(&form, &ServiceWizard::runFinished);
+    return finished.count() > 0 || finished.wait(120000);
+}
+
+QString memoText(ServiceWizard& form)
+{
+    return form.OutputM()->toPlainText();
+}
+
+// The header page statistics of a local database, read through the runner.
+QString headerPage(const QString& path)
+{
+    ServiceRunner runner;
+    QString text;
+    bool done = false;
+    QObject::connect(&runner, &ServiceRunner::lineRead, [&](const QString& line) { text += line + QLatin1Char('\n'); });
+    QObject::connect(&runner, &ServiceRunner::finished, [&](ServiceRunner::Outcome, const QString& message) {
+        text += message;
+        done = true;
+    });
+    runner.start({QString(), QStringLiteral("SYSDBA"), QString()}, StatisticsRequest(path, StatisticsChoice::HeaderPages));
+    if (!QTest::qWaitFor([&] { return done; }, 60000))
+        text += QStringLiteral("the statistics did not end");
+    return text;
+}
+
+} // namespace
+
+class MaintenanceFormsTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TempDatabase> m_source;
+    model::TjxDatabase* m_database = nullptr;
+    model::TjxDatabase* m_onServer = nullptr;
+
+    model::TjxDatabase* addRegistration(int id, const QString& alias, const QString& connectionString,
+                                        const QString& password)
+    {
+        auto database = std::make_unique<model::TjxDatabase>();
+        database->setId(id);
+        database->settings().alias = alias;
+        database->settings().connectionString = connectionString;
+        database->settings().userName = QStringLiteral("SYSDBA");
+        database->setSessionLogin(QStringLiteral("SYSDBA"), password);
+        return &shell::RegisteredDatabases().Add(std::move(database));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_source = std::make_unique<TempDatabase>(
+            QStringLiteral("CREATE TABLE T (ID BIGINT PRIMARY KEY, S VARCHAR(40));\n"
+                           "INSERT INTO T VALUES (1099511627776, 'x');\nCOMMIT;\n"));
+        QVERIFY2(m_source->isValid(), qPrintable(m_source->errorText()));
+        m_database = addRegistration(11, QStringLiteral("Maintained"), m_source->path(), QString());
+        if (TestServer::configured())
+            m_onServer = addRegistration(12, QStringLiteral("On server"), TestServer::connectionString(m_source->path()),
+                                         TestServer::password());
+    }
+
+    void cleanupTestCase() { shell::RegisteredDatabases().Clear(); }
+
+    void commandsAreRegistered()
+    {
+        tools::registerShellServices();
+        for (const char* name : {"DBStatisticsA", "DBValidationA", "DBPropertiesA", "ShutDownDBA", "BringDBOnlineA"})
+            QVERIFY2(shell::commandRegistry().canRun(QString::fromLatin1(name)), name);
+    }
+
+    void stepsCannotBeLeftWithoutADatabase()
+    {
+        TDBStatisticForm statistics;
+        TDBValidateForm validation;
+        for (DatabaseServiceWizard* form : {static_cast<DatabaseServiceWizard*>(&statistics),
+                                            static_cast<DatabaseServiceWizard*>(&validation)}) {
+            int target = 1;
+            QVERIFY(!form->ExpertTree()->CanChange(target));
+            form->NextB()->click();
+            QCOMPARE(form->StepIndex(), 0);
+            form->SetDatabase(m_database);
+            QVERIFY(form->ExpertTree()->CanChange(target));
+            form->NextB()->click();
+            QCOMPARE(form->StepIndex(), 1);
+        }
+        // Statistics needs the services of the chosen database; validation is always offered.
+        QVERIFY(statistics.FinishB()->isEnabled());
+        TDBValidateForm empty;
+        QVERIFY(empty.FinishB()->isEnabled());
+        empty.ValidateClick(); // without a database: nothing
+        QVERIFY(!empty.isRunning());
+        QVERIFY(empty.OutputM()->toPlainText().isEmpty());
+    }
+
+    void statisticsShowTheServersReport_data()
+    {
+        QTest::addColumn<StatisticsChoice>("choice");
+        QTest::addColumn<bool>("hasTables");
+        QTest::newRow("all") << StatisticsChoice::All << true;
+        QTest::newRow("header page only") << StatisticsChoice::HeaderPages << false;
+    }
+    void statisticsShowTheServersReport()
+    {
+        QFETCH(StatisticsChoice, choice);
+        QFETCH(bool, hasTables);
+        BoxCatcher boxes;
+        TDBStatisticForm form;
+        form.resize(640, 460);
+        form.show();
+        form.SetDatabase(m_database);
+        form.SetChoice(choice);
+        form.RetrieveClick();
+        QVERIFY(waitForRun(form));
+        const QString text = memoText(form);
+        QVERIFY2(text.contains(QLatin1String("Database header page information:")), qPrintable(text));
+        // The table's own lines ("T (128)") come only with the data pages.
+        QCOMPARE(text.contains(QRegularExpression(QStringLiteral("^T \\(\\d+\\)"), QRegularExpression::MultilineOption)),
+                 hasTables);
+        QVERIFY(boxes.texts().isEmpty());
+        QCOMPARE(form.StepIndex(), 2);
+        if (choice == StatisticsChoice::All)
+            testsupport::saveWidgetPng(&form, QStringLiteral("statistics-wizard-run"));
+    }
+
+    void validationRunsCleanOrShowsTheRefusal_data()
+    {
+        QTest::addColumn<ValidationOptions>("options");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("Validate Database") << ValidationOptions{.validateDatabase = true} << QString();
+        QTest::newRow("Validate Full") << ValidationOptions{.validateDatabase = true, .validateFull = true} << QString();
+        QTest::newRow("Sweep Database") << ValidationOptions{.sweepDatabase = true} << QString();
+        QTest::newRow("Validate with Sweep") << ValidationOptions{.sweepDatabase = true, .validateDatabase = true}
+                                             << QStringLiteral("incompatible switch combination");
+        QTest::newRow("Validate with Mend") << ValidationOptions{.mendDatabase = true, .validateDatabase = true}
+                                            << QStringLiteral("incompatible switch combination");
+    }
+    void validationRunsCleanOrShowsTheRefusal()
+    {
+        QFETCH(ValidationOptions, options);
+        QFETCH(QString, refusal);
+        BoxCatcher boxes;
+        TDBValidateForm form;
+        form.resize(620, 420);
+        form.show();
+        form.SetDatabase(m_database);
+        form.SetOptions(options);
+        QCOMPARE(form.Options(), options);
+        form.ValidateClick();
+        QVERIFY(form.isRunning());
+        QVERIFY(!form.StopB()->isEnabled());
+        QVERIFY(form.StopB()->toolTip().contains(QLatin1String("cannot be stopped")));
+        QVERIFY(waitForRun(form));
+        const QString text = memoText(form);
+        if (refusal.isEmpty()) {
+            QVERIFY2(text.contains(QLatin1String("JX: Validation completed")), qPrintable(text));
+            QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+            return;
+        }
+        QVERIFY2(text.contains(QLatin1String("JX: Validation failed: ")) && text.contains(refusal), qPrintable(text));
+        QVERIFY(!text.contains(QLatin1String("JX: Validation completed")));
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY(boxes.texts().first().contains(refusal));
+        testsupport::saveWidgetPng(&form, QStringLiteral("validation-wizard-refused"));
+    }
+
+    void validationLogFileThatCannotBeCreatedStopsTheRun()
+    {
+        BoxCatcher boxes;
+        TDBValidateForm form;
+        form.SetDatabase(m_database);
+        form.SetOptions(ValidationOptions{.validateDatabase = true});
+        form.VerboseOutputCombo()->setCurrentIndex(1);
+        const QString log = m_source->folder() + QStringLiteral("/missing/validation.txt");
+        form.VerboseFileEdit()->setText(log);
+        form.ValidateClick();
+        QVERIFY(!form.isRunning());
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY(boxes.texts().first().contains(QStringLiteral("Can't create log file ") + log));
+    }
+
+    void shutdownThenOnline()
+    {
+        BoxCatcher boxes;
+        // The program's own connection goes first.
+        m_database->Connect({});
+        QVERIFY(m_database->IsConnected());
+        {
+            TDBShutdownForm form;
+            form.show();
+            form.SetDatabase(m_database);
+            form.SetMethod(ShutdownMethod::DenyAttachments);
+            form.SecE()->setValue(30);
+            QSignalSpy finished(&form, &DatabaseStateDialog::requestFinished);
+            form.ActionB()->click();
+            QVERIFY(!m_database->IsConnected());
+            QVERIFY(finished.count() > 0 || finished.wait(60000));
+            QVERIFY2(finished.first().at(0).toBool(), qPrintable(finished.first().at(1).toString()));
+            QCOMPARE(form.result(), int(QDialog::Accepted));
+        }
+        QVERIFY2(headerPage(m_source->path()).contains(QLatin1String("multi-user maintenance")),
+                 qPrintable(headerPage(m_source->path())));
+        {
+            TDBStartForm form;
+            form.show();
+            form.SetDatabase(m_database);
+            QSignalSpy finished(&form, &DatabaseStateDialog::requestFinished);
+            form.ActionB()->click();
+            QVERIFY(finished.count() > 0 || finished.wait(60000));
+            QVERIFY2(finished.first().at(0).toBool(), qPrintable(finished.first().at(1).toString()));
+        }
+        const QString header = headerPage(m_source->path());
+        QVERIFY2(header.contains(QLatin1String("Database header page information:")), qPrintable(header));
+        QVERIFY2(!header.contains(QLatin1String("multi-user maintenance")), qPrintable(header));
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+    }
+
+    void propertiesOfADatabaseThatWasNotConnected()
+    {
+        QVERIFY(!m_database->IsConnected());
+        TDBPropertiesForm form;
+        QVERIFY(form.SetDatabase(m_database));
+        QVERIFY(!m_database->IsConnected());
+        QVERIFY(form.ReadProperties().pageSize >= 4096);
+        QVERIFY(form.ReadProperties().allocatedPages > 0);
+        QCOMPARE(form.ReadProperties().odsVersion(), QStringLiteral("12.0"));
+        QVERIFY(!form.ReadProperties().activeUsers.isEmpty());
+        QCOMPARE(form.EditedValues(), form.ReadProperties().values);
+        QVERIFY(!form.Pages()->isTabVisible(form.Pages()->indexOf(form.DescriptionPage())));
+        // Nothing changed: nothing is sent.
+        QSignalSpy applied(&form, &TDBPropertiesForm::applied);
+        form.OkClick();
+        QCOMPARE(applied.count(), 1);
+        QVERIFY(!form.isApplying());
+    }
+
+    void propertyChangesAreReadBackThroughANewAttachment_data()
+    {
+        QTest::addColumn<bool>("forcedWrites");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("Forced Writes off") << false << false;
+        QTest::newRow("Read Only on") << false << true;
+        QTest::newRow("Read Only off, Forced Writes on") << true << false;
+    }
+    void propertyChangesAreReadBackThroughANewAttachment()
+    {
+        QFETCH(bool, forcedWrites);
+        QFETCH(bool, readOnly);
+        BoxCatcher boxes;
+        // Connected in the program: changing Read Only offers to disconnect it first.
+        m_database->Connect({});
+        TDBPropertiesForm form;
+        QVERIFY(form.SetDatabase(m_database));
+        ConfigurableProperties values = form.ReadProperties().values;
+        values.forcedWrites = forcedWrites;
+        values.readOnly = readOnly;
+        form.SetEditedValues(values);
+        QSignalSpy applied(&form, &TDBPropertiesForm::applied);
+        form.OkClick();
+        QVERIFY(applied.count() > 0 || applied.wait(60000));
+        QVERIFY2(applied.first().at(0).toBool(), qPrintable(applied.first().at(1).toString()));
+        if (m_database->IsConnected())
+            m_database->Disconnect(true);
+        fb::Attachment check = fb::Attachment::attach(m_source->path(), {QStringLiteral("user_name=SYSDBA")});
+        const DatabaseProperties read = ReadDatabaseProperties(check);
+        QCOMPARE(read.values.forcedWrites, forcedWrites);
+        QCOMPARE(read.values.readOnly, readOnly);
+    }
+
+    void descriptionWithAQuoteIsStored()
+    {
+        BoxCatcher boxes;
+        m_database->Connect({});
+        TDBPropertiesForm form;
+        form.show();
+        QVERIFY(form.SetDatabase(m_database));
+        QVERIFY(form.Pages()->isTabVisible(form.Pages()->indexOf(form.DescriptionPage())));
+        form.Pages()->setCurrentWidget(form.DescriptionPage());
+        const QString text = QStringLiteral("Sam's \"maintained\" database");
+        form.DescriptionM()->setPlainText(text);
+        form.OkClick();
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+        m_database->Disconnect(true);
+        fb::Attachment check = fb::Attachment::attach(m_source->path(), {QStringLiteral("user_name=SYSDBA")});
+        fb::Transaction transaction(check);
+        transaction.start();
+        fb::Statement select(check);
+        select.prepare(transaction, QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$DATABASE"));
+        select.execute(transaction);
+        QVERIFY(select.fetch());
+        QCOMPARE(select.getString(0).value_or(QString()), text);
+        select.close();
+        transaction.commit();
+    }
+
+    void statisticsOnTheServerAndARefusedLogin()
+    {
+        ORV_REQUIRE_SERVER();
+        BoxCatcher boxes;
+        {
+            TDBStatisticForm form;
+            form.SetDatabase(m_onServer);
+            form.SetChoice(StatisticsChoice::HeaderPages);
+            form.RetrieveClick();
+            QVERIFY(waitForRun(form));
+            QVERIFY2(memoText(form).contains(QLatin1String("Database header page information:")),
+                     qPrintable(memoText(form)));
+        }
+        const QString password = m_onServer->password();
+        m_onServer->setSessionLogin(QStringLiteral("SYSDBA"), QStringLiteral("wrong") + password);
+        TDBStatisticForm form;
+        form.SetDatabase(m_onServer);
+        form.RetrieveClick();
+        QVERIFY(waitForRun(form));
+        m_onServer->setSessionLogin(QStringLiteral("SYSDBA"), password);
+        // The server's own words, in the results and in the error box; the password in neither.
+        const QString refusal = QStringLiteral("Your user name and password are not defined");
+        QVERIFY2(memoText(form).contains(QStringLiteral("JX: Statistics failed: ") + refusal), qPrintable(memoText(form)));
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().first().contains(refusal), qPrintable(boxes.texts().first()));
+        QVERIFY(!memoText(form).contains(QStringLiteral("wrong") + password));
+    }
+
+    void propertyChangeOnTheServer()
+    {
+        ORV_REQUIRE_SERVER();
+        BoxCatcher boxes;
+        TDBPropertiesForm form;
+        QVERIFY(form.SetDatabase(m_onServer));
+        QVERIFY(!m_onServer->IsConnected());
+        ConfigurableProperties values = form.ReadProperties().values;
+        values.sweepInterval = values.sweepInterval == 12345 ? 23456 : 12345;
+        form.SetEditedValues(values);
+        QSignalSpy applied(&form, &TDBPropertiesForm::applied);
+        form.OkClick();
+        QVERIFY(applied.count() > 0 || applied.wait(60000));
+        QVERIFY2(applied.first().at(0).toBool(), qPrintable(applied.first().at(1).toString()));
+        fb::Attachment check = fb::Attachment::attach(
+            TestServer::connectionString(m_source->path()),
+            {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + TestServer::password()});
+        QCOMPARE(ReadDatabaseProperties(check).values.sweepInterval, values.sweepInterval);
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+    }
+};
+
+QTEST_MAIN(MaintenanceFormsTest)
+#include "tst_maintenanceforms.moc"
