@@ -2,6 +2,8 @@
 
 #include "ColumnDialogs.h"
 #include "ConstraintDialogs.h"
+#include "ProcedureEditorRegistration.h"
+#include "TViewViewForm.h"
 
 namespace editors {
 
@@ -9,6 +11,8 @@ void registerShellServices()
 {
     registerColumnDialogs();
     registerConstraintDialogs();
+    registerProcedureEditor();
+    registerTriggerAndViewEditors();
 }
 
 } // namespace editors
