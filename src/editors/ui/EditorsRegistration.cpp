@@ -1,6 +1,7 @@
 #include "EditorsRegistration.h"
 
 #include "ColumnDialogs.h"
+#include "ConstraintDialogs.h"
 #include "ProcedureEditorRegistration.h"
 #include "TViewViewForm.h"
 
@@ -9,6 +10,7 @@ namespace editors {
 void registerShellServices()
 {
     registerColumnDialogs();
+    registerConstraintDialogs();
     registerProcedureEditor();
     registerTriggerAndViewEditors();
 }
