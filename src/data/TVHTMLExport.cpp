@@ -5,6 +5,8 @@
 #include "TVExportStream.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace data {
 
@@ -221,6 +223,33 @@ void TVHTMLExport::EscapeText(const QString& text, QString& result) const
     result = escaped;
 }
 
+QString TVHTMLExport::encodable(const QString& text) const
+{
+    const QString codePage = CodePage().trimmed();
+    if (codePage.isEmpty() || codePage.startsWith(QLatin1String("UTF"), Qt::CaseInsensitive))
+        return text;
+    const QByteArray name = codePage.toLatin1();
+    const auto roundTrips = [&name](QStringView piece) {
+        QStringEncoder encoder(name.constData(), QStringConverter::Flag::Stateless);
+        QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless);
+        const QByteArray bytes = encoder.encode(piece);
+        return !encoder.hasError() && QString(decoder.decode(bytes)) == piece;
+    };
+    if (roundTrips(text))
+        return text;
+    QString result;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QStringView piece = QStringView(text).mid(i, length);
+        if (roundTrips(piece))
+            result += piece;
+        else
+            result += QStringLiteral("&#%1;").arg(piece.toUcs4().value(0));
+        i += length - 1;
+    }
+    return result;
+}
+
 void TVHTMLExport::computeAlignments()
 {
     m_aligns.clear();
@@ -312,7 +341,7 @@ void TVHTMLExport::startPage()
     page.WriteLine(QStringLiteral("<HEAD>"));
     page.WriteLine(QStringLiteral(" <meta http-equiv=\"Content-Type\" content=\"text/html; charset=%1\">")
                        .arg(entities(CodePage().isEmpty() ? QStringLiteral("UTF-8") : CodePage())));
-    page.WriteLine(QStringLiteral(" <Title>") + entities(Title()) + QStringLiteral("</Title>"));
+    page.WriteLine(QStringLiteral(" <Title>") + encodable(entities(Title())) + QStringLiteral("</Title>"));
     writeStyleReference(page, m_pages == 1);
     page.WriteLine(QStringLiteral("</HEAD>"));
     page.WriteLine(QStringLiteral("<BODY>"));
@@ -327,7 +356,7 @@ void TVHTMLExport::startPage()
     if (ColHeaders()) {
         page.WriteLine(QStringLiteral("  <tr>"));
         for (const kito::TkitoField* field : std::as_const(m_fields))
-            page.WriteLine(QStringLiteral("    <td class=\"ThRows\">") + entities(Caption(field->Index())) + QStringLiteral("</td>"));
+            page.WriteLine(QStringLiteral("    <td class=\"ThRows\">") + encodable(entities(Caption(field->Index()))) + QStringLiteral("</td>"));
         page.WriteLine(QStringLiteral("  </tr>"));
     }
     m_oddRow = true;
@@ -381,6 +410,7 @@ void TVHTMLExport::writeRecord()
             EscapeText(ApplyExportText(field, text), text);
         if (text.isEmpty())
             text = QStringLiteral("&nbsp;");
+        text = encodable(text);
         const int background = m_oddRow ? m_tableOptions.TableBgColor : m_tableOptions.OddRowBgColor;
         page.WriteLine((m_oddRow ? QStringLiteral("    <td class=\"TrOdd\"") : QStringLiteral("    <td class=\"TrRows\""))
                        + cellAttributes(field, m_aligns[n], background) + QLatin1Char('>') + text

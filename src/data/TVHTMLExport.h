@@ -1,9 +1,10 @@
 #pragma once
 // Writes a dataset as an HTML table styled by a small style sheet (inside the page or in its
 // own file), on one page or split into pages of MaxRecords rows with an index page. Values,
-// captions, the title and file names are escaped; Header and Footer lines are written as raw
-// HTML. Every page opened is closed with its table end and footer, also after a stop, and an
-// empty dataset still gets its page. Colours come from nine built-in templates or ".htf" files.
+// captions, the title and file names are escaped, and a character the output's code page cannot
+// hold goes out as a character reference; Header and Footer lines are written as raw HTML.
+// Every page opened is closed with its table end and footer, also after a stop, and an empty
+// dataset still gets its page. Colours come from nine built-in templates or ".htf" files.
 #include "TExportFont.h"
 #include "TVExport.h"
 
@@ -89,6 +90,8 @@ protected:
     void ShowResult() override;
 
 private:
+    // The text with every character the output's code page cannot hold as a character reference.
+    QString encodable(const QString& text) const;
     void computeAlignments();
     QStringList styleLines() const;
     QStringList fontLines(int indent) const;

@@ -242,6 +242,30 @@ private slots:
                  qPrintable(target.text()));
     }
 
+    void htmlCharactersOutsideTheCodePage_data()
+    {
+        QTest::addColumn<QString>("codePage");
+        QTest::addColumn<QByteArray>("cell");
+        QTest::newRow("UTF-8") << "UTF-8" << QByteArray("Zo\xc3\xab \xe2\x82\xac \xe4\xb8\xad \xf0\x9d\x84\x9e");
+        QTest::newRow("Latin-1") << "ISO-8859-1" << QByteArray("Zo\xeb &#8364; &#20013; &#119070;");
+        QTest::newRow("Windows 1252") << "windows-1252" << QByteArray("Zo\xeb \x80 &#20013; &#119070;");
+    }
+    void htmlCharactersOutsideTheCodePage()
+    {
+        QFETCH(QString, codePage);
+        QFETCH(QByteArray, cell);
+        auto dataset = nameAndId({qMakePair(QString::fromUtf8("Zo\xc3\xab \xe2\x82\xac \xe4\xb8\xad \xf0\x9d\x84\x9e"), QVariant(1))});
+        TVHTMLExport writer;
+        Target target(writer, *dataset, QStringLiteral("out.html"));
+        writer.SetCodePage(codePage);
+        writer.SetTitle(QString::fromUtf8("\xe4\xb8\xad"));
+        QVERIFY(writer.Execute());
+        const QByteArray page = readAll(target.path);
+        QVERIFY2(page.contains("<td class=\"TrOdd\">" + cell + "</td>"), page.constData());
+        QVERIFY(page.contains("charset=" + codePage.toLatin1() + "\">"));
+        QVERIFY(page.contains(codePage == u"UTF-8" ? QByteArray("<Title>\xe4\xb8\xad</Title>") : QByteArray("<Title>&#20013;</Title>")));
+    }
+
     void htmlBooleanCheckBoxKeepsOtherFieldsEscaped()
     {
         auto dataset = std::make_unique<kito::TkitoMemoryDataSet>(QList<kito::TkitoFieldDef>{
