@@ -2,6 +2,8 @@
 
 #include "ColumnDialogs.h"
 #include "GrantManagerRegistration.h"
+#include "ProcedureEditorRegistration.h"
+#include "TViewViewForm.h"
 
 namespace editors {
 
@@ -9,6 +11,8 @@ void registerShellServices()
 {
     registerColumnDialogs();
     registerGrantManager();
+    registerProcedureEditor();
+    registerTriggerAndViewEditors();
 }
 
 } // namespace editors
