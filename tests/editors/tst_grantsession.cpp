@@ -7,8 +7,7 @@
 
 #include "model/CatalogueRow.h"
 #include "model/CatalogueSession.h"
-#include "fb/Attachment.h"
-#include "fb/Transaction.h"
+#include "ExecuteStatement.h"
 #include "support/TempDatabase.h"
 
 #include <QTemporaryDir>
@@ -25,14 +24,7 @@ private:
     std::unique_ptr<model::TjxDatabase> m_database;
     QStringList m_errors;
 
-    void execute(const QString& sql)
-    {
-        fb::Attachment& attachment = *m_database->connection().mainAttachment();
-        fb::Transaction transaction(attachment);
-        transaction.start();
-        attachment.executeImmediate(transaction, sql);
-        transaction.commit();
-    }
+    void execute(const QString& sql) { testfixture::executeStatement(*m_database, sql); }
 
     // RDB$GRANT_OPTION of the user's privilege on the object, or -1 without one.
     int grantOption(const QString& user, const QString& object, const QString& privilege)

@@ -7,8 +7,10 @@
 #include "editors/ui/TNewUserForm.h"
 #include "editors/ui/TUserManagerForm.h"
 
-#include "fb/Attachment.h"
-#include "fb/Transaction.h"
+#include "ExecuteStatement.h"
+#include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TMessageForm.h"
+#include "model/Options.h"
 #include "model/TjxDatabase.h"
 #include "shell/ui/TjxDualList.h"
 #include "support/BoxAnswers.h"
@@ -18,9 +20,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -37,14 +41,7 @@ private:
     std::unique_ptr<model::TjxDatabase> m_database;
     QStringList m_errors;
 
-    void execute(const QString& sql)
-    {
-        fb::Attachment& attachment = *m_database->connection().mainAttachment();
-        fb::Transaction transaction(attachment);
-        transaction.start();
-        attachment.executeImmediate(transaction, sql);
-        transaction.commit();
-    }
+    void execute(const QString& sql) { testfixture::executeStatement(*m_database, sql); }
 
     QStringList shownNames(TGrantManager& window)
     {
@@ -192,6 +189,9 @@ private slots:
         QCOMPARE(shownNames(*window), (QStringList{"CUSTOMER", "P_LIST"}));
         QCOMPARE(cell(*window, "CUSTOMER", 0), 1);
         QCOMPARE(cell(*window, "P_LIST", 4), 1);
+        window->grantedOnlyBox()->setChecked(false);
+        window->view()->setCurrentIndex(window->proxy().index(0, GrantGridModel::FirstCellColumn));
+        testsupport::saveWidgetPng(window, QStringLiteral("grants-manager-general-mode"));
 
         // A damaged file leaves the active template as it was.
         QFile cut(m_home.filePath(QStringLiteral("cut.jxg")));
@@ -245,6 +245,43 @@ private slots:
         }
     }
 
+    void rolesCreatedAndDropped()
+    {
+        struct Restore {
+            bool confirm = model::GlobalOptions().ConfirmCompileSuccess;
+            kito::MessageBoxRunner boxes;
+            ~Restore()
+            {
+                model::GlobalOptions().ConfirmCompileSuccess = confirm;
+                kito::setMessageBoxRunner(boxes);
+            }
+        } restore;
+        model::GlobalOptions().ConfirmCompileSuccess = false;
+        QStringList names{QStringLiteral("R_CLERK"), QStringLiteral(" R_NEW ")};
+        QStringList texts;
+        restore.boxes = kito::setMessageBoxRunner([&](kito::TMessageForm& form) {
+            if (auto* edit = form.findChild<QLineEdit*>(QStringLiteral("Edit"))) {
+                if (names.isEmpty())
+                    return kito::ModalResult::Cancel;
+                edit->setText(names.takeFirst());
+                return kito::ModalResult::OK;
+            }
+            for (const QLabel* label : form.findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    texts << label->text();
+            return kito::ModalResult::Yes;
+        });
+        QPointer<TUserManagerForm> form = ShowUserManager(m_database.get());
+        form->RoleAddBClick();
+        QVERIFY(texts.join(' ').contains("Role named \"R_CLERK\" already exists. Try to enter another role name"));
+        QCOMPARE(form->rolesList()->findItems(QStringLiteral("R_NEW"), Qt::MatchExactly).size(), 1);
+        form->rolesList()->setCurrentItem(form->rolesList()->findItems(QStringLiteral("R_NEW"), Qt::MatchExactly).first());
+        form->RoleDeleteBClick();
+        QVERIFY(form->rolesList()->findItems(QStringLiteral("R_NEW"), Qt::MatchExactly).isEmpty());
+        QVERIFY(!m_database->GetObjectList(model::TjxObjectType::Role).contains(QStringLiteral("R_NEW")));
+        form->close();
+    }
+
     void membershipMovesAndRefusalsGoBack()
     {
         QPointer<TUserManagerForm> form = ShowUserManager(m_database.get());
@@ -264,6 +301,9 @@ private slots:
         QVERIFY(!m_errors.isEmpty());
         QTRY_VERIFY(shell::TjxDualList::IndexOfCaption(roles->LeftList(), QStringLiteral("R_GONE")) >= 0);
         QCOMPARE(shell::TjxDualList::IndexOfCaption(roles->RightList(), QStringLiteral("R_GONE")), -1);
+        testsupport::saveWidgetPng(form, QStringLiteral("grants-user-manager-membership"));
+        form->pages()->setCurrentIndex(0);
+        testsupport::saveWidgetPng(form, QStringLiteral("grants-user-manager-roles-and-users"));
         form->close();
     }
 };

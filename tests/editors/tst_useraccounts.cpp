@@ -4,6 +4,7 @@
 // or the server's security database: names of this run only, dropped at the end.
 #include "editors/UserAccounts.h"
 
+#include "ExecuteStatement.h"
 #include "../model/ConnectionFixture.h"
 
 #include "fb/Attachment.h"
@@ -28,15 +29,6 @@ QStringList g_logged;
 void captureMessages(QtMsgType, const QMessageLogContext&, const QString& message)
 {
     g_logged << message;
-}
-
-void execute(model::TjxDatabase& database, const QString& sql)
-{
-    fb::Attachment& attachment = *database.connection().mainAttachment();
-    fb::Transaction transaction(attachment);
-    transaction.start();
-    attachment.executeImmediate(transaction, sql);
-    transaction.commit();
 }
 
 } // namespace
@@ -209,18 +201,6 @@ private slots:
             QVERIFY(!m_shown.join('\n').contains(secret));
             QVERIFY(!g_logged.join('\n').contains(secret));
         }
-    }
-
-    void rolesThroughSql()
-    {
-        model::TjxDatabase* database = m_embedded.get();
-        const QString role = QStringLiteral("R_NEW") + m_suffix;
-        execute(*database, QStringLiteral("CREATE ROLE ") + role);
-        QVERIFY(database->LoadObjects(model::TjxObjectType::Role));
-        QVERIFY(database->GetObjectList(model::TjxObjectType::Role).contains(role));
-        execute(*database, QStringLiteral("DROP ROLE ") + role);
-        QVERIFY(database->LoadObjects(model::TjxObjectType::Role));
-        QVERIFY(!database->GetObjectList(model::TjxObjectType::Role).contains(role));
     }
 
     void serviceAnswerParsing()
