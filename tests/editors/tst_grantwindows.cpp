@@ -301,6 +301,7 @@ private slots:
         QVERIFY(!m_errors.isEmpty());
         QTRY_VERIFY(shell::TjxDualList::IndexOfCaption(roles->LeftList(), QStringLiteral("R_GONE")) >= 0);
         QCOMPARE(shell::TjxDualList::IndexOfCaption(roles->RightList(), QStringLiteral("R_GONE")), -1);
+        form->pages()->setCurrentIndex(1);
         testsupport::saveWidgetPng(form, QStringLiteral("grants-user-manager-membership"));
         form->pages()->setCurrentIndex(0);
         testsupport::saveWidgetPng(form, QStringLiteral("grants-user-manager-roles-and-users"));

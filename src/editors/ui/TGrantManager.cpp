@@ -591,6 +591,12 @@ void TGrantManager::fillDatabases()
         if (database == GetDatabase())
             m_databases->setCurrentIndex(m_databases->count() - 1);
     }
+    // A database opened from outside the registered list still shows as the chosen one.
+    if (GetDatabase() && m_databases->findData(QVariant::fromValue<void*>(GetDatabase())) < 0) {
+        m_databases->addItem(shell::ExplorerViewModel::iconOfImage(0), databaseCaption(*GetDatabase()),
+                             QVariant::fromValue<void*>(GetDatabase()));
+        m_databases->setCurrentIndex(m_databases->count() - 1);
+    }
 }
 
 void TGrantManager::FormShow()

@@ -147,7 +147,7 @@ void TUserManagerForm::fillServers()
         m_servers->addItem(shell::ExplorerViewModel::iconOfImage(35), server);
 }
 
-void TUserManagerForm::fillDatabases(const QString& server)
+void TUserManagerForm::fillDatabases(const QString& server, bool readUsers)
 {
     m_roles->clear();
     m_users->clear();
@@ -166,20 +166,27 @@ void TUserManagerForm::fillDatabases(const QString& server)
     }
     if (m_databases->count() > 0)
         chooseDatabase(static_cast<model::TjxDatabase*>(m_databases->itemData(0).value<void*>()));
-    LoadUsers();
+    if (readUsers)
+        LoadUsers();
 }
 
 void TUserManagerForm::SetDatabase(model::TjxDatabase* database)
 {
-    chooseDatabase(database);
     if (database) {
-        const int server = m_servers->findText(serverOf(*database));
-        if (server >= 0)
-            m_servers->setCurrentIndex(server);
-        const int index = m_databases->findData(QVariant::fromValue<void*>(database));
-        if (index >= 0)
-            m_databases->setCurrentIndex(index);
+        const QString server = serverOf(*database);
+        if (m_servers->findText(server) < 0)
+            m_servers->addItem(shell::ExplorerViewModel::iconOfImage(35), server);
+        m_servers->setCurrentIndex(m_servers->findText(server));
+        fillDatabases(server, false);
+        // A database opened from outside the registered list still shows as the chosen one.
+        if (m_databases->findData(QVariant::fromValue<void*>(database)) < 0)
+            m_databases->addItem(shell::ExplorerViewModel::iconOfImage(database->IsConnected() ? 0 : 22),
+                                 database->settings().alias + QStringLiteral(" [") +
+                                     database->settings().connectionString + QLatin1Char(']'),
+                                 QVariant::fromValue<void*>(database));
+        m_databases->setCurrentIndex(m_databases->findData(QVariant::fromValue<void*>(database)));
     }
+    chooseDatabase(database);
     LoadUsers();
 }
 

@@ -55,7 +55,7 @@ public:
 
 private:
     void fillServers();
-    void fillDatabases(const QString& server);
+    void fillDatabases(const QString& server, bool readUsers = true);
     void chooseDatabase(model::TjxDatabase* database);
     void membershipMoved(const QString& role, bool granted);
 
