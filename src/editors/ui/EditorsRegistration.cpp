@@ -2,6 +2,7 @@
 
 #include "ColumnDialogs.h"
 #include "GrantManagerRegistration.h"
+#include "ConstraintDialogs.h"
 #include "ProcedureEditorRegistration.h"
 #include "TViewViewForm.h"
 
@@ -11,6 +12,7 @@ void registerShellServices()
 {
     registerColumnDialogs();
     registerGrantManager();
+    registerConstraintDialogs();
     registerProcedureEditor();
     registerTriggerAndViewEditors();
 }
