@@ -3,6 +3,7 @@
 // server's message, the filters, templates saved and applied from the window, the refusals of
 // "Add User", and role membership moved in the dual list (and moved back when refused).
 #include "editors/ui/GrantGridParts.h"
+#include "editors/ui/GrantManagerRegistration.h"
 #include "editors/ui/TGrantManager.h"
 #include "editors/ui/TNewUserForm.h"
 #include "editors/ui/TUserManagerForm.h"
@@ -12,6 +13,8 @@
 #include "kito/ui/TMessageForm.h"
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
+#include "shell/CommandRegistry.h"
+#include "shell/ObjectEditorRegistry.h"
 #include "shell/ui/TjxDualList.h"
 #include "support/BoxAnswers.h"
 #include "support/TempDatabase.h"
@@ -214,6 +217,25 @@ private slots:
         window->grantsOnCombo()->setCurrentIndex(1);
         QVERIFY(shownNames(*window).contains("R_CLERK"));
         window->close();
+    }
+
+    void registeredHooksOpenTheWindows()
+    {
+        registerGrantManager();
+        for (const char* command : {"aGrantManager", "aUserManager", "ShowUserManager"})
+            QVERIFY(shell::commandRegistry().isAvailable(QLatin1String(command)));
+        QVERIFY(shell::objectEditors().canOpen(model::ObjectKind::User));
+        QVERIFY(shell::objectEditors().openDialog(
+            shell::ObjectDialog::Grants, {model::ObjectKind::View, QStringLiteral("V_CUST"), m_database.get(), {}}));
+        QPointer<TGrantManager> window = TGrantManager::instance();
+        QVERIFY(window && window->objectMode());
+        QCOMPARE(window->windowTitle(), QString("Grants on view V_CUST"));
+        QVERIFY(!shell::objectEditors().openDialog(
+            shell::ObjectDialog::Grants, {model::ObjectKind::Domain, QStringLiteral("D"), m_database.get(), {}}));
+        window->close();
+        shell::objectEditors().clear();
+        for (const char* command : {"aGrantManager", "aUserManager", "ShowUserManager"})
+            shell::commandRegistry().unregisterCommand(QLatin1String(command));
     }
 
     void addUserRefusals_data()
