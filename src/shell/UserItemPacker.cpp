@@ -1,6 +1,10 @@
 #include "UserItemPacker.h"
 #include "ProjectNodeCodec.h"
 #include "UserItemFile.h"
+#include "DataFile.h"
+#include "model/TaggedStream.h"
+#include "model/TjxDatabase.h"
+#include "model/TjxRegisteredDatabases.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,6 +100,59 @@ bool UserItemPacker::pack(ProjectStreams& streams, const SaveDataFile& saveDataF
     }
     streams = std::move(packed);
     return true;
+}
+
+namespace {
+
+ProjectStreams environmentStreams(const DataFile& dataFile, const model::TjxRegisteredDatabases& databases)
+{
+    ProjectStreams streams{.section8 = dataFile.section(DataFile::ProjectItems),
+                           .section9 = dataFile.section(DataFile::ProjectTree),
+                           .registrations = {}};
+    for (int i = 0; i < databases.Count(); ++i)
+        streams.registrations.push_back(databases.Get(i).settings().explorerState);
+    return streams;
+}
+
+void applyStreams(const ProjectStreams& streams, DataFile& dataFile, model::TjxRegisteredDatabases& databases)
+{
+    dataFile.section(DataFile::ProjectItems) = streams.section8;
+    dataFile.section(DataFile::ProjectTree) = streams.section9;
+    for (int i = 0; i < databases.Count() && size_t(i) < streams.registrations.size(); ++i)
+        databases.Get(i).settings().explorerState = streams.registrations[size_t(i)];
+}
+
+} // namespace
+
+bool PackEnvironmentUserItems(const QString& folder, DataFile& dataFile, model::TjxRegisteredDatabases& databases,
+                              const QString& dataFilePath, QString& error)
+{
+    const ProjectStreams old = environmentStreams(dataFile, databases);
+    const QByteArray oldRegistrations = dataFile.section(DataFile::Registrations);
+    const auto restore = [&] {
+        applyStreams(old, dataFile, databases);
+        dataFile.section(DataFile::Registrations) = oldRegistrations;
+    };
+    ProjectStreams streams = old;
+    UserItemPacker packer(folder);
+    const bool packed = packer.pack(streams, [&](const ProjectStreams& packedStreams) {
+        applyStreams(packedStreams, dataFile, databases);
+        try {
+            dataFile.section(DataFile::Registrations) = databases.SaveToBytes();
+        } catch (const model::StreamError&) {
+            restore();
+            return false;
+        }
+        if (dataFile.write(dataFilePath))
+            return true;
+        restore();
+        return false;
+    });
+    if (!packed) {
+        restore();
+        error = packer.errorText();
+    }
+    return packed;
 }
 
 } // namespace shell

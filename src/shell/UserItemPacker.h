@@ -10,7 +10,13 @@
 #include <functional>
 #include <vector>
 
+namespace model {
+class TjxRegisteredDatabases;
+}
+
 namespace shell {
+
+class DataFile;
 
 struct ProjectStreams {
     QByteArray section8;
@@ -48,5 +54,11 @@ private:
     ReplaceFile m_replace;
     QString m_error;
 };
+
+// Packs the user items of the data folder for the data file and the registrations' Project
+// subtrees, writing the data file to `dataFilePath` with the new offsets before the packed file
+// replaces the old one. On failure the old offsets are back in memory and `error` says why.
+bool PackEnvironmentUserItems(const QString& folder, DataFile& dataFile, model::TjxRegisteredDatabases& databases,
+                              const QString& dataFilePath, QString& error);
 
 } // namespace shell

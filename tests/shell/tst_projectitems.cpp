@@ -2,6 +2,9 @@
 #include "shell/ProjectNodeCodec.h"
 #include "shell/UserItemFile.h"
 #include "shell/UserItemPacker.h"
+#include "shell/DataFile.h"
+#include "model/TjxDatabase.h"
+#include "model/TjxRegisteredDatabases.h"
 
 #include <QDir>
 
@@ -33,6 +36,7 @@ private slots:
     void packFailureKeepsEverything_data();
     void packFailureKeepsEverything();
     void packWithoutFileDoesNothing();
+    void packsEnvironmentAndSavesDataFile();
 };
 
 namespace {
@@ -373,6 +377,38 @@ void tst_projectitems::packWithoutFileDoesNothing()
     QVERIFY(!saved);
     QCOMPARE(offsetsOf(streams.section9), std::vector<qint32>{0});
     QVERIFY(!QFile::exists(packer.packPath()));
+}
+
+void tst_projectitems::packsEnvironmentAndSavesDataFile()
+{
+    PackFixture fixture;
+    DataFile dataFile;
+    dataFile.section(DataFile::ProjectItems) = fixture.streams.section8;
+    dataFile.section(DataFile::ProjectTree) = fixture.streams.section9;
+    model::TjxRegisteredDatabases databases;
+    for (quint16 id : {4, 9}) {
+        auto database = std::make_unique<model::TjxDatabase>();
+        database->setId(id);
+        database->settings().explorerState = fixture.streams.registrations[id == 4 ? 0 : 2];
+        databases.Add(std::move(database));
+    }
+    const QString dataPath = fixture.folder.filePath("Orvandale.dat");
+    QString error;
+    QVERIFY2(PackEnvironmentUserItems(fixture.folder.path(), dataFile, databases, dataPath, error), qPrintable(error));
+
+    DataFile saved;
+    QVERIFY(saved.read(dataPath));
+    QCOMPARE(saved.section(DataFile::ProjectTree), dataFile.section(DataFile::ProjectTree));
+    QCOMPARE(fixture.items.readText(offsetsOf(saved.section(DataFile::ProjectItems))[0]), QString("c"));
+    QCOMPARE(fixture.items.readText(offsetsOf(saved.section(DataFile::ProjectTree))[0]), QString("b"));
+    model::TjxRegisteredDatabases reloaded;
+    QVERIFY(reloaded.LoadFromBytes(saved.section(DataFile::Registrations)));
+    QCOMPARE(reloaded.Count(), 2);
+    const auto first = offsetsOf(reloaded.Get(0).settings().explorerState);
+    QCOMPARE(fixture.items.readText(first[0]), QString("a2"));
+    QCOMPARE(fixture.items.readText(first[1]), QString("b"));
+    QCOMPARE(reloaded.Get(0).settings().explorerState, databases.Get(0).settings().explorerState);
+    QCOMPARE(fixture.items.readText(offsetsOf(reloaded.Get(1).settings().explorerState)[0]), QString("c"));
 }
 
 QTEST_GUILESS_MAIN(tst_projectitems)
