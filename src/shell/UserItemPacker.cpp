@@ -110,7 +110,7 @@ ProjectStreams environmentStreams(const DataFile& dataFile, const model::TjxRegi
                            .section9 = dataFile.section(DataFile::ProjectTree),
                            .registrations = {}};
     for (int i = 0; i < databases.Count(); ++i)
-        streams.registrations.push_back(databases.Get(i).settings().explorerState);
+        streams.registrations.push_back(databases.Get(i).settings().projectState);
     return streams;
 }
 
@@ -119,7 +119,7 @@ void applyStreams(const ProjectStreams& streams, DataFile& dataFile, model::TjxR
     dataFile.section(DataFile::ProjectItems) = streams.section8;
     dataFile.section(DataFile::ProjectTree) = streams.section9;
     for (int i = 0; i < databases.Count() && size_t(i) < streams.registrations.size(); ++i)
-        databases.Get(i).settings().explorerState = streams.registrations[size_t(i)];
+        databases.Get(i).settings().projectState = streams.registrations[size_t(i)];
 }
 
 } // namespace

@@ -389,7 +389,7 @@ void tst_projectitems::packsEnvironmentAndSavesDataFile()
     for (quint16 id : {4, 9}) {
         auto database = std::make_unique<model::TjxDatabase>();
         database->setId(id);
-        database->settings().explorerState = fixture.streams.registrations[id == 4 ? 0 : 2];
+        database->settings().projectState = fixture.streams.registrations[id == 4 ? 0 : 2];
         databases.Add(std::move(database));
     }
     const QString dataPath = fixture.folder.filePath("Orvandale.dat");
@@ -404,11 +404,11 @@ void tst_projectitems::packsEnvironmentAndSavesDataFile()
     model::TjxRegisteredDatabases reloaded;
     QVERIFY(reloaded.LoadFromBytes(saved.section(DataFile::Registrations)));
     QCOMPARE(reloaded.Count(), 2);
-    const auto first = offsetsOf(reloaded.Get(0).settings().explorerState);
+    const auto first = offsetsOf(reloaded.Get(0).settings().projectState);
     QCOMPARE(fixture.items.readText(first[0]), QString("a2"));
     QCOMPARE(fixture.items.readText(first[1]), QString("b"));
-    QCOMPARE(reloaded.Get(0).settings().explorerState, databases.Get(0).settings().explorerState);
-    QCOMPARE(fixture.items.readText(offsetsOf(reloaded.Get(1).settings().explorerState)[0]), QString("c"));
+    QCOMPARE(reloaded.Get(0).settings().projectState, databases.Get(0).settings().projectState);
+    QCOMPARE(fixture.items.readText(offsetsOf(reloaded.Get(1).settings().projectState)[0]), QString("c"));
 }
 
 QTEST_GUILESS_MAIN(tst_projectitems)

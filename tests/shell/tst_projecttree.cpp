@@ -8,6 +8,7 @@
 #include "shell/UserItemFile.h"
 #include "shell/ui/ExplorerForm.h"
 #include "shell/ui/ProjectTreeController.h"
+#include "support/TempDatabase.h"
 
 #include <QAction>
 #include <QApplication>
@@ -354,6 +355,54 @@ private slots:
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.first()->parent()->text(), QString("New Folder"));
         QCOMPARE(second->project().userItemText(found.first()), QString("select 'kept' from rdb$database"));
+    }
+
+    void aConnectedDatabaseKeepsItsOwnPart()
+    {
+        testsupport::TempDatabase file(QStringLiteral("create table orders (id integer);"));
+        QVERIFY2(file.isValid(), qPrintable(file.errorText()));
+        model::TjxDatabase& database = explorertest::addRegistration(*m_databases, QStringLiteral("Live"), file.path());
+        database.setId(7);
+        auto form = openExplorer();
+        QStandardItem* root = form->project().model().invisibleRootItem();
+        QStandardItem* node = root->child(2);
+        QCOMPARE(node->text(), QString("Live"));
+        select(*form, node);
+        QVERIFY(!form->project().newSubFolderAction()->isEnabled());
+
+        // Enter on the disconnected database connects it.
+        Answers answers;
+        QTest::keyClick(&form->projectTree(), Qt::Key_Return);
+        QTRY_VERIFY(database.IsConnected());
+        node = root->child(2);
+        QCOMPARE(node->data(ProjectTreeController::ImageRole).toInt(), 0);
+        select(*form, node);
+        trigger(form->project().newSubFolderAction());
+        QStandardItem* folder = node->child(0);
+        QCOMPARE(folder->text(), QString("New Folder"));
+        answers.name = QStringLiteral("Orders");
+        QApplication::clipboard()->setText(QStringLiteral("select * from orders"));
+        select(*form, folder);
+        trigger(form->project().fromClipboardAction());
+        const int offset = folder->child(0)->data(ProjectTreeController::OffsetRole).toInt();
+        QCOMPARE(UserItemFile(m_home.path()).readRecord(offset)->databaseId, quint16(7));
+
+        // The part goes to the registration, not to the root section.
+        QVERIFY(form->SaveProjectTree().isEmpty());
+        const auto part = LoadProjectNodes(database.settings().projectState);
+        QCOMPARE(part.size(), size_t(1));
+        QCOMPARE(part[0].record.level, 1);
+        QCOMPARE(part[0].children.at(0).record.itemOffset, offset);
+
+        // Disconnecting hides the part and keeps it; connecting shows it again.
+        QVERIFY(form->DisconnectDatabase(&database, true));
+        QCOMPARE(root->child(2)->rowCount(), 0);
+        QCOMPARE(LoadProjectNodes(database.settings().projectState).size(), size_t(1));
+        QVERIFY(form->ConnectDatabase(&database));
+        QTRY_VERIFY(database.IsConnected());
+        QTRY_COMPARE(captions(root->child(2)), QStringList{"New Folder"});
+        QCOMPARE(captions(root->child(2)->child(0)), QStringList{"Orders"});
+        QVERIFY(form->DisconnectDatabase(&database, true));
     }
 
     void tooLargeTreeKeepsTheSavedCopy()

@@ -135,6 +135,7 @@ ProjectTreeController::ProjectTreeController(model::TjxRegisteredDatabases& data
 
 void ProjectTreeController::refreshDatabaseRoots()
 {
+    keepDatabaseSubtrees();
     const QSignalBlocker blocker(m_model);
     int row = 0;
     while (row < m_model->rowCount() && isDatabaseNode(m_model->item(row)))
@@ -145,6 +146,12 @@ void ProjectTreeController::refreshDatabaseRoots()
         const int image = database.IsConnected() ? ConnectedDatabaseImage : DisconnectedDatabaseImage;
         QStandardItem* item = makeItem({image, 0, false, database.settings().alias, -1});
         item->setData(QVariant::fromValue(quintptr(&database)), DatabaseRole);
+        // A database's own part of the tree is there while it is connected.
+        if (database.IsConnected()) {
+            for (const ProjectTreeNode& node : LoadProjectNodes(database.settings().projectState))
+                item->appendRow(makeTree(node));
+            item->setData(true, PartShownRole);
+        }
         m_model->insertRow(i, item);
     }
     m_tree.reset();
@@ -163,26 +170,51 @@ void ProjectTreeController::LoadProjectTree(const QByteArray& section)
     updateActions();
 }
 
+void ProjectTreeController::writeNodes(QByteArray& out, const QStandardItem* item, int level) const
+{
+    const int image = imageOf(item);
+    WriteProjectNode(out, {image, level, m_tree.isExpanded(item->index()), item->text(),
+                           HasItemOffset(image) ? item->data(OffsetRole).toInt() : -1});
+    for (int row = 0; row < item->rowCount(); ++row)
+        writeNodes(out, item->child(row), level + 1);
+}
+
+bool ProjectTreeController::fits(const QByteArray& records)
+{
+    if (records.size() <= MaxSectionSize)
+        return true;
+    if (!m_toldTooLarge)
+        kito::ShowErrorMsg(tr("The Project tree has grown too large to be saved; the tree saved before is kept."));
+    m_toldTooLarge = true;
+    return false;
+}
+
+void ProjectTreeController::keepDatabaseSubtrees()
+{
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        QStandardItem* node = m_model->item(row);
+        model::TjxDatabase* database = isDatabaseNode(node) ? databaseOf(node) : nullptr;
+        // Only a part shown while connected is taken; one never shown stays as kept.
+        if (!database || !node->data(PartShownRole).toBool() || m_databases.IndexOf(database) < 0)
+            continue;
+        QByteArray out;
+        for (int child = 0; child < node->rowCount(); ++child)
+            writeNodes(out, node->child(child), 1);
+        if (fits(out))
+            database->settings().projectState = out;
+    }
+}
+
 QByteArray ProjectTreeController::SaveProjectTree()
 {
+    keepDatabaseSubtrees();
     QByteArray out;
-    const std::function<void(const QStandardItem*, int)> write = [&](const QStandardItem* item, int level) {
-        const int image = imageOf(item);
-        WriteProjectNode(out, {image, level, m_tree.isExpanded(item->index()), item->text(),
-                               HasItemOffset(image) ? item->data(OffsetRole).toInt() : -1});
-        for (int row = 0; row < item->rowCount(); ++row)
-            write(item->child(row), level + 1);
-    };
     for (int row = 0; row < m_model->rowCount(); ++row) {
         if (!isDatabaseNode(m_model->item(row)))
-            write(m_model->item(row), 0);
+            writeNodes(out, m_model->item(row), 0);
     }
-    if (out.size() > MaxSectionSize) {
-        if (!m_toldTooLarge)
-            kito::ShowErrorMsg(tr("The Project tree has grown too large to be saved; the tree saved before is kept."));
-        m_toldTooLarge = true;
+    if (!fits(out))
         return m_lastSaved;
-    }
     m_lastSaved = out;
     return out;
 }
@@ -212,11 +244,8 @@ void ProjectTreeController::updateActions()
     const int image = imageOf(item);
     const int databaseLevel = m_hooks.databaseLevel ? m_hooks.databaseLevel() : 0;
     m_newFolder->setEnabled(focused && (!item || levelOf(item) > databaseLevel));
-    m_newSubFolder->setEnabled(focused && image == FolderImage);
-    if (focused && isDatabaseNode(item))
-        m_newSubFolder->setToolTip(tr("Folders below a database are not available yet."));
-    else
-        m_newSubFolder->setToolTip({});
+    m_newSubFolder->setEnabled(focused && (image == FolderImage
+                                           || (isDatabaseNode(item) && image == ConnectedDatabaseImage)));
     const bool removable = item && !isDatabaseNode(item) && image != IndexImage;
     m_remove->setEnabled(removable);
     m_remove->setText(removable ? removeCaption(item) : tr("Remove Object"));
@@ -267,7 +296,7 @@ void ProjectTreeController::newFolder()
 void ProjectTreeController::newSubFolder()
 {
     QStandardItem* item = selectedItem();
-    if (!m_newSubFolder->isEnabled() || imageOf(item) != FolderImage)
+    if (!m_newSubFolder->isEnabled() || !item)
         return;
     m_tree.expand(item->index());
     addFolder(item);
@@ -312,9 +341,13 @@ bool ProjectTreeController::StoreUserItem(const QString& text, QStandardItem* ta
     const int image = imageOf(target);
     if (!target || (image != FolderImage && image != UserItemImage) || !m_hooks.itemsFolder)
         return false;
-    // Root folders and their items belong to no database.
+    // Items below a database node belong to it; those below root folders to none.
+    const QStandardItem* root = target;
+    while (root->parent())
+        root = root->parent();
+    const model::TjxDatabase* database = isDatabaseNode(root) ? databaseOf(root) : nullptr;
+    const quint16 databaseId = database ? database->id() : UserItemFile::NoDatabase;
     UserItemFile items(m_hooks.itemsFolder());
-    const quint16 databaseId = UserItemFile::NoDatabase;
     if (image == UserItemImage
         && kito::AskYesNo(tr("Replace content of item \"%1\" with new one?").arg(target->text()))) {
         const std::optional<qint32> offset = items.replace(target->data(OffsetRole).toInt(), text, databaseId);
@@ -359,6 +392,7 @@ void ProjectTreeController::activate(QStandardItem* item)
 void ProjectTreeController::changed()
 {
     updateActions();
+    keepDatabaseSubtrees();
     if (m_hooks.saveEnvironment)
         m_hooks.saveEnvironment();
 }

@@ -25,7 +25,7 @@ class ProjectTreeController : public QObject {
 public:
     enum Image { ConnectedDatabaseImage = 0, IndexImage = 10, FolderImage = 13, UserItemImage = 18,
                  DisconnectedDatabaseImage = 22 };
-    enum Role { ImageRole = Qt::UserRole + 1, DatabaseRole, OffsetRole };
+    enum Role { ImageRole = Qt::UserRole + 1, DatabaseRole, OffsetRole, PartShownRole };
 
     struct Hooks {
         std::function<void()> saveEnvironment;                       // after every change
@@ -41,7 +41,8 @@ public:
     void refreshDatabaseRoots();
     // Replaces the root folders by the trees of a section; the database nodes stay.
     void LoadProjectTree(const QByteArray& section);
-    // The node records after the database nodes. A tree too large for one section keeps the
+    // The node records after the database nodes; each connected database's part goes to its
+    // registration. A tree too large for one section keeps the
     // copy saved before; the user is told once.
     QByteArray SaveProjectTree();
 
@@ -71,6 +72,11 @@ private:
     void pasteFromClipboard();
     void copyToClipboard();
     void changed();
+    void writeNodes(QByteArray& out, const QStandardItem* item, int level) const;
+    // Whether records stay within one section; tells the user once when they do not.
+    bool fits(const QByteArray& records);
+    // Puts the shown part of each connected database into its registration.
+    void keepDatabaseSubtrees();
     QString removeCaption(const QStandardItem* item) const;
 
     model::TjxRegisteredDatabases& m_databases;
