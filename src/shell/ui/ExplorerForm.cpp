@@ -1,5 +1,6 @@
 #include "ExplorerForm.h"
 #include "ProjectTreeController.h"
+#include "TDoItForm.h"
 #include "kito/DataFolder.h"
 
 #include "ExplorerAssistantController.h"
@@ -208,6 +209,13 @@ void TInspectorForm::wireControllers()
     connect(registrations, &ExplorerRegistrationController::registrationsChanged, m_project, refreshProject);
     connect(registrations, &ExplorerRegistrationController::connected, m_project, refreshProject);
     connect(registrations, &ExplorerRegistrationController::disconnected, m_project, refreshProject);
+    // A database that goes takes its to-do window with it.
+    const auto closeToDo = [](TjxDatabase* database) {
+        if (TDoItForm* toDo = TDoItForm::instance(); toDo && toDo->GetDatabase() == database)
+            toDo->close();
+    };
+    connect(registrations, &ExplorerRegistrationController::disconnected, this, closeToDo);
+    connect(registrations, &ExplorerRegistrationController::unregistered, this, closeToDo);
     connect(registrations, &ExplorerRegistrationController::unregistered, m_project, refreshProject);
     connect(m_pages, &QTabWidget::currentChanged, this,
             [this](int page) { m_assistant->pageChanged(m_pages->widget(page) == &m_tabs->windowsTree()); });

@@ -2,6 +2,7 @@
 
 #include "MainForm.h"
 #include "ExplorerForm.h"
+#include "TDoItForm.h"
 #include "TRegisterDBForm.h"
 
 #include "model/CompileNotifier.h"
@@ -233,6 +234,7 @@ void installExplorer(ProgramSteps& steps)
               }));
     setExplorerService(&programExplorer());
     registerExplorerCommands(commandRegistry());
+    registerToDoCommands();
     static const bool compilesFollowed = (connectExplorerToCompiles(), true);
     Q_UNUSED(compilesFollowed);
 }
