@@ -4,6 +4,11 @@
 #include "shell/ToDoCategories.h"
 #include "shell/ui/TDoItForm.h"
 #include "shell/ui/TDoItItemForm.h"
+#include "shell/ui/TSelectObjectFrame.h"
+#include "support/TempDatabase.h"
+
+#include <QListWidget>
+#include <QToolButton>
 
 #include <QAction>
 #include <QComboBox>
@@ -134,6 +139,40 @@ private slots:
         window.action("AddA")->trigger();
         QCOMPARE(m_shop->settings().toDoItems.Count(), 1);
         QCOMPARE(LoadToDoCategories(m_folder.path()), (QStringList{"bug", QString::fromUtf8("sp\xc3\xa4ter")}));
+    }
+
+    void pickerShowsThePressedTypeOnly()
+    {
+        testsupport::TempDatabase file(QStringLiteral("create table orders (id integer);\n"
+                                                     "create view open_orders as select id from orders;"));
+        QVERIFY2(file.isValid(), qPrintable(file.errorText()));
+        model::TjxDatabase& database = explorertest::addRegistration(*m_databases, QStringLiteral("Live"), file.path());
+        database.settings().showSystemTables = true;
+        database.Connect({});
+        QVERIFY(database.IsConnected());
+
+        TSelectObjectFrame picker;
+        picker.SetDatabase(&database);
+        QCOMPARE(picker.ItemCount(), 0);
+        QCOMPARE(picker.objectType(), -1);
+        QCOMPARE(picker.GetSelectedName(), QString());
+
+        picker.typeButton(1)->click();
+        QCOMPARE(picker.objectType(), 1);
+        QStringList names;
+        for (int i = 0; i < picker.ItemCount(); ++i)
+            names << picker.GetItemCaption(i);
+        QCOMPARE(names, QStringList{"ORDERS"});
+        QVERIFY(database.settings().showSystemTables);
+        QCOMPARE(picker.GetSelectedName(), QString());
+        picker.list().setCurrentRow(0);
+        QCOMPARE(picker.GetSelectedName(), QString("ORDERS"));
+
+        picker.typeButton(2)->click();
+        QCOMPARE(picker.GetItemCaption(0), QString("OPEN_ORDERS"));
+        picker.SetDatabase(nullptr);
+        QCOMPARE(picker.ItemCount(), 0);
+        database.Disconnect(true);
     }
 
     void categoryList_data()

@@ -203,6 +203,7 @@ void TDoItForm::addFromScratch()
     if (!items())
         return;
     TDoItItemForm dialog(TDoItItemForm::Mode::Add, m_folder, userNameOf(GetDatabase()), this);
+    dialog.setDatabase(GetDatabase());
     dialog.setItem(m_scratch);
     if (!runDialog(dialog))
         return;
@@ -221,6 +222,7 @@ void TDoItForm::EditItem()
     if (row < 0 || !items() || row >= items()->Count())
         return;
     TDoItItemForm dialog(TDoItItemForm::Mode::Edit, m_folder, userNameOf(GetDatabase()), this);
+    dialog.setDatabase(GetDatabase());
     dialog.setItem(items()->GetItem(row));
     if (!runDialog(dialog) || !items() || row >= items()->Count())
         return;

@@ -1,5 +1,7 @@
 #include "TDoItItemForm.h"
 #include "TOkCancelFrame.h"
+#include "TSelectObjectFrame.h"
+#include "model/TjxDatabase.h"
 #include "kito/ui/TkitoBitBtn.h"
 #include "shell/ToDoCategories.h"
 
@@ -47,7 +49,7 @@ TDoItItemForm::TDoItItemForm(Mode mode, const QString& folder, const QString& us
     m_browse = new QPushButton(QStringLiteral("B&rowse"), this);
     m_browse->setObjectName(QStringLiteral("BrowseB"));
     m_browse->setEnabled(false);
-    m_browse->setToolTip(QStringLiteral("Browsing for an object is not available yet."));
+    connect(m_browse, &QPushButton::clicked, this, &TDoItItemForm::browse);
     objectRow->addWidget(m_object, 1);
     objectRow->addWidget(m_browse);
     form->addRow(QStringLiteral("Object Name"), objectRow);
@@ -57,6 +59,20 @@ TDoItItemForm::TDoItItemForm(Mode mode, const QString& folder, const QString& us
     // Leaving the category box keeps a name typed into it.
     connect(m_category->lineEdit(), &QLineEdit::editingFinished, this, &TDoItItemForm::keepTypedCategory);
     resize(420, 320);
+}
+
+void TDoItItemForm::setDatabase(model::TjxDatabase* database)
+{
+    m_database = database;
+    m_browse->setEnabled(database && database->IsConnected());
+}
+
+void TDoItItemForm::browse()
+{
+    QString name;
+    int objectType = -1;
+    if (m_database && m_database->IsConnected() && BrowseObject(m_database, name, objectType, this) && !name.isEmpty())
+        m_object->setText(name);
 }
 
 void TDoItItemForm::setItem(const model::TjxToDoItem& item)

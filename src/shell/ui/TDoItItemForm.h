@@ -10,6 +10,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 
+namespace model {
+class TjxDatabase;
+}
+
 namespace shell {
 
 class TOkCancelFrame;
@@ -30,12 +34,18 @@ public:
     QPlainTextEdit& textEdit() { return *m_text; }
     TOkCancelFrame& buttons() { return *m_buttons; }
 
+    // The database whose objects "B&rowse" offers; browsing needs it connected.
+    void setDatabase(model::TjxDatabase* database);
+
     void done(int result) override;
 
 private:
     void keepTypedCategory();
 
+    void browse();
+
     Mode m_mode;
+    model::TjxDatabase* m_database = nullptr;
     QString m_folder;
     QPlainTextEdit* m_text;
     QSpinBox* m_priority;
