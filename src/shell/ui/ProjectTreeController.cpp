@@ -1,4 +1,5 @@
 #include "ProjectTreeController.h"
+#include "ExplorerViewModel.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
@@ -33,7 +34,7 @@ int imageOf(const QStandardItem* item)
 
 QStandardItem* makeItem(const ProjectNodeRecord& record)
 {
-    auto* item = new QStandardItem(record.caption);
+    auto* item = new QStandardItem(ExplorerViewModel::iconOfImage(record.image), record.caption);
     item->setData(record.image, ProjectTreeController::ImageRole);
     item->setEditable(record.image == ProjectTreeController::FolderImage
                       || record.image == ProjectTreeController::UserItemImage);
@@ -145,6 +146,10 @@ void ProjectTreeController::refreshDatabaseRoots()
         model::TjxDatabase& database = m_databases.Get(i);
         const int image = database.IsConnected() ? ConnectedDatabaseImage : DisconnectedDatabaseImage;
         QStandardItem* item = makeItem({image, 0, false, database.settings().alias, -1});
+        // A connected database's node is bold.
+        QFont font = m_tree.font();
+        font.setBold(image == ConnectedDatabaseImage);
+        item->setFont(font);
         item->setData(QVariant::fromValue(quintptr(&database)), DatabaseRole);
         // A database's own part of the tree is there while it is connected.
         if (database.IsConnected()) {
