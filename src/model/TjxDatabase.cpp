@@ -400,6 +400,10 @@ bool TjxDatabase::CloseWindowsForDisconnect(const std::function<bool(const QStri
             if (!askContinue || !askContinue(question))
                 return false;
             m_refusedClose = false;
+            // A window that ends its work first (a commit on its own connection) may have closed
+            // itself while the question was open: it is gone, and so is the pointer.
+            if (std::find(m_windows.begin(), m_windows.end(), first) == m_windows.end())
+                continue;
             first->closeWithoutQuestions();
             RemoveWindow(first); // gone from the list even if it still would not close
             continue;

@@ -544,6 +544,19 @@ void TestRegisteredDatabases::refusingWindowAsksWhetherToContinue()
     QCOMPARE(refusing.silentCloses, 1);
     QCOMPARE(other.closeRequests, 1);
     QCOMPARE(database.WindowCount(), 0);
+
+    // A window that closes itself once its own work has ended may do so while the question is
+    // open; it is not touched afterwards.
+    FakeWindow last(database, 2);
+    auto* ending = new FakeWindow(database, 17, true, {}, QStringLiteral("SQL Editor"));
+    database.MoveWindowToFront(ending);
+    QVERIFY(database.CloseWindowsForDisconnect([&](const QString&) {
+        database.RemoveWindow(ending);
+        delete ending;
+        return true;
+    }));
+    QCOMPARE(last.closeRequests, 1);
+    QCOMPARE(database.WindowCount(), 0);
 }
 
 void TestRegisteredDatabases::windowOrderAndActivation()
