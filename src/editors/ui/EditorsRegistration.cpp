@@ -1,6 +1,7 @@
 #include "EditorsRegistration.h"
 
 #include "ColumnDialogs.h"
+#include "GrantManagerRegistration.h"
 #include "ConstraintDialogs.h"
 #include "ProcedureEditorRegistration.h"
 #include "TViewViewForm.h"
@@ -10,6 +11,7 @@ namespace editors {
 void registerShellServices()
 {
     registerColumnDialogs();
+    registerGrantManager();
     registerConstraintDialogs();
     registerProcedureEditor();
     registerTriggerAndViewEditors();
