@@ -57,6 +57,7 @@ std::unique_ptr<TjxDatabase> fullRegistration(quint16 id, const QString& alias)
     s.recentScripts = {QStringLiteral("/s/a.sql"), QStringLiteral("/s/b.sql")};
     s.secondList = {QStringLiteral("x")};
     s.explorerState = QByteArray("\x01\x00\x01\x00\x01\x02\x00TB\x01", 10);
+    s.projectState = QByteArray("\x0d\x00\x01\x00\x00\x01\x00" "F\x01", 9);
     s.reopenList = {{QStringLiteral("T1"), 1}, {QStringLiteral("P1"), 3}};
     s.eventsRegistered = true;
     s.eventNames = {QStringLiteral("E1"), QStringLiteral("E2")};
@@ -411,7 +412,7 @@ void TestRegisteredDatabases::largeExplorerStateIsStoredInPieces()
         state[i] = char(i % 253);
     database.settings().explorerState = state;
     const QByteArray bytes = written.SaveToBytes();
-    QVERIFY(bytes.contains(word(26501) + word(0xFFFF)));
+    QVERIFY(bytes.contains(word(26511) + word(0xFFFF)));
 
     TjxRegisteredDatabases read;
     QVERIFY2(read.LoadFromBytes(bytes), qPrintable(read.warning()));
