@@ -4,6 +4,9 @@
 #include "editors/ui/DomainDialogs.h"
 #include "editors/ui/TDomainForm.h"
 #include "editors/ui/TDomainUsedForm.h"
+#include "editors/ui/TViewExcForm.h"
+#include "editors/ui/TViewGeneratorForm.h"
+#include "kito/ui/TkitoSpinEdit.h"
 
 #include "fb/Statement.h"
 #include "kito/ui/MessageBoxes.h"
@@ -64,6 +67,12 @@ private:
     kito::MessageBoxRunner m_boxes;
     QStringList m_boxTexts;
     QString m_shownError;
+    int m_answer = kito::ModalResult::No;
+
+    qint64 generatorValue(const QString& name)
+    {
+        return model::NameCacheReader(*m_database->catalogueSession()).GetGeneratorValue(name).value_or(-1);
+    }
 
     QStringList rows(const QString& sql, const QVariantList& parameters = {})
     {
@@ -118,10 +127,11 @@ private slots:
         model::GlobalOptions().ConfirmCompileSuccess = false;
         m_boxTexts.clear();
         m_shownError.clear();
+        m_answer = kito::ModalResult::No;
         m_boxes = kito::setMessageBoxRunner([this](kito::TMessageForm& form) {
             for (QLabel* label : form.findChildren<QLabel*>())
                 m_boxTexts << label->text();
-            return kito::ModalResult::No;
+            return m_answer;
         });
         m_driver = shell::setCompileDialogDriver([this](model::CompileDialog& dialog) {
             m_shownError = dialog.errorView()->toPlainText();
@@ -265,6 +275,61 @@ private slots:
         QVERIFY(shell::objectEditors().canCreate(model::ObjectKind::Domain));
         QVERIFY(shell::objectEditors().hasDialog(shell::ObjectDialog::DomainUsage));
         QVERIFY(!editors::EditDomainDialog(QStringLiteral("NO_SUCH"), m_database.get()));
+    }
+
+    void generatorRenameKeepsTheValue()
+    {
+        editors::TViewGeneratorForm* created = editors::NewGeneratorEditor(m_database.get());
+        QVERIFY(created);
+        created->nameEdit()->setText(QStringLiteral("gen x"));
+        created->valueEdit()->SetAsInteger(1000);
+        QVERIFY2(created->Compile(), qPrintable(m_shownError));
+        QCOMPARE(generatorValue(QStringLiteral("gen x")), qint64(1000));
+        m_answer = kito::ModalResult::OK;
+        created->nameEdit()->setText(QStringLiteral("GEN_RENAMED"));
+        QVERIFY2(created->Compile(), qPrintable(m_shownError));
+        QCOMPARE(generatorValue(QStringLiteral("GEN_RENAMED")), qint64(1000));
+        QVERIFY(rows(QStringLiteral("select 1 from rdb$generators where rdb$generator_name = 'gen x'")).isEmpty());
+        created->close();
+    }
+
+    void aUsedGeneratorKeepsItsName()
+    {
+        editors::TViewGeneratorForm* form = editors::OpenGeneratorEditor(QStringLiteral("GEN_ORDER"), m_database.get());
+        QVERIFY(form);
+        QCOMPARE(form->valueEdit()->AsInteger(), qint64(1) << 40);
+        m_answer = kito::ModalResult::OK;
+        form->nameEdit()->setText(QStringLiteral("GEN_ORDER2"));
+        QVERIFY(!form->Compile());
+        QVERIFY(form->Modified());
+        QCOMPARE(generatorValue(QStringLiteral("GEN_ORDER")), qint64(1) << 40);
+        QVERIFY(rows(QStringLiteral("select 1 from rdb$generators where rdb$generator_name = 'GEN_ORDER2'")).isEmpty());
+        model::GlobalOptions().ConfirmEditorExit = false;
+        form->close();
+    }
+
+    void exceptionTextRoundTrips()
+    {
+        editors::TViewExcForm* form = editors::OpenExceptionEditor(QStringLiteral("E_OTHER"), m_database.get());
+        QVERIFY(form);
+        QCOMPARE(form->textEdit()->text(), QStringLiteral("Other"));
+        form->textEdit()->setText(QStringLiteral("it's"));
+        QCOMPARE(form->DDLText(), QStringLiteral("CREATE EXCEPTION E_OTHER 'it''s'"));
+        QVERIFY2(form->Compile(), qPrintable(m_shownError));
+        QCOMPARE(rows(QStringLiteral("select rdb$message from rdb$exceptions where rdb$exception_name = 'E_OTHER'")),
+                 QStringList{QStringLiteral("it's")});
+        form->close();
+        // E_BAD is raised by a trigger: its rename fails at the drop and keeps it.
+        form = editors::OpenExceptionEditor(QStringLiteral("E_BAD"), m_database.get());
+        QVERIFY(form);
+        m_answer = kito::ModalResult::OK;
+        form->nameEdit()->setText(QStringLiteral("E_BAD2"));
+        QVERIFY(!form->Compile());
+        QCOMPARE(rows(QStringLiteral("select rdb$exception_name from rdb$exceptions where rdb$exception_name "
+                                     "starting with 'E_BAD'")),
+                 QStringList{QStringLiteral("E_BAD")});
+        model::GlobalOptions().ConfirmEditorExit = false;
+        form->close();
     }
 };
 
