@@ -1,6 +1,7 @@
 #include "TVASCIIExport.h"
 
 #include "ExportError.h"
+#include "TExportFont.h"
 #include "TVExportStream.h"
 
 #include "fb/Numeric.h"
@@ -12,22 +13,6 @@ namespace data {
 namespace {
 
 using kito::TFieldType;
-
-bool isNumberField(TFieldType type)
-{
-    switch (type) {
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftWord:
-    case TFieldType::ftLargeint:
-    case TFieldType::ftFloat:
-    case TFieldType::ftCurrency:
-    case TFieldType::ftBCD:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // A line-based format keeps a value on its line.
 QString oneLine(QString text)
@@ -330,7 +315,7 @@ void TVASCIIExport::writeDifValue(const kito::TkitoField& field)
     if (field.IsNull()) {
         m_output->WriteLine(QStringLiteral("1,0"));
         m_output->WriteLine(QStringLiteral("\"\""));
-    } else if (isNumberField(field.DataType())) {
+    } else if (IsNumericFieldType(field.DataType())) {
         m_output->WriteLine(QStringLiteral("0,") + oneLine(ApplyExportText(field, plainNumber(field.DataType(), field.Value()))));
         m_output->WriteLine(QStringLiteral("V"));
     } else {

@@ -10,12 +10,11 @@
 #include "kito/TkitoDataSet.h"
 
 #include <QHash>
+#include <QIODevice>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <functional>
-
-class QIODevice;
 
 namespace data {
 

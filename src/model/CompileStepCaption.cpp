@@ -83,6 +83,7 @@ CaptionParts captionParts(K kind)
     case K::TriggerActivity: return {"Changing trigger ", "..."};
     case K::Duplicate: return {"Duplicating ", "..."};
     case K::UpdateColumn: return {"Updating values of table ", "..."};
+    case K::AlterView: return {"Altering view ", "..."};
     case K::DropObject:
     case K::Unused22: break;
     }

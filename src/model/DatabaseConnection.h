@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace model {
 
@@ -30,7 +31,12 @@ public:
     DatabaseConnection& operator=(const DatabaseConnection&) = delete;
 
     // Registration values; they take effect at the next Connect.
-    void setSettings(const ConnectionSettings& settings) { m_settings = settings; }
+    // New login data or a new place asks the services manager again.
+    void setSettings(const ConnectionSettings& settings)
+    {
+        m_settings = settings;
+        m_servicesProbe.reset();
+    }
     const ConnectionSettings& settings() const { return m_settings; }
 
     SqlErrorHandler OnSQLError;
@@ -88,7 +94,7 @@ private:
     std::unique_ptr<fb::Attachment> m_exceptions;
     int m_exceptionsUseCount = 0;
     std::unique_ptr<fb::EventListener> m_eventListener;
-    bool m_servicesAvailable = true;
+    std::optional<bool> m_servicesProbe; // the services manager's answer, once asked
     bool m_lost = false;
     // Counts the connects, so that a loss reported before a reconnect is not reported after it.
     quint64 m_connectCount = 0;

@@ -85,8 +85,12 @@ QString DatabaseConnection::GetServerName() const
 
 bool DatabaseConnection::ServicesAvailable()
 {
-    if (m_settings.noServices || !m_servicesAvailable)
+    if (m_settings.noServices)
         return false;
+    // The answer is remembered, either way, until the login data or the place change: windows ask
+    // while the user types, and a round trip to the server each time would stall them.
+    if (m_servicesProbe)
+        return *m_servicesProbe;
     const ConnectionString parsed = ConnectionString::parse(m_settings.connectionString);
     try {
         if (!parsed.isAvailable())
@@ -94,11 +98,11 @@ bool DatabaseConnection::ServicesAvailable()
         const QString host = parsed.protocol == ConnectionProtocol::Tcp ? parsed.serverName() : QString();
         fb::Service service = fb::Service::attach(host, m_settings.userName, m_settings.password);
         service.detach();
+        m_servicesProbe = true;
     } catch (const fb::FbError&) {
-        // A failed probe is remembered: it is not repeated until the program restarts.
-        m_servicesAvailable = false;
+        m_servicesProbe = false;
     }
-    return m_servicesAvailable;
+    return *m_servicesProbe;
 }
 
 void DatabaseConnection::SetEventsRegistered(bool registered)

@@ -61,7 +61,8 @@ struct RegistrationSettings {
 
     QStringList recentScripts; // most recent first
     QStringList secondList;    // kept as read; nothing else uses it
-    QByteArray explorerState;  // node records of the database's explorer subtree
+    QByteArray explorerState;  // node records of the expanded and selected nodes of the Databases tree
+    QByteArray projectState;   // node records of the database's Project subtree, at most 65535 bytes
     std::vector<ReopenEntry> reopenList;
     bool eventsRegistered = false;
     QStringList eventNames;

@@ -283,6 +283,11 @@ void TCompileSequence::AddCreateView(const QString& view, const QString& text)
     add(TCompileStatementKind::CreateView, view, text).ObjectType = 2;
 }
 
+void TCompileSequence::AddAlterView(const QString& view, const QString& text)
+{
+    add(TCompileStatementKind::AlterView, view, text).ObjectType = 2;
+}
+
 void TCompileSequence::AddPrimaryKey(const QString& table, const QString& constraint, const QStringList& columns)
 {
     add(TCompileStatementKind::PrimaryKey, table,

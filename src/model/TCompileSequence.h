@@ -69,6 +69,8 @@ public:
     void AddCreateProcedure(const QString& procedure, const QString& text);
     void AddAlterProcedure(const QString& procedure, const QString& text);
     void AddCreateView(const QString& view, const QString& text);
+    // ALTER VIEW keeps the view's triggers, grants and dependants; the view stays in the lists.
+    void AddAlterView(const QString& view, const QString& text);
     void AddPrimaryKey(const QString& table, const QString& constraint, const QStringList& columns);
     void AddUniqueConstraint(const QString& table, const QString& constraint, const QStringList& columns);
     void AddForeignKey(const QString& table, const QString& constraint, const QString& referencedTable,

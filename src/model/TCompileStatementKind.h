@@ -52,6 +52,7 @@ enum class TCompileStatementKind : quint8 {
     TriggerActivity = 43,
     Duplicate = 44,
     UpdateColumn = 45,
+    AlterView = 46,
 };
 
 } // namespace model

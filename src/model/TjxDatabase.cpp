@@ -18,10 +18,11 @@ using R = RegistrationSettings;
 constexpr quint16 PasswordTag = 26040;
 constexpr quint16 RecentScriptTag = 26200;
 constexpr quint16 SecondListTag = 26201;
-constexpr quint16 ExplorerStateTag = 26500;
+constexpr quint16 ProjectStateTag = 26500;
+constexpr quint16 ExplorerStateTag = 26510;
 // Bytes of an explorer state beyond what one u16 count holds, in order; a reader that does
 // not know the tag skips it by its count.
-constexpr quint16 ExplorerStateMoreTag = 26501;
+constexpr quint16 ExplorerStateMoreTag = 26511;
 constexpr qsizetype ExplorerStatePiece = 0xFFFF;
 constexpr quint16 ReopenListTag = 62001;
 constexpr quint16 EventsRegisteredTag = 28062;
@@ -86,6 +87,11 @@ void writeLists(const RegistrationSettings& s, TaggedStream& stream)
         stream.WriteStringItem(RecentScriptTag, script);
     for (const QString& entry : s.secondList)
         stream.WriteStringItem(SecondListTag, entry);
+    // The Project subtree is kept within one count by its editor; a larger one is not written.
+    if (!s.projectState.isEmpty() && s.projectState.size() <= ExplorerStatePiece) {
+        stream.WriteWord(ProjectStateTag);
+        stream.WriteStreamBytes(s.projectState);
+    }
     for (qsizetype at = 0; at < s.explorerState.size(); at += ExplorerStatePiece) {
         stream.WriteWord(at == 0 ? ExplorerStateTag : ExplorerStateMoreTag);
         stream.WriteStreamBytes(s.explorerState.mid(at, ExplorerStatePiece));
@@ -140,6 +146,9 @@ void TjxDatabase::LoadFromStream(TaggedStream& stream)
             break;
         case SecondListTag:
             m_settings.secondList.append(stream.ReadStringValue());
+            break;
+        case ProjectStateTag:
+            m_settings.projectState = stream.ReadStreamBytes();
             break;
         case ExplorerStateTag:
             m_settings.explorerState = stream.ReadStreamBytes();
@@ -391,6 +400,10 @@ bool TjxDatabase::CloseWindowsForDisconnect(const std::function<bool(const QStri
             if (!askContinue || !askContinue(question))
                 return false;
             m_refusedClose = false;
+            // A window that ends its work first (a commit on its own connection) may have closed
+            // itself while the question was open: it is gone, and so is the pointer.
+            if (std::find(m_windows.begin(), m_windows.end(), first) == m_windows.end())
+                continue;
             first->closeWithoutQuestions();
             RemoveWindow(first); // gone from the list even if it still would not close
             continue;

@@ -3,6 +3,7 @@
 // so the state stays small however many objects a database has.
 #include "ExplorerStateCodec.h"
 #include "ExplorerTreeModel.h"
+#include "ProjectNodeCodec.h"
 
 #include <QtEndian>
 
@@ -10,23 +11,8 @@ namespace shell {
 
 namespace {
 
-constexpr int UserItemImage = 18;
-constexpr int DatabaseUserItemImage = 23;
 constexpr char ExpandedFlag = 1;
 constexpr char SelectedFlag = 2;
-constexpr qsizetype FixedPart = 7; // image, level, flags, caption length
-
-bool hasItemOffset(int image)
-{
-    return image == UserItemImage || image == DatabaseUserItemImage;
-}
-
-void writeU16(QByteArray& out, quint16 value)
-{
-    char bytes[2];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 2);
-}
 
 struct StateWriter {
     const std::function<bool(const ExplorerNode&)>& isExpanded;
@@ -66,51 +52,30 @@ ExplorerNode* childByCaption(ExplorerNode* parent, const QString& caption)
 
 } // namespace
 
+// The records are the Project tree's node records; the flags byte also marks the selection.
 void AppendExplorerStateRecord(QByteArray& out, const ExplorerStateRecord& record)
 {
-    QByteArray text = record.caption.toUtf8();
-    if (text.size() > 0xFFFF) {
-        // Cut on a character boundary: a UTF-8 continuation byte never starts the cut-off part.
-        qsizetype end = 0xFFFF;
-        while (end > 0 && (uchar(text.at(end)) & 0xC0) == 0x80)
-            --end;
-        text.truncate(end);
-    }
-    writeU16(out, quint16(record.image));
-    writeU16(out, quint16(record.level));
-    out.append(char((record.expanded ? ExpandedFlag : 0) | (record.selected ? SelectedFlag : 0)));
-    writeU16(out, quint16(text.size()));
-    out.append(text);
-    if (hasItemOffset(record.image)) {
-        char bytes[4];
-        qToLittleEndian(record.itemOffset, bytes);
-        out.append(bytes, 4);
-    }
-    out.append(char(1));
+    const qsizetype at = WriteProjectNode(out, {.image = record.image,
+                                                .level = record.level,
+                                                .expanded = record.expanded,
+                                                .caption = record.caption,
+                                                .itemOffset = record.itemOffset});
+    out[at + 4] = char((record.expanded ? ExpandedFlag : 0) | (record.selected ? SelectedFlag : 0));
 }
 
 std::vector<ExplorerStateRecord> ReadExplorerStateRecords(const QByteArray& state)
 {
     std::vector<ExplorerStateRecord> records;
     qsizetype at = 0;
-    const auto left = [&] { return state.size() - at; };
-    while (left() >= FixedPart) {
-        const char* bytes = state.constData() + at;
-        ExplorerStateRecord record;
-        record.image = qFromLittleEndian<quint16>(bytes);
-        record.level = qFromLittleEndian<quint16>(bytes + 2);
-        // Older states hold 0 or 1 here; only a state that marks its selection sets bit 2.
-        record.expanded = (bytes[4] & ExpandedFlag) != 0;
-        record.selected = (bytes[4] & SelectedFlag) != 0;
-        const quint16 length = qFromLittleEndian<quint16>(bytes + 5);
-        const qsizetype tail = hasItemOffset(record.image) ? 5 : 1;
-        if (left() < FixedPart + length + tail)
-            break;
-        record.caption = QString::fromUtf8(bytes + FixedPart, length);
-        if (hasItemOffset(record.image))
-            record.itemOffset = qFromLittleEndian<qint32>(bytes + FixedPart + length);
-        at += FixedPart + length + tail;
-        records.push_back(std::move(record));
+    ProjectNodeRecord node;
+    for (qsizetype start = at; ReadProjectNode(state, at, node); start = at) {
+        // Older states hold 0 or 1 in the flags; only a state that marks its selection sets bit 2.
+        records.push_back({.image = node.image,
+                           .level = node.level,
+                           .expanded = node.expanded,
+                           .selected = (state.at(start + 4) & SelectedFlag) != 0,
+                           .caption = node.caption,
+                           .itemOffset = HasItemOffset(node.image) ? node.itemOffset : 0});
     }
     return records;
 }

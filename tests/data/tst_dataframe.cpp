@@ -10,6 +10,7 @@
 #include "data/ui/FetchingForm.h"
 #include "data/ui/FilterDialog.h"
 #include "data/ui/DataRegistration.h"
+#include "data/ui/ExportFontMetrics.h"
 #include "data/ui/TDataFrame.h"
 #include "model/BackgroundConnection.h"
 #include "shell/DataPage.h"
@@ -278,6 +279,24 @@ private slots:
         frame->applyFilter(0, filter);
         frame->grid()->setCurrentIndex(frame->grid()->model()->index(2, 1));
         QVERIFY(!testsupport::saveWidgetPng(frame.get(), QStringLiteral("dataframe")).isEmpty());
+    }
+    // The RTF writer's columns are as wide as the header font says its captions are.
+    void exportCaptionsMeasuredWithTheHeaderFont()
+    {
+        const auto measure = data::FontMetricsTextMeasure();
+        data::TExportFont font;
+        font.Size = 12;
+        const int short_ = measure(QStringLiteral("ID"), font);
+        const int long_ = measure(QStringLiteral("IDENTIFIER"), font);
+        QVERIFY(short_ > 0);
+        QVERIFY(long_ > short_);
+        QCOMPARE(long_, QFontMetrics(data::ToQFont(font)).horizontalAdvance(QStringLiteral("IDENTIFIER")));
+        font.Size = 24;
+        QVERIFY(measure(QStringLiteral("IDENTIFIER"), font) > long_);
+        const QFont bold = data::ToQFont(data::TRTFOptions{}.HeaderFont);
+        QVERIFY(bold.bold());
+        QCOMPARE(bold.family(), QStringLiteral("Arial"));
+        QCOMPARE(bold.pointSize(), 10);
     }
 };
 

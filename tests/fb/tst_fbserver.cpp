@@ -153,7 +153,17 @@ private slots:
     {
         ORV_REQUIRE_SERVER();
         fb::Attachment attachment = fb::Attachment::attach(m_database, login(TestServer::password()));
-        QVERIFY_THROWS_EXCEPTION(fb::FbError, attachment.cancelOperation(fb::CancelOption::Raise)); // nothing runs
+        // Nothing runs: refused. Right after the attach the server may still be busy with it for a
+        // moment, so the refusal is awaited rather than expected at once.
+        const auto refused = [&attachment] {
+            try {
+                attachment.cancelOperation(fb::CancelOption::Raise);
+                return false;
+            } catch (const fb::FbError&) {
+                return true;
+            }
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(refused(), 10000);
         auto counting = std::async(std::launch::async, [&attachment]() -> std::optional<fb::FbError> {
             try {
                 fb::Transaction transaction(attachment);

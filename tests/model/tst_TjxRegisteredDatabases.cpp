@@ -57,6 +57,7 @@ std::unique_ptr<TjxDatabase> fullRegistration(quint16 id, const QString& alias)
     s.recentScripts = {QStringLiteral("/s/a.sql"), QStringLiteral("/s/b.sql")};
     s.secondList = {QStringLiteral("x")};
     s.explorerState = QByteArray("\x01\x00\x01\x00\x01\x02\x00TB\x01", 10);
+    s.projectState = QByteArray("\x0d\x00\x01\x00\x00\x01\x00" "F\x01", 9);
     s.reopenList = {{QStringLiteral("T1"), 1}, {QStringLiteral("P1"), 3}};
     s.eventsRegistered = true;
     s.eventNames = {QStringLiteral("E1"), QStringLiteral("E2")};
@@ -411,7 +412,7 @@ void TestRegisteredDatabases::largeExplorerStateIsStoredInPieces()
         state[i] = char(i % 253);
     database.settings().explorerState = state;
     const QByteArray bytes = written.SaveToBytes();
-    QVERIFY(bytes.contains(word(26501) + word(0xFFFF)));
+    QVERIFY(bytes.contains(word(26511) + word(0xFFFF)));
 
     TjxRegisteredDatabases read;
     QVERIFY2(read.LoadFromBytes(bytes), qPrintable(read.warning()));
@@ -542,6 +543,19 @@ void TestRegisteredDatabases::refusingWindowAsksWhetherToContinue()
     QVERIFY(database.CloseWindowsForDisconnect([](const QString&) { return true; }));
     QCOMPARE(refusing.silentCloses, 1);
     QCOMPARE(other.closeRequests, 1);
+    QCOMPARE(database.WindowCount(), 0);
+
+    // A window that closes itself once its own work has ended may do so while the question is
+    // open; it is not touched afterwards.
+    FakeWindow last(database, 2);
+    auto* ending = new FakeWindow(database, 17, true, {}, QStringLiteral("SQL Editor"));
+    database.MoveWindowToFront(ending);
+    QVERIFY(database.CloseWindowsForDisconnect([&](const QString&) {
+        database.RemoveWindow(ending);
+        delete ending;
+        return true;
+    }));
+    QCOMPARE(last.closeRequests, 1);
     QCOMPARE(database.WindowCount(), 0);
 }
 

@@ -100,6 +100,11 @@ private slots:
         QVERIFY(!connection.ServicesAvailable());
         QVERIFY(!connection.IsConnected());
         QVERIFY(!connection.mainAttachment());
+        // The remembered answer lasts only as long as the login data and the place.
+        connection.setSettings(settings());
+        QVERIFY(connection.ServicesAvailable());
+        connection.setSettings(values);
+        QVERIFY(!connection.ServicesAvailable());
     }
 };
 

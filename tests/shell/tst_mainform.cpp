@@ -318,7 +318,7 @@ void MainFormTest::theProgramRegistersItsStepsInOrder()
     QCOMPARE(steps.names(ProgramStage::Started), QStringList{"showExplorer"});
     QCOMPARE(steps.names(ProgramStage::CloseQuery), QStringList{"closeDatabases"});
     QCOMPARE(steps.names(ProgramStage::SaveEnvironment),
-             (QStringList{"saveExplorerStates", "saveExplorerLayout", "saveOptions", "saveRegistrations"}));
+             (QStringList{"saveExplorerStates", "saveExplorerLayout", "saveProjectTree", "saveOptions", "saveRegistrations"}));
     QCOMPARE(steps.names(ProgramStage::Finalize), (QStringList{"freeExplorer", "freeRegistrations"}));
 }
 

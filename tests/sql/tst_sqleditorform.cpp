@@ -12,6 +12,7 @@
 #include "shell/Globals.h"
 #include "shell/ExplorerService.h"
 #include "shell/ProcedureHooks.h"
+#include "shell/ViewHooks.h"
 #include "shell/ProgramSteps.h"
 #include "shell/ui/ExplorerAssistantPane.h"
 #include "sql/ui/EditorOptions.h"
@@ -568,22 +569,39 @@ private slots:
         QCOMPARE(list.GetValue(4), QVariant(QStringLiteral("kept")));
     }
 
-    void createProcedureHandsTheResultColumnsToTheProcedureEditor()
+    void createProcedureOrViewHandsTheResultColumnsToItsEditor_data()
     {
-        QAction* action = form().objectAction(QStringLiteral("aCreateProc"));
+        QTest::addColumn<QString>("actionName");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("procedure") << QStringLiteral("aCreateProc") << QStringLiteral("Create Procedure");
+        QTest::newRow("view") << QStringLiteral("aCreateView") << QStringLiteral("Create View");
+    }
+    void createProcedureOrViewHandsTheResultColumnsToItsEditor()
+    {
+        QFETCH(QString, actionName);
+        QFETCH(QString, caption);
+        const bool view = actionName == QLatin1String("aCreateView");
+        shell::ProcedureFromQueryHook& hookSlot = view ? shell::viewFromQueryHook() : shell::procedureFromQueryHook();
+        shell::ProcedureFromQueryHook& otherSlot = view ? shell::procedureFromQueryHook() : shell::viewFromQueryHook();
+        QAction* action = form().objectAction(actionName);
+        QVERIFY(action);
         form().EditFm->SetText(QStringLiteral("select ID, A as LETTER from T"));
         QVERIFY(!action->isEnabled());
         QVERIFY(action->toolTip().contains(QLatin1String("not available")));
         QStringList names;
         QString selectText;
-        shell::procedureFromQueryHook() = [&](model::TjxDatabase* database, const QList<shell::ResultColumnType>& columns,
-                                              const QString& text) {
+        hookSlot = [&](model::TjxDatabase* database, const QList<shell::ResultColumnType>& columns, const QString& text) {
             QCOMPARE(database, m_database);
             for (const shell::ResultColumnType& column : columns)
                 names << column.name;
             selectText = text;
         };
-        const auto unhook = qScopeGuard([] { shell::procedureFromQueryHook() = {}; });
+        bool otherCalled = false;
+        otherSlot = [&](model::TjxDatabase*, const QList<shell::ResultColumnType>&, const QString&) { otherCalled = true; };
+        const auto unhook = qScopeGuard([&] {
+            hookSlot = {};
+            otherSlot = {};
+        });
         form().EditFm->SetText({});
         QVERIFY(!action->isEnabled());
         form().EditFm->SetText(QStringLiteral("select ID, A as LETTER from T"));
@@ -592,13 +610,14 @@ private slots:
         QVERIFY(idle());
         QCOMPARE(names, (QStringList{QStringLiteral("ID"), QStringLiteral("LETTER")}));
         QCOMPARE(selectText, QStringLiteral("select ID, A as LETTER from T"));
+        QVERIFY(!otherCalled);
         // A statement without result columns opens nothing.
         names.clear();
         form().EditFm->SetText(QStringLiteral("update T set A = A"));
         action->trigger();
         QVERIFY(idle());
         QVERIFY(names.isEmpty());
-        QVERIFY(messages().contains(QLatin1String("Create Procedure needs a query.")));
+        QVERIFY(messages().contains(caption + QStringLiteral(" needs a query.")));
     }
 
     void findTextFollowsThePage()

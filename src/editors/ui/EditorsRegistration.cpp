@@ -2,6 +2,10 @@
 
 #include "ColumnDialogs.h"
 #include "DomainDialogs.h"
+#include "GrantManagerRegistration.h"
+#include "ConstraintDialogs.h"
+#include "ProcedureEditorRegistration.h"
+#include "TViewViewForm.h"
 
 namespace editors {
 
@@ -9,6 +13,10 @@ void registerShellServices()
 {
     registerColumnDialogs();
     registerDomainEditors();
+    registerGrantManager();
+    registerConstraintDialogs();
+    registerProcedureEditor();
+    registerTriggerAndViewEditors();
 }
 
 } // namespace editors

@@ -44,7 +44,7 @@ model::TCompileSequence MakeDatabaseSequence(const model::TjxDatabase& database)
 }
 
 bool RunDatabaseSequence(model::TCompileSequence& sequence, const QString& caption, model::TjxDatabase& database,
-                         QWidget* parent)
+                         QWidget* parent, const model::CompileRunner::ErrorCallback& onError)
 {
     fb::Attachment* attachment = database.IsConnected() ? database.connection().mainAttachment() : nullptr;
     if (!attachment || !attachment->isAttached())
@@ -58,7 +58,7 @@ bool RunDatabaseSequence(model::TCompileSequence& sequence, const QString& capti
     target.parent = parent ? parent : QApplication::activeWindow();
     target.report = [](const QString& text) { kito::ShowErrorMsg(text); };
     target.onDialogShown = dialogDriver();
-    return model::RunCompileSequence(sequence, caption, options.ConfirmCompileSuccess, {}, target);
+    return model::RunCompileSequence(sequence, caption, options.ConfirmCompileSuccess, onError, target);
 }
 
 CompileDialogDriver setCompileDialogDriver(CompileDialogDriver driver)

@@ -3,6 +3,7 @@
 // database the way every editor's run: its main connection, the metadata transaction options,
 // the compile dialog when confirmation is on or a step fails, the DDL log and the name caches
 // and explorer after the commit. UI thread only.
+#include "model/CompileRunner.h"
 #include "model/TCompileSequence.h"
 
 #include <QString>
@@ -21,9 +22,9 @@ namespace shell {
 // A sequence whose names are quoted as the database's registration asks.
 model::TCompileSequence MakeDatabaseSequence(const model::TjxDatabase& database);
 // True when the sequence was committed; false when it failed, was rolled back or the
-// database is not connected.
+// database is not connected. `onError` may add to a failed step's message before it is shown.
 bool RunDatabaseSequence(model::TCompileSequence& sequence, const QString& caption, model::TjxDatabase& database,
-                         QWidget* parent = nullptr);
+                         QWidget* parent = nullptr, const model::CompileRunner::ErrorCallback& onError = {});
 
 // Duplicating a column: its steps through the same compile dialog and transaction.
 struct DuplicateFieldStep;

@@ -1,4 +1,7 @@
 #include "ExplorerForm.h"
+#include "ProjectTreeController.h"
+#include "TDoItForm.h"
+#include "kito/DataFolder.h"
 
 #include "ExplorerAssistantController.h"
 #include "ExplorerAssistantPane.h"
@@ -103,7 +106,11 @@ TInspectorForm::TInspectorForm(model::TjxRegisteredDatabases& databases, QWidget
     resize(260, 480);
 }
 
-TInspectorForm::~TInspectorForm() = default;
+TInspectorForm::~TInspectorForm()
+{
+    // The Project tree's controller goes first: nothing it hears while the rest goes reaches it.
+    delete m_project;
+}
 
 void TInspectorForm::createWidgets()
 {
@@ -158,6 +165,25 @@ void TInspectorForm::createControllers(model::TjxRegisteredDatabases& databases)
         ExplorerViewController::Parts{*this, *m_toolbar, *m_pages, *m_databasesPage, *m_projectTree}, m_layout,
         *m_tree, *m_progress);
     m_find = std::make_unique<ExplorerFindController>(*this, *m_tree);
+    ProjectTreeController::Hooks hooks;
+    hooks.saveEnvironment = [this] {
+        if (onProjectChanged)
+            onProjectChanged();
+    };
+    hooks.connectDatabase = [this](TjxDatabase* database) { ConnectDatabase(database); };
+    hooks.itemsFolder = [] { return kito::dataFolder(); };
+    hooks.databaseLevel = [this] { return m_registrations && m_registrations->showServersAction()->isChecked() ? 1 : 0; };
+    m_project = new ProjectTreeController(databases, *m_projectTree, *this, std::move(hooks));
+}
+
+void TInspectorForm::LoadProjectTree(const QByteArray& section)
+{
+    m_project->LoadProjectTree(section);
+}
+
+QByteArray TInspectorForm::SaveProjectTree()
+{
+    return m_project->SaveProjectTree();
 }
 
 // What one controller does that another must hear of.
@@ -178,6 +204,19 @@ void TInspectorForm::wireControllers()
     connect(registrations, &ExplorerRegistrationController::disconnected, this, [this] { ChangeTimerTimer(); });
     connect(registrations, &ExplorerRegistrationController::unregistered, this,
             [this](TjxDatabase* database) { m_tabs->databaseUnregistered(database); });
+    // The Project tree's database nodes follow the registrations and their connections.
+    const auto refreshProject = [this] { m_project->refreshDatabaseRoots(); };
+    connect(registrations, &ExplorerRegistrationController::registrationsChanged, m_project, refreshProject);
+    connect(registrations, &ExplorerRegistrationController::connected, m_project, refreshProject);
+    connect(registrations, &ExplorerRegistrationController::disconnected, m_project, refreshProject);
+    // A database that goes takes its to-do window with it.
+    const auto closeToDo = [](TjxDatabase* database) {
+        if (TDoItForm* toDo = TDoItForm::instance(); toDo && toDo->GetDatabase() == database)
+            toDo->close();
+    };
+    connect(registrations, &ExplorerRegistrationController::disconnected, this, closeToDo);
+    connect(registrations, &ExplorerRegistrationController::unregistered, this, closeToDo);
+    connect(registrations, &ExplorerRegistrationController::unregistered, m_project, refreshProject);
     connect(m_pages, &QTabWidget::currentChanged, this,
             [this](int page) { m_assistant->pageChanged(m_pages->widget(page) == &m_tabs->windowsTree()); });
 }
@@ -258,6 +297,7 @@ void TInspectorForm::InitExplorer()
         show();
     }
     m_registrations->showRegistrations();
+    m_project->refreshDatabaseRoots();
 }
 
 void TInspectorForm::LoadLayout(const QByteArray& section)

@@ -35,6 +35,7 @@ class ExplorerTabsController;
 class ExplorerTreeModel;
 class ExplorerViewController;
 class ExplorerViewModel;
+class ProjectTreeController;
 struct ExplorerNode;
 
 class TInspectorForm : public QWidget {
@@ -49,12 +50,18 @@ public:
 
     ExplorerTreeModel& treeModel() { return *m_model; }
     QTreeView& objectsTree() { return *m_objectsTree; }
+    QTreeView& projectTree() { return *m_projectTree; }
+    ProjectTreeController& project() { return *m_project; }
+    void LoadProjectTree(const QByteArray& section);
+    QByteArray SaveProjectTree();
     QTabWidget& pages() { return *m_pages; }
     // After a registration, an unregistration or changed properties, so that the environment
     // is saved at once.
     std::function<void()> onRegistrationsChanged;
     // Before a database connects: where its SQL errors and a lost connection are reported.
     std::function<void(model::TjxDatabase& database)> onConnecting;
+    // A change of the Project tree that the data file must keep.
+    std::function<void()> onProjectChanged;
 
     void InitExplorer();
     void LoadLayout(const QByteArray& section);
@@ -200,6 +207,7 @@ private:
     QSplitter* m_databasesPage = nullptr;
     QTreeView* m_objectsTree = nullptr;
     QTreeView* m_projectTree = nullptr;
+    ProjectTreeController* m_project = nullptr; // owned by the Project tree
     ExplorerAssistantPane* m_assistantPane = nullptr;
 
     // Declared last, so that they go first: nothing they hear of reaches a freed part.

@@ -2,6 +2,7 @@
 
 #include "MainForm.h"
 #include "ExplorerForm.h"
+#include "TDoItForm.h"
 #include "TRegisterDBForm.h"
 
 #include "model/CompileNotifier.h"
@@ -69,6 +70,7 @@ TInspectorForm& createExplorer()
             if (MainForm* main = mainForm())
                 main->SaveEnvironment(false);
         };
+        form->onProjectChanged = form->onRegistrationsChanged;
     }
     return *form;
 }
@@ -200,8 +202,10 @@ void installExplorer(ProgramSteps& steps)
     using Stage = ProgramStage;
     steps.add(Stage::LoadSettings, QStringLiteral("createExplorer"), ProgramStep([](ProgramStepContext& context) {
                   TInspectorForm& form = createExplorer();
-                  if (context.dataFile)
+                  if (context.dataFile) {
                       form.LoadLayout(context.dataFile->section(DataFile::ExplorerState));
+                      form.LoadProjectTree(context.dataFile->section(DataFile::ProjectTree));
+                  }
               }));
     steps.add(Stage::Started, QStringLiteral("showExplorer"), std::function<void()>([] {
                   explorerShown() = true;
@@ -217,6 +221,10 @@ void installExplorer(ProgramSteps& steps)
                   if (TInspectorForm* form = Explorer(); form && context.dataFile)
                       context.dataFile->section(DataFile::ExplorerState) = form->SaveLayout();
               }));
+    steps.add(Stage::SaveEnvironment, QStringLiteral("saveProjectTree"), ProgramStep([](ProgramStepContext& context) {
+                  if (TInspectorForm* form = Explorer(); form && context.dataFile)
+                      context.dataFile->section(DataFile::ProjectTree) = form->SaveProjectTree();
+              }));
     // The explorer points at the registrations: registered after them, it goes before they are freed.
     steps.add(Stage::Finalize, QStringLiteral("freeExplorer"), std::function<void()>([] {
                   if (explorerService() == &programExplorer())
@@ -226,6 +234,7 @@ void installExplorer(ProgramSteps& steps)
               }));
     setExplorerService(&programExplorer());
     registerExplorerCommands(commandRegistry());
+    registerToDoCommands();
     static const bool compilesFollowed = (connectExplorerToCompiles(), true);
     Q_UNUSED(compilesFollowed);
 }

@@ -29,9 +29,11 @@
 #include "shell/ShellServices.h"
 #include "shell/TSearchInfo.h"
 #include "shell/TjxWindowsManager.h"
+#include "shell/UserItemPacker.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMenu>
 #include <QSettings>
@@ -555,6 +557,13 @@ bool MainForm::writeEnvironment(bool packUserItems)
     SaveToolbarPositions();
     ProgramStepContext context{.dataFile = &m_dataFile, .packUserItems = packUserItems};
     programSteps().run(ProgramStage::SaveEnvironment, context);
+    if (packUserItems) {
+        // Packing saves the data file itself before the packed items take the old file's place.
+        QString error;
+        if (!PackEnvironmentUserItems(QFileInfo(dataFilePath()).absolutePath(), m_dataFile, RegisteredDatabases(),
+                                      dataFilePath(), error))
+            qWarning().noquote() << error;
+    }
     return m_dataFile.write(dataFilePath());
 }
 

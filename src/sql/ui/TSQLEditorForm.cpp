@@ -11,6 +11,7 @@
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/Globals.h"
 #include "shell/ProcedureHooks.h"
+#include "shell/ViewHooks.h"
 #include "shell/ShellServices.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "sql/SqlEditorRules.h"
@@ -208,7 +209,6 @@ void TSQLEditorForm::createActions()
         {"aVisualBuilder", "Visual Query Builder", "Visual Query Builder", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B), nullptr},
         {"aExportData", "Export Data", "Export Data", QKeySequence(Qt::CTRL | Qt::Key_E), nullptr},
         {"aExportAsInsert", "Export Data", "Export Data As Insert", QKeySequence(Qt::CTRL | Qt::Key_I), nullptr},
-        {"aCreateView", "Create View", "Create View", {}, nullptr},
     };
     for (const Item& item : missing) {
         QAction* action = addObjectAction(QString::fromLatin1(item.name), QString::fromLatin1(item.caption), item.shortcut);
@@ -217,12 +217,15 @@ void TSQLEditorForm::createActions()
         if (toolbar)
             toolbar->addAction(action);
     }
-    // Offered while the procedure editor has registered its hook.
+    // Offered while the procedure and view editors have registered their hooks.
+    QAction* createView = addObjectAction(QStringLiteral("aCreateView"), QStringLiteral("Create View"), {});
+    connect(createView, &QAction::triggered, this, &TSQLEditorForm::aCreateViewExecute);
     QAction* createProc = addObjectAction(QStringLiteral("aCreateProc"), QStringLiteral("Create Procedure"), {});
-    createProc->setToolTip(QStringLiteral("Create Procedure"));
     connect(createProc, &QAction::triggered, this, &TSQLEditorForm::aCreateProcExecute);
-    if (toolbar)
+    if (toolbar) {
+        toolbar->addAction(createView);
         toolbar->addAction(createProc);
+    }
     connect(EditFm->EditM, &QsciScintilla::textChanged, this, &TSQLEditorForm::updateActions);
     EditFm->EditM->installEventFilter(this);
     LogFm->EditM->installEventFilter(this);
@@ -339,11 +342,23 @@ void TSQLEditorForm::updateActions()
     for (const char* name : {"aNewQuery", "aDeleteQuery", "aClearHistory", "aRenameTab"})
         if (QAction* action = objectAction(QString::fromLatin1(name)))
             action->setEnabled(connected && !running);
-    if (QAction* createProc = objectAction(QStringLiteral("aCreateProc"))) {
-        const bool hooked = bool(shell::procedureFromQueryHook());
-        createProc->setToolTip(hooked ? QStringLiteral("Create Procedure")
-                                      : QStringLiteral("Create Procedure: the procedure editor is not available"));
-        createProc->setEnabled(hooked && connected && !running && !GetStatementText().trimmed().isEmpty());
+    const bool hasText = !GetStatementText().trimmed().isEmpty();
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* editor;
+        bool hooked;
+    } handOffs[] = {{"aCreateProc", "Create Procedure", "procedure", bool(shell::procedureFromQueryHook())},
+                    {"aCreateView", "Create View", "view", bool(shell::viewFromQueryHook())}};
+    for (const auto& handOff : handOffs) {
+        QAction* action = objectAction(QString::fromLatin1(handOff.name));
+        if (!action)
+            continue;
+        const QString caption = QString::fromLatin1(handOff.caption);
+        action->setToolTip(handOff.hooked ? caption
+                                          : caption + QStringLiteral(": the %1 editor is not available")
+                                                          .arg(QString::fromLatin1(handOff.editor)));
+        action->setEnabled(handOff.hooked && connected && !running && hasText);
     }
     const bool active = transactionActive();
     for (const char* name : {"aCommitTransaction", "aRollbackTransaction"})

@@ -71,6 +71,8 @@ public:
     void aRollbackTransactionExecute();
     // A new selectable procedure over the query's result columns, in the procedure editor.
     void aCreateProcExecute();
+    // A new view over the query, in the view editor.
+    void aCreateViewExecute();
     void Stop();
     void ClearLogs();
     void SelectTab(int index);
@@ -114,7 +116,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Step { None, Compile, Run, CreateProcedure };
+    enum class Step { None, Compile, Run, CreateProcedure, CreateView };
+    void startHandOff(Step step);
     void createPages();
     void createActions();
     void createMenus();

@@ -12,6 +12,7 @@
 #include "model/TjxDatabase.h"
 #include "shell/ExplorerService.h"
 #include "shell/ProcedureHooks.h"
+#include "shell/ViewHooks.h"
 #include "sql/SqlEditorRules.h"
 
 #include <QDateTime>
@@ -53,17 +54,43 @@ bool TSQLEditorForm::Compile()
     return startPrepare(Step::Compile);
 }
 
+namespace {
+
+// The editor that takes a query over, and the words of its command.
+const shell::ProcedureFromQueryHook& handOffHook(bool view)
+{
+    return view ? shell::viewFromQueryHook() : shell::procedureFromQueryHook();
+}
+
+QString needsAQuery(bool view)
+{
+    return view ? QStringLiteral("Create View needs a query.") : QStringLiteral("Create Procedure needs a query.");
+}
+
+} // namespace
+
 void TSQLEditorForm::aCreateProcExecute()
 {
-    if (isRunning() || !GetDatabase() || !shell::procedureFromQueryHook())
+    startHandOff(Step::CreateProcedure);
+}
+
+void TSQLEditorForm::aCreateViewExecute()
+{
+    startHandOff(Step::CreateView);
+}
+
+void TSQLEditorForm::startHandOff(Step step)
+{
+    const bool view = step == Step::CreateView;
+    if (isRunning() || !GetDatabase() || !handOffHook(view))
         return;
     // Only a query: a procedure or trigger text has no result columns to offer.
     if (IsProcedureOrTriggerText(GetStatementText()) != StatementKind::Select) {
         ErrorWindow()->show();
-        ErrorM()->setPlainText(QStringLiteral("Create Procedure needs a query."));
+        ErrorM()->setPlainText(needsAQuery(view));
         return;
     }
-    startPrepare(Step::CreateProcedure);
+    startPrepare(step);
 }
 
 void TSQLEditorForm::aRunQueryExecute()
@@ -136,15 +163,16 @@ void TSQLEditorForm::prepared(const RunOutcome& outcome)
     }
     const Step step = m_step;
     m_step = Step::None;
-    if (step == Step::CreateProcedure) {
+    if (step == Step::CreateProcedure || step == Step::CreateView) {
         setRunning(false);
+        const bool view = step == Step::CreateView;
         QList<shell::ResultColumnType> columns;
         for (const fb::ColumnInfo& column : outcome.columns)
             columns.append({column.alias.isEmpty() ? column.name : column.alias, column.sqlType, column.length,
                             column.scale, column.subType});
-        const shell::ProcedureFromQueryHook& hook = shell::procedureFromQueryHook();
+        const shell::ProcedureFromQueryHook& hook = handOffHook(view);
         if (columns.isEmpty())
-            ErrorM()->appendPlainText(QStringLiteral("Create Procedure needs a query."));
+            ErrorM()->appendPlainText(needsAQuery(view));
         else if (hook)
             hook(GetDatabase(), columns, m_runText);
         return;

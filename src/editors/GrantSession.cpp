@@ -1,0 +1,180 @@
+#include "GrantSession.h"
+
+#include "model/CompileLog.h"
+#include "model/MetadataError.h"
+#include "model/TjxDatabase.h"
+
+#include "fb/Attachment.h"
+#include "fb/FbError.h"
+#include "fb/Transaction.h"
+
+#include <QCoreApplication>
+
+namespace editors {
+
+namespace {
+
+model::ObjectKind objectKindOf(GrantKind kind)
+{
+    switch (kind) {
+    case GrantKind::Table: return model::ObjectKind::Table;
+    case GrantKind::View: return model::ObjectKind::View;
+    case GrantKind::Procedure: return model::ObjectKind::Procedure;
+    case GrantKind::Trigger: return model::ObjectKind::Trigger;
+    case GrantKind::Role: return model::ObjectKind::Role;
+    case GrantKind::User: return model::ObjectKind::User;
+    }
+    return model::ObjectKind::None;
+}
+
+void appendNames(std::vector<GrantGridModel::Row>& rows, const QStringList& names, GrantKind kind)
+{
+    for (const QString& name : names)
+        rows.push_back({kind, name, {}});
+}
+
+} // namespace
+
+void GrantSession::setObjectMode(const QString& objectName, GrantKind objectKind)
+{
+    m_objectMode = true;
+    m_objectName = objectName;
+    m_objectKind = objectKind;
+}
+
+void GrantSession::setGrantee(const QString& name, GrantKind kind)
+{
+    m_granteeName = name;
+    m_granteeKind = kind;
+}
+
+void GrantSession::fillRows(const QStringList& userNames)
+{
+    using model::TjxObjectType;
+    auto names = [this](TjxObjectType type) { return m_database.GetObjectList(type).names(); };
+    std::vector<GrantGridModel::Row> rows;
+    if (m_objectMode) {
+        appendNames(rows, userNames, GrantKind::User);
+        appendNames(rows, names(TjxObjectType::Role), GrantKind::Role);
+        appendNames(rows, names(TjxObjectType::View), GrantKind::View);
+        appendNames(rows, names(TjxObjectType::Trigger), GrantKind::Trigger);
+        appendNames(rows, names(TjxObjectType::Procedure), GrantKind::Procedure);
+    } else {
+        appendNames(rows, names(TjxObjectType::Table), GrantKind::Table);
+        appendNames(rows, names(TjxObjectType::View), GrantKind::View);
+        appendNames(rows, names(TjxObjectType::Procedure), GrantKind::Procedure);
+    }
+    m_grid.setRows(std::move(rows));
+}
+
+kito::Result<> GrantSession::loadPrivileges()
+{
+    m_grid.clearCells();
+    model::TjxGrantsList grants;
+    bool read = true;
+    if (m_objectMode)
+        read = m_database.LoadGrants(grants, m_objectName, true, objectKindOf(m_objectKind));
+    else if (!m_granteeName.isEmpty())
+        read = m_database.LoadGrants(grants, m_granteeName, false, objectKindOf(m_granteeKind));
+    if (!read)
+        return kito::Error(QCoreApplication::translate("TGrantManager", "The privileges could not be read."));
+    for (int row = 0; row < m_grid.count(); ++row) {
+        const GrantGridModel::Row& current = m_grid.row(row);
+        const int found = grants.IndexOfGrant(current.name, objectKindOf(current.kind));
+        if (found >= 0)
+            m_grid.setCells(row, CellsOfPrivileges(grants.GetPrivileges(found)));
+    }
+    return {};
+}
+
+CellStatement GrantSession::statementFor(int row, GrantPrivilege privilege, bool grant, bool withGrantOption) const
+{
+    const GrantGridModel::Row& current = m_grid.row(row);
+    CellStatement statement;
+    statement.grant = grant;
+    statement.privilege = privilege;
+    statement.withGrantOption = withGrantOption;
+    if (m_objectMode) {
+        statement.objectName = m_objectName;
+        statement.objectKind = m_objectKind;
+        statement.granteeName = current.name;
+        statement.granteeKind = current.kind;
+    } else {
+        statement.objectName = current.name;
+        statement.objectKind = current.kind;
+        statement.granteeName = m_granteeName;
+        statement.granteeKind = m_granteeKind;
+    }
+    return statement;
+}
+
+kito::Result<> GrantSession::grantOrRevoke(int row, GrantPrivilege privilege, bool grant, bool withGrantOption)
+{
+    const CellStatement statement = statementFor(row, privilege, grant, withGrantOption);
+    if (!m_objectMode && statement.granteeName.isEmpty())
+        return {};
+    QString sql;
+    try {
+        sql = CellStatementText(statement, GrantNameOptions(m_database.identifierOptions()));
+    } catch (const model::MetadataError& error) {
+        return kito::Error(error.message());
+    }
+    if (sql.isEmpty())
+        return {};
+    kito::Result<> ran = runStatement(sql);
+    if (!ran)
+        return ran;
+    PrivilegeCells cells = m_grid.row(row).cells;
+    const int value = grant ? (CarriesGrantOption(statement) ? 2 : 1) : 0;
+    ApplyCellResult(cells, statement.objectKind, privilege, value);
+    m_grid.setCells(row, cells);
+    return {};
+}
+
+kito::Result<> GrantSession::runStatement(const QString& sql)
+{
+    fb::Attachment* attachment = m_database.connection().mainAttachment();
+    if (!m_database.IsConnected() || !attachment)
+        return kito::Error(QCoreApplication::translate("TGrantManager", "The database is not connected."));
+    try {
+        fb::Transaction transaction(*attachment);
+        transaction.start();
+        attachment->executeImmediate(transaction, sql);
+        transaction.commit();
+    } catch (const fb::FbError& error) {
+        // An unfinished transaction rolls back as it goes.
+        if (error.isConnectionLost())
+            m_database.connection().ReportConnectionLost(error.message());
+        return kito::Error(error.message());
+    }
+    m_sent << sql;
+    const model::RegistrationSettings& settings = m_database.settings();
+    // The grant stands once committed; a log that cannot be written is told apart.
+    const kito::Result<> logged = model::LogDDLStatements({sql}, {settings.metadataLogOn, settings.metadataLogFile});
+    m_logProblem = logged.errorMessage();
+    return {};
+}
+
+QStringList GrantSession::applyTemplate(const TGrantTemplate& grantTemplate, const QString& granteeName)
+{
+    QStringList failures;
+    for (const TGrantTemplate::Item& item : grantTemplate.items()) {
+        const int row = m_grid.indexOfName(item.name);
+        if (row < 0)
+            continue;
+        QStringList texts;
+        try {
+            texts = TemplateGrantTexts(item.name, m_grid.row(row).kind, item.cells, granteeName,
+                                       GrantNameOptions(m_database.identifierOptions()));
+        } catch (const model::MetadataError& error) {
+            failures << error.message();
+            continue;
+        }
+        for (const QString& sql : texts)
+            if (kito::Result<> ran = runStatement(sql); !ran)
+                failures << sql + QStringLiteral(": ") + ran.errorMessage();
+    }
+    return failures;
+}
+
+} // namespace editors

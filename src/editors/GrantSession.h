@@ -1,0 +1,68 @@
+#pragma once
+// The grant manager's work on one database, without a window: fills the grid's rows, reads
+// the privileges of the chosen grantee (general mode) or on the chosen object (object mode),
+// and sends one GRANT or REVOKE per cell in a transaction of its own, committed and appended
+// to the DDL log. A failed statement changes no cell and answers the server's message.
+// UI thread only; the database must outlive the session.
+#include "GrantGridModel.h"
+#include "TGrantTemplate.h"
+
+#include "kito/Result.h"
+
+#include <QStringList>
+
+namespace model {
+class TjxDatabase;
+}
+
+namespace editors {
+
+class GrantSession {
+public:
+    GrantSession(model::TjxDatabase& database, GrantGridModel& grid) : m_database(database), m_grid(grid) {}
+
+    // General mode lists the objects; object mode the possible grantees of one object.
+    void setObjectMode(const QString& objectName, GrantKind objectKind);
+    bool objectMode() const { return m_objectMode; }
+    QString objectName() const { return m_objectName; }
+    GrantKind objectKind() const { return m_objectKind; }
+    // General mode: the grantee picked in the list (User, Role, View, Trigger or Procedure).
+    void setGrantee(const QString& name, GrantKind kind);
+    QString granteeName() const { return m_granteeName; }
+    GrantKind granteeKind() const { return m_granteeKind; }
+
+    // General mode: tables, views, procedures; object mode: the users (PUBLIC among them),
+    // roles, views, triggers, procedures.
+    void fillRows(const QStringList& userNames);
+    // Clears every cell, then writes the cells the server holds; the error when the read failed.
+    kito::Result<> loadPrivileges();
+
+    // The object and grantee of a row: general mode the row's object and the chosen grantee,
+    // object mode the session's object and the row's grantee.
+    CellStatement statementFor(int row, GrantPrivilege privilege, bool grant, bool withGrantOption) const;
+    // Sends the statement of the cell and sets the cells on success. A statement that does
+    // not apply sends nothing and succeeds without a change.
+    kito::Result<> grantOrRevoke(int row, GrantPrivilege privilege, bool grant, bool withGrantOption);
+    // One statement in its own transaction, committed and logged.
+    kito::Result<> runStatement(const QString& sql);
+    // Every template grant for the grantee whose object is a row of the grid; the messages of
+    // the grants that failed (the others still run).
+    QStringList applyTemplate(const TGrantTemplate& grantTemplate, const QString& granteeName);
+    // The statements sent so far, in order (tests read them).
+    const QStringList& sentStatements() const { return m_sent; }
+    // Why the DDL log of the last statement could not be written; empty when it was.
+    QString logProblem() const { return m_logProblem; }
+
+private:
+    model::TjxDatabase& m_database;
+    GrantGridModel& m_grid;
+    bool m_objectMode = false;
+    QString m_objectName;
+    GrantKind m_objectKind = GrantKind::Table;
+    QString m_granteeName;
+    GrantKind m_granteeKind = GrantKind::User;
+    QStringList m_sent;
+    QString m_logProblem;
+};
+
+} // namespace editors

@@ -1,0 +1,61 @@
+#include "IndexSteps.h"
+
+namespace editors {
+
+namespace {
+
+QString caption(const char* verb, const IndexEdits& edits)
+{
+    return QLatin1String(verb) + QLatin1Char(' ') + edits.name.trimmed() + QStringLiteral(" for ") + edits.table
+           + QStringLiteral("...");
+}
+
+} // namespace
+
+QString IndexEditsError(const IndexEdits& edits)
+{
+    if (edits.name.trimmed().isEmpty())
+        return QStringLiteral("Index must have a Name");
+    if (edits.columns.isEmpty())
+        return QStringLiteral("Please, select field(s) to be used in the Index");
+    return {};
+}
+
+bool IndexNeedsRecreate(const KeptIndex& kept, const IndexEdits& edits)
+{
+    return edits.columns != kept.columns || edits.ascending == kept.descending || edits.unique != kept.unique;
+}
+
+QString BuildNewIndexSteps(const IndexEdits& edits, model::TCompileSequence& sequence)
+{
+    sequence.ClearStatements();
+    const QString name = edits.name.trimmed();
+    sequence.AddCreateIndex(edits.table, name, edits.unique, edits.ascending, edits.columns);
+    if (!edits.active)
+        sequence.AddIndexActivity(name, false);
+    return caption("Creating index", edits);
+}
+
+QString BuildIndexEditSteps(const KeptIndex& kept, const IndexEdits& edits, model::TCompileSequence& sequence)
+{
+    sequence.ClearStatements();
+    const QString name = edits.name.trimmed();
+    if (IndexNeedsRecreate(kept, edits)) {
+        sequence.AddDropIndex(name);
+        sequence.AddCreateIndex(edits.table, name, edits.unique, edits.ascending, edits.columns);
+        if (!edits.active)
+            sequence.AddIndexActivity(name, false);
+    } else if (edits.active != kept.active) {
+        sequence.AddIndexActivity(name, edits.active);
+    }
+    return caption("Altering index", edits);
+}
+
+void BuildRecomputeSteps(const QStringList& indices, model::TCompileSequence& sequence)
+{
+    sequence.ClearStatements();
+    for (const QString& index : indices)
+        sequence.AddSetStatistics(index);
+}
+
+} // namespace editors

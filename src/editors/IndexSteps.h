@@ -1,0 +1,41 @@
+#pragma once
+// What the index dialog turns into: a new index, or the change of an existing one (re-created
+// when its columns, their order, its direction or uniqueness changed; else switched active or
+// inactive). A re-created index comes back active from the server, so one the user leaves
+// inactive gets its "alter index ... inactive" after the create. Plain data, no widget.
+#include "model/TCompileSequence.h"
+
+#include <QStringList>
+
+namespace editors {
+
+struct IndexEdits {
+    QString table;
+    QString name;
+    QStringList columns; // in segment order
+    bool unique = false;
+    bool active = true;
+    bool ascending = true;
+};
+
+// The index as it was loaded, against which an edit is compared.
+struct KeptIndex {
+    QStringList columns;
+    bool unique = false;
+    bool active = true;
+    bool descending = false;
+};
+
+// The message that keeps the dialog open, empty when OK may go ahead.
+QString IndexEditsError(const IndexEdits& edits);
+// True when the edit needs the index dropped and created again.
+bool IndexNeedsRecreate(const KeptIndex& kept, const IndexEdits& edits);
+// Clears the sequence and adds the create of a new index; answers the run's caption.
+QString BuildNewIndexSteps(const IndexEdits& edits, model::TCompileSequence& sequence);
+// Clears the sequence and adds what changes the kept index into the edited one (nothing when
+// nothing changed); answers the run's caption.
+QString BuildIndexEditSteps(const KeptIndex& kept, const IndexEdits& edits, model::TCompileSequence& sequence);
+// One recompute step per index, in the given order.
+void BuildRecomputeSteps(const QStringList& indices, model::TCompileSequence& sequence);
+
+} // namespace editors

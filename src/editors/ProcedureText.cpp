@@ -1,0 +1,388 @@
+#include "ProcedureText.h"
+
+#include "model/FieldTypeToSQL.h"
+#include "model/TLex.h"
+#include "model/TMyStream.h"
+
+namespace editors {
+
+namespace {
+
+using model::TLex;
+using model::TLexTokenKind;
+
+QString parameterLine(const ProcedureParameter& parameter, const NameFormatter& format)
+{
+    return format(parameter.name) + QLatin1Char(' ') + parameter.type;
+}
+
+void appendParameterLines(QStringList& lines, const ProcedureParameters& parameters, const NameFormatter& format)
+{
+    for (int i = 0; i < parameters.size(); ++i)
+        lines << parameterLine(parameters[i], format) + (i + 1 < parameters.size() ? u',' : u')');
+}
+
+// Reads tokens past comments.
+class TokenReader {
+public:
+    explicit TokenReader(const QString& text) : m_stream(text.toUtf8()), m_lex(m_stream) {}
+    TLexTokenKind next()
+    {
+        TLexTokenKind kind;
+        do
+            kind = m_lex.NextToken();
+        while (kind == TLexTokenKind::Comment);
+        return kind;
+    }
+    const TLex& lex() const { return m_lex; }
+    const QByteArray& bytes() const { return m_stream.data(); }
+
+private:
+    model::TMyStream m_stream;
+    TLex m_lex;
+};
+
+bool isWord(TLexTokenKind kind)
+{
+    return kind == TLexTokenKind::Keyword || kind == TLexTokenKind::Identifier;
+}
+
+bool isName(TLexTokenKind kind, const TLex& lex)
+{
+    return isWord(kind) || (kind == TLexTokenKind::Other && lex.TokenText().size() > 1
+                            && lex.TokenText().startsWith(u'"') && lex.TokenText().endsWith(u'"'));
+}
+
+// Reads up to the object's name; true when the text is a statement creating or altering an
+// object of that kind.
+bool readToName(TokenReader& reader, QLatin1String objectWord = QLatin1String("PROCEDURE"))
+{
+    TLexTokenKind kind = reader.next();
+    if (!isWord(kind))
+        return false;
+    const QString first = reader.lex().Token();
+    if (first == QLatin1String("CREATE")) {
+        kind = reader.next();
+        if (isWord(kind) && reader.lex().Token() == QLatin1String("OR")) {
+            if (!isWord(reader.next()) || reader.lex().Token() != QLatin1String("ALTER"))
+                return false;
+            kind = reader.next();
+        }
+    } else if (first == QLatin1String("ALTER") || first == QLatin1String("RECREATE")) {
+        kind = reader.next();
+    } else {
+        return false;
+    }
+    if (!isWord(kind) || reader.lex().Token() != objectWord)
+        return false;
+    return isName(reader.next(), reader.lex());
+}
+
+QString withoutBlankLeadingLines(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.first().trimmed().isEmpty())
+        lines.removeFirst();
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Upper case; no blanks next to brackets and commas; other runs of blanks become one.
+QString normalisedType(const QString& text)
+{
+    QString result;
+    bool pendingBlank = false;
+    for (const QChar c : text.toUpper()) {
+        if (c.isSpace()) {
+            pendingBlank = true;
+            continue;
+        }
+        const bool tight = c == u'(' || c == u')' || c == u',';
+        const bool afterTight = !result.isEmpty()
+                                && (result.back() == u'(' || result.back() == u',');
+        if (pendingBlank && !tight && !afterTight && !result.isEmpty())
+            result += u' ';
+        pendingBlank = false;
+        result += c;
+    }
+    return result;
+}
+
+} // namespace
+
+QStringList ProcedureHeaderLines(const QString& name, const ProcedureParameters& inputs,
+                                 const ProcedureParameters& outputs, const NameFormatter& format)
+{
+    QStringList lines{QStringLiteral("CREATE PROCEDURE ") + format(name)};
+    if (!inputs.isEmpty()) {
+        lines.first() += u'(';
+        appendParameterLines(lines, inputs, format);
+    }
+    if (!outputs.isEmpty()) {
+        lines << QStringLiteral("RETURNS (");
+        appendParameterLines(lines, outputs, format);
+    }
+    lines << QStringLiteral("as");
+    return lines;
+}
+
+int ProcedureHeaderLineCount(const ProcedureParameters& inputs, const ProcedureParameters& outputs)
+{
+    return int(inputs.size()) + 2 + (outputs.isEmpty() ? 0 : int(outputs.size()) + 1);
+}
+
+QString FullProcedureText(const QString& name, const ProcedureParameters& inputs, const ProcedureParameters& outputs,
+                          const QString& body, const NameFormatter& format)
+{
+    return (ProcedureHeaderLines(name, inputs, outputs, format) << body).join(QLatin1Char('\n'));
+}
+
+int EditorErrorLine(int serverLine, int headerLineCount)
+{
+    return serverLine > headerLineCount ? serverLine - headerLineCount : 0;
+}
+
+std::optional<HeaderErrorPlace> HeaderErrorOf(int serverLine, const QString& name, const ProcedureParameters& inputs,
+                                              const ProcedureParameters& outputs)
+{
+    using Group = HeaderErrorPlace::Group;
+    if (serverLine <= 0 || serverLine > ProcedureHeaderLineCount(inputs, outputs))
+        return std::nullopt;
+    if (serverLine == 1)
+        return HeaderErrorPlace{Group::Header, -1, QStringLiteral("Error in procedure header: ") + name};
+    const int inputCount = int(inputs.size());
+    if (inputCount > 0 && serverLine <= inputCount + 1) {
+        const int index = serverLine - 2;
+        return HeaderErrorPlace{Group::Input, index, QStringLiteral("Error in input parameter: ") + inputs[index].name};
+    }
+    // The "RETURNS (" and "as" lines fall outside the output list.
+    const int index = serverLine - 3 - inputCount;
+    if (index < 0 || index >= outputs.size())
+        return std::nullopt;
+    return HeaderErrorPlace{Group::Output, index, QStringLiteral("Error in output parameter: ") + outputs[index].name};
+}
+
+QString HeaderErrorText(const HeaderErrorPlace& place, const QString& errorText)
+{
+    const QString rule(50, u'-');
+    return rule + u'\n' + place.message + u'\n' + rule + u'\n' + errorText;
+}
+
+QString CreateToAlter(const QString& text)
+{
+    TokenReader reader(text);
+    if (!isWord(reader.next()) || reader.lex().Token() != QLatin1String("CREATE"))
+        return text;
+    const qint64 start = reader.lex().tokenStart();
+    const qint64 end = reader.lex().tokenEnd();
+    if (isWord(reader.next()) && reader.lex().Token() == QLatin1String("OR"))
+        return text;
+    QByteArray bytes = reader.bytes();
+    bytes.replace(start, end - start, "ALTER");
+    return QString::fromUtf8(bytes);
+}
+
+QString ProcedureNameOf(const QString& text)
+{
+    return StatementObjectNameOf(text, QLatin1String("PROCEDURE"));
+}
+
+QString StatementObjectNameOf(const QString& text, QLatin1String objectWord)
+{
+    TokenReader reader(text);
+    if (!readToName(reader, objectWord))
+        return {};
+    return reader.lex().TokenName();
+}
+
+int InputCountOf(const QString& text)
+{
+    TokenReader reader(text);
+    if (!readToName(reader))
+        return -1;
+    TLexTokenKind kind = reader.next();
+    if (kind != TLexTokenKind::Delimiter || reader.lex().TokenText() != QLatin1String("("))
+        return 0;
+    int depth = 1;
+    int count = 0;
+    bool inItem = false;
+    while ((kind = reader.next()) != TLexTokenKind::End) {
+        const QString token = reader.lex().TokenText();
+        if (kind == TLexTokenKind::Delimiter && token == QLatin1String("(")) {
+            ++depth;
+        } else if (kind == TLexTokenKind::Delimiter && token == QLatin1String(")")) {
+            if (--depth == 0)
+                break;
+        } else if (depth == 1 && kind == TLexTokenKind::Delimiter && token == QLatin1String(",")) {
+            inItem = false;
+            continue;
+        }
+        if (!inItem) {
+            inItem = true;
+            ++count;
+        }
+    }
+    return count;
+}
+
+std::optional<QString> BodyAfterAs(const QString& text)
+{
+    TokenReader reader(text);
+    TLexTokenKind kind;
+    while ((kind = reader.next()) != TLexTokenKind::End) {
+        if (kind == TLexTokenKind::Keyword && reader.lex().Token() == QLatin1String("AS"))
+            return withoutBlankLeadingLines(QString::fromUtf8(reader.bytes().mid(reader.lex().tokenEnd())));
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Reads "( name declaration, ... )" after its opening bracket.
+bool readParameterList(TokenReader& reader, ProcedureParameters& list)
+{
+    int depth = 1;
+    qint64 itemStart = -1;
+    ProcedureParameter current;
+    auto finishItem = [&](qint64 end) {
+        if (itemStart < 0)
+            return;
+        current.type = QString::fromUtf8(reader.bytes().mid(itemStart, end - itemStart)).simplified();
+        list << current;
+        itemStart = -1;
+    };
+    for (TLexTokenKind kind; (kind = reader.next()) != TLexTokenKind::End;) {
+        const QString token = reader.lex().TokenText();
+        const bool delimiter = kind == TLexTokenKind::Delimiter;
+        if (delimiter && token == QLatin1String("(")) {
+            ++depth;
+        } else if (delimiter && token == QLatin1String(")") && --depth == 0) {
+            finishItem(reader.lex().tokenStart());
+            return true;
+        } else if (delimiter && depth == 1 && token == QLatin1String(",")) {
+            finishItem(reader.lex().tokenStart());
+        } else if (depth == 1 && itemStart < 0) {
+            if (!isName(kind, reader.lex()))
+                return false;
+            current = {reader.lex().TokenName(), {}};
+            itemStart = reader.lex().tokenEnd();
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<ProcedureHeader> ParseProcedureHeader(const QString& text)
+{
+    TokenReader reader(text);
+    if (!readToName(reader))
+        return std::nullopt;
+    ProcedureHeader header;
+    TLexTokenKind kind = reader.next();
+    if (kind == TLexTokenKind::Delimiter && reader.lex().TokenText() == QLatin1String("(")) {
+        if (!readParameterList(reader, header.inputs))
+            return std::nullopt;
+        kind = reader.next();
+    }
+    if (isWord(kind) && reader.lex().Token() == QLatin1String("RETURNS")) {
+        if (reader.next() != TLexTokenKind::Delimiter || reader.lex().TokenText() != QLatin1String("(")
+            || !readParameterList(reader, header.outputs))
+            return std::nullopt;
+        kind = reader.next();
+    }
+    if (!isWord(kind) || reader.lex().Token() != QLatin1String("AS"))
+        return std::nullopt;
+    header.body = withoutBlankLeadingLines(QString::fromUtf8(reader.bytes().mid(reader.lex().tokenEnd())));
+    return header;
+}
+
+std::optional<ProcedureParameter> ParseParameterText(const QString& text, int dialect)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    TokenReader reader(trimmed);
+    const TLexTokenKind kind = reader.next();
+    const QString token = reader.lex().TokenText();
+    const bool quoted = kind == TLexTokenKind::Other && token.size() > 1 && token.startsWith(u'"') && token.endsWith(u'"');
+    if (kind != TLexTokenKind::Identifier && !(dialect == 3 && quoted))
+        return std::nullopt;
+    const QString rest = QString::fromUtf8(reader.bytes().mid(reader.lex().tokenEnd()));
+    return ProcedureParameter{reader.lex().TokenName(), normalisedType(rest)};
+}
+
+QString ExecuteStatementText(const QString& name, int inputCount, bool hasOutputs, const NameFormatter& format)
+{
+    QString text = (hasOutputs ? QStringLiteral("select * from ") : QStringLiteral("execute procedure ")) + format(name);
+    if (inputCount > 0) {
+        QStringList markers;
+        for (int i = 0; i < inputCount; ++i)
+            markers << QStringLiteral("?");
+        text += u'(' + markers.join(QStringLiteral(", ")) + u')';
+    }
+    return text;
+}
+
+QString ColumnTypeText(const QueryColumn& column, int dialect)
+{
+    namespace T = model::FieldType;
+    int code = 0;
+    int subType = 0;
+    int length = 0;
+    int scale = 0;
+    int segmentLength = 0;
+    switch (column.sqlType & ~1) {
+    case 448: code = T::VarChar; length = column.length; break;
+    case 452: code = T::Char; length = column.length; break;
+    case 480: code = T::Double; scale = column.scale; break;
+    case 482: code = T::Float; scale = column.scale; break;
+    case 496:
+    case 500: code = column.length == 4 ? T::Integer : T::SmallInt; scale = column.scale; break;
+    case 510: code = T::Timestamp; break;
+    case 520: code = T::Blob; subType = column.subType; segmentLength = column.length; break;
+    case 560: code = T::Time; break;
+    case 570: code = dialect == 3 ? T::Date : T::Timestamp; break;
+    case 580: code = T::BigInt; scale = column.scale; break;
+    case 32764: code = T::Boolean; break;
+    default: return {};
+    }
+    return model::FieldTypeToSQL(code, subType, length, scale, segmentLength, 0, 0, dialect, true);
+}
+
+QString ProcedureFromQueryText(const QList<QueryColumn>& columns, const QString& selectText, int dialect,
+                               const NameFormatter& format)
+{
+    QStringList returns;
+    QStringList into;
+    for (const QueryColumn& column : columns) {
+        const QString name = format(column.name);
+        returns << QStringLiteral("    ") + name + u' ' + ColumnTypeText(column, dialect);
+        into << QStringLiteral("      :") + name;
+    }
+    QString select;
+    for (const QString& line : selectText.split(QLatin1Char('\n')))
+        select += QStringLiteral("    ") + QString(line).remove(u'\r') + u'\n';
+    return QStringLiteral("CREATE PROCEDURE %1\nRETURNS (\n%2)\nAS\nBEGIN\n  FOR\n%3\n    INTO\n%4\n  DO\n  BEGIN\n"
+                          "    SUSPEND;\n  END\nEND")
+        .arg(format(QStringLiteral("New_Procedure")), returns.join(QStringLiteral(",\n")), select,
+             into.join(QStringLiteral(",\n")));
+}
+
+QString DependantAlterText(const QString& extracted, bool isTrigger)
+{
+    if (isTrigger) {
+        TokenReader reader(extracted);
+        if (!isWord(reader.next()) || reader.lex().Token() != QLatin1String("CREATE"))
+            return extracted;
+        QByteArray bytes = reader.bytes();
+        bytes.replace(reader.lex().tokenStart(), reader.lex().tokenEnd() - reader.lex().tokenStart(), "CREATE OR ALTER");
+        return QString::fromUtf8(bytes);
+    }
+    QStringList lines = extracted.split(QLatin1Char('\n'));
+    const qsizetype at = lines.first().indexOf(QLatin1String("CREATE "), 0, Qt::CaseInsensitive);
+    if (at >= 0)
+        lines.first().replace(at, 7, QStringLiteral("ALTER "));
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace editors

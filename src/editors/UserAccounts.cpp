@@ -1,0 +1,81 @@
+#include "UserAccounts.h"
+
+#include "model/TjxDatabase.h"
+
+#include <QCoreApplication>
+
+namespace editors {
+
+bool UserAccounts::servicesAllowed() const
+{
+    return !m_database.settings().noServices;
+}
+
+kito::Result<> UserAccounts::sqlResult(bool ok)
+{
+    if (ok)
+        return {};
+    return kito::Error(QCoreApplication::translate("TUserManagerForm", "The server refused the change of users."));
+}
+
+kito::Result<model::TjxUsersList> UserAccounts::load()
+{
+    m_usingService = false;
+    if (servicesAllowed()) {
+        kito::Result<model::TjxUsersList> users = ServiceUsers::list(ServiceLogin::of(m_database));
+        if (users) {
+            m_usingService = true;
+            return users;
+        }
+    }
+    model::TjxUsersList users;
+    if (!m_database.ConnectSecurityDatabase() || !m_database.LoadUsers(users))
+        return kito::Error(QCoreApplication::translate("TUserManagerForm", "The users could not be read."));
+    return users;
+}
+
+kito::Result<model::TjxUserInfo> UserAccounts::get(const QString& name)
+{
+    if (m_usingService && servicesAllowed()) {
+        kito::Result<model::TjxUsersList> users = ServiceUsers::list(ServiceLogin::of(m_database), name);
+        if (!users)
+            return users.error();
+        if (users.value().isEmpty())
+            return kito::Error(QCoreApplication::translate("TUserManagerForm", "User %1 was not found.").arg(name));
+        return users.value().record(0);
+    }
+    model::TjxUserInfo user;
+    if (!m_database.GetUser(name, user))
+        return kito::Error(QCoreApplication::translate("TUserManagerForm", "User %1 was not found.").arg(name));
+    return user;
+}
+
+kito::Result<> UserAccounts::add(const model::TjxUserInfo& user)
+{
+    if (m_usingService && servicesAllowed())
+        return ServiceUsers::add(ServiceLogin::of(m_database), user);
+    return sqlResult(m_database.AddUser(user));
+}
+
+kito::Result<> UserAccounts::update(const model::TjxUserInfo& user)
+{
+    if (m_usingService && servicesAllowed())
+        return ServiceUsers::modify(ServiceLogin::of(m_database), user);
+    return sqlResult(m_database.UpdateUser(user));
+}
+
+kito::Result<> UserAccounts::remove(const QString& name)
+{
+    if (m_usingService && servicesAllowed())
+        return ServiceUsers::remove(ServiceLogin::of(m_database), name);
+    return sqlResult(m_database.DeleteUser(name));
+}
+
+QStringList UserAccounts::namesWithPublic(const model::TjxUsersList& users)
+{
+    QStringList names = users.names();
+    names << QStringLiteral("PUBLIC");
+    return names;
+}
+
+} // namespace editors

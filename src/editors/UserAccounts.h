@@ -1,0 +1,38 @@
+#pragma once
+// The user manager's way to the server's users: through the services manager unless the
+// registration says "Do not use Services API" or the last reading through it failed, else
+// through SQL on the database's main connection (SEC$USERS, CREATE/ALTER/DROP USER). Errors
+// come back as text without any password; the SQL way also reports them to the database's
+// error handler. UI thread only; the database must outlive this object.
+#include "ServiceUsers.h"
+
+#include <QStringList>
+
+namespace editors {
+
+class UserAccounts {
+public:
+    explicit UserAccounts(model::TjxDatabase& database) : m_database(database) {}
+
+    // Reads the users: the service first (when allowed), SQL when it fails. Sets the way the
+    // changes below take.
+    kito::Result<model::TjxUsersList> load();
+    bool usingService() const { return m_usingService; }
+
+    kito::Result<model::TjxUserInfo> get(const QString& name);
+    kito::Result<> add(const model::TjxUserInfo& user);
+    kito::Result<> update(const model::TjxUserInfo& user);
+    kito::Result<> remove(const QString& name);
+
+    // The user names in the server's order, then PUBLIC; empty when neither way answered.
+    static QStringList namesWithPublic(const model::TjxUsersList& users);
+
+private:
+    bool servicesAllowed() const;
+    kito::Result<> sqlResult(bool ok);
+
+    model::TjxDatabase& m_database;
+    bool m_usingService = false;
+};
+
+} // namespace editors

@@ -1,0 +1,66 @@
+#include "GrantManagerRegistration.h"
+
+#include "TGrantManager.h"
+#include "TUserManagerForm.h"
+
+#include "model/TjxDatabase.h"
+#include "shell/CommandRegistry.h"
+#include "shell/ObjectEditorRegistry.h"
+#include "shell/ShellServices.h"
+
+#include <optional>
+
+namespace editors {
+
+namespace {
+
+std::optional<GrantKind> grantKindOf(model::ObjectKind kind)
+{
+    switch (kind) {
+    case model::ObjectKind::Table: return GrantKind::Table;
+    case model::ObjectKind::View: return GrantKind::View;
+    case model::ObjectKind::Procedure: return GrantKind::Procedure;
+    default: return std::nullopt;
+    }
+}
+
+bool currentConnected()
+{
+    model::TjxDatabase* database = shell::CurrentDatabase();
+    return database && database->IsConnected();
+}
+
+bool currentRegistered()
+{
+    return shell::CurrentDatabase() != nullptr;
+}
+
+void showUserManagerOnCurrent()
+{
+    ShowUserManager(shell::CurrentDatabase());
+}
+
+} // namespace
+
+void registerGrantManager()
+{
+    shell::objectEditors().registerDialog(shell::ObjectDialog::Grants, [](const shell::ObjectDialogRequest& request) {
+        const std::optional<GrantKind> kind = grantKindOf(request.kind);
+        if (!kind || !request.database || request.name.isEmpty())
+            return false;
+        TGrantManager::ShowObjectGrants(request.name, *kind, request.database);
+        return true;
+    });
+    shell::objectEditors().registerEditor(
+        model::ObjectKind::User,
+        {.open = [](const shell::ObjectEditorRequest& request) { ShowUserManager(request.database); },
+         .create = [](const shell::ObjectEditorRequest& request) { ShowUserManager(request.database); }});
+    shell::CommandRegistry& commands = shell::commandRegistry();
+    commands.registerCommand(
+        QStringLiteral("aGrantManager"), [] { TGrantManager::ShowGrantManager(shell::CurrentDatabase()); },
+        currentConnected);
+    commands.registerCommand(QStringLiteral("aUserManager"), showUserManagerOnCurrent, currentRegistered);
+    commands.registerCommand(QStringLiteral("ShowUserManager"), showUserManagerOnCurrent, currentRegistered);
+}
+
+} // namespace editors

@@ -1,0 +1,170 @@
+#include "ObjectTextPages.h"
+
+#include "model/CatalogueRow.h"
+#include "model/CatalogueSession.h"
+#include "model/DependencyReader.h"
+#include "model/ObjectCodes.h"
+#include "model/TCompileStatement.h"
+#include "model/TjxDatabase.h"
+#include "model/TjxDependenciesList.h"
+#include "model/ObjectKind.h"
+#include "model/Options.h"
+#include "model/TCompileSequence.h"
+#include "shell/AutoGrants.h"
+#include "shell/ui/DatabaseSequence.h"
+#include "shell/ui/ShellWindowServices.h"
+#include "shell/ui/TjxChildWithError.h"
+#include "sql/ui/TEditFrame.h"
+#include "sql/ui/TSQLMemo.h"
+#include "kito/ui/MessageBoxes.h"
+
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+
+namespace editors {
+
+namespace {
+
+QString kindText(model::TjxDependencyKind kind)
+{
+    using K = model::TjxDependencyKind;
+    switch (kind) {
+    case K::Table: return QStringLiteral("Table");
+    case K::View: return QStringLiteral("View");
+    case K::Procedure: return QStringLiteral("Procedure");
+    case K::Trigger: return QStringLiteral("Trigger");
+    case K::Exception: return QStringLiteral("Exception");
+    case K::Role: return QStringLiteral("Role");
+    case K::Index: return QStringLiteral("Index");
+    case K::Field:
+    case K::ComputedField: return QStringLiteral("Field");
+    case K::Validation: return QStringLiteral("Validation");
+    case K::ExpressionIndex: return QStringLiteral("Index");
+    case K::User: return QStringLiteral("User");
+    case K::None:
+    case K::Other: break;
+    }
+    return QStringLiteral("Other");
+}
+
+} // namespace
+
+void ShowEditorMessage(shell::TjxChildWithError& window, const QString& text)
+{
+    window.ErrorWindow()->show();
+    window.ErrorM()->setPlainText(text);
+}
+
+void HideEditorMessages(shell::TjxChildWithError& window)
+{
+    window.ErrorM()->clear();
+    window.ErrorWindow()->hide();
+}
+
+void ShowCompileError(shell::TjxChildWithError& window, sql::TEditFrame& editor, const model::TCompileStatement& step,
+                      int headerLineCount)
+{
+    ShowEditorMessage(window, step.ErrorMessage);
+    if (step.ErrorLine > 0 && step.ErrorColumn > 0) {
+        const int line = step.ErrorLine - headerLineCount;
+        if (line > 0)
+            editor.EditM->SetErrorLine(line, step.ErrorColumn);
+    }
+    shell::PlaySoundEvent(QStringLiteral("Error"));
+}
+
+QTreeWidget* CreateReadOnlyList(QWidget* parent, const QString& objectName, const QStringList& captions)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(objectName);
+    list->setHeaderLabels(captions);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setRootIsDecorated(true);
+    list->header()->setStretchLastSection(true);
+    for (int column = 0; column + 1 < captions.size(); ++column)
+        list->header()->resizeSection(column, 180);
+    return list;
+}
+
+void FillDependencyList(QTreeWidget& list, model::TjxDatabase& database, const QString& name,
+                        model::TjxDependencyKind kind)
+{
+    list.clear();
+    model::CatalogueSession* session = database.catalogueSession();
+    if (!session || name.isEmpty())
+        return;
+    model::DependencyReader reader(*session);
+    model::TjxDependenciesList uses;
+    model::TjxDependenciesList usedBy;
+    reader.LoadDependOnObjects(uses, name, kind, false);
+    reader.LoadDependentObjects(usedBy, name, kind, false);
+    const auto addGroup = [&list](const QString& caption, const model::TjxDependenciesList& entries, bool dependOn) {
+        auto* group = new QTreeWidgetItem(&list, {caption + QStringLiteral(" (%1)").arg(entries.count())});
+        QFont bold = group->font(0);
+        bold.setBold(entries.count() > 0);
+        group->setFont(0, bold);
+        for (int index = 0; index < entries.count(); ++index) {
+            const model::TjxDependenceInfo& entry = entries.record(index);
+            new QTreeWidgetItem(group, {dependOn ? entry.dependOnName : entry.dependentName,
+                                        kindText(dependOn ? entry.dependOnKind : entry.dependentKind),
+                                        entry.columns.join(QStringLiteral(", "))});
+        }
+        group->setExpanded(true);
+    };
+    addGroup(QStringLiteral("Uses"), uses, true);
+    addGroup(QStringLiteral("Used by"), usedBy, false);
+}
+
+QString EditorLineBreaks(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+bool SaveObjectDescription(shell::TDBDependForm& window, const QPlainTextEdit& memo, model::ObjectKind kind)
+{
+    model::TjxDatabase* database = window.GetDatabase();
+    if (!database || !window.Exists()) {
+        kito::ShowInfoMsg(QStringLiteral("Compile the object before saving its description."));
+        return false;
+    }
+    model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
+    const QStringList lines = memo.toPlainText().split(QLatin1Char('\n'));
+    sequence.AddDescription(window.GetObjectName(), kind, lines);
+    const bool saved =
+        shell::RunDatabaseSequence(sequence, QStringLiteral("Setting description..."), *database, &window);
+    window.SetDescriptionSaved(saved);
+    if (saved)
+        window.UpdateExplorerDescription(lines);
+    return saved;
+}
+
+void ShowObjectDescription(QPlainTextEdit& memo, const QString& text)
+{
+    memo.setPlainText(text);
+    memo.setLineWrapMode(model::GlobalOptions().DescriptionWordWrap ? QPlainTextEdit::WidgetWidth
+                                                                     : QPlainTextEdit::NoWrap);
+}
+
+void RunAutoGrants(shell::TDBDependForm& window, int granteeKind, const QString& sqlText)
+{
+    model::TjxDatabase* database = window.GetDatabase();
+    if (!database || !window.Exists())
+        return;
+    model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
+    shell::AddAutoGrants(sequence, window.GetObjectName(), granteeKind, sqlText, *database);
+    if (!sequence.isEmpty())
+        shell::RunDatabaseSequence(sequence, QStringLiteral("Granting Privileges"), *database, &window);
+}
+
+QString ReadViewDescription(model::TjxDatabase& database, const QString& view)
+{
+    QString text;
+    if (model::CatalogueSession* session = database.catalogueSession())
+        session->readOne(QStringLiteral("select RDB$DESCRIPTION from RDB$RELATIONS where RDB$RELATION_NAME = ?"),
+                         {view}, [&text](const model::CatalogueRow& row) { text = row.blobText(0); });
+    return text;
+}
+
+} // namespace editors

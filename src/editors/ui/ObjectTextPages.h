@@ -1,0 +1,60 @@
+#pragma once
+// What the trigger and view editor windows share: the Messages pane's compile error (the text,
+// the line marked in the body below the generated header lines, the error sound), the read-only
+// lists that stand in for the dependencies, fields and triggers frames, and the stored
+// description of an object. UI thread only.
+#include <QString>
+#include <QStringList>
+
+#include "model/ObjectKind.h"
+
+class QPlainTextEdit;
+class QTreeWidget;
+class QWidget;
+
+namespace model {
+class TjxDatabase;
+struct TCompileStatement;
+enum class TjxDependencyKind : quint8;
+
+} // namespace model
+
+namespace sql {
+class TEditFrame;
+}
+
+namespace shell {
+class TDBDependForm;
+class TjxChildWithError;
+} // namespace shell
+
+namespace editors {
+
+void ShowEditorMessage(shell::TjxChildWithError& window, const QString& text);
+void HideEditorMessages(shell::TjxChildWithError& window);
+// The failed step's text in the Messages pane, its line (less the header lines) marked in the
+// editor, and the error sound.
+void ShowCompileError(shell::TjxChildWithError& window, sql::TEditFrame& editor, const model::TCompileStatement& step,
+                      int headerLineCount);
+
+// A read-only list with these column captions.
+QTreeWidget* CreateReadOnlyList(QWidget* parent, const QString& objectName, const QStringList& captions);
+// The objects the named one uses and those that use it, under two group rows.
+void FillDependencyList(QTreeWidget& list, model::TjxDatabase& database, const QString& name,
+                        model::TjxDependencyKind kind);
+
+// Text from the server or the options with its line breaks as the editors keep them.
+QString EditorLineBreaks(QString text);
+
+// Saves the memo as the window object's description in one compile step; the window's
+// description is marked saved by the result, and a saved one is shown in the explorer.
+bool SaveObjectDescription(shell::TDBDependForm& window, const QPlainTextEdit& memo, model::ObjectKind kind);
+// Shows a description read from the server, wrapped as the options ask.
+void ShowObjectDescription(QPlainTextEdit& memo, const QString& text);
+// Grants the window's existing object what the SQL text uses, when anything is to be granted.
+void RunAutoGrants(shell::TDBDependForm& window, int granteeKind, const QString& sqlText);
+
+// RDB$DESCRIPTION of a view (relation) or trigger; empty when it cannot be read.
+QString ReadViewDescription(model::TjxDatabase& database, const QString& view);
+
+} // namespace editors

@@ -1,0 +1,651 @@
+#include "TProcViewForm.h"
+
+#include "TfrmParamsWarning.h"
+#include "kito/ui/MessageBoxes.h"
+#include "model/BackgroundConnection.h"
+#include "model/CatalogueRow.h"
+#include "model/CatalogueSession.h"
+#include "model/MetadataError.h"
+#include "model/NameFormat.h"
+#include "model/ObjectKind.h"
+#include "model/Options.h"
+#include "model/Quoting.h"
+#include "model/TCompileSequence.h"
+#include "model/TjxDatabase.h"
+#include "model/TpFIBExtract.h"
+#include "shell/AutoGrants.h"
+#include "shell/ExplorerService.h"
+#include "shell/ObjectEditorRegistry.h"
+#include "shell/ProcedureHooks.h"
+#include "shell/ui/DatabaseSequence.h"
+#include "shell/ui/ShellWindowServices.h"
+#include "shell/ui/TjxTreeView.h"
+#include "sql/ui/TEditFrame.h"
+#include "sql/ui/TPerformanceFrame.h"
+#include "sql/ui/TSQLMemo.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace editors {
+
+namespace {
+
+constexpr int ParameterImage = 9;
+constexpr int GroupImage = 13;
+constexpr int ProcedureImage = 4;
+
+QString lineBreaksOf(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
+
+TProcViewForm::TProcViewForm(QWidget* parent) : TjxChildWithExplorer(parent)
+{
+    setObjectName(QStringLiteral("ProcViewForm"));
+    setWindowTitle(QStringLiteral("Stored Procedure"));
+    m_state.wholeText = model::GlobalOptions().ShowProcedureHeader;
+    createPages();
+    createActions();
+    statusBar();
+    EditFm->setStatusBar(statusBar());
+    EditFm->ShowModifiedInStatus = true;
+    ObjectExplorer()->setReadOnly(false);
+    ObjectExplorer()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (const char* name : {"NewParameterA", "DeleteParameterA", "EditParameterA"})
+        ObjectExplorer()->addAction(action(QLatin1String(name)));
+    connect(ObjectExplorer(), &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node) {
+        if (node == m_editedNode) {
+            m_editedNode = nullptr;
+            ParameterNodeEdited(node, node->text(0));
+        }
+    });
+    connect(ObjectExplorer(), &QTreeWidget::currentItemChanged, this, [this] { updateActions(); });
+    updateActions();
+}
+
+TProcViewForm::~TProcViewForm() = default;
+
+QAction* TProcViewForm::action(const QString& name) const
+{
+    return m_actions.value(name);
+}
+
+void TProcViewForm::createPages()
+{
+    Pages = new QTabWidget(this);
+    Pages->setObjectName(QStringLiteral("Pages"));
+    EditFm = new sql::TEditFrame(Pages);
+    EditFm->OnChange = [this](sql::TEditFrame&) {
+        if (!m_settingText)
+            SetModified(true);
+    };
+    Pages->addTab(EditFm, QStringLiteral("&Edit"));
+
+    ResultsGrid = new QTableView(Pages);
+    ResultsGrid->setObjectName(QStringLiteral("ResultsGrid"));
+    m_results = new QStandardItemModel(ResultsGrid);
+    ResultsGrid->setModel(m_results);
+    ResultsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Pages->addTab(ResultsGrid, QStringLiteral("Res&ults"));
+    Pages->setTabVisible(ResultsPage, false);
+
+    DescriptionM = new QPlainTextEdit(Pages);
+    DescriptionM->setObjectName(QStringLiteral("DescriptionM"));
+    connect(DescriptionM, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_settingText)
+            SetDescriptionSaved(false);
+    });
+    Pages->addTab(DescriptionM, QStringLiteral("Descr&iption"));
+
+    auto* parameters = new QSplitter(Qt::Vertical, Pages);
+    ProcParamsL = new QTreeWidget(parameters);
+    ProcParamsL->setObjectName(QStringLiteral("ProcParamsL"));
+    ProcParamsL->setRootIsDecorated(false);
+    ProcParamsL->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Input/Output")});
+    ProcParamsL->header()->resizeSection(0, 120);
+    ProcParamsL->header()->resizeSection(1, 150);
+    auto* descriptionPanel = new QWidget(parameters);
+    auto* descriptionLayout = new QVBoxLayout(descriptionPanel);
+    descriptionLayout->setContentsMargins(0, 0, 0, 0);
+    ParamDescCaption = new QLabel(QStringLiteral(" Parameter Description"), descriptionPanel);
+    ParamDescM = new QPlainTextEdit(descriptionPanel);
+    ParamDescM->setObjectName(QStringLiteral("ParamDescM"));
+    ParamDescM->setEnabled(false);
+    ParamDescM->installEventFilter(this);
+    descriptionLayout->addWidget(ParamDescCaption);
+    descriptionLayout->addWidget(ParamDescM);
+    Pages->addTab(parameters, QStringLiteral("Para&meters"));
+    m_changeTimer = new QTimer(this);
+    m_changeTimer->setSingleShot(true);
+    m_changeTimer->setInterval(500);
+    connect(m_changeTimer, &QTimer::timeout, this, &TProcViewForm::ParametersChange);
+    connect(ProcParamsL, &QTreeWidget::itemSelectionChanged, this, &TProcViewForm::parameterSelectionChanged);
+    connect(ParamDescM, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_settingText)
+            m_paramDescriptionChanged = true;
+    });
+
+    PerformanceFm = new sql::TPerformanceFrame(Pages);
+    Pages->addTab(PerformanceFm, QStringLiteral("Performance &Analysis"));
+    setCentralWidget(Pages);
+    connect(Pages, &QTabWidget::currentChanged, this, [this] {
+        shell::HideCodeInsight();
+        RefreshObject();
+    });
+}
+
+QAction* TProcViewForm::addAction(const QString& name, const QString& text, const QKeySequence& shortcut,
+                                  void (TProcViewForm::*handler)())
+{
+    auto* item = new QAction(text, this);
+    item->setObjectName(name);
+    item->setShortcut(shortcut);
+    item->setShortcutContext(Qt::WindowShortcut);
+    connect(item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    QMainWindow::addAction(item);
+    m_actions.insert(name, item);
+    return item;
+}
+
+void TProcViewForm::createActions()
+{
+    QAction* header = addAction(QStringLiteral("ViewHeaderA"), QStringLiteral("View procedure header"), {},
+                                &TProcViewForm::ToggleHeaderMode);
+    header->setCheckable(true);
+    addAction(QStringLiteral("aExecuteProcedure"), QStringLiteral("Execute Procedure"), QKeySequence(Qt::Key_F9),
+              &TProcViewForm::aExecuteProcedureExecute);
+    QAction* debug = new QAction(QStringLiteral("Debug Procedure"), this);
+    debug->setObjectName(QStringLiteral("aDebug"));
+    debug->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_D));
+    connect(debug, &QAction::triggered, this, [this] {
+        const shell::DebugProcedureHook& hook = shell::debugProcedureHook();
+        QStringList lines;
+        if (hook && GetSourceText(lines))
+            hook(GetDatabase(), GetObjectName(), lines.join(QLatin1Char('\n')));
+    });
+    m_actions.insert(debug->objectName(), debug);
+    addAction(QStringLiteral("SetGrantsA"), QStringLiteral("Autogrants"), {}, &TProcViewForm::SetGrantsAExecute);
+    QAction* grants = new QAction(QStringLiteral("Grants"), this);
+    grants->setObjectName(QStringLiteral("aGrants"));
+    grants->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(grants, &QAction::triggered, this, [this] {
+        shell::objectEditors().openDialog(shell::ObjectDialog::Grants,
+                                          {model::ObjectKind::Procedure, GetObjectName(), GetDatabase(), {}});
+    });
+    m_actions.insert(grants->objectName(), grants);
+    addAction(QStringLiteral("aCommitTransaction"), QStringLiteral("Commit Transaction"),
+              QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), &TProcViewForm::aCommitTransactionExecute);
+    addAction(QStringLiteral("aRollbackTransaction"), QStringLiteral("Rollback Transaction"),
+              QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R), &TProcViewForm::aRollbackTransactionExecute);
+    addAction(QStringLiteral("NewParameterA"), QStringLiteral("&New parameter"), QKeySequence(Qt::Key_Insert),
+              &TProcViewForm::NewParameter);
+    addAction(QStringLiteral("DeleteParameterA"), QStringLiteral("&Delete parameter"), QKeySequence(Qt::Key_Delete),
+              &TProcViewForm::DeleteParameter);
+    addAction(QStringLiteral("EditParameterA"), QStringLiteral("&Edit parameter"), QKeySequence(Qt::Key_F2),
+              &TProcViewForm::EditParameter);
+    for (const char* name : {"NewParameterA", "DeleteParameterA", "EditParameterA"})
+        action(QLatin1String(name))->setShortcutContext(Qt::WidgetShortcut);
+
+    QToolBar* toolbar = ChildToolbar();
+    QAction* first = toolbar->actions().value(0);
+    toolbar->insertAction(first, header);
+    QAction* afterCompile = toolbar->actions().value(2);
+    for (const char* name : {"aExecuteProcedure", "aDebug"})
+        toolbar->insertAction(afterCompile, action(QLatin1String(name)));
+    toolbar->addSeparator();
+    toolbar->addAction(action(QStringLiteral("SetGrantsA")));
+    toolbar->addAction(grants);
+    toolbar->addSeparator();
+    toolbar->addAction(action(QStringLiteral("aCommitTransaction")));
+    toolbar->addAction(action(QStringLiteral("aRollbackTransaction")));
+    EditFm->popupMenu()->addSeparator();
+    EditFm->popupMenu()->addAction(action(QStringLiteral("aExecuteProcedure")));
+    EditFm->popupMenu()->addAction(grants);
+}
+
+void TProcViewForm::updateActions()
+{
+    action(QStringLiteral("ViewHeaderA"))->setChecked(m_state.wholeText);
+    QAction* execute = action(QStringLiteral("aExecuteProcedure"));
+    execute->setEnabled(GetDatabase() && !m_running && (Exists() || Modified()));
+    QAction* debug = action(QStringLiteral("aDebug"));
+    const bool canDebug = bool(shell::debugProcedureHook());
+    debug->setEnabled(canDebug && Exists());
+    debug->setToolTip(canDebug ? QStringLiteral("Debug Procedure")
+                               : QStringLiteral("Debug Procedure: the stored-procedure debugger is not available yet"));
+    QAction* grants = action(QStringLiteral("aGrants"));
+    const bool hasGrants = shell::objectEditors().hasDialog(shell::ObjectDialog::Grants);
+    grants->setEnabled(hasGrants && Exists());
+    grants->setToolTip(hasGrants ? QStringLiteral("Grants")
+                                 : QStringLiteral("Grants: the grant manager is not available yet"));
+    action(QStringLiteral("SetGrantsA"))->setEnabled(Exists() && GetDatabase());
+    const bool canEnd = m_transactionActive && !m_running;
+    action(QStringLiteral("aCommitTransaction"))->setEnabled(canEnd);
+    action(QStringLiteral("aRollbackTransaction"))->setEnabled(canEnd);
+    const shell::TExplObject node = RecordOf(ObjectExplorer()->currentItem());
+    const QTreeWidgetItem* current = ObjectExplorer()->currentItem();
+    const bool groupNode = current && current->parent() && !current->parent()->parent();
+    action(QStringLiteral("NewParameterA"))->setEnabled(!m_state.wholeText && (node.kind == ParameterImage || groupNode));
+    action(QStringLiteral("DeleteParameterA"))->setEnabled(!m_state.wholeText && node.kind == ParameterImage);
+    action(QStringLiteral("EditParameterA"))->setEnabled(!m_state.wholeText && node.kind == ParameterImage);
+}
+
+void TProcViewForm::SetDatabase(model::TjxDatabase* database)
+{
+    TjxChildWithExplorer::SetDatabase(database);
+    EditFm->SetDatabase(database);
+    updateActions();
+}
+
+void TProcViewForm::SetModified(bool modified)
+{
+    TjxChildWithExplorer::SetModified(modified);
+    EditFm->SetModified(modified);
+    updateActions();
+}
+
+QString TProcViewForm::formatName(const QString& name) const
+{
+    model::TjxDatabase* database = GetDatabase();
+    return database ? model::FormatName(name, database->identifierOptions()) : model::FormatName(name, 3);
+}
+
+NameFormatter TProcViewForm::formatter() const
+{
+    return [this](const QString& name) { return formatName(name); };
+}
+
+void TProcViewForm::setEditorText(const QString& text)
+{
+    m_settingText = true;
+    EditFm->SetText(text);
+    m_settingText = false;
+}
+
+bool TProcViewForm::GetSourceText(QStringList& lines) const
+{
+    try {
+        lines = m_state.statementText(EditFm->GetText(), formatter()).split(QLatin1Char('\n'));
+    } catch (const model::MetadataError&) {
+        lines = EditFm->GetText().split(QLatin1Char('\n'));
+    }
+    return true;
+}
+
+void TProcViewForm::SetSourceText(const QStringList& lines)
+{
+    TjxChildWithExplorer::SetSourceText(lines);
+    EditFm->SetText(lines.join(QLatin1Char('\n')));
+}
+
+void TProcViewForm::OpenNew(const QString& name, model::TjxDatabase* database)
+{
+    TjxChildWithExplorer::OpenNew(name, database);
+    m_state.name = name;
+    m_state.exists = false;
+    m_state.inputs.clear();
+    m_state.outputs.clear();
+    m_state.knownInputCount = 0;
+    const model::Options& options = model::GlobalOptions();
+    setEditorText(lineBreaksOf(m_state.wholeText ? options.NewProcedureText : options.NewProcedureBody));
+    m_state.headerLineCount = m_state.currentHeaderLineCount();
+    SetModified(true);
+    RefreshExplorer();
+}
+
+void TProcViewForm::TakeProcedureText(const QString& text)
+{
+    const QString statement = lineBreaksOf(text);
+    const auto header = m_state.wholeText ? std::nullopt : ParseProcedureHeader(statement);
+    if (!header) {
+        setEditorText(statement);
+    } else {
+        m_state.inputs = header->inputs;
+        m_state.outputs = header->outputs;
+        m_state.headerLineCount = m_state.currentHeaderLineCount();
+        const QString name = ProcedureNameOf(statement);
+        if (!name.isEmpty()) {
+            m_state.name = name;
+            SetObjectName(name);
+        }
+        setEditorText(header->body);
+    }
+    SetModified(true);
+    RefreshExplorer();
+}
+
+void TProcViewForm::applyDefinition(const ProcedureDefinition& definition)
+{
+    const std::optional<QString> text = m_state.takeDefinition(definition);
+    UpdateInputValues(m_inputValues, definition.inputs);
+    m_inputRecords = definition.inputs;
+    if (!text) {
+        kito::ShowInfoMsg(QStringLiteral("Procedure source code is not available."));
+        return;
+    }
+    setEditorText(*text);
+}
+
+void TProcViewForm::LoadProcedureText()
+{
+    model::TjxDatabase* database = GetDatabase();
+    if (!Exists() || GetObjectName().isEmpty() || Modified() || !database || !database->IsConnected())
+        return;
+    m_state.name = GetObjectName();
+    m_state.exists = true;
+    const QPoint caret = EditFm->GetCaretPos();
+    QString error;
+    std::optional<ProcedureDefinition> definition;
+    try {
+        definition = ReadProcedureDefinition(*database->connection().mainAttachment(), GetObjectName(), &error);
+    } catch (const std::exception& failure) {
+        error = QString::fromUtf8(failure.what());
+    }
+    if (!definition) {
+        showMessage(QStringLiteral("The procedure could not be read: ") + error);
+        return;
+    }
+    applyDefinition(*definition);
+    EditFm->EditM->setCursorPosition(std::max(caret.y() - 1, 0), std::max(caret.x() - 1, 0));
+    RefreshExplorer();
+    SetModified(false);
+}
+
+void TProcViewForm::ToggleHeaderMode()
+{
+    if (Modified()) {
+        kito::ShowInfoMsg(QStringLiteral("Can not alter view mode because object is changed. Please, compile it and "
+                                         "try again!"));
+        updateActions();
+        return;
+    }
+    m_state.wholeText = !m_state.wholeText;
+    updateActions();
+    RefreshObject();
+    RefreshExplorer();
+}
+
+void TProcViewForm::FormShow()
+{
+    TjxChildWithExplorer::FormShow();
+    // The pane opens with a failure, not before.
+    if (ErrorM()->toPlainText().isEmpty())
+        ErrorWindow()->hide();
+    Pages->setTabVisible(ResultsPage, m_results->columnCount() > 0);
+    if (Pages->currentIndex() == EditPage)
+        EditFm->EditM->setFocus();
+}
+
+bool TProcViewForm::FormCloseQuery()
+{
+    if (m_transactionActive && !CloseSilently
+        && !kito::AskYesNo(QStringLiteral("The procedure's run is not committed. Close and roll it back?")))
+        return false;
+    return TjxChildWithExplorer::FormCloseQuery();
+}
+
+void TProcViewForm::RefreshObject()
+{
+    TjxChildWithExplorer::RefreshObject();
+    switch (Pages->currentIndex()) {
+    case EditPage: LoadProcedureText(); break;
+    case DescriptionPage: LoadDescription(); break;
+    case ParametersPage: FillParameterList(); break;
+    default: break;
+    }
+    updateActions();
+}
+
+void TProcViewForm::showMessage(const QString& text)
+{
+    ErrorWindow()->show();
+    ErrorM()->setPlainText(text);
+}
+
+void TProcViewForm::hideMessages()
+{
+    ErrorM()->clear();
+    ErrorWindow()->hide();
+}
+
+void TProcViewForm::markErrorLine(int editorLine, int column)
+{
+    if (editorLine > 0)
+        EditFm->EditM->SetErrorLine(editorLine, std::max(column, 1));
+}
+
+void TProcViewForm::compileErrorHook(model::TCompileStatement& step)
+{
+    if (step.ObjectType != 3 || m_state.headerLineCount == 0)
+        return;
+    const auto place = HeaderErrorOf(step.ErrorLine, m_state.name, m_state.inputs, m_state.outputs);
+    if (!place)
+        return;
+    step.ErrorMessage = HeaderErrorText(*place, step.ErrorMessage);
+    selectParameterNode(place->group, place->index);
+}
+
+void TProcViewForm::selectParameterNode(HeaderErrorPlace::Group group, int index)
+{
+    if (group == HeaderErrorPlace::Group::Header)
+        return;
+    QTreeWidgetItem* groupNode = GetGroupNode(group == HeaderErrorPlace::Group::Input ? 0 : 1);
+    if (groupNode && index >= 0 && index < groupNode->childCount())
+        ObjectExplorer()->setCurrentItem(groupNode->child(index));
+}
+
+bool TProcViewForm::Compile()
+{
+    model::TjxDatabase* database = GetDatabase();
+    if (!database || !database->IsConnected())
+        return false;
+    ErrorM()->clear();
+    EditFm->EditM->ClearErrorLine();
+    const QString editorText = EditFm->GetText();
+    QString statement;
+    try {
+        statement = m_state.statementText(editorText, formatter());
+    } catch (const model::MetadataError& error) {
+        showMessage(QString::fromUtf8(error.what()));
+        return false;
+    }
+    const int currentInputs = m_state.currentInputCount(editorText);
+    const QString parsedName = ProcedureNameOf(statement);
+    if (parsedName.isEmpty()) {
+        showMessage(QStringLiteral("The procedure's name cannot be read: the text must begin with CREATE PROCEDURE "
+                                   "and the name."));
+        return false;
+    }
+    bool exists = Exists();
+    QString name = exists ? GetObjectName() : parsedName;
+    if (exists && parsedName != GetObjectName()) {
+        if (!kito::AskYesNo(QStringLiteral("Procedure name was changed!\nCreate new procedure ") + parsedName
+                            + QStringLiteral("?")))
+            return false;
+        exists = false;
+        name = parsedName;
+    }
+    const model::Options& options = model::GlobalOptions();
+    model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
+    QString caption;
+    bool recompile = false;
+    QList<Dependant> dependants;
+    if (exists) {
+        sequence.AddAlterProcedure(name, CreateToAlter(statement));
+        caption = QStringLiteral("Altering procedure ") + model::DoubleQuoteName(name);
+        if (currentInputs != m_state.knownInputCount) {
+            QString error;
+            dependants = ReadProcedureDependants(*database->connection().mainAttachment(), name, &error);
+            if (!dependants.isEmpty()) {
+                if (!ShowParamsWarning(name, dependants, this))
+                    return false;
+                recompile = model::GlobalOptions().RecompileDependencies;
+            }
+        }
+    } else {
+        sequence.AddCreateProcedure(name, statement);
+        caption = QStringLiteral("Creating procedure ") + model::DoubleQuoteName(name);
+    }
+    if (!DescriptionSaved())
+        sequence.AddDescription(name, model::ObjectKind::Procedure, DescriptionM->toPlainText().split(QLatin1Char('\n')));
+    if (options.AutoGrant)
+        shell::AddAutoGrants(sequence, name, 3, statement, *database);
+    const QString oldName = m_state.name;
+    m_state.name = name;
+    const bool ran = shell::RunDatabaseSequence(sequence, caption, *database, this,
+                                                [this](model::TCompileStatement& step) { compileErrorHook(step); });
+    const int failed = sequence.FirstErrorIndex();
+    if (ran && failed < 0) {
+        m_state.knownInputCount = currentInputs;
+        afterSuccessfulCompile(name, !exists, recompile, dependants);
+        return true;
+    }
+    m_state.name = oldName;
+    if (failed >= 0) {
+        const model::TCompileStatement& step = sequence[failed];
+        showMessage(step.ErrorMessage);
+        action(QStringLiteral("aExecuteProcedure"))->setEnabled(false);
+        if (step.ErrorLine > 0 && step.ErrorColumn > 0)
+            markErrorLine(EditorErrorLine(step.ErrorLine, m_state.headerLineCount), step.ErrorColumn);
+        shell::PlaySoundEvent(QStringLiteral("error"));
+    }
+    return false;
+}
+
+void TProcViewForm::afterSuccessfulCompile(const QString& name, bool created, bool recompile,
+                                           const QList<Dependant>& dependants)
+{
+    hideMessages();
+    shell::ExplorerService* explorer = shell::explorerService();
+    if (created) {
+        SetObjectName(name);
+        setExists(true);
+        m_state.exists = true;
+        if (explorer) {
+            explorer->reloadGroup(GetDatabase(), ProcedureImage);
+            explorer->addRecent(GetDatabase(), name, GetWindowKind());
+        }
+    }
+    SetModified(false);
+    SetDescriptionSaved(true);
+    shell::PlaySoundEvent(QStringLiteral("success"));
+    if (recompile)
+        recompileDependants(dependants);
+    if (explorer)
+        explorer->notifyObjectChanged(name, 3, 15);
+    // The server's own text and parameter records come back, and with them the input values.
+    LoadProcedureText();
+    updateActions();
+}
+
+void TProcViewForm::recompileDependants(const QList<Dependant>& dependants)
+{
+    model::TjxDatabase* database = GetDatabase();
+    model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
+    try {
+        for (const Dependant& dependant : dependants) {
+            model::TpFIBExtract extract;
+            extract.SetDatabase(database->connection().mainAttachment());
+            extract.Options = model::TExtractOption::eopSingleObject;
+            (dependant.trigger ? extract.Triggers() : extract.Procedures()) << dependant.name;
+            QStringList lines;
+            extract.ExtractToStrings(lines);
+            const QString text = DependantAlterText(lineBreaksOf(lines.join(QLatin1Char('\n'))).trimmed(), dependant.trigger);
+            if (dependant.trigger)
+                sequence.AddAlterTrigger(dependant.name, text);
+            else
+                sequence.AddAlterProcedure(dependant.name, text);
+        }
+    } catch (const std::exception& failure) {
+        showMessage(QStringLiteral("The dependants could not be read: ") + QString::fromUtf8(failure.what()));
+        return;
+    }
+    shell::RunDatabaseSequence(sequence, QStringLiteral("Recompiling dependencies"), *database, this);
+}
+
+bool TProcViewForm::SaveDescription()
+{
+    if (!Exists()) {
+        kito::ShowInfoMsg(QStringLiteral("Unable to save documentation for\na non-existing stored procedure!"));
+        return false;
+    }
+    model::TCompileSequence sequence = shell::MakeDatabaseSequence(*GetDatabase());
+    const QStringList lines = DescriptionM->toPlainText().split(QLatin1Char('\n'));
+    sequence.AddDescription(GetObjectName(), model::ObjectKind::Procedure, lines);
+    const bool saved = shell::RunDatabaseSequence(sequence, QStringLiteral("Setting description..."), *GetDatabase(), this);
+    SetDescriptionSaved(saved);
+    if (saved)
+        UpdateExplorerDescription(lines);
+    return saved;
+}
+
+void TProcViewForm::LoadDescription()
+{
+    model::TjxDatabase* database = GetDatabase();
+    if (!DescriptionSaved() || !Exists() || !database || !database->catalogueSession())
+        return;
+    QString text;
+    database->catalogueSession()->readOne(
+        QStringLiteral("select RDB$DESCRIPTION from RDB$PROCEDURES where RDB$PROCEDURE_NAME = ?"), {GetObjectName()},
+        [&text](const model::CatalogueRow& row) { text = row.blobText(0); });
+    m_settingText = true;
+    DescriptionM->setPlainText(text);
+    DescriptionM->setLineWrapMode(model::GlobalOptions().DescriptionWordWrap ? QPlainTextEdit::WidgetWidth
+                                                                              : QPlainTextEdit::NoWrap);
+    m_settingText = false;
+    SetDescriptionSaved(true);
+}
+
+void TProcViewForm::Print()
+{
+    EditFm->Print();
+}
+
+void TProcViewForm::BuildExplorer()
+{
+    TjxChildWithExplorer::BuildExplorer();
+    ObjectExplorer()->clear();
+    QTreeWidgetItem* root = AddNode(nullptr, {GetObjectName(), {}, ProcedureImage, 0});
+    AddNode(root, {QStringLiteral("Input"), {}, GroupImage, 0});
+    AddNode(root, {QStringLiteral("Output"), {}, GroupImage, 1});
+}
+
+void TProcViewForm::RefreshExplorerNode(QTreeWidgetItem*)
+{
+    QTreeWidgetItem* root = GetRootNode();
+    if (!root)
+        return;
+    const QSignalBlocker blocker(ObjectExplorer());
+    root->setText(0, GetObjectName());
+    const ProcedureParameters* lists[] = {&m_state.inputs, &m_state.outputs};
+    for (int group = 0; group < 2; ++group) {
+        QTreeWidgetItem* groupNode = GetGroupNode(group);
+        qDeleteAll(groupNode->takeChildren());
+        for (const ProcedureParameter& parameter : *lists[group]) {
+            QTreeWidgetItem* node = AddNode(groupNode, {parameter.name, {}, ParameterImage, 0});
+            node->setText(0, formatName(parameter.name) + QLatin1Char(' ') + parameter.type);
+            node->setFlags(node->flags() | Qt::ItemIsEditable);
+        }
+    }
+    root->setExpanded(true);
+    for (int group = 0; group < 2; ++group)
+        GetGroupNode(group)->setExpanded(true);
+}
+
+} // namespace editors

@@ -1,0 +1,87 @@
+#pragma once
+// The editor window of one trigger: name, table, type, position and active flag in boxes above
+// the body, which is edited without its header. Compiling writes the two header lines from the
+// boxes and sends CREATE, ALTER, or DROP and CREATE when the name changed, through the compile
+// dialog; errors are marked on the body's line. Database and DDL triggers show their event
+// read-only. UI thread only; deletes itself when closed.
+#include "shell/ui/TjxChildWithError.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QSpinBox;
+class QTabWidget;
+class QTreeWidget;
+
+namespace sql {
+class TEditFrame;
+}
+
+namespace editors {
+
+class TViewTriggerForm : public shell::TjxChildWithError {
+    Q_OBJECT
+public:
+    explicit TViewTriggerForm(QWidget* parent = nullptr);
+    ~TViewTriggerForm() override;
+
+    enum Page { TriggerPage, DescriptionPage, DependenciesPage, DDLPage };
+
+    QTabWidget* Pages = nullptr;
+    QLineEdit* NameE = nullptr;
+    QComboBox* TypeC = nullptr;
+    QComboBox* TableC = nullptr;
+    QSpinBox* PosE = nullptr;
+    QCheckBox* ActiveC = nullptr;
+    sql::TEditFrame* EditFm = nullptr;
+    QPlainTextEdit* DescriptionM = nullptr;
+    QTreeWidget* DependenciesL = nullptr;
+    sql::TEditFrame* DDLFm = nullptr;
+
+    int GetWindowKind() const override { return 4; }
+    int GetPluginObjectKind() const override { return 5; }
+    void SetDatabase(model::TjxDatabase* database) override;
+    void SetModified(bool modified) override;
+    bool GetSourceText(QStringList& lines) const override;
+    void SetSourceText(const QStringList& lines) override;
+    void OpenNew(const QString& name, model::TjxDatabase* database) override;
+    bool Compile() override;
+    bool SaveDescription() override;
+    void Print() override;
+    void RefreshObject() override;
+    void LoadDescription() override;
+
+    // The Trigger page from the server; skipped while the window holds unsaved changes.
+    void LoadTrigger();
+    // A new table trigger: its table, type (1-6) and position.
+    void PresetTableTrigger(const QString& table, int type, int position);
+    // The stored type the Type box stands for; 0 when none is chosen.
+    qint64 selectedType() const;
+    // Shows a stored type: a table trigger's entry (added when the box lacks it), or a
+    // database or DDL trigger's event, read-only and without a table.
+    void showType(qint64 type);
+    void AutoGrantsExecute();
+
+private:
+    void createPages();
+    void createActions();
+    void fillTableBox();
+    void setBody(const QString& text);
+    void TableCChange();
+    QString formatName(const QString& name) const;
+
+    bool m_settingText = false;
+};
+
+// Brings the trigger's open editor to the front, or opens one when the database's trigger names
+// hold the name; a name it does not hold opens nothing.
+TViewTriggerForm* OpenTriggerEditor(const QString& name, model::TjxDatabase* database);
+TViewTriggerForm* NewTriggerEditor(model::TjxDatabase* database);
+// A new trigger of a table: a name from the type's naming template made unique, the type
+// preset and the next free position of that type.
+TViewTriggerForm* NewTableTriggerEditor(int type, const QString& table, model::TjxDatabase* database);
+
+void registerTriggerEditor();
+
+} // namespace editors

@@ -1,0 +1,443 @@
+#include "TViewViewForm.h"
+
+#include "TViewTriggerForm.h"
+#include "ObjectTextPages.h"
+#include "editors/TriggerText.h"
+#include "kito/ui/MessageBoxes.h"
+#include "model/CatalogueSession.h"
+#include "model/ColumnReader.h"
+#include "model/NameFormat.h"
+#include "model/ObjectCodes.h"
+#include "model/Options.h"
+#include "model/Quoting.h"
+#include "model/TCompileSequence.h"
+#include "model/TjxDatabase.h"
+#include "model/TjxFieldsList.h"
+#include "model/TjxObjectsList.h"
+#include "model/TpFIBExtract.h"
+#include "model/TriggerReader.h"
+#include "shell/AutoGrants.h"
+#include "shell/ExplorerService.h"
+#include "shell/MessageFile.h"
+#include "shell/ObjectEditorRegistry.h"
+#include "shell/ViewHooks.h"
+#include "shell/ui/DatabaseSequence.h"
+#include "shell/ui/ShellWindowServices.h"
+#include "shell/ui/WaitCursor.h"
+#include "sql/ui/TEditFrame.h"
+#include "sql/ui/TSQLMemo.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace editors {
+
+namespace {
+
+constexpr int ViewImage = 2;
+
+QString notAvailable(const QString& command, const QString& what)
+{
+    return command + QStringLiteral(": ") + what + QStringLiteral(" is not available yet");
+}
+
+} // namespace
+
+TViewViewForm::TViewViewForm(QWidget* parent) : TjxChildWithError(parent)
+{
+    setObjectName(QStringLiteral("ViewViewForm"));
+    setWindowTitle(QStringLiteral("View"));
+    createPages();
+    createActions();
+    EditFm->setStatusBar(statusBar());
+    EditFm->ShowModifiedInStatus = true;
+    ErrorWindow()->hide();
+}
+
+TViewViewForm::~TViewViewForm() = default;
+
+void TViewViewForm::createPages()
+{
+    Pages = new QTabWidget(this);
+    Pages->setObjectName(QStringLiteral("Pages"));
+    EditFm = new sql::TEditFrame(Pages);
+    EditFm->OnChange = [this](sql::TEditFrame&) {
+        if (!m_settingText)
+            SetModified(true);
+    };
+    Pages->addTab(EditFm, QStringLiteral("&SQL"));
+    FieldsL = CreateReadOnlyList(Pages, QStringLiteral("FieldsL"),
+                                 {QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Domain")});
+    FieldsL->setRootIsDecorated(false);
+    Pages->addTab(FieldsL, QStringLiteral("&Fields"));
+    DependenciesL = CreateReadOnlyList(Pages, QStringLiteral("DependenciesL"),
+                                       {QStringLiteral("Object"), QStringLiteral("Kind"), QStringLiteral("Columns")});
+    Pages->addTab(DependenciesL, QStringLiteral("De&pendencies"));
+    TriggersL = CreateReadOnlyList(Pages, QStringLiteral("TriggersL"),
+                                   {QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Position"),
+                                    QStringLiteral("Active")});
+    TriggersL->setRootIsDecorated(false);
+    connect(TriggersL, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        if (item && shell::objectEditors().canOpen(model::ObjectKind::Trigger))
+            shell::objectEditors().open(model::ObjectKind::Trigger,
+                                        {.name = item->text(0), .database = GetDatabase()});
+    });
+    Pages->addTab(TriggersL, QStringLiteral("T&riggers"));
+    DescriptionM = new QPlainTextEdit(Pages);
+    DescriptionM->setObjectName(QStringLiteral("DescriptionM"));
+    connect(DescriptionM, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_settingText)
+            SetDescriptionSaved(false);
+    });
+    Pages->addTab(DescriptionM, QStringLiteral("Descr&iption"));
+    setCentralWidget(Pages);
+    connect(Pages, &QTabWidget::currentChanged, this, [this] { RefreshObject(); });
+}
+
+void TViewViewForm::createActions()
+{
+    QToolBar* toolbar = ChildToolbar();
+    toolbar->addSeparator();
+    const auto add = [this, toolbar](const QString& name, const QString& text, const QKeySequence& shortcut) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(name);
+        action->setShortcut(shortcut);
+        action->setToolTip(text);
+        addAction(action);
+        toolbar->addAction(action);
+        return action;
+    };
+    QAction* grants = add(QStringLiteral("aGrants"), QStringLiteral("Grants"), QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(grants, &QAction::triggered, this, [this] {
+        if (Exists() && shell::objectEditors().hasDialog(shell::ObjectDialog::Grants))
+            shell::objectEditors().openDialog(shell::ObjectDialog::Grants,
+                                              {model::ObjectKind::View, GetObjectName(), GetDatabase(), {}});
+    });
+    QAction* autoGrants = add(QStringLiteral("SetGrantsA"), QStringLiteral("Autogrants"), {});
+    connect(autoGrants, &QAction::triggered, this, &TViewViewForm::AutoGrantsExecute);
+    // The data page and its transaction, export and BLOB commands come with the data layer's
+    // view page; until then they stay off.
+    toolbar->addSeparator();
+    const QString dataPage = QStringLiteral("the view's data page");
+    for (const auto& [name, text, shortcut] :
+         {std::tuple{"aCommitTransaction", "Commit Transaction", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)},
+          std::tuple{"aRollbackTransaction", "Rollback Transaction", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R)},
+          std::tuple{"aExportAsInsert", "Export Data As Insert", QKeySequence(Qt::CTRL | Qt::Key_E)},
+          std::tuple{"aExportData", "Export Data", QKeySequence()}}) {
+        QAction* action = add(QLatin1String(name), QLatin1String(text), shortcut);
+        action->setEnabled(false);
+        action->setToolTip(notAvailable(QLatin1String(text), dataPage));
+    }
+    auto* compile = new QAction(QStringLiteral("Compile"), this);
+    compile->setObjectName(QStringLiteral("CompileViewA"));
+    connect(compile, &QAction::triggered, this, [this] { ObjectCompileAExecute(); });
+    EditFm->popupMenu()->addSeparator();
+    EditFm->popupMenu()->addAction(compile);
+    auto* grantsMenu = EditFm->popupMenu()->addMenu(QStringLiteral("&Grants"));
+    grantsMenu->addAction(QStringLiteral("On &Column"))->setEnabled(false);
+    grantsMenu->addAction(QStringLiteral("On &View"))->setEnabled(false);
+    connect(&shell::objectEditors(), &shell::ObjectEditorRegistry::changed, this, &TViewViewForm::updateActions);
+    updateActions();
+}
+
+void TViewViewForm::updateActions()
+{
+    QAction* grants = action(QStringLiteral("aGrants"));
+    const bool hasGrants = shell::objectEditors().hasDialog(shell::ObjectDialog::Grants);
+    grants->setEnabled(hasGrants && Exists());
+    grants->setToolTip(hasGrants ? QStringLiteral("Grants")
+                                 : notAvailable(QStringLiteral("Grants"), QStringLiteral("the grant manager")));
+    action(QStringLiteral("SetGrantsA"))->setEnabled(Exists());
+}
+
+QAction* TViewViewForm::action(const QString& name) const
+{
+    return findChild<QAction*>(name);
+}
+
+void TViewViewForm::LocalizeControls()
+{
+    TjxChildWithError::LocalizeControls();
+    const std::pair<int, int> pages[] = {{FieldsPage, 300}, {DependenciesPage, 303}, {TriggersPage, 304},
+                                         {DescriptionPage, 306}, {SQLPage, 308}};
+    for (const auto& [page, number] : pages)
+        Pages->setTabText(page, shell::GetMessageText(number, Pages->tabText(page)));
+    if (QAction* grants = action(QStringLiteral("aGrants")); grants && grants->isEnabled())
+        grants->setToolTip(shell::GetMessageText(310, grants->toolTip()));
+}
+
+void TViewViewForm::SetDatabase(model::TjxDatabase* database)
+{
+    TjxChildWithError::SetDatabase(database);
+    EditFm->SetDatabase(database);
+}
+
+void TViewViewForm::SetModified(bool modified)
+{
+    TjxChildWithError::SetModified(modified);
+    EditFm->SetModified(modified);
+}
+
+bool TViewViewForm::GetSourceText(QStringList& lines) const
+{
+    lines = EditFm->GetText().split(QLatin1Char('\n'));
+    return true;
+}
+
+void TViewViewForm::SetSourceText(const QStringList& lines)
+{
+    TjxChildWithError::SetSourceText(lines);
+    EditFm->SetText(lines.join(QLatin1Char('\n')));
+}
+
+void TViewViewForm::setText(const QString& text)
+{
+    m_settingText = true;
+    EditFm->SetText(text);
+    m_settingText = false;
+}
+
+void TViewViewForm::OpenNew(const QString& name, model::TjxDatabase* database)
+{
+    TjxChildWithError::OpenNew(name, database);
+    SetObjectName(name);
+    setText(EditorLineBreaks(model::GlobalOptions().NewViewText));
+    SetModified(true);
+}
+
+void TViewViewForm::SetViewText(const QString& text)
+{
+    setText(text);
+    SetModified(true);
+}
+
+void TViewViewForm::LoadViewText()
+{
+    model::TjxDatabase* database = GetDatabase();
+    if (!Exists() || GetObjectName().isEmpty() || Modified() || !database || !database->connection().mainAttachment())
+        return;
+    QStringList lines;
+    try {
+        const shell::WaitCursor wait;
+        model::TpFIBExtract extract;
+        extract.SetDatabase(database->connection().mainAttachment());
+        extract.Options = model::TExtractOption::eopSingleObject;
+        extract.Views() << GetObjectName();
+        extract.ExtractToStrings(lines);
+    } catch (const std::exception& failure) {
+        ShowEditorMessage(*this, QStringLiteral("The view's text could not be read: ") + QString::fromUtf8(failure.what()));
+        return;
+    }
+    lines = EditorLineBreaks(lines.join(QLatin1Char('\n'))).split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.first().trimmed().isEmpty())
+        lines.removeFirst();
+    setText(lines.join(QLatin1Char('\n')));
+    SetModified(false);
+}
+
+void TViewViewForm::fillFields()
+{
+    FieldsL->clear();
+    model::TjxDatabase* database = GetDatabase();
+    if (!Exists() || !database || !database->catalogueSession())
+        return;
+    model::TjxFieldsList fields;
+    model::ColumnReader(*database->catalogueSession()).LoadFields(fields, GetObjectName());
+    for (int index = 0; index < fields.count(); ++index) {
+        const model::TjxFieldInfo& field = fields.record(index);
+        new QTreeWidgetItem(FieldsL, {fields.name(index), field.typeText, field.domainName});
+    }
+}
+
+void TViewViewForm::fillTriggers()
+{
+    TriggersL->clear();
+    model::TjxDatabase* database = GetDatabase();
+    if (!Exists() || !database || !database->catalogueSession())
+        return;
+    model::TjxTriggersList triggers;
+    model::TriggerReader(*database->catalogueSession()).LoadTableTriggers(triggers, GetObjectName());
+    for (int index = 0; index < triggers.count(); ++index) {
+        const model::TjxTriggerInfo& trigger = triggers.record(index);
+        new QTreeWidgetItem(TriggersL, {triggers.name(index), trigger.typeText.toLower(),
+                                        QString::number(trigger.sequence),
+                                        trigger.active ? QStringLiteral("Yes") : QStringLiteral("No")});
+    }
+}
+
+void TViewViewForm::RefreshObject()
+{
+    shell::HideCodeInsight();
+    updateActions();
+    model::TjxDatabase* database = GetDatabase();
+    switch (Pages->currentIndex()) {
+    case SQLPage: LoadViewText(); break;
+    case FieldsPage: fillFields(); break;
+    case DependenciesPage:
+        if (database)
+            FillDependencyList(*DependenciesL, *database, Exists() ? GetObjectName() : QString(),
+                               model::TjxDependencyKind::View);
+        break;
+    case TriggersPage: fillTriggers(); break;
+    case DescriptionPage: LoadDescription(); break;
+    default: break;
+    }
+}
+
+bool TViewViewForm::Compile()
+{
+    model::TjxDatabase* database = GetDatabase();
+    if (!database || !database->IsConnected())
+        return false;
+    ErrorM()->clear();
+    EditFm->EditM->ClearErrorLine();
+    const QString text = EditFm->GetText();
+    const auto statement = ViewCompileStatement(text, Exists() ? GetObjectName() : QString());
+    if (!statement) {
+        ShowEditorMessage(*this, QStringLiteral("The view's name cannot be read: the text must begin with CREATE VIEW "
+                                                "and the name."));
+        return false;
+    }
+    if (Exists() && !statement->alter
+        && !kito::AskYesNo(QStringLiteral("View name was changed!\nCreate new view ") + statement->name
+                           + QStringLiteral("?")))
+        return false;
+    model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
+    if (statement->alter)
+        sequence.AddAlterView(statement->name, statement->text);
+    else
+        sequence.AddCreateView(statement->name, statement->text);
+    if (!DescriptionSaved() && statement->alter)
+        sequence.AddDescription(statement->name, model::ObjectKind::View,
+                                DescriptionM->toPlainText().split(QLatin1Char('\n')));
+    if (model::GlobalOptions().AutoGrant)
+        shell::AddAutoGrants(sequence, statement->name, 2, statement->text, *database);
+    const QString caption = (statement->alter ? QStringLiteral("Altering view ") : QStringLiteral("Creating view "))
+                            + model::DoubleQuoteName(statement->name);
+    const bool ran = shell::RunDatabaseSequence(sequence, caption, *database, this);
+    const int failed = sequence.FirstErrorIndex();
+    if (!ran || failed >= 0) {
+        if (failed >= 0)
+            ShowCompileError(*this, *EditFm, sequence[failed], 0);
+        return false;
+    }
+    HideEditorMessages(*this);
+    shell::ExplorerService* explorer = shell::explorerService();
+    if (!statement->alter) {
+        database->AddCachedObject(statement->name, model::ObjectKind::View);
+        SetObjectName(statement->name);
+        setExists(true);
+        updateActions();
+        if (explorer) {
+            explorer->reloadGroup(database, ViewImage);
+            explorer->addRecent(database, statement->name, GetWindowKind());
+        }
+    }
+    SetModified(false);
+    if (statement->alter)
+        SetDescriptionSaved(true);
+    shell::PlaySoundEvent(QStringLiteral("success"));
+    if (explorer)
+        explorer->notifyObjectChanged(statement->name, 2, 15);
+    return true;
+}
+
+bool TViewViewForm::SaveDescription()
+{
+    return SaveObjectDescription(*this, *DescriptionM, model::ObjectKind::View);
+}
+
+void TViewViewForm::LoadDescription()
+{
+    model::TjxDatabase* database = GetDatabase();
+    if (!DescriptionSaved() || !Exists() || !database)
+        return;
+    m_settingText = true;
+    ShowObjectDescription(*DescriptionM, ReadViewDescription(*database, GetObjectName()));
+    m_settingText = false;
+    SetDescriptionSaved(true);
+}
+
+void TViewViewForm::Print()
+{
+    EditFm->Print();
+}
+
+void TViewViewForm::AutoGrantsExecute()
+{
+    RunAutoGrants(*this, 2, EditFm->GetText());
+}
+
+TViewViewForm* OpenViewEditor(const QString& name, model::TjxDatabase* database)
+{
+    if (!database)
+        return nullptr;
+    if (auto* open = qobject_cast<TViewViewForm*>(shell::FindObjectWindow(name, 2, database))) {
+        open->bringToFront();
+        return open;
+    }
+    if (!database->GetObjectList(model::TjxObjectType::View).contains(name))
+        return nullptr;
+    auto* window = new TViewViewForm;
+    window->OpenExisting(name, database);
+    shell::CloseExcessWindows();
+    return window;
+}
+
+TViewViewForm* NewViewEditor(model::TjxDatabase* database, const QString& text)
+{
+    if (!database)
+        return nullptr;
+    auto* window = new TViewViewForm;
+    window->OpenNew(QStringLiteral("new_view"), database);
+    if (!text.isEmpty())
+        window->SetViewText(text);
+    shell::CloseExcessWindows();
+    return window;
+}
+
+TViewViewForm* CreateViewFromQuery(model::TjxDatabase* database, const QStringList& columns, const QString& selectText)
+{
+    if (!database)
+        return nullptr;
+    const model::IdentifierOptions options = database->identifierOptions();
+    QString text;
+    try {
+        text = ViewFromQueryText(columns, selectText, [&options](const QString& name) {
+            return model::FormatName(options.dialect < 3 ? name.toUpper() : name, options);
+        });
+    } catch (const std::exception& failure) {
+        kito::ShowErrorMsg(QString::fromUtf8(failure.what()));
+        return nullptr;
+    }
+    return NewViewEditor(database, text);
+}
+
+void registerViewEditor()
+{
+    shell::objectEditors().registerEditor(
+        model::ObjectKind::View,
+        {.open = [](const shell::ObjectEditorRequest& request) { OpenViewEditor(request.name, request.database); },
+         .create = [](const shell::ObjectEditorRequest& request) { NewViewEditor(request.database); }});
+    shell::viewFromQueryHook() = [](model::TjxDatabase* database, const QList<shell::ResultColumnType>& columns,
+                                    const QString& selectText) {
+        QStringList names;
+        for (const shell::ResultColumnType& column : columns)
+            names << column.name;
+        CreateViewFromQuery(database, names, selectText);
+    };
+}
+
+void registerTriggerAndViewEditors()
+{
+    registerTriggerEditor();
+    registerViewEditor();
+}
+
+} // namespace editors

@@ -1,0 +1,77 @@
+#pragma once
+// The editor window of one view: its whole CREATE VIEW statement as text, compiled for an
+// existing view as one ALTER VIEW (so that its triggers, the grants on it and those it holds,
+// and the objects that use it stay), with its description and automatic grants after it; errors
+// are marked on their line. Read-only pages list the view's fields, dependencies and triggers.
+// UI thread only; deletes itself when closed.
+#include "shell/ui/TjxChildWithError.h"
+
+class QAction;
+class QPlainTextEdit;
+class QTabWidget;
+class QTreeWidget;
+
+namespace sql {
+class TEditFrame;
+}
+
+namespace editors {
+
+class TViewViewForm : public shell::TjxChildWithError {
+    Q_OBJECT
+public:
+    explicit TViewViewForm(QWidget* parent = nullptr);
+    ~TViewViewForm() override;
+
+    enum Page { SQLPage, FieldsPage, DependenciesPage, TriggersPage, DescriptionPage };
+
+    QTabWidget* Pages = nullptr;
+    sql::TEditFrame* EditFm = nullptr;
+    QTreeWidget* FieldsL = nullptr;
+    QTreeWidget* DependenciesL = nullptr;
+    QTreeWidget* TriggersL = nullptr;
+    QPlainTextEdit* DescriptionM = nullptr;
+
+    int GetWindowKind() const override { return 2; }
+    int GetPluginObjectKind() const override { return 3; }
+    void SetDatabase(model::TjxDatabase* database) override;
+    void SetModified(bool modified) override;
+    bool GetSourceText(QStringList& lines) const override;
+    void SetSourceText(const QStringList& lines) override;
+    void OpenNew(const QString& name, model::TjxDatabase* database) override;
+    bool Compile() override;
+    bool SaveDescription() override;
+    void Print() override;
+    void RefreshObject() override;
+    void LoadDescription() override;
+    void LocalizeControls() override;
+
+    // The view's DDL from the server, for a named view without unsaved edits.
+    void LoadViewText();
+    // Replaces the editor's text (a new view's text from elsewhere).
+    void SetViewText(const QString& text);
+    QAction* action(const QString& name) const;
+    void AutoGrantsExecute();
+
+private:
+    void createPages();
+    void createActions();
+    void updateActions();
+    void fillFields();
+    void fillTriggers();
+    void setText(const QString& text);
+
+    bool m_settingText = false;
+};
+
+TViewViewForm* OpenViewEditor(const QString& name, model::TjxDatabase* database);
+// A new view; a given text replaces the template.
+TViewViewForm* NewViewEditor(model::TjxDatabase* database, const QString& text = {});
+// A new view over a query's result columns and select text.
+TViewViewForm* CreateViewFromQuery(model::TjxDatabase* database, const QStringList& columns, const QString& selectText);
+
+void registerViewEditor();
+// The trigger editor (its table-trigger hook included) and the view editor with its query hook.
+void registerTriggerAndViewEditors();
+
+} // namespace editors

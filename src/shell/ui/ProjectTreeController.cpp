@@ -1,0 +1,405 @@
+#include "ProjectTreeController.h"
+#include "ExplorerViewModel.h"
+#include "kito/ui/MessageBoxes.h"
+#include "model/TjxDatabase.h"
+#include "model/TjxRegisteredDatabases.h"
+#include "shell/ProjectNodeCodec.h"
+#include "shell/SqlService.h"
+#include "shell/UserItemFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QStandardItemModel>
+#include <QTreeView>
+
+namespace shell {
+
+namespace {
+
+constexpr qsizetype MaxSectionSize = 0xFFFF;
+
+model::TjxDatabase* databaseOf(const QStandardItem* item)
+{
+    return item ? reinterpret_cast<model::TjxDatabase*>(item->data(ProjectTreeController::DatabaseRole).value<quintptr>())
+                : nullptr;
+}
+
+int imageOf(const QStandardItem* item)
+{
+    return item ? item->data(ProjectTreeController::ImageRole).toInt() : -1;
+}
+
+QStandardItem* makeItem(const ProjectNodeRecord& record)
+{
+    auto* item = new QStandardItem(ExplorerViewModel::iconOfImage(record.image), record.caption);
+    item->setData(record.image, ProjectTreeController::ImageRole);
+    item->setEditable(record.image == ProjectTreeController::FolderImage
+                      || record.image == ProjectTreeController::UserItemImage);
+    if (HasItemOffset(record.image))
+        item->setData(record.itemOffset, ProjectTreeController::OffsetRole);
+    return item;
+}
+
+QStandardItem* makeTree(const ProjectTreeNode& node)
+{
+    QStandardItem* item = makeItem(node.record);
+    for (const ProjectTreeNode& child : node.children)
+        item->appendRow(makeTree(child));
+    return item;
+}
+
+// Opens the selection on Enter; the tree's own keys stay as they are.
+class EnterFilter : public QObject {
+public:
+    EnterFilter(ProjectTreeController& controller, QTreeView& tree)
+        : QObject(&controller), m_controller(controller), m_tree(tree)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // While a caption is edited, keys go to the editor, not to the tree.
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                auto* model = static_cast<QStandardItemModel*>(m_tree.model());
+                m_controller.activate(model->itemFromIndex(m_tree.currentIndex()));
+                return true;
+            }
+        }
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            m_controller.updateActions();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    ProjectTreeController& m_controller;
+    QTreeView& m_tree;
+};
+
+} // namespace
+
+ProjectTreeController::ProjectTreeController(model::TjxRegisteredDatabases& databases, QTreeView& tree,
+                                             QWidget& actionsOwner, Hooks hooks)
+    : QObject(&tree)
+    , m_databases(databases)
+    , m_tree(tree)
+    , m_hooks(std::move(hooks))
+    , m_model(new QStandardItemModel(this))
+{
+    m_tree.setModel(m_model);
+    m_tree.setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    const auto makeAction = [&](const QString& text, const QKeySequence& keys, void (ProjectTreeController::*run)()) {
+        auto* action = new QAction(text, &actionsOwner);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        m_tree.addAction(action);
+        connect(action, &QAction::triggered, this, [this, run] {
+            try {
+                (this->*run)();
+            } catch (const std::exception& error) {
+                kito::ShowErrorMsg(QString::fromLocal8Bit(error.what()));
+            }
+        });
+        return action;
+    };
+    m_newFolder = makeAction(tr("New Folder"), QKeySequence(QStringLiteral("Ctrl+Shift+F")),
+                             &ProjectTreeController::newFolder);
+    m_newFolder->setObjectName(QStringLiteral("aNewFolder"));
+    m_newSubFolder = makeAction(tr("New SubFolder"), QKeySequence(QStringLiteral("Ctrl+Shift+S")),
+                                &ProjectTreeController::newSubFolder);
+    m_newSubFolder->setObjectName(QStringLiteral("aNewSubFolder"));
+    m_remove = makeAction(tr("Remove Object"), QKeySequence(QStringLiteral("Shift+Del")),
+                          &ProjectTreeController::removeSelected);
+    m_remove->setObjectName(QStringLiteral("aDeleteObject"));
+    m_fromClipboard = makeAction(tr("Create User Item from Clipboard..."), QKeySequence(QStringLiteral("Ctrl+V")),
+                                 &ProjectTreeController::pasteFromClipboard);
+    m_fromClipboard->setObjectName(QStringLiteral("aCreateUserItemFromClipboard"));
+    m_toClipboard = makeAction(tr("Copy User Item to Clipboard"), QKeySequence(QStringLiteral("Ctrl+C")),
+                               &ProjectTreeController::copyToClipboard);
+    m_toClipboard->setObjectName(QStringLiteral("aCopyUserItemToClipboard"));
+    m_tree.setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    m_tree.installEventFilter(new EnterFilter(*this, m_tree));
+    connect(&m_tree, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex& index) { activate(m_model->itemFromIndex(index)); });
+    connect(m_model, &QStandardItemModel::itemChanged, this, [this](QStandardItem*) { changed(); });
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &ProjectTreeController::updateActions);
+    refreshDatabaseRoots();
+    connect(m_tree.selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &ProjectTreeController::updateActions);
+}
+
+void ProjectTreeController::refreshDatabaseRoots()
+{
+    keepDatabaseSubtrees();
+    const QSignalBlocker blocker(m_model);
+    int row = 0;
+    while (row < m_model->rowCount() && isDatabaseNode(m_model->item(row)))
+        ++row;
+    m_model->removeRows(0, row);
+    for (int i = 0; i < m_databases.Count(); ++i) {
+        model::TjxDatabase& database = m_databases.Get(i);
+        const int image = database.IsConnected() ? ConnectedDatabaseImage : DisconnectedDatabaseImage;
+        QStandardItem* item = makeItem({image, 0, false, database.settings().alias, -1});
+        // A connected database's node is bold.
+        QFont font = m_tree.font();
+        font.setBold(image == ConnectedDatabaseImage);
+        item->setFont(font);
+        item->setData(QVariant::fromValue(quintptr(&database)), DatabaseRole);
+        // A database's own part of the tree is there while it is connected.
+        if (database.IsConnected()) {
+            for (const ProjectTreeNode& node : LoadProjectNodes(database.settings().projectState))
+                item->appendRow(makeTree(node));
+            item->setData(true, PartShownRole);
+        }
+        m_model->insertRow(i, item);
+    }
+    m_tree.reset();
+    updateActions();
+}
+
+void ProjectTreeController::LoadProjectTree(const QByteArray& section)
+{
+    m_lastSaved = section;
+    int databases = 0;
+    while (databases < m_model->rowCount() && isDatabaseNode(m_model->item(databases)))
+        ++databases;
+    m_model->removeRows(databases, m_model->rowCount() - databases);
+    for (const ProjectTreeNode& root : LoadProjectNodes(section))
+        m_model->appendRow(makeTree(root));
+    updateActions();
+}
+
+void ProjectTreeController::writeNodes(QByteArray& out, const QStandardItem* item, int level) const
+{
+    const int image = imageOf(item);
+    WriteProjectNode(out, {image, level, m_tree.isExpanded(item->index()), item->text(),
+                           HasItemOffset(image) ? item->data(OffsetRole).toInt() : -1});
+    for (int row = 0; row < item->rowCount(); ++row)
+        writeNodes(out, item->child(row), level + 1);
+}
+
+bool ProjectTreeController::fits(const QByteArray& records)
+{
+    if (records.size() <= MaxSectionSize)
+        return true;
+    if (!m_toldTooLarge)
+        kito::ShowErrorMsg(tr("The Project tree has grown too large to be saved; the tree saved before is kept."));
+    m_toldTooLarge = true;
+    return false;
+}
+
+void ProjectTreeController::keepDatabaseSubtrees()
+{
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        QStandardItem* node = m_model->item(row);
+        model::TjxDatabase* database = isDatabaseNode(node) ? databaseOf(node) : nullptr;
+        // Only a part shown while connected is taken; one never shown stays as kept.
+        if (!database || !node->data(PartShownRole).toBool() || m_databases.IndexOf(database) < 0)
+            continue;
+        QByteArray out;
+        for (int child = 0; child < node->rowCount(); ++child)
+            writeNodes(out, node->child(child), 1);
+        if (fits(out))
+            database->settings().projectState = out;
+    }
+}
+
+QByteArray ProjectTreeController::SaveProjectTree()
+{
+    keepDatabaseSubtrees();
+    QByteArray out;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (!isDatabaseNode(m_model->item(row)))
+            writeNodes(out, m_model->item(row), 0);
+    }
+    if (!fits(out))
+        return m_lastSaved;
+    m_lastSaved = out;
+    return out;
+}
+
+QStandardItem* ProjectTreeController::selectedItem() const
+{
+    return m_model->itemFromIndex(m_tree.currentIndex());
+}
+
+int ProjectTreeController::levelOf(const QStandardItem* item) const
+{
+    int level = 0;
+    for (const QStandardItem* parent = item ? item->parent() : nullptr; parent; parent = parent->parent())
+        ++level;
+    return level;
+}
+
+bool ProjectTreeController::isDatabaseNode(const QStandardItem* item) const
+{
+    return item && !item->parent() && databaseOf(item);
+}
+
+void ProjectTreeController::updateActions()
+{
+    QStandardItem* item = selectedItem();
+    const bool focused = m_tree.hasFocus();
+    const int image = imageOf(item);
+    const int databaseLevel = m_hooks.databaseLevel ? m_hooks.databaseLevel() : 0;
+    m_newFolder->setEnabled(focused && (!item || levelOf(item) > databaseLevel));
+    m_newSubFolder->setEnabled(focused && (image == FolderImage
+                                           || (isDatabaseNode(item) && image == ConnectedDatabaseImage)));
+    const bool removable = item && !isDatabaseNode(item) && image != IndexImage;
+    m_remove->setEnabled(removable);
+    m_remove->setText(removable ? removeCaption(item) : tr("Remove Object"));
+    const QMimeData* clipboard = QApplication::clipboard()->mimeData();
+    m_fromClipboard->setEnabled(focused && clipboard && clipboard->hasText()
+                                && (image == FolderImage || image == UserItemImage));
+    m_toClipboard->setEnabled(focused && image == UserItemImage);
+}
+
+QString ProjectTreeController::removeCaption(const QStandardItem* item) const
+{
+    QString prefix;
+    switch (imageOf(item)) {
+    case 1: prefix = tr("Remove Domain "); break;
+    case 2: prefix = tr("Remove Table "); break;
+    case 3: prefix = tr("Remove View "); break;
+    case 4: prefix = tr("Remove Procedure "); break;
+    case 5:
+    case 38: prefix = tr("Remove Trigger "); break;
+    case 6: prefix = tr("Remove Generator "); break;
+    case 7: prefix = tr("Remove Exception "); break;
+    case 8: prefix = tr("Remove UDF "); break;
+    case 9: prefix = tr("Remove Field "); break;
+    case FolderImage: prefix = tr("Remove Folder "); break;
+    case UserItemImage: prefix = tr("Remove User Item "); break;
+    default: break;
+    }
+    return prefix + QLatin1Char('"') + item->text() + QLatin1Char('"');
+}
+
+QStandardItem* ProjectTreeController::addFolder(QStandardItem* parent)
+{
+    QStandardItem* folder = makeItem({FolderImage, 0, false, tr("New Folder"), -1});
+    (parent ? parent : m_model->invisibleRootItem())->appendRow(folder);
+    m_tree.setCurrentIndex(folder->index());
+    changed();
+    return folder;
+}
+
+void ProjectTreeController::newFolder()
+{
+    if (!m_newFolder->isEnabled())
+        return;
+    QStandardItem* item = selectedItem();
+    addFolder(item ? item->parent() : nullptr);
+}
+
+void ProjectTreeController::newSubFolder()
+{
+    QStandardItem* item = selectedItem();
+    if (!m_newSubFolder->isEnabled() || !item)
+        return;
+    m_tree.expand(item->index());
+    addFolder(item);
+}
+
+void ProjectTreeController::removeSelected()
+{
+    QStandardItem* item = selectedItem();
+    if (!item || !m_remove->isEnabled())
+        return;
+    const QString question = imageOf(item) == FolderImage
+                                 ? tr("Are you sure you wish to delete folder \"%1\"?").arg(item->text())
+                                 : tr("Are you sure you wish to remove object \"%1\" from Project View?").arg(item->text());
+    if (!kito::AskOkCancel(question))
+        return;
+    (item->parent() ? item->parent() : m_model->invisibleRootItem())->removeRow(item->row());
+    changed();
+}
+
+void ProjectTreeController::pasteFromClipboard()
+{
+    if (m_fromClipboard->isEnabled())
+        StoreUserItem(QApplication::clipboard()->text(), selectedItem());
+}
+
+void ProjectTreeController::copyToClipboard()
+{
+    QStandardItem* item = selectedItem();
+    if (m_toClipboard->isEnabled() && imageOf(item) == UserItemImage)
+        QApplication::clipboard()->setText(userItemText(item));
+}
+
+QString ProjectTreeController::userItemText(const QStandardItem* item) const
+{
+    if (!item || !HasItemOffset(imageOf(item)) || !m_hooks.itemsFolder)
+        return {};
+    return UserItemFile(m_hooks.itemsFolder()).readText(item->data(OffsetRole).toInt());
+}
+
+bool ProjectTreeController::StoreUserItem(const QString& text, QStandardItem* target)
+{
+    const int image = imageOf(target);
+    if (!target || (image != FolderImage && image != UserItemImage) || !m_hooks.itemsFolder)
+        return false;
+    // Items below a database node belong to it; those below root folders to none.
+    const QStandardItem* root = target;
+    while (root->parent())
+        root = root->parent();
+    const model::TjxDatabase* database = isDatabaseNode(root) ? databaseOf(root) : nullptr;
+    const quint16 databaseId = database ? database->id() : UserItemFile::NoDatabase;
+    UserItemFile items(m_hooks.itemsFolder());
+    if (image == UserItemImage
+        && kito::AskYesNo(tr("Replace content of item \"%1\" with new one?").arg(target->text()))) {
+        const std::optional<qint32> offset = items.replace(target->data(OffsetRole).toInt(), text, databaseId);
+        if (!offset) {
+            kito::ShowErrorMsg(items.errorText());
+            return false;
+        }
+        target->setData(*offset, OffsetRole);
+        changed();
+        return true;
+    }
+    QString name;
+    if (!kito::KtInputQuery(tr("User Item Name"), tr("Enter name for new item:"), name))
+        return false;
+    const std::optional<qint32> offset = items.store(text, databaseId);
+    if (!offset) {
+        kito::ShowErrorMsg(items.errorText());
+        return false;
+    }
+    QStandardItem* item = makeItem({UserItemImage, 0, false, name, *offset});
+    target->appendRow(item);
+    m_tree.expand(target->index());
+    m_tree.setCurrentIndex(item->index());
+    changed();
+    return true;
+}
+
+void ProjectTreeController::activate(QStandardItem* item)
+{
+    if (!item)
+        return;
+    const int image = imageOf(item);
+    if (image == UserItemImage) {
+        if (SqlService* sql = sqlService())
+            sql->openUserItemInSqlEditor(item->text(), userItemText(item), false);
+        return;
+    }
+    if (image == DisconnectedDatabaseImage && isDatabaseNode(item) && m_hooks.connectDatabase)
+        m_hooks.connectDatabase(databaseOf(item));
+}
+
+void ProjectTreeController::changed()
+{
+    updateActions();
+    keepDatabaseSubtrees();
+    if (m_hooks.saveEnvironment)
+        m_hooks.saveEnvironment();
+}
+
+} // namespace shell

@@ -1,0 +1,754 @@
+// The document writers (HTML, RTF, LaTeX) on in-memory datasets: golden documents, escaping of
+// every character that means something to the target, page splitting with its index, colour
+// templates and their files, late font and colour table insertion, stops that leave
+// well-formed files, and read-back by real readers where they are installed.
+#include "ExportFixture.h"
+#include "data/ExportError.h"
+#include "data/TRTF.h"
+#include "data/TVHTMLExport.h"
+#include "data/TVLaTeXExport.h"
+#include "data/TVRTFExport.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
+
+using namespace data;
+using namespace exportfixture;
+
+namespace {
+
+// One string column NAME and one integer column ID with the given rows.
+std::unique_ptr<kito::TkitoMemoryDataSet> nameAndId(const QList<QPair<QString, QVariant>>& rows)
+{
+    auto dataset = std::make_unique<kito::TkitoMemoryDataSet>(QList<kito::TkitoFieldDef>{
+        {QStringLiteral("NAME"), TFieldType::ftString, 40}, {QStringLiteral("ID"), TFieldType::ftInteger}});
+    for (const auto& [name, id] : rows)
+        dataset->AppendRecord({name, id});
+    dataset->Open();
+    return dataset;
+}
+
+std::unique_ptr<kito::TkitoMemoryDataSet> numbered(int records)
+{
+    QList<QPair<QString, QVariant>> rows;
+    for (int n = 1; n <= records; ++n)
+        rows << qMakePair(QStringLiteral("row %1").arg(n), QVariant(n));
+    return nameAndId(rows);
+}
+
+// A writer set up on a dataset, writing into a temporary folder.
+struct Target {
+    QTemporaryDir dir;
+    QString path;
+    QStringList events;
+
+    Target(TVExport& writer, kito::TkitoDataSet& dataset, const QString& fileName)
+    {
+        path = dir.filePath(fileName);
+        writer.SetFileName(path);
+        writer.SetDataset(&dataset);
+        useFixedFormats(writer);
+        writer.OnEndExport = [this] { events << QStringLiteral("end"); };
+        writer.OnStopExport = [this] { events << QStringLiteral("stop"); };
+    }
+    QString text(const QString& name = {}) const
+    {
+        return QString::fromUtf8(readAll(name.isEmpty() ? path : dir.filePath(name)));
+    }
+    // The file's bytes with the temporary folder replaced, for golden comparison.
+    QByteArray goldenBytes(const QString& name = {}) const
+    {
+        return text(name).replace(dir.path(), QStringLiteral("OUT")).toUtf8();
+    }
+};
+
+// What a tool wrote on its error output; empty when it accepted the file. Null when missing.
+std::optional<QString> toolErrors(const QString& program, const QStringList& arguments)
+{
+    if (QStandardPaths::findExecutable(program).isEmpty())
+        return std::nullopt;
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000))
+        return QStringLiteral("%1 did not finish").arg(program);
+    return QString::fromUtf8(process.readAllStandardError())
+         + (process.exitCode() != 0 ? QStringLiteral("exit status %1").arg(process.exitCode()) : QString());
+}
+
+int count(const QString& text, const QString& what)
+{
+    return int(text.count(what));
+}
+
+// True when the RTF's braces pair up, escaped ones left out.
+bool bracesBalanced(const QString& rtf)
+{
+    int depth = 0;
+    for (qsizetype i = 0; i < rtf.size(); ++i) {
+        if (rtf[i] == QLatin1Char('\\')) {
+            ++i;
+            continue;
+        }
+        if (rtf[i] == QLatin1Char('{'))
+            ++depth;
+        else if (rtf[i] == QLatin1Char('}') && --depth < 0)
+            return false;
+    }
+    return depth == 0;
+}
+
+// The bracketed group that starts with `opening` ("{\colortbl"), up to its closing brace.
+QString group(const QString& rtf, const QString& opening)
+{
+    const qsizetype start = rtf.indexOf(opening);
+    if (start < 0)
+        return {};
+    int depth = 0;
+    for (qsizetype i = start; i < rtf.size(); ++i) {
+        if (rtf[i] == QLatin1Char('{'))
+            ++depth;
+        else if (rtf[i] == QLatin1Char('}') && --depth == 0)
+            return rtf.mid(start, i - start + 1);
+    }
+    return {};
+}
+
+// The cells of a CSV line: quoted cells with doubled quotes, no line breaks inside.
+QStringList csvCells(const QString& line)
+{
+    QStringList cells{QString()};
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted && c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+            cells.last() += c;
+            ++i;
+        } else if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (c == QLatin1Char(',') && !quoted) {
+            cells << QString();
+        } else {
+            cells.last() += c;
+        }
+    }
+    return cells;
+}
+
+// The rows an office suite reads from the file with the import filter, through a CSV
+// conversion (UTF-8), with empty rows left out.
+QList<QStringList> readByOffice(const QString& path, const QString& filter, QString* error)
+{
+    QTemporaryDir profile;
+    QProcess office;
+    office.start(QStringLiteral("soffice"),
+                 {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+                  QStringLiteral("--headless"), QStringLiteral("--infilter=") + filter, QStringLiteral("--convert-to"),
+                  QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"),
+                  profile.filePath(QStringLiteral("out")), path});
+    if (!office.waitForFinished(180000) || office.exitCode() != 0) {
+        *error = QStringLiteral("soffice failed: ") + QString::fromUtf8(office.readAllStandardError());
+        return {};
+    }
+    const QString converted = profile.filePath(QStringLiteral("out/") + QFileInfo(path).completeBaseName() + QStringLiteral(".csv"));
+    if (!QFile::exists(converted)) {
+        *error = QStringLiteral("soffice wrote no CSV: ") + QString::fromUtf8(office.readAllStandardOutput())
+               + QString::fromUtf8(office.readAllStandardError());
+        return {};
+    }
+    QList<QStringList> rows;
+    for (const QString& line : QString::fromUtf8(readAll(converted)).split(QRegularExpression(QStringLiteral("\r?\n")))) {
+        QStringList cells = csvCells(line);
+        while (!cells.isEmpty() && cells.last().isEmpty())
+            cells.removeLast();
+        if (!cells.isEmpty())
+            rows << cells;
+    }
+    return rows;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(THTMLTemplate)
+
+class ExportDocumentsTest : public QObject {
+    Q_OBJECT
+private slots:
+    // ---- HTML ----
+
+    void htmlGoldenPages_data()
+    {
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("classic template, style sheet inside") << "customers.html";
+        QTest::newRow("bordered, centred, cell parameters, check boxes") << "bordered.html";
+        QTest::newRow("empty dataset") << "empty.html";
+    }
+    void htmlGoldenPages()
+    {
+        QFETCH(QString, golden);
+        auto dataset = golden == u"empty.html" ? numbered(0) : customers();
+        TVHTMLExport writer;
+        Target target(writer, *dataset, QStringLiteral("out.html"));
+        writer.SetTitle(QStringLiteral("Customers & <orders>"));
+        writer.Captions() = QStringList{QStringLiteral("NAME=Name <first> & \"last\"")};
+        if (golden == u"bordered.html") {
+            writer.SetHTMLTemplate(THTMLTemplate::htLedger);
+            writer.TableOptions().BorderColor = ColorFromRgb(0x12, 0x34, 0x56);
+            writer.ColumnsAllign() = QStringList{QStringLiteral(" name = c"), QStringLiteral("ID=allEFT"), QStringLiteral("PRICE=x")};
+            writer.SetBoolAsCheckBox(true);
+            writer.HTMLOptions().DefaultOptions.doFontSize = false;
+            writer.HTMLOptions().BackgroundFileName = QStringLiteral("back \"1\"</style>.png");
+            writer.ExportedFields() = QStringList{"ID", "NAME", "PRICE", "FLAG", "NOTES"};
+            writer.OnGetHTMLCellParams = [](const kito::TkitoField& field, THTMLAlign& align, TExportFont& font, int& background) {
+                if (field.FieldName() == u"PRICE" && field.Value().toDouble() < 0) {
+                    font.Bold = true;
+                    font.Color = ColorFromRgb(255, 0, 0);
+                    background = ColorFromRgb(0, 0, 255);
+                    align = THTMLAlign::Left;
+                }
+            };
+        }
+        QVERIFY(writer.Execute());
+        QCOMPARE(target.events, QStringList{"end"});
+        QVERIFY(matchesGolden(target.goldenBytes(), golden));
+        const auto errors = toolErrors(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--noout"), target.path});
+        if (errors)
+            QVERIFY2(errors->isEmpty(), qPrintable(*errors));
+    }
+
+    void htmlEscaping_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("markup") << "a<b & \"c\" >" << "a&lt;b &amp; &quot;c&quot; &gt;";
+        QTest::newRow("CR LF gives one break") << "one\r\ntwo" << "one<br>two";
+        QTest::newRow("LF CR gives one break") << "one\n\rtwo" << "one<br>two";
+        QTest::newRow("two line feeds, two breaks") << "one\n\ntwo" << "one<br><br>two";
+        QTest::newRow("entity text stays text") << "&nbsp;" << "&amp;nbsp;";
+        QTest::newRow("empty") << "" << "&nbsp;";
+        QTest::newRow("non-ASCII as it is") << "Zoë €" << "Zoë €";
+    }
+    void htmlEscaping()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, cell);
+        auto dataset = nameAndId({qMakePair(value, QVariant(1))});
+        TVHTMLExport writer;
+        Target target(writer, *dataset, QStringLiteral("out.html"));
+        QVERIFY(writer.Execute());
+        QVERIFY2(target.text().contains(QStringLiteral("<td class=\"TrOdd\">") + cell + QStringLiteral("</td>")),
+                 qPrintable(target.text()));
+    }
+
+    void htmlCharactersOutsideTheCodePage_data()
+    {
+        QTest::addColumn<QString>("codePage");
+        QTest::addColumn<QByteArray>("cell");
+        QTest::newRow("UTF-8") << "UTF-8" << QByteArray("Zo\xc3\xab \xe2\x82\xac \xe4\xb8\xad \xf0\x9d\x84\x9e");
+        QTest::newRow("Latin-1") << "ISO-8859-1" << QByteArray("Zo\xeb &#8364; &#20013; &#119070;");
+        QTest::newRow("Windows 1252") << "windows-1252" << QByteArray("Zo\xeb \x80 &#20013; &#119070;");
+    }
+    void htmlCharactersOutsideTheCodePage()
+    {
+        QFETCH(QString, codePage);
+        QFETCH(QByteArray, cell);
+        auto dataset = nameAndId({qMakePair(QString::fromUtf8("Zo\xc3\xab \xe2\x82\xac \xe4\xb8\xad \xf0\x9d\x84\x9e"), QVariant(1))});
+        TVHTMLExport writer;
+        Target target(writer, *dataset, QStringLiteral("out.html"));
+        writer.SetCodePage(codePage);
+        writer.SetTitle(QString::fromUtf8("\xe4\xb8\xad"));
+        QVERIFY(writer.Execute());
+        const QByteArray page = readAll(target.path);
+        QVERIFY2(page.contains("<td class=\"TrOdd\">" + cell + "</td>"), page.constData());
+        QVERIFY(page.contains("charset=" + codePage.toLatin1() + "\">"));
+        QVERIFY(page.contains(codePage == u"UTF-8" ? QByteArray("<Title>\xe4\xb8\xad</Title>") : QByteArray("<Title>&#20013;</Title>")));
+    }
+
+    void htmlBooleanCheckBoxKeepsOtherFieldsEscaped()
+    {
+        auto dataset = std::make_unique<kito::TkitoMemoryDataSet>(QList<kito::TkitoFieldDef>{
+            {QStringLiteral("NAME"), TFieldType::ftString, 10}, {QStringLiteral("FLAG"), TFieldType::ftBoolean}});
+        dataset->AppendRecord({QStringLiteral("a<b"), true});
+        dataset->Open();
+        TVHTMLExport writer;
+        Target target(writer, *dataset, QStringLiteral("out.html"));
+        writer.SetBoolAsCheckBox(true);
+        writer.Formats().SetBooleanTrue(QStringLiteral("<input type=checkbox checked>"));
+        int handled = 0;
+        writer.OnGetExportText = [&handled](const kito::TkitoField&, QString&) { ++handled; };
+        QVERIFY(writer.Execute());
+        const QString page = target.text();
+        QVERIFY(page.contains(QStringLiteral(">a&lt;b</td>")));
+        QVERIFY(page.contains(QStringLiteral(" align=Center><input type=checkbox checked></td>")));
+        QCOMPARE(handled, 1);
+    }
+
+    void htmlPagesAndIndex_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("index");
+        QTest::addColumn<QList<int>>("rowsPerPage");
+        QTest::newRow("5 records by 2, with index") << 5 << true << QList<int>{2, 2, 1};
+        QTest::newRow("4 records by 2, with index") << 4 << true << QList<int>{2, 2};
+        QTest::newRow("4 records by 2, no index") << 4 << false << QList<int>{2, 2};
+        QTest::newRow("no records, with index") << 0 << true << QList<int>{0};
+    }
+    void htmlPagesAndIndex()
+    {
+        QFETCH(int, records);
+        QFETCH(bool, index);
+        QFETCH(QList<int>, rowsPerPage);
+        auto dataset = numbered(records);
+        TVHTMLExport writer;
+        Target target(writer, *dataset, QStringLiteral("name.html"));
+        writer.SetMaxRecords(2);
+        writer.SetGenerateIndex(index);
+        writer.TableOptions().BorderColor = 0;
+        writer.Footer() = QStringList{QStringLiteral("<p>footer</p>")};
+        QStringList opened;
+        writer.SetShowFile(true);
+        writer.OpenFile = [&opened](const QString& name) { opened << name; };
+        QVERIFY(writer.Execute());
+        QStringList pages;
+        for (int page = 1; page <= rowsPerPage.size(); ++page) {
+            const QString name = QStringLiteral("name%1.html").arg(page, 2, 10, QLatin1Char('0'));
+            pages << target.dir.filePath(name);
+            const QString text = target.text(name);
+            QCOMPARE(count(text, QStringLiteral("<td class=\"Tr")), rowsPerPage[page - 1] * 2);
+            QCOMPARE(count(text, QStringLiteral("<p>footer</p>")), 1);
+            QCOMPARE(count(text, QStringLiteral("</HTML>")), 1);
+            QCOMPARE(count(text, QStringLiteral("class=\"TrBC\"")), 1);
+            QCOMPARE(count(text, QStringLiteral("</td></tr>\r\n</Table>")), 1);
+            QVERIFY(text.endsWith(QStringLiteral("</BODY>\r\n</HTML>\r\n")));
+        }
+        QVERIFY(!QFile::exists(writer.PageFileName(int(rowsPerPage.size()) + 1)));
+        QCOMPARE(QFile::exists(target.path), index);
+        if (index) {
+            const QString text = target.text();
+            QCOMPARE(count(text, QStringLiteral("<a href=")), rowsPerPage.size());
+            for (const QString& page : std::as_const(pages))
+                QVERIFY(text.contains(QStringLiteral("<a href=\"%1\">%1</a>").arg(page)));
+            QVERIFY(!text.contains(QStringLiteral("footer")));
+            pages << target.path;
+        }
+        QCOMPARE(opened, QStringList{index ? target.path : pages.first()});
+        for (const QString& page : std::as_const(pages)) {
+            const auto errors = toolErrors(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--noout"), page});
+            if (errors)
+                QVERIFY2(errors->isEmpty(), qPrintable(page + QStringLiteral(": ") + *errors));
+        }
+    }
+
+    void htmlExternalStyleSheetGoesBesideTheOutput()
+    {
+        auto dataset = numbered(3);
+        TVHTMLExport writer;
+        Target target(writer, *dataset, QStringLiteral("t.html"));
+        writer.SetUsingCSS(TUsingCSS::usExternal);
+        writer.SetMaxRecords(2);
+        writer.SetGenerateIndex(true);
+        QVERIFY(writer.Execute());
+        const QString css = target.dir.filePath(QStringLiteral("t.css"));
+        QVERIFY(target.text(QStringLiteral("t.css")).startsWith(QStringLiteral("  BODY { background: #333399; color: #ffffff;\r\n")));
+        const QString link = QStringLiteral(" <link rel=\"stylesheet\" type=\"text/css\" href=\"%1\">").arg(css);
+        for (const QString& name : {QStringLiteral("t01.html"), QStringLiteral("t02.html"), QStringLiteral("t.html")}) {
+            QVERIFY2(target.text(name).contains(link), qPrintable(name));
+            QVERIFY(!target.text(name).contains(QStringLiteral("<Style")));
+        }
+    }
+
+    void htmlStopClosesThePage()
+    {
+        auto dataset = numbered(5);
+        TVHTMLExport writer;
+        Target target(writer, *dataset, QStringLiteral("name.html"));
+        writer.SetMaxRecords(2);
+        writer.SetGenerateIndex(true);
+        writer.OnRecordExported = [&writer](qint64 record) {
+            if (record == 3)
+                writer.Stop();
+        };
+        QVERIFY(writer.Execute());
+        QCOMPARE(target.events, QStringList{"stop"});
+        const QString page = target.text(QStringLiteral("name02.html"));
+        QCOMPARE(count(page, QStringLiteral("<td class=\"Tr")), 2);
+        QVERIFY(page.endsWith(QStringLiteral("</Table>\r\n<br>\r\n</BODY>\r\n</HTML>\r\n")));
+        QVERIFY(!QFile::exists(target.dir.filePath(QStringLiteral("name03.html"))));
+        QVERIFY(!QFile::exists(target.path));
+    }
+
+    void htmlTemplates_data()
+    {
+        QTest::addColumn<THTMLTemplate>("htmlTemplate");
+        QTest::addColumn<QStringList>("colors");
+        // background, link, visited, active, text, header bg, header text, table bg, table text, odd-row bg
+        QTest::newRow("BW") << THTMLTemplate::htBW << QStringList{"#ffffff", "#ff0000", "#800080", "#0000ff", "#000000", "#000000", "#ffffff", "#ffffff", "#000000", "#f3f3f3"};
+        QTest::newRow("Classic") << THTMLTemplate::htClassic << QStringList{"#333399", "#69ef7d", "#ff00ff", "#00ff00", "#ffffff", "#ff0000", "#ffffff", "#007aec", "#ffffff", "#006bce"};
+        QTest::newRow("ColorFul") << THTMLTemplate::htColorFul << QStringList{"#339966", "#0066cc", "#923fc1", "#0000ff", "#ffffff", "#cc0033", "#ffffff", "#ffffff", "#000000", "#faf100"};
+        QTest::newRow("Gray") << THTMLTemplate::htGray << QStringList{"#ffffff", "#ff0000", "#800080", "#0000ff", "#000000", "#808080", "#ffffff", "#ffffff", "#000000", "#eeeeee"};
+        QTest::newRow("Ledger") << THTMLTemplate::htLedger << QStringList{"#ffffff", "#ff0000", "#800080", "#0000ff", "#000000", "#cec6b5", "#000000", "#dee7de", "#000000", "#fffbf0"};
+        QTest::newRow("Murky") << THTMLTemplate::htMurky << QStringList{"#317676", "#ffe760", "#cccc39", "#ffff00", "#ffffff", "#3a9393", "#ffffff", "#276262", "#ffe760", "#367800"};
+        QTest::newRow("Olive") << THTMLTemplate::htOlive << QStringList{"#ffffff", "#ff0000", "#800080", "#0000ff", "#5f605f", "#cfc890", "#000000", "#ffffff", "#5f605f", "#ffffcf"};
+        QTest::newRow("Plain") << THTMLTemplate::htPlain << QStringList{"#ffffff", "#ff0000", "#800080", "#0000ff", "#000000", "#068fe6", "#ffffff", "#ffffff", "#000000", "#fffcd9"};
+        QTest::newRow("Simple") << THTMLTemplate::htSimple << QStringList{"#ffffff", "#ff0000", "#800080", "#0000ff", "#004080", "#336699", "#ffffff", "#ffffff", "#000000", "#ffffcf"};
+    }
+    void htmlTemplates()
+    {
+        QFETCH(THTMLTemplate, htmlTemplate);
+        QFETCH(QStringList, colors);
+        auto dataset = numbered(1);
+        TVHTMLExport writer;
+        Target target(writer, *dataset, QStringLiteral("out.html"));
+        writer.SetHTMLTemplate(THTMLTemplate::htCustom);
+        writer.HTMLOptions().TextFont.Name = QStringLiteral("Courier");
+        writer.SetHTMLTemplate(htmlTemplate);
+        QCOMPARE(writer.HTMLOptions().TextFont.Name, QStringLiteral("Arial"));
+        QVERIFY(writer.Execute());
+        const QString page = target.text();
+        const QStringList expectedLines{
+            QStringLiteral("  BODY { background: %1; color: %2;").arg(colors[0], colors[4]),
+            QStringLiteral("  A:link { color: %1 }").arg(colors[1]),
+            QStringLiteral("  A:visited { color: %1 }").arg(colors[2]),
+            QStringLiteral("  A:active { color: %1 }").arg(colors[3]),
+            QStringLiteral("  .ThRows { background-color: %1;  color: %2;").arg(colors[5], colors[6]),
+            QStringLiteral("  .TrRows { background-color: %1;  color: %2;").arg(colors[7], colors[8]),
+            QStringLiteral("  .TrOdd  { background-color: %1;  color: %2;").arg(colors[9], colors[8])};
+        for (const QString& line : expectedLines)
+            QVERIFY2(page.contains(line + QStringLiteral("\r\n")), qPrintable(line));
+        // Custom keeps what the template set.
+        writer.SetHTMLTemplate(THTMLTemplate::htCustom);
+        QCOMPARE(HtmlColorText(writer.HTMLOptions().BackgroundColor), colors[0]);
+    }
+
+    void htmlTemplateFiles()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("colours.htf"));
+        TVHTMLExport source;
+        source.SetHTMLTemplate(THTMLTemplate::htMurky);
+        source.HTMLOptions().TextFont.Name = QStringLiteral("Times New Roman");
+        source.TableOptions().BorderColor = ColorFromRgb(1, 2, 3);
+        source.SaveTemplate(path);
+        const QString text = QString::fromUtf8(readAll(path));
+        QVERIFY(text.contains(QStringLiteral("[HTML options]")));
+        QVERIFY(text.contains(QStringLiteral("[Table options]")));
+        QVERIFY(text.contains(QStringLiteral("Border-color=0x030201")));
+
+        TVHTMLExport loaded;
+        loaded.SetHTMLTemplate(THTMLTemplate::htBW);
+        loaded.LoadTemplate(path);
+        const THTMLOptions& a = source.HTMLOptions();
+        const THTMLOptions& b = loaded.HTMLOptions();
+        QCOMPARE(b.BackgroundColor, a.BackgroundColor);
+        QCOMPARE(b.TextFont.Color, a.TextFont.Color);
+        QCOMPARE(b.TextFont.Name, a.TextFont.Name);
+        QCOMPARE(b.LinkColor, a.LinkColor);
+        QCOMPARE(b.VLinkColor, a.VLinkColor);
+        QCOMPARE(b.ALinkColor, a.ALinkColor);
+        const TTableOptions& c = source.TableOptions();
+        const TTableOptions& d = loaded.TableOptions();
+        QCOMPARE(d.HeadersRowBgColor, c.HeadersRowBgColor);
+        QCOMPARE(d.HeadersRowFontColor, c.HeadersRowFontColor);
+        QCOMPARE(d.TableFontColor, c.TableFontColor);
+        QCOMPARE(d.TableBgColor, c.TableBgColor);
+        QCOMPARE(d.OddRowBgColor, c.OddRowBgColor);
+        QCOMPARE(d.BorderColor, c.BorderColor);
+
+        // Decimal and hexadecimal values read; a missing key keeps the current value.
+        const QString partial = dir.filePath(QStringLiteral("partial.htf"));
+        QFile file(partial);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[HTML options]\r\nBackground-color=255\r\nLinkColor=0xff00\r\n");
+        file.close();
+        TVHTMLExport third;
+        third.SetHTMLTemplate(THTMLTemplate::htBW);
+        third.LoadTemplate(partial);
+        QCOMPARE(third.HTMLOptions().BackgroundColor, 255);
+        QCOMPARE(third.HTMLOptions().LinkColor, 0xff00);
+        QCOMPARE(HtmlColorText(third.HTMLOptions().VLinkColor), QStringLiteral("#800080"));
+        QCOMPARE(HtmlColorText(third.TableOptions().OddRowBgColor), QStringLiteral("#f3f3f3"));
+    }
+
+    // ---- RTF ----
+
+    void rtfEscaping_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("rtf");
+        QTest::newRow("backslash and braces") << "C:\\temp {x}" << "C:\\\\temp \\{x\\}";
+        QTest::newRow("latin") << "Zoë" << "Zo\\u235?";
+        QTest::newRow("euro") << "€" << "\\u8364?";
+        QTest::newRow("above 32767 is negative") << "\uff01" << "\\u-255?";
+        QTest::newRow("beyond the first plane") << QString::fromUtf8("\xF0\x9D\x84\x9E") << "\\u-10188?\\u-8930?";
+        QTest::newRow("line breaks") << "a\r\nb\nc" << "a\\line b\\line c";
+        QTest::newRow("tab") << "a\tb" << "a\\tab b";
+        QTest::newRow("plain") << "a;b" << "a;b";
+    }
+    void rtfEscaping()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, rtf);
+        QCOMPARE(TRTF::Escape(text), rtf);
+    }
+
+    void rtfGoldenDocuments_data()
+    {
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("default options") << "default.rtf";
+        QTest::newRow("column width in characters") << "width.rtf";
+        QTest::newRow("stopped") << "stop.rtf";
+    }
+    void rtfGoldenDocuments()
+    {
+        QFETCH(QString, golden);
+        auto dataset = nameAndId({qMakePair(QStringLiteral("Smith {x}"), QVariant(1234)),
+                                  qMakePair(QStringLiteral("Zoë"), QVariant(7))});
+        TVRTFExport writer;
+        Target target(writer, *dataset, QStringLiteral("out.rtf"));
+        writer.SetTextMeasure([](const QString& text, const TExportFont& font) {
+            return int(text.size()) * (font.Bold ? 8 : 7);
+        });
+        writer.Header() = QStringList{QStringLiteral("{\\b Report}")};
+        writer.Footer() = QStringList{QStringLiteral("Footer")};
+        if (golden == u"width.rtf")
+            writer.ColumnsWidth() = QStringList{QStringLiteral(" id = 10"), QStringLiteral("NAME=x")};
+        if (golden == u"stop.rtf")
+            writer.OnRecordExported = [&writer](qint64) { writer.Stop(); };
+        QVERIFY(writer.Execute());
+        QCOMPARE(target.events, QStringList{golden == u"stop.rtf" ? "stop" : "end"});
+        QVERIFY(matchesGolden(target.goldenBytes(), QStringLiteral("rtf-") + golden));
+        const QString text = target.text();
+        QVERIFY(text.contains(QStringLiteral("\\pard\\intbl\\li30\\ri30{Smith \\{x\\}}\\cell\\pard\\intbl\\li30\\ri30\\qr{1,234}\\cell\\row")));
+        QVERIFY(bracesBalanced(text));
+        QVERIFY(text.endsWith(QStringLiteral("\\pard\r\n\\par\r\n\\par\r\nFooter\r\n}")));
+        if (golden == u"width.rtf") {
+            // NAME: 4 bold characters of 8 pixels; ID: ten bold "W"s.
+            QVERIFY(text.contains(QStringLiteral("\\cellx%1\r\n").arg(36 + 32 * 20 + 10)));
+            QVERIFY(text.contains(QStringLiteral("\\cellx%1\r\n").arg(36 + 32 * 20 + 10 + 80 * 20 + 10)));
+        }
+    }
+
+    void rtfLateFontsAndColoursKeepTheTablesRight()
+    {
+        auto dataset = numbered(6);
+        TVRTFExport writer;
+        Target target(writer, *dataset, QStringLiteral("out.rtf"));
+        // Each row asks for a new text colour and background; every other row a new font.
+        writer.OnGetRTFCellParams = [](const kito::TkitoField& field, TRTFAlign&, TExportFont& font, int& background) {
+            const int row = int(field.DataSet()->FindField(QStringLiteral("ID"))->Value().toInt());
+            font.Color = ColorFromRgb(row, 0, 0);
+            background = ColorFromRgb(0, row, 0);
+            if (row % 2 == 0)
+                font.Name = QStringLiteral("Font {%1}").arg(row);
+        };
+        QVERIFY(writer.Execute());
+        const QString text = target.text();
+        QVERIFY(bracesBalanced(text));
+        QVERIFY(text.startsWith(QStringLiteral("{\\rtf1\\ansi\\deff0\\deftab720\r\n{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil Arial;}")));
+        QString fonts = QStringLiteral("{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil Arial;}");
+        for (int row = 2; row <= 6; row += 2)
+            fonts += QStringLiteral("{\\f%1\\fnil Font \\{%2\\};}").arg(row / 2 + 1).arg(row);
+        QCOMPARE(group(text, QStringLiteral("{\\fonttbl")), fonts + QLatin1Char('}'));
+        QString colours = QStringLiteral("{\\colortbl\\red0\\green0\\blue0;");
+        for (int row = 1; row <= 6; ++row)
+            colours += QStringLiteral("\\red%1\\green0\\blue0;\\red0\\green%1\\blue0;").arg(row);
+        QCOMPARE(group(text, QStringLiteral("{\\colortbl")), colours + QLatin1Char('}'));
+        // The body after the tables is intact: the first row's codes name its entries.
+        QVERIFY(text.contains(colours + QStringLiteral("}\r\n\\f0\\fs20\r\n\\par\r\n\\trowd")));
+        QVERIFY(text.contains(QStringLiteral("\\pard\\intbl\\li30\\ri30\\cbpat2{\\cf1 row 1}\\cell")));
+        QVERIFY(text.contains(QStringLiteral("\\pard\\intbl\\li30\\ri30\\cbpat4\\qr{\\f2\\fs20\\cf3 2}\\cell")));
+        QVERIFY(text.endsWith(QStringLiteral("\\pard\r\n\\par\r\n}")));
+    }
+
+    void rtfReadBackByAnOfficeSuite()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+            QSKIP("soffice is not installed");
+        const QStringList values{QStringLiteral("C:\\temp {x}"), QStringLiteral("Zoë"), QStringLiteral("€"),
+                                 QStringLiteral("a}b{c\\d"), QStringLiteral("\\par {\\b x}"), QStringLiteral("plain")};
+        QList<QPair<QString, QVariant>> rows;
+        for (int n = 0; n < values.size(); ++n)
+            rows << qMakePair(values[n], QVariant(n + 1));
+        auto dataset = nameAndId(rows);
+        TVRTFExport writer;
+        Target target(writer, *dataset, QStringLiteral("out.rtf"));
+        writer.Captions() = QStringList{QStringLiteral("NAME=Name {ü}")};
+        QVERIFY(writer.Execute());
+        QString error;
+        const QList<QStringList> table = readByOffice(target.path, QStringLiteral("Rich Text Format (StarCalc)"), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QList<QStringList> expected{{QStringLiteral("Name {ü}"), QStringLiteral("ID")}};
+        for (int n = 0; n < values.size(); ++n)
+            expected << QStringList{values[n], QString::number(n + 1)};
+        QCOMPARE(table, expected);
+    }
+
+    void htmlReadBackByAnHtmlParser()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+            QSKIP("python3 is not installed");
+        const QStringList values{QStringLiteral("a<b & c>\"d\""), QStringLiteral("Zoë €"), QStringLiteral("one\r\ntwo"),
+                                 QStringLiteral("&amp;"), QString()};
+        QList<QPair<QString, QVariant>> rows;
+        for (int n = 0; n < values.size(); ++n)
+            rows << qMakePair(values[n], QVariant(n + 1));
+        auto dataset = nameAndId(rows);
+        TVHTMLExport writer;
+        Target target(writer, *dataset, QStringLiteral("out.html"));
+        writer.Captions() = QStringList{QStringLiteral("NAME=<Name> & \"more\"")};
+        writer.SetTitle(QStringLiteral("A & <B>"));
+        QVERIFY(writer.Execute());
+        // Cells as the parser sees them, <br> as a line feed; the title on the first line.
+        const QString script = QStringLiteral(R"(
+import sys, html.parser
+class P(html.parser.HTMLParser):
+    def __init__(s):
+        super().__init__(convert_charrefs=True); s.cell = None; s.title = None; s.out = []
+    def handle_starttag(s, tag, attrs):
+        if tag == 'td': s.cell = ''
+        if tag == 'title': s.title = ''
+        if tag == 'br' and s.cell is not None: s.cell += '\n'
+    def handle_endtag(s, tag):
+        if tag == 'td': s.out.append(s.cell); s.cell = None
+        if tag == 'title': s.out.insert(0, s.title); s.title = None
+    def handle_data(s, data):
+        if s.cell is not None: s.cell += data
+        if s.title is not None: s.title += data
+p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read())
+sys.stdout.buffer.write('\x1f'.join(p.out).encode('utf-8'))
+)");
+        QProcess python;
+        python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, target.path});
+        QVERIFY(python.waitForFinished(60000));
+        QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+        const QStringList cells = QString::fromUtf8(python.readAllStandardOutput()).split(QChar(0x1f));
+        QStringList expected{QStringLiteral("A & <B>"), QStringLiteral("<Name> & \"more\""), QStringLiteral("ID")};
+        for (int n = 0; n < values.size(); ++n) {
+            QString value = values[n];
+            expected << (value.isEmpty() ? QString(QChar(0xa0)) : value.replace(QStringLiteral("\r\n"), QStringLiteral("\n")))
+                     << QString::number(n + 1);
+        }
+        QCOMPARE(cells, expected);
+    }
+
+    // ---- LaTeX ----
+
+    void latexEscaping_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("latex");
+        QTest::newRow("percent and ampersand") << "50% & more" << "50\\% \\& more";
+        QTest::newRow("backslash") << "C:\\x" << "C:\\textbackslash{}x";
+        QTest::newRow("accents are not made") << "^a~b" << "\\textasciicircum{}a\\textasciitilde{}b";
+        QTest::newRow("the rest") << "#$_{}" << "\\#\\$\\_\\{\\}";
+        QTest::newRow("line breaks become blanks") << "a\r\nb\nc" << "a b c";
+        QTest::newRow("UTF-8 text as it is") << "Zoë €" << "Zoë €";
+    }
+    void latexEscaping()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, latex);
+        QCOMPARE(TVLaTeXExport::Escape(text), latex);
+    }
+
+    void latexInputEncoding_data()
+    {
+        QTest::addColumn<QString>("codePage");
+        QTest::addColumn<QString>("option");
+        QTest::newRow("default") << "" << "utf8";
+        QTest::newRow("UTF-8") << "UTF-8" << "utf8";
+        QTest::newRow("Windows") << "windows-1252" << "cp1252";
+        QTest::newRow("DOS") << "IBM866" << "cp866";
+        QTest::newRow("ISO 8859-1") << "ISO-8859-1" << "latin1";
+        QTest::newRow("none") << "Shift_JIS" << "";
+    }
+    void latexInputEncoding()
+    {
+        QFETCH(QString, codePage);
+        QFETCH(QString, option);
+        QCOMPARE(TVLaTeXExport::InputEncoding(codePage), option);
+    }
+
+    void latexGoldenDocuments_data()
+    {
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("LaTeX 2e defaults") << "latex2e.tex";
+        QTest::newRow("LaTeX 2.09 without parameters") << "latex209.tex";
+        QTest::newRow("Russian, Windows code page") << "russian.tex";
+        QTest::newRow("stopped") << "latex-stop.tex";
+    }
+    void latexGoldenDocuments()
+    {
+        QFETCH(QString, golden);
+        auto dataset = std::make_unique<kito::TkitoMemoryDataSet>(QList<kito::TkitoFieldDef>{
+            {QStringLiteral("NAME"), TFieldType::ftString, 40}, {QStringLiteral("PRICE"), TFieldType::ftFloat}});
+        dataset->AppendRecord({QStringLiteral("50% & more"), 1.5});
+        dataset->AppendRecord({QStringLiteral("C:\\x_y"), -2.25});
+        dataset->Open();
+        TVLaTeXExport writer;
+        Target target(writer, *dataset, QStringLiteral("out.tex"));
+        writer.Captions() = QStringList{QStringLiteral("PRICE=Price #")};
+        writer.Preambula() = QStringList{QStringLiteral("\\usepackage{array}")};
+        writer.Header() = QStringList{QStringLiteral("\\section*{Prices}")};
+        writer.Footer() = QStringList{QStringLiteral("\\par The end.")};
+        if (golden == u"latex209.tex") {
+            writer.LaTeXOptions().LaTeXVersion = TLaTeXVersion::LaTeX209;
+            writer.LaTeXOptions().DocumentParams.clear();
+        } else if (golden == u"russian.tex") {
+            writer.LaTeXOptions().Languages = QStringLiteral("Russian,english");
+            writer.SetCodePage(QStringLiteral("windows-1251"));
+        } else if (golden == u"latex-stop.tex") {
+            writer.OnRecordExported = [&writer](qint64) { writer.Stop(); };
+        }
+        QVERIFY(writer.Execute());
+        QCOMPARE(target.events, QStringList{golden == u"latex-stop.tex" ? "stop" : "end"});
+        QVERIFY(matchesGolden(readAll(target.path), golden));
+    }
+
+    void latexUnknownCodePageIsRefused()
+    {
+        auto dataset = numbered(1);
+        TVLaTeXExport writer;
+        Target target(writer, *dataset, QStringLiteral("out.tex"));
+        writer.SetCodePage(QStringLiteral("Shift_JIS"));
+        QVERIFY_THROWS_EXCEPTION(ExportError, writer.Execute());
+        QVERIFY(!QFile::exists(target.path));
+    }
+
+    void latexCompiles_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("complete") << false;
+        QTest::newRow("stopped") << true;
+    }
+    void latexCompiles()
+    {
+        QFETCH(bool, stop);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdflatex")).isEmpty())
+            QSKIP("pdflatex is not installed (texlive-latex-base)");
+        auto dataset = nameAndId({qMakePair(QStringLiteral("# $ % & \\ ^ _ { } ~"), QVariant(1)),
+                                  qMakePair(QStringLiteral("Zoë über café"), QVariant(2)),
+                                  qMakePair(QStringLiteral("line\r\nbreak"), QVariant(3))});
+        TVLaTeXExport writer;
+        Target target(writer, *dataset, QStringLiteral("out.tex"));
+        writer.Captions() = QStringList{QStringLiteral("NAME=Name & ~")};
+        if (stop)
+            writer.OnRecordExported = [&writer](qint64 record) {
+                if (record == 2)
+                    writer.Stop();
+            };
+        QVERIFY(writer.Execute());
+        QProcess latex;
+        latex.setWorkingDirectory(target.dir.path());
+        latex.start(QStringLiteral("pdflatex"), {QStringLiteral("-interaction=nonstopmode"), QStringLiteral("-halt-on-error"),
+                                                 target.path});
+        QVERIFY(latex.waitForFinished(180000));
+        QVERIFY2(latex.exitCode() == 0, latex.readAllStandardOutput().right(3000).constData());
+        QVERIFY(QFile::exists(target.dir.filePath(QStringLiteral("out.pdf"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(ExportDocumentsTest)
+#include "tst_exportdocuments.moc"

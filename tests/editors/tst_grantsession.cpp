@@ -1,0 +1,200 @@
+// The grant manager's statements against a database on the embedded engine: grants from the
+// grid read back from the catalogue, views matched with their relation entry, a failing grant
+// that keeps its cell, grantees of every kind, templates applied to two users, and the DDL log.
+#include "editors/GrantSession.h"
+
+#include "../model/ConnectionFixture.h"
+
+#include "model/CatalogueRow.h"
+#include "model/CatalogueSession.h"
+#include "ExecuteStatement.h"
+#include "support/TempDatabase.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using namespace editors;
+
+class TestGrantSession : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<testsupport::TempDatabase> m_file;
+    std::unique_ptr<model::TjxDatabase> m_database;
+    QStringList m_errors;
+
+    void execute(const QString& sql) { testfixture::executeStatement(*m_database, sql); }
+
+    // RDB$GRANT_OPTION of the user's privilege on the object, or -1 without one.
+    int grantOption(const QString& user, const QString& object, const QString& privilege)
+    {
+        int option = -1;
+        m_database->catalogueSession()->read(
+            QStringLiteral("SELECT RDB$GRANT_OPTION FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? AND "
+                           "RDB$RELATION_NAME = ? AND RDB$PRIVILEGE = ?"),
+            {user, object, privilege}, [&option](const model::CatalogueRow& row) { option = int(row.integer(0)); });
+        return option;
+    }
+
+    quint32 privilegesOf(const QString& grantee, model::ObjectKind granteeKind, const QString& object,
+                         model::ObjectKind objectKind)
+    {
+        model::TjxGrantsList list;
+        if (!m_database->LoadGrants(list, grantee, false, granteeKind))
+            return 0xFFFFFFFF;
+        const int index = list.IndexOfGrant(object, objectKind);
+        return index < 0 ? 0 : list.GetPrivileges(index);
+    }
+
+    int row(const GrantGridModel& grid, const QString& name)
+    {
+        const int index = grid.indexOfName(name);
+        if (index < 0)
+            qWarning("no row %s", qPrintable(name));
+        return index;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_file = std::make_unique<testsupport::TempDatabase>(QStringLiteral(
+            "CREATE TABLE CUSTOMER (ID INTEGER);\n"
+            "CREATE TABLE \"Cust_2\" (ID INTEGER);\n"
+            "CREATE TABLE GONE (ID INTEGER);\n"
+            "CREATE VIEW V_CUST AS SELECT ID FROM CUSTOMER;\n"
+            "CREATE ROLE R_CLERK;\n"
+            "SET TERM ^ ;\n"
+            "CREATE PROCEDURE P_LIST AS BEGIN END^\n"
+            "SET TERM ; ^\n"));
+        QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
+        m_database = testfixture::registeredEmbedded(m_file->path(), m_errors);
+        m_database->settings().metadataLogOn = true;
+        m_database->settings().metadataLogFile = m_folder.filePath(QStringLiteral("ddl.log"));
+        m_database->Connect({});
+        QVERIFY(m_database->IsConnected());
+    }
+
+    void grantWithOptionFromTheGrid()
+    {
+        GrantGridModel grid;
+        GrantSession session(*m_database, grid);
+        session.fillRows({});
+        session.setGrantee(QStringLiteral("U_ANN"), GrantKind::User);
+        QVERIFY(session.loadPrivileges());
+        const int customer = row(grid, "CUSTOMER");
+        QVERIFY(session.grantOrRevoke(customer, GrantPrivilege::Select, true, true));
+        QCOMPARE(grid.row(customer).cells[0], 2);
+        QCOMPARE(grantOption("U_ANN", "CUSTOMER", "S"), 1);
+        QVERIFY(session.loadPrivileges());
+        QCOMPARE(grid.row(customer).cells[0], 2);
+        // A plain grant keeps the option the cell shows; a revoke removes both.
+        QVERIFY(session.grantOrRevoke(customer, GrantPrivilege::Select, true, false));
+        QCOMPARE(grid.row(customer).cells[0], 2);
+        QVERIFY(session.grantOrRevoke(customer, GrantPrivilege::Select, false, false));
+        QCOMPARE(grid.row(customer).cells[0], 0);
+        QCOMPARE(grantOption("U_ANN", "CUSTOMER", "S"), -1);
+    }
+
+    void grantOnAViewMatchesItsRow()
+    {
+        GrantGridModel grid;
+        GrantSession session(*m_database, grid);
+        session.fillRows({});
+        session.setGrantee(QStringLiteral("U_VIEWER"), GrantKind::User);
+        const int view = row(grid, "V_CUST");
+        QCOMPARE(grid.row(view).kind, GrantKind::View);
+        QVERIFY(session.grantOrRevoke(view, GrantPrivilege::Select, true, false));
+        grid.clearCells();
+        QVERIFY(session.loadPrivileges());
+        QCOMPARE(grid.row(view).cells[0], 1);
+        QCOMPARE(grid.row(row(grid, "CUSTOMER")).cells[0], 0);
+        // Execute on the procedure row; its select cell sends nothing.
+        const int procedure = row(grid, "P_LIST");
+        const int sent = session.sentStatements().size();
+        QVERIFY(session.grantOrRevoke(procedure, GrantPrivilege::Select, true, false));
+        QCOMPARE(session.sentStatements().size(), sent);
+        QVERIFY(session.grantOrRevoke(procedure, GrantPrivilege::Execute, true, true));
+        QCOMPARE(session.sentStatements().last(), QString("GRANT EXECUTE ON PROCEDURE P_LIST TO U_VIEWER"));
+        QCOMPARE(grid.row(procedure).cells[4], 1);
+    }
+
+    void failingGrantKeepsTheCell()
+    {
+        GrantGridModel grid;
+        GrantSession session(*m_database, grid);
+        session.fillRows({});
+        session.setGrantee(QStringLiteral("U_ANN"), GrantKind::User);
+        const int gone = row(grid, "GONE");
+        QVERIFY(gone >= 0);
+        execute(QStringLiteral("DROP TABLE GONE"));
+        const kito::Result<> granted = session.grantOrRevoke(gone, GrantPrivilege::Insert, true, false);
+        QVERIFY(!granted);
+        QVERIFY2(granted.errorMessage().contains("GONE"), qPrintable(granted.errorMessage()));
+        QCOMPARE(grid.row(gone).cells[3], 0);
+        // The connection still serves the next statement.
+        QVERIFY(session.grantOrRevoke(row(grid, "CUSTOMER"), GrantPrivilege::Insert, true, false));
+    }
+
+    void granteesOfEveryKindInObjectMode()
+    {
+        GrantGridModel grid;
+        GrantSession session(*m_database, grid);
+        session.setObjectMode(QStringLiteral("CUSTOMER"), GrantKind::Table);
+        session.fillRows({QStringLiteral("lower user"), QStringLiteral("PUBLIC"), QStringLiteral("SYSDBA")});
+        QVERIFY(session.loadPrivileges());
+        const int role = row(grid, "R_CLERK");
+        QCOMPARE(grid.row(role).kind, GrantKind::Role);
+        QVERIFY(session.grantOrRevoke(role, GrantPrivilege::Update, true, true));
+        QCOMPARE(session.sentStatements().last(), QString("GRANT UPDATE ON CUSTOMER TO R_CLERK WITH GRANT OPTION"));
+        const int view = row(grid, "V_CUST");
+        QVERIFY(session.grantOrRevoke(view, GrantPrivilege::Select, true, true));
+        QCOMPARE(session.sentStatements().last(), QString("GRANT SELECT ON CUSTOMER TO VIEW V_CUST"));
+        QVERIFY(session.grantOrRevoke(row(grid, "PUBLIC"), GrantPrivilege::References, true, false));
+        QVERIFY(session.grantOrRevoke(row(grid, "lower user"), GrantPrivilege::Delete, true, false));
+        QCOMPARE(session.sentStatements().last(), QString("GRANT DELETE ON CUSTOMER TO \"lower user\""));
+        const int sent = session.sentStatements().size();
+        QVERIFY(session.grantOrRevoke(row(grid, "SYSDBA"), GrantPrivilege::All, false, false));
+        QCOMPARE(session.sentStatements().size(), sent);
+
+        grid.clearCells();
+        QVERIFY(session.loadPrivileges());
+        QCOMPARE(grid.row(role).cells[1], 2);
+        QCOMPARE(grid.row(view).cells[0], 1);
+        QCOMPARE(grid.row(row(grid, "PUBLIC")).cells[5], 1);
+        QCOMPARE(grid.row(row(grid, "lower user")).cells[2], 1);
+
+        QFile log(m_database->settings().metadataLogFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        QVERIFY(logged.contains("GRANT UPDATE ON CUSTOMER TO R_CLERK WITH GRANT OPTION"));
+        QVERIFY(session.logProblem().isEmpty());
+    }
+
+    void templateAppliedToTwoUsers()
+    {
+        GrantGridModel grid;
+        GrantSession session(*m_database, grid);
+        session.fillRows({});
+        TGrantTemplate grants;
+        grants.AddItem("CUSTOMER", {2, 1, 0, 0, 0, 0});
+        grants.AddItem("P_LIST", {0, 0, 0, 0, 2, 0});
+        grants.AddItem("NOT_IN_GRID", {1, 0, 0, 0, 0, 0});
+        grants.AddItem("Cust_2", {0, 0, 0, 1, 0, 0});
+        for (const QString& user : {QStringLiteral("U_T1"), QStringLiteral("U_T2")}) {
+            const QStringList failures = session.applyTemplate(grants, user);
+            QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        }
+        for (const QString& user : {QStringLiteral("U_T1"), QStringLiteral("U_T2")}) {
+            QCOMPARE(privilegesOf(user, model::ObjectKind::User, "CUSTOMER", model::ObjectKind::Table), 0x1u | 0x2u | 0x4u);
+            QCOMPARE(privilegesOf(user, model::ObjectKind::User, "P_LIST", model::ObjectKind::Procedure), 0x100u);
+            QCOMPARE(privilegesOf(user, model::ObjectKind::User, "Cust_2", model::ObjectKind::Table), 0x40u);
+        }
+        QCOMPARE(session.sentStatements().size(), 8);
+        QCOMPARE(session.sentStatements().at(4), QString("GRANT SELECT ON CUSTOMER TO U_T2 WITH GRANT OPTION"));
+        QCOMPARE(session.sentStatements().at(7), QString("GRANT INSERT ON \"Cust_2\" TO U_T2"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGrantSession)
+#include "tst_grantsession.moc"

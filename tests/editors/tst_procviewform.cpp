@@ -1,0 +1,369 @@
+// The procedure editor offscreen on an embedded database: a body-only procedure built in the
+// parameter tree compiles, reopens and alters; server errors are marked on the editor's line
+// or named in the header banner; runs bind NULL, show an executable procedure's exception and
+// keep the transaction for Rollback; the dependants warning recompiles a caller; parameter
+// descriptions keep an apostrophe; the explorer's registry reaches the editor.
+#include "editors/ui/ProcedureEditorRegistration.h"
+#include "editors/ui/TProcViewForm.h"
+#include "editors/ui/TfrmParamsWarning.h"
+#include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TMessageForm.h"
+#include "model/MetadataFixture.h"
+#include "model/Options.h"
+#include "model/TjxDatabase.h"
+#include "model/ui/CompileDialog.h"
+#include "shell/ExplorerService.h"
+#include "shell/ObjectEditorRegistry.h"
+#include "shell/ProcedureHooks.h"
+#include "shell/ui/DatabaseSequence.h"
+#include "shell/ui/ShellWindowServices.h"
+#include "shell/ui/TjxTreeView.h"
+#include "sql/ui/TEditFrame.h"
+#include "sql/ui/TSQLMemo.h"
+#include "sql/ui/TfrmInputParams.h"
+#include "support/StubExplorerService.h"
+#include "FirstValue.h"
+#include "support/TempDatabase.h"
+#include "support/WidgetSnapshot.h"
+
+#include "fb/Attachment.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace editors;
+
+namespace {
+
+// Answers every message box with Yes and remembers its text.
+struct Boxes {
+    QStringList asked;
+    Boxes()
+    {
+        kito::setMessageBoxRunner([this](kito::TMessageForm& box) {
+            const QWidget* message = box.findChild<QWidget*>(QStringLiteral("Message"));
+            asked << (message ? message->property("text").toString() : QString());
+            return kito::ModalResult::Yes;
+        });
+    }
+    ~Boxes() { kito::setMessageBoxRunner({}); }
+};
+
+// Commits what the compile dialog can commit, rolls back the rest; remembers the captions and
+// the statements.
+struct Dialogs {
+    QStringList captions;
+    QStringList statements;
+    Dialogs()
+    {
+        shell::setCompileDialogDriver([this](model::CompileDialog& dialog) {
+            captions << dialog.windowTitle();
+            for (int i = 0; i < dialog.stepList()->topLevelItemCount(); ++i)
+                statements << dialog.stepList()->topLevelItem(i)->text(0);
+            // A commit the runner refuses leaves the dialog open.
+            dialog.commitAndClose();
+            if (dialog.isVisible())
+                dialog.rollbackAndClose();
+        });
+    }
+    ~Dialogs() { shell::setCompileDialogDriver({}); }
+};
+
+struct OptionsGuard {
+    model::Options saved = model::GlobalOptions();
+    ~OptionsGuard() { model::GlobalOptions() = saved; }
+};
+
+} // namespace
+
+class TstProcViewForm : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<testsupport::TempDatabase> m_file;
+    std::unique_ptr<model::TjxDatabase> m_database;
+    testsupport::StubExplorerService m_explorer;
+    OptionsGuard m_options;
+
+    TProcViewForm* open(const QString& name)
+    {
+        m_database->LoadObjects(model::TjxObjectType::Procedure);
+        return OpenProcedureEditor(name, m_database.get());
+    }
+    static void closeWindow(TProcViewForm* window)
+    {
+        QPointer<TProcViewForm> guard(window);
+        window->closeWithoutQuestions();
+        QTRY_VERIFY(!guard);
+    }
+    // Sets the input values through the dialog: a null text is NULL.
+    static void answerInputs(const QStringList& values)
+    {
+        QTimer::singleShot(0, [values] {
+            auto* dialog = qobject_cast<sql::TfrmInputParams*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                const auto dialogs = QApplication::topLevelWidgets();
+                for (QWidget* widget : dialogs)
+                    if (auto* found = qobject_cast<sql::TfrmInputParams*>(widget); found && found->isVisible())
+                        dialog = found;
+            }
+            QVERIFY(dialog);
+            for (int i = 0; i < values.size(); ++i) {
+                if (values[i].isNull())
+                    dialog->nullCheckBox(i)->setChecked(true);
+                else
+                    qobject_cast<QLineEdit*>(dialog->editor(i))->setText(values[i]);
+            }
+            dialog->accept();
+        });
+    }
+    static bool runAndWait(TProcViewForm& window, const QStringList& values)
+    {
+        if (!values.isEmpty())
+            answerInputs(values);
+        QSignalSpy ended(&window, &TProcViewForm::runEnded);
+        window.aExecuteProcedureExecute();
+        return ended.wait(15000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("ORVANDALE_HOME", m_home.path().toUtf8());
+        shell::setExplorerService(&m_explorer);
+        model::GlobalOptions().ConfirmCompileSuccess = false;
+        model::GlobalOptions().ConfirmObjectSave = false;
+        model::GlobalOptions().AutoGrant = false;
+        m_file = std::make_unique<testsupport::TempDatabase>(
+            testfixture::metadataScript()
+            + QStringLiteral("CREATE TABLE LOG_ROWS (ID INTEGER);\nSET TERM ^ ;\n"
+                             "CREATE PROCEDURE P_CALLER AS BEGIN EXECUTE PROCEDURE P_EXEC(1); END^\n"
+                             "CREATE PROCEDURE P_LOG (A INTEGER) AS BEGIN INSERT INTO LOG_ROWS VALUES (:A); END^\n"
+                             "CREATE PROCEDURE P_FAIL AS BEGIN INSERT INTO LOG_ROWS VALUES (-1); "
+                             "EXCEPTION E_BAD; END^\nSET TERM ; ^\ncommit;\n"));
+        QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
+        m_database = std::make_unique<model::TjxDatabase>();
+        m_database->settings().connectionString = m_file->path();
+        m_database->settings().alias = QStringLiteral("shop");
+        m_database->settings().userName = QStringLiteral("SYSDBA");
+        m_database->settings().characterSet = QStringLiteral("UTF8");
+        m_database->setPassword(QStringLiteral("masterkey"));
+        m_database->Connect({});
+        registerProcedureEditor();
+    }
+    void cleanupTestCase()
+    {
+        shell::objectEditors().clear();
+        shell::setExplorerService(nullptr);
+    }
+
+    void newProcedureFromTheTreeCompilesReopensAndAlters()
+    {
+        Boxes boxes;
+        Dialogs dialogs;
+        QPointer<TProcViewForm> window(new TProcViewForm);
+        window->setWholeTextMode(false);
+        window->ExplorerWindow()->show();
+        window->OpenNew(QStringLiteral("new proc"), m_database.get());
+        QVERIFY(!window->ErrorWindow()->isVisibleTo(window));
+        QTreeWidgetItem* input = window->GetGroupNode(0);
+        QVERIFY(input);
+        const QStringList typed{QStringLiteral("\" a\" integer"), QStringLiteral("\"ORDER\" varchar( 10 )")};
+        for (const QString& text : typed) {
+            window->ObjectExplorer()->setCurrentItem(input);
+            window->NewParameter();
+            window->ParameterNodeEdited(input->child(input->childCount() - 1), text);
+        }
+        window->ObjectExplorer()->setCurrentItem(window->GetGroupNode(1));
+        window->NewParameter();
+        window->ParameterNodeEdited(window->GetGroupNode(1)->child(0), QStringLiteral("r varchar(20)"));
+        QCOMPARE(window->state().inputs.size(), 2);
+        QCOMPARE(window->state().inputs[0].name, QStringLiteral(" a"));
+        QCOMPARE(window->state().outputs[0].type, QStringLiteral("VARCHAR(20)"));
+        const QString body = QStringLiteral("BEGIN\n  R = :\" a\" || :\"ORDER\";\n  SUSPEND;\nEND");
+        window->EditFm->SetText(body);
+        QVERIFY2(window->Compile(), qPrintable(window->ErrorM()->toPlainText()));
+        QVERIFY(window->Exists());
+        QVERIFY(!window->Modified());
+        QCOMPARE(window->GetObjectName(), QStringLiteral("new proc"));
+        closeWindow(window);
+
+        window = open(QStringLiteral("new proc"));
+        QVERIFY(window);
+        QCOMPARE(window->EditFm->GetText(), body);
+        QCOMPARE(window->state().inputs.value(1).name, QStringLiteral("ORDER"));
+        QCOMPARE(window->state().headerLineCount, 6);
+        window->EditFm->SetText(QStringLiteral("BEGIN\n  R = 'altered';\n  SUSPEND;\nEND"));
+        QVERIFY(window->Modified());
+        QVERIFY2(window->Compile(), qPrintable(window->ErrorM()->toPlainText()));
+        QVERIFY(editorstest::firstValue(m_file->path(), QStringLiteral("select RDB$PROCEDURE_SOURCE from RDB$PROCEDURES "
+                                                      "where RDB$PROCEDURE_NAME = 'new proc'"))
+                    .contains(QStringLiteral("altered")));
+        QVERIFY(boxes.asked.isEmpty());
+        closeWindow(window);
+    }
+
+    void serverErrorsAreMarked()
+    {
+        Boxes boxes;
+        Dialogs dialogs;
+        QPointer<TProcViewForm> window(new TProcViewForm);
+        window->setWholeTextMode(false);
+        window->ExplorerWindow()->show();
+        window->OpenNew(QStringLiteral("P_BAD"), m_database.get());
+        window->TakeProcedureText(QStringLiteral("CREATE PROCEDURE P_BAD (A INTEGER, B VARCHAR(X)) RETURNS (X INTEGER) AS\n"
+                                                 "BEGIN\n  X = A;\nEND"));
+        QCOMPARE(window->state().headerLineCount, 6);
+        QVERIFY(!window->Compile());
+        QVERIFY2(window->ErrorM()->toPlainText().contains(QStringLiteral("Error in input parameter: B")),
+                 qPrintable(window->ErrorM()->toPlainText()));
+        QCOMPARE(window->ObjectExplorer()->currentItem(), window->GetGroupNode(0)->child(1));
+        QVERIFY(!window->action(QStringLiteral("aExecuteProcedure"))->isEnabled());
+
+        window->ParameterNodeEdited(window->GetGroupNode(0)->child(1), QStringLiteral("B integer"));
+        window->EditFm->SetText(QStringLiteral("BEGIN\n  X = A +;\nEND"));
+        QVERIFY(!window->Compile());
+        QCOMPARE(window->EditFm->EditM->ErrorLine(), 2);
+        QVERIFY(window->ErrorWindow()->isVisibleTo(window));
+        testsupport::saveWidgetPng(window, QStringLiteral("procviewform-error"));
+
+        window->EditFm->SetText(QStringLiteral("BEGIN\n  X = A + B;\n  SUSPEND;\nEND"));
+        QVERIFY2(window->Compile(), qPrintable(window->ErrorM()->toPlainText()));
+        QVERIFY(!window->ErrorWindow()->isVisibleTo(window));
+        closeWindow(window);
+    }
+
+    void runsBindNullShowErrorsAndRollBack()
+    {
+        Boxes boxes;
+        TProcViewForm* window = open(QStringLiteral("P_SELECT"));
+        QVERIFY(window);
+        QVERIFY(runAndWait(*window, {QString(), QStringLiteral("b")}));
+        auto* grid = window->ResultsGrid->model();
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->index(0, 0).data().toString(), QStringLiteral("NULL"));
+        QCOMPARE(grid->index(0, 1).data().toString(), QStringLiteral("b"));
+        QCOMPARE(window->inputValues().value(0).value, QVariant());
+        QVERIFY(window->transactionActive());
+        closeWindow(window);
+
+        window = open(QStringLiteral("P_FAIL"));
+        QVERIFY(runAndWait(*window, {}));
+        QVERIFY2(window->ErrorM()->toPlainText().contains(QStringLiteral("Bad thing")),
+                 qPrintable(window->ErrorM()->toPlainText()));
+        QVERIFY(window->transactionActive());
+        closeWindow(window);
+
+        window = open(QStringLiteral("P_LOG"));
+        QVERIFY(runAndWait(*window, {QStringLiteral("42")}));
+        QVERIFY(window->action(QStringLiteral("aRollbackTransaction"))->isEnabled());
+        QSignalSpy ended(window, &TProcViewForm::runEnded);
+        window->aRollbackTransactionExecute();
+        QVERIFY(ended.wait(15000));
+        QVERIFY(!window->transactionActive());
+        QCOMPARE(editorstest::firstValue(m_file->path(), QStringLiteral("select count(*) from LOG_ROWS")), QStringLiteral("0"));
+        QVERIFY(runAndWait(*window, {QStringLiteral("43")}));
+        window->aCommitTransactionExecute();
+        QVERIFY(ended.wait(15000));
+        QCOMPARE(editorstest::firstValue(m_file->path(), QStringLiteral("select count(*) from LOG_ROWS")), QStringLiteral("1"));
+        closeWindow(window);
+    }
+
+    void changedInputCountWarnsAndRecompilesTheCaller()
+    {
+        Boxes boxes;
+        Dialogs dialogs;
+        QStringList warned;
+        setParamsWarningRunner([&warned](TfrmParamsWarning& dialog) {
+            warned << dialog.listText();
+            dialog.recompileCheck()->setChecked(true);
+            return int(QDialog::Accepted);
+        });
+        model::GlobalOptions().ConfirmCompileSuccess = true;
+        model::GlobalOptions().ShowProcedureHeader = true;
+        TProcViewForm* window = open(QStringLiteral("P_EXEC"));
+        QVERIFY(window);
+        QVERIFY(window->wholeTextMode());
+        window->EditFm->SetText(QStringLiteral("CREATE PROCEDURE P_EXEC (A INTEGER, B INTEGER = 0)\nAS\n"
+                                               "BEGIN INSERT INTO \"ORDER\" (ID) VALUES (:A + :B); END"));
+        const bool compiled = window->Compile();
+        model::GlobalOptions().ConfirmCompileSuccess = false;
+        model::GlobalOptions().ShowProcedureHeader = false;
+        setParamsWarningRunner({});
+        QVERIFY2(compiled, qPrintable(window->ErrorM()->toPlainText()));
+        QCOMPARE(warned, QStringList{QStringLiteral("P_CALLER\n")});
+        QCOMPARE(dialogs.captions.size(), 2);
+        QVERIFY(dialogs.captions[1].contains(QStringLiteral("Recompiling dependencies")));
+        QVERIFY(dialogs.statements.last().contains(QStringLiteral("P_CALLER")));
+        closeWindow(window);
+
+
+        // A procedure that nothing calls takes a new input without the warning.
+        warned.clear();
+        setParamsWarningRunner([&warned](TfrmParamsWarning& dialog) {
+            warned << dialog.listText();
+            return int(QDialog::Rejected);
+        });
+        window = open(QStringLiteral("P_NOARGS"));
+        QVERIFY(!window->wholeTextMode());
+        window->ExplorerWindow()->show();
+        window->RefreshExplorer();
+        window->ObjectExplorer()->setCurrentItem(window->GetGroupNode(0));
+        window->NewParameter();
+        window->ParameterNodeEdited(window->GetGroupNode(0)->child(0), QStringLiteral("N integer"));
+        const bool added = window->Compile();
+        setParamsWarningRunner({});
+        QVERIFY2(added, qPrintable(window->ErrorM()->toPlainText()));
+        QVERIFY(warned.isEmpty());
+        QCOMPARE(window->state().knownInputCount, 1);
+        closeWindow(window);
+    }
+
+    void parameterDescriptionKeepsAnApostrophe()
+    {
+        TProcViewForm* window = open(QStringLiteral("P_SELECT"));
+        QVERIFY(window);
+        window->Pages->setCurrentIndex(TProcViewForm::ParametersPage);
+        QCOMPARE(window->ProcParamsL->topLevelItemCount(), 4);
+        window->ProcParamsL->setCurrentItem(window->ProcParamsL->topLevelItem(0));
+        QTRY_VERIFY(window->ParamDescM->isEnabled());
+        QTest::qWait(600);
+        window->ParamDescM->setPlainText(QStringLiteral("the customer's \"id\""));
+        window->StoreParameterDescription();
+        window->ProcParamsL->setCurrentItem(window->ProcParamsL->topLevelItem(1));
+        QTRY_COMPARE(window->ParamDescM->toPlainText(), QStringLiteral("second input"));
+        window->ProcParamsL->setCurrentItem(window->ProcParamsL->topLevelItem(0));
+        QTRY_COMPARE(window->ParamDescM->toPlainText(), QStringLiteral("the customer's \"id\""));
+        closeWindow(window);
+    }
+
+    void registryOpensTheEditor()
+    {
+        QVERIFY(shell::objectEditors().canOpen(model::ObjectKind::Procedure));
+        QVERIFY(shell::objectEditors().canCreate(model::ObjectKind::Procedure));
+        m_database->LoadObjects(model::TjxObjectType::Procedure);
+        shell::objectEditors().open(model::ObjectKind::Procedure, {QStringLiteral("P'Q"), m_database.get()});
+        auto* window = qobject_cast<TProcViewForm*>(shell::FindObjectWindow(QStringLiteral("P'Q"), 3, m_database.get()));
+        QVERIFY(window);
+        QVERIFY(window->EditFm->GetText().contains(QStringLiteral("W = V")));
+        QCOMPARE(OpenProcedureEditor(QStringLiteral("P'Q"), m_database.get()), window);
+        QVERIFY(!OpenProcedureEditor(QStringLiteral("NO_SUCH"), m_database.get()));
+        closeWindow(window);
+        QVERIFY(shell::procedureFromQueryHook());
+    }
+};
+
+QTEST_MAIN(TstProcViewForm)
+#include "tst_procviewform.moc"

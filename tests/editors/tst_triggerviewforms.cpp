@@ -1,0 +1,294 @@
+// The trigger and view editor windows on the metadata fixture: the explorer's Edit and New reach
+// both editors through the editor registry (a table's Before Insert node presets the name, type
+// and next position), a trigger without a type is refused with an error box before any step
+// runs, a multi-action trigger and a view with a trigger and grants compile unchanged from their
+// windows, and a server error is marked on the body's line.
+#include "editors/ui/EditorsRegistration.h"
+#include "editors/ui/TViewTriggerForm.h"
+#include "editors/ui/TViewViewForm.h"
+
+#include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TMessageForm.h"
+#include "model/CatalogueRow.h"
+#include "model/CatalogueSession.h"
+#include "model/Options.h"
+#include "model/TjxDatabase.h"
+#include "model/TjxObjectsList.h"
+#include "model/ObjectCodes.h"
+#include "model/ui/CompileDialog.h"
+#include "shell/ObjectEditorRegistry.h"
+#include "shell/ViewHooks.h"
+#include "shell/ui/DatabaseSequence.h"
+#include "shell/ui/ShellWindowServices.h"
+#include "sql/ui/TEditFrame.h"
+#include "sql/ui/TSQLMemo.h"
+#include "support/TempDatabase.h"
+#include "ViewFixture.h"
+
+#include "fb/Statement.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QTreeWidget>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QtTest>
+#include <memory>
+
+using editors::TViewTriggerForm;
+using editors::TViewViewForm;
+
+class TstTriggerViewForms : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<testsupport::TempDatabase> m_file;
+    std::unique_ptr<model::TjxDatabase> m_database;
+    model::Options m_options;
+    shell::CompileDialogDriver m_driver;
+    kito::MessageBoxRunner m_boxes;
+    QStringList m_boxTexts;
+    int m_dialogs = 0;
+    QString m_shownError;
+
+    QStringList rows(const QString& sql, const QVariantList& parameters = {})
+    {
+        QStringList result;
+        model::CatalogueSession* session = m_database->catalogueSession();
+        if (!session)
+            return result;
+        session->read(sql, parameters, [&](const model::CatalogueRow& row) {
+            QStringList values;
+            for (int i = 0; i < row.statement().columnCount(); ++i)
+                values << row.text(i).trimmed();
+            result << values.join(QLatin1Char('|'));
+        });
+        return result;
+    }
+
+    QStringList triggerRow(const QString& name)
+    {
+        return rows(QStringLiteral("select RDB$TRIGGER_TYPE, RDB$TRIGGER_SEQUENCE, RDB$TRIGGER_INACTIVE, "
+                                   "RDB$RELATION_NAME from RDB$TRIGGERS where RDB$TRIGGER_NAME = ?"),
+                    {name});
+    }
+
+    template <typename Form> static Form* windowOn(const QString& name)
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<Form*>(widget); form && form->GetObjectName() == name && form->isVisible())
+                return form;
+        return nullptr;
+    }
+
+    static void closeAll()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<shell::TjxChildForm*>(widget)) {
+                form->CloseSilently = true;
+                form->close();
+            }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("ORVANDALE_HOME", m_home.path().toUtf8());
+        m_file = std::make_unique<testsupport::TempDatabase>(
+            testfixture::viewKeepingScript());
+        QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
+        m_database = std::make_unique<model::TjxDatabase>();
+        m_database->settings().connectionString = m_file->path();
+        m_database->settings().userName = QStringLiteral("SYSDBA");
+        m_database->setPassword(QStringLiteral("masterkey"));
+        m_database->Connect({});
+        QVERIFY(m_database->IsConnected());
+        m_options = model::GlobalOptions();
+        editors::registerShellServices();
+    }
+
+    void init()
+    {
+        model::GlobalOptions().ConfirmCompileSuccess = false;
+        m_boxTexts.clear();
+        m_dialogs = 0;
+        m_shownError.clear();
+        m_driver = shell::setCompileDialogDriver([this](model::CompileDialog& dialog) {
+            ++m_dialogs;
+            m_shownError = dialog.errorView()->toPlainText();
+            dialog.rollbackAndClose();
+        });
+        m_boxes = kito::setMessageBoxRunner([this](kito::TMessageForm& form) {
+            for (QLabel* label : form.findChildren<QLabel*>())
+                m_boxTexts << label->text();
+            return kito::ModalResult::OK;
+        });
+    }
+
+    void cleanup()
+    {
+        closeAll();
+        shell::setCompileDialogDriver(m_driver);
+        kito::setMessageBoxRunner(m_boxes);
+        model::GlobalOptions() = m_options;
+    }
+
+    void cleanupTestCase()
+    {
+        shell::objectEditors().clear();
+        shell::viewFromQueryHook() = {};
+        if (m_database)
+            m_database->Disconnect(true);
+    }
+
+    void explorerEditAndNewReachTheTriggerEditor()
+    {
+        auto& editors = shell::objectEditors();
+        QVERIFY(editors.canOpen(model::ObjectKind::Trigger));
+        QVERIFY(editors.canCreate(model::ObjectKind::Trigger));
+        editors.open(model::ObjectKind::Trigger, {.name = QStringLiteral("TR_ORDER_BIU"), .database = m_database.get()});
+        auto* existing = windowOn<TViewTriggerForm>(QStringLiteral("TR_ORDER_BIU"));
+        QVERIFY(existing);
+        QCOMPARE(existing->NameE->text(), QStringLiteral("TR_ORDER_BIU"));
+        QCOMPARE(existing->selectedType(), qint64(17));
+        QCOMPARE(existing->TableC->currentText(), QStringLiteral("ORDER"));
+        QCOMPARE(existing->PosE->value(), 5);
+        QVERIFY(existing->ActiveC->isChecked());
+        QVERIFY(existing->EditFm->GetText().contains(QStringLiteral("EXCEPTION E_BAD")));
+        QVERIFY(!existing->Modified());
+
+        editors.open(model::ObjectKind::Trigger, {.name = QStringLiteral("TR_CONNECT"), .database = m_database.get()});
+        auto* database = windowOn<TViewTriggerForm>(QStringLiteral("TR_CONNECT"));
+        QVERIFY(database);
+        QCOMPARE(database->TypeC->currentText(), QStringLiteral("on connect"));
+        QVERIFY(!database->TypeC->isEnabled());
+        QVERIFY(!database->TableC->isEnabled());
+        QCOMPARE(database->TableC->currentIndex(), -1);
+
+        // A table's "Before Insert" node.
+        editors.create(model::ObjectKind::Trigger,
+                       {.database = m_database.get(), .table = QStringLiteral("ORDER"), .triggerType = 1});
+        auto* created = windowOn<TViewTriggerForm>(QStringLiteral("ORDER_BI"));
+        QVERIFY(created);
+        QVERIFY(!created->Exists());
+        QCOMPARE(created->selectedType(), qint64(1));
+        QCOMPARE(created->TableC->currentText(), QStringLiteral("ORDER"));
+        QCOMPARE(created->PosE->value(), 1);
+        QVERIFY(created->EditFm->GetText().contains(QStringLiteral("Trigger body")));
+    }
+
+    void explorerEditAndNewReachTheViewEditor()
+    {
+        auto& editors = shell::objectEditors();
+        QVERIFY(editors.canOpen(model::ObjectKind::View));
+        QVERIFY(editors.canCreate(model::ObjectKind::View));
+        editors.open(model::ObjectKind::View, {.name = QStringLiteral("V_ORDERS"), .database = m_database.get()});
+        auto* existing = windowOn<TViewViewForm>(QStringLiteral("V_ORDERS"));
+        QVERIFY(existing);
+        QVERIFY2(existing->EditFm->GetText().startsWith(QStringLiteral("CREATE VIEW V_ORDERS")),
+                 qPrintable(existing->EditFm->GetText()));
+        existing->Pages->setCurrentIndex(TViewViewForm::TriggersPage);
+        QCOMPARE(existing->TriggersL->topLevelItemCount(), 1);
+        QCOMPARE(existing->TriggersL->topLevelItem(0)->text(0), QStringLiteral("TR_V"));
+        existing->Pages->setCurrentIndex(TViewViewForm::FieldsPage);
+        QCOMPARE(existing->FieldsL->topLevelItemCount(), 2);
+
+        editors.create(model::ObjectKind::View, {.database = m_database.get()});
+        auto* created = windowOn<TViewViewForm>(QStringLiteral("new_view"));
+        QVERIFY(created);
+        QVERIFY(created->EditFm->GetText().startsWith(QStringLiteral("CREATE VIEW \"NEW VIEW\"")));
+
+        QVERIFY(shell::viewFromQueryHook());
+        closeAll();
+        shell::viewFromQueryHook()(m_database.get(), {{QStringLiteral("ID")}, {QStringLiteral("Price")}},
+                                   QStringLiteral("select ID, PRICE as \"Price\" from \"ORDER\"\n\n"));
+        auto* fromQuery = windowOn<TViewViewForm>(QStringLiteral("new_view"));
+        QVERIFY(fromQuery);
+        QCOMPARE(fromQuery->EditFm->GetText(),
+                 QStringLiteral("CREATE VIEW \"new_view\"(\n    ID,\n    \"Price\")\nAS\n"
+                                "select ID, PRICE as \"Price\" from \"ORDER\";"));
+    }
+
+    void noTypeChosenGivesAnErrorBoxAndNoStep()
+    {
+        TViewTriggerForm* window = editors::NewTriggerEditor(m_database.get());
+        QVERIFY(window);
+        QCOMPARE(window->TypeC->currentIndex(), -1);
+        window->TableC->setCurrentIndex(window->TableC->findText(QStringLiteral("ORDER")));
+        QVERIFY(!window->Compile());
+        QCOMPARE(m_dialogs, 0);
+        QVERIFY2(m_boxTexts.join(QLatin1Char('\n')).contains(QStringLiteral("type")), qPrintable(m_boxTexts.join(u'\n')));
+        QVERIFY(triggerRow(QStringLiteral("NEW_TRIGGER")).isEmpty());
+        QVERIFY(window->Modified());
+    }
+
+    void multiActionTriggerCompilesUnchangedFromItsWindow()
+    {
+        const QStringList before = triggerRow(QStringLiteral("TR_AIUD"));
+        TViewTriggerForm* window = editors::OpenTriggerEditor(QStringLiteral("TR_AIUD"), m_database.get());
+        QVERIFY(window);
+        QCOMPARE(window->selectedType(), qint64(114));
+        QVERIFY(window->Compile());
+        QCOMPARE(m_dialogs, 0);
+        QCOMPARE(triggerRow(QStringLiteral("TR_AIUD")), before);
+        QVERIFY(!window->Modified());
+    }
+
+    void serverErrorIsMarkedOnTheBodyLine()
+    {
+        TViewTriggerForm* window = editors::NewTableTriggerEditor(2, QStringLiteral("ORDER"), m_database.get());
+        QVERIFY(window);
+        QCOMPARE(window->NameE->text(), QStringLiteral("ORDER_AI"));
+        window->EditFm->SetText(QStringLiteral("AS\nBEGIN\n  NEW.ID = ;\nEND"));
+        QVERIFY(!window->Compile());
+        QCOMPARE(m_dialogs, 1);
+        QVERIFY(!m_shownError.isEmpty());
+        QCOMPARE(window->EditFm->EditM->ErrorLine(), 3);
+        QVERIFY(window->ErrorWindow()->isVisibleTo(window));
+        QVERIFY(!window->ErrorM()->toPlainText().isEmpty());
+        QVERIFY(!window->Exists());
+    }
+
+    void viewWithTriggerAndGrantsCompilesFromItsWindow()
+    {
+        const QString triggersSql = QStringLiteral(
+            "select RDB$TRIGGER_NAME, RDB$TRIGGER_SEQUENCE from RDB$TRIGGERS where RDB$RELATION_NAME = 'V_ORDERS'");
+        const QString grantsSql = QStringLiteral(
+            "select RDB$USER, RDB$RELATION_NAME, RDB$PRIVILEGE from RDB$USER_PRIVILEGES "
+            "where RDB$USER = 'V_ORDERS' or RDB$RELATION_NAME = 'V_ORDERS' order by 1, 2, 3");
+        const QStringList triggers = rows(triggersSql);
+        const QStringList grants = rows(grantsSql);
+        TViewViewForm* window = editors::OpenViewEditor(QStringLiteral("V_ORDERS"), m_database.get());
+        QVERIFY(window);
+        QString text = window->EditFm->GetText();
+        text.replace(QStringLiteral("SELECT ID, PRICE"), QStringLiteral("SELECT ID, PRICE + 0"));
+        window->EditFm->SetText(text);
+        QVERIFY(window->Modified());
+        // The step alters the view, so that the explorer does not list it a second time.
+        model::GlobalOptions().ConfirmCompileSuccess = true;
+        QString firstStep;
+        shell::setCompileDialogDriver([&firstStep](model::CompileDialog& dialog) {
+            firstStep = dialog.stepList()->topLevelItem(0)->text(0);
+            dialog.commitAndClose();
+        });
+        QVERIFY(window->Compile());
+        QCOMPARE(firstStep, QStringLiteral("Altering view \"V_ORDERS\"..."));
+        QCOMPARE(rows(triggersSql), triggers);
+        // Automatic grants may add to them; none goes.
+        const QStringList after = rows(grantsSql);
+        for (const QString& grant : grants)
+            QVERIFY2(after.contains(grant), qPrintable(grant));
+        QVERIFY(!window->Modified());
+    }
+};
+
+QTEST_MAIN(TstTriggerViewForms)
+#include "tst_triggerviewforms.moc"

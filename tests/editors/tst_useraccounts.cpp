@@ -1,0 +1,219 @@
+// Server users through SQL and through the services manager, on the embedded engine and on
+// the test server: add, read, edit and delete a user, grant and revoke a role membership,
+// and no password in anything that is shown or logged. The users belong to the machine's
+// or the server's security database: names of this run only, dropped at the end.
+#include "editors/UserAccounts.h"
+
+#include "ExecuteStatement.h"
+#include "../model/ConnectionFixture.h"
+
+#include "fb/Attachment.h"
+#include "fb/FbError.h"
+#include "fb/Transaction.h"
+#include "support/TempDatabase.h"
+#include "support/TestServer.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using namespace editors;
+using testsupport::TestServer;
+
+namespace {
+
+QStringList g_logged;
+
+void captureMessages(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_logged << message;
+}
+
+} // namespace
+
+class TestUserAccounts : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<testsupport::TempDatabase> m_file;
+    std::unique_ptr<model::TjxDatabase> m_embedded;
+    std::unique_ptr<model::TjxDatabase> m_server;
+    QStringList m_shown;
+    QStringList m_created;
+    QString m_suffix;
+    QtMessageHandler m_previousHandler = nullptr;
+
+    std::unique_ptr<model::TjxDatabase> registered(const QString& connection, const QString& password)
+    {
+        auto database = std::make_unique<model::TjxDatabase>();
+        database->settings().connectionString = connection;
+        database->settings().userName = TestServer::user();
+        database->settings().characterSet = QStringLiteral("UTF8");
+        database->settings().metadataLogOn = true;
+        database->settings().metadataLogFile = m_folder.filePath(QStringLiteral("ddl.log"));
+        database->setPassword(password);
+        database->connection().OnSQLError = [this](const QString& sql, const QString& message) {
+            m_shown << sql << message;
+        };
+        database->Connect({});
+        return database;
+    }
+
+    model::TjxDatabase* databaseOf(const QString& where)
+    {
+        return where == QLatin1String("server") ? m_server.get() : m_embedded.get();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        m_suffix = QStringLiteral("_%1_%2")
+                       .arg(QCoreApplication::applicationPid())
+                       .arg(QDateTime::currentMSecsSinceEpoch() % 100000);
+        m_file = std::make_unique<testsupport::TempDatabase>(QStringLiteral("CREATE ROLE R_CLERK;\n"));
+        QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
+        m_embedded = registered(m_file->path(), QStringLiteral("masterkey"));
+        QVERIFY(m_embedded->IsConnected());
+        if (TestServer::configured()) {
+            const QString path = TestServer::connectionString(QDir(m_folder.path()).filePath(QStringLiteral("u.fdb")));
+            try {
+                fb::Attachment created = fb::Attachment::create(
+                    path,
+                    {QStringLiteral("user_name=") + TestServer::user(), QStringLiteral("password=") + TestServer::password()},
+                    0, QStringLiteral("UTF8"), 3);
+                fb::Transaction transaction(created);
+                transaction.start();
+                created.executeImmediate(transaction, QStringLiteral("CREATE ROLE R_CLERK"));
+                transaction.commit();
+            } catch (const fb::FbError& error) {
+                QFAIL(qPrintable(error.message()));
+            }
+            m_server = registered(path, TestServer::password());
+            QVERIFY(m_server->IsConnected());
+        }
+        m_previousHandler = qInstallMessageHandler(captureMessages);
+    }
+
+    void cleanupTestCase()
+    {
+        qInstallMessageHandler(m_previousHandler);
+        // Whatever the checks said, the users of this run leave the security databases.
+        for (const QString& entry : std::as_const(m_created)) {
+            const QString where = entry.section(QLatin1Char('|'), 0, 0);
+            const QString name = entry.section(QLatin1Char('|'), 1);
+            model::TjxDatabase* database = where == QLatin1String("server") ? m_server.get() : m_embedded.get();
+            if (!database)
+                continue;
+            model::TjxUserInfo user;
+            if (database->GetUser(name, user))
+                database->DeleteUser(name);
+        }
+    }
+
+    void userLifecycle_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("services");
+        QTest::newRow("embedded, SQL") << "embedded" << false;
+        QTest::newRow("embedded, services") << "embedded" << true;
+        QTest::newRow("server, SQL") << "server" << false;
+        QTest::newRow("server, services") << "server" << true;
+    }
+    void userLifecycle()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, services);
+        if (where == QLatin1String("server"))
+            ORV_REQUIRE_SERVER();
+        model::TjxDatabase* database = databaseOf(where);
+        QVERIFY(database);
+        database->settings().noServices = !services;
+        const QString name = QStringLiteral("ORV_UA%1_%2").arg(services ? 'S' : 'Q').arg(m_suffix);
+        const QString password = QStringLiteral("Pw%1x").arg(QDateTime::currentMSecsSinceEpoch() % 1000000);
+        const QString newPassword = password + QStringLiteral("n");
+        m_created << where + QLatin1Char('|') + name;
+
+        UserAccounts accounts(*database);
+        const auto before = accounts.load();
+        // The embedded engine opens the machine's security database itself, which a running
+        // server on the same machine holds exclusively.
+        if (!before && where == QLatin1String("embedded") && m_shown.join('\n').contains("incompatible with current"))
+            QSKIP("the machine's security database is held by a running server");
+        QVERIFY2(before, qPrintable(before.errorMessage() + '\n' + m_shown.join('\n')));
+        QCOMPARE(accounts.usingService(), services);
+        QVERIFY(before.value().indexOf(QStringLiteral("SYSDBA")) >= 0);
+
+        model::TjxUserInfo user;
+        user.userName = name;
+        user.password = password;
+        user.firstName = QStringLiteral("Ann");
+        user.lastName = QStringLiteral("Lee");
+        kito::Result<> done = accounts.add(user);
+        QVERIFY2(done, qPrintable(done.errorMessage()));
+        // The same name again is refused with the server's message.
+        const kito::Result<> twice = accounts.add(user);
+        QVERIFY(!twice);
+        QVERIFY(!twice.errorMessage().contains(password));
+
+        const auto after = accounts.load();
+        QVERIFY(after);
+        QVERIFY(after.value().indexOf(name) >= 0);
+        auto read = accounts.get(name);
+        QVERIFY2(read, qPrintable(read.errorMessage()));
+        QCOMPARE(read.value().firstName, QString("Ann"));
+
+        user.password = newPassword;
+        user.middleName = QStringLiteral("M");
+        done = accounts.update(user);
+        QVERIFY2(done, qPrintable(done.errorMessage()));
+        read = accounts.get(name);
+        QVERIFY(read);
+        QCOMPARE(read.value().middleName, QString("M"));
+        // The new password opens the server's door.
+        if (where == QLatin1String("server")) {
+            try {
+                fb::Attachment::attach(database->settings().connectionString,
+                                       {QStringLiteral("user_name=") + name, QStringLiteral("password=") + newPassword});
+            } catch (const fb::FbError& error) {
+                QFAIL(qPrintable(error.message()));
+            }
+        }
+
+        QVERIFY(database->GrantRole(name, QStringLiteral("R_CLERK")));
+        QStringList roles;
+        QVERIFY(database->GetUserRoles(name, roles));
+        QCOMPARE(roles, QStringList{"R_CLERK"});
+        QVERIFY(database->RevokeRole(name, QStringLiteral("R_CLERK")));
+        QVERIFY(database->GetUserRoles(name, roles));
+        QVERIFY(roles.isEmpty());
+
+        done = accounts.remove(name);
+        QVERIFY2(done, qPrintable(done.errorMessage()));
+        QVERIFY(accounts.load().value().indexOf(name) < 0);
+
+        QFile log(database->settings().metadataLogFile);
+        const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        for (const QString& secret : {password, newPassword}) {
+            QVERIFY(!logged.contains(secret));
+            QVERIFY(!m_shown.join('\n').contains(secret));
+            QVERIFY(!g_logged.join('\n').contains(secret));
+        }
+    }
+
+    void serviceAnswerParsing()
+    {
+        // isc_info_svc_get_users, length, user name "A", first name "B", user id 5, then the end.
+        const QByteArray answer = QByteArray::fromHex("440d00070100410a010042050500000001");
+        const auto users = ServiceUsers::parseUsers(answer);
+        QVERIFY2(users, qPrintable(users.errorMessage()));
+        QCOMPARE(users.value().names(), QStringList{"A"});
+        QCOMPARE(users.value().record(0).firstName, QString("B"));
+        QVERIFY(!ServiceUsers::parseUsers(answer.left(8)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUserAccounts)
+#include "tst_useraccounts.moc"

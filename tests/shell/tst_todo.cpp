@@ -1,0 +1,203 @@
+// The "To Do Items" window and its item dialog.
+#include "ExplorerTestSupport.h"
+#include "model/MemoryPasswordStore.h"
+#include "shell/ToDoCategories.h"
+#include "shell/ui/TDoItForm.h"
+#include "shell/ui/TDoItItemForm.h"
+#include "shell/ui/TSelectObjectFrame.h"
+#include "support/TempDatabase.h"
+
+#include <QListWidget>
+#include <QToolButton>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace shell;
+
+class tst_todo : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+    model::MemoryPasswordStore m_passwords;
+    std::unique_ptr<model::TjxRegisteredDatabases> m_databases;
+    model::TjxDatabase* m_shop = nullptr;
+    model::TjxDatabase* m_stock = nullptr;
+
+    static QStringList column(QTreeWidget& list, int column)
+    {
+        QStringList out;
+        for (int row = 0; row < list.topLevelItemCount(); ++row)
+            out << list.topLevelItem(row)->text(column);
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        QFile::remove(ToDoCategoriesPath(m_folder.path()));
+        m_databases = std::make_unique<model::TjxRegisteredDatabases>();
+        m_databases->setPasswordStore(&m_passwords);
+        m_shop = &explorertest::addRegistration(*m_databases, QStringLiteral("Shop"), QStringLiteral("/nowhere/shop.fdb"));
+        m_stock = &explorertest::addRegistration(*m_databases, QStringLiteral("Stock"), QStringLiteral("/nowhere/stock.fdb"));
+        m_shop->settings().toDoItems.AddItem("check orders", "ORDERS", 2, "bug", "ann");
+    }
+
+    void cleanup() { m_databases.reset(); }
+
+    void itemsOfOneDatabaseOnly()
+    {
+        TDoItForm window(*m_databases, m_folder.path());
+        QVERIFY(!window.action("PrintA")->isEnabled());
+        window.SetDatabase(m_stock);
+        QCOMPARE(window.list().topLevelItemCount(), 0);
+        QVERIFY(!window.action("DeleteAllA")->isEnabled());
+        QVERIFY(!window.action("EditA")->isEnabled());
+
+        window.SetDatabase(m_shop);
+        QCOMPARE(column(window.list(), 0), QStringList{"check orders"});
+        QCOMPARE(column(window.list(), 3), QStringList{"ORDERS"});
+        QVERIFY(window.action("DeleteAllA")->isEnabled());
+        window.list().setCurrentItem(window.list().topLevelItem(0));
+        QVERIFY(window.action("OpenA")->isEnabled());
+
+        // An item added on Stock stays with Stock.
+        window.SetDatabase(m_stock);
+        window.setDialogRunner([](TDoItItemForm& dialog) {
+            dialog.textEdit().setPlainText("count stock");
+            return true;
+        });
+        window.action("AddA")->trigger();
+        QCOMPARE(column(window.list(), 0), QStringList{"count stock"});
+        QCOMPARE(m_stock->settings().toDoItems.Count(), 1);
+        QCOMPARE(m_stock->settings().toDoItems.GetUserName(0), QString("SYSDBA"));
+        QCOMPARE(m_shop->settings().toDoItems.Count(), 1);
+        window.SetDatabase(m_shop);
+        QCOMPARE(column(window.list(), 0), QStringList{"check orders"});
+    }
+
+    void editAndDelete()
+    {
+        TDoItForm window(*m_databases, m_folder.path());
+        window.SetDatabase(m_shop);
+        window.list().setCurrentItem(window.list().topLevelItem(0));
+        window.setDialogRunner([](TDoItItemForm& dialog) {
+            if (dialog.textEdit().toPlainText() != "check orders" || dialog.categoryBox().currentText() != "bug")
+                return false;
+            dialog.textEdit().setPlainText("recheck orders");
+            return true;
+        });
+        window.action("EditA")->trigger();
+        QCOMPARE(m_shop->settings().toDoItems.GetText(0), QString("recheck orders"));
+        QCOMPARE(m_shop->settings().toDoItems.GetCategory(0), QString("bug"));
+        QCOMPARE(column(window.list(), 0), QStringList{"recheck orders"});
+
+        explorertest::MessageCatcher no(kito::ModalResult::No);
+        window.action("DeleteAllA")->trigger();
+        QCOMPARE(no.texts, QStringList{"Are you sure you want to delete all items?"});
+        QCOMPARE(m_shop->settings().toDoItems.Count(), 1);
+        no.answer = kito::ModalResult::Yes;
+        window.list().setCurrentItem(window.list().topLevelItem(0));
+        window.action("DeleteA")->trigger();
+        QCOMPARE(no.texts.last(), QString("Are you sure you want to delete this item?"));
+        QCOMPARE(m_shop->settings().toDoItems.Count(), 0);
+        QVERIFY(!window.action("DeleteAllA")->isEnabled());
+    }
+
+    void addingForAnObjectStartsWithItsName()
+    {
+        TDoItForm window(*m_databases, m_folder.path());
+        window.SetDatabase(m_stock);
+        QString seen;
+        window.setDialogRunner([&](TDoItItemForm& dialog) {
+            seen = dialog.item().objectName;
+            return true;
+        });
+        window.AddItemForObject("STOCK_LEVELS");
+        QCOMPARE(seen, QString("STOCK_LEVELS"));
+        QCOMPARE(m_stock->settings().toDoItems.GetObjectName(0), QString("STOCK_LEVELS"));
+    }
+
+    void categoryTypedInACancelledDialogIsKept()
+    {
+        QString error;
+        QVERIFY(SaveToDoCategories(m_folder.path(), {"bug"}, error));
+        TDoItForm window(*m_databases, m_folder.path());
+        window.SetDatabase(m_shop);
+        window.setDialogRunner([](TDoItItemForm& dialog) {
+            if (dialog.categoryBox().count() != 1)
+                return false;
+            dialog.categoryBox().lineEdit()->setText(QString::fromUtf8("sp\xc3\xa4ter"));
+            dialog.reject();
+            return false;
+        });
+        window.action("AddA")->trigger();
+        QCOMPARE(m_shop->settings().toDoItems.Count(), 1);
+        QCOMPARE(LoadToDoCategories(m_folder.path()), (QStringList{"bug", QString::fromUtf8("sp\xc3\xa4ter")}));
+    }
+
+    void pickerShowsThePressedTypeOnly()
+    {
+        testsupport::TempDatabase file(QStringLiteral("create table orders (id integer);\n"
+                                                     "create view open_orders as select id from orders;"));
+        QVERIFY2(file.isValid(), qPrintable(file.errorText()));
+        model::TjxDatabase& database = explorertest::addRegistration(*m_databases, QStringLiteral("Live"), file.path());
+        database.settings().showSystemTables = true;
+        database.Connect({});
+        QVERIFY(database.IsConnected());
+
+        TSelectObjectFrame picker;
+        picker.SetDatabase(&database);
+        QCOMPARE(picker.ItemCount(), 0);
+        QCOMPARE(picker.objectType(), -1);
+        QCOMPARE(picker.GetSelectedName(), QString());
+
+        picker.typeButton(1)->click();
+        QCOMPARE(picker.objectType(), 1);
+        QStringList names;
+        for (int i = 0; i < picker.ItemCount(); ++i)
+            names << picker.GetItemCaption(i);
+        QCOMPARE(names, QStringList{"ORDERS"});
+        QVERIFY(database.settings().showSystemTables);
+        QCOMPARE(picker.GetSelectedName(), QString());
+        picker.list().setCurrentRow(0);
+        QCOMPARE(picker.GetSelectedName(), QString("ORDERS"));
+
+        picker.typeButton(2)->click();
+        QCOMPARE(picker.GetItemCaption(0), QString("OPEN_ORDERS"));
+        picker.SetDatabase(nullptr);
+        QCOMPARE(picker.ItemCount(), 0);
+        database.Disconnect(true);
+    }
+
+    void categoryList_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("new") << QStringList{"a"} << "b" << QStringList{"a", "b"};
+        QTest::newRow("known") << QStringList{"a", "b"} << "a" << QStringList{"a", "b"};
+        QTest::newRow("blank") << QStringList{"a"} << "  " << QStringList{"a"};
+        QTest::newRow("line break") << QStringList{} << "x\ny" << QStringList{"x y"};
+    }
+
+    void categoryList()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, expected);
+        const QStringList kept = WithToDoCategory(names, typed);
+        QCOMPARE(kept, expected);
+        QString error;
+        QVERIFY(SaveToDoCategories(m_folder.path(), kept, error));
+        QCOMPARE(LoadToDoCategories(m_folder.path()), expected);
+    }
+};
+
+QTEST_MAIN(tst_todo)
+#include "tst_todo.moc"
