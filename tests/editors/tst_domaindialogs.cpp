@@ -22,6 +22,7 @@
 #include "shell/ui/DatabaseSequence.h"
 #include "sql/ui/TSQLMemo.h"
 #include "support/TempDatabase.h"
+#include "support/WidgetSnapshot.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -224,6 +225,9 @@ private slots:
         TDomainForm form(*m_database);
         QVERIFY(form.OpenExisting(QStringLiteral("D_NAME")));
         QCOMPARE(child<QSpinBox>(form, "LenE")->value(), 40);
+        form.show();
+        QVERIFY(!testsupport::saveWidgetPng(&form, QStringLiteral("domain_editor")).isEmpty());
+        form.hide();
         QCOMPARE(child<QComboBox>(form, "CharSetC")->currentText(), QStringLiteral("UTF8"));
         QCOMPARE(child<QComboBox>(form, "CollateC")->currentText(), QStringLiteral("UNICODE_CI"));
         QVERIFY(!form.Compile());
@@ -298,6 +302,8 @@ private slots:
         editors::TViewGeneratorForm* form = editors::OpenGeneratorEditor(QStringLiteral("GEN_ORDER"), m_database.get());
         QVERIFY(form);
         QCOMPARE(form->valueEdit()->AsInteger(), qint64(1) << 40);
+        QCOMPARE(form->valueEdit()->text(), QStringLiteral("1099511627776"));
+        QVERIFY(!testsupport::saveWidgetPng(form, QStringLiteral("generator_editor")).isEmpty());
         m_answer = kito::ModalResult::OK;
         form->nameEdit()->setText(QStringLiteral("GEN_ORDER2"));
         QVERIFY(!form->Compile());
