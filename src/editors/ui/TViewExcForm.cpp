@@ -11,6 +11,7 @@
 #include "shell/ui/DatabaseSequence.h"
 #include "shell/ui/ShellWindowServices.h"
 
+#include <QAction>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -43,6 +44,8 @@ TViewExcForm::TViewExcForm(QWidget* parent) : shell::TDBDependForm(parent)
     m_pages->addTab(m_ddl, QStringLiteral("DD&L"));
     setCentralWidget(m_pages);
     resize(480, 260);
+    if (QAction* print = objectAction(QStringLiteral("ObjectPrintA")))
+        print->setVisible(false);
     for (QLineEdit* edit : {m_name, m_text})
         connect(edit, &QLineEdit::textChanged, this, [this] {
             if (!m_loading)

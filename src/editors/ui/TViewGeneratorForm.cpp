@@ -12,6 +12,7 @@
 #include "shell/ui/DatabaseSequence.h"
 #include "shell/ui/ShellWindowServices.h"
 
+#include <QAction>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <limits>
@@ -37,6 +38,10 @@ TViewGeneratorForm::TViewGeneratorForm(QWidget* parent) : shell::TDBDependForm(p
     layout->addRow(QStringLiteral("Value"), m_value);
     setCentralWidget(central);
     resize(360, 140);
+    // A generator has no description and nothing to print.
+    for (const char* name : {"ObjectSaveDescA", "ObjectPrintA"})
+        if (QAction* action = objectAction(QString::fromLatin1(name)))
+            action->setVisible(false);
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
         model::TjxDatabase* database = GetDatabase();
         if (database && database->settings().capitalizeNames && text != text.toUpper()) {
