@@ -209,6 +209,20 @@ private slots:
         QTest::mouseClick(wizard.FirstB(), Qt::LeftButton);
         QCOMPARE(wizard.result(), int(QDialog::Rejected));
     }
+
+    void wizardStepNamesAreNeverCut()
+    {
+        TJXExpertForm wizard;
+        wizard.AddStep(QStringLiteral("Select Database"), new QLabel);
+        wizard.AddStep(QStringLiteral("Statistic Options and a long name"), new QLabel);
+        wizard.AddStep(QStringLiteral("Show Statistic"), new QLabel);
+        wizard.show();
+        for (int step = 0; step < 3; ++step) {
+            wizard.SetStepIndex(step); // the current step is drawn bold
+            for (const QRect& rect : wizard.ExpertTree()->ItemRects())
+                QVERIFY2(rect.right() < wizard.ExpertTree()->width(), qPrintable(QString::number(rect.right())));
+        }
+    }
 };
 
 QTEST_MAIN(DialogBasesTest)
