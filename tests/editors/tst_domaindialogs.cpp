@@ -1,6 +1,7 @@
 // The domain editor and the domain usage window on an embedded database: new and changed
 // domains reach the catalogue, a later compile sends only newer edits, a collation the server
 // would drop is refused, and the usage lists come by table, then column.
+#include "CatalogueRows.h"
 #include "editors/ui/DomainDialogs.h"
 #include "editors/ui/TDomainForm.h"
 #include "editors/ui/TDomainUsedForm.h"
@@ -77,17 +78,7 @@ private:
 
     QStringList rows(const QString& sql, const QVariantList& parameters = {})
     {
-        QStringList result;
-        model::CatalogueSession* session = m_database->catalogueSession();
-        if (!session)
-            return result;
-        session->read(sql, parameters, [&](const model::CatalogueRow& row) {
-            QStringList values;
-            for (int i = 0; i < row.statement().columnCount(); ++i)
-                values << row.text(i).trimmed();
-            result << values.join(QLatin1Char('|'));
-        });
-        return result;
+        return editorstest::catalogueRows(m_database.get(), sql, parameters);
     }
 
     QString domainRow(const QString& domain)
