@@ -1,6 +1,7 @@
 #include "TViewTriggerForm.h"
 
 #include "ObjectTextPages.h"
+#include "editors/EditorWindowState.h"
 #include "editors/TriggerText.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/CatalogueSession.h"
@@ -497,6 +498,29 @@ void registerTriggerEditor()
                  else
                      NewTriggerEditor(request.database);
              }});
+}
+
+namespace {
+constexpr quint16 TriggerKeptTag = 49100, TriggerDependenciesTag = 49110, TriggerKeptTag2 = 49120;
+const QList<quint16> TriggerBlockTags{TriggerKeptTag, TriggerDependenciesTag, TriggerKeptTag2};
+} // namespace
+
+void TViewTriggerForm::SaveFormState(model::TaggedStream& stream)
+{
+    QList<std::pair<quint16, QByteArray>> blocks;
+    for (quint16 tag : TriggerBlockTags)
+        blocks.append({tag, m_stateBlocks.value(tag)});
+    WriteEditorState(stream, Pages->currentIndex(), {}, blocks);
+}
+
+void TViewTriggerForm::LoadFormState(const QByteArray& state)
+{
+    if (state.isEmpty())
+        return;
+    const EditorStateItems items = ReadEditorState(state, {}, TriggerBlockTags);
+    m_stateBlocks.insert(items.blocks);
+    if (items.activePage)
+        ActivateSavedPage(Pages, *items.activePage);
 }
 
 } // namespace editors
