@@ -1,4 +1,5 @@
 #include "OptionsGuard.h"
+#include "support/BoxAnswers.h"
 #include "kito/ui/ScreenInfo.h"
 #include "kito/ui/TkitoExpertTree.h"
 #include "kito/ui/TkitoListView.h"
@@ -133,6 +134,14 @@ private slots:
         QCOMPARE(viewed, shown);
         QCOMPARE(frame->OK()->size(), QSize(75, 24));
         QVERIFY(frame->OK()->isDefault());
+    }
+
+    void helpWithoutAPageSaysSo()
+    {
+        // The data folder of the tests holds no help pages.
+        testsupport::BoxAnswers boxes;
+        QVERIFY(!ShowHelpContext(987654));
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral("There is no help page for this window (topic 987654).")});
     }
 
     void okAndCancelCloseTheDialog()
