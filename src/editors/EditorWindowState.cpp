@@ -25,6 +25,14 @@ void WriteEditorState(model::TaggedStream& stream, int activePage, const QList<s
     }
 }
 
+QList<std::pair<quint16, QByteArray>> BlocksInOrder(const QList<quint16>& tags, const QMap<quint16, QByteArray>& blocks)
+{
+    QList<std::pair<quint16, QByteArray>> ordered;
+    for (quint16 tag : tags)
+        ordered.append({tag, blocks.value(tag)});
+    return ordered;
+}
+
 EditorStateItems ReadEditorState(const QByteArray& state, const QList<quint16>& flagTags,
                                  const QList<quint16>& blockTags)
 {

@@ -28,6 +28,9 @@ struct EditorStateItems {
 void WriteEditorState(model::TaggedStream& stream, int activePage, const QList<std::pair<quint16, bool>>& flags,
                       const QList<std::pair<quint16, QByteArray>>& blocks);
 
+// The blocks of `tags` in that order, empty for a tag the map lacks.
+QList<std::pair<quint16, QByteArray>> BlocksInOrder(const QList<quint16>& tags, const QMap<quint16, QByteArray>& blocks);
+
 // Reads the whole window state until tag 0 or the end, taking the page item, the items of
 // `flagTags` and the blocks of `blockTags`; an item of the wrong size is ignored, and an item cut
 // short ends the reading with what was read before it.

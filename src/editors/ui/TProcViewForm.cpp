@@ -657,11 +657,9 @@ const QList<quint16> ProcedureBlockTags{48100, 48110, 48120};
 
 void TProcViewForm::SaveFormState(model::TaggedStream& stream)
 {
-    QList<std::pair<quint16, QByteArray>> blocks;
-    for (quint16 tag : ProcedureBlockTags)
-        blocks.append({tag, m_stateBlocks.value(tag)});
     WriteEditorState(stream, Pages->currentIndex(),
-                     {{SwitchToResultsTag, m_switchToResults}, {WholeTextTag, m_state.wholeText}}, blocks);
+                     {{SwitchToResultsTag, m_switchToResults}, {WholeTextTag, m_state.wholeText}},
+                     BlocksInOrder(ProcedureBlockTags, m_stateBlocks));
 }
 
 void TProcViewForm::LoadFormState(const QByteArray& state)

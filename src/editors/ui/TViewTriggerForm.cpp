@@ -507,10 +507,7 @@ const QList<quint16> TriggerBlockTags{TriggerKeptTag, TriggerDependenciesTag, Tr
 
 void TViewTriggerForm::SaveFormState(model::TaggedStream& stream)
 {
-    QList<std::pair<quint16, QByteArray>> blocks;
-    for (quint16 tag : TriggerBlockTags)
-        blocks.append({tag, m_stateBlocks.value(tag)});
-    WriteEditorState(stream, Pages->currentIndex(), {}, blocks);
+    WriteEditorState(stream, Pages->currentIndex(), {}, BlocksInOrder(TriggerBlockTags, m_stateBlocks));
 }
 
 void TViewTriggerForm::LoadFormState(const QByteArray& state)

@@ -448,10 +448,7 @@ const QList<quint16> ViewBlockTags{47640, 47600, 47610, 47620, 47630};
 
 void TViewViewForm::SaveFormState(model::TaggedStream& stream)
 {
-    QList<std::pair<quint16, QByteArray>> blocks;
-    for (quint16 tag : ViewBlockTags)
-        blocks.append({tag, m_stateBlocks.value(tag)});
-    WriteEditorState(stream, Pages->currentIndex(), {}, blocks);
+    WriteEditorState(stream, Pages->currentIndex(), {}, BlocksInOrder(ViewBlockTags, m_stateBlocks));
 }
 
 void TViewViewForm::LoadFormState(const QByteArray& state)
