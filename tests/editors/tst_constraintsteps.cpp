@@ -1,4 +1,5 @@
 #include "editors/ConstraintSteps.h"
+#include "editors/EditorWindowState.h"
 #include "editors/IndexSteps.h"
 #include "editors/ListFrameState.h"
 
@@ -9,10 +10,14 @@ using editors::ConstraintPage;
 using editors::IndexEdits;
 using editors::KeptIndex;
 using editors::ListFrameState;
+using BlockList = QList<std::pair<quint16, QByteArray>>;
+using FlagList = QList<std::pair<quint16, bool>>;
 
 Q_DECLARE_METATYPE(ConstraintEdits)
 Q_DECLARE_METATYPE(IndexEdits)
 Q_DECLARE_METATYPE(KeptIndex)
+Q_DECLARE_METATYPE(BlockList)
+Q_DECLARE_METATYPE(FlagList)
 
 namespace {
 
@@ -61,6 +66,10 @@ private slots:
     void frameStateRoundTrips_data();
     void frameStateRoundTrips();
     void frameStateIgnoresOtherData();
+    void editorStateRoundTrips_data();
+    void editorStateRoundTrips();
+    void editorStateIgnoresOtherData();
+    void editorStateDropsABlockTooLong();
 };
 
 void TestConstraintSteps::constraintSteps_data()
@@ -313,6 +322,93 @@ void TestConstraintSteps::frameStateIgnoresOtherData()
     QVERIFY(state);
     QCOMPARE(state->topRow, 5);
     QCOMPARE(state->selectedRow, 0);
+}
+
+void TestConstraintSteps::editorStateRoundTrips_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<FlagList>("flags");
+    QTest::addColumn<BlockList>("blocks");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("trigger editor") << 2 << FlagList{}
+                                    << BlockList{{49100, {}}, {49110, "abc"}, {49120, {}}}
+                                    << QByteArray::fromHex("30f2" "0200" "0200" "ccbf" "0000" "d6bf" "0300" "616263"
+                                                           "e0bf" "0000");
+    QTest::newRow("procedure editor")
+        << 4 << FlagList{{48130, false}, {48140, true}} << BlockList{{48100, "k"}, {48110, {}}, {48120, "xy"}}
+        << QByteArray::fromHex("30f2" "0200" "0400" "02bc" "0200" "0000" "0cbc" "0200" "0100" "e4bb" "0100" "6b"
+                               "eebb" "0000" "f8bb" "0200" "7879");
+    QTest::newRow("view editor, kept block first")
+        << 0 << FlagList{} << BlockList{{47640, "z"}, {47600, {}}}
+        << QByteArray::fromHex("30f2" "0200" "0000" "18ba" "0100" "7a" "f0b9" "0000");
+}
+
+void TestConstraintSteps::editorStateRoundTrips()
+{
+    QFETCH(int, page);
+    QFETCH(FlagList, flags);
+    QFETCH(BlockList, blocks);
+    QFETCH(QByteArray, bytes);
+    model::TaggedStream stream;
+    editors::WriteEditorState(stream, page, flags, blocks);
+    QCOMPARE(stream.data(), bytes);
+
+    QList<quint16> flagTags, blockTags;
+    for (const auto& flag : flags)
+        flagTags << flag.first;
+    for (const auto& block : blocks)
+        blockTags << block.first;
+    // Behind the base's items and ended by tag 0, as the window state file holds it.
+    const QByteArray state = QByteArray::fromHex("92ea" "0200" "0100") + bytes + QByteArray::fromHex("0000");
+    const editors::EditorStateItems items = editors::ReadEditorState(state, flagTags, blockTags);
+    QCOMPARE(items.activePage, std::optional<int>(page));
+    BlockList readBlocks;
+    for (const auto& [tag, block] : blocks) {
+        QCOMPARE(items.blocks.value(tag), block);
+        readBlocks.append({tag, items.blocks.value(tag)});
+    }
+    FlagList readFlags;
+    for (const auto& [tag, flag] : flags) {
+        QCOMPARE(items.flags.value(tag, !flag), flag);
+        readFlags.append({tag, items.flags.value(tag)});
+    }
+    model::TaggedStream again;
+    editors::WriteEditorState(again, *items.activePage, readFlags, readBlocks);
+    QCOMPARE(again.data(), bytes);
+}
+
+void TestConstraintSteps::editorStateIgnoresOtherData()
+{
+    // Unknown items are skipped by their count; a page or flag of the wrong size is ignored.
+    const QByteArray mixed = QByteArray::fromHex("9999" "0300" "aabbcc" "30f2" "0100" "05" "02bc" "0200" "0100"
+                                                 "e4bb" "0200" "6869" "0000" "e4bb" "0100" "ff");
+    editors::EditorStateItems items = editors::ReadEditorState(mixed, {48130}, {48100});
+    QVERIFY(!items.activePage);
+    QCOMPARE(items.flags.value(48130), true);
+    QCOMPARE(items.blocks.value(48100), QByteArray("hi"));
+
+    // A block cut short is not taken; the items before it are.
+    items = editors::ReadEditorState(QByteArray::fromHex("30f2" "0200" "0300" "e4bb" "0900" "6869"), {}, {48100});
+    QCOMPARE(items.activePage, std::optional<int>(3));
+    QVERIFY(items.blocks.isEmpty());
+
+    // Foreign bytes give nothing, and nothing is read beyond the data's end even when valid
+    // items follow it in memory.
+    items = editors::ReadEditorState(QByteArray("not a window state at all"), {48130}, {48100, 48110});
+    QVERIFY(items.blocks.isEmpty() && items.flags.isEmpty());
+    const QByteArray memory = QByteArray::fromHex("30f2" "0200" "0100" "e4bb" "0200" "6869");
+    items = editors::ReadEditorState(QByteArray::fromRawData(memory.constData(), 7), {}, {48100});
+    QCOMPARE(items.activePage, std::optional<int>(1));
+    QVERIFY(items.blocks.isEmpty());
+    items = editors::ReadEditorState(QByteArray::fromRawData(memory.constData(), 5), {}, {48100});
+    QVERIFY(!items.activePage);
+}
+
+void TestConstraintSteps::editorStateDropsABlockTooLong()
+{
+    model::TaggedStream stream;
+    editors::WriteEditorState(stream, 1, {}, {{49110, QByteArray(70000, 'a')}, {49120, "b"}});
+    QCOMPARE(stream.data(), QByteArray::fromHex("30f2" "0200" "0100" "d6bf" "0000" "e0bf" "0100" "62"));
 }
 
 QTEST_GUILESS_MAIN(TestConstraintSteps)

@@ -10,6 +10,7 @@
 #include "kito/ui/TMessageForm.h"
 #include "model/MetadataFixture.h"
 #include "model/Options.h"
+#include "model/TaggedStream.h"
 #include "model/TjxDatabase.h"
 #include "model/ui/CompileDialog.h"
 #include "shell/ExplorerService.h"
@@ -346,6 +347,33 @@ private slots:
         QTRY_COMPARE(window->ParamDescM->toPlainText(), QStringLiteral("second input"));
         window->ProcParamsL->setCurrentItem(window->ProcParamsL->topLevelItem(0));
         QTRY_COMPARE(window->ParamDescM->toPlainText(), QStringLiteral("the customer's \"id\""));
+        closeWindow(window);
+    }
+
+    // The window state brings back the page, the header mode and the blocks, and writes them back
+    // byte for byte; the "Always Open the Edit Tab" option keeps the edit page.
+    void windowStateRoundTrips()
+    {
+        model::GlobalOptions().ProcedureOpensEditTab = false;
+        TProcViewForm* window = open(QStringLiteral("P_SELECT"));
+        QVERIFY(window);
+        QVERIFY(!window->wholeTextMode());
+        const QByteArray own = QByteArray::fromHex("30f2" "0200" "0200" "02bc" "0200" "0000" "0cbc" "0200" "0100"
+                                                   "e4bb" "0000" "eebb" "0300" "646570" "f8bb" "0100" "67");
+        window->LoadFormState(QByteArray::fromHex("92ea" "0200" "0100") + own + QByteArray::fromHex("0000"));
+        QVERIFY(window->wholeTextMode());
+        QVERIFY(window->EditFm->GetText().contains(QStringLiteral("CREATE PROCEDURE"), Qt::CaseInsensitive));
+        QCOMPARE(window->Pages->currentIndex(), int(TProcViewForm::DescriptionPage));
+        model::TaggedStream saved;
+        window->SaveFormState(saved);
+        QCOMPARE(saved.data(), own);
+
+        // Damaged data changes nothing that was stored before it.
+        window->LoadFormState(QByteArray::fromHex("0cbc" "0200" "00"));
+        QVERIFY(window->wholeTextMode());
+        model::GlobalOptions().ProcedureOpensEditTab = true;
+        window->LoadFormState(own);
+        QCOMPARE(window->Pages->currentIndex(), int(TProcViewForm::EditPage));
         closeWindow(window);
     }
 

@@ -13,6 +13,7 @@
 #include "model/CatalogueRow.h"
 #include "model/CatalogueSession.h"
 #include "model/Options.h"
+#include "model/TaggedStream.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxObjectsList.h"
 #include "model/ObjectCodes.h"
@@ -246,6 +247,33 @@ private slots:
         QVERIFY(window->ErrorWindow()->isVisibleTo(window));
         QVERIFY(!window->ErrorM()->toPlainText().isEmpty());
         QVERIFY(!window->Exists());
+    }
+
+    // Both windows bring back their page and write their blocks back byte for byte; a page the
+    // window does not have leaves the current one.
+    void windowStatesRoundTrip()
+    {
+        TViewTriggerForm* trigger = editors::OpenTriggerEditor(QStringLiteral("TR_AIUD"), m_database.get());
+        QVERIFY(trigger);
+        const QByteArray triggerOwn = QByteArray::fromHex("30f2" "0200" "0100" "ccbf" "0100" "61" "d6bf" "0000"
+                                                          "e0bf" "0200" "6263");
+        trigger->LoadFormState(triggerOwn + QByteArray::fromHex("0000"));
+        QCOMPARE(trigger->Pages->currentIndex(), int(TViewTriggerForm::DescriptionPage));
+        model::TaggedStream saved;
+        trigger->SaveFormState(saved);
+        QCOMPARE(saved.data(), triggerOwn);
+        trigger->LoadFormState(QByteArray::fromHex("30f2" "0200" "0900"));
+        QCOMPARE(trigger->Pages->currentIndex(), int(TViewTriggerForm::DescriptionPage));
+
+        TViewViewForm* view = editors::OpenViewEditor(QStringLiteral("V_ORDERS"), m_database.get());
+        QVERIFY(view);
+        const QByteArray viewOwn = QByteArray::fromHex("30f2" "0200" "0400" "18ba" "0100" "6b" "f0b9" "0000"
+                                                       "fab9" "0200" "6465" "04ba" "0000" "0eba" "0100" "67");
+        view->LoadFormState(QByteArray::fromHex("9999" "0100" "ff") + viewOwn);
+        QCOMPARE(view->Pages->currentIndex(), int(TViewViewForm::DescriptionPage));
+        model::TaggedStream viewSaved;
+        view->SaveFormState(viewSaved);
+        QCOMPARE(viewSaved.data(), viewOwn);
     }
 
     void viewWithTriggerAndGrantsCompilesFromItsWindow()

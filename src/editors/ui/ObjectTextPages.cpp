@@ -21,6 +21,7 @@
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 namespace editors {
@@ -165,6 +166,12 @@ QString ReadViewDescription(model::TjxDatabase& database, const QString& view)
         session->readOne(QStringLiteral("select RDB$DESCRIPTION from RDB$RELATIONS where RDB$RELATION_NAME = ?"),
                          {view}, [&text](const model::CatalogueRow& row) { text = row.blobText(0); });
     return text;
+}
+
+void ActivateSavedPage(QTabWidget* pages, int page)
+{
+    if (pages && page >= 0 && page < pages->count() && pages->isTabVisible(page) && pages->isTabEnabled(page))
+        pages->setCurrentIndex(page);
 }
 
 } // namespace editors

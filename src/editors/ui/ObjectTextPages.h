@@ -9,6 +9,7 @@
 #include "model/ObjectKind.h"
 
 class QPlainTextEdit;
+class QTabWidget;
 class QTreeWidget;
 class QWidget;
 
@@ -56,5 +57,9 @@ void RunAutoGrants(shell::TDBDependForm& window, int granteeKind, const QString&
 
 // RDB$DESCRIPTION of a view (relation) or trigger; empty when it cannot be read.
 QString ReadViewDescription(model::TjxDatabase& database, const QString& view);
+
+// Activates a page read from a window state: one the window has, shown and enabled; others
+// leave the current page.
+void ActivateSavedPage(QTabWidget* pages, int page);
 
 } // namespace editors

@@ -1,6 +1,8 @@
 #include "TProcViewForm.h"
 
+#include "ObjectTextPages.h"
 #include "TfrmParamsWarning.h"
+#include "editors/EditorWindowState.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/BackgroundConnection.h"
 #include "model/CatalogueRow.h"
@@ -646,6 +648,41 @@ void TProcViewForm::RefreshExplorerNode(QTreeWidgetItem*)
     root->setExpanded(true);
     for (int group = 0; group < 2; ++group)
         GetGroupNode(group)->setExpanded(true);
+}
+
+namespace {
+constexpr quint16 SwitchToResultsTag = 48130, WholeTextTag = 48140;
+const QList<quint16> ProcedureBlockTags{48100, 48110, 48120};
+} // namespace
+
+void TProcViewForm::SaveFormState(model::TaggedStream& stream)
+{
+    WriteEditorState(stream, Pages->currentIndex(),
+                     {{SwitchToResultsTag, m_switchToResults}, {WholeTextTag, m_state.wholeText}},
+                     BlocksInOrder(ProcedureBlockTags, m_stateBlocks));
+}
+
+void TProcViewForm::LoadFormState(const QByteArray& state)
+{
+    if (state.isEmpty())
+        return;
+    const EditorStateItems items = ReadEditorState(state, {SwitchToResultsTag, WholeTextTag}, ProcedureBlockTags);
+    m_stateBlocks.insert(items.blocks);
+    m_switchToResults = items.flags.value(SwitchToResultsTag, m_switchToResults);
+    const bool wholeText = items.flags.value(WholeTextTag, m_state.wholeText);
+    if (wholeText != m_state.wholeText) {
+        // Edited text stays in the mode it was written in; a stored procedure's text is shown
+        // again in the saved mode.
+        if (!Modified()) {
+            m_state.wholeText = wholeText;
+            if (m_state.exists && GetDatabase())
+                LoadProcedureText();
+            RefreshExplorer();
+            updateActions();
+        }
+    }
+    if (items.activePage)
+        ActivateSavedPage(Pages, model::GlobalOptions().ProcedureOpensEditTab ? int(EditPage) : *items.activePage);
 }
 
 } // namespace editors

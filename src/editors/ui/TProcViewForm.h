@@ -9,6 +9,8 @@
 #include "shell/ui/TjxChildWithExplorer.h"
 #include "sql/SqlQueryRunner.h"
 
+#include <QMap>
+
 #include <memory>
 
 class QAction;
@@ -77,6 +79,8 @@ public:
     void LoadDescription() override;
     void BuildExplorer() override;
     void RefreshExplorerNode(QTreeWidgetItem* node) override;
+    void SaveFormState(model::TaggedStream& stream) override;
+    void LoadFormState(const QByteArray& state) override;
 
     // A whole CREATE PROCEDURE text from elsewhere (a query made a procedure): in body-only mode
     // it is taken apart into the parameter tree and the body.
@@ -154,6 +158,10 @@ private:
     enum class JobKind { None, Run, Commit, Rollback } m_jobKind = JobKind::None;
     bool m_running = false;
     bool m_transactionActive = false;
+    // The window state's blocks, kept between loading and saving the state.
+    QMap<quint16, QByteArray> m_stateBlocks;
+    // Whether a run shows its results page; kept in the window state.
+    bool m_switchToResults = true;
 };
 
 } // namespace editors

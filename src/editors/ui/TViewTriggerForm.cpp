@@ -1,6 +1,7 @@
 #include "TViewTriggerForm.h"
 
 #include "ObjectTextPages.h"
+#include "editors/EditorWindowState.h"
 #include "editors/TriggerText.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/CatalogueSession.h"
@@ -497,6 +498,26 @@ void registerTriggerEditor()
                  else
                      NewTriggerEditor(request.database);
              }});
+}
+
+namespace {
+constexpr quint16 TriggerKeptTag = 49100, TriggerDependenciesTag = 49110, TriggerKeptTag2 = 49120;
+const QList<quint16> TriggerBlockTags{TriggerKeptTag, TriggerDependenciesTag, TriggerKeptTag2};
+} // namespace
+
+void TViewTriggerForm::SaveFormState(model::TaggedStream& stream)
+{
+    WriteEditorState(stream, Pages->currentIndex(), {}, BlocksInOrder(TriggerBlockTags, m_stateBlocks));
+}
+
+void TViewTriggerForm::LoadFormState(const QByteArray& state)
+{
+    if (state.isEmpty())
+        return;
+    const EditorStateItems items = ReadEditorState(state, {}, TriggerBlockTags);
+    m_stateBlocks.insert(items.blocks);
+    if (items.activePage)
+        ActivateSavedPage(Pages, *items.activePage);
 }
 
 } // namespace editors

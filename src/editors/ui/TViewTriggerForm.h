@@ -4,6 +4,7 @@
 // boxes and sends CREATE, ALTER, or DROP and CREATE when the name changed, through the compile
 // dialog; errors are marked on the body's line. Database and DDL triggers show their event
 // read-only. UI thread only; deletes itself when closed.
+#include <QMap>
 #include "shell/ui/TjxChildWithError.h"
 
 class QCheckBox;
@@ -51,6 +52,8 @@ public:
     void Print() override;
     void RefreshObject() override;
     void LoadDescription() override;
+    void SaveFormState(model::TaggedStream& stream) override;
+    void LoadFormState(const QByteArray& state) override;
 
     // The Trigger page from the server; skipped while the window holds unsaved changes.
     void LoadTrigger();
@@ -72,6 +75,8 @@ private:
     QString formatName(const QString& name) const;
 
     bool m_settingText = false;
+    // The window state's blocks, kept between loading and saving the state.
+    QMap<quint16, QByteArray> m_stateBlocks;
 };
 
 // Brings the trigger's open editor to the front, or opens one when the database's trigger names

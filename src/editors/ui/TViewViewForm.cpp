@@ -2,6 +2,7 @@
 
 #include "TViewTriggerForm.h"
 #include "ObjectTextPages.h"
+#include "editors/EditorWindowState.h"
 #include "editors/TriggerText.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/CatalogueSession.h"
@@ -438,6 +439,26 @@ void registerTriggerAndViewEditors()
 {
     registerTriggerEditor();
     registerViewEditor();
+}
+
+namespace {
+// Written in this order: the kept block first, then the frames' blocks.
+const QList<quint16> ViewBlockTags{47640, 47600, 47610, 47620, 47630};
+} // namespace
+
+void TViewViewForm::SaveFormState(model::TaggedStream& stream)
+{
+    WriteEditorState(stream, Pages->currentIndex(), {}, BlocksInOrder(ViewBlockTags, m_stateBlocks));
+}
+
+void TViewViewForm::LoadFormState(const QByteArray& state)
+{
+    if (state.isEmpty())
+        return;
+    const EditorStateItems items = ReadEditorState(state, {}, ViewBlockTags);
+    m_stateBlocks.insert(items.blocks);
+    if (items.activePage)
+        ActivateSavedPage(Pages, *items.activePage);
 }
 
 } // namespace editors

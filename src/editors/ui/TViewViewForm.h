@@ -4,6 +4,7 @@
 // and the objects that use it stay), with its description and automatic grants after it; errors
 // are marked on their line. Read-only pages list the view's fields, dependencies and triggers.
 // UI thread only; deletes itself when closed.
+#include <QMap>
 #include "shell/ui/TjxChildWithError.h"
 
 class QAction;
@@ -44,6 +45,8 @@ public:
     void Print() override;
     void RefreshObject() override;
     void LoadDescription() override;
+    void SaveFormState(model::TaggedStream& stream) override;
+    void LoadFormState(const QByteArray& state) override;
     void LocalizeControls() override;
 
     // The view's DDL from the server, for a named view without unsaved edits.
@@ -62,6 +65,8 @@ private:
     void setText(const QString& text);
 
     bool m_settingText = false;
+    // The window state's blocks, kept between loading and saving the state.
+    QMap<quint16, QByteArray> m_stateBlocks;
 };
 
 TViewViewForm* OpenViewEditor(const QString& name, model::TjxDatabase* database);
