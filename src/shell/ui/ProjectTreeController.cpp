@@ -1,5 +1,6 @@
 #include "ProjectTreeController.h"
 #include "ExplorerViewModel.h"
+#include "shell/ExplorerNode.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QStandardItemModel>
@@ -81,6 +83,78 @@ private:
     QTreeView& m_tree;
 };
 
+QStandardItem* copyOf(const ExplorerNode& node)
+{
+    const qint32 offset = node.record ? node.record->itemOffset : -1;
+    QStandardItem* item = makeItem({node.image, 0, false, node.caption, offset});
+    for (const auto& child : node.children)
+        item->appendRow(copyOf(*child));
+    return item;
+}
+
+// Drags onto the Project tree; the node under the mouse is the target.
+class DropFilter : public QObject {
+public:
+    DropFilter(ProjectTreeController& controller, QTreeView& tree)
+        : QObject(&controller), m_controller(controller), m_tree(tree)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+            return QObject::eventFilter(watched, event);
+        auto* drop = static_cast<QDropEvent*>(event);
+        QStandardItem* target = m_controller.model().itemFromIndex(m_tree.indexAt(drop->position().toPoint()));
+        // Entering is accepted anywhere so that moves over other nodes are still reported.
+        if (type == QEvent::DragEnter) {
+            drop->acceptProposedAction();
+            return true;
+        }
+        try {
+            const QMimeData* data = drop->mimeData();
+            bool accepted = m_controller.canDrop(data, drop->source(), target);
+            if (accepted && type == QEvent::Drop) {
+                if (ProjectTreeController::isSqlEditor(drop->source())) {
+                    // Asking the item's name opens a dialog, which must not run inside the
+                    // platform's drag-and-drop loop.
+                    const QPersistentModelIndex index(target->index());
+                    const QString text = data->text().trimmed();
+                    QMetaObject::invokeMethod(
+                        &m_controller,
+                        [controller = &m_controller, index, text] {
+                            try {
+                                if (QStandardItem* item = controller->model().itemFromIndex(index))
+                                    controller->StoreUserItem(text, item);
+                            } catch (const std::exception& error) {
+                                kito::ShowErrorMsg(QString::fromLocal8Bit(error.what()));
+                            }
+                        },
+                        Qt::QueuedConnection);
+                } else {
+                    accepted = m_controller.drop(data, drop->source(), target);
+                }
+            }
+            if (accepted) {
+                drop->setDropAction(Qt::CopyAction);
+                drop->accept();
+            } else {
+                drop->ignore();
+            }
+        } catch (const std::exception& error) {
+            drop->ignore();
+            kito::ShowErrorMsg(QString::fromLocal8Bit(error.what()));
+        }
+        return true;
+    }
+
+private:
+    ProjectTreeController& m_controller;
+    QTreeView& m_tree;
+};
+
 } // namespace
 
 ProjectTreeController::ProjectTreeController(model::TjxRegisteredDatabases& databases, QTreeView& tree,
@@ -125,6 +199,9 @@ ProjectTreeController::ProjectTreeController(model::TjxRegisteredDatabases& data
     m_tree.setContextMenuPolicy(Qt::ActionsContextMenu);
 
     m_tree.installEventFilter(new EnterFilter(*this, m_tree));
+    m_tree.setAcceptDrops(true);
+    m_tree.viewport()->setAcceptDrops(true);
+    m_tree.viewport()->installEventFilter(new DropFilter(*this, m_tree));
     connect(&m_tree, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& index) { activate(m_model->itemFromIndex(index)); });
     connect(m_model, &QStandardItemModel::itemChanged, this, [this](QStandardItem*) { changed(); });
@@ -347,10 +424,7 @@ bool ProjectTreeController::StoreUserItem(const QString& text, QStandardItem* ta
     if (!target || (image != FolderImage && image != UserItemImage) || !m_hooks.itemsFolder)
         return false;
     // Items below a database node belong to it; those below root folders to none.
-    const QStandardItem* root = target;
-    while (root->parent())
-        root = root->parent();
-    const model::TjxDatabase* database = isDatabaseNode(root) ? databaseOf(root) : nullptr;
+    const model::TjxDatabase* database = databaseBelow(target);
     const quint16 databaseId = database ? database->id() : UserItemFile::NoDatabase;
     UserItemFile items(m_hooks.itemsFolder());
     if (image == UserItemImage
@@ -392,6 +466,53 @@ void ProjectTreeController::activate(QStandardItem* item)
     }
     if (image == DisconnectedDatabaseImage && isDatabaseNode(item) && m_hooks.connectDatabase)
         m_hooks.connectDatabase(databaseOf(item));
+}
+
+model::TjxDatabase* ProjectTreeController::databaseBelow(const QStandardItem* item) const
+{
+    const QStandardItem* root = item;
+    while (root && root->parent())
+        root = root->parent();
+    return isDatabaseNode(root) ? databaseOf(root) : nullptr;
+}
+
+bool ProjectTreeController::isSqlEditor(const QObject* source)
+{
+    // The editor control may start its drag from an inner object.
+    for (const QObject* object = source; object; object = object->parent()) {
+        if (object->inherits("sql::TSQLMemo"))
+            return true;
+    }
+    return false;
+}
+
+bool ProjectTreeController::canDrop(const QMimeData* data, const QObject* source, const QStandardItem* target) const
+{
+    const int image = imageOf(target);
+    if (!data || (image != FolderImage && image != UserItemImage))
+        return false;
+    if (isSqlEditor(source))
+        return data->hasText() && !data->text().trimmed().isEmpty();
+    if (image != FolderImage || !m_hooks.objectsNode)
+        return false;
+    const ExplorerNode* node = m_hooks.objectsNode(data);
+    const int groupLevel = (m_hooks.databaseLevel ? m_hooks.databaseLevel() : 0) + 1;
+    return node && node->image != IndexImage && node->level() > groupLevel && node->database()
+           && node->database() == databaseBelow(target);
+}
+
+bool ProjectTreeController::drop(const QMimeData* data, const QObject* source, QStandardItem* target)
+{
+    if (!canDrop(data, source, target))
+        return false;
+    if (isSqlEditor(source))
+        return StoreUserItem(data->text().trimmed(), target);
+    QStandardItem* copy = copyOf(*m_hooks.objectsNode(data));
+    target->appendRow(copy);
+    m_tree.expand(target->index());
+    m_tree.setCurrentIndex(copy->index());
+    changed();
+    return true;
 }
 
 void ProjectTreeController::changed()

@@ -8,6 +8,7 @@
 
 class QAction;
 class QAbstractItemModel;
+class QMimeData;
 class QStandardItem;
 class QStandardItemModel;
 class QTreeView;
@@ -19,6 +20,8 @@ class TjxRegisteredDatabases;
 } // namespace model
 
 namespace shell {
+
+struct ExplorerNode;
 
 class ProjectTreeController : public QObject {
     Q_OBJECT
@@ -32,6 +35,7 @@ public:
         std::function<void(model::TjxDatabase*)> connectDatabase;    // Enter on a disconnected database
         std::function<QString()> itemsFolder;                        // where "Orvandale.prv" lives
         std::function<int()> databaseLevel;                          // 1 while servers are shown
+        std::function<ExplorerNode*(const QMimeData*)> objectsNode;  // the Databases-tree node a drag carries
     };
 
     ProjectTreeController(model::TjxRegisteredDatabases& databases, QTreeView& tree, QWidget& actionsOwner,
@@ -61,6 +65,14 @@ public:
     void activate(QStandardItem* item);
     void updateActions();
 
+    // Drops on a folder or user item: a node of the Databases tree below group level is copied
+    // with its subtree (only into its own database's part); text selected in a SQL editor
+    // becomes a user item. `source` is the drag's source object.
+    bool canDrop(const QMimeData* data, const QObject* source, const QStandardItem* target) const;
+    bool drop(const QMimeData* data, const QObject* source, QStandardItem* target);
+    // Whether a drag comes from a SQL editor control.
+    static bool isSqlEditor(const QObject* source);
+
 private:
     QStandardItem* selectedItem() const;
     int levelOf(const QStandardItem* item) const;
@@ -72,6 +84,7 @@ private:
     void pasteFromClipboard();
     void copyToClipboard();
     void changed();
+    model::TjxDatabase* databaseBelow(const QStandardItem* item) const;
     void writeNodes(QByteArray& out, const QStandardItem* item, int level) const;
     // Whether records stay within one section; tells the user once when they do not.
     bool fits(const QByteArray& records);
