@@ -7,6 +7,7 @@
 #include "shell/ProjectNodeCodec.h"
 #include "shell/SqlService.h"
 #include "shell/UserItemFile.h"
+#include "shell/ui/ExplorerFindDialog.h"
 #include "shell/ui/ExplorerForm.h"
 #include "shell/ui/ProjectTreeController.h"
 #include "sql/ui/TSQLMemo.h"
@@ -505,6 +506,37 @@ private slots:
 
         QVERIFY(form->DisconnectDatabase(&live, true));
         QVERIFY(form->DisconnectDatabase(&twin, true));
+    }
+
+    void findWalksTheProjectTreeAtEveryLevel()
+    {
+        auto form = openExplorer();
+        QByteArray section;
+        WriteProjectNode(section, {13, 0, false, "Scripts", -1});
+        WriteProjectNode(section, {13, 1, false, "Old scripts", -1});
+        WriteProjectNode(section, {13, 0, false, "Misc", -1});
+        form->LoadProjectTree(section);
+        QStandardItem* scripts = form->project().model().findItems("Scripts").first();
+        select(*form, nullptr);
+        auto* find = form->findChild<QAction*>(QStringLiteral("aFind"));
+        QVERIFY(find);
+        Answers answers;
+        find->trigger();
+        QVERIFY(form->FindNext(QStringLiteral("SCRIPT")));
+        QCOMPARE(form->projectTree().currentIndex(), scripts->index());
+        // A hit below the root is shown: its parent is expanded.
+        QVERIFY(form->FindNext(QStringLiteral("script")));
+        QCOMPARE(form->projectTree().currentIndex(), scripts->child(0)->index());
+        QVERIFY(form->projectTree().isExpanded(scripts->index()));
+        QVERIFY(!form->FindNext(QStringLiteral("script")));
+        QCOMPARE(answers.texts.last(), QString("No more items match \"script\"."));
+        QVERIFY(!form->findDialog()->isVisible());
+        // Database nodes match too; the Databases tree is not searched.
+        select(*form, scripts);
+        find->trigger();
+        QVERIFY(form->FindNext(QStringLiteral("sto")));
+        QCOMPARE(form->projectTree().currentIndex().data().toString(), QString("Stock"));
+        QVERIFY(!form->FindNext(QStringLiteral("sto")));
     }
 
     void tooLargeTreeKeepsTheSavedCopy()

@@ -1,5 +1,6 @@
 #include "ProjectTreeController.h"
 #include "ExplorerViewModel.h"
+#include "shell/ExplorerFind.h"
 #include "shell/ExplorerNode.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/TjxDatabase.h"
@@ -16,6 +17,8 @@
 #include <QMimeData>
 #include <QStandardItemModel>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace shell {
 
@@ -513,6 +516,38 @@ bool ProjectTreeController::drop(const QMimeData* data, const QObject* source, Q
     m_tree.setCurrentIndex(copy->index());
     changed();
     return true;
+}
+
+QStandardItem* ProjectTreeController::findNext(const QString& text, const QStandardItem* start,
+                                               const QStandardItem* last) const
+{
+    std::vector<QStandardItem*> items;
+    QStringList captions;
+    const std::function<void(QStandardItem*)> collect = [&](QStandardItem* parent) {
+        for (int row = 0; row < parent->rowCount(); ++row) {
+            items.push_back(parent->child(row));
+            captions << parent->child(row)->text();
+            collect(parent->child(row));
+        }
+    };
+    collect(m_model->invisibleRootItem());
+    const auto position = [&items](const QStandardItem* item) -> qsizetype {
+        const auto found = std::find(items.begin(), items.end(), item);
+        return item && found != items.end() ? found - items.begin() : -1;
+    };
+    const qsizetype hit = FindNextPosition(captions, position(start), position(last), text);
+    return hit < 0 ? nullptr : items[size_t(hit)];
+}
+
+void ProjectTreeController::selectItem(QStandardItem* item)
+{
+    if (!item)
+        return;
+    for (QStandardItem* parent = item->parent(); parent; parent = parent->parent())
+        m_tree.expand(parent->index());
+    m_tree.setCurrentIndex(item->index());
+    m_tree.scrollTo(item->index());
+    updateActions();
 }
 
 void ProjectTreeController::changed()

@@ -51,6 +51,7 @@ public:
     QByteArray SaveProjectTree();
 
     QStandardItemModel& model() { return *m_model; }
+    QTreeView& tree() { return m_tree; }
     QAction* newFolderAction() const { return m_newFolder; }
     QAction* newSubFolderAction() const { return m_newSubFolder; }
     QAction* removeAction() const { return m_remove; }
@@ -64,6 +65,12 @@ public:
     // Double click and Enter: opens a user item, connects a disconnected database.
     void activate(QStandardItem* item);
     void updateActions();
+
+    // Find: the next node after `last` in tree order (wrapping) whose caption holds the text,
+    // case ignored, at any level; null when the walk comes back to `start` (null: no selection).
+    QStandardItem* findNext(const QString& text, const QStandardItem* start, const QStandardItem* last) const;
+    // Makes the node current with its ancestors expanded.
+    void selectItem(QStandardItem* item);
 
     // Drops on a folder or user item: a node of the Databases tree below group level is copied
     // with its subtree (only into its own database's part); text selected in a SQL editor
