@@ -7,6 +7,7 @@
 #include "shell/ProjectNodeCodec.h"
 #include "shell/SqlService.h"
 #include "shell/UserItemFile.h"
+#include "shell/ui/ExplorerAssistantPane.h"
 #include "shell/ui/ExplorerFindDialog.h"
 #include "shell/ui/ExplorerForm.h"
 #include "shell/ui/ProjectTreeController.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -537,6 +539,61 @@ private slots:
         QVERIFY(form->FindNext(QStringLiteral("sto")));
         QCOMPARE(form->projectTree().currentIndex().data().toString(), QString("Stock"));
         QVERIFY(!form->FindNext(QStringLiteral("sto")));
+    }
+
+    void userItemsAreEditedInTheAssistant()
+    {
+        UserItemFile items(m_home.path());
+        const qint32 offset = *items.store(QStringLiteral("select 1 from rdb$database"), UserItemFile::NoDatabase);
+        auto form = openExplorer();
+        QByteArray section;
+        WriteProjectNode(section, {13, 0, false, "Scripts", -1});
+        WriteProjectNode(section, {18, 1, false, "One", offset});
+        WriteProjectNode(section, {13, 0, false, "Misc", -1});
+        form->LoadProjectTree(section);
+        form->setAssistantVisible(true);
+        ExplorerAssistantPane& pane = form->assistantPane();
+        QStandardItem* scripts = form->project().model().findItems("Scripts").first();
+        QStandardItem* misc = form->project().model().findItems("Misc").first();
+        QStandardItem* item = scripts->child(0);
+
+        // Shown and left without a change: nothing is written.
+        select(*form, item);
+        QTRY_VERIFY(pane.frame() && pane.frame()->isVisible());
+        QCOMPARE(pane.frame()->toPlainText(), QString("select 1 from rdb$database"));
+        QVERIFY(!pane.frame()->isReadOnly());
+        QCOMPARE(pane.objPanel().text(), QString("Scripts\\One"));
+        const QByteArray unchanged = fileBytes(itemsPath());
+        select(*form, misc);
+        QTRY_VERIFY(!pane.frame());
+        QCOMPARE(fileBytes(itemsPath()), unchanged);
+        QCOMPARE(item->data(ProjectTreeController::OffsetRole).toInt(), offset);
+
+        // A changed text is stored when another node is shown; the old record is replaced.
+        select(*form, item);
+        QTRY_VERIFY(pane.frame() && pane.frame()->isVisible());
+        pane.frame()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(pane.frame(), " where 1 = 1");
+        select(*form, misc);
+        QTRY_VERIFY(item->data(ProjectTreeController::OffsetRole).toInt() != offset);
+        const int edited = item->data(ProjectTreeController::OffsetRole).toInt();
+        QCOMPARE(items.readText(edited), QString("select 1 from rdb$database where 1 = 1"));
+        QCOMPARE(items.readRecord(offset)->live, false);
+
+        // Changing the page stores at once.
+        select(*form, item);
+        QTRY_VERIFY(pane.frame() && pane.frame()->isVisible());
+        QCOMPARE(pane.frame()->toPlainText(), QString("select 1 from rdb$database where 1 = 1"));
+        pane.frame()->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(pane.frame(), "/* total */ ");
+        form->pages().setCurrentIndex(0);
+        QVERIFY(form->pages().currentWidget() != &form->projectTree());
+        const int paged = item->data(ProjectTreeController::OffsetRole).toInt();
+        QVERIFY(paged > edited);
+        QCOMPARE(items.readText(paged), QString("/* total */ select 1 from rdb$database where 1 = 1"));
+        // The saved tree keeps the new offset.
+        const auto roots = LoadProjectNodes(form->SaveProjectTree());
+        QCOMPARE(roots.at(0).children.at(0).record.itemOffset, paged);
     }
 
     void tooLargeTreeKeepsTheSavedCopy()

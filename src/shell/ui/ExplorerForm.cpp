@@ -176,6 +176,7 @@ void TInspectorForm::createControllers(model::TjxRegisteredDatabases& databases)
     hooks.objectsNode = [this](const QMimeData* data) { return m_model->draggedNode(data); };
     m_project = new ProjectTreeController(databases, *m_projectTree, *this, std::move(hooks));
     m_find->setProjectTree(m_project, [this] { return m_pages->currentWidget() == m_projectTree; });
+    m_assistant->setProjectTree(m_project, [this] { return m_pages->currentWidget() == m_projectTree; });
 }
 
 void TInspectorForm::LoadProjectTree(const QByteArray& section)

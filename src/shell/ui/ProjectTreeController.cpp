@@ -421,6 +421,23 @@ QString ProjectTreeController::userItemText(const QStandardItem* item) const
     return UserItemFile(m_hooks.itemsFolder()).readText(item->data(OffsetRole).toInt());
 }
 
+bool ProjectTreeController::replaceItemText(QStandardItem* item, const QString& text)
+{
+    if (!item || !HasItemOffset(imageOf(item)) || !m_hooks.itemsFolder)
+        return false;
+    const model::TjxDatabase* database = databaseBelow(item);
+    UserItemFile items(m_hooks.itemsFolder());
+    const std::optional<qint32> offset = items.replace(item->data(OffsetRole).toInt(), text,
+                                                       database ? database->id() : UserItemFile::NoDatabase);
+    if (!offset) {
+        kito::ShowErrorMsg(items.errorText());
+        return false;
+    }
+    item->setData(*offset, OffsetRole);
+    changed();
+    return true;
+}
+
 bool ProjectTreeController::StoreUserItem(const QString& text, QStandardItem* target)
 {
     const int image = imageOf(target);
@@ -432,14 +449,7 @@ bool ProjectTreeController::StoreUserItem(const QString& text, QStandardItem* ta
     UserItemFile items(m_hooks.itemsFolder());
     if (image == UserItemImage
         && kito::AskYesNo(tr("Replace content of item \"%1\" with new one?").arg(target->text()))) {
-        const std::optional<qint32> offset = items.replace(target->data(OffsetRole).toInt(), text, databaseId);
-        if (!offset) {
-            kito::ShowErrorMsg(items.errorText());
-            return false;
-        }
-        target->setData(*offset, OffsetRole);
-        changed();
-        return true;
+        return replaceItemText(target, text);
     }
     QString name;
     if (!kito::KtInputQuery(tr("User Item Name"), tr("Enter name for new item:"), name))

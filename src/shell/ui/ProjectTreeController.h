@@ -60,6 +60,9 @@ public:
 
     // Stores a text as a user item below a folder, or in place of an item's text (asked first).
     bool StoreUserItem(const QString& text, QStandardItem* target);
+    // Stores a new text for a user item (the old record marked replaced); false, with the
+    // user told, when the file cannot be written.
+    bool replaceItemText(QStandardItem* item, const QString& text);
     // The text of a user item node.
     QString userItemText(const QStandardItem* item) const;
     // Double click and Enter: opens a user item, connects a disconnected database.
