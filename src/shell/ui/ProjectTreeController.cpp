@@ -56,36 +56,6 @@ QStandardItem* makeTree(const ProjectTreeNode& node)
     return item;
 }
 
-// Opens the selection on Enter; the tree's own keys stay as they are.
-class EnterFilter : public QObject {
-public:
-    EnterFilter(ProjectTreeController& controller, QTreeView& tree)
-        : QObject(&controller), m_controller(controller), m_tree(tree)
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // While a caption is edited, keys go to the editor, not to the tree.
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                auto* model = static_cast<QStandardItemModel*>(m_tree.model());
-                m_controller.activate(model->itemFromIndex(m_tree.currentIndex()));
-                return true;
-            }
-        }
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-            m_controller.updateActions();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    ProjectTreeController& m_controller;
-    QTreeView& m_tree;
-};
-
 QStandardItem* copyOf(const ExplorerNode& node)
 {
     const qint32 offset = node.record ? node.record->itemOffset : -1;
@@ -95,10 +65,12 @@ QStandardItem* copyOf(const ExplorerNode& node)
     return item;
 }
 
-// Drags onto the Project tree; the node under the mouse is the target.
-class DropFilter : public QObject {
+// The tree's events the controller handles: Enter opens the selection (the tree's other keys stay
+// as they are), focus changes update the actions, and drags onto the tree (watched on its
+// viewport) drop on the node under the mouse.
+class TreeFilter : public QObject {
 public:
-    DropFilter(ProjectTreeController& controller, QTreeView& tree)
+    TreeFilter(ProjectTreeController& controller, QTreeView& tree)
         : QObject(&controller), m_controller(controller), m_tree(tree)
     {
     }
@@ -107,6 +79,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        // While a caption is edited, keys go to the editor, not to the tree.
+        if (type == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_controller.activate(m_controller.model().itemFromIndex(m_tree.currentIndex()));
+                return true;
+            }
+        }
+        if (type == QEvent::FocusIn || type == QEvent::FocusOut)
+            m_controller.updateActions();
         if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
             return QObject::eventFilter(watched, event);
         auto* drop = static_cast<QDropEvent*>(event);
@@ -201,10 +183,11 @@ ProjectTreeController::ProjectTreeController(model::TjxRegisteredDatabases& data
     m_toClipboard->setObjectName(QStringLiteral("aCopyUserItemToClipboard"));
     m_tree.setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    m_tree.installEventFilter(new EnterFilter(*this, m_tree));
+    auto* filter = new TreeFilter(*this, m_tree);
+    m_tree.installEventFilter(filter);
     m_tree.setAcceptDrops(true);
     m_tree.viewport()->setAcceptDrops(true);
-    m_tree.viewport()->installEventFilter(new DropFilter(*this, m_tree));
+    m_tree.viewport()->installEventFilter(filter);
     connect(&m_tree, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& index) { activate(m_model->itemFromIndex(index)); });
     connect(m_model, &QStandardItemModel::itemChanged, this, [this](QStandardItem*) { changed(); });
