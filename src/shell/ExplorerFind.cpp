@@ -38,33 +38,44 @@ QString GetNodeObjectName(const ExplorerNode& node)
     return node.record->name;
 }
 
+qsizetype FindNextPosition(const QStringList& captions, qsizetype startAt, qsizetype lastAt, const QString& text,
+                           const std::function<bool(qsizetype)>& eligible)
+{
+    const qsizetype count = captions.size();
+    if (text.isEmpty() || count == 0)
+        return -1;
+    startAt = startAt < count ? startAt : -1;
+    lastAt = lastAt < count ? lastAt : -1;
+    // Without a start node the first node stands for it: it is looked at once, at the outset.
+    const qsizetype stopAt = startAt < 0 ? 0 : startAt;
+    qsizetype at = lastAt >= 0 ? (lastAt + 1) % count : (startAt + 1) % count;
+    const QString upper = text.toUpper();
+    for (qsizetype step = 0; step < count; ++step) {
+        if (at == stopAt && (startAt >= 0 || lastAt >= 0 || step > 0))
+            return -1;
+        if ((!eligible || eligible(at)) && captions[at].toUpper().contains(upper))
+            return at;
+        at = (at + 1) % count;
+    }
+    return -1;
+}
+
 ExplorerNode* FindNextNode(ExplorerNode& root, const FindWalk& walk)
 {
-    if (walk.text.isEmpty())
-        return nullptr;
     const std::vector<ExplorerNode*> nodes = treeOrder(root);
-    if (nodes.empty())
-        return nullptr;
     const auto position = [&nodes](const ExplorerNode* node) -> qsizetype {
         const auto found = std::find(nodes.begin(), nodes.end(), node);
         return found == nodes.end() ? -1 : found - nodes.begin();
     };
-    // Without a start node the first node stands for it: it is looked at once, at the outset.
-    const qsizetype count = qsizetype(nodes.size());
-    const qsizetype startAt = position(walk.start);
-    const qsizetype lastAt = position(walk.last);
-    const qsizetype stopAt = startAt < 0 ? 0 : startAt;
-    qsizetype at = lastAt >= 0 ? (lastAt + 1) % count : (startAt + 1) % count;
-    const QString text = walk.text.toUpper();
-    for (qsizetype step = 0; step < count; ++step) {
-        if (at == stopAt && (startAt >= 0 || lastAt >= 0 || step > 0))
-            return nullptr;
-        ExplorerNode* node = nodes[size_t(at)];
-        if ((walk.level < 0 || node->level() == walk.level) && node->caption.toUpper().contains(text))
-            return node;
-        at = (at + 1) % count;
-    }
-    return nullptr;
+    QStringList captions;
+    captions.reserve(qsizetype(nodes.size()));
+    for (const ExplorerNode* node : nodes)
+        captions << node->caption;
+    const qsizetype hit = FindNextPosition(captions, position(walk.start), position(walk.last), walk.text,
+                                           [&](qsizetype at) {
+                                               return walk.level < 0 || nodes[size_t(at)]->level() == walk.level;
+                                           });
+    return hit < 0 ? nullptr : nodes[size_t(hit)];
 }
 
 ExplorerNode* FindNodeByObjectName(ExplorerNode& root, const QString& name)

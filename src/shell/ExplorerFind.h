@@ -5,6 +5,9 @@
 #include "ExplorerNode.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace shell {
 
@@ -23,6 +26,13 @@ struct FindWalk {
     // The last hit, or the start node before the first hit.
     const ExplorerNode* last = nullptr;
 };
+
+// The walk over any tree given as its captions in tree order: the position of the next caption
+// after `lastAt` (wrapping) that holds the text, case ignored, among the positions `eligible`
+// allows (all without it); -1 when the walk comes back to `startAt` first or the text is empty.
+// A position of -1 stands for no node.
+qsizetype FindNextPosition(const QStringList& captions, qsizetype startAt, qsizetype lastAt, const QString& text,
+                           const std::function<bool(qsizetype)>& eligible = {});
 
 // The next node after `walk.last` in tree order (wrapping to the first node) whose upper-cased
 // caption holds the upper-cased text; null when the walk comes back to the start node first,

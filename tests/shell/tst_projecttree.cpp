@@ -3,11 +3,15 @@
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
 #include "model/MemoryPasswordStore.h"
+#include "shell/ExplorerTreeModel.h"
 #include "shell/ProjectNodeCodec.h"
 #include "shell/SqlService.h"
 #include "shell/UserItemFile.h"
+#include "shell/ui/ExplorerAssistantPane.h"
+#include "shell/ui/ExplorerFindDialog.h"
 #include "shell/ui/ExplorerForm.h"
 #include "shell/ui/ProjectTreeController.h"
+#include "sql/ui/TSQLMemo.h"
 #include "support/TempDatabase.h"
 
 #include <QAction>
@@ -15,6 +19,8 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -403,6 +409,191 @@ private slots:
         QTRY_COMPARE(captions(root->child(2)), QStringList{"New Folder"});
         QCOMPARE(captions(root->child(2)->child(0)), QStringList{"Orders"});
         QVERIFY(form->DisconnectDatabase(&database, true));
+    }
+
+    void dropsCopyObjectsAndStoreEditorText()
+    {
+        testsupport::TempDatabase file(QStringLiteral("create table orders (id integer);"));
+        QVERIFY2(file.isValid(), qPrintable(file.errorText()));
+        model::TjxDatabase& live = explorertest::addRegistration(*m_databases, QStringLiteral("Live"), file.path());
+        model::TjxDatabase& twin = explorertest::addRegistration(*m_databases, QStringLiteral("Twin"), file.path());
+        live.setId(7);
+        live.settings().showTableSubobjects = true;
+        auto form = openExplorer();
+        QByteArray section;
+        WriteProjectNode(section, {13, 0, false, "Free", -1});
+        form->LoadProjectTree(section);
+        QVERIFY(form->ConnectDatabase(&live));
+        QVERIFY(form->ConnectDatabase(&twin));
+        QTRY_VERIFY(live.IsConnected() && twin.IsConnected());
+        QStandardItem* root = form->project().model().invisibleRootItem();
+        QTRY_COMPARE(root->child(2)->data(ProjectTreeController::ImageRole).toInt(), 0);
+        QTRY_COMPARE(root->child(3)->data(ProjectTreeController::ImageRole).toInt(), 0);
+        for (int row : {2, 3}) {
+            select(*form, root->child(row));
+            trigger(form->project().newSubFolderAction());
+        }
+        QStandardItem* liveFolder = root->child(2)->child(0);
+        QStandardItem* twinFolder = root->child(3)->child(0);
+        QStandardItem* freeFolder = form->project().model().findItems("Free").first();
+
+        ExplorerTreeModel& objects = form->treeModel();
+        ExplorerNode* table = explorertest::childNamed(objects.GetGroupNode(&live, 1), QStringLiteral("ORDERS"));
+        QVERIFY(table);
+        QVERIFY(table->childCount() > 0);
+        std::unique_ptr<QMimeData> tableDrag(objects.mimeData({objects.indexOf(table)}));
+        std::unique_ptr<QMimeData> groupDrag(objects.mimeData({objects.indexOf(objects.GetGroupNode(&live, 1))}));
+        ProjectTreeController& project = form->project();
+        // Only a folder of the object's own database takes it, and only below group level.
+        QVERIFY(project.canDrop(tableDrag.get(), nullptr, liveFolder));
+        QVERIFY(!project.canDrop(tableDrag.get(), nullptr, twinFolder));
+        QVERIFY(!project.canDrop(tableDrag.get(), nullptr, freeFolder));
+        QVERIFY(!project.canDrop(tableDrag.get(), nullptr, root->child(2)));
+        QVERIFY(!project.canDrop(groupDrag.get(), nullptr, liveFolder));
+
+        // A drop as the tree gets it: the table and its subtree are copied, the source stays.
+        QTreeView& tree = form->projectTree();
+        tree.expand(root->child(2)->index());
+        tree.scrollTo(liveFolder->index());
+        const QPoint at = tree.visualRect(liveFolder->index()).center();
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, tableDrag.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, tableDrag.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &move);
+        QVERIFY(move.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, tableDrag.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(drop.dropAction(), Qt::CopyAction);
+        QCOMPARE(captions(liveFolder), QStringList{"ORDERS"});
+        QStandardItem* copy = liveFolder->child(0);
+        QCOMPARE(copy->data(ProjectTreeController::ImageRole).toInt(), table->image);
+        QCOMPARE(copy->rowCount(), table->childCount());
+        QCOMPARE(copy->child(0)->text(), table->child(0)->caption);
+        QCOMPARE(explorertest::childNamed(objects.GetGroupNode(&live, 1), QStringLiteral("ORDERS")), table);
+        // Refused elsewhere through the events too.
+        tree.expand(root->child(3)->index());
+        const QPoint elsewhere = tree.visualRect(twinFolder->index()).center();
+        QDropEvent refused(QPointF(elsewhere), Qt::CopyAction, tableDrag.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &refused);
+        QVERIFY(!refused.isAccepted());
+        QCOMPARE(twinFolder->rowCount(), 0);
+        // The copy is part of the database's saved part.
+        QCOMPARE(LoadProjectNodes(live.settings().projectState).at(0).children.at(0).record.caption,
+                 QString("ORDERS"));
+
+        // Text selected in a SQL editor becomes a user item; plain text from elsewhere does not.
+        sql::TSQLMemo memo;
+        QMimeData text;
+        text.setText(QStringLiteral("  select id from orders\n"));
+        QVERIFY(!project.canDrop(&text, nullptr, liveFolder));
+        QVERIFY(!project.canDrop(&text, &memo, copy));
+        Answers answers;
+        answers.name = QStringLiteral("Ids");
+        QVERIFY(project.drop(&text, &memo, liveFolder));
+        QCOMPARE(captions(liveFolder), (QStringList{"ORDERS", "Ids"}));
+        QStandardItem* item = liveFolder->child(1);
+        const int offset = item->data(ProjectTreeController::OffsetRole).toInt();
+        UserItemFile items(m_home.path());
+        QCOMPARE(items.readText(offset), QString("select id from orders"));
+        QCOMPARE(items.readRecord(offset)->databaseId, quint16(7));
+        // On a user item the text replaces the item's own (asked first).
+        text.setText(QStringLiteral("select 1 from orders"));
+        QVERIFY(project.drop(&text, &memo, item));
+        QCOMPARE(answers.texts.last(), QString("Replace content of item \"Ids\" with new one?"));
+        QCOMPARE(project.userItemText(item), QString("select 1 from orders"));
+        QMimeData blank;
+        blank.setText(QStringLiteral("  \n "));
+        QVERIFY(!project.canDrop(&blank, &memo, liveFolder));
+
+        QVERIFY(form->DisconnectDatabase(&live, true));
+        QVERIFY(form->DisconnectDatabase(&twin, true));
+    }
+
+    void findWalksTheProjectTreeAtEveryLevel()
+    {
+        auto form = openExplorer();
+        QByteArray section;
+        WriteProjectNode(section, {13, 0, false, "Scripts", -1});
+        WriteProjectNode(section, {13, 1, false, "Old scripts", -1});
+        WriteProjectNode(section, {13, 0, false, "Misc", -1});
+        form->LoadProjectTree(section);
+        QStandardItem* scripts = form->project().model().findItems("Scripts").first();
+        select(*form, nullptr);
+        auto* find = form->findChild<QAction*>(QStringLiteral("aFind"));
+        QVERIFY(find);
+        Answers answers;
+        find->trigger();
+        QVERIFY(form->FindNext(QStringLiteral("SCRIPT")));
+        QCOMPARE(form->projectTree().currentIndex(), scripts->index());
+        // A hit below the root is shown: its parent is expanded.
+        QVERIFY(form->FindNext(QStringLiteral("script")));
+        QCOMPARE(form->projectTree().currentIndex(), scripts->child(0)->index());
+        QVERIFY(form->projectTree().isExpanded(scripts->index()));
+        QVERIFY(!form->FindNext(QStringLiteral("script")));
+        QCOMPARE(answers.texts.last(), QString("No more items match \"script\"."));
+        QVERIFY(!form->findDialog()->isVisible());
+        // Database nodes match too; the Databases tree is not searched.
+        select(*form, scripts);
+        find->trigger();
+        QVERIFY(form->FindNext(QStringLiteral("sto")));
+        QCOMPARE(form->projectTree().currentIndex().data().toString(), QString("Stock"));
+        QVERIFY(!form->FindNext(QStringLiteral("sto")));
+    }
+
+    void userItemsAreEditedInTheAssistant()
+    {
+        UserItemFile items(m_home.path());
+        const qint32 offset = *items.store(QStringLiteral("select 1 from rdb$database"), UserItemFile::NoDatabase);
+        auto form = openExplorer();
+        QByteArray section;
+        WriteProjectNode(section, {13, 0, false, "Scripts", -1});
+        WriteProjectNode(section, {18, 1, false, "One", offset});
+        WriteProjectNode(section, {13, 0, false, "Misc", -1});
+        form->LoadProjectTree(section);
+        form->setAssistantVisible(true);
+        ExplorerAssistantPane& pane = form->assistantPane();
+        QStandardItem* scripts = form->project().model().findItems("Scripts").first();
+        QStandardItem* misc = form->project().model().findItems("Misc").first();
+        QStandardItem* item = scripts->child(0);
+
+        // Shown and left without a change: nothing is written.
+        select(*form, item);
+        QTRY_VERIFY(pane.frame() && pane.frame()->isVisible());
+        QCOMPARE(pane.frame()->toPlainText(), QString("select 1 from rdb$database"));
+        QVERIFY(!pane.frame()->isReadOnly());
+        QCOMPARE(pane.objPanel().text(), QString("Scripts\\One"));
+        const QByteArray unchanged = fileBytes(itemsPath());
+        select(*form, misc);
+        QTRY_VERIFY(!pane.frame());
+        QCOMPARE(fileBytes(itemsPath()), unchanged);
+        QCOMPARE(item->data(ProjectTreeController::OffsetRole).toInt(), offset);
+
+        // A changed text is stored when another node is shown; the old record is replaced.
+        select(*form, item);
+        QTRY_VERIFY(pane.frame() && pane.frame()->isVisible());
+        pane.frame()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(pane.frame(), " where 1 = 1");
+        select(*form, misc);
+        QTRY_VERIFY(item->data(ProjectTreeController::OffsetRole).toInt() != offset);
+        const int edited = item->data(ProjectTreeController::OffsetRole).toInt();
+        QCOMPARE(items.readText(edited), QString("select 1 from rdb$database where 1 = 1"));
+        QCOMPARE(items.readRecord(offset)->live, false);
+
+        // Changing the page stores at once.
+        select(*form, item);
+        QTRY_VERIFY(pane.frame() && pane.frame()->isVisible());
+        QCOMPARE(pane.frame()->toPlainText(), QString("select 1 from rdb$database where 1 = 1"));
+        pane.frame()->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(pane.frame(), "/* total */ ");
+        form->pages().setCurrentIndex(0);
+        QVERIFY(form->pages().currentWidget() != &form->projectTree());
+        const int paged = item->data(ProjectTreeController::OffsetRole).toInt();
+        QVERIFY(paged > edited);
+        QCOMPARE(items.readText(paged), QString("/* total */ select 1 from rdb$database where 1 = 1"));
+        // The saved tree keeps the new offset.
+        const auto roots = LoadProjectNodes(form->SaveProjectTree());
+        QCOMPARE(roots.at(0).children.at(0).record.itemOffset, paged);
     }
 
     void tooLargeTreeKeepsTheSavedCopy()

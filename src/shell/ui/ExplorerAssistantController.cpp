@@ -5,6 +5,7 @@
 #include "ExplorerObjectChanges.h"
 #include "ExplorerObjectsTree.h"
 #include "ObjectEditorOpening.h"
+#include "ProjectTreeController.h"
 #include "WaitCursor.h"
 #include "WindowAction.h"
 
@@ -21,7 +22,9 @@
 #include <QAction>
 #include <QEvent>
 #include <QScopeGuard>
+#include <QPlainTextEdit>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -80,6 +83,10 @@ ExplorerAssistantController::ExplorerAssistantController(QWidget& window, Explor
 
     connect(&m_pane, &ExplorerAssistantPane::itemActivated, this, [this] { ColumnsLDblClick(); });
     connect(&m_pane, &ExplorerAssistantPane::dropSelectedRequested, this, [this] { DropSelectedObjects1Click(); });
+    connect(&m_pane, &ExplorerAssistantPane::frameTextEdited, this, [this] {
+        if (m_editedUserItem.isValid())
+            m_userItemEdited = true;
+    });
     connect(&m_splitter, &QSplitter::splitterMoved, this,
             [this] { m_layout.assistantHeight = quint16(m_pane.height()); });
     applyLayout();
@@ -109,6 +116,14 @@ void ExplorerAssistantController::ChangeTimerTimer()
     m_changeTimer->stop();
     if (!m_pane.isVisibleTo(&m_window))
         return;
+    if (m_project && m_projectActive && m_projectActive()) {
+        try {
+            showProjectNode();
+        } catch (const std::exception& error) {
+            reportFailure(error);
+        }
+        return;
+    }
     const ExplorerNode* node = m_tree.selectedNode();
     if (!node)
         return;
@@ -244,8 +259,58 @@ void ExplorerAssistantController::DropSelectedObjects1Click()
     }
 }
 
+void ExplorerAssistantController::setProjectTree(ProjectTreeController* project, std::function<bool()> active)
+{
+    m_project = project;
+    m_projectActive = std::move(active);
+    QTreeView& tree = project->tree();
+    connect(tree.selectionModel(), &QItemSelectionModel::currentChanged, m_changeTimer, qOverload<>(&QTimer::start));
+    tree.installEventFilter(new FocusRestartsTimer(m_changeTimer, &tree));
+}
+
+void ExplorerAssistantController::showProjectNode()
+{
+    QStandardItem* item = m_project->model().itemFromIndex(m_project->tree().currentIndex());
+    if (item && item->index() == QModelIndex(m_editedUserItem) && m_pane.frame())
+        return; // already shown, perhaps with changes not stored yet
+    SaveEditedUserItem();
+    if (!item)
+        return;
+    QStringList path;
+    for (const QStandardItem* node = item; node; node = node->parent())
+        path.prepend(node->text());
+    const int image = item->data(ProjectTreeController::ImageRole).toInt();
+    m_pane.dropSelectedAction().setEnabled(false);
+    if (image == ProjectTreeController::UserItemImage || (image == 23 && item->parent())) {
+        m_pane.ShowEditableText(m_project->userItemText(item));
+        m_editedUserItem = QPersistentModelIndex(item->index());
+        m_userItemEdited = false;
+    } else {
+        m_pane.FreeFrame();
+        m_pane.ClearItems();
+    }
+    m_pane.ShowNodePath(path.join(QLatin1Char('\\')));
+}
+
+void ExplorerAssistantController::SaveEditedUserItem()
+{
+    const QPersistentModelIndex index = m_editedUserItem;
+    const bool edited = m_userItemEdited;
+    m_editedUserItem = QPersistentModelIndex();
+    m_userItemEdited = false;
+    if (!edited || !m_project || !index.isValid() || !m_pane.frame())
+        return;
+    if (QStandardItem* item = m_project->model().itemFromIndex(index))
+        m_project->replaceItemText(item, m_pane.frame()->toPlainText());
+}
+
 void ExplorerAssistantController::pageChanged(bool windowsPage)
 {
+    try {
+        SaveEditedUserItem();
+    } catch (const std::exception& error) {
+        reportFailure(error);
+    }
     m_pane.ClearItems();
     if (windowsPage) {
         m_pane.FreeFrame();

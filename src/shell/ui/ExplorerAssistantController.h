@@ -5,6 +5,9 @@
 #include "shell/AssistantColumns.h"
 
 #include <QObject>
+#include <QPersistentModelIndex>
+
+#include <functional>
 
 class QAction;
 class QSplitter;
@@ -19,6 +22,7 @@ class ExplorerObjectChanges;
 class ExplorerObjectsTree;
 struct ExplorerLayout;
 struct ExplorerNode;
+class ProjectTreeController;
 
 class ExplorerAssistantController : public QObject {
     Q_OBJECT
@@ -45,8 +49,15 @@ public:
     // Another page became current; the Windows page leaves the pane empty.
     void pageChanged(bool windowsPage);
 
+    // The Project tree, whose selection the pane follows while `active` says so. A user item
+    // is shown there for editing; its changed text is stored before the pane shows another
+    // node, when the page changes and when asked.
+    void setProjectTree(ProjectTreeController* project, std::function<bool()> active);
+    void SaveEditedUserItem();
+
 private:
     void showObjectText(const ExplorerNode& node, AssistantColumns::View view);
+    void showProjectNode();
 
     QWidget& m_window;
     ExplorerAssistantPane& m_pane;
@@ -57,6 +68,10 @@ private:
     ExplorerObjectChanges& m_changes;
     QTimer* m_changeTimer = nullptr;
     QAction* m_toggleAssistant = nullptr;
+    ProjectTreeController* m_project = nullptr;
+    std::function<bool()> m_projectActive;
+    QPersistentModelIndex m_editedUserItem;
+    bool m_userItemEdited = false;
 };
 
 } // namespace shell

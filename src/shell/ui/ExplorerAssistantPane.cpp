@@ -118,6 +118,11 @@ void ExplorerAssistantPane::createFrame()
     m_frame->setReadOnly(true);
     m_frame->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_frame->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Loading a text leaves the document unmodified; only the user's changes count.
+    connect(m_frame, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_frame && !m_frame->isReadOnly() && m_frame->document()->isModified())
+            emit frameTextEdited();
+    });
     static_cast<QVBoxLayout*>(layout())->addWidget(m_frame, 1);
 }
 
@@ -127,8 +132,15 @@ void ExplorerAssistantPane::ShowText(const QString& text)
     m_list->hide();
     if (m_ddlView)
         m_ddlView->hide();
+    m_frame->setReadOnly(true);
     m_frame->setPlainText(text);
     m_frame->show();
+}
+
+void ExplorerAssistantPane::ShowEditableText(const QString& text)
+{
+    ShowText(text);
+    m_frame->setReadOnly(false);
 }
 
 bool ExplorerAssistantPane::ShowObjectDDL(const QString& name, model::ObjectKind kind, model::TjxDatabase* database)

@@ -44,6 +44,8 @@ public:
     void AddRows(const QList<AssistantReader::Row>& rows);
     // The frame (made when missing) shows the text read-only; the list is hidden.
     void ShowText(const QString& text);
+    // The same, the text open to editing; each change by the user is reported.
+    void ShowEditableText(const QString& text);
     // The SQL layer's DDL view (made when missing) shows the object's DDL; false, and nothing
     // changed, when there is no such view or it does not show that kind.
     bool ShowObjectDDL(const QString& name, model::ObjectKind kind, model::TjxDatabase* database);
@@ -56,6 +58,8 @@ signals:
     // A double click on an item, which is then the list's current item.
     void itemActivated();
     void dropSelectedRequested();
+    // The user changed the text shown by ShowEditableText.
+    void frameTextEdited();
 
 private:
     void createFrame();

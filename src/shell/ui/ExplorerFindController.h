@@ -5,6 +5,8 @@
 #include <QPersistentModelIndex>
 #include <QString>
 
+#include <functional>
+
 class QAction;
 class QWidget;
 
@@ -12,6 +14,7 @@ namespace shell {
 
 class ExplorerFindDialog;
 class ExplorerObjectsTree;
+class ProjectTreeController;
 
 class ExplorerFindController : public QObject {
     Q_OBJECT
@@ -20,7 +23,10 @@ public:
     ExplorerFindController(QWidget& window, ExplorerObjectsTree& tree);
 
     QAction* findAction() const { return m_find; }
-    // aFind: opens the find dialog with the last text; the search starts at the selection.
+    // The Project tree, searched instead of the Databases tree while `active` says so.
+    void setProjectTree(ProjectTreeController* project, std::function<bool()> active);
+    // aFind: opens the find dialog with the last text; the search starts at the selection of
+    // the tree shown (every level matches in the Project tree, object level in the other).
     void aFindExecute();
     // One find-next: selects the next hit at object level; closes the dialog, says that nothing
     // (more) matches and answers false when the walk comes back to its start without one.
@@ -31,8 +37,16 @@ public:
     bool LocateObject(const QString& name);
 
 private:
+    bool findNextInProject(const QString& text);
+    void notFound(const QString& text);
+    void focusTree();
+
     QWidget& m_window;
     ExplorerObjectsTree& m_tree;
+    ProjectTreeController* m_project = nullptr;
+    std::function<bool()> m_projectActive;
+    // The tree the current search walks.
+    bool m_inProject = false;
     QAction* m_find = nullptr;
     ExplorerFindDialog* m_findDialog = nullptr;
     // Kept until the program ends, offered again by the next search.

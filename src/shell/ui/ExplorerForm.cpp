@@ -173,7 +173,10 @@ void TInspectorForm::createControllers(model::TjxRegisteredDatabases& databases)
     hooks.connectDatabase = [this](TjxDatabase* database) { ConnectDatabase(database); };
     hooks.itemsFolder = [] { return kito::dataFolder(); };
     hooks.databaseLevel = [this] { return m_registrations && m_registrations->showServersAction()->isChecked() ? 1 : 0; };
+    hooks.objectsNode = [this](const QMimeData* data) { return m_model->draggedNode(data); };
     m_project = new ProjectTreeController(databases, *m_projectTree, *this, std::move(hooks));
+    m_find->setProjectTree(m_project, [this] { return m_pages->currentWidget() == m_projectTree; });
+    m_assistant->setProjectTree(m_project, [this] { return m_pages->currentWidget() == m_projectTree; });
 }
 
 void TInspectorForm::LoadProjectTree(const QByteArray& section)

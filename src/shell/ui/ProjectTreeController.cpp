@@ -1,5 +1,7 @@
 #include "ProjectTreeController.h"
 #include "ExplorerViewModel.h"
+#include "shell/ExplorerFind.h"
+#include "shell/ExplorerNode.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
@@ -10,10 +12,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QStandardItemModel>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace shell {
 
@@ -51,10 +56,21 @@ QStandardItem* makeTree(const ProjectTreeNode& node)
     return item;
 }
 
-// Opens the selection on Enter; the tree's own keys stay as they are.
-class EnterFilter : public QObject {
+QStandardItem* copyOf(const ExplorerNode& node)
+{
+    const qint32 offset = node.record ? node.record->itemOffset : -1;
+    QStandardItem* item = makeItem({node.image, 0, false, node.caption, offset});
+    for (const auto& child : node.children)
+        item->appendRow(copyOf(*child));
+    return item;
+}
+
+// The tree's events the controller handles: Enter opens the selection (the tree's other keys stay
+// as they are), focus changes update the actions, and drags onto the tree (watched on its
+// viewport) drop on the node under the mouse.
+class TreeFilter : public QObject {
 public:
-    EnterFilter(ProjectTreeController& controller, QTreeView& tree)
+    TreeFilter(ProjectTreeController& controller, QTreeView& tree)
         : QObject(&controller), m_controller(controller), m_tree(tree)
     {
     }
@@ -62,18 +78,61 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        const QEvent::Type type = event->type();
         // While a caption is edited, keys go to the editor, not to the tree.
-        if (event->type() == QEvent::KeyPress) {
+        if (type == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                auto* model = static_cast<QStandardItemModel*>(m_tree.model());
-                m_controller.activate(model->itemFromIndex(m_tree.currentIndex()));
+                m_controller.activate(m_controller.model().itemFromIndex(m_tree.currentIndex()));
                 return true;
             }
         }
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        if (type == QEvent::FocusIn || type == QEvent::FocusOut)
             m_controller.updateActions();
-        return QObject::eventFilter(watched, event);
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+            return QObject::eventFilter(watched, event);
+        auto* drop = static_cast<QDropEvent*>(event);
+        QStandardItem* target = m_controller.model().itemFromIndex(m_tree.indexAt(drop->position().toPoint()));
+        // Entering is accepted anywhere so that moves over other nodes are still reported.
+        if (type == QEvent::DragEnter) {
+            drop->acceptProposedAction();
+            return true;
+        }
+        try {
+            const QMimeData* data = drop->mimeData();
+            bool accepted = m_controller.canDrop(data, drop->source(), target);
+            if (accepted && type == QEvent::Drop) {
+                if (ProjectTreeController::isSqlEditor(drop->source())) {
+                    // Asking the item's name opens a dialog, which must not run inside the
+                    // platform's drag-and-drop loop.
+                    const QPersistentModelIndex index(target->index());
+                    const QString text = data->text().trimmed();
+                    QMetaObject::invokeMethod(
+                        &m_controller,
+                        [controller = &m_controller, index, text] {
+                            try {
+                                if (QStandardItem* item = controller->model().itemFromIndex(index))
+                                    controller->StoreUserItem(text, item);
+                            } catch (const std::exception& error) {
+                                kito::ShowErrorMsg(QString::fromLocal8Bit(error.what()));
+                            }
+                        },
+                        Qt::QueuedConnection);
+                } else {
+                    accepted = m_controller.drop(data, drop->source(), target);
+                }
+            }
+            if (accepted) {
+                drop->setDropAction(Qt::CopyAction);
+                drop->accept();
+            } else {
+                drop->ignore();
+            }
+        } catch (const std::exception& error) {
+            drop->ignore();
+            kito::ShowErrorMsg(QString::fromLocal8Bit(error.what()));
+        }
+        return true;
     }
 
 private:
@@ -124,7 +183,11 @@ ProjectTreeController::ProjectTreeController(model::TjxRegisteredDatabases& data
     m_toClipboard->setObjectName(QStringLiteral("aCopyUserItemToClipboard"));
     m_tree.setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    m_tree.installEventFilter(new EnterFilter(*this, m_tree));
+    auto* filter = new TreeFilter(*this, m_tree);
+    m_tree.installEventFilter(filter);
+    m_tree.setAcceptDrops(true);
+    m_tree.viewport()->setAcceptDrops(true);
+    m_tree.viewport()->installEventFilter(filter);
     connect(&m_tree, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& index) { activate(m_model->itemFromIndex(index)); });
     connect(m_model, &QStandardItemModel::itemChanged, this, [this](QStandardItem*) { changed(); });
@@ -341,28 +404,35 @@ QString ProjectTreeController::userItemText(const QStandardItem* item) const
     return UserItemFile(m_hooks.itemsFolder()).readText(item->data(OffsetRole).toInt());
 }
 
+bool ProjectTreeController::replaceItemText(QStandardItem* item, const QString& text)
+{
+    if (!item || !HasItemOffset(imageOf(item)) || !m_hooks.itemsFolder)
+        return false;
+    const model::TjxDatabase* database = databaseBelow(item);
+    UserItemFile items(m_hooks.itemsFolder());
+    const std::optional<qint32> offset = items.replace(item->data(OffsetRole).toInt(), text,
+                                                       database ? database->id() : UserItemFile::NoDatabase);
+    if (!offset) {
+        kito::ShowErrorMsg(items.errorText());
+        return false;
+    }
+    item->setData(*offset, OffsetRole);
+    changed();
+    return true;
+}
+
 bool ProjectTreeController::StoreUserItem(const QString& text, QStandardItem* target)
 {
     const int image = imageOf(target);
     if (!target || (image != FolderImage && image != UserItemImage) || !m_hooks.itemsFolder)
         return false;
     // Items below a database node belong to it; those below root folders to none.
-    const QStandardItem* root = target;
-    while (root->parent())
-        root = root->parent();
-    const model::TjxDatabase* database = isDatabaseNode(root) ? databaseOf(root) : nullptr;
+    const model::TjxDatabase* database = databaseBelow(target);
     const quint16 databaseId = database ? database->id() : UserItemFile::NoDatabase;
     UserItemFile items(m_hooks.itemsFolder());
     if (image == UserItemImage
         && kito::AskYesNo(tr("Replace content of item \"%1\" with new one?").arg(target->text()))) {
-        const std::optional<qint32> offset = items.replace(target->data(OffsetRole).toInt(), text, databaseId);
-        if (!offset) {
-            kito::ShowErrorMsg(items.errorText());
-            return false;
-        }
-        target->setData(*offset, OffsetRole);
-        changed();
-        return true;
+        return replaceItemText(target, text);
     }
     QString name;
     if (!kito::KtInputQuery(tr("User Item Name"), tr("Enter name for new item:"), name))
@@ -392,6 +462,85 @@ void ProjectTreeController::activate(QStandardItem* item)
     }
     if (image == DisconnectedDatabaseImage && isDatabaseNode(item) && m_hooks.connectDatabase)
         m_hooks.connectDatabase(databaseOf(item));
+}
+
+model::TjxDatabase* ProjectTreeController::databaseBelow(const QStandardItem* item) const
+{
+    const QStandardItem* root = item;
+    while (root && root->parent())
+        root = root->parent();
+    return isDatabaseNode(root) ? databaseOf(root) : nullptr;
+}
+
+bool ProjectTreeController::isSqlEditor(const QObject* source)
+{
+    // The editor control may start its drag from an inner object.
+    for (const QObject* object = source; object; object = object->parent()) {
+        if (object->inherits("sql::TSQLMemo"))
+            return true;
+    }
+    return false;
+}
+
+bool ProjectTreeController::canDrop(const QMimeData* data, const QObject* source, const QStandardItem* target) const
+{
+    const int image = imageOf(target);
+    if (!data || (image != FolderImage && image != UserItemImage))
+        return false;
+    if (isSqlEditor(source))
+        return data->hasText() && !data->text().trimmed().isEmpty();
+    if (image != FolderImage || !m_hooks.objectsNode)
+        return false;
+    const ExplorerNode* node = m_hooks.objectsNode(data);
+    const int groupLevel = (m_hooks.databaseLevel ? m_hooks.databaseLevel() : 0) + 1;
+    return node && node->image != IndexImage && node->level() > groupLevel && node->database()
+           && node->database() == databaseBelow(target);
+}
+
+bool ProjectTreeController::drop(const QMimeData* data, const QObject* source, QStandardItem* target)
+{
+    if (!canDrop(data, source, target))
+        return false;
+    if (isSqlEditor(source))
+        return StoreUserItem(data->text().trimmed(), target);
+    QStandardItem* copy = copyOf(*m_hooks.objectsNode(data));
+    target->appendRow(copy);
+    m_tree.expand(target->index());
+    m_tree.setCurrentIndex(copy->index());
+    changed();
+    return true;
+}
+
+QStandardItem* ProjectTreeController::findNext(const QString& text, const QStandardItem* start,
+                                               const QStandardItem* last) const
+{
+    std::vector<QStandardItem*> items;
+    QStringList captions;
+    const std::function<void(QStandardItem*)> collect = [&](QStandardItem* parent) {
+        for (int row = 0; row < parent->rowCount(); ++row) {
+            items.push_back(parent->child(row));
+            captions << parent->child(row)->text();
+            collect(parent->child(row));
+        }
+    };
+    collect(m_model->invisibleRootItem());
+    const auto position = [&items](const QStandardItem* item) -> qsizetype {
+        const auto found = std::find(items.begin(), items.end(), item);
+        return item && found != items.end() ? found - items.begin() : -1;
+    };
+    const qsizetype hit = FindNextPosition(captions, position(start), position(last), text);
+    return hit < 0 ? nullptr : items[size_t(hit)];
+}
+
+void ProjectTreeController::selectItem(QStandardItem* item)
+{
+    if (!item)
+        return;
+    for (QStandardItem* parent = item->parent(); parent; parent = parent->parent())
+        m_tree.expand(parent->index());
+    m_tree.setCurrentIndex(item->index());
+    m_tree.scrollTo(item->index());
+    updateActions();
 }
 
 void ProjectTreeController::changed()

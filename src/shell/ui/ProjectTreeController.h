@@ -8,6 +8,7 @@
 
 class QAction;
 class QAbstractItemModel;
+class QMimeData;
 class QStandardItem;
 class QStandardItemModel;
 class QTreeView;
@@ -19,6 +20,8 @@ class TjxRegisteredDatabases;
 } // namespace model
 
 namespace shell {
+
+struct ExplorerNode;
 
 class ProjectTreeController : public QObject {
     Q_OBJECT
@@ -32,6 +35,7 @@ public:
         std::function<void(model::TjxDatabase*)> connectDatabase;    // Enter on a disconnected database
         std::function<QString()> itemsFolder;                        // where "Orvandale.prv" lives
         std::function<int()> databaseLevel;                          // 1 while servers are shown
+        std::function<ExplorerNode*(const QMimeData*)> objectsNode;  // the Databases-tree node a drag carries
     };
 
     ProjectTreeController(model::TjxRegisteredDatabases& databases, QTreeView& tree, QWidget& actionsOwner,
@@ -47,6 +51,7 @@ public:
     QByteArray SaveProjectTree();
 
     QStandardItemModel& model() { return *m_model; }
+    QTreeView& tree() { return m_tree; }
     QAction* newFolderAction() const { return m_newFolder; }
     QAction* newSubFolderAction() const { return m_newSubFolder; }
     QAction* removeAction() const { return m_remove; }
@@ -55,11 +60,28 @@ public:
 
     // Stores a text as a user item below a folder, or in place of an item's text (asked first).
     bool StoreUserItem(const QString& text, QStandardItem* target);
+    // Stores a new text for a user item (the old record marked replaced); false, with the
+    // user told, when the file cannot be written.
+    bool replaceItemText(QStandardItem* item, const QString& text);
     // The text of a user item node.
     QString userItemText(const QStandardItem* item) const;
     // Double click and Enter: opens a user item, connects a disconnected database.
     void activate(QStandardItem* item);
     void updateActions();
+
+    // Find: the next node after `last` in tree order (wrapping) whose caption holds the text,
+    // case ignored, at any level; null when the walk comes back to `start` (null: no selection).
+    QStandardItem* findNext(const QString& text, const QStandardItem* start, const QStandardItem* last) const;
+    // Makes the node current with its ancestors expanded.
+    void selectItem(QStandardItem* item);
+
+    // Drops on a folder or user item: a node of the Databases tree below group level is copied
+    // with its subtree (only into its own database's part); text selected in a SQL editor
+    // becomes a user item. `source` is the drag's source object.
+    bool canDrop(const QMimeData* data, const QObject* source, const QStandardItem* target) const;
+    bool drop(const QMimeData* data, const QObject* source, QStandardItem* target);
+    // Whether a drag comes from a SQL editor control.
+    static bool isSqlEditor(const QObject* source);
 
 private:
     QStandardItem* selectedItem() const;
@@ -72,6 +94,7 @@ private:
     void pasteFromClipboard();
     void copyToClipboard();
     void changed();
+    model::TjxDatabase* databaseBelow(const QStandardItem* item) const;
     void writeNodes(QByteArray& out, const QStandardItem* item, int level) const;
     // Whether records stay within one section; tells the user once when they do not.
     bool fits(const QByteArray& records);
