@@ -316,7 +316,7 @@ void MainFormTest::theProgramRegistersItsStepsInOrder()
     QCOMPARE(steps.names(ProgramStage::LoadSettings), (QStringList{"createExplorer", "loadOptions"}));
     QCOMPARE(steps.names(ProgramStage::LoadRegistrations), QStringList{"loadRegistrations"});
     QCOMPARE(steps.names(ProgramStage::Started), QStringList{"showExplorer"});
-    QCOMPARE(steps.names(ProgramStage::CloseQuery), QStringList{"closeDatabases"});
+    QCOMPARE(steps.names(ProgramStage::CloseQuery), (QStringList{"saveEditedUserItem", "closeDatabases"}));
     QCOMPARE(steps.names(ProgramStage::SaveEnvironment),
              (QStringList{"saveExplorerStates", "saveExplorerLayout", "saveProjectTree", "saveOptions", "saveRegistrations"}));
     QCOMPARE(steps.names(ProgramStage::Finalize), (QStringList{"freeExplorer", "freeRegistrations"}));

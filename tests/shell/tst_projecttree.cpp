@@ -594,6 +594,19 @@ private slots:
         // The saved tree keeps the new offset.
         const auto roots = LoadProjectNodes(form->SaveProjectTree());
         QCOMPARE(roots.at(0).children.at(0).record.itemOffset, paged);
+
+        // An edit still open when the program closes is stored by the close.
+        form->pages().setCurrentWidget(&form->projectTree());
+        select(*form, misc);
+        QTRY_VERIFY(!pane.frame());
+        select(*form, item);
+        QTRY_VERIFY(pane.frame() && pane.frame()->isVisible());
+        pane.frame()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(pane.frame(), " order by 1");
+        form->SaveEditedUserItem();
+        const int closed = item->data(ProjectTreeController::OffsetRole).toInt();
+        QVERIFY(closed > paged);
+        QCOMPARE(items.readText(closed), QString("/* total */ select 1 from rdb$database where 1 = 1 order by 1"));
     }
 
     void tooLargeTreeKeepsTheSavedCopy()

@@ -184,6 +184,12 @@ void TInspectorForm::LoadProjectTree(const QByteArray& section)
     m_project->LoadProjectTree(section);
 }
 
+void TInspectorForm::SaveEditedUserItem()
+{
+    if (m_assistant)
+        m_assistant->SaveEditedUserItem();
+}
+
 QByteArray TInspectorForm::SaveProjectTree()
 {
     return m_project->SaveProjectTree();

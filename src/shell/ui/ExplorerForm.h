@@ -54,6 +54,8 @@ public:
     ProjectTreeController& project() { return *m_project; }
     void LoadProjectTree(const QByteArray& section);
     QByteArray SaveProjectTree();
+    // Stores the user item edited in the SQL Assistant, if its text changed.
+    void SaveEditedUserItem();
     QTabWidget& pages() { return *m_pages; }
     // After a registration, an unregistration or changed properties, so that the environment
     // is saved at once.

@@ -211,6 +211,11 @@ void installExplorer(ProgramSteps& steps)
                   explorerShown() = true;
                   createExplorer().InitExplorer();
               }));
+    // A user item still being edited in the SQL Assistant is stored before anything closes.
+    steps.add(Stage::CloseQuery, QStringLiteral("saveEditedUserItem"), std::function<void()>([] {
+                  if (TInspectorForm* form = Explorer())
+                      form->SaveEditedUserItem();
+              }));
     steps.add(Stage::CloseQuery, QStringLiteral("closeDatabases"),
               ProgramStep([](ProgramStepContext& context) { context.proceed = closeDatabases(); }));
     steps.add(Stage::SaveEnvironment, QStringLiteral("saveExplorerStates"), std::function<void()>([] {
