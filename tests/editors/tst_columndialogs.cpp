@@ -1,6 +1,7 @@
 // The column dialog and the column re-order dialog on an embedded database: what they compile
 // reaches the catalogue, a NOT NULL column on a table with rows is filled before it is made NOT
 // NULL, and a failed re-order changes nothing and shows the server's message.
+#include "CatalogueRows.h"
 #include "editors/ui/ColumnDialogs.h"
 #include "editors/ui/TAddColumnForm.h"
 #include "editors/ui/TReorderForm.h"
@@ -72,17 +73,7 @@ private:
 
     QStringList rows(const QString& sql, const QVariantList& parameters = {})
     {
-        QStringList result;
-        model::CatalogueSession* session = m_database->catalogueSession();
-        if (!session)
-            return result;
-        session->read(sql, parameters, [&](const model::CatalogueRow& row) {
-            QStringList values;
-            for (int i = 0; i < row.statement().columnCount(); ++i)
-                values << row.text(i).trimmed();
-            result << values.join(QLatin1Char('|'));
-        });
-        return result;
+        return editorstest::catalogueRows(m_database.get(), sql, parameters);
     }
 
     QStringList columnsOf(const QString& table)

@@ -3,6 +3,7 @@
 // and next position), a trigger without a type is refused with an error box before any step
 // runs, a multi-action trigger and a view with a trigger and grants compile unchanged from their
 // windows, and a server error is marked on the body's line.
+#include "CatalogueRows.h"
 #include "editors/ui/EditorsRegistration.h"
 #include "editors/ui/TViewTriggerForm.h"
 #include "editors/ui/TViewViewForm.h"
@@ -60,17 +61,7 @@ private:
 
     QStringList rows(const QString& sql, const QVariantList& parameters = {})
     {
-        QStringList result;
-        model::CatalogueSession* session = m_database->catalogueSession();
-        if (!session)
-            return result;
-        session->read(sql, parameters, [&](const model::CatalogueRow& row) {
-            QStringList values;
-            for (int i = 0; i < row.statement().columnCount(); ++i)
-                values << row.text(i).trimmed();
-            result << values.join(QLatin1Char('|'));
-        });
-        return result;
+        return editorstest::catalogueRows(m_database.get(), sql, parameters);
     }
 
     QStringList triggerRow(const QString& name)

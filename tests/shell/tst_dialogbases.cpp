@@ -1,4 +1,5 @@
 #include "OptionsGuard.h"
+#include "support/BoxAnswers.h"
 #include "kito/ui/ScreenInfo.h"
 #include "kito/ui/TkitoExpertTree.h"
 #include "kito/ui/TkitoListView.h"
@@ -135,6 +136,14 @@ private slots:
         QVERIFY(frame->OK()->isDefault());
     }
 
+    void helpWithoutAPageSaysSo()
+    {
+        // The data folder of the tests holds no help pages.
+        testsupport::BoxAnswers boxes;
+        QVERIFY(!ShowHelpContext(987654));
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral("There is no help page for this window (topic 987654).")});
+    }
+
     void okAndCancelCloseTheDialog()
     {
         QDialog dialog;
@@ -199,6 +208,20 @@ private slots:
         QCOMPARE(wizard.StepIndex(), 0);
         QTest::mouseClick(wizard.FirstB(), Qt::LeftButton);
         QCOMPARE(wizard.result(), int(QDialog::Rejected));
+    }
+
+    void wizardStepNamesAreNeverCut()
+    {
+        TJXExpertForm wizard;
+        wizard.AddStep(QStringLiteral("Select Database"), new QLabel);
+        wizard.AddStep(QStringLiteral("Statistic Options and a long name"), new QLabel);
+        wizard.AddStep(QStringLiteral("Show Statistic"), new QLabel);
+        wizard.show();
+        for (int step = 0; step < 3; ++step) {
+            wizard.SetStepIndex(step); // the current step is drawn bold
+            for (const QRect& rect : wizard.ExpertTree()->ItemRects())
+                QVERIFY2(rect.right() < wizard.ExpertTree()->width(), qPrintable(QString::number(rect.right())));
+        }
     }
 };
 

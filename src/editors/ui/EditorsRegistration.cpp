@@ -1,6 +1,7 @@
 #include "EditorsRegistration.h"
 
 #include "ColumnDialogs.h"
+#include "DomainDialogs.h"
 #include "GrantManagerRegistration.h"
 #include "ConstraintDialogs.h"
 #include "ProcedureEditorRegistration.h"
@@ -11,6 +12,7 @@ namespace editors {
 void registerShellServices()
 {
     registerColumnDialogs();
+    registerDomainEditors();
     registerGrantManager();
     registerConstraintDialogs();
     registerProcedureEditor();

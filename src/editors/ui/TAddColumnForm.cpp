@@ -1,5 +1,7 @@
 #include "TAddColumnForm.h"
 
+#include "DomainDialogs.h"
+
 #include "editors/AutoIncrementTexts.h"
 #include "editors/ColumnDDL.h"
 #include "editors/ColumnEditSteps.h"
@@ -10,7 +12,6 @@
 #include "model/FieldTypeList.h"
 #include "model/MetadataCache.h"
 #include "model/TjxDatabase.h"
-#include "shell/CommandRegistry.h"
 #include "shell/ui/DatabaseSequence.h"
 #include "shell/ui/HelpContexts.h"
 #include "shell/ui/TOkCancelFrame.h"
@@ -40,11 +41,6 @@
 namespace editors {
 
 namespace {
-
-QString notAvailableYet()
-{
-    return shell::CommandRegistry::notAvailableText();
-}
 
 sql::TSQLMemo* sqlMemo(QWidget* parent, const QString& name)
 {
@@ -284,11 +280,27 @@ QWidget* TAddColumnForm::buildDomainPage()
     m_domainCollation->setObjectName(QStringLiteral("DomCollateC"));
     m_editDomain = new QPushButton(QStringLiteral("Edit domain"), page);
     m_newDomain = new QPushButton(QStringLiteral("New domain"), page);
-    // The domain editor is not there yet: both buttons stay off and say so.
-    for (QPushButton* button : {m_editDomain, m_newDomain}) {
-        button->setEnabled(false);
-        button->setToolTip(notAvailableYet());
-    }
+    m_editDomain->setObjectName(QStringLiteral("EditDomainB"));
+    m_newDomain->setObjectName(QStringLiteral("NewDomainB"));
+    connect(m_editDomain, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (EditDomainDialog(m_domainList->currentText(), &m_database))
+                m_changeTimer->start();
+        });
+    });
+    connect(m_newDomain, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            QString created;
+            if (!NewDomainDialogName(&m_database, created))
+                return;
+            fillDomainList();
+            const int index = m_domainList->findText(created);
+            if (index < 0)
+                m_domainList->addItem(created);
+            m_domainList->setCurrentIndex(m_domainList->findText(created));
+            m_changeTimer->start();
+        });
+    });
     auto* info = new QGroupBox(QStringLiteral("  Domain info  "), page);
     info->setObjectName(QStringLiteral("DomainInfoG"));
     auto* infoLayout = new QVBoxLayout(info);

@@ -1,5 +1,7 @@
 #include "TkitoExpertTree.h"
 
+#include <algorithm>
+
 #include "GuardedCall.h"
 
 #include <QAbstractButton>
@@ -153,6 +155,18 @@ QList<QRect> TkitoExpertTree::ItemRects() const
     for (const Row& row : layoutRows())
         rects << row.hitArea;
     return rects;
+}
+
+int TkitoExpertTree::ItemsWidth() const
+{
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int width = 0;
+    const QList<Row> rows = layoutRows();
+    for (int i = 0; i < rows.size(); ++i)
+        width = std::max(width, rows[i].textLeft + metrics.horizontalAdvance(m_items[i]));
+    return width + m_metrics[HorizontalSpace];
 }
 
 int TkitoExpertTree::StepAt(QPoint point) const

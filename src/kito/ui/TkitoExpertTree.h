@@ -53,6 +53,8 @@ public:
     bool CanChange(int& target) const;
     // The hit areas of the steps (box and text), as painted.
     QList<QRect> ItemRects() const;
+    // The width that shows every step in full, whichever is current (drawn bold).
+    int ItemsWidth() const;
     // The step a click at `point` would select, -1 when none.
     int StepAt(QPoint point) const;
 

@@ -1,6 +1,7 @@
 #include "HelpContexts.h"
 
 #include "kito/DataFolder.h"
+#include "kito/ui/MessageBoxes.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -53,10 +54,16 @@ bool ShowHelpContext(int context)
 {
     if (viewer())
         return viewer()(context);
+    // A Help button always answers: with the page, or with why there is none.
     const QString file = HelpContextFile(context);
-    if (file.isEmpty() || !QFileInfo(file).isFile())
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        kito::ShowInfoMsg(QStringLiteral("There is no help page for this window (topic %1).").arg(context));
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    }
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        return true;
+    kito::ShowErrorMsg(QStringLiteral("The help page \"%1\" could not be opened.").arg(file));
+    return false;
 }
 
 void setHelpContextViewer(std::function<bool(int context)> viewer_)

@@ -1,5 +1,7 @@
 #include "TJXExpertForm.h"
 
+#include <algorithm>
+
 #include "HelpContexts.h"
 #include "kito/ui/TkitoExpertTree.h"
 
@@ -64,6 +66,8 @@ int TJXExpertForm::AddStep(const QString& name, QWidget* page)
     steps << name;
     m_pages->addWidget(page);
     m_tree->SetItems(steps);
+    // Wider than the classic list where the captions need it: a step name is never cut.
+    m_tree->setFixedWidth(std::max(TreeWidth, m_tree->ItemsWidth()));
     m_tree->SetNotebook(m_pages); // shows the current step's page once there are pages for all
     return int(steps.size()) - 1;
 }

@@ -1,0 +1,138 @@
+#include "DomainDDL.h"
+
+#include "ColumnDDL.h"
+
+#include "model/FieldTypeList.h"
+
+namespace editors {
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+bool isCharacterCode(int code)
+{
+    return code == 6 || code == 9;
+}
+
+bool isNumericCode(int code)
+{
+    return code == 11 || code == 12;
+}
+
+// What ALTER DOMAIN ... TYPE would be sent for: the type text or the character set changed
+// (the stored byte length of a character type is not compared, only what the type says).
+bool typeChanged(const model::TnoxIB_FieldDef& definition)
+{
+    model::TnoxIB_FieldDef old = definition;
+    old.current() = definition.loaded();
+    return old.GetTypeText() != definition.GetTypeText()
+           || old.current().charsetId != definition.current().charsetId;
+}
+
+} // namespace
+
+QString BuildCreateDomainText(const DomainEdits& edits, const model::NameQuoter& formatName, bool caseSensitiveNames)
+{
+    const int code = edits.typeCode;
+    QString text = QStringLiteral("CREATE DOMAIN ") + formatName(edits.name.trimmed()) + QStringLiteral(" AS ") + CRLF;
+    if (code == 10)
+        text += TypeTextOfCode(code, edits.segmentSize, edits.subType, caseSensitiveNames);
+    else
+        text += TypeTextOfCode(code, edits.length, edits.scale, caseSensitiveNames);
+    if (code != 10 && !edits.dimensions.isEmpty()) {
+        QStringList bounds;
+        for (const auto& [lower, upper] : edits.dimensions)
+            bounds << QStringLiteral("%1:%2").arg(lower).arg(upper);
+        text += QLatin1Char('[') + bounds.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
+    const bool charset = (isCharacterCode(code) || code == 10) && !edits.charset.isEmpty();
+    if (charset)
+        text += QStringLiteral(" CHARACTER SET ") + edits.charset + QLatin1Char(' ');
+    if (!edits.defaultValue.trimmed().isEmpty())
+        text += CRLF + QStringLiteral("DEFAULT ") + edits.defaultValue.trimmed() + QLatin1Char(' ');
+    if (edits.notNull)
+        text += CRLF + QStringLiteral("NOT NULL ");
+    if (!edits.check.trimmed().isEmpty())
+        text += CRLF + QStringLiteral("CHECK (") + edits.check.trimmed() + QStringLiteral(") ");
+    if (charset && isCharacterCode(code) && !edits.collation.isEmpty())
+        text += CRLF + QStringLiteral("COLLATE ") + edits.collation + QLatin1Char(' ');
+    return text;
+}
+
+int DomainLengthShown(const model::FieldValues& values, int sqlDialect, int odsMajor)
+{
+    const int code = model::FieldTypeToListCode(values.fieldType, values.scale, values.subType);
+    if (isCharacterCode(code))
+        return values.characterLength > 0 ? values.characterLength : values.length;
+    if (isNumericCode(code)) {
+        if (odsMajor >= 10 && values.precision > 0)
+            return values.precision;
+        if (values.length == 8)
+            return sqlDialect >= 3 ? 18 : 15;
+        return 9;
+    }
+    return values.length;
+}
+
+DomainEdits DomainEditsOf(const model::TnoxIB_FieldDef& definition)
+{
+    const model::FieldValues& v = definition.current();
+    DomainEdits edits;
+    edits.name = v.sourceName;
+    edits.typeCode = definition.GetTypeListCode();
+    edits.length = DomainLengthShown(v, definition.database().sqlDialect, definition.database().odsMajor);
+    edits.scale = -v.scale;
+    if (edits.typeCode == 10) {
+        edits.subType = v.subType;
+        edits.segmentSize = v.segmentLength;
+    }
+    edits.charsetId = v.charsetId;
+    edits.collationId = v.collationId;
+    if (v.charsetId != -1 && definition.database().charsetName)
+        edits.charset = definition.database().charsetName(v.charsetId);
+    if (v.collationId != -1 && v.charsetId != -1 && definition.database().collationName)
+        edits.collation = definition.database().collationName(v.collationId, v.charsetId);
+    edits.defaultValue = v.defaultValue;
+    edits.notNull = v.notNull;
+    edits.check = v.check;
+    edits.description = v.description;
+    const model::TnoxIB_ArrayDimension& dimensions = definition.GetDimensions();
+    for (int i = 0; i < dimensions.count(); ++i) {
+        const model::ArrayBounds bounds = dimensions.GetBounds(i);
+        edits.dimensions << qMakePair(int(bounds.lower), int(bounds.upper));
+    }
+    return edits;
+}
+
+void ApplyDomainEdits(const DomainEdits& edits, model::TnoxIB_FieldDef& definition)
+{
+    const int code = edits.typeCode;
+    const bool numeric = isNumericCode(code);
+    const bool blob = code == 10;
+    definition.SetTypeFromList(code, isCharacterCode(code) ? edits.length : 0, numeric ? edits.length : 0,
+                               numeric ? -edits.scale : 0, blob ? edits.subType : -1, blob ? edits.segmentSize : -1,
+                               edits.charsetId, isCharacterCode(code) ? edits.collationId : -1, edits.notNull);
+    model::FieldValues& v = definition.current();
+    v.check = edits.check.trimmed();
+    v.defaultValue = edits.defaultValue.trimmed();
+    v.description = edits.description.trimmed().isEmpty() ? QString() : edits.description;
+}
+
+QString DomainChangeRefusal(const model::TnoxIB_FieldDef& definition)
+{
+    const model::FieldValues& now = definition.current();
+    const model::FieldValues& old = definition.loaded();
+    const QString name = now.sourceName;
+    if (now.collationId != old.collationId && !(old.collationId <= 0 && now.collationId <= 0))
+        return QStringLiteral("The collation of the domain \"%1\" cannot be changed: Firebird offers no statement "
+                              "for it. Create a new domain with the collation instead.")
+            .arg(name);
+    if (old.collationId > 0 && typeChanged(definition))
+        return QStringLiteral("The type of the domain \"%1\" cannot be changed: the server would reset its "
+                              "collation to the default of its character set. Create a new domain instead.")
+            .arg(name);
+    return {};
+}
+
+} // namespace editors

@@ -1,0 +1,183 @@
+#include "SmallObjectDDL.h"
+
+#include "model/ObjectCodes.h"
+#include "model/Quoting.h"
+
+#include <QRegularExpression>
+
+namespace editors {
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+QStringList descriptionLines(const QString& description)
+{
+    QString text = description;
+    text.replace(CRLF, QStringLiteral("\n"));
+    return text.split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+bool IsGeneratorRename(const GeneratorEdits& edits)
+{
+    return !edits.loadedName.isEmpty() && edits.name.trimmed() != edits.loadedName;
+}
+
+void AddGeneratorSteps(const GeneratorEdits& edits, model::TCompileSequence& sequence)
+{
+    const QString name = edits.name.trimmed();
+    if (!edits.loadedName.isEmpty() && !IsGeneratorRename(edits)) {
+        sequence.AddSetGenerator(name, edits.value);
+        return;
+    }
+    if (IsGeneratorRename(edits))
+        sequence.AddDeleteGenerator(edits.loadedName);
+    sequence.AddCreateGenerator(name);
+    if (edits.value != 0)
+        sequence.AddSetGenerator(name, edits.value);
+}
+
+QString ExceptionDDLText(const QString& name, const QString& message, const model::NameQuoter& formatName)
+{
+    return QStringLiteral("CREATE EXCEPTION ") + formatName(name.trimmed()) + QLatin1Char(' ')
+           + model::QuoteString(message);
+}
+
+bool IsExceptionRename(const ExceptionEdits& edits)
+{
+    return !edits.loadedName.isEmpty() && edits.name.trimmed() != edits.loadedName;
+}
+
+void AddExceptionSteps(const ExceptionEdits& edits, model::TCompileSequence& sequence)
+{
+    const QString name = edits.name.trimmed();
+    const bool rename = IsExceptionRename(edits);
+    if (rename)
+        sequence.AddDropException(edits.loadedName);
+    if (edits.loadedName.isEmpty() || rename)
+        sequence.AddCreateException(name, edits.message);
+    else
+        sequence.AddAlterException(name, edits.message);
+    const bool keepDescription = rename && !edits.description.trimmed().isEmpty();
+    if (edits.descriptionEdited || keepDescription)
+        sequence.AddDescription(name, model::ObjectKind::Exception, descriptionLines(edits.description));
+}
+
+QString BuildDeclareText(const UDFDeclaration& declaration, const model::NameQuoter& formatName)
+{
+    QString text = QStringLiteral("DECLARE EXTERNAL FUNCTION ") + formatName(declaration.name.trimmed()) + CRLF;
+    for (qsizetype i = 0; i < declaration.arguments.size(); ++i) {
+        text += QStringLiteral("    ") + declaration.arguments.at(i);
+        if (i + 1 < declaration.arguments.size())
+            text += QLatin1Char(',');
+        text += CRLF;
+    }
+    text += QStringLiteral("    RETURNS ") + declaration.returns;
+    switch (declaration.mechanism) {
+    case UDFReturnMechanism::FreeIt: text += QStringLiteral(" FREE_IT"); break;
+    case UDFReturnMechanism::Value: text += QStringLiteral(" BY VALUE"); break;
+    case UDFReturnMechanism::Reference: break;
+    }
+    text += CRLF + QStringLiteral("    ENTRY_POINT ") + model::QuoteString(declaration.entryPoint)
+            + QStringLiteral(" MODULE_NAME ") + model::QuoteString(declaration.module);
+    return text;
+}
+
+} // namespace editors
+
+namespace editors {
+
+namespace {
+
+// Where the statement starts after blanks and comments, and the length of its CREATE ...
+// FUNCTION head; -1 when the text has none.
+qsizetype functionHead(const QString& text, qsizetype& headLength)
+{
+    qsizetype at = 0;
+    for (;;) {
+        while (at < text.size() && text.at(at).isSpace())
+            ++at;
+        if (text.mid(at, 2) == QLatin1String("/*")) {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), at + 2);
+            if (end < 0)
+                return -1;
+            at = end + 2;
+        } else if (text.mid(at, 2) == QLatin1String("--")) {
+            const qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+            at = end < 0 ? text.size() : end + 1;
+        } else {
+            break;
+        }
+    }
+    static const QRegularExpression head(
+        QStringLiteral("\\A(?:CREATE\\s+OR\\s+ALTER|RECREATE|CREATE|ALTER)\\s+FUNCTION\\s+"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = head.match(text.mid(at));
+    if (!match.hasMatch())
+        return -1;
+    headLength = match.capturedLength();
+    return at;
+}
+
+} // namespace
+
+QString PsqlFunctionCompileText(const QString& text)
+{
+    qsizetype headLength = 0;
+    const qsizetype at = functionHead(text, headLength);
+    if (at < 0)
+        return {};
+    QString body = text.mid(at + headLength).trimmed();
+    // The body ends with END: a ';' or '^' after it is a script terminator.
+    while (body.endsWith(QLatin1Char('^')) || body.endsWith(QLatin1Char(';')))
+        body = body.chopped(1).trimmed();
+    return QStringLiteral("CREATE OR ALTER FUNCTION ") + body;
+}
+
+QString PsqlFunctionName(const QString& text)
+{
+    qsizetype headLength = 0;
+    const qsizetype at = functionHead(text, headLength);
+    if (at < 0)
+        return {};
+    const QString rest = text.mid(at + headLength);
+    if (rest.startsWith(QLatin1Char('"'))) {
+        QString name;
+        for (qsizetype i = 1; i < rest.size(); ++i) {
+            if (rest.at(i) != QLatin1Char('"')) {
+                name += rest.at(i);
+            } else if (i + 1 < rest.size() && rest.at(i + 1) == QLatin1Char('"')) {
+                name += QLatin1Char('"');
+                ++i;
+            } else {
+                return name;
+            }
+        }
+        return {};
+    }
+    qsizetype end = 0;
+    while (end < rest.size() && (rest.at(end).isLetterOrNumber() || rest.at(end) == QLatin1Char('_')
+                                 || rest.at(end) == QLatin1Char('$')))
+        ++end;
+    return rest.left(end).toUpper();
+}
+
+void AddPsqlFunctionSteps(const QString& text, const QString* description, model::TCompileSequence& sequence)
+{
+    const QString name = PsqlFunctionName(text);
+    sequence.AddCreateUDF(name, PsqlFunctionCompileText(text));
+    if (!description)
+        return;
+    model::TCompileStatement step;
+    step.Kind = model::TCompileStatementKind::Description;
+    step.ObjectName = name;
+    step.ObjectType = quint8(model::TjxObjectType::Function);
+    step.Lines = descriptionLines(*description);
+    step.SQLText = QStringLiteral("COMMENT ON FUNCTION ") + sequence.quoter()(name) + QStringLiteral(" IS ")
+                   + model::QuoteString(descriptionLines(*description).join(CRLF));
+    sequence.AddStatement(step);
+}
+
+} // namespace editors

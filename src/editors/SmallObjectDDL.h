@@ -1,0 +1,68 @@
+#pragma once
+// The compile steps of the generator and exception editors and the declaration text of an
+// external function. Names go through the caller's quoter (the database's FormatName) or the
+// sequence's adders; texts that become literals go through QuoteString.
+#include "model/TCompileSequence.h"
+
+#include <QStringList>
+
+namespace editors {
+
+struct GeneratorEdits {
+    // The generator as opened; empty for a new one.
+    QString loadedName;
+    QString name;
+    qint64 value = 0;
+};
+
+// New: CREATE SEQUENCE, then SET GENERATOR unless the value is 0. Same name: SET GENERATOR.
+// A new name: DROP SEQUENCE of the old one, CREATE SEQUENCE and SET GENERATOR (unless 0), one
+// run, so a generator still used fails at the drop and nothing changes.
+void AddGeneratorSteps(const GeneratorEdits& edits, model::TCompileSequence& sequence);
+bool IsGeneratorRename(const GeneratorEdits& edits);
+
+struct ExceptionEdits {
+    QString loadedName;
+    QString name;
+    QString message;
+    QString description;
+    bool descriptionEdited = false;
+};
+
+// "CREATE EXCEPTION name 'message'" as the DDL page shows it.
+QString ExceptionDDLText(const QString& name, const QString& message, const model::NameQuoter& formatName);
+// New: CREATE EXCEPTION. Same name: ALTER EXCEPTION. A new name: DROP EXCEPTION and CREATE
+// EXCEPTION. The description follows when edited (and always after a drop, which loses it).
+void AddExceptionSteps(const ExceptionEdits& edits, model::TCompileSequence& sequence);
+bool IsExceptionRename(const ExceptionEdits& edits);
+
+enum class UDFReturnMechanism { Reference, FreeIt, Value };
+
+struct UDFDeclaration {
+    QString name;
+    // Argument type texts, in order.
+    QStringList arguments;
+    QString returns;
+    UDFReturnMechanism mechanism = UDFReturnMechanism::Reference;
+    QString entryPoint;
+    QString module;
+};
+
+// DECLARE EXTERNAL FUNCTION name, the arguments one a line, RETURNS with FREE_IT or BY VALUE,
+// ENTRY_POINT and MODULE_NAME as literals.
+QString BuildDeclareText(const UDFDeclaration& declaration, const model::NameQuoter& formatName);
+
+} // namespace editors
+
+namespace editors {
+
+// A PSQL function's text as it is compiled: its leading CREATE, ALTER or RECREATE [OR ALTER]
+// FUNCTION becomes CREATE OR ALTER FUNCTION, a trailing terminator goes. Empty when the text
+// does not start with such a statement (comments and blanks before it are allowed).
+QString PsqlFunctionCompileText(const QString& text);
+// The function name the text declares, as stored (a bare name in upper case); empty when none.
+QString PsqlFunctionName(const QString& text);
+// CREATE OR ALTER FUNCTION, then its COMMENT ON FUNCTION when the description is given.
+void AddPsqlFunctionSteps(const QString& text, const QString* description, model::TCompileSequence& sequence);
+
+} // namespace editors

@@ -1,0 +1,334 @@
+// The domain editor and the domain usage window on an embedded database: new and changed
+// domains reach the catalogue, a later compile sends only newer edits, a collation the server
+// would drop is refused, and the usage lists come by table, then column.
+#include "CatalogueRows.h"
+#include "editors/ui/DomainDialogs.h"
+#include "editors/ui/TDomainForm.h"
+#include "editors/ui/TDomainUsedForm.h"
+#include "editors/ui/TViewExcForm.h"
+#include "editors/ui/TViewGeneratorForm.h"
+#include "kito/ui/TkitoSpinEdit.h"
+
+#include "fb/Statement.h"
+#include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TMessageForm.h"
+#include "model/CatalogueRow.h"
+#include "model/CatalogueSession.h"
+#include "model/MetadataFixture.h"
+#include "model/NameCacheReader.h"
+#include "model/Options.h"
+#include "model/TjxDatabase.h"
+#include "model/ui/CompileDialog.h"
+#include "shell/ObjectEditorRegistry.h"
+#include "shell/ui/DatabaseSequence.h"
+#include "sql/ui/TSQLMemo.h"
+#include "support/TempDatabase.h"
+#include "support/WidgetSnapshot.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+using editors::TDomainForm;
+
+namespace {
+
+const char* const Extra = R"SQL(
+CREATE DOMAIN D_SHARED AS INTEGER;
+CREATE DOMAIN D_UNUSED AS SMALLINT;
+CREATE TABLE B_T (Z D_SHARED, A D_SHARED);
+CREATE TABLE A_T (Y D_SHARED);
+)SQL";
+
+template <typename T> T* child(QObject& parent, const char* name)
+{
+    return parent.findChild<T*>(QLatin1String(name));
+}
+
+} // namespace
+
+class tst_DomainDialogs : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<testsupport::TempDatabase> m_file;
+    std::unique_ptr<model::TjxDatabase> m_database;
+    model::Options m_options;
+    shell::CompileDialogDriver m_driver;
+    kito::MessageBoxRunner m_boxes;
+    QStringList m_boxTexts;
+    QString m_shownError;
+    int m_answer = kito::ModalResult::No;
+
+    qint64 generatorValue(const QString& name)
+    {
+        return model::NameCacheReader(*m_database->catalogueSession()).GetGeneratorValue(name).value_or(-1);
+    }
+
+    QStringList rows(const QString& sql, const QVariantList& parameters = {})
+    {
+        return editorstest::catalogueRows(m_database.get(), sql, parameters);
+    }
+
+    QString domainRow(const QString& domain)
+    {
+        const QStringList found = rows(
+            QStringLiteral("select f.rdb$field_type, coalesce(f.rdb$field_precision, 0), coalesce(f.rdb$field_scale, 0), "
+                           "coalesce(f.rdb$character_length, 0), coalesce(f.rdb$null_flag, 0), "
+                           "coalesce(f.rdb$dimensions, 0), coalesce(f.rdb$default_source, '') "
+                           "from rdb$fields f where f.rdb$field_name = ?"),
+            {domain});
+        return found.value(0);
+    }
+
+    void setSql(TDomainForm& form, const char* name, const QString& text)
+    {
+        child<sql::TSQLMemo>(form, name)->setText(text);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("ORVANDALE_HOME", m_home.path().toUtf8());
+        m_file = std::make_unique<testsupport::TempDatabase>(testfixture::metadataScript() + QString::fromUtf8(Extra));
+        QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
+        m_database = std::make_unique<model::TjxDatabase>();
+        m_database->settings().connectionString = m_file->path();
+        m_database->settings().userName = QStringLiteral("SYSDBA");
+        m_database->setPassword(QStringLiteral("masterkey"));
+        m_database->Connect({});
+        QVERIFY(m_database->IsConnected());
+        QVERIFY(model::NameCacheReader(*m_database->catalogueSession())
+                    .LoadNameCaches(m_database->metadataCache(), true, false));
+        m_options = model::GlobalOptions();
+    }
+
+    void init()
+    {
+        model::GlobalOptions().ConfirmCompileSuccess = false;
+        m_boxTexts.clear();
+        m_shownError.clear();
+        m_answer = kito::ModalResult::No;
+        m_boxes = kito::setMessageBoxRunner([this](kito::TMessageForm& form) {
+            for (QLabel* label : form.findChildren<QLabel*>())
+                m_boxTexts << label->text();
+            return m_answer;
+        });
+        m_driver = shell::setCompileDialogDriver([this](model::CompileDialog& dialog) {
+            m_shownError = dialog.errorView()->toPlainText();
+            dialog.rollbackAndClose();
+        });
+    }
+
+    void cleanup()
+    {
+        editors::setDomainDialogHook({});
+        shell::setCompileDialogDriver(m_driver);
+        kito::setMessageBoxRunner(m_boxes);
+        model::GlobalOptions() = m_options;
+    }
+
+    void cleanupTestCase()
+    {
+        shell::objectEditors().clear();
+        if (m_database)
+            m_database->Disconnect(true);
+    }
+
+    void newDomainsReachTheCatalogue_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<bool>("array");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("boolean") << "D_FLAG" << "BOOLEAN" << 0 << 0 << false << "23|0|0|0|0|0|DEFAULT TRUE";
+        QTest::newRow("bigint") << "D_BIG" << "BIGINT" << 0 << 0 << false << "16|0|0|0|0|0|DEFAULT TRUE";
+        QTest::newRow("numeric") << "D_NUM" << "NUMERIC" << 18 << 4 << false << "16|18|-4|0|0|0|DEFAULT TRUE";
+        QTest::newRow("array, quoted name") << "d x" << "INTEGER" << 0 << 0 << true << "8|0|0|0|0|1|";
+    }
+
+    void newDomainsReachTheCatalogue()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        QFETCH(int, length);
+        QFETCH(int, scale);
+        QFETCH(bool, array);
+        QFETCH(QString, expected);
+        TDomainForm form(*m_database);
+        form.OpenNew();
+        child<QLineEdit>(form, "NameE")->setText(name);
+        auto* types = child<QComboBox>(form, "TypeC");
+        types->setCurrentIndex(types->findText(type));
+        if (length > 0)
+            child<QSpinBox>(form, "LenE")->setValue(length);
+        child<QSpinBox>(form, "ScaleE")->setValue(scale);
+        if (!array)
+            setSql(form, "DefaultM", type == "BOOLEAN" ? QStringLiteral("TRUE") : QStringLiteral("1"));
+        if (array) {
+            for (QPushButton* button : form.findChildren<QPushButton*>())
+                if (button->text() == QStringLiteral("&Add Dimension"))
+                    button->click();
+        }
+        QVERIFY2(form.Compile(), qPrintable(m_shownError));
+        QVERIFY(!form.isModified());
+        if (type != "BOOLEAN")
+            expected.replace(QStringLiteral("DEFAULT TRUE"), QStringLiteral("DEFAULT 1"));
+        QCOMPARE(domainRow(name), expected);
+        // Now open on the created domain: a second compile has nothing to send.
+        QVERIFY(!form.Compile());
+    }
+
+    void changesGoOnceAndReload()
+    {
+        TDomainForm form(*m_database);
+        QVERIFY(form.OpenExisting(QStringLiteral("D_MONEY")));
+        QCOMPARE(child<QSpinBox>(form, "LenE")->value(), 18);
+        QCOMPARE(child<QSpinBox>(form, "ScaleE")->value(), 4);
+        QCOMPARE(child<QPlainTextEdit>(form, "DescriptionM")->toPlainText(), QStringLiteral("money"));
+        QVERIFY(!form.isModified());
+        QVERIFY(!form.Compile());
+        setSql(form, "DefaultM", QStringLiteral("5"));
+        QVERIFY(form.isModified());
+        QVERIFY2(form.Compile(), qPrintable(m_shownError));
+        QVERIFY(domainRow(QStringLiteral("D_MONEY")).endsWith(QStringLiteral("DEFAULT 5")));
+        child<QCheckBox>(form, "NotNullC")->setChecked(true);
+        QVERIFY(form.isModified());
+        QVERIFY2(form.Compile(), qPrintable(m_shownError));
+        QCOMPARE(domainRow(QStringLiteral("D_MONEY")), QStringLiteral("16|18|-4|0|1|0|DEFAULT 5"));
+    }
+
+    void aUtf8VarcharShowsItsCharacters()
+    {
+        TDomainForm form(*m_database);
+        QVERIFY(form.OpenExisting(QStringLiteral("D_NAME")));
+        QCOMPARE(child<QSpinBox>(form, "LenE")->value(), 40);
+        form.show();
+        QVERIFY(!testsupport::saveWidgetPng(&form, QStringLiteral("domain_editor")).isEmpty());
+        form.hide();
+        QCOMPARE(child<QComboBox>(form, "CharSetC")->currentText(), QStringLiteral("UTF8"));
+        QCOMPARE(child<QComboBox>(form, "CollateC")->currentText(), QStringLiteral("UNICODE_CI"));
+        QVERIFY(!form.Compile());
+        // Its own collation would be lost by a type change: refused, nothing sent.
+        child<QSpinBox>(form, "LenE")->setValue(50);
+        QVERIFY(!form.Compile());
+        QVERIFY(form.isModified());
+        QVERIFY(m_boxTexts.join(' ').contains(QStringLiteral("D_NAME")));
+        QCOMPARE(domainRow(QStringLiteral("D_NAME")).section('|', 3, 3), QStringLiteral("40"));
+    }
+
+    void usageIsListedByTableThenColumn()
+    {
+        TDomainForm form(*m_database);
+        QVERIFY(form.OpenExisting(QStringLiteral("D_SHARED")));
+        auto* list = child<QTreeWidget>(form, "UsedByL");
+        QStringList seen;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            seen << list->topLevelItem(i)->text(0) + '.' + list->topLevelItem(i)->text(1);
+        QCOMPARE(seen, (QStringList{"A_T.Y", "B_T.A", "B_T.Z"}));
+
+        editors::TDomainUsedForm usage(*m_database, QStringLiteral("D_NAME"));
+        QVERIFY(usage.FillList());
+        QCOMPARE(usage.list()->topLevelItemCount(), 1);
+        QCOMPARE(usage.list()->topLevelItem(0)->text(0), QStringLiteral("O'Brien"));
+        QCOMPARE(usage.list()->topLevelItem(0)->text(1), QStringLiteral("NAME"));
+    }
+
+    void anUnusedDomainIsReported()
+    {
+        QVERIFY(editors::ShowDomainUsage(QStringLiteral("D_UNUSED"), m_database.get()));
+        QVERIFY(m_boxTexts.contains(QStringLiteral("Nobody uses the Domain \"D_UNUSED\"")));
+        auto* window = qobject_cast<editors::TDomainUsedForm*>(
+            [] {
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if (qobject_cast<editors::TDomainUsedForm*>(widget))
+                        return widget;
+                return static_cast<QWidget*>(nullptr);
+            }());
+        QVERIFY(window);
+        QCOMPARE(window->list()->topLevelItemCount(), 0);
+        window->close();
+    }
+
+    void entryRoutinesAnswerTheCompile()
+    {
+        editors::registerDomainEditors();
+        QVERIFY(shell::objectEditors().canOpen(model::ObjectKind::Domain));
+        QVERIFY(shell::objectEditors().canCreate(model::ObjectKind::Domain));
+        QVERIFY(shell::objectEditors().hasDialog(shell::ObjectDialog::DomainUsage));
+        QVERIFY(!editors::EditDomainDialog(QStringLiteral("NO_SUCH"), m_database.get()));
+    }
+
+    void generatorRenameKeepsTheValue()
+    {
+        editors::TViewGeneratorForm* created = editors::NewGeneratorEditor(m_database.get());
+        QVERIFY(created);
+        created->nameEdit()->setText(QStringLiteral("gen x"));
+        created->valueEdit()->SetAsInteger(1000);
+        QVERIFY2(created->Compile(), qPrintable(m_shownError));
+        QCOMPARE(generatorValue(QStringLiteral("gen x")), qint64(1000));
+        m_answer = kito::ModalResult::OK;
+        created->nameEdit()->setText(QStringLiteral("GEN_RENAMED"));
+        QVERIFY2(created->Compile(), qPrintable(m_shownError));
+        QCOMPARE(generatorValue(QStringLiteral("GEN_RENAMED")), qint64(1000));
+        QVERIFY(rows(QStringLiteral("select 1 from rdb$generators where rdb$generator_name = 'gen x'")).isEmpty());
+        created->close();
+    }
+
+    void aUsedGeneratorKeepsItsName()
+    {
+        editors::TViewGeneratorForm* form = editors::OpenGeneratorEditor(QStringLiteral("GEN_ORDER"), m_database.get());
+        QVERIFY(form);
+        QCOMPARE(form->valueEdit()->AsInteger(), qint64(1) << 40);
+        QCOMPARE(form->valueEdit()->text(), QStringLiteral("1099511627776"));
+        QVERIFY(!testsupport::saveWidgetPng(form, QStringLiteral("generator_editor")).isEmpty());
+        m_answer = kito::ModalResult::OK;
+        form->nameEdit()->setText(QStringLiteral("GEN_ORDER2"));
+        QVERIFY(!form->Compile());
+        QVERIFY(form->Modified());
+        QCOMPARE(generatorValue(QStringLiteral("GEN_ORDER")), qint64(1) << 40);
+        QVERIFY(rows(QStringLiteral("select 1 from rdb$generators where rdb$generator_name = 'GEN_ORDER2'")).isEmpty());
+        model::GlobalOptions().ConfirmEditorExit = false;
+        form->close();
+    }
+
+    void exceptionTextRoundTrips()
+    {
+        editors::TViewExcForm* form = editors::OpenExceptionEditor(QStringLiteral("E_OTHER"), m_database.get());
+        QVERIFY(form);
+        QCOMPARE(form->textEdit()->text(), QStringLiteral("Other"));
+        form->textEdit()->setText(QStringLiteral("it's"));
+        QCOMPARE(form->DDLText(), QStringLiteral("CREATE EXCEPTION E_OTHER 'it''s'"));
+        QVERIFY2(form->Compile(), qPrintable(m_shownError));
+        QCOMPARE(rows(QStringLiteral("select rdb$message from rdb$exceptions where rdb$exception_name = 'E_OTHER'")),
+                 QStringList{QStringLiteral("it's")});
+        form->close();
+        // E_BAD is raised by a trigger: its rename fails at the drop and keeps it.
+        form = editors::OpenExceptionEditor(QStringLiteral("E_BAD"), m_database.get());
+        QVERIFY(form);
+        m_answer = kito::ModalResult::OK;
+        form->nameEdit()->setText(QStringLiteral("E_BAD2"));
+        QVERIFY(!form->Compile());
+        QCOMPARE(rows(QStringLiteral("select rdb$exception_name from rdb$exceptions where rdb$exception_name "
+                                     "starting with 'E_BAD'")),
+                 QStringList{QStringLiteral("E_BAD")});
+        model::GlobalOptions().ConfirmEditorExit = false;
+        form->close();
+    }
+};
+
+QTEST_MAIN(tst_DomainDialogs)
+#include "tst_domaindialogs.moc"
