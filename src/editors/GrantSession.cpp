@@ -1,7 +1,9 @@
 #include "GrantSession.h"
 
 #include "model/CompileLog.h"
+#include "model/CompileRunner.h"
 #include "model/MetadataError.h"
+#include "model/Options.h"
 #include "model/TjxDatabase.h"
 
 #include "fb/Attachment.h"
@@ -34,6 +36,16 @@ void appendNames(std::vector<GrantGridModel::Row>& rows, const QStringList& name
 }
 
 } // namespace
+
+QStringList GrantSession::metadataTransactionParameters()
+{
+    QStringList lines;
+    for (const QString& line : model::GlobalOptions().MetadataTPB.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    }
+    return lines.isEmpty() ? model::CompileRunner::defaultTransactionParameters() : lines;
+}
 
 void GrantSession::setObjectMode(const QString& objectName, GrantKind objectKind)
 {
@@ -137,7 +149,7 @@ kito::Result<> GrantSession::runStatement(const QString& sql)
     if (!m_database.IsConnected() || !attachment)
         return kito::Error(QCoreApplication::translate("TGrantManager", "The database is not connected."));
     try {
-        fb::Transaction transaction(*attachment);
+        fb::Transaction transaction(*attachment, metadataTransactionParameters());
         transaction.start();
         attachment->executeImmediate(transaction, sql);
         transaction.commit();

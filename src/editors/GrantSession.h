@@ -43,8 +43,11 @@ public:
     // Sends the statement of the cell and sets the cells on success. A statement that does
     // not apply sends nothing and succeeds without a change.
     kito::Result<> grantOrRevoke(int row, GrantPrivilege privilege, bool grant, bool withGrantOption);
-    // One statement in its own transaction, committed and logged.
+    // One statement in its own transaction (the metadata transaction's options), committed and
+    // logged.
     kito::Result<> runStatement(const QString& sql);
+    // The parameter lines of the metadata transaction option; the default ones when it is empty.
+    static QStringList metadataTransactionParameters();
     // Every template grant for the grantee whose object is a row of the grid; the messages of
     // the grants that failed (the others still run).
     QStringList applyTemplate(const TGrantTemplate& grantTemplate, const QString& granteeName);

@@ -8,7 +8,32 @@ namespace editors {
 
 bool UserAccounts::servicesAllowed() const
 {
-    return !m_database.settings().noServices;
+    return !m_database.settings().noServices && !m_loginDeclined;
+}
+
+bool UserAccounts::needsServiceLogin() const
+{
+    if (!servicesAllowed() || m_loginGiven)
+        return false;
+    return m_database.settings().userName.isEmpty() || m_database.password().isEmpty();
+}
+
+void UserAccounts::setServiceLogin(const QString& userName, const QString& password)
+{
+    m_loginGiven = true;
+    m_loginDeclined = false;
+    m_loginUser = userName;
+    m_loginPassword = password;
+}
+
+ServiceLogin UserAccounts::serviceLogin() const
+{
+    ServiceLogin login = ServiceLogin::of(m_database);
+    if (m_loginGiven) {
+        login.user = m_loginUser;
+        login.password = m_loginPassword;
+    }
+    return login;
 }
 
 kito::Result<> UserAccounts::sqlResult(bool ok)
@@ -22,7 +47,7 @@ kito::Result<model::TjxUsersList> UserAccounts::load()
 {
     m_usingService = false;
     if (servicesAllowed()) {
-        kito::Result<model::TjxUsersList> users = ServiceUsers::list(ServiceLogin::of(m_database));
+        kito::Result<model::TjxUsersList> users = ServiceUsers::list(serviceLogin());
         if (users) {
             m_usingService = true;
             return users;
@@ -37,7 +62,7 @@ kito::Result<model::TjxUsersList> UserAccounts::load()
 kito::Result<model::TjxUserInfo> UserAccounts::get(const QString& name)
 {
     if (m_usingService && servicesAllowed()) {
-        kito::Result<model::TjxUsersList> users = ServiceUsers::list(ServiceLogin::of(m_database), name);
+        kito::Result<model::TjxUsersList> users = ServiceUsers::list(serviceLogin(), name);
         if (!users)
             return users.error();
         if (users.value().isEmpty())
@@ -53,21 +78,21 @@ kito::Result<model::TjxUserInfo> UserAccounts::get(const QString& name)
 kito::Result<> UserAccounts::add(const model::TjxUserInfo& user)
 {
     if (m_usingService && servicesAllowed())
-        return ServiceUsers::add(ServiceLogin::of(m_database), user);
+        return ServiceUsers::add(serviceLogin(), user);
     return sqlResult(m_database.AddUser(user));
 }
 
 kito::Result<> UserAccounts::update(const model::TjxUserInfo& user)
 {
     if (m_usingService && servicesAllowed())
-        return ServiceUsers::modify(ServiceLogin::of(m_database), user);
+        return ServiceUsers::modify(serviceLogin(), user);
     return sqlResult(m_database.UpdateUser(user));
 }
 
 kito::Result<> UserAccounts::remove(const QString& name)
 {
     if (m_usingService && servicesAllowed())
-        return ServiceUsers::remove(ServiceLogin::of(m_database), name);
+        return ServiceUsers::remove(serviceLogin(), name);
     return sqlResult(m_database.DeleteUser(name));
 }
 

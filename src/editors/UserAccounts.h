@@ -14,6 +14,14 @@ class UserAccounts {
 public:
     explicit UserAccounts(model::TjxDatabase& database) : m_database(database) {}
 
+    // True while the services manager is allowed but the registration lacks the user name or
+    // the password and no login was given here: ask for one (setServiceLogin) before load().
+    bool needsServiceLogin() const;
+    // The login the services manager uses from now on, in memory only; the registration and the
+    // password store are left as they were.
+    void setServiceLogin(const QString& userName, const QString& password);
+    // The login was not given: the users are read through SQL.
+    void declineServiceLogin() { m_loginDeclined = true; }
     // Reads the users: the service first (when allowed), SQL when it fails. Sets the way the
     // changes below take.
     kito::Result<model::TjxUsersList> load();
@@ -29,10 +37,15 @@ public:
 
 private:
     bool servicesAllowed() const;
+    ServiceLogin serviceLogin() const;
     kito::Result<> sqlResult(bool ok);
 
     model::TjxDatabase& m_database;
     bool m_usingService = false;
+    bool m_loginDeclined = false;
+    bool m_loginGiven = false;
+    QString m_loginUser;
+    QString m_loginPassword;
 };
 
 } // namespace editors

@@ -27,6 +27,14 @@ public:
     // Text was appended to the database's SQL editor log (passwords masked); windows that show
     // the log add it to what they show.
     virtual void LogChanged(const QString& appendedText) { Q_UNUSED(appendedText); }
+    // Something in the database changed (an object of that type, the part code saying what);
+    // windows showing it refresh, the others ignore it.
+    virtual void ObjectChanged(const QString& objectName, int objectType, int partCode)
+    {
+        Q_UNUSED(objectName);
+        Q_UNUSED(objectType);
+        Q_UNUSED(partCode);
+    }
     // Closes without asking to save (the object is gone); windows that never ask just close.
     virtual void closeWithoutQuestions() { requestClose(); }
 };

@@ -5,6 +5,7 @@
 #include "editors/ui/ColumnDialogs.h"
 #include "editors/ui/TAddColumnForm.h"
 #include "editors/ui/TReorderForm.h"
+#include "ExecuteStatement.h"
 
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
@@ -16,11 +17,13 @@
 #include "model/ui/CompileDialog.h"
 #include "shell/ObjectEditorRegistry.h"
 #include "shell/ui/DatabaseSequence.h"
+#include "shell/ui/HelpContexts.h"
 #include "shell/ui/TOkCancelFrame.h"
 #include "sql/ui/TSQLMemo.h"
 #include "support/TempDatabase.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -317,6 +320,73 @@ private slots:
                                      "rdb$relation_name = 'PEOPLE' and rdb$field_name = 'NICK'")),
                  QStringList(QStringLiteral("0")));
         QCOMPARE(rows(QStringLiteral("select count(*) from people where nick is null")), QStringList("2"));
+    }
+
+    // While open the dialog is one of the database's windows: a domain notice reaches it through
+    // the window list and refills the domains, keeping the chosen one; other notices do not.
+    void domainNoticeRefillsTheDomainList()
+    {
+        const int windowsBefore = m_database->WindowCount();
+        model::DatabaseWindow* window = nullptr;
+        {
+            TAddColumnForm form(*m_database);
+            form.ExecuteAddColumn(QStringLiteral("PEOPLE"));
+            QCOMPARE(shell::HelpContextOf(&form), 350);
+            QCOMPARE(m_database->WindowCount(), windowsBefore + 1);
+            window = m_database->GetWindow(0);
+            QCOMPARE(dynamic_cast<TAddColumnForm*>(window), &form);
+            auto* domains = child<QComboBox>(form, "DomainC");
+            domains->setCurrentIndex(domains->findText(QStringLiteral("D_NAME")));
+            testfixture::executeStatement(*m_database, QStringLiteral("CREATE DOMAIN D_LATER AS INTEGER"));
+            window->ObjectChanged(QStringLiteral("D_LATER"), 1, 0);
+            QCOMPARE(domains->findText(QStringLiteral("D_LATER")), -1);
+            window->ObjectChanged(QStringLiteral("D_LATER"), 0, 0);
+            QVERIFY(domains->findText(QStringLiteral("D_LATER")) > 0);
+            QCOMPARE(domains->currentText(), QStringLiteral("D_NAME"));
+            QCOMPARE(domains->itemText(0), QString());
+            // A domain dropped elsewhere leaves the list, and the choice falls back to none.
+            testfixture::executeStatement(*m_database, QStringLiteral("DROP DOMAIN D_LATER"));
+            domains->setCurrentIndex(domains->findText(QStringLiteral("D_LATER")));
+            window->ObjectChanged(QStringLiteral("D_LATER"), 0, 0);
+            QCOMPARE(domains->findText(QStringLiteral("D_LATER")), -1);
+            QCOMPARE(domains->currentIndex(), 0);
+        }
+        QCOMPARE(m_database->WindowCount(), windowsBefore);
+    }
+
+    // F2 writes the memo as the column's description; only an existing column with an unsaved
+    // description offers it, and a failure leaves it unsaved.
+    void saveDescriptionWritesTheColumnComment()
+    {
+        TAddColumnForm fresh(*m_database);
+        fresh.ExecuteAddColumn(QStringLiteral("PEOPLE"));
+        child<QPlainTextEdit>(fresh, "DescriptionE")->setPlainText(QStringLiteral("not yet a column"));
+        QVERIFY(!fresh.saveDescriptionAction()->isEnabled());
+
+        TAddColumnForm form(*m_database);
+        QVERIFY(form.ExecuteEditColumn(QStringLiteral("PEOPLE"), QStringLiteral("NAME")));
+        QAction* save = form.saveDescriptionAction();
+        QCOMPARE(save->shortcut(), QKeySequence(Qt::Key_F2));
+        QVERIFY(form.DescriptionSaved());
+        QVERIFY(!save->isEnabled());
+        child<QPlainTextEdit>(form, "DescriptionE")->setPlainText(QStringLiteral("O'Brien's\nsecond line"));
+        QVERIFY(!form.DescriptionSaved());
+        QVERIFY(save->isEnabled());
+        save->trigger();
+        QVERIFY2(form.DescriptionSaved(), qPrintable(m_shownError));
+        QVERIFY(!save->isEnabled());
+        QCOMPARE(rows(QStringLiteral("select rdb$description from rdb$relation_fields where rdb$relation_name = "
+                                     "'PEOPLE' and rdb$field_name = 'NAME'")),
+                 QStringList(QStringLiteral("O'Brien's\r\nsecond line")));
+
+        // The column went away meanwhile: the server's refusal, still unsaved.
+        TAddColumnForm gone(*m_database);
+        QVERIFY(gone.ExecuteEditColumn(QStringLiteral("PEOPLE"), QStringLiteral("NAME")));
+        child<QLineEdit>(gone, "ColumnE")->setText(QStringLiteral("NO_SUCH_COLUMN"));
+        child<QPlainTextEdit>(gone, "DescriptionE")->setPlainText(QStringLiteral("lost"));
+        QVERIFY(!gone.SaveDescription());
+        QVERIFY(!gone.DescriptionSaved());
+        QVERIFY(!m_shownError.isEmpty());
     }
 
     void reorderWritesEveryPosition()

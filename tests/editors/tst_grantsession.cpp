@@ -7,6 +7,8 @@
 
 #include "model/CatalogueRow.h"
 #include "model/CatalogueSession.h"
+#include "model/CompileRunner.h"
+#include "model/Options.h"
 #include "ExecuteStatement.h"
 #include "support/TempDatabase.h"
 
@@ -134,6 +136,31 @@ private slots:
         QCOMPARE(grid.row(gone).cells[3], 0);
         // The connection still serves the next statement.
         QVERIFY(session.grantOrRevoke(row(grid, "CUSTOMER"), GrantPrivilege::Insert, true, false));
+    }
+
+    // Grants run in a transaction with the metadata transaction's options: a read-only one is
+    // refused by the server and the cell keeps its value.
+    void grantUsesTheMetadataTransactionOptions()
+    {
+        const QString saved = model::GlobalOptions().MetadataTPB;
+        model::GlobalOptions().MetadataTPB = QStringLiteral("  isc_tpb_read\n\nisc_tpb_concurrency ");
+        QCOMPARE(GrantSession::metadataTransactionParameters(),
+                 QStringList({"isc_tpb_read", "isc_tpb_concurrency"}));
+        GrantGridModel grid;
+        GrantSession session(*m_database, grid);
+        session.fillRows({});
+        session.setGrantee(QStringLiteral("U_READER"), GrantKind::User);
+        const int customer = row(grid, "CUSTOMER");
+        const kito::Result<> refused = session.grantOrRevoke(customer, GrantPrivilege::Update, true, false);
+        model::GlobalOptions().MetadataTPB = QStringLiteral(" \n ");
+        const QStringList blank = GrantSession::metadataTransactionParameters();
+        model::GlobalOptions().MetadataTPB = saved;
+        QVERIFY(!refused);
+        QVERIFY2(refused.errorMessage().contains("read-only", Qt::CaseInsensitive), qPrintable(refused.errorMessage()));
+        QCOMPARE(grid.row(customer).cells[1], 0);
+        QCOMPARE(blank, model::CompileRunner::defaultTransactionParameters());
+        QVERIFY(session.grantOrRevoke(customer, GrantPrivilege::Update, true, false));
+        QCOMPARE(grid.row(customer).cells[1], 1);
     }
 
     void granteesOfEveryKindInObjectMode()

@@ -11,6 +11,7 @@
 #include "ExecuteStatement.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
+#include "model/LoginPrompt.h"
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
 #include "shell/CommandRegistry.h"
@@ -302,6 +303,54 @@ private slots:
         QVERIFY(form->rolesList()->findItems(QStringLiteral("R_NEW"), Qt::MatchExactly).isEmpty());
         QVERIFY(!m_database->GetObjectList(model::TjxObjectType::Role).contains(QStringLiteral("R_NEW")));
         form->close();
+    }
+
+    // A registration without a password is asked for a login before the services manager reads
+    // the users; a cancelled prompt leaves the service unused. The typed password is kept
+    // nowhere in the registration.
+    void userManagerAsksForTheServiceLogin_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("login typed") << true;
+        QTest::newRow("prompt cancelled") << false;
+    }
+    void userManagerAsksForTheServiceLogin()
+    {
+        QFETCH(bool, answered);
+        struct FakePrompt : model::LoginPrompt {
+            QList<model::LoginRequest> requests;
+            bool answer = true;
+            void askLogin(const model::LoginRequest& request, Done done) override
+            {
+                requests << request;
+                if (answer)
+                    done(model::LoginAnswer{QStringLiteral("SYSDBA"), QStringLiteral("Typed_pw_7"), false});
+                else
+                    done(std::nullopt);
+            }
+        } prompt;
+        prompt.answer = answered;
+        model::LoginPrompt* previous = TUserManagerForm::setLoginPrompt(&prompt);
+        model::TjxDatabase database;
+        database.settings().connectionString = m_file->path();
+        database.settings().alias = QStringLiteral("no login");
+        database.settings().userName = QStringLiteral("SYSDBA");
+        QPointer<TUserManagerForm> form = ShowUserManager(&database);
+        TUserManagerForm::setLoginPrompt(previous);
+        QCOMPARE(prompt.requests.size(), 1);
+        QCOMPARE(prompt.requests.first().alias, QStringLiteral("no login"));
+        QCOMPARE(prompt.requests.first().userName, QStringLiteral("SYSDBA"));
+        QVERIFY(!prompt.requests.first().offerSavePassword);
+        QCOMPARE(form->usingService(), answered);
+        if (answered) {
+            QVERIFY(!form->usersList()->findItems(QStringLiteral("SYSDBA"), Qt::MatchExactly).isEmpty());
+            QVERIFY(!form->usersList()->findItems(QStringLiteral("PUBLIC"), Qt::MatchExactly).isEmpty());
+        }
+        // Reading again asks no more.
+        form->LoadUsers();
+        QCOMPARE(prompt.requests.size(), 1);
+        QVERIFY(database.password().isEmpty());
+        delete form.data();
     }
 
     void membershipMovesAndRefusalsGoBack()

@@ -203,6 +203,78 @@ private slots:
         }
     }
 
+    void serviceLoginIsAskedWhenTheRegistrationLacksOne_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("noServices");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("full login") << "SYSDBA" << "pw" << false << false;
+        QTest::newRow("no password") << "SYSDBA" << "" << false << true;
+        QTest::newRow("no user name") << "" << "pw" << false << true;
+        QTest::newRow("services off") << "" << "" << true << false;
+    }
+    void serviceLoginIsAskedWhenTheRegistrationLacksOne()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, noServices);
+        QFETCH(bool, asks);
+        model::TjxDatabase database;
+        database.settings().userName = user;
+        database.settings().noServices = noServices;
+        if (!password.isEmpty())
+            database.setPassword(password);
+        UserAccounts accounts(database);
+        QCOMPARE(accounts.needsServiceLogin(), asks);
+        UserAccounts given(database);
+        given.setServiceLogin(QStringLiteral("SYSDBA"), QStringLiteral("typed"));
+        QVERIFY(!given.needsServiceLogin());
+        UserAccounts declined(database);
+        declined.declineServiceLogin();
+        QVERIFY(!declined.needsServiceLogin());
+    }
+
+    // A registration without a login reads the users through the service with the login typed
+    // for it; the typed password stays out of the registration and every log. A wrong one
+    // leaves the service unused.
+    void typedServiceLoginReadsTheUsers_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("embedded") << "embedded";
+        QTest::newRow("server") << "server";
+    }
+    void typedServiceLoginReadsTheUsers()
+    {
+        QFETCH(QString, where);
+        if (where == QLatin1String("server"))
+            ORV_REQUIRE_SERVER();
+        model::TjxDatabase* registered = databaseOf(where);
+        QVERIFY(registered);
+        const bool server = where == QLatin1String("server");
+        const QString typed = server ? TestServer::password() : QStringLiteral("Typed%1x").arg(m_suffix);
+        model::TjxDatabase database;
+        database.settings().connectionString = registered->settings().connectionString;
+        UserAccounts accounts(database);
+        QVERIFY(accounts.needsServiceLogin());
+        accounts.setServiceLogin(TestServer::user(), typed);
+        const auto users = accounts.load();
+        if (!users && !server && g_logged.join('\n').contains("incompatible with current"))
+            QSKIP("the machine's security database is held by a running server");
+        QVERIFY2(users, qPrintable(users.errorMessage()));
+        QVERIFY(accounts.usingService());
+        QVERIFY(users.value().indexOf(QStringLiteral("SYSDBA")) >= 0);
+        QVERIFY(database.password().isEmpty());
+        QVERIFY(database.settings().userName.isEmpty());
+        QVERIFY(!g_logged.join('\n').contains(typed));
+        if (server) {
+            UserAccounts wrong(database);
+            wrong.setServiceLogin(TestServer::user(), typed + QStringLiteral("wrong"));
+            (void)wrong.load();
+            QVERIFY(!wrong.usingService());
+        }
+    }
+
     void serviceAnswerParsing()
     {
         // isc_info_svc_get_users, length, user name "A", first name "B", user id 5, then the end.

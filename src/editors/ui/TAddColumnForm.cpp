@@ -13,10 +13,12 @@
 #include "model/MetadataCache.h"
 #include "model/TjxDatabase.h"
 #include "shell/ui/DatabaseSequence.h"
+#include "shell/ui/HelpContexts.h"
 #include "shell/ui/TOkCancelFrame.h"
 #include "sql/SharedHighlighter.h"
 #include "sql/ui/TSQLMemo.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,9 +93,67 @@ TAddColumnForm::TAddColumnForm(model::TjxDatabase& database, QWidget* parent) : 
     m_column = std::make_unique<model::TnoxIB_FieldDef>(facts);
     m_domain = std::make_unique<model::TnoxIB_FieldDef>(facts);
     fillLists();
+    shell::SetHelpContext(this, HelpContext);
+    // Saving the description has no button of its own: F2, as in the object windows.
+    m_saveDescription = new QAction(QStringLiteral("Save description"), this);
+    m_saveDescription->setObjectName(QStringLiteral("ObjectSaveDescA"));
+    m_saveDescription->setShortcut(QKeySequence(Qt::Key_F2));
+    m_saveDescription->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_saveDescription);
+    connect(m_saveDescription, &QAction::triggered, this, [this] { guarded([this] { SaveDescription(); }); });
+    connect(m_description, &QPlainTextEdit::textChanged, this, [this] {
+        m_descriptionSaved = false;
+        updateSaveDescriptionAction();
+    });
+    updateSaveDescriptionAction();
+    m_database.AddWindow(this);
 }
 
-TAddColumnForm::~TAddColumnForm() = default;
+TAddColumnForm::~TAddColumnForm()
+{
+    m_database.RemoveWindow(this);
+}
+
+bool TAddColumnForm::requestClose()
+{
+    reject();
+    return true;
+}
+
+void TAddColumnForm::bringToFront()
+{
+    if (QDialog::isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void TAddColumnForm::ObjectChanged(const QString& objectName, int objectType, int partCode)
+{
+    Q_UNUSED(objectName);
+    Q_UNUSED(partCode);
+    if (objectType != 0)
+        return;
+    guarded([this] {
+        m_database.LoadObjects(model::TjxObjectType::Domain);
+        fillDomainList(m_mode == ColumnDialogMode::EditColumn ? QString() : m_domainList->currentText());
+    });
+}
+
+void TAddColumnForm::updateSaveDescriptionAction()
+{
+    m_saveDescription->setEnabled(m_mode == ColumnDialogMode::EditColumn && !m_descriptionSaved);
+}
+
+bool TAddColumnForm::SaveDescription()
+{
+    model::TCompileSequence sequence = shell::MakeDatabaseSequence(m_database);
+    sequence.AddColumnDescription(m_table->text().trimmed(), m_columnName->text().trimmed(),
+                                  m_description->toPlainText().split(QLatin1Char('\n')));
+    m_descriptionSaved = shell::RunDatabaseSequence(sequence, QStringLiteral("Save description..."), m_database, this);
+    updateSaveDescriptionAction();
+    return m_descriptionSaved;
+}
 
 bool TAddColumnForm::caseSensitiveNames() const
 {
@@ -424,7 +484,7 @@ void TAddColumnForm::fillLists()
     m_domainCollation->addItem(QString());
 }
 
-void TAddColumnForm::fillDomainList()
+void TAddColumnForm::fillDomainList(const QString& keep)
 {
     const QSignalBlocker block(m_domainList);
     m_domainList->clear();
@@ -444,7 +504,11 @@ void TAddColumnForm::fillDomainList()
     }
     m_domainList->addItem(QString());
     m_domainList->addItems(domains);
-    m_domainList->setCurrentIndex(0);
+    const int kept = keep.isEmpty() ? 0 : m_domainList->findText(keep);
+    m_domainList->setCurrentIndex(std::max(0, kept));
+    // A chosen domain that went away leaves the column on its own type.
+    if (!keep.isEmpty() && kept < 0)
+        m_changeTimer->start();
 }
 
 void TAddColumnForm::ExecuteNewTable()
@@ -503,6 +567,8 @@ bool TAddColumnForm::ExecuteEditColumn(const QString& table, const QString& colu
     m_default->setText(loaded.defaultValue);
     m_default->setReadOnly(true);
     m_description->setPlainText(loaded.description);
+    m_descriptionSaved = true;
+    updateSaveDescriptionAction();
     m_computed->setText(loaded.computedSource);
     m_computed->setReadOnly(true);
     m_check->setText(loaded.check);

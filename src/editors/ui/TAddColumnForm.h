@@ -3,13 +3,16 @@
 // one, with an optional primary key, description and auto-increment objects. It reads its
 // controls into ColumnEdits, builds the steps with the editors' DDL rules and runs them through
 // the compile dialog; a failed compile leaves it open. Modal, UI thread only; the database
-// must outlive it.
+// must outlive it. While open it is one of the database's windows: a change notice about a
+// domain refills its domain list; F2 saves the description of an existing column.
 #include "editors/ColumnEdits.h"
+#include "model/DatabaseWindow.h"
 #include "model/TnoxIB_FieldDef.h"
 
 #include <QDialog>
 #include <memory>
 
+class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -34,11 +37,33 @@ class TSQLMemo;
 
 namespace editors {
 
-class TAddColumnForm : public QDialog {
+class TAddColumnForm : public QDialog, public model::DatabaseWindow {
     Q_OBJECT
 public:
+    static constexpr int HelpContext = 350;
+    // The window kind of the table-column object.
+    static constexpr int ColumnWindowKind = 9;
+
     explicit TAddColumnForm(model::TjxDatabase& database, QWidget* parent = nullptr);
     ~TAddColumnForm() override;
+
+    // The database's window list.
+    int windowKind() const override { return ColumnWindowKind; }
+    bool requestClose() override;
+    bool isActiveWindow() const override { return QDialog::isActiveWindow(); }
+    bool isMinimized() const override { return QDialog::isMinimized(); }
+    void bringToFront() override;
+    QString windowCaption() const override { return windowTitle(); }
+    // A notice about a domain (object type 0) reads the domains again and refills the list;
+    // the chosen domain stays chosen while it still exists.
+    void ObjectChanged(const QString& objectName, int objectType, int partCode) override;
+
+    // Writes the description of the column as it stands in the memo, through the compile
+    // dialog ("Save description..."); true when it was committed. The description counts as
+    // saved by the result.
+    bool SaveDescription();
+    bool DescriptionSaved() const { return m_descriptionSaved; }
+    QAction* saveDescriptionAction() const { return m_saveDescription; }
 
     // Fill the controls for a mode; exec() then shows the dialog.
     void ExecuteNewTable();
@@ -64,7 +89,8 @@ private:
     QWidget* buildArrayPage();
     QWidget* buildAutoIncrementPage();
     void fillLists();
-    void fillDomainList();
+    void fillDomainList(const QString& keep = {});
+    void updateSaveDescriptionAction();
     void BasedOnGChange();
     void TypeCChange();
     void LenEChange();
@@ -92,6 +118,8 @@ private:
     std::unique_ptr<model::TnoxIB_FieldDef> m_column;
     std::unique_ptr<model::TnoxIB_FieldDef> m_domain;
     bool m_notNullWaits = false;
+    bool m_descriptionSaved = true;
+    QAction* m_saveDescription = nullptr;
 
     QLineEdit* m_table = nullptr;
     QLineEdit* m_columnName = nullptr;

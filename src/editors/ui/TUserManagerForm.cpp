@@ -10,6 +10,7 @@
 #include "shell/Globals.h"
 #include "shell/ui/DatabaseSequence.h"
 #include "shell/ui/ExplorerViewModel.h"
+#include "shell/ui/LoginDialog.h"
 #include "shell/ui/TjxDualList.h"
 
 #include <QApplication>
@@ -18,15 +19,23 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace editors {
 
 namespace {
+
+model::LoginPrompt*& loginPrompt()
+{
+    static model::LoginPrompt* prompt = nullptr;
+    return prompt;
+}
 
 QString serverOf(model::TjxDatabase& database)
 {
@@ -194,6 +203,7 @@ void TUserManagerForm::chooseDatabase(model::TjxDatabase* database)
 {
     TjxChildForm::SetDatabase(database);
     m_accounts.reset();
+    m_askingLogin = false;
     if (database) {
         m_accounts = std::make_unique<UserAccounts>(*database);
         setWindowTitle(QStringLiteral("User Manager - [") + database->settings().alias + QLatin1Char(']'));
@@ -219,7 +229,63 @@ void TUserManagerForm::FillRoles()
     }
 }
 
+model::LoginPrompt* TUserManagerForm::setLoginPrompt(model::LoginPrompt* prompt)
+{
+    return std::exchange(loginPrompt(), prompt);
+}
+
 void TUserManagerForm::LoadUsers()
+{
+    m_users->clear();
+    m_userL->clear();
+    if (!m_accounts)
+        return;
+    if (m_accounts->needsServiceLogin()) {
+        askServiceLogin();
+        return;
+    }
+    readUsers();
+}
+
+void TUserManagerForm::askServiceLogin()
+{
+    if (m_askingLogin)
+        return;
+    model::TjxDatabase* database = GetDatabase();
+    if (!database)
+        return;
+    model::LoginRequest request;
+    request.alias = database->settings().alias;
+    request.connectionString = database->settings().connectionString;
+    request.userName = database->settings().userName;
+    request.offerSavePassword = false;
+    QPointer<TUserManagerForm> self(this);
+    UserAccounts* asked = m_accounts.get();
+    auto done = [self, asked](const std::optional<model::LoginAnswer>& answer) {
+        // The window may be gone, or on another database, by the time the answer comes.
+        if (!self || self->m_accounts.get() != asked)
+            return;
+        self->m_askingLogin = false;
+        try {
+            if (answer)
+                asked->setServiceLogin(answer->userName, answer->password);
+            else
+                asked->declineServiceLogin();
+            self->readUsers();
+        } catch (const std::exception& error) {
+            kito::ShowErrorMsg(QString::fromUtf8(error.what()));
+        }
+    };
+    m_askingLogin = true;
+    if (model::LoginPrompt* prompt = loginPrompt()) {
+        prompt->askLogin(request, done);
+        return;
+    }
+    shell::LoginDialogPrompt dialog(this);
+    dialog.askLogin(request, done);
+}
+
+void TUserManagerForm::readUsers()
 {
     m_users->clear();
     m_userL->clear();

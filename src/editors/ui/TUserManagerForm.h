@@ -3,11 +3,17 @@
 // drop through the compile sequence) and role membership of users (a dual list; every move
 // grants or revokes at once, and a refused move goes back). Users go through the services
 // manager unless the registration says not to or the service failed; then through SQL.
-// Shown application-modal without a nested event loop; deletes itself when closed.
+// A registration without a user name or password is asked for a login in the login dialog
+// before the services manager is used; that login lives only as long as the window's choice of
+// database. Shown application-modal without a nested event loop; deletes itself when closed.
 #include "editors/UserAccounts.h"
 #include "shell/ui/TjxChildForm.h"
 
 #include <memory>
+
+namespace model {
+class LoginPrompt;
+}
 
 class QComboBox;
 class QListWidget;
@@ -33,6 +39,8 @@ public:
     void LoadFormState(const QByteArray&) override {}
 
     void LoadUsers();
+    // Who asks for the services manager's login; none: the login dialog. Answers the previous.
+    static model::LoginPrompt* setLoginPrompt(model::LoginPrompt* prompt);
     void FillRoles();
     // The dialogs' work, with the record the dialog would hand back.
     void AddUser(const model::TjxUserInfo& user);
@@ -58,6 +66,8 @@ private:
     void fillDatabases(const QString& server, bool readUsers = true);
     void chooseDatabase(model::TjxDatabase* database);
     void membershipMoved(const QString& role, bool granted);
+    void askServiceLogin();
+    void readUsers();
 
     std::unique_ptr<UserAccounts> m_accounts;
     QComboBox* m_servers = nullptr;
@@ -69,6 +79,7 @@ private:
     QListWidget* m_userL = nullptr;
     shell::TjxDualList* m_membership = nullptr;
     bool m_restoring = false;
+    bool m_askingLogin = false;
 };
 
 // Opens the user manager on the database, application-modal.

@@ -84,8 +84,7 @@ bool isObjectWindow(const QObject* window)
 
 void deliverNotice(model::DatabaseWindow& window, const ChangeNotice& notice)
 {
-    if (auto* form = dynamic_cast<TjxChildForm*>(&window))
-        form->ObjectChanged(notice.objectName, notice.objectType, notice.partCode);
+    window.ObjectChanged(notice.objectName, notice.objectType, notice.partCode);
 }
 
 } // namespace

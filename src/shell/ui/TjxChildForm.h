@@ -48,7 +48,7 @@ public:
     virtual void SaveState();
     virtual void LoadState();
     virtual void LocalizeControls();
-    virtual void ObjectChanged(const QString& objectName, int objectType, int partCode);
+    void ObjectChanged(const QString& objectName, int objectType, int partCode) override;
     virtual void DatabaseClosing(model::TjxDatabase* database);
 
     // Whether the window keeps its place in the middle of the screen (then no placement is kept).
