@@ -211,6 +211,29 @@ private slots:
         QCOMPARE(domainRow(QStringLiteral("D_MONEY")), QStringLiteral("16|18|-4|0|1|0|DEFAULT 5"));
     }
 
+    void closingAChangedDomainAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("No closes without saving") << int(kito::ModalResult::No) << true;
+        QTest::newRow("Cancel stays") << int(kito::ModalResult::Cancel) << false;
+    }
+    void closingAChangedDomainAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        TDomainForm form(*m_database);
+        QVERIFY(form.OpenExisting(QStringLiteral("D_MONEY")));
+        form.show();
+        setSql(form, "DefaultM", QStringLiteral("7"));
+        QVERIFY(form.isModified());
+        m_answer = answer;
+        QCOMPARE(form.close(), closes);
+        QCOMPARE(form.isVisible(), !closes);
+        QVERIFY(!domainRow(QStringLiteral("D_MONEY")).endsWith(QStringLiteral("DEFAULT 7")));
+        form.hide();
+    }
+
     void aUtf8VarcharShowsItsCharacters()
     {
         TDomainForm form(*m_database);

@@ -575,9 +575,10 @@ bool TDomainForm::askToSave()
     const int answer = kito::AskYesNoCancel(QStringLiteral("Save changes of the domain %1?").arg(m_objectName));
     if (answer == kito::ModalResult::Cancel)
         return false;
-    if (answer == kito::ModalResult::Yes)
+    if (answer == kito::ModalResult::Yes) {
         Compile();
         return !m_modified;
+    }
     return true;
 }
 
