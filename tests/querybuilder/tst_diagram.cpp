@@ -50,6 +50,16 @@ void build(Diagram& diagram, const QStringList& tables, const QStringList& links
         diagram.BringToFront(boxes.at(front));
 }
 
+// Boxes A at (50, 20) and B at (300, 20), A.ID linked to B's row of that index.
+TnoxJXLink* linkSideBySide(Diagram& diagram, int rightRow)
+{
+    const auto all = fakeTables();
+    TnoxJXTable* a = diagram.AddTable(QStringLiteral("A"), all.value(QStringLiteral("A")));
+    TnoxJXTable* b = diagram.AddTable(QStringLiteral("B"), all.value(QStringLiteral("B")));
+    b->moveTo(300, 20);
+    return diagram.AddLink(a, b, a->Items[0].get(), b->Items[std::size_t(rightRow)].get());
+}
+
 QStringList load(Diagram& diagram, const QString& from)
 {
     const auto root = TnoxJXParser::Create(QStringLiteral("SELECT * FROM ") + from);
@@ -489,11 +499,9 @@ private slots:
     void anchorsFollowTheBoxes()
     {
         Diagram diagram;
-        const auto all = fakeTables();
-        TnoxJXTable* a = diagram.AddTable(QStringLiteral("A"), all.value(QStringLiteral("A")));
-        TnoxJXTable* b = diagram.AddTable(QStringLiteral("B"), all.value(QStringLiteral("B")));
-        b->moveTo(300, 20);
-        TnoxJXLink* link = diagram.AddLink(a, b, a->Items[0].get(), b->Items[1].get());
+        TnoxJXLink* link = linkSideBySide(diagram, 1);
+        TnoxJXTable* a = link->Join->First;
+        TnoxJXTable* b = link->Join->Second;
         const int ya = a->itemRect(0).top() + 8;
         const int yb = b->itemRect(1).top() + 8;
         QCOMPARE(link->points(), (std::vector<QPoint>{{150, ya}, {160, ya}, {290, yb}, {300, yb}}));
@@ -515,11 +523,7 @@ private slots:
     void bendPoints()
     {
         Diagram diagram;
-        const auto all = fakeTables();
-        TnoxJXTable* a = diagram.AddTable(QStringLiteral("A"), all.value(QStringLiteral("A")));
-        TnoxJXTable* b = diagram.AddTable(QStringLiteral("B"), all.value(QStringLiteral("B")));
-        b->moveTo(300, 20);
-        TnoxJXLink* link = diagram.AddLink(a, b, a->Items[0].get(), b->Items[0].get());
+        TnoxJXLink* link = linkSideBySide(diagram, 0);
         const int y = link->points().front().y();
         QVERIFY(link->insertPoint(QPoint(200, y)));
         QCOMPARE(link->PointCount(), 5);
