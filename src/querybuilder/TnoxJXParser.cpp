@@ -381,13 +381,23 @@ QString TnoxJXParser::RenderNode(const TnoxJXParser& node, bool withName)
         text = node.Kind == KindGroup ? QStringLiteral("(") : node.Text;
     else if (withName)
         text = node.Text + QLatin1Char('(');
-    QStringList parts;
-    for (const auto& child : node.Children)
-        if (child->Kind != KindAlias)
-            parts << RenderNode(*child, true);
+    // Values of a list are separated by ", "; operators and words stand between blanks.
+    auto isValue = [](int kind) {
+        return kind == KindGroup || kind == KindLiteral || kind == KindIdentifier || kind == KindTable || kind == KindFunction;
+    };
+    QString parts;
+    int previous = -1;
+    for (const auto& child : node.Children) {
+        if (child->Kind == KindAlias)
+            continue;
+        if (previous >= 0)
+            parts += isValue(previous) && isValue(child->Kind) ? QStringLiteral(", ") : QStringLiteral(" ");
+        parts += RenderNode(*child, true);
+        previous = child->Kind;
+    }
     if (!parts.isEmpty()) {
         const bool opened = text.endsWith(QLatin1Char('(')) || text.isEmpty();
-        text += (opened ? QString() : QStringLiteral(" ")) + parts.join(QLatin1String(", "));
+        text += (opened ? QString() : QStringLiteral(" ")) + parts;
     }
     if (node.Kind == KindGroup || (node.Section == SectionArguments && withName))
         text += QLatin1Char(')');

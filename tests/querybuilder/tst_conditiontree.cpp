@@ -3,7 +3,9 @@
 // operator, group-kind and aggregate lists they use.
 #include "FakeTables.h"
 
+#include "querybuilder/ClauseLoaders.h"
 #include "querybuilder/ConditionTree.h"
+#include "querybuilder/TnoxJXParser.h"
 #include "querybuilder/QueryBuilderError.h"
 
 #include <QtTest>
@@ -262,6 +264,70 @@ private slots:
                                         operands);
         const FieldTypeLookup lookup = [&diagram](const QString& text) { return referencedFieldType(diagram, text); };
         QCOMPARE(checkConditionTypes(*row, lookup), valid);
+    }
+
+    void loadsConditions_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("and before or nests the and")
+            << "A = 1 AND B = 2 OR C = 3" << "Any" << " ( ((A = 1) and (B = 2)) or (C = 3))";
+        QTest::newRow("or before and") << "A = 1 OR B = 2 AND C = 3" << "All" << " ( ((A = 1) or (B = 2)) and (C = 3))";
+        QTest::newRow("negated group") << "NOT (A = 1 AND B = 2)" << "None" << "not((A = 1) and (B = 2))";
+        QTest::newRow("negated condition after and keeps its not")
+            << "B = 1 AND NOT (A = 2)" << "All" << " ((B = 1) and not((A = 2)))";
+        QTest::newRow("negated or group") << "X = 0 OR NOT (A = 1 OR B = 2)" << "Any"
+                                          << " ((X = 0) or not((A = 1) or (B = 2)))";
+        QTest::newRow("two nots cancel") << "NOT NOT A = 1" << "All" << " ((A = 1))";
+        QTest::newRow("not like") << "A NOT LIKE 'X%'" << "All" << " ((A NOT LIKE 'X%'))";
+        QTest::newRow("in list") << "A IN (1, 2)" << "All" << " ((A IN (1, 2)))";
+        QTest::newRow("between and is null")
+            << "X BETWEEN 1 AND 5 AND Y IS NULL" << "All" << " ((X BETWEEN 1 and 5) and (Y IS NULL ))";
+        QTest::newRow("not-equal spelled !=") << "A != 1" << "All" << " ((A <> 1))";
+        QTest::newRow("aggregate on the left") << "SUM(T.QTY) > 5" << "All" << " ((SUM(T.QTY) > 5))";
+        QTest::newRow("function on the operand") << "A = UPPER('x')" << "All" << " ((A = UPPER('x')))";
+        QTest::newRow("predicate without operator") << "A CONTAINING 'x'" << "All" << " ((A =          ))";
+    }
+
+    void loadsConditions()
+    {
+        QFETCH(QString, condition);
+        QFETCH(QString, caption);
+        QFETCH(QString, text);
+        const auto root = TnoxJXParser::Create(QStringLiteral("SELECT * FROM T WHERE ") + condition);
+        const TnoxJXParser* where = root->Children.back().get();
+        QCOMPARE(where->Section, int(SectionWhere));
+        ConditionTree tree;
+        tree.addCondition(&tree.root());
+        LoadConditions(*where, tree);
+        QCOMPARE(tree.root().Caption, caption);
+        QCOMPARE(tree.root().GetConditionText(false), text);
+        std::function<void(const TnoxJXWhereRow&)> checkParents = [&](const TnoxJXWhereRow& row) {
+            for (const auto& member : row.Members) {
+                QCOMPARE(member->Parent, &row);
+                checkParents(*member);
+            }
+        };
+        checkParents(tree.root());
+    }
+
+    void reloadsItsOwnText()
+    {
+        ConditionTree tree;
+        condition(tree, &tree.root(), QStringLiteral("T.ID"), QStringLiteral(">"), {QStringLiteral("5")});
+        TnoxJXWhereRow* group = condition(tree, &tree.root(), QStringLiteral("T.NAME"), QStringLiteral("LIKE"),
+                                          {QStringLiteral("'A%'")});
+        tree.makeCompose(group);
+        group->Caption = QStringLiteral("Not all");
+        condition(tree, group, QStringLiteral("T.ID"), QStringLiteral("NOT BETWEEN"), {QStringLiteral("1"), QStringLiteral("3")});
+        condition(tree, group, QStringLiteral("T.ID"), QStringLiteral("NOT IN"), {QStringLiteral("7, 8")});
+        const QString text = tree.GetWhereText();
+        ConditionTree loaded;
+        const auto root = TnoxJXParser::Create(QStringLiteral("SELECT * FROM T WHERE ") + text);
+        LoadConditions(*root->Children.back(), loaded);
+        QCOMPARE(loaded.GetWhereText(), text);
+        QVERIFY_THROWS_EXCEPTION(QueryBuilderError, LoadConditions(*root, loaded));
     }
 };
 

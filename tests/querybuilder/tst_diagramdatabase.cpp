@@ -65,8 +65,12 @@ private slots:
     {
         m_database = std::make_unique<testsupport::TempDatabase>(QString::fromLatin1(Schema));
         QVERIFY2(m_database->isValid(), qPrintable(m_database->errorText()));
-        m_attachment = fb::Attachment::attach(m_database->path(), {QStringLiteral("user_name=SYSDBA"),
-                                                                   QStringLiteral("lc_ctype=UTF8")});
+        try {
+            m_attachment = fb::Attachment::attach(m_database->path(), {QStringLiteral("user_name=SYSDBA"),
+                                                                       QStringLiteral("lc_ctype=UTF8")});
+        } catch (const std::exception& error) {
+            QFAIL(error.what());
+        }
     }
 
     void readsColumnsAndParameters()

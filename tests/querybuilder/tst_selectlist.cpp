@@ -1,6 +1,8 @@
 // The select list, its GROUP BY list and the sort list, and the whole SELECT text written from
 // the clauses: golden texts.
+#include "querybuilder/ClauseLoaders.h"
 #include "querybuilder/ConditionTree.h"
+#include "querybuilder/TnoxJXParser.h"
 #include "querybuilder/QueryBuilderError.h"
 #include "querybuilder/SelectList.h"
 
@@ -124,6 +126,33 @@ private slots:
         QCOMPARE(select.rows().at(0).outputName, QStringLiteral("first_name"));
         select.RemoveFieldRows(QStringLiteral("B.X"));
         QCOMPARE(select.rows().size(), std::size_t(2));
+    }
+
+    void loadsSelectListAndOrder()
+    {
+        const auto root = TnoxJXParser::Create(QStringLiteral(
+            "select distinct t.id, sum(t.qty), t.name as n, upper(t.name), (t.id + 1), t.id + t.qty, 5, count(*) c "
+            "from t order by 1 desc, t.name, upper(t.name), 9, 2"));
+        SelectList select;
+        select.rows().push_back(SelectRow{QStringLiteral("OLD"), QString(), QStringLiteral("X")});
+        QVERIFY(!LoadSelectList(*root, select));
+        QVERIFY(select.distinct);
+        QStringList rows;
+        for (const SelectRow& row : select.rows())
+            rows << row.outputName + QLatin1Char('|') + row.aggregate + QLatin1Char('|') + row.expression;
+        QCOMPARE(rows, (QStringList{"ID||T.ID", "SUM_OF_QTY|SUM|T.QTY", "N||T.NAME", "FIELD_NAME1||UPPER(T.NAME)",
+                                    "FIELD_NAME2||(T.ID + 1)", "ID||T.ID+T.QTY", "5||5", "C|COUNT|*"}));
+        SortList sort;
+        LoadOrder(*root->Children.back(), select, sort);
+        QCOMPARE(sort.entries().size(), std::size_t(3));
+        QCOMPARE(sort.GetOrderText(select, Fields), QStringLiteral("T.ID DESC, T.NAME, 2"));
+        QVERIFY_THROWS_EXCEPTION(QueryBuilderError, LoadOrder(*root, select, sort));
+        QVERIFY_THROWS_EXCEPTION(QueryBuilderError, LoadSelectList(*root->Children.back(), select));
+
+        const auto plain = TnoxJXParser::Create(QStringLiteral("select * from a, b"));
+        QVERIFY(LoadSelectList(*plain, select));
+        QVERIFY(!select.distinct);
+        QVERIFY(select.rows().empty());
     }
 };
 
