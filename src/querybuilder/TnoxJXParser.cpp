@@ -243,7 +243,11 @@ void TnoxJXParser::parseText(QString& text)
             putBack(text, word);
             return;
         }
-        if (isFunctionName(word)) {
+        // Outside FROM, a name directly followed by "(" is a function call even when the word
+        // lists do not know it (LOWER, COALESCE, SUBSTRING).
+        const bool called = Section != SectionFrom && text.startsWith(QLatin1Char('(')) && !word.isEmpty()
+                            && word.at(0).isLetter() && !isLogicWord(word) && !isPredicateWord(word);
+        if (isFunctionName(word) || called) {
             trimLeft(text);
             if (text.startsWith(QLatin1Char('('))) {
                 QString content = groupContent(extractParenthesised(text));

@@ -69,6 +69,10 @@ private slots:
                                      << "SELECT/0{A/4 FROM/0{T/5} WHERE/0{X/4 =/9 'A  b'/3}}";
         QTest::newRow("count star and distinct")
             << "select distinct count(*) from t" << "SELECT/0{DISTINCT/2 COUNT/8{*/3} FROM/0{T/5}}";
+        QTest::newRow("unlisted function called directly")
+            << "select lower(a), coalesce(b, 0) c from p(1) where x in(1) and upper (y) = 'A'"
+            << "SELECT/0{LOWER/8{A/4} COALESCE/8{B/4 0/3 C/11} FROM/0{P/5{1/3}} "
+               "WHERE/0{X/4 IN/6{(...)/1{1/3}} AND/10 UPPER/8{Y/4} =/9 'A'/3}}";
         QTest::newRow("group by and having")
             << "select a, sum(b) from t group by a having sum(b) > 1"
             << "SELECT/0{A/4 SUM/8{B/4} FROM/0{T/5} GROUP BY/0{A/4} HAVING/0{SUM/8{B/4} >/9 1/3}}";

@@ -56,7 +56,6 @@ TnoxJXWorkArea::TnoxJXWorkArea(QWidget* parent)
         changed();
     });
 
-    m_diagram.onFieldCheckChanged = [this](TnoxJXTable* box, TnoxJXListItem* row) { emit fieldCheckChanged(box, row); };
     const QFontMetrics metrics(font());
     m_diagram.captionHeight = metrics.height() + 4;
     m_diagram.rowHeight = metrics.height();
@@ -321,6 +320,9 @@ void TnoxJXWorkArea::mousePressEvent(QMouseEvent* event)
         if (box) {
             if (m_pressed.code == HitCheckAll) {
                 m_diagram.setAllChecked(box, box->CheckAllState == 2 ? 0 : 2);
+                for (const auto& row : box->Items)
+                    if (row->Kind == RowKind::Field)
+                        emit fieldCheckChanged(box, row.get());
                 changed();
             } else if (m_pressed.code == HitButtons) {
                 m_pressedButton = box->buttonAt(canvas.x());
@@ -525,6 +527,7 @@ void TnoxJXWorkArea::toggleRow(TnoxJXListItem* row)
         return;
     }
     m_diagram.setChecked(row, !row->Checked);
+    emit fieldCheckChanged(row->Box, row);
     viewport()->update();
 }
 
