@@ -76,8 +76,8 @@ public:
     void selectItem(QStandardItem* item);
 
     // Drops on a folder or user item: a node of the Databases tree below group level is copied
-    // with its subtree (only into its own database's part); text selected in a SQL editor
-    // becomes a user item. `source` is the drag's source object.
+    // with its subtree (only into its own database's part); the Project tree's own selection
+    // moves below a folder of the same part; text selected in a SQL editor becomes a user item. `source` is the drag's source object.
     bool canDrop(const QMimeData* data, const QObject* source, const QStandardItem* target) const;
     bool drop(const QMimeData* data, const QObject* source, QStandardItem* target);
     // Whether a drag comes from a SQL editor control.
@@ -87,6 +87,8 @@ private:
     QStandardItem* selectedItem() const;
     int levelOf(const QStandardItem* item) const;
     bool isDatabaseNode(const QStandardItem* item) const;
+    bool isOwnTree(const QObject* source) const;
+    bool canMove(const QStandardItem* moved, const QStandardItem* target) const;
     QStandardItem* addFolder(QStandardItem* parent);
     void newFolder();
     void newSubFolder();
