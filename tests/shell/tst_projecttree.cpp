@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
 
 using namespace shell;
 
@@ -482,6 +483,20 @@ private slots:
         QCOMPARE(LoadProjectNodes(live.settings().projectState).at(0).children.at(0).record.caption,
                  QString("ORDERS"));
 
+        // The Assistant shows a copied table's columns and a folder's children, as for the originals.
+        form->setAssistantVisible(true);
+        QTreeWidget& list = form->assistantPane().list();
+        select(*form, copy);
+        QTRY_COMPARE(list.topLevelItemCount(), 1);
+        QCOMPARE(list.headerItem()->text(0), QString("Field"));
+        QCOMPARE(list.topLevelItem(0)->text(0), QString("ID"));
+        QCOMPARE(list.topLevelItem(0)->text(1), QString("INTEGER"));
+        select(*form, liveFolder);
+        QTRY_COMPARE(list.headerItem()->text(0), QString("Objects"));
+        QCOMPARE(list.topLevelItemCount(), 1);
+        QCOMPARE(list.topLevelItem(0)->text(0), QString("ORDERS"));
+        form->setAssistantVisible(false);
+
         // Text selected in a SQL editor becomes a user item; plain text from elsewhere does not.
         sql::TSQLMemo memo;
         QMimeData text;
@@ -611,6 +626,13 @@ private slots:
         QCOMPARE(pane.frame()->toPlainText(), QString("select 1 from rdb$database"));
         QVERIFY(!pane.frame()->isReadOnly());
         QCOMPARE(pane.objPanel().text(), QString("Scripts\\One"));
+        // A folder lists its children.
+        select(*form, scripts);
+        QTRY_VERIFY(!pane.frame());
+        QCOMPARE(pane.list().headerItem()->text(0), QString("Objects"));
+        QCOMPARE(pane.list().topLevelItem(0)->text(0), QString("One"));
+        select(*form, item);
+        QTRY_VERIFY(pane.frame() && pane.frame()->isVisible());
         const QByteArray unchanged = fileBytes(itemsPath());
         select(*form, misc);
         QTRY_VERIFY(!pane.frame());

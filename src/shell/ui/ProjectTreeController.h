@@ -80,6 +80,8 @@ public:
     // moves below a folder of the same part; text selected in a SQL editor becomes a user item. `source` is the drag's source object.
     bool canDrop(const QMimeData* data, const QObject* source, const QStandardItem* target) const;
     bool drop(const QMimeData* data, const QObject* source, QStandardItem* target);
+    // The database whose part holds the node; none for the free folders.
+    model::TjxDatabase* databaseBelow(const QStandardItem* item) const;
     // Whether a drag comes from a SQL editor control.
     static bool isSqlEditor(const QObject* source);
 
@@ -96,7 +98,6 @@ private:
     void pasteFromClipboard();
     void copyToClipboard();
     void changed();
-    model::TjxDatabase* databaseBelow(const QStandardItem* item) const;
     void writeNodes(QByteArray& out, const QStandardItem* item, int level) const;
     // Whether records stay within one section; tells the user once when they do not.
     bool fits(const QByteArray& records);
