@@ -256,30 +256,29 @@ QString renameReferenceIn(const QString& text, const QString& oldReference, cons
     const QString from = oldReference + QLatin1Char('.');
     QString result;
     qsizetype i = 0;
+    // Copies a quoted part whole: a string, or a quoted name that is not the reference.
+    auto copyQuoted = [&](QChar quote) {
+        const qsizetype close = text.indexOf(quote, i + 1);
+        const qsizetype end = close < 0 ? text.size() : close + 1;
+        result += text.mid(i, end - i);
+        i = end;
+    };
     while (i < text.size()) {
         const QChar c = text.at(i);
         if (c == QLatin1Char('\'')) {
-            const qsizetype close = text.indexOf(QLatin1Char('\''), i + 1);
-            const qsizetype end = close < 0 ? text.size() : close + 1;
-            result += text.mid(i, end - i);
-            i = end;
+            copyQuoted(c);
             continue;
         }
         const bool nameStart = i == 0 || !isNameCharacter(text.at(i - 1));
         if (nameStart && QStringView(text).mid(i).startsWith(from)) {
             result += newReference + QLatin1Char('.');
             i += from.size();
-            continue;
+        } else if (c == QLatin1Char('"')) {
+            copyQuoted(c);
+        } else {
+            result += c;
+            ++i;
         }
-        if (c == QLatin1Char('"')) {
-            const qsizetype close = text.indexOf(QLatin1Char('"'), i + 1);
-            const qsizetype end = close < 0 ? text.size() : close + 1;
-            result += text.mid(i, end - i);
-            i = end;
-            continue;
-        }
-        result += c;
-        ++i;
     }
     return result;
 }

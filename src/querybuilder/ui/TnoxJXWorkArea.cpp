@@ -536,11 +536,25 @@ void TnoxJXWorkArea::startAliasEdit(TnoxJXTable* box)
     setSelectedBox(box);
     m_aliasBox = box;
     const QRect text = box->captionTextRect().translated(0, 1);
-    m_aliasEditor->setGeometry(QRect(canvasToViewport(text.topLeft()), text.size()));
-    m_aliasEditor->setText(box->GetAliasOrName());
-    m_aliasEditor->selectAll();
-    m_aliasEditor->show();
-    m_aliasEditor->setFocus();
+    openEditor(m_aliasEditor, QRect(canvasToViewport(text.topLeft()), text.size()), box->GetAliasOrName());
+}
+
+void TnoxJXWorkArea::openEditor(QLineEdit* editor, const QRect& place, const QString& text)
+{
+    editor->setGeometry(place);
+    editor->setText(text);
+    editor->selectAll();
+    editor->show();
+    editor->setFocus();
+}
+
+void TnoxJXWorkArea::scrollRowIntoView(TnoxJXTable* box, int index)
+{
+    if (index < box->topRow())
+        box->setTopRow(index);
+    else if (index >= box->topRow() + box->visibleRows())
+        box->setTopRow(index - box->visibleRows() + 1);
+    boxChanged(box);
 }
 
 void TnoxJXWorkArea::applyAlias()
@@ -563,14 +577,12 @@ void TnoxJXWorkArea::startParameterEdit(TnoxJXListItem* row)
     const int index = box->indexOf(row);
     m_paramRow = row;
     const QRect rect = box->itemRect(index);
-    m_paramEditor->setGeometry(QRect(canvasToViewport(rect.topLeft() + QPoint(box->rowHeight(), 0)),
-                                     QSize(std::max(80, rect.width() - box->rowHeight()), rect.height() + 4)));
     const QString text = procArgumentText(*row, index);
-    m_paramEditor->setText(text.startsWith(QLatin1Char(':')) ? QString() : text);
     m_paramEditor->setPlaceholderText(row->Name);
-    m_paramEditor->selectAll();
-    m_paramEditor->show();
-    m_paramEditor->setFocus();
+    openEditor(m_paramEditor,
+               QRect(canvasToViewport(rect.topLeft() + QPoint(box->rowHeight(), 0)),
+                     QSize(std::max(80, rect.width() - box->rowHeight()), rect.height() + 4)),
+               text.startsWith(QLatin1Char(':')) ? QString() : text);
 }
 
 void TnoxJXWorkArea::applyParameter()
@@ -714,12 +726,7 @@ void TnoxJXWorkArea::searchRow(const QString& typed)
     for (const auto& row : box->Items) {
         if (row->Name.toUpper().startsWith(m_search) || row->FieldName.toUpper().startsWith(m_search)) {
             m_focusedItem = row.get();
-            const int index = box->indexOf(row.get());
-            if (index < box->topRow())
-                box->setTopRow(index);
-            else if (index >= box->topRow() + box->visibleRows())
-                box->setTopRow(index - box->visibleRows() + 1);
-            boxChanged(box);
+            scrollRowIntoView(box, box->indexOf(row.get()));
             return;
         }
     }
@@ -759,12 +766,8 @@ void TnoxJXWorkArea::moveFocus(int key)
     target = std::clamp(target, 0, count - 1);
     if (target == current)
         return;
-    if (target < box->topRow())
-        box->setTopRow(target);
-    else if (target >= box->topRow() + box->visibleRows())
-        box->setTopRow(target - box->visibleRows() + 1);
     m_focusedItem = box->Items[std::size_t(target)].get();
-    boxChanged(box);
+    scrollRowIntoView(box, target);
 }
 
 bool TnoxJXWorkArea::event(QEvent* event)

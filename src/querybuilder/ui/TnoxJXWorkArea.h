@@ -119,6 +119,8 @@ private:
     void boxChanged(TnoxJXTable* box);
     void autoScrollRows();
     void applyParameter();
+    void openEditor(QLineEdit* editor, const QRect& place, const QString& text);
+    void scrollRowIntoView(TnoxJXTable* box, int index);
     void placeRowBar();
     void searchRow(const QString& typed);
     void forget(const TnoxJXTable* box);
