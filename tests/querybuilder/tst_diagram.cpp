@@ -24,8 +24,8 @@ void build(Diagram& diagram, const QStringList& tables, const QStringList& links
 {
     const auto all = fakeTables();
     std::vector<TnoxJXTable*> boxes;
-    for (const QString& spec : tables) {
-        const QStringList parts = spec.split(QLatin1Char(' '));
+    for (const QString& entry : tables) {
+        const QStringList parts = entry.split(QLatin1Char(' '));
         TnoxJXTable* box = diagram.AddTable(parts.at(0), all.value(parts.at(0)));
         QVERIFY(box);
         if (parts.size() > 1)
@@ -33,14 +33,14 @@ void build(Diagram& diagram, const QStringList& tables, const QStringList& links
         boxes.push_back(box);
     }
     static const QRegularExpression pattern(QStringLiteral(R"(^(\d)\.(\S+?)(=|<>|>=|<=|>|<)(\d)\.(\S+)$)"));
-    for (const QString& spec : links) {
-        const auto match = pattern.match(spec);
-        QVERIFY2(match.hasMatch(), qPrintable(spec));
+    for (const QString& entry : links) {
+        const auto match = pattern.match(entry);
+        QVERIFY2(match.hasMatch(), qPrintable(entry));
         TnoxJXTable* first = boxes.at(match.captured(1).toInt());
         TnoxJXTable* second = boxes.at(match.captured(4).toInt());
         TnoxJXLink* link = diagram.AddLink(first, second, first->FindItem(match.captured(2)),
                                            second->FindItem(match.captured(5)));
-        QVERIFY2(link, qPrintable(spec));
+        QVERIFY2(link, qPrintable(entry));
         link->OperatorIndex = operatorIndexOf(match.captured(3));
     }
     QCOMPARE(qsizetype(diagram.joins().size()), qsizetype(kinds.size()));
