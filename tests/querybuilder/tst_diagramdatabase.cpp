@@ -2,6 +2,7 @@
 // embedded database: the FROM text they write prepares and runs, and reads back the same.
 #include "querybuilder/CatalogueFields.h"
 #include "querybuilder/Diagram.h"
+#include "querybuilder/QueryModel.h"
 #include "querybuilder/TnoxJXParser.h"
 #include "support/TempDatabase.h"
 
@@ -19,6 +20,9 @@ const char* const Schema = R"(
 CREATE TABLE "orders" (ID INTEGER NOT NULL PRIMARY KEY, CUST_ID BIGINT, "ORDER" INTEGER, "order_date" DATE,
     "DATE" TIMESTAMP);
 CREATE TABLE CUSTOMERS (ID BIGINT NOT NULL PRIMARY KEY, NAME VARCHAR(40), ACTIVE BOOLEAN, RATE NUMERIC(9,2));
+CREATE TABLE ORDERS (ID INTEGER NOT NULL PRIMARY KEY, PARENT_ID INTEGER, CUST_ID BIGINT);
+CREATE TABLE A (ID INTEGER, REF BIGINT);
+CREATE TABLE B (ID INTEGER, REF BIGINT);
 INSERT INTO CUSTOMERS VALUES (5, 'O''Brien', TRUE, 1.5);
 INSERT INTO "orders" VALUES (1, 5, 7, '2024-03-06', '2024-03-06 10:00:00');
 SET TERM ^ ;
@@ -96,7 +100,7 @@ private slots:
         QCOMPARE(procedure->parameters.at(3).type, FieldType::Boolean);
         QCOMPARE(procedure->fields.size(), 2);
         QVERIFY(!readTableFields(m_attachment, transaction, QStringLiteral("NOWHERE")));
-        QVERIFY(!readTableFields(m_attachment, transaction, QStringLiteral("ORDERS")));
+        QVERIFY(!readTableFields(m_attachment, transaction, QStringLiteral("Orders")));
     }
 
     void fromTextPreparesAndReadsBack()
@@ -150,6 +154,44 @@ private slots:
         const auto root = TnoxJXParser::Create(QStringLiteral("SELECT * FROM ") + text);
         QCOMPARE(loaded.LoadFromClause(*root->childOfKind(KindClause), fields), QStringList());
         QCOMPARE(loaded.GetFromText(), text);
+    }
+
+    void generatedQueriesPrepare_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("select star over two tables") << "select * from a, b";
+        QTest::newRow("aggregate with having and order by position")
+            << "SELECT O.ID AS KEY, SUM(O.CUST_ID), C.NAME FROM ORDERS O JOIN CUSTOMERS C ON O.CUST_ID = C.ID "
+               "WHERE C.NAME LIKE 'A%' HAVING SUM(O.CUST_ID) > 1 ORDER BY 2 DESC";
+        QTest::newRow("distinct, outer join, nested conditions")
+            << "select distinct a.id, b.ref from a left join b on a.id = b.ref "
+               "where a.id = 1 and b.ref = 2 or not (a.ref in (1, 2)) order by b.ref";
+        QTest::newRow("between, null and functions")
+            << "select upper(c.name), (c.id + 1) from customers c where c.id between 1 and 5 and c.name is not null "
+               "and c.active = true";
+        QTest::newRow("quoted names and a procedure")
+            << "select o.\"ORDER\", p.who from \"orders\" o join orders_of(5, '2024-03-05', 'x', true, '10:00:00', "
+               "'2024-03-05 10:00:00', 2.5) p on p.id = o.id order by o.\"order_date\"";
+    }
+
+    void generatedQueriesPrepare()
+    {
+        QFETCH(QString, sql);
+        fb::Transaction transaction(m_attachment);
+        transaction.start();
+        Diagram diagram;
+        QueryModel model(diagram);
+        model.provider = provider(transaction);
+        QCOMPARE(model.LoadSQL(sql), QStringList());
+        const QString generated = model.GenerateSQL();
+        fb::Statement statement(m_attachment);
+        statement.prepare(transaction, generated);
+        QVERIFY2(statement.columnCount() > 0, qPrintable(generated));
+        Diagram again;
+        QueryModel reloaded(again);
+        reloaded.provider = provider(transaction);
+        reloaded.LoadSQL(generated);
+        QCOMPARE(reloaded.GenerateSQL(), generated);
     }
 };
 
