@@ -53,8 +53,8 @@ QByteArray fixedFour(kito::TFieldType type, const QVariant& value)
 
 } // namespace
 
-TDBF::TDBF(TVExportStream& output, QList<TDBFField> fields, int languageDriver)
-    : m_output(output), m_fields(std::move(fields)), m_languageDriver(languageDriver)
+TDBF::TDBF(QList<TDBFField> fields, int languageDriver)
+    : m_fields(std::move(fields)), m_languageDriver(languageDriver)
 {
     for (TDBFField& field : m_fields) {
         field.offset = m_recordLength - 1;
@@ -85,14 +85,14 @@ void TDBF::WriteHeader(const QDate& date)
         header += descriptor;
     }
     header += char(0x0D);
-    m_output.WriteBytes(header);
+    m_output->WriteBytes(header);
 }
 
 void TDBF::WriteRecord(const QByteArray& record)
 {
     if (m_records >= MaxRecordCount)
         throw ExportError(QStringLiteral("A dBase table holds at most %1 records").arg(MaxRecordCount));
-    m_output.WriteBytes(record);
+    m_output->WriteBytes(record);
     ++m_records;
 }
 
@@ -100,12 +100,12 @@ void TDBF::UpdateCount()
 {
     char count[4];
     put32(count, quint32(m_records));
-    m_output.WriteAt(4, QByteArray(count, 4));
+    m_output->WriteAt(4, QByteArray(count, 4));
 }
 
 void TDBF::WriteEnd()
 {
-    m_output.WriteBytes(QByteArray(1, char(0x1A)));
+    m_output->WriteBytes(QByteArray(1, char(0x1A)));
 }
 
 int TDBF::LanguageDriver(int codePageNumber)
@@ -211,10 +211,11 @@ bool TVDBFExport::Execute()
     const QList<kito::TkitoField*> fields = ExportedFieldList();
     for (kito::TkitoField* field : fields)
         descriptors << TDBF::Descriptor(*field, m_codePage, taken);
+    TDBF table(std::move(descriptors), TDBF::LanguageDriver(m_codePage.number));
     if (OnBeginExport)
         OnBeginExport();
     std::unique_ptr<TVExportStream> output = OpenOutput();
-    TDBF table(*output, std::move(descriptors), TDBF::LanguageDriver(m_codePage.number));
+    table.Attach(*output);
     table.WriteHeader(m_exportDate.isValid() ? m_exportDate : QDate::currentDate());
     kito::TkitoDataSet* dataset = Dataset();
     qint64 record = 0;

@@ -23,10 +23,13 @@ struct TDBFField {
     kito::TkitoField* field = nullptr;
 };
 
-// The table file: field descriptors, the header, records and the record count.
+// The table file: field descriptors, the header, records and the record count. The layout is
+// checked when it is made, before any output exists.
 class TDBF {
 public:
-    TDBF(TVExportStream& output, QList<TDBFField> fields, int languageDriver);
+    // Throws ExportError when the records or the header would not fit their 16-bit lengths.
+    TDBF(QList<TDBFField> fields, int languageDriver);
+    void Attach(TVExportStream& output) { m_output = &output; }
 
     const QList<TDBFField>& Fields() const { return m_fields; }
     int RecordLength() const { return m_recordLength; }
@@ -47,7 +50,7 @@ public:
     static int LanguageDriver(int codePageNumber);
 
 private:
-    TVExportStream& m_output;
+    TVExportStream* m_output = nullptr;
     QList<TDBFField> m_fields;
     int m_languageDriver;
     int m_recordLength = 1;

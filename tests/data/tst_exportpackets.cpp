@@ -436,6 +436,34 @@ private slots:
         QCOMPARE(bytes.size(), 161 + 65);
     }
 
+    // Columns past the sheet's last are counted, not written; a dBase record past 65535 bytes
+    // is refused before the file exists.
+    void widthsBeyondWhatTheFormatsHold()
+    {
+        QList<kito::TkitoFieldDef> definitions;
+        QList<QVariant> values;
+        for (int column = 0; column < 300; ++column) {
+            definitions.append({QStringLiteral("C%1").arg(column), TFieldType::ftString, 254});
+            values << QStringLiteral("v%1").arg(column);
+        }
+        kito::TkitoMemoryDataSet dataset(definitions);
+        dataset.AppendRecord(values);
+        dataset.Open();
+        TVExcelExport sheet;
+        Output sheetOutput(sheet, dataset, QStringLiteral("wide.xls"));
+        QVERIFY(sheet.Execute());
+        QCOMPARE(sheet.ColumnsLeftOut(), 44);
+        const QList<XlsRecord> records = xlsRecords(sheetOutput.bytes());
+        QCOMPARE(cellAt(records, 1, 255)->text(), QByteArray("v255"));
+        QCOMPARE(ofType(records, 0x0024).size(), 256);
+        QCOMPARE(ofType(records, 0x0024).last().data, QByteArray("\xff\xff\x00\xfe", 4));
+
+        TVDBFExport table;
+        Output tableOutput(table, dataset, QStringLiteral("wide.dbf"));
+        QVERIFY_THROWS_EXCEPTION(ExportError, table.Execute());
+        QVERIFY(!QFile::exists(tableOutput.path));
+    }
+
     void dbfStopLeavesACountedFile()
     {
         auto dataset = products({{1, QStringLiteral("a"), 1.0, QVariant()}, {2, QStringLiteral("b"), 2.0, QVariant()},
