@@ -3,7 +3,9 @@
 #include "ExportError.h"
 #include "TVExportStream.h"
 
+#include <QHash>
 #include <QSet>
+#include <memory>
 
 namespace data {
 
@@ -22,9 +24,30 @@ bool isNameCharacter(QChar c)
 }
 
 // Characters XML 1.0 allows in a document.
-bool isXmlCharacter(char16_t c)
+bool isXmlCharacter(char32_t c)
 {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c != 0xFFFE && c != 0xFFFF);
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c != 0xFFFE && c != 0xFFFF && c <= 0x10FFFF);
+}
+
+// What a non-Unicode encoding can write: a character that comes back from its bytes unchanged.
+TVXMLExport::Writable writableIn(const QString& encoding)
+{
+    if (encoding.isEmpty() || encoding.startsWith(QLatin1String("utf"), Qt::CaseInsensitive))
+        return {};
+    auto known = std::make_shared<QHash<char32_t, bool>>();
+    const QByteArray name = encoding.toLatin1();
+    return [known, name](char32_t code) {
+        const auto found = known->constFind(code);
+        if (found != known->constEnd())
+            return *found;
+        const QString text = QString::fromUcs4(&code, 1);
+        QStringEncoder encoder(name.constData());
+        QStringDecoder decoder(name.constData());
+        const QString back = decoder.decode(encoder.encode(text));
+        const bool writable = back == text && !encoder.hasError() && !decoder.hasError();
+        known->insert(code, writable);
+        return writable;
+    };
 }
 
 } // namespace
@@ -55,7 +78,7 @@ void TXMLFile::Finish()
 TVXMLExport::TVXMLExport() = default;
 TVXMLExport::~TVXMLExport() = default;
 
-QString TVXMLExport::XmlName(const QString& name)
+QString TVXMLExport::XmlName(const QString& name, const Writable& writable)
 {
     if (name.isEmpty())
         return QStringLiteral("_");
@@ -63,7 +86,7 @@ QString TVXMLExport::XmlName(const QString& name)
     result.reserve(name.size());
     for (qsizetype i = 0; i < name.size(); ++i) {
         const QChar c = name[i];
-        if (i == 0 ? isNameStart(c) : isNameCharacter(c))
+        if ((i == 0 ? isNameStart(c) : isNameCharacter(c)) && (!writable || writable(c.unicode())))
             result += c;
         else
             result += QStringLiteral("_x") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'))
@@ -72,22 +95,38 @@ QString TVXMLExport::XmlName(const QString& name)
     return result;
 }
 
-QString TVXMLExport::Escape(const QString& text)
+QString TVXMLExport::Escape(const QString& text, const Writable& writable)
 {
     QString result;
     result.reserve(text.size());
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         switch (c.unicode()) {
-        case '"': result += QLatin1String("&quot;"); break;
-        case '&': result += QLatin1String("&amp;"); break;
-        case '<': result += QLatin1String("&lt;"); break;
-        case '>': result += QLatin1String("&gt;"); break;
+        case '"': result += QLatin1String("&quot;"); continue;
+        case '&': result += QLatin1String("&amp;"); continue;
+        case '<': result += QLatin1String("&lt;"); continue;
+        case '>': result += QLatin1String("&gt;"); continue;
         // A parser turns literal line breaks and tabs in an attribute into blanks.
-        case '\r': result += QLatin1String("&#13;"); break;
-        case '\n': result += QLatin1String("&#10;"); break;
-        case '\t': result += QLatin1String("&#9;"); break;
-        default: result += isXmlCharacter(c.unicode()) ? c : QLatin1Char('?');
+        case '\r': result += QLatin1String("&#13;"); continue;
+        case '\n': result += QLatin1String("&#10;"); continue;
+        case '\t': result += QLatin1String("&#9;"); continue;
+        default: break;
         }
+        char32_t code = c.unicode();
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        if (pair)
+            code = QChar::surrogateToUcs4(c, text[i + 1]);
+        if (!isXmlCharacter(code) || (c.isSurrogate() && !pair)) {
+            result += QLatin1Char('?');
+        } else if (code >= 0x80 && writable && !writable(code)) {
+            result += QStringLiteral("&#%1;").arg(quint32(code));
+        } else {
+            result += c;
+            if (pair)
+                result += text[i + 1];
+        }
+        if (pair)
+            ++i;
     }
     return result;
 }
@@ -127,7 +166,7 @@ QStringList TVXMLExport::attributeNames() const
     QStringList names;
     QSet<QString> taken;
     for (const kito::TkitoField* field : m_fields) {
-        const QString base = XmlName(field->FieldName());
+        const QString base = XmlName(field->FieldName(), m_writable);
         QString name = base;
         for (int number = 2; taken.contains(name); ++number)
             name = base + QLatin1Char('_') + QString::number(number);
@@ -156,7 +195,7 @@ void TVXMLExport::writeMetadata(TXMLFile& file) const
     for (const kito::TkitoField* field : m_fields) {
         file.EmptyElement(QStringLiteral("FIELD"),
                           QStringLiteral("FieldName=\"%1\" DisplayLabel=\"%2\" FieldType=\"%3\" FieldClass=\"%4\"")
-                              .arg(Escape(field->FieldName()), Escape(Caption(field->Index())),
+                              .arg(Escape(field->FieldName(), m_writable), Escape(Caption(field->Index()), m_writable),
                                    FieldTypeName(field->DataType()), FieldClassName(field->DataType())));
     }
     file.CloseTag(QStringLiteral("FIELDS"));
@@ -169,6 +208,7 @@ bool TVXMLExport::Execute()
     const QString encoding = !m_options.Encoding.trimmed().isEmpty() ? m_options.Encoding.trimmed() : CodePage();
     if (!encoding.isEmpty() && !QStringEncoder(encoding.toLatin1().constData()).isValid())
         throw ExportError(QStringLiteral("Unknown encoding \"%1\" for the XML file").arg(encoding));
+    m_writable = writableIn(encoding);
     m_fields = ExportedFieldList();
     const QStringList names = attributeNames();
     if (OnBeginExport)
@@ -194,7 +234,7 @@ bool TVXMLExport::Execute()
             FormatFieldText(field, text);
             if (index > 0)
                 attributes += QLatin1Char(' ');
-            attributes += names[index] + QStringLiteral("=\"") + Escape(ApplyExportText(field, text)) + QLatin1Char('"');
+            attributes += names[index] + QStringLiteral("=\"") + Escape(ApplyExportText(field, text), m_writable) + QLatin1Char('"');
         }
         file.EmptyElement(QStringLiteral("ROW"), attributes);
         dataset->Next();

@@ -37,19 +37,24 @@ public:
 
     TXMLOptions& XMLOptions() { return m_options; }
 
-    // The name as an XML name: every character that cannot stand where it is becomes
-    // _xHHHH_ (its UTF-16 code in upper-case hex); an empty name is "_".
-    static QString XmlName(const QString& name);
-    // The attribute value with the markup characters, line breaks and tabs as references;
-    // characters XML does not allow at all become "?".
-    static QString Escape(const QString& text);
+    // Whether the file's encoding can write a character (every one in UTF-8 when not set).
+    using Writable = std::function<bool(char32_t)>;
+
+    // The name as an XML name: every character that cannot stand where it is, or that the
+    // encoding cannot write, becomes _xHHHH_ (its UTF-16 code in upper-case hex); an empty
+    // name is "_".
+    static QString XmlName(const QString& name, const Writable& writable = {});
+    // The attribute value with the markup characters, line breaks and tabs as references, and
+    // characters the encoding cannot write as numeric references; characters XML does not
+    // allow at all become "?".
+    static QString Escape(const QString& text, const Writable& writable = {});
     static QString FieldTypeName(kito::TFieldType type);
     static QString FieldClassName(kito::TFieldType type);
 
     bool Execute() override;
 
 protected:
-    void EscapeText(const QString& text, QString& result) const override { result = Escape(text); }
+    void EscapeText(const QString& text, QString& result) const override { result = Escape(text, m_writable); }
 
 private:
     void writeMetadata(TXMLFile& file) const;
@@ -58,6 +63,7 @@ private:
 
     TXMLOptions m_options;
     QList<kito::TkitoField*> m_fields;
+    Writable m_writable;
 };
 
 } // namespace data

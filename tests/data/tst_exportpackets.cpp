@@ -577,6 +577,8 @@ private slots:
         QTest::newRow("line breaks and tab") << "1\r\n2\t3" << "1&#13;&#10;2&#9;3";
         QTest::newRow("control character") << QStringLiteral("x\x01y") << "x?y";
         QTest::newRow("apostrophe stays") << "it's" << "it's";
+        QTest::newRow("pair outside the BMP stays") << QStringLiteral("a\U0001F600b") << QStringLiteral("a\U0001F600b");
+        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << "?";
     }
     void xmlEscaping()
     {
@@ -588,16 +590,21 @@ private slots:
     void xmlReadBackByXmllint_data()
     {
         QTest::addColumn<QString>("encoding");
-        QTest::newRow("UTF-8") << QString();
-        QTest::newRow("windows-1251") << QStringLiteral("windows-1251");
+        QTest::addColumn<QString>("cyrillicName");
+        QTest::newRow("UTF-8") << QString() << QStringLiteral("ИМЯ_x0020_ПОЛЯ");
+        QTest::newRow("windows-1251") << QStringLiteral("windows-1251") << QStringLiteral("ИМЯ_x0020_ПОЛЯ");
+        // Characters the code page lacks: references in values, encoded in names.
+        QTest::newRow("windows-1252") << QStringLiteral("windows-1252")
+                                      << QStringLiteral("_x0418__x041C__x042F__x0020__x041F__x041E__x041B__x042F_");
     }
     void xmlReadBackByXmllint()
     {
         QFETCH(QString, encoding);
+        QFETCH(QString, cyrillicName);
         if (QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
             QSKIP("xmllint (libxml2-utils) is not installed");
         const QStringList values{QStringLiteral("Tom & \"Jerry\""), QStringLiteral("line 1\r\nline 2\tend"),
-                                 QStringLiteral("Привет <мир>")};
+                                 QStringLiteral("Привет <мир> \U0001F600")};
         kito::TkitoMemoryDataSet dataset({{QStringLiteral("RDB$DB_KEY"), TFieldType::ftString, 40},
                                           {QStringLiteral("RDB$DB_KEY"), TFieldType::ftString, 40},
                                           {QStringLiteral("ИМЯ ПОЛЯ"), TFieldType::ftString, 40}});
@@ -609,8 +616,7 @@ private slots:
         QVERIFY(writer.Execute());
         const auto errors = xmllintErrors({QStringLiteral("--noout"), output.path});
         QVERIFY2(errors && errors->isEmpty(), qPrintable(errors.value_or(QString())));
-        const QStringList attributes{QStringLiteral("RDB_x0024_DB_KEY"), QStringLiteral("RDB_x0024_DB_KEY_2"),
-                                     QStringLiteral("ИМЯ_x0020_ПОЛЯ")};
+        const QStringList attributes{QStringLiteral("RDB_x0024_DB_KEY"), QStringLiteral("RDB_x0024_DB_KEY_2"), cyrillicName};
         for (int index = 0; index < attributes.size(); ++index) {
             QProcess xmllint;
             xmllint.start(QStringLiteral("xmllint"),
