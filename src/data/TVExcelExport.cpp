@@ -91,6 +91,21 @@ std::optional<double> numberOf(const QString& text, const QLocale& locale)
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
+// A date pattern of the formats in the spreadsheet's dialect: minutes are "n" in ours and "m"
+// there (readers take "n" for the weekday); quoted text stays.
+QString spreadsheetDatePattern(const QString& pattern)
+{
+    QString result = pattern;
+    bool quoted = false;
+    for (QChar& c : result) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (!quoted && (c == QLatin1Char('n') || c == QLatin1Char('N')))
+            c = QLatin1Char(c == QLatin1Char('n') ? 'm' : 'M');
+    }
+    return result;
+}
+
 } // namespace
 
 TExcelOptions::TExcelOptions()
@@ -169,8 +184,9 @@ void TVExcelExport::writeFormats()
     QStringList patterns{QStringLiteral("General")};
     patterns += m_userPatterns;
     const TVFormats& formats = Formats();
-    patterns << formats.IntegerFormat() << formats.FloatFormat() << formats.DateFormat() << formats.TimeFormat()
-             << formats.DateTimeFormat() << formats.CurrencyFormat();
+    patterns << formats.IntegerFormat() << formats.FloatFormat() << spreadsheetDatePattern(formats.DateFormat())
+             << spreadsheetDatePattern(formats.TimeFormat()) << spreadsheetDatePattern(formats.DateTimeFormat())
+             << formats.CurrencyFormat();
     if (m_options.RowHeaderFontColor() != TExcelColor::eclDefault)
         patterns << QStringLiteral("[%1]General").arg(TExcelOptions::ColorName(m_options.RowHeaderFontColor()));
     for (const QString& pattern : std::as_const(patterns))

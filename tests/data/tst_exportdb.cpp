@@ -318,7 +318,8 @@ private slots:
         writer.SetFileName(path);
         writer.SetDataset(&source.dataset);
         useFixedFormats(writer);
-        writer.Formats().SetDateTimeFormat(QStringLiteral("yyyy-mm-dd hh:mm:ss"));
+        // Minutes as our patterns write them ("n"); the sheet's format says "m".
+        writer.Formats().SetDateTimeFormat(QStringLiteral("yyyy-mm-dd hh:nn:ss"));
         writer.OnRecordExported = [&writer, stopAt](qint64 record) {
             if (record == stopAt)
                 writer.Stop();

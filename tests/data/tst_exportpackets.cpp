@@ -154,6 +154,8 @@ private slots:
         red.Color = 255;
         red.Bold = true;
         writer.ExcelOptions().SetRowHeaderFont(red);
+        writer.Formats().SetTimeFormat(QStringLiteral("h:nn AM/PM"));
+        writer.Formats().SetDateTimeFormat(QStringLiteral("yyyy-mm-dd \"at\" hh:nn"));
         QCOMPARE(writer.ExcelOptions().RowHeaderFontColor(), TExcelColor::eclRed);
         QVERIFY(writer.Execute());
         QCOMPARE(output.events, QStringList{"end"});
@@ -184,9 +186,9 @@ private slots:
         QByteArrayList formats;
         for (const XlsRecord& record : ofType(records, 0x001E))
             formats << record.text(0);
-        QCOMPARE(formats, (QByteArrayList{"General", "0.000", "@", "#,###,##0", "#,###,##0.00", "yyyy-mm-dd",
-                                          writer.Formats().TimeFormat().toLatin1(), writer.Formats().DateTimeFormat().toLatin1(),
-                                          writer.Formats().CurrencyFormat().toLatin1(), "[Red]General"}));
+        QCOMPARE(formats, (QByteArrayList{"General", "0.000", "@", "#,###,##0", "#,###,##0.00", "yyyy-mm-dd", "h:mm AM/PM",
+                                          "yyyy-mm-dd \"at\" hh:mm", writer.Formats().CurrencyFormat().toLatin1(),
+                                          "[Red]General"}));
         const QList<XlsRecord> styles = ofType(records, 0x0043);
         QCOMPARE(styles.size(), 11);
         QCOMPARE(styles[0].data, QByteArray("\x01\x00\x40\x00", 4));
