@@ -2,6 +2,7 @@
 
 #include "TViewTriggerForm.h"
 #include "ObjectTextPages.h"
+#include "TDependenceFrame.h"
 #include "editors/EditorWindowState.h"
 #include "editors/TriggerText.h"
 #include "kito/ui/MessageBoxes.h"
@@ -40,6 +41,10 @@
 namespace editors {
 
 namespace {
+constexpr quint16 ViewDependenciesTag = 47610;
+}
+
+namespace {
 
 constexpr int ViewImage = 2;
 
@@ -61,7 +66,10 @@ TViewViewForm::TViewViewForm(QWidget* parent) : TjxChildWithError(parent)
     ErrorWindow()->hide();
 }
 
-TViewViewForm::~TViewViewForm() = default;
+TViewViewForm::~TViewViewForm()
+{
+    FreeDependenceFrameToBlock(DependenciesFm, m_stateBlocks[ViewDependenciesTag]);
+}
 
 void TViewViewForm::createPages()
 {
@@ -77,9 +85,8 @@ void TViewViewForm::createPages()
                                  {QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Domain")});
     FieldsL->setRootIsDecorated(false);
     Pages->addTab(FieldsL, QStringLiteral("&Fields"));
-    DependenciesL = CreateReadOnlyList(Pages, QStringLiteral("DependenciesL"),
-                                       {QStringLiteral("Object"), QStringLiteral("Kind"), QStringLiteral("Columns")});
-    Pages->addTab(DependenciesL, QStringLiteral("De&pendencies"));
+    DependenciesP = CreateDependencePanel(Pages);
+    Pages->addTab(DependenciesP, QStringLiteral("De&pendencies"));
     TriggersL = CreateReadOnlyList(Pages, QStringLiteral("TriggersL"),
                                    {QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Position"),
                                     QStringLiteral("Active")});
@@ -277,13 +284,15 @@ void TViewViewForm::RefreshObject()
     shell::HideCodeInsight();
     updateActions();
     model::TjxDatabase* database = GetDatabase();
+    FreeDependenceFrameToBlock(DependenciesFm, m_stateBlocks[ViewDependenciesTag]);
     switch (Pages->currentIndex()) {
     case SQLPage: LoadViewText(); break;
     case FieldsPage: fillFields(); break;
     case DependenciesPage:
         if (database)
-            FillDependencyList(*DependenciesL, *database, Exists() ? GetObjectName() : QString(),
-                               model::TjxDependencyKind::View);
+            CreateDependenceFrameFromBlock(DependenciesFm, DependenciesP, m_stateBlocks.value(ViewDependenciesTag),
+                                           DependenceMode::Both, model::TjxDependencyKind::View,
+                                           Exists() ? GetObjectName() : QString(), database);
         break;
     case TriggersPage: fillTriggers(); break;
     case DescriptionPage: LoadDescription(); break;

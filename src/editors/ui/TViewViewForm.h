@@ -18,6 +18,8 @@ class TEditFrame;
 
 namespace editors {
 
+class TDependenceFrame;
+
 class TViewViewForm : public shell::TjxChildWithError {
     Q_OBJECT
 public:
@@ -29,7 +31,8 @@ public:
     QTabWidget* Pages = nullptr;
     sql::TEditFrame* EditFm = nullptr;
     QTreeWidget* FieldsL = nullptr;
-    QTreeWidget* DependenciesL = nullptr;
+    QWidget* DependenciesP = nullptr;
+    TDependenceFrame* DependenciesFm = nullptr;
     QTreeWidget* TriggersL = nullptr;
     QPlainTextEdit* DescriptionM = nullptr;
 
