@@ -5,13 +5,19 @@
 // through the compile dialog; a column description with an apostrophe saves and reloads; a
 // domain notice rebuilds another window's active Fields page; the window state round-trips.
 #include "CatalogueRows.h"
+#include "editors/EditorWindowState.h"
 #include "editors/TableEditorRules.h"
 #include "editors/ui/EditorsRegistration.h"
 #include "editors/ui/TCloseBtnFrame.h"
 #include "editors/ui/TDependenceFrame.h"
 #include "editors/ui/TFieldsFrame.h"
 #include "editors/ui/TTableViewForm.h"
+#include "editors/ui/TProcViewForm.h"
 #include "editors/ui/TTriggersFrame.h"
+#include "editors/ui/TViewExcForm.h"
+#include "editors/ui/TViewTriggerForm.h"
+#include "editors/ui/TViewViewForm.h"
+#include "shell/DataPage.h"
 
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
@@ -55,6 +61,69 @@ QTreeWidgetItem* childNamed(const QTreeWidgetItem* node, const QString& text)
     for (int i = 0; node && i < node->childCount(); ++i)
         if (node->child(i)->text(0) == text)
             return node->child(i);
+    return nullptr;
+}
+
+// A data page that records what the window asks of it.
+struct FakePageLog {
+    QStringList calls;
+    bool inTransaction = false;
+};
+
+class FakePage final : public shell::DataPage {
+public:
+    FakePage(QWidget* parent, QByteArray* layout, FakePageLog& log)
+        : m_widget(new QLabel(QStringLiteral("rows"), parent)), m_layout(layout), m_log(log)
+    {
+    }
+    QWidget* widget() override { return m_widget; }
+    void setTableName(const QString& table) override { m_log.calls << QStringLiteral("table ") + table; }
+    void setSqlText(const QString&, const QList<QPair<QString, QVariant>>&) override {}
+    void setReadOnly(bool) override {}
+    bool readOnly() const override { return false; }
+    void openData() override { m_log.calls << QStringLiteral("open"); }
+    void closeData() override {}
+    bool inTransaction() const override { return m_log.inTransaction; }
+    void commit() override { m_log.calls << QStringLiteral("commit"); }
+    void rollback() override
+    {
+        m_log.calls << QStringLiteral("rollback");
+        m_log.inTransaction = false;
+    }
+    bool hasBlobField() const override { return false; }
+    void setErrorHandler(std::function<void(const QString&)>) override {}
+    void release(std::function<void(bool)> done) override
+    {
+        m_log.calls << QStringLiteral("release");
+        m_log.inTransaction = false;
+        *m_layout = QByteArray("grid layout");
+        delete m_widget;
+        if (done)
+            done(true);
+    }
+
+private:
+    QWidget* m_widget;
+    QByteArray* m_layout;
+    FakePageLog& m_log;
+};
+
+class FakePageProvider final : public shell::DataPageProvider {
+public:
+    FakePageLog log;
+    std::unique_ptr<shell::DataPage> createDataPage(QWidget* parent, QByteArray* layout, model::TjxDatabase*,
+                                                    model::BackgroundConnection*) override
+    {
+        log.calls << QStringLiteral("create");
+        return std::make_unique<FakePage>(parent, layout, log);
+    }
+};
+
+template <typename Form> Form* windowOn(const QString& name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<Form*>(widget); form && form->GetObjectName() == name && form->isVisible())
+            return form;
     return nullptr;
 }
 
@@ -469,6 +538,105 @@ private slots:
         auto fieldsFirst = std::make_unique<TTableViewForm>();
         fieldsFirst->LoadFormState(saved.data());
         QCOMPARE(fieldsFirst->Pages->currentIndex(), 0);
+    }
+
+    void dataPageAsksBeforeLeavingAnOpenTransaction()
+    {
+        FakePageProvider provider;
+        shell::setDataPageProvider(&provider);
+        struct Restore {
+            ~Restore() { shell::setDataPageProvider(nullptr); }
+        } restore;
+        int answer = kito::ModalResult::Cancel;
+        kito::setMessageBoxRunner([&answer](kito::TMessageForm&) { return answer; });
+
+        TTableViewForm* form = open(QStringLiteral("ORDER"));
+        QVERIFY(form);
+        form->Pages->setCurrentIndex(int(TablePage::Data));
+        QCOMPARE(provider.log.calls, (QStringList{"create", "table ORDER", "open"}));
+        provider.log.calls.clear();
+        provider.log.inTransaction = true;
+        form->UpdateActions();
+        QVERIFY(form->action("CommitA")->isEnabled());
+
+        form->Pages->setCurrentIndex(int(TablePage::Fields)); // Cancel: the page stays
+        QCOMPARE(form->Pages->currentIndex(), int(TablePage::Data));
+        QVERIFY(form->dataPage());
+        QVERIFY(provider.log.calls.isEmpty());
+
+        answer = kito::ModalResult::No; // rolled back, then released
+        form->Pages->setCurrentIndex(int(TablePage::Fields));
+        QCOMPARE(form->Pages->currentIndex(), int(TablePage::Fields));
+        QCOMPARE(provider.log.calls, (QStringList{"rollback", "release"}));
+        QVERIFY(!form->dataPage());
+
+        provider.log.calls.clear();
+        form->Pages->setCurrentIndex(int(TablePage::Data));
+        provider.log.inTransaction = true;
+        answer = kito::ModalResult::Yes; // released, which commits
+        form->Pages->setCurrentIndex(int(TablePage::Indices));
+        QCOMPARE(provider.log.calls, (QStringList{"create", "table ORDER", "open", "release"}));
+
+        // The grid layout the page kept is the window state's data block.
+        model::TaggedStream saved;
+        form->SaveFormState(saved);
+        const editors::EditorStateItems items = editors::ReadEditorState(saved.data(), {}, editors::TableBlockTags());
+        QCOMPARE(items.blocks.value(47150), QByteArray("grid layout"));
+
+        // The view editor's data page comes from the same provider.
+        shell::objectEditors().open(model::ObjectKind::View, {.name = QStringLiteral("V_ORDERS"),
+                                                              .database = m_database.get(), .table = {},
+                                                              .constraint = nullptr, .triggerType = 0});
+        auto* view = windowOn<editors::TViewViewForm>(QStringLiteral("V_ORDERS"));
+        QVERIFY(view);
+        provider.log.calls.clear();
+        view->Pages->setCurrentIndex(editors::TViewViewForm::DataPage);
+        QCOMPARE(provider.log.calls, (QStringList{"create", "table V_ORDERS", "open"}));
+        view->Pages->setCurrentIndex(editors::TViewViewForm::SQLPage);
+        QCOMPARE(provider.log.calls.last(), QStringLiteral("release"));
+    }
+
+    void otherEditorsShowTheDependenciesFrame()
+    {
+        const auto openAs = [this](model::ObjectKind kind, const QString& name) {
+            shell::objectEditors().open(kind, {.name = name, .database = m_database.get(), .table = {},
+                                               .constraint = nullptr, .triggerType = 0});
+        };
+        openAs(model::ObjectKind::View, QStringLiteral("V_THREE"));
+        auto* view = windowOn<editors::TViewViewForm>(QStringLiteral("V_THREE"));
+        QVERIFY(view);
+        view->Pages->setCurrentIndex(editors::TViewViewForm::DependenciesPage);
+        QVERIFY(view->DependenciesFm);
+        QTreeWidgetItem* order = childNamed(view->DependenciesFm->SecondTV->topLevelItem(0), QStringLiteral("ORDER"));
+        QVERIFY(order);
+        QCOMPARE(childTexts(order), (QStringList{"ID", "M_ID", "PRICE"}));
+
+        openAs(model::ObjectKind::Procedure, QStringLiteral("P_EXEC"));
+        auto* procedure = windowOn<editors::TProcViewForm>(QStringLiteral("P_EXEC"));
+        QVERIFY(procedure);
+        procedure->Pages->setCurrentIndex(editors::TProcViewForm::DependenciesPage);
+        QVERIFY(procedure->DependenciesFm);
+        QVERIFY(childNamed(procedure->DependenciesFm->SecondTV->topLevelItem(0), QStringLiteral("ORDER")));
+
+        openAs(model::ObjectKind::Trigger, QStringLiteral("TR_ORDER_BIU"));
+        auto* trigger = windowOn<editors::TViewTriggerForm>(QStringLiteral("TR_ORDER_BIU"));
+        QVERIFY(trigger);
+        trigger->Pages->setCurrentIndex(editors::TViewTriggerForm::DependenciesPage);
+        QVERIFY(trigger->DependenciesFm);
+        QVERIFY(!trigger->DependenciesFm->FirstTV->isVisibleTo(trigger));
+        QVERIFY(childNamed(trigger->DependenciesFm->SecondTV->topLevelItem(0), QStringLiteral("ORDER")));
+        QVERIFY(childNamed(trigger->DependenciesFm->SecondTV->topLevelItem(4), QStringLiteral("E_BAD")));
+
+        openAs(model::ObjectKind::Exception, QStringLiteral("E_BAD"));
+        auto* exception = windowOn<editors::TViewExcForm>(QStringLiteral("E_BAD"));
+        QVERIFY(exception);
+        auto* pages = exception->findChild<QTabWidget*>();
+        QCOMPARE(pages->tabText(1), QStringLiteral("De&pendencies"));
+        pages->setCurrentIndex(1);
+        auto* frame = exception->findChild<editors::TDependenceFrame*>();
+        QVERIFY(frame);
+        QVERIFY(childNamed(frame->FirstTV->topLevelItem(3), QStringLiteral("TR_ORDER_BIU")));
+        QVERIFY(!frame->SecondTV->isVisibleTo(exception));
     }
 
     void closeButtonFrameClosesItsDialog()

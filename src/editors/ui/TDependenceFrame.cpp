@@ -430,10 +430,10 @@ void FreeDependenceFrameToBlock(TDependenceFrame*& frame, QByteArray& block)
     block = state.data();
 }
 
-QWidget* CreateDependencePanel(QWidget* parent)
+QWidget* CreatePagePanel(QWidget* parent, const QString& name)
 {
     auto* panel = new QWidget(parent);
-    panel->setObjectName(QStringLiteral("DependenciesP"));
+    panel->setObjectName(name);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     return panel;

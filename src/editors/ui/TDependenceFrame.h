@@ -104,7 +104,7 @@ void CreateDependenceFrameFromBlock(TDependenceFrame*& frame, QWidget* panel, co
                                     model::TjxDatabase* database);
 // Leaves the block as it was when there is no frame.
 void FreeDependenceFrameToBlock(TDependenceFrame*& frame, QByteArray& block);
-// A page panel with an empty layout for the frame.
-QWidget* CreateDependencePanel(QWidget* parent);
+// A page panel whose layout takes the frame of the page.
+QWidget* CreatePagePanel(QWidget* parent, const QString& name);
 
 } // namespace editors

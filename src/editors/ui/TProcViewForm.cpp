@@ -119,7 +119,7 @@ void TProcViewForm::createPages()
             SetDescriptionSaved(false);
     });
     Pages->addTab(DescriptionM, QStringLiteral("Descr&iption"));
-    DependenciesP = CreateDependencePanel(Pages);
+    DependenciesP = CreatePagePanel(Pages, QStringLiteral("DependenciesP"));
     Pages->addTab(DependenciesP, QStringLiteral("De&pendencies"));
 
     auto* parameters = new QSplitter(Qt::Vertical, Pages);

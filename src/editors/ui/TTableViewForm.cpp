@@ -82,6 +82,12 @@ void guarded(const std::function<void()>& run)
     }
 }
 
+void announceColumns(const QString& table)
+{
+    if (shell::ExplorerService* explorer = shell::explorerService())
+        explorer->notifyObjectChanged(table, TableWindowKind, 10);
+}
+
 // The window's tree: counts of children (the Triggers group counts the triggers under its six
 // type nodes) and the record's text after a level-2 node.
 QString tableTreeNote(const QModelIndex& index)
@@ -138,10 +144,7 @@ TTableViewForm::TTableViewForm(QWidget* parent) : TjxChildWithExplorer(parent)
     UpdateActions();
 }
 
-TTableViewForm::~TTableViewForm()
-{
-    freeDataPage();
-}
+TTableViewForm::~TTableViewForm() = default;
 
 QAction* TTableViewForm::action(const QString& name) const
 {
@@ -247,7 +250,7 @@ void TTableViewForm::LocalizeControls()
 
 void TTableViewForm::UpdateActions()
 {
-    const bool inTransaction = m_dataPage && m_dataPage->inTransaction();
+    const bool inTransaction = m_data.inTransaction();
     const QString notYet = shell::CommandRegistry::notAvailableText();
     action(QStringLiteral("CommitA"))->setEnabled(inTransaction);
     action(QStringLiteral("RollbackA"))->setEnabled(inTransaction);
@@ -288,10 +291,8 @@ void TTableViewForm::freePages()
     FreeIndicesFrame(m_indices, &m_streams[2]);
     FreeDependenceFrame(m_dependencies, &m_streams[3]);
     FreeTriggersFrame(m_triggers, &m_streams[4]);
-    freeDataPage();
+    m_data.release();
     sql::FreeDDLFrame(m_ddl);
-    delete m_noDataPage;
-    m_noDataPage = nullptr;
 }
 
 void TTableViewForm::RefreshObject()
@@ -344,50 +345,13 @@ void TTableViewForm::buildPage(int index)
 
 void TTableViewForm::showDataPage()
 {
-    QWidget* panel = m_panels[size_t(TablePage::Data)];
-    shell::DataPageProvider* provider = shell::dataPageProvider();
-    if (!provider) {
-        m_noDataPage = new QLabel(QStringLiteral("Table data cannot be shown: the data views are not available."),
-                                  panel);
-        m_noDataPage->setAlignment(Qt::AlignCenter);
-        panel->layout()->addWidget(m_noDataPage);
-        return;
-    }
-    m_dataPage = provider->createDataPage(panel, &m_dataLayout, GetDatabase());
-    if (m_dataPage->widget()->parentWidget() == panel && panel->layout()->indexOf(m_dataPage->widget()) < 0)
-        panel->layout()->addWidget(m_dataPage->widget());
-    m_dataPage->setErrorHandler([this](const QString& message) { ShowEditorMessage(*this, message); });
-    m_dataPage->setTableName(GetObjectName());
-    m_dataPage->setReadOnly(false);
-    m_dataPage->openData();
-}
-
-void TTableViewForm::freeDataPage()
-{
-    if (!m_dataPage)
-        return;
-    m_dataPage->release({});
-    m_dataPage.reset();
-}
-
-bool TTableViewForm::mayLeaveDataPage()
-{
-    if (!m_dataPage || !m_dataPage->inTransaction())
-        return true;
-    const int answer = kito::AskYesNoCancel(
-        QStringLiteral("The data page has an uncommitted transaction.\nCommit it? (No rolls it back.)"));
-    if (answer == kito::ModalResult::Yes)
-        return true; // freeing the page commits
-    if (answer == kito::ModalResult::No) {
-        m_dataPage->rollback();
-        return true;
-    }
-    return false;
+    m_data.show(m_panels[size_t(TablePage::Data)], GetDatabase(), GetObjectName(),
+                [this](const QString& message) { ShowEditorMessage(*this, message); });
 }
 
 void TTableViewForm::pageChanged(int index)
 {
-    if (m_builtPage == int(TablePage::Data) && index != m_builtPage && !mayLeaveDataPage()) {
+    if (m_builtPage == int(TablePage::Data) && index != m_builtPage && !m_data.mayLeave()) {
         const QSignalBlocker blocker(Pages);
         Pages->setCurrentIndex(m_builtPage);
         return;
@@ -479,22 +443,14 @@ bool TTableViewForm::SaveDescription()
 
 void TTableViewForm::CommitAExecute()
 {
-    if (!m_dataPage || !m_dataPage->inTransaction() || !kito::AskYesNo(QStringLiteral("Commit transaction?")))
-        return;
-    // Releasing the page commits it; the page is built afresh on the new transaction.
-    freeDataPage();
-    if (Pages->currentIndex() == int(TablePage::Data))
-        showDataPage();
+    m_data.commit(m_panels[size_t(TablePage::Data)], GetDatabase(), GetObjectName(),
+                  [this](const QString& message) { ShowEditorMessage(*this, message); });
 }
 
 void TTableViewForm::RollbackAExecute()
 {
-    if (!m_dataPage || !m_dataPage->inTransaction() || !kito::AskYesNo(QStringLiteral("Rollback transaction?")))
-        return;
-    m_dataPage->rollback();
-    freeDataPage();
-    if (Pages->currentIndex() == int(TablePage::Data))
-        showDataPage();
+    m_data.rollback(m_panels[size_t(TablePage::Data)], GetDatabase(), GetObjectName(),
+                    [this](const QString& message) { ShowEditorMessage(*this, message); });
 }
 
 // --- window state ------------------------------------------------------------------------
@@ -504,7 +460,7 @@ void TTableViewForm::SaveFormState(model::TaggedStream& stream)
     QList<std::pair<quint16, QByteArray>> blocks;
     const QList<quint16>& tags = TableBlockTags();
     for (int i = 0; i < StreamCount; ++i)
-        blocks.append({tags[i], i == int(TablePage::Data) ? m_dataLayout : m_streams[size_t(i)].data()});
+        blocks.append({tags[i], i == int(TablePage::Data) ? m_data.layout() : m_streams[size_t(i)].data()});
     WriteEditorState(stream, Pages->currentIndex(), {}, blocks);
 }
 
@@ -519,7 +475,7 @@ void TTableViewForm::LoadFormState(const QByteArray& state)
         if (block == items.blocks.constEnd())
             continue;
         if (i == int(TablePage::Data))
-            m_dataLayout = *block;
+            m_data.layout() = *block;
         else
             m_streams[size_t(i)] = model::TaggedStream(*block);
     }
@@ -690,8 +646,7 @@ void TTableViewForm::EditItemMClick()
         break;
     case ColumnImage:
         if (EditColumnDialog(table, name, database))
-            if (shell::ExplorerService* explorer = shell::explorerService())
-                explorer->notifyObjectChanged(table, TableWindowKind, 10);
+            announceColumns(table);
         break;
     case IndexImage:
         EditIndexDialog(table, name, database);
@@ -704,15 +659,6 @@ void TTableViewForm::EditItemMClick()
     default:
         break;
     }
-}
-
-void TTableViewForm::runDrop(model::TCompileSequence& sequence, const QString& caption, const QString& name, int type,
-                             int part)
-{
-    if (!shell::RunDatabaseSequence(sequence, caption, *GetDatabase(), this))
-        return;
-    if (shell::ExplorerService* explorer = shell::explorerService())
-        explorer->notifyObjectChanged(name, type, part);
 }
 
 bool TTableViewForm::DeleteItemMClick()
@@ -793,7 +739,9 @@ void TTableViewForm::ObjectExplorerDblClick()
             shell::objectEditors().open(model::ObjectKind::Trigger, {name, database, {}, nullptr, 0});
         break;
     case ColumnImage:
-        EditColumnDialog(table, name, database);
+        // A column changed from the tree is announced as the fields page does.
+        if (EditColumnDialog(table, name, database))
+            announceColumns(table);
         break;
     case IndexImage:
         EditIndexDialog(table, name, database);

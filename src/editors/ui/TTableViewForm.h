@@ -6,6 +6,7 @@
 // and changed through their dialogs and editors, and dropped through the compile dialog. Change
 // notices of the database rebuild what they concern. The data page comes from the data layer's
 // provider; without one the page says so. UI thread only; deletes itself when closed.
+#include "DataPageSlot.h"
 #include "editors/TableEditorRules.h"
 #include "model/TaggedStream.h"
 #include "model/TjxConstraintsList.h"
@@ -58,7 +59,7 @@ public:
     TDependenceFrame* dependenceFrame() const { return m_dependencies; }
     TTriggersFrame* triggersFrame() const { return m_triggers; }
     sql::TDDLFrame* ddlFrame() const { return m_ddl; }
-    shell::DataPage* dataPage() const { return m_dataPage.get(); }
+    shell::DataPage* dataPage() const { return m_data.page(); }
     const model::TaggedStream& pageStream(int index) const { return m_streams[size_t(index)]; }
     QAction* action(const QString& name) const;
     // How many times each page was built (tests see whether a notice rebuilt a page).
@@ -104,15 +105,11 @@ private:
     void freePages();
     void buildPage(int index);
     void showDataPage();
-    void freeDataPage();
-    // Leaving the data page with an open transaction: Commit, Rollback or Cancel (stay).
-    bool mayLeaveDataPage();
     void pageChanged(int index);
     void rebuildIfActive(TablePage page);
     QTreeWidgetItem* addTreeNode(QTreeWidgetItem* parent, const shell::TExplObject& record, int image);
     int groupIndexOf(QTreeWidgetItem* node) const;
     static int levelOf(const QTreeWidgetItem* node);
-    void runDrop(model::TCompileSequence& sequence, const QString& caption, const QString& name, int type, int part);
 
     TFieldsFrame* m_fields = nullptr;
     TConstraintsFrame* m_constraints = nullptr;
@@ -120,11 +117,9 @@ private:
     TDependenceFrame* m_dependencies = nullptr;
     TTriggersFrame* m_triggers = nullptr;
     sql::TDDLFrame* m_ddl = nullptr;
-    std::unique_ptr<shell::DataPage> m_dataPage;
-    QLabel* m_noDataPage = nullptr;
+    // Its grid layout is the page-state block of the data page (index 5).
+    DataPageSlot m_data;
     std::array<model::TaggedStream, StreamCount> m_streams;
-    // The data page's grid layout, kept with the page-state blocks (index 5).
-    QByteArray m_dataLayout;
     std::array<QWidget*, PageCount> m_panels {};
     std::array<int, PageCount> m_builds {};
     model::TjxConstraintsList m_constraintList;

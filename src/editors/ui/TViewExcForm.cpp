@@ -41,7 +41,7 @@ TViewExcForm::TViewExcForm(QWidget* parent) : shell::TDBDependForm(parent)
     m_ddl->setReadOnly(true);
     m_ddl->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_pages->addTab(page, QStringLiteral("&Exception"));
-    m_dependenciesPanel = CreateDependencePanel(m_pages);
+    m_dependenciesPanel = CreatePagePanel(m_pages, QStringLiteral("DependenciesP"));
     m_pages->addTab(m_dependenciesPanel, QStringLiteral("De&pendencies"));
     m_pages->addTab(m_description, QStringLiteral("Descr&iption"));
     m_pages->addTab(m_ddl, QStringLiteral("DD&L"));

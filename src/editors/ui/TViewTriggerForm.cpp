@@ -131,7 +131,7 @@ void TViewTriggerForm::createPages()
     DescriptionM = new QPlainTextEdit(Pages);
     DescriptionM->setObjectName(QStringLiteral("DescriptionM"));
     Pages->addTab(DescriptionM, QStringLiteral("Descr&iption"));
-    DependenciesP = CreateDependencePanel(Pages);
+    DependenciesP = CreatePagePanel(Pages, QStringLiteral("DependenciesP"));
     Pages->addTab(DependenciesP, QStringLiteral("De&pendencies"));
     DDLFm = new sql::TEditFrame(Pages);
     DDLFm->setObjectName(QStringLiteral("DDLFm"));
