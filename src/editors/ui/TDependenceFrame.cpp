@@ -1,5 +1,6 @@
 #include "TDependenceFrame.h"
 
+#include "FramePieces.h"
 #include "GroupCountDelegate.h"
 #include "ObjectPreview.h"
 #include "TTableListFrame.h"
@@ -47,31 +48,6 @@ constexpr std::array<GroupText, 5> Groups{{
     {206, "Exceptions", 226, "Exception", 6, model::ObjectKind::Exception},
 }};
 
-void guarded(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const std::exception& error) {
-        kito::ShowErrorMsg(QString::fromUtf8(error.what()));
-    }
-}
-
-void setBold(QLabel* label, bool bold)
-{
-    QFont font = label->font();
-    font.setBold(bold);
-    label->setFont(font);
-}
-
-QLabel* captionBar(QWidget* parent, const QString& name)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setFrameShape(QFrame::Panel);
-    label->setFrameShadow(QFrame::Raised);
-    return label;
-}
-
 } // namespace
 
 TDependenceFrame::TDependenceFrame(DependenceMode mode, QWidget* parent) : QFrame(parent), m_mode(mode)
@@ -90,19 +66,11 @@ TDependenceFrame::TDependenceFrame(DependenceMode mode, QWidget* parent) : QFram
     m_secondPanel->setVisible(mode != DependenceMode::DependentsOnly);
     m_activeTree = mode == DependenceMode::DependsOnOnly ? SecondTV : FirstTV;
 
-    m_definitionPanel = new QWidget(m_vertical);
-    auto* definitionLayout = new QVBoxLayout(m_definitionPanel);
-    definitionLayout->setContentsMargins(0, 0, 0, 0);
-    definitionLayout->setSpacing(0);
-    DefinitionCaption = captionBar(m_definitionPanel, QStringLiteral("DefinitionCaption"));
-    EditFm = new sql::TEditFrame(m_definitionPanel);
-    EditFm->SetReadOnly(true);
-    definitionLayout->addWidget(DefinitionCaption);
-    definitionLayout->addWidget(EditFm);
+    m_definitionPanel = CreateDefinitionPane(m_vertical, DefinitionCaption, EditFm);
 
     PreviewTimer = new QTimer(this);
     PreviewTimer->setInterval(500);
-    connect(PreviewTimer, &QTimer::timeout, this, [this] { guarded([this] { Preview(); }); });
+    connect(PreviewTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { Preview(); }); });
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now || !isAncestorOf(now))
@@ -112,9 +80,9 @@ TDependenceFrame::TDependenceFrame(DependenceMode mode, QWidget* parent) : QFram
             setActiveTree(static_cast<shell::TjxTreeView*>(now));
         else if (inEditor)
             m_focus = 2;
-        setBold(FirstCaption, now == FirstTV);
-        setBold(SecondCaption, now == SecondTV);
-        setBold(DefinitionCaption, inEditor);
+        SetCaptionBold(FirstCaption, now == FirstTV);
+        SetCaptionBold(SecondCaption, now == SecondTV);
+        SetCaptionBold(DefinitionCaption, inEditor);
     });
 }
 
@@ -123,12 +91,8 @@ shell::TjxTreeView* TDependenceFrame::createTree(QWidget* panel, const QString& 
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    caption = captionBar(panel, name + QStringLiteral("Caption"));
-    auto* tree = new shell::TjxTreeView(panel);
-    tree->setObjectName(name);
-    tree->setReadOnly(true);
-    tree->setHeaderHidden(true);
-    tree->setIndentation(19);
+    caption = CreateCaptionBar(panel, name + QStringLiteral("Caption"));
+    shell::TjxTreeView* tree = CreateFrameTree(panel, name);
     tree->setItemDelegate(new GroupCountDelegate(tree, [](const QModelIndex& index) {
         return index.parent().isValid() ? QString() : GroupCountDelegate::childCountNote(index);
     }));
@@ -144,7 +108,7 @@ shell::TjxTreeView* TDependenceFrame::createTree(QWidget* panel, const QString& 
     connect(tree, &QTreeWidget::currentItemChanged, this, [this, tree] { selectionChanged(tree); });
     connect(tree, &QTreeWidget::itemDoubleClicked, this, [this, tree] {
         setActiveTree(tree);
-        guarded([this] { OpenSelected(); });
+        RunGuarded([this] { OpenSelected(); });
     });
     return tree;
 }
@@ -155,7 +119,7 @@ bool TDependenceFrame::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             setActiveTree(static_cast<shell::TjxTreeView*>(watched));
-            guarded([this] { OpenSelected(); });
+            RunGuarded([this] { OpenSelected(); });
             return true;
         }
     }

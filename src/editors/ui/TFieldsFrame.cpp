@@ -1,6 +1,7 @@
 #include "TFieldsFrame.h"
 
 #include "ColumnDialogs.h"
+#include "FramePieces.h"
 #include "TTableListFrame.h"
 
 #include "editors/TableEditorRules.h"
@@ -98,11 +99,7 @@ TFieldsFrame::TFieldsFrame(QWidget* parent) : QFrame(parent)
     FieldsTimer->setSingleShot(true);
     FieldsTimer->setInterval(500);
     connect(FieldsTimer, &QTimer::timeout, this, [this] {
-        try {
-            LoadFieldDescription();
-        } catch (const std::exception& error) {
-            kito::ShowErrorMsg(QString::fromUtf8(error.what()));
-        }
+        RunGuarded([this] { LoadFieldDescription(); });
     });
     connect(FieldDescM, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_settingDescription)
@@ -141,11 +138,7 @@ TFieldsFrame::TFieldsFrame(QWidget* parent) : QFrame(parent)
         FieldsMenu->popup(lvFields->viewport()->mapToGlobal(at));
     });
     connect(lvFields, &QTreeWidget::itemDoubleClicked, this, [this] {
-        try {
-            EditField();
-        } catch (const std::exception& error) {
-            kito::ShowErrorMsg(QString::fromUtf8(error.what()));
-        }
+        RunGuarded([this] { EditField(); });
     });
     connect(lvFields, &QTreeWidget::itemSelectionChanged, this, [this] { selectionChanged(); });
     UpdateMenu();
@@ -161,13 +154,7 @@ QAction* TFieldsFrame::addCommand(const QString& name, const QString& caption, c
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         lvFields->addAction(action);
     }
-    connect(action, &QAction::triggered, this, [run] {
-        try {
-            run();
-        } catch (const std::exception& error) {
-            kito::ShowErrorMsg(QString::fromUtf8(error.what()));
-        }
-    });
+    connect(action, &QAction::triggered, this, [run] { RunGuarded(run); });
     FieldsMenu->addAction(action);
     return action;
 }
@@ -182,20 +169,12 @@ bool TFieldsFrame::eventFilter(QObject* watched, QEvent* event)
     if (watched == lvFields && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            try {
-                EditField();
-            } catch (const std::exception& error) {
-                kito::ShowErrorMsg(QString::fromUtf8(error.what()));
-            }
+            RunGuarded([this] { EditField(); });
             return true;
         }
     }
     if (watched == FieldDescM && event->type() == QEvent::FocusOut) {
-        try {
-            SaveFieldDescription();
-        } catch (const std::exception& error) {
-            kito::ShowErrorMsg(QString::fromUtf8(error.what()));
-        }
+        RunGuarded([this] { SaveFieldDescription(); });
     }
     return QFrame::eventFilter(watched, event);
 }

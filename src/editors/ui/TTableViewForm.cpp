@@ -2,6 +2,7 @@
 
 #include "ColumnDialogs.h"
 #include "ConstraintDialogs.h"
+#include "FramePieces.h"
 #include "GroupCountDelegate.h"
 #include "ObjectTextPages.h"
 #include "TConstraintsFrame.h"
@@ -73,15 +74,6 @@ const char* const PageCaptions[TTableViewForm::PageCount] = {"&Fields",   "&Cons
 const char* const TriggerTypeCaptions[6] = {"Before Insert", "After Insert",  "Before Update",
                                             "After Update",  "Before Delete", "After Delete"};
 
-void guarded(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const std::exception& error) {
-        kito::ShowErrorMsg(QString::fromUtf8(error.what()));
-    }
-}
-
 void announceColumns(const QString& table)
 {
     if (shell::ExplorerService* explorer = shell::explorerService())
@@ -119,12 +111,12 @@ TTableViewForm::TTableViewForm(QWidget* parent) : TjxChildWithExplorer(parent)
     ObjectExplorer()->setItemDelegate(new GroupCountDelegate(ObjectExplorer(), &tableTreeNote));
     ObjectExplorer()->setContextMenuPolicy(Qt::CustomContextMenu);
     m_explorerMenu = new QMenu(this);
-    m_newItem = m_explorerMenu->addAction(QString(), this, [this] { guarded([this] { NewItemMClick(); }); });
-    m_editItem = m_explorerMenu->addAction(QString(), this, [this] { guarded([this] { EditItemMClick(); }); });
-    m_deleteItem = m_explorerMenu->addAction(QString(), this, [this] { guarded([this] { DeleteItemMClick(); }); });
+    m_newItem = m_explorerMenu->addAction(QString(), this, [this] { RunGuarded([this] { NewItemMClick(); }); });
+    m_editItem = m_explorerMenu->addAction(QString(), this, [this] { RunGuarded([this] { EditItemMClick(); }); });
+    m_deleteItem = m_explorerMenu->addAction(QString(), this, [this] { RunGuarded([this] { DeleteItemMClick(); }); });
     m_explorerMenu->addSeparator();
     m_duplicateItem = m_explorerMenu->addAction(QStringLiteral("Duplicate..."), this,
-                                                [this] { guarded([this] { DublicateMClick(); }); });
+                                                [this] { RunGuarded([this] { DublicateMClick(); }); });
     m_explorerMenu->setDefaultAction(m_editItem);
     connect(ObjectExplorer(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         ExplorerPopupPopup();
@@ -132,9 +124,9 @@ TTableViewForm::TTableViewForm(QWidget* parent) : TjxChildWithExplorer(parent)
             m_explorerMenu->popup(ObjectExplorer()->viewport()->mapToGlobal(at));
     });
     connect(ObjectExplorer(), &QTreeWidget::itemDoubleClicked, this,
-            [this] { guarded([this] { ObjectExplorerDblClick(); }); });
+            [this] { RunGuarded([this] { ObjectExplorerDblClick(); }); });
     connect(ObjectExplorer(), &shell::TjxTreeView::nodeSelect, this,
-            [this](QTreeWidgetItem* node) { guarded([this, node] { ObjectExplorerNodeSelect(node); }); });
+            [this](QTreeWidgetItem* node) { RunGuarded([this, node] { ObjectExplorerNodeSelect(node); }); });
     auto* updates = new QTimer(this);
     updates->setInterval(250);
     connect(updates, &QTimer::timeout, this, &TTableViewForm::UpdateActions);
@@ -176,7 +168,7 @@ void TTableViewForm::createPages()
     // A window without saved state opens on its description.
     Pages->setCurrentIndex(int(TablePage::Description));
     setCentralWidget(Pages);
-    connect(Pages, &QTabWidget::currentChanged, this, [this](int index) { guarded([this, index] { pageChanged(index); }); });
+    connect(Pages, &QTabWidget::currentChanged, this, [this](int index) { RunGuarded([this, index] { pageChanged(index); }); });
 }
 
 QAction* TTableViewForm::addAction(const QString& name, const QString& text, const QString& hint,
@@ -190,7 +182,7 @@ QAction* TTableViewForm::addAction(const QString& name, const QString& text, con
         item->setShortcutContext(Qt::WindowShortcut);
         QMainWindow::addAction(item);
     }
-    connect(item, &QAction::triggered, this, [run] { guarded(run); });
+    connect(item, &QAction::triggered, this, [run] { RunGuarded(run); });
     m_actions.insert(name, item);
     return item;
 }
@@ -633,18 +625,23 @@ void TTableViewForm::NewItemMClick()
 
 void TTableViewForm::EditItemMClick()
 {
+    editNode(ObjectExplorer()->currentItem(), m_editItem->data().toInt());
+}
+
+void TTableViewForm::editNode(QTreeWidgetItem* node, int kind)
+{
     model::TjxDatabase* database = GetDatabase();
-    QTreeWidgetItem* node = ObjectExplorer()->currentItem();
     if (!database || !node || levelOf(node) < 2)
         return;
     const QString table = GetObjectName();
     const QString name = node->text(0);
-    switch (m_editItem->data().toInt()) {
+    switch (kind) {
     case TriggerImage:
         if (levelOf(node) == 3 && shell::objectEditors().canOpen(model::ObjectKind::Trigger))
             shell::objectEditors().open(model::ObjectKind::Trigger, {name, database, {}, nullptr, 0});
         break;
     case ColumnImage:
+        // A column changed from the tree is announced as the fields page does.
         if (EditColumnDialog(table, name, database))
             announceColumns(table);
         break;
@@ -727,33 +724,9 @@ void TTableViewForm::DublicateMClick()
 
 void TTableViewForm::ObjectExplorerDblClick()
 {
-    model::TjxDatabase* database = GetDatabase();
     QTreeWidgetItem* node = ObjectExplorer()->currentItem();
-    if (!database || !node || levelOf(node) < 2)
-        return;
-    const QString name = node->text(0);
-    const QString table = GetObjectName();
-    switch (RecordOf(node).kind) {
-    case TriggerImage:
-        if (levelOf(node) == 3 && shell::objectEditors().canOpen(model::ObjectKind::Trigger))
-            shell::objectEditors().open(model::ObjectKind::Trigger, {name, database, {}, nullptr, 0});
-        break;
-    case ColumnImage:
-        // A column changed from the tree is announced as the fields page does.
-        if (EditColumnDialog(table, name, database))
-            announceColumns(table);
-        break;
-    case IndexImage:
-        EditIndexDialog(table, name, database);
-        break;
-    case KeyImage:
-    case OtherConstraintImage:
-        if (const int index = m_constraintList.indexOf(name); index >= 0)
-            EditConstraintDialog(name, database, m_constraintList.record(index));
-        break;
-    default:
-        break;
-    }
+    if (node)
+        editNode(node, RecordOf(node).kind);
 }
 
 void TTableViewForm::ObjectExplorerNodeSelect(QTreeWidgetItem* node)

@@ -109,6 +109,8 @@ private:
     void rebuildIfActive(TablePage page);
     QTreeWidgetItem* addTreeNode(QTreeWidgetItem* parent, const shell::TExplObject& record, int image);
     int groupIndexOf(QTreeWidgetItem* node) const;
+    // Edit of a node of that kind (5 trigger, 9 column, 10 index, 11 and 12 constraint).
+    void editNode(QTreeWidgetItem* node, int kind);
     static int levelOf(const QTreeWidgetItem* node);
 
     TFieldsFrame* m_fields = nullptr;

@@ -1,5 +1,6 @@
 #include "TTriggersFrame.h"
 
+#include "FramePieces.h"
 #include "GroupCountDelegate.h"
 #include "ObjectPreview.h"
 #include "TTableListFrame.h"
@@ -40,22 +41,6 @@ constexpr int TypeNodeCount = 6;
 const char* const TypeCaptions[TypeNodeCount] = {"Before Insert", "After Insert",  "Before Update",
                                                  "After Update",  "Before Delete", "After Delete"};
 
-void guarded(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const std::exception& error) {
-        kito::ShowErrorMsg(QString::fromUtf8(error.what()));
-    }
-}
-
-void setCaptionBold(QLabel* label, bool bold)
-{
-    QFont font = label->font();
-    font.setBold(bold);
-    label->setFont(font);
-}
-
 } // namespace
 
 TTriggersFrame::TTriggersFrame(QWidget* parent) : QFrame(parent)
@@ -66,11 +51,7 @@ TTriggersFrame::TTriggersFrame(QWidget* parent) : QFrame(parent)
     m_splitter = new QSplitter(Qt::Vertical, this);
     layout->addWidget(m_splitter);
 
-    TriggersTV = new shell::TjxTreeView(m_splitter);
-    TriggersTV->setObjectName(QStringLiteral("TriggersTV"));
-    TriggersTV->setReadOnly(true);
-    TriggersTV->setHeaderHidden(true);
-    TriggersTV->setIndentation(19);
+    TriggersTV = CreateFrameTree(m_splitter, QStringLiteral("TriggersTV"));
     TriggersTV->setContextMenuPolicy(Qt::CustomContextMenu);
     TriggersTV->setItemDelegate(new GroupCountDelegate(TriggersTV));
     TriggersTV->installEventFilter(this);
@@ -81,26 +62,16 @@ TTriggersFrame::TTriggersFrame(QWidget* parent) : QFrame(parent)
         node->setData(0, ImageRole, ActiveImage);
     }
 
-    m_definitionPanel = new QWidget(m_splitter);
-    auto* definitionLayout = new QVBoxLayout(m_definitionPanel);
-    definitionLayout->setContentsMargins(0, 0, 0, 0);
-    definitionLayout->setSpacing(0);
+    m_definitionPanel = CreateDefinitionPane(m_splitter, DefinitionCaption, EditFm);
     m_captionText = shell::GetMessageText(416, QStringLiteral("Trigger Definition"));
-    DefinitionCaption = new QLabel(QLatin1Char(' ') + m_captionText, m_definitionPanel);
-    DefinitionCaption->setObjectName(QStringLiteral("DefinitionCaption"));
-    DefinitionCaption->setFrameShape(QFrame::Panel);
-    DefinitionCaption->setFrameShadow(QFrame::Raised);
-    EditFm = new sql::TEditFrame(m_definitionPanel);
-    EditFm->SetReadOnly(true);
-    definitionLayout->addWidget(DefinitionCaption);
-    definitionLayout->addWidget(EditFm);
+    DefinitionCaption->setText(QLatin1Char(' ') + m_captionText);
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 1);
 
     PreviewTimer = new QTimer(this);
     PreviewTimer->setSingleShot(true);
     PreviewTimer->setInterval(600);
-    connect(PreviewTimer, &QTimer::timeout, this, [this] { guarded([this] { Preview(); }); });
+    connect(PreviewTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { Preview(); }); });
 
     TriggersMenu = new QMenu(this);
     addCommand(QStringLiteral("miNew"), QKeySequence(Qt::Key_Insert), [this] { NewTrigger(); });
@@ -114,14 +85,14 @@ TTriggersFrame::TTriggersFrame(QWidget* parent) : QFrame(parent)
         UpdateMenu();
         TriggersMenu->popup(TriggersTV->viewport()->mapToGlobal(at));
     });
-    connect(TriggersTV, &QTreeWidget::itemDoubleClicked, this, [this] { guarded([this] { EditTrigger(); }); });
+    connect(TriggersTV, &QTreeWidget::itemDoubleClicked, this, [this] { RunGuarded([this] { EditTrigger(); }); });
     connect(TriggersTV, &QTreeWidget::currentItemChanged, this, [this] { selectionChanged(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now || !isAncestorOf(now))
             return;
         const bool inEditor = EditFm->isAncestorOf(now) || now == EditFm;
         m_focus = inEditor ? 1 : 0;
-        setCaptionBold(DefinitionCaption, inEditor);
+        SetCaptionBold(DefinitionCaption, inEditor);
     });
     UpdateMenu();
 }
@@ -135,7 +106,7 @@ QAction* TTriggersFrame::addCommand(const QString& name, const QKeySequence& key
         action->setShortcutContext(Qt::WidgetShortcut);
         TriggersTV->addAction(action);
     }
-    connect(action, &QAction::triggered, this, [run] { guarded(run); });
+    connect(action, &QAction::triggered, this, [run] { RunGuarded(run); });
     TriggersMenu->addAction(action);
     return action;
 }
@@ -150,7 +121,7 @@ bool TTriggersFrame::eventFilter(QObject* watched, QEvent* event)
     if (watched == TriggersTV && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            guarded([this] { EditTrigger(); });
+            RunGuarded([this] { EditTrigger(); });
             return true;
         }
     }
