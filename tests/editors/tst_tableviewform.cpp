@@ -8,6 +8,7 @@
 #include "editors/EditorWindowState.h"
 #include "editors/TableEditorRules.h"
 #include "editors/ui/EditorsRegistration.h"
+#include "editors/ui/GroupCountDelegate.h"
 #include "editors/ui/TCloseBtnFrame.h"
 #include "editors/ui/TDependenceFrame.h"
 #include "editors/ui/TFieldsFrame.h"
@@ -298,6 +299,15 @@ private slots:
         for (int type : {1, 3, 5})
             QCOMPARE(childTexts(triggers->child(type)), QStringList{"TR_AIUD"});
         QVERIFY(childTexts(triggers->child(4)).isEmpty());
+        // The drawn counts: children of a group; the Triggers group counts each trigger once.
+        auto* delegate = qobject_cast<editors::GroupCountDelegate*>(form->ObjectExplorer()->itemDelegate());
+        QVERIFY(delegate);
+        const QAbstractItemModel* model = form->ObjectExplorer()->model();
+        const QModelIndex rootIndex = model->index(0, 0);
+        QCOMPARE(delegate->noteOf(model->index(0, 0, rootIndex)), QStringLiteral("(4)"));
+        QCOMPARE(delegate->noteOf(model->index(3, 0, rootIndex)), QStringLiteral("(3)"));
+        QCOMPARE(delegate->noteOf(model->index(4, 0, model->index(3, 0, rootIndex))), QString());
+        QCOMPARE(delegate->noteOf(model->index(3, 0, model->index(0, 0, rootIndex))), QStringLiteral("[DECIMAL (9, 2)]"));
 
         // The pop-up menu: a trigger-type node offers New only, a trigger all three.
         form->ObjectExplorer()->setCurrentItem(triggers->child(0));

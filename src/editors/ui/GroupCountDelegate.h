@@ -16,6 +16,8 @@ public:
     explicit GroupCountDelegate(QObject* parent, Note note = {});
 
     static QString childCountNote(const QModelIndex& index);
+    // The note drawn after the node's text.
+    QString noteOf(const QModelIndex& index) const { return m_note(index); }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -63,7 +63,7 @@ TFieldsFrame::TFieldsFrame(QWidget* parent) : QFrame(parent)
     lvFields->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvFields->setSelectionMode(QAbstractItemView::SingleSelection);
     lvFields->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvFields->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid palette(midlight); }"));
+    lvFields->setAlternatingRowColors(true);
     lvFields->setContextMenuPolicy(Qt::CustomContextMenu);
     lvFields->setHeaderLabels({shell::GetMessageText(213, QStringLiteral("Field Name")),
                                shell::GetMessageText(214, QStringLiteral("Field Type")),

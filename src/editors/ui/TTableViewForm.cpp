@@ -46,6 +46,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -88,10 +89,14 @@ QString tableTreeNote(const QModelIndex& index)
     const QModelIndex parent = index.parent();
     const bool triggersGroup = parent.isValid() && !parent.parent().isValid() && index.row() == TriggersGroup;
     if (triggersGroup) {
-        int count = 0;
-        for (int i = 0; i < model->rowCount(index); ++i)
-            count += model->rowCount(model->index(i, 0, index));
-        return count > 0 ? QStringLiteral("(%1)").arg(count) : QString();
+        // A trigger that fires for several actions sits under several type nodes: counted once.
+        QSet<QString> triggers;
+        for (int i = 0; i < model->rowCount(index); ++i) {
+            const QModelIndex type = model->index(i, 0, index);
+            for (int j = 0; j < model->rowCount(type); ++j)
+                triggers.insert(model->index(j, 0, type).data().toString());
+        }
+        return triggers.isEmpty() ? QString() : QStringLiteral("(%1)").arg(triggers.size());
     }
     const QString count = GroupCountDelegate::childCountNote(index);
     if (!count.isEmpty())
@@ -133,6 +138,8 @@ TTableViewForm::TTableViewForm(QWidget* parent) : TjxChildWithExplorer(parent)
     updates->start();
     shell::SetHelpContext(this, 278);
     shell::SetHelpContext(ExplorerWindow(), 308);
+    // The pane opens when the data page reports an error.
+    ErrorWindow()->hide();
     UpdateActions();
 }
 
