@@ -5,6 +5,8 @@
 #include "sql/ui/TEditFrame.h"
 
 #include <QLabel>
+#include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace editors {
@@ -56,6 +58,23 @@ QWidget* CreateDefinitionPane(QWidget* parent, QLabel*& caption, sql::TEditFrame
     layout->addWidget(caption);
     layout->addWidget(editor);
     return pane;
+}
+
+void RestorePaneSize(QSplitter* splitter, int index, int size)
+{
+    if (size <= 0 || index < 0 || index > 1)
+        return;
+    QTimer::singleShot(0, splitter, [splitter, index, size] {
+        QList<int> sizes = splitter->sizes();
+        if (sizes.size() != 2)
+            return;
+        const int total = sizes[0] + sizes[1];
+        if (total < size + 30)
+            return;
+        sizes[index] = size;
+        sizes[1 - index] = total - size;
+        splitter->setSizes(sizes);
+    });
 }
 
 } // namespace editors

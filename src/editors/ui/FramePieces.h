@@ -7,6 +7,7 @@
 #include <functional>
 
 class QLabel;
+class QSplitter;
 class QWidget;
 
 namespace shell {
@@ -27,5 +28,8 @@ void SetCaptionBold(QLabel* caption, bool bold);
 shell::TjxTreeView* CreateFrameTree(QWidget* parent, const QString& name);
 // A pane of a caption bar above a read-only editor; answers the pane.
 QWidget* CreateDefinitionPane(QWidget* parent, QLabel*& caption, sql::TEditFrame*& editor);
+// Gives pane `index` (0 or 1) of a two-pane splitter a saved size once the splitter is laid
+// out; a size that leaves the other pane too little is not applied.
+void RestorePaneSize(QSplitter* splitter, int index, int size);
 
 } // namespace editors

@@ -314,14 +314,9 @@ void TDependenceFrame::LoadState(model::TaggedStream& stream)
     m_hasState = true;
     applyTreeState(FirstTV, m_state.first, true);
     applyTreeState(SecondTV, m_state.second, true);
-    if (m_mode == DependenceMode::Both && m_state.firstWidth > 0) {
-        const int total = qMax(m_horizontal->width(), m_state.firstWidth + 60);
-        m_horizontal->setSizes({m_state.firstWidth, total - m_state.firstWidth});
-    }
-    if (m_state.definitionHeight > 0) {
-        const int total = qMax(m_vertical->height(), m_state.definitionHeight + 60);
-        m_vertical->setSizes({total - m_state.definitionHeight, m_state.definitionHeight});
-    }
+    if (m_mode == DependenceMode::Both)
+        RestorePaneSize(m_horizontal, 0, m_state.firstWidth);
+    RestorePaneSize(m_vertical, 1, m_state.definitionHeight);
 }
 
 void TDependenceFrame::RestoreState()

@@ -290,10 +290,7 @@ void TFieldsFrame::LoadState(model::TaggedStream& stream)
 {
     if (const std::optional<FieldsFrameState> state = ReadFieldsFrameState(stream)) {
         m_state = *state;
-        if (m_state.descriptionHeight > 0) {
-            const int total = qMax(m_splitter->height(), m_state.descriptionHeight + 60);
-            m_splitter->setSizes({total - m_state.descriptionHeight, m_state.descriptionHeight});
-        }
+        RestorePaneSize(m_splitter, 1, m_state.descriptionHeight);
     }
 }
 

@@ -289,10 +289,7 @@ void TTriggersFrame::LoadState(model::TaggedStream& stream)
 {
     if (const std::optional<TriggersFrameState> state = ReadTriggersFrameState(stream)) {
         m_state = *state;
-        if (m_state.panelHeight && *m_state.panelHeight > 0) {
-            const int total = qMax(m_splitter->height(), *m_state.panelHeight + 60);
-            m_splitter->setSizes({total - *m_state.panelHeight, *m_state.panelHeight});
-        }
+        RestorePaneSize(m_splitter, 1, m_state.panelHeight.value_or(0));
     }
 }
 
