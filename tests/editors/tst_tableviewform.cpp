@@ -323,6 +323,16 @@ private slots:
         form->ExplorerPopupPopup();
         QCOMPARE(items[1]->text(), QStringLiteral("&Edit field"));
         QVERIFY(items[4]->isVisible()); // Duplicate on a column
+
+        // With the option on, a node selects the page of its group (Triggers: the Triggers page).
+        model::GlobalOptions().TabFollowsObjectExplorer = true;
+        form->ObjectExplorerNodeSelect(triggers->child(2)->child(0));
+        QCOMPARE(form->Pages->currentIndex(), int(TablePage::Triggers));
+        form->ObjectExplorerNodeSelect(form->GetGroupNode(2));
+        QCOMPARE(form->Pages->currentIndex(), int(TablePage::Indices));
+        model::GlobalOptions().TabFollowsObjectExplorer = false;
+        form->ObjectExplorerNodeSelect(form->GetGroupNode(0));
+        QCOMPARE(form->Pages->currentIndex(), int(TablePage::Indices));
     }
 
     void triggersFrameListsByTypeAndGreysTheInactive()

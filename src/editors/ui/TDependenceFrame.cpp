@@ -360,12 +360,7 @@ void CreateDependenceFrame(TDependenceFrame*& frame, QWidget* panel, model::Tagg
 
 void FreeDependenceFrame(TDependenceFrame*& frame, model::TaggedStream* state)
 {
-    if (!frame)
-        return;
-    if (state)
-        frame->SaveState(*state);
-    delete frame;
-    frame = nullptr;
+    FreeListFrame(frame, state);
 }
 
 } // namespace editors

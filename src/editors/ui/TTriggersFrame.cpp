@@ -348,12 +348,7 @@ void CreateTriggersFrame(TTriggersFrame*& frame, QWidget* panel, model::TaggedSt
 
 void FreeTriggersFrame(TTriggersFrame*& frame, model::TaggedStream* state)
 {
-    if (!frame)
-        return;
-    if (state)
-        frame->SaveState(*state);
-    delete frame;
-    frame = nullptr;
+    FreeListFrame(frame, state);
 }
 
 } // namespace editors
