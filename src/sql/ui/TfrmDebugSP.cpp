@@ -32,7 +32,8 @@ namespace sql {
 
 namespace {
 
-constexpr int StatementMarker = 26;
+// The statement mark in the symbol margin; the breakpoint and execution marks take its place.
+constexpr int StatementMarker = 6;
 
 QTreeWidget* listView(QWidget* parent, const char* name, const QStringList& columns, const QList<int>& widths)
 {
@@ -91,8 +92,11 @@ void TfrmDebugSP::createControls()
     editorTabs->addTab(EditFm, QString());
     setCentralWidget(editorTabs);
     EditFm->setStatusBar(statusBar());
-    EditFm->EditM->markerDefine(QsciScintilla::SmallRectangle, StatementMarker);
-    EditFm->EditM->setMarkerBackgroundColor(QColor(0, 128, 0), StatementMarker);
+    TSQLMemo* memo = EditFm->EditM;
+    memo->markerDefine(QsciScintilla::Circle, StatementMarker);
+    memo->setMarkerBackgroundColor(QColor(0, 140, 0), StatementMarker);
+    memo->setMarkerForegroundColor(QColor(0, 90, 0), StatementMarker);
+    memo->setMarginMarkerMask(1, memo->marginMarkerMask(1) | (1 << StatementMarker));
 
     twResults = new QDockWidget(QStringLiteral("Debugger Data"), this);
     twResults->setObjectName(QStringLiteral("twResults"));
@@ -317,14 +321,11 @@ void TfrmDebugSP::refreshValues()
 void TfrmDebugSP::buildMarks()
 {
     TSQLMemo* memo = EditFm->EditM;
-    memo->markerDeleteAll(StatementMarker);
-    QSet<int> lines;
+    m_statementLines.clear();
     for (size_t i = 0; i < m_session.parse().statements.size(); ++i)
-        lines.insert(m_session.lineOf(int(i)));
-    for (int line : lines)
-        memo->markerAdd(line - 1, StatementMarker);
+        m_statementLines.insert(m_session.lineOf(int(i)));
     for (int line : memo->BreakpointLines()) {
-        if (!lines.contains(line)) {
+        if (!m_statementLines.contains(line)) {
             memo->RemoveBreakpointLine(line);
             continue;
         }
@@ -332,6 +333,18 @@ void TfrmDebugSP::buildMarks()
             m_session.setBreakpoint(statement, true);
     }
     rebuildBreakpointList();
+    refreshStatementMarks();
+}
+
+void TfrmDebugSP::refreshStatementMarks()
+{
+    TSQLMemo* memo = EditFm->EditM;
+    memo->markerDeleteAll(StatementMarker);
+    const QList<int> breakpoints = memo->BreakpointLines();
+    for (int line : m_statementLines) {
+        if (line != memo->ExecutionLine() && !breakpoints.contains(line))
+            memo->markerAdd(line - 1, StatementMarker);
+    }
 }
 
 void TfrmDebugSP::rebuildBreakpointList()
@@ -354,12 +367,14 @@ void TfrmDebugSP::showExecutionLine()
     TSQLMemo* memo = EditFm->EditM;
     if (m_session.state() == DebugSession::State::Finished || m_session.current() < 0) {
         memo->SetExecutionLine(memo->lines() + 1);
+        refreshStatementMarks();
         return;
     }
     const model::PsqlStatement& statement = m_session.parse().statements[size_t(m_session.current())];
     const TextPos pos = TextOffsetToPos(statement.start, m_session.text());
     const int column = pos.line == 1 ? pos.column + 1 : pos.column;
     memo->ShowExecutionLine(pos.line, column);
+    refreshStatementMarks();
 }
 
 // ---- steps -----------------------------------------------------------------------------------
@@ -436,6 +451,7 @@ void TfrmDebugSP::aToggleBreakpointExecute()
     for (int statement : statements)
         m_session.setBreakpoint(statement, on);
     rebuildBreakpointList();
+    refreshStatementMarks();
 }
 
 void TfrmDebugSP::submit(const DebugStepRequest& request, bool step)

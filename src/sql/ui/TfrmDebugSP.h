@@ -10,6 +10,7 @@
 #include "sql/DebugSession.h"
 
 #include <QHash>
+#include <QSet>
 #include <memory>
 
 class QDockWidget;
@@ -100,6 +101,7 @@ private:
     void fillVariables();
     void refreshValues();
     void buildMarks();
+    void refreshStatementMarks();
     void rebuildBreakpointList();
     void showExecutionLine();
     // A step's round trip, or a rollback or commit beside the steps.
@@ -124,6 +126,7 @@ private:
     bool m_transactionActive = false;
     bool m_sessionReady = false;
     int m_messageCount = 0;
+    QSet<int> m_statementLines;
 };
 
 } // namespace sql
