@@ -178,6 +178,15 @@ void DebugWindowTest::stepRunAndBreakpoint()
     QVERIFY(!form->action(QStringLiteral("aStepOver"))->isEnabled());
     QVERIFY(form->LastStmtM->text().contains(QStringLiteral("Execution time: ")));
     QCOMPARE(form->lvMessages->topLevelItemCount(), 0);
+    // Activating a variable opens one "Modify variable", however often it comes.
+    form->lvParams->setCurrentItem(form->lvParams->topLevelItem(0));
+    emit form->lvParams->itemActivated(form->lvParams->topLevelItem(0), 0);
+    emit form->lvParams->itemActivated(form->lvParams->topLevelItem(0), 0);
+    const QList<TfrmModifyVar*> dialogs = form->findChildren<TfrmModifyVar*>();
+    QCOMPARE(dialogs.size(), 1);
+    dialogs[0]->ceNumEdit->setText(QStringLiteral("7"));
+    dialogs[0]->accept();
+    QCOMPARE(form->lvParams->topLevelItem(0)->text(1), QStringLiteral("7"));
 }
 
 void DebugWindowTest::anotherProcedureAsksFirst()
@@ -248,6 +257,7 @@ void DebugWindowTest::modifyVariableKeepsExactValues()
     dialog->accept();
     QVERIFY(stored);
     QVERIFY(std::get<fb::Numeric>(stored->storage()) == (fb::Numeric{Q_INT64_C(922337203685475807), -4}));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
 
     // A value that does not fit keeps the dialog open; Null wins over the editor.
     stored.reset();

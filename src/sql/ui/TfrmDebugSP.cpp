@@ -18,6 +18,8 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QToolTip>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStatusBar>
@@ -97,6 +99,8 @@ void TfrmDebugSP::createControls()
     memo->setMarkerBackgroundColor(QColor(0, 140, 0), StatementMarker);
     memo->setMarkerForegroundColor(QColor(0, 90, 0), StatementMarker);
     memo->setMarginMarkerMask(1, memo->marginMarkerMask(1) | (1 << StatementMarker));
+    memo->viewport()->setMouseTracking(true);
+    memo->viewport()->installEventFilter(this);
 
     twResults = new QDockWidget(QStringLiteral("Debugger Data"), this);
     twResults->setObjectName(QStringLiteral("twResults"));
@@ -126,7 +130,7 @@ void TfrmDebugSP::createControls()
     connect(lvMessages, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         MessagesM->setPlainText(item ? item->data(2, Qt::UserRole).toString() : QString());
     });
-    connect(lvParams, &QTreeWidget::itemDoubleClicked, this, [this] { ModifySelectedVariable(); });
+    // Activation is a double-click or Enter.
     connect(lvParams, &QTreeWidget::itemActivated, this, [this] { ModifySelectedVariable(); });
     connect(lvResult, &QTreeWidget::itemDoubleClicked, this, [this] { ModifySelectedVariable(); });
 }
@@ -247,6 +251,24 @@ void TfrmDebugSP::ensureConnection()
     connect(m_connection.get(), &model::BackgroundConnection::finished, this, &TfrmDebugSP::jobFinished);
     connect(m_connection.get(), &model::BackgroundConnection::failed, this, &TfrmDebugSP::jobFailed);
     m_connection->open(GetDatabase()->connectionSettings());
+}
+
+bool TfrmDebugSP::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove && watched == EditFm->EditM->viewport() && EditFm->EditM->hasFocus()) {
+        // A variable under the mouse shows its value.
+        const QPoint point = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const QPoint caret = EditFm->EditM->PixelToCaret(point);
+        const int index = m_session.variableIndex(EditFm->EditM->WordAtPos(caret.x(), caret.y()).toUpper());
+        if (m_sessionReady && index >= 0) {
+            const TVarInfo& variable = m_session.variables()[size_t(index)];
+            QToolTip::showText(EditFm->EditM->viewport()->mapToGlobal(point),
+                               variable.Name + QStringLiteral(" = ") + ValueText(variable), EditFm->EditM->viewport());
+        } else {
+            QToolTip::hideText();
+        }
+    }
+    return TDBDependForm::eventFilter(watched, event);
 }
 
 // ---- session ---------------------------------------------------------------------------------
@@ -560,7 +582,7 @@ void TfrmDebugSP::afterStep()
 void TfrmDebugSP::ModifySelectedVariable()
 {
     QTreeWidgetItem* item = lvParams->currentItem();
-    if (!item)
+    if (!item || findChild<TfrmModifyVar*>())
         return;
     const int index = m_session.variableIndex(item->data(0, Qt::UserRole).toString());
     if (index < 0)

@@ -88,6 +88,7 @@ signals:
     void idle();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void FormShow() override;
     void FormClose() override;
 

@@ -109,8 +109,10 @@ TfrmModifyVar::TfrmModifyVar(const TVarInfo& variable, QWidget* parent) : QDialo
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    if (editor)
+    if (editor) {
         setFocusProxy(editor);
+        editor->setFocus();
+    }
 }
 
 std::optional<fb::ParameterValue> TfrmModifyVar::value()
