@@ -72,7 +72,7 @@ void Parser::routineHeader(bool function)
     if (acceptWord("RETURNS")) {
         if (function) {
             PsqlVariable ignored;
-            typeSpec(ignored);
+            dataType(ignored);
             columnOptions(nullptr);
             acceptWord("DETERMINISTIC");
         } else {
@@ -146,7 +146,7 @@ void Parser::parameterList(PsqlScope scope)
         PsqlVariable variable;
         variable.name = name;
         variable.scope = scope;
-        typeSpec(variable);
+        dataType(variable);
         columnOptions(nullptr);
         if (acceptOp("=") || acceptWord("DEFAULT"))
             skipUntil([](const PsqlToken& t, const PsqlToken&) { return t.isOp(",") || t.isOp(")"); });
@@ -190,7 +190,7 @@ void Parser::declarations(ListBuilder& list)
         PsqlVariable variable;
         variable.name = name;
         variable.scope = PsqlScope::Variable;
-        typeSpec(variable);
+        dataType(variable);
         columnOptions(nullptr);
         addVariable(variable, nameToken);
         if (cur().isOp("=") || cur().is("DEFAULT")) {

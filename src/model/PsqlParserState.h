@@ -57,7 +57,7 @@ private:
     void declarations(ListBuilder& list);
     void subRoutine();
     void body(ListBuilder& list);
-    void typeSpec(PsqlVariable& variable);
+    void dataType(PsqlVariable& variable);
     void columnOptions(PsqlVariable* variable);
 
     // statements

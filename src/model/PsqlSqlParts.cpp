@@ -97,7 +97,7 @@ int numberOf(const PsqlToken& token)
 
 } // namespace
 
-void Parser::typeSpec(PsqlVariable& variable)
+void Parser::dataType(PsqlVariable& variable)
 {
     const PsqlToken& first = cur();
     auto number = [this] {
