@@ -262,6 +262,12 @@ void DebugSessionTest::forSelectRunsItsBodyPerRow()
     QCOMPARE(session.passes(1), 4); // three rows, then the end of the cursor
     QCOMPARE(session.passes(2), 3);
     QVERIFY(session.lastStatement().contains(QStringLiteral("Execution time: ")));
+    // The rows after the first come from the open cursor, whose plan the log keeps showing.
+    QVERIFY(session.start(session.text(), 3));
+    for (int i = 0; i < 5; ++i) // N = 0, the first row, the body, SUSPEND, the second row
+        step(session);
+    QCOMPARE(session.current(), 2);
+    QVERIFY2(session.lastStatement().contains(QStringLiteral("PLAN (T ORDER")), qPrintable(session.lastStatement()));
 }
 
 void DebugSessionTest::breakpointsAndPassCounts()
