@@ -315,6 +315,19 @@ void DebugSessionTest::exitRollsBack()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM LOG_T")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM T WHERE NAME = 'changed'")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM T")), 3);
+
+    // Only Commit Retaining keeps the work.
+    QVERIFY(startSession(session, session.text()));
+    session.variables()[0].Value = qint64(7);
+    step(session);
+    DebugStepRequest commit;
+    commit.action = DebugStepRequest::Action::CommitRetaining;
+    QVERIFY(RunDebugStep(m_attachment, *m_transaction, m_cursors, commit).ok);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM LOG_T WHERE ID = 7")), 1);
+    step(session);
+    step(session);
+    QCOMPARE(session.state(), DebugSession::State::Finished);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM LOG_T WHERE ID = 7")), 1);
 }
 
 void DebugSessionTest::exactValuesSurviveUnderAnotherLocale()
