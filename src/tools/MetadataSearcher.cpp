@@ -1,0 +1,127 @@
+#include "MetadataSearcher.h"
+
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+#include "model/BackgroundConnection.h"
+#include "model/BackgroundJob.h"
+
+namespace tools {
+
+namespace {
+
+// Reads the names and sources of one kind and reports those that hold the pattern; the stop
+// request is read between rows.
+void searchKind(model::BackgroundJob& job, SearchKind kind, const QRegularExpression& pattern,
+                const std::function<void(const QString& name)>& report)
+{
+    fb::Statement statement(job.attachment());
+    statement.prepare(job.transaction(), SourceQuery(kind));
+    statement.execute(job.transaction());
+    while (!job.stopRequested() && statement.fetch()) {
+        const QString source = statement.getString(1).value_or(QString());
+        if (!source.isEmpty() && pattern.match(source).hasMatch())
+            report(statement.getString(0).value_or(QString()).trimmed());
+    }
+    statement.closeQuietly();
+}
+
+} // namespace
+
+MetadataSearcher::MetadataSearcher(QObject* parent) : QObject(parent) {}
+
+MetadataSearcher::~MetadataSearcher()
+{
+    // The worker posts hits to this object: it must be gone before this object is.
+    m_connection.reset();
+}
+
+bool MetadataSearcher::start(const std::vector<model::ConnectionSettings>& databases, const QString& findText,
+                             const SearchOptions& options)
+{
+    if (m_busy)
+        return false;
+    m_pattern = BuildSearchPattern(findText, options);
+    m_patternError = m_pattern.isValid() ? QString() : m_pattern.errorString();
+    if (!m_pattern.isValid())
+        return false;
+    m_pattern.optimize();
+    m_databases = databases;
+    m_next = 0;
+    m_busy = true;
+    m_stopping = false;
+    if (!m_connection) {
+        m_connection = std::make_unique<model::BackgroundConnection>();
+        connect(m_connection.get(), &model::BackgroundConnection::opened, this, [this] {
+            if (m_stopping || m_next == 0)
+                return;
+            const QString alias = m_databases[m_next - 1].alias;
+            const QRegularExpression pattern = m_pattern;
+            m_connection->submit([this, alias, pattern](model::BackgroundJob& job) -> QVariant {
+                for (SearchKind kind : SearchKinds) {
+                    if (job.stopRequested())
+                        break;
+                    searchKind(job, kind, pattern, [&](const QString& name) {
+                        const SearchHit hit{alias, kind, name};
+                        QMetaObject::invokeMethod(this, [this, hit] { emit hitFound(hit); }, Qt::QueuedConnection);
+                    });
+                }
+                job.transaction().commit();
+                job.throwIfStopped();
+                return {};
+            });
+        });
+        connect(m_connection.get(), &model::BackgroundConnection::finished, this, [this] { searchNext(); });
+        connect(m_connection.get(), &model::BackgroundConnection::failed, this, &MetadataSearcher::onFailed);
+    }
+    // A start from the caller's own slot must not emit before the caller has returned.
+    QMetaObject::invokeMethod(this, [this] { searchNext(); }, Qt::QueuedConnection);
+    return true;
+}
+
+void MetadataSearcher::stop()
+{
+    if (!m_busy || m_stopping)
+        return;
+    m_stopping = true;
+    if (m_connection)
+        m_connection->cancel();
+    // Between an open and its job nothing may be running to report the stop.
+    if (m_connection && !m_connection->isBusy())
+        searchDone();
+}
+
+void MetadataSearcher::searchNext()
+{
+    if (!m_busy)
+        return;
+    if (m_stopping || m_next >= m_databases.size()) {
+        searchDone();
+        return;
+    }
+    m_connection->open(m_databases[m_next++]);
+}
+
+void MetadataSearcher::onFailed(quint64, const model::BackgroundError& error)
+{
+    if (!m_busy)
+        return;
+    if (m_stopping || error.cancelled) {
+        if (!m_connection->isBusy())
+            searchDone();
+        return;
+    }
+    emit databaseFailed(m_databases[m_next - 1].alias, error.message);
+    searchNext();
+}
+
+void MetadataSearcher::searchDone()
+{
+    if (!m_busy)
+        return;
+    m_busy = false;
+    if (m_connection && m_connection->isOpen())
+        m_connection->close();
+    emit searchFinished(m_stopping);
+}
+
+} // namespace tools

@@ -1,0 +1,56 @@
+#pragma once
+// Runs a metadata search over one or more databases on a background connection of its own,
+// one database after another: each source is read whole and matched off the UI thread, and the
+// hits, the errors and the end arrive as signals on the owner's thread, in that order. stop()
+// ends the search after the row being read (the running fetch is cancelled). UI thread only.
+#include "MetadataSearch.h"
+#include "model/BackgroundError.h"
+#include "model/ConnectionSettings.h"
+
+#include <QObject>
+#include <memory>
+#include <vector>
+
+namespace model {
+class BackgroundConnection;
+}
+
+namespace tools {
+
+class MetadataSearcher final : public QObject {
+    Q_OBJECT
+public:
+    explicit MetadataSearcher(QObject* parent = nullptr);
+    ~MetadataSearcher() override;
+
+    // Starts the search of the databases in the given order; false (and nothing starts) while a
+    // search runs or when the pattern is invalid. Without databases the search ends at once.
+    bool start(const std::vector<model::ConnectionSettings>& databases, const QString& findText,
+               const SearchOptions& options);
+    void stop();
+    bool isBusy() const { return m_busy; }
+    // The error of an invalid pattern given to the last start().
+    QString patternError() const { return m_patternError; }
+
+signals:
+    void hitFound(const tools::SearchHit& hit);
+    // A database could not be searched (its attachment was refused, a source query failed);
+    // the search goes on with the next one.
+    void databaseFailed(const QString& database, const QString& message);
+    void searchFinished(bool stopped);
+
+private:
+    void searchNext();
+    void searchDone();
+    void onFailed(quint64 job, const model::BackgroundError& error);
+
+    std::unique_ptr<model::BackgroundConnection> m_connection;
+    std::vector<model::ConnectionSettings> m_databases;
+    size_t m_next = 0;
+    QRegularExpression m_pattern;
+    QString m_patternError;
+    bool m_busy = false;
+    bool m_stopping = false;
+};
+
+} // namespace tools
