@@ -18,6 +18,19 @@ QString SourceQuery(SearchKind kind)
     return {};
 }
 
+QString ObjectSourceQuery(SearchKind kind)
+{
+    switch (kind) {
+    case SearchKind::View:
+        return QStringLiteral("select RDB$VIEW_SOURCE from RDB$RELATIONS where RDB$RELATION_NAME = ?");
+    case SearchKind::Procedure:
+        return QStringLiteral("select RDB$PROCEDURE_SOURCE from RDB$PROCEDURES where RDB$PROCEDURE_NAME = ?");
+    case SearchKind::Trigger:
+        return QStringLiteral("select RDB$TRIGGER_SOURCE from RDB$TRIGGERS where RDB$TRIGGER_NAME = ?");
+    }
+    return {};
+}
+
 QString KindGroupCaption(SearchKind kind)
 {
     switch (kind) {

@@ -20,13 +20,15 @@ struct SearchOptions {
 };
 
 struct SearchHit {
-    QString database; // the alias of the database searched
+    int database = 0; // its index in the list of databases searched
     SearchKind kind = SearchKind::View;
     QString name; // the stored name, trailing blanks removed
 };
 
 // The statement that lists the names and sources of one kind, ordered by name.
 QString SourceQuery(SearchKind kind);
+// The source of one object of the kind, its name bound as the one parameter.
+QString ObjectSourceQuery(SearchKind kind);
 // "Views", "Procedures", "Triggers": the captions of the result groups.
 QString KindGroupCaption(SearchKind kind);
 // "View", "Procedure", "Trigger": the word before a shown object's name.

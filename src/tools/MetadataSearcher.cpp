@@ -54,14 +54,14 @@ bool MetadataSearcher::start(const std::vector<model::ConnectionSettings>& datab
         connect(m_connection.get(), &model::BackgroundConnection::opened, this, [this] {
             if (m_stopping || m_next == 0)
                 return;
-            const QString alias = m_databases[m_next - 1].alias;
+            const int database = int(m_next - 1);
             const QRegularExpression pattern = m_pattern;
-            m_connection->submit([this, alias, pattern](model::BackgroundJob& job) -> QVariant {
+            m_connection->submit([this, database, pattern](model::BackgroundJob& job) -> QVariant {
                 for (SearchKind kind : SearchKinds) {
                     if (job.stopRequested())
                         break;
                     searchKind(job, kind, pattern, [&](const QString& name) {
-                        const SearchHit hit{alias, kind, name};
+                        const SearchHit hit{database, kind, name};
                         QMetaObject::invokeMethod(this, [this, hit] { emit hitFound(hit); }, Qt::QueuedConnection);
                     });
                 }

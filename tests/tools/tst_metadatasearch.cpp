@@ -65,7 +65,7 @@ class TestMetadataSearch : public QObject {
         MetadataSearcher searcher;
         QStringList hits;
         connect(&searcher, &MetadataSearcher::hitFound, this, [&](const SearchHit& hit) {
-            hits << hit.database + QLatin1Char(' ') + kindName(hit.kind) + QLatin1Char(' ') + hit.name;
+            hits << databases.at(size_t(hit.database)).alias + QLatin1Char(' ') + kindName(hit.kind) + QLatin1Char(' ') + hit.name;
         });
         connect(&searcher, &MetadataSearcher::databaseFailed, this, [&](const QString& database, const QString& message) {
             if (errors)

@@ -10,6 +10,7 @@
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/CommandRegistry.h"
 #include "shell/DataFile.h"
+#include "shell/EventAlertReceiver.h"
 #include "shell/Globals.h"
 #include "shell/ExplorerService.h"
 #include "shell/ExplorerTreeModel.h"
@@ -65,6 +66,7 @@ TInspectorForm& createExplorer()
                 main->ShowDatabaseError(sql, message);
             };
             database.connection().OnConnectionLost = [main, &database] { main->ConnectionLost(database); };
+            database.connection().OnEventAlert = &DeliverEventAlert;
         };
         form->onRegistrationsChanged = [] {
             if (MainForm* main = mainForm())

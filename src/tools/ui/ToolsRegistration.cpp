@@ -7,7 +7,16 @@
 #include "TDBStatisticForm.h"
 #include "TDBValidateForm.h"
 #include "TRestoreDBForm.h"
+#include "TAlertEventManagerForm.h"
+#include "TAlertsForm.h"
+#include "TFindMetadataDialog.h"
+#include "TTableChangesForm.h"
 
+#include "shell/ShellServices.h"
+#include "shell/TSearchInfo.h"
+#include "shell/ui/MainForm.h"
+
+#include "kito/ui/MessageBoxes.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "shell/ui/ExplorerForm.h" // TInspectorForm
@@ -31,6 +40,61 @@ void registerShellServices()
     });
     commands.registerCommand(QStringLiteral("ShutDownDBA"), [] { ShowShutdownDialog(nullptr); });
     commands.registerCommand(QStringLiteral("BringDBOnlineA"), [] { ShowBringOnlineDialog(nullptr); });
+    registerMetadataTools(commands);
+}
+
+namespace {
+
+QAction* mainAction(const QString& name)
+{
+    QObject* main = shell::MainFormInstance();
+    return main ? main->findChild<QAction*>(name) : nullptr;
+}
+
+// The "Events List" item follows the alerts window: ticked while it is shown, cleared when it goes.
+void showAlertsWindow(bool shown)
+{
+    TAlertsForm* window = TAlertsForm::instance();
+    if (!shown) {
+        if (window)
+            window->hide();
+        return;
+    }
+    const bool created = !window;
+    window = ShowEventAlerts();
+    if (!created)
+        return;
+    QObject::connect(window, &QObject::destroyed, [] {
+        if (QAction* item = mainAction(QStringLiteral("AlertsM")))
+            item->setChecked(false);
+    });
+}
+
+} // namespace
+
+void registerMetadataTools(shell::CommandRegistry& commands)
+{
+    const auto connected = [] { return shell::ConnectedCount() > 0; };
+    commands.registerCommand(
+        QStringLiteral("aFindMetadata"),
+        [] {
+            TFindMetadataDialog dialog;
+            if (dialog.Run(shell::MetadataSearchInfo()) && !ShowMetadataSearch(shell::MetadataSearchInfo()))
+                kito::ShowErrorMsg(QStringLiteral("Choose a connected database and a text to find."));
+        },
+        connected);
+    // The find dialog's metadata page runs this after filling the metadata find settings.
+    commands.registerCommand(QStringLiteral("ShowMetadataSearch"),
+                             [] { ShowMetadataSearch(shell::MetadataSearchInfo()); });
+    commands.registerCommand(QStringLiteral("AlertsM"), [] {
+        const QAction* item = mainAction(QStringLiteral("AlertsM"));
+        showAlertsWindow(!item || item->isChecked());
+    });
+    commands.registerCommand(
+        QStringLiteral("EventsOptionsA"), [] { TAlertEventManagerForm::Run(shell::CurrentDatabase()); }, connected);
+    commands.registerCommand(
+        QStringLiteral("TableChangesA"), [] { ShowTableChanges(shell::CurrentDatabase()); },
+        [] { return shell::IsConnected(shell::CurrentDatabase()); });
 }
 
 } // namespace tools

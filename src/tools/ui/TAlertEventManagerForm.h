@@ -1,0 +1,42 @@
+#pragma once
+// The "Alert Events Manager": the event names (up to sixteen) a connected database watches, and
+// whether it watches them. OK applies them to the database chosen last; edits made for another
+// database are dropped when the choice changes.
+#include "shell/ui/TjxDialogForm.h"
+
+class QCheckBox;
+class QComboBox;
+class QTableWidget;
+
+namespace model {
+class TjxDatabase;
+}
+
+namespace tools {
+
+class TAlertEventManagerForm final : public shell::TjxDialogForm {
+    Q_OBJECT
+public:
+    explicit TAlertEventManagerForm(QWidget* parent = nullptr);
+    // Fills the choice of connected databases and selects the given one.
+    void prepare(model::TjxDatabase* current);
+    // Applies the grid to the chosen database; false (with the server's reason shown) when the
+    // server refused the names.
+    bool apply();
+    void LoadEvents();
+    model::TjxDatabase* database() const;
+    QTableWidget* grid() const { return m_grid; }
+    QCheckBox* registeredBox() const { return m_registered; }
+    QComboBox* databases() const { return m_databases; }
+
+    // Runs the dialog for the current database; true when it closed with OK.
+    static bool Run(model::TjxDatabase* current);
+
+private:
+    QComboBox* m_databases;
+    QWidget* m_panel;
+    QTableWidget* m_grid;
+    QCheckBox* m_registered;
+};
+
+} // namespace tools
