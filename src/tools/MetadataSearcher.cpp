@@ -62,7 +62,13 @@ bool MetadataSearcher::start(const std::vector<model::ConnectionSettings>& datab
                         break;
                     searchKind(job, kind, pattern, [&](const QString& name) {
                         const SearchHit hit{database, kind, name};
-                        QMetaObject::invokeMethod(this, [this, hit] { emit hitFound(hit); }, Qt::QueuedConnection);
+                        // Hits still on their way when Stop is pressed are dropped.
+                        QMetaObject::invokeMethod(
+                            this, [this, hit] {
+                                if (m_busy && !m_stopping)
+                                    emit hitFound(hit);
+                            },
+                            Qt::QueuedConnection);
                     });
                 }
                 job.transaction().commit();

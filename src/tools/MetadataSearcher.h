@@ -2,7 +2,8 @@
 // Runs a metadata search over one or more databases on a background connection of its own,
 // one database after another: each source is read whole and matched off the UI thread, and the
 // hits, the errors and the end arrive as signals on the owner's thread, in that order. stop()
-// ends the search after the row being read (the running fetch is cancelled). UI thread only.
+// ends the search after the row being read (the running fetch is cancelled); no hit is reported
+// after it. UI thread only.
 #include "MetadataSearch.h"
 #include "model/BackgroundError.h"
 #include "model/ConnectionSettings.h"

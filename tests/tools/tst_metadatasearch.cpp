@@ -235,7 +235,7 @@ private slots:
         QVERIFY(finished.wait(30000));
         QCOMPARE(finished.first().first().toBool(), true);
         QVERIFY(!searcher.isBusy());
-        QVERIFY2(hits < 2000, qPrintable(QString::number(hits)));
+        QCOMPARE(hits, 1); // nothing is reported after Stop
         // A stopped searcher searches again.
         QSignalSpy again(&searcher, &MetadataSearcher::searchFinished);
         hits = -1000000;
