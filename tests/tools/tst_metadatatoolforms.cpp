@@ -44,6 +44,14 @@ create trigger ITEMS_BI for ITEMS before insert as begin new.ID = 0; /* needle *
 set term ;^
 )";
 
+// With ORV_SCREENSHOTS set to a folder, the windows are saved there for review.
+void saveScreenshot(QWidget& window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("ORV_SCREENSHOTS");
+    if (!folder.isEmpty())
+        QVERIFY(window.grab().save(folder + QLatin1Char('/') + name));
+}
+
 const char* const PlainSchema = "create table T (A integer);\n";
 
 } // namespace
@@ -159,6 +167,7 @@ private slots:
         QCOMPARE(window.source()->extraSelections().size(), 1);
         QCOMPARE(window.source()->extraSelections().first().format.background().color(), QColor(Qt::black));
         QCOMPARE(reloaded.count(), 0);
+        saveScreenshot(window, QStringLiteral("search.png"));
         QVERIFY(window.close());
     }
 
@@ -224,6 +233,7 @@ private slots:
         QCOMPARE(rows.at(0).event, QStringLiteral("ORDER_ADDED"));
         QCOMPARE(rows.at(0).count, 3);
         QVERIFY(QTime::fromString(rows.at(0).time, QStringLiteral("HH:mm:ss")).isValid());
+        saveScreenshot(*window, QStringLiteral("alerts.png"));
         window->ClearEvents();
         QCOMPARE(window->rows().size(), 0);
         window->close();
