@@ -5,6 +5,7 @@
 #include "GrantManagerRegistration.h"
 #include "ConstraintDialogs.h"
 #include "ProcedureEditorRegistration.h"
+#include "TViewUDFForm.h"
 #include "TViewViewForm.h"
 
 namespace editors {
@@ -17,6 +18,7 @@ void registerShellServices()
     registerConstraintDialogs();
     registerProcedureEditor();
     registerTriggerAndViewEditors();
+    registerFunctionEditor();
 }
 
 } // namespace editors

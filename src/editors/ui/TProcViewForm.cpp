@@ -1,5 +1,9 @@
 #include "TProcViewForm.h"
 
+#include "TfmPrintParams.h"
+
+#include "editors/ResultExport.h"
+
 #include "ObjectTextPages.h"
 #include "TfrmParamsWarning.h"
 #include "editors/EditorWindowState.h"
@@ -39,6 +43,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -216,6 +221,27 @@ void TProcViewForm::createActions()
     toolbar->addSeparator();
     toolbar->addAction(action(QStringLiteral("aCommitTransaction")));
     toolbar->addAction(action(QStringLiteral("aRollbackTransaction")));
+    toolbar->addSeparator();
+    toolbar->addAction(addAction(QStringLiteral("aExportData"), QStringLiteral("Export Data"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_E), &TProcViewForm::aExportDataExecute));
+    QAction* exportAsInsert = new QAction(QStringLiteral("Export as Insert"), this);
+    exportAsInsert->setObjectName(QStringLiteral("aExportAsInsert"));
+    exportAsInsert->setEnabled(false);
+    exportAsInsert->setToolTip(QStringLiteral("Export as Insert: the INSERT export is not available yet"));
+    m_actions.insert(exportAsInsert->objectName(), exportAsInsert);
+    toolbar->addAction(exportAsInsert);
+    // The Execute button's drop-down.
+    auto* runPopup = new QMenu(this);
+    runPopup->setObjectName(QStringLiteral("RunPopup"));
+    QAction* switchToResults = runPopup->addAction(QStringLiteral("Switch to Results Tab"));
+    switchToResults->setObjectName(QStringLiteral("aSwitchToResults"));
+    switchToResults->setCheckable(true);
+    switchToResults->setChecked(m_switchToResults);
+    connect(switchToResults, &QAction::toggled, this, [this](bool on) { m_switchToResults = on; });
+    m_actions.insert(switchToResults->objectName(), switchToResults);
+    action(QStringLiteral("aExecuteProcedure"))->setMenu(runPopup);
+    if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action(QStringLiteral("aExecuteProcedure")))))
+        button->setPopupMode(QToolButton::MenuButtonPopup);
     EditFm->popupMenu()->addSeparator();
     EditFm->popupMenu()->addAction(action(QStringLiteral("aExecuteProcedure")));
     EditFm->popupMenu()->addAction(grants);
@@ -240,6 +266,11 @@ void TProcViewForm::updateActions()
     const bool canEnd = m_transactionActive && !m_running;
     action(QStringLiteral("aCommitTransaction"))->setEnabled(canEnd);
     action(QStringLiteral("aRollbackTransaction"))->setEnabled(canEnd);
+    QAction* exportData = action(QStringLiteral("aExportData"));
+    const bool formats = !ExportFileFilters().isEmpty();
+    exportData->setEnabled(formats && !m_shownResults.columns.isEmpty());
+    exportData->setToolTip(formats ? QStringLiteral("Export Data")
+                                   : QStringLiteral("Export Data: no export format is available yet"));
     const shell::TExplObject node = RecordOf(ObjectExplorer()->currentItem());
     const QTreeWidgetItem* current = ObjectExplorer()->currentItem();
     const bool groupNode = current && current->parent() && !current->parent()->parent();
@@ -422,6 +453,7 @@ void TProcViewForm::showMessage(const QString& text)
 
 void TProcViewForm::hideMessages()
 {
+    ShowErrorPicture(*ErrorWindow(), false);
     ErrorM()->clear();
     ErrorWindow()->hide();
 }
@@ -458,6 +490,7 @@ bool TProcViewForm::Compile()
     if (!database || !database->IsConnected())
         return false;
     ErrorM()->clear();
+    ShowErrorPicture(*ErrorWindow(), false);
     EditFm->EditM->ClearErrorLine();
     const QString editorText = EditFm->GetText();
     QString statement;
@@ -522,6 +555,7 @@ bool TProcViewForm::Compile()
     if (failed >= 0) {
         const model::TCompileStatement& step = sequence[failed];
         showMessage(step.ErrorMessage);
+        ShowErrorPicture(*ErrorWindow(), true);
         action(QStringLiteral("aExecuteProcedure"))->setEnabled(false);
         if (step.ErrorLine > 0 && step.ErrorColumn > 0)
             markErrorLine(EditorErrorLine(step.ErrorLine, m_state.headerLineCount), step.ErrorColumn);
@@ -614,9 +648,13 @@ void TProcViewForm::LoadDescription()
     SetDescriptionSaved(true);
 }
 
+// The report of an existing object; a new one has only its text to print.
 void TProcViewForm::Print()
 {
-    EditFm->Print();
+    if (Exists())
+        ShowPrintProcedureOptions(GetObjectName(), GetDatabase());
+    else
+        EditFm->Print();
 }
 
 void TProcViewForm::BuildExplorer()
@@ -669,6 +707,7 @@ void TProcViewForm::LoadFormState(const QByteArray& state)
     const EditorStateItems items = ReadEditorState(state, {SwitchToResultsTag, WholeTextTag}, ProcedureBlockTags);
     m_stateBlocks.insert(items.blocks);
     m_switchToResults = items.flags.value(SwitchToResultsTag, m_switchToResults);
+    action(QStringLiteral("aSwitchToResults"))->setChecked(m_switchToResults);
     const bool wholeText = items.flags.value(WholeTextTag, m_state.wholeText);
     if (wholeText != m_state.wholeText) {
         // Edited text stays in the mode it was written in; a stored procedure's text is shown

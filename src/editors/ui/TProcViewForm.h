@@ -97,6 +97,13 @@ public:
     // A parameter node's text was edited into `text`.
     void ParameterNodeEdited(QTreeWidgetItem* node, const QString& text);
 
+    // Whether a run of a selectable procedure activates the Results page ("Switch to Results
+    // Tab", the Execute button's drop-down item; kept in the window state).
+    bool switchToResults() const { return m_switchToResults; }
+    // Export Data: the shown results through a registered export format, to a file the user
+    // picks; exportResults writes them (false with an error box when it cannot).
+    void aExportDataExecute();
+    bool exportResults(const QString& fileName, const QString& fileFilter);
     void aExecuteProcedureExecute();
     void aCommitTransactionExecute();
     void aRollbackTransactionExecute();
@@ -162,6 +169,8 @@ private:
     QMap<quint16, QByteArray> m_stateBlocks;
     // Whether a run shows its results page; kept in the window state.
     bool m_switchToResults = true;
+    // The rows the Results page shows, for the export.
+    ProcedureRunResult m_shownResults;
 };
 
 } // namespace editors

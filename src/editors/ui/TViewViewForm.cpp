@@ -1,5 +1,7 @@
 #include "TViewViewForm.h"
 
+#include "TfmPrintParams.h"
+
 #include "TViewTriggerForm.h"
 #include "ObjectTextPages.h"
 #include "editors/EditorWindowState.h"
@@ -365,9 +367,13 @@ void TViewViewForm::LoadDescription()
     SetDescriptionSaved(true);
 }
 
+// The report of an existing object; a new one has only its text to print.
 void TViewViewForm::Print()
 {
-    EditFm->Print();
+    if (Exists())
+        ShowPrintViewOptions(GetObjectName(), GetDatabase());
+    else
+        EditFm->Print();
 }
 
 void TViewViewForm::AutoGrantsExecute()
