@@ -418,6 +418,10 @@ QModelIndex ExplorerTreeModel::AddObjectNode(const QString& name, model::ObjectK
     ExplorerNode* group = GetGroupNode(database, objectType);
     if (!group)
         return {};
+    // CREATE OR ALTER compiles an object the group may list already.
+    for (const auto& child : group->children)
+        if (child->caption == name)
+            return indexOf(child.get());
     auto node = makeObjectNode(name, {}, model::ObjectTypeToImageIndex(objectType), database);
     ExplorerNode* added = node.get();
     insertNode(*group, ObjectInsertPosition(*group, name), std::move(node));

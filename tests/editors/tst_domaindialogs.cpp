@@ -15,6 +15,7 @@
 #include "kito/ui/TMessageForm.h"
 #include "model/CatalogueRow.h"
 #include "model/CatalogueSession.h"
+#include "model/MetadataCache.h"
 #include "model/MetadataFixture.h"
 #include "model/NameCacheReader.h"
 #include "model/Options.h"
@@ -393,6 +394,8 @@ private slots:
         QVERIFY2(form->Compile(), qPrintable(m_shownError));
         QCOMPARE(functionRows(name), before);
         QVERIFY(!form->Modified());
+        // The drop of the re-declaration does not close the window that ran it.
+        QVERIFY(form->isVisible());
         form->close();
     }
 
@@ -473,6 +476,9 @@ private slots:
         QVERIFY(rows(QStringLiteral("select rdb$function_source from rdb$functions where rdb$function_name = 'F_TWICE'"))
                     .value(0)
                     .contains(QStringLiteral("A * 3")));
+        // Still cached as a PSQL function: it opens as text again.
+        const model::TjxObjectsList& functions = m_database->GetObjectList(model::TjxObjectType::Function);
+        QVERIFY(model::IsPsqlFunction(functions.record(functions.indexOf(QStringLiteral("F_TWICE")))));
         // Another name in the text is refused, not compiled as a second function.
         form->TextFm->SetText(QStringLiteral("CREATE FUNCTION F_OTHER RETURNS INT AS BEGIN RETURN 1; END"));
         QVERIFY(!form->Compile());
