@@ -123,6 +123,21 @@ private:
         return nullptr;
     }
 
+    // Sets the name (when given) and the type, compiles and closes the dialog as the compile went.
+    static std::function<void(TDomainForm&)> compileAs(const QString& name, const QString& type)
+    {
+        return [name, type](TDomainForm& form) {
+            if (!name.isEmpty())
+                child<QLineEdit>(form, "NameE")->setText(name);
+            auto* types = child<QComboBox>(form, "TypeC");
+            types->setCurrentIndex(types->findText(type));
+            if (form.Compile())
+                form.accept();
+            else
+                static_cast<QDialog&>(form).reject();
+        };
+    }
+
     // The modal domain dialogs, answered from inside their own event loop.
     void answerDomainDialog(std::function<void(TDomainForm&)> answer)
     {
@@ -337,26 +352,11 @@ private slots:
         answerDomainDialog([](TDomainForm& form) { static_cast<QDialog&>(form).reject(); });
         QVERIFY(!editors::EditDomainDialog(QStringLiteral("D_UNUSED"), m_database.get()));
         // Changed and compiled: True, and the server holds the change.
-        answerDomainDialog([](TDomainForm& form) {
-            auto* types = child<QComboBox>(form, "TypeC");
-            types->setCurrentIndex(types->findText(QStringLiteral("INTEGER")));
-            if (form.Compile())
-                form.accept();
-            else
-                static_cast<QDialog&>(form).reject();
-        });
+        answerDomainDialog(compileAs(QString(), QStringLiteral("INTEGER")));
         QVERIFY2(editors::EditDomainDialog(QStringLiteral("D_UNUSED"), m_database.get()), qPrintable(m_shownError));
         QCOMPARE(domainRow(QStringLiteral("D_UNUSED")).section(u'|', 0, 0), QStringLiteral("8"));
         // A new domain's name comes back; a dialog given up hands back nothing.
-        answerDomainDialog([](TDomainForm& form) {
-            child<QLineEdit>(form, "NameE")->setText(QStringLiteral("d entry"));
-            auto* types = child<QComboBox>(form, "TypeC");
-            types->setCurrentIndex(types->findText(QStringLiteral("BIGINT")));
-            if (form.Compile())
-                form.accept();
-            else
-                static_cast<QDialog&>(form).reject();
-        });
+        answerDomainDialog(compileAs(QStringLiteral("d entry"), QStringLiteral("BIGINT")));
         QString created = QStringLiteral("stale");
         QVERIFY2(editors::NewDomainDialogName(m_database.get(), created), qPrintable(m_shownError));
         QCOMPARE(created, QStringLiteral("d entry"));
