@@ -8,6 +8,7 @@
 #include "editors/ui/TfrmParamsWarning.h"
 #include "editors/ui/ObjectTextPages.h"
 #include "editors/ui/TfmPrintParams.h"
+#include "editors/ui/ProcedureOperationsPage.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
 #include "model/MetadataFixture.h"
@@ -324,6 +325,33 @@ private slots:
         switchToResults->trigger();
         QVERIFY(runAndWait(*window, {QString(), QStringLiteral("c")}));
         QCOMPARE(window->Pages->currentIndex(), int(TProcViewForm::ResultsPage));
+        closeWindow(window);
+    }
+
+    // The Operations page lists the tables the body's statements touch; a row shows its statement
+    // and, activated, selects it in the editor. Dialect 3 databases do not show the page.
+    void operationsListTheBodyStatements()
+    {
+        TProcViewForm* window = open(QStringLiteral("P_FAIL"));
+        QVERIFY(window);
+        QVERIFY(!window->Pages->isTabVisible(TProcViewForm::OperationsPage));
+        const QString text = window->EditFm->GetText();
+        window->Operations->Fill(text, 3);
+        QTreeWidget* rows = window->Operations->OperationL;
+        QCOMPARE(rows->topLevelItemCount(), 1);
+        QTreeWidgetItem* row = rows->topLevelItem(0);
+        QCOMPARE(row->text(0), QStringLiteral("Insert"));
+        QCOMPARE(row->text(1), QStringLiteral("LOG_ROWS"));
+        QCOMPARE(rows->currentItem(), row);
+        QVERIFY2(window->Operations->StatementM->text().startsWith(QStringLiteral("INSERT INTO LOG_ROWS VALUES (-1)")),
+                 qPrintable(window->Operations->StatementM->text()));
+        window->Pages->setCurrentIndex(TProcViewForm::PerformancePage);
+        emit rows->itemActivated(row, 0);
+        QCOMPARE(window->Pages->currentIndex(), int(TProcViewForm::EditPage));
+        QVERIFY2(window->EditFm->EditM->selectedText().startsWith(QStringLiteral("INSERT INTO LOG_ROWS VALUES (-1)")),
+                 qPrintable(window->EditFm->EditM->selectedText()));
+        QCOMPARE(ProcedureOperationsPage::LineAndColumn(QStringLiteral("ab\ncd\nef"), 4), std::make_pair(1, 1));
+        QCOMPARE(ProcedureOperationsPage::LineAndColumn(QStringLiteral("ab\ncd"), 3), std::make_pair(1, 0));
         closeWindow(window);
     }
 

@@ -1,5 +1,6 @@
 #include "TProcViewForm.h"
 
+#include "ProcedureOperationsPage.h"
 #include "TfmPrintParams.h"
 
 #include "editors/ResultExport.h"
@@ -122,6 +123,11 @@ void TProcViewForm::createPages()
             SetDescriptionSaved(false);
     });
     Pages->addTab(DescriptionM, QStringLiteral("Descr&iption"));
+
+    Operations = new ProcedureOperationsPage(Pages);
+    Pages->addTab(Operations, QStringLiteral("&Operations"));
+    Pages->setTabVisible(OperationsPage, false);
+    connect(Operations, &ProcedureOperationsPage::statementChosen, this, &TProcViewForm::selectStatement);
 
     auto* parameters = new QSplitter(Qt::Vertical, Pages);
     ProcParamsL = new QTreeWidget(parameters);
@@ -286,6 +292,7 @@ void TProcViewForm::SetDatabase(model::TjxDatabase* database)
 {
     TjxChildWithExplorer::SetDatabase(database);
     EditFm->SetDatabase(database);
+    showOperationsPage();
     updateActions();
 }
 
@@ -424,8 +431,32 @@ void TProcViewForm::FormShow()
     if (ErrorM()->toPlainText().isEmpty())
         ErrorWindow()->hide();
     Pages->setTabVisible(ResultsPage, m_results->columnCount() > 0);
+    showOperationsPage();
     if (Pages->currentIndex() == EditPage)
         EditFm->EditM->setFocus();
+}
+
+void TProcViewForm::showOperationsPage()
+{
+    model::TjxDatabase* database = GetDatabase();
+    Pages->setTabVisible(OperationsPage, database && database->connection().SQLDialect() < 3);
+}
+
+void TProcViewForm::selectStatement(int start, int length)
+{
+    const QString text = EditFm->GetText();
+    // Scintilla counts bytes of UTF-8.
+    const auto position = [&](int offset) {
+        const auto [line, column] = ProcedureOperationsPage::LineAndColumn(text, offset);
+        const QString lineText = text.section(QLatin1Char('\n'), line, line);
+        return EditFm->EditM->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line)
+               + lineText.left(column).toUtf8().size();
+    };
+    const long from = position(start);
+    const long to = position(start + length);
+    Pages->setCurrentIndex(EditPage);
+    EditFm->EditM->SendScintilla(QsciScintillaBase::SCI_SETSEL, from, to);
+    EditFm->EditM->setFocus();
 }
 
 bool TProcViewForm::FormCloseQuery()
@@ -442,6 +473,10 @@ void TProcViewForm::RefreshObject()
     switch (Pages->currentIndex()) {
     case EditPage: LoadProcedureText(); break;
     case DescriptionPage: LoadDescription(); break;
+    case OperationsPage:
+        if (model::TjxDatabase* database = GetDatabase())
+            Operations->Fill(EditFm->GetText(), database->connection().SQLDialect());
+        break;
     case ParametersPage: FillParameterList(); break;
     default: break;
     }

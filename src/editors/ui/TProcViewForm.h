@@ -36,17 +36,21 @@ class TPerformanceFrame;
 
 namespace editors {
 
+class ProcedureOperationsPage;
+
 class TProcViewForm : public shell::TjxChildWithExplorer {
     Q_OBJECT
 public:
     explicit TProcViewForm(QWidget* parent = nullptr);
     ~TProcViewForm() override;
 
-    enum Page { EditPage, ResultsPage, DescriptionPage, ParametersPage, PerformancePage };
+    enum Page { EditPage, ResultsPage, DescriptionPage, OperationsPage, ParametersPage, PerformancePage };
 
     sql::TEditFrame* EditFm = nullptr;
     QTabWidget* Pages = nullptr;
     QPlainTextEdit* DescriptionM = nullptr;
+    // Shown for databases of SQL dialect 1 and 2 only.
+    ProcedureOperationsPage* Operations = nullptr;
     QTableView* ResultsGrid = nullptr;
     QTreeWidget* ProcParamsL = nullptr;
     QLabel* ParamDescCaption = nullptr;
@@ -131,6 +135,9 @@ private:
     QString formatName(const QString& name) const;
     void setEditorText(const QString& text);
     void applyDefinition(const ProcedureDefinition& definition);
+    // Selects a stretch of the editor's text (start and length in characters) and shows it.
+    void selectStatement(int start, int length);
+    void showOperationsPage();
     void showMessage(const QString& text);
     void hideMessages();
     void markErrorLine(int editorLine, int column);
