@@ -7,6 +7,7 @@
 #include "ProcedureEditorRegistration.h"
 #include "TViewUDFForm.h"
 #include "TViewViewForm.h"
+#include "TTableViewForm.h"
 
 namespace editors {
 
@@ -19,6 +20,7 @@ void registerShellServices()
     registerProcedureEditor();
     registerTriggerAndViewEditors();
     registerFunctionEditor();
+    registerTableEditor();
 }
 
 } // namespace editors

@@ -6,6 +6,7 @@
 #include "editors/ResultExport.h"
 
 #include "ObjectTextPages.h"
+#include "TDependenceFrame.h"
 #include "TfrmParamsWarning.h"
 #include "editors/EditorWindowState.h"
 #include "kito/ui/MessageBoxes.h"
@@ -58,6 +59,7 @@ namespace {
 constexpr int ParameterImage = 9;
 constexpr int GroupImage = 13;
 constexpr int ProcedureImage = 4;
+constexpr quint16 ProcedureDependenciesBlock = 48110;
 
 QString lineBreaksOf(QString text)
 {
@@ -90,7 +92,10 @@ TProcViewForm::TProcViewForm(QWidget* parent) : TjxChildWithExplorer(parent)
     updateActions();
 }
 
-TProcViewForm::~TProcViewForm() = default;
+TProcViewForm::~TProcViewForm()
+{
+    FreeDependenceFrameToBlock(DependenciesFm, m_stateBlocks[ProcedureDependenciesBlock]);
+}
 
 QAction* TProcViewForm::action(const QString& name) const
 {
@@ -123,6 +128,8 @@ void TProcViewForm::createPages()
             SetDescriptionSaved(false);
     });
     Pages->addTab(DescriptionM, QStringLiteral("Descr&iption"));
+    DependenciesP = CreatePagePanel(Pages, QStringLiteral("DependenciesP"));
+    Pages->addTab(DependenciesP, QStringLiteral("De&pendencies"));
 
     Operations = new ProcedureOperationsPage(Pages);
     Pages->addTab(Operations, QStringLiteral("&Operations"));
@@ -470,9 +477,16 @@ bool TProcViewForm::FormCloseQuery()
 void TProcViewForm::RefreshObject()
 {
     TjxChildWithExplorer::RefreshObject();
+    FreeDependenceFrameToBlock(DependenciesFm, m_stateBlocks[ProcedureDependenciesBlock]);
     switch (Pages->currentIndex()) {
     case EditPage: LoadProcedureText(); break;
     case DescriptionPage: LoadDescription(); break;
+    case DependenciesPage:
+        if (GetDatabase())
+            CreateDependenceFrameFromBlock(DependenciesFm, DependenciesP, m_stateBlocks.value(ProcedureDependenciesBlock),
+                                           DependenceMode::Both, model::TjxDependencyKind::Procedure,
+                                           Exists() ? GetObjectName() : QString(), GetDatabase());
+        break;
     case OperationsPage:
         if (model::TjxDatabase* database = GetDatabase())
             Operations->Fill(EditFm->GetText(), database->connection().SQLDialect());

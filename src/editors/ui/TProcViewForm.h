@@ -37,6 +37,7 @@ class TPerformanceFrame;
 namespace editors {
 
 class ProcedureOperationsPage;
+class TDependenceFrame;
 
 class TProcViewForm : public shell::TjxChildWithExplorer {
     Q_OBJECT
@@ -44,11 +45,13 @@ public:
     explicit TProcViewForm(QWidget* parent = nullptr);
     ~TProcViewForm() override;
 
-    enum Page { EditPage, ResultsPage, DescriptionPage, OperationsPage, ParametersPage, PerformancePage };
+    enum Page { EditPage, ResultsPage, DescriptionPage, DependenciesPage, OperationsPage, ParametersPage, PerformancePage };
 
     sql::TEditFrame* EditFm = nullptr;
     QTabWidget* Pages = nullptr;
     QPlainTextEdit* DescriptionM = nullptr;
+    QWidget* DependenciesP = nullptr;
+    TDependenceFrame* DependenciesFm = nullptr;
     // Shown for databases of SQL dialect 1 and 2 only.
     ProcedureOperationsPage* Operations = nullptr;
     QTableView* ResultsGrid = nullptr;
