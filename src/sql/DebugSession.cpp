@@ -11,9 +11,10 @@ QString DebugCursorName(int statement)
 
 bool DebugSession::start(const QString& text, int dialect)
 {
+    const QString source = text; // the text may be this session's own
     *this = DebugSession();
-    m_text = text;
-    m_parse = ParsePsql(text, dialect);
+    m_text = source;
+    m_parse = ParsePsql(m_text, dialect);
     if (!m_parse.ok()) {
         m_error = m_parse.error;
         m_errorOffset = m_parse.errorOffset;
@@ -227,6 +228,8 @@ void DebugSession::completeStep(const DebugStepResult& result)
         return;
     }
     case PsqlForSelect:
+        if (request.action == DebugStepRequest::Action::OpenCursor)
+            m_cursorPlans[index] = result.plan;
         if (found) {
             m_openCursors.insert(index);
             storeRow(st, result.row);
@@ -325,7 +328,10 @@ QString DebugSession::logText(const DebugStepRequest& request, const DebugStepRe
     }
     if (!result.ok)
         return log;
-    log += QStringLiteral("\r\nPlan:\r\n") + dashes + QStringLiteral("\r\n") + result.plan
+    const bool fetched = request.action == DebugStepRequest::Action::FetchCursor;
+    const auto cursorPlan = m_cursorPlans.find(m_current);
+    const QString plan = fetched && cursorPlan != m_cursorPlans.end() ? cursorPlan->second : result.plan;
+    log += QStringLiteral("\r\nPlan:\r\n") + dashes + QStringLiteral("\r\n") + plan
            + QStringLiteral("\r\n\r\nOther information:\r\n") + dashes + QStringLiteral("\r\nExecution time: ")
            + QString::number(result.milliseconds) + QStringLiteral(" ms");
     return log;

@@ -11,6 +11,7 @@
 
 #include <QStringList>
 #include <optional>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -88,6 +89,7 @@ private:
     std::vector<int> m_passes;
     std::set<int> m_breakpoints;
     std::set<int> m_openCursors;
+    std::map<int, QString> m_cursorPlans; // the plan of each loop's cursor, read when it opened
     std::optional<DebugStepRequest> m_pending;
     std::vector<Message> m_messages;
     std::vector<QStringList> m_resultRows;

@@ -262,6 +262,12 @@ void DebugSessionTest::forSelectRunsItsBodyPerRow()
     QCOMPARE(session.passes(1), 4); // three rows, then the end of the cursor
     QCOMPARE(session.passes(2), 3);
     QVERIFY(session.lastStatement().contains(QStringLiteral("Execution time: ")));
+    // The rows after the first come from the open cursor, whose plan the log keeps showing.
+    QVERIFY(session.start(session.text(), 3));
+    for (int i = 0; i < 5; ++i) // N = 0, the first row, the body, SUSPEND, the second row
+        step(session);
+    QCOMPARE(session.current(), 2);
+    QVERIFY2(session.lastStatement().contains(QStringLiteral("PLAN (T ORDER")), qPrintable(session.lastStatement()));
 }
 
 void DebugSessionTest::breakpointsAndPassCounts()
@@ -309,6 +315,19 @@ void DebugSessionTest::exitRollsBack()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM LOG_T")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM T WHERE NAME = 'changed'")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM T")), 3);
+
+    // Only Commit Retaining keeps the work.
+    QVERIFY(startSession(session, session.text()));
+    session.variables()[0].Value = qint64(7);
+    step(session);
+    DebugStepRequest commit;
+    commit.action = DebugStepRequest::Action::CommitRetaining;
+    QVERIFY(RunDebugStep(m_attachment, *m_transaction, m_cursors, commit).ok);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM LOG_T WHERE ID = 7")), 1);
+    step(session);
+    step(session);
+    QCOMPARE(session.state(), DebugSession::State::Finished);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM LOG_T WHERE ID = 7")), 1);
 }
 
 void DebugSessionTest::exactValuesSurviveUnderAnotherLocale()

@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -56,6 +57,7 @@ private slots:
     void stepRunAndBreakpoint();
     void anotherProcedureAsksFirst();
     void unsupportedStatementEndsTheSession();
+    void pauseAndStop();
     void modifyVariableKeepsExactValues();
 
 private:
@@ -236,6 +238,51 @@ void DebugWindowTest::unsupportedStatementEndsTheSession()
     QCOMPARE(form->EditFm->EditM->ErrorLine(), 3);
     QVERIFY(form->MessagesM->toPlainText().contains(QStringLiteral("unknown variable")));
     QVERIFY(!form->action(QStringLiteral("aStepOver"))->isEnabled());
+}
+
+void DebugWindowTest::pauseAndStop()
+{
+    TfrmDebugSP* form = window();
+    QVERIFY(form);
+    {
+        testsupport::BoxAnswers answers;
+        answers.answers = {kito::ModalResult::Yes};
+        form->ProcedureText = QStringLiteral(
+            "CREATE PROCEDURE P_LONG RETURNS (N INTEGER)\nAS\nBEGIN\n"
+            "  N = 0;\n"
+            "  WHILE (N < 1000000) DO\n"
+            "    N = N + 1;\n"
+            "  N = (SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D);\n"
+            "END");
+        form->SetProcedure(QStringLiteral("P_LONG"));
+    }
+    // Pause ends a Run after the step it is in; the session stays ready for the next step.
+    form->aRunExecute();
+    QTimer::singleShot(300, form, [form] { form->aPauseExecute(); });
+    waitIdle(form);
+    QCOMPARE(form->session().state(), DebugSession::State::Ready);
+    QVERIFY(!form->isRunning());
+    const int steps = form->session().passes(1);
+    QVERIFY(steps > 0);
+    form->aStepOverExecute();
+    waitIdle(form);
+    QVERIFY(form->session().passes(1) + form->session().passes(2) > steps);
+    // A slow step can be stopped; its statement stays current.
+    form->session().variables()[0].Value = qint64(1000000);
+    while (form->session().current() != 3) {
+        form->aStepOverExecute();
+        waitIdle(form);
+    }
+    form->aStepOverExecute();
+    QVERIFY(form->isBusy());
+    QVERIFY(form->action(QStringLiteral("aStopStep"))->isEnabled());
+    QTimer::singleShot(300, form, [form] { form->aStopStepExecute(); });
+    waitIdle(form);
+    QCOMPARE(form->session().current(), 3);
+    QCOMPARE(form->session().state(), DebugSession::State::Ready);
+    QVERIFY2(form->MessagesM->toPlainText().contains(QStringLiteral("stopped"), Qt::CaseInsensitive)
+                 || form->MessagesM->toPlainText().contains(QStringLiteral("cancel"), Qt::CaseInsensitive),
+             qPrintable(form->MessagesM->toPlainText()));
 }
 
 void DebugWindowTest::modifyVariableKeepsExactValues()
