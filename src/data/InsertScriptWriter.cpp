@@ -411,7 +411,7 @@ InsertScriptResult InsertScriptWriter::Finish()
         throw ExportError(QStringLiteral("The export has not begun"));
     m_result.stopped = m_stopRequested && !m_dataset.Eof();
     // A stopped script keeps what it wrote.
-    if (m_result.stopped && !(m_options.commitEvery > 0 && m_result.records % m_options.commitEvery == 0))
+    if (m_result.stopped && m_result.records > 0 && !(m_options.commitEvery > 0 && m_result.records % m_options.commitEvery == 0))
         m_stream->WriteText(CommitLine);
     m_stream->Close();
     m_stream.reset();
