@@ -154,7 +154,11 @@ TExportAsInsertForm::TExportAsInsertForm(QWidget* parent) : QDialog(parent)
     updateState();
 }
 
-TExportAsInsertForm::~TExportAsInsertForm() = default;
+TExportAsInsertForm::~TExportAsInsertForm()
+{
+    // The lists empty themselves as the children go; this form is no more to hear it.
+    m_fields->RightList()->model()->disconnect(this);
+}
 
 void TExportAsInsertForm::SetDialect(int dialect)
 {
