@@ -60,8 +60,12 @@ TExportAsInsertForm::TExportAsInsertForm(QWidget* parent) : QDialog(parent)
     fileRow->addWidget(m_file);
     fileRow->addWidget(browse);
     auto* top = new QFormLayout;
-    top->addRow(QStringLiteral("File &Name"), fileRow);
-    top->addRow(QStringLiteral("&Table Name"), m_table);
+    auto* fileLabel = new QLabel(QStringLiteral("File &Name"), this);
+    fileLabel->setBuddy(m_file);
+    auto* tableLabel = new QLabel(QStringLiteral("&Table Name"), this);
+    tableLabel->setBuddy(m_table);
+    top->addRow(fileLabel, fileRow);
+    top->addRow(tableLabel, m_table);
     top->addRow(QString(), m_createTable);
 
     m_pages = new QTabWidget(this);
