@@ -1,12 +1,12 @@
 #include "TExportAsInsertForm.h"
 
+#include "SaveFileEdit.h"
 #include "kito/ui/MessageBoxes.h"
 #include "shell/SqlService.h"
 #include "shell/ui/TFieldsAddFrame.h"
 #include "shell/ui/TjxDualList.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -18,7 +18,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace data {
@@ -39,32 +38,21 @@ TExportAsInsertForm::TExportAsInsertForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ExportAsInsertForm"));
     resize(520, 420);
-    m_file = new QLineEdit(this);
+    m_fileEdit = new SaveFileEdit(this);
+    m_fileEdit->setDialog(QStringLiteral("Browse"), QStringLiteral("SQL files(*.sql)"), QStringLiteral("sql"));
+    m_file = m_fileEdit->edit();
     m_file->setObjectName(QStringLiteral("feExportFile"));
-    auto* browse = new QToolButton(this);
-    browse->setText(QStringLiteral("..."));
-    browse->setToolTip(QStringLiteral("Browse"));
-    connect(browse, &QToolButton::clicked, this, [this] {
-        QFileDialog dialog(this, QStringLiteral("Browse"), m_file->text(), QStringLiteral("SQL files(*.sql)"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("sql"));
-        connect(&dialog, &QFileDialog::fileSelected, m_file, &QLineEdit::setText);
-        dialog.exec();
-    });
     m_table = new QLineEdit(this);
     m_table->setObjectName(QStringLiteral("TableNameE"));
     m_createTable = new QCheckBox(QStringLiteral("Add CREATE TABLE statement"), this);
     m_createTable->setObjectName(QStringLiteral("cbCreateTable"));
 
-    auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(m_file);
-    fileRow->addWidget(browse);
     auto* top = new QFormLayout;
     auto* fileLabel = new QLabel(QStringLiteral("File &Name"), this);
     fileLabel->setBuddy(m_file);
     auto* tableLabel = new QLabel(QStringLiteral("&Table Name"), this);
     tableLabel->setBuddy(m_table);
-    top->addRow(fileLabel, fileRow);
+    top->addRow(fileLabel, m_fileEdit);
     top->addRow(tableLabel, m_table);
     top->addRow(QString(), m_createTable);
 
@@ -229,7 +217,7 @@ void TExportAsInsertForm::updateState()
     m_stop->setVisible(!idle);
     m_counter->setVisible(!idle);
     m_pages->setEnabled(idle);
-    m_file->setEnabled(idle);
+    m_fileEdit->setEnabled(idle);
     m_table->setEnabled(idle);
 }
 

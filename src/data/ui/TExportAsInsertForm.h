@@ -24,6 +24,8 @@ class TjxDualList;
 
 namespace data {
 
+class SaveFileEdit;
+
 class TExportAsInsertForm : public QDialog {
     Q_OBJECT
 public:
@@ -71,6 +73,7 @@ private:
     QList<fb::ColumnInfo> m_columns;
     int m_dialect = 3;
 
+    SaveFileEdit* m_fileEdit = nullptr;
     QLineEdit* m_file = nullptr;
     QLineEdit* m_table = nullptr;
     QCheckBox* m_createTable = nullptr;

@@ -1,5 +1,6 @@
 #include "TfrmExport.h"
 
+#include "SaveFileEdit.h"
 #include "data/ExportDatasets.h"
 #include "data/ExportPatterns.h"
 #include "data/TVExport.h"
@@ -33,7 +34,6 @@
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -186,33 +186,17 @@ QWidget* TfrmExport::buildTypePage()
         grid->addWidget(new QLabel(QStringLiteral("No export target is available"), group), 0, 0);
     connect(m_targets, &QButtonGroup::idClicked, this, &TfrmExport::targetChosen);
 
-    m_fileName = new QLineEdit(page);
+    m_fileEdit = new SaveFileEdit(page);
+    m_fileName = m_fileEdit->edit();
     m_fileName->setObjectName(QStringLiteral("eFileName"));
-    auto* browse = new QToolButton(page);
-    browse->setText(QStringLiteral("..."));
-    browse->setToolTip(QStringLiteral("Choose the destination file"));
-    connect(browse, &QToolButton::clicked, this, [this] {
-        const shell::ExportFormat* chosen = target(m_targets->checkedId());
-        if (!chosen || chosen->extension.isEmpty())
-            return;
-        QFileDialog dialog(this, QStringLiteral("Destination file"), m_fileName->text(), chosen->fileFilter);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(chosen->extension);
-        connect(&dialog, &QFileDialog::fileSelected, m_fileName, &QLineEdit::setText);
-        dialog.exec();
-    });
-    connect(m_fileName, &QLineEdit::textChanged, browse, [this, browse] { browse->setEnabled(m_fileName->isEnabled()); });
     m_encoding = new QComboBox(page);
     m_encoding->setObjectName(QStringLiteral("cbEncoding"));
     m_encoding->addItems(encodings());
     m_view = new QCheckBox(QStringLiteral("Open file after export"), page);
     m_view->setObjectName(QStringLiteral("cbView"));
 
-    auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(m_fileName);
-    fileRow->addWidget(browse);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Destination file"), fileRow);
+    form->addRow(QStringLiteral("Destination file"), m_fileEdit);
     form->addRow(QStringLiteral("Encoding"), m_encoding);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(group);
@@ -377,6 +361,8 @@ bool TfrmExport::saveCaptions(const QString& fileName) const
 void TfrmExport::targetChosen()
 {
     const shell::ExportFormat* chosen = target(m_targets->checkedId());
+    if (chosen)
+        m_fileEdit->setDialog(QStringLiteral("Destination file"), chosen->fileFilter, chosen->extension);
     if (chosen && !chosen->extension.isEmpty() && !m_fileName->text().trimmed().isEmpty())
         m_fileName->setText(withExtension(m_fileName->text().trimmed(), chosen->extension));
     // dBase files take neither display formats nor captions.
@@ -393,7 +379,7 @@ void TfrmExport::updateState()
     const bool canStart = chosen && m_dataset && (!hasFile || !m_fileName->text().trimmed().isEmpty());
     m_start->setEnabled(!m_busy && canStart);
     m_view->setEnabled(!m_busy && canStart && hasFile);
-    m_fileName->setEnabled(!m_busy && hasFile);
+    m_fileEdit->setEnabled(!m_busy && hasFile);
 }
 
 void TfrmExport::setBusy(bool busy)

@@ -33,6 +33,7 @@ class TjxDualList;
 
 namespace data {
 
+class SaveFileEdit;
 class TVExport;
 
 class TfrmExport : public QDialog {
@@ -103,6 +104,7 @@ private:
 
     QTabWidget* m_pages = nullptr;
     QButtonGroup* m_targets = nullptr;
+    SaveFileEdit* m_fileEdit = nullptr;
     QLineEdit* m_fileName = nullptr;
     QComboBox* m_encoding = nullptr;
     QCheckBox* m_view = nullptr;
