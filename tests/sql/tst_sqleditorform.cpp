@@ -422,9 +422,14 @@ private slots:
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Export Data as INSERT from [Query_Result]"));
         dialog->close();
         QTRY_VERIFY(!form().findChild<QDialog*>(QStringLiteral("ExportAsInsertForm")));
-        run(QStringLiteral("select BAR from T"));
+        // Without a result page there is nothing to export.
+        Boxes boxes;
+        run(QStringLiteral("update T set A = A where ID = 1"));
         QVERIFY(idle());
-        QTRY_VERIFY(!exportData->isEnabled());
+        form().aCommitTransactionExecute();
+        QVERIFY(idle());
+        QVERIFY(!form().dataPage());
+        QVERIFY(!exportData->isEnabled());
         QVERIFY(exportData->toolTip().endsWith(QStringLiteral(": run a query that returns rows first")));
     }
 
