@@ -20,6 +20,8 @@
 #include "fb/Transaction.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,27 +60,6 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The clipboard target stands in here with a writer into a buffer: what the wizard does for a
-// target without a file is what is checked.
-QBuffer& clipboardBuffer()
-{
-    static QBuffer buffer;
-    return buffer;
-}
-
-void registerClipboardStandIn()
-{
-    shell::exportFormats().add({"clipboard", "Windows Clipboard", "", "", 11, [] {
-                                    auto writer = std::make_unique<data::TVASCIIExport>();
-                                    writer->SetExportType(data::TASCIIExportType::etCSV);
-                                    clipboardBuffer().close();
-                                    clipboardBuffer().setData({});
-                                    clipboardBuffer().open(QIODevice::WriteOnly);
-                                    writer->SetOutputDevice(&clipboardBuffer());
-                                    return writer;
-                                }});
-}
-
 } // namespace
 
 class ExportWizardTest : public QObject {
@@ -99,7 +80,7 @@ private slots:
     void initTestCase()
     {
         data::registerExportTargets();
-        registerClipboardStandIn();
+        data::installExportHooks();
         m_previousRunner = kito::setMessageBoxRunner([this](kito::TMessageForm& form) {
             QStringList texts;
             for (QLabel* label : form.findChildren<QLabel*>())
@@ -116,9 +97,8 @@ private slots:
         auto dataset = customers();
         TfrmExport dialog;
         dialog.SetDataset(dataset.get(), QStringLiteral("CUSTOMER"));
-        const shell::ExportFormat* first = dialog.target(0);
-        QVERIFY(first);
-        QCOMPARE(dialog.eFileName()->text(), QStringLiteral("CUSTOMER.") + first->extension);
+        QCOMPARE(dialog.target(0)->caption, QStringLiteral("MS Excel"));
+        QCOMPARE(dialog.eFileName()->text(), QStringLiteral("CUSTOMER.xls"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Export Data"));
         QCOMPARE(dialog.cbEncoding()->itemText(0), QStringLiteral("UTF-8"));
         dialog.selectTarget(QStringLiteral("csv"));
@@ -130,6 +110,11 @@ private slots:
         QVERIFY(!dialog.btStart()->isEnabled());
         QVERIFY(!dialog.cbView()->isEnabled());
         dialog.eFileName()->setText(QStringLiteral("CUSTOMER.csv"));
+        dialog.selectTarget(QStringLiteral("dbf"));
+        QCOMPARE(dialog.eFileName()->text(), QStringLiteral("CUSTOMER.dbf"));
+        QVERIFY(!dialog.Pages()->isTabVisible(2) && !dialog.Pages()->isTabVisible(3));
+        dialog.selectTarget(QStringLiteral("csv"));
+        QVERIFY(dialog.Pages()->isTabVisible(2) && dialog.Pages()->isTabVisible(3));
         dialog.selectTarget(QStringLiteral("clipboard"));
         QCOMPARE(dialog.eFileName()->text(), QStringLiteral("CUSTOMER.csv"));
         QVERIFY(!dialog.eFileName()->isEnabled());
@@ -245,7 +230,7 @@ private slots:
         dialog.startExport();
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy.first().first().toLongLong(), 3);
-        QVERIFY(clipboardBuffer().data().contains("name 2"));
+        QVERIFY2(QGuiApplication::clipboard()->text().contains(QStringLiteral("name 2")), qPrintable(QGuiApplication::clipboard()->text()));
     }
 
     void everyTargetWritesItsFileFromADatabaseTable()
@@ -281,7 +266,7 @@ private slots:
             QVERIFY2(!bytes.isEmpty(), qPrintable(path));
             ++files;
         }
-        QVERIFY(files >= 8);
+        QCOMPARE(files, 11);
     }
 
     void reportListKeepsLongTextsAndRefusesOtherViews()

@@ -267,7 +267,7 @@ private slots:
 
         TViewViewForm* view = editors::OpenViewEditor(QStringLiteral("V_ORDERS"), m_database.get());
         QVERIFY(view);
-        const QByteArray viewOwn = QByteArray::fromHex("30f2" "0200" "0400" "18ba" "0100" "6b" "f0b9" "0000"
+        const QByteArray viewOwn = QByteArray::fromHex("30f2" "0200" "0500" "18ba" "0100" "6b" "f0b9" "0000"
                                                        "fab9" "0200" "6465" "04ba" "0000" "0eba" "0100" "67");
         view->LoadFormState(QByteArray::fromHex("9999" "0100" "ff") + viewOwn);
         QCOMPARE(view->Pages->currentIndex(), int(TViewViewForm::DescriptionPage));

@@ -1,5 +1,6 @@
 #include "DataRegistration.h"
 
+#include "ClipboardExport.h"
 #include "TDataFrame.h"
 #include "ExportEntries.h"
 #include "data/ExportTargets.h"
@@ -97,6 +98,7 @@ void registerShellServices()
                               std::function<void()>([] { shell::setDataPageProvider(&provider); }));
     registerExportTargets();
     installExportHooks();
+    TDataFrame::hooks().quickCopy = QuickCopy;
 }
 
 } // namespace data

@@ -1,5 +1,6 @@
 #include "ExportEntries.h"
 
+#include "ClipboardExport.h"
 #include "TDataFrame.h"
 #include "TExportAsInsertForm.h"
 #include "TfrmExport.h"
@@ -11,6 +12,8 @@
 #include "model/TjxDatabase.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QListView>
 
 namespace data {
@@ -69,6 +72,12 @@ TExportAsInsertForm* ExportAsInsert(const QString& tableName, int dialect, kito:
 
 void installExportHooks()
 {
+    // The clipboard lives in the window layer; the wizard runs this target on the UI thread.
+    shell::exportFormats().add({"clipboard", "Windows Clipboard", "", "", 11, [] {
+                                    auto writer = std::make_unique<TVClipboardExport>();
+                                    writer->SetClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+                                    return writer;
+                                }});
     TDataFrame::Hooks& hooks = TDataFrame::hooks();
     hooks.exportData = [](TDataFrame& frame) {
         if (!frame.resultModel() || !frame.resultModel()->isOpen())

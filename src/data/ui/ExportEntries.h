@@ -29,7 +29,8 @@ TfrmExport* ExportListView(QAbstractItemView* view, const QString& title, QWidge
 TExportAsInsertForm* ExportAsInsert(const QString& tableName, int dialect, kito::TkitoDataSet* dataset,
                                     const QList<fb::ColumnInfo>& columns, QWidget* parent);
 
-// Fills the data grid's "Export Data..." and "Export As Insert..." hooks.
+// Fills the data grid's "Export Data..." and "Export As Insert..." hooks and registers the
+// clipboard as an export target.
 void installExportHooks();
 
 } // namespace data

@@ -6,6 +6,7 @@
 #include "ConstraintDialogs.h"
 #include "ProcedureEditorRegistration.h"
 #include "TViewViewForm.h"
+#include "TTableViewForm.h"
 
 namespace editors {
 
@@ -17,6 +18,7 @@ void registerShellServices()
     registerConstraintDialogs();
     registerProcedureEditor();
     registerTriggerAndViewEditors();
+    registerTableEditor();
 }
 
 } // namespace editors

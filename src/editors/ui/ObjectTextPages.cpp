@@ -26,32 +26,6 @@
 
 namespace editors {
 
-namespace {
-
-QString kindText(model::TjxDependencyKind kind)
-{
-    using K = model::TjxDependencyKind;
-    switch (kind) {
-    case K::Table: return QStringLiteral("Table");
-    case K::View: return QStringLiteral("View");
-    case K::Procedure: return QStringLiteral("Procedure");
-    case K::Trigger: return QStringLiteral("Trigger");
-    case K::Exception: return QStringLiteral("Exception");
-    case K::Role: return QStringLiteral("Role");
-    case K::Index: return QStringLiteral("Index");
-    case K::Field:
-    case K::ComputedField: return QStringLiteral("Field");
-    case K::Validation: return QStringLiteral("Validation");
-    case K::ExpressionIndex: return QStringLiteral("Index");
-    case K::User: return QStringLiteral("User");
-    case K::None:
-    case K::Other: break;
-    }
-    return QStringLiteral("Other");
-}
-
-} // namespace
-
 void ShowEditorMessage(shell::TjxChildWithError& window, const QString& text)
 {
     window.ErrorWindow()->show();
@@ -87,35 +61,6 @@ QTreeWidget* CreateReadOnlyList(QWidget* parent, const QString& objectName, cons
     for (int column = 0; column + 1 < captions.size(); ++column)
         list->header()->resizeSection(column, 180);
     return list;
-}
-
-void FillDependencyList(QTreeWidget& list, model::TjxDatabase& database, const QString& name,
-                        model::TjxDependencyKind kind)
-{
-    list.clear();
-    model::CatalogueSession* session = database.catalogueSession();
-    if (!session || name.isEmpty())
-        return;
-    model::DependencyReader reader(*session);
-    model::TjxDependenciesList uses;
-    model::TjxDependenciesList usedBy;
-    reader.LoadDependOnObjects(uses, name, kind, false);
-    reader.LoadDependentObjects(usedBy, name, kind, false);
-    const auto addGroup = [&list](const QString& caption, const model::TjxDependenciesList& entries, bool dependOn) {
-        auto* group = new QTreeWidgetItem(&list, {caption + QStringLiteral(" (%1)").arg(entries.count())});
-        QFont bold = group->font(0);
-        bold.setBold(entries.count() > 0);
-        group->setFont(0, bold);
-        for (int index = 0; index < entries.count(); ++index) {
-            const model::TjxDependenceInfo& entry = entries.record(index);
-            new QTreeWidgetItem(group, {dependOn ? entry.dependOnName : entry.dependentName,
-                                        kindText(dependOn ? entry.dependOnKind : entry.dependentKind),
-                                        entry.columns.join(QStringLiteral(", "))});
-        }
-        group->setExpanded(true);
-    };
-    addGroup(QStringLiteral("Uses"), uses, true);
-    addGroup(QStringLiteral("Used by"), usedBy, false);
 }
 
 QString EditorLineBreaks(QString text)

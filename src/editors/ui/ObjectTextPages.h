@@ -1,7 +1,7 @@
 #pragma once
 // What the trigger and view editor windows share: the Messages pane's compile error (the text,
 // the line marked in the body below the generated header lines, the error sound), the read-only
-// lists that stand in for the dependencies, fields and triggers frames, and the stored
+// lists that stand in for the fields and triggers frames, and the stored
 // description of an object. UI thread only.
 #include <QString>
 #include <QStringList>
@@ -40,9 +40,6 @@ void ShowCompileError(shell::TjxChildWithError& window, sql::TEditFrame& editor,
 
 // A read-only list with these column captions.
 QTreeWidget* CreateReadOnlyList(QWidget* parent, const QString& objectName, const QStringList& captions);
-// The objects the named one uses and those that use it, under two group rows.
-void FillDependencyList(QTreeWidget& list, model::TjxDatabase& database, const QString& name,
-                        model::TjxDependencyKind kind);
 
 // Text from the server or the options with its line breaks as the editors keep them.
 QString EditorLineBreaks(QString text);

@@ -1,6 +1,7 @@
 #include "TProcViewForm.h"
 
 #include "ObjectTextPages.h"
+#include "TDependenceFrame.h"
 #include "TfrmParamsWarning.h"
 #include "editors/EditorWindowState.h"
 #include "kito/ui/MessageBoxes.h"
@@ -49,6 +50,7 @@ namespace {
 constexpr int ParameterImage = 9;
 constexpr int GroupImage = 13;
 constexpr int ProcedureImage = 4;
+constexpr quint16 ProcedureDependenciesBlock = 48110;
 
 QString lineBreaksOf(QString text)
 {
@@ -81,7 +83,10 @@ TProcViewForm::TProcViewForm(QWidget* parent) : TjxChildWithExplorer(parent)
     updateActions();
 }
 
-TProcViewForm::~TProcViewForm() = default;
+TProcViewForm::~TProcViewForm()
+{
+    FreeDependenceFrameToBlock(DependenciesFm, m_stateBlocks[ProcedureDependenciesBlock]);
+}
 
 QAction* TProcViewForm::action(const QString& name) const
 {
@@ -114,6 +119,8 @@ void TProcViewForm::createPages()
             SetDescriptionSaved(false);
     });
     Pages->addTab(DescriptionM, QStringLiteral("Descr&iption"));
+    DependenciesP = CreatePagePanel(Pages, QStringLiteral("DependenciesP"));
+    Pages->addTab(DependenciesP, QStringLiteral("De&pendencies"));
 
     auto* parameters = new QSplitter(Qt::Vertical, Pages);
     ProcParamsL = new QTreeWidget(parameters);
@@ -405,9 +412,16 @@ bool TProcViewForm::FormCloseQuery()
 void TProcViewForm::RefreshObject()
 {
     TjxChildWithExplorer::RefreshObject();
+    FreeDependenceFrameToBlock(DependenciesFm, m_stateBlocks[ProcedureDependenciesBlock]);
     switch (Pages->currentIndex()) {
     case EditPage: LoadProcedureText(); break;
     case DescriptionPage: LoadDescription(); break;
+    case DependenciesPage:
+        if (GetDatabase())
+            CreateDependenceFrameFromBlock(DependenciesFm, DependenciesP, m_stateBlocks.value(ProcedureDependenciesBlock),
+                                           DependenceMode::Both, model::TjxDependencyKind::Procedure,
+                                           Exists() ? GetObjectName() : QString(), GetDatabase());
+        break;
     case ParametersPage: FillParameterList(); break;
     default: break;
     }

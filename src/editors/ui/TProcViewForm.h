@@ -36,17 +36,21 @@ class TPerformanceFrame;
 
 namespace editors {
 
+class TDependenceFrame;
+
 class TProcViewForm : public shell::TjxChildWithExplorer {
     Q_OBJECT
 public:
     explicit TProcViewForm(QWidget* parent = nullptr);
     ~TProcViewForm() override;
 
-    enum Page { EditPage, ResultsPage, DescriptionPage, ParametersPage, PerformancePage };
+    enum Page { EditPage, ResultsPage, DescriptionPage, DependenciesPage, ParametersPage, PerformancePage };
 
     sql::TEditFrame* EditFm = nullptr;
     QTabWidget* Pages = nullptr;
     QPlainTextEdit* DescriptionM = nullptr;
+    QWidget* DependenciesP = nullptr;
+    TDependenceFrame* DependenciesFm = nullptr;
     QTableView* ResultsGrid = nullptr;
     QTreeWidget* ProcParamsL = nullptr;
     QLabel* ParamDescCaption = nullptr;

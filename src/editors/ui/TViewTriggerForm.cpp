@@ -1,4 +1,5 @@
 #include "TViewTriggerForm.h"
+#include "TDependenceFrame.h"
 
 #include "ObjectTextPages.h"
 #include "editors/EditorWindowState.h"
@@ -44,6 +45,10 @@
 namespace editors {
 
 namespace {
+constexpr quint16 TriggerDependenciesBlock = 49110;
+}
+
+namespace {
 
 constexpr int TriggerImage = 5;
 
@@ -77,7 +82,10 @@ TViewTriggerForm::TViewTriggerForm(QWidget* parent) : TjxChildWithError(parent)
     ErrorWindow()->hide();
 }
 
-TViewTriggerForm::~TViewTriggerForm() = default;
+TViewTriggerForm::~TViewTriggerForm()
+{
+    FreeDependenceFrameToBlock(DependenciesFm, m_stateBlocks[TriggerDependenciesBlock]);
+}
 
 void TViewTriggerForm::createPages()
 {
@@ -123,9 +131,8 @@ void TViewTriggerForm::createPages()
     DescriptionM = new QPlainTextEdit(Pages);
     DescriptionM->setObjectName(QStringLiteral("DescriptionM"));
     Pages->addTab(DescriptionM, QStringLiteral("Descr&iption"));
-    DependenciesL = CreateReadOnlyList(Pages, QStringLiteral("DependenciesL"),
-                                       {QStringLiteral("Object"), QStringLiteral("Kind"), QStringLiteral("Columns")});
-    Pages->addTab(DependenciesL, QStringLiteral("De&pendencies"));
+    DependenciesP = CreatePagePanel(Pages, QStringLiteral("DependenciesP"));
+    Pages->addTab(DependenciesP, QStringLiteral("De&pendencies"));
     DDLFm = new sql::TEditFrame(Pages);
     DDLFm->setObjectName(QStringLiteral("DDLFm"));
     DDLFm->SetReadOnly(true);
@@ -312,13 +319,15 @@ void TViewTriggerForm::RefreshObject()
     findChild<QAction*>(QStringLiteral("SetGrantsA"))->setEnabled(Exists());
     shell::HideCodeInsight();
     model::TjxDatabase* database = GetDatabase();
+    FreeDependenceFrameToBlock(DependenciesFm, m_stateBlocks[TriggerDependenciesBlock]);
     switch (Pages->currentIndex()) {
     case TriggerPage: LoadTrigger(); break;
     case DescriptionPage: LoadDescription(); break;
     case DependenciesPage:
         if (database)
-            FillDependencyList(*DependenciesL, *database, Exists() ? GetObjectName() : QString(),
-                               model::TjxDependencyKind::Trigger);
+            CreateDependenceFrameFromBlock(DependenciesFm, DependenciesP, m_stateBlocks.value(TriggerDependenciesBlock),
+                                           DependenceMode::DependsOnOnly, model::TjxDependencyKind::Trigger,
+                                           Exists() ? GetObjectName() : QString(), database);
         break;
     case DDLPage: {
         QStringList lines;
