@@ -12,6 +12,9 @@
 #include "model/NameFormat.h"
 #include "model/ObjectKind.h"
 #include "model/Options.h"
+#include "model/DatabaseConnection.h"
+#include "model/PrecompileProcedure.h"
+#include "model/PsqlChecks.h"
 #include "model/Quoting.h"
 #include "model/TCompileSequence.h"
 #include "model/TjxDatabase.h"
@@ -482,6 +485,15 @@ bool TProcViewForm::Compile()
         return false;
     }
     const int currentInputs = m_state.currentInputCount(editorText);
+    model::TPrecompilerError precompileError;
+    QString precompiled;
+    if (!model::PrecompileProcedure(statement, database->connection().SQLDialect(), &model::SharedPsqlBodyChecker(),
+                                    precompileError, precompiled)) {
+        showMessage(precompileError.message);
+        markErrorLine(EditorErrorLine(precompileError.line, m_state.headerLineCount), precompileError.column);
+        if (!kito::AskYesNo(QStringLiteral("Precompile error. Continue anyway?")))
+            return false;
+    }
     const QString parsedName = ProcedureNameOf(statement);
     if (parsedName.isEmpty()) {
         showMessage(QStringLiteral("The procedure's name cannot be read: the text must begin with CREATE PROCEDURE "
