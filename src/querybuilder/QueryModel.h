@@ -36,6 +36,20 @@ public:
     void selectFieldAdded(const QString& text);
     void selectFieldRemoved(const QString& text);
 
+    // Called after the diagram changed the select list (a tick, a box added, removed, renamed).
+    std::function<void()> onChanged;
+
+    // Edits of the select grid. A row index equal to the row count is the empty entry row: an
+    // expression stored there appends a row. Storing an aggregate or an expression renames a
+    // row that still has its default output name and keeps the diagram's ticks in step; an
+    // output name has its blanks made "_".
+    void setSelectCell(int row, int column, const QString& text);
+    // Throws "Could not delete last row!" for the entry row.
+    void deleteSelectRow(int row);
+    void moveSelectRow(int from, int to);
+    // A field row dropped from the diagram onto a select row (or the entry row).
+    void dropSelectField(int row, const TnoxJXListItem& field);
+
 private:
     void fieldCheckChanged(TnoxJXTable* box, TnoxJXListItem* row);
     void tableAdded(TnoxJXTable* box);
