@@ -15,10 +15,12 @@ QString fieldText(const TnoxJXTable& box, const TnoxJXListItem& row)
     return box.GetAliasOrName() + QLatin1Char('.') + row.Name;
 }
 
-bool showsExpression(const SelectList& select, const QString& expression)
+// Whether a plain row (one that keeps its field ticked) still names the expression.
+bool showsExpression(const SelectList& select, const QStringList& fields, const QString& expression)
 {
-    return std::any_of(select.rows().begin(), select.rows().end(),
-                       [&expression](const SelectRow& row) { return row.expression == expression; });
+    return std::any_of(select.rows().begin(), select.rows().end(), [&](const SelectRow& row) {
+        return row.expression == expression && select.isPlain(row, fields);
+    });
 }
 
 } // namespace
@@ -105,6 +107,12 @@ void QueryModel::selectFieldRemoved(const QString& text)
     }
 }
 
+void QueryModel::setOperators(const TOperatorList& operators)
+{
+    m_where.setOperators(operators);
+    m_having.setOperators(operators);
+}
+
 void QueryModel::setSelectCell(int row, int column, const QString& text)
 {
     auto& rows = m_select.rows();
@@ -129,7 +137,7 @@ void QueryModel::setSelectCell(int row, int column, const QString& text)
     const bool wasPlain = m_select.isPlain(target, m_availableFields);
     const QString oldExpression = target.expression;
     target = changed;
-    if (wasPlain)
+    if (wasPlain && !showsExpression(m_select, m_availableFields, oldExpression))
         selectFieldRemoved(oldExpression);
     if (m_select.isPlain(target, m_availableFields))
         selectFieldAdded(target.expression);
@@ -143,8 +151,8 @@ void QueryModel::deleteSelectRow(int row)
         throw QueryBuilderError(QStringLiteral("Could not delete last row") + QLatin1Char('!'));
     const QString expression = rows[std::size_t(row)].expression;
     rows.erase(rows.begin() + row);
-    // Another row may still show the field.
-    if (!showsExpression(m_select, expression))
+    // Another plain row may still show the field.
+    if (!showsExpression(m_select, m_availableFields, expression))
         selectFieldRemoved(expression);
     m_sort.RefreshNames(m_select);
 }
@@ -170,7 +178,7 @@ void QueryModel::dropSelectField(int row, const TnoxJXListItem& field)
     } else if (m_select.isPlain(rows[std::size_t(row)], m_availableFields)) {
         const QString old = rows[std::size_t(row)].expression;
         rows[std::size_t(row)].expression.clear();
-        if (!showsExpression(m_select, old))
+        if (!showsExpression(m_select, m_availableFields, old))
             selectFieldRemoved(old);
     }
     const QString text = fieldText(*field.Box, field);

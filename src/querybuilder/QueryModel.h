@@ -26,6 +26,10 @@ public:
     // The field lists of tables and procedures named in loaded text.
     TableFieldsProvider provider;
 
+    // The comparison operators of both condition trees (the fourteen defaults at first).
+    const TOperatorList& operators() const { return m_where.operators(); }
+    void setOperators(const TOperatorList& operators);
+
     QString GenerateSQL() const;
     // Loads SELECT text; text equal to the current one changes nothing. Answers the warnings
     // of the FROM clause. Throws for text that is not a SELECT, before anything changes.

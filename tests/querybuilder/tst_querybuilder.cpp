@@ -448,6 +448,32 @@ private slots:
         QVERIFY(field->Checked);
     }
 
+    void selectRowsDraggedOntoRowsMove()
+    {
+        tick(QStringLiteral("EMP_NO"));
+        tick(QStringLiteral("FIRST_NAME"));
+        m_builder->pages()->setCurrentIndex(1);
+        TnoxJXSelectGrid* grid = m_builder->selectPanel()->grid();
+        auto dropRow = [&](int from, int to) {
+            std::unique_ptr<QMimeData> data(grid->rowMimeData(from));
+            const QPoint point = grid->visualRect(grid->model()->index(to, 1)).center();
+            QDragEnterEvent enter(point, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(grid->viewport(), &enter);
+            QDragMoveEvent move(point, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(grid->viewport(), &move);
+            if (!move.isAccepted())
+                return false;
+            QDropEvent dropped(QPointF(point), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(grid->viewport(), &dropped);
+            return true;
+        };
+        QVERIFY(!dropRow(0, 2)); // not onto the entry row
+        QVERIFY(!dropRow(0, 0));
+        QVERIFY(dropRow(1, 0));
+        QCOMPARE(grid->model()->index(0, 2).data().toString(), QStringLiteral("EMPLOYEE.FIRST_NAME"));
+        QVERIFY(m_builder->GenerateSQL().startsWith(QStringLiteral("SELECT EMPLOYEE.FIRST_NAME,")));
+    }
+
     void loadedTextShowsInEveryPage()
     {
         const QString text = lines({"SELECT DISTINCT EMPLOYEE.EMP_NO AS NUM,", "                EMPLOYEE.FIRST_NAME",

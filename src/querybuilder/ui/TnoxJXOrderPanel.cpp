@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QDropEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -21,6 +22,12 @@ TnoxJXOrderPanel::TnoxJXOrderPanel(QueryModel& model, QWidget* parent)
     m_sorted->setRootIsDecorated(false);
     m_sorted->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_sorted->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{m_names, m_sorted}) {
+        view->setDragEnabled(true);
+        view->setDragDropMode(QAbstractItemView::DragDrop);
+        view->viewport()->setAcceptDrops(true);
+        view->viewport()->installEventFilter(this);
+    }
     for (QPushButton* button : {m_add, m_remove, m_order, m_up, m_down})
         button->setEnabled(false);
     connect(m_names, &QListWidget::currentRowChanged, this, [this] { updateButtons(); });
@@ -104,6 +111,38 @@ void TnoxJXOrderPanel::moveSelected(int step)
     RefreshNames();
     selectSorted(index + step);
     emit edited();
+}
+
+bool TnoxJXOrderPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool onNames = watched == m_names->viewport();
+    const bool onSorted = watched == m_sorted->viewport();
+    if (!onNames && !onSorted)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QObject* from = drop->source();
+        const bool accepted = onSorted ? from == m_names : from == m_sorted;
+        if (!accepted) {
+            drop->ignore();
+            return true;
+        }
+        drop->setDropAction(Qt::MoveAction);
+        drop->accept();
+        if (event->type() == QEvent::Drop) {
+            if (onSorted)
+                addSelected();
+            else
+                removeSelected();
+        }
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
 }
 
 void TnoxJXOrderPanel::showEvent(QShowEvent* event)

@@ -35,6 +35,8 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Names dragged onto the sorted list are added, sorted entries dragged back are removed.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void updateButtons();

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -204,8 +205,65 @@ void TnoxJXSelectGrid::contextMenuEvent(QContextMenuEvent* event)
     menu->popup(event->globalPos());
 }
 
+const char* const TnoxJXSelectGrid::RowMimeType = "application/x-orvandale-select-row";
+
+QMimeData* TnoxJXSelectGrid::rowMimeData(int row) const
+{
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(RowMimeType),
+                  QByteArray::number(quintptr(this)) + ':' + QByteArray::number(row));
+    return data;
+}
+
+int TnoxJXSelectGrid::draggedSelectRow(const QMimeData* data) const
+{
+    if (!data || !data->hasFormat(QString::fromLatin1(RowMimeType)))
+        return -1;
+    const QList<QByteArray> parts = data->data(QString::fromLatin1(RowMimeType)).split(':');
+    if (parts.size() != 2 || parts.front().toULongLong() != quintptr(this))
+        return -1;
+    bool ok = false;
+    const int row = parts.back().toInt(&ok);
+    return ok && row >= 0 && row < m_model.rowCount() - 1 ? row : -1;
+}
+
+int TnoxJXSelectGrid::rowDropTarget(QDropEvent* event) const
+{
+    const int from = draggedSelectRow(event->mimeData());
+    const int to = indexAt(event->position().toPoint()).row();
+    return from >= 0 && to >= 0 && to < m_model.rowCount() - 1 && to != from ? to : -1;
+}
+
+void TnoxJXSelectGrid::mousePressEvent(QMouseEvent* event)
+{
+    QTableView::mousePressEvent(event);
+    const int row = indexAt(event->position().toPoint()).row();
+    m_pressRow = event->button() == Qt::LeftButton && row >= 0 && row < m_model.rowCount() - 1 ? row : -1;
+    m_pressPoint = event->position().toPoint();
+}
+
+void TnoxJXSelectGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pressRow >= 0 && event->buttons() & Qt::LeftButton
+        && (event->position().toPoint() - m_pressPoint).manhattanLength() > 1 && state() != EditingState) {
+        startRowDrag();
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void TnoxJXSelectGrid::startRowDrag()
+{
+    auto* drag = new QDrag(this);
+    drag->setMimeData(rowMimeData(m_pressRow));
+    m_pressRow = -1;
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
+}
+
 bool TnoxJXSelectGrid::acceptsDrop(QDropEvent* event) const
 {
+    if (rowDropTarget(event) >= 0)
+        return true;
     if (!m_area)
         return false;
     const TnoxJXListItem* row = m_area->draggedRow(event->mimeData());
@@ -214,7 +272,7 @@ bool TnoxJXSelectGrid::acceptsDrop(QDropEvent* event) const
 
 void TnoxJXSelectGrid::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (acceptsDrop(event))
+    if (draggedSelectRow(event->mimeData()) >= 0 || acceptsDrop(event))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -233,6 +291,13 @@ void TnoxJXSelectGrid::dropEvent(QDropEvent* event)
     if (!acceptsDrop(event))
         return event->ignore();
     event->acceptProposedAction();
+    if (const int to = rowDropTarget(event); to >= 0) {
+        m_model.query().moveSelectRow(draggedSelectRow(event->mimeData()), to);
+        m_model.refresh();
+        setCurrentIndex(m_model.index(to, 0));
+        emit edited();
+        return;
+    }
     kito::RunGuarded([&] {
         const QModelIndex at = indexAt(event->position().toPoint());
         const int row = at.isValid() ? at.row() : m_model.rowCount() - 1;

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QCheckBox;
+class QMimeData;
 
 namespace querybuilder {
 
@@ -42,7 +43,11 @@ private:
 class TnoxJXSelectGrid : public QTableView {
     Q_OBJECT
 public:
+    static const char* const RowMimeType;
+
     explicit TnoxJXSelectGrid(QueryModel& model, QWidget* parent = nullptr);
+    // The drag data of a select row.
+    QMimeData* rowMimeData(int row) const;
 
     SelectGridModel& gridModel() { return m_model; }
     void setWorkArea(TnoxJXWorkArea* area) { m_area = area; }
@@ -59,13 +64,22 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void fitColumns();
     bool acceptsDrop(QDropEvent* event) const;
+    // The select row a row drag of this grid carries, or -1.
+    int draggedSelectRow(const QMimeData* data) const;
+    // Where a dragged select row may go: another select row, or -1.
+    int rowDropTarget(QDropEvent* event) const;
+    void startRowDrag();
 
     SelectGridModel m_model;
     TnoxJXWorkArea* m_area = nullptr;
+    QPoint m_pressPoint;
+    int m_pressRow = -1;
 };
 
 class TnoxJXSelectPanel : public QWidget {

@@ -5,7 +5,6 @@
 #include "kito/ui/MessageBoxes.h"
 #include "querybuilder/QueryBuilderError.h"
 
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -13,7 +12,6 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTreeWidget>
 
 namespace querybuilder {
@@ -375,7 +373,7 @@ void TnoxJXWherePanel::showKindMenu(TnoxJXWhereRow* row)
     m_menu = new QMenu(this);
     for (const TnoxJXGroupFunc& kind : groupKinds()) {
         const QString caption = kind.Caption;
-        connect(m_menu->addAction(tr(qPrintable(caption))), &QAction::triggered, this, [this, row, caption] {
+        connect(m_menu->addAction(caption), &QAction::triggered, this, [this, row, caption] {
             row->Caption = caption;
             edited();
         });
@@ -641,12 +639,12 @@ void TnoxJXWherePanel::keyPressEvent(QKeyEvent* event)
                 m_tree.setExpanded(row, !row->Expanded);
                 edited();
             } else {
-                moveActive(event->key(), event->modifiers());
+                moveActive(event->key());
             }
             break;
         case Qt::Key_Up:
         case Qt::Key_Down:
-            moveActive(event->key(), event->modifiers());
+            moveActive(event->key());
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -672,7 +670,7 @@ void TnoxJXWherePanel::keyPressEvent(QKeyEvent* event)
     });
 }
 
-void TnoxJXWherePanel::moveActive(int key, Qt::KeyboardModifiers)
+void TnoxJXWherePanel::moveActive(int key)
 {
     // The elements a key can reach: a group's caption, a condition's shown elements.
     std::vector<Ref> order;

@@ -114,7 +114,7 @@ private:
     void insertPicked();
     void storeText(TnoxJXWhereRow* row, int index, const QString& text);
     void checkTypes(TnoxJXWhereRow* row);
-    void moveActive(int key, Qt::KeyboardModifiers modifiers);
+    void moveActive(int key);
     void setActive(Ref ref);
     void edited();
     TnoxJXListItem* droppedField(const QMimeData* data) const;
