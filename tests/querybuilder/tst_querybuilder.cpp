@@ -501,6 +501,11 @@ private slots:
         QCOMPARE(order->sorted()->topLevelItemCount(), 1);
         QCOMPARE(order->sorted()->topLevelItem(0)->text(0), QStringLiteral("NUM"));
         QCOMPARE(order->sorted()->topLevelItem(0)->text(1), QStringLiteral("Descending"));
+        // Pictures of the loaded Selection and Sorting pages for review.
+        m_builder->pages()->setCurrentIndex(1);
+        QVERIFY(!testsupport::saveWidgetPng(m_builder.get(), QStringLiteral("querybuilder-selection")).isEmpty());
+        m_builder->pages()->setCurrentIndex(3);
+        QVERIFY(!testsupport::saveWidgetPng(m_builder.get(), QStringLiteral("querybuilder-sorting")).isEmpty());
 
         // Loading the current text keeps the page state; loading without DISTINCT clears it.
         const QString generated = m_builder->GenerateSQL();
