@@ -31,11 +31,18 @@ using namespace querybuilder::testing;
 
 namespace {
 
-const QString Crlf = QStringLiteral("\r\n");
-
-QString lines(const QStringList& parts)
+// Drags the data over the point of the viewport and drops it there; whether the drop was accepted.
+bool dropAt(QWidget* viewport, const QMimeData* data, QPoint point, Qt::DropActions actions)
 {
-    return parts.join(Crlf);
+    QDragEnterEvent enter(point, actions, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(point, actions, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    if (!move.isAccepted())
+        return false;
+    QDropEvent dropped(QPointF(point), actions, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &dropped);
+    return dropped.isAccepted();
 }
 
 void clickElement(TnoxJXWherePanel& panel, const TnoxJXWhereRow* row, int index)
@@ -353,15 +360,7 @@ private slots:
         std::unique_ptr<QMimeData> data(m_builder->workArea()->rowMimeData(field));
         auto drop = [&](int index) {
             const QPoint point = where().viewportPointOf(*where().element(row, index));
-            QDragEnterEvent enter(point, Qt::CopyAction | Qt::LinkAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(where().viewport(), &enter);
-            QDragMoveEvent move(point, Qt::CopyAction | Qt::LinkAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(where().viewport(), &move);
-            if (!move.isAccepted())
-                return false;
-            QDropEvent dropped(QPointF(point), Qt::CopyAction | Qt::LinkAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(where().viewport(), &dropped);
-            return dropped.isAccepted();
+            return dropAt(where().viewport(), data.get(), point, Qt::CopyAction | Qt::LinkAction);
         };
         QVERIFY(!drop(3)); // not on the operator
         QVERIFY(drop(2));
@@ -437,12 +436,7 @@ private slots:
         TnoxJXSelectGrid* grid = m_builder->selectPanel()->grid();
         const TnoxJXListItem* field = m_employee->FindItem(QStringLiteral("FIRST_NAME"));
         std::unique_ptr<QMimeData> data(m_builder->workArea()->rowMimeData(field));
-        const QPoint point = grid->visualRect(grid->model()->index(0, 2)).center();
-        QDragEnterEvent enter(point, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(grid->viewport(), &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent dropped(QPointF(point), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(grid->viewport(), &dropped);
+        QVERIFY(dropAt(grid->viewport(), data.get(), grid->visualRect(grid->model()->index(0, 2)).center(), Qt::CopyAction));
         QCOMPARE(grid->model()->rowCount(), 2);
         QCOMPARE(grid->model()->index(0, 2).data().toString(), QStringLiteral("EMPLOYEE.FIRST_NAME"));
         QVERIFY(field->Checked);
@@ -456,16 +450,7 @@ private slots:
         TnoxJXSelectGrid* grid = m_builder->selectPanel()->grid();
         auto dropRow = [&](int from, int to) {
             std::unique_ptr<QMimeData> data(grid->rowMimeData(from));
-            const QPoint point = grid->visualRect(grid->model()->index(to, 1)).center();
-            QDragEnterEvent enter(point, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(grid->viewport(), &enter);
-            QDragMoveEvent move(point, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(grid->viewport(), &move);
-            if (!move.isAccepted())
-                return false;
-            QDropEvent dropped(QPointF(point), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(grid->viewport(), &dropped);
-            return true;
+            return dropAt(grid->viewport(), data.get(), grid->visualRect(grid->model()->index(to, 1)).center(), Qt::MoveAction);
         };
         QVERIFY(!dropRow(0, 2)); // not onto the entry row
         QVERIFY(!dropRow(0, 0));

@@ -10,17 +10,6 @@
 using namespace querybuilder;
 using namespace querybuilder::testing;
 
-namespace {
-
-const QString Crlf = QStringLiteral("\r\n");
-
-QString lines(const QStringList& parts)
-{
-    return parts.join(Crlf);
-}
-
-} // namespace
-
 class TestQueryModel : public QObject {
     Q_OBJECT
 
