@@ -149,6 +149,13 @@ private slots:
         typeIntoEditor(where(), QStringLiteral("EMPLOYEE.EMP_NO"));
         clickElement(where(), row, 3);
         choose(where(), QStringLiteral(">"));
+        // The operand moves right while the editor on the left side grows.
+        const int operandLeft = where().element(row, 5)->rect.left();
+        clickElement(where(), row, 2);
+        QTest::keyClicks(where().editor(), QStringLiteral("EMPLOYEE.EMP_NO + 100000"));
+        QVERIFY(where().element(row, 5)->rect.left() > operandLeft + 30);
+        QTest::keyClick(where().editor(), Qt::Key_Escape);
+        QCOMPARE(where().element(row, 5)->rect.left(), operandLeft);
         clickElement(where(), row, 5);
         typeIntoEditor(where(), QStringLiteral("5"));
         QVERIFY(row->Valid);
@@ -505,6 +512,39 @@ private slots:
         // A text that is not a SELECT changes nothing.
         QVERIFY_THROWS_EXCEPTION(kito::Error, m_builder->LoadSQL(QStringLiteral("DELETE FROM EMPLOYEE")));
         QCOMPARE(grid->rowCount(), 2);
+    }
+
+    void renamingABoxRenamesEveryPage()
+    {
+        tick(QStringLiteral("EMP_NO"));
+        TnoxJXWhereRow* row = addCondition();
+        clickElement(where(), row, 2);
+        typeIntoEditor(where(), QStringLiteral("EMPLOYEE.EMP_NO"));
+        QSignalSpy changed(m_builder.get(), &TnoxQueryBuilder::sqlChanged);
+        m_builder->workArea()->diagram().setAlias(m_employee, QStringLiteral("E"));
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(m_builder->selectPanel()->grid()->model()->index(0, 2).data().toString(), QStringLiteral("E.EMP_NO"));
+        QCOMPARE(where().element(row, 2)->text, QStringLiteral("E.EMP_NO"));
+        QCOMPARE(m_builder->GenerateSQL(),
+                 lines({"SELECT E.EMP_NO", "FROM EMPLOYEE E", "WHERE ", "   (", "      (E.EMP_NO =          )", "   )"}));
+    }
+
+    void activeRowTakesTheOptionsColour()
+    {
+        TnoxJXWhereRow* row = addCondition();
+        clickElement(where(), row, 2);
+        QTest::keyClick(where().editor(), Qt::Key_Escape);
+        ConditionOptions options;
+        options.activeRowColor = QColor(0xFF, 0xFF, 0x00);
+        options.buttonStyle = ButtonStyle::ThreeDLook;
+        m_builder->setConditionOptions(options);
+        QCOMPARE(m_builder->havingPanel()->options().activeRowColor, options.activeRowColor);
+        const int y = where().viewportPointOf(*where().element(row, 2)).y();
+        auto background = [&] { return where().viewport()->grab().toImage().pixel(where().viewport()->width() - 20, y) & 0xFFFFFF; };
+        QCOMPARE(background(), 0xFFFF00u);
+        options.selectRow = false;
+        m_builder->setConditionOptions(options);
+        QVERIFY(background() != 0xFFFF00u);
     }
 
     void tabsHeightBelowTheMinimumIsIgnored()

@@ -63,21 +63,9 @@ TnoxJXWherePanel::TnoxJXWherePanel(ConditionTree& tree, bool withFunctions, QWid
     layoutRows();
 }
 
-void TnoxJXWherePanel::setButtonStyle(ButtonStyle style)
+void TnoxJXWherePanel::setOptions(const ConditionOptions& options)
 {
-    m_buttonStyle = style;
-    viewport()->update();
-}
-
-void TnoxJXWherePanel::setSelectRow(bool on)
-{
-    m_selectRow = on;
-    viewport()->update();
-}
-
-void TnoxJXWherePanel::setActiveRowColor(const QColor& color)
-{
-    m_activeRowColor = color;
+    m_options = options;
     viewport()->update();
 }
 
@@ -98,7 +86,9 @@ void TnoxJXWherePanel::layoutLine(Line& line, int left) const
     line.elements.clear();
     int x = left;
     auto add = [&](int index, const QString& text, bool shown) {
-        const int width = shown ? bold.horizontalAdvance(text) : 0;
+        int width = shown ? bold.horizontalAdvance(text) : 0;
+        if (shown && m_editing == Ref{row, index})
+            width = std::max(width, m_editorWidth);
         line.elements.push_back(Element{row, index, text, QRect(x, line.top, width, RowHeight)});
         if (width > 0)
             x += width + 5;
@@ -202,8 +192,8 @@ void TnoxJXWherePanel::paintEvent(QPaintEvent*)
 void TnoxJXWherePanel::paintLine(QPainter& painter, const Line& line) const
 {
     const int width = std::max(viewport()->width() + horizontalScrollBar()->value(), horizontalScrollBar()->maximum() + viewport()->width());
-    if (m_selectRow && line.row == m_active.row)
-        painter.fillRect(QRect(0, line.top, width, RowHeight), m_activeRowColor);
+    if (m_options.selectRow && line.row == m_active.row)
+        painter.fillRect(QRect(0, line.top, width, RowHeight), m_options.activeRowColor);
     const QFont bold = elementFont(font());
     for (const Element& element : line.elements) {
         if (element.index == 0) {
@@ -244,7 +234,7 @@ void TnoxJXWherePanel::paintButton(QPainter& painter, const Element& element) co
     path.addRoundedRect(rect, radius, radius);
     const bool pressed = m_pressed == Ref{element.row, 0};
     const bool hot = m_hot == Ref{element.row, 0};
-    ButtonStyle look = m_buttonStyle;
+    ButtonStyle look = m_options.buttonStyle;
     if (pressed)
         look = ButtonStyle::Raise;
     else if (look == ButtonStyle::Flat && hot)
@@ -459,16 +449,16 @@ void TnoxJXWherePanel::setActive(Ref ref)
 
 void TnoxJXWherePanel::openEditor(TnoxJXWhereRow* row, int index)
 {
-    const Element* at = element(row, index);
-    if (!at)
+    if (!element(row, index))
         return;
     m_editing = Ref{row, index};
-    const QString text = index == 2 ? row->FieldText : row->Operands.value(index - 5);
     m_editor->setFont(elementFont(font()));
-    m_editor->setPlainText(text);
+    m_editor->setPlainText(index == 2 ? row->FieldText : row->Operands.value(index - 5));
     m_editor->selectAll();
-    m_editor->move(at->rect.left() - horizontalScrollBar()->value(), at->rect.top() + 2 - verticalScrollBar()->value());
     fitEditor();
+    // Looked up after the fit: the rows are laid out again around the editor.
+    const QRect place = element(row, index)->rect;
+    m_editor->move(place.left() - horizontalScrollBar()->value(), place.top() + 2 - verticalScrollBar()->value());
     m_editor->show();
     m_editor->setFocus();
 }
@@ -482,14 +472,20 @@ void TnoxJXWherePanel::fitEditor()
     for (const QString& line : lines)
         widest = std::max(widest, metrics.horizontalAdvance(line));
     const Element* at = element(m_editing.row, m_editing.index);
-    const int minimum = at ? at->rect.width() : 0;
+    const int minimum = at ? metrics.horizontalAdvance(at->text) : 0;
     m_editor->resize(std::max(minimum, widest + 10) + 2 * m_editor->frameWidth() + 8,
                      4 + int(lines.size()) * metrics.lineSpacing() + 2 * m_editor->frameWidth() + 8);
+    // The elements after the edited one make room for the editor.
+    if (m_editing.row && m_editorWidth != m_editor->width()) {
+        m_editorWidth = m_editor->width();
+        layoutRows();
+    }
 }
 
 void TnoxJXWherePanel::closeEditor()
 {
     m_editing = Ref{};
+    m_editorWidth = 0;
     m_editor->hide();
 }
 
@@ -590,6 +586,7 @@ bool TnoxJXWherePanel::eventFilter(QObject* watched, QEvent* event)
             const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
             if (key->key() == Qt::Key_Escape) {
                 closeEditor();
+                layoutRows();
                 setFocus();
                 handled = true;
             } else if (enter && key->modifiers() == Qt::NoModifier) {

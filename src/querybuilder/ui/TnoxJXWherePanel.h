@@ -8,6 +8,7 @@
 #include "querybuilder/ConditionTree.h"
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QPointer>
 
 class QMenu;
@@ -22,6 +23,13 @@ struct TnoxJXListItem;
 
 enum class ButtonStyle { Flat, ThreeDLook, Raise };
 
+// The look of the condition pages.
+struct ConditionOptions {
+    bool selectRow = true;                   // the active element's row in activeRowColor
+    ButtonStyle buttonStyle = ButtonStyle::Flat; // the row-number buttons
+    QColor activeRowColor = Qt::white;
+};
+
 class TnoxJXWherePanel : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -33,9 +41,8 @@ public:
 
     // The diagram the pick-list, the type check and drops read.
     void setWorkArea(TnoxJXWorkArea* area) { m_area = area; }
-    void setButtonStyle(ButtonStyle style);
-    void setSelectRow(bool on);
-    void setActiveRowColor(const QColor& color);
+    const ConditionOptions& options() const { return m_options; }
+    void setOptions(const ConditionOptions& options);
 
     struct Element {
         TnoxJXWhereRow* row = nullptr;
@@ -127,12 +134,11 @@ private:
     Ref m_active;
     Ref m_hot;
     Ref m_pressed;
-    ButtonStyle m_buttonStyle = ButtonStyle::Flat;
-    bool m_selectRow = true;
-    QColor m_activeRowColor = Qt::white;
+    ConditionOptions m_options;
     QMenu* m_menu = nullptr;
     QPlainTextEdit* m_editor;
     Ref m_editing;
+    int m_editorWidth = 0;
     QTreeWidget* m_pickList;
 };
 

@@ -112,6 +112,17 @@ void TnoxQueryBuilder::diagramChanged()
     emit sqlChanged();
 }
 
+ConditionOptions TnoxQueryBuilder::conditionOptions() const
+{
+    return m_where->options();
+}
+
+void TnoxQueryBuilder::setConditionOptions(const ConditionOptions& options)
+{
+    m_where->setOptions(options);
+    m_having->setOptions(options);
+}
+
 int TnoxQueryBuilder::tabsHeight() const
 {
     return m_pages->height();

@@ -4,6 +4,7 @@
 // and "Sorting" (ORDER BY). Writes the SELECT text of all of it and reads SELECT text back.
 // Knows no database: the host gives the field lists of tables and procedures. UI thread only.
 #include "querybuilder/QueryModel.h"
+#include "querybuilder/ui/TnoxJXWherePanel.h"
 
 #include <QWidget>
 
@@ -16,7 +17,6 @@ namespace querybuilder {
 
 class TnoxJXOrderPanel;
 class TnoxJXSelectPanel;
-class TnoxJXWherePanel;
 class TnoxJXWorkArea;
 
 class TnoxQueryBuilder : public QWidget {
@@ -35,6 +35,10 @@ public:
     // warnings of the FROM clause are shown in one box.
     void LoadSQL(const QString& text);
     void ClearAll();
+
+    // The look of both condition pages.
+    ConditionOptions conditionOptions() const;
+    void setConditionOptions(const ConditionOptions& options);
 
     int tabsHeight() const;
     // Applied only above 100.
