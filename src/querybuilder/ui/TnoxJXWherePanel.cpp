@@ -8,27 +8,19 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTreeWidget>
 
 namespace querybuilder {
 
-namespace {
-
-const QColor Navy(0, 0, 0x80);
-
-QFont elementFont(const QFont& base)
+QFont TnoxJXWherePanel::elementFont(const QFont& base)
 {
     QFont font = base;
     font.setBold(true);
     font.setUnderline(true);
     return font;
 }
-
-} // namespace
 
 TnoxJXWherePanel::TnoxJXWherePanel(ConditionTree& tree, bool withFunctions, QWidget* parent)
     : QAbstractScrollArea(parent), m_tree(tree), m_withFunctions(withFunctions),
@@ -142,6 +134,9 @@ void TnoxJXWherePanel::layoutRows()
 
 void TnoxJXWherePanel::treeChanged()
 {
+    // An open menu acts on rows that are gone.
+    delete m_menu;
+    m_menu = nullptr;
     closeEditor();
     m_pickList->hide();
     m_active = Ref{&m_tree.root(), 1};
@@ -173,88 +168,6 @@ const TnoxJXWherePanel::Element* TnoxJXWherePanel::elementAt(QPoint viewportPoin
                 if (element.rect.width() > 0 && element.rect.contains(point))
                     return &element;
     return nullptr;
-}
-
-void TnoxJXWherePanel::paintEvent(QPaintEvent*)
-{
-    QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), palette().window());
-    painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-    for (const Line& line : m_lines)
-        paintLine(painter, line);
-    if (hasFocus()) {
-        painter.resetTransform();
-        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
-        painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
-    }
-}
-
-void TnoxJXWherePanel::paintLine(QPainter& painter, const Line& line) const
-{
-    const int width = std::max(viewport()->width() + horizontalScrollBar()->value(), horizontalScrollBar()->maximum() + viewport()->width());
-    if (m_options.selectRow && line.row == m_active.row)
-        painter.fillRect(QRect(0, line.top, width, RowHeight), m_options.activeRowColor);
-    const QFont bold = elementFont(font());
-    for (const Element& element : line.elements) {
-        if (element.index == 0) {
-            paintButton(painter, element);
-            continue;
-        }
-        if (element.rect.width() == 0)
-            continue;
-        painter.setFont(bold);
-        painter.setPen(line.row->isGroup() || line.row->Valid ? Navy : QColor(Qt::red));
-        painter.drawText(element.rect, Qt::AlignLeft | Qt::AlignVCenter, element.text);
-        if (m_active == Ref{line.row, element.index}) {
-            const QRect frame = element.rect.adjusted(-1, 1, 1, -1);
-            painter.setPen(Qt::gray);
-            painter.drawLine(frame.topLeft(), frame.topRight());
-            painter.drawLine(frame.topLeft(), frame.bottomLeft());
-            painter.setPen(Qt::white);
-            painter.drawLine(frame.bottomLeft(), frame.bottomRight());
-            painter.drawLine(frame.topRight(), frame.bottomRight());
-        }
-        painter.setFont(font());
-        painter.setPen(Qt::black);
-        if (line.row->isGroup() && line.row->Expanded) {
-            const QRect rest(element.rect.right() + 1, line.top, 400, RowHeight);
-            painter.drawText(rest, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral(" ") + tr("of following are met"));
-        } else if (element.index >= 5 && element.index - 5 < line.row->Operands.size() - 1) {
-            const QRect gap(element.rect.right() + 1, line.top, QFontMetrics(font()).horizontalAdvance(line.row->Operator.Relate) + 5, RowHeight);
-            painter.drawText(gap, Qt::AlignCenter, line.row->Operator.Relate);
-        }
-    }
-}
-
-void TnoxJXWherePanel::paintButton(QPainter& painter, const Element& element) const
-{
-    const QRectF rect = QRectF(element.rect).adjusted(1, 2, -1, -2);
-    const qreal radius = (RowHeight - 4) / 2.0;
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    const bool pressed = m_pressed == Ref{element.row, 0};
-    const bool hot = m_hot == Ref{element.row, 0};
-    ButtonStyle look = m_options.buttonStyle;
-    if (pressed)
-        look = ButtonStyle::Raise;
-    else if (look == ButtonStyle::Flat && hot)
-        look = ButtonStyle::ThreeDLook;
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.fillPath(path, palette().button());
-    if (look == ButtonStyle::Flat) {
-        painter.setPen(Qt::gray);
-        painter.drawPath(path);
-    } else {
-        const bool raised = look == ButtonStyle::ThreeDLook;
-        painter.setPen(QPen(raised ? Qt::black : Qt::white, 1));
-        painter.drawPath(path.translated(0.5, 0.5));
-        painter.setPen(QPen(raised ? Qt::white : Qt::black, 1));
-        painter.drawPath(path.translated(-0.5, -0.5));
-    }
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(Qt::black);
-    painter.setFont(font());
-    painter.drawText(element.rect, Qt::AlignCenter, element.text);
 }
 
 void TnoxJXWherePanel::mousePressEvent(QMouseEvent* event)
@@ -445,183 +358,6 @@ void TnoxJXWherePanel::setActive(Ref ref)
     else if (at->rect.right() > visible.right())
         horizontalScrollBar()->setValue(at->rect.right() - viewport()->width() + 2);
     viewport()->update();
-}
-
-void TnoxJXWherePanel::openEditor(TnoxJXWhereRow* row, int index)
-{
-    if (!element(row, index))
-        return;
-    m_editing = Ref{row, index};
-    m_editor->setFont(elementFont(font()));
-    m_editor->setPlainText(index == 2 ? row->FieldText : row->Operands.value(index - 5));
-    m_editor->selectAll();
-    fitEditor();
-    // Looked up after the fit: the rows are laid out again around the editor.
-    const QRect place = element(row, index)->rect;
-    m_editor->move(place.left() - horizontalScrollBar()->value(), place.top() + 2 - verticalScrollBar()->value());
-    m_editor->show();
-    m_editor->setFocus();
-}
-
-void TnoxJXWherePanel::fitEditor()
-{
-    const QFontMetrics metrics(m_editor->font());
-    const QString text = m_editor->toPlainText();
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    int widest = 0;
-    for (const QString& line : lines)
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    const Element* at = element(m_editing.row, m_editing.index);
-    const int minimum = at ? metrics.horizontalAdvance(at->text) : 0;
-    m_editor->resize(std::max(minimum, widest + 10) + 2 * m_editor->frameWidth() + 8,
-                     4 + int(lines.size()) * metrics.lineSpacing() + 2 * m_editor->frameWidth() + 8);
-    // The elements after the edited one make room for the editor.
-    if (m_editing.row && m_editorWidth != m_editor->width()) {
-        m_editorWidth = m_editor->width();
-        layoutRows();
-    }
-}
-
-void TnoxJXWherePanel::closeEditor()
-{
-    m_editing = Ref{};
-    m_editorWidth = 0;
-    m_editor->hide();
-}
-
-void TnoxJXWherePanel::storeEditor()
-{
-    const Ref editing = m_editing;
-    const QString text = m_editor->toPlainText();
-    closeEditor();
-    if (editing.row)
-        storeText(editing.row, editing.index, text);
-    setFocus();
-}
-
-void TnoxJXWherePanel::storeText(TnoxJXWhereRow* row, int index, const QString& text)
-{
-    QString stored = text.trimmed();
-    if (stored.isEmpty())
-        stored = nineBlanks();
-    if (index == 2)
-        row->FieldText = stored;
-    else if (index >= 5 && index - 5 < row->Operands.size())
-        row->Operands[index - 5] = stored;
-    else
-        return;
-    checkTypes(row);
-    edited();
-}
-
-void TnoxJXWherePanel::checkTypes(TnoxJXWhereRow* row)
-{
-    if (!m_area)
-        return;
-    const Diagram& diagram = m_area->diagram();
-    row->Valid = checkConditionTypes(*row, [&diagram](const QString& text) { return referencedFieldType(diagram, text); });
-    if (!row->Valid) {
-        layoutRows();
-        kito::KtMessageDlg(tr("Type mismatch in expression"), kito::MsgDlgType::Warning, kito::MsgDlgBtn::OK);
-    }
-}
-
-void TnoxJXWherePanel::openPickList()
-{
-    if (!m_area || !m_editor->isVisible())
-        return;
-    m_pickList->clear();
-    const QFontMetrics metrics(m_pickList->font());
-    int widest = 0;
-    for (const auto& box : m_area->diagram().boxes()) {
-        auto* node = new QTreeWidgetItem(m_pickList, QStringList{box->GetAliasOrName()});
-        node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
-        for (const auto& row : box->Items) {
-            if (row->Kind != RowKind::Field)
-                continue;
-            auto* field = new QTreeWidgetItem(node, QStringList{row->Name});
-            field->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
-            widest = std::max(widest, metrics.horizontalAdvance(row->Name));
-        }
-    }
-    m_pickList->expandAll();
-    const int width = std::max(150, widest + 85);
-    const int listHeight = std::min(200, std::max(80, height() - 10));
-    QPoint place = m_editor->mapTo(this, QPoint(0, m_editor->height()));
-    if (place.y() + listHeight > height())
-        place.setY(std::max(0, m_editor->mapTo(this, QPoint()).y() - listHeight));
-    m_pickList->setGeometry(QRect(place, QSize(width, listHeight)));
-    m_pickList->show();
-    m_pickList->raise();
-    m_pickList->setFocus();
-}
-
-bool TnoxJXWherePanel::hidePickList()
-{
-    if (!m_pickList->isVisible())
-        return false;
-    m_pickList->hide();
-    if (m_editor->isVisible())
-        m_editor->setFocus();
-    return true;
-}
-
-void TnoxJXWherePanel::insertPicked()
-{
-    const QTreeWidgetItem* item = m_pickList->currentItem();
-    if (item && item->parent()) {
-        QTextCursor cursor = m_editor->textCursor();
-        cursor.insertText(item->parent()->text(0) + QLatin1Char('.') + item->text(0));
-        m_editor->setTextCursor(cursor);
-    }
-    hidePickList();
-}
-
-bool TnoxJXWherePanel::eventFilter(QObject* watched, QEvent* event)
-{
-    bool handled = false;
-    kito::RunGuarded([&] {
-        if (watched == m_editor && event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-            if (key->key() == Qt::Key_Escape) {
-                closeEditor();
-                layoutRows();
-                setFocus();
-                handled = true;
-            } else if (enter && key->modifiers() == Qt::NoModifier) {
-                storeEditor();
-                handled = true;
-            } else if (enter && key->modifiers() == Qt::ShiftModifier) {
-                openPickList();
-                handled = true;
-            } else if (enter) {
-                m_editor->textCursor().insertText(QStringLiteral("\n"));
-                handled = true;
-            }
-        } else if (watched == m_editor && event->type() == QEvent::FocusOut) {
-            if (m_editor->isVisible() && !m_pickList->isVisible()
-                && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-                storeEditor();
-        } else if (watched == m_pickList && event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Escape) {
-                hidePickList();
-                handled = true;
-            } else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                insertPicked();
-                handled = true;
-            }
-        }
-    });
-    return handled || QAbstractScrollArea::eventFilter(watched, event);
-}
-
-bool TnoxJXWherePanel::focusNextPrevChild(bool next)
-{
-    if (m_editor->isVisible() || m_pickList->isVisible())
-        return false;
-    return QAbstractScrollArea::focusNextPrevChild(next);
 }
 
 void TnoxJXWherePanel::keyPressEvent(QKeyEvent* event)

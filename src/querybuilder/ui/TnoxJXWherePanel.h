@@ -77,6 +77,8 @@ public:
 
     // The display text of a stored text: nine blanks for empty, 30 characters and "...".
     static QString displayText(const QString& text);
+    // The words of a row: the panel font, bold and underlined.
+    static QFont elementFont(const QFont& base);
 
 signals:
     // The tree's text may have changed.
