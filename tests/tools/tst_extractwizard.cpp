@@ -71,7 +71,7 @@ bool runScriptFile(const QString& file, QString* output)
     QProcess isql;
     isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-user"),
                                            QStringLiteral("SYSDBA"), QStringLiteral("-i"), file});
-    isql.waitForFinished(300000);
+    isql.waitForFinished(900000);
     *output = QString::fromUtf8(isql.readAllStandardOutput() + isql.readAllStandardError());
     return isql.exitStatus() == QProcess::NormalExit && isql.exitCode() == 0 && !output->contains(QLatin1String("Statement failed"));
 }
@@ -120,7 +120,7 @@ bool writeText(const QString& file, const QString& text)
 
 void choose(TSelectObjectsFrame* frame, int kind, const QStringList& names)
 {
-    frame->LoadObjects(kind);
+    QVERIFY(frame->LoadObjects(kind));
     frame->Available()->clearSelection();
     for (const QString& name : names) {
         const QList<QTreeWidgetItem*> found = frame->Available()->findItems(name, Qt::MatchExactly);
@@ -357,6 +357,24 @@ private slots:
         shell::RegisteredDatabases().Unregister(second);
     }
 
+    void kindComboLoadsAfterItsTimer()
+    {
+        TMetaDataExtractForm form;
+        form.SetDatabase(m_database);
+        QVERIFY(form.KindCombo()->currentIndex() < 0);
+        form.SetStepIndex(1);
+        // Entering the page loads the first kind at once.
+        QCOMPARE(form.KindCombo()->currentText(), QStringLiteral("Domains"));
+        QCOMPARE(form.ObjectsFrame()->Kind(), 1);
+        QCOMPARE(form.KindCombo()->itemText(form.KindCombo()->count() - 1), QStringLiteral("Packages"));
+        form.KindCombo()->setCurrentIndex(3);
+        QVERIFY(form.KindTimer()->isActive());
+        QCOMPARE(form.KindTimer()->interval(), 400);
+        QCOMPARE(form.ObjectsFrame()->Kind(), 1);
+        QTRY_COMPARE(form.ObjectsFrame()->Kind(), 4);
+        QCOMPARE(form.ObjectsFrame()->Available()->topLevelItemCount(), 3);
+    }
+
     void dropStatementsDisableGeneratorsAndDescriptions()
     {
         TMetaDataExtractForm form;
@@ -488,11 +506,11 @@ private slots:
         BoxCatcher boxes;
         QTemporaryDir folder;
         const QString path = folder.path() + QStringLiteral("/big.fdb");
+        // The generator's 2,000 tables take a few minutes on a busy machine.
+        const QString generator = folder.path() + QStringLiteral("/big-schema.sql");
+        QVERIFY(writeText(generator, bench::generatedSchemaScript(path, 2000)));
         QString output;
-        QString error;
-        QVERIFY2(TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-b")},
-                                       bench::generatedSchemaScript(path, 2000), &output, &error),
-                 qPrintable(error));
+        QVERIFY2(runScriptFile(generator, &output), qPrintable(output));
         model::TjxDatabase* big = addRegistration(25, QStringLiteral("Big"), path);
         big->Connect({});
         const QString file = folder.path() + QStringLiteral("/big.sql");
