@@ -102,6 +102,20 @@ QByteArray timeoutItem(int timeoutSeconds)
     return send;
 }
 
+// The value of the counted cluster whose item byte was just read at `position` - 1; false (and
+// nothing read) when the answer ends inside it.
+bool readCounted(const QByteArray& answer, qsizetype& position, QByteArray& value)
+{
+    if (position + 2 > answer.size())
+        return false;
+    const auto length = static_cast<qsizetype>(InfoReader::littleEndian(answer.constData() + position, 2));
+    if (position + 2 + length > answer.size())
+        return false;
+    value = answer.mid(position + 2, length);
+    position += 2 + length;
+    return true;
+}
+
 } // namespace
 
 Service::OutputLine Service::readLine(int timeoutSeconds)
@@ -126,15 +140,9 @@ Service::OutputLine Service::parseLineAnswer(const QByteArray& answer)
         if (item == isc_info_end)
             break;
         if (item == isc_info_svc_line || item == isc_info_svc_to_eof) {
-            if (position + 2 > answer.size())
+            if (!readCounted(answer, position, result.bytes))
                 break;
-            const auto length = static_cast<qsizetype>(InfoReader::littleEndian(answer.constData() + position, 2));
-            position += 2;
-            if (position + length > answer.size())
-                break;
-            result.bytes = answer.mid(position, length);
             result.text = QString::fromUtf8(result.bytes);
-            position += length;
             gotLineItem = true;
         } else if (item == isc_info_svc_timeout || item == isc_info_data_not_ready) {
             waiting = true;
@@ -179,18 +187,12 @@ Service::LimboChunk Service::parseLimboAnswer(const QByteArray& answer)
             gotRunning = true;
             position += 4;
         } else if (item == isc_info_svc_limbo_trans) {
-            if (position + 2 > answer.size()) {
-                waiting = true;
+            QByteArray items;
+            if (!readCounted(answer, position, items)) {
+                waiting = true; // a cut answer is never the end
                 break;
             }
-            const auto length = static_cast<qsizetype>(InfoReader::littleEndian(answer.constData() + position, 2));
-            position += 2;
-            if (position + length > answer.size()) {
-                waiting = true;
-                break;
-            }
-            result.items += answer.mid(position, length);
-            position += length;
+            result.items += items;
         } else if (item == isc_info_svc_timeout || item == isc_info_data_not_ready || item == isc_info_truncated) {
             waiting = true;
             if (item == isc_info_truncated)

@@ -415,6 +415,7 @@ void TMetaDataExtractForm::ExtractClick()
     const model::ConnectionSettings settings = m_database->connectionSettings();
     spec.connectionParameters = model::attachParameters(settings);
     m_lastFile = spec.fileName;
+    m_lastFileTemporary = !SaveToFile();
     m_running = true;
     UpdateActions();
     if (!m_connection) {
@@ -479,7 +480,7 @@ void TMetaDataExtractForm::runFinished(bool ok, bool stopped, const QString& mes
         label->clear();
     UpdateActions();
     // The script window's temporary file of a failed run goes; a chosen file was never touched.
-    if (!ok && !SaveToFile() && !m_lastFile.isEmpty())
+    if (!ok && m_lastFileTemporary && !m_lastFile.isEmpty())
         QFile::remove(m_lastFile);
     emit extractionFinished(ok, stopped, message);
     if (!ok) {
@@ -488,7 +489,7 @@ void TMetaDataExtractForm::runFinished(bool ok, bool stopped, const QString& mes
         return;
     }
     kito::ShowInfoMsg(QStringLiteral("Extracting completed successfully!"));
-    const bool toEditor = !SaveToFile() || m_loadScript->isChecked();
+    const bool toEditor = m_lastFileTemporary || m_loadScript->isChecked();
     if (toEditor && shell::sqlService() && shell::sqlService()->openScriptFile(m_lastFile))
         accept();
 }

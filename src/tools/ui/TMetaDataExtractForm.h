@@ -114,6 +114,8 @@ private:
     QWidget* m_pageWidgets[4] = {};
     bool m_running = false;
     QString m_lastFile;
+    // The last run writes a private temporary file (for the script window), not the user's.
+    bool m_lastFileTemporary = false;
     std::unique_ptr<model::BackgroundConnection> m_connection;
     quint64 m_job = 0;
 };
