@@ -521,6 +521,8 @@ private slots:
         QVERIFY(form->isRunning());
         QVERIFY(form->StopB()->isEnabled());
         QVERIFY(!form->FinishB()->isEnabled());
+        int target = 1;
+        QVERIFY(!form->ExpertTree()->CanChange(target));
         // Stopped once the tables are being written.
         QVERIFY(QTest::qWaitFor([&] { return form->ProgressLabels().at(0)->text() == QLatin1String("Extracting Tables..."); }, 120000));
         testsupport::saveWidgetPng(form.get(), QStringLiteral("extract-wizard-running"));
@@ -533,6 +535,7 @@ private slots:
         for (QLabel* label : form->ProgressLabels())
             QVERIFY(label->text().isEmpty());
 
+        QVERIFY(form->ExpertTree()->CanChange(target));
         form->ExtractAllBox()->setChecked(false);
         choose(form->ObjectsFrame(), 2, {QStringLiteral("T1999")});
         QCOMPARE(extract(*form), QString());

@@ -74,6 +74,8 @@ TMetaDataExtractForm::TMetaDataExtractForm(QWidget* parent)
     FinishB()->setText(QStringLiteral("&Extract"));
     connect(FinishB(), &QPushButton::clicked, this, &TMetaDataExtractForm::ExtractClick);
     connect(this, &shell::TJXExpertForm::stepChanged, this, &TMetaDataExtractForm::EnterPage);
+    // The choices of a running extraction stay on screen until it ends.
+    ExpertTree()->OnChanging = [this](int&) { return !m_running; };
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
     m_timer->setInterval(400);
