@@ -4,14 +4,14 @@
 
 namespace tools {
 
-void RunExtraction(fb::Attachment& attachment, const ExtractRunSpec& spec, const model::ExtractEvents& events)
+void RunExtraction(fb::Attachment& attachment, const ExtractRunRequest& request, const model::ExtractEvents& events)
 {
     model::TpFIBExtract extractor;
-    extractor.SetDatabase(&attachment, spec.connectionParameters);
+    extractor.SetDatabase(&attachment, request.connectionParameters);
     extractor.Events = events;
-    ConfigureExtractor(extractor, spec.choices);
-    extractor.FileName = spec.fileName;
-    if (spec.choices.metadata && spec.choices.dropStatements)
+    ConfigureExtractor(extractor, request.choices);
+    extractor.FileName = request.fileName;
+    if (request.choices.metadata && request.choices.dropStatements)
         extractor.ExtractDropScriptToFile();
     else
         extractor.ExtractToFile();

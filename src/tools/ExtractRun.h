@@ -13,13 +13,13 @@ class Attachment;
 
 namespace tools {
 
-struct ExtractRunSpec {
+struct ExtractRunRequest {
     ExtractChoices choices;
     QString fileName;
     // "user_name=", "password=", "lc_ctype=" lines for the script's head.
     QStringList connectionParameters;
 };
 
-void RunExtraction(fb::Attachment& attachment, const ExtractRunSpec& spec, const model::ExtractEvents& events);
+void RunExtraction(fb::Attachment& attachment, const ExtractRunRequest& request, const model::ExtractEvents& events);
 
 } // namespace tools

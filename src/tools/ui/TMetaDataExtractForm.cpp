@@ -410,13 +410,13 @@ void TMetaDataExtractForm::ExtractClick()
 {
     if (m_running || !m_database || !FinishB()->isEnabled())
         return;
-    ExtractRunSpec spec;
-    if (!prepareTarget(spec.fileName))
+    ExtractRunRequest request;
+    if (!prepareTarget(request.fileName))
         return;
-    spec.choices = Choices();
+    request.choices = Choices();
     const model::ConnectionSettings settings = m_database->connectionSettings();
-    spec.connectionParameters = model::attachParameters(settings);
-    m_lastFile = spec.fileName;
+    request.connectionParameters = model::attachParameters(settings);
+    m_lastFile = request.fileName;
     m_lastFileTemporary = !SaveToFile();
     m_running = true;
     UpdateActions();
@@ -439,7 +439,7 @@ void TMetaDataExtractForm::ExtractClick()
         QMetaObject::invokeMethod(
             self.data(), [self, label, text] { if (self) self->showProgress(label, text); }, Qt::QueuedConnection);
     };
-    m_job = m_connection->submit([spec, post](model::BackgroundJob& job) -> QVariant {
+    m_job = m_connection->submit([request, post](model::BackgroundJob& job) -> QVariant {
         model::ExtractEvents events;
         auto records = std::make_shared<qint64>(0);
         events.onBeforeExtractObjects = [post](model::TExtractObject kind, const QString&) {
@@ -461,7 +461,7 @@ void TMetaDataExtractForm::ExtractClick()
         events.onAfterExtractData = [post](model::TExtractObject, const QString&) { post(2, QString()); };
         events.stopRequested = [&job] { return job.stopRequested(); };
         try {
-            RunExtraction(job.attachment(), spec, events);
+            RunExtraction(job.attachment(), request, events);
         } catch (const model::ExtractStopped&) {
             throw model::JobStopped{};
         }
