@@ -1,5 +1,6 @@
 #include "DataRegistration.h"
 
+#include "ClipboardExport.h"
 #include "TDataFrame.h"
 #include "data/ResultModel.h"
 #include "shell/DataPage.h"
@@ -79,6 +80,7 @@ void registerShellServices()
     static FramePageProvider provider;
     shell::programSteps().add(shell::ProgramStage::Initialise, QStringLiteral("dataPages"),
                               std::function<void()>([] { shell::setDataPageProvider(&provider); }));
+    TDataFrame::hooks().quickCopy = QuickCopy;
 }
 
 } // namespace data
