@@ -5,6 +5,7 @@
 #include "GrantManagerRegistration.h"
 #include "ConstraintDialogs.h"
 #include "ProcedureEditorRegistration.h"
+#include "TViewUDFForm.h"
 #include "TViewViewForm.h"
 #include "TTableViewForm.h"
 
@@ -18,6 +19,7 @@ void registerShellServices()
     registerConstraintDialogs();
     registerProcedureEditor();
     registerTriggerAndViewEditors();
+    registerFunctionEditor();
     registerTableEditor();
 }
 

@@ -6,6 +6,7 @@
 #include "TDBPropertiesForm.h"
 #include "TDBStatisticForm.h"
 #include "TDBValidateForm.h"
+#include "TMetaDataExtractForm.h"
 #include "TRestoreDBForm.h"
 #include "TAlertEventManagerForm.h"
 #include "TAlertsForm.h"
@@ -40,6 +41,7 @@ void registerShellServices()
     });
     commands.registerCommand(QStringLiteral("ShutDownDBA"), [] { ShowShutdownDialog(nullptr); });
     commands.registerCommand(QStringLiteral("BringDBOnlineA"), [] { ShowBringOnlineDialog(nullptr); });
+    commands.registerCommand(QStringLiteral("ExtractMetaDataA"), [] { ShowExtractMetadataWizard(); });
     registerMetadataTools(commands);
 }
 
