@@ -1,5 +1,6 @@
 #include "SchemaGenerator.h"
 
+#include <QProcess>
 #include <QStringList>
 
 namespace bench {
@@ -54,6 +55,27 @@ QString generatedSchemaScript(const QString& databasePath, int tableCount)
         script += routines(n);
     script += QStringLiteral("SET TERM ; ^\nCOMMIT;\n");
     return script;
+}
+
+bool RunIsql(const QStringList& arguments, const QByteArray& input, bool discardOutput, QString* error)
+{
+    QProcess isql;
+    if (discardOutput)
+        isql.setStandardOutputFile(QProcess::nullDevice());
+    isql.start(QStringLiteral("isql-fb"), arguments);
+    if (!isql.waitForStarted()) {
+        *error = isql.errorString();
+        return false;
+    }
+    isql.write(input);
+    isql.closeWriteChannel();
+    isql.waitForFinished(-1);
+    const QString errors = QString::fromLocal8Bit(isql.readAllStandardError()).trimmed();
+    if (isql.exitCode() != 0 || !errors.isEmpty()) {
+        *error = errors;
+        return false;
+    }
+    return true;
 }
 
 } // namespace bench

@@ -20,27 +20,6 @@
 
 namespace {
 
-bool runIsql(const QStringList& arguments, const QByteArray& input, bool discardOutput, QString* error)
-{
-    QProcess isql;
-    if (discardOutput)
-        isql.setStandardOutputFile(QProcess::nullDevice());
-    isql.start(QStringLiteral("isql-fb"), arguments);
-    if (!isql.waitForStarted()) {
-        *error = isql.errorString();
-        return false;
-    }
-    isql.write(input);
-    isql.closeWriteChannel();
-    isql.waitForFinished(-1);
-    const QString errors = QString::fromLocal8Bit(isql.readAllStandardError()).trimmed();
-    if (isql.exitCode() != 0 || !errors.isEmpty()) {
-        *error = errors;
-        return false;
-    }
-    return true;
-}
-
 struct LoadResult {
     qint64 milliseconds = 0;
     int tables = 0;
@@ -93,7 +72,7 @@ int main(int argc, char* argv[])
         QFile::remove(database);
         QElapsedTimer timer;
         timer.start();
-        if (!runIsql({QStringLiteral("-q"), QStringLiteral("-b")},
+        if (!bench::RunIsql({QStringLiteral("-q"), QStringLiteral("-b")},
                      bench::generatedSchemaScript(database, tables).toUtf8(), true, &error)) {
             std::fprintf(stderr, "generating the schema failed: %s\n", qPrintable(error));
             return 1;
@@ -108,7 +87,7 @@ int main(int argc, char* argv[])
         if (parser.isSet(QStringLiteral("compare"))) {
             QElapsedTimer timer;
             timer.start();
-            if (!runIsql({QStringLiteral("-x"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), database}, {}, true,
+            if (!bench::RunIsql({QStringLiteral("-x"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), database}, {}, true,
                          &error)) {
                 std::fprintf(stderr, "isql-fb -x failed: %s\n", qPrintable(error));
                 return 1;

@@ -11,30 +11,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <cstdio>
 
 namespace {
-
-bool runIsql(const QStringList& arguments, const QByteArray& input, QString* error)
-{
-    QProcess isql;
-    isql.setStandardOutputFile(QProcess::nullDevice());
-    isql.start(QStringLiteral("isql-fb"), arguments);
-    if (!isql.waitForStarted()) {
-        *error = isql.errorString();
-        return false;
-    }
-    isql.write(input);
-    isql.closeWriteChannel();
-    isql.waitForFinished(-1);
-    const QString errors = QString::fromLocal8Bit(isql.readAllStandardError()).trimmed();
-    if (isql.exitCode() != 0 || !errors.isEmpty()) {
-        *error = errors;
-        return false;
-    }
-    return true;
-}
 
 struct SearchResult {
     qint64 milliseconds = 0;
@@ -81,8 +60,8 @@ int main(int argc, char* argv[])
     if (parser.isSet(QStringLiteral("generate"))) {
         const int tables = parser.value(QStringLiteral("generate")).toInt();
         QFile::remove(database);
-        if (!runIsql({QStringLiteral("-q"), QStringLiteral("-b")},
-                     bench::generatedSchemaScript(database, tables).toUtf8(), &error)) {
+        if (!bench::RunIsql({QStringLiteral("-q"), QStringLiteral("-b")},
+                            bench::generatedSchemaScript(database, tables).toUtf8(), true, &error)) {
             std::fprintf(stderr, "generating the schema failed: %s\n", qPrintable(error));
             return 1;
         }
@@ -107,9 +86,9 @@ int main(int argc, char* argv[])
     QElapsedTimer timer;
     timer.start();
     // The password, when one is needed, comes from ISC_PASSWORD in isql-fb's environment.
-    if (!runIsql({QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"), QStringLiteral("-u"),
-                  settings.userName, database},
-                 script, &error)) {
+    if (!bench::RunIsql({QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"), QStringLiteral("-u"),
+                         settings.userName, database},
+                        script, true, &error)) {
         std::fprintf(stderr, "isql-fb failed: %s\n", qPrintable(error));
         return 1;
     }
