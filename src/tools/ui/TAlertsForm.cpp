@@ -53,7 +53,9 @@ TAlertsForm::TAlertsForm(QWidget* parent) : shell::TjxChildForm(parent)
 
 TAlertsForm::~TAlertsForm()
 {
-    shell::setEventAlertReceiver({});
+    // Only the program's one alerts window hands the receiver back.
+    if (alertsWindow() == this)
+        shell::setEventAlertReceiver({});
 }
 
 TAlertsForm* TAlertsForm::instance() { return alertsWindow(); }
