@@ -279,7 +279,7 @@ private slots:
         QVERIFY(notes);
         QCOMPARE(notes->height(), 60);
         QVERIFY(!qobject_cast<QPlainTextEdit*>(form->editorOf(QStringLiteral("BIN"))));
-        QCOMPARE(form->editorOf(QStringLiteral("BIN"))->findChild<QLabel*>()->text(), QStringLiteral("(BLOB)"));
+        QTRY_COMPARE(form->editorOf(QStringLiteral("BIN"))->findChild<QLabel*>()->text(), QStringLiteral("2 bytes"));
         QCOMPARE(qobject_cast<QPlainTextEdit*>(form->editorOf(QStringLiteral("S")))->height(), 38);
 
         // Unchecking "Null" puts an empty value in and leaves the record in edit.
@@ -308,6 +308,7 @@ private slots:
         QCOMPARE(qobject_cast<QPlainTextEdit*>(form->editorOf(QStringLiteral("S")))->toPlainText(), QStringLiteral("second"));
         QVERIFY(form->nullCheck(QStringLiteral("BIG"))->isChecked());
         QVERIFY(!qobject_cast<QCheckBox*>(form->editorOf(QStringLiteral("FLAG")))->isChecked());
+        QCOMPARE(form->editorOf(QStringLiteral("BIN"))->findChild<QLabel*>()->text(), QStringLiteral("(Blob)"));
 
         // A read-only frame disables every box.
         frame->SetReadOnly(true);

@@ -2,6 +2,9 @@
 
 #include "data/FieldDefinition.h"
 #include "data/ResultModel.h"
+#include "kito/ui/KtVCLUtils.h"
+#include "kito/ui/TkitoLabel.h"
+#include "model/Options.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -52,6 +55,7 @@ FormPage::FormPage(QWidget* parent)
 void FormPage::ClearFormPage()
 {
     m_rows.clear();
+    m_blobLengths.clear();
     m_geometry.clear();
     m_panel->hide();
     const QList<QWidget*> children = m_panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
@@ -73,11 +77,14 @@ void FormPage::BuildFormPage(ResultModel* model, int row)
         QWidget* panel;
         ~Show() { panel->show(); }
     } show{m_panel};
-    QFont font = m_panel->font();
+    const model::Options& options = model::GlobalOptions();
+    QFont font(options.SystemFontName);
+    font.setPointSize(std::max(1, options.SystemFontSize));
     m_panel->setFont(font);
+    m_blobLengths.clear();
     const QFontMetrics metrics(font);
     const FormMetrics formMetrics{.labelHeight = metrics.height() + 4,
-                                  .focusOffset = 3,
+                                  .focusOffset = kito::TkitoLabel().FocusOffset(),
                                   .editHeight = metrics.height() + 8,
                                   .checkHeight = metrics.height() + 4};
     QList<FormRowKind> kinds;
@@ -109,12 +116,20 @@ void FormPage::buildRow(Row& row, const FormRowGeometry& geometry, bool)
         return;
     const int column = row.column;
     if (!geometry.label.isNull()) {
-        row.label = new QLabel(row.field, m_panel);
+        const model::Options& options = model::GlobalOptions();
+        auto* label = new kito::TkitoLabel(row.field, m_panel);
         QFont bold = m_panel->font();
         bold.setBold(true);
-        row.label->setFont(bold);
-        row.label->setAutoFillBackground(true);
-        row.label->setGeometry(geometry.label);
+        label->setFont(bold);
+        label->SetAlive(options.AliveLabels);
+        label->SetColorActive(kito::TColorToQColor(options.AliveLabelColor));
+        label->SetHeight3D(options.Labels3D ? 1 : 0);
+        label->SetLightColor(kito::TColorToQColor(options.LabelLightColor));
+        label->SetShadowColor(kito::TColorToQColor(options.LabelShadowColor));
+        label->SetBevel(options.BevelLabels);
+        label->SetTransparent(false);
+        label->setGeometry(geometry.label);
+        row.label = label;
         row.nullBox = new QCheckBox(QStringLiteral("Null"), m_panel);
         row.nullBox->setObjectName(QStringLiteral("Null_") + row.field);
         row.nullBox->setProperty("fieldColumn", column);
@@ -177,6 +192,8 @@ void FormPage::buildRow(Row& row, const FormRowGeometry& geometry, bool)
 void FormPage::setCurrentRow(int row)
 {
     commitEdits();
+    if (row != m_row)
+        m_blobLengths.clear();
     m_row = row;
     RefreshNullChecks();
 }
@@ -240,12 +257,36 @@ void FormPage::showValue(const Row& row)
         box->setEnabled(editable);
         break;
     }
-    case FormRowKind::BinaryBlob:
-        row.editor->findChild<QLabel*>(QStringLiteral("BlobState"))->setText(null ? QStringLiteral("(Blob)")
-                                                                                   : QStringLiteral("(BLOB)"));
-        break;
+    case FormRowKind::BinaryBlob: showBlobLength(row, null); break;
     case FormRowKind::None: break;
     }
+}
+
+void FormPage::showBlobLength(const Row& row, bool null)
+{
+    auto* state = row.editor->findChild<QLabel*>(QStringLiteral("BlobState"));
+    const auto known = m_blobLengths.constFind(row.column);
+    if (null || (known != m_blobLengths.constEnd() && *known < 0)) {
+        state->setText(null ? QStringLiteral("(Blob)") : QStringLiteral("(BLOB)"));
+        return;
+    }
+    if (known != m_blobLengths.constEnd()) {
+        state->setText(QStringLiteral("%1 bytes").arg(*known));
+        return;
+    }
+    state->setText(QStringLiteral("(BLOB)"));
+    m_blobLengths.insert(row.column, -1);
+    QPointer<FormPage> self(this);
+    const int recordRow = m_row;
+    const int column = row.column;
+    m_model->requestBlobLength(recordRow, column, [self, recordRow, column](qint64 length) {
+        if (!self || self->m_row != recordRow || column >= self->m_rows.size() || !self->m_rows[column].editor)
+            return;
+        self->m_blobLengths.insert(column, length);
+        if (length >= 0)
+            self->m_rows[column].editor->findChild<QLabel*>(QStringLiteral("BlobState"))
+                ->setText(QStringLiteral("%1 bytes").arg(length));
+    });
 }
 
 void FormPage::colorNullBox(const Row& row)

@@ -7,12 +7,17 @@
 #include "data/ReportLayout.h"
 
 #include <QColor>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
 class QCheckBox;
 class QLabel;
+
+namespace kito {
+class TkitoLabel;
+}
 class QScrollArea;
 
 namespace data {
@@ -61,6 +66,7 @@ private:
     void showValue(const Row& row);
     void storeText(const Row& row, const QString& text);
     void colorNullBox(const Row& row);
+    void showBlobLength(const Row& row, bool null);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QScrollArea* m_scroll = nullptr;
@@ -72,6 +78,7 @@ private:
     QColor m_nullColor = Qt::red;
     bool m_loading = false;
     bool m_keepPending = false;
+    QHash<int, qint64> m_blobLengths; // of the current record, by column; -1 asked or unknown
 };
 
 } // namespace data
