@@ -15,7 +15,9 @@ int FieldDisplayWidth(TFieldType type, int size)
     case TFieldType::ftSmallint:
     case TFieldType::ftWord: return 6;
     case TFieldType::ftInteger: return 11;
-    case TFieldType::ftLargeint: return 15;
+    // Room for every digit, the sign and the point of a 64-bit exact number.
+    case TFieldType::ftLargeint:
+    case TFieldType::ftBCD: return 20;
     case TFieldType::ftBoolean: return 5;
     case TFieldType::ftDateTime: return 18;
     default: return 10;

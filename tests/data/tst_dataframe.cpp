@@ -302,9 +302,16 @@ private slots:
         QCOMPARE(nullS->palette().color(QPalette::WindowText), nullColor);
         QCOMPARE(big->text(), QStringLiteral("9223372036854775807"));
 
-        // Moving to the next record shows its values.
+        // Moving to the next record posts what was typed and shows the next values.
+        auto* text = qobject_cast<QPlainTextEdit*>(form->editorOf(QStringLiteral("S")));
+        text->setPlainText(QStringLiteral("typed in form"));
+        text->document()->setModified(true);
         frame->navigator()->button(data::DataNavigator::Button::Next)->click();
         QCOMPARE(form->currentRow(), 1);
+        QVERIFY(model->isPosting());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+        QCOMPARE(model->editRow(), -1);
+        QCOMPARE(model->data(model->index(0, 1), Qt::EditRole).toString(), QStringLiteral("typed in form"));
         QCOMPARE(qobject_cast<QPlainTextEdit*>(form->editorOf(QStringLiteral("S")))->toPlainText(), QStringLiteral("second"));
         QVERIFY(form->nullCheck(QStringLiteral("BIG"))->isChecked());
         QVERIFY(!qobject_cast<QCheckBox*>(form->editorOf(QStringLiteral("FLAG")))->isChecked());
@@ -474,6 +481,20 @@ private slots:
         frame->applyFilter(0, filter);
         frame->grid()->setCurrentIndex(frame->grid()->model()->index(2, 1));
         QVERIFY(!testsupport::saveWidgetPng(frame.get(), QStringLiteral("dataframe")).isEmpty());
+    }
+    void snapshotFormAndPrintPages()
+    {
+        auto frame = openFrame(QStringLiteral("select * from FORMS order by ID"));
+        QVERIFY(frame);
+        frame->resize(760, 520);
+        frame->show();
+        frame->pageTabs()->setCurrentIndex(1);
+        QTRY_VERIFY(frame->formPage()->editorOf(QStringLiteral("BIN"))->findChild<QLabel*>()->text().endsWith(
+            QStringLiteral("bytes")));
+        QVERIFY(!testsupport::saveWidgetPng(frame.get(), QStringLiteral("dataframe-form")).isEmpty());
+        frame->pageTabs()->setCurrentIndex(2);
+        frame->printPage()->chooseZoom(69);
+        QVERIFY(!testsupport::saveWidgetPng(frame.get(), QStringLiteral("dataframe-print")).isEmpty());
     }
     // The RTF writer's columns are as wide as the header font says its captions are.
     void exportCaptionsMeasuredWithTheHeaderFont()

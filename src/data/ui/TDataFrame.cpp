@@ -232,6 +232,9 @@ void TDataFrame::setUpConnection()
     connect(m_model, &ResultModel::stateChanged, this, &TDataFrame::updateState);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
+                // What the form holds belongs to the row being left.
+                if (m_tabs->currentIndex() == 1)
+                    m_formPage->commitEdits();
                 // Leaving the row in edit posts it, as a dataset does.
                 const int editRow = m_model->editRow();
                 if (editRow >= 0 && m_proxy->mapToSource(current).row() != editRow && !m_model->isPosting())
