@@ -1,5 +1,7 @@
 #include "ReportLayout.h"
 
+#include "TExportFont.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -75,17 +77,9 @@ QString PrintCellText(TFieldType type, const QVariant& value)
 
 Qt::Alignment PrintCellAlignment(TFieldType type)
 {
-    switch (type) {
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftWord:
-    case TFieldType::ftLargeint:
-    case TFieldType::ftFloat:
-    case TFieldType::ftCurrency:
-    case TFieldType::ftBCD: return Qt::AlignRight;
-    case TFieldType::ftBoolean: return Qt::AlignHCenter;
-    default: return Qt::AlignLeft;
-    }
+    if (IsNumericFieldType(type))
+        return Qt::AlignRight;
+    return type == TFieldType::ftBoolean ? Qt::AlignHCenter : Qt::AlignLeft;
 }
 
 QString PrintFooterText(int pageNumber)
