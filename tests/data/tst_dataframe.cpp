@@ -20,6 +20,7 @@
 #include "data/ui/PrintPage.h"
 #include "model/BackgroundConnection.h"
 #include "shell/DataPage.h"
+#include "shell/ui/MainForm.h"
 #include "shell/ProgramSteps.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
@@ -325,6 +326,20 @@ private slots:
             QVERIFY2(!box->isEnabled(), qPrintable(box->objectName()));
         frame->pageTabs()->setCurrentIndex(0);
         QVERIFY(form->formPanel()->findChildren<QCheckBox*>().isEmpty());
+    }
+
+    void formMemoOpensTheMainWindowsBlobMenu()
+    {
+        shell::MainForm mainForm;
+        auto frame = openFrame(QStringLiteral("select * from FORMS order by ID"));
+        QVERIFY(frame);
+        frame->pageTabs()->setCurrentIndex(1);
+        auto* memo = qobject_cast<QPlainTextEdit*>(frame->formPage()->editorOf(QStringLiteral("NOTES")));
+        QVERIFY(memo);
+        QTest::mouseClick(memo->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+        QCOMPARE(mainForm.BlobControl(), memo);
+        QTRY_VERIFY(mainForm.BlobMenu()->isVisible());
+        mainForm.BlobMenu()->hide();
     }
 
     void formViewPostsThroughTheNavigator()

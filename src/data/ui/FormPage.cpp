@@ -5,12 +5,15 @@
 #include "kito/ui/KtVCLUtils.h"
 #include "kito/ui/TkitoLabel.h"
 #include "model/Options.h"
+#include "shell/ui/MainForm.h"
+#include "shell/ui/ShellWindowServices.h"
 
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QToolButton>
@@ -151,6 +154,11 @@ void FormPage::buildRow(Row& row, const FormRowGeometry& geometry, bool)
         auto* edit = new QPlainTextEdit(m_panel);
         edit->setTabChangesFocus(true);
         edit->installEventFilter(this);
+        if (row.kind == FormRowKind::Memo && shell::MainFormInstance()) {
+            // The main window's BLOB menu takes the place of the text menu.
+            edit->setContextMenuPolicy(Qt::NoContextMenu);
+            edit->viewport()->installEventFilter(this);
+        }
         row.editor = edit;
         break;
     }
@@ -326,6 +334,15 @@ void FormPage::commitEdits()
 
 bool FormPage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        shell::MainForm* mainForm = shell::MainFormInstance();
+        for (const Row& row : std::as_const(m_rows)) {
+            auto* memo = row.kind == FormRowKind::Memo ? static_cast<QPlainTextEdit*>(row.editor) : nullptr;
+            if (memo && memo->viewport() == watched && mouse->button() == Qt::RightButton && mainForm)
+                mainForm->BlobMemoMouseUp(memo, mouse->button(), mouse->globalPosition().toPoint());
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         for (const Row& row : std::as_const(m_rows)) {
             if (row.editor == watched) {
