@@ -357,6 +357,8 @@ private slots:
         amount->setModified(true);
         qobject_cast<QCheckBox*>(form->editorOf(QStringLiteral("FLAG")))->click();
         form->nullCheck(QStringLiteral("S"))->click(); // now NULL
+        form->nullCheck(QStringLiteral("D"))->click();  // day 0 of the calendar
+        form->nullCheck(QStringLiteral("TS"))->click();
         owned->navigator()->button(data::DataNavigator::Button::Post)->click();
         QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, 20000);
         QVERIFY(model->isNull(0, 1));
@@ -367,12 +369,13 @@ private slots:
         QString error;
         testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
                                             m_database->path()},
-                                           QStringLiteral("select BIG, AMOUNT, FLAG, coalesce(S, 'was null') from FORMS where ID = 2;"),
+                                           QStringLiteral("select BIG, AMOUNT, FLAG, coalesce(S, 'was null'), D, TS from FORMS where ID = 2;"),
                                            &output, &error);
         QVERIFY2(output.contains(QStringLiteral("-9223372036854775808")), qPrintable(output + error));
         QVERIFY2(output.contains(QStringLiteral("9999999999999999.99")), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("<true>")) || output.contains(QStringLiteral("TRUE")), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("was null")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("1899-12-30 00:00:00")), qPrintable(output));
     }
 
     void printPageZoomsAndSavesTheReport()
