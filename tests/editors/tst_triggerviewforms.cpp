@@ -6,6 +6,9 @@
 #include "CatalogueRows.h"
 #include "editors/ui/EditorsRegistration.h"
 #include "editors/ui/TViewTriggerForm.h"
+#include "editors/ui/TFieldsFrame.h"
+#include "editors/ui/TTriggersFrame.h"
+#include "shell/ui/TjxTreeView.h"
 #include "editors/ui/TViewViewForm.h"
 #include "editors/ui/ObjectTextPages.h"
 #include "editors/ui/TfmPrintParams.h"
@@ -195,10 +198,18 @@ private slots:
         QVERIFY2(existing->EditFm->GetText().startsWith(QStringLiteral("CREATE VIEW V_ORDERS")),
                  qPrintable(existing->EditFm->GetText()));
         existing->Pages->setCurrentIndex(TViewViewForm::TriggersPage);
-        QCOMPARE(existing->TriggersL->topLevelItemCount(), 1);
-        QCOMPARE(existing->TriggersL->topLevelItem(0)->text(0), QStringLiteral("TR_V"));
+        QVERIFY(existing->TriggersFm);
+        QCOMPARE(existing->TriggersFm->TriggersTV->findItems(QStringLiteral("TR_V"),
+                                                             Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
         existing->Pages->setCurrentIndex(TViewViewForm::FieldsPage);
-        QCOMPARE(existing->FieldsL->topLevelItemCount(), 2);
+        QVERIFY(existing->FieldsFm && !existing->TriggersFm);
+        QCOMPARE(existing->FieldsFm->lvFields->topLevelItemCount(), 2);
+        // A view's columns follow its query: nothing that would alter them is offered.
+        existing->FieldsFm->lvFields->setCurrentItem(existing->FieldsFm->lvFields->topLevelItem(0));
+        existing->FieldsFm->UpdateMenu();
+        for (const char* name : {"miNew", "miEdit", "miDrop", "DublicateM", "miReorder"})
+            QVERIFY2(!existing->FieldsFm->command(QLatin1String(name))->isEnabled(), name);
+        QVERIFY(existing->FieldsFm->command(QStringLiteral("miCopy"))->isEnabled());
 
         editors.create(model::ObjectKind::View, {.database = m_database.get()});
         auto* created = windowOn<TViewViewForm>(QStringLiteral("new_view"));
