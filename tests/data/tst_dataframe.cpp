@@ -431,9 +431,11 @@ private slots:
         reader.start(pdftotext, {file, QStringLiteral("-")});
         QVERIFY(reader.waitForFinished(20000));
         const QString text = QString::fromUtf8(reader.readAllStandardOutput());
-        for (const QString& expected : {QStringLiteral("NAME"), QStringLiteral("BORN"), QStringLiteral("Person 60"),
-                                        QStringLiteral("- 2 -")})
-            QVERIFY2(text.contains(expected), qPrintable(expected));
+        for (const QString& expected : {QStringLiteral("NAME"), QStringLiteral("BORN"), QStringLiteral("Person 60")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text.right(400)));
+        // The reader drops the blanks of short centred texts: "- 2 -" may come back as "-2-".
+        static const QRegularExpression secondFooter(QStringLiteral("-\\s*2\\s*-"));
+        QVERIFY2(text.contains(secondFooter), qPrintable(text.right(400)));
     }
 
     void printPageSaysWhenRowsRemainUnfetched()
