@@ -1,5 +1,6 @@
 // The extract-metadata wizard: its rules as tables, the selection frame and the wizard offscreen,
 // and runs on an embedded fixture whose scripts go back through isql-fb into fresh databases.
+#include "TestRegistration.h"
 #include "tools/ExtractRun.h"
 #include "tools/ExtractWizardRules.h"
 #include "tools/ui/TMetaDataExtractForm.h"
@@ -138,17 +139,6 @@ private:
     std::unique_ptr<TempDatabase> m_fixture;
     model::TjxDatabase* m_database = nullptr;
 
-    model::TjxDatabase* addRegistration(int id, const QString& alias, const QString& path)
-    {
-        auto database = std::make_unique<model::TjxDatabase>();
-        database->setId(id);
-        database->settings().alias = alias;
-        database->settings().connectionString = path;
-        database->settings().userName = QStringLiteral("SYSDBA");
-        database->setSessionLogin(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-        return &shell::RegisteredDatabases().Add(std::move(database));
-    }
-
     // Runs the wizard's extraction to its end; the message of a failure.
     QString extract(TMetaDataExtractForm& form)
     {
@@ -178,7 +168,7 @@ private slots:
     {
         m_fixture = std::make_unique<TempDatabase>(Fixture);
         QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->errorText()));
-        m_database = addRegistration(21, QStringLiteral("Fixture"), m_fixture->path());
+        m_database = addTestRegistration(21, QStringLiteral("Fixture"), m_fixture->path());
         m_database->Connect({});
         QVERIFY(m_database->IsConnected());
     }
@@ -330,7 +320,7 @@ private slots:
 
         // Another database empties the selection.
         TempDatabase other;
-        model::TjxDatabase* second = addRegistration(22, QStringLiteral("Other"), other.path());
+        model::TjxDatabase* second = addTestRegistration(22, QStringLiteral("Other"), other.path());
         frame.SetDatabase(second);
         QVERIFY(frame.Selection().objects().isEmpty());
         QCOMPARE(frame.Selected()->topLevelItemCount(), 0);
@@ -340,7 +330,7 @@ private slots:
     void wizardFramesAreEmptiedByAnotherDatabase()
     {
         TempDatabase other;
-        model::TjxDatabase* second = addRegistration(23, QStringLiteral("Other"), other.path());
+        model::TjxDatabase* second = addTestRegistration(23, QStringLiteral("Other"), other.path());
         second->Connect({});
         TMetaDataExtractForm form;
         form.SetDatabase(m_database);
@@ -428,7 +418,7 @@ private slots:
         BoxCatcher boxes;
         TempDatabase copy(Fixture);
         QVERIFY2(copy.isValid(), qPrintable(copy.errorText()));
-        model::TjxDatabase* database = addRegistration(24, QStringLiteral("Copy"), copy.path());
+        model::TjxDatabase* database = addTestRegistration(24, QStringLiteral("Copy"), copy.path());
         database->Connect({});
         const QString file = copy.folder() + QStringLiteral("/drop.sql");
         auto form = wizardOn(database, file);
@@ -511,7 +501,7 @@ private slots:
         QVERIFY(writeText(generator, bench::generatedSchemaScript(path, 2000)));
         QString output;
         QVERIFY2(runScriptFile(generator, &output), qPrintable(output));
-        model::TjxDatabase* big = addRegistration(25, QStringLiteral("Big"), path);
+        model::TjxDatabase* big = addTestRegistration(25, QStringLiteral("Big"), path);
         big->Connect({});
         const QString file = folder.path() + QStringLiteral("/big.sql");
         auto form = wizardOn(big, file);

@@ -1,5 +1,6 @@
 // The statistics and validation wizards and the shutdown and online dialogs, offscreen, on an
 // embedded fixture (and the test server for the statistics and a refused login).
+#include "TestRegistration.h"
 #include "tools/ui/DatabaseStateDialog.h"
 #include "tools/ui/TDBPropertiesForm.h"
 #include "tools/ui/TDBStatisticForm.h"
@@ -95,18 +96,6 @@ private:
     model::TjxDatabase* m_database = nullptr;
     model::TjxDatabase* m_onServer = nullptr;
 
-    model::TjxDatabase* addRegistration(int id, const QString& alias, const QString& connectionString,
-                                        const QString& password)
-    {
-        auto database = std::make_unique<model::TjxDatabase>();
-        database->setId(id);
-        database->settings().alias = alias;
-        database->settings().connectionString = connectionString;
-        database->settings().userName = QStringLiteral("SYSDBA");
-        database->setSessionLogin(QStringLiteral("SYSDBA"), password);
-        return &shell::RegisteredDatabases().Add(std::move(database));
-    }
-
 private slots:
     void initTestCase()
     {
@@ -114,9 +103,9 @@ private slots:
             QStringLiteral("CREATE TABLE T (ID BIGINT PRIMARY KEY, S VARCHAR(40));\n"
                            "INSERT INTO T VALUES (1099511627776, 'x');\nCOMMIT;\n"));
         QVERIFY2(m_source->isValid(), qPrintable(m_source->errorText()));
-        m_database = addRegistration(11, QStringLiteral("Maintained"), m_source->path(), QString());
+        m_database = addTestRegistration(11, QStringLiteral("Maintained"), m_source->path(), QString());
         if (TestServer::configured())
-            m_onServer = addRegistration(12, QStringLiteral("On server"), TestServer::connectionString(m_source->path()),
+            m_onServer = addTestRegistration(12, QStringLiteral("On server"), TestServer::connectionString(m_source->path()),
                                          TestServer::password());
     }
 
@@ -415,7 +404,7 @@ private slots:
         QVERIFY(form.SetDatabase(m_database));
         const DatabaseProperties before = form.ReadProperties();
         model::TjxDatabase* missing =
-            addRegistration(13, QStringLiteral("Missing"), m_source->folder() + QStringLiteral("/missing/none.fdb"), QString());
+            addTestRegistration(13, QStringLiteral("Missing"), m_source->folder() + QStringLiteral("/missing/none.fdb"), QString());
         QVERIFY(!form.SetDatabase(missing));
         QCOMPARE(boxes.texts().size(), 1);
         QVERIFY2(boxes.texts().first().contains(QLatin1String("none.fdb")), qPrintable(boxes.texts().first()));

@@ -1,6 +1,7 @@
 // The windows of the metadata tools on embedded databases: the search window's tree, source and
 // occurrences, Stop and closing, an attachment error; the alerts window and the manager; the
 // format counts dialog.
+#include "TestRegistration.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/CommandRegistry.h"
@@ -65,17 +66,6 @@ class TestMetadataToolForms : public QObject {
     model::TjxDatabase* m_plain = nullptr;
     model::TjxDatabase* m_hits = nullptr;
 
-    model::TjxDatabase* addRegistration(int id, const QString& alias, const QString& path)
-    {
-        auto database = std::make_unique<model::TjxDatabase>();
-        database->setId(id);
-        database->settings().alias = alias;
-        database->settings().connectionString = path;
-        database->settings().userName = QStringLiteral("SYSDBA");
-        database->setSessionLogin(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-        return &shell::RegisteredDatabases().Add(std::move(database));
-    }
-
     static QTreeWidgetItem* child(QTreeWidgetItem* parent, const QString& text)
     {
         for (int i = 0; i < parent->childCount(); ++i)
@@ -91,8 +81,8 @@ private slots:
         m_plainFile = std::make_unique<testsupport::TempDatabase>(QString::fromUtf8(PlainSchema));
         m_hitsFile = std::make_unique<testsupport::TempDatabase>(QString::fromUtf8(Schema));
         QVERIFY2(m_plainFile->isValid() && m_hitsFile->isValid(), qPrintable(m_hitsFile->errorText()));
-        m_plain = addRegistration(21, QStringLiteral("Plain"), m_plainFile->path());
-        m_hits = addRegistration(22, QStringLiteral("With hits"), m_hitsFile->path());
+        m_plain = addTestRegistration(21, QStringLiteral("Plain"), m_plainFile->path());
+        m_hits = addTestRegistration(22, QStringLiteral("With hits"), m_hitsFile->path());
         m_plain->Connect({});
         m_hits->Connect({});
         QVERIFY(m_plain->IsConnected() && m_hits->IsConnected());
