@@ -17,6 +17,8 @@
 #include "model/TjxDatabase.h"
 #include "model/ui/CompileDialog.h"
 #include "shell/ExplorerService.h"
+#include "kito/TkitoDataSet.h"
+#include "kito/TkitoField.h"
 #include "shell/ExportFormatRegistry.h"
 #include "shell/ObjectEditorRegistry.h"
 #include "shell/ProcedureHooks.h"
@@ -93,26 +95,41 @@ struct Dialogs {
 struct LinesFormat {
     class Writer : public shell::ExportWriter {
     public:
-        explicit Writer(QIODevice& output) : m_output(output) {}
-        void begin(const QStringList& columns) override { m_output.write(columns.join(u'|').toUtf8() + '\n'); }
-        void writeRow(const QVariantList& values) override
+        void SetDataset(kito::TkitoDataSet* dataset) override { m_dataset = dataset; }
+        void SetFileName(const QString& fileName) override { m_fileName = fileName; }
+        void SetCodePage(const QString&) override {}
+        void Stop() override {}
+        bool Execute() override
         {
-            QStringList texts;
-            for (const QVariant& value : values)
-                texts << (value.isNull() ? QStringLiteral("<null>") : value.toString());
-            if (texts.contains(QStringLiteral("boom")))
-                throw std::runtime_error("the writer gave up");
-            m_output.write(texts.join(u'|').toUtf8() + '\n');
+            QFile output(m_fileName);
+            if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                throw std::runtime_error("cannot open the file");
+            QStringList names;
+            for (int field = 0; field < m_dataset->FieldCount(); ++field)
+                names << m_dataset->Field(field)->FieldName();
+            output.write(names.join(u'|').toUtf8() + '\n');
+            for (m_dataset->First(); !m_dataset->Eof(); m_dataset->Next()) {
+                QStringList texts;
+                for (int field = 0; field < m_dataset->FieldCount(); ++field) {
+                    const QVariant value = m_dataset->FieldValue(field);
+                    texts << (value.isNull() ? QStringLiteral("<null>") : value.toString());
+                }
+                if (texts.contains(QStringLiteral("boom")))
+                    throw std::runtime_error("the writer gave up");
+                output.write(texts.join(u'|').toUtf8() + '\n');
+            }
+            return true;
         }
-        void finish() override {}
 
     private:
-        QIODevice& m_output;
+        kito::TkitoDataSet* m_dataset = nullptr;
+        QString m_fileName;
     };
     LinesFormat()
     {
-        shell::exportFormats().add({QStringLiteral("lines"), QStringLiteral("Lines"), QStringLiteral("Lines (*.txt)"),
-                                    [](QIODevice& output) { return std::make_unique<Writer>(output); }});
+        shell::exportFormats().add({.name = QStringLiteral("lines"), .caption = QStringLiteral("Lines"),
+                                    .extension = QStringLiteral("txt"), .fileFilter = QStringLiteral("Lines (*.txt)"),
+                                    .createWriter = [] { return std::make_unique<Writer>(); }});
     }
     ~LinesFormat() { shell::exportFormats().remove(QStringLiteral("lines")); }
 };
