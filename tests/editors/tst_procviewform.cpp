@@ -18,7 +18,6 @@
 #include "model/ui/CompileDialog.h"
 #include "shell/ExplorerService.h"
 #include "kito/TkitoDataSet.h"
-#include "kito/TkitoField.h"
 #include "shell/ExportFormatRegistry.h"
 #include "shell/ObjectEditorRegistry.h"
 #include "shell/ProcedureHooks.h"
@@ -98,20 +97,19 @@ struct LinesFormat {
         void SetDataset(kito::TkitoDataSet* dataset) override { m_dataset = dataset; }
         void SetFileName(const QString& fileName) override { m_fileName = fileName; }
         void SetCodePage(const QString&) override {}
-        void Stop() override {}
         bool Execute() override
         {
             QFile output(m_fileName);
-            if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            if (!output.open(QIODevice::WriteOnly))
                 throw std::runtime_error("cannot open the file");
             QStringList names;
-            for (int field = 0; field < m_dataset->FieldCount(); ++field)
-                names << m_dataset->Field(field)->FieldName();
+            for (int i = 0; i < m_dataset->FieldCount(); ++i)
+                names << m_dataset->Field(i)->FieldName();
             output.write(names.join(u'|').toUtf8() + '\n');
             for (m_dataset->First(); !m_dataset->Eof(); m_dataset->Next()) {
                 QStringList texts;
-                for (int field = 0; field < m_dataset->FieldCount(); ++field) {
-                    const QVariant value = m_dataset->FieldValue(field);
+                for (int i = 0; i < m_dataset->FieldCount(); ++i) {
+                    const QVariant value = m_dataset->FieldValue(i);
                     texts << (value.isNull() ? QStringLiteral("<null>") : value.toString());
                 }
                 if (texts.contains(QStringLiteral("boom")))
@@ -120,6 +118,7 @@ struct LinesFormat {
             }
             return true;
         }
+        void Stop() override {}
 
     private:
         kito::TkitoDataSet* m_dataset = nullptr;
@@ -321,6 +320,18 @@ private slots:
         switchToResults->trigger();
         QVERIFY(!window->switchToResults());
         LinesFormat format;
+        // With the data layer's dialogs installed, both exports hand the rows over as a dataset.
+        QString insertTable;
+        int insertRows = 0;
+        int insertColumns = 0;
+        shell::datasetExportDialogs().exportAsInsert = [&](const QString& table, int, kito::TkitoDataSet* dataset,
+                                                           const QList<fb::ColumnInfo>& columns, QWidget* parent) {
+            insertTable = table;
+            insertColumns = int(columns.size());
+            for (dataset->First(); !dataset->Eof(); dataset->Next())
+                ++insertRows;
+            return new QWidget(parent);
+        };
         QVERIFY(runAndWait(*window, {QString(), QStringLiteral("b")}));
         QVERIFY(window->Pages->isTabVisible(TProcViewForm::ResultsPage));
         QVERIFY(window->Pages->currentIndex() != int(TProcViewForm::ResultsPage));
@@ -333,6 +344,12 @@ private slots:
         const QStringList lines = QString::fromUtf8(written.readAll()).split(u'\n');
         QCOMPARE(lines.value(1), QStringLiteral("<null>|b"));
         written.close();
+        QVERIFY(exportAsInsert->isEnabled());
+        exportAsInsert->trigger();
+        shell::datasetExportDialogs() = {};
+        QCOMPARE(insertTable, window->GetObjectName());
+        QCOMPARE(insertColumns, 2);
+        QCOMPARE(insertRows, 1);
         QVERIFY(runAndWait(*window, {QString(), QStringLiteral("boom")}));
         QVERIFY(!window->exportResults(file, QStringLiteral("Lines (*.txt)")));
         QVERIFY(boxes.asked.last().contains(QStringLiteral("the writer gave up")));
