@@ -68,6 +68,15 @@ QList<WizardColumn> keyColumns(const QList<WizardColumn>& columns)
 
 } // namespace
 
+QList<WizardColumn> ProcedureColumns(const QList<WizardColumn>& columns, bool writes)
+{
+    QList<WizardColumn> usable;
+    for (const WizardColumn& column : columns)
+        if (!column.array && !(writes && column.computed))
+            usable << column;
+    return usable;
+}
+
 QList<WizardColumn> ChosenColumns(const QList<WizardColumn>& columns)
 {
     QList<WizardColumn> chosen;
@@ -80,7 +89,7 @@ QList<WizardColumn> ChosenColumns(const QList<WizardColumn>& columns)
 QString BuildSelectProcedure(const QString& name, const QString& table, const QList<WizardColumn>& columns,
                              const NameFormatter& format)
 {
-    const QList<WizardColumn> chosen = ChosenColumns(columns);
+    const QList<WizardColumn> chosen = ChosenColumns(ProcedureColumns(columns, false));
     return QStringLiteral("CREATE PROCEDURE ") + format(name) + QStringLiteral("\nRETURNS (")
            + lines(parameters(chosen, format), 0, 9) + QStringLiteral(")\nAS\nBEGIN\n  FOR SELECT ")
            + lines(names(chosen, format), 0, 13) + QStringLiteral("\n      FROM ") + format(table)
@@ -91,16 +100,17 @@ QString BuildSelectProcedure(const QString& name, const QString& table, const QL
 QString BuildInsertProcedure(const QString& name, const QString& table, const QList<WizardColumn>& columns,
                              const NameFormatter& format)
 {
-    const QList<WizardColumn> chosen = ChosenColumns(columns);
+    const QList<WizardColumn> chosen = ChosenColumns(ProcedureColumns(columns, true));
     return QStringLiteral("CREATE PROCEDURE ") + format(name) + QStringLiteral(" (\n")
            + lines(parameters(chosen, format), 4, 4) + QStringLiteral(")\nAS\nBEGIN\n  INSERT INTO ") + format(table)
            + QStringLiteral(" (\n") + lines(names(chosen, format), 4, 4) + QStringLiteral(")\n  VALUES (\n")
            + lines(names(chosen, format, QStringLiteral(":")), 4, 4) + QStringLiteral(");\nEND");
 }
 
-QString BuildUpdateProcedure(const QString& name, const QString& table, const QList<WizardColumn>& columns,
+QString BuildUpdateProcedure(const QString& name, const QString& table, const QList<WizardColumn>& listed,
                              const NameFormatter& format)
 {
+    const QList<WizardColumn> columns = ProcedureColumns(listed, true);
     const QList<WizardColumn> chosen = ChosenColumns(columns);
     QStringList assignments;
     QList<WizardColumn> tested;

@@ -21,8 +21,12 @@ struct WizardColumn {
     QString typeText; // the type with its length, precision and array dimensions
     bool key = false; // one of the primary key's columns
     bool ticked = true;
+    bool computed = false; // never a value of INSERT or UPDATE
+    bool array = false;    // no procedure parameter can hold it: left out of the procedures
 };
 
+// The columns a procedure can take: arrays left out, and computed columns where it writes.
+QList<WizardColumn> ProcedureColumns(const QList<WizardColumn>& columns, bool writes);
 // The columns a list stands for: the ticked ones, or every one when none is ticked.
 QList<WizardColumn> ChosenColumns(const QList<WizardColumn>& columns);
 
