@@ -7,6 +7,7 @@
 #include "ProcedureEditorRegistration.h"
 #include "TViewViewForm.h"
 #include "TTableViewForm.h"
+#include "TableWizardsRegistration.h"
 
 namespace editors {
 
@@ -19,6 +20,7 @@ void registerShellServices()
     registerProcedureEditor();
     registerTriggerAndViewEditors();
     registerTableEditor();
+    registerTableWizards();
 }
 
 } // namespace editors
