@@ -11,6 +11,7 @@
 #include "model/Quoting.h"
 #include "model/TCompileSequence.h"
 #include "support/TempDatabase.h"
+#include "CompileRows.h"
 #include "model/MetadataFixture.h"
 
 #include "fb/Attachment.h"
@@ -35,37 +36,8 @@ QString extractName(const QString& name)
     return model::ExtractNameFormat::format(name, 3);
 }
 
-QStringList rows(fb::Attachment& attachment, const QString& sql, const QStringList& parameters = {})
-{
-    fb::Transaction transaction(attachment);
-    transaction.start();
-    fb::Statement statement(attachment);
-    statement.prepare(transaction, sql);
-    for (qsizetype index = 0; index < parameters.size(); ++index)
-        statement.setParameter(int(index), parameters[index]);
-    statement.execute(transaction);
-    QStringList result;
-    while (statement.fetch()) {
-        QStringList columns;
-        for (int column = 0; column < statement.columnCount(); ++column)
-            columns << statement.value(column).toString().trimmed();
-        result << columns.join(QLatin1Char('|'));
-    }
-    statement.close();
-    transaction.commit();
-    return result;
-}
-
-QString run(fb::Attachment& attachment, model::TCompileSequence& sequence)
-{
-    model::CompileRunner runner(attachment, sequence);
-    if (!runner.run()) {
-        const int failed = sequence.FirstErrorIndex();
-        return failed >= 0 ? sequence[failed].SQLText + QStringLiteral(": ") + sequence[failed].ErrorMessage
-                           : QStringLiteral("failed");
-    }
-    return runner.commit() ? QString() : QStringLiteral("commit failed");
-}
+using testcompile::rows;
+using testcompile::run;
 
 const QString ColumnsOf = QStringLiteral(
     "select RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, RF.RDB$NULL_FLAG, RF.RDB$FIELD_SOURCE starting 'RDB$' "

@@ -3,7 +3,6 @@
 #include "WizardPieces.h"
 #include "editors/TableWizardCatalogue.h"
 
-#include "kito/ui/DialogRunner.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/CatalogueSession.h"
 #include "model/NameFormat.h"
@@ -171,12 +170,9 @@ void TCreateProcFromTableF::SetTableName(const QString& table)
 
 bool TCreateProcFromTableF::Prepare()
 {
-    model::CatalogueSession* session = m_database ? m_database->catalogueSession() : nullptr;
-    const auto columns = session && !m_table.isEmpty() ? LoadWizardColumns(*session, m_table) : std::nullopt;
-    if (!columns || columns->isEmpty()) {
-        kito::ShowErrorMsg(QStringLiteral("Invalid database or table name!"));
+    const auto columns = ReadWizardColumns(m_database, m_table);
+    if (!columns)
         return false;
-    }
     m_columns = *columns;
     QList<WizardColumn> update = m_columns;
     for (WizardColumn& column : update)
@@ -252,12 +248,7 @@ void TCreateProcFromTableF::actCreateExecute()
 
 bool CreateProceduresForTable(model::TjxDatabase* database, const QString& table)
 {
-    TCreateProcFromTableF dialog;
-    dialog.SetDatabase(database);
-    dialog.SetTableName(table);
-    if (!dialog.Prepare())
-        return false;
-    return kito::runDialog(dialog) == QDialog::Accepted;
+    return RunTableWizard<TCreateProcFromTableF>(database, table);
 }
 
 } // namespace editors

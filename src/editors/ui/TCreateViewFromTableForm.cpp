@@ -3,7 +3,6 @@
 #include "WizardPieces.h"
 #include "editors/TableWizardCatalogue.h"
 
-#include "kito/ui/DialogRunner.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/CatalogueSession.h"
 #include "model/NameFormat.h"
@@ -106,12 +105,9 @@ void TCreateViewFromTableForm::SetTableName(const QString& table)
 
 bool TCreateViewFromTableForm::Prepare()
 {
-    model::CatalogueSession* session = m_database ? m_database->catalogueSession() : nullptr;
-    const auto columns = session && !m_table.isEmpty() ? LoadWizardColumns(*session, m_table) : std::nullopt;
-    if (!columns || columns->isEmpty()) {
-        kito::ShowErrorMsg(QStringLiteral("Invalid database or table name!"));
+    const auto columns = ReadWizardColumns(m_database, m_table);
+    if (!columns)
         return false;
-    }
     m_fields->setColumns(*columns);
     m_ready = true;
     regenerate();
@@ -147,12 +143,7 @@ void TCreateViewFromTableForm::actCreateExecute()
 
 bool CreateViewForTable(model::TjxDatabase* database, const QString& table)
 {
-    TCreateViewFromTableForm dialog;
-    dialog.SetDatabase(database);
-    dialog.SetTableName(table);
-    if (!dialog.Prepare())
-        return false;
-    return kito::runDialog(dialog) == QDialog::Accepted;
+    return RunTableWizard<TCreateViewFromTableForm>(database, table);
 }
 
 } // namespace editors

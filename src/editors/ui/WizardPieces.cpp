@@ -1,12 +1,32 @@
 #include "WizardPieces.h"
 
+#include "editors/TableWizardCatalogue.h"
+#include "kito/ui/DialogRunner.h"
 #include "kito/ui/MessageBoxes.h"
+#include "model/TjxDatabase.h"
 #include "sql/ui/TEditFrame.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLineEdit>
 
 namespace editors {
+
+std::optional<QList<WizardColumn>> ReadWizardColumns(model::TjxDatabase* database, const QString& table)
+{
+    model::CatalogueSession* session = database ? database->catalogueSession() : nullptr;
+    const auto columns = session && !table.isEmpty() ? LoadWizardColumns(*session, table) : std::nullopt;
+    if (!columns || columns->isEmpty()) {
+        kito::ShowErrorMsg(QStringLiteral("Invalid database or table name!"));
+        return std::nullopt;
+    }
+    return columns;
+}
+
+bool RunWizardDialog(QDialog& dialog)
+{
+    return kito::runDialog(dialog) == QDialog::Accepted;
+}
 
 void KeepUpperCase(QLineEdit* edit, std::function<bool()> active)
 {

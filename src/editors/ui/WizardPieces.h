@@ -8,14 +8,37 @@
 #include <QObject>
 #include <QTreeWidget>
 #include <functional>
+#include <optional>
+
+class QDialog;
 
 class QLineEdit;
+
+namespace model {
+class TjxDatabase;
+}
 
 namespace sql {
 class TEditFrame;
 }
 
 namespace editors {
+
+// The table's columns for a wizard; without a database, a table or its columns the message
+// "Invalid database or table name!" is shown and nothing comes back.
+std::optional<QList<WizardColumn>> ReadWizardColumns(model::TjxDatabase* database, const QString& table);
+
+// Creates the wizard, sets the database, then the table, and shows it modally once it is
+// prepared; true when it closed with OK.
+bool RunWizardDialog(QDialog& dialog);
+template <typename Wizard>
+bool RunTableWizard(model::TjxDatabase* database, const QString& table)
+{
+    Wizard dialog;
+    dialog.SetDatabase(database);
+    dialog.SetTableName(table);
+    return dialog.Prepare() && RunWizardDialog(dialog);
+}
 
 // Turns what is typed into the edit to upper case while `active` answers true (the dialects
 // that know no quoted names).
