@@ -5,6 +5,7 @@
 #include "GrantManagerRegistration.h"
 #include "ConstraintDialogs.h"
 #include "ProcedureEditorRegistration.h"
+#include "TViewUDFForm.h"
 #include "TViewViewForm.h"
 #include "TTableViewForm.h"
 #include "TableWizardsRegistration.h"
@@ -19,6 +20,7 @@ void registerShellServices()
     registerConstraintDialogs();
     registerProcedureEditor();
     registerTriggerAndViewEditors();
+    registerFunctionEditor();
     registerTableEditor();
     registerTableWizards();
 }

@@ -14,17 +14,93 @@
 #include "shell/ui/DatabaseSequence.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "shell/ui/TjxChildWithError.h"
+#include "sql/ui/TCaptureSnippetForm.h"
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TSQLMemo.h"
 #include "kito/ui/MessageBoxes.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDockWidget>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QStyle>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTreeWidget>
 
 namespace editors {
+
+void ShowErrorPicture(QDockWidget& pane, bool show)
+{
+    QLabel* picture = ErrorPicture(pane);
+    if (!picture) {
+        if (!show)
+            return;
+        QWidget* messages = pane.widget();
+        auto* holder = new QWidget(&pane);
+        auto* layout = new QHBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        picture = new QLabel(holder);
+        picture->setObjectName(QStringLiteral("ErrorPicture"));
+        picture->setFixedWidth(40);
+        picture->setAlignment(Qt::AlignCenter);
+        picture->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
+        layout->addWidget(picture);
+        pane.setWidget(holder);
+        if (messages)
+            layout->addWidget(messages, 1);
+    }
+    picture->setVisible(show);
+}
+
+QLabel* ErrorPicture(const QDockWidget& pane)
+{
+    return pane.findChild<QLabel*>(QStringLiteral("ErrorPicture"));
+}
+
+void UpdateEditorFileItems(shell::TDBDependForm& window, sql::TEditFrame& editor)
+{
+    const bool quick = !shell::QuickSaveFolder(&window).isEmpty();
+    for (const char* name : {"QuickSave1", "QuickLoad1"}) {
+        QAction* item = editor.action(QLatin1String(name));
+        item->setEnabled(quick);
+        item->setToolTip(quick ? item->text()
+                               : item->text() + QStringLiteral(": set an existing quick-save folder in the "
+                                                               "database's registration first"));
+    }
+    if (QAction* capture = editor.popupMenu()->findChild<QAction*>(QStringLiteral("CaptureSnippetA"))) {
+        const bool selected = editor.EditM->hasSelectedText();
+        capture->setEnabled(selected);
+        capture->setToolTip(selected ? capture->text() : capture->text() + QStringLiteral(": select the text first"));
+    }
+}
+
+void AddEditorFileItems(shell::TDBDependForm& window, sql::TEditFrame& editor)
+{
+    QMenu* menu = editor.popupMenu();
+    menu->setToolTipsVisible(true);
+    if (QAction* saveDescription = window.objectAction(QStringLiteral("ObjectSaveDescA"))) {
+        auto* documentation = new QAction(QStringLiteral("Save &Documentation"), menu);
+        documentation->setObjectName(QStringLiteral("SaveDocumentationA"));
+        QObject::connect(documentation, &QAction::triggered, saveDescription, &QAction::trigger);
+        QObject::connect(menu, &QMenu::aboutToShow, documentation,
+                         [documentation, saveDescription] { documentation->setEnabled(saveDescription->isEnabled()); });
+        menu->addAction(documentation);
+    }
+    // The frame's menu holds the quick items hidden until a window keeps quick saves.
+    for (const char* name : {"QuickSave1", "QuickLoad1"})
+        editor.action(QLatin1String(name))->setVisible(true);
+    auto* capture = new QAction(QStringLiteral("Capture Code Snippet..."), menu);
+    capture->setObjectName(QStringLiteral("CaptureSnippetA"));
+    QObject::connect(capture, &QAction::triggered, &editor, [&editor] { sql::CaptureCodeSnippet(editor); });
+    menu->addAction(capture);
+    QObject::connect(menu, &QMenu::aboutToShow, &window, [&window, &editor] { UpdateEditorFileItems(window, editor); });
+    UpdateEditorFileItems(window, editor);
+}
 
 void ShowEditorMessage(shell::TjxChildWithError& window, const QString& text)
 {
@@ -34,6 +110,7 @@ void ShowEditorMessage(shell::TjxChildWithError& window, const QString& text)
 
 void HideEditorMessages(shell::TjxChildWithError& window)
 {
+    ShowErrorPicture(*window.ErrorWindow(), false);
     window.ErrorM()->clear();
     window.ErrorWindow()->hide();
 }
@@ -42,6 +119,7 @@ void ShowCompileError(shell::TjxChildWithError& window, sql::TEditFrame& editor,
                       int headerLineCount)
 {
     ShowEditorMessage(window, step.ErrorMessage);
+    ShowErrorPicture(*window.ErrorWindow(), true);
     if (step.ErrorLine > 0 && step.ErrorColumn > 0) {
         const int line = step.ErrorLine - headerLineCount;
         if (line > 0)

@@ -8,6 +8,8 @@
 
 #include "model/ObjectKind.h"
 
+class QDockWidget;
+class QLabel;
 class QPlainTextEdit;
 class QTabWidget;
 class QTreeWidget;
@@ -37,6 +39,18 @@ void HideEditorMessages(shell::TjxChildWithError& window);
 // editor, and the error sound.
 void ShowCompileError(shell::TjxChildWithError& window, sql::TEditFrame& editor, const model::TCompileStatement& step,
                       int headerLineCount);
+
+// The error picture at the left of a Messages pane: shown beside a failed compile's text and
+// hidden when the pane is cleared; made on first use. ErrorPicture answers it, or null.
+void ShowErrorPicture(QDockWidget& pane, bool show);
+QLabel* ErrorPicture(const QDockWidget& pane);
+
+// The editor's pop-up menu shows the frame's "Quick Save" and "Quick Load" (enabled while the
+// database has a usable quick-save folder) and gets "Save &Documentation" (the window's
+// save-description command) and "Capture Code Snippet..." (enabled with a selection) at its end.
+void AddEditorFileItems(shell::TDBDependForm& window, sql::TEditFrame& editor);
+// Enables the quick items as the window's database allows; called again when the menu opens.
+void UpdateEditorFileItems(shell::TDBDependForm& window, sql::TEditFrame& editor);
 
 // A read-only list with these column captions.
 QTreeWidget* CreateReadOnlyList(QWidget* parent, const QString& objectName, const QStringList& captions);

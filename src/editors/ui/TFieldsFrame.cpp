@@ -320,11 +320,22 @@ void TFieldsFrame::RestorePosition()
     }
 }
 
+void TFieldsFrame::SetStructureReadOnly(bool readOnly)
+{
+    m_structureReadOnly = readOnly;
+    const QString why = readOnly ? QStringLiteral("A view's columns change with its query") : QString();
+    for (const char* name : {"miNew", "miEdit", "miDrop", "DublicateM", "miReorder"})
+        command(QLatin1String(name))->setToolTip(why);
+    UpdateMenu();
+}
+
 void TFieldsFrame::UpdateMenu()
 {
     const QString selected = GetSelectedName();
     for (const char* name : {"miEdit", "miDrop", "DublicateM"})
-        command(QLatin1String(name))->setEnabled(!selected.isEmpty());
+        command(QLatin1String(name))->setEnabled(!selected.isEmpty() && !m_structureReadOnly);
+    for (const char* name : {"miNew", "miReorder"})
+        command(QLatin1String(name))->setEnabled(!m_structureReadOnly);
     if (selected.isEmpty())
         return;
     command(QStringLiteral("miNew"))->setText(m_newText + QStringLiteral("..."));
@@ -341,11 +352,15 @@ void TFieldsFrame::notifyFieldsChanged()
 
 void TFieldsFrame::NewField()
 {
+    if (m_structureReadOnly)
+        return;
     AddColumnDialog(m_table, m_database);
 }
 
 void TFieldsFrame::EditField()
 {
+    if (m_structureReadOnly)
+        return;
     const QString column = GetSelectedName();
     if (!column.isEmpty() && EditColumnDialog(m_table, column, m_database))
         notifyFieldsChanged();
@@ -353,6 +368,8 @@ void TFieldsFrame::EditField()
 
 bool TFieldsFrame::DropField()
 {
+    if (m_structureReadOnly)
+        return false;
     const QString column = GetSelectedName();
     if (column.isEmpty() || !m_database)
         return false;
@@ -366,6 +383,8 @@ bool TFieldsFrame::DropField()
 
 void TFieldsFrame::DuplicateField()
 {
+    if (m_structureReadOnly)
+        return;
     const QString column = GetSelectedName();
     shell::MainForm* main = shell::MainFormInstance();
     if (column.isEmpty() || !m_database || !main)
@@ -380,6 +399,8 @@ void TFieldsFrame::DuplicateField()
 
 void TFieldsFrame::ReorderFields()
 {
+    if (m_structureReadOnly)
+        return;
     if (ReorderColumnsDialog(m_table, m_database))
         RefreshFields();
 }

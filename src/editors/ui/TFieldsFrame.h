@@ -41,6 +41,10 @@ public:
     bool descriptionEdited() const { return m_descriptionEdited; }
 
     void SetDatabase(model::TjxDatabase* database);
+    // A view's columns follow its query: the commands that change columns stay disabled and
+    // only the names and descriptions can be used.
+    void SetStructureReadOnly(bool readOnly);
+    bool structureReadOnly() const { return m_structureReadOnly; }
     bool ShowFields(const QString& table, model::TjxDatabase* database);
     // Reloads the list; false when the columns could not be read.
     bool RefreshFields();
@@ -86,6 +90,7 @@ private:
     QString m_descriptionColumn;
     FieldsFrameState m_state;
     QString m_newText, m_editText, m_dropText, m_reorderText;
+    bool m_structureReadOnly = false;
 };
 
 // Creates the frame in the panel unless the variable holds one (then only shows the table and

@@ -1,6 +1,8 @@
 // The procedure editor's run, transaction, grants and parameter commands.
 #include "TProcViewForm.h"
 
+#include "editors/ResultExport.h"
+
 #include "kito/ui/MessageBoxes.h"
 #include "model/BackgroundConnection.h"
 #include "model/BackgroundError.h"
@@ -21,6 +23,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
@@ -106,6 +109,7 @@ void TProcViewForm::runFinished(quint64 job, const QVariant& result)
     } else {
         m_transactionActive = false;
         m_results->clear();
+        m_shownResults = {};
         Pages->setTabVisible(ResultsPage, false);
         Pages->setCurrentIndex(EditPage);
     }
@@ -141,8 +145,10 @@ void TProcViewForm::showResults(const ProcedureRunResult& result)
             items << new QStandardItem(cellText(value));
         m_results->appendRow(items);
     }
+    m_shownResults = result;
     Pages->setTabVisible(ResultsPage, true);
-    Pages->setCurrentIndex(ResultsPage);
+    if (m_switchToResults)
+        Pages->setCurrentIndex(ResultsPage);
 }
 
 void TProcViewForm::endTransaction(bool commit)
@@ -320,6 +326,31 @@ void TProcViewForm::ParameterNodeEdited(QTreeWidgetItem* node, const QString& te
     }
     // A refused text puts the old caption back.
     QTimer::singleShot(0, this, [this] { RefreshExplorerNode(nullptr); });
+}
+
+void TProcViewForm::aExportDataExecute()
+{
+    const QStringList filters = ExportFileFilters();
+    if (filters.isEmpty() || m_shownResults.columns.isEmpty())
+        return;
+    auto* dialog = new QFileDialog(this, QStringLiteral("Export Data"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters(filters);
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this, dialog](const QString& file) { exportResults(file, dialog->selectedNameFilter()); });
+    dialog->open();
+}
+
+bool TProcViewForm::exportResults(const QString& fileName, const QString& fileFilter)
+{
+    const shell::ExportFormat* format = ExportFormatOfFilter(fileFilter);
+    QString error = QStringLiteral("No export format writes \"%1\".").arg(fileFilter);
+    if (format && ExportRowsToFile(*format, fileName, m_shownResults.columns, m_shownResults.rows, &error))
+        return true;
+    kito::ShowErrorMsg(error);
+    return false;
 }
 
 } // namespace editors

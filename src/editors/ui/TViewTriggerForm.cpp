@@ -1,6 +1,8 @@
 #include "TViewTriggerForm.h"
 #include "TDependenceFrame.h"
 
+#include "TfmPrintParams.h"
+
 #include "ObjectTextPages.h"
 #include "editors/EditorWindowState.h"
 #include "editors/TriggerText.h"
@@ -184,6 +186,7 @@ void TViewTriggerForm::createActions()
     });
     EditFm->popupMenu()->addSeparator();
     EditFm->popupMenu()->addAction(compile);
+    AddEditorFileItems(*this, *EditFm);
 }
 
 QString TViewTriggerForm::formatName(const QString& name) const
@@ -198,6 +201,7 @@ void TViewTriggerForm::SetDatabase(model::TjxDatabase* database)
     EditFm->SetDatabase(database);
     DDLFm->SetDatabase(database);
     fillTableBox();
+    UpdateEditorFileItems(*this, *EditFm);
 }
 
 void TViewTriggerForm::fillTableBox()
@@ -438,9 +442,13 @@ void TViewTriggerForm::LoadDescription()
     SetDescriptionSaved(true);
 }
 
+// The report of an existing object; a new one has only its text to print.
 void TViewTriggerForm::Print()
 {
-    EditFm->Print();
+    if (Exists())
+        ShowPrintTriggerOptions(GetObjectName(), GetDatabase());
+    else
+        EditFm->Print();
 }
 
 void TViewTriggerForm::AutoGrantsExecute()

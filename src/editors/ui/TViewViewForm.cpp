@@ -1,8 +1,12 @@
 #include "TViewViewForm.h"
 
+#include "TfmPrintParams.h"
+
 #include "TViewTriggerForm.h"
 #include "ObjectTextPages.h"
 #include "TDependenceFrame.h"
+#include "TFieldsFrame.h"
+#include "TTriggersFrame.h"
 #include "editors/EditorWindowState.h"
 #include "editors/TriggerText.h"
 #include "kito/ui/MessageBoxes.h"
@@ -42,7 +46,9 @@
 namespace editors {
 
 namespace {
+constexpr quint16 ViewFieldsTag = 47600;
 constexpr quint16 ViewDependenciesTag = 47610;
+constexpr quint16 ViewTriggersTag = 47620;
 constexpr quint16 ViewDataLayoutTag = 47630;
 }
 
@@ -70,7 +76,22 @@ TViewViewForm::TViewViewForm(QWidget* parent) : TjxChildWithError(parent)
 
 TViewViewForm::~TViewViewForm()
 {
+    freeFrames();
+}
+
+void TViewViewForm::freeFrames()
+{
     FreeDependenceFrameToBlock(DependenciesFm, m_stateBlocks[ViewDependenciesTag]);
+    if (FieldsFm) {
+        model::TaggedStream state;
+        FreeFieldsFrame(FieldsFm, &state);
+        m_stateBlocks[ViewFieldsTag] = state.data();
+    }
+    if (TriggersFm) {
+        model::TaggedStream state;
+        FreeTriggersFrame(TriggersFm, &state);
+        m_stateBlocks[ViewTriggersTag] = state.data();
+    }
 }
 
 void TViewViewForm::createPages()
@@ -83,22 +104,12 @@ void TViewViewForm::createPages()
             SetModified(true);
     };
     Pages->addTab(EditFm, QStringLiteral("&SQL"));
-    FieldsL = CreateReadOnlyList(Pages, QStringLiteral("FieldsL"),
-                                 {QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Domain")});
-    FieldsL->setRootIsDecorated(false);
-    Pages->addTab(FieldsL, QStringLiteral("&Fields"));
+    FieldsP = CreatePagePanel(Pages, QStringLiteral("FieldsP"));
+    Pages->addTab(FieldsP, QStringLiteral("&Fields"));
     DependenciesP = CreatePagePanel(Pages, QStringLiteral("DependenciesP"));
     Pages->addTab(DependenciesP, QStringLiteral("De&pendencies"));
-    TriggersL = CreateReadOnlyList(Pages, QStringLiteral("TriggersL"),
-                                   {QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Position"),
-                                    QStringLiteral("Active")});
-    TriggersL->setRootIsDecorated(false);
-    connect(TriggersL, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        if (item && shell::objectEditors().canOpen(model::ObjectKind::Trigger))
-            shell::objectEditors().open(model::ObjectKind::Trigger,
-                                        {.name = item->text(0), .database = GetDatabase()});
-    });
-    Pages->addTab(TriggersL, QStringLiteral("T&riggers"));
+    TriggersP = CreatePagePanel(Pages, QStringLiteral("TriggersP"));
+    Pages->addTab(TriggersP, QStringLiteral("T&riggers"));
     DataP = CreatePagePanel(Pages, QStringLiteral("DataP"));
     Pages->addTab(DataP, QStringLiteral("D&ata"));
     DescriptionM = new QPlainTextEdit(Pages);
@@ -277,53 +288,34 @@ void TViewViewForm::LoadViewText()
     SetModified(false);
 }
 
-void TViewViewForm::fillFields()
-{
-    FieldsL->clear();
-    model::TjxDatabase* database = GetDatabase();
-    if (!Exists() || !database || !database->catalogueSession())
-        return;
-    model::TjxFieldsList fields;
-    model::ColumnReader(*database->catalogueSession()).LoadFields(fields, GetObjectName());
-    for (int index = 0; index < fields.count(); ++index) {
-        const model::TjxFieldInfo& field = fields.record(index);
-        new QTreeWidgetItem(FieldsL, {fields.name(index), field.typeText, field.domainName});
-    }
-}
-
-void TViewViewForm::fillTriggers()
-{
-    TriggersL->clear();
-    model::TjxDatabase* database = GetDatabase();
-    if (!Exists() || !database || !database->catalogueSession())
-        return;
-    model::TjxTriggersList triggers;
-    model::TriggerReader(*database->catalogueSession()).LoadTableTriggers(triggers, GetObjectName());
-    for (int index = 0; index < triggers.count(); ++index) {
-        const model::TjxTriggerInfo& trigger = triggers.record(index);
-        new QTreeWidgetItem(TriggersL, {triggers.name(index), trigger.typeText.toLower(),
-                                        QString::number(trigger.sequence),
-                                        trigger.active ? QStringLiteral("Yes") : QStringLiteral("No")});
-    }
-}
-
 void TViewViewForm::RefreshObject()
 {
     shell::HideCodeInsight();
     updateActions();
     model::TjxDatabase* database = GetDatabase();
-    FreeDependenceFrameToBlock(DependenciesFm, m_stateBlocks[ViewDependenciesTag]);
+    freeFrames();
     m_data.release();
     switch (Pages->currentIndex()) {
     case SQLPage: LoadViewText(); break;
-    case FieldsPage: fillFields(); break;
+    case FieldsPage:
+        if (database && Exists()) {
+            model::TaggedStream state(m_stateBlocks.value(ViewFieldsTag));
+            CreateFieldsFrame(FieldsFm, FieldsP, &state, GetObjectName(), database);
+            FieldsFm->SetStructureReadOnly(true);
+        }
+        break;
     case DependenciesPage:
         if (database)
             CreateDependenceFrameFromBlock(DependenciesFm, DependenciesP, m_stateBlocks.value(ViewDependenciesTag),
                                            DependenceMode::Both, model::TjxDependencyKind::View,
                                            Exists() ? GetObjectName() : QString(), database);
         break;
-    case TriggersPage: fillTriggers(); break;
+    case TriggersPage:
+        if (database && Exists()) {
+            model::TaggedStream state(m_stateBlocks.value(ViewTriggersTag));
+            CreateTriggersFrame(TriggersFm, TriggersP, &state, GetObjectName(), database);
+        }
+        break;
     case DataPage:
         if (database && Exists())
             m_data.show(DataP, database, GetObjectName(),
@@ -408,9 +400,13 @@ void TViewViewForm::LoadDescription()
     SetDescriptionSaved(true);
 }
 
+// The report of an existing object; a new one has only its text to print.
 void TViewViewForm::Print()
 {
-    EditFm->Print();
+    if (Exists())
+        ShowPrintViewOptions(GetObjectName(), GetDatabase());
+    else
+        EditFm->Print();
 }
 
 void TViewViewForm::AutoGrantsExecute()
@@ -492,6 +488,17 @@ const QList<quint16> ViewBlockTags{47640, 47600, 47610, 47620, 47630};
 void TViewViewForm::SaveFormState(model::TaggedStream& stream)
 {
     m_stateBlocks[ViewDataLayoutTag] = m_data.layout();
+    // The page shown now keeps its frame: its state is read from the frame itself.
+    const auto keep = [this](const auto* frame, quint16 tag) {
+        if (!frame)
+            return;
+        model::TaggedStream state;
+        frame->SaveState(state);
+        m_stateBlocks[tag] = state.data();
+    };
+    keep(FieldsFm, ViewFieldsTag);
+    keep(TriggersFm, ViewTriggersTag);
+    keep(DependenciesFm, ViewDependenciesTag);
     WriteEditorState(stream, Pages->currentIndex(), {}, BlocksInOrder(ViewBlockTags, m_stateBlocks));
 }
 

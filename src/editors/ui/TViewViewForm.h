@@ -20,6 +20,8 @@ class TEditFrame;
 namespace editors {
 
 class TDependenceFrame;
+class TFieldsFrame;
+class TTriggersFrame;
 
 class TViewViewForm : public shell::TjxChildWithError {
     Q_OBJECT
@@ -31,12 +33,14 @@ public:
 
     QTabWidget* Pages = nullptr;
     sql::TEditFrame* EditFm = nullptr;
-    QTreeWidget* FieldsL = nullptr;
+    QWidget* FieldsP = nullptr;
+    TFieldsFrame* FieldsFm = nullptr;
     QWidget* DependenciesP = nullptr;
     TDependenceFrame* DependenciesFm = nullptr;
     QWidget* DataP = nullptr;
     const DataPageSlot& dataPage() const { return m_data; }
-    QTreeWidget* TriggersL = nullptr;
+    QWidget* TriggersP = nullptr;
+    TTriggersFrame* TriggersFm = nullptr;
     QPlainTextEdit* DescriptionM = nullptr;
 
     int GetWindowKind() const override { return 2; }
@@ -66,8 +70,8 @@ private:
     void createPages();
     void createActions();
     void updateActions();
-    void fillFields();
-    void fillTriggers();
+    // Frees the fields, triggers and dependencies frames, keeping their states.
+    void freeFrames();
     void setText(const QString& text);
 
     bool m_settingText = false;
