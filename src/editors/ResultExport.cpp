@@ -44,6 +44,19 @@ kito::TFieldType fieldTypeOf(const QList<QVariantList>& rows, int column)
 
 } // namespace
 
+std::unique_ptr<kito::TkitoMemoryDataSet> RowsDataset(const QStringList& columns, const QList<QVariantList>& rows)
+{
+    QList<kito::TkitoFieldDef> fields;
+    for (int column = 0; column < columns.size(); ++column)
+        fields.append({.name = columns[column], .type = fieldTypeOf(rows, column)});
+    auto dataset = std::make_unique<kito::TkitoMemoryDataSet>(fields);
+    for (const QVariantList& row : rows)
+        dataset->AppendRecord(row);
+    dataset->SetReadOnly(true);
+    dataset->Open();
+    return dataset;
+}
+
 bool ExportRowsToFile(const shell::ExportFormat& format, const QString& fileName, const QStringList& columns,
                       const QList<QVariantList>& rows, QString* error)
 {
@@ -54,14 +67,7 @@ bool ExportRowsToFile(const shell::ExportFormat& format, const QString& fileName
     };
     if (!format.createWriter || format.extension.isEmpty())
         return fail(QStringLiteral("The export format \"%1\" cannot write files.").arg(format.caption));
-    QList<kito::TkitoFieldDef> fields;
-    for (int column = 0; column < columns.size(); ++column)
-        fields.append({.name = columns[column], .type = fieldTypeOf(rows, column)});
-    kito::TkitoMemoryDataSet dataset(fields);
-    for (const QVariantList& row : rows)
-        dataset.AppendRecord(row);
-    dataset.SetReadOnly(true);
-    dataset.Open();
+    const std::unique_ptr<kito::TkitoMemoryDataSet> dataset = RowsDataset(columns, rows);
 
     // The writer fills a file of its own beside the target, which replaces the target only once
     // it is complete: a failure leaves the old file as it was.
@@ -74,7 +80,7 @@ bool ExportRowsToFile(const shell::ExportFormat& format, const QString& fileName
         const std::unique_ptr<shell::ExportWriter> writer = format.createWriter();
         if (!writer)
             return fail(QStringLiteral("The export format \"%1\" cannot write files.").arg(format.caption));
-        writer->SetDataset(&dataset);
+        writer->SetDataset(dataset.get());
         writer->SetFileName(partial.fileName());
         writer->SetCodePage({});
         writer->Execute();

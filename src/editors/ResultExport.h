@@ -5,11 +5,21 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
+
 namespace shell {
 struct ExportFormat;
 }
 
+namespace kito {
+class TkitoMemoryDataSet;
+}
+
 namespace editors {
+
+// The rows as a read-only dataset, open on its first record; each field's type is the kind of
+// its column's first value that is not NULL.
+std::unique_ptr<kito::TkitoMemoryDataSet> RowsDataset(const QStringList& columns, const QList<QVariantList>& rows);
 
 // False with the reason in `error` when the format cannot write or the file cannot be saved.
 bool ExportRowsToFile(const shell::ExportFormat& format, const QString& fileName, const QStringList& columns,

@@ -50,6 +50,8 @@ public:
     TnoxJXWhereRow& root() { return *m_root; }
     const TnoxJXWhereRow& root() const { return *m_root; }
     const TOperatorList& operators() const { return m_operators; }
+    // New conditions start with the first operator; loading finds operators by name.
+    void setOperators(const TOperatorList& operators) { m_operators = operators; }
 
     // An empty "All" root.
     void ResetTree();

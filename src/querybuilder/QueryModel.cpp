@@ -1,7 +1,10 @@
 #include "QueryModel.h"
 
 #include "ClauseLoaders.h"
+#include "QueryBuilderError.h"
 #include "TnoxJXParser.h"
+
+#include <algorithm>
 
 namespace querybuilder {
 
@@ -10,6 +13,14 @@ namespace {
 QString fieldText(const TnoxJXTable& box, const TnoxJXListItem& row)
 {
     return box.GetAliasOrName() + QLatin1Char('.') + row.Name;
+}
+
+// Whether a plain row (one that keeps its field ticked) still names the expression.
+bool showsExpression(const SelectList& select, const QStringList& fields, const QString& expression)
+{
+    return std::any_of(select.rows().begin(), select.rows().end(), [&](const SelectRow& row) {
+        return row.expression == expression && select.isPlain(row, fields);
+    });
 }
 
 } // namespace
@@ -33,6 +44,8 @@ void QueryModel::fieldCheckChanged(TnoxJXTable* box, TnoxJXListItem* row)
         m_select.RemoveFieldRows(text);
     }
     m_sort.RefreshNames(m_select);
+    if (onChanged)
+        onChanged();
 }
 
 void QueryModel::tableAdded(TnoxJXTable* box)
@@ -40,12 +53,16 @@ void QueryModel::tableAdded(TnoxJXTable* box)
     for (const auto& row : box->Items)
         if (row->Kind == RowKind::Field)
             m_availableFields << fieldText(*box, *row);
+    if (onChanged)
+        onChanged();
 }
 
 void QueryModel::tableRemoved(TnoxJXTable* box)
 {
     const QString prefix = box->GetAliasOrName() + QLatin1Char('.');
     m_availableFields.removeIf([&prefix](const QString& entry) { return entry.startsWith(prefix); });
+    if (onChanged)
+        onChanged();
 }
 
 void QueryModel::tableRenamed(TnoxJXTable* box, const QString& oldReference)
@@ -57,6 +74,8 @@ void QueryModel::tableRenamed(TnoxJXTable* box, const QString& oldReference)
     m_where.RenameReference(oldReference, newReference);
     m_having.RenameReference(oldReference, newReference);
     m_select.RenameReference(oldReference, newReference);
+    if (onChanged)
+        onChanged();
 }
 
 TnoxJXListItem* QueryModel::fieldRow(const QString& text) const
@@ -86,6 +105,86 @@ void QueryModel::selectFieldRemoved(const QString& text)
         row->Box->updateCheckAllState(false);
         m_checkedFields.removeAll(text);
     }
+}
+
+void QueryModel::setOperators(const TOperatorList& operators)
+{
+    m_where.setOperators(operators);
+    m_having.setOperators(operators);
+}
+
+void QueryModel::setSelectCell(int row, int column, const QString& text)
+{
+    auto& rows = m_select.rows();
+    if (row < 0 || row > int(rows.size()) || column < 0 || column > 2)
+        return;
+    if (row == int(rows.size())) {
+        if (column != 2 || text.trimmed().isEmpty())
+            return;
+        rows.push_back(SelectRow{});
+    }
+    SelectRow& target = rows[std::size_t(row)];
+    if (column == 0) {
+        m_select.setOutputName(row, text);
+        return;
+    }
+    SelectRow changed = target;
+    (column == 1 ? changed.aggregate : changed.expression) = text;
+    if ((target.outputName.isEmpty()
+         || target.outputName == SelectList::defaultOutputName(target.aggregate, target.expression))
+        && m_availableFields.contains(changed.expression, Qt::CaseInsensitive))
+        changed.outputName = SelectList::defaultOutputName(changed.aggregate, changed.expression);
+    const bool wasPlain = m_select.isPlain(target, m_availableFields);
+    const QString oldExpression = target.expression;
+    target = changed;
+    if (wasPlain && !showsExpression(m_select, m_availableFields, oldExpression))
+        selectFieldRemoved(oldExpression);
+    if (m_select.isPlain(target, m_availableFields))
+        selectFieldAdded(target.expression);
+    m_sort.RefreshNames(m_select);
+}
+
+void QueryModel::deleteSelectRow(int row)
+{
+    auto& rows = m_select.rows();
+    if (row < 0 || row >= int(rows.size()))
+        throw QueryBuilderError(QStringLiteral("Could not delete last row") + QLatin1Char('!'));
+    const QString expression = rows[std::size_t(row)].expression;
+    rows.erase(rows.begin() + row);
+    // Another plain row may still show the field.
+    if (!showsExpression(m_select, m_availableFields, expression))
+        selectFieldRemoved(expression);
+    m_sort.RefreshNames(m_select);
+}
+
+void QueryModel::moveSelectRow(int from, int to)
+{
+    auto& rows = m_select.rows();
+    if (from < 0 || to < 0 || from >= int(rows.size()) || to >= int(rows.size()) || from == to)
+        return;
+    SelectRow moved = rows[std::size_t(from)];
+    rows.erase(rows.begin() + from);
+    rows.insert(rows.begin() + to, moved);
+}
+
+void QueryModel::dropSelectField(int row, const TnoxJXListItem& field)
+{
+    auto& rows = m_select.rows();
+    if (!field.Box || row < 0)
+        return;
+    if (row >= int(rows.size())) {
+        rows.push_back(SelectRow{});
+        row = int(rows.size()) - 1;
+    } else if (m_select.isPlain(rows[std::size_t(row)], m_availableFields)) {
+        const QString old = rows[std::size_t(row)].expression;
+        rows[std::size_t(row)].expression.clear();
+        if (!showsExpression(m_select, m_availableFields, old))
+            selectFieldRemoved(old);
+    }
+    const QString text = fieldText(*field.Box, field);
+    rows[std::size_t(row)] = SelectRow{field.Name, QString(), text};
+    selectFieldAdded(text);
+    m_sort.RefreshNames(m_select);
 }
 
 QString QueryModel::GenerateSQL() const

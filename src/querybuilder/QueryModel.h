@@ -26,6 +26,10 @@ public:
     // The field lists of tables and procedures named in loaded text.
     TableFieldsProvider provider;
 
+    // The comparison operators of both condition trees (the fourteen defaults at first).
+    const TOperatorList& operators() const { return m_where.operators(); }
+    void setOperators(const TOperatorList& operators);
+
     QString GenerateSQL() const;
     // Loads SELECT text; text equal to the current one changes nothing. Answers the warnings
     // of the FROM clause. Throws for text that is not a SELECT, before anything changes.
@@ -35,6 +39,20 @@ public:
     // The select list's side: a plain row names a field, which is ticked quietly.
     void selectFieldAdded(const QString& text);
     void selectFieldRemoved(const QString& text);
+
+    // Called after the diagram changed the select list (a tick, a box added, removed, renamed).
+    std::function<void()> onChanged;
+
+    // Edits of the select grid. A row index equal to the row count is the empty entry row: an
+    // expression stored there appends a row. Storing an aggregate or an expression renames a
+    // row that still has its default output name and keeps the diagram's ticks in step; an
+    // output name has its blanks made "_".
+    void setSelectCell(int row, int column, const QString& text);
+    // Throws "Could not delete last row!" for the entry row.
+    void deleteSelectRow(int row);
+    void moveSelectRow(int from, int to);
+    // A field row dropped from the diagram onto a select row (or the entry row).
+    void dropSelectField(int row, const TnoxJXListItem& field);
 
 private:
     void fieldCheckChanged(TnoxJXTable* box, TnoxJXListItem* row);

@@ -127,6 +127,31 @@ void SelectList::setOutputName(int index, const QString& name)
     m_rows.at(std::size_t(index)).outputName = text.replace(QLatin1Char(' '), QLatin1Char('_'));
 }
 
+void SortList::add(const QString& name)
+{
+    m_entries.push_back(SortEntry{name, false});
+}
+
+void SortList::remove(int index)
+{
+    if (index >= 0 && index < int(m_entries.size()))
+        m_entries.erase(m_entries.begin() + index);
+}
+
+void SortList::toggleOrder(int index)
+{
+    if (index >= 0 && index < int(m_entries.size()))
+        m_entries[std::size_t(index)].descending = !m_entries[std::size_t(index)].descending;
+}
+
+void SortList::move(int index, int to)
+{
+    const int count = int(m_entries.size());
+    if (index < 0 || to < 0 || index >= count || to >= count || index == to)
+        return;
+    std::swap(m_entries[std::size_t(index)], m_entries[std::size_t(to)]);
+}
+
 QStringList SortList::RefreshNames(const SelectList& select)
 {
     std::erase_if(m_entries, [&select](const SortEntry& entry) { return rowOfName(select, entry.name) == 0; });

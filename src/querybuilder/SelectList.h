@@ -53,6 +53,11 @@ public:
     // Drops the entries whose output name is gone; answers the names not sorted yet.
     QStringList RefreshNames(const SelectList& select);
     QString GetOrderText(const SelectList& select, const QStringList& fields) const;
+    // The page's buttons: append ascending, remove, flip the order, move one place.
+    void add(const QString& name);
+    void remove(int index);
+    void toggleOrder(int index);
+    void move(int index, int to);
 
 private:
     std::vector<SortEntry> m_entries;

@@ -16,6 +16,12 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
+namespace fb {
+struct ColumnInfo;
+}
+
 namespace kito {
 class TkitoDataSet;
 }
@@ -49,5 +55,18 @@ struct ExportFormat {
 using ExportFormatRegistry = NamedRegistry<ExportFormat>;
 
 ExportFormatRegistry& exportFormats();
+
+// The export dialogs over a dataset, for windows of layers that cannot reach the data layer
+// (a procedure's results). The data layer fills them at start-up; each opens its dialog without
+// blocking and answers it (null when it did not open), and the caller parents the dataset to it
+// so that the dataset lives as long as the dialog.
+struct DatasetExportDialogs {
+    std::function<QWidget*(kito::TkitoDataSet* dataset, const QString& title, QWidget* parent)> exportData;
+    std::function<QWidget*(const QString& tableName, int dialect, kito::TkitoDataSet* dataset,
+                           const QList<fb::ColumnInfo>& columns, QWidget* parent)>
+        exportAsInsert;
+};
+
+DatasetExportDialogs& datasetExportDialogs();
 
 } // namespace shell

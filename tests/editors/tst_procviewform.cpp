@@ -320,6 +320,18 @@ private slots:
         switchToResults->trigger();
         QVERIFY(!window->switchToResults());
         LinesFormat format;
+        // With the data layer's dialogs installed, both exports hand the rows over as a dataset.
+        QString insertTable;
+        int insertRows = 0;
+        int insertColumns = 0;
+        shell::datasetExportDialogs().exportAsInsert = [&](const QString& table, int, kito::TkitoDataSet* dataset,
+                                                           const QList<fb::ColumnInfo>& columns, QWidget* parent) {
+            insertTable = table;
+            insertColumns = int(columns.size());
+            for (dataset->First(); !dataset->Eof(); dataset->Next())
+                ++insertRows;
+            return new QWidget(parent);
+        };
         QVERIFY(runAndWait(*window, {QString(), QStringLiteral("b")}));
         QVERIFY(window->Pages->isTabVisible(TProcViewForm::ResultsPage));
         QVERIFY(window->Pages->currentIndex() != int(TProcViewForm::ResultsPage));
@@ -332,6 +344,12 @@ private slots:
         const QStringList lines = QString::fromUtf8(written.readAll()).split(u'\n');
         QCOMPARE(lines.value(1), QStringLiteral("<null>|b"));
         written.close();
+        QVERIFY(exportAsInsert->isEnabled());
+        exportAsInsert->trigger();
+        shell::datasetExportDialogs() = {};
+        QCOMPARE(insertTable, window->GetObjectName());
+        QCOMPARE(insertColumns, 2);
+        QCOMPARE(insertRows, 1);
         QVERIFY(runAndWait(*window, {QString(), QStringLiteral("boom")}));
         QVERIFY(!window->exportResults(file, QStringLiteral("Lines (*.txt)")));
         QVERIFY(boxes.asked.last().contains(QStringLiteral("the writer gave up")));

@@ -5,12 +5,19 @@
 #include <QDate>
 #include <QDateTime>
 #include <QMap>
+#include <QStringList>
 
 namespace querybuilder::testing {
 
 inline FieldDefinition field(const QString& name, FieldType type)
 {
     return FieldDefinition{name, type, {}, false};
+}
+
+// SELECT texts as the builder writes them: lines joined by CRLF.
+inline QString lines(const QStringList& parts)
+{
+    return parts.join(QStringLiteral("\r\n"));
 }
 
 inline QMap<QString, TableFields> fakeTables()

@@ -10,17 +10,6 @@
 using namespace querybuilder;
 using namespace querybuilder::testing;
 
-namespace {
-
-const QString Crlf = QStringLiteral("\r\n");
-
-QString lines(const QStringList& parts)
-{
-    return parts.join(Crlf);
-}
-
-} // namespace
-
 class TestQueryModel : public QObject {
     Q_OBJECT
 
@@ -132,6 +121,76 @@ private slots:
         QCOMPARE(m_diagram->boxes().size(), std::size_t(1));
         m_model->ClearAll();
         QCOMPARE(m_model->GenerateSQL(), lines({"SELECT ", "FROM "}));
+    }
+
+    void selectGridEditsKeepTicksAndNames()
+    {
+        m_model->LoadSQL(QStringLiteral("select c.id from customers c"));
+        const TnoxJXTable* box = m_diagram->boxes().front().get();
+        auto& rows = m_model->select().rows();
+        // An expression on the entry row appends a row named after the field and ticks it.
+        m_model->setSelectCell(1, 2, QStringLiteral("C.NAME"));
+        QCOMPARE(rows.size(), std::size_t(2));
+        QCOMPARE(rows.back().outputName, QStringLiteral("NAME"));
+        QVERIFY(box->FindItem(QStringLiteral("NAME"))->Checked);
+        // A blank entry or another column of the entry row adds nothing.
+        m_model->setSelectCell(2, 2, QStringLiteral("  "));
+        m_model->setSelectCell(2, 0, QStringLiteral("X"));
+        QCOMPARE(rows.size(), std::size_t(2));
+        // An aggregate renames a row that kept its default name and unticks its field.
+        m_model->setSelectCell(0, 1, QStringLiteral("COUNT"));
+        QCOMPARE(rows.front().outputName, QStringLiteral("COUNT_OF_ID"));
+        QVERIFY(!box->FindItem(QStringLiteral("ID"))->Checked);
+        // A typed name stays when the expression changes; the new field is ticked.
+        m_model->setSelectCell(1, 0, QStringLiteral("the name"));
+        m_model->setSelectCell(1, 2, QStringLiteral("C.ID"));
+        QCOMPARE(rows.back().outputName, QStringLiteral("the_name"));
+        QVERIFY(!box->FindItem(QStringLiteral("NAME"))->Checked);
+        QVERIFY(box->FindItem(QStringLiteral("ID"))->Checked);
+        QCOMPARE(m_model->GenerateSQL(),
+                 lines({"SELECT COUNT( C.ID ) AS COUNT_OF_ID,", "       C.ID AS the_name", "FROM CUSTOMERS C",
+                        "GROUP BY C.ID"}));
+
+        m_model->moveSelectRow(1, 0);
+        QCOMPARE(rows.front().outputName, QStringLiteral("the_name"));
+        m_model->deleteSelectRow(0);
+        QVERIFY(!box->FindItem(QStringLiteral("ID"))->Checked);
+        QVERIFY_THROWS_EXCEPTION(QueryBuilderError, m_model->deleteSelectRow(1));
+        try {
+            m_model->deleteSelectRow(1);
+        } catch (const QueryBuilderError& error) {
+            QCOMPARE(error.message(), QStringLiteral("Could not delete last row!"));
+        }
+
+        // A field dropped on a row replaces it, on the entry row adds one.
+        m_model->dropSelectField(0, *box->FindItem(QStringLiteral("NAME")));
+        m_model->dropSelectField(1, *box->FindItem(QStringLiteral("ID")));
+        QCOMPARE(rows.size(), std::size_t(2));
+        QCOMPARE(rows.front().expression, QStringLiteral("C.NAME"));
+        QCOMPARE(rows.front().outputName, QStringLiteral("NAME"));
+        QCOMPARE(m_model->checkedFields(), (QStringList{"C.NAME", "C.ID"}));
+    }
+
+    void sortButtonsAndOperators()
+    {
+        m_model->LoadSQL(QStringLiteral("select c.id, c.name from customers c"));
+        SortList& sort = m_model->sort();
+        sort.add(QStringLiteral("NAME"));
+        sort.add(QStringLiteral("ID"));
+        sort.toggleOrder(0);
+        QCOMPARE(sort.GetOrderText(m_model->select(), m_model->availableFields()), QStringLiteral("C.NAME DESC, C.ID"));
+        sort.move(1, 0);
+        sort.remove(1);
+        QCOMPARE(sort.GetOrderText(m_model->select(), m_model->availableFields()), QStringLiteral("C.ID"));
+
+        // A host's operator list: new conditions start with its first operator, loading finds its names.
+        TOperatorList operators;
+        operators.Add(TnoxJXOperator{QStringLiteral("CONTAINING"), QStringLiteral("contains"), {}, {}, {}, 1});
+        operators.Add(TnoxJXOperator{});
+        m_model->setOperators(operators);
+        QCOMPARE(m_model->having().addCondition(&m_model->having().root())->Operator.Caption, QStringLiteral("contains"));
+        m_model->LoadSQL(QStringLiteral("select c.id from customers c where c.name containing 'x'"));
+        QCOMPARE(m_model->where().root().Members.front()->Operator.Name, QStringLiteral("CONTAINING"));
     }
 };
 

@@ -78,6 +78,14 @@ void installExportHooks()
                                     writer->SetClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
                                     return writer;
                                 }});
+    shell::DatasetExportDialogs& dialogs = shell::datasetExportDialogs();
+    dialogs.exportData = [](kito::TkitoDataSet* dataset, const QString& title, QWidget* parent) -> QWidget* {
+        return ExportDataSet(dataset, title, parent);
+    };
+    dialogs.exportAsInsert = [](const QString& tableName, int dialect, kito::TkitoDataSet* dataset,
+                                const QList<fb::ColumnInfo>& columns, QWidget* parent) -> QWidget* {
+        return ExportAsInsert(tableName, dialect, dataset, columns, parent);
+    };
     TDataFrame::Hooks& hooks = TDataFrame::hooks();
     hooks.exportData = [](TDataFrame& frame) {
         if (!frame.resultModel() || !frame.resultModel()->isOpen())

@@ -1,5 +1,7 @@
 #include "TProcViewForm.h"
 
+#include "shell/ExportFormatRegistry.h"
+
 #include "ProcedureOperationsPage.h"
 #include "TfmPrintParams.h"
 
@@ -240,12 +242,8 @@ void TProcViewForm::createActions()
     toolbar->addSeparator();
     toolbar->addAction(addAction(QStringLiteral("aExportData"), QStringLiteral("Export Data"),
                                  QKeySequence(Qt::CTRL | Qt::Key_E), &TProcViewForm::aExportDataExecute));
-    QAction* exportAsInsert = new QAction(QStringLiteral("Export as Insert"), this);
-    exportAsInsert->setObjectName(QStringLiteral("aExportAsInsert"));
-    exportAsInsert->setEnabled(false);
-    exportAsInsert->setToolTip(QStringLiteral("Export as Insert: the INSERT export is not available yet"));
-    m_actions.insert(exportAsInsert->objectName(), exportAsInsert);
-    toolbar->addAction(exportAsInsert);
+    toolbar->addAction(addAction(QStringLiteral("aExportAsInsert"), QStringLiteral("Export as Insert"), {},
+                                 &TProcViewForm::aExportAsInsertExecute));
     // The Execute button's drop-down.
     auto* runPopup = new QMenu(this);
     runPopup->setObjectName(QStringLiteral("RunPopup"));
@@ -287,6 +285,11 @@ void TProcViewForm::updateActions()
     exportData->setEnabled(formats && !m_shownResults.columns.isEmpty());
     exportData->setToolTip(formats ? QStringLiteral("Export Data")
                                    : QStringLiteral("Export Data: no export format is available yet"));
+    QAction* exportAsInsert = action(QStringLiteral("aExportAsInsert"));
+    const bool insertExport = bool(shell::datasetExportDialogs().exportAsInsert);
+    exportAsInsert->setEnabled(insertExport && !m_shownResults.columns.isEmpty());
+    exportAsInsert->setToolTip(insertExport ? QStringLiteral("Export as Insert")
+                                            : QStringLiteral("Export as Insert: the INSERT export is not available yet"));
     const shell::TExplObject node = RecordOf(ObjectExplorer()->currentItem());
     const QTreeWidgetItem* current = ObjectExplorer()->currentItem();
     const bool groupNode = current && current->parent() && !current->parent()->parent();

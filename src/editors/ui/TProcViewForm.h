@@ -110,6 +110,7 @@ public:
     // Export Data: the shown results through a registered export format, to a file the user
     // picks; exportResults writes them (false with an error box when it cannot).
     void aExportDataExecute();
+    void aExportAsInsertExecute();
     bool exportResults(const QString& fileName, const QString& fileFilter);
     void aExecuteProcedureExecute();
     void aCommitTransactionExecute();

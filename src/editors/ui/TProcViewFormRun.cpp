@@ -1,6 +1,9 @@
 // The procedure editor's run, transaction, grants and parameter commands.
 #include "TProcViewForm.h"
 
+#include "kito/TkitoMemoryDataSet.h"
+#include "shell/ExportFormatRegistry.h"
+
 #include "editors/ResultExport.h"
 
 #include "kito/ui/MessageBoxes.h"
@@ -333,6 +336,13 @@ void TProcViewForm::aExportDataExecute()
     const QStringList filters = ExportFileFilters();
     if (filters.isEmpty() || m_shownResults.columns.isEmpty())
         return;
+    // The Export Data wizard when the data layer offers it; a plain file choice otherwise.
+    if (const auto& wizard = shell::datasetExportDialogs().exportData) {
+        std::unique_ptr<kito::TkitoMemoryDataSet> dataset = RowsDataset(m_shownResults.columns, m_shownResults.rows);
+        if (QWidget* dialog = wizard(dataset.get(), GetObjectName(), this))
+            dataset.release()->setParent(dialog);
+        return;
+    }
     auto* dialog = new QFileDialog(this, QStringLiteral("Export Data"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -341,6 +351,17 @@ void TProcViewForm::aExportDataExecute()
     connect(dialog, &QFileDialog::fileSelected, this,
             [this, dialog](const QString& file) { exportResults(file, dialog->selectedNameFilter()); });
     dialog->open();
+}
+
+void TProcViewForm::aExportAsInsertExecute()
+{
+    const auto& dialogs = shell::datasetExportDialogs();
+    if (!dialogs.exportAsInsert || m_shownResults.columns.isEmpty())
+        return;
+    std::unique_ptr<kito::TkitoMemoryDataSet> dataset = RowsDataset(m_shownResults.columns, m_shownResults.rows);
+    const int dialect = GetDatabase() ? GetDatabase()->identifierOptions().dialect : 3;
+    if (QWidget* dialog = dialogs.exportAsInsert(GetObjectName(), dialect, dataset.get(), m_shownResults.columnInfo, this))
+        dataset.release()->setParent(dialog);
 }
 
 bool TProcViewForm::exportResults(const QString& fileName, const QString& fileFilter)
