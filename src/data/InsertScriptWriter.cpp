@@ -129,43 +129,6 @@ qsizetype literalSize(TFieldType type, const QVariant& value)
     return value.toString().toUtf8().size();
 }
 
-// A double as a literal the server reads back to the very same value. Its decimal reader is
-// exact only while the digits it gathers make an integer below 2^53 and the decimal scale is
-// small (it then divides by an exact power of ten); the shortest decimal form is written when
-// it stays within 15 digits and a scale of 22, any other value as its binary mantissa times a
-// power of two, which the server computes exactly.
-QString doubleLiteral(double value)
-{
-    if (!std::isfinite(value) || value == 0 || std::fpclassify(value) == FP_SUBNORMAL)
-        return model::ExtractValueFormat::doubleText(value);
-    // "d.ddde+XX": the digits and their power of ten.
-    const QString text = QString::number(std::fabs(value), 'e', QLocale::FloatingPointShortest);
-    const qsizetype exponentAt = text.indexOf(QLatin1Char('e'));
-    QString digits = text.left(exponentAt).remove(QLatin1Char('.'));
-    int scale = text.mid(exponentAt + 1).toInt() - int(digits.size() - 1);
-    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0'))) {
-        digits.chop(1);
-        ++scale;
-    }
-    const QString sign = value < 0 ? QStringLiteral("-") : QString();
-    if (digits.size() <= 15 && scale <= 0 && scale >= -22) {
-        const QString padded = digits.rightJustified(-scale + 1, QLatin1Char('0'));
-        if (scale == 0)
-            return sign + padded + QStringLiteral("e0");
-        return sign + padded.left(padded.size() + scale) + QLatin1Char('.') + padded.right(-scale);
-    }
-    if (scale > 0 && digits.size() + scale <= 15)
-        return sign + digits + QString(scale, QLatin1Char('0')) + QStringLiteral("e0");
-    int exponent = 0;
-    const double fraction = std::frexp(std::fabs(value), &exponent);
-    const qint64 mantissa = qint64(std::ldexp(fraction, 53));
-    return QStringLiteral("%1((%2 * 67108864e0 + %3) * POWER(2e0, %4))")
-        .arg(sign)
-        .arg(mantissa >> 26)
-        .arg(mantissa & ((qint64(1) << 26) - 1))
-        .arg(exponent - 53);
-}
-
 QString commentSafe(QString text)
 {
     return text.replace(QStringLiteral("*/"), QStringLiteral("* /"));
@@ -329,7 +292,7 @@ QString InsertScriptWriter::ValueLiteral(TFieldType type, const QVariant& value,
         const double number = value.toDouble(&ok);
         if (!ok)
             refuseValue(value);
-        return doubleLiteral(number);
+        return model::ExtractValueFormat::doubleText(number);
     }
     case TFieldType::ftBoolean: return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case TFieldType::ftDate: {

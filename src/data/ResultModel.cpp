@@ -430,6 +430,12 @@ QVariant ResultModel::displayValue(int row, int column, const QVariant& value, b
     if (!value.isValid())
         return {};
     const fb::ColumnInfo& info = m_columns[column];
+    if (edited && info.sqlType == SQL_BLOB) {
+        if (!info.isTextBlob())
+            return QStringLiteral("(BLOB)");
+        const QString text = m_decoder.codec().decode(value.toByteArray());
+        return text.size() > 1000 ? text.left(1000) + QStringLiteral("...") : text;
+    }
     if (edited)
         return value.toString();
     switch (info.sqlType) {
@@ -510,9 +516,10 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const
         return displayValue(row, column, value, edited);
     }
     case Qt::EditRole: {
-        const QVariant value = cellValue(row, column);
+        bool edited = false;
+        const QVariant value = cellValue(row, column, &edited);
         if (!value.isValid() || info.sqlType == SQL_BLOB)
-            return value.isValid() ? displayValue(row, column, value, false) : QVariant(QString());
+            return value.isValid() ? displayValue(row, column, value, edited) : QVariant(QString());
         if (info.sqlType == SQL_TYPE_DATE)
             return value.toDate().toString(Qt::ISODate);
         return value.toString();
@@ -638,6 +645,45 @@ bool ResultModel::setData(const QModelIndex& index, const QVariant& value, int r
         return false;
     m_editValues.insert(index.column(), stored);
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return true;
+}
+
+void ResultModel::readBlob(int row, int column, std::function<void(const QByteArray&)> done,
+                           std::function<void(const QString&)> failed)
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount() || m_columns[column].sqlType != SQL_BLOB) {
+        failed(QStringLiteral("The cell holds no BLOB."));
+        return;
+    }
+    if (row == m_editRow && m_editValues.contains(column)) {
+        done(m_editValues.value(column).toByteArray());
+        return;
+    }
+    const auto raw = rawValue(row, column);
+    if (!raw) {
+        done({});
+        return;
+    }
+    if (!m_open) {
+        failed(QStringLiteral("The result is closed."));
+        return;
+    }
+    ISC_QUAD quad{};
+    std::memcpy(&quad, raw->data(), std::min<size_t>(sizeof quad, size_t(raw->size())));
+    submit([quad](model::BackgroundJob& job) { return QVariant(ReadResultBlob(job, quad, -1)); },
+           [done](const QVariant& result) { done(result.toByteArray()); },
+           [failed](const model::BackgroundError& error) { failed(error.message); });
+}
+
+bool ResultModel::setBlobValue(int row, int column, const QByteArray& bytes)
+{
+    if (row < 0 || row >= rowCount() || !isEditable() || column < 0 || column >= columnCount() || m_postJob != 0
+        || m_columns[column].sqlType != SQL_BLOB || m_tableColumns.value(column).isEmpty())
+        return false;
+    if (!beginEdit(row))
+        return false;
+    m_editValues.insert(column, bytes.isNull() ? QVariant() : QVariant(bytes));
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     return true;
 }
 

@@ -85,6 +85,16 @@ public:
     // Starts an insert at the row; false while another row is being edited or posted.
     bool insertRow(int row) { return insertRows(row, 1); }
     bool setNull(const QModelIndex& index) { return setData(index, QVariant(), Qt::EditRole); }
+    // A BLOB cell's whole value, read off the UI thread: `done` gets the bytes (empty for NULL:
+    // isNull tells the two apart; the row in edit gives its unposted bytes at once), `failed`
+    // the reason. Neither runs once the model is gone.
+    void readBlob(int row, int column, std::function<void(const QByteArray&)> done,
+                  std::function<void(const QString&)> failed);
+    // New bytes (a null array for NULL) for a BLOB cell of the edited table: the row enters
+    // edit and post() writes them as a bound parameter. False when the cell cannot take them.
+    bool setBlobValue(int row, int column, const QByteArray& bytes);
+    // The connection's character set, in which the cells' text is read and written.
+    QString charset() const { return m_charset; }
 
     // Posted changes not committed yet.
     bool isModified() const { return m_modified; }

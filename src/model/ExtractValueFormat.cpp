@@ -29,9 +29,12 @@ QString dateText(const QDate& date)
 
 } // namespace
 
-// The shortest text that reads back to the same double: at most 17 significant digits, and no
-// needless ones, since the server's own decimal conversion loses the last bit on long mantissas
-// with large exponents. Infinities and NaN have no literal and are written as expressions.
+// A double as a literal the server reads back to the very same value. Its decimal reader is
+// exact only while the digits it gathers make an integer below 2^53 and the decimal scale is
+// small (it then divides by an exact power of ten): the shortest decimal form is written when
+// it stays within 15 digits and a scale of 22, any other value as its binary mantissa (split in
+// two exact halves) times a power of two, which the server computes exactly. Infinities and NaN
+// have no literal and are written as expressions.
 QString ExtractValueFormat::doubleText(double value)
 {
     if (std::isnan(value))
@@ -45,14 +48,34 @@ QString ExtractValueFormat::doubleText(double value)
         return QStringLiteral("(%1%2e0 * POWER(2e0, -1074))")
             .arg(value < 0 ? QStringLiteral("-") : QString(), QString::number(qint64(units)));
     }
-    // Qt drops the sign of a zero.
-    if (value == 0 && std::signbit(value))
-        return QStringLiteral("-0e0");
-    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    // A bare integer would be read as an exact number; keep it a double.
-    if (!text.contains(QLatin1Char('e')) && !text.contains(QLatin1Char('.')))
-        text += QStringLiteral("e0");
-    return text;
+    const QString sign = std::signbit(value) ? QStringLiteral("-") : QString();
+    if (value == 0)
+        return sign + QStringLiteral("0e0");
+    // "d.ddde+XX": the digits and their power of ten.
+    const QString text = QString::number(std::fabs(value), 'e', QLocale::FloatingPointShortest);
+    const qsizetype exponentAt = text.indexOf(QLatin1Char('e'));
+    QString digits = text.left(exponentAt).remove(QLatin1Char('.'));
+    int scale = text.mid(exponentAt + 1).toInt() - int(digits.size() - 1);
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0'))) {
+        digits.chop(1);
+        ++scale;
+    }
+    if (digits.size() <= MaxExactDigits && scale <= 0 && scale >= -MaxExactScale) {
+        const QString padded = digits.rightJustified(-scale + 1, QLatin1Char('0'));
+        if (scale == 0)
+            return sign + padded + QStringLiteral("e0");
+        return sign + padded.left(padded.size() + scale) + QLatin1Char('.') + padded.right(-scale);
+    }
+    if (scale > 0 && digits.size() + scale <= MaxExactDigits)
+        return sign + digits + QString(scale, QLatin1Char('0')) + QStringLiteral("e0");
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    const qint64 mantissa = qint64(std::ldexp(fraction, 53));
+    return QStringLiteral("%1((%2 * 67108864e0 + %3) * POWER(2e0, %4))")
+        .arg(sign)
+        .arg(mantissa >> 26)
+        .arg(mantissa & ((qint64(1) << 26) - 1))
+        .arg(exponent - 53);
 }
 
 // Control characters that a script reader could cut or drop (NUL, a CR before LF, the rest

@@ -1,7 +1,7 @@
 #pragma once
 // Writes an extracted value as an SQL literal that the server reads back to the same value:
-// integers whole, scaled numbers exact, doubles in the shortest form that reads back exactly
-// (subnormal ones as exact products), strings with their quotes doubled and their control
+// integers whole, scaled numbers exact, doubles in their shortest decimal form while the
+// server reads that exactly and otherwise as exact products of a mantissa and a power of two, strings with their quotes doubled and their control
 // characters as ASCII_CHAR(n), bytes as X'..', long values in pieces joined with ||, dates,
 // times and timestamps in ISO form with fractions.
 #include "ExtractValue.h"
@@ -17,6 +17,9 @@ public:
 
 private:
     static constexpr qsizetype PieceLength = 8000;
+    // The longest decimal mantissa and the largest decimal scale the server reads exactly.
+    static constexpr int MaxExactDigits = 15;
+    static constexpr int MaxExactScale = 22;
 };
 
 } // namespace model

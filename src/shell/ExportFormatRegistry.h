@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractItemView;
 class QWidget;
 
 namespace fb {
@@ -65,6 +66,8 @@ struct DatasetExportDialogs {
     std::function<QWidget*(const QString& tableName, int dialect, kito::TkitoDataSet* dataset,
                            const QList<fb::ColumnInfo>& columns, QWidget* parent)>
         exportAsInsert;
+    // The rows of a report-style list or tree, as its columns show them; throws for another view.
+    std::function<QWidget*(QAbstractItemView* view, const QString& title, QWidget* parent)> exportListView;
 };
 
 DatasetExportDialogs& datasetExportDialogs();

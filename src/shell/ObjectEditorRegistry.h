@@ -47,6 +47,7 @@ enum class ObjectDialog {
     Duplicate,       // a copy of the object under `newName`
     DomainUsage,     // what uses a domain
     TableProcedures, // the wizard writing select, insert, update and delete procedures of a table
+    TableView,       // the wizard writing a view over chosen columns of a table
 };
 
 struct ObjectDialogRequest {

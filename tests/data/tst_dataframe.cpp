@@ -23,6 +23,7 @@
 #include "shell/ui/MainForm.h"
 #include "shell/ProgramSteps.h"
 #include "support/TempDatabase.h"
+#include "data/ui/TBlobEditorWindow.h"
 #include "support/WidgetSnapshot.h"
 
 #include <QClipboard>
@@ -41,6 +42,11 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QImage>
 #include <QtTest>
 
 using data::TDataFrame;
@@ -57,6 +63,9 @@ const QString Schema = QStringLiteral(
     "    I = I + 1; END\n"
     "END^\n"
     "SET TERM ;^\n"
+    "CREATE TABLE DOCS (ID INTEGER NOT NULL PRIMARY KEY, DATA BLOB SUB_TYPE BINARY, NOTE BLOB SUB_TYPE TEXT);\n"
+    "INSERT INTO DOCS VALUES (1, x'00', 'Привет');\n"
+    "INSERT INTO DOCS VALUES (2, NULL, NULL);\n"
     "CREATE TABLE FORMS (ID INTEGER NOT NULL PRIMARY KEY, S VARCHAR(20), BIG BIGINT, AMOUNT NUMERIC(18,2),\n"
     "  FLAG BOOLEAN, D DATE, TS TIMESTAMP, NOTES BLOB SUB_TYPE TEXT, BIN BLOB SUB_TYPE BINARY);\n"
     "INSERT INTO FORMS VALUES (1, NULL, 9223372036854775807, 1234567890123456.78, TRUE, DATE '2024-02-29',\n"
@@ -464,6 +473,7 @@ private slots:
         QVERIFY(shell::programSteps().names(shell::ProgramStage::Initialise).contains(QStringLiteral("dataPages")));
         shell::programSteps().run(shell::ProgramStage::Initialise);
         QVERIFY(shell::dataPageProvider());
+        QVERIFY(TDataFrame::hooks().editBlob);
         QWidget window;
         QByteArray layout;
         model::BackgroundConnection shared;
@@ -481,6 +491,126 @@ private slots:
         bool released = false;
         page->release([&released](bool ok) { released = ok; });
         QVERIFY(released);
+    }
+
+    // The BLOB window over a grid cell: text edited on its page shows in hex and posts; a
+    // picture loaded from a file is recognised, survives page switches and posts unchanged;
+    // HTML fetches nothing; NULL leaves every page empty; read-only offers no change.
+    void blobEditorWindowEditsAndPosts()
+    {
+        auto frame = openFrame(QStringLiteral("select ID, DATA, NOTE from DOCS order by ID"));
+        QVERIFY(frame);
+        data::ResultModel* model = frame->resultModel();
+        QVERIFY(model->isEditable());
+        const auto openWindow = [&](int row, int column, bool readOnly) {
+            auto window = std::make_unique<data::TBlobEditorWindow>(model, row, column, readOnly);
+            return QTest::qWaitFor([&window] { return window->loaded(); }, 20000) ? std::move(window) : nullptr;
+        };
+        {
+            auto window = openWindow(0, 2, false);
+            QVERIFY(window);
+            QCOMPARE(window->pages()->currentIndex(), int(data::TBlobEditorWindow::HexPage));
+            QVERIFY2(window->hexView()->toPlainText().startsWith(QStringLiteral("00000000: D0 9F D1 80")),
+                     qPrintable(window->hexView()->toPlainText()));
+            window->showPage(data::TBlobEditorWindow::TextPage);
+            QCOMPARE(window->textEdit()->toPlainText(), QString::fromUtf8("Привет"));
+            QVERIFY(!window->textEdit()->isReadOnly());
+            QVERIFY(!window->changed()); // looked at, not changed
+            window->textEdit()->selectAll();
+            window->textEdit()->insertPlainText(QString::fromUtf8("Мир"));
+            QVERIFY(window->changed());
+            window->showPage(data::TBlobEditorWindow::HexPage);
+            QVERIFY2(window->hexView()->toPlainText().startsWith(QStringLiteral("00000000: D0 9C D0 B8 D1 80")),
+                     qPrintable(window->hexView()->toPlainText()));
+            QVERIFY(window->post());
+            QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+            QCOMPARE(model->editRow(), -1);
+        }
+        {
+            auto window = openWindow(0, 2, false);
+            QVERIFY(window);
+            QCOMPARE(window->bytes(), QString::fromUtf8("Мир").toUtf8());
+        }
+
+        QTemporaryDir files;
+        QImage image(300, 200, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QString jpegFile = files.filePath(QStringLiteral("picture.jpg"));
+        QVERIFY(image.save(jpegFile, "JPG"));
+        QFile jpeg(jpegFile);
+        QVERIFY(jpeg.open(QIODevice::ReadOnly));
+        const QByteArray jpegBytes = jpeg.readAll();
+        {
+            auto window = openWindow(0, 1, false);
+            QVERIFY(window);
+            QVERIFY(window->loadFile(jpegFile));
+            window->showPage(data::TBlobEditorWindow::ImagePage);
+            QCOMPARE(window->statusText(0), QStringLiteral("Type: JPEGImage"));
+            QCOMPARE(window->statusText(1), QStringLiteral("Size: %1 K").arg(jpegBytes.size() / 1024 + 1));
+            QVERIFY(!window->picture()->pixmap().isNull());
+            window->showPage(data::TBlobEditorWindow::TextPage);
+            QVERIFY(window->textEdit()->isReadOnly()); // not text in the connection's set
+            window->showPage(data::TBlobEditorWindow::HexPage);
+            QVERIFY(window->post());
+            QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+            const QString copy = files.filePath(QStringLiteral("copy.jpg"));
+            QVERIFY(window->saveFile(copy));
+            QFile saved(copy);
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            QVERIFY(saved.readAll() == jpegBytes);
+        }
+        {
+            auto window = openWindow(0, 1, false);
+            QVERIFY(window);
+            QVERIFY(window->bytes() == jpegBytes);
+
+            // Text is no picture; HTML loads nothing it names.
+            const QString page = files.filePath(QStringLiteral("page.htm"));
+            QFile html(page);
+            QVERIFY(html.open(QIODevice::WriteOnly));
+            html.write("<p>Hello</p><script>document.write('x')</script><img src=\"file:///etc/hostname\">"
+                       "<img src=\"http://127.0.0.1:9/x.png\">");
+            html.close();
+            QVERIFY(window->loadFile(page));
+            window->showPage(data::TBlobEditorWindow::ImagePage);
+            QCOMPARE(window->statusText(0), QStringLiteral("Type: (not image)"));
+            QCOMPARE(window->statusText(1), QStringLiteral("Size: 0 K"));
+            QVERIFY(window->picture()->pixmap().isNull());
+            window->showPage(data::TBlobEditorWindow::HtmlPage);
+            QVERIFY(window->htmlView()->toPlainText().contains(QStringLiteral("Hello")));
+            window->show();
+            QTRY_VERIFY(window->htmlView()->refusedLoads() >= 2); // both pictures asked and refused
+            window->cancel();
+            QVERIFY(window->bytes() == jpegBytes);
+            QVERIFY(!window->changed());
+        }
+        {
+            auto window = openWindow(1, 1, true);
+            QVERIFY(window);
+            QVERIFY(window->bytes().isEmpty());
+            QVERIFY(window->hexView()->toPlainText().isEmpty());
+            QCOMPARE(window->statusText(1), QStringLiteral("(No Data)"));
+            window->showPage(data::TBlobEditorWindow::TextPage);
+            QVERIFY(window->textEdit()->toPlainText().isEmpty());
+            QVERIFY(window->textEdit()->isReadOnly());
+            window->showPage(data::TBlobEditorWindow::ImagePage);
+            QVERIFY(window->picture()->pixmap().isNull());
+            QVERIFY(!window->loadFile(jpegFile));
+            QVERIFY(!window->post());
+            QVERIFY(window->bytes().isEmpty());
+        }
+        QVERIFY(model->isNull(1, 1));
+        {
+            // Rows read again: the window keeps its value but no longer posts into the grid.
+            auto window = openWindow(0, 1, false);
+            QVERIFY(window);
+            QSignalSpy opened(frame.get(), &TDataFrame::dataOpened);
+            frame->OpenData();
+            QVERIFY(opened.wait(20000));
+            QVERIFY(window->detached());
+            QVERIFY(!window->loadFile(jpegFile));
+            QVERIFY(!window->post());
+        }
     }
 
     void snapshot()

@@ -3,6 +3,7 @@
 // keeping the row in edit, key-less tables edited through the database key, and a big
 // fetch stopped within a second while the UI thread keeps turning.
 #include "../model/ConnectionFixture.h"
+#include "data/BlobContent.h"
 #include "data/DataRoles.h"
 #include "data/GridProxyModel.h"
 #include "data/ResultModel.h"
@@ -52,6 +53,8 @@ const QString Schema = QStringLiteral(
     "CREATE TRIGGER AUTO_BI FOR AUTO BEFORE INSERT AS BEGIN\n"
     "  IF (NEW.ID IS NULL) THEN NEW.ID = NEXT VALUE FOR G; NEW.V = UPPER(NEW.V); END^\n"
     "SET TERM ;^\n"
+    "CREATE TABLE BLOBS (ID INTEGER NOT NULL PRIMARY KEY, DATA BLOB SUB_TYPE BINARY, NOTE BLOB SUB_TYPE TEXT);\n"
+    "INSERT INTO BLOBS VALUES (1, x'0001FF616263', 'Привет');\n"
     "COMMIT;\n");
 
 QString cell(const ResultModel& model, int row, int column, int role = Qt::EditRole)
@@ -127,6 +130,25 @@ private:
         if (!opened.wait(20000))
             return QStringLiteral("the connection did not open again");
         return output + error;
+    }
+
+    // A BLOB cell's whole value, or the reason it could not be read.
+    bool readBlobAndWait(ResultModel& model, int row, int column, QByteArray* bytes, QString* error = nullptr)
+    {
+        bool answered = false;
+        bool read = false;
+        model.readBlob(
+            row, column,
+            [&](const QByteArray& value) {
+                *bytes = value;
+                answered = read = true;
+            },
+            [&](const QString& message) {
+                if (error)
+                    *error = message;
+                answered = true;
+            });
+        return QTest::qWaitFor([&answered] { return answered; }, 20000) && read;
     }
 
 private slots:
@@ -229,6 +251,56 @@ private slots:
         QVERIFY(postAndWait(model));
         QVERIFY(model.isNull(0, 1));
         QVERIFY(endTransaction(model, true));
+    }
+
+    // The BLOB editor's path: a value read whole, changed and posted as a bound parameter
+    // reads back identical, binary bytes of every value and text in the connection's set alike.
+    void blobValuesAreReadChangedAndPosted()
+    {
+        ResultModel model(m_connection.get());
+        QVERIFY(openModel(model, QStringLiteral("select ID, DATA, NOTE from BLOBS where ID = 1")));
+        QVERIFY(model.isEditable());
+        QByteArray data;
+        QString error;
+        QVERIFY2(readBlobAndWait(model, 0, 1, &data, &error), qPrintable(error));
+        QCOMPARE(data.toHex(), QByteArray("0001ff616263"));
+        QByteArray note;
+        QVERIFY(readBlobAndWait(model, 0, 2, &note));
+        const data::BlobText text = data::BlobText::decode(note, model.charset());
+        QVERIFY(text.exact);
+        QCOMPARE(text.text, QString::fromUtf8("Привет"));
+        QVERIFY(!readBlobAndWait(model, 0, 0, &data, &error)); // not a BLOB
+
+        QByteArray big(1024 * 1024 + 7, '\0');
+        for (qsizetype i = 0; i < big.size(); ++i)
+            big[i] = char((i * 7 + i / 256) % 256);
+        const QByteArray edited = data::BlobText::encode(text.text + QString::fromUtf8(" мир"), model.charset());
+        QVERIFY(model.setBlobValue(0, 1, big));
+        QVERIFY(model.setBlobValue(0, 2, edited));
+        QCOMPARE(model.editState(), data::RowEditState::Edit);
+        QCOMPARE(cell(model, 0, 2, Qt::DisplayRole), QString::fromUtf8("Привет мир"));
+        // The row in edit gives its unposted bytes.
+        QVERIFY(readBlobAndWait(model, 0, 1, &data));
+        QVERIFY(data == big);
+        QVERIFY2(postAndWait(model, &error), qPrintable(error));
+        QVERIFY(readBlobAndWait(model, 0, 1, &data));
+        QCOMPARE(data.size(), big.size());
+        QVERIFY(data == big);
+        QVERIFY(readBlobAndWait(model, 0, 2, &note));
+        QCOMPARE(note.toHex(), edited.toHex());
+        QVERIFY(endTransaction(model, true));
+        const QString seen = isql(QStringLiteral("select NOTE, OCTET_LENGTH(DATA) from BLOBS where ID = 1;"));
+        QVERIFY2(seen.contains(QString::fromUtf8("Привет мир")), qPrintable(seen));
+        QVERIFY2(seen.contains(QString::number(big.size())), qPrintable(seen));
+
+        // Back to NULL; a result that is not the table's refuses new bytes.
+        QVERIFY(openModel(model, QStringLiteral("select ID, DATA from BLOBS where ID = 1")));
+        QVERIFY(model.setBlobValue(0, 1, QByteArray()));
+        QVERIFY(postAndWait(model));
+        QVERIFY(model.isNull(0, 1));
+        QVERIFY(endTransaction(model, true));
+        QVERIFY(openModel(model, QStringLiteral("select ID, DATA || '' from BLOBS where ID = 1")));
+        QVERIFY(!model.setBlobValue(0, 1, QByteArray("x")));
     }
 
     void editInsertDeleteInATableWithAQuoteInItsName()

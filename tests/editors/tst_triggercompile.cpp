@@ -8,6 +8,7 @@
 #include "model/NameFormat.h"
 #include "model/TriggerReader.h"
 #include "support/TempDatabase.h"
+#include "CompileRows.h"
 #include "ViewFixture.h"
 
 #include "fb/Attachment.h"
@@ -25,38 +26,8 @@ QString format(const QString& name)
     return model::FormatName(name, 3);
 }
 
-QStringList rows(fb::Attachment& attachment, const QString& sql, const QStringList& parameters = {})
-{
-    fb::Transaction transaction(attachment);
-    transaction.start();
-    fb::Statement statement(attachment);
-    statement.prepare(transaction, sql);
-    for (qsizetype index = 0; index < parameters.size(); ++index)
-        statement.setParameter(int(index), parameters[index]);
-    statement.execute(transaction);
-    QStringList result;
-    while (statement.fetch()) {
-        QStringList columns;
-        for (int column = 0; column < statement.columnCount(); ++column)
-            columns << statement.value(column).toString().trimmed();
-        result << columns.join(QLatin1Char('|'));
-    }
-    statement.close();
-    transaction.commit();
-    return result;
-}
-
-// Runs the steps as the compile dialog would; the failed step's message, or nothing.
-QString run(fb::Attachment& attachment, model::TCompileSequence& sequence)
-{
-    model::CompileRunner runner(attachment, sequence);
-    if (!runner.run()) {
-        const int failed = sequence.FirstErrorIndex();
-        return failed >= 0 ? sequence[failed].ErrorMessage : QStringLiteral("failed");
-    }
-    const auto committed = runner.commit();
-    return committed ? QString() : QStringLiteral("commit failed");
-}
+using testcompile::rows;
+using testcompile::run;
 
 const QString ViewTriggerRow = QStringLiteral(
     "select RDB$TRIGGER_NAME, RDB$TRIGGER_TYPE, RDB$TRIGGER_SEQUENCE, RDB$TRIGGER_INACTIVE "

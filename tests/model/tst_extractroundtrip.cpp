@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#include <cmath>
 #include <cstring>
 
 using namespace model;
@@ -524,6 +525,56 @@ private slots:
         testsupport::TempDatabase copy;
         QVERIFY2(copy.run(script), qPrintable(copy.errorText()));
         compareLines(extractAll(copy.path(), DefaultExtractOptions, 2), first);
+    }
+
+    // Doubles whose shortest decimal form the server's reader gets wrong by a bit (long
+    // mantissas, large scales) come back from the extracted rows with the very same bits.
+    void doublesComeBackBitForBit()
+    {
+        testsupport::TempDatabase source(QStringLiteral("CREATE TABLE T_DOUBLE (ID INTEGER NOT NULL, D DOUBLE PRECISION);"));
+        QVERIFY2(source.isValid(), qPrintable(source.errorText()));
+        QList<double> values = {90.33333333333333, 271.0 / 3, 1.0 / 3, 2.0 / 3, 0.1, 0.30000000000000004,
+                                1e23, 1e22, 1e-22, 123456789012345680.0, 1e300 / 3, 1.7976931348623157e308,
+                                2.2250738585072014e-308, 4.9e-324, -0.0, 0.0, 3.141592653589793, -2.718281828459045,
+                                9007199254740993.0, 4503599627370497.5, 1e15 + 0.3, 12345.678901234567};
+        // Doubles spread over the whole range of exponents, the same on every run.
+        quint64 state = 0x9e3779b97f4a7c15ULL;
+        for (int i = 0; i < 300; ++i) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            quint64 bits = state;
+            if (i % 3 == 0) // many near 1, where short decimals are common
+                bits = (bits & 0x800fffffffffffffULL) | (quint64(1023 + int(bits >> 52) % 40 - 20) << 52);
+            double value = 0;
+            std::memcpy(&value, &bits, sizeof value);
+            if (std::isfinite(value))
+                values << value;
+        }
+        {
+            fb::Attachment attachment = fb::Attachment::attach(source.path(), ConnectionParameters);
+            fb::Transaction transaction(attachment);
+            transaction.start();
+            fb::Statement insert(attachment);
+            insert.prepare(transaction, QStringLiteral("INSERT INTO T_DOUBLE (ID, D) VALUES (?, ?)"));
+            for (int i = 0; i < values.size(); ++i) {
+                insert.setParameter(0, i);
+                insert.setParameter(1, values[i]);
+                insert.execute(transaction);
+            }
+            transaction.commit();
+        }
+        // The contents are keyed by the table name's bytes in hex.
+        const QString table = QString::fromLatin1(QByteArray("T_DOUBLE").toHex());
+        const QStringList wanted = contentsOf(source.path()).value(table);
+        QCOMPARE(wanted.size(), values.size());
+
+        const QString script = extractAll(source.path(), DefaultExtractOptions).join(QStringLiteral("\r\n"));
+        QVERIFY2(script.contains(QLatin1String("POWER(2e0, ")), qPrintable(script.left(2000)));
+        testsupport::TempDatabase copy;
+        QVERIFY2(copy.run(script), qPrintable(copy.errorText()));
+        const QStringList actual = contentsOf(copy.path()).value(table);
+        for (int i = 0; i < std::min(actual.size(), wanted.size()); ++i)
+            QCOMPARE(actual.at(i), wanted.at(i));
+        QCOMPARE(actual.size(), wanted.size());
     }
 
     void dropScriptEmptiesItsDatabase()

@@ -603,7 +603,13 @@ private slots:
         QTest::newRow("scaled") << ExtractValue{fb::Numeric{-123456789012345678LL, -4}} << "-12345678901234.5678";
         QTest::newRow("small scaled") << ExtractValue{fb::Numeric{5, -4}} << "0.0005";
         QTest::newRow("double") << ExtractValue{0.1} << "0.1";
-        QTest::newRow("double 17 digits") << ExtractValue{0.1 + 0.2} << "0.30000000000000004";
+        // The server misreads long mantissas and large scales: those go as mantissa times 2^n.
+        QTest::newRow("double 17 digits") << ExtractValue{0.1 + 0.2} << "((80530636 * 67108864e0 + 53687092) * POWER(2e0, -54))";
+        QTest::newRow("double 16 digits") << ExtractValue{271.0 / 3} << "((94721365 * 67108864e0 + 22369621) * POWER(2e0, -46))";
+        QTest::newRow("double 15 digits") << ExtractValue{123456.789012345} << "123456.789012345";
+        QTest::newRow("double large scale") << ExtractValue{1e-23} << "((101412048 * 67108864e0 + 1225297) * POWER(2e0, -129))";
+        QTest::newRow("double small scale") << ExtractValue{-2.5e-21} << "-0.0000000000000000000025";
+        QTest::newRow("double large") << ExtractValue{1.5e13} << "15000000000000e0";
         QTest::newRow("whole double") << ExtractValue{2.0} << "2e0";
         QTest::newRow("boolean") << ExtractValue{true} << "TRUE";
         QTest::newRow("string") << ExtractValue{QStringLiteral("it's\n\tend  ")} << "'it''s\n\tend  '";

@@ -1,6 +1,7 @@
 #include "DataRegistration.h"
 
 #include "ClipboardExport.h"
+#include "TBlobEditorWindow.h"
 #include "TDataFrame.h"
 #include "ExportEntries.h"
 #include "data/ExportTargets.h"
@@ -99,6 +100,12 @@ void registerShellServices()
     registerExportTargets();
     installExportHooks();
     TDataFrame::hooks().quickCopy = QuickCopy;
+    TDataFrame::hooks().editBlob = [](TDataFrame& frame, int column) {
+        auto* window = new TBlobEditorWindow(frame.resultModel(), frame.currentSourceRow(), column,
+                                             frame.GetReadOnly(), frame.window());
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+    };
 }
 
 } // namespace data

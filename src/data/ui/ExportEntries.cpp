@@ -86,6 +86,9 @@ void installExportHooks()
                                 const QList<fb::ColumnInfo>& columns, QWidget* parent) -> QWidget* {
         return ExportAsInsert(tableName, dialect, dataset, columns, parent);
     };
+    dialogs.exportListView = [](QAbstractItemView* view, const QString& title, QWidget* parent) -> QWidget* {
+        return ExportListView(view, title, parent);
+    };
     TDataFrame::Hooks& hooks = TDataFrame::hooks();
     hooks.exportData = [](TDataFrame& frame) {
         if (!frame.resultModel() || !frame.resultModel()->isOpen())

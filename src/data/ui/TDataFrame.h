@@ -99,6 +99,9 @@ public:
 
     QTableView* grid() const { return m_grid; }
     ResultModel* resultModel() const { return m_model; }
+    // The model row and column of the grid's current cell; -1 without one.
+    int currentSourceRow() const;
+    int currentColumn() const;
     GridProxyModel* proxy() const { return m_proxy; }
     DataNavigator* navigator() const { return m_navigator; }
     DataGridHeader* header() const { return m_header; }
@@ -139,8 +142,6 @@ private:
     void fetchProgress(qint64 records);
     void fetchFinished(bool stopped);
     void closeFetchingForm();
-    int currentSourceRow() const;
-    int currentColumn() const;
     void resetColumns();
     void setUpConnection();
     void changing(const std::function<void()>& change);

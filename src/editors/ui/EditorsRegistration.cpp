@@ -8,6 +8,7 @@
 #include "TViewUDFForm.h"
 #include "TViewViewForm.h"
 #include "TTableViewForm.h"
+#include "TableWizardsRegistration.h"
 
 namespace editors {
 
@@ -21,6 +22,7 @@ void registerShellServices()
     registerTriggerAndViewEditors();
     registerFunctionEditor();
     registerTableEditor();
+    registerTableWizards();
 }
 
 } // namespace editors

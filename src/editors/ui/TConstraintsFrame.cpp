@@ -59,7 +59,7 @@ TConstraintsFrame::TConstraintsFrame(QWidget* parent) : TTableListFrame(Constrai
     m_drop = addCommand(QString(), QKeySequence(Qt::Key_Delete), [this] { DropConstraint(); });
     m_edit = addCommand(QString(), {}, [this] { EditConstraint(); });
     menu()->setDefaultAction(m_edit);
-    addExportCommand();
+    addExportCommand(QStringLiteral("Export constraints list from [%s] - [%s]"));
     UpdateMenu();
 }
 

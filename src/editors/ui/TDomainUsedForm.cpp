@@ -1,5 +1,7 @@
 #include "TDomainUsedForm.h"
 
+#include "ListExport.h"
+
 #include "DomainDialogs.h"
 
 #include "kito/ui/MessageBoxes.h"
@@ -33,11 +35,14 @@ TDomainUsedForm::TDomainUsedForm(model::TjxDatabase& database, const QString& do
     m_list->setColumnWidth(0, 200);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
-    // Exporting a list belongs to the data layer, which this layer cannot reach.
-    auto* exportAction = new QAction(QStringLiteral("Export Metadata..."), m_list);
-    exportAction->setEnabled(false);
-    exportAction->setToolTip(shell::CommandRegistry::notAvailableText());
-    m_list->addAction(exportAction);
+    m_export = new QAction(QStringLiteral("Export Metadata..."), m_list);
+    m_export->setObjectName(QStringLiteral("ExportA"));
+    connect(m_export, &QAction::triggered, this, [this] {
+        ExportListRows(*m_list, ListExportTitle(QStringLiteral("Export domain %s dependencies - [%s]"), m_domain,
+                                                &m_database),
+                       this);
+    });
+    m_list->addAction(m_export);
     layout->addWidget(m_list, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -61,6 +66,7 @@ bool TDomainUsedForm::FillList()
     ReadDomainUsage(m_database, m_domain, tables, columns);
     for (qsizetype i = 0; i < tables.size(); ++i)
         new QTreeWidgetItem(m_list, {tables.at(i), columns.at(i)});
+    UpdateListExportAction(*m_export, *m_list);
     return !tables.isEmpty();
 }
 

@@ -3,6 +3,7 @@
 // double-click opens the row's table in its editor. Deletes itself when closed; UI thread only.
 #include <QWidget>
 
+class QAction;
 class QTreeWidget;
 
 namespace model {
@@ -25,6 +26,7 @@ private:
 
     model::TjxDatabase& m_database;
     QString m_domain;
+    QAction* m_export = nullptr;
     QTreeWidget* m_list = nullptr;
 };
 

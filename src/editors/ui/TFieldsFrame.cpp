@@ -1,5 +1,7 @@
 #include "TFieldsFrame.h"
 
+#include "ListExport.h"
+
 #include "ColumnDialogs.h"
 #include "FramePieces.h"
 #include "TTableListFrame.h"
@@ -129,8 +131,13 @@ TFieldsFrame::TFieldsFrame(QWidget* parent) : QFrame(parent)
     FieldsMenu->addSeparator();
     QAction* exportList = FieldsMenu->addAction(QStringLiteral("Export &Metadata..."));
     exportList->setObjectName(QStringLiteral("miExportMetadata"));
-    exportList->setEnabled(false);
-    exportList->setToolTip(shell::CommandRegistry::notAvailableText());
+    connect(exportList, &QAction::triggered, this, [this] {
+        RunGuarded([this] {
+            ExportListRows(*lvFields, ListExportTitle(QStringLiteral("Export fields list from [%s] - [%s]"), m_table,
+                                                      m_database),
+                           window());
+        });
+    });
     FieldsMenu->setToolTipsVisible(true);
 
     connect(lvFields, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -331,6 +338,7 @@ void TFieldsFrame::SetStructureReadOnly(bool readOnly)
 
 void TFieldsFrame::UpdateMenu()
 {
+    UpdateListExportAction(*command(QStringLiteral("miExportMetadata")), *lvFields);
     const QString selected = GetSelectedName();
     for (const char* name : {"miEdit", "miDrop", "DublicateM"})
         command(QLatin1String(name))->setEnabled(!selected.isEmpty() && !m_structureReadOnly);

@@ -48,7 +48,7 @@ TIndicesFrame::TIndicesFrame(QWidget* parent) : TTableListFrame(IndicesFrameSect
     m_recompute = addCommand(QString(), {}, [this] { RecomputeIndex(); });
     m_recomputeAll = addCommand(QStringLiteral("Recompute all indexes..."), {}, [this] { RecomputeAllIndices(); });
     menu()->setDefaultAction(m_edit);
-    addExportCommand();
+    addExportCommand(QStringLiteral("Export indices list from [%s] - [%s]"));
     UpdateMenu();
 }
 

@@ -1,5 +1,7 @@
 #include "TProcViewForm.h"
 
+#include "ListExport.h"
+
 #include "shell/ExportFormatRegistry.h"
 
 #include "ProcedureOperationsPage.h"
@@ -145,6 +147,18 @@ void TProcViewForm::createPages()
     ProcParamsL->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Input/Output")});
     ProcParamsL->header()->resizeSection(0, 120);
     ProcParamsL->header()->resizeSection(1, 150);
+    ProcParamsL->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* exportParameters = new QAction(QStringLiteral("Export Metadata..."), ProcParamsL);
+    exportParameters->setObjectName(QStringLiteral("acExport"));
+    connect(exportParameters, &QAction::triggered, this, [this] {
+        shell::HideCodeInsight();
+        ExportListRows(*ProcParamsL,
+                       ListExportTitle(QStringLiteral("Export parameters list from [%s] - [%s]"), GetObjectName(),
+                                       GetDatabase()),
+                       this);
+    });
+    UpdateListExportAction(*exportParameters, *ProcParamsL);
+    ProcParamsL->addAction(exportParameters);
     auto* descriptionPanel = new QWidget(parameters);
     auto* descriptionLayout = new QVBoxLayout(descriptionPanel);
     descriptionLayout->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 #include "shell/ExportFormatRegistry.h"
 
 #include "editors/ResultExport.h"
+#include "ListExport.h"
 
 #include "kito/ui/MessageBoxes.h"
 #include "model/BackgroundConnection.h"
@@ -213,6 +214,8 @@ void TProcViewForm::FillParameterList()
                                                       list.GetIsInput(i) ? QStringLiteral("INPUT") : QStringLiteral("OUTPUT")});
         row->setData(0, Qt::UserRole, list.name(i));
     }
+    if (auto* exportParameters = ProcParamsL->findChild<QAction*>(QStringLiteral("acExport")))
+        UpdateListExportAction(*exportParameters, *ProcParamsL);
     parameterSelectionChanged();
 }
 

@@ -1,5 +1,7 @@
 #include "TTableListFrame.h"
 
+#include "ListExport.h"
+
 #include "kito/ui/MessageBoxes.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ui/ShellWindowServices.h"
@@ -139,7 +141,7 @@ void TTableListFrame::Prepare(QWidget* panel, model::TaggedStream* state, const 
 void TTableListFrame::UpdateMenu()
 {
     if (m_export)
-        m_export->setEnabled(false);
+        UpdateListExportAction(*m_export, *m_list);
 }
 
 void TTableListFrame::setColumns(const QList<QPair<QString, int>>& columns)
@@ -171,12 +173,14 @@ QAction* TTableListFrame::addCommand(const QString& caption, const QKeySequence&
     return action;
 }
 
-void TTableListFrame::addExportCommand()
+void TTableListFrame::addExportCommand(const QString& titleText)
 {
     m_menu->addSeparator();
     m_export = m_menu->addAction(QStringLiteral("Export Metadata..."));
-    m_export->setEnabled(false);
-    m_export->setToolTip(shell::CommandRegistry::notAvailableText());
+    connect(m_export, &QAction::triggered, this, [this, titleText] {
+        ExportListRows(*m_list, ListExportTitle(titleText, m_table, m_database), window());
+    });
+    UpdateListExportAction(*m_export, *m_list);
     m_menu->setToolTipsVisible(true);
 }
 

@@ -64,7 +64,9 @@ protected:
     // A menu command; its key works while the focus is inside the frame.
     QAction* addCommand(const QString& caption, const QKeySequence& key, const std::function<void()>& run);
     // Ends the menu with "Export Metadata...".
-    void addExportCommand();
+    // "Export Metadata...": the list's rows to the Export Data wizard; the title text holds the
+    // table's and the database's "%s".
+    void addExportCommand(const QString& titleText);
     // Enter or a double click with a selected row.
     virtual void editSelected() = 0;
     bool eventFilter(QObject* watched, QEvent* event) override;

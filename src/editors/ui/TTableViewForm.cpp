@@ -229,7 +229,10 @@ void TTableViewForm::createActions()
                       shell::objectEditors().openDialog(shell::ObjectDialog::TableProcedures,
                                                         {model::ObjectKind::Table, GetObjectName(), GetDatabase(), {}});
                   }));
-    add(addAction(QStringLiteral("ViewA"), QStringLiteral("Create View"), {}, {}, [] {}));
+    add(addAction(QStringLiteral("ViewA"), QStringLiteral("Create View"), {}, {}, [this] {
+        shell::objectEditors().openDialog(shell::ObjectDialog::TableView,
+                                          {model::ObjectKind::Table, GetObjectName(), GetDatabase(), {}});
+    }));
     toolbar->insertSeparator(combo);
     add(addAction(QStringLiteral("aBlobEditor"), QStringLiteral("Blob Editor"), {}, {}, [] {}));
     toolbar->insertSeparator(combo);
@@ -253,7 +256,7 @@ void TTableViewForm::UpdateActions()
     const QString notYet = shell::CommandRegistry::notAvailableText();
     action(QStringLiteral("CommitA"))->setEnabled(inTransaction);
     action(QStringLiteral("RollbackA"))->setEnabled(inTransaction);
-    for (const char* name : {"ExportDataA", "ExportAsInsertA", "ImportDataA", "aBlobEditor", "ViewA"}) {
+    for (const char* name : {"ExportDataA", "ExportAsInsertA", "ImportDataA", "aBlobEditor"}) {
         action(QLatin1String(name))->setEnabled(false);
         action(QLatin1String(name))->setStatusTip(notYet);
     }
@@ -261,6 +264,9 @@ void TTableViewForm::UpdateActions()
     action(QStringLiteral("GrantsA"))->setEnabled(grants);
     const bool procedures = shell::objectEditors().hasDialog(shell::ObjectDialog::TableProcedures);
     action(QStringLiteral("CreateProcedureA"))->setEnabled(procedures);
+    const bool view = shell::objectEditors().hasDialog(shell::ObjectDialog::TableView);
+    action(QStringLiteral("ViewA"))->setEnabled(view);
+    action(QStringLiteral("ViewA"))->setStatusTip(view ? QString() : notYet);
     if (QAction* print = objectAction(QStringLiteral("ObjectPrintA"))) {
         print->setEnabled(false);
         print->setToolTip(notYet);

@@ -1,0 +1,90 @@
+#pragma once
+// The rules of the BLOB viewer and editor that need no window: the hexadecimal layout (16 bytes
+// a line, hex offsets with ":", a character column), the editing of bytes through hex digits
+// and characters (insert and overwrite), a BLOB's text in a character set, and the picture kind
+// its first bytes announce.
+#include <QByteArray>
+#include <QString>
+
+namespace data {
+
+struct BlobHexLayout {
+    static constexpr int BytesPerLine = 16;
+
+    static int lineCount(qsizetype size) { return int((size + BytesPerLine - 1) / BytesPerLine); }
+    // "0000001A:"; at least eight digits, more for offsets past 4 GB.
+    static QString offsetText(qsizetype offset);
+    // One line of the dump: offset, the bytes in hex, the characters (one Latin-1 character a
+    // byte, "." for control characters); a short last line keeps the character column in place.
+    static QString line(const QByteArray& bytes, int line);
+    // The byte's row and column in the dump, both from 0.
+    static int rowOf(qsizetype offset) { return int(offset / BytesPerLine); }
+    static int columnOf(qsizetype offset) { return int(offset % BytesPerLine); }
+    // The status text " row: column" (from 1) of the cursor; empty without data.
+    static QString positionText(qsizetype offset, qsizetype size);
+};
+
+// The bytes a hex view edits. The cursor stands on a byte (or just past the last one) and on
+// its high or low digit. In overwrite mode a digit replaces that half of the byte and a digit
+// typed past the end appends a byte; in insert mode the high digit inserts a new byte. A
+// read-only buffer refuses every change.
+class BlobHexBuffer {
+public:
+    explicit BlobHexBuffer(QByteArray bytes = {}) : m_bytes(std::move(bytes)) {}
+
+    const QByteArray& bytes() const { return m_bytes; }
+    void setBytes(const QByteArray& bytes);
+    qsizetype cursor() const { return m_cursor; }
+    bool lowDigit() const { return m_lowDigit; }
+    void setCursor(qsizetype offset, bool lowDigit = false);
+    bool insertMode() const { return m_insert; }
+    void setInsertMode(bool insert) { m_insert = insert; }
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool modified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
+
+    // A hex digit typed at the cursor; false (nothing changes) for any other character.
+    bool typeDigit(QChar digit);
+    // A byte typed in the character column: replaces or inserts the byte, the cursor moves on.
+    bool typeByte(char byte);
+    // Deletes the byte at the cursor (Delete) or before it (Backspace).
+    bool deleteForward();
+    bool deleteBackward();
+    // The status text of the mode: "(No Data)", "Read Only", "Insert" or "Overwrite".
+    QString modeText() const;
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_cursor = 0;
+    bool m_lowDigit = false;
+    bool m_insert = false;
+    bool m_readOnly = false;
+    bool m_modified = false;
+};
+
+// A text BLOB's bytes as text in a Firebird character set (OCTETS and NONE byte for byte).
+// `exact` says whether the text encodes back to the same bytes: when it does not (bytes that
+// are not valid in the character set), the text page shows the value but must not write it back.
+struct BlobText {
+    QString text;
+    bool exact = true;
+
+    static BlobText decode(const QByteArray& bytes, const QString& charset);
+    static QByteArray encode(const QString& text, const QString& charset);
+};
+
+enum class BlobImageKind { None, Bitmap, Metafile, Icon, Jpeg, Png, Gif };
+
+struct BlobImage {
+    // The kind the bytes' signature announces, tried as bitmap, metafile, icon, JPEG, then PNG
+    // and GIF.
+    static BlobImageKind kindOf(const QByteArray& bytes);
+    // "Bitmap", "Metafile", "Icon", "JPEGImage", "PNGImage", "GIFImage"; "(not image)".
+    static QString typeName(BlobImageKind kind);
+    // The status panels: "Type: %s" and "Size: %d K" (bytes / 1024 + 1, 0 for no picture).
+    static QString typeText(BlobImageKind kind);
+    static QString sizeText(BlobImageKind kind, qsizetype size);
+};
+
+} // namespace data

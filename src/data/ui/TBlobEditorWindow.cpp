@@ -1,0 +1,286 @@
+#include "TBlobEditorWindow.h"
+
+#include "data/BlobContent.h"
+#include "data/ResultModel.h"
+#include "kito/ui/MessageBoxes.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace data {
+
+namespace {
+
+const char* const FileFilters[] = {"All files (*.*)", "Text files (*.txt);;All files (*.*)",
+                                   "Images (*.bmp *.wmf *.ico *.jpg);;All files (*.*)",
+                                   "HTML files (*.html *.htm);;All files (*.*)"};
+
+} // namespace
+
+QVariant SafeTextBrowser::loadResource(int, const QUrl&)
+{
+    ++m_refused;
+    return {};
+}
+
+TBlobEditorWindow::TBlobEditorWindow(ResultModel* model, int row, int column, bool readOnly, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_model(model), m_row(row), m_column(column), m_readOnly(readOnly)
+{
+    setObjectName(QStringLiteral("TBlobMainForm"));
+    setWindowTitle(QStringLiteral("BLOB Viewer/Editor"));
+    m_pages = new QTabWidget(this);
+    m_hex = new QPlainTextEdit;
+    m_hex->setReadOnly(true);
+    m_hex->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_hex->setFont(QFont(QStringLiteral("Monospace")));
+    m_text = new QPlainTextEdit;
+    m_picture = new QLabel;
+    m_picture->setAlignment(Qt::AlignCenter);
+    auto* pictureArea = new QScrollArea;
+    pictureArea->setWidget(m_picture);
+    pictureArea->setWidgetResizable(true);
+    m_html = new SafeTextBrowser;
+    m_html->setOpenLinks(false);
+    m_html->setOpenExternalLinks(false);
+    m_pages->addTab(m_hex, QStringLiteral("He&xdecimal"));
+    m_pages->addTab(m_text, QStringLiteral("&Text"));
+    m_pages->addTab(pictureArea, QStringLiteral("&Image"));
+    m_pages->addTab(m_html, QStringLiteral("&HTML"));
+
+    m_load = new QPushButton(QStringLiteral("Load from file"));
+    m_save = new QPushButton(QStringLiteral("Save to file"));
+    m_post = new QPushButton(QStringLiteral("Post"));
+    m_cancel = new QPushButton(QStringLiteral("Cancel"));
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {m_load, m_save, m_post, m_cancel})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    auto* status = new QHBoxLayout;
+    for (QLabel*& panel : m_status) {
+        panel = new QLabel;
+        status->addWidget(panel);
+    }
+    status->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(m_pages, 1);
+    layout->addLayout(status);
+    m_post->setVisible(!m_readOnly);
+    m_cancel->setVisible(!m_readOnly);
+    m_text->setReadOnly(true);
+
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int) {
+        storePage();
+        loadPage();
+    });
+    connect(m_text, &QPlainTextEdit::textChanged, this, [this] { updateActions(); });
+    connect(m_load, &QPushButton::clicked, this, [this] {
+        const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("Load from file"), {},
+                                                          QLatin1String(FileFilters[m_pages->currentIndex()]));
+        if (!name.isEmpty())
+            loadFile(name);
+    });
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Save to file"), {},
+                                                          QLatin1String(FileFilters[m_pages->currentIndex()]));
+        if (!name.isEmpty())
+            saveFile(name);
+    });
+    connect(m_post, &QPushButton::clicked, this, [this] { post(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { cancel(); });
+    updateActions();
+
+    m_status[0]->setText(QStringLiteral("Reading..."));
+    if (!m_model) {
+        m_status[0]->setText(QStringLiteral("The grid is closed."));
+        return;
+    }
+    // The window names its row by position: once the grid's rows move, it posts no more.
+    const auto detach = [this] {
+        if (m_detached)
+            return;
+        m_detached = true;
+        m_status[0]->setText(QStringLiteral("The grid was read again: open the value anew to post changes."));
+        updateActions();
+    };
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, detach);
+    connect(m_model, &QAbstractItemModel::layoutAboutToBeChanged, this, detach);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this, detach](const QModelIndex&, int first, int) { if (first <= m_row) detach(); });
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this, detach](const QModelIndex&, int first, int) { if (first <= m_row) detach(); });
+    const QPointer<TBlobEditorWindow> self(this);
+    m_model->readBlob(
+        row, column,
+        [self](const QByteArray& bytes) {
+            if (!self)
+                return;
+            self->m_original = bytes;
+            self->m_loaded = true;
+            self->setBytes(bytes);
+        },
+        [self](const QString& message) {
+            if (self)
+                self->m_status[0]->setText(message);
+        });
+}
+
+bool TBlobEditorWindow::changed() const
+{
+    return m_bytes != m_original || (m_shownPage == TextPage && m_text->document()->isModified());
+}
+
+QString TBlobEditorWindow::statusText(int panel) const
+{
+    return panel >= 0 && panel < 2 ? m_status[panel]->text() : QString();
+}
+
+void TBlobEditorWindow::showPage(Page page)
+{
+    m_pages->setCurrentIndex(page);
+}
+
+void TBlobEditorWindow::setBytes(const QByteArray& bytes)
+{
+    m_bytes = bytes;
+    loadPage();
+}
+
+// The text page's edit becomes the bytes only when it was changed, so a value that is only
+// looked at is never rewritten.
+void TBlobEditorWindow::storePage()
+{
+    if (m_shownPage == TextPage && m_text->document()->isModified() && !m_text->isReadOnly() && m_model)
+        m_bytes = BlobText::encode(m_text->toPlainText(), m_model->charset());
+    m_text->document()->setModified(false);
+}
+
+void TBlobEditorWindow::loadPage()
+{
+    m_filling = true;
+    m_shownPage = m_pages->currentIndex();
+    m_status[0]->clear();
+    m_status[1]->clear();
+    switch (m_shownPage) {
+    case HexPage: {
+        QStringList lines;
+        for (int line = 0; line < BlobHexLayout::lineCount(m_bytes.size()); ++line)
+            lines << BlobHexLayout::line(m_bytes, line);
+        m_hex->setPlainText(lines.join(QLatin1Char('\n')));
+        m_status[0]->setText(BlobHexLayout::positionText(0, m_bytes.size()));
+        m_status[1]->setText(m_bytes.isEmpty() ? QStringLiteral("(No Data)") : QStringLiteral("Read Only"));
+        break;
+    }
+    case TextPage: {
+        const BlobText text = BlobText::decode(m_bytes, m_model ? m_model->charset() : QString());
+        m_text->setPlainText(text.text);
+        m_text->document()->setModified(false);
+        m_text->setReadOnly(m_readOnly || !text.exact || !m_loaded);
+        if (!text.exact)
+            m_status[1]->setText(QStringLiteral("Not valid text in %1: read only").arg(m_model->charset()));
+        break;
+    }
+    case ImagePage: {
+        BlobImageKind kind = BlobImage::kindOf(m_bytes);
+        QImage image;
+        if (kind == BlobImageKind::None || !image.loadFromData(m_bytes))
+            kind = BlobImageKind::None;
+        m_picture->setPixmap(kind == BlobImageKind::None ? QPixmap() : QPixmap::fromImage(image));
+        m_status[0]->setText(BlobImage::typeText(kind));
+        m_status[1]->setText(BlobImage::sizeText(kind, m_bytes.size()));
+        break;
+    }
+    case HtmlPage:
+        m_html->setHtml(QString::fromUtf8(m_bytes));
+        break;
+    }
+    m_filling = false;
+    updateActions();
+}
+
+void TBlobEditorWindow::updateActions()
+{
+    const bool editable = !m_readOnly && m_loaded && m_model && !m_detached;
+    m_load->setEnabled(editable);
+    m_save->setEnabled(m_loaded && !m_bytes.isEmpty());
+    m_post->setEnabled(editable && changed());
+    m_cancel->setEnabled(editable && changed());
+}
+
+bool TBlobEditorWindow::loadFile(const QString& fileName)
+{
+    if (m_readOnly || m_detached || !m_loaded)
+        return false;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_status[0]->setText(QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString()));
+        return false;
+    }
+    setBytes(file.readAll());
+    return true;
+}
+
+bool TBlobEditorWindow::saveFile(const QString& fileName)
+{
+    storePage();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_bytes) != m_bytes.size() || !file.commit()) {
+        m_status[0]->setText(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool TBlobEditorWindow::post()
+{
+    storePage();
+    if (!m_model || m_readOnly || m_detached || m_bytes == m_original) {
+        updateActions();
+        return false;
+    }
+    if (!m_model->setBlobValue(m_row, m_column, m_bytes)) {
+        m_status[0]->setText(QStringLiteral("The grid cannot take the value now."));
+        return false;
+    }
+    // A failed post keeps the row in edit with these bytes; the grid reports it.
+    m_model->post();
+    m_original = m_bytes;
+    updateActions();
+    return true;
+}
+
+void TBlobEditorWindow::cancel()
+{
+    m_text->document()->setModified(false);
+    setBytes(m_original);
+}
+
+void TBlobEditorWindow::closeEvent(QCloseEvent* event)
+{
+    try {
+        if (!m_readOnly && !m_detached && changed()) {
+            const int answer = kito::KtMessageDlg(QStringLiteral("Save changes?"), kito::MsgDlgType::Confirmation,
+                                                  kito::MsgDlgBtn::YesNo);
+            if (answer == kito::ModalResult::Yes)
+                post();
+        }
+    } catch (const std::exception& failure) {
+        m_status[0]->setText(QString::fromUtf8(failure.what()));
+    }
+    event->accept();
+}
+
+} // namespace data

@@ -1,0 +1,81 @@
+#include "TableWizardCatalogue.h"
+
+#include "model/CatalogueRow.h"
+#include "model/CatalogueSession.h"
+#include "model/ColumnReader.h"
+#include "model/ConstraintReader.h"
+#include "model/NameFormat.h"
+#include "model/TpFIBExtract.h"
+#include "model/TriggerReader.h"
+
+namespace editors {
+
+std::optional<QList<WizardColumn>> LoadWizardColumns(model::CatalogueSession& session, const QString& table)
+{
+    model::TjxFieldsList fields;
+    model::TjxConstraintsList keys;
+    if (!model::ColumnReader(session).LoadFields(fields, table)
+        || !model::ConstraintReader(session).LoadPrimaryKeys(keys, table))
+        return std::nullopt;
+    QStringList keyColumns;
+    for (int index = 0; index < keys.count(); ++index)
+        keyColumns << keys.record(index).columns;
+    QList<WizardColumn> columns;
+    for (int index = 0; index < fields.count(); ++index) {
+        const model::TjxFieldInfo& field = fields.record(index);
+        WizardColumn column;
+        column.name = fields.name(index);
+        column.typeText = fields.GetTypeText(index);
+        column.key = keyColumns.contains(column.name);
+        column.computed = !field.computedSource.isEmpty();
+        column.array = !field.dimensionsText.isEmpty();
+        columns << column;
+    }
+    return columns;
+}
+
+QStringList LoadProcedureNames(model::CatalogueSession& session)
+{
+    QStringList names;
+    session.read(QStringLiteral("select RDB$PROCEDURE_NAME from RDB$PROCEDURES"), {},
+                 [&](const model::CatalogueRow& row) { names << row.name(0); });
+    return names;
+}
+
+QSet<QString> LoadTakenNames(model::CatalogueSession& session)
+{
+    QSet<QString> names;
+    const auto add = [&](const model::CatalogueRow& row) { names.insert(row.name(0)); };
+    for (const char* sql : {"select RDB$CONSTRAINT_NAME from RDB$RELATION_CONSTRAINTS",
+                            "select RDB$INDEX_NAME from RDB$INDICES", "select RDB$TRIGGER_NAME from RDB$TRIGGERS",
+                            "select RDB$RELATION_NAME from RDB$RELATIONS",
+                            "select RDB$GENERATOR_NAME from RDB$GENERATORS",
+                            "select RDB$EXCEPTION_NAME from RDB$EXCEPTIONS"})
+        session.read(QLatin1String(sql), {}, add);
+    return names;
+}
+
+DuplicatePlan ExtractDuplicatePlan(model::CatalogueSession& source, DuplicateKind kind, const QString& name,
+                                   const QString& newName, const NameFormatter& format,
+                                   const DuplicateNaming& naming, std::function<bool(const QString&)> taken)
+{
+    QStringList triggers;
+    if (kind == DuplicateKind::Table || kind == DuplicateKind::View) {
+        model::TjxTriggersList list;
+        model::TriggerReader(source).LoadTableTriggers(list, name);
+        for (int index = 0; index < list.count(); ++index)
+            triggers << list.name(index);
+    }
+    DuplicatePlan plan(kind, name, newName, format, naming, std::move(taken));
+    if (kind == DuplicateKind::Role)
+        return plan;
+    model::TpFIBExtract extractor;
+    extractor.SetDatabase(&source.attachment());
+    PrepareDuplicateExtract(extractor, kind, name, triggers);
+    plan.attach(extractor);
+    QStringList scratch;
+    extractor.ExtractToStrings(scratch);
+    return plan;
+}
+
+} // namespace editors

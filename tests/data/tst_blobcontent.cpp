@@ -1,0 +1,187 @@
+// The BLOB editor's rules without a window: the hex dump, byte editing, text in a character
+// set and the picture kind of a value.
+#include "data/BlobContent.h"
+
+#include <QtTest/QTest>
+
+using data::BlobHexBuffer;
+using data::BlobHexLayout;
+using data::BlobImage;
+using data::BlobImageKind;
+using data::BlobText;
+
+class TestBlobContent : public QObject {
+    Q_OBJECT
+private slots:
+    void hexLines_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("expected");
+        QByteArray all;
+        for (int i = 0; i < 256; ++i)
+            all.append(char(i));
+        QTest::newRow("control characters") << all << 0
+            << "00000000: 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F  ................";
+        QTest::newRow("letters") << all << 4
+            << "00000040: 40 41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F  @ABCDEFGHIJKLMNO";
+        QTest::newRow("high bytes as Latin-1") << all << 15
+            << QString::fromUtf8("000000F0: F0 F1 F2 F3 F4 F5 F6 F7 F8 F9 FA FB FC FD FE FF  ðñòóôõö÷øùúûüýþÿ");
+        QTest::newRow("short last line keeps the column") << QByteArray(18, 'z') << 1
+            << "00000010: 7A 7A                                            zz";
+        QTest::newRow("past the end") << QByteArray(16, 'z') << 1 << QString();
+        QTest::newRow("empty") << QByteArray() << 0 << QString();
+    }
+    void hexLines()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, line);
+        QFETCH(QString, expected);
+        QCOMPARE(BlobHexLayout::line(bytes, line), expected);
+    }
+
+    void offsetsAndPositions()
+    {
+        QCOMPARE(BlobHexLayout::lineCount(0), 0);
+        QCOMPARE(BlobHexLayout::lineCount(16), 1);
+        QCOMPARE(BlobHexLayout::lineCount(17), 2);
+        QCOMPARE(BlobHexLayout::offsetText(0x1A2B), QStringLiteral("00001A2B:"));
+        QCOMPARE(BlobHexLayout::offsetText(qsizetype(0x123456789)), QStringLiteral("123456789:"));
+        QCOMPARE(BlobHexLayout::positionText(0, 0), QString());
+        QCOMPARE(BlobHexLayout::positionText(0, 40), QStringLiteral(" 1: 1"));
+        QCOMPARE(BlobHexLayout::positionText(33, 40), QStringLiteral(" 3: 2"));
+    }
+
+    void editingBytes_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<int>("cursorAfter");
+        QTest::newRow("overwrite a byte") << QByteArray("\x11\x22\x33", 3) << 1 << false << "aB"
+                                          << QByteArray("\x11\xAB\x33", 3) << 2;
+        QTest::newRow("overwrite the high digit only") << QByteArray("\x11\x22", 2) << 0 << false << "F"
+                                                       << QByteArray("\xF1\x22", 2) << 0;
+        QTest::newRow("insert a byte") << QByteArray("\x11\x22", 2) << 1 << true << "7e"
+                                       << QByteArray("\x11\x7E\x22", 3) << 2;
+        QTest::newRow("append past the end") << QByteArray("\x11", 1) << 1 << false << "0102"
+                                             << QByteArray("\x11\x01\x02", 3) << 3;
+        QTest::newRow("into an empty value") << QByteArray() << 0 << false << "ff"
+                                             << QByteArray("\xFF", 1) << 1;
+        QTest::newRow("not a digit changes nothing") << QByteArray("\x11", 1) << 0 << false << "g"
+                                                     << QByteArray("\x11", 1) << 0;
+    }
+    void editingBytes()
+    {
+        QFETCH(QByteArray, start);
+        QFETCH(int, cursor);
+        QFETCH(bool, insert);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, expected);
+        QFETCH(int, cursorAfter);
+        BlobHexBuffer buffer(start);
+        buffer.setCursor(cursor);
+        buffer.setInsertMode(insert);
+        for (const QChar c : typed)
+            buffer.typeDigit(c);
+        QCOMPARE(buffer.bytes().toHex(), expected.toHex());
+        QCOMPARE(buffer.cursor(), qsizetype(cursorAfter));
+        QCOMPARE(buffer.modified(), start != expected);
+    }
+
+    void charactersDeletesAndReadOnly()
+    {
+        BlobHexBuffer buffer(QByteArray("abcd"));
+        QCOMPARE(buffer.modeText(), QStringLiteral("Overwrite"));
+        buffer.setCursor(1);
+        QVERIFY(buffer.typeByte('X'));
+        QCOMPARE(buffer.bytes(), QByteArray("aXcd"));
+        buffer.setInsertMode(true);
+        QCOMPARE(buffer.modeText(), QStringLiteral("Insert"));
+        QVERIFY(buffer.typeByte('Y'));
+        QCOMPARE(buffer.bytes(), QByteArray("aXYcd"));
+        QVERIFY(buffer.deleteBackward());
+        QVERIFY(buffer.deleteForward());
+        QCOMPARE(buffer.bytes(), QByteArray("aXd"));
+        buffer.setCursor(3);
+        QVERIFY(!buffer.deleteForward());
+
+        buffer.setBytes(QByteArray("keep"));
+        QVERIFY(!buffer.modified());
+        buffer.setReadOnly(true);
+        QCOMPARE(buffer.modeText(), QStringLiteral("Read Only"));
+        QVERIFY(!buffer.typeDigit(QLatin1Char('1')));
+        QVERIFY(!buffer.typeByte('x'));
+        QVERIFY(!buffer.deleteForward());
+        QCOMPARE(buffer.bytes(), QByteArray("keep"));
+        QVERIFY(!buffer.modified());
+        buffer.setBytes({});
+        QCOMPARE(buffer.modeText(), QStringLiteral("(No Data)"));
+    }
+
+    void textInCharacterSets_data()
+    {
+        QTest::addColumn<QString>("charset");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("exact");
+        QTest::newRow("UTF8 Cyrillic") << "UTF8" << QByteArray("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE2\x82\xAC")
+                                       << QString::fromUtf8("Привет €") << true;
+        QTest::newRow("WIN1251 Cyrillic") << "WIN1251" << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2 \x88")
+                                          << QString::fromUtf8("Привет €") << true;
+        QTest::newRow("OCTETS byte for byte") << "OCTETS" << QByteArray("\x00\xFF\x80 a", 5)
+                                              << QString::fromLatin1("\x00\xFF\x80 a", 5) << true;
+        QTest::newRow("UTF8 with a broken sequence") << "UTF8" << QByteArray("ok \xC3(", 5)
+                                                     << QString::fromUtf8("ok \xEF\xBF\xBD(") << false;
+        QTest::newRow("line breaks kept") << "WIN1251" << QByteArray("a\r\nb\n") << QStringLiteral("a\r\nb\n") << true;
+    }
+    void textInCharacterSets()
+    {
+        QFETCH(QString, charset);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(bool, exact);
+        const BlobText decoded = BlobText::decode(bytes, charset);
+        QCOMPARE(decoded.text, text);
+        QCOMPARE(decoded.exact, exact);
+        if (exact)
+            QCOMPARE(BlobText::encode(decoded.text, charset).toHex(), bytes.toHex());
+    }
+
+    void imageKinds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("size");
+        const auto padded = [](const char* head, int length, qsizetype total) {
+            QByteArray bytes(head, length);
+            bytes.append(QByteArray(total - length, '\0'));
+            return bytes;
+        };
+        QTest::newRow("bitmap") << padded("BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0", 18, 70) << "Type: Bitmap" << "Size: 1 K";
+        QTest::newRow("placeable metafile") << padded("\xD7\xCD\xC6\x9A", 4, 100) << "Type: Metafile" << "Size: 1 K";
+        QTest::newRow("bare metafile") << padded("\x01\0\x09\0\0\x03", 6, 60) << "Type: Metafile" << "Size: 1 K";
+        QTest::newRow("icon") << padded("\0\0\x01\0\x01\0", 6, 2048) << "Type: Icon" << "Size: 3 K";
+        QTest::newRow("JPEG") << padded("\xFF\xD8\xFF\xE0", 4, 1023) << "Type: JPEGImage" << "Size: 1 K";
+        QTest::newRow("PNG") << padded("\x89PNG\r\n\x1A\n", 8, 5000) << "Type: PNGImage" << "Size: 5 K";
+        QTest::newRow("GIF") << padded("GIF89a", 6, 40) << "Type: GIFImage" << "Size: 1 K";
+        QTest::newRow("text") << QByteArray("Just some text, BM later") << "Type: (not image)" << "Size: 0 K";
+        QTest::newRow("icon without images") << padded("\0\0\x01\0\0\0", 6, 40) << "Type: (not image)" << "Size: 0 K";
+        QTest::newRow("truncated bitmap") << QByteArray("BM") << "Type: (not image)" << "Size: 0 K";
+        QTest::newRow("empty") << QByteArray() << "Type: (not image)" << "Size: 0 K";
+    }
+    void imageKinds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, type);
+        QFETCH(QString, size);
+        const BlobImageKind kind = BlobImage::kindOf(bytes);
+        QCOMPARE(BlobImage::typeText(kind), type);
+        QCOMPARE(BlobImage::sizeText(kind, bytes.size()), size);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestBlobContent)
+#include "tst_blobcontent.moc"
