@@ -6,6 +6,7 @@
 #include "sql/ui/CodeInsightWindows.h"
 #include "sql/ui/EditorOptions.h"
 #include "sql/ui/ScriptWindow.h"
+#include "sql/ui/SqlMonitorWindow.h"
 #include "sql/ui/SqlEditorRegistration.h"
 #include "sql/ui/TypingAids.h"
 #include "tools/ui/ToolsRegistration.h"
@@ -21,5 +22,6 @@ int main(int argc, char* argv[])
     editors::registerShellServices();
     data::registerShellServices();
     tools::registerShellServices();
+    sql::registerSqlMonitor();
     return shell::runApplication(argc, argv, &fb::ClientLibrary::load);
 }
