@@ -5,6 +5,8 @@
 #include "sql/ShellRegistration.h"
 #include "sql/ui/CodeInsightWindows.h"
 #include "sql/ui/EditorOptions.h"
+#include "sql/ui/EditorOptionsDialog.h"
+#include "sql/ui/KeyTemplateEditor.h"
 #include "sql/ui/ScriptWindow.h"
 #include "sql/ui/SqlMonitorWindow.h"
 #include "sql/ui/SqlEditorRegistration.h"
@@ -23,5 +25,7 @@ int main(int argc, char* argv[])
     data::registerShellServices();
     tools::registerShellServices();
     sql::registerSqlMonitor();
+    sql::registerEditorOptionsDialog();
+    sql::registerKeyTemplateEditor();
     return shell::runApplication(argc, argv, &fb::ClientLibrary::load);
 }
