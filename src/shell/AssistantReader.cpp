@@ -71,12 +71,19 @@ QList<AssistantReader::Row> AssistantReader::RowsFor(const ExplorerNode& node) c
     if (level == m_levels.subObjectFolder)
         return ChildRows(node);
     TjxDatabase* database = node.database();
-    if (!database || !database->IsConnected() || !node.record || node.record->kind == ExplorerImage::Folder)
+    if (!database || !node.record || node.record->kind == ExplorerImage::Folder)
         return {};
-    if (node.image == ExplorerImage::Table || node.image == ViewImage)
-        return columnRows(*database, node.record->name);
-    if (node.image == ProcedureImage)
-        return parameterRows(*database, node.record->name);
+    return ObjectRows(*database, node.image, node.record->name);
+}
+
+QList<AssistantReader::Row> AssistantReader::ObjectRows(TjxDatabase& database, int image, const QString& name)
+{
+    if (!database.IsConnected())
+        return {};
+    if (image == ExplorerImage::Table || image == ViewImage)
+        return columnRows(database, name);
+    if (image == ProcedureImage)
+        return parameterRows(database, name);
     return {};
 }
 

@@ -32,6 +32,9 @@ public:
     QList<Row> RowsFor(const ExplorerNode& node) const;
     // One line per child: caption and image.
     static QList<Row> ChildRows(const ExplorerNode& node);
+    // A table's or view's columns, or a procedure's parameters, by the node image; empty for
+    // other images and while the database is not connected.
+    static QList<Row> ObjectRows(model::TjxDatabase& database, int image, const QString& name);
 
     // The DDL of one domain, table, view, procedure, trigger, external or PSQL function or
     // package (its header, then its body) through the extractor; empty for other kinds. Throws

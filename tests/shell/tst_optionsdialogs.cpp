@@ -24,6 +24,7 @@
 #include "shell/ui/OptionsCommands.h"
 #include "shell/ui/TFieldsAddFrame.h"
 #include "shell/ui/TNewObjectForm.h"
+#include "shell/ui/TSelectObjectFrame.h"
 #include "shell/ui/TOkCancelFrame.h"
 #include "shell/ui/TOptionsForm.h"
 #include "shell/ui/TSingleListFrame.h"
@@ -41,6 +42,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace shell;
@@ -430,6 +432,12 @@ void TestOptionsDialogs::duplicatePageListsDatabaseObjects()
     form.SetObjectType(6);
     QCOMPARE(form.DublL()->count(), 0);
     QVERIFY(!form.OkCancelFrame()->OK()->isEnabled());
+    // A click on the picker's type button refills the list and selects its first object.
+    form.SelectObjectFrame()->typeButton(1)->click();
+    QCOMPARE(texts(form.DublL()), (QStringList{"T", "U"}));
+    QCOMPARE(form.SelectObjectFrame()->GetSelectedName(), QStringLiteral("T"));
+    QCOMPARE(form.objectType(), 1);
+    QVERIFY(form.OkCancelFrame()->OK()->isEnabled());
     form.ShowPage(false);
     QVERIFY(form.OkCancelFrame()->OK()->isEnabled());
 }

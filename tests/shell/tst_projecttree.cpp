@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
 
 using namespace shell;
 
@@ -482,6 +483,20 @@ private slots:
         QCOMPARE(LoadProjectNodes(live.settings().projectState).at(0).children.at(0).record.caption,
                  QString("ORDERS"));
 
+        // The Assistant shows a copied table's columns and a folder's children, as for the originals.
+        form->setAssistantVisible(true);
+        QTreeWidget& list = form->assistantPane().list();
+        select(*form, copy);
+        QTRY_COMPARE(list.topLevelItemCount(), 1);
+        QCOMPARE(list.headerItem()->text(0), QString("Field"));
+        QCOMPARE(list.topLevelItem(0)->text(0), QString("ID"));
+        QCOMPARE(list.topLevelItem(0)->text(1), QString("INTEGER"));
+        select(*form, liveFolder);
+        QTRY_COMPARE(list.headerItem()->text(0), QString("Objects"));
+        QCOMPARE(list.topLevelItemCount(), 1);
+        QCOMPARE(list.topLevelItem(0)->text(0), QString("ORDERS"));
+        form->setAssistantVisible(false);
+
         // Text selected in a SQL editor becomes a user item; plain text from elsewhere does not.
         sql::TSQLMemo memo;
         QMimeData text;
@@ -506,8 +521,56 @@ private slots:
         blank.setText(QStringLiteral("  \n "));
         QVERIFY(!project.canDrop(&blank, &memo, liveFolder));
 
+        // Dragged inside the Project tree, a node moves only within its own database's part.
+        std::unique_ptr<QMimeData> ownDrag(form->project().model().mimeData({copy->index()}));
+        select(*form, copy);
+        QVERIFY(!project.canDrop(ownDrag.get(), &tree, twinFolder));
+        QVERIFY(!project.canDrop(ownDrag.get(), &tree, freeFolder));
+        select(*form, liveFolder);
+        trigger(form->project().newSubFolderAction());
+        QStandardItem* inner = liveFolder->child(2);
+        select(*form, copy);
+        QVERIFY(project.drop(ownDrag.get(), tree.viewport(), inner));
+        QCOMPARE(captions(liveFolder), (QStringList{"Ids", "New Folder"}));
+        QCOMPARE(captions(inner), QStringList{"ORDERS"});
+        QCOMPARE(LoadProjectNodes(live.settings().projectState).at(0).children.at(1).children.at(0).record.caption,
+                 QString("ORDERS"));
+
         QVERIFY(form->DisconnectDatabase(&live, true));
         QVERIFY(form->DisconnectDatabase(&twin, true));
+    }
+
+    void foldersMoveInsideTheProjectTree()
+    {
+        auto form = openExplorer();
+        QByteArray section;
+        WriteProjectNode(section, {13, 0, false, "Scripts", -1});
+        WriteProjectNode(section, {13, 1, false, "Old scripts", -1});
+        WriteProjectNode(section, {13, 2, false, "Older", -1});
+        WriteProjectNode(section, {13, 0, false, "Misc", -1});
+        form->LoadProjectTree(section);
+        QStandardItemModel& model = form->project().model();
+        QStandardItem* scripts = model.findItems("Scripts").first();
+        QStandardItem* old = scripts->child(0);
+        QStandardItem* misc = model.findItems("Misc").first();
+        QTreeView& tree = form->projectTree();
+        ProjectTreeController& project = form->project();
+        std::unique_ptr<QMimeData> drag(model.mimeData({old->index()}));
+        select(*form, old);
+        // Never into itself or below itself; a user item takes only editor text.
+        QVERIFY(!project.canDrop(drag.get(), &tree, old));
+        QVERIFY(!project.canDrop(drag.get(), &tree, old->child(0)));
+        QVERIFY(project.canDrop(drag.get(), &tree, misc));
+        QVERIFY(project.drop(drag.get(), &tree, misc));
+        QCOMPARE(scripts->rowCount(), 0);
+        QCOMPARE(captions(misc), QStringList{"Old scripts"});
+        QCOMPARE(captions(misc->child(0)), QStringList{"Older"});
+        QCOMPARE(tree.currentIndex(), misc->child(0)->index());
+        // The moved subtree is what the root section keeps.
+        const auto saved = LoadProjectNodes(form->SaveProjectTree());
+        QCOMPARE(saved.size(), size_t(2));
+        QCOMPARE(saved[0].children.size(), size_t(0));
+        QCOMPARE(saved[1].children.at(0).children.at(0).record.caption, QString("Older"));
     }
 
     void findWalksTheProjectTreeAtEveryLevel()
@@ -563,6 +626,13 @@ private slots:
         QCOMPARE(pane.frame()->toPlainText(), QString("select 1 from rdb$database"));
         QVERIFY(!pane.frame()->isReadOnly());
         QCOMPARE(pane.objPanel().text(), QString("Scripts\\One"));
+        // A folder lists its children.
+        select(*form, scripts);
+        QTRY_VERIFY(!pane.frame());
+        QCOMPARE(pane.list().headerItem()->text(0), QString("Objects"));
+        QCOMPARE(pane.list().topLevelItem(0)->text(0), QString("One"));
+        select(*form, item);
+        QTRY_VERIFY(pane.frame() && pane.frame()->isVisible());
         const QByteArray unchanged = fileBytes(itemsPath());
         select(*form, misc);
         QTRY_VERIFY(!pane.frame());

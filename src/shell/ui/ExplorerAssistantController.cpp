@@ -36,6 +36,10 @@ using model::TjxDatabase;
 namespace {
 
 constexpr int ChangeDelay = 500;
+constexpr int GeneratorImage = 6;
+constexpr int ExceptionImage = 7;
+// Added to the list keys of Project nodes to keep them apart from the Databases tree's.
+constexpr int ProjectListTag = 1000000;
 
 // Entering the tree refreshes the pane as a selection change does.
 class FocusRestartsTimer : public QObject {
@@ -217,6 +221,15 @@ void ExplorerAssistantController::SetAssistantColumns(int key)
 void ExplorerAssistantController::ColumnsLDblClick()
 {
     QTreeWidgetItem* item = m_pane.list().currentItem();
+    if (item && m_project && m_projectActive && m_projectActive()) {
+        // The Project tree's lists name objects of the database whose part is shown.
+        const QStandardItem* selected = m_project->model().itemFromIndex(m_project->tree().currentIndex());
+        const model::TjxObjectType type =
+            model::ImageIndexToObjectType(item->data(0, ExplorerAssistantPane::ImageRole).toInt());
+        if (selected && int(type) < int(model::TjxObjectType::Role))
+            OpenObjectEditor(item->text(0), m_project->databaseBelow(selected), model::kindOfObjectType(type));
+        return;
+    }
     ExplorerNode* node = m_tree.selectedNode();
     if (!item || !node)
         return;
@@ -286,10 +299,69 @@ void ExplorerAssistantController::showProjectNode()
         m_editedUserItem = QPersistentModelIndex(item->index());
         m_userItemEdited = false;
     } else {
-        m_pane.FreeFrame();
-        m_pane.ClearItems();
+        showProjectObject(*item, image);
     }
     m_pane.ShowNodePath(path.join(QLatin1Char('\\')));
+}
+
+void ExplorerAssistantController::showProjectObject(const QStandardItem& item, int image)
+{
+    // Copies of objects show what their originals show, whatever their level; folders and
+    // database nodes list their children.
+    TjxDatabase* database = m_project->databaseBelow(&item);
+    const bool connected = database && database->IsConnected();
+    const QString name = item.text();
+    const int parentImage = item.parent() ? item.parent()->data(ProjectTreeController::ImageRole).toInt() : -1;
+    const ExplorerLevels levels = m_tree.model().levels();
+    // A sub-object folder of a copied table (its "Triggers" or "Indices") carries the image of
+    // its kind but is a folder all the same.
+    const bool folder = image == ProjectTreeController::FolderImage || !item.parent()
+                        || (parentImage == ExplorerImage::Table && item.hasChildren());
+    const model::ObjectKind ddlKind = AssistantColumns::DDLKindOf(image);
+    if (!folder && (ddlKind != model::ObjectKind::None || image == GeneratorImage || image == ExceptionImage)) {
+        QString text;
+        if (connected) {
+            WaitCursor cursor;
+            if (ddlKind != model::ObjectKind::None) {
+                if (m_pane.ShowObjectDDL(name, ddlKind, database))
+                    return;
+                text = AssistantReader::ObjectDDL(*database, name, ddlKind);
+            } else if (image == GeneratorImage) {
+                text = AssistantReader::GeneratorValueText(*database, name);
+            } else {
+                text = AssistantReader::ExceptionMessage(*database, name);
+            }
+        }
+        m_pane.ShowText(text);
+        return;
+    }
+    m_pane.FreeFrame();
+    QTreeWidget& list = m_pane.list();
+    list.setUpdatesEnabled(false);
+    const auto resume = qScopeGuard([&list] { list.setUpdatesEnabled(true); });
+    m_pane.ClearItems();
+    QList<AssistantReader::Row> rows;
+    AssistantColumns::ColumnSet columns;
+    if (folder) {
+        for (int row = 0; row < item.rowCount(); ++row) {
+            const QStandardItem* child = item.child(row);
+            rows.append({{child->text()}, child->data(ProjectTreeController::ImageRole).toInt()});
+        }
+        columns = {{{GetMessageText(211, QStringLiteral("Objects")), 160}}, false};
+    } else {
+        columns = AssistantColumns::ColumnsFor(AssistantColumns::KeyOf(levels.object, image), levels);
+        if (connected) {
+            WaitCursor cursor;
+            rows = AssistantReader::ObjectRows(*database, image, name);
+        }
+    }
+    // Project keys never meet the Databases tree's, so switching trees always resets columns.
+    const int key = ProjectListTag + (folder ? ProjectTreeController::FolderImage : image);
+    if (key != m_pane.listTag()) {
+        m_pane.SetColumns(columns);
+        m_pane.setListTag(key);
+    }
+    m_pane.AddRows(rows);
 }
 
 void ExplorerAssistantController::SaveEditedUserItem()

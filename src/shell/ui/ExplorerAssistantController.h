@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QStandardItem;
+
 class QAction;
 class QSplitter;
 class QTimer;
@@ -58,6 +60,7 @@ public:
 private:
     void showObjectText(const ExplorerNode& node, AssistantColumns::View view);
     void showProjectNode();
+    void showProjectObject(const QStandardItem& item, int image);
 
     QWidget& m_window;
     ExplorerAssistantPane& m_pane;

@@ -6,11 +6,43 @@
 #include <QApplication>
 #include <QColor>
 #include <QFont>
+#include <QHash>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
 #include <QStyle>
 
 namespace shell {
 
-QIcon ExplorerViewModel::iconOfImage(int image)
+namespace {
+
+// A badge for an object kind: its letters on a rounded square of its own colour, drawn at the
+// sizes item views ask for, so that every kind can be told apart at a glance.
+QIcon badgeIcon(const QString& letters, const QColor& colour)
+{
+    QIcon icon;
+    for (int size : {16, 20, 24, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(0.5, 0.5, size - 1.0, size - 1.0);
+        painter.setPen(colour.darker(140));
+        painter.setBrush(colour);
+        painter.drawRoundedRect(box, size / 5.0, size / 5.0);
+        QFont font = QApplication::font();
+        font.setBold(true);
+        font.setPixelSize(letters.size() > 1 ? size * 9 / 20 : size * 11 / 16);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(box, Qt::AlignCenter, letters);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+QIcon makeIcon(int image)
 {
     QStyle* style = QApplication::style();
     switch (image) {
@@ -18,13 +50,44 @@ QIcon ExplorerViewModel::iconOfImage(int image)
     case ExplorerImage::DisconnectedDatabase: return style->standardIcon(QStyle::SP_DriveCDIcon);
     case ExplorerImage::Server: return style->standardIcon(QStyle::SP_ComputerIcon);
     case ExplorerImage::Folder: return style->standardIcon(QStyle::SP_DirIcon);
-    case ExplorerImage::InactiveTrigger: return style->standardIcon(QStyle::SP_MediaPause);
-    case ExplorerImage::ActiveTrigger: return style->standardIcon(QStyle::SP_MediaPlay);
-    case ExplorerImage::Table: return style->standardIcon(QStyle::SP_FileDialogDetailedView);
-    case ExplorerImage::PsqlFunction: return style->standardIcon(QStyle::SP_CommandLink);
-    case ExplorerImage::Package: return style->standardIcon(QStyle::SP_FileDialogContentsView);
+    case 1: return badgeIcon(QStringLiteral("D"), QColor(0x00, 0x89, 0x7b));
+    case ExplorerImage::Table: return badgeIcon(QStringLiteral("T"), QColor(0x1e, 0x63, 0xc4));
+    case 3: return badgeIcon(QStringLiteral("V"), QColor(0x7b, 0x3f, 0xb5));
+    case 4: return badgeIcon(QStringLiteral("P"), QColor(0x2e, 0x8b, 0x3a));
+    case ExplorerImage::ActiveTrigger: return badgeIcon(QStringLiteral("Tr"), QColor(0xe0, 0x7b, 0x00));
+    case ExplorerImage::InactiveTrigger: return badgeIcon(QStringLiteral("Tr"), QColor(0x9e, 0x9e, 0x9e));
+    case 6: return badgeIcon(QStringLiteral("G"), QColor(0x8d, 0x5a, 0x2b));
+    case 7: return badgeIcon(QStringLiteral("E"), QColor(0xc6, 0x28, 0x28));
+    case 8: return badgeIcon(QStringLiteral("U"), QColor(0xa1, 0x88, 0x00));
+    case ExplorerImage::Field: return badgeIcon(QStringLiteral("c"), QColor(0x60, 0x7d, 0x8b));
+    case ExplorerImage::Index: return badgeIcon(QStringLiteral("I"), QColor(0x55, 0x6b, 0x2f));
+    case ExplorerImage::KeyConstraint: return badgeIcon(QStringLiteral("K"), QColor(0xb8, 0x86, 0x0b));
+    case ExplorerImage::OtherConstraint: return badgeIcon(QStringLiteral("Ck"), QColor(0x79, 0x55, 0x48));
+    case 27: return badgeIcon(QStringLiteral("R"), QColor(0xad, 0x14, 0x57));
+    case ExplorerImage::PsqlFunction: return badgeIcon(QStringLiteral("F"), QColor(0x00, 0x6d, 0x8f));
+    case ExplorerImage::Package: return badgeIcon(QStringLiteral("Pk"), QColor(0x45, 0x27, 0xa0));
     default: return style->standardIcon(QStyle::SP_FileIcon);
     }
+}
+
+} // namespace
+
+QIcon ExplorerViewModel::iconOfImage(int image)
+{
+    // Drawn once per image, since item views ask for them on every paint; the cache lives and
+    // dies with the application, as pixmaps must.
+    class IconCache : public QObject {
+    public:
+        using QObject::QObject;
+        QHash<int, QIcon> icons;
+    };
+    static QPointer<IconCache> cache;
+    if (!cache)
+        cache = new IconCache(QCoreApplication::instance());
+    auto found = cache->icons.find(image);
+    if (found == cache->icons.end())
+        found = cache->icons.insert(image, makeIcon(image));
+    return *found;
 }
 
 QVariant ExplorerViewModel::data(const QModelIndex& index, int role) const

@@ -185,6 +185,7 @@ ProjectTreeController::ProjectTreeController(model::TjxRegisteredDatabases& data
 
     auto* filter = new TreeFilter(*this, m_tree);
     m_tree.installEventFilter(filter);
+    m_tree.setDragEnabled(true);
     m_tree.setAcceptDrops(true);
     m_tree.viewport()->setAcceptDrops(true);
     m_tree.viewport()->installEventFilter(filter);
@@ -482,6 +483,24 @@ bool ProjectTreeController::isSqlEditor(const QObject* source)
     return false;
 }
 
+bool ProjectTreeController::isOwnTree(const QObject* source) const
+{
+    return source && (source == &m_tree || source == m_tree.viewport());
+}
+
+bool ProjectTreeController::canMove(const QStandardItem* moved, const QStandardItem* target) const
+{
+    // A node moves inside its own database's part (or among the free folders) only, never into
+    // itself or below itself; database nodes and indices stay where they are.
+    if (!moved || !target || isDatabaseNode(moved) || imageOf(moved) == IndexImage)
+        return false;
+    for (const QStandardItem* above = target; above; above = above->parent()) {
+        if (above == moved)
+            return false;
+    }
+    return databaseBelow(moved) == databaseBelow(target);
+}
+
 bool ProjectTreeController::canDrop(const QMimeData* data, const QObject* source, const QStandardItem* target) const
 {
     const int image = imageOf(target);
@@ -489,7 +508,11 @@ bool ProjectTreeController::canDrop(const QMimeData* data, const QObject* source
         return false;
     if (isSqlEditor(source))
         return data->hasText() && !data->text().trimmed().isEmpty();
-    if (image != FolderImage || !m_hooks.objectsNode)
+    if (image != FolderImage)
+        return false;
+    if (isOwnTree(source))
+        return canMove(m_model->itemFromIndex(m_tree.currentIndex()), target);
+    if (!m_hooks.objectsNode)
         return false;
     const ExplorerNode* node = m_hooks.objectsNode(data);
     const int groupLevel = (m_hooks.databaseLevel ? m_hooks.databaseLevel() : 0) + 1;
@@ -503,6 +526,15 @@ bool ProjectTreeController::drop(const QMimeData* data, const QObject* source, Q
         return false;
     if (isSqlEditor(source))
         return StoreUserItem(data->text().trimmed(), target);
+    if (isOwnTree(source)) {
+        QStandardItem* moved = m_model->itemFromIndex(m_tree.currentIndex());
+        QStandardItem* parent = moved->parent() ? moved->parent() : m_model->invisibleRootItem();
+        target->appendRow(parent->takeRow(moved->row()));
+        m_tree.expand(target->index());
+        m_tree.setCurrentIndex(moved->index());
+        changed();
+        return true;
+    }
     QStandardItem* copy = copyOf(*m_hooks.objectsNode(data));
     target->appendRow(copy);
     m_tree.expand(target->index());

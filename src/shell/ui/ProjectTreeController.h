@@ -76,10 +76,12 @@ public:
     void selectItem(QStandardItem* item);
 
     // Drops on a folder or user item: a node of the Databases tree below group level is copied
-    // with its subtree (only into its own database's part); text selected in a SQL editor
-    // becomes a user item. `source` is the drag's source object.
+    // with its subtree (only into its own database's part); the Project tree's own selection
+    // moves below a folder of the same part; text selected in a SQL editor becomes a user item. `source` is the drag's source object.
     bool canDrop(const QMimeData* data, const QObject* source, const QStandardItem* target) const;
     bool drop(const QMimeData* data, const QObject* source, QStandardItem* target);
+    // The database whose part holds the node; none for the free folders.
+    model::TjxDatabase* databaseBelow(const QStandardItem* item) const;
     // Whether a drag comes from a SQL editor control.
     static bool isSqlEditor(const QObject* source);
 
@@ -87,6 +89,8 @@ private:
     QStandardItem* selectedItem() const;
     int levelOf(const QStandardItem* item) const;
     bool isDatabaseNode(const QStandardItem* item) const;
+    bool isOwnTree(const QObject* source) const;
+    bool canMove(const QStandardItem* moved, const QStandardItem* target) const;
     QStandardItem* addFolder(QStandardItem* parent);
     void newFolder();
     void newSubFolder();
@@ -94,7 +98,6 @@ private:
     void pasteFromClipboard();
     void copyToClipboard();
     void changed();
-    model::TjxDatabase* databaseBelow(const QStandardItem* item) const;
     void writeNodes(QByteArray& out, const QStandardItem* item, int level) const;
     // Whether records stay within one section; tells the user once when they do not.
     bool fits(const QByteArray& records);

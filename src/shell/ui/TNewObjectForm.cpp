@@ -5,6 +5,7 @@
 #include "ObjectEditorOpening.h"
 #include "ShellWindowServices.h"
 #include "TOkCancelFrame.h"
+#include "TSelectObjectFrame.h"
 
 #include "kito/ui/DialogRunner.h"
 #include "kito/ui/GuardedCall.h"
@@ -18,10 +19,7 @@
 #include "shell/ShellServices.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QToolButton>
@@ -73,36 +71,19 @@ TNewObjectForm::TNewObjectForm(QWidget* parent) : TjxDialogForm(parent)
     }
     m_pages->addTab(m_newList, QStringLiteral("New"));
 
-    // The objects to copy: a button per object type above the list of that type's objects.
-    auto* duplicatePage = new QWidget(m_pages);
-    duplicatePage->setObjectName(QStringLiteral("SelectObjectFrame"));
-    auto* duplicateLayout = new QVBoxLayout(duplicatePage);
-    auto* typeRow = new QHBoxLayout;
-    auto* typeGroup = new QButtonGroup(duplicatePage);
+    // The objects to copy: the object picker, showing tables until another type is pressed.
+    m_selectObjectFrame = new TSelectObjectFrame(m_pages);
+    m_pages->addTab(m_selectObjectFrame, QStringLiteral("Duplicate existing"));
+    m_selectObjectFrame->typeButton(0)->setChecked(true);
     for (int type = 0; type < ObjectTypeCount; ++type) {
-        auto* button = new QToolButton(duplicatePage);
-        button->setObjectName(QStringLiteral("TypeB%1").arg(type));
-        button->setCheckable(true);
-        button->setAutoRaise(true);
-        button->setIcon(ExplorerViewModel::iconOfImage(model::ObjectTypeToImageIndex(type)));
-        button->setToolTip(captions.at(type));
-        typeGroup->addButton(button, type);
-        typeRow->addWidget(button);
-        m_typeButtons << button;
+        // After the picker's own refill: the first object is selected and OK follows the list.
+        connect(m_selectObjectFrame->typeButton(type), &QToolButton::clicked, this,
+                [this] { kito::RunGuarded([&] { objectsShown(); }); });
     }
-    typeRow->addStretch(1);
-    duplicateLayout->addLayout(typeRow);
-    m_duplicateList = new QListWidget(duplicatePage);
-    m_duplicateList->setObjectName(QStringLiteral("DublL"));
-    duplicateLayout->addWidget(m_duplicateList, 1);
-    m_pages->addTab(duplicatePage, QStringLiteral("Duplicate existing"));
-    m_typeButtons.first()->setChecked(true);
-    connect(typeGroup, &QButtonGroup::idClicked, this,
-            [this](int type) { kito::RunGuarded([&] { SetObjectType(type); }); });
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int page) {
-        (page == 1 ? m_duplicateList : m_newList)->setFocus();
+        (page == 1 ? DublL() : m_newList)->setFocus();
         // Nothing to duplicate: no OK on that page; the "New" page always has its types.
-        m_buttons->OK()->setEnabled(page == 0 || m_duplicateList->count() > 0);
+        m_buttons->OK()->setEnabled(page == 0 || DublL()->count() > 0);
     });
 
     m_buttons = new TOkCancelFrame(this);
@@ -113,42 +94,46 @@ TNewObjectForm::TNewObjectForm(QWidget* parent) : TjxDialogForm(parent)
 void TNewObjectForm::SetDatabase(model::TjxDatabase* database)
 {
     m_database = database;
-    fillObjects();
+    m_selectObjectFrame->SetDatabase(database && database->IsConnected() ? database : nullptr);
+    objectsShown();
 }
 
 void TNewObjectForm::SetObjectType(int objectType)
 {
-    if (objectType < 0 || objectType >= ObjectTypeCount)
+    QToolButton* button = m_selectObjectFrame->typeButton(objectType);
+    if (!button)
         return;
-    m_objectType = objectType;
-    m_typeButtons.at(objectType)->setChecked(true);
-    fillObjects();
+    button->setChecked(true);
+    m_selectObjectFrame->ShowObjects();
+    objectsShown();
 }
 
-void TNewObjectForm::fillObjects()
+int TNewObjectForm::objectType() const
 {
-    m_duplicateList->clear();
-    if (m_database && m_database->IsConnected()) {
-        const model::TjxObjectsList& objects =
-            m_database->GetObjectList(static_cast<model::TjxObjectType>(m_objectType));
-        const QIcon icon = ExplorerViewModel::iconOfImage(model::ObjectTypeToImageIndex(m_objectType));
-        for (int i = 0; i < objects.count(); ++i)
-            new QListWidgetItem(icon, objects.name(i), m_duplicateList);
-    }
-    if (m_duplicateList->count() > 0)
-        m_duplicateList->setCurrentRow(0);
-    m_buttons->OK()->setEnabled(!duplicatePage() || m_duplicateList->count() > 0);
+    return m_selectObjectFrame->pressedType();
+}
+
+QListWidget* TNewObjectForm::DublL() const
+{
+    return &m_selectObjectFrame->list();
+}
+
+void TNewObjectForm::objectsShown()
+{
+    if (DublL()->count() > 0)
+        DublL()->setCurrentRow(0);
+    m_buttons->OK()->setEnabled(!duplicatePage() || DublL()->count() > 0);
 }
 
 void TNewObjectForm::ShowPage(bool duplicate)
 {
     m_pages->setCurrentIndex(duplicate ? 1 : 0);
     if (duplicate) {
-        m_duplicateList->setFocus();
-        if (m_duplicateList->count() == 0)
+        DublL()->setFocus();
+        if (DublL()->count() == 0)
             m_buttons->OK()->setEnabled(false);
         else
-            m_duplicateList->setCurrentRow(0);
+            DublL()->setCurrentRow(0);
     } else {
         m_newList->setFocus();
         m_newList->setCurrentRow(0);
@@ -165,21 +150,23 @@ bool TNewObjectForm::OkCancelFrame1OKClick()
     NewObjectRequest result;
     result.duplicate = duplicatePage();
     if (result.duplicate) {
-        QListWidgetItem* selected = m_duplicateList->currentItem();
-        if (!selected)
+        result.sourceName = m_selectObjectFrame->GetSelectedName();
+        if (result.sourceName.isEmpty())
             return false;
-        result.sourceName = selected->text();
         for (;;) {
             QString name = result.sourceName + QStringLiteral("_new");
             if (!kito::KtInputQuery(QStringLiteral("New object"), QStringLiteral("Name"), name))
                 return false;
-            if (m_duplicateList->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) {
+            bool taken = false;
+            for (int i = 0; i < m_selectObjectFrame->ItemCount() && !taken; ++i)
+                taken = m_selectObjectFrame->GetItemCaption(i) == name;
+            if (!taken) {
                 result.newName = name;
                 break;
             }
             kito::ShowInfoMsg(QStringLiteral("Object \"%1\" already exists!").arg(name));
         }
-        result.objectType = m_objectType;
+        result.objectType = objectType();
     } else {
         QListWidgetItem* selected = m_newList->currentItem();
         if (!selected || !selected->isSelected())

@@ -7,7 +7,6 @@
 class QComboBox;
 class QListWidget;
 class QTabWidget;
-class QToolButton;
 
 namespace model {
 class TjxDatabase;
@@ -16,6 +15,7 @@ class TjxDatabase;
 namespace shell {
 
 class TOkCancelFrame;
+class TSelectObjectFrame;
 
 // What the dialog answers.
 struct NewObjectRequest {
@@ -39,13 +39,14 @@ public:
     void ShowPage(bool duplicate);
     bool duplicatePage() const;
     // The object type the duplicate page lists (0 to 7).
-    int objectType() const { return m_objectType; }
+    int objectType() const;
     void SetObjectType(int objectType);
     const NewObjectRequest& request() const { return m_result; }
 
     QComboBox* DatabasesC() const { return m_databases; }
     QListWidget* NewL() const { return m_newList; }
-    QListWidget* DublL() const { return m_duplicateList; }
+    QListWidget* DublL() const;
+    TSelectObjectFrame* SelectObjectFrame() const { return m_selectObjectFrame; }
     TOkCancelFrame* OkCancelFrame() const { return m_buttons; }
 
     // OK: answers whether the dialog may close (a selection, and for a duplicate a free name).
@@ -53,16 +54,15 @@ public:
     void accept() override;
 
 private:
-    void fillObjects();
+    // The picker's list was refilled.
+    void objectsShown();
 
     QComboBox* m_databases = nullptr;
     QTabWidget* m_pages = nullptr;
     QListWidget* m_newList = nullptr;
-    QListWidget* m_duplicateList = nullptr;
-    QList<QToolButton*> m_typeButtons;
+    TSelectObjectFrame* m_selectObjectFrame = nullptr;
     TOkCancelFrame* m_buttons = nullptr;
     model::TjxDatabase* m_database = nullptr;
-    int m_objectType = 0;
     NewObjectRequest m_result;
 };
 

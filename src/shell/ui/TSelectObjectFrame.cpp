@@ -72,6 +72,15 @@ QToolButton* TSelectObjectFrame::typeButton(int objectType) const
     return objectType >= 0 && objectType < TypeCount ? m_buttons[size_t(objectType)] : nullptr;
 }
 
+int TSelectObjectFrame::pressedType() const
+{
+    for (int type = 0; type < TypeCount; ++type) {
+        if (m_buttons[size_t(type)]->isChecked())
+            return type;
+    }
+    return -1;
+}
+
 void TSelectObjectFrame::SetDatabase(model::TjxDatabase* database)
 {
     m_database = database;
@@ -83,10 +92,8 @@ void TSelectObjectFrame::ShowObjects()
     m_list->clear();
     m_label->clear();
     m_objectType = -1;
-    int type = 0;
-    while (type < TypeCount && !m_buttons[size_t(type)]->isChecked())
-        ++type;
-    if (!m_database || type == TypeCount)
+    const int type = pressedType();
+    if (!m_database || type < 0)
         return;
     const auto objectType = model::TjxObjectType(type);
     reloadWithoutSystemObjects(*m_database, objectType);

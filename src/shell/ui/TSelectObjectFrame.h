@@ -29,6 +29,8 @@ public:
     int ItemCount() const;
     // The object type of the list shown, -1 when none is shown.
     int objectType() const { return m_objectType; }
+    // The first pressed type button (the type the next refill lists); -1 when none is pressed.
+    int pressedType() const;
     QToolButton* typeButton(int objectType) const;
     QListWidget& list() const { return *m_list; }
 
