@@ -60,9 +60,14 @@ void BackgroundSession::dropDatabase()
     m_kept.clear();
     if (m_transaction)
         m_transaction->rollbackQuietly();
-    // The cancel mutex keeps a cancel away from the attachment the drop ends.
-    const std::lock_guard lock(m_cancelMutex);
+    // No cancel reaches the attachment while the drop ends it; a stop request meanwhile does
+    // not wait for the drop.
+    {
+        const std::lock_guard lock(m_cancelMutex);
+        m_cancellable = false;
+    }
     m_attachment->drop();
+    const std::lock_guard lock(m_cancelMutex);
     m_transaction.reset();
     m_attachment.reset();
     m_cancelRaised = false;
