@@ -8,6 +8,7 @@
 #include "model/CompileLog.h"
 #include "model/Options.h"
 #include "shell/CommandRegistry.h"
+#include "shell/ProgramSteps.h"
 #include "shell/ui/HelpContexts.h"
 #include "shell/ui/TOptionsForm.h"
 
@@ -169,6 +170,9 @@ SqlMonitorWindow* ShowSQLMonitor()
 void registerSqlMonitor()
 {
     shell::commandRegistry().registerCommand(QStringLiteral("SQLMonitorA"), [] { ShowSQLMonitor(); });
+    // A monitor still open when the program quits goes, and the trace with it.
+    shell::programSteps().add(shell::ProgramStage::Saved, QStringLiteral("freeSQLMonitor"),
+                              std::function<void()>([] { delete monitorWindow.data(); }));
 }
 
 } // namespace sql

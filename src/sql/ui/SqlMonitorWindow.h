@@ -49,7 +49,7 @@ SqlMonitorWindow* ShowSQLMonitor();
 // The open monitor, if any.
 SqlMonitorWindow* sqlMonitor();
 
-// Registers the "SQLMonitorA" command at start-up.
+// Registers the "SQLMonitorA" command and the monitor's end when the program quits.
 void registerSqlMonitor();
 
 } // namespace sql
