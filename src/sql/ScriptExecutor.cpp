@@ -139,7 +139,7 @@ void ScriptExecutor::execute(const ScriptStatement& statement, const ScannedStat
         m_session->setCancellable(false);
         fail(statement, error.message());
         if (!isClientSideKind(statement.kind))
-            autoCommit(statement, false);
+            autoCommit(statement);
     }
     m_reporter.afterStatement(statement);
 }
@@ -174,19 +174,19 @@ void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QSt
         attachment()->executeImmediate(tr, text);
     }
     m_session->setCancellable(false);
-    autoCommit(statement, false);
+    autoCommit(statement);
 }
 
-void ScriptExecutor::autoCommit(const ScriptStatement& statement, bool retaining)
+// The commit after a statement keeps the transaction (as COMMIT in a script does), as the
+// server's own script tool does: a hard commit after every DDL statement makes the engine
+// write more pages and wake its background threads each time. The run's end commits hard.
+void ScriptExecutor::autoCommit(const ScriptStatement& statement)
 {
     fb::Transaction* tr = currentTransaction();
     if (m_options.rollbackOnAbort || !m_options.autoDdl || isDataStatement(statement.kind) || !tr || !tr->isActive())
         return;
     try {
-        if (retaining)
-            tr->commitRetaining();
-        else
-            tr->commit();
+        tr->commitRetaining();
     } catch (const fb::FbError& error) {
         tr->rollbackQuietly();
         fail(statement, error.message());
@@ -243,7 +243,7 @@ void ScriptExecutor::executeClientSide(const ScriptStatement& statement, const Q
             break;
         fb::Transaction& tr = transaction();
         attachment()->executeImmediate(tr, comment);
-        autoCommit({CreateTable, 0, 0, {}}, true);
+        autoCommit({CreateTable, 0, 0, {}});
         break;
     }
     }

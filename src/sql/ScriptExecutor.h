@@ -90,7 +90,7 @@ private:
     void execute(const ScriptStatement& statement, const ScannedStatement& scanned);
     void executeClientSide(const ScriptStatement& statement, const QString& text);
     void executeOnServer(const ScriptStatement& statement, const QString& text, bool query);
-    void autoCommit(const ScriptStatement& statement, bool retaining);
+    void autoCommit(const ScriptStatement& statement);
     void fail(const ScriptStatement& statement, const QString& message);
     void connectTo(const ScriptStatement& statement, const QString& text);
     void createDatabase(const ScriptStatement& statement, const QString& text);
