@@ -4,6 +4,7 @@
 #include "shell/ui/ApplicationEntry.h"
 #include "sql/ShellRegistration.h"
 #include "sql/ui/CodeInsightWindows.h"
+#include "sql/ui/DebuggerRegistration.h"
 #include "sql/ui/EditorOptions.h"
 #include "sql/ui/EditorOptionsDialog.h"
 #include "sql/ui/KeyTemplateEditor.h"
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
     sql::registerScriptWindow();
     sql::registerSqlEditor();
     sql::registerTypingAids();
+    sql::registerDebugger();
     editors::registerShellServices();
     data::registerShellServices();
     tools::registerShellServices();

@@ -1,5 +1,7 @@
 #include "ResultModelDataset.h"
 
+#include "ExportError.h"
+
 #include "DataRoles.h"
 #include "FieldDefinition.h"
 #include "ResultModel.h"
@@ -141,6 +143,22 @@ QVariant ResultModelDataset::FieldValue(int index) const
     if (m_model.data(cell, IsNullRole).toBool())
         return {};
     return typedValue(Field(index)->DataType(), m_model.data(cell, Qt::EditRole).toString());
+}
+
+QVariant ResultModelDataset::ExactValue(int index) const
+{
+    const TFieldType type = index >= 0 && index < FieldCount() ? Field(index)->DataType() : TFieldType::ftUnknown;
+    if (type == TFieldType::ftBlob || type == TFieldType::ftMemo) {
+        throw ExportError(QStringLiteral("The grid holds no BLOB contents: leave the field \"%1\" out of the export")
+                              .arg(Field(index)->FieldName()));
+    }
+    if ((type == TFieldType::ftTime || type == TFieldType::ftDateTime) && Active() && !m_eof) {
+        const QModelIndex cell = m_model.index(m_row, index);
+        if (m_model.data(cell, IsNullRole).toBool())
+            return {};
+        return m_model.data(cell, Qt::EditRole).toString();
+    }
+    return FieldValue(index);
 }
 
 } // namespace data

@@ -35,6 +35,9 @@ public:
     void Cancel() override {}
     void Refresh() override;
     QVariant FieldValue(int index) const override;
+    // Times and timestamps as their exact text. The grid holds no BLOB contents, only their
+    // ids: a BLOB field's value throws ExportError rather than stand for its content.
+    QVariant ExactValue(int index) const override;
     void SetFieldValue(int index, const QVariant& value) override;
 
 private:

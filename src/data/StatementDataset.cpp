@@ -154,4 +154,14 @@ QVariant StatementDataset::FieldValue(int index) const
     }
 }
 
+QVariant StatementDataset::ExactValue(int index) const
+{
+    if (!Active() || m_eof)
+        return {};
+    const TFieldType type = Field(index)->DataType();
+    if (type == TFieldType::ftTime || type == TFieldType::ftDateTime || m_statement.column(index).isBinaryText())
+        return m_statement.value(index);
+    return FieldValue(index);
+}
+
 } // namespace data

@@ -39,6 +39,8 @@ public:
     void Cancel() override;
     void Refresh() override;
     QVariant FieldValue(int index) const override;
+    // Times and timestamps as exact text, OCTETS text as bytes ("HH:MM:SS.ffff", "YYYY-MM-DD HH:MM:SS.ffff").
+    QVariant ExactValue(int index) const override;
     void SetFieldValue(int index, const QVariant& value) override;
 
 private:

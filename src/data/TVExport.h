@@ -8,6 +8,7 @@
 #include "TVFormats.h"
 
 #include "kito/TkitoDataSet.h"
+#include "shell/ExportFormatRegistry.h"
 
 #include <QHash>
 #include <QIODevice>
@@ -23,22 +24,22 @@ class TVExportStream;
 // Column widths and alignments of the writers, by dataset field.
 using TIntegerList = QList<qint32>;
 
-class TVExport {
+class TVExport : public shell::ExportWriter {
 public:
     TVExport();
-    virtual ~TVExport();
+    ~TVExport() override;
     TVExport(const TVExport&) = delete;
     TVExport& operator=(const TVExport&) = delete;
 
     kito::TkitoDataSet* Dataset() const { return m_dataset.data(); }
-    virtual void SetDataset(kito::TkitoDataSet* dataset) { m_dataset = dataset; }
+    void SetDataset(kito::TkitoDataSet* dataset) override { m_dataset = dataset; }
     QString FileName() const { return m_fileName; }
-    void SetFileName(const QString& fileName) { m_fileName = fileName; }
+    void SetFileName(const QString& fileName) override { m_fileName = fileName; }
     // Writes to this open device instead of creating FileName (which then only names it).
     void SetOutputDevice(QIODevice* device) { m_device = device; }
     // The encoding of the output; empty is UTF-8.
     QString CodePage() const { return m_codePage; }
-    void SetCodePage(const QString& codePage) { m_codePage = codePage; }
+    void SetCodePage(const QString& codePage) override { m_codePage = codePage; }
 
     QString Title() const { return m_title; }
     void SetTitle(const QString& title) { m_title = title; }
@@ -72,8 +73,8 @@ public:
     std::function<void(const QString& fileName)> OpenFile;
 
     // Runs the export; true when it ran to its end or was stopped.
-    virtual bool Execute();
-    void Stop() { m_stopRequested = true; }
+    bool Execute() override;
+    void Stop() override { m_stopRequested = true; }
     bool IsFieldExported(const kito::TkitoField& field) const;
     // The caption of the dataset field with that index, after Execute built the list.
     QString Caption(int fieldIndex) const { return m_captionList.value(fieldIndex); }

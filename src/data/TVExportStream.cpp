@@ -101,6 +101,16 @@ void TVExportStream::InsertAt(qint64 position, const QByteArray& buffer)
         fail(QStringLiteral("seek in"));
 }
 
+void TVExportStream::WriteAt(qint64 position, const QByteArray& bytes)
+{
+    const qint64 end = m_device->pos();
+    if (!m_device->seek(position))
+        fail(QStringLiteral("seek in"));
+    WriteBytes(bytes);
+    if (!m_device->seek(std::max(end, position + qint64(bytes.size()))))
+        fail(QStringLiteral("seek in"));
+}
+
 void TVExportStream::Close()
 {
     if (m_closed)

@@ -31,6 +31,8 @@ public:
     qint64 Position() const;
     // Inserts the bytes at the position; what followed it moves towards the end.
     void InsertAt(qint64 position, const QByteArray& buffer);
+    // Overwrites bytes at the position of a seekable output, then goes back to its end.
+    void WriteAt(qint64 position, const QByteArray& bytes);
     // Flushes and closes a file it created; throws when the data did not reach it.
     void Close();
 

@@ -27,7 +27,10 @@ ProcedureRunResult RunProcedureStatement(fb::Attachment& attachment, fb::Transac
     statement.execute(transaction);
     result.info.executeTime = clock.elapsed();
     for (int column = 0; column < statement.columnCount(); ++column)
+    {
         result.columns << statement.column(column).alias;
+        result.columnInfo << statement.column(column);
+    }
     while (statement.columnCount() > 0 && statement.fetch()) {
         QVariantList row;
         for (int column = 0; column < statement.columnCount(); ++column)

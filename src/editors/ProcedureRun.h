@@ -3,6 +3,7 @@
 // position (a quoted parameter name cannot stand as ":NAME"), collects the rows and measures
 // what the statement did. Runs on whichever thread owns the attachment (a background
 // connection's job); the transaction is the caller's and stays open.
+#include "fb/ColumnInfo.h"
 #include "model/PerformanceCounters.h"
 
 #include <QList>
@@ -19,6 +20,7 @@ namespace editors {
 
 struct ProcedureRunResult {
     QStringList columns;
+    QList<fb::ColumnInfo> columnInfo; // as the server described the result columns
     QList<QVariantList> rows;
     model::TjxPerformanceInfo info;
 };

@@ -85,6 +85,33 @@ QString BuildDeclareText(const UDFDeclaration& declaration, const model::NameQuo
     return text;
 }
 
+UDFDeclaration UDFDeclarationOf(const model::TjxUDFInfo& info, const model::TjxUDFParamsList& arguments, int dialect)
+{
+    UDFDeclaration declaration{.name = info.name, .entryPoint = info.entryPoint, .module = info.moduleName};
+    if (arguments.count() == 0)
+        return declaration;
+    // The reader counts the return argument from the first argument's position.
+    const int returnPosition = info.returnArgument + arguments.record(0).position;
+    for (int i = 0; i < arguments.count(); ++i) {
+        const model::TjxUDFParamInfo& argument = arguments.record(i);
+        const QString type = arguments.GetTypeText(i, dialect);
+        if (argument.position == returnPosition && returnPosition == 0) {
+            declaration.returns = type + (argument.mechanism == 2 ? QStringLiteral(" BY DESCRIPTOR") : QString());
+            declaration.mechanism = argument.mechanism < 0    ? UDFReturnMechanism::FreeIt
+                                    : argument.mechanism == 0 ? UDFReturnMechanism::Value
+                                                              : UDFReturnMechanism::Reference;
+            continue;
+        }
+        const QString suffix = argument.mechanism == 2   ? QStringLiteral(" BY DESCRIPTOR")
+                               : argument.mechanism == 5 ? QStringLiteral(" NULL")
+                                                         : QString();
+        declaration.arguments << type + suffix;
+        if (argument.position == returnPosition)
+            declaration.returns = QStringLiteral("PARAMETER ") + QString::number(returnPosition);
+    }
+    return declaration;
+}
+
 } // namespace editors
 
 namespace editors {
@@ -168,15 +195,19 @@ void AddPsqlFunctionSteps(const QString& text, const QString* description, model
 {
     const QString name = PsqlFunctionName(text);
     sequence.AddCreateUDF(name, PsqlFunctionCompileText(text));
-    if (!description)
-        return;
+    if (description)
+        AddPsqlFunctionDescription(name, *description, sequence);
+}
+
+void AddPsqlFunctionDescription(const QString& name, const QString& description, model::TCompileSequence& sequence)
+{
     model::TCompileStatement step;
     step.Kind = model::TCompileStatementKind::Description;
     step.ObjectName = name;
     step.ObjectType = quint8(model::TjxObjectType::Function);
-    step.Lines = descriptionLines(*description);
+    step.Lines = descriptionLines(description);
     step.SQLText = QStringLiteral("COMMENT ON FUNCTION ") + sequence.quoter()(name) + QStringLiteral(" IS ")
-                   + model::QuoteString(descriptionLines(*description).join(CRLF));
+                   + model::QuoteString(descriptionLines(description).join(CRLF));
     sequence.AddStatement(step);
 }
 

@@ -3,6 +3,8 @@
 // external function. Names go through the caller's quoter (the database's FormatName) or the
 // sequence's adders; texts that become literals go through QuoteString.
 #include "model/TCompileSequence.h"
+#include "model/TjxUDFInfo.h"
+#include "model/TjxUDFParamsList.h"
 
 #include <QStringList>
 
@@ -51,6 +53,11 @@ struct UDFDeclaration {
 // DECLARE EXTERNAL FUNCTION name, the arguments one a line, RETURNS with FREE_IT or BY VALUE,
 // ENTRY_POINT and MODULE_NAME as literals.
 QString BuildDeclareText(const UDFDeclaration& declaration, const model::NameQuoter& formatName);
+// The declaration the catalogue holds: `arguments` are all of the function's arguments in
+// position order, the return argument included. A function returning one of its arguments
+// keeps every argument and returns "PARAMETER n"; an argument passed by descriptor or as a
+// nullable reference keeps its BY DESCRIPTOR or NULL.
+UDFDeclaration UDFDeclarationOf(const model::TjxUDFInfo& info, const model::TjxUDFParamsList& arguments, int dialect);
 
 } // namespace editors
 
@@ -64,5 +71,7 @@ QString PsqlFunctionCompileText(const QString& text);
 QString PsqlFunctionName(const QString& text);
 // CREATE OR ALTER FUNCTION, then its COMMENT ON FUNCTION when the description is given.
 void AddPsqlFunctionSteps(const QString& text, const QString* description, model::TCompileSequence& sequence);
+// COMMENT ON FUNCTION: a PSQL function's description.
+void AddPsqlFunctionDescription(const QString& name, const QString& description, model::TCompileSequence& sequence);
 
 } // namespace editors

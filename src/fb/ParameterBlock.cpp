@@ -185,4 +185,12 @@ ParameterBlock& ParameterBlock::addServiceInteger(char code, quint32 value)
     return *this;
 }
 
+ParameterBlock& ParameterBlock::addServiceInteger64(char code, quint64 value)
+{
+    m_bytes.append(code);
+    for (int shift = 0; shift < 64; shift += 8)
+        m_bytes.append(static_cast<char>((value >> shift) & 0xFF));
+    return *this;
+}
+
 } // namespace fb

@@ -29,6 +29,8 @@ public:
     // Service request items: value counted in two bytes, or a bare 4-byte integer.
     ParameterBlock& addServiceString(char code, const QString& value);
     ParameterBlock& addServiceInteger(char code, quint32 value);
+    // A bare 8-byte little-endian integer (64-bit transaction numbers).
+    ParameterBlock& addServiceInteger64(char code, quint64 value);
 
     const QByteArray& bytes() const { return m_bytes; }
     const char* data() const { return m_bytes.constData(); }

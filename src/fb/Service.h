@@ -1,6 +1,7 @@
 #pragma once
 // A connection to a server's services manager, move-only: attach, start a request (backup,
 // restore, statistics, validation, users), read its output. Detaches in its destructor.
+#include "fb/LimboTransaction.h"
 #include "fb/ParameterBlock.h"
 
 #include <ibase.h>
@@ -55,6 +56,17 @@ public:
     OutputLine readChunk(int timeoutSeconds);
     // The server's answer to one line or chunk query, parsed (exposed for tests).
     static OutputLine parseLineAnswer(const QByteArray& answer);
+
+    // The limbo list of a running repair request with isc_spb_rpr_list_limbo_trans: the item
+    // bytes of one answer, waiting at most `timeoutSeconds`. `finished` once the list is complete.
+    struct LimboChunk {
+        QByteArray items;
+        bool finished = false;
+    };
+    LimboChunk readLimboChunk(int timeoutSeconds);
+    static LimboChunk parseLimboAnswer(const QByteArray& answer);
+    // Decodes the limbo items (all chunks of one request, joined).
+    static LimboList decodeLimboItems(const QByteArray& items);
 
 private:
     isc_svc_handle m_handle = 0;

@@ -50,6 +50,9 @@ public:
 
     // Values of the current record; while editing those of the edit buffer.
     virtual QVariant FieldValue(int index) const = 0;
+    // The value without the loss of its Qt form where the source keeps more (times to the
+    // ten-thousandth of a second come as text "HH:MM:SS.ffff"); by default FieldValue.
+    virtual QVariant ExactValue(int index) const { return FieldValue(index); }
     // Only while editing; a change notice for the field follows.
     virtual void SetFieldValue(int index, const QVariant& value) = 0;
 

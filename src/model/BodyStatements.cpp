@@ -16,7 +16,9 @@ QString captionOf(int kind, bool firstTable)
     case 11: return QStringLiteral("Select");
     case 3: return firstTable ? QStringLiteral("Delete") : QStringLiteral("Select");
     case 10: return firstTable ? QStringLiteral("Insert") : QStringLiteral("Select");
-    case 13: return firstTable ? QStringLiteral("Update") : QStringLiteral("Select");
+    case 13:
+    case 17: return firstTable ? QStringLiteral("Update") : QStringLiteral("Select"); // UPDATE, MERGE
+    case 18: return firstTable ? QStringLiteral("Insert") : QStringLiteral("Select"); // UPDATE OR INSERT
     default: return {};
     }
 }

@@ -18,7 +18,13 @@ void addChanges(const TCompileStatement& step, QList<ModelChange>& changes)
     case K::CreateProcedure: changes.append({A::Created, name, ObjectKind::Procedure}); break;
     case K::CreateView: changes.append({A::Created, name, ObjectKind::View}); break;
     case K::CreateException: changes.append({A::Created, name, ObjectKind::Exception}); break;
-    case K::CreateUDF: changes.append({A::Created, name, ObjectKind::ExternalFunction}); break;
+    // The step declares an external function or compiles a PSQL one (CREATE OR ALTER FUNCTION).
+    case K::CreateUDF:
+        changes.append({A::Created, name,
+                        step.SQLText.trimmed().startsWith(QLatin1String("DECLARE"), Qt::CaseInsensitive)
+                            ? ObjectKind::ExternalFunction
+                            : ObjectKind::PsqlFunction});
+        break;
     case K::CreateRole: changes.append({A::Created, name, ObjectKind::Role}); break;
     case K::DeleteGenerator: changes.append({A::Dropped, name, ObjectKind::Generator}); break;
     case K::DropObject: changes.append({A::Dropped, name, kindOfCompileObjectCode(step.ObjectType)}); break;
@@ -43,6 +49,16 @@ QList<ModelChange> SequenceModelChanges(const std::vector<TCompileStatement>& st
     for (const TCompileStatement& step : steps)
         if (step.State == StepState::Succeeded)
             addChanges(step, changes);
+    // An object dropped and created again under its name in one run was re-declared: its
+    // editor, which ran the sequence, stays open; the name only leaves the lists to come back.
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        if (changes.at(i).action != A::Dropped)
+            continue;
+        for (qsizetype later = i + 1; later < changes.size(); ++later)
+            if (changes.at(later).action == A::Created && changes.at(later).name == changes.at(i).name
+                && changes.at(later).kind == changes.at(i).kind)
+                changes[i].action = A::Renamed;
+    }
     return changes;
 }
 

@@ -5,6 +5,7 @@
 #include "ExtractOptions.h"
 
 #include <QString>
+#include <exception>
 #include <functional>
 
 namespace model {
@@ -19,6 +20,14 @@ struct ExtractEvents {
     Notify onAfterExtractData;
     Notify onBeforeExtractRecord;
     Notify onAfterExtractRecord;
+    // Asked before every piece of a file is written (each object, each row): true ends the
+    // extraction with ExtractStopped, and no file is written.
+    std::function<bool()> stopRequested;
+};
+
+// The extraction ended because stopRequested answered true.
+struct ExtractStopped : std::exception {
+    const char* what() const noexcept override { return "The extraction was stopped."; }
 };
 
 } // namespace model

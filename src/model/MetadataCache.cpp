@@ -33,6 +33,9 @@ namespace {
 // The index of the kind's list among the nine object lists.
 std::optional<size_t> listIndexOf(ObjectKind kind)
 {
+    // PSQL functions share the function list.
+    if (kind == ObjectKind::PsqlFunction)
+        return size_t(TjxObjectType::Function);
     const std::optional<TjxObjectType> type = objectTypeOf(kind);
     if (!type || int(*type) >= ObjectTypeCount)
         return std::nullopt;
@@ -43,8 +46,15 @@ std::optional<size_t> listIndexOf(ObjectKind kind)
 
 void MetadataCache::AddCachedObject(const QString& name, ObjectKind kind, const QString& description)
 {
-    if (const std::optional<size_t> index = listIndexOf(kind))
-        m_objects.at(*index).AddObjectRecord(name, description);
+    const std::optional<size_t> index = listIndexOf(kind);
+    if (!index)
+        return;
+    TjxObjectsList& list = m_objects.at(*index);
+    list.AddObjectRecord(name, description);
+    // The type text tells the two kinds of function apart in their shared list.
+    if (kind == ObjectKind::PsqlFunction || kind == ObjectKind::ExternalFunction)
+        list.record(list.count() - 1).typeText =
+            kind == ObjectKind::PsqlFunction ? PsqlFunctionTypeText() : ExternalFunctionTypeText();
 }
 
 void MetadataCache::RemoveCachedObject(const QString& name, ObjectKind kind)

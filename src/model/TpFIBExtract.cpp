@@ -232,7 +232,17 @@ void TpFIBExtract::saveToFile(const std::function<void(const Sink&)>& body)
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly))
         throw MetadataError(QStringLiteral("Cannot write %1: %2").arg(FileName, file.errorString()));
-    body([&file](const QString& piece) { file.write(piece.toUtf8()); });
+    const std::function<bool()> stopRequested = Events.stopRequested;
+    auto checkStop = [&stopRequested] {
+        if (stopRequested && stopRequested())
+            throw ExtractStopped();
+    };
+    checkStop();
+    body([&file, &checkStop](const QString& piece) {
+        checkStop();
+        file.write(piece.toUtf8());
+    });
+    checkStop();
     if (!file.commit())
         throw MetadataError(QStringLiteral("Cannot write %1: %2").arg(FileName, file.errorString()));
 }

@@ -49,6 +49,11 @@ public:
         qint64 rows = 0;
     };
     virtual void setOpenedHandler(std::function<void(const OpenedInfo& info)> handler) { Q_UNUSED(handler); }
+    // Hands the page's rows to the export dialogs; canExport is false while the page holds no
+    // result or no export is installed, and the two calls then do nothing.
+    virtual bool canExport() const { return false; }
+    virtual void exportData() {}
+    virtual void exportAsInsert() {}
     // Saves the layout into the window's bytes and commits; false (the page stays) when the
     // commit failed, which the page has reported.
     virtual void release(std::function<void(bool released)> done) = 0;

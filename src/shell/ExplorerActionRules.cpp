@@ -71,10 +71,10 @@ QString constraintWord(int image, std::optional<model::ConstraintKind> kind)
     return image == ExplorerImage::KeyConstraint ? QStringLiteral("primary key") : QStringLiteral("foreign key");
 }
 
-// Packages and PSQL functions have no editor, no dialog and no drop step yet.
+// Packages have no editor, no dialog and no drop step yet.
 bool isRoutineWithoutEditor(const ExplorerNode* node)
 {
-    return node && (node->image == ExplorerImage::PsqlFunction || node->image == ExplorerImage::Package);
+    return node && node->image == ExplorerImage::Package;
 }
 
 } // namespace
@@ -163,7 +163,7 @@ ObjectActionTarget ExplorerActionRules::editTarget(const ExplorerNode* node) con
         return target;
     const int kind = node->record->kind;
     target.name = nameOf(*node);
-    if (kind >= 1 && kind <= 8) {
+    if ((kind >= 1 && kind <= 8) || kind == ExplorerImage::PsqlFunction) {
         target.kind = ObjectActionTarget::Kind::ObjectEditor;
         target.objectKind = model::kindOfImageIndex(kind);
     } else if (kind == ExplorerImage::Field || kind == ExplorerImage::Index || kind == ExplorerImage::KeyConstraint
@@ -206,7 +206,7 @@ ObjectActionTarget ExplorerActionRules::newTarget(const ExplorerNode* node) cons
         }
         target.kind = ObjectActionTarget::Kind::ObjectEditor;
         target.objectKind = model::ObjectKind::Trigger;
-    } else if (image >= 1 && image <= 8) {
+    } else if ((image >= 1 && image <= 8) || image == ExplorerImage::PsqlFunction) {
         target.kind = ObjectActionTarget::Kind::ObjectEditor;
         target.objectKind = model::kindOfImageIndex(image);
     } else if (image == ExplorerImage::Field) {
@@ -252,6 +252,11 @@ std::optional<DropTarget> ExplorerActionRules::dropTarget(const ExplorerNode* no
     case RoleImage:
         target.word = QStringLiteral("role");
         target.code = 8;
+        return target;
+    case ExplorerImage::PsqlFunction:
+        // DROP EXTERNAL FUNCTION drops a PSQL function as well.
+        target.word = QStringLiteral("function");
+        target.code = int(model::TjxObjectType::Function);
         return target;
     case ExplorerImage::Field:
         target.word = QStringLiteral("field");

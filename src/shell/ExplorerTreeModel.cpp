@@ -418,6 +418,10 @@ QModelIndex ExplorerTreeModel::AddObjectNode(const QString& name, model::ObjectK
     ExplorerNode* group = GetGroupNode(database, objectType);
     if (!group)
         return {};
+    // CREATE OR ALTER compiles an object the group may list already.
+    for (const auto& child : group->children)
+        if (child->caption == name)
+            return indexOf(child.get());
     auto node = makeObjectNode(name, {}, model::ObjectTypeToImageIndex(objectType), database);
     ExplorerNode* added = node.get();
     insertNode(*group, ObjectInsertPosition(*group, name), std::move(node));
@@ -427,14 +431,20 @@ QModelIndex ExplorerTreeModel::AddObjectNode(const QString& name, model::ObjectK
 
 void ExplorerTreeModel::DeleteObjectNode(const QString& name, model::ObjectKind kind, TjxDatabase* database)
 {
-    ExplorerNode* group = GetGroupNode(database, groupTypeOf(kind));
-    if (!group)
-        return;
-    for (const auto& child : group->children) {
-        if (child->caption == name) {
-            removeNode(child.get());
-            changed(group);
-            return;
+    // A drop names any function as an external one: a PSQL function leaves its own group.
+    QList<int> groups{groupTypeOf(kind)};
+    if (kind == model::ObjectKind::ExternalFunction || kind == model::ObjectKind::PsqlFunction)
+        groups = {int(model::TjxObjectType::Function), int(model::TjxObjectType::PsqlFunction)};
+    for (const int type : groups) {
+        ExplorerNode* group = GetGroupNode(database, type);
+        if (!group)
+            continue;
+        for (const auto& child : group->children) {
+            if (child->caption == name) {
+                removeNode(child.get());
+                changed(group);
+                return;
+            }
         }
     }
 }

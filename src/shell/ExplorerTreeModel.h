@@ -120,7 +120,8 @@ public:
     // Fills a group from the database's cache as it stands.
     void FillGroup(ExplorerNode& group, model::TjxDatabase* database, int objectType);
 
-    // After a create or a drop; the answer is the new node's index (invalid when no group).
+    // After a create or a drop; the answer is the new node's index, or that of the node that
+    // already lists the name (invalid when no group).
     QModelIndex AddObjectNode(const QString& name, model::ObjectKind kind, model::TjxDatabase* database);
     void DeleteObjectNode(const QString& name, model::ObjectKind kind, model::TjxDatabase* database);
     // Removes one node with what lies below it (a table's field, index or constraint after a drop).

@@ -10,6 +10,12 @@ ExportFormatRegistry& exportFormats()
     return registry;
 }
 
+DatasetExportDialogs& datasetExportDialogs()
+{
+    static DatasetExportDialogs dialogs;
+    return dialogs;
+}
+
 ToolRegistry& tools()
 {
     static ToolRegistry registry;

@@ -97,6 +97,9 @@ model::ObjectKind editorKindOfObjectType(int objectType)
 
 model::ObjectKind objectEditorKindOf(model::ObjectKind kind)
 {
+    // PSQL functions have a cache type of their own beyond the object types 0 to 7.
+    if (kind == model::ObjectKind::PsqlFunction)
+        return kind;
     const std::optional<model::TjxObjectType> type = model::objectTypeOf(kind);
     return type ? editorKindOfObjectType(int(*type)) : model::ObjectKind::None;
 }

@@ -95,7 +95,8 @@ private:
 // The kind of an object type 0-7 (domain ... UDF) as the windows and caches number them; None
 // for any other type.
 model::ObjectKind editorKindOfObjectType(int objectType);
-// The kind itself when it has an object editor among the object types 0 to 7, else None.
+// The kind itself when it has an object editor among the object types 0 to 7 or is a PSQL
+// function, else None.
 model::ObjectKind objectEditorKindOf(model::ObjectKind kind);
 
 // The program's object editor registry.

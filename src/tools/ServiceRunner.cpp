@@ -1,5 +1,7 @@
 #include "ServiceRunner.h"
 
+#include "LimboText.h"
+
 #include "fb/Attachment.h"
 #include "fb/FbError.h"
 #include "fb/Service.h"
@@ -99,6 +101,17 @@ ServiceRunner::~ServiceRunner()
 
 bool ServiceRunner::start(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget)
 {
+    return startRun(login, request, stopTarget, ReadMode::Text);
+}
+
+bool ServiceRunner::startLimboList(const ServiceLogin& login, const fb::ParameterBlock& request)
+{
+    return startRun(login, request, nullptr, ReadMode::Limbo);
+}
+
+bool ServiceRunner::startRun(const ServiceLogin& login, const fb::ParameterBlock& request,
+                             const StopTarget* stopTarget, ReadMode mode)
+{
     if (m_running)
         return false;
     if (m_worker.joinable())
@@ -115,7 +128,7 @@ bool ServiceRunner::start(const ServiceLogin& login, const fb::ParameterBlock& r
         // Queued to the runner's thread; dropped when the runner is gone by then.
         QMetaObject::invokeMethod(self.data(), std::move(call), Qt::QueuedConnection);
     };
-    m_worker = std::thread([shared = m_shared, login, request, target, partialFile, post, self]() {
+    m_worker = std::thread([shared = m_shared, login, request, target, partialFile, post, self, mode]() {
         Outcome outcome = Outcome::Completed;
         bool stopped = false;
         QString message;
@@ -149,7 +162,26 @@ bool ServiceRunner::start(const ServiceLogin& login, const fb::ParameterBlock& r
                                 emit self->lineRead(line);
                     });
                 };
-                while (!shared->quit) {
+                QByteArray limboItems;
+                while (!shared->quit && mode == ReadMode::Limbo) {
+                    const fb::Service::LimboChunk chunk = service.readLimboChunk(ReadTimeoutSeconds);
+                    limboItems += chunk.items;
+                    if (!chunk.finished)
+                        continue;
+                    const fb::LimboList list = fb::Service::decodeLimboItems(limboItems);
+                    const QStringList lines = LimboLines(list);
+                    post([self, list, lines] {
+                        if (!self)
+                            return;
+                        for (const QString& line : lines)
+                            emit self->lineRead(line);
+                        emit self->limboListRead(list);
+                    });
+                    outcome = list.error.isEmpty() ? Outcome::Completed : Outcome::Failed;
+                    message = list.error;
+                    break;
+                }
+                while (!shared->quit && mode == ReadMode::Text) {
                     if (shared->stopRequested.exchange(false)) {
                         try {
                             if (!killer)

@@ -4,6 +4,7 @@
 // the worker notices Stop and destruction within a second; each line, then the outcome, reaches
 // the owner's thread through queued calls, in order. One run at a time; the runner's thread
 // owns it, and destroying it waits (at most about one read) for the worker to end.
+#include "fb/LimboTransaction.h"
 #include "fb/ParameterBlock.h"
 
 #include <QObject>
@@ -46,6 +47,10 @@ public:
     // Starts the request; false when a run is going on. A run without a stop target cannot be
     // stopped.
     bool start(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget = nullptr);
+    // Starts a repair request that lists the limbo transactions: their answer comes as limbo
+    // items, not text. The list arrives through limboListRead (one line per transaction through
+    // lineRead too) before finished().
+    bool startLimboList(const ServiceLogin& login, const fb::ParameterBlock& request);
     bool isRunning() const { return m_running; }
     bool canStop() const { return m_running && m_stoppable; }
     // Asks the worker to stop the run; the outcome still arrives through finished().
@@ -56,6 +61,7 @@ public:
 
 signals:
     void lineRead(const QString& line);
+    void limboListRead(const fb::LimboList& list);
     // Once per run; the message is the server's (or the stop's) error text.
     void finished(tools::ServiceRunner::Outcome outcome, const QString& message);
     // Stop could not reach the database; the run goes on.
@@ -63,6 +69,9 @@ signals:
 
 private:
     struct Shared;
+    enum class ReadMode { Text, Limbo };
+    bool startRun(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget,
+                  ReadMode mode);
     void deliverFinished(Outcome outcome, const QString& message);
 
     std::shared_ptr<Shared> m_shared;

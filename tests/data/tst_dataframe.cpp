@@ -4,11 +4,13 @@
 #include "../model/ConnectionFixture.h"
 #include "data/GridProxyModel.h"
 #include "data/ResultModel.h"
+#include "kito/TkitoMemoryDataSet.h"
 #include "data/ui/DataGridDelegate.h"
 #include "data/ui/DataGridHeader.h"
 #include "data/ui/DataNavigator.h"
 #include "data/ui/FetchingForm.h"
 #include "data/ui/FilterDialog.h"
+#include "data/ui/ClipboardExport.h"
 #include "data/ui/DataRegistration.h"
 #include "data/ui/ExportFontMetrics.h"
 #include "data/ui/TDataFrame.h"
@@ -18,6 +20,7 @@
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -297,6 +300,73 @@ private slots:
         QVERIFY(bold.bold());
         QCOMPARE(bold.family(), QStringLiteral("Arial"));
         QCOMPARE(bold.pointSize(), 10);
+    }
+
+    // From an empty clipboard, each export sets it once: at its end, or after a stop with the
+    // records done.
+    void clipboardExportSetsTheClipboardOnce_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<int>("stopAt");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("separated") << int(data::TExportType::etSeparated) << 0 << "ID,NAME\r\n1,a\r\n2,abc\r\n";
+        QTest::newRow("fixed") << int(data::TExportType::etFixed) << 0 << "   ID   NAME\r\n    1      a\r\n    2    abc\r\n";
+        QTest::newRow("separated, stopped") << int(data::TExportType::etSeparated) << 1 << "ID,NAME\r\n1,a\r\n";
+        QTest::newRow("fixed, stopped") << int(data::TExportType::etFixed) << 1 << "   ID   NAME\r\n    1      a\r\n";
+    }
+    void clipboardExportSetsTheClipboardOnce()
+    {
+        QFETCH(int, layout);
+        QFETCH(int, stopAt);
+        QFETCH(QString, text);
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("ID"), kito::TFieldType::ftInteger},
+                                          {QStringLiteral("NAME"), kito::TFieldType::ftString, 10}});
+        dataset.AppendRecord({1, QStringLiteral("a")});
+        dataset.AppendRecord({2, QStringLiteral("abc")});
+        dataset.Open();
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        QVERIFY(clipboard->text().isEmpty());
+        QSignalSpy changed(clipboard, &QClipboard::dataChanged);
+        data::TVClipboardExport writer;
+        writer.SetDataset(&dataset);
+        writer.SetExportType(data::TExportType(layout));
+        writer.SetSpacing(3);
+        writer.Footer() = QStringList{QStringLiteral("only at the end")};
+        const auto stop = [&writer, stopAt](qint64 record) {
+            if (record == stopAt)
+                writer.Stop();
+        };
+        // The fixed layout stops while it measures.
+        if (layout == int(data::TExportType::etSeparated))
+            writer.OnRecordExported = stop;
+        else
+            writer.OnRecordFetched = stop;
+        QVERIFY(data::ExportToClipboard(writer));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(clipboard->text(), stopAt ? text : text + QStringLiteral("only at the end\r\n"));
+    }
+
+    void quickCopyCopiesTheGridsColumns()
+    {
+        data::TDataFrame::hooks().quickCopy = nullptr;
+        data::registerShellServices();
+        auto frame = openFrame(QStringLiteral("select ID, CITY, NAME from PEOPLE where ID in (1, 3) order by ID"));
+        QVERIFY(frame);
+        frame->grid()->setColumnHidden(1, true);
+        QAction* copy = nullptr;
+        for (QAction* action : frame->gridMenu()->actions()) {
+            if (action->text() == QStringLiteral("Quick Copy To Clipboard"))
+                copy = action;
+        }
+        QVERIFY(copy);
+        QGuiApplication::clipboard()->clear();
+        emit frame->grid()->customContextMenuRequested(QPoint(5, 5));
+        frame->gridMenu()->hide();
+        QVERIFY(copy->isVisible() && copy->isEnabled());
+        copy->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("  ID      NAME\r\n   1  Person 1\r\n   3  Person 3\r\n"));
     }
 };
 

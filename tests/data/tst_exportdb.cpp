@@ -4,6 +4,9 @@
 // where it is installed), also after a stop.
 #include "ExportFixture.h"
 #include "data/StatementDataset.h"
+#include "data/TVDBFExport.h"
+#include "data/TVExcelExport.h"
+#include "data/TVXMLExport.h"
 #include "support/TempDatabase.h"
 
 #include "fb/Attachment.h"
@@ -13,8 +16,10 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QtEndian>
 #include <cmath>
 
 using data::StatementDataset;
@@ -72,14 +77,17 @@ QList<QStringList> readCsv(const QString& path, QChar delimiter, QString* error)
     return rows;
 }
 
-// Converts the file to CSV (comma, double quote, UTF-8) with LibreOffice and reads that back.
-QList<QStringList> readBySpreadsheet(const QString& path, const QString& inputFilter, QString* error)
+// Converts the file to CSV (comma, double quote, UTF-8) with LibreOffice and reads that back;
+// `asShown` false writes the cells' values instead of their formatted texts.
+QList<QStringList> readBySpreadsheet(const QString& path, const QString& inputFilter, QString* error, bool asShown = true)
 {
     QTemporaryDir profile;
     QTemporaryDir outDir;
     QStringList arguments{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
                           QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                          QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"),
+                          QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76")
+                              + (asShown ? QString() : QStringLiteral(",1,,0,false,true,false")),
+                          QStringLiteral("--outdir"),
                           outDir.path()};
     if (!inputFilter.isEmpty())
         arguments << QStringLiteral("--infilter=") + inputFilter;
@@ -96,6 +104,31 @@ QList<QStringList> readBySpreadsheet(const QString& path, const QString& inputFi
         return {};
     }
     return readCsv(converted, QLatin1Char(','), error);
+}
+
+// Reads a dBase table with Python's dbfread (Debian's python3-dbfread) as JSON rows of texts.
+const char* DbfReader = R"(import dbfread, json, sys
+table = dbfread.DBF(sys.argv[1])
+rows = [[None if v is None else (('T' if v else 'F') if isinstance(v, bool) else str(v)) for v in r.values()] for r in table]
+print(json.dumps({'encoding': table.encoding, 'names': table.field_names, 'rows': rows}))
+)";
+
+QJsonObject readDbf(const QString& path, QString* error)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(DbfReader), path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        *error = QStringLiteral("dbfread failed: ") + QString::fromUtf8(python.readAllStandardError()) + python.errorString();
+        return {};
+    }
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+bool hasDbfRead()
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import dbfread")});
+    return python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
 }
 
 bool sameNumber(const QString& text, double expected)
@@ -265,6 +298,126 @@ private slots:
                 }
             }
         }
+    }
+
+    void excelReadBackBySpreadsheet_data()
+    {
+        QTest::addColumn<int>("stopAt");
+        QTest::newRow("whole") << 0;
+        QTest::newRow("stopped") << 2;
+    }
+    void excelReadBackBySpreadsheet()
+    {
+        QFETCH(int, stopAt);
+        if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+            QSKIP("soffice (libreoffice-calc-nogui) is not installed: spreadsheets are not read back");
+        Source source(m_attachment, Query);
+        data::TVExcelExport writer;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rows.xls"));
+        writer.SetFileName(path);
+        writer.SetDataset(&source.dataset);
+        useFixedFormats(writer);
+        // Minutes as our patterns write them ("n"); the sheet's format says "m".
+        writer.Formats().SetDateTimeFormat(QStringLiteral("yyyy-mm-dd hh:nn:ss"));
+        writer.OnRecordExported = [&writer, stopAt](qint64 record) {
+            if (record == stopAt)
+                writer.Stop();
+        };
+        QVERIFY(writer.Execute());
+        QString error;
+        QList<QStringList> actual = readBySpreadsheet(path, {}, &error, false);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const int rows = stopAt ? stopAt : 3;
+        QCOMPARE(actual.size(), 1 + rows);
+        QCOMPARE(actual[0], Captions);
+        // Raw values: numbers as numbers, BIGINT and BOOLEAN as text; the stamp in its cell's format,
+        // which LibreOffice applies (so the serial and the format both arrived).
+        const QList<QList<QVariant>> expected{
+            {1, QStringLiteral("4611686018427387904"), 12345678901234.5678, 1.5, QStringLiteral("2026-12-14 10:11:12"), QStringLiteral("True"),
+             QStringLiteral("Grüße \"x\";y,z\tt\nu")},
+            {2, QString(), QString(), QString(), QString(), QString(), QString()},
+            {3, QStringLiteral("-5"), -0.0001, -2.25, QStringLiteral("1999-01-02 00:00:00"), QStringLiteral("False"), QStringLiteral("plain \"q\";r,s")}};
+        for (int row = 0; row < rows; ++row) {
+            QStringList cells = actual[row + 1];
+            while (cells.size() < Captions.size())
+                cells << QString();
+            for (int column = 0; column < Captions.size(); ++column) {
+                const QVariant value = expected[row][column];
+                const QString message = QStringLiteral("row %1 column %2: %3").arg(row).arg(column).arg(cells[column]);
+                if (value.typeId() == QMetaType::QString)
+                    QVERIFY2(cells[column] == value.toString(), qPrintable(message));
+                else
+                    QVERIFY2(std::fabs(cells[column].toDouble() - value.toDouble()) <= 1e-9 * std::max(1.0, std::fabs(value.toDouble())),
+                             qPrintable(message));
+            }
+        }
+    }
+
+    void excelCodePageReadBackBySpreadsheet()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+            QSKIP("soffice (libreoffice-calc-nogui) is not installed: spreadsheets are not read back");
+        Source source(m_attachment, QStringLiteral("SELECT CAST('Привет, мир' AS VARCHAR(20)) AS \"ТЕКСТ\" FROM RDB$DATABASE"));
+        data::TVExcelExport writer;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cyrillic.xls"));
+        writer.SetFileName(path);
+        writer.SetDataset(&source.dataset);
+        writer.SetCodePage(QStringLiteral("windows-1251"));
+        QVERIFY(writer.Execute());
+        QString error;
+        const QList<QStringList> actual = readBySpreadsheet(path, {}, &error, false);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(actual, (QList<QStringList>{{QStringLiteral("ТЕКСТ")}, {QStringLiteral("Привет, мир")}}));
+    }
+
+    void dbfReadBackByDbfread_data()
+    {
+        QTest::addColumn<int>("stopAt");
+        QTest::newRow("whole") << 0;
+        QTest::newRow("stopped") << 2;
+    }
+    void dbfReadBackByDbfread()
+    {
+        QFETCH(int, stopAt);
+        if (!hasDbfRead())
+            QSKIP("python3-dbfread is not installed: dBase tables are not read back");
+        // Two long names that clash after ten characters; the memo chosen although it is a BLOB.
+        Source source(m_attachment, QStringLiteral(
+            "SELECT ID, BIG AS LONG_COLUMN_NAME_A, CAST(MONEY / 1000000 AS NUMERIC(18,4)) AS MONEY, DBL, STAMP,\n"
+            "  FLAG AS LONG_COLUMN_NAME_B, TXT, MEMO FROM T ORDER BY ID"));
+        data::TVDBFExport writer;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rows.dbf"));
+        writer.SetFileName(path);
+        writer.SetDataset(&source.dataset);
+        writer.ExportedFields() = QStringList{"ID", "LONG_COLUMN_NAME_A", "MONEY", "DBL", "STAMP", "LONG_COLUMN_NAME_B", "TXT", "MEMO"};
+        writer.OnRecordExported = [&writer, stopAt](qint64 record) {
+            if (record == stopAt)
+                writer.Stop();
+        };
+        QVERIFY(writer.Execute());
+        QString error;
+        const QJsonObject table = readDbf(path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(table.value(QStringLiteral("encoding")).toString(), QStringLiteral("cp1252"));
+        QCOMPARE(table.value(QStringLiteral("names")).toVariant().toStringList(),
+                 (QStringList{"ID", "LONG_COLUM", "MONEY", "DBL", "STAMP", "LONG_COL_2", "TXT", "MEMO"}));
+        const QVariant null = QVariant::fromValue(nullptr); // what JSON null becomes
+        const QList<QVariantList> expected{
+            {"1", "4611686018427387904", "12345678.9012", "1.5", "2026-12-14", "T", QStringLiteral("Grüße \"x\";y,z\tt\nu"),
+             "not export"},
+            {"2", null, null, null, null, null, "", ""},
+            {"3", "-5", "0.0", "-2.25", "1999-01-02", "F", "plain \"q\";r,s", ""}};
+        const QJsonArray rows = table.value(QStringLiteral("rows")).toArray();
+        const int count = stopAt ? stopAt : 3;
+        QCOMPARE(rows.size(), count);
+        for (int row = 0; row < count; ++row)
+            QCOMPARE(rows[row].toArray().toVariantList(), expected[row]);
+        const QByteArray bytes = readAll(path);
+        QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 4), quint32(count));
+        QCOMPARE(bytes.endsWith('\x1a'), stopAt == 0);
     }
 };
 

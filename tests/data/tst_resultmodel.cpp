@@ -7,6 +7,8 @@
 #include "data/GridProxyModel.h"
 #include "data/ResultModel.h"
 #include "data/ResultModelDataset.h"
+#include "data/ExportError.h"
+#include "data/InsertScriptWriter.h"
 #include "data/TVASCIIExport.h"
 #include "model/BackgroundConnection.h"
 #include "support/TempDatabase.h"
@@ -407,6 +409,22 @@ private slots:
                  QStringLiteral("ID;FLAG;BIG;MONEY;STAMP;TXT\r\n"
                                 "1;True;4611686018427387904;-12345678901234.5678;2026-12-14 10:11:12;\"Gr\u00fc\u00dfe \u2713\"\r\n"
                                 "9;;;;;\"\"\r\n"));
+
+        // The INSERT script takes the exact values; a BLOB the grid does not hold is refused.
+        QBuffer script;
+        script.open(QIODevice::WriteOnly);
+        data::InsertScriptWriter inserts(dataset, {.tableName = QStringLiteral("T"), .fields = {QStringLiteral("ID"), QStringLiteral("STAMP")}});
+        inserts.Begin(script, QStringLiteral("script"));
+        while (inserts.WriteRecords(10)) {
+        }
+        QCOMPARE(inserts.Finish().records, 2);
+        QVERIFY2(script.data().contains("(1,'12/14/2026 10:11:12.3456');") && script.data().contains("(9,NULL);"),
+                 script.data().constData());
+        QBuffer refused;
+        refused.open(QIODevice::WriteOnly);
+        data::InsertScriptWriter withBlob(dataset, {.tableName = QStringLiteral("T"), .fields = {QStringLiteral("ID"), QStringLiteral("MEMO")}});
+        withBlob.Begin(refused, QStringLiteral("refused"));
+        QVERIFY_THROWS_EXCEPTION(data::ExportError, withBlob.WriteRecords(10));
     }
 };
 

@@ -57,6 +57,8 @@ private slots:
     void exceptionSteps();
     void declareText_data();
     void declareText();
+    void catalogueDeclaration_data();
+    void catalogueDeclaration();
     void psqlFunctionText_data();
     void psqlFunctionText();
 };
@@ -269,6 +271,66 @@ void DomainDDLTest::declareText()
                                         .entryPoint = QStringLiteral("a'b"),
                                         .module = QStringLiteral("ib_udf")};
     QCOMPARE(editors::BuildDeclareText(declaration, Dialect3), expected);
+}
+
+namespace {
+
+// An argument as the reader leaves it: position, mechanism and an INTEGER or SMALLINT type.
+model::TjxUDFParamInfo argument(int position, int mechanism, int fieldType = 8)
+{
+    model::TjxUDFParamInfo info;
+    info.position = position;
+    info.mechanism = mechanism;
+    info.fieldType = fieldType;
+    info.fieldLength = fieldType == 8 ? 4 : 2;
+    return info;
+}
+
+} // namespace
+
+void DomainDDLTest::catalogueDeclaration_data()
+{
+    QTest::addColumn<int>("returnArgument");
+    QTest::addColumn<QList<int>>("mechanisms");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("returns");
+    QTest::addColumn<int>("mechanism");
+    // Argument 0 returns; the others are the inputs, from position 1.
+    QTest::newRow("by value") << 0 << QList<int>{0, 1} << QStringList{QStringLiteral("SMALLINT")}
+                              << QStringLiteral("INTEGER") << int(editors::UDFReturnMechanism::Value);
+    QTest::newRow("free it, descriptor and null inputs")
+        << 0 << QList<int>{-1, 2, 5}
+        << QStringList{QStringLiteral("SMALLINT BY DESCRIPTOR"), QStringLiteral("SMALLINT NULL")}
+        << QStringLiteral("INTEGER") << int(editors::UDFReturnMechanism::FreeIt);
+    QTest::newRow("no inputs, by reference") << 0 << QList<int>{1} << QStringList{} << QStringLiteral("INTEGER")
+                                             << int(editors::UDFReturnMechanism::Reference);
+    // RETURNS PARAMETER 2: the reader counts it from the first position (1), and every argument stays.
+    QTest::newRow("returns a parameter") << 1 << QList<int>{1, 1}
+                                         << QStringList{QStringLiteral("SMALLINT"), QStringLiteral("SMALLINT")}
+                                         << QStringLiteral("PARAMETER 2") << int(editors::UDFReturnMechanism::Reference);
+}
+
+void DomainDDLTest::catalogueDeclaration()
+{
+    QFETCH(int, returnArgument);
+    QFETCH(QList<int>, mechanisms);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, returns);
+    QFETCH(int, mechanism);
+    model::TjxUDFInfo info{.name = QStringLiteral("F_A"), .entryPoint = QStringLiteral("e"),
+                           .moduleName = QStringLiteral("m"), .returnArgument = returnArgument, .external = true};
+    model::TjxUDFParamsList list;
+    // Functions returning a parameter number their arguments from 1.
+    const int first = returns.startsWith(QStringLiteral("PARAMETER")) ? 1 : 0;
+    for (int i = 0; i < mechanisms.size(); ++i)
+        list.append(info.name, argument(first + i, mechanisms.at(i), first + i == 0 ? 8 : 7));
+    const editors::UDFDeclaration declaration = editors::UDFDeclarationOf(info, list, 3);
+    QCOMPARE(declaration.name, info.name);
+    QCOMPARE(declaration.arguments, arguments);
+    QCOMPARE(declaration.returns, returns);
+    QCOMPARE(int(declaration.mechanism), mechanism);
+    QCOMPARE(declaration.entryPoint, QStringLiteral("e"));
+    QCOMPARE(declaration.module, QStringLiteral("m"));
 }
 
 void DomainDDLTest::psqlFunctionText_data()

@@ -7,6 +7,7 @@
 #include "editors/ui/TDomainUsedForm.h"
 #include "editors/ui/TViewExcForm.h"
 #include "editors/ui/TViewGeneratorForm.h"
+#include "editors/ui/TViewUDFForm.h"
 #include "kito/ui/TkitoSpinEdit.h"
 
 #include "fb/Statement.h"
@@ -14,6 +15,7 @@
 #include "kito/ui/TMessageForm.h"
 #include "model/CatalogueRow.h"
 #include "model/CatalogueSession.h"
+#include "model/MetadataCache.h"
 #include "model/MetadataFixture.h"
 #include "model/NameCacheReader.h"
 #include "model/Options.h"
@@ -21,6 +23,8 @@
 #include "model/ui/CompileDialog.h"
 #include "shell/ObjectEditorRegistry.h"
 #include "shell/ui/DatabaseSequence.h"
+#include "sql/ui/TDDLFrame.h"
+#include "sql/ui/TEditFrame.h"
 #include "sql/ui/TSQLMemo.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
@@ -30,6 +34,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -40,6 +45,7 @@
 #include <memory>
 
 using editors::TDomainForm;
+using editors::TViewUDFForm;
 
 namespace {
 
@@ -97,6 +103,49 @@ private:
         child<sql::TSQLMemo>(form, name)->setText(text);
     }
 
+    // What RDB$FUNCTIONS and RDB$FUNCTION_ARGUMENTS hold of a function, and its description.
+    QStringList functionRows(const QString& name)
+    {
+        return rows(QStringLiteral("select f.rdb$module_name, f.rdb$entrypoint, f.rdb$return_argument, "
+                                   "coalesce(f.rdb$description, '') from rdb$functions f where f.rdb$function_name = ?"),
+                    {name})
+               + rows(QStringLiteral("select a.rdb$argument_position, a.rdb$mechanism, a.rdb$field_type, "
+                                     "a.rdb$field_length from rdb$function_arguments a where a.rdb$function_name = ? "
+                                     "order by a.rdb$argument_position"),
+                      {name});
+    }
+
+    static TViewUDFForm* functionWindow(const QString& name)
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<TViewUDFForm*>(widget); form && form->GetObjectName() == name)
+                return form;
+        return nullptr;
+    }
+
+    // Sets the name (when given) and the type, compiles and closes the dialog as the compile went.
+    static std::function<void(TDomainForm&)> compileAs(const QString& name, const QString& type)
+    {
+        return [name, type](TDomainForm& form) {
+            if (!name.isEmpty())
+                child<QLineEdit>(form, "NameE")->setText(name);
+            auto* types = child<QComboBox>(form, "TypeC");
+            types->setCurrentIndex(types->findText(type));
+            if (form.Compile())
+                form.accept();
+            else
+                static_cast<QDialog&>(form).reject();
+        };
+    }
+
+    // The modal domain dialogs, answered from inside their own event loop.
+    void answerDomainDialog(std::function<void(TDomainForm&)> answer)
+    {
+        editors::setDomainDialogHook([answer](QDialog& dialog) {
+            QTimer::singleShot(0, &dialog, [&dialog, answer] { answer(static_cast<TDomainForm&>(dialog)); });
+        });
+    }
+
 private slots:
     void initTestCase()
     {
@@ -133,6 +182,8 @@ private slots:
 
     void cleanup()
     {
+        // Windows closed by a test are gone before the next one looks for its window.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         editors::setDomainDialogHook({});
         shell::setCompileDialogDriver(m_driver);
         kito::setMessageBoxRunner(m_boxes);
@@ -293,6 +344,168 @@ private slots:
         QVERIFY(shell::objectEditors().canCreate(model::ObjectKind::Domain));
         QVERIFY(shell::objectEditors().hasDialog(shell::ObjectDialog::DomainUsage));
         QVERIFY(!editors::EditDomainDialog(QStringLiteral("NO_SUCH"), m_database.get()));
+    }
+
+    void entryRoutinesRunTheirDialogs()
+    {
+        // Closed without a compile: False.
+        answerDomainDialog([](TDomainForm& form) { static_cast<QDialog&>(form).reject(); });
+        QVERIFY(!editors::EditDomainDialog(QStringLiteral("D_UNUSED"), m_database.get()));
+        // Changed and compiled: True, and the server holds the change.
+        answerDomainDialog(compileAs(QString(), QStringLiteral("INTEGER")));
+        QVERIFY2(editors::EditDomainDialog(QStringLiteral("D_UNUSED"), m_database.get()), qPrintable(m_shownError));
+        QCOMPARE(domainRow(QStringLiteral("D_UNUSED")).section(u'|', 0, 0), QStringLiteral("8"));
+        // A new domain's name comes back; a dialog given up hands back nothing.
+        answerDomainDialog(compileAs(QStringLiteral("d entry"), QStringLiteral("BIGINT")));
+        QString created = QStringLiteral("stale");
+        QVERIFY2(editors::NewDomainDialogName(m_database.get(), created), qPrintable(m_shownError));
+        QCOMPARE(created, QStringLiteral("d entry"));
+        QCOMPARE(domainRow(created).section(u'|', 0, 0), QStringLiteral("16"));
+        answerDomainDialog([](TDomainForm& form) { static_cast<QDialog&>(form).reject(); });
+        QVERIFY(!editors::NewDomainDialogName(m_database.get(), created));
+        QVERIFY(created.isEmpty());
+        QVERIFY(!editors::NewDomainDialog(m_database.get()));
+    }
+
+    void externalFunctionsRedeclareUnchanged_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("by");
+        QTest::newRow("by value") << "ABS_UDF" << "Value";
+        QTest::newRow("free it") << "SUBSTR_UDF" << "Reference (FREE_IT)";
+    }
+
+    void externalFunctionsRedeclareUnchanged()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, by);
+        editors::registerFunctionEditor();
+        const QStringList before = functionRows(name);
+        QVERIFY(!before.isEmpty());
+        QVERIFY(!before.first().endsWith(u'|'));
+        shell::objectEditors().open(model::ObjectKind::ExternalFunction, {.name = name, .database = m_database.get()});
+        TViewUDFForm* form = functionWindow(name);
+        QVERIFY(form);
+        QCOMPARE(form->kind(), TViewUDFForm::FunctionKind::External);
+        QCOMPARE(form->ByC->currentText(), by);
+        QCOMPARE(form->LibraryE->text(), QStringLiteral("ib_udf"));
+        QVERIFY(!form->Modified());
+        // The description was never shown: the re-declaration still keeps it.
+        QVERIFY2(form->Compile(), qPrintable(m_shownError));
+        QCOMPARE(functionRows(name), before);
+        QVERIFY(!form->Modified());
+        // The drop of the re-declaration does not close the window that ran it.
+        QVERIFY(form->isVisible());
+        form->close();
+    }
+
+    void changingTheMechanismRedeclares()
+    {
+        TViewUDFForm* form = editors::OpenUDFEditor(QStringLiteral("ABS_UDF"), m_database.get());
+        QVERIFY(form);
+        const QStringList before = functionRows(QStringLiteral("ABS_UDF"));
+        form->ByC->setCurrentIndex(form->ByC->findText(QStringLiteral("Reference")));
+        QVERIFY(form->Modified());
+        QVERIFY(!form->declareText().contains(QStringLiteral("BY VALUE")));
+        QVERIFY2(form->Compile(), qPrintable(m_shownError));
+        QCOMPARE(functionRows(QStringLiteral("ABS_UDF")).value(1).section(u'|', 1, 1), QStringLiteral("1"));
+        form->ByC->setCurrentIndex(form->ByC->findText(QStringLiteral("Value")));
+        QVERIFY2(form->Compile(), qPrintable(m_shownError));
+        QCOMPARE(functionRows(QStringLiteral("ABS_UDF")), before);
+        form->close();
+    }
+
+    void aNewExternalFunctionIsDeclared()
+    {
+        editors::registerFunctionEditor();
+        QVERIFY(shell::objectEditors().canCreate(model::ObjectKind::ExternalFunction));
+        shell::objectEditors().create(model::ObjectKind::ExternalFunction, {.database = m_database.get()});
+        TViewUDFForm* form = functionWindow(QStringLiteral("NEW_UDF"));
+        QVERIFY(form);
+        QVERIFY(form->Modified());
+        QVERIFY(form->KindC->isEnabled());
+        form->NameE->setText(QStringLiteral("f x"));
+        form->EntryPointE->setText(QStringLiteral("a'b"));
+        form->LibraryE->setText(QStringLiteral("no_such_module"));
+        form->ReturnsE->setText(QStringLiteral("INTEGER"));
+        form->ParamsL->addItem(QStringLiteral("SMALLINT"));
+        form->ByC->setCurrentIndex(form->ByC->findText(QStringLiteral("Value")));
+        form->Pages->setCurrentIndex(TViewUDFForm::DDLPage);
+        QCOMPARE(form->DDLFm->GetText(), QStringLiteral("DECLARE EXTERNAL FUNCTION \"f x\"\r\n    SMALLINT\r\n"
+                                                         "    RETURNS INTEGER BY VALUE\r\n"
+                                                         "    ENTRY_POINT 'a''b' MODULE_NAME 'no_such_module'"));
+        form->Pages->setCurrentIndex(TViewUDFForm::DescriptionPage);
+        form->DescM->setPlainText(QStringLiteral("it's new"));
+        QVERIFY2(form->Compile(), qPrintable(m_shownError));
+        QVERIFY(form->Exists());
+        QVERIFY(!form->KindC->isEnabled());
+        QCOMPARE(form->GetObjectName(), QStringLiteral("f x"));
+        QCOMPARE(functionRows(QStringLiteral("f x")),
+                 (QStringList{QStringLiteral("no_such_module|a'b|0|it's new"), QStringLiteral("0|0|8|4"),
+                              QStringLiteral("1|1|7|2")}));
+        // A failed re-declaration keeps the window modified and the function as it was.
+        form->ReturnsE->setText(QStringLiteral("NO_SUCH_TYPE"));
+        QVERIFY(!form->Compile());
+        QVERIFY(form->Modified());
+        QCOMPARE(functionRows(QStringLiteral("f x")).size(), 3);
+        model::GlobalOptions().ConfirmEditorExit = false;
+        form->close();
+    }
+
+    void psqlFunctionsAreEditedAsText()
+    {
+        QCOMPARE(rows(QStringLiteral("select rdb$description from rdb$functions where rdb$function_name = 'F_TWICE'")),
+                 QStringList{QStringLiteral("psql function")});
+        TViewUDFForm* form = editors::OpenUDFEditor(QStringLiteral("F_TWICE"), m_database.get());
+        QVERIFY(form);
+        QCOMPARE(form->kind(), TViewUDFForm::FunctionKind::Psql);
+        QVERIFY(!form->KindC->isEnabled());
+        QVERIFY(!form->Modified());
+        QString text = form->TextFm->GetText();
+        QVERIFY2(text.startsWith(QStringLiteral("CREATE FUNCTION F_TWICE")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("A * 2")), qPrintable(text));
+        QVERIFY(!testsupport::saveWidgetPng(form, QStringLiteral("function_editor_psql")).isEmpty());
+        form->TextFm->SetText(text.replace(QStringLiteral("A * 2"), QStringLiteral("A * 3")));
+        QVERIFY(form->Modified());
+        form->Pages->setCurrentIndex(TViewUDFForm::DescriptionPage);
+        QCOMPARE(form->DescM->toPlainText(), QStringLiteral("psql function"));
+        form->DescM->setPlainText(QStringLiteral("triples it's argument"));
+        QVERIFY2(form->Compile(), qPrintable(m_shownError));
+        QCOMPARE(rows(QStringLiteral("select rdb$description from rdb$functions where rdb$function_name = 'F_TWICE'")),
+                 QStringList{QStringLiteral("triples it's argument")});
+        QVERIFY(rows(QStringLiteral("select rdb$function_source from rdb$functions where rdb$function_name = 'F_TWICE'"))
+                    .value(0)
+                    .contains(QStringLiteral("A * 3")));
+        // Still cached as a PSQL function: it opens as text again.
+        const model::TjxObjectsList& functions = m_database->GetObjectList(model::TjxObjectType::Function);
+        QVERIFY(model::IsPsqlFunction(functions.record(functions.indexOf(QStringLiteral("F_TWICE")))));
+        // Another name in the text is refused, not compiled as a second function.
+        form->TextFm->SetText(QStringLiteral("CREATE FUNCTION F_OTHER RETURNS INT AS BEGIN RETURN 1; END"));
+        QVERIFY(!form->Compile());
+        QVERIFY(m_boxTexts.join(u'\n').contains(QStringLiteral("F_TWICE")));
+        QVERIFY(rows(QStringLiteral("select 1 from rdb$functions where rdb$function_name = 'F_OTHER'")).isEmpty());
+        model::GlobalOptions().ConfirmEditorExit = false;
+        form->close();
+    }
+
+    void aNewPsqlFunctionIsCreated()
+    {
+        // New on the explorer's PSQL functions starts a PSQL function; the Kind box still turns it.
+        shell::objectEditors().create(model::ObjectKind::PsqlFunction, {.database = m_database.get()});
+        TViewUDFForm* form = functionWindow(QStringLiteral("NEW_UDF"));
+        QVERIFY(form);
+        QCOMPARE(form->kind(), TViewUDFForm::FunctionKind::Psql);
+        form->KindC->setCurrentIndex(0);
+        QCOMPARE(form->kind(), TViewUDFForm::FunctionKind::External);
+        form->KindC->setCurrentIndex(1);
+        QCOMPARE(form->kind(), TViewUDFForm::FunctionKind::Psql);
+        form->TextFm->SetText(QStringLiteral("create function \"f new\" (a integer) returns integer as begin return a + 1; end"));
+        QVERIFY2(form->Compile(), qPrintable(m_shownError));
+        QCOMPARE(form->GetObjectName(), QStringLiteral("f new"));
+        QCOMPARE(rows(QStringLiteral("select coalesce(rdb$module_name, 'psql') from rdb$functions "
+                                     "where rdb$function_name = 'f new'")),
+                 QStringList{QStringLiteral("psql")});
+        form->close();
     }
 
     void generatorRenameKeepsTheValue()

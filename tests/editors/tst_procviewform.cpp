@@ -6,6 +6,9 @@
 #include "editors/ui/ProcedureEditorRegistration.h"
 #include "editors/ui/TProcViewForm.h"
 #include "editors/ui/TfrmParamsWarning.h"
+#include "editors/ui/ObjectTextPages.h"
+#include "editors/ui/TfmPrintParams.h"
+#include "editors/ui/ProcedureOperationsPage.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
 #include "model/MetadataFixture.h"
@@ -14,6 +17,8 @@
 #include "model/TjxDatabase.h"
 #include "model/ui/CompileDialog.h"
 #include "shell/ExplorerService.h"
+#include "kito/TkitoDataSet.h"
+#include "shell/ExportFormatRegistry.h"
 #include "shell/ObjectEditorRegistry.h"
 #include "shell/ProcedureHooks.h"
 #include "shell/ui/DatabaseSequence.h"
@@ -34,7 +39,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QIODevice>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -79,6 +87,50 @@ struct Dialogs {
         });
     }
     ~Dialogs() { shell::setCompileDialogDriver({}); }
+};
+
+// A registered export format for the test's lifetime: "name|name" and "value|value" lines; a
+// row holding "boom" makes the writer fail.
+struct LinesFormat {
+    class Writer : public shell::ExportWriter {
+    public:
+        void SetDataset(kito::TkitoDataSet* dataset) override { m_dataset = dataset; }
+        void SetFileName(const QString& fileName) override { m_fileName = fileName; }
+        void SetCodePage(const QString&) override {}
+        bool Execute() override
+        {
+            QFile output(m_fileName);
+            if (!output.open(QIODevice::WriteOnly))
+                throw std::runtime_error("cannot open the file");
+            QStringList names;
+            for (int i = 0; i < m_dataset->FieldCount(); ++i)
+                names << m_dataset->Field(i)->FieldName();
+            output.write(names.join(u'|').toUtf8() + '\n');
+            for (m_dataset->First(); !m_dataset->Eof(); m_dataset->Next()) {
+                QStringList texts;
+                for (int i = 0; i < m_dataset->FieldCount(); ++i) {
+                    const QVariant value = m_dataset->FieldValue(i);
+                    texts << (value.isNull() ? QStringLiteral("<null>") : value.toString());
+                }
+                if (texts.contains(QStringLiteral("boom")))
+                    throw std::runtime_error("the writer gave up");
+                output.write(texts.join(u'|').toUtf8() + '\n');
+            }
+            return true;
+        }
+        void Stop() override {}
+
+    private:
+        kito::TkitoDataSet* m_dataset = nullptr;
+        QString m_fileName;
+    };
+    LinesFormat()
+    {
+        shell::exportFormats().add({.name = QStringLiteral("lines"), .caption = QStringLiteral("Lines"),
+                                    .extension = QStringLiteral("txt"), .fileFilter = QStringLiteral("Lines (*.txt)"),
+                                    .createWriter = [] { return std::make_unique<Writer>(); }});
+    }
+    ~LinesFormat() { shell::exportFormats().remove(QStringLiteral("lines")); }
 };
 
 struct OptionsGuard {
@@ -238,11 +290,124 @@ private slots:
         QVERIFY(!window->Compile());
         QCOMPARE(window->EditFm->EditM->ErrorLine(), 2);
         QVERIFY(window->ErrorWindow()->isVisibleTo(window));
+        QLabel* picture = ErrorPicture(*window->ErrorWindow());
+        QVERIFY(picture && picture->isVisibleTo(window));
         testsupport::saveWidgetPng(window, QStringLiteral("procviewform-error"));
 
         window->EditFm->SetText(QStringLiteral("BEGIN\n  X = A + B;\n  SUSPEND;\nEND"));
         QVERIFY2(window->Compile(), qPrintable(window->ErrorM()->toPlainText()));
         QVERIFY(!window->ErrorWindow()->isVisibleTo(window));
+        QVERIFY(!picture->isVisibleTo(window));
+        closeWindow(window);
+    }
+
+    // With "Switch to Results Tab" off a run shows the Results tab without turning to it; the
+    // shown rows export through a registered format, and a failing writer keeps the old file.
+    void resultsTabSwitchAndExport()
+    {
+        Boxes boxes;
+        TProcViewForm* window = open(QStringLiteral("P_SELECT"));
+        QVERIFY(window);
+        QAction* exportData = window->action(QStringLiteral("aExportData"));
+        QAction* exportAsInsert = window->action(QStringLiteral("aExportAsInsert"));
+        QVERIFY(!exportData->isEnabled());
+        QVERIFY(exportData->toolTip().contains(QStringLiteral("no export format")));
+        QVERIFY(!exportAsInsert->isEnabled());
+        QVERIFY(exportAsInsert->toolTip().contains(QStringLiteral("not available")));
+        QAction* switchToResults = window->action(QStringLiteral("aSwitchToResults"));
+        QVERIFY(switchToResults->isChecked());
+        QCOMPARE(window->action(QStringLiteral("aExecuteProcedure"))->menu()->actions(), QList<QAction*>{switchToResults});
+        switchToResults->trigger();
+        QVERIFY(!window->switchToResults());
+        LinesFormat format;
+        // With the data layer's dialogs installed, both exports hand the rows over as a dataset.
+        QString insertTable;
+        int insertRows = 0;
+        int insertColumns = 0;
+        shell::datasetExportDialogs().exportAsInsert = [&](const QString& table, int, kito::TkitoDataSet* dataset,
+                                                           const QList<fb::ColumnInfo>& columns, QWidget* parent) {
+            insertTable = table;
+            insertColumns = int(columns.size());
+            for (dataset->First(); !dataset->Eof(); dataset->Next())
+                ++insertRows;
+            return new QWidget(parent);
+        };
+        QVERIFY(runAndWait(*window, {QString(), QStringLiteral("b")}));
+        QVERIFY(window->Pages->isTabVisible(TProcViewForm::ResultsPage));
+        QVERIFY(window->Pages->currentIndex() != int(TProcViewForm::ResultsPage));
+        QVERIFY(exportData->isEnabled());
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("rows.txt"));
+        QVERIFY(window->exportResults(file, QStringLiteral("Lines (*.txt)")));
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(written.readAll()).split(u'\n');
+        QCOMPARE(lines.value(1), QStringLiteral("<null>|b"));
+        written.close();
+        QVERIFY(exportAsInsert->isEnabled());
+        exportAsInsert->trigger();
+        shell::datasetExportDialogs() = {};
+        QCOMPARE(insertTable, window->GetObjectName());
+        QCOMPARE(insertColumns, 2);
+        QCOMPARE(insertRows, 1);
+        QVERIFY(runAndWait(*window, {QString(), QStringLiteral("boom")}));
+        QVERIFY(!window->exportResults(file, QStringLiteral("Lines (*.txt)")));
+        QVERIFY(boxes.asked.last().contains(QStringLiteral("the writer gave up")));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(written.readAll()).split(u'\n').value(1), QStringLiteral("<null>|b"));
+        // Back on: the next run turns to the results.
+        switchToResults->trigger();
+        QVERIFY(runAndWait(*window, {QString(), QStringLiteral("c")}));
+        QCOMPARE(window->Pages->currentIndex(), int(TProcViewForm::ResultsPage));
+        closeWindow(window);
+    }
+
+    // The Operations page lists the tables the body's statements touch; a row shows its statement
+    // and, activated, selects it in the editor. Dialect 3 databases do not show the page.
+    void operationsListTheBodyStatements()
+    {
+        TProcViewForm* window = open(QStringLiteral("P_FAIL"));
+        QVERIFY(window);
+        QVERIFY(!window->Pages->isTabVisible(TProcViewForm::OperationsPage));
+        const QString text = window->EditFm->GetText();
+        window->Operations->Fill(text, 3);
+        QTreeWidget* rows = window->Operations->OperationL;
+        QCOMPARE(rows->topLevelItemCount(), 1);
+        QTreeWidgetItem* row = rows->topLevelItem(0);
+        QCOMPARE(row->text(0), QStringLiteral("Insert"));
+        QCOMPARE(row->text(1), QStringLiteral("LOG_ROWS"));
+        QCOMPARE(rows->currentItem(), row);
+        QVERIFY2(window->Operations->StatementM->text().startsWith(QStringLiteral("INSERT INTO LOG_ROWS VALUES (-1)")),
+                 qPrintable(window->Operations->StatementM->text()));
+        window->Pages->setCurrentIndex(TProcViewForm::PerformancePage);
+        emit rows->itemActivated(row, 0);
+        QCOMPARE(window->Pages->currentIndex(), int(TProcViewForm::EditPage));
+        QVERIFY2(window->EditFm->EditM->selectedText().startsWith(QStringLiteral("INSERT INTO LOG_ROWS VALUES (-1)")),
+                 qPrintable(window->EditFm->EditM->selectedText()));
+        QCOMPARE(ProcedureOperationsPage::LineAndColumn(QStringLiteral("ab\ncd\nef"), 4), std::make_pair(1, 1));
+        QCOMPARE(ProcedureOperationsPage::LineAndColumn(QStringLiteral("ab\ncd"), 3), std::make_pair(1, 0));
+        closeWindow(window);
+    }
+
+    void printOffersTheProcedureReport()
+    {
+        TProcViewForm* window = open(QStringLiteral("P_SELECT"));
+        QVERIFY(window);
+        window->Print();
+        TfmPrintParams* options = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<TfmPrintParams*>(widget); found && found->isVisible())
+                options = found;
+        QVERIFY(options);
+        QVERIFY(options->box(PrintOption::Parameters));
+        QVERIFY(options->box(PrintOption::DependentObjects));
+        QVERIFY(!options->box(PrintOption::Fields));
+        const QString report = options->reportText();
+        QVERIFY2(report.startsWith(QStringLiteral("Procedure: P_SELECT\n")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("Parameters\n----------\n")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("(input)")) && report.contains(QStringLiteral("(output)")),
+                 qPrintable(report));
+        options->close();
         closeWindow(window);
     }
 

@@ -6,7 +6,14 @@
 #include "CatalogueRows.h"
 #include "editors/ui/EditorsRegistration.h"
 #include "editors/ui/TViewTriggerForm.h"
+#include "editors/ui/TFieldsFrame.h"
+#include "editors/ui/TTriggersFrame.h"
+#include "shell/ui/TjxTreeView.h"
 #include "editors/ui/TViewViewForm.h"
+#include "editors/ui/ObjectTextPages.h"
+#include "editors/ui/TfmPrintParams.h"
+#include "sql/ui/TCaptureSnippetForm.h"
+#include "support/BoxAnswers.h"
 
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
@@ -34,6 +41,9 @@
 #include <QDockWidget>
 #include <QTreeWidget>
 #include <QComboBox>
+#include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -188,10 +198,18 @@ private slots:
         QVERIFY2(existing->EditFm->GetText().startsWith(QStringLiteral("CREATE VIEW V_ORDERS")),
                  qPrintable(existing->EditFm->GetText()));
         existing->Pages->setCurrentIndex(TViewViewForm::TriggersPage);
-        QCOMPARE(existing->TriggersL->topLevelItemCount(), 1);
-        QCOMPARE(existing->TriggersL->topLevelItem(0)->text(0), QStringLiteral("TR_V"));
+        QVERIFY(existing->TriggersFm);
+        QCOMPARE(existing->TriggersFm->TriggersTV->findItems(QStringLiteral("TR_V"),
+                                                             Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
         existing->Pages->setCurrentIndex(TViewViewForm::FieldsPage);
-        QCOMPARE(existing->FieldsL->topLevelItemCount(), 2);
+        QVERIFY(existing->FieldsFm && !existing->TriggersFm);
+        QCOMPARE(existing->FieldsFm->lvFields->topLevelItemCount(), 2);
+        // A view's columns follow its query: nothing that would alter them is offered.
+        existing->FieldsFm->lvFields->setCurrentItem(existing->FieldsFm->lvFields->topLevelItem(0));
+        existing->FieldsFm->UpdateMenu();
+        for (const char* name : {"miNew", "miEdit", "miDrop", "DublicateM", "miReorder"})
+            QVERIFY2(!existing->FieldsFm->command(QLatin1String(name))->isEnabled(), name);
+        QVERIFY(existing->FieldsFm->command(QStringLiteral("miCopy"))->isEnabled());
 
         editors.create(model::ObjectKind::View, {.database = m_database.get()});
         auto* created = windowOn<TViewViewForm>(QStringLiteral("new_view"));
@@ -247,6 +265,123 @@ private slots:
         QVERIFY(window->ErrorWindow()->isVisibleTo(window));
         QVERIFY(!window->ErrorM()->toPlainText().isEmpty());
         QVERIFY(!window->Exists());
+        // The error picture stands beside the message until a compile succeeds.
+        QLabel* picture = editors::ErrorPicture(*window->ErrorWindow());
+        QVERIFY(picture && picture->isVisibleTo(window));
+        window->EditFm->SetText(QStringLiteral("AS\nBEGIN\n  /* fixed */\nEND"));
+        shell::setCompileDialogDriver([](model::CompileDialog& dialog) { dialog.commitAndClose(); });
+        QVERIFY(window->Compile());
+        QVERIFY(!picture->isVisibleTo(window));
+    }
+
+    // Quick Save writes the body into the registration's quick-save folder and Quick Load, after
+    // asking, brings it back; without a usable folder both are off and say why.
+    void quickSaveAndLoadTheBody()
+    {
+        QTemporaryDir folder;
+        TViewTriggerForm* window = editors::OpenTriggerEditor(QStringLiteral("TR_ORDER_BIU"), m_database.get());
+        QVERIFY(window);
+        QAction* save = window->EditFm->action(QStringLiteral("QuickSave1"));
+        QAction* load = window->EditFm->action(QStringLiteral("QuickLoad1"));
+        QVERIFY(save->isVisible() && load->isVisible());
+        QVERIFY(window->EditFm->popupMenu()->actions().contains(save));
+        QVERIFY(!save->isEnabled() && !load->isEnabled());
+        QVERIFY(save->toolTip().contains(QStringLiteral("quick-save folder")));
+        m_database->settings().quickSaveFolder = folder.path();
+        emit window->EditFm->popupMenu()->aboutToShow();
+        QVERIFY(save->isEnabled() && load->isEnabled());
+        const QString body = window->EditFm->GetText();
+        save->trigger();
+        QFile saved(folder.filePath(QStringLiteral("TR_ORDER_BIU.sql")));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(saved.readAll()).contains(QStringLiteral("EXCEPTION E_BAD")));
+        window->EditFm->SetText(QStringLiteral("AS BEGIN END"));
+        {
+            testsupport::BoxAnswers boxes;
+            boxes.answers = {kito::ModalResult::Yes};
+            load->trigger();
+            QCOMPARE(boxes.texts.size(), 1);
+        }
+        QCOMPARE(window->EditFm->GetText().trimmed(), body.trimmed());
+        m_database->settings().quickSaveFolder.clear();
+    }
+
+    // "Capture Code Snippet..." is offered with a selection and writes it into the chosen file.
+    void captureSnippetWritesTheSelection()
+    {
+        TViewTriggerForm* window = editors::OpenTriggerEditor(QStringLiteral("TR_ORDER_BIU"), m_database.get());
+        QVERIFY(window);
+        auto* capture = window->EditFm->popupMenu()->findChild<QAction*>(QStringLiteral("CaptureSnippetA"));
+        QVERIFY(capture);
+        QVERIFY(window->EditFm->popupMenu()->findChild<QAction*>(QStringLiteral("SaveDocumentationA")));
+        emit window->EditFm->popupMenu()->aboutToShow();
+        QVERIFY(!capture->isEnabled());
+        window->EditFm->EditM->selectAll();
+        const QString selected = window->EditFm->EditM->selectedText();
+        emit window->EditFm->popupMenu()->aboutToShow();
+        QVERIFY(capture->isEnabled());
+        capture->trigger();
+        auto* dialog = window->findChild<sql::TCaptureSnippetForm*>();
+        QVERIFY(dialog);
+        dialog->NameE()->setText(QStringLiteral("trigger body"));
+        dialog->OkBClick();
+        QFile snippet(QDir(m_home.path()).filePath(QStringLiteral("Snippets/trigger body.snp")));
+        QVERIFY2(snippet.open(QIODevice::ReadOnly), qPrintable(snippet.fileName()));
+        // The snippet file ends its last line.
+        QCOMPARE(QString::fromUtf8(snippet.readAll()), selected + QLatin1Char('\n'));
+    }
+
+    // Print opens "Printing options" with the boxes of the object's kind; the report holds the
+    // sections ticked, and a preview and a PDF come from it.
+    void printOptionsOfTriggersAndViews()
+    {
+        TViewTriggerForm* trigger = editors::OpenTriggerEditor(QStringLiteral("TR_ORDER_BIU"), m_database.get());
+        QVERIFY(trigger);
+        trigger->Print();
+        auto* options = trigger->findChild<editors::TfmPrintParams*>();
+        if (!options)
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* found = qobject_cast<editors::TfmPrintParams*>(widget); found && found->isVisible())
+                    options = found;
+        QVERIFY(options);
+        QCOMPARE(options->windowTitle(), QStringLiteral("Printing options"));
+        QVERIFY(!options->box(editors::PrintOption::Fields));
+        QVERIFY(!options->box(editors::PrintOption::DependentObjects));
+        QVERIFY(options->box(editors::PrintOption::DependOnObjects));
+        QCOMPARE(options->options(), quint8(editors::PrintOption::DependOnObjects | editors::PrintOption::DDL
+                                            | editors::PrintOption::Description));
+        QVERIFY(!options->DesignB->isEnabled());
+        QVERIFY(!options->DesignB->toolTip().isEmpty());
+        QString report = options->reportText();
+        QVERIFY2(report.startsWith(QStringLiteral("Trigger: TR_ORDER_BIU\n")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("Depend On Objects\n")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("E_BAD  (Exception)")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("CREATE TRIGGER TR_ORDER_BIU")), qPrintable(report));
+        options->box(editors::PrintOption::DDL)->setChecked(false);
+        report = options->reportText();
+        QVERIFY(!report.contains(QStringLiteral("CREATE TRIGGER")));
+        QVERIFY(report.contains(QStringLiteral("Description\n")));
+        options->PreviewBClick();
+        QTRY_VERIFY(options->findChild<QPrintPreviewDialog*>());
+        QTemporaryDir pdfFolder;
+        const QString pdf = pdfFolder.filePath(QStringLiteral("trigger.pdf"));
+        QVERIFY(options->ReportFm->PrintToPdf(pdf));
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        options->close();
+
+        TViewViewForm* view = editors::OpenViewEditor(QStringLiteral("V_ORDERS"), m_database.get());
+        QVERIFY(view);
+        editors::TfmPrintParams* viewOptions = editors::ShowPrintViewOptions(view->GetObjectName(), m_database.get());
+        QVERIFY(viewOptions->box(editors::PrintOption::Fields));
+        QVERIFY(!viewOptions->box(editors::PrintOption::Constraints));
+        QVERIFY(!viewOptions->box(editors::PrintOption::Parameters));
+        report = viewOptions->reportText();
+        QVERIFY2(report.startsWith(QStringLiteral("View: V_ORDERS\n\nFields\n------\nID  ")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("P_USES_VIEW  (Procedure)")), qPrintable(report));
+        viewOptions->close();
+        // Sections a kind does not offer stay out; an empty one says so.
+        QVERIFY(editors::ObjectReportText(editors::PrintKind::Generator, 0xff, {.name = QStringLiteral("G")})
+                    == QStringLiteral("Generator: G\n\nDescription\n-----------\n(none)\n\nDDL\n---\n(none)\n"));
     }
 
     // Both windows bring back their page and write their blocks back byte for byte; a page the
@@ -267,7 +402,7 @@ private slots:
 
         TViewViewForm* view = editors::OpenViewEditor(QStringLiteral("V_ORDERS"), m_database.get());
         QVERIFY(view);
-        const QByteArray viewOwn = QByteArray::fromHex("30f2" "0200" "0400" "18ba" "0100" "6b" "f0b9" "0000"
+        const QByteArray viewOwn = QByteArray::fromHex("30f2" "0200" "0500" "18ba" "0100" "6b" "f0b9" "0000"
                                                        "fab9" "0200" "6465" "04ba" "0000" "0eba" "0100" "67");
         view->LoadFormState(QByteArray::fromHex("9999" "0100" "ff") + viewOwn);
         QCOMPARE(view->Pages->currentIndex(), int(TViewViewForm::DescriptionPage));

@@ -74,6 +74,7 @@ class TestDatabaseCompileHost : public QObject {
     Q_OBJECT
 private slots:
     void commitUpdatesCachesWindowsAndLog();
+    void redeclaredFunctionKeepsItsWindow();
     void failedRunChangesNothing();
 };
 
@@ -131,6 +132,35 @@ void TestDatabaseCompileHost::commitUpdatesCachesWindowsAndLog()
     QVERIFY(!log.contains(trigger + QLatin1Char(';')));
     database.RemoveWindow(&otherEditor);
     database.RemoveWindow(&domainEditor);
+}
+
+// A function dropped and declared again in one run keeps its editor open and its place in the
+// cache; a compiled PSQL function is cached as one.
+void TestDatabaseCompileHost::redeclaredFunctionKeepsItsWindow()
+{
+    Fixture f(QStringLiteral("DECLARE EXTERNAL FUNCTION F_EXT INTEGER RETURNS INTEGER BY VALUE "
+                             "ENTRY_POINT 'e' MODULE_NAME 'm';"));
+    QVERIFY2(f.file.isValid(), qPrintable(f.file.errorText()));
+    TjxDatabase& database = f.database;
+    MetadataCache& cache = database.metadataCache();
+    cache.AddCachedObject(QStringLiteral("F_EXT"), ObjectKind::ExternalFunction);
+    FakeWindow editor(database, 7, QStringLiteral("F_EXT"));
+    TCompileSequence sequence;
+    sequence.AddDropUDF(QStringLiteral("F_EXT"));
+    sequence.AddCreateUDF(QStringLiteral("F_EXT"), QStringLiteral("DECLARE EXTERNAL FUNCTION F_EXT INTEGER RETURNS "
+                                                                  "INTEGER ENTRY_POINT 'e' MODULE_NAME 'm'"));
+    sequence.AddCreateUDF(QStringLiteral("F_PSQL"),
+                          QStringLiteral("CREATE OR ALTER FUNCTION F_PSQL RETURNS INTEGER AS BEGIN RETURN 1; END"));
+    QStringList reports;
+    f.target.report = [&reports](const QString& text) { reports << text; };
+    QVERIFY(RunCompileSequence(sequence, QStringLiteral("Compiling"), false, {}, f.target));
+    QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+    QVERIFY(!editor.closed);
+    const TjxObjectsList& functions = cache.objects(TjxObjectType::Function);
+    QCOMPARE(functions.count(), 2);
+    QVERIFY(!IsPsqlFunction(functions.record(functions.indexOf(QStringLiteral("F_EXT")))));
+    QVERIFY(IsPsqlFunction(functions.record(functions.indexOf(QStringLiteral("F_PSQL")))));
+    database.RemoveWindow(&editor);
 }
 
 void TestDatabaseCompileHost::failedRunChangesNothing()

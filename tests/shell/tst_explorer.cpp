@@ -158,7 +158,19 @@ private slots:
         ExplorerNode* tables = model.GetGroupNode(database, 1);
         QCOMPARE(tables->child(1)->caption, QStringLiteral("ORDERS"));
         QCOMPARE(tables->child(2)->caption, QStringLiteral("PRODUCTS"));
+        // A create of a listed name (CREATE OR ALTER) keeps one node.
+        model.AddObjectNode(QStringLiteral("ORDERS"), model::ObjectKind::Table, database);
+        QCOMPARE(tables->child(2)->caption, QStringLiteral("PRODUCTS"));
         model.DeleteObjectNode(QStringLiteral("ORDERS"), model::ObjectKind::Table, database);
+        QCOMPARE(tables->child(1)->caption, QStringLiteral("PRODUCTS"));
+        // A PSQL function goes to its own group and leaves it on a drop named as an external one.
+        ExplorerNode* functions = model.GetGroupNode(database, int(model::TjxObjectType::PsqlFunction));
+        QVERIFY(functions);
+        const int functionCount = functions->childCount();
+        model.AddObjectNode(QStringLiteral("F_NEW"), model::ObjectKind::PsqlFunction, database);
+        QCOMPARE(functions->childCount(), functionCount + 1);
+        model.DeleteObjectNode(QStringLiteral("F_NEW"), model::ObjectKind::ExternalFunction, database);
+        QCOMPARE(functions->childCount(), functionCount);
 
         form.show();
         form.resize(320, 560);

@@ -125,11 +125,11 @@ void TestExplorerActionRules::enabling_data()
     QTest::addColumn<bool>("createProcedures");
     QTest::newRow("database") << "Shop" << false << false << false;
     QTest::newRow("group") << "Tables" << false << true << false;
-    // No editor, dialog or drop step for packages and PSQL functions yet: nothing to offer.
+    // No editor, dialog or drop step for packages yet: nothing to offer.
     QTest::newRow("packages group") << "Packages" << false << false << false;
     QTest::newRow("package") << "PK_SHOP" << false << false << false;
-    QTest::newRow("functions group") << "Functions" << false << false << false;
-    QTest::newRow("psql function") << "F_TWICE" << false << false << false;
+    QTest::newRow("functions group") << "Functions" << false << true << false;
+    QTest::newRow("psql function") << "F_TWICE" << true << true << false;
     QTest::newRow("table") << "CUSTOMER" << true << true << true;
     QTest::newRow("inactive trigger") << "TR_OFF" << true << true << false;
     QTest::newRow("table folder") << "Fields" << false << true << false;
@@ -162,6 +162,7 @@ void TestExplorerActionRules::newOpens_data()
     QTest::newRow("table group") << "Tables" << target(Kind::ObjectEditor, 1);
     QTest::newRow("view") << "V_CUSTOMER" << target(Kind::ObjectEditor, 2);
     QTest::newRow("inactive trigger") << "TR_OFF" << target(Kind::ObjectEditor, 4);
+    QTest::newRow("psql functions group") << "Functions" << target(Kind::ObjectEditor, 13);
     QTest::newRow("role") << "R_READER" << target(Kind::UserManager);
     QTest::newRow("field") << "NAME"
                            << target(Kind::TableSubobject, -1, TableSubobjectKind::Column, "CUSTOMER");
@@ -207,6 +208,7 @@ void TestExplorerActionRules::editOpens_data()
     QTest::newRow("check constraint")
         << "CK_CITY" << target(Kind::TableSubobject, -1, TableSubobjectKind::Constraint, "CUSTOMER", "CK_CITY");
     QTest::newRow("role") << "R_READER" << target(Kind::UserManager, -1, {}, {}, "R_READER");
+    QTest::newRow("psql function") << "F_TWICE" << target(Kind::ObjectEditor, 13, {}, {}, "F_TWICE");
     QTest::newRow("folder") << "Fields" << ObjectActionTarget();
     QTest::newRow("group") << "Tables" << ObjectActionTarget();
 }
@@ -229,6 +231,7 @@ void TestExplorerActionRules::dropWordsAndCodes_data()
     QTest::newRow("table") << "CUSTOMER" << -1 << "table" << 1 << "";
     QTest::newRow("inactive trigger") << "TR_OFF" << -1 << "trigger" << 4 << "";
     QTest::newRow("role") << "R_READER" << -1 << "role" << 8 << "";
+    QTest::newRow("psql function") << "F_TWICE" << -1 << "function" << 7 << "";
     QTest::newRow("field") << "NAME" << -1 << "field" << 10 << "CUSTOMER";
     QTest::newRow("index") << "IX_CITY" << -1 << "index" << 9 << "CUSTOMER";
     QTest::newRow("primary key") << "PK_CUSTOMER" << int(model::ConstraintKind::PrimaryKey) << "primary key" << 30

@@ -48,6 +48,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QDialog>
 #include <QtTest>
 
 using namespace sql;
@@ -403,6 +404,33 @@ private slots:
         run(QStringLiteral("select a.ID, b.A from T a join T b on b.ID = a.ID"));
         QVERIFY(idle());
         QVERIFY(!(grid()->flags(grid()->index(0, 1)) & Qt::ItemIsEditable));
+    }
+
+    void exportCommandsFollowTheResult()
+    {
+        QAction* exportData = form().objectAction(QStringLiteral("aExportData"));
+        QAction* exportAsInsert = form().objectAction(QStringLiteral("aExportAsInsert"));
+        QVERIFY(exportData && exportAsInsert);
+        run(QStringLiteral("select * from T"));
+        QVERIFY(idle());
+        QTRY_VERIFY(exportData->isEnabled());
+        QVERIFY(exportAsInsert->isEnabled());
+        QCOMPARE(exportData->toolTip(), QStringLiteral("Export Data"));
+        exportAsInsert->trigger();
+        QDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = form().findChild<QDialog*>(QStringLiteral("ExportAsInsertForm"))));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Export Data as INSERT from [Query_Result]"));
+        dialog->close();
+        QTRY_VERIFY(!form().findChild<QDialog*>(QStringLiteral("ExportAsInsertForm")));
+        // Without a result page there is nothing to export.
+        Boxes boxes;
+        run(QStringLiteral("update T set A = A where ID = 1"));
+        QVERIFY(idle());
+        form().aCommitTransactionExecute();
+        QVERIFY(idle());
+        QVERIFY(!form().dataPage());
+        QVERIFY(!exportData->isEnabled());
+        QVERIFY(exportData->toolTip().endsWith(QStringLiteral(": run a query that returns rows first")));
     }
 
     void errorShowsThePictureUntilTheNextRun()

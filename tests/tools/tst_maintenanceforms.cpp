@@ -4,10 +4,12 @@
 #include "tools/ui/TDBPropertiesForm.h"
 #include "tools/ui/TDBStatisticForm.h"
 #include "tools/ui/TDBValidateForm.h"
+#include "tools/ui/TLimboTransactionsForm.h"
 
 #include "BoxCatcher.h"
 
 #include "kito/ui/TkitoExpertTree.h"
+#include "model/DatabaseWindow.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/CommandRegistry.h"
@@ -24,6 +26,8 @@
 #include "tools/ui/ToolsRegistration.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -65,6 +69,22 @@ QString headerPage(const QString& path)
         text += QStringLiteral("the statistics did not end");
     return text;
 }
+
+// A window on the database that will not close (unsaved work the user keeps).
+class RefusingWindow : public model::DatabaseWindow {
+public:
+    int windowKind() const override { return 20; }
+    bool requestClose() override
+    {
+        ++requests;
+        return false;
+    }
+    bool isActiveWindow() const override { return false; }
+    bool isMinimized() const override { return false; }
+    void bringToFront() override {}
+    QString windowCaption() const override { return QStringLiteral("Script Editor"); }
+    int requests = 0;
+};
 
 } // namespace
 
@@ -359,6 +379,104 @@ private slots:
         QCOMPARE(boxes.texts().size(), 1);
         QVERIFY2(boxes.texts().first().contains(refusal), qPrintable(boxes.texts().first()));
         QVERIFY(!memoText(form).contains(QStringLiteral("wrong") + password));
+    }
+
+    void shutdownStopsWhenAWindowRefusesToClose()
+    {
+        BoxCatcher boxes;
+        boxes.answer = kito::ModalResult::No; // "Continue disconnection?" No
+        m_database->Connect({});
+        RefusingWindow window;
+        m_database->AddWindow(&window);
+        TDBShutdownForm form;
+        form.SetDatabase(m_database);
+        QSignalSpy finished(&form, &DatabaseStateDialog::requestFinished);
+        form.ActionB()->click();
+        m_database->RemoveWindow(&window);
+        QCOMPARE(window.requests, 1);
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().first().contains(QLatin1String("Couldn't close the Script Editor.")),
+                 qPrintable(boxes.texts().first()));
+        // Nothing was sent: the database stays connected and online.
+        QVERIFY(m_database->IsConnected());
+        QVERIFY(!finished.wait(500));
+        QVERIFY(form.result() != int(QDialog::Accepted));
+        const QString header = headerPage(m_source->path());
+        QVERIFY2(header.contains(QLatin1String("Database header page information:")), qPrintable(header));
+        QVERIFY2(!header.contains(QLatin1String("shutdown")) && !header.contains(QLatin1String("multi-user maintenance")),
+                 qPrintable(header));
+        m_database->Disconnect(true);
+    }
+
+    void propertiesOfAnUnreachableDatabaseChangeNothing()
+    {
+        BoxCatcher boxes;
+        TDBPropertiesForm form;
+        QVERIFY(form.SetDatabase(m_database));
+        const DatabaseProperties before = form.ReadProperties();
+        model::TjxDatabase* missing =
+            addRegistration(13, QStringLiteral("Missing"), m_source->folder() + QStringLiteral("/missing/none.fdb"), QString());
+        QVERIFY(!form.SetDatabase(missing));
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().first().contains(QLatin1String("none.fdb")), qPrintable(boxes.texts().first()));
+        QVERIFY(!missing->IsConnected());
+        // The values and the item of the database chosen before stay.
+        QCOMPARE(form.ReadProperties().values, before.values);
+        QCOMPARE(form.ReadProperties().pageSize, before.pageSize);
+        QCOMPARE(form.EditedValues(), before.values);
+        QVERIFY(!QFile::exists(m_source->folder() + QStringLiteral("/missing")));
+        shell::RegisteredDatabases().Unregister(missing);
+    }
+
+    void limboListOfTheFixtureIsEmpty()
+    {
+        BoxCatcher boxes;
+        TDBValidateForm validation;
+        validation.SetDatabase(m_database);
+        TLimboTransactionsForm* form = validation.ShowLimboList();
+        QVERIFY(form);
+        QVERIFY(form->isRunning());
+        QVERIFY(!form->CommitB()->isEnabled() && !form->RollbackB()->isEnabled() && !form->RefreshB()->isEnabled());
+        QSignalSpy finished(form, &TLimboTransactionsForm::requestFinished);
+        QVERIFY(finished.wait(60000));
+        QVERIFY2(finished.first().at(0).toBool(), qPrintable(finished.first().at(1).toString()));
+        QCOMPARE(form->LimboList()->topLevelItemCount(), 0);
+        QCOMPARE(form->StatusLabel()->text(), QStringLiteral("No limbo transactions found."));
+        QVERIFY(form->RefreshB()->isEnabled());
+        QVERIFY(!form->CommitB()->isEnabled());
+        QVERIFY(boxes.texts().isEmpty());
+
+        // The validation run with the limbo box alone lists them in the results.
+        validation.SetOptions(ValidationOptions{.limboTransactions = true});
+        validation.ValidateClick();
+        QVERIFY(waitForRun(validation));
+        const QString text = memoText(validation);
+        QVERIFY2(text.contains(QLatin1String("No limbo transactions found.")), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("JX: Validation completed")), qPrintable(text));
+    }
+
+    void limboWindowCommitsTheChosenTransactions()
+    {
+        // A listed transaction (as a two-phase commit would leave one) is chosen and committed;
+        // the server refuses a number that is not in limbo, and says so.
+        BoxCatcher boxes;
+        TLimboTransactionsForm form(m_database);
+        form.ShowList({.transactions = {{.id = 999999, .multiDatabase = true,
+                                         .partners = {{.hostSite = QStringLiteral("alpha"), .transactionId = 999999,
+                                                       .state = fb::LimboState::Limbo}},
+                                         .advice = fb::LimboAdvice::Commit}}});
+        QCOMPARE(form.LimboList()->topLevelItemCount(), 1);
+        QCOMPARE(form.LimboList()->topLevelItem(0)->text(2), QStringLiteral("commit"));
+        QVERIFY(!form.CommitB()->isEnabled());
+        form.LimboList()->topLevelItem(0)->setSelected(true);
+        QVERIFY(form.CommitB()->isEnabled());
+        QCOMPARE(form.ChosenIds(), QList<quint64>{999999});
+        QSignalSpy finished(&form, &TLimboTransactionsForm::requestFinished);
+        form.CommitB()->click();
+        QVERIFY(boxes.texts().first().contains(QLatin1String("Commit 1 limbo transaction(s)?")));
+        QVERIFY(finished.wait(60000));
+        testsupport::saveWidgetPng(&form, QStringLiteral("limbo-window"));
+        qInfo() << "commit of a transaction not in limbo:" << finished.first();
     }
 
     void propertyChangeOnTheServer()

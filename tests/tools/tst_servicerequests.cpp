@@ -1,6 +1,9 @@
 // The option sets of the backup and restore wizards and the services requests built from them.
 #include "tools/DatabaseProperties.h"
+#include "tools/LimboText.h"
 #include "tools/ServiceRequests.h"
+
+#include "fb/Service.h"
 
 #include <ibase.h>
 
@@ -67,6 +70,29 @@ ParsedRequest parse(const QByteArray& bytes)
         }
     }
     return result;
+}
+
+} // namespace
+
+
+namespace {
+
+QByteArray le(quint64 value, int width)
+{
+    QByteArray bytes;
+    for (int i = 0; i < width; ++i)
+        bytes.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+    return bytes;
+}
+
+QByteArray item(int code, quint64 value, int width)
+{
+    return QByteArray(1, static_cast<char>(code)) + le(value, width);
+}
+
+QByteArray text(int code, const QByteArray& value)
+{
+    return QByteArray(1, static_cast<char>(code)) + le(quint64(value.size()), 2) + value;
 }
 
 } // namespace
@@ -367,6 +393,95 @@ private slots:
         // A name whose count runs past its item keeps only what is there.
         const QByteArray cut = item(isc_info_user_names, QByteArray("\x20" "BOB", 4)) + QByteArray(1, char(isc_info_end));
         QCOMPARE(ParseDatabaseProperties(cut).activeUsers, QStringList{QStringLiteral("BOB")});
+    }
+
+    void limboItemsAreDecoded_data()
+    {
+        QTest::addColumn<QByteArray>("items");
+        QTest::addColumn<QList<fb::LimboTransaction>>("expected");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("empty") << QByteArray() << QList<fb::LimboTransaction>{} << false;
+        QTest::newRow("two single-database")
+            << item(isc_spb_single_tra_id, 17, 4) + item(isc_spb_single_tra_id, 4294967295u, 4)
+            << QList<fb::LimboTransaction>{{.id = 17}, {.id = 4294967295u}} << false;
+        QTest::newRow("64-bit number") << item(isc_spb_single_tra_id_64, 1099511627776ull, 8)
+                                       << QList<fb::LimboTransaction>{{.id = 1099511627776ull}} << false;
+        const fb::LimboPartner first{.hostSite = "alpha", .transactionId = 42, .state = fb::LimboState::Limbo,
+                                     .remoteSite = "beta", .databasePath = "/data/a.fdb"};
+        const fb::LimboPartner second{.hostSite = "gamma", .transactionId = 43, .state = fb::LimboState::Committed,
+                                      .remoteSite = QString(), .databasePath = "/data/b.fdb"};
+        QTest::newRow("multi-database with partners and advice")
+            << item(isc_spb_multi_tra_id, 42, 4) + text(isc_spb_tra_host_site, "alpha") + item(isc_spb_tra_id, 42, 4)
+                   + item(isc_spb_tra_state, isc_spb_tra_state_limbo, 1) + text(isc_spb_tra_remote_site, "beta")
+                   + text(isc_spb_tra_db_path, "/data/a.fdb") + text(isc_spb_tra_host_site, "gamma")
+                   + item(isc_spb_tra_id_64, 43, 8) + item(isc_spb_tra_state, isc_spb_tra_state_commit, 1)
+                   + text(isc_spb_tra_db_path, "/data/b.fdb") + item(isc_spb_tra_advise, isc_spb_tra_advise_commit, 1)
+                   + item(isc_spb_single_tra_id, 50, 4)
+            << QList<fb::LimboTransaction>{{.id = 42, .multiDatabase = true, .partners = {first, second},
+                                            .advice = fb::LimboAdvice::Commit},
+                                           {.id = 50}}
+            << false;
+        // Damaged lists keep what was read and say why they end.
+        QTest::newRow("cut inside a number") << item(isc_spb_single_tra_id, 7, 4) + item(isc_spb_single_tra_id, 8, 4).left(3)
+                                             << QList<fb::LimboTransaction>{{.id = 7}} << true;
+        QTest::newRow("text longer than the data")
+            << item(isc_spb_multi_tra_id, 9, 4) + text(isc_spb_tra_host_site, "alpha").left(5)
+            << QList<fb::LimboTransaction>{{.id = 9, .multiDatabase = true}} << true;
+        QTest::newRow("unknown item") << item(isc_spb_single_tra_id, 7, 4) + QByteArray(1, char(0x7E)) + le(1, 4)
+                                      << QList<fb::LimboTransaction>{{.id = 7}} << true;
+        QTest::newRow("no number first") << item(isc_spb_tra_state, isc_spb_tra_state_limbo, 1)
+                                         << QList<fb::LimboTransaction>{} << true;
+    }
+    void limboItemsAreDecoded()
+    {
+        QFETCH(QByteArray, items);
+        QFETCH(QList<fb::LimboTransaction>, expected);
+        QFETCH(bool, fails);
+        const fb::LimboList list = fb::Service::decodeLimboItems(items);
+        QCOMPARE(list.transactions, expected);
+        QCOMPARE(!list.error.isEmpty(), fails);
+    }
+
+    void limboAnswerEndsOnlyWhenTheServiceHasStopped_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QByteArray>("items");
+        QTest::addColumn<bool>("finished");
+        const QByteArray end(1, char(isc_info_end));
+        const QByteArray running = item(isc_info_svc_running, 1, 4);
+        const QByteArray stopped = item(isc_info_svc_running, 0, 4);
+        const QByteArray one = item(isc_spb_single_tra_id, 5, 4);
+        QTest::newRow("stopped, nothing left") << stopped + text(isc_info_svc_limbo_trans, {}) + end << QByteArray() << true;
+        QTest::newRow("stopped, items left") << stopped + text(isc_info_svc_limbo_trans, one) + end << one << false;
+        QTest::newRow("running, nothing yet") << running + text(isc_info_svc_limbo_trans, {}) + end << QByteArray() << false;
+        QTest::newRow("stopped but timed out")
+            << stopped + text(isc_info_svc_limbo_trans, {}) + QByteArray(1, char(isc_info_svc_timeout)) + end
+            << QByteArray() << false;
+        QTest::newRow("cut answer") << stopped + text(isc_info_svc_limbo_trans, one).left(4) << QByteArray() << false;
+    }
+    void limboAnswerEndsOnlyWhenTheServiceHasStopped()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QByteArray, items);
+        QFETCH(bool, finished);
+        const fb::Service::LimboChunk chunk = fb::Service::parseLimboAnswer(answer);
+        QCOMPARE(chunk.items, items);
+        QCOMPARE(chunk.finished, finished);
+    }
+
+    void limboRepairRequestsNameEveryChosenTransaction()
+    {
+        const QByteArray commit = LimboRepairRequest(QStringLiteral("/d.fdb"), {5, 1099511627776ull}, LimboAction::Commit).bytes();
+        QCOMPARE(commit, QByteArray(1, char(isc_action_svc_repair)) + text(isc_spb_dbname, "/d.fdb")
+                             + item(isc_spb_rpr_commit_trans, 5, 4) + item(isc_spb_rpr_commit_trans_64, 1099511627776ull, 8));
+        const QByteArray rollback = LimboRepairRequest(QStringLiteral("/d.fdb"), {6}, LimboAction::Rollback).bytes();
+        QCOMPARE(rollback, QByteArray(1, char(isc_action_svc_repair)) + text(isc_spb_dbname, "/d.fdb")
+                               + item(isc_spb_rpr_rollback_trans, 6, 4));
+        QCOMPARE(LimboListRequest(QStringLiteral("/d.fdb")).bytes(),
+                 ValidationRequest(QStringLiteral("/d.fdb"), ValidationOptions{.limboTransactions = true}).bytes());
+        QCOMPARE(LimboLines({}), QStringList{QStringLiteral("No limbo transactions found.")});
+        QCOMPARE(LimboLines({.transactions = {{.id = 8, .advice = fb::LimboAdvice::Rollback}}}),
+                 QStringList{QStringLiteral("Transaction 8 is in limbo; advice: rollback.")});
     }
 };
 

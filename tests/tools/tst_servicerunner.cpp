@@ -1,5 +1,6 @@
 // The services runner: backups and restores through the embedded engine and the test server,
 // interchangeable with gbak both ways, failures with the server's message, and Stop.
+#include "tools/LimboText.h"
 #include "tools/ServiceRequests.h"
 #include "tools/ServiceRunner.h"
 
@@ -156,6 +157,39 @@ private slots:
         QVERIFY2(run.outcome == ServiceRunner::Outcome::Completed, qPrintable(run.message));
         QCOMPARE(extract(restored), extract(m_source->path()));
         QCOMPARE(contents(restored), contents(m_source->path()));
+    }
+
+    void limboListOfACleanDatabaseIsEmpty_data()
+    {
+        QTest::addColumn<bool>("onServer");
+        QTest::newRow("embedded") << false;
+        QTest::newRow("server") << true;
+    }
+    void limboListOfACleanDatabaseIsEmpty()
+    {
+        QFETCH(bool, onServer);
+        if (onServer)
+            ORV_REQUIRE_SERVER();
+        ServiceRunner runner;
+        QSignalSpy lists(&runner, &ServiceRunner::limboListRead);
+        QSignalSpy lines(&runner, &ServiceRunner::lineRead);
+        QSignalSpy finished(&runner, &ServiceRunner::finished);
+        QVERIFY(runner.startLimboList(onServer ? serverLogin() : m_embedded, LimboListRequest(m_source->path())));
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.first().at(0).value<ServiceRunner::Outcome>(), ServiceRunner::Outcome::Completed);
+        QCOMPARE(lists.count(), 1);
+        const fb::LimboList list = lists.first().at(0).value<fb::LimboList>();
+        QVERIFY2(list.error.isEmpty(), qPrintable(list.error));
+        QVERIFY(list.transactions.isEmpty());
+        QCOMPARE(lines.count(), 1);
+        QCOMPARE(lines.first().at(0).toString(), QStringLiteral("No limbo transactions found."));
+
+        // Committing a transaction that is not in limbo is refused with the server's message.
+        QVERIFY(runner.start(onServer ? serverLogin() : m_embedded,
+                             LimboRepairRequest(m_source->path(), {999999}, LimboAction::Commit)));
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.at(1).at(0).value<ServiceRunner::Outcome>(), ServiceRunner::Outcome::Failed);
+        QVERIFY(!finished.at(1).at(1).toString().isEmpty());
     }
 
     void serverRoundTrip()

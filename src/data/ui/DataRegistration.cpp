@@ -1,6 +1,9 @@
 #include "DataRegistration.h"
 
+#include "ClipboardExport.h"
 #include "TDataFrame.h"
+#include "ExportEntries.h"
+#include "data/ExportTargets.h"
 #include "data/ResultModel.h"
 #include "shell/DataPage.h"
 #include "shell/ProgramSteps.h"
@@ -35,6 +38,20 @@ public:
     void rollback() override { m_frame->Rollback(); }
     bool hasBlobField() const override { return m_frame->resultModel() && m_frame->resultModel()->hasBlobColumn(); }
     void setErrorHandler(std::function<void(const QString&)> handler) override { m_frame->OnDataError = std::move(handler); }
+    bool canExport() const override
+    {
+        return m_frame && m_frame->resultModel() && m_frame->resultModel()->isOpen() && TDataFrame::hooks().exportData;
+    }
+    void exportData() override
+    {
+        if (canExport())
+            TDataFrame::hooks().exportData(*m_frame);
+    }
+    void exportAsInsert() override
+    {
+        if (canExport() && TDataFrame::hooks().exportAsInsert)
+            TDataFrame::hooks().exportAsInsert(*m_frame);
+    }
     void setOpenedHandler(std::function<void(const OpenedInfo&)> handler) override
     {
         QObject::disconnect(m_opened);
@@ -79,6 +96,9 @@ void registerShellServices()
     static FramePageProvider provider;
     shell::programSteps().add(shell::ProgramStage::Initialise, QStringLiteral("dataPages"),
                               std::function<void()>([] { shell::setDataPageProvider(&provider); }));
+    registerExportTargets();
+    installExportHooks();
+    TDataFrame::hooks().quickCopy = QuickCopy;
 }
 
 } // namespace data

@@ -647,6 +647,8 @@ void TDataFrame::updateState()
                                            | QAbstractItemView::AnyKeyPressed
                                      : QAbstractItemView::NoEditTriggers);
     const bool editing = m_model->editRow() >= 0;
+    // Its shortcut works without the menu: it copies only while there are rows to copy.
+    m_actions[QuickCopy]->setEnabled(m_model->isOpen());
     using Button = DataNavigator::Button;
     m_navigator->setButtonEnabled(Button::Post, editing && !m_model->isPosting());
     m_navigator->setButtonEnabled(Button::Cancel, editing && !m_model->isPosting());

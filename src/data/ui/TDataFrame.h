@@ -56,6 +56,7 @@ public:
     // Binds the frame to a database: its own background connection on the registration's
     // values, the data transaction option, auto-commit and the record-count option.
     void SetDatabase(model::TjxDatabase* database);
+    model::TjxDatabase* database() const { return m_database; }
     // The same without a registration (tests, tools).
     void SetConnectionSettings(const model::ConnectionSettings& settings, const QStringList& transactionParameters,
                                bool autoCommit = false, bool countBeforehand = false);

@@ -5,7 +5,9 @@
 #include "GrantManagerRegistration.h"
 #include "ConstraintDialogs.h"
 #include "ProcedureEditorRegistration.h"
+#include "TViewUDFForm.h"
 #include "TViewViewForm.h"
+#include "TTableViewForm.h"
 
 namespace editors {
 
@@ -17,6 +19,8 @@ void registerShellServices()
     registerConstraintDialogs();
     registerProcedureEditor();
     registerTriggerAndViewEditors();
+    registerFunctionEditor();
+    registerTableEditor();
 }
 
 } // namespace editors

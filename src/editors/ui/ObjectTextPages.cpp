@@ -14,43 +14,93 @@
 #include "shell/ui/DatabaseSequence.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "shell/ui/TjxChildWithError.h"
+#include "sql/ui/TCaptureSnippetForm.h"
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TSQLMemo.h"
 #include "kito/ui/MessageBoxes.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDockWidget>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QStyle>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTreeWidget>
 
 namespace editors {
 
-namespace {
-
-QString kindText(model::TjxDependencyKind kind)
+void ShowErrorPicture(QDockWidget& pane, bool show)
 {
-    using K = model::TjxDependencyKind;
-    switch (kind) {
-    case K::Table: return QStringLiteral("Table");
-    case K::View: return QStringLiteral("View");
-    case K::Procedure: return QStringLiteral("Procedure");
-    case K::Trigger: return QStringLiteral("Trigger");
-    case K::Exception: return QStringLiteral("Exception");
-    case K::Role: return QStringLiteral("Role");
-    case K::Index: return QStringLiteral("Index");
-    case K::Field:
-    case K::ComputedField: return QStringLiteral("Field");
-    case K::Validation: return QStringLiteral("Validation");
-    case K::ExpressionIndex: return QStringLiteral("Index");
-    case K::User: return QStringLiteral("User");
-    case K::None:
-    case K::Other: break;
+    QLabel* picture = ErrorPicture(pane);
+    if (!picture) {
+        if (!show)
+            return;
+        QWidget* messages = pane.widget();
+        auto* holder = new QWidget(&pane);
+        auto* layout = new QHBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        picture = new QLabel(holder);
+        picture->setObjectName(QStringLiteral("ErrorPicture"));
+        picture->setFixedWidth(40);
+        picture->setAlignment(Qt::AlignCenter);
+        picture->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
+        layout->addWidget(picture);
+        pane.setWidget(holder);
+        if (messages)
+            layout->addWidget(messages, 1);
     }
-    return QStringLiteral("Other");
+    picture->setVisible(show);
 }
 
-} // namespace
+QLabel* ErrorPicture(const QDockWidget& pane)
+{
+    return pane.findChild<QLabel*>(QStringLiteral("ErrorPicture"));
+}
+
+void UpdateEditorFileItems(shell::TDBDependForm& window, sql::TEditFrame& editor)
+{
+    const bool quick = !shell::QuickSaveFolder(&window).isEmpty();
+    for (const char* name : {"QuickSave1", "QuickLoad1"}) {
+        QAction* item = editor.action(QLatin1String(name));
+        item->setEnabled(quick);
+        item->setToolTip(quick ? item->text()
+                               : item->text() + QStringLiteral(": set an existing quick-save folder in the "
+                                                               "database's registration first"));
+    }
+    if (QAction* capture = editor.popupMenu()->findChild<QAction*>(QStringLiteral("CaptureSnippetA"))) {
+        const bool selected = editor.EditM->hasSelectedText();
+        capture->setEnabled(selected);
+        capture->setToolTip(selected ? capture->text() : capture->text() + QStringLiteral(": select the text first"));
+    }
+}
+
+void AddEditorFileItems(shell::TDBDependForm& window, sql::TEditFrame& editor)
+{
+    QMenu* menu = editor.popupMenu();
+    menu->setToolTipsVisible(true);
+    if (QAction* saveDescription = window.objectAction(QStringLiteral("ObjectSaveDescA"))) {
+        auto* documentation = new QAction(QStringLiteral("Save &Documentation"), menu);
+        documentation->setObjectName(QStringLiteral("SaveDocumentationA"));
+        QObject::connect(documentation, &QAction::triggered, saveDescription, &QAction::trigger);
+        QObject::connect(menu, &QMenu::aboutToShow, documentation,
+                         [documentation, saveDescription] { documentation->setEnabled(saveDescription->isEnabled()); });
+        menu->addAction(documentation);
+    }
+    // The frame's menu holds the quick items hidden until a window keeps quick saves.
+    for (const char* name : {"QuickSave1", "QuickLoad1"})
+        editor.action(QLatin1String(name))->setVisible(true);
+    auto* capture = new QAction(QStringLiteral("Capture Code Snippet..."), menu);
+    capture->setObjectName(QStringLiteral("CaptureSnippetA"));
+    QObject::connect(capture, &QAction::triggered, &editor, [&editor] { sql::CaptureCodeSnippet(editor); });
+    menu->addAction(capture);
+    QObject::connect(menu, &QMenu::aboutToShow, &window, [&window, &editor] { UpdateEditorFileItems(window, editor); });
+    UpdateEditorFileItems(window, editor);
+}
 
 void ShowEditorMessage(shell::TjxChildWithError& window, const QString& text)
 {
@@ -60,6 +110,7 @@ void ShowEditorMessage(shell::TjxChildWithError& window, const QString& text)
 
 void HideEditorMessages(shell::TjxChildWithError& window)
 {
+    ShowErrorPicture(*window.ErrorWindow(), false);
     window.ErrorM()->clear();
     window.ErrorWindow()->hide();
 }
@@ -68,6 +119,7 @@ void ShowCompileError(shell::TjxChildWithError& window, sql::TEditFrame& editor,
                       int headerLineCount)
 {
     ShowEditorMessage(window, step.ErrorMessage);
+    ShowErrorPicture(*window.ErrorWindow(), true);
     if (step.ErrorLine > 0 && step.ErrorColumn > 0) {
         const int line = step.ErrorLine - headerLineCount;
         if (line > 0)
@@ -87,35 +139,6 @@ QTreeWidget* CreateReadOnlyList(QWidget* parent, const QString& objectName, cons
     for (int column = 0; column + 1 < captions.size(); ++column)
         list->header()->resizeSection(column, 180);
     return list;
-}
-
-void FillDependencyList(QTreeWidget& list, model::TjxDatabase& database, const QString& name,
-                        model::TjxDependencyKind kind)
-{
-    list.clear();
-    model::CatalogueSession* session = database.catalogueSession();
-    if (!session || name.isEmpty())
-        return;
-    model::DependencyReader reader(*session);
-    model::TjxDependenciesList uses;
-    model::TjxDependenciesList usedBy;
-    reader.LoadDependOnObjects(uses, name, kind, false);
-    reader.LoadDependentObjects(usedBy, name, kind, false);
-    const auto addGroup = [&list](const QString& caption, const model::TjxDependenciesList& entries, bool dependOn) {
-        auto* group = new QTreeWidgetItem(&list, {caption + QStringLiteral(" (%1)").arg(entries.count())});
-        QFont bold = group->font(0);
-        bold.setBold(entries.count() > 0);
-        group->setFont(0, bold);
-        for (int index = 0; index < entries.count(); ++index) {
-            const model::TjxDependenceInfo& entry = entries.record(index);
-            new QTreeWidgetItem(group, {dependOn ? entry.dependOnName : entry.dependentName,
-                                        kindText(dependOn ? entry.dependOnKind : entry.dependentKind),
-                                        entry.columns.join(QStringLiteral(", "))});
-        }
-        group->setExpanded(true);
-    };
-    addGroup(QStringLiteral("Uses"), uses, true);
-    addGroup(QStringLiteral("Used by"), usedBy, false);
 }
 
 QString EditorLineBreaks(QString text)

@@ -1,13 +1,15 @@
 #pragma once
 // What the trigger and view editor windows share: the Messages pane's compile error (the text,
 // the line marked in the body below the generated header lines, the error sound), the read-only
-// lists that stand in for the dependencies, fields and triggers frames, and the stored
+// lists that stand in for the fields and triggers frames, and the stored
 // description of an object. UI thread only.
 #include <QString>
 #include <QStringList>
 
 #include "model/ObjectKind.h"
 
+class QDockWidget;
+class QLabel;
 class QPlainTextEdit;
 class QTabWidget;
 class QTreeWidget;
@@ -38,11 +40,20 @@ void HideEditorMessages(shell::TjxChildWithError& window);
 void ShowCompileError(shell::TjxChildWithError& window, sql::TEditFrame& editor, const model::TCompileStatement& step,
                       int headerLineCount);
 
+// The error picture at the left of a Messages pane: shown beside a failed compile's text and
+// hidden when the pane is cleared; made on first use. ErrorPicture answers it, or null.
+void ShowErrorPicture(QDockWidget& pane, bool show);
+QLabel* ErrorPicture(const QDockWidget& pane);
+
+// The editor's pop-up menu shows the frame's "Quick Save" and "Quick Load" (enabled while the
+// database has a usable quick-save folder) and gets "Save &Documentation" (the window's
+// save-description command) and "Capture Code Snippet..." (enabled with a selection) at its end.
+void AddEditorFileItems(shell::TDBDependForm& window, sql::TEditFrame& editor);
+// Enables the quick items as the window's database allows; called again when the menu opens.
+void UpdateEditorFileItems(shell::TDBDependForm& window, sql::TEditFrame& editor);
+
 // A read-only list with these column captions.
 QTreeWidget* CreateReadOnlyList(QWidget* parent, const QString& objectName, const QStringList& captions);
-// The objects the named one uses and those that use it, under two group rows.
-void FillDependencyList(QTreeWidget& list, model::TjxDatabase& database, const QString& name,
-                        model::TjxDependencyKind kind);
 
 // Text from the server or the options with its line breaks as the editors keep them.
 QString EditorLineBreaks(QString text);

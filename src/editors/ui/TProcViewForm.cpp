@@ -1,6 +1,14 @@
 #include "TProcViewForm.h"
 
+#include "shell/ExportFormatRegistry.h"
+
+#include "ProcedureOperationsPage.h"
+#include "TfmPrintParams.h"
+
+#include "editors/ResultExport.h"
+
 #include "ObjectTextPages.h"
+#include "TDependenceFrame.h"
 #include "TfrmParamsWarning.h"
 #include "editors/EditorWindowState.h"
 #include "kito/ui/MessageBoxes.h"
@@ -11,6 +19,9 @@
 #include "model/NameFormat.h"
 #include "model/ObjectKind.h"
 #include "model/Options.h"
+#include "model/DatabaseConnection.h"
+#include "model/PrecompileProcedure.h"
+#include "model/PsqlChecks.h"
 #include "model/Quoting.h"
 #include "model/TCompileSequence.h"
 #include "model/TjxDatabase.h"
@@ -39,6 +50,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -49,6 +61,7 @@ namespace {
 constexpr int ParameterImage = 9;
 constexpr int GroupImage = 13;
 constexpr int ProcedureImage = 4;
+constexpr quint16 ProcedureDependenciesBlock = 48110;
 
 QString lineBreaksOf(QString text)
 {
@@ -81,7 +94,10 @@ TProcViewForm::TProcViewForm(QWidget* parent) : TjxChildWithExplorer(parent)
     updateActions();
 }
 
-TProcViewForm::~TProcViewForm() = default;
+TProcViewForm::~TProcViewForm()
+{
+    FreeDependenceFrameToBlock(DependenciesFm, m_stateBlocks[ProcedureDependenciesBlock]);
+}
 
 QAction* TProcViewForm::action(const QString& name) const
 {
@@ -114,6 +130,13 @@ void TProcViewForm::createPages()
             SetDescriptionSaved(false);
     });
     Pages->addTab(DescriptionM, QStringLiteral("Descr&iption"));
+    DependenciesP = CreatePagePanel(Pages, QStringLiteral("DependenciesP"));
+    Pages->addTab(DependenciesP, QStringLiteral("De&pendencies"));
+
+    Operations = new ProcedureOperationsPage(Pages);
+    Pages->addTab(Operations, QStringLiteral("&Operations"));
+    Pages->setTabVisible(OperationsPage, false);
+    connect(Operations, &ProcedureOperationsPage::statementChosen, this, &TProcViewForm::selectStatement);
 
     auto* parameters = new QSplitter(Qt::Vertical, Pages);
     ProcParamsL = new QTreeWidget(parameters);
@@ -216,6 +239,23 @@ void TProcViewForm::createActions()
     toolbar->addSeparator();
     toolbar->addAction(action(QStringLiteral("aCommitTransaction")));
     toolbar->addAction(action(QStringLiteral("aRollbackTransaction")));
+    toolbar->addSeparator();
+    toolbar->addAction(addAction(QStringLiteral("aExportData"), QStringLiteral("Export Data"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_E), &TProcViewForm::aExportDataExecute));
+    toolbar->addAction(addAction(QStringLiteral("aExportAsInsert"), QStringLiteral("Export as Insert"), {},
+                                 &TProcViewForm::aExportAsInsertExecute));
+    // The Execute button's drop-down.
+    auto* runPopup = new QMenu(this);
+    runPopup->setObjectName(QStringLiteral("RunPopup"));
+    QAction* switchToResults = runPopup->addAction(QStringLiteral("Switch to Results Tab"));
+    switchToResults->setObjectName(QStringLiteral("aSwitchToResults"));
+    switchToResults->setCheckable(true);
+    switchToResults->setChecked(m_switchToResults);
+    connect(switchToResults, &QAction::toggled, this, [this](bool on) { m_switchToResults = on; });
+    m_actions.insert(switchToResults->objectName(), switchToResults);
+    action(QStringLiteral("aExecuteProcedure"))->setMenu(runPopup);
+    if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action(QStringLiteral("aExecuteProcedure")))))
+        button->setPopupMode(QToolButton::MenuButtonPopup);
     EditFm->popupMenu()->addSeparator();
     EditFm->popupMenu()->addAction(action(QStringLiteral("aExecuteProcedure")));
     EditFm->popupMenu()->addAction(grants);
@@ -240,6 +280,16 @@ void TProcViewForm::updateActions()
     const bool canEnd = m_transactionActive && !m_running;
     action(QStringLiteral("aCommitTransaction"))->setEnabled(canEnd);
     action(QStringLiteral("aRollbackTransaction"))->setEnabled(canEnd);
+    QAction* exportData = action(QStringLiteral("aExportData"));
+    const bool formats = !ExportFileFilters().isEmpty();
+    exportData->setEnabled(formats && !m_shownResults.columns.isEmpty());
+    exportData->setToolTip(formats ? QStringLiteral("Export Data")
+                                   : QStringLiteral("Export Data: no export format is available yet"));
+    QAction* exportAsInsert = action(QStringLiteral("aExportAsInsert"));
+    const bool insertExport = bool(shell::datasetExportDialogs().exportAsInsert);
+    exportAsInsert->setEnabled(insertExport && !m_shownResults.columns.isEmpty());
+    exportAsInsert->setToolTip(insertExport ? QStringLiteral("Export as Insert")
+                                            : QStringLiteral("Export as Insert: the INSERT export is not available yet"));
     const shell::TExplObject node = RecordOf(ObjectExplorer()->currentItem());
     const QTreeWidgetItem* current = ObjectExplorer()->currentItem();
     const bool groupNode = current && current->parent() && !current->parent()->parent();
@@ -252,6 +302,7 @@ void TProcViewForm::SetDatabase(model::TjxDatabase* database)
 {
     TjxChildWithExplorer::SetDatabase(database);
     EditFm->SetDatabase(database);
+    showOperationsPage();
     updateActions();
 }
 
@@ -390,8 +441,32 @@ void TProcViewForm::FormShow()
     if (ErrorM()->toPlainText().isEmpty())
         ErrorWindow()->hide();
     Pages->setTabVisible(ResultsPage, m_results->columnCount() > 0);
+    showOperationsPage();
     if (Pages->currentIndex() == EditPage)
         EditFm->EditM->setFocus();
+}
+
+void TProcViewForm::showOperationsPage()
+{
+    model::TjxDatabase* database = GetDatabase();
+    Pages->setTabVisible(OperationsPage, database && database->connection().SQLDialect() < 3);
+}
+
+void TProcViewForm::selectStatement(int start, int length)
+{
+    const QString text = EditFm->GetText();
+    // Scintilla counts bytes of UTF-8.
+    const auto position = [&](int offset) {
+        const auto [line, column] = ProcedureOperationsPage::LineAndColumn(text, offset);
+        const QString lineText = text.section(QLatin1Char('\n'), line, line);
+        return EditFm->EditM->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line)
+               + lineText.left(column).toUtf8().size();
+    };
+    const long from = position(start);
+    const long to = position(start + length);
+    Pages->setCurrentIndex(EditPage);
+    EditFm->EditM->SendScintilla(QsciScintillaBase::SCI_SETSEL, from, to);
+    EditFm->EditM->setFocus();
 }
 
 bool TProcViewForm::FormCloseQuery()
@@ -405,9 +480,20 @@ bool TProcViewForm::FormCloseQuery()
 void TProcViewForm::RefreshObject()
 {
     TjxChildWithExplorer::RefreshObject();
+    FreeDependenceFrameToBlock(DependenciesFm, m_stateBlocks[ProcedureDependenciesBlock]);
     switch (Pages->currentIndex()) {
     case EditPage: LoadProcedureText(); break;
     case DescriptionPage: LoadDescription(); break;
+    case DependenciesPage:
+        if (GetDatabase())
+            CreateDependenceFrameFromBlock(DependenciesFm, DependenciesP, m_stateBlocks.value(ProcedureDependenciesBlock),
+                                           DependenceMode::Both, model::TjxDependencyKind::Procedure,
+                                           Exists() ? GetObjectName() : QString(), GetDatabase());
+        break;
+    case OperationsPage:
+        if (model::TjxDatabase* database = GetDatabase())
+            Operations->Fill(EditFm->GetText(), database->connection().SQLDialect());
+        break;
     case ParametersPage: FillParameterList(); break;
     default: break;
     }
@@ -422,6 +508,7 @@ void TProcViewForm::showMessage(const QString& text)
 
 void TProcViewForm::hideMessages()
 {
+    ShowErrorPicture(*ErrorWindow(), false);
     ErrorM()->clear();
     ErrorWindow()->hide();
 }
@@ -458,6 +545,7 @@ bool TProcViewForm::Compile()
     if (!database || !database->IsConnected())
         return false;
     ErrorM()->clear();
+    ShowErrorPicture(*ErrorWindow(), false);
     EditFm->EditM->ClearErrorLine();
     const QString editorText = EditFm->GetText();
     QString statement;
@@ -468,6 +556,15 @@ bool TProcViewForm::Compile()
         return false;
     }
     const int currentInputs = m_state.currentInputCount(editorText);
+    model::TPrecompilerError precompileError;
+    QString precompiled;
+    if (!model::PrecompileProcedure(statement, database->connection().SQLDialect(), &model::SharedPsqlBodyChecker(),
+                                    precompileError, precompiled)) {
+        showMessage(precompileError.message);
+        markErrorLine(EditorErrorLine(precompileError.line, m_state.headerLineCount), precompileError.column);
+        if (!kito::AskYesNo(QStringLiteral("Precompile error. Continue anyway?")))
+            return false;
+    }
     const QString parsedName = ProcedureNameOf(statement);
     if (parsedName.isEmpty()) {
         showMessage(QStringLiteral("The procedure's name cannot be read: the text must begin with CREATE PROCEDURE "
@@ -522,6 +619,7 @@ bool TProcViewForm::Compile()
     if (failed >= 0) {
         const model::TCompileStatement& step = sequence[failed];
         showMessage(step.ErrorMessage);
+        ShowErrorPicture(*ErrorWindow(), true);
         action(QStringLiteral("aExecuteProcedure"))->setEnabled(false);
         if (step.ErrorLine > 0 && step.ErrorColumn > 0)
             markErrorLine(EditorErrorLine(step.ErrorLine, m_state.headerLineCount), step.ErrorColumn);
@@ -614,9 +712,13 @@ void TProcViewForm::LoadDescription()
     SetDescriptionSaved(true);
 }
 
+// The report of an existing object; a new one has only its text to print.
 void TProcViewForm::Print()
 {
-    EditFm->Print();
+    if (Exists())
+        ShowPrintProcedureOptions(GetObjectName(), GetDatabase());
+    else
+        EditFm->Print();
 }
 
 void TProcViewForm::BuildExplorer()
@@ -669,6 +771,7 @@ void TProcViewForm::LoadFormState(const QByteArray& state)
     const EditorStateItems items = ReadEditorState(state, {SwitchToResultsTag, WholeTextTag}, ProcedureBlockTags);
     m_stateBlocks.insert(items.blocks);
     m_switchToResults = items.flags.value(SwitchToResultsTag, m_switchToResults);
+    action(QStringLiteral("aSwitchToResults"))->setChecked(m_switchToResults);
     const bool wholeText = items.flags.value(WholeTextTag, m_state.wholeText);
     if (wholeText != m_state.wholeText) {
         // Edited text stays in the mode it was written in; a stored procedure's text is shown

@@ -36,17 +36,24 @@ class TPerformanceFrame;
 
 namespace editors {
 
+class ProcedureOperationsPage;
+class TDependenceFrame;
+
 class TProcViewForm : public shell::TjxChildWithExplorer {
     Q_OBJECT
 public:
     explicit TProcViewForm(QWidget* parent = nullptr);
     ~TProcViewForm() override;
 
-    enum Page { EditPage, ResultsPage, DescriptionPage, ParametersPage, PerformancePage };
+    enum Page { EditPage, ResultsPage, DescriptionPage, DependenciesPage, OperationsPage, ParametersPage, PerformancePage };
 
     sql::TEditFrame* EditFm = nullptr;
     QTabWidget* Pages = nullptr;
     QPlainTextEdit* DescriptionM = nullptr;
+    QWidget* DependenciesP = nullptr;
+    TDependenceFrame* DependenciesFm = nullptr;
+    // Shown for databases of SQL dialect 1 and 2 only.
+    ProcedureOperationsPage* Operations = nullptr;
     QTableView* ResultsGrid = nullptr;
     QTreeWidget* ProcParamsL = nullptr;
     QLabel* ParamDescCaption = nullptr;
@@ -97,6 +104,14 @@ public:
     // A parameter node's text was edited into `text`.
     void ParameterNodeEdited(QTreeWidgetItem* node, const QString& text);
 
+    // Whether a run of a selectable procedure activates the Results page ("Switch to Results
+    // Tab", the Execute button's drop-down item; kept in the window state).
+    bool switchToResults() const { return m_switchToResults; }
+    // Export Data: the shown results through a registered export format, to a file the user
+    // picks; exportResults writes them (false with an error box when it cannot).
+    void aExportDataExecute();
+    void aExportAsInsertExecute();
+    bool exportResults(const QString& fileName, const QString& fileFilter);
     void aExecuteProcedureExecute();
     void aCommitTransactionExecute();
     void aRollbackTransactionExecute();
@@ -124,6 +139,9 @@ private:
     QString formatName(const QString& name) const;
     void setEditorText(const QString& text);
     void applyDefinition(const ProcedureDefinition& definition);
+    // Selects a stretch of the editor's text (start and length in characters) and shows it.
+    void selectStatement(int start, int length);
+    void showOperationsPage();
     void showMessage(const QString& text);
     void hideMessages();
     void markErrorLine(int editorLine, int column);
@@ -162,6 +180,8 @@ private:
     QMap<quint16, QByteArray> m_stateBlocks;
     // Whether a run shows its results page; kept in the window state.
     bool m_switchToResults = true;
+    // The rows the Results page shows, for the export.
+    ProcedureRunResult m_shownResults;
 };
 
 } // namespace editors

@@ -1,6 +1,11 @@
 // The procedure editor's run, transaction, grants and parameter commands.
 #include "TProcViewForm.h"
 
+#include "kito/TkitoMemoryDataSet.h"
+#include "shell/ExportFormatRegistry.h"
+
+#include "editors/ResultExport.h"
+
 #include "kito/ui/MessageBoxes.h"
 #include "model/BackgroundConnection.h"
 #include "model/BackgroundError.h"
@@ -21,6 +26,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
@@ -106,6 +112,7 @@ void TProcViewForm::runFinished(quint64 job, const QVariant& result)
     } else {
         m_transactionActive = false;
         m_results->clear();
+        m_shownResults = {};
         Pages->setTabVisible(ResultsPage, false);
         Pages->setCurrentIndex(EditPage);
     }
@@ -141,8 +148,10 @@ void TProcViewForm::showResults(const ProcedureRunResult& result)
             items << new QStandardItem(cellText(value));
         m_results->appendRow(items);
     }
+    m_shownResults = result;
     Pages->setTabVisible(ResultsPage, true);
-    Pages->setCurrentIndex(ResultsPage);
+    if (m_switchToResults)
+        Pages->setCurrentIndex(ResultsPage);
 }
 
 void TProcViewForm::endTransaction(bool commit)
@@ -320,6 +329,49 @@ void TProcViewForm::ParameterNodeEdited(QTreeWidgetItem* node, const QString& te
     }
     // A refused text puts the old caption back.
     QTimer::singleShot(0, this, [this] { RefreshExplorerNode(nullptr); });
+}
+
+void TProcViewForm::aExportDataExecute()
+{
+    const QStringList filters = ExportFileFilters();
+    if (filters.isEmpty() || m_shownResults.columns.isEmpty())
+        return;
+    // The Export Data wizard when the data layer offers it; a plain file choice otherwise.
+    if (const auto& wizard = shell::datasetExportDialogs().exportData) {
+        std::unique_ptr<kito::TkitoMemoryDataSet> dataset = RowsDataset(m_shownResults.columns, m_shownResults.rows);
+        if (QWidget* dialog = wizard(dataset.get(), GetObjectName(), this))
+            dataset.release()->setParent(dialog);
+        return;
+    }
+    auto* dialog = new QFileDialog(this, QStringLiteral("Export Data"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters(filters);
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this, dialog](const QString& file) { exportResults(file, dialog->selectedNameFilter()); });
+    dialog->open();
+}
+
+void TProcViewForm::aExportAsInsertExecute()
+{
+    const auto& dialogs = shell::datasetExportDialogs();
+    if (!dialogs.exportAsInsert || m_shownResults.columns.isEmpty())
+        return;
+    std::unique_ptr<kito::TkitoMemoryDataSet> dataset = RowsDataset(m_shownResults.columns, m_shownResults.rows);
+    const int dialect = GetDatabase() ? GetDatabase()->identifierOptions().dialect : 3;
+    if (QWidget* dialog = dialogs.exportAsInsert(GetObjectName(), dialect, dataset.get(), m_shownResults.columnInfo, this))
+        dataset.release()->setParent(dialog);
+}
+
+bool TProcViewForm::exportResults(const QString& fileName, const QString& fileFilter)
+{
+    const shell::ExportFormat* format = ExportFormatOfFilter(fileFilter);
+    QString error = QStringLiteral("No export format writes \"%1\".").arg(fileFilter);
+    if (format && ExportRowsToFile(*format, fileName, m_shownResults.columns, m_shownResults.rows, &error))
+        return true;
+    kito::ShowErrorMsg(error);
+    return false;
 }
 
 } // namespace editors

@@ -1,5 +1,6 @@
 #include "TViewExcForm.h"
 
+#include "TDependenceFrame.h"
 #include "editors/SmallObjectDDL.h"
 
 #include "kito/ui/MessageBoxes.h"
@@ -40,6 +41,8 @@ TViewExcForm::TViewExcForm(QWidget* parent) : shell::TDBDependForm(parent)
     m_ddl->setReadOnly(true);
     m_ddl->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_pages->addTab(page, QStringLiteral("&Exception"));
+    m_dependenciesPanel = CreatePagePanel(m_pages, QStringLiteral("DependenciesP"));
+    m_pages->addTab(m_dependenciesPanel, QStringLiteral("De&pendencies"));
     m_pages->addTab(m_description, QStringLiteral("Descr&iption"));
     m_pages->addTab(m_ddl, QStringLiteral("DD&L"));
     setCentralWidget(m_pages);
@@ -101,6 +104,13 @@ void TViewExcForm::FormClose()
 void TViewExcForm::RefreshObject()
 {
     QWidget* page = m_pages->currentWidget();
+    FreeDependenceFrame(m_dependencies, nullptr);
+    if (page == m_dependenciesPanel) {
+        if (Exists())
+            CreateDependenceFrame(m_dependencies, m_dependenciesPanel, nullptr, DependenceMode::DependentsOnly,
+                                  model::TjxDependencyKind::Exception, GetObjectName(), GetDatabase());
+        return;
+    }
     if (page == m_ddl) {
         m_ddl->setPlainText(DDLText());
         return;

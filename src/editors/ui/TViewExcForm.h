@@ -11,6 +11,8 @@ class QTabWidget;
 
 namespace editors {
 
+class TDependenceFrame;
+
 class TViewExcForm : public shell::TDBDependForm {
     Q_OBJECT
 public:
@@ -42,6 +44,8 @@ private:
     QLineEdit* m_text = nullptr;
     QPlainTextEdit* m_description = nullptr;
     QPlainTextEdit* m_ddl = nullptr;
+    QWidget* m_dependenciesPanel = nullptr;
+    TDependenceFrame* m_dependencies = nullptr;
     bool m_loading = false;
     bool m_holdsMessages = false;
 };

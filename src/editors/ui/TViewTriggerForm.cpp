@@ -1,4 +1,7 @@
 #include "TViewTriggerForm.h"
+#include "TDependenceFrame.h"
+
+#include "TfmPrintParams.h"
 
 #include "ObjectTextPages.h"
 #include "editors/EditorWindowState.h"
@@ -44,6 +47,10 @@
 namespace editors {
 
 namespace {
+constexpr quint16 TriggerDependenciesBlock = 49110;
+}
+
+namespace {
 
 constexpr int TriggerImage = 5;
 
@@ -77,7 +84,10 @@ TViewTriggerForm::TViewTriggerForm(QWidget* parent) : TjxChildWithError(parent)
     ErrorWindow()->hide();
 }
 
-TViewTriggerForm::~TViewTriggerForm() = default;
+TViewTriggerForm::~TViewTriggerForm()
+{
+    FreeDependenceFrameToBlock(DependenciesFm, m_stateBlocks[TriggerDependenciesBlock]);
+}
 
 void TViewTriggerForm::createPages()
 {
@@ -123,9 +133,8 @@ void TViewTriggerForm::createPages()
     DescriptionM = new QPlainTextEdit(Pages);
     DescriptionM->setObjectName(QStringLiteral("DescriptionM"));
     Pages->addTab(DescriptionM, QStringLiteral("Descr&iption"));
-    DependenciesL = CreateReadOnlyList(Pages, QStringLiteral("DependenciesL"),
-                                       {QStringLiteral("Object"), QStringLiteral("Kind"), QStringLiteral("Columns")});
-    Pages->addTab(DependenciesL, QStringLiteral("De&pendencies"));
+    DependenciesP = CreatePagePanel(Pages, QStringLiteral("DependenciesP"));
+    Pages->addTab(DependenciesP, QStringLiteral("De&pendencies"));
     DDLFm = new sql::TEditFrame(Pages);
     DDLFm->setObjectName(QStringLiteral("DDLFm"));
     DDLFm->SetReadOnly(true);
@@ -177,6 +186,7 @@ void TViewTriggerForm::createActions()
     });
     EditFm->popupMenu()->addSeparator();
     EditFm->popupMenu()->addAction(compile);
+    AddEditorFileItems(*this, *EditFm);
 }
 
 QString TViewTriggerForm::formatName(const QString& name) const
@@ -191,6 +201,7 @@ void TViewTriggerForm::SetDatabase(model::TjxDatabase* database)
     EditFm->SetDatabase(database);
     DDLFm->SetDatabase(database);
     fillTableBox();
+    UpdateEditorFileItems(*this, *EditFm);
 }
 
 void TViewTriggerForm::fillTableBox()
@@ -312,13 +323,15 @@ void TViewTriggerForm::RefreshObject()
     findChild<QAction*>(QStringLiteral("SetGrantsA"))->setEnabled(Exists());
     shell::HideCodeInsight();
     model::TjxDatabase* database = GetDatabase();
+    FreeDependenceFrameToBlock(DependenciesFm, m_stateBlocks[TriggerDependenciesBlock]);
     switch (Pages->currentIndex()) {
     case TriggerPage: LoadTrigger(); break;
     case DescriptionPage: LoadDescription(); break;
     case DependenciesPage:
         if (database)
-            FillDependencyList(*DependenciesL, *database, Exists() ? GetObjectName() : QString(),
-                               model::TjxDependencyKind::Trigger);
+            CreateDependenceFrameFromBlock(DependenciesFm, DependenciesP, m_stateBlocks.value(TriggerDependenciesBlock),
+                                           DependenceMode::DependsOnOnly, model::TjxDependencyKind::Trigger,
+                                           Exists() ? GetObjectName() : QString(), database);
         break;
     case DDLPage: {
         QStringList lines;
@@ -429,9 +442,13 @@ void TViewTriggerForm::LoadDescription()
     SetDescriptionSaved(true);
 }
 
+// The report of an existing object; a new one has only its text to print.
 void TViewTriggerForm::Print()
 {
-    EditFm->Print();
+    if (Exists())
+        ShowPrintTriggerOptions(GetObjectName(), GetDatabase());
+    else
+        EditFm->Print();
 }
 
 void TViewTriggerForm::AutoGrantsExecute()

@@ -21,6 +21,8 @@ class TEditFrame;
 
 namespace editors {
 
+class TDependenceFrame;
+
 class TViewTriggerForm : public shell::TjxChildWithError {
     Q_OBJECT
 public:
@@ -37,7 +39,8 @@ public:
     QCheckBox* ActiveC = nullptr;
     sql::TEditFrame* EditFm = nullptr;
     QPlainTextEdit* DescriptionM = nullptr;
-    QTreeWidget* DependenciesL = nullptr;
+    QWidget* DependenciesP = nullptr;
+    TDependenceFrame* DependenciesFm = nullptr;
     sql::TEditFrame* DDLFm = nullptr;
 
     int GetWindowKind() const override { return 4; }

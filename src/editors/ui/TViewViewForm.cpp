@@ -1,7 +1,12 @@
 #include "TViewViewForm.h"
 
+#include "TfmPrintParams.h"
+
 #include "TViewTriggerForm.h"
 #include "ObjectTextPages.h"
+#include "TDependenceFrame.h"
+#include "TFieldsFrame.h"
+#include "TTriggersFrame.h"
 #include "editors/EditorWindowState.h"
 #include "editors/TriggerText.h"
 #include "kito/ui/MessageBoxes.h"
@@ -34,10 +39,18 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
 namespace editors {
+
+namespace {
+constexpr quint16 ViewFieldsTag = 47600;
+constexpr quint16 ViewDependenciesTag = 47610;
+constexpr quint16 ViewTriggersTag = 47620;
+constexpr quint16 ViewDataLayoutTag = 47630;
+}
 
 namespace {
 
@@ -61,7 +74,25 @@ TViewViewForm::TViewViewForm(QWidget* parent) : TjxChildWithError(parent)
     ErrorWindow()->hide();
 }
 
-TViewViewForm::~TViewViewForm() = default;
+TViewViewForm::~TViewViewForm()
+{
+    freeFrames();
+}
+
+void TViewViewForm::freeFrames()
+{
+    FreeDependenceFrameToBlock(DependenciesFm, m_stateBlocks[ViewDependenciesTag]);
+    if (FieldsFm) {
+        model::TaggedStream state;
+        FreeFieldsFrame(FieldsFm, &state);
+        m_stateBlocks[ViewFieldsTag] = state.data();
+    }
+    if (TriggersFm) {
+        model::TaggedStream state;
+        FreeTriggersFrame(TriggersFm, &state);
+        m_stateBlocks[ViewTriggersTag] = state.data();
+    }
+}
 
 void TViewViewForm::createPages()
 {
@@ -73,23 +104,14 @@ void TViewViewForm::createPages()
             SetModified(true);
     };
     Pages->addTab(EditFm, QStringLiteral("&SQL"));
-    FieldsL = CreateReadOnlyList(Pages, QStringLiteral("FieldsL"),
-                                 {QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Domain")});
-    FieldsL->setRootIsDecorated(false);
-    Pages->addTab(FieldsL, QStringLiteral("&Fields"));
-    DependenciesL = CreateReadOnlyList(Pages, QStringLiteral("DependenciesL"),
-                                       {QStringLiteral("Object"), QStringLiteral("Kind"), QStringLiteral("Columns")});
-    Pages->addTab(DependenciesL, QStringLiteral("De&pendencies"));
-    TriggersL = CreateReadOnlyList(Pages, QStringLiteral("TriggersL"),
-                                   {QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Position"),
-                                    QStringLiteral("Active")});
-    TriggersL->setRootIsDecorated(false);
-    connect(TriggersL, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        if (item && shell::objectEditors().canOpen(model::ObjectKind::Trigger))
-            shell::objectEditors().open(model::ObjectKind::Trigger,
-                                        {.name = item->text(0), .database = GetDatabase()});
-    });
-    Pages->addTab(TriggersL, QStringLiteral("T&riggers"));
+    FieldsP = CreatePagePanel(Pages, QStringLiteral("FieldsP"));
+    Pages->addTab(FieldsP, QStringLiteral("&Fields"));
+    DependenciesP = CreatePagePanel(Pages, QStringLiteral("DependenciesP"));
+    Pages->addTab(DependenciesP, QStringLiteral("De&pendencies"));
+    TriggersP = CreatePagePanel(Pages, QStringLiteral("TriggersP"));
+    Pages->addTab(TriggersP, QStringLiteral("T&riggers"));
+    DataP = CreatePagePanel(Pages, QStringLiteral("DataP"));
+    Pages->addTab(DataP, QStringLiteral("D&ata"));
     DescriptionM = new QPlainTextEdit(Pages);
     DescriptionM->setObjectName(QStringLiteral("DescriptionM"));
     connect(DescriptionM, &QPlainTextEdit::textChanged, this, [this] {
@@ -98,7 +120,15 @@ void TViewViewForm::createPages()
     });
     Pages->addTab(DescriptionM, QStringLiteral("Descr&iption"));
     setCentralWidget(Pages);
-    connect(Pages, &QTabWidget::currentChanged, this, [this] { RefreshObject(); });
+    connect(Pages, &QTabWidget::currentChanged, this, [this](int index) {
+        // Leaving the data page with an open transaction asks first; Cancel stays on it.
+        if (m_data.page() && index != DataPage && !m_data.mayLeave()) {
+            const QSignalBlocker blocker(Pages);
+            Pages->setCurrentIndex(DataPage);
+            return;
+        }
+        RefreshObject();
+    });
 }
 
 void TViewViewForm::createActions()
@@ -122,14 +152,30 @@ void TViewViewForm::createActions()
     });
     QAction* autoGrants = add(QStringLiteral("SetGrantsA"), QStringLiteral("Autogrants"), {});
     connect(autoGrants, &QAction::triggered, this, &TViewViewForm::AutoGrantsExecute);
-    // The data page and its transaction, export and BLOB commands come with the data layer's
-    // view page; until then they stay off.
+    // The data page's transaction is ended here; export and BLOB commands act from the data
+    // grid's own menu and stay off on this toolbar.
     toolbar->addSeparator();
     const QString dataPage = QStringLiteral("the view's data page");
+    const auto showError = [this](const QString& message) { ShowEditorMessage(*this, message); };
+    QAction* commit = add(QStringLiteral("aCommitTransaction"), QStringLiteral("Commit Transaction"),
+                          QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
+    connect(commit, &QAction::triggered, this,
+            [this, showError] { m_data.commit(DataP, GetDatabase(), GetObjectName(), showError); });
+    QAction* rollback = add(QStringLiteral("aRollbackTransaction"), QStringLiteral("Rollback Transaction"),
+                            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
+    connect(rollback, &QAction::triggered, this,
+            [this, showError] { m_data.rollback(DataP, GetDatabase(), GetObjectName(), showError); });
+    auto* transactionState = new QTimer(this);
+    transactionState->setInterval(250);
+    connect(transactionState, &QTimer::timeout, this, [this, commit, rollback] {
+        commit->setEnabled(m_data.inTransaction());
+        rollback->setEnabled(m_data.inTransaction());
+    });
+    transactionState->start();
+    commit->setEnabled(false);
+    rollback->setEnabled(false);
     for (const auto& [name, text, shortcut] :
-         {std::tuple{"aCommitTransaction", "Commit Transaction", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)},
-          std::tuple{"aRollbackTransaction", "Rollback Transaction", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R)},
-          std::tuple{"aExportAsInsert", "Export Data As Insert", QKeySequence(Qt::CTRL | Qt::Key_E)},
+         {std::tuple{"aExportAsInsert", "Export Data As Insert", QKeySequence(Qt::CTRL | Qt::Key_E)},
           std::tuple{"aExportData", "Export Data", QKeySequence()}}) {
         QAction* action = add(QLatin1String(name), QLatin1String(text), shortcut);
         action->setEnabled(false);
@@ -166,7 +212,7 @@ void TViewViewForm::LocalizeControls()
 {
     TjxChildWithError::LocalizeControls();
     const std::pair<int, int> pages[] = {{FieldsPage, 300}, {DependenciesPage, 303}, {TriggersPage, 304},
-                                         {DescriptionPage, 306}, {SQLPage, 308}};
+                                         {DataPage, 305},     {DescriptionPage, 306}, {SQLPage, 308}};
     for (const auto& [page, number] : pages)
         Pages->setTabText(page, shell::GetMessageText(number, Pages->tabText(page)));
     if (QAction* grants = action(QStringLiteral("aGrants")); grants && grants->isEnabled())
@@ -242,50 +288,39 @@ void TViewViewForm::LoadViewText()
     SetModified(false);
 }
 
-void TViewViewForm::fillFields()
-{
-    FieldsL->clear();
-    model::TjxDatabase* database = GetDatabase();
-    if (!Exists() || !database || !database->catalogueSession())
-        return;
-    model::TjxFieldsList fields;
-    model::ColumnReader(*database->catalogueSession()).LoadFields(fields, GetObjectName());
-    for (int index = 0; index < fields.count(); ++index) {
-        const model::TjxFieldInfo& field = fields.record(index);
-        new QTreeWidgetItem(FieldsL, {fields.name(index), field.typeText, field.domainName});
-    }
-}
-
-void TViewViewForm::fillTriggers()
-{
-    TriggersL->clear();
-    model::TjxDatabase* database = GetDatabase();
-    if (!Exists() || !database || !database->catalogueSession())
-        return;
-    model::TjxTriggersList triggers;
-    model::TriggerReader(*database->catalogueSession()).LoadTableTriggers(triggers, GetObjectName());
-    for (int index = 0; index < triggers.count(); ++index) {
-        const model::TjxTriggerInfo& trigger = triggers.record(index);
-        new QTreeWidgetItem(TriggersL, {triggers.name(index), trigger.typeText.toLower(),
-                                        QString::number(trigger.sequence),
-                                        trigger.active ? QStringLiteral("Yes") : QStringLiteral("No")});
-    }
-}
-
 void TViewViewForm::RefreshObject()
 {
     shell::HideCodeInsight();
     updateActions();
     model::TjxDatabase* database = GetDatabase();
+    freeFrames();
+    m_data.release();
     switch (Pages->currentIndex()) {
     case SQLPage: LoadViewText(); break;
-    case FieldsPage: fillFields(); break;
+    case FieldsPage:
+        if (database && Exists()) {
+            model::TaggedStream state(m_stateBlocks.value(ViewFieldsTag));
+            CreateFieldsFrame(FieldsFm, FieldsP, &state, GetObjectName(), database);
+            FieldsFm->SetStructureReadOnly(true);
+        }
+        break;
     case DependenciesPage:
         if (database)
-            FillDependencyList(*DependenciesL, *database, Exists() ? GetObjectName() : QString(),
-                               model::TjxDependencyKind::View);
+            CreateDependenceFrameFromBlock(DependenciesFm, DependenciesP, m_stateBlocks.value(ViewDependenciesTag),
+                                           DependenceMode::Both, model::TjxDependencyKind::View,
+                                           Exists() ? GetObjectName() : QString(), database);
         break;
-    case TriggersPage: fillTriggers(); break;
+    case TriggersPage:
+        if (database && Exists()) {
+            model::TaggedStream state(m_stateBlocks.value(ViewTriggersTag));
+            CreateTriggersFrame(TriggersFm, TriggersP, &state, GetObjectName(), database);
+        }
+        break;
+    case DataPage:
+        if (database && Exists())
+            m_data.show(DataP, database, GetObjectName(),
+                        [this](const QString& message) { ShowEditorMessage(*this, message); });
+        break;
     case DescriptionPage: LoadDescription(); break;
     default: break;
     }
@@ -365,9 +400,13 @@ void TViewViewForm::LoadDescription()
     SetDescriptionSaved(true);
 }
 
+// The report of an existing object; a new one has only its text to print.
 void TViewViewForm::Print()
 {
-    EditFm->Print();
+    if (Exists())
+        ShowPrintViewOptions(GetObjectName(), GetDatabase());
+    else
+        EditFm->Print();
 }
 
 void TViewViewForm::AutoGrantsExecute()
@@ -448,6 +487,18 @@ const QList<quint16> ViewBlockTags{47640, 47600, 47610, 47620, 47630};
 
 void TViewViewForm::SaveFormState(model::TaggedStream& stream)
 {
+    m_stateBlocks[ViewDataLayoutTag] = m_data.layout();
+    // The page shown now keeps its frame: its state is read from the frame itself.
+    const auto keep = [this](const auto* frame, quint16 tag) {
+        if (!frame)
+            return;
+        model::TaggedStream state;
+        frame->SaveState(state);
+        m_stateBlocks[tag] = state.data();
+    };
+    keep(FieldsFm, ViewFieldsTag);
+    keep(TriggersFm, ViewTriggersTag);
+    keep(DependenciesFm, ViewDependenciesTag);
     WriteEditorState(stream, Pages->currentIndex(), {}, BlocksInOrder(ViewBlockTags, m_stateBlocks));
 }
 
@@ -457,6 +508,7 @@ void TViewViewForm::LoadFormState(const QByteArray& state)
         return;
     const EditorStateItems items = ReadEditorState(state, {}, ViewBlockTags);
     m_stateBlocks.insert(items.blocks);
+    m_data.layout() = m_stateBlocks.value(ViewDataLayoutTag);
     if (items.activePage)
         ActivateSavedPage(Pages, *items.activePage);
 }

@@ -5,6 +5,7 @@
 // are marked on their line. Read-only pages list the view's fields, dependencies and triggers.
 // UI thread only; deletes itself when closed.
 #include <QMap>
+#include "DataPageSlot.h"
 #include "shell/ui/TjxChildWithError.h"
 
 class QAction;
@@ -18,19 +19,28 @@ class TEditFrame;
 
 namespace editors {
 
+class TDependenceFrame;
+class TFieldsFrame;
+class TTriggersFrame;
+
 class TViewViewForm : public shell::TjxChildWithError {
     Q_OBJECT
 public:
     explicit TViewViewForm(QWidget* parent = nullptr);
     ~TViewViewForm() override;
 
-    enum Page { SQLPage, FieldsPage, DependenciesPage, TriggersPage, DescriptionPage };
+    enum Page { SQLPage, FieldsPage, DependenciesPage, TriggersPage, DataPage, DescriptionPage };
 
     QTabWidget* Pages = nullptr;
     sql::TEditFrame* EditFm = nullptr;
-    QTreeWidget* FieldsL = nullptr;
-    QTreeWidget* DependenciesL = nullptr;
-    QTreeWidget* TriggersL = nullptr;
+    QWidget* FieldsP = nullptr;
+    TFieldsFrame* FieldsFm = nullptr;
+    QWidget* DependenciesP = nullptr;
+    TDependenceFrame* DependenciesFm = nullptr;
+    QWidget* DataP = nullptr;
+    const DataPageSlot& dataPage() const { return m_data; }
+    QWidget* TriggersP = nullptr;
+    TTriggersFrame* TriggersFm = nullptr;
     QPlainTextEdit* DescriptionM = nullptr;
 
     int GetWindowKind() const override { return 2; }
@@ -60,13 +70,14 @@ private:
     void createPages();
     void createActions();
     void updateActions();
-    void fillFields();
-    void fillTriggers();
+    // Frees the fields, triggers and dependencies frames, keeping their states.
+    void freeFrames();
     void setText(const QString& text);
 
     bool m_settingText = false;
     // The window state's blocks, kept between loading and saving the state.
     QMap<quint16, QByteArray> m_stateBlocks;
+    DataPageSlot m_data;
 };
 
 TViewViewForm* OpenViewEditor(const QString& name, model::TjxDatabase* database);

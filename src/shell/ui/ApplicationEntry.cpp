@@ -34,18 +34,28 @@ void onTerminationSignal(int)
     [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
 }
 
-// SIGTERM and SIGINT close the main window the ordinary way, so that settings are saved.
+// SIGTERM and SIGINT close the main window the ordinary way, so that settings are saved. A
+// window may still ask about its unsaved work then; a second signal while the program runs on
+// saves the settings and ends it, leaving every question unanswered, as a session that is
+// ending must not wait for a user who is gone.
 void watchTerminationSignals(MainForm& form)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &form);
-    QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form, notifier] {
+    QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form] {
         char byte = 0;
         [[maybe_unused]] const auto read = ::read(signalPipe[1], &byte, 1);
-        notifier->setEnabled(false);
-        // Closing may ask about open work; that never runs inside the notifier's own handler.
-        QMetaObject::invokeMethod(&form, &MainForm::CloseWithoutQuestion, Qt::QueuedConnection);
+        static int received = 0;
+        if (++received == 1) {
+            // Closing may ask about open work; that never runs inside the notifier's own handler.
+            QMetaObject::invokeMethod(&form, &MainForm::CloseWithoutQuestion, Qt::QueuedConnection);
+            return;
+        }
+        qWarning().noquote() << "Ending on a second termination signal; open questions stay unanswered.";
+        form.SaveWithoutDisplay();
+        // Leaves every event loop, a question's own included.
+        QCoreApplication::exit(0);
     });
     fb::ClientLibrary::leaveTerminationSignalsToTheProgram();
     struct sigaction action {};

@@ -34,15 +34,6 @@ QuickSaveFiles& quickSaveFiles()
     return files;
 }
 
-QString quickSaveFolder(const TDBDependForm* window)
-{
-    const model::TjxDatabase* database = window ? window->GetDatabase() : nullptr;
-    if (!database)
-        return {};
-    const QString folder = database->settings().quickSaveFolder;
-    return !folder.isEmpty() && QDir(folder).exists() ? folder : QString();
-}
-
 CloseAnswer answerOf(int result)
 {
     if (result == kito::ModalResult::Yes)
@@ -375,9 +366,18 @@ void TDBDependForm::quickSave()
     QuickSaveObject(this);
 }
 
+QString QuickSaveFolder(const TDBDependForm* window)
+{
+    const model::TjxDatabase* database = window ? window->GetDatabase() : nullptr;
+    if (!database)
+        return {};
+    const QString folder = database->settings().quickSaveFolder;
+    return !folder.isEmpty() && QDir(folder).exists() ? folder : QString();
+}
+
 void QuickSaveObject(TDBDependForm* window)
 {
-    const QString folder = quickSaveFolder(window);
+    const QString folder = QuickSaveFolder(window);
     if (folder.isEmpty())
         return;
     QStringList lines;
@@ -390,7 +390,7 @@ void QuickSaveObject(TDBDependForm* window)
 
 void QuickLoadObject(TDBDependForm* window)
 {
-    const QString folder = quickSaveFolder(window);
+    const QString folder = QuickSaveFolder(window);
     if (folder.isEmpty())
         return;
     if (!kito::AskYesNo(QStringLiteral("Quick load \"%1\" ?").arg(window->GetObjectName())))

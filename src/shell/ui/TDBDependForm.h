@@ -96,6 +96,8 @@ private:
     bool m_leftDatabase = false;
 };
 
+// The database's quick-save folder when one is set and exists; empty otherwise.
+QString QuickSaveFolder(const TDBDependForm* window);
 // Writes "<name>.sql" and "<name>.description" into the database's quick-save folder.
 void QuickSaveObject(TDBDependForm* window);
 // Asks, then loads them back; nothing without a usable quick-save folder.

@@ -207,13 +207,32 @@ void TSQLEditorForm::createActions()
     // Commands of windows and exports that are not part of this program yet.
     const Item missing[] = {
         {"aVisualBuilder", "Visual Query Builder", "Visual Query Builder", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B), nullptr},
-        {"aExportData", "Export Data", "Export Data", QKeySequence(Qt::CTRL | Qt::Key_E), nullptr},
-        {"aExportAsInsert", "Export Data", "Export Data As Insert", QKeySequence(Qt::CTRL | Qt::Key_I), nullptr},
     };
     for (const Item& item : missing) {
         QAction* action = addObjectAction(QString::fromLatin1(item.name), QString::fromLatin1(item.caption), item.shortcut);
         action->setToolTip(QString::fromLatin1(item.hint) + QStringLiteral(": not available yet"));
         action->setEnabled(false);
+        if (toolbar)
+            toolbar->addAction(action);
+    }
+    // The result's rows to the export dialogs, while the data page offers them.
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        QKeySequence shortcut;
+        void (shell::DataPage::*run)();
+    } exports[] = {
+        {"aExportData", "Export Data", "Export Data", QKeySequence(Qt::CTRL | Qt::Key_E), &shell::DataPage::exportData},
+        {"aExportAsInsert", "Export Data", "Export Data As Insert", QKeySequence(Qt::CTRL | Qt::Key_I), &shell::DataPage::exportAsInsert},
+    };
+    for (const auto& item : exports) {
+        QAction* action = addObjectAction(QString::fromLatin1(item.name), QString::fromLatin1(item.caption), item.shortcut);
+        action->setToolTip(QString::fromLatin1(item.hint));
+        connect(action, &QAction::triggered, this, [this, run = item.run] {
+            if (m_dataPage && m_dataPage->canExport())
+                (m_dataPage.get()->*run)();
+        });
         if (toolbar)
             toolbar->addAction(action);
     }
@@ -359,6 +378,14 @@ void TSQLEditorForm::updateActions()
                                           : caption + QStringLiteral(": the %1 editor is not available")
                                                           .arg(QString::fromLatin1(handOff.editor)));
         action->setEnabled(handOff.hooked && connected && !running && hasText);
+    }
+    const bool exportable = m_dataPage && m_dataPage->canExport() && !running;
+    for (const char* name : {"aExportData", "aExportAsInsert"}) {
+        if (QAction* action = objectAction(QString::fromLatin1(name))) {
+            action->setEnabled(exportable);
+            const QString hint = QString::fromLatin1(qstrcmp(name, "aExportData") == 0 ? "Export Data" : "Export Data As Insert");
+            action->setToolTip(exportable ? hint : hint + QStringLiteral(": run a query that returns rows first"));
+        }
     }
     const bool active = transactionActive();
     for (const char* name : {"aCommitTransaction", "aRollbackTransaction"})

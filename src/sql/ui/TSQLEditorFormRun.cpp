@@ -258,6 +258,7 @@ void TSQLEditorForm::runSelect(const QString& sql)
             m_opened = info;
             if (m_waitingForPage && !m_runner.isBusy())
                 m_runner.measureEnd();
+            updateActions();
         });
     }
     m_dataPage->closeData();

@@ -106,7 +106,12 @@ bool ServiceWizard::DisconnectInProgram(model::TjxDatabase* database)
     if (!database->IsConnected())
         return true;
     auto* explorer = qobject_cast<shell::TInspectorForm*>(shell::ExplorerWidget());
-    return explorer ? explorer->DisconnectDatabase(database, true) : database->Disconnect(true);
+    if (explorer)
+        return explorer->DisconnectDatabase(database, true);
+    // Without an explorer the database's windows still close first, and one may refuse.
+    if (!database->CloseWindowsForDisconnect([](const QString& question) { return kito::AskYesNo(question); }))
+        return false;
+    return database->Disconnect(true);
 }
 
 void ServiceWizard::SelectDatabaseItem(QComboBox* combo, model::TjxDatabase* database)
@@ -227,10 +232,12 @@ bool ServiceWizard::beginOutput(LogFilePolicy policy)
     return true;
 }
 
-void ServiceWizard::startRun(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget)
+void ServiceWizard::startRun(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget,
+                             bool listsLimbo)
 {
     addLine(QStringLiteral("JX: Starting ") + m_operation.toLower());
-    if (!m_runner.start(login, request, stopTarget))
+    const bool started = listsLimbo ? m_runner.startLimboList(login, request) : m_runner.start(login, request, stopTarget);
+    if (!started)
         return;
     QApplication::setOverrideCursor(Qt::BusyCursor);
     m_elapsed.start();

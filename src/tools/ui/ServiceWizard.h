@@ -75,7 +75,9 @@ protected:
     // Output mode and log file as the " Output " group says (the memo without the group); false
     // when a required log file cannot be created.
     bool beginOutput(LogFilePolicy policy = LogFilePolicy::AnnounceAndGoOn);
-    void startRun(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget);
+    // With `listsLimbo` the request's answer is read as a limbo list (ServiceRunner::startLimboList).
+    void startRun(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget,
+                  bool listsLimbo = false);
     // The end of a run that never started (service check failed): clean-up only.
     void endWithoutRun();
     // Called once a run has ended and its "JX: " line is in; subclasses add their messages.

@@ -1,6 +1,7 @@
 #include "TDBValidateForm.h"
 
 #include "ShowDatabaseDialog.h"
+#include "TLimboTransactionsForm.h"
 
 #include "shell/ui/HelpContexts.h"
 #include "shell/ui/ShellWindowServices.h"
@@ -44,6 +45,11 @@ QWidget* TDBValidateForm::makeOptionsPage()
     m_sweep = AddOptionBox(boxes, "cbSweepDB", QStringLiteral("Sweep Database"));
     m_validate = AddOptionBox(boxes, "cbValidateDB", QStringLiteral("Validate Database"));
     m_full = AddOptionBox(boxes, "cbValidateFull", QStringLiteral("Validate Full"));
+    m_limboList = new QPushButton(QStringLiteral("Limbo &List..."), options);
+    m_limboList->setObjectName(QStringLiteral("bLimboList"));
+    m_limboList->setToolTip(QStringLiteral("List the database's limbo transactions, to commit or roll back chosen ones"));
+    connect(m_limboList, &QPushButton::clicked, this, [this] { ShowLimboList(); });
+    boxes->addWidget(m_limboList);
     boxes->addStretch();
     row->addWidget(options, 1);
     row->addWidget(makeOutputGroup(page), 1);
@@ -78,6 +84,20 @@ void TDBValidateForm::UpdateActions()
 {
     if (FinishB())
         FinishB()->setEnabled(!isRunning());
+    if (m_limboList)
+        m_limboList->setEnabled(Database() != nullptr);
+}
+
+TLimboTransactionsForm* TDBValidateForm::ShowLimboList()
+{
+    if (!Database())
+        return nullptr;
+    auto* form = new TLimboTransactionsForm(Database(), this);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setWindowModality(Qt::WindowModal);
+    form->show();
+    form->Refresh();
+    return form;
 }
 
 QString TDBValidateForm::StopUnavailableReason() const
@@ -98,7 +118,10 @@ void TDBValidateForm::ValidateClick()
         return;
     if (!resolveTarget(endpoint, login))
         return;
-    startRun(login, ValidationRequest(endpoint.databasePath, Options()), nullptr);
+    // The limbo listing answers with limbo items instead of text.
+    const ValidationOptions options = Options();
+    startRun(login, ValidationRequest(endpoint.databasePath, options), nullptr,
+             options == ValidationOptions{.limboTransactions = true});
 }
 
 void ShowValidateDialog(model::TjxDatabase* database)

@@ -7,6 +7,8 @@
 
 namespace tools {
 
+class TLimboTransactionsForm;
+
 class TDBValidateForm : public DatabaseServiceWizard {
     Q_OBJECT
 public:
@@ -16,6 +18,8 @@ public:
     void SetOptions(const ValidationOptions& options);
     // The "&Validate" action: nothing without a chosen database.
     void ValidateClick();
+    // "Limbo &List...": the limbo list window of the chosen database, reading its list.
+    TLimboTransactionsForm* ShowLimboList();
 
 protected:
     void UpdateActions() override;
@@ -32,6 +36,7 @@ private:
     QCheckBox* m_sweep = nullptr;
     QCheckBox* m_validate = nullptr;
     QCheckBox* m_full = nullptr;
+    QPushButton* m_limboList = nullptr;
     int m_runStep = 2;
 };
 

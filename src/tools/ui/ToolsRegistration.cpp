@@ -6,6 +6,7 @@
 #include "TDBPropertiesForm.h"
 #include "TDBStatisticForm.h"
 #include "TDBValidateForm.h"
+#include "TMetaDataExtractForm.h"
 #include "TRestoreDBForm.h"
 
 #include "shell/CommandRegistry.h"
@@ -31,6 +32,7 @@ void registerShellServices()
     });
     commands.registerCommand(QStringLiteral("ShutDownDBA"), [] { ShowShutdownDialog(nullptr); });
     commands.registerCommand(QStringLiteral("BringDBOnlineA"), [] { ShowBringOnlineDialog(nullptr); });
+    commands.registerCommand(QStringLiteral("ExtractMetaDataA"), [] { ShowExtractMetadataWizard(); });
 }
 
 } // namespace tools

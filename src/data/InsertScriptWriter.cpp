@@ -1,0 +1,484 @@
+#include "InsertScriptWriter.h"
+
+#include "ExportError.h"
+#include "TVExportStream.h"
+#include "fb/TextCodec.h"
+#include "fb/Timestamp.h"
+#include "model/ExtractValueFormat.h"
+#include "model/FieldTypeToSQL.h"
+#include "model/NameFormat.h"
+#include "model/SqlTextRule.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace data {
+
+namespace {
+
+using kito::TFieldType;
+
+const QString LineEnd = QStringLiteral("\r\n");
+const QString CommitLine = QStringLiteral("COMMIT WORK;\r\n");
+
+QString dateText(const QDate& date)
+{
+    return QStringLiteral("%1/%2/%3")
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(date.year(), 4, 10, QLatin1Char('0'));
+}
+
+// hh:mm:ss, with the fraction in ten-thousandths when there is one.
+QString timeText(const fb::TimeOfDay& time)
+{
+    QString text = QStringLiteral("%1:%2:%3")
+                       .arg(time.hour(), 2, 10, QLatin1Char('0'))
+                       .arg(time.minute(), 2, 10, QLatin1Char('0'))
+                       .arg(time.second(), 2, 10, QLatin1Char('0'));
+    if (time.tenThousandths() != 0)
+        text += QStringLiteral(".%1").arg(time.tenThousandths(), 4, 10, QLatin1Char('0'));
+    return text;
+}
+
+std::optional<fb::TimeOfDay> timeOf(const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::QTime)
+        return fb::TimeOfDay::fromQTime(value.toTime());
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return fb::TimeOfDay::fromQTime(value.toDateTime().time());
+    return fb::TimeOfDay::fromString(value.toString().trimmed());
+}
+
+// The date and time of a timestamp value as the dataset gives it (no zone is applied).
+std::optional<fb::Timestamp> timestampOf(const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::QDateTime) {
+        const QDateTime stamp = value.toDateTime();
+        return fb::Timestamp{stamp.date(), fb::TimeOfDay::fromQTime(stamp.time())};
+    }
+    if (value.metaType().id() == QMetaType::QDate)
+        return fb::Timestamp{value.toDate(), {}};
+    const QString text = value.toString().trimmed();
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    const QDate date = QDate::fromString(blank < 0 ? text : text.left(blank), Qt::ISODate);
+    if (!date.isValid())
+        return std::nullopt;
+    if (blank < 0)
+        return fb::Timestamp{date, {}};
+    const auto time = fb::TimeOfDay::fromString(text.mid(blank + 1));
+    if (!time)
+        return std::nullopt;
+    return fb::Timestamp{date, *time};
+}
+
+QString replaceNonPrint(QString text)
+{
+    for (QChar& c : text) {
+        if (c.unicode() >= 1 && c.unicode() <= 31)
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
+QByteArray bytesOf(const QVariant& value)
+{
+    return value.metaType().id() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+}
+
+bool isBinary(TFieldType type, const QVariant& value)
+{
+    return type == TFieldType::ftBlob && value.metaType().id() == QMetaType::QByteArray;
+}
+
+[[noreturn]] void refuseValue(const QVariant& value)
+{
+    throw ExportError(QStringLiteral("The value \"%1\" cannot be written as an SQL literal").arg(value.toString().left(40)));
+}
+
+// Pieces of at most PieceCharacters characters (never a split surrogate pair).
+QStringList textPieces(const QString& text)
+{
+    QStringList pieces;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype length = std::min(InsertScriptWriter::PieceCharacters, text.size() - at);
+        if (at + length < text.size() && text.at(at + length).isLowSurrogate())
+            --length;
+        pieces << model::ExtractValueFormat::stringText(text.mid(at, length));
+        at += length;
+    }
+    return pieces;
+}
+
+QStringList bytePieces(const QByteArray& bytes)
+{
+    QStringList pieces;
+    for (qsizetype at = 0; at < bytes.size(); at += InsertScriptWriter::PieceCharacters)
+        pieces << model::ExtractValueFormat::bytesText(bytes.mid(at, InsertScriptWriter::PieceCharacters));
+    return pieces;
+}
+
+// Bytes the value takes as SQL text: the UTF-8 text, or two hex digits a byte.
+qsizetype literalSize(TFieldType type, const QVariant& value)
+{
+    if (isBinary(type, value))
+        return value.toByteArray().size() * 2;
+    return value.toString().toUtf8().size();
+}
+
+// A double as a literal the server reads back to the very same value. Its decimal reader is
+// exact only while the digits it gathers make an integer below 2^53 and the decimal scale is
+// small (it then divides by an exact power of ten); the shortest decimal form is written when
+// it stays within 15 digits and a scale of 22, any other value as its binary mantissa times a
+// power of two, which the server computes exactly.
+QString doubleLiteral(double value)
+{
+    if (!std::isfinite(value) || value == 0 || std::fpclassify(value) == FP_SUBNORMAL)
+        return model::ExtractValueFormat::doubleText(value);
+    // "d.ddde+XX": the digits and their power of ten.
+    const QString text = QString::number(std::fabs(value), 'e', QLocale::FloatingPointShortest);
+    const qsizetype exponentAt = text.indexOf(QLatin1Char('e'));
+    QString digits = text.left(exponentAt).remove(QLatin1Char('.'));
+    int scale = text.mid(exponentAt + 1).toInt() - int(digits.size() - 1);
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0'))) {
+        digits.chop(1);
+        ++scale;
+    }
+    const QString sign = value < 0 ? QStringLiteral("-") : QString();
+    if (digits.size() <= 15 && scale <= 0 && scale >= -22) {
+        const QString padded = digits.rightJustified(-scale + 1, QLatin1Char('0'));
+        if (scale == 0)
+            return sign + padded + QStringLiteral("e0");
+        return sign + padded.left(padded.size() + scale) + QLatin1Char('.') + padded.right(-scale);
+    }
+    if (scale > 0 && digits.size() + scale <= 15)
+        return sign + digits + QString(scale, QLatin1Char('0')) + QStringLiteral("e0");
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    const qint64 mantissa = qint64(std::ldexp(fraction, 53));
+    return QStringLiteral("%1((%2 * 67108864e0 + %3) * POWER(2e0, %4))")
+        .arg(sign)
+        .arg(mantissa >> 26)
+        .arg(mantissa & ((qint64(1) << 26) - 1))
+        .arg(exponent - 53);
+}
+
+QString commentSafe(QString text)
+{
+    return text.replace(QStringLiteral("*/"), QStringLiteral("* /"));
+}
+
+} // namespace
+
+InsertScriptWriter::InsertScriptWriter(kito::TkitoDataSet& dataset, InsertScriptOptions options, QList<fb::ColumnInfo> columns)
+    : m_dataset(dataset), m_options(std::move(options)), m_columnInfos(std::move(columns))
+{
+    if (m_options.tableName.trimmed().isEmpty())
+        throw ExportError(QStringLiteral("The table name is empty"));
+    m_table = tableName();
+    const auto chosen = [this](const kito::TkitoField& field) {
+        if (m_options.fields.isEmpty())
+            return field.DataType() != TFieldType::ftBlob && field.DataType() != TFieldType::ftMemo;
+        return m_options.fields.contains(field.FieldName(), Qt::CaseInsensitive);
+    };
+    for (int index = 0; index < m_dataset.FieldCount(); ++index) {
+        const kito::TkitoField& field = *m_dataset.Field(index);
+        if (chosen(field))
+            m_columns.append({index, model::FormatName(field.FieldName(), m_options.dialect, true)});
+    }
+    if (m_columns.isEmpty())
+        throw ExportError(QStringLiteral("No field is chosen for the export"));
+}
+
+InsertScriptWriter::~InsertScriptWriter() = default;
+
+QString InsertScriptWriter::tableName() const
+{
+    const QString name = m_options.tableName.trimmed();
+    return model::FormatName(m_options.dialect < 3 ? name.toUpper() : name, m_options.dialect, true);
+}
+
+QString InsertScriptWriter::CharacterSetName(int id)
+{
+    static const QHash<int, QString> names{
+        {1, "OCTETS"},     {2, "ASCII"},      {3, "UNICODE_FSS"}, {4, "UTF8"},       {5, "SJIS_0208"},
+        {6, "EUCJ_0208"},  {9, "DOS737"},     {10, "DOS437"},     {11, "DOS850"},    {12, "DOS865"},
+        {13, "DOS860"},    {14, "DOS863"},    {15, "DOS775"},     {16, "DOS858"},    {17, "DOS862"},
+        {18, "DOS864"},    {19, "NEXT"},      {21, "ISO8859_1"},  {22, "ISO8859_2"}, {23, "ISO8859_3"},
+        {34, "ISO8859_4"}, {35, "ISO8859_5"}, {36, "ISO8859_6"},  {37, "ISO8859_7"}, {38, "ISO8859_8"},
+        {39, "ISO8859_9"}, {40, "ISO8859_13"}, {44, "KSC_5601"},  {45, "DOS852"},    {46, "DOS857"},
+        {47, "DOS861"},    {48, "DOS866"},    {49, "DOS869"},     {50, "CYRL"},      {51, "WIN1250"},
+        {52, "WIN1251"},   {53, "WIN1252"},   {54, "WIN1253"},    {55, "WIN1254"},   {56, "BIG_5"},
+        {57, "GB_2312"},   {58, "WIN1255"},   {59, "WIN1256"},    {60, "WIN1257"},   {63, "KOI8R"},
+        {64, "KOI8U"},     {65, "WIN1258"},   {66, "TIS620"},     {67, "GBK"},       {68, "CP943C"},
+        {69, "GB18030"}};
+    return names.value(id);
+}
+
+QString InsertScriptWriter::ColumnType(const fb::ColumnInfo& column, int dialect)
+{
+    using namespace model::FieldType;
+    const auto characterSet = [](int id) {
+        const QString name = CharacterSetName(id);
+        return name.isEmpty() ? QString() : QStringLiteral(" CHARACTER SET ") + name;
+    };
+    switch (column.sqlType) {
+    case SQL_TEXT:
+    case SQL_VARYING: {
+        const int id = column.subType & 0xFF;
+        const int perCharacter = std::max(1, fb::TextCodec(CharacterSetName(id)).maxBytesPerCharacter());
+        return model::FieldTypeToSQL(column.sqlType == SQL_TEXT ? Char : VarChar, 0, column.length, 0, 0,
+                                     std::max(1, column.length / perCharacter), 0, dialect, true)
+             + characterSet(id);
+    }
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: {
+        const int code = column.sqlType == SQL_SHORT ? SmallInt : column.sqlType == SQL_LONG ? Integer : BigInt;
+        if (column.scale == 0 && code == BigInt && dialect < 3)
+            return QStringLiteral("NUMERIC (18, 0)");
+        return model::FieldTypeToSQL(code, column.scale < 0 ? 1 : 0, 0, column.scale, 0, 0, 0, dialect, true);
+    }
+    case SQL_FLOAT: return QStringLiteral("FLOAT");
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return model::FieldTypeToSQL(Double, 1, 0, column.scale, 0, 0, 0, dialect, true);
+    case SQL_BOOLEAN: return QStringLiteral("BOOLEAN");
+    case SQL_TYPE_DATE: return QStringLiteral("DATE");
+    case SQL_TYPE_TIME: return dialect == 3 ? QStringLiteral("TIME") : QStringLiteral("DATE");
+    case SQL_TIMESTAMP: return dialect == 3 ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATE");
+    case SQL_BLOB:
+        // A text BLOB's character set travels in the scale.
+        if (column.subType == 1)
+            return QStringLiteral("BLOB SUB_TYPE TEXT") + characterSet(column.scale & 0xFF);
+        return column.subType == 0 ? QStringLiteral("BLOB SUB_TYPE BINARY")
+                                   : QStringLiteral("BLOB SUB_TYPE %1").arg(column.subType);
+    default: return QStringLiteral("BLOB SUB_TYPE TEXT");
+    }
+}
+
+QString InsertScriptWriter::FieldType(const kito::TkitoFieldDef& field, int dialect)
+{
+    switch (field.type) {
+    case TFieldType::ftString:
+        return field.size > 0 ? QStringLiteral("VARCHAR(%1)").arg(field.size) : QStringLiteral("BLOB SUB_TYPE TEXT");
+    case TFieldType::ftSmallint: return QStringLiteral("SMALLINT");
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord: return QStringLiteral("INTEGER");
+    case TFieldType::ftLargeint: return dialect == 3 ? QStringLiteral("BIGINT") : QStringLiteral("NUMERIC (18, 0)");
+    case TFieldType::ftBoolean: return QStringLiteral("BOOLEAN");
+    case TFieldType::ftFloat: return QStringLiteral("DOUBLE PRECISION");
+    case TFieldType::ftCurrency: return QStringLiteral("NUMERIC (18, 4)");
+    case TFieldType::ftBCD:
+        return QStringLiteral("NUMERIC (%1, %2)").arg(field.precision > 0 ? field.precision : 18).arg(field.scale);
+    case TFieldType::ftDate: return QStringLiteral("DATE");
+    case TFieldType::ftTime: return dialect == 3 ? QStringLiteral("TIME") : QStringLiteral("DATE");
+    case TFieldType::ftDateTime: return dialect == 3 ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATE");
+    case TFieldType::ftBlob: return QStringLiteral("BLOB SUB_TYPE BINARY");
+    case TFieldType::ftMemo:
+    case TFieldType::ftUnknown: break;
+    }
+    return QStringLiteral("BLOB SUB_TYPE TEXT");
+}
+
+QString InsertScriptWriter::columnTypeOf(int fieldIndex) const
+{
+    if (fieldIndex < m_columnInfos.size())
+        return ColumnType(m_columnInfos.at(fieldIndex), m_options.dialect);
+    const kito::TkitoField& field = *m_dataset.Field(fieldIndex);
+    return FieldType({field.FieldName(), field.DataType(), field.Size(), field.Precision(), field.Scale()}, m_options.dialect);
+}
+
+QString InsertScriptWriter::CreateTableText() const
+{
+    QStringList lines;
+    for (const Column& column : m_columns)
+        lines << QStringLiteral("  ") + column.name + QLatin1Char(' ') + columnTypeOf(column.fieldIndex);
+    return QStringLiteral("CREATE TABLE %1 (\r\n%2);\r\n").arg(m_table, lines.join(QStringLiteral(",\r\n")))
+         + LineEnd + CommitLine + LineEnd;
+}
+
+QString InsertScriptWriter::ValueLiteral(TFieldType type, const QVariant& value, bool replace)
+{
+    if (value.isNull())
+        return QStringLiteral("NULL");
+    switch (type) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftLargeint: {
+        bool ok = false;
+        const qint64 number = value.toLongLong(&ok);
+        if (!ok)
+            refuseValue(value);
+        return QString::number(number);
+    }
+    case TFieldType::ftBCD: {
+        // Exact numbers travel as decimal text; nothing else may stand bare in the script.
+        static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+        const QString text = value.toString().trimmed();
+        if (!decimal.match(text).hasMatch())
+            refuseValue(value);
+        return text;
+    }
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency: {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (!ok)
+            refuseValue(value);
+        return doubleLiteral(number);
+    }
+    case TFieldType::ftBoolean: return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case TFieldType::ftDate: {
+        const QDate date = value.metaType().id() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+        if (!date.isValid())
+            refuseValue(value);
+        return model::quoteLiteral(dateText(date));
+    }
+    case TFieldType::ftTime: {
+        const auto time = timeOf(value);
+        if (!time)
+            refuseValue(value);
+        return model::quoteLiteral(timeText(*time));
+    }
+    case TFieldType::ftDateTime: {
+        const auto stamp = timestampOf(value);
+        if (!stamp || !stamp->date.isValid())
+            refuseValue(value);
+        // Midnight keeps the date-only form.
+        if (stamp->time.fractions == 0)
+            return model::quoteLiteral(dateText(stamp->date));
+        return model::quoteLiteral(dateText(stamp->date) + QLatin1Char(' ') + timeText(stamp->time));
+    }
+    case TFieldType::ftString:
+        if (value.metaType().id() == QMetaType::QByteArray)
+            return model::ExtractValueFormat::bytesText(value.toByteArray());
+        return model::ExtractValueFormat::stringText(replace ? replaceNonPrint(value.toString()) : value.toString());
+    case TFieldType::ftBlob:
+        if (isBinary(type, value))
+            return model::ExtractValueFormat::bytesText(value.toByteArray());
+        return model::ExtractValueFormat::stringText(value.toString());
+    case TFieldType::ftMemo:
+        return model::ExtractValueFormat::stringText(value.metaType().id() == QMetaType::QByteArray
+                                                         ? QString::fromUtf8(value.toByteArray())
+                                                         : value.toString());
+    case TFieldType::ftUnknown: break;
+    }
+    return QStringLiteral("NULL");
+}
+
+void InsertScriptWriter::Begin(const QString& fileName)
+{
+    m_stream = std::make_unique<TVExportStream>(fileName, m_options.codePage);
+    start();
+}
+
+void InsertScriptWriter::Begin(QIODevice& device, const QString& name)
+{
+    m_stream = std::make_unique<TVExportStream>(device, name, m_options.codePage);
+    start();
+}
+
+void InsertScriptWriter::start()
+{
+    m_result = {};
+    m_stopRequested = false;
+    if (!m_options.createTable.isEmpty())
+        m_stream->WriteText(m_options.createTable + LineEnd);
+    m_dataset.First();
+}
+
+bool InsertScriptWriter::WriteRecords(int maxRecords)
+{
+    if (!m_stream)
+        throw ExportError(QStringLiteral("The export has not begun"));
+    for (int written = 0; written < maxRecords && !m_stopRequested && !m_dataset.Eof(); ++written) {
+        writeRecord();
+        ++m_result.records;
+        if (m_options.commitEvery > 0 && m_result.records % m_options.commitEvery == 0)
+            m_stream->WriteText(CommitLine);
+        m_dataset.Next();
+    }
+    return !m_stopRequested && !m_dataset.Eof();
+}
+
+InsertScriptResult InsertScriptWriter::Finish()
+{
+    if (!m_stream)
+        throw ExportError(QStringLiteral("The export has not begun"));
+    m_result.stopped = m_stopRequested && !m_dataset.Eof();
+    // A stopped script keeps what it wrote.
+    if (m_result.stopped && m_result.records > 0 && !(m_options.commitEvery > 0 && m_result.records % m_options.commitEvery == 0))
+        m_stream->WriteText(CommitLine);
+    m_stream->Close();
+    m_stream.reset();
+    return m_result;
+}
+
+InsertScriptResult InsertScriptWriter::WriteAll(const QString& fileName)
+{
+    Begin(fileName);
+    while (WriteRecords(1000)) {
+    }
+    return Finish();
+}
+
+void InsertScriptWriter::writeRecord()
+{
+    QStringList names;
+    QStringList values;
+    QStringList declarations;
+    QStringList assignments;
+    QStringList comments;
+    qsizetype statementSize = 0;
+    const qint64 recordNumber = m_result.records + 1;
+    for (const Column& column : m_columns) {
+        names << column.name;
+        const kito::TkitoField& field = *m_dataset.Field(column.fieldIndex);
+        const QVariant value = m_dataset.ExactValue(column.fieldIndex);
+        const TFieldType type = field.DataType();
+        if (m_options.dialect < 3 && type == TFieldType::ftLargeint && !value.isNull()
+            && std::llabs(value.toLongLong()) > (qint64(1) << 53))
+            ++m_result.inexactValues;
+        const bool blob = type == TFieldType::ftBlob || type == TFieldType::ftMemo;
+        const qsizetype size = blob && !value.isNull() ? literalSize(type, value) : 0;
+        if (size <= LiteralLimit) {
+            values << ValueLiteral(type, value, m_options.replaceNonPrint);
+            continue;
+        }
+        statementSize += size;
+        if (statementSize + LiteralLimit > StatementLimit) {
+            statementSize -= size;
+            ++m_result.nulledValues;
+            values << QStringLiteral("NULL");
+            comments << QStringLiteral("/* Record %1, column %2: a value of %3 bytes is beyond the statement limit and is written NULL */\r\n")
+                            .arg(recordNumber)
+                            .arg(commentSafe(column.name))
+                            .arg(size);
+            continue;
+        }
+        // Longer than one literal: appended piece by piece to a variable of the column's type.
+        const QString variable = QStringLiteral("V%1").arg(declarations.size() + 1);
+        declarations << QStringLiteral("DECLARE %1 TYPE OF COLUMN %2.%3;\r\n").arg(variable, m_table, column.name);
+        const QStringList pieces = isBinary(type, value) ? bytePieces(value.toByteArray())
+                                                         : textPieces(type == TFieldType::ftMemo ? QString::fromUtf8(bytesOf(value))
+                                                                                                 : value.toString());
+        assignments << QStringLiteral("  %1 = %2;\r\n").arg(variable, pieces.first());
+        for (qsizetype piece = 1; piece < pieces.size(); ++piece)
+            assignments << QStringLiteral("  %1 = %1 || %2;\r\n").arg(variable, pieces.at(piece));
+        values << QLatin1Char(':') + variable;
+    }
+    QString statement = QStringLiteral("INSERT INTO %1\r\n  (%2)\r\nVALUES\r\n  (%3);\r\n")
+                            .arg(m_table, names.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+    if (!declarations.isEmpty()) {
+        statement = QStringLiteral("SET TERM ^ ;\r\nEXECUTE BLOCK AS\r\n") + declarations.join(QString())
+                  + QStringLiteral("BEGIN\r\n") + assignments.join(QString()) + statement
+                  + QStringLiteral("END^\r\nSET TERM ; ^\r\n");
+    }
+    m_stream->WriteText(comments.join(QString()) + statement);
+}
+
+} // namespace data

@@ -1,0 +1,98 @@
+#pragma once
+// Writes the rows of a dataset as an SQL script of INSERT statements that recreates the very
+// same values: integers whole, exact numbers as their decimal text, doubles in the shortest
+// form that reads back exactly, booleans TRUE/FALSE, dates 'mm/dd/yyyy', times 'hh:mm:ss' with
+// their fraction, strings and bytes through the literal rule of the extractor. A value longer
+// than one literal may be goes in through an EXECUTE BLOCK that appends pieces to a BLOB
+// variable; one beyond the statement limit is written NULL with a comment and counted.
+// Formatting never depends on the locale. Names pass the dialect's name rule. The output is
+// UTF-8 (or the named code page). One thread; the dataset is walked from its first record.
+#include "fb/ColumnInfo.h"
+#include "kito/TkitoDataSet.h"
+
+#include <QStringList>
+#include <memory>
+
+class QIODevice;
+
+namespace data {
+
+class TVExportStream;
+
+struct InsertScriptOptions {
+    QString tableName;           // as typed; dialects 1 and 2 write it upper case
+    int dialect = 3;
+    QStringList fields;          // chosen field names; empty: every field that is no BLOB
+    int commitEvery = 500;       // COMMIT WORK after every so many records; 0 never
+    bool replaceNonPrint = true; // characters 1 to 31 of CHAR and VARCHAR values become blanks
+    QString createTable;         // written first (followed by CR LF) when not empty
+    QString codePage;            // of the output; empty is UTF-8
+};
+
+struct InsertScriptResult {
+    qint64 records = 0;
+    int nulledValues = 0;          // values beyond the statement limit, written NULL
+    int inexactValues = 0;         // dialect 1: BIGINT values a double cannot hold exactly
+    bool stopped = false;
+};
+
+class InsertScriptWriter {
+public:
+    // `columns` describe the dataset's fields (same order) when they come from a statement;
+    // the CREATE TABLE types are then the columns' own.
+    InsertScriptWriter(kito::TkitoDataSet& dataset, InsertScriptOptions options, QList<fb::ColumnInfo> columns = {});
+    ~InsertScriptWriter();
+    InsertScriptWriter(const InsertScriptWriter&) = delete;
+    InsertScriptWriter& operator=(const InsertScriptWriter&) = delete;
+
+    // Creates (truncates) the file, or writes to an open device; writes the CREATE TABLE text
+    // and moves the dataset to its first record.
+    void Begin(const QString& fileName);
+    void Begin(QIODevice& device, const QString& name);
+    // Writes up to `maxRecords` more; false once the dataset is at its end or Stop was asked.
+    bool WriteRecords(int maxRecords);
+    // Ends the script; a stopped one with COMMIT WORK. Closes a file Begin created.
+    InsertScriptResult Finish();
+    // Begin, every record, Finish.
+    InsertScriptResult WriteAll(const QString& fileName);
+    // Ends the export after the statement being written.
+    void Stop() { m_stopRequested = true; }
+    qint64 RecordCount() const { return m_result.records; }
+
+    // The CREATE TABLE statement for the chosen fields, with an empty line, COMMIT WORK and an
+    // empty line after it.
+    QString CreateTableText() const;
+    // The SQL type of a result column, or of a dataset field when no column describes it.
+    static QString ColumnType(const fb::ColumnInfo& column, int dialect);
+    static QString FieldType(const kito::TkitoFieldDef& field, int dialect);
+    // The literal of a value of that field kind; replaceNonPrint applies to strings.
+    static QString ValueLiteral(kito::TFieldType type, const QVariant& value, bool replaceNonPrint);
+    // The Firebird name of a character set id; empty for NONE and unknown ids.
+    static QString CharacterSetName(int id);
+
+    // One statement (with its pieces) may be 10 MB; one literal 65,535 bytes.
+    static constexpr qsizetype StatementLimit = 10 * 1024 * 1024;
+    static constexpr qsizetype LiteralLimit = 65535;
+    static constexpr qsizetype PieceCharacters = 8000;
+
+private:
+    struct Column {
+        int fieldIndex;
+        QString name; // formatted
+    };
+    void start();
+    void writeRecord();
+    QString tableName() const;
+    QString columnTypeOf(int fieldIndex) const;
+
+    kito::TkitoDataSet& m_dataset;
+    InsertScriptOptions m_options;
+    QList<fb::ColumnInfo> m_columnInfos;
+    QList<Column> m_columns;
+    QString m_table;
+    std::unique_ptr<TVExportStream> m_stream;
+    InsertScriptResult m_result;
+    bool m_stopRequested = false;
+};
+
+} // namespace data

@@ -1,0 +1,22 @@
+#pragma once
+// The single-byte code page of the binary writers (spreadsheet, dBase table): its encoder and
+// its Windows code-page number, which the files record. An empty name is windows-1252; a name
+// that is not a single-byte Windows or DOS code page Qt can encode is refused with ExportError
+// before anything is written.
+#include <QString>
+#include <QStringEncoder>
+
+namespace data {
+
+struct SingleByteCodePage {
+    QString name;
+    int number = 1252;
+
+    static SingleByteCodePage FromName(const QString& codePage);
+    // A fresh encoder for this code page (characters it lacks become "?").
+    QStringEncoder Encoder() const;
+    // The encoded text, cut to at most maxBytes bytes.
+    QByteArray Encode(const QString& text, int maxBytes = -1) const;
+};
+
+} // namespace data

@@ -1,0 +1,149 @@
+#include "TVClipboardExport.h"
+
+namespace data {
+
+namespace {
+
+const QString LineEnd = QStringLiteral("\r\n");
+
+} // namespace
+
+TVClipboardExport::TVClipboardExport()
+{
+    SetFileName(QStringLiteral("Clipboard"));
+}
+
+TVClipboardExport::~TVClipboardExport() = default;
+
+QString TVClipboardExport::cellText(const kito::TkitoField& field) const
+{
+    QString text;
+    FormatFieldText(field, text);
+    return ApplyExportText(field, text);
+}
+
+void TVClipboardExport::publish()
+{
+    if (SetClipboardText)
+        SetClipboardText(m_text);
+}
+
+bool TVClipboardExport::Execute()
+{
+    // The base checks want a file name; the clipboard has none.
+    SetFileName(QStringLiteral("Dummy"));
+    TVExport::Execute();
+    m_fields = ExportedFieldList();
+    m_text.clear();
+    m_stopped = false;
+    if (OnBeginExport)
+        OnBeginExport();
+    if (!Title().isEmpty())
+        m_text += Title() + LineEnd;
+    if (!Header().isEmpty()) {
+        for (const QString& line : std::as_const(Header()))
+            m_text += line + LineEnd;
+        m_text += LineEnd;
+    }
+    if (m_exportType == TExportType::etSeparated) {
+        writeSeparated();
+    } else {
+        bool stopped = false;
+        const qint64 records = measureWidths(stopped);
+        writeFixed(records);
+        m_stopped = stopped;
+    }
+    if (m_stopped) {
+        // The records done so far stay on the clipboard, without the footer.
+        publish();
+        AbortExport();
+        ClearStop();
+        return true;
+    }
+    for (const QString& line : std::as_const(Footer()))
+        m_text += line + LineEnd;
+    publish();
+    if (OnEndExport)
+        OnEndExport();
+    return true;
+}
+
+void TVClipboardExport::writeSeparated()
+{
+    const QString separator(m_separator);
+    if (ColHeaders()) {
+        QStringList captions;
+        for (const kito::TkitoField* field : std::as_const(m_fields))
+            captions << Caption(field->Index());
+        m_text += captions.join(separator) + LineEnd;
+    }
+    kito::TkitoDataSet* dataset = Dataset();
+    qint64 record = 0;
+    QStringList cells;
+    while (!dataset->Eof()) {
+        cells.clear();
+        for (const kito::TkitoField* field : std::as_const(m_fields))
+            cells << cellText(*field);
+        m_text += cells.join(separator) + LineEnd;
+        RaiseRecordExported(++record);
+        if (StopRequested()) {
+            m_stopped = true;
+            return;
+        }
+        dataset->Next();
+    }
+}
+
+qint64 TVClipboardExport::measureWidths(bool& stopped)
+{
+    m_widths.clear();
+    for (const kito::TkitoField* field : std::as_const(m_fields))
+        m_widths << (ColHeaders() ? int(Caption(field->Index()).size()) : 0);
+    kito::TkitoDataSet* dataset = Dataset();
+    qint64 record = 0;
+    while (!dataset->Eof()) {
+        for (int index = 0; index < m_fields.size(); ++index)
+            m_widths[index] = std::max(m_widths[index], int(cellText(*m_fields[index]).size()));
+        ++record;
+        if (OnRecordFetched)
+            OnRecordFetched(record);
+        if (StopRequested()) {
+            stopped = true;
+            break;
+        }
+        dataset->Next();
+    }
+    for (int& width : m_widths)
+        width += m_spacing;
+    return record;
+}
+
+void TVClipboardExport::appendFixedLine(const QStringList& cells)
+{
+    for (int index = 0; index < cells.size(); ++index)
+        m_text += cells[index].rightJustified(m_widths[index], QLatin1Char(' '));
+    m_text += LineEnd;
+}
+
+void TVClipboardExport::writeFixed(qint64 records)
+{
+    if (ColHeaders()) {
+        QStringList captions;
+        for (const kito::TkitoField* field : std::as_const(m_fields))
+            captions << Caption(field->Index());
+        appendFixedLine(captions);
+    }
+    kito::TkitoDataSet* dataset = Dataset();
+    dataset->First();
+    QStringList cells;
+    for (qint64 record = 1; record <= records && !dataset->Eof(); ++record) {
+        cells.clear();
+        for (const kito::TkitoField* field : std::as_const(m_fields))
+            cells << cellText(*field);
+        appendFixedLine(cells);
+        RaiseRecordExported(record);
+        dataset->Next();
+    }
+}
+
+} // namespace data

@@ -1,0 +1,94 @@
+#pragma once
+// The dialog that writes a dataset's rows as an INSERT script for a named table, optionally
+// after a CREATE TABLE statement the user may edit, with COMMIT WORK after every N rows; the
+// script can then open in the script window. The rows go some hundred per event-loop turn, with
+// a live count and Stop (which ends the script after a whole statement with COMMIT WORK). The
+// dataset is not owned and must stay open while the dialog lives; UI thread only.
+#include "data/InsertScriptWriter.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+
+namespace shell {
+class TjxDualList;
+}
+
+namespace data {
+
+class SaveFileEdit;
+
+class TExportAsInsertForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TExportAsInsertForm(QWidget* parent = nullptr);
+    ~TExportAsInsertForm() override;
+
+    // The SQL dialect decides upper-case table names (below 3) and the CREATE TABLE types.
+    void SetDialect(int dialect);
+    // Lists the fields: BLOB fields available, all others chosen. `columns` describe them when
+    // they come from a statement.
+    void SetDataset(kito::TkitoDataSet* dataset, const QList<fb::ColumnInfo>& columns = {});
+    // Sets the table name, the caption and (when empty) the file name.
+    void SetTableName(const QString& name);
+
+    QLineEdit* feExportFile() const { return m_file; }
+    QLineEdit* TableNameE() const { return m_table; }
+    QCheckBox* cbCreateTable() const { return m_createTable; }
+    QCheckBox* cbReplace() const { return m_replace; }
+    QCheckBox* cbLoadScript() const { return m_loadScript; }
+    QSpinBox* seCommitRecs() const { return m_commit; }
+    shell::TjxDualList* FieldsList() const { return m_fields; }
+    QPlainTextEdit* createTableText() const { return m_createText; }
+    QTabWidget* pages() const { return m_pages; }
+    QPushButton* btExport() const { return m_export; }
+    QPushButton* btStop() const { return m_stop; }
+    bool busy() const { return bool(m_writer); }
+
+    // Starts the export; `exportFinished` comes when it ended, stopped or failed (-1).
+    void startExport();
+
+signals:
+    void exportFinished(qint64 records);
+
+protected:
+    void reject() override;
+
+private:
+    InsertScriptOptions options() const;
+    void regenerateCreateTable();
+    void updateState();
+    void step();
+    void finish(const QString& error);
+
+    QPointer<kito::TkitoDataSet> m_dataset;
+    QList<fb::ColumnInfo> m_columns;
+    int m_dialect = 3;
+
+    SaveFileEdit* m_fileEdit = nullptr;
+    QLineEdit* m_file = nullptr;
+    QLineEdit* m_table = nullptr;
+    QCheckBox* m_createTable = nullptr;
+    QTabWidget* m_pages = nullptr;
+    shell::TjxDualList* m_fields = nullptr;
+    QSpinBox* m_commit = nullptr;
+    QCheckBox* m_replace = nullptr;
+    QCheckBox* m_loadScript = nullptr;
+    QWidget* m_createPage = nullptr;
+    QPlainTextEdit* m_createText = nullptr;
+    QLabel* m_counter = nullptr;
+    QPushButton* m_export = nullptr;
+    QPushButton* m_stop = nullptr;
+
+    std::unique_ptr<InsertScriptWriter> m_writer;
+};
+
+} // namespace data

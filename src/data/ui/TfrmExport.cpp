@@ -1,0 +1,547 @@
+#include "TfrmExport.h"
+
+#include "SaveFileEdit.h"
+#include "data/ExportDatasets.h"
+#include "data/ExportPatterns.h"
+#include "data/TVExport.h"
+#include "kito/ui/MessageBoxes.h"
+#include "model/Options.h"
+#include "shell/ui/TFieldsAddFrame.h"
+#include "shell/ui/TjxDualList.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringEncoder>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace data {
+
+namespace {
+
+using kito::TFieldType;
+
+enum StandardFormat { IntegerFormat, FloatFormat, CurrencyFormat, DateFormat, TimeFormat, DateTimeFormat };
+const char* const StandardCaptions[] = {"Integer Format", "Float Format", "Currency Format",
+                                        "Date Format", "Time Format", "DateTime Format"};
+enum UserColumn { UserFieldName, UserFieldType, UserFormat, UserSample };
+
+const QString IntegerKind = QStringLiteral("Integer");
+const QString FloatKind = QStringLiteral("Float");
+const QString CurrencyKind = QStringLiteral("Currency");
+const QString DateTimeKind = QStringLiteral("Date/Time");
+
+QString kindOf(TFieldType type)
+{
+    switch (type) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftLargeint: return IntegerKind;
+    case TFieldType::ftFloat:
+    case TFieldType::ftBCD: return FloatKind;
+    case TFieldType::ftCurrency: return CurrencyKind;
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
+    case TFieldType::ftDateTime: return DateTimeKind;
+    default: return {};
+    }
+}
+
+// The encodings the writers can produce here, UTF-8 first.
+QStringList encodings()
+{
+    QStringList result;
+    for (const char* name : {"UTF-8", "ISO-8859-1", "windows-1252", "windows-1251", "windows-1250", "ISO-8859-2",
+                             "ISO-8859-5", "KOI8-R", "IBM866", "UTF-16LE"}) {
+        if (QStringEncoder(name).isValid())
+            result << QString::fromLatin1(name);
+    }
+    return result;
+}
+
+QString withExtension(const QString& fileName, const QString& extension)
+{
+    const QFileInfo info(fileName);
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString folder = fileName.left(fileName.size() - name.size());
+    return folder + stem + QLatin1Char('.') + extension;
+}
+
+QTableWidgetItem* fixedItem(const QString& text)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
+}
+
+} // namespace
+
+TfrmExport::TfrmExport(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmExport"));
+    setWindowTitle(m_idleCaption);
+    resize(560, 420);
+    std::vector<shell::ExportFormat> targets = shell::exportFormats().all();
+    std::stable_sort(targets.begin(), targets.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
+    m_targetList = std::move(targets);
+
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("Pages"));
+    m_pages->addTab(buildTypePage(), QStringLiteral("Export &Type"));
+    m_fields = new shell::TjxDualList(this);
+    m_fields->setObjectName(QStringLiteral("frFields"));
+    m_pages->addTab(m_fields, QStringLiteral("F&ields"));
+    m_pages->addTab(buildFormatsPage(), QStringLiteral("&Formats"));
+    m_pages->addTab(buildCaptionsPage(), QStringLiteral("Captions"));
+
+    m_counterCaption = new QLabel(QStringLiteral("Records exported:"), this);
+    m_counter = new QLabel(QStringLiteral("0"), this);
+    m_counter->setObjectName(QStringLiteral("lbCounter"));
+    m_start = new QPushButton(QStringLiteral("&Start Export"), this);
+    m_start->setObjectName(QStringLiteral("btStart"));
+    m_start->setToolTip(QStringLiteral("Start Export"));
+    m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("btCancel"));
+    auto* help = new QPushButton(QStringLiteral("&Help"), this);
+    help->setEnabled(false);
+    help->setToolTip(QStringLiteral("Help: not available yet"));
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_counterCaption);
+    bottom->addWidget(m_counter);
+    bottom->addStretch();
+    bottom->addWidget(m_start);
+    bottom->addWidget(m_cancel);
+    bottom->addWidget(help);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pages);
+    layout->addLayout(bottom);
+
+    m_counterTimer = new QTimer(this);
+    m_counterTimer->setInterval(100);
+    connect(m_counterTimer, &QTimer::timeout, this, [this] { m_counter->setText(QString::number(m_records.load())); });
+    connect(m_start, &QPushButton::clicked, this, &TfrmExport::startExport);
+    connect(m_cancel, &QPushButton::clicked, this, &TfrmExport::cancelClicked);
+    connect(m_fileName, &QLineEdit::textChanged, this, &TfrmExport::updateState);
+
+    const model::Options& options = model::GlobalOptions();
+    m_standard[IntegerFormat]->setText(options.IntegerDisplayFormat);
+    m_standard[FloatFormat]->setText(options.FloatDisplayFormat);
+    m_standard[CurrencyFormat]->setText(options.FloatDisplayFormat);
+    m_standard[DateFormat]->setText(options.DateDisplayFormat);
+    m_standard[TimeFormat]->setText(options.TimeDisplayFormat);
+    m_standard[DateTimeFormat]->setText(options.DateTimeDisplayFormat);
+    setBusy(false);
+    if (m_targets->button(0))
+        m_targets->button(0)->setChecked(true);
+    targetChosen();
+}
+
+TfrmExport::~TfrmExport()
+{
+    if (m_worker) {
+        m_stopRequested = true;
+        m_worker->wait();
+    }
+}
+
+QWidget* TfrmExport::buildTypePage()
+{
+    auto* page = new QWidget(this);
+    auto* group = new QGroupBox(QStringLiteral(" Export to  "), page);
+    group->setObjectName(QStringLiteral("gbExpType"));
+    auto* grid = new QGridLayout(group);
+    m_targets = new QButtonGroup(this);
+    const int rows = int((m_targetList.size() + 2) / 3);
+    for (int id = 0; id < int(m_targetList.size()); ++id) {
+        auto* button = new QRadioButton(m_targetList[id].caption, group);
+        m_targets->addButton(button, id);
+        grid->addWidget(button, rows > 0 ? id % rows : 0, rows > 0 ? id / rows : 0);
+    }
+    if (m_targetList.empty())
+        grid->addWidget(new QLabel(QStringLiteral("No export target is available"), group), 0, 0);
+    connect(m_targets, &QButtonGroup::idClicked, this, &TfrmExport::targetChosen);
+
+    m_fileEdit = new SaveFileEdit(page);
+    m_fileName = m_fileEdit->edit();
+    m_fileName->setObjectName(QStringLiteral("eFileName"));
+    m_encoding = new QComboBox(page);
+    m_encoding->setObjectName(QStringLiteral("cbEncoding"));
+    m_encoding->addItems(encodings());
+    m_view = new QCheckBox(QStringLiteral("Open file after export"), page);
+    m_view->setObjectName(QStringLiteral("cbView"));
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Destination file"), m_fileEdit);
+    form->addRow(QStringLiteral("Encoding"), m_encoding);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(group);
+    layout->addLayout(form);
+    layout->addWidget(m_view);
+    layout->addStretch();
+    return page;
+}
+
+QWidget* TfrmExport::buildFormatsPage()
+{
+    m_formatPages = new QTabWidget(this);
+    auto* standard = new QWidget(m_formatPages);
+    auto* form = new QFormLayout(standard);
+    for (int which = 0; which < 6; ++which) {
+        m_standard[which] = new QLineEdit(standard);
+        form->addRow(QString::fromLatin1(StandardCaptions[which]), m_standard[which]);
+    }
+    m_formatPages->addTab(standard, QStringLiteral("&Standard"));
+    m_userFormats = new QTableWidget(0, 4, m_formatPages);
+    m_userFormats->setObjectName(QStringLiteral("sgUserFormats"));
+    m_userFormats->setHorizontalHeaderLabels({QStringLiteral("Field name"), QStringLiteral("Field type"),
+                                              QStringLiteral("Format"), QStringLiteral("Sample")});
+    m_userFormats->horizontalHeader()->setStretchLastSection(true);
+    m_userFormats->verticalHeader()->hide();
+    connect(m_userFormats, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (item->column() == UserFormat)
+            updateSample(item->row());
+    });
+    m_formatPages->addTab(m_userFormats, QStringLiteral("&User"));
+    return m_formatPages;
+}
+
+QWidget* TfrmExport::buildCaptionsPage()
+{
+    m_captions = new QTableWidget(0, 2, this);
+    m_captions->setObjectName(QStringLiteral("sgCaptions"));
+    m_captions->setHorizontalHeaderLabels({QStringLiteral("Field Name"), QStringLiteral("Column's Caption")});
+    m_captions->horizontalHeader()->setStretchLastSection(true);
+    m_captions->verticalHeader()->hide();
+    m_captions->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* menu = new QMenu(m_captions);
+    menu->addAction(QStringLiteral("&Save Captions..."), this, [this] {
+        const QString file = QFileDialog::getSaveFileName(this, QString(), m_title + QStringLiteral("_Captions"),
+                                                          QStringLiteral("Text files (*.txt);;All Files (*)"));
+        if (!file.isEmpty() && !saveCaptions(file))
+            kito::ShowErrorMsg(QStringLiteral("Cannot write \"%1\"").arg(file));
+    });
+    menu->addAction(QStringLiteral("&Load Captions..."), this, [this] {
+        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Text files (*.txt);;All Files (*)"));
+        if (!file.isEmpty() && !loadCaptions(file))
+            kito::ShowErrorMsg(QStringLiteral("Cannot read \"%1\"").arg(file));
+    });
+    connect(m_captions, &QWidget::customContextMenuRequested, menu,
+            [this, menu](const QPoint& at) { menu->popup(m_captions->viewport()->mapToGlobal(at)); });
+    return m_captions;
+}
+
+const shell::ExportFormat* TfrmExport::target(int id) const
+{
+    return id >= 0 && id < int(m_targetList.size()) ? &m_targetList[id] : nullptr;
+}
+
+void TfrmExport::selectTarget(const QString& name)
+{
+    for (int id = 0; id < int(m_targetList.size()); ++id) {
+        if (m_targetList[id].name == name) {
+            m_targets->button(id)->setChecked(true);
+            targetChosen();
+        }
+    }
+}
+
+void TfrmExport::SetIdleCaption(const QString& caption)
+{
+    m_idleCaption = caption.isEmpty() ? QStringLiteral("Export Data") : caption;
+    if (!m_busy)
+        setWindowTitle(m_idleCaption);
+}
+
+void TfrmExport::SetDataset(kito::TkitoDataSet* dataset, const QString& title, bool titleNamesFile)
+{
+    m_dataset = dataset;
+    m_title = title;
+    m_fields->ClearItems();
+    m_captions->setRowCount(0);
+    if (dataset) {
+        m_captions->setRowCount(dataset->FieldCount());
+        for (int index = 0; index < dataset->FieldCount(); ++index) {
+            const QString name = dataset->Field(index)->FieldName();
+            m_fields->AddLeftItem(name, shell::TFieldsAddFrame::FieldImage)->setData(shell::TjxDualList::HomeRole, index);
+            m_captions->setItem(index, 0, fixedItem(name));
+            m_captions->setItem(index, 1, new QTableWidgetItem(name));
+        }
+    }
+    fillUserFormats();
+    if (titleNamesFile)
+        m_fileName->setText(title);
+    targetChosen();
+}
+
+void TfrmExport::fillUserFormats()
+{
+    const QSignalBlocker blocker(m_userFormats);
+    m_userFormats->setRowCount(0);
+    for (int index = 0; m_dataset && index < m_dataset->FieldCount(); ++index) {
+        const QString kind = kindOf(m_dataset->Field(index)->DataType());
+        if (kind.isEmpty())
+            continue;
+        const int row = m_userFormats->rowCount();
+        m_userFormats->insertRow(row);
+        m_userFormats->setItem(row, UserFieldName, fixedItem(m_dataset->Field(index)->FieldName()));
+        m_userFormats->setItem(row, UserFieldType, fixedItem(kind));
+        m_userFormats->setItem(row, UserFormat, new QTableWidgetItem());
+        m_userFormats->setItem(row, UserSample, fixedItem({}));
+        updateSample(row);
+    }
+    m_formatPages->setTabVisible(1, m_userFormats->rowCount() > 0);
+}
+
+void TfrmExport::updateSample(int row)
+{
+    const QString kind = m_userFormats->item(row, UserFieldType)->text();
+    QString format = m_userFormats->item(row, UserFormat)->text();
+    const QLocale locale = QLocale::system();
+    QString sample;
+    if (kind == IntegerKind)
+        sample = FormatFloatPattern(format.isEmpty() ? m_standard[IntegerFormat]->text() : format, 1234, locale);
+    else if (kind == FloatKind)
+        sample = FormatFloatPattern(format.isEmpty() ? m_standard[FloatFormat]->text() : format, 1234.567, locale);
+    else if (kind == CurrencyKind)
+        sample = FormatFloatPattern(format.isEmpty() ? m_standard[CurrencyFormat]->text() : format, 1234.567, locale);
+    else
+        sample = FormatDatePattern(format.isEmpty() ? m_standard[DateFormat]->text() : format, QDateTime::currentDateTime(), locale);
+    const QSignalBlocker blocker(m_userFormats);
+    m_userFormats->item(row, UserSample)->setText(sample);
+}
+
+bool TfrmExport::loadCaptions(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QTextStream in(&file);
+    for (int row = 0; row < m_captions->rowCount() && !in.atEnd(); ++row)
+        m_captions->item(row, 1)->setText(in.readLine());
+    return true;
+}
+
+bool TfrmExport::saveCaptions(const QString& fileName) const
+{
+    QStringList lines;
+    for (int row = 0; row < m_captions->rowCount(); ++row)
+        lines << m_captions->item(row, 1)->text();
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    const QByteArray bytes = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
+void TfrmExport::targetChosen()
+{
+    const shell::ExportFormat* chosen = target(m_targets->checkedId());
+    if (chosen)
+        m_fileEdit->setDialog(QStringLiteral("Destination file"), chosen->fileFilter, chosen->extension);
+    if (chosen && !chosen->extension.isEmpty() && !m_fileName->text().trimmed().isEmpty())
+        m_fileName->setText(withExtension(m_fileName->text().trimmed(), chosen->extension));
+    // dBase files take neither display formats nor captions.
+    const bool dbf = chosen && chosen->name == QStringLiteral("dbf");
+    m_pages->setTabVisible(2, !dbf);
+    m_pages->setTabVisible(3, !dbf);
+    updateState();
+}
+
+void TfrmExport::updateState()
+{
+    const shell::ExportFormat* chosen = target(m_targets->checkedId());
+    const bool hasFile = chosen && !chosen->extension.isEmpty();
+    const bool canStart = chosen && m_dataset && (!hasFile || !m_fileName->text().trimmed().isEmpty());
+    m_start->setEnabled(!m_busy && canStart);
+    m_view->setEnabled(!m_busy && canStart && hasFile);
+    m_fileEdit->setEnabled(!m_busy && hasFile);
+}
+
+void TfrmExport::setBusy(bool busy)
+{
+    m_busy = busy;
+    setWindowTitle(busy ? QStringLiteral("Exporting Data...") : m_idleCaption);
+    m_counterCaption->setVisible(busy);
+    m_counter->setVisible(busy);
+    m_pages->setEnabled(!busy);
+    if (busy)
+        m_counterTimer->start();
+    else
+        m_counterTimer->stop();
+    updateState();
+}
+
+void TfrmExport::rememberFormats() const
+{
+    model::Options& options = model::GlobalOptions();
+    model::AddUniqueText(options.IntegerFormatHistory, m_standard[IntegerFormat]->text());
+    model::AddUniqueText(options.FloatFormatHistory, m_standard[FloatFormat]->text());
+    model::AddUniqueText(options.FloatFormatHistory, m_standard[CurrencyFormat]->text());
+    model::AddUniqueText(options.DateTimeFormatHistory, m_standard[DateFormat]->text());
+    for (int row = 0; row < m_userFormats->rowCount(); ++row) {
+        const QString kind = m_userFormats->item(row, UserFieldType)->text();
+        const QString format = m_userFormats->item(row, UserFormat)->text();
+        QStringList& history = kind == IntegerKind ? options.IntegerFormatHistory
+                             : kind == DateTimeKind ? options.DateTimeFormatHistory
+                                                    : options.FloatFormatHistory;
+        model::AddUniqueText(history, format);
+    }
+}
+
+void TfrmExport::configure(TVExport& writer) const
+{
+    TVFormats& formats = writer.Formats();
+    formats.SetIntegerFormat(m_standard[IntegerFormat]->text());
+    formats.SetFloatFormat(m_standard[FloatFormat]->text());
+    formats.SetCurrencyFormat(m_standard[CurrencyFormat]->text());
+    formats.SetDateFormat(m_standard[DateFormat]->text());
+    formats.SetTimeFormat(m_standard[TimeFormat]->text());
+    formats.SetDateTimeFormat(m_standard[DateTimeFormat]->text());
+    writer.UserFormats().clear();
+    for (int row = 0; row < m_userFormats->rowCount(); ++row) {
+        const QString format = m_userFormats->item(row, UserFormat)->text();
+        if (!format.isEmpty())
+            writer.UserFormats() << QStringLiteral("%1 = %2").arg(m_userFormats->item(row, UserFieldName)->text(), format);
+    }
+    writer.Captions().clear();
+    for (int row = 0; row < m_captions->rowCount(); ++row)
+        writer.Captions() << m_captions->item(row, 0)->text() + QLatin1Char('=') + m_captions->item(row, 1)->text();
+    // Nothing chosen: the writer takes every visible field that is no BLOB.
+    writer.ExportedFields().clear();
+    for (const shell::DualListItem& item : m_fields->rightItems())
+        writer.ExportedFields() << item.caption;
+    writer.SetTitle(m_title);
+}
+
+void TfrmExport::startExport()
+{
+    const shell::ExportFormat* chosen = target(m_targets->checkedId());
+    if (m_busy || !chosen || !m_dataset || !chosen->createWriter)
+        return;
+    rememberFormats();
+    try {
+        m_writer = chosen->createWriter();
+        if (auto* writer = dynamic_cast<TVExport*>(m_writer.get()))
+            configure(*writer);
+        m_copy = CopyDataset(*m_dataset);
+        m_writer->SetDataset(m_copy.get());
+        m_writer->SetFileName(chosen->extension.isEmpty() ? chosen->name : m_fileName->text().trimmed());
+        const QString encoding = m_encoding->currentText();
+        m_writer->SetCodePage(encoding == QStringLiteral("UTF-8") ? QString() : encoding);
+    } catch (const std::exception& error) {
+        m_writer.reset();
+        m_copy.reset();
+        kito::ShowErrorMsg(QString::fromUtf8(error.what()));
+        return;
+    }
+    m_records = 0;
+    m_stopRequested = false;
+    m_workerError.clear();
+    shell::ExportWriter* writer = m_writer.get();
+    if (auto* exporter = dynamic_cast<TVExport*>(writer)) {
+        // Runs on the thread that writes; Stop is asked there too.
+        exporter->OnRecordExported = [this, writer](qint64) {
+            ++m_records;
+            if (m_stopRequested)
+                writer->Stop();
+        };
+    }
+    setBusy(true);
+    auto run = [this, writer] {
+        try {
+            writer->Execute();
+        } catch (const std::exception& error) {
+            m_workerError = QString::fromUtf8(error.what());
+            if (m_workerError.isEmpty())
+                m_workerError = QStringLiteral("The export failed");
+        } catch (...) {
+            m_workerError = QStringLiteral("The export failed");
+        }
+    };
+    if (chosen->extension.isEmpty()) {
+        // The clipboard belongs to the UI thread.
+        run();
+        finishExport(m_records, m_workerError);
+        return;
+    }
+    m_worker = QThread::create(run);
+    connect(m_worker, &QThread::finished, this, [this] {
+        m_worker->wait();
+        m_worker->deleteLater();
+        m_worker = nullptr;
+        finishExport(m_records, m_workerError);
+    });
+    m_worker->start();
+}
+
+void TfrmExport::finishExport(qint64 records, const QString& error)
+{
+    const QString fileName = m_fileName->text().trimmed();
+    const shell::ExportFormat* chosen = target(m_targets->checkedId());
+    const bool hasFile = chosen && !chosen->extension.isEmpty();
+    m_writer.reset();
+    m_copy.reset();
+    setBusy(false);
+    m_counter->setText(QString::number(records));
+    if (!error.isEmpty()) {
+        emit exportFinished(-1);
+        kito::ShowErrorMsg(error);
+        return;
+    }
+    emit exportFinished(records);
+    kito::ShowInfoMsg(QStringLiteral("%1 records are exported!").arg(records));
+    if (m_view->isChecked() && hasFile)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
+}
+
+void TfrmExport::cancelClicked()
+{
+    if (!m_busy) {
+        QDialog::reject();
+        return;
+    }
+    if (kito::AskYesNo(QStringLiteral("Abort export?")))
+        m_stopRequested = true;
+}
+
+void TfrmExport::reject()
+{
+    cancelClicked();
+}
+
+void TfrmExport::closeEvent(QCloseEvent* event)
+{
+    if (m_busy) {
+        event->ignore();
+        cancelClicked();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+} // namespace data

@@ -1,0 +1,45 @@
+#pragma once
+// The printed report of one object, as the "Printing options" dialog of the object editors asks
+// for it: a title, then the sections its options name (fields, constraints, indices,
+// parameters, dependent and depend-on objects, description, DDL) as plain text in a fixed
+// order. Reading goes through the database's catalogue session and main attachment; database
+// errors propagate.
+#include <QString>
+#include <QStringList>
+
+namespace model {
+class TjxDatabase;
+}
+
+namespace editors {
+
+// The print kinds of the object reports.
+enum class PrintKind { Domain = 1, Table, View, Procedure, Trigger, Generator, Exception, UDF };
+
+// The bits of the print options byte.
+namespace PrintOption {
+inline constexpr quint8 Fields = 1, Constraints = 2, Indices = 4, DependentObjects = 8, DependOnObjects = 16,
+                        Description = 32, DDL = 64, Parameters = 128;
+}
+
+// The options whose boxes the dialog shows for a kind.
+quint8 OfferedPrintOptions(PrintKind kind);
+
+struct ObjectReportData {
+    QString name;
+    // One entry a line, already formatted ("NAME  TYPE", "NAME  (View)").
+    QStringList fields;
+    QStringList parameters;
+    QStringList dependentObjects;
+    QStringList dependOnObjects;
+    QString description;
+    QString ddl;
+};
+
+// The sections of the options that the kind offers, each under its heading; an empty section
+// says "(none)".
+QString ObjectReportText(PrintKind kind, quint8 options, const ObjectReportData& data);
+// Reads what the options ask for.
+ObjectReportData ReadObjectReport(model::TjxDatabase& database, PrintKind kind, const QString& name, quint8 options);
+
+} // namespace editors

@@ -1,0 +1,126 @@
+#include "ResultExport.h"
+
+#include "shell/ExportFormatRegistry.h"
+
+#include "kito/TkitoMemoryDataSet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <filesystem>
+
+#include <exception>
+
+namespace editors {
+
+namespace {
+
+// The field type a column's values ask for: the kind of its first value that is not NULL.
+kito::TFieldType fieldTypeOf(const QList<QVariantList>& rows, int column)
+{
+    for (const QVariantList& row : rows) {
+        if (column >= row.size() || row[column].isNull())
+            continue;
+        switch (row[column].typeId()) {
+        case QMetaType::Bool: return kito::TFieldType::ftBoolean;
+        case QMetaType::Short:
+        case QMetaType::Int: return kito::TFieldType::ftInteger;
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong: return kito::TFieldType::ftLargeint;
+        case QMetaType::Double:
+        case QMetaType::Float: return kito::TFieldType::ftFloat;
+        case QMetaType::QDate: return kito::TFieldType::ftDate;
+        case QMetaType::QTime: return kito::TFieldType::ftTime;
+        case QMetaType::QDateTime: return kito::TFieldType::ftDateTime;
+        case QMetaType::QByteArray: return kito::TFieldType::ftBlob;
+        default: return kito::TFieldType::ftString;
+        }
+    }
+    return kito::TFieldType::ftString;
+}
+
+} // namespace
+
+std::unique_ptr<kito::TkitoMemoryDataSet> RowsDataset(const QStringList& columns, const QList<QVariantList>& rows)
+{
+    QList<kito::TkitoFieldDef> fields;
+    for (int column = 0; column < columns.size(); ++column)
+        fields.append({.name = columns[column], .type = fieldTypeOf(rows, column)});
+    auto dataset = std::make_unique<kito::TkitoMemoryDataSet>(fields);
+    for (const QVariantList& row : rows)
+        dataset->AppendRecord(row);
+    dataset->SetReadOnly(true);
+    dataset->Open();
+    return dataset;
+}
+
+bool ExportRowsToFile(const shell::ExportFormat& format, const QString& fileName, const QStringList& columns,
+                      const QList<QVariantList>& rows, QString* error)
+{
+    const auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (!format.createWriter || format.extension.isEmpty())
+        return fail(QStringLiteral("The export format \"%1\" cannot write files.").arg(format.caption));
+    const std::unique_ptr<kito::TkitoMemoryDataSet> dataset = RowsDataset(columns, rows);
+
+    // The writer fills a file of its own beside the target, which replaces the target only once
+    // it is complete: a failure leaves the old file as it was.
+    const QFileInfo target(fileName);
+    QTemporaryFile partial(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
+    if (!partial.open())
+        return fail(QStringLiteral("Cannot write %1: %2").arg(fileName, partial.errorString()));
+    partial.close();
+    try {
+        const std::unique_ptr<shell::ExportWriter> writer = format.createWriter();
+        if (!writer)
+            return fail(QStringLiteral("The export format \"%1\" cannot write files.").arg(format.caption));
+        writer->SetDataset(dataset.get());
+        writer->SetFileName(partial.fileName());
+        writer->SetCodePage({});
+        writer->Execute();
+    } catch (const std::exception& failure) {
+        return fail(QStringLiteral("The export to %1 failed and the file stays as it was: %2")
+                        .arg(fileName, QString::fromUtf8(failure.what())));
+    }
+    // A replaced file keeps its permissions; a new one gets the usual ones.
+    const QFileDevice::Permissions permissions =
+        target.exists() ? QFile::permissions(target.absoluteFilePath())
+                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                              | QFileDevice::ReadOther;
+    std::error_code renamed;
+    std::filesystem::rename(std::filesystem::path(partial.fileName().toStdString()),
+                            std::filesystem::path(target.absoluteFilePath().toStdString()), renamed);
+    if (renamed)
+        return fail(QStringLiteral("The file %1 was not saved and stays as it was: %2")
+                        .arg(fileName, QString::fromStdString(renamed.message())));
+    partial.setAutoRemove(false);
+    QFile::setPermissions(target.absoluteFilePath(), permissions);
+    return true;
+}
+
+const shell::ExportFormat* ExportFormatOfFilter(const QString& filter)
+{
+    for (const shell::ExportFormat& format : shell::exportFormats().all())
+        if (format.fileFilter == filter && !format.extension.isEmpty())
+            return &format;
+    return nullptr;
+}
+
+QStringList ExportFileFilters()
+{
+    QStringList filters;
+    for (const shell::ExportFormat& format : shell::exportFormats().all()) {
+        // Targets without a file (the clipboard) are not offered by a file dialog.
+        if (!format.extension.isEmpty())
+            filters << format.fileFilter;
+    }
+    return filters;
+}
+
+} // namespace editors

@@ -1,0 +1,56 @@
+#pragma once
+// The data page of an object editor: the rows of one table or view in the data layer's page,
+// built when the page is shown and released (its grid layout kept in the window's bytes, its
+// transaction committed) when it is left. Leaving it with an open transaction asks whether to
+// commit or roll back, or to stay. Without a data-page provider the page says that data cannot
+// be shown. UI thread only.
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QWidget;
+
+namespace model {
+class TjxDatabase;
+}
+
+namespace shell {
+class DataPage;
+}
+
+namespace editors {
+
+class DataPageSlot {
+public:
+    DataPageSlot();
+    ~DataPageSlot();
+    DataPageSlot(const DataPageSlot&) = delete;
+    DataPageSlot& operator=(const DataPageSlot&) = delete;
+
+    // The grid layout kept in the window state.
+    QByteArray& layout() { return m_layout; }
+    shell::DataPage* page() const { return m_page.get(); }
+    bool inTransaction() const;
+    // Builds the page on the panel (whose layout takes it) over the object's rows.
+    void show(QWidget* panel, model::TjxDatabase* database, const QString& object,
+              const std::function<void(const QString& message)>& onError);
+    // Releases the page: its layout is kept and its transaction committed.
+    void release();
+    // Before the page is left: true to go on (Yes commits, No rolls back), false to stay.
+    bool mayLeave();
+    // Commit and Rollback of the window: asked, then the page is built afresh.
+    void commit(QWidget* panel, model::TjxDatabase* database, const QString& object,
+                const std::function<void(const QString& message)>& onError);
+    void rollback(QWidget* panel, model::TjxDatabase* database, const QString& object,
+                  const std::function<void(const QString& message)>& onError);
+
+private:
+    std::unique_ptr<shell::DataPage> m_page;
+    QLabel* m_unavailable = nullptr;
+    QByteArray m_layout;
+};
+
+} // namespace editors

@@ -1,0 +1,16 @@
+#pragma once
+// The DDL preview of the table editor's frames: one object's definition as the extractor
+// writes it, blank lines at the top removed. Tables, views, procedures and triggers come from
+// the extractor, an exception from its stored message. Errors of the extraction propagate.
+#include <QString>
+
+namespace model {
+class TjxDatabase;
+}
+
+namespace editors {
+
+// `kind` as the explorer numbers objects: 1 table, 2 view, 3 procedure, 4 trigger, 6 exception.
+QString PreviewObjectDDL(model::TjxDatabase& database, const QString& name, int kind);
+
+} // namespace editors

@@ -1,0 +1,39 @@
+#pragma once
+// The procedure editor's "&Operations" page: one row per table a data statement of the body
+// touches ("Operation", "Table", "Statement"), read by the body parser; the selected row's
+// statement below, line by line; Enter or a double click asks the window to select the
+// statement in its editor. UI thread only.
+#include <QSplitter>
+
+class QTreeWidget;
+
+namespace sql {
+class TSQLMemo;
+}
+
+namespace editors {
+
+class ProcedureOperationsPage : public QSplitter {
+    Q_OBJECT
+public:
+    explicit ProcedureOperationsPage(QWidget* parent = nullptr);
+
+    QTreeWidget* OperationL = nullptr;
+    sql::TSQLMemo* StatementM = nullptr;
+
+    // Lists the statements of the editor's text; the first row is selected and focused.
+    void Fill(const QString& editorText, int sqlDialect);
+    // The text's line and column (0-based, a LF starts a line) of a character offset.
+    static std::pair<int, int> LineAndColumn(const QString& text, int offset);
+
+signals:
+    // The statement of a row, as start and length in the text the page was filled from.
+    void statementChosen(int start, int length);
+
+private:
+    void showSelected();
+
+    QString m_text;
+};
+
+} // namespace editors

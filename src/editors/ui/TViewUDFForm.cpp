@@ -1,0 +1,477 @@
+#include "TViewUDFForm.h"
+
+#include "ObjectTextPages.h"
+
+#include "editors/EditorWindowState.h"
+
+#include "kito/ui/MessageBoxes.h"
+#include "model/CatalogueSession.h"
+#include "model/FunctionReader.h"
+#include "model/MetadataCache.h"
+#include "model/NameCacheReader.h"
+#include "model/SqlTextRule.h"
+#include "model/TjxDatabase.h"
+#include "model/TjxObjectsList.h"
+#include "shell/ExplorerService.h"
+#include "shell/ObjectEditorRegistry.h"
+#include "shell/ui/DatabaseSequence.h"
+#include "shell/ui/ShellWindowServices.h"
+#include "shell/ui/WaitCursor.h"
+#include "sql/ObjectDDL.h"
+#include "sql/ui/TDDLFrame.h"
+#include "sql/ui/TEditFrame.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace editors {
+
+namespace {
+
+constexpr quint16 UDFStreamTag = 51040, UDFStreamTag2 = 51050;
+const QList<quint16> UDFBlockTags{UDFStreamTag, UDFStreamTag2};
+
+// The "By" box's items in the order of the return mechanisms they stand for.
+const QList<std::pair<QString, UDFReturnMechanism>> ByItems{
+    {QStringLiteral("Reference (FREE_IT)"), UDFReturnMechanism::FreeIt},
+    {QStringLiteral("Value"), UDFReturnMechanism::Value},
+    {QStringLiteral("Reference"), UDFReturnMechanism::Reference},
+};
+
+const QString NewPsqlText = QStringLiteral("CREATE FUNCTION %1 (A INTEGER)\nRETURNS INTEGER\nAS\nBEGIN\n"
+                                           "  /* Function body */\n  RETURN A;\nEND");
+
+QStringList memoLines(const QPlainTextEdit& memo)
+{
+    return memo.toPlainText().split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+TViewUDFForm::TViewUDFForm(QWidget* parent) : shell::TDBDependForm(parent)
+{
+    setObjectName(QStringLiteral("ViewUDFForm"));
+    setWindowTitle(QStringLiteral("User Defined Function"));
+    Pages = new QTabWidget(this);
+    Pages->setObjectName(QStringLiteral("Pages"));
+    createUDFPage();
+    DescM = new QPlainTextEdit(Pages);
+    DescM->setObjectName(QStringLiteral("DescM"));
+    Pages->addTab(DescM, QStringLiteral("Descr&iption"));
+    auto* ddlPanel = new QWidget(Pages);
+    ddlPanel->setObjectName(QStringLiteral("DDLPanel"));
+    auto* ddlLayout = new QVBoxLayout(ddlPanel);
+    ddlLayout->setContentsMargins(0, 0, 0, 0);
+    sql::CreateDDLFrame(DDLFm, ddlPanel);
+    ddlLayout->addWidget(DDLFm);
+    Pages->addTab(ddlPanel, QStringLiteral("DD&L"));
+    PluginPages = Pages;
+    setCentralWidget(Pages);
+    resize(560, 420);
+    if (QAction* print = objectAction(QStringLiteral("ObjectPrintA")))
+        print->setVisible(false);
+    connect(DescM, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_loading)
+            SetDescriptionSaved(false);
+    });
+    connect(Pages, &QTabWidget::currentChanged, this, [this] { RefreshObject(); });
+}
+
+void TViewUDFForm::createUDFPage()
+{
+    auto* page = new QWidget(Pages);
+    auto* layout = new QVBoxLayout(page);
+    auto* kindRow = new QHBoxLayout;
+    KindC = new QComboBox(page);
+    KindC->setObjectName(QStringLiteral("KindC"));
+    KindC->addItems({QStringLiteral("External function (UDF)"), QStringLiteral("PSQL function")});
+    kindRow->addWidget(new QLabel(QStringLiteral("Kind"), page));
+    kindRow->addWidget(KindC, 1);
+    layout->addLayout(kindRow);
+    m_kindPages = new QStackedWidget(page);
+    layout->addWidget(m_kindPages, 1);
+
+    m_externalPage = new QWidget(m_kindPages);
+    auto* external = new QVBoxLayout(m_externalPage);
+    external->setContentsMargins(0, 0, 0, 0);
+    auto* form = new QFormLayout;
+    const auto lineEdit = [this](const char* name) {
+        auto* edit = new QLineEdit(m_externalPage);
+        edit->setObjectName(QLatin1String(name));
+        connect(edit, &QLineEdit::textChanged, this, &TViewUDFForm::markModified);
+        return edit;
+    };
+    NameE = lineEdit("NameE");
+    EntryPointE = lineEdit("EntryPointE");
+    LibraryE = lineEdit("LibraryE");
+    ReturnsE = lineEdit("ReturnsE");
+    ByC = new QComboBox(m_externalPage);
+    ByC->setObjectName(QStringLiteral("ByC"));
+    for (const auto& item : ByItems)
+        ByC->addItem(item.first);
+    ByC->setCurrentIndex(2);
+    connect(ByC, &QComboBox::currentIndexChanged, this, &TViewUDFForm::markModified);
+    form->addRow(QStringLiteral("Name"), NameE);
+    form->addRow(QStringLiteral("Entry Point"), EntryPointE);
+    form->addRow(QStringLiteral("Library Name"), LibraryE);
+    form->addRow(QStringLiteral("Returns"), ReturnsE);
+    form->addRow(QStringLiteral("By"), ByC);
+    external->addLayout(form);
+    external->addWidget(new QLabel(QStringLiteral("Input Parameters:"), m_externalPage));
+    ParamsL = new QListWidget(m_externalPage);
+    ParamsL->setObjectName(QStringLiteral("ParamsL"));
+    ParamsL->setToolTip(QStringLiteral("Parameter Type"));
+    external->addWidget(ParamsL, 1);
+    auto* buttons = new QHBoxLayout;
+    AddB = new QPushButton(QStringLiteral("&Add"), m_externalPage);
+    DeleteB = new QPushButton(QStringLiteral("&Remove"), m_externalPage);
+    buttons->addWidget(AddB);
+    buttons->addWidget(DeleteB);
+    buttons->addStretch(1);
+    external->addLayout(buttons);
+    connect(AddB, &QPushButton::clicked, this, &TViewUDFForm::AddBClick);
+    connect(DeleteB, &QPushButton::clicked, this, &TViewUDFForm::DeleteBClick);
+    m_kindPages->addWidget(m_externalPage);
+
+    TextFm = new sql::TEditFrame(m_kindPages);
+    TextFm->setObjectName(QStringLiteral("TextFm"));
+    connect(TextFm, &sql::TEditFrame::changed, this, &TViewUDFForm::markModified);
+    m_kindPages->addWidget(TextFm);
+
+    connect(KindC, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_loading && !Exists())
+            showKind(index == 1 ? FunctionKind::Psql : FunctionKind::External);
+    });
+    Pages->addTab(page, QStringLiteral("&UDF"));
+}
+
+void TViewUDFForm::markModified()
+{
+    if (!m_loading)
+        SetModified(true);
+}
+
+void TViewUDFForm::showKind(FunctionKind kind)
+{
+    m_kind = kind;
+    const bool psql = kind == FunctionKind::Psql;
+    m_kindPages->setCurrentWidget(psql ? static_cast<QWidget*>(TextFm) : m_externalPage);
+    Pages->setTabText(UDFPage, psql ? QStringLiteral("&Function") : QStringLiteral("&UDF"));
+    setWindowTitle(psql ? QStringLiteral("PSQL Function") : QStringLiteral("User Defined Function"));
+    KindC->setEnabled(!Exists());
+    m_loading = true;
+    KindC->setCurrentIndex(psql ? 1 : 0);
+    m_loading = false;
+}
+
+void TViewUDFForm::setNewKind(FunctionKind kind)
+{
+    if (!Exists())
+        showKind(kind);
+}
+
+UDFDeclaration TViewUDFForm::declaration() const
+{
+    UDFDeclaration result{.name = NameE->text().trimmed(),
+                          .returns = ReturnsE->text().trimmed(),
+                          .mechanism = ByItems.value(ByC->currentIndex(), ByItems.last()).second,
+                          .entryPoint = EntryPointE->text(),
+                          .module = LibraryE->text()};
+    for (int i = 0; i < ParamsL->count(); ++i)
+        result.arguments << ParamsL->item(i)->text();
+    return result;
+}
+
+QString TViewUDFForm::declareText() const
+{
+    model::TjxDatabase* database = GetDatabase();
+    return database ? BuildDeclareText(declaration(), shell::MakeDatabaseSequence(*database).quoter()) : QString();
+}
+
+void TViewUDFForm::OpenExisting(const QString& name, model::TjxDatabase* database)
+{
+    shell::TDBDependForm::OpenExisting(name, database);
+    TextFm->SetDatabase(database);
+    const model::TjxObjectsList& functions = database->GetObjectList(model::TjxObjectType::Function);
+    const int index = functions.indexOf(name);
+    const bool psql = index >= 0 && model::IsPsqlFunction(functions.record(index));
+    showKind(psql ? FunctionKind::Psql : FunctionKind::External);
+    RefreshObject();
+}
+
+void TViewUDFForm::OpenNew(const QString& name, model::TjxDatabase* database)
+{
+    shell::TDBDependForm::OpenNew(name, database);
+    TextFm->SetDatabase(database);
+    m_loading = true;
+    NameE->setText(name);
+    TextFm->SetText(NewPsqlText.arg(name));
+    m_loading = false;
+    showKind(m_kind);
+}
+
+void TViewUDFForm::LoadUDF()
+{
+    model::TjxDatabase* database = GetDatabase();
+    model::CatalogueSession* session = database ? database->catalogueSession() : nullptr;
+    if (!Exists() || Modified() || !session)
+        return;
+    const shell::WaitCursor wait;
+    m_loading = true;
+    if (m_kind == FunctionKind::Psql) {
+        QString text;
+        try {
+            if (fb::Attachment* attachment = database->connection().mainAttachment())
+                text = sql::ExtractObjectDDL(*attachment, GetObjectName(), 7, false);
+        } catch (const std::exception& failure) {
+            text = QStringLiteral("/* The function's text could not be read: %1 */").arg(QString::fromUtf8(failure.what()));
+        }
+        TextFm->SetText(EditorLineBreaks(text.trimmed()));
+    } else {
+        NameE->setText(GetObjectName());
+        ParamsL->clear();
+        model::FunctionReader reader(*session);
+        model::TjxUDFInfo info;
+        model::TjxUDFParamsList arguments;
+        if (reader.GetUDFInfo(GetObjectName(), info) && reader.LoadUDFParams(arguments, GetObjectName(), false)) {
+            const UDFDeclaration loaded = UDFDeclarationOf(info, arguments, database->identifierOptions().dialect);
+            EntryPointE->setText(loaded.entryPoint);
+            LibraryE->setText(loaded.module);
+            ReturnsE->setText(loaded.returns);
+            for (const QString& argument : loaded.arguments)
+                ParamsL->addItem(argument);
+            for (int i = 0; i < ByItems.size(); ++i)
+                if (ByItems.at(i).second == loaded.mechanism)
+                    ByC->setCurrentIndex(i);
+        }
+    }
+    m_loading = false;
+    SetModified(false);
+}
+
+void TViewUDFForm::RefreshObject()
+{
+    switch (Pages->currentIndex()) {
+    case UDFPage: LoadUDF(); break;
+    case DescriptionPage: LoadDescription(); break;
+    case DDLPage: {
+        model::TjxDatabase* database = GetDatabase();
+        if (Exists() && database) {
+            try {
+                DDLFm->ShowObjectDDL(GetObjectName(), 7, database);
+            } catch (const std::exception& failure) {
+                DDLFm->EditFm->SetText(
+                    QStringLiteral("/* The function's DDL could not be read: %1 */").arg(QString::fromUtf8(failure.what())));
+            }
+        } else {
+            DDLFm->EditFm->SetDatabase(database);
+            DDLFm->EditFm->SetText(m_kind == FunctionKind::Psql ? PsqlFunctionCompileText(TextFm->GetText())
+                                                                : declareText());
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void TViewUDFForm::LoadDescription()
+{
+    model::TjxDatabase* database = GetDatabase();
+    model::CatalogueSession* session = database ? database->catalogueSession() : nullptr;
+    if (!Exists() || !DescriptionSaved() || !session)
+        return;
+    m_loading = true;
+    ShowObjectDescription(*DescM, model::NameCacheReader(*session).GetObjectDescription(
+                                      GetObjectName(), model::TjxObjectType::Function));
+    m_loading = false;
+    m_descriptionLoaded = true;
+    SetDescriptionSaved(true);
+}
+
+void TViewUDFForm::AddBClick()
+{
+    QString type;
+    if (!kito::KtInputQuery(QStringLiteral("New Parameter"), QStringLiteral("Enter data type"), type)
+        || type.trimmed().isEmpty())
+        return;
+    ParamsL->addItem(type.trimmed());
+    SetModified(true);
+}
+
+void TViewUDFForm::DeleteBClick()
+{
+    QListWidgetItem* item = ParamsL->currentItem();
+    if (!item || !kito::AskOkCancel(QStringLiteral("Are you sure you want to delete this parameter?")))
+        return;
+    delete item;
+    SetModified(true);
+}
+
+bool TViewUDFForm::Compile()
+{
+    model::TjxDatabase* database = GetDatabase();
+    if (!database)
+        return false;
+    return m_kind == FunctionKind::Psql ? compilePsql(*database) : compileExternal(*database);
+}
+
+bool TViewUDFForm::compileExternal(model::TjxDatabase& database)
+{
+    const QString name = NameE->text().trimmed();
+    if (name.isEmpty() || ReturnsE->text().trimmed().isEmpty()) {
+        kito::ShowErrorMsg(QStringLiteral("The function needs a name and a return type."));
+        return false;
+    }
+    const bool created = !Exists();
+    // The drop takes the stored description with it: it is read before it is written again,
+    // also when its page was never shown.
+    if (!created && DescriptionSaved() && !m_descriptionLoaded)
+        LoadDescription();
+    model::TCompileSequence sequence = shell::MakeDatabaseSequence(database);
+    QString caption;
+    if (created) {
+        sequence.AddCreateUDF(name, declareText());
+        if (!DescriptionSaved())
+            sequence.AddDescription(name, model::ObjectKind::ExternalFunction, memoLines(*DescM));
+        caption = QStringLiteral("Creating UDF \"%1\"...").arg(name);
+    } else {
+        sequence.AddDropUDF(GetObjectName());
+        sequence.AddCreateUDF(name, declareText());
+        if (!DescM->toPlainText().trimmed().isEmpty())
+            sequence.AddDescription(name, model::ObjectKind::ExternalFunction, memoLines(*DescM));
+        caption = QStringLiteral("Renaming UDF \"%1\"...").arg(GetObjectName());
+    }
+    const bool done = shell::RunDatabaseSequence(sequence, caption, database, this);
+    if (!done && !created)
+        SetDescriptionSaved(false);
+    compiled(done, name, created);
+    return done;
+}
+
+bool TViewUDFForm::compilePsql(model::TjxDatabase& database)
+{
+    const QString text = TextFm->GetText();
+    const QString name = PsqlFunctionName(text);
+    if (name.isEmpty()) {
+        kito::ShowErrorMsg(QStringLiteral("The text must start with CREATE FUNCTION and the function's name."));
+        return false;
+    }
+    if (Exists() && name != GetObjectName()) {
+        kito::ShowErrorMsg(QStringLiteral("A PSQL function cannot be renamed here: the text must keep the name %1.")
+                               .arg(GetObjectName()));
+        return false;
+    }
+    const bool created = !Exists();
+    const QString description = DescM->toPlainText();
+    model::TCompileSequence sequence = shell::MakeDatabaseSequence(database);
+    AddPsqlFunctionSteps(text, DescriptionSaved() ? nullptr : &description, sequence);
+    const bool done = shell::RunDatabaseSequence(
+        sequence, QStringLiteral("Compiling function \"%1\"...").arg(name), database, this);
+    compiled(done, name, created);
+    return done;
+}
+
+void TViewUDFForm::compiled(bool done, const QString& name, bool created)
+{
+    SetModified(!done);
+    if (!done)
+        return;
+    SetDescriptionSaved(true);
+    setExists(true);
+    SetObjectName(name);
+    KindC->setEnabled(false);
+    model::TjxDatabase* database = GetDatabase();
+    if (shell::ExplorerService* explorer = shell::explorerService()) {
+        if (created)
+            explorer->addRecent(database, name, GetWindowKind());
+        explorer->notifyObjectChanged(name, GetWindowKind(), 15);
+    }
+}
+
+bool TViewUDFForm::SaveDescription()
+{
+    model::TjxDatabase* database = GetDatabase();
+    if (!database)
+        return false;
+    const bool psql = m_kind == FunctionKind::Psql;
+    const QString name = psql ? (Exists() ? GetObjectName() : PsqlFunctionName(TextFm->GetText()))
+                              : NameE->text().trimmed();
+    model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
+    if (psql)
+        AddPsqlFunctionDescription(name, DescM->toPlainText(), sequence);
+    else
+        sequence.AddDescription(name, model::ObjectKind::ExternalFunction, memoLines(*DescM));
+    const bool done = shell::RunDatabaseSequence(
+        sequence, QStringLiteral("Setting description for UDF \"%1\"...").arg(name), *database, this);
+    SetDescriptionSaved(done);
+    if (done)
+        UpdateExplorerDescription(memoLines(*DescM));
+    return done;
+}
+
+void TViewUDFForm::SaveFormState(model::TaggedStream& stream)
+{
+    WriteEditorState(stream, Pages->currentIndex(), {}, BlocksInOrder(UDFBlockTags, m_stateBlocks));
+}
+
+void TViewUDFForm::LoadFormState(const QByteArray& state)
+{
+    if (state.isEmpty())
+        return;
+    const EditorStateItems items = ReadEditorState(state, {}, UDFBlockTags);
+    m_stateBlocks.insert(items.blocks);
+    if (items.activePage)
+        ActivateSavedPage(Pages, *items.activePage);
+}
+
+TViewUDFForm* OpenUDFEditor(const QString& name, model::TjxDatabase* database)
+{
+    if (!database)
+        return nullptr;
+    if (auto* open = qobject_cast<TViewUDFForm*>(shell::FindObjectWindow(name, 7, database))) {
+        open->bringToFront();
+        return open;
+    }
+    if (!database->GetObjectList(model::TjxObjectType::Function).contains(name))
+        return nullptr;
+    auto* window = new TViewUDFForm;
+    window->OpenExisting(name, database);
+    shell::CloseExcessWindows();
+    return window;
+}
+
+TViewUDFForm* NewUDFEditor(model::TjxDatabase* database)
+{
+    if (!database)
+        return nullptr;
+    auto* window = new TViewUDFForm;
+    window->OpenNew(QStringLiteral("NEW_UDF"), database);
+    shell::CloseExcessWindows();
+    return window;
+}
+
+void registerFunctionEditor()
+{
+    const shell::ObjectEditorFactory factory{
+        .open = [](const shell::ObjectEditorRequest& request) { OpenUDFEditor(request.name, request.database); },
+        .create = [](const shell::ObjectEditorRequest& request) { NewUDFEditor(request.database); }};
+    shell::objectEditors().registerEditor(model::ObjectKind::ExternalFunction, factory);
+    shell::objectEditors().registerEditor(
+        model::ObjectKind::PsqlFunction,
+        {.open = factory.open, .create = [](const shell::ObjectEditorRequest& request) {
+             if (TViewUDFForm* window = NewUDFEditor(request.database))
+                 window->setNewKind(TViewUDFForm::FunctionKind::Psql);
+         }});
+}
+
+} // namespace editors

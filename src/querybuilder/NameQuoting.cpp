@@ -1,0 +1,41 @@
+#include "NameQuoting.h"
+
+#include "model/NameFormat.h"
+#include "model/Quoting.h"
+#include "model/SqlTextRule.h"
+
+namespace querybuilder {
+
+namespace {
+
+bool enclosedInQuotes(const QString& text)
+{
+    return text.size() >= 2 && (text.front() == QLatin1Char('"') || text.front() == QLatin1Char('\''))
+           && text.back() == text.front();
+}
+
+} // namespace
+
+QString QuoteFieldName(const QString& name, const QuotingOptions& options)
+{
+    if (enclosedInQuotes(name))
+        return name;
+    model::IdentifierOptions identifier;
+    identifier.dialect = options.dialect;
+    // Names the server reads back unchanged (digits included) stand bare.
+    identifier.bareCharacters = model::serverBareCharacters();
+    if (options.checkReservedWords)
+        identifier.reservedWords = options.reservedWords.isEmpty() ? model::KeywordList() : options.reservedWords;
+    return model::FormatName(name, identifier);
+}
+
+QString UnquoteName(const QString& text)
+{
+    if (!enclosedInQuotes(text))
+        return text;
+    QString inner = text.mid(1, text.size() - 2);
+    const QString quote(text.front());
+    return inner.replace(quote + quote, quote);
+}
+
+} // namespace querybuilder

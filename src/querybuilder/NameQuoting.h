@@ -1,0 +1,23 @@
+#pragma once
+// How the diagram writes table, procedure and column names: a name already between a pair of
+// double or single quotes stays as it is; every other name goes through the one quoting rule
+// for the connection's dialect, so ORDER and order_date are quoted alike.
+#include <QSet>
+#include <QString>
+
+namespace querybuilder {
+
+struct QuotingOptions {
+    int dialect = 3;
+    bool checkReservedWords = true;
+    // The server's reserved words; empty means the program's keyword list.
+    QSet<QString> reservedWords;
+};
+
+// Throws model::MetadataError when dialect 1 cannot write the name.
+QString QuoteFieldName(const QString& name, const QuotingOptions& options);
+// A name without one pair of enclosing double or single quotes (inner doubled quotes undone
+// for double quotes).
+QString UnquoteName(const QString& text);
+
+} // namespace querybuilder

@@ -1,0 +1,196 @@
+#include "ProcArguments.h"
+
+#include "NameQuoting.h"
+#include "TnoxJXTable.h"
+
+#include "model/Quoting.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTime>
+
+namespace querybuilder {
+
+namespace {
+
+QString timeText(const QTime& time)
+{
+    QString text = time.toString(QStringLiteral("HH:mm:ss"));
+    if (time.msec() != 0) {
+        QString fraction = QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0'));
+        while (fraction.endsWith(QLatin1Char('0')))
+            fraction.chop(1);
+        text += QLatin1Char('.') + fraction;
+    }
+    return text;
+}
+
+QString valueText(const TnoxJXListItem& row)
+{
+    const QVariant& value = row.Value;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QLocale::c().toString(value.toDouble(), 'g', 17);
+    case QMetaType::QDate:
+        return model::QuoteString(value.toDate().toString(Qt::ISODate));
+    case QMetaType::QTime:
+        return model::QuoteString(timeText(value.toTime()));
+    case QMetaType::QDateTime: {
+        const QDateTime stamp = value.toDateTime();
+        if (row.DataType == FieldType::Date)
+            return model::QuoteString(stamp.date().toString(Qt::ISODate));
+        if (row.DataType == FieldType::Time)
+            return model::QuoteString(timeText(stamp.time()));
+        return model::QuoteString(stamp.date().toString(Qt::ISODate) + QLatin1Char(' ') + timeText(stamp.time()));
+    }
+    case QMetaType::QString:
+        return model::QuoteString(value.toString());
+    default:
+        return {};
+    }
+}
+
+std::optional<QTime> parseTime(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(^(\d{1,2}):(\d{2})(?::(\d{2})(?:\.(\d{1,4}))?)?$)"));
+    const auto match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString fraction = (match.captured(4) + QStringLiteral("000")).left(3);
+    QTime time(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(), fraction.toInt());
+    return time.isValid() ? std::optional<QTime>(time) : std::nullopt;
+}
+
+std::optional<QVariant> convert(FieldType type, const QString& text)
+{
+    bool ok = false;
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::BigInt: {
+        const qlonglong value = text.trimmed().toLongLong(&ok);
+        return ok ? std::optional<QVariant>(value) : std::nullopt;
+    }
+    case FieldType::Float:
+    case FieldType::Double:
+    case FieldType::Numeric: {
+        const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+        return ok ? std::optional<QVariant>(value) : std::nullopt;
+    }
+    case FieldType::Boolean: {
+        const QString word = text.trimmed().toUpper();
+        if (word == QLatin1String("TRUE") || word == QLatin1String("T"))
+            return QVariant(true);
+        if (word == QLatin1String("FALSE") || word == QLatin1String("F"))
+            return QVariant(false);
+        return std::nullopt;
+    }
+    case FieldType::Date: {
+        const QDate date = QDate::fromString(text.trimmed(), Qt::ISODate);
+        return date.isValid() ? std::optional<QVariant>(date) : std::nullopt;
+    }
+    case FieldType::Time: {
+        const auto time = parseTime(text);
+        return time ? std::optional<QVariant>(*time) : std::nullopt;
+    }
+    case FieldType::Timestamp: {
+        const QString trimmed = text.trimmed();
+        const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
+        const QDate date = QDate::fromString(blank < 0 ? trimmed : trimmed.left(blank), Qt::ISODate);
+        const auto time = blank < 0 ? std::optional<QTime>(QTime(0, 0)) : parseTime(trimmed.mid(blank + 1));
+        if (!date.isValid() || !time)
+            return std::nullopt;
+        return QVariant(QDateTime(date, *time));
+    }
+    case FieldType::String:
+    case FieldType::FixedChar:
+    case FieldType::Memo:
+    case FieldType::Unknown:
+        return QVariant(text);
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QString ParamPlaceholderName(const QString& name, int index)
+{
+    QString result;
+    for (const QChar c : name.toUpper()) {
+        if (c == QLatin1Char(' '))
+            result += QLatin1Char('_');
+        else if (c == QLatin1Char('$') || c == QLatin1Char('_') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                 || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+            result += c;
+    }
+    return result.isEmpty() ? QStringLiteral("Par%1").arg(index) : result;
+}
+
+QString procArgumentText(const TnoxJXListItem& row, int index)
+{
+    const QString placeholder = QLatin1Char(':') + ParamPlaceholderName(row.FieldName, index);
+    if (!row.Checked)
+        return placeholder;
+    if (row.IsNull)
+        return QStringLiteral("NULL");
+    if (!row.Value.isValid())
+        return placeholder;
+    if (row.Value.isNull())
+        return QStringLiteral("NULL");
+    return valueText(row);
+}
+
+QString GetProcArguments(const TnoxJXTable& box)
+{
+    QStringList arguments;
+    for (std::size_t i = 0; i < box.Items.size(); ++i) {
+        const TnoxJXListItem& row = *box.Items[i];
+        if (row.Kind != RowKind::Parameter)
+            continue;
+        const QString text = procArgumentText(row, int(i));
+        if (!text.isEmpty())
+            arguments << text;
+    }
+    return arguments.join(QLatin1String(", "));
+}
+
+bool assignProcArgument(TnoxJXListItem& row, const QString& argument)
+{
+    const QString text = argument.trimmed();
+    if (text.startsWith(QLatin1Char(':')) || text.startsWith(QLatin1Char('?'))) {
+        row.Checked = false;
+        row.IsNull = true;
+        row.Value = QVariant();
+        return true;
+    }
+    if (text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
+        row.Checked = true;
+        row.IsNull = true;
+        row.Value = QVariant();
+        return true;
+    }
+    QString value = text;
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))
+        value = UnquoteName(value);
+    const auto converted = convert(row.DataType, value);
+    if (!converted)
+        return false;
+    row.Checked = true;
+    row.IsNull = false;
+    row.Value = *converted;
+    return true;
+}
+
+} // namespace querybuilder

@@ -1,0 +1,53 @@
+#pragma once
+// One server round trip of the stored-procedure debugger: what a step asks of the server and
+// what comes back. RunDebugStep does it on an attachment and transaction; the debugger window
+// calls it inside a job of its background connection, the tests call it directly. Open loop
+// cursors stay in the keeper between steps.
+#include "fb/ParameterValue.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace fb {
+class Attachment;
+class Transaction;
+} // namespace fb
+
+namespace model {
+class BackgroundKeptObjects;
+}
+
+namespace sql {
+
+struct DebugStepRequest {
+    enum class Action {
+        Execute,    // prepare and execute; read one row when wanted
+        OpenCursor, // prepare, open and read the first row; the cursor is kept under cursorName
+        FetchCursor, // next row of a kept cursor; at the end the cursor is dropped
+        Rollback,   // drops every cursor and rolls back
+        CommitRetaining,
+    };
+    Action action = Action::Execute;
+    QString sql;
+    std::vector<fb::ParameterValue> parameters;
+    bool fetchRow = false;
+    QString cursorName;
+};
+
+struct DebugStepResult {
+    bool ok = true;
+    bool rowFetched = false;
+    std::vector<fb::ParameterValue> row;
+    QString plan;
+    qint64 milliseconds = 0;
+    int sqlCode = 0;
+    QString error;
+};
+
+// Never throws for a database error (it comes back in the result); a stop request between
+// server calls ends with the error "Stopped".
+DebugStepResult RunDebugStep(fb::Attachment& attachment, fb::Transaction& transaction,
+                             model::BackgroundKeptObjects& cursors, const DebugStepRequest& request);
+
+} // namespace sql

@@ -1,0 +1,369 @@
+#include "DebugVariables.h"
+
+#include "fb/Statement.h"
+#include "kito/DisplayMask.h"
+#include "model/PsqlParser.h"
+#include "model/Quoting.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace sql {
+
+namespace {
+
+using model::PsqlType;
+
+bool isIntegerType(int type)
+{
+    return type == model::PsqlSmallInt || type == model::PsqlInteger || type == model::PsqlBigInt;
+}
+
+int defaultPrecision(int type)
+{
+    switch (type) {
+    case model::PsqlSmallInt: return 4;
+    case model::PsqlInteger: return 9;
+    case model::PsqlDouble: return 15;
+    default: return 18;
+    }
+}
+
+QString withCharSet(QString text, const TVarInfo& variable)
+{
+    if (!variable.CharSet.isEmpty())
+        text += QStringLiteral(" Character Set ") + variable.CharSet;
+    return text;
+}
+
+QString blobText(const TVarInfo& variable)
+{
+    if (!variable.SubTypeName.isEmpty() || !variable.CharSet.isEmpty()) {
+        QString text = variable.SubTypeName.isEmpty()
+                           ? QStringLiteral("Blob Sub_Type %1").arg(variable.SubType)
+                           : QStringLiteral("Blob Sub_Type %1").arg(variable.SubTypeName);
+        if (variable.Length != 80)
+            text += QStringLiteral(" Segment Size %1").arg(variable.Length);
+        return withCharSet(text, variable);
+    }
+    if (variable.Length != 80 || variable.SubType != 0)
+        return QStringLiteral("Blob( %1, %2 )").arg(variable.Length).arg(variable.SubType);
+    return QStringLiteral("Blob");
+}
+
+std::optional<fb::Timestamp> parseTimestamp(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
+    const QDate date = QDate::fromString(blank < 0 ? trimmed : trimmed.left(blank), Qt::ISODate);
+    if (!date.isValid())
+        return std::nullopt;
+    if (blank < 0)
+        return fb::Timestamp{date, {}};
+    const auto time = fb::TimeOfDay::fromString(trimmed.mid(blank + 1).trimmed());
+    if (!time)
+        return std::nullopt;
+    return fb::Timestamp{date, *time};
+}
+
+std::optional<fb::Numeric> numericOf(const fb::ParameterValue::Storage& value)
+{
+    if (const auto* integer = std::get_if<qint64>(&value))
+        return fb::Numeric{*integer, 0};
+    if (const auto* numeric = std::get_if<fb::Numeric>(&value))
+        return *numeric;
+    if (const auto* real = std::get_if<double>(&value)) {
+        if (!std::isfinite(*real))
+            return std::nullopt;
+        return fb::Numeric::fromString(QString::number(*real, 'f', 6));
+    }
+    if (const auto* text = std::get_if<QString>(&value))
+        return fb::Numeric::fromString(text->trimmed());
+    if (const auto* flag = std::get_if<bool>(&value))
+        return fb::Numeric{*flag ? 1 : 0, 0};
+    return std::nullopt;
+}
+
+QString plainText(const fb::ParameterValue::Storage& value)
+{
+    return std::visit(
+        [](const auto& v) -> QString {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return {};
+            else if constexpr (std::is_same_v<T, qint64>)
+                return QString::number(v);
+            else if constexpr (std::is_same_v<T, fb::Numeric>)
+                return v.toString();
+            else if constexpr (std::is_same_v<T, double>)
+                return QString::number(v, 'g', QLocale::FloatingPointShortest);
+            else if constexpr (std::is_same_v<T, bool>)
+                return v ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            else if constexpr (std::is_same_v<T, QString>)
+                return v;
+            else if constexpr (std::is_same_v<T, QByteArray>)
+                return QString::fromLatin1(v.toHex()).toUpper();
+            else if constexpr (std::is_same_v<T, QDate>)
+                return v.toString(Qt::ISODate);
+            else if constexpr (std::is_same_v<T, fb::TimeOfDay>)
+                return v.toString();
+            else if constexpr (std::is_same_v<T, fb::Timestamp>)
+                return v.toString();
+            else
+                return QStringLiteral("(BLOB)");
+        },
+        value);
+}
+
+} // namespace
+
+TVarInfo TVarInfo::fromParser(const model::PsqlVariable& variable)
+{
+    TVarInfo info;
+    info.Name = variable.name;
+    info.VarType = variable.type;
+    info.Length = variable.length;
+    info.Scale = variable.scale;
+    info.Precision = variable.precision;
+    info.SubType = variable.subType;
+    info.SubTypeName = variable.subTypeName;
+    info.CharSet = variable.charSet;
+    info.Scope = int(variable.scope);
+    info.DeclaredType = variable.declaredType;
+    return info;
+}
+
+QString TypeText(const TVarInfo& variable)
+{
+    const auto numeric = [&] {
+        const int precision = variable.Precision > 0 ? variable.Precision : defaultPrecision(variable.VarType);
+        return QStringLiteral("Numeric( %1, %2 )").arg(precision).arg(variable.Scale);
+    };
+    switch (variable.VarType) {
+    case model::PsqlSmallInt: return variable.Scale > 0 ? numeric() : QStringLiteral("SmallInt");
+    case model::PsqlInteger: return variable.Scale > 0 ? numeric() : QStringLiteral("Integer");
+    case model::PsqlBigInt: return variable.Scale > 0 ? numeric() : QStringLiteral("BigInt");
+    case model::PsqlFloat: return QStringLiteral("Float");
+    case model::PsqlDouble: return variable.Scale > 0 ? numeric() : QStringLiteral("Double Precision");
+    case model::PsqlChar: return withCharSet(QStringLiteral("Char(%1)").arg(variable.Length), variable);
+    case model::PsqlVarChar: return withCharSet(QStringLiteral("VarChar(%1)").arg(variable.Length), variable);
+    case model::PsqlDate: return QStringLiteral("Date");
+    case model::PsqlBlob: return blobText(variable);
+    case model::PsqlTime: return QStringLiteral("Time");
+    case model::PsqlTimestamp: return QStringLiteral("Timestamp");
+    case model::PsqlBoolean: return QStringLiteral("Boolean");
+    default: return variable.DeclaredType.isEmpty() ? QStringLiteral("????") : variable.DeclaredType;
+    }
+}
+
+QString ValueText(const TVarInfo& variable, const QString& dateTimeMask)
+{
+    const fb::ParameterValue::Storage& value = variable.Value.storage();
+    if (variable.Value.isNull())
+        return QStringLiteral("< NULL >");
+    if (const auto* date = std::get_if<QDate>(&value))
+        return kito::FormatDateTimeMask(dateTimeMask, QDateTime(*date, QTime(0, 0)));
+    if (const auto* stamp = std::get_if<fb::Timestamp>(&value)) {
+        QString text = kito::FormatDateTimeMask(dateTimeMask, stamp->toQDateTime());
+        if (stamp->time.tenThousandths() % 10 != 0) // finer than the mask's milliseconds
+            text += QStringLiteral(" (%1)").arg(stamp->time.toString());
+        return text;
+    }
+    const QString text = plainText(value);
+    if (variable.VarType == model::PsqlChar)
+        return QLatin1Char('\'') + text + QLatin1Char('\'');
+    if (variable.VarType == model::PsqlVarChar) {
+        QString trimmed = text;
+        while (trimmed.endsWith(QLatin1Char(' ')))
+            trimmed.chop(1);
+        return QLatin1Char('\'') + trimmed + QLatin1Char('\'');
+    }
+    return text;
+}
+
+QString ValueLiteral(const TVarInfo& variable)
+{
+    const fb::ParameterValue::Storage& value = variable.Value.storage();
+    if (variable.Value.isNull())
+        return QStringLiteral("NULL");
+    if (std::holds_alternative<QString>(value))
+        return model::QuoteString(std::get<QString>(value));
+    if (const auto* real = std::get_if<double>(&value))
+        return QString::number(*real, 'g', 17);
+    if (std::holds_alternative<QDate>(value))
+        return QStringLiteral("DATE '") + plainText(value) + QLatin1Char('\'');
+    if (std::holds_alternative<fb::TimeOfDay>(value))
+        return QStringLiteral("TIME '") + plainText(value) + QLatin1Char('\'');
+    if (std::holds_alternative<fb::Timestamp>(value))
+        return QStringLiteral("TIMESTAMP '") + plainText(value) + QLatin1Char('\'');
+    if (std::holds_alternative<QByteArray>(value))
+        return QStringLiteral("x'") + plainText(value) + QLatin1Char('\'');
+    return plainText(value);
+}
+
+QString CastType(const TVarInfo& variable)
+{
+    if (!variable.DeclaredType.isEmpty())
+        return variable.DeclaredType;
+    const auto numeric = [&](const char* plain) {
+        if (variable.Scale <= 0)
+            return QString::fromLatin1(plain);
+        const int precision = variable.Precision > 0 ? variable.Precision : defaultPrecision(variable.VarType);
+        return QStringLiteral("NUMERIC(%1,%2)").arg(precision).arg(variable.Scale);
+    };
+    switch (variable.VarType) {
+    case model::PsqlSmallInt: return numeric("SMALLINT");
+    case model::PsqlInteger: return numeric("INTEGER");
+    case model::PsqlBigInt: return numeric("BIGINT");
+    case model::PsqlFloat: return QStringLiteral("FLOAT");
+    case model::PsqlDouble: return QStringLiteral("DOUBLE PRECISION");
+    case model::PsqlChar: return QStringLiteral("CHAR(%1)").arg(std::max(1, variable.Length));
+    case model::PsqlVarChar: return QStringLiteral("VARCHAR(%1)").arg(std::max(1, variable.Length));
+    case model::PsqlDate: return QStringLiteral("DATE");
+    case model::PsqlBlob: return QStringLiteral("BLOB SUB_TYPE %1").arg(variable.SubType);
+    case model::PsqlTime: return QStringLiteral("TIME");
+    case model::PsqlTimestamp: return QStringLiteral("TIMESTAMP");
+    case model::PsqlBoolean: return QStringLiteral("BOOLEAN");
+    default: return {};
+    }
+}
+
+std::optional<fb::ParameterValue> ValueForVariable(const TVarInfo& variable, const fb::ParameterValue& value)
+{
+    if (value.isNull())
+        return fb::ParameterValue();
+    const fb::ParameterValue::Storage& storage = value.storage();
+    const int type = variable.VarType;
+    if (isIntegerType(type)) {
+        const auto numeric = numericOf(storage);
+        if (!numeric)
+            return std::nullopt;
+        const auto scaled = numeric->rescaled(-variable.Scale);
+        if (!scaled)
+            return std::nullopt;
+        if (variable.Scale > 0)
+            return fb::ParameterValue(*scaled);
+        return fb::ParameterValue(scaled->value);
+    }
+    switch (type) {
+    case model::PsqlFloat:
+    case model::PsqlDouble: {
+        if (const auto* real = std::get_if<double>(&storage))
+            return fb::ParameterValue(*real);
+        if (const auto* text = std::get_if<QString>(&storage)) {
+            bool ok = false;
+            const double parsed = QLocale::c().toDouble(text->trimmed(), &ok);
+            return ok ? std::optional(fb::ParameterValue(parsed)) : std::nullopt;
+        }
+        const auto numeric = numericOf(storage);
+        return numeric ? std::optional(fb::ParameterValue(numeric->toDouble())) : std::nullopt;
+    }
+    case model::PsqlChar:
+    case model::PsqlVarChar:
+    case model::PsqlBlob:
+        if (std::holds_alternative<QByteArray>(storage))
+            return value;
+        return fb::ParameterValue(plainText(storage));
+    case model::PsqlDate:
+        if (const auto* stamp = std::get_if<fb::Timestamp>(&storage))
+            return fb::ParameterValue(stamp->date);
+        if (const auto* text = std::get_if<QString>(&storage)) {
+            const auto stamp = parseTimestamp(*text);
+            return stamp ? std::optional(fb::ParameterValue(stamp->date)) : std::nullopt;
+        }
+        return std::holds_alternative<QDate>(storage) ? std::optional(value) : std::nullopt;
+    case model::PsqlTime:
+        if (const auto* stamp = std::get_if<fb::Timestamp>(&storage))
+            return fb::ParameterValue(stamp->time);
+        if (const auto* text = std::get_if<QString>(&storage)) {
+            const auto time = fb::TimeOfDay::fromString(text->trimmed());
+            return time ? std::optional(fb::ParameterValue(*time)) : std::nullopt;
+        }
+        return std::holds_alternative<fb::TimeOfDay>(storage) ? std::optional(value) : std::nullopt;
+    case model::PsqlTimestamp:
+        if (const auto* date = std::get_if<QDate>(&storage))
+            return fb::ParameterValue(fb::Timestamp{*date, {}});
+        if (const auto* text = std::get_if<QString>(&storage)) {
+            const auto stamp = parseTimestamp(*text);
+            return stamp ? std::optional(fb::ParameterValue(*stamp)) : std::nullopt;
+        }
+        return std::holds_alternative<fb::Timestamp>(storage) ? std::optional(value) : std::nullopt;
+    case model::PsqlBoolean:
+        if (std::holds_alternative<bool>(storage))
+            return value;
+        if (const auto* text = std::get_if<QString>(&storage)) {
+            const QString upper = text->trimmed().toUpper();
+            if (upper == QLatin1String("TRUE") || upper == QLatin1String("FALSE"))
+                return fb::ParameterValue(upper == QLatin1String("TRUE"));
+            return std::nullopt;
+        }
+        if (const auto numeric = numericOf(storage))
+            return fb::ParameterValue(numeric->value != 0);
+        return std::nullopt;
+    default:
+        return value;
+    }
+}
+
+std::optional<fb::ParameterValue> ValueFromText(const TVarInfo& variable, const QString& text)
+{
+    QString typed = text;
+    if (variable.VarType == model::PsqlFloat || variable.VarType == model::PsqlDouble
+        || isIntegerType(variable.VarType))
+        typed = typed.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+    if (isIntegerType(variable.VarType)) {
+        const auto numeric = fb::Numeric::fromString(typed);
+        if (!numeric)
+            return std::nullopt;
+        return ValueForVariable(variable, fb::ParameterValue(*numeric));
+    }
+    return ValueForVariable(variable, fb::ParameterValue(typed));
+}
+
+fb::ParameterValue ColumnValue(const fb::Statement& statement, int column)
+{
+    if (statement.isNull(column))
+        return {};
+    const fb::ColumnInfo& info = statement.column(column);
+    switch (info.sqlType) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+        if (info.scale < 0)
+            return *statement.getNumeric(column);
+        return *statement.getInt64(column);
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return *statement.getDouble(column);
+    case SQL_BOOLEAN: return *statement.getBool(column);
+    case SQL_TYPE_DATE: return *statement.getDate(column);
+    case SQL_TYPE_TIME: return *statement.getTime(column);
+    case SQL_TIMESTAMP: return *statement.getTimestamp(column);
+    case SQL_TEXT:
+    case SQL_VARYING:
+        if (info.isBinaryText())
+            return *statement.getBytes(column);
+        return *statement.getString(column);
+    case SQL_BLOB:
+        if (info.subType != 1)
+            return *statement.getBytes(column);
+        return *statement.getString(column);
+    default: return *statement.getString(column);
+    }
+}
+
+TextPos TextOffsetToPos(int offset, const QString& text)
+{
+    const int end = std::clamp(offset, 0, int(text.size()));
+    TextPos pos;
+    for (int i = 0; i < end; ++i) {
+        if (text.at(i) == QLatin1Char('\n')) {
+            ++pos.line;
+            pos.column = 0;
+        }
+        ++pos.column;
+    }
+    return pos;
+}
+
+} // namespace sql

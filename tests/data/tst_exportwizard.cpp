@@ -1,0 +1,362 @@
+// The Export Data wizard and the INSERT export dialog offscreen: the file name follows the
+// target, Start and the file edit follow the target and the name, the User formats page, the
+// captions file, Cancel answered No and Yes, every registered target writing its file from a
+// table of an embedded database, report lists, and the INSERT dialog's names, pages and script.
+#include "data/ExportError.h"
+#include "data/ExportTargets.h"
+#include "data/StatementDataset.h"
+#include "data/TVASCIIExport.h"
+#include "data/ui/ExportEntries.h"
+#include "data/ui/TExportAsInsertForm.h"
+#include "data/ui/TfrmExport.h"
+#include "kito/TkitoMemoryDataSet.h"
+#include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TMessageForm.h"
+#include "shell/ui/TjxDualList.h"
+#include "support/TempDatabase.h"
+
+#include "fb/Attachment.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using data::TfrmExport;
+using kito::TFieldType;
+
+namespace {
+
+std::unique_ptr<kito::TkitoMemoryDataSet> customers(int rows = 3)
+{
+    auto dataset = std::make_unique<kito::TkitoMemoryDataSet>(QList<kito::TkitoFieldDef>{
+        {QStringLiteral("ID"), TFieldType::ftInteger},
+        {QStringLiteral("NAME"), TFieldType::ftString, 20},
+        {QStringLiteral("PRICE"), TFieldType::ftFloat},
+        {QStringLiteral("NOTES"), TFieldType::ftMemo}});
+    for (int row = 1; row <= rows; ++row)
+        dataset->AppendRecord({row, QStringLiteral("name %1").arg(row), row * 1.5, QStringLiteral("memo %1").arg(row)});
+    dataset->Open();
+    return dataset;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class ExportWizardTest : public QObject {
+    Q_OBJECT
+
+    kito::MessageBoxRunner m_previousRunner;
+    QStringList m_boxTexts;
+    bool m_answerYes = false;
+
+    void finishExport(TfrmExport& dialog, QSignalSpy& spy)
+    {
+        if (spy.isEmpty())
+            QVERIFY(spy.wait(60000));
+        QVERIFY(!dialog.busy());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        data::registerExportTargets();
+        data::installExportHooks();
+        m_previousRunner = kito::setMessageBoxRunner([this](kito::TMessageForm& form) {
+            QStringList texts;
+            for (QLabel* label : form.findChildren<QLabel*>())
+                texts << label->text();
+            m_boxTexts << texts.join(QLatin1Char(' '));
+            return m_answerYes ? kito::ModalResult::Yes : kito::ModalResult::No;
+        });
+    }
+    void cleanupTestCase() { kito::setMessageBoxRunner(m_previousRunner); }
+    void init() { m_boxTexts.clear(); }
+
+    void fileNameFollowsTheTarget()
+    {
+        auto dataset = customers();
+        TfrmExport dialog;
+        dialog.SetDataset(dataset.get(), QStringLiteral("CUSTOMER"));
+        QCOMPARE(dialog.target(0)->caption, QStringLiteral("MS Excel"));
+        QCOMPARE(dialog.eFileName()->text(), QStringLiteral("CUSTOMER.xls"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Export Data"));
+        QCOMPARE(dialog.cbEncoding()->itemText(0), QStringLiteral("UTF-8"));
+        dialog.selectTarget(QStringLiteral("csv"));
+        QCOMPARE(dialog.eFileName()->text(), QStringLiteral("CUSTOMER.csv"));
+        QVERIFY(dialog.eFileName()->isEnabled());
+        QVERIFY(dialog.btStart()->isEnabled());
+        QVERIFY(dialog.cbView()->isEnabled());
+        dialog.eFileName()->setText(QStringLiteral("   "));
+        QVERIFY(!dialog.btStart()->isEnabled());
+        QVERIFY(!dialog.cbView()->isEnabled());
+        dialog.eFileName()->setText(QStringLiteral("CUSTOMER.csv"));
+        dialog.selectTarget(QStringLiteral("dbf"));
+        QCOMPARE(dialog.eFileName()->text(), QStringLiteral("CUSTOMER.dbf"));
+        QVERIFY(!dialog.Pages()->isTabVisible(2) && !dialog.Pages()->isTabVisible(3));
+        dialog.selectTarget(QStringLiteral("csv"));
+        QVERIFY(dialog.Pages()->isTabVisible(2) && dialog.Pages()->isTabVisible(3));
+        dialog.selectTarget(QStringLiteral("clipboard"));
+        QCOMPARE(dialog.eFileName()->text(), QStringLiteral("CUSTOMER.csv"));
+        QVERIFY(!dialog.eFileName()->isEnabled());
+        QVERIFY(!dialog.cbView()->isEnabled());
+        dialog.eFileName()->setText(QString());
+        QVERIFY(dialog.btStart()->isEnabled());
+    }
+
+    void userFormatsPageOnlyForNumbersAndDates()
+    {
+        kito::TkitoMemoryDataSet strings({{QStringLiteral("A"), TFieldType::ftString, 5}, {QStringLiteral("B"), TFieldType::ftMemo}});
+        strings.Open();
+        TfrmExport dialog;
+        dialog.SetDataset(&strings, QStringLiteral("T"));
+        QVERIFY(!dialog.FormatPages()->isTabVisible(1));
+        auto dataset = customers();
+        dialog.SetDataset(dataset.get(), QStringLiteral("T"));
+        QVERIFY(dialog.FormatPages()->isTabVisible(1));
+        QCOMPARE(dialog.sgUserFormats()->rowCount(), 2);
+        QCOMPARE(dialog.sgUserFormats()->item(1, 1)->text(), QStringLiteral("Float"));
+        dialog.sgUserFormats()->item(1, 2)->setText(QStringLiteral("0.0"));
+        QCOMPARE(dialog.sgUserFormats()->item(1, 3)->text(), QStringLiteral("1234") + QLocale::system().decimalPoint() + QStringLiteral("6"));
+    }
+
+    void shortCaptionsFileChangesTheFirstRowsOnly()
+    {
+        auto dataset = customers();
+        TfrmExport dialog;
+        dialog.SetDataset(dataset.get(), QStringLiteral("T"));
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("captions.txt"));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("Number\nFull name\n");
+        out.close();
+        QVERIFY(dialog.loadCaptions(file));
+        QStringList captions;
+        for (int row = 0; row < dialog.sgCaptions()->rowCount(); ++row)
+            captions << dialog.sgCaptions()->item(row, 1)->text();
+        QCOMPARE(captions, (QStringList{"Number", "Full name", "PRICE", "NOTES"}));
+        const QString saved = folder.filePath(QStringLiteral("saved.txt"));
+        QVERIFY(dialog.saveCaptions(saved));
+        QCOMPARE(readFile(saved), QByteArray("Number\nFull name\nPRICE\nNOTES\n"));
+    }
+
+    void noChosenFieldExportsVisibleNonBlobFieldsWithCaptions()
+    {
+        auto dataset = customers();
+        TfrmExport dialog;
+        dialog.SetDataset(dataset.get(), QStringLiteral("T"));
+        QTemporaryDir folder;
+        dialog.selectTarget(QStringLiteral("csv"));
+        dialog.eFileName()->setText(folder.filePath(QStringLiteral("t.csv")));
+        dialog.sgCaptions()->item(1, 1)->setText(QStringLiteral("Full name"));
+        QSignalSpy spy(&dialog, &TfrmExport::exportFinished);
+        dialog.startExport();
+        finishExport(dialog, spy);
+        QCOMPARE(spy.first().first().toLongLong(), 3);
+        const QString text = QString::fromUtf8(readFile(folder.filePath(QStringLiteral("t.csv"))));
+        QVERIFY2(text.contains(QStringLiteral("Full name")) && text.contains(QStringLiteral("PRICE")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("NOTES")) && !text.contains(QStringLiteral("memo 1")), qPrintable(text));
+        QVERIFY(m_boxTexts.join(QString()).contains(QStringLiteral("3 records are exported!")));
+
+        // A chosen BLOB field is exported.
+        dialog.frFields()->MoveRight(true);
+        QSignalSpy again(&dialog, &TfrmExport::exportFinished);
+        dialog.startExport();
+        finishExport(dialog, again);
+        QVERIFY(QString::fromUtf8(readFile(folder.filePath(QStringLiteral("t.csv")))).contains(QStringLiteral("memo 1")));
+    }
+
+    void cancelAnsweredNoGoesOnYesStops()
+    {
+        const int rows = 200000;
+        auto dataset = customers(rows);
+        TfrmExport dialog;
+        dialog.SetDataset(dataset.get(), QStringLiteral("T"));
+        QTemporaryDir folder;
+        dialog.selectTarget(QStringLiteral("csv"));
+        dialog.eFileName()->setText(folder.filePath(QStringLiteral("big.csv")));
+
+        m_answerYes = false;
+        QSignalSpy spy(&dialog, &TfrmExport::exportFinished);
+        dialog.startExport();
+        QVERIFY(dialog.busy());
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Exporting Data..."));
+        QVERIFY(!dialog.btStart()->isEnabled());
+        dialog.cancelClicked();
+        QVERIFY(m_boxTexts.join(QString()).contains(QStringLiteral("Abort export?")));
+        finishExport(dialog, spy);
+        QCOMPARE(spy.first().first().toLongLong(), qint64(rows));
+
+        m_answerYes = true;
+        m_boxTexts.clear();
+        QSignalSpy stopped(&dialog, &TfrmExport::exportFinished);
+        dialog.startExport();
+        dialog.cancelClicked();
+        finishExport(dialog, stopped);
+        const qint64 written = stopped.first().first().toLongLong();
+        QVERIFY2(written < rows, qPrintable(QString::number(written)));
+        QVERIFY(m_boxTexts.last().contains(QStringLiteral("%1 records are exported!").arg(written)));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Export Data"));
+        m_answerYes = false;
+    }
+
+    void clipboardTargetRunsWithoutAFile()
+    {
+        auto dataset = customers();
+        TfrmExport dialog;
+        dialog.SetDataset(dataset.get(), QString());
+        dialog.selectTarget(QStringLiteral("clipboard"));
+        QSignalSpy spy(&dialog, &TfrmExport::exportFinished);
+        dialog.startExport();
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.first().first().toLongLong(), 3);
+        QVERIFY2(QGuiApplication::clipboard()->text().contains(QStringLiteral("name 2")), qPrintable(QGuiApplication::clipboard()->text()));
+    }
+
+    void everyTargetWritesItsFileFromADatabaseTable()
+    {
+        testsupport::TempDatabase database(QStringLiteral(
+            "CREATE TABLE CUSTOMER (ID INTEGER, NAME VARCHAR(20), BORN DATE, PRICE NUMERIC(9,2), FLAG BOOLEAN);\n"
+            "INSERT INTO CUSTOMER VALUES (1, 'Grüße', '2026-12-14', 12.5, TRUE);\n"
+            "INSERT INTO CUSTOMER VALUES (2, 'O''Brien', NULL, -1.25, FALSE);\n"));
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = fb::Attachment::attach(database.path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")});
+        fb::Transaction transaction(attachment);
+        transaction.start();
+        fb::Statement statement(attachment);
+        statement.prepare(transaction, QStringLiteral("SELECT * FROM CUSTOMER ORDER BY ID"));
+        data::StatementDataset dataset(statement);
+        dataset.Open();
+        TfrmExport dialog;
+        dialog.SetDataset(&dataset, QStringLiteral("CUSTOMER"));
+        QTemporaryDir folder;
+        int files = 0;
+        for (int id = 0; dialog.target(id); ++id) {
+            const shell::ExportFormat* target = dialog.target(id);
+            if (target->extension.isEmpty())
+                continue;
+            dialog.rgExpType()->button(id)->click();
+            const QString path = folder.filePath(QStringLiteral("CUSTOMER_%1.%2").arg(target->name, target->extension));
+            dialog.eFileName()->setText(path);
+            QSignalSpy spy(&dialog, &TfrmExport::exportFinished);
+            dialog.startExport();
+            finishExport(dialog, spy);
+            QVERIFY2(spy.first().first().toLongLong() == 2, qPrintable(target->name + m_boxTexts.join(QLatin1Char('|'))));
+            const QByteArray bytes = readFile(path);
+            QVERIFY2(!bytes.isEmpty(), qPrintable(path));
+            ++files;
+        }
+        QCOMPARE(files, 11);
+    }
+
+    void reportListKeepsLongTextsAndRefusesOtherViews()
+    {
+        QTableWidget table(2, 2);
+        table.setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Text")});
+        const QString longText = QString(100, QLatin1Char('x')) + QStringLiteral("END");
+        table.setItem(0, 0, new QTableWidgetItem(QStringLiteral("first")));
+        table.setItem(0, 1, new QTableWidgetItem(longText));
+        table.setItem(1, 0, new QTableWidgetItem(QStringLiteral("second")));
+        table.setItem(1, 1, new QTableWidgetItem(QStringLiteral("short")));
+        QPointer<TfrmExport> dialog = data::ExportListView(&table, QStringLiteral("Report"), nullptr);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Report"));
+        QVERIFY(dialog->eFileName()->text().isEmpty());
+        QTemporaryDir folder;
+        dialog->selectTarget(QStringLiteral("csv"));
+        dialog->eFileName()->setText(folder.filePath(QStringLiteral("r.csv")));
+        QSignalSpy spy(dialog.data(), &TfrmExport::exportFinished);
+        dialog->startExport();
+        finishExport(*dialog, spy);
+        QVERIFY(QString::fromUtf8(readFile(folder.filePath(QStringLiteral("r.csv")))).contains(longText));
+        dialog->close();
+        QTRY_VERIFY(!dialog);
+
+        QListWidget list;
+        list.addItem(QStringLiteral("one"));
+        try {
+            data::ExportListView(&list, QStringLiteral("Icons"), nullptr);
+            QFAIL("a list of icons was taken");
+        } catch (const data::ExportError& error) {
+            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Only vsReport style is allowed now"));
+        }
+    }
+
+    void insertDialogNamesPagesAndScript()
+    {
+        auto dataset = customers(1200);
+        data::TExportAsInsertForm dialog;
+        dialog.SetDialect(1);
+        dialog.SetDataset(dataset.get());
+        dialog.SetTableName(QStringLiteral("people"));
+        QCOMPARE(dialog.TableNameE()->text(), QStringLiteral("PEOPLE"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Export Data as INSERT from [people]"));
+        QCOMPARE(dialog.feExportFile()->text(), QStringLiteral("people.sql"));
+        dialog.TableNameE()->clear();
+        QTest::keyClicks(dialog.TableNameE(), QStringLiteral("staff"));
+        QCOMPARE(dialog.TableNameE()->text(), QStringLiteral("STAFF"));
+        // BLOB fields start available, the others chosen.
+        QCOMPARE(dialog.FieldsList()->LeftList()->count(), 1);
+        QCOMPARE(dialog.FieldsList()->LeftList()->item(0)->text(), QStringLiteral("NOTES"));
+        QCOMPARE(dialog.FieldsList()->RightList()->count(), 3);
+
+        dialog.feExportFile()->setText(QString());
+        QVERIFY(!dialog.btExport()->isEnabled());
+        QVERIFY(!dialog.cbCreateTable()->isEnabled());
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("staff.sql"));
+        dialog.feExportFile()->setText(path);
+        QVERIFY(dialog.btExport()->isEnabled());
+        QVERIFY(!dialog.pages()->isTabVisible(2));
+        dialog.cbCreateTable()->setChecked(true);
+        QVERIFY(dialog.pages()->isTabVisible(2));
+        QVERIFY2(dialog.createTableText()->toPlainText().startsWith(QStringLiteral("CREATE TABLE STAFF (\n  ID INTEGER,\n  NAME VARCHAR(20),\n  PRICE DOUBLE PRECISION);")),
+                 qPrintable(dialog.createTableText()->toPlainText()));
+
+        QSignalSpy spy(&dialog, &data::TExportAsInsertForm::exportFinished);
+        dialog.startExport();
+        QVERIFY(dialog.busy());
+        QVERIFY(dialog.btStop()->isVisible() || !dialog.isVisible());
+        QVERIFY(spy.wait(60000));
+        QCOMPARE(spy.first().first().toLongLong(), 1200);
+        QVERIFY(m_boxTexts.join(QString()).contains(QStringLiteral("1200 record(s) were exported.")));
+        const QString script = QString::fromUtf8(readFile(path));
+        QVERIFY(script.startsWith(QStringLiteral("CREATE TABLE STAFF (\r\n")));
+        QCOMPARE(int(script.count(QStringLiteral("COMMIT WORK;"))), 3);
+        QVERIFY(script.contains(QStringLiteral("INSERT INTO STAFF\r\n  (ID,NAME,PRICE)\r\nVALUES\r\n  (1,'name 1',1.5);\r\n")));
+
+        // Stop ends after a whole statement.
+        QSignalSpy stopped(&dialog, &data::TExportAsInsertForm::exportFinished);
+        dialog.startExport();
+        dialog.btStop()->click();
+        QVERIFY(stopped.wait(60000));
+        const qint64 written = stopped.first().first().toLongLong();
+        QVERIFY(written < 1200);
+        const QString partial = QString::fromUtf8(readFile(path));
+        QCOMPARE(int(partial.count(QStringLiteral("INSERT INTO"))), int(written));
+        QVERIFY(partial.trimmed().endsWith(QStringLiteral("COMMIT WORK;")));
+    }
+};
+
+QTEST_MAIN(ExportWizardTest)
+#include "tst_exportwizard.moc"

@@ -1,0 +1,435 @@
+// The INSERT script writer: the statement pattern, COMMIT WORK placement and the CREATE TABLE
+// wrapper as whole text; every literal kind; formatting under a comma-decimal locale; and the
+// round trip: rows of every type exported from one embedded database, the script run by isql
+// into a fresh one, every value compared through the client layer.
+#include "data/ExportError.h"
+#include "data/InsertScriptWriter.h"
+#include "data/StatementDataset.h"
+#include "support/TempDatabase.h"
+
+#include "fb/Attachment.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+#include "kito/TkitoMemoryDataSet.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using data::InsertScriptOptions;
+using data::InsertScriptWriter;
+using data::StatementDataset;
+using kito::TFieldType;
+
+Q_DECLARE_METATYPE(TFieldType)
+
+namespace {
+
+// Restores the default locale however the test ends.
+class DefaultLocaleGuard {
+public:
+    explicit DefaultLocaleGuard(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~DefaultLocaleGuard() { QLocale::setDefault(m_saved); }
+
+private:
+    QLocale m_saved;
+};
+
+std::unique_ptr<kito::TkitoMemoryDataSet> namesDataset(int rows)
+{
+    auto dataset = std::make_unique<kito::TkitoMemoryDataSet>(QList<kito::TkitoFieldDef>{
+        {QStringLiteral("ID"), TFieldType::ftInteger},
+        {QStringLiteral("NAME"), TFieldType::ftString, 20},
+        {QStringLiteral("NOTES"), TFieldType::ftMemo}});
+    for (int row = 1; row <= rows; ++row)
+        dataset->AppendRecord({row, row == 1 ? QStringLiteral("O'Brien") : QStringLiteral("n%1").arg(row), QStringLiteral("memo")});
+    dataset->Open();
+    return dataset;
+}
+
+QByteArray writeToBuffer(kito::TkitoDataSet& dataset, const InsertScriptOptions& options, data::InsertScriptResult* result = nullptr)
+{
+    InsertScriptWriter writer(dataset, options);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writer.Begin(buffer, QStringLiteral("buffer"));
+    while (writer.WriteRecords(7)) {
+    }
+    const data::InsertScriptResult done = writer.Finish();
+    if (result)
+        *result = done;
+    return buffer.data();
+}
+
+// Runs the script file with isql in the UTF8 connection character set, stopping at the first error.
+bool runScript(const QString& database, const QString& script, QString* error)
+{
+    QProcess isql;
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
+                                           QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-i"), script, database});
+    if (!isql.waitForFinished(600000)) {
+        *error = QStringLiteral("isql-fb did not finish: ") + isql.errorString();
+        return false;
+    }
+    const QString errors = QString::fromUtf8(isql.readAllStandardError());
+    *error = errors + QString::fromUtf8(isql.readAllStandardOutput()).left(2000);
+    return isql.exitCode() == 0 && errors.trimmed().isEmpty();
+}
+
+const QString SourceSchema = QStringLiteral(
+    "CREATE TABLE S (ID INTEGER NOT NULL PRIMARY KEY, SMALL SMALLINT, BIG BIGINT, MONEY NUMERIC(18,4), RATE DECIMAL(9,2),\n"
+    "  DBL DOUBLE PRECISION, D DATE, TM TIME, TS TIMESTAMP, FLAG BOOLEAN, FIXED CHAR(6), TXT VARCHAR(60),\n"
+    "  LATIN VARCHAR(20) CHARACTER SET WIN1252, MEMO BLOB SUB_TYPE TEXT, BIN BLOB SUB_TYPE BINARY,\n"
+    "  RAW CHAR(4) CHARACTER SET OCTETS);\n"
+    "COMMIT;\n"
+    "SET TERM ^ ;\n"
+    "EXECUTE BLOCK AS DECLARE I INTEGER = 5; BEGIN\n"
+    "  WHILE (I <= 1200) DO BEGIN\n"
+    "    INSERT INTO S VALUES (:I, MOD(:I, 300), :I * 7654321987654, :I / 7.0000, :I / 3.00, :I / 3e0,\n"
+    "      DATEADD(:I DAY TO DATE '2000-01-01'), DATEADD(:I SECOND TO TIME '10:11:12.3450'),\n"
+    "      DATEADD(:I MINUTE TO TIMESTAMP '2026-12-14 08:00:00.1000'), MOD(:I, 2) = 0, 'r' || :I, 'row ' || :I,\n"
+    "      'Ä' || :I, 'memo ' || :I, NULL, X'00FF2741');\n"
+    "    I = I + 1;\n"
+    "  END\n"
+    "END^\n"
+    "SET TERM ; ^\n");
+
+} // namespace
+
+class InsertScriptTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void statementPatternCommitsAndCreateTable_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("commitEvery");
+        QTest::addColumn<QList<int>>("commitsAfter");
+        QTest::newRow("1200 rows, every 500") << 1200 << 500 << QList<int>{500, 1000};
+        QTest::newRow("1000 rows, every 500") << 1000 << 500 << QList<int>{500, 1000};
+        QTest::newRow("never") << 1200 << 0 << QList<int>{};
+        QTest::newRow("no rows") << 0 << 500 << QList<int>{};
+    }
+    void statementPatternCommitsAndCreateTable()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, commitEvery);
+        QFETCH(QList<int>, commitsAfter);
+        auto dataset = namesDataset(rows);
+        InsertScriptOptions options{.tableName = QStringLiteral("customer"), .dialect = 3,
+                                    .fields = {QStringLiteral("ID"), QStringLiteral("NAME")}, .commitEvery = commitEvery};
+        const QString createTable = InsertScriptWriter(*dataset, options).CreateTableText();
+        QCOMPARE(createTable, QStringLiteral("CREATE TABLE \"customer\" (\r\n  ID INTEGER,\r\n  NAME VARCHAR(20));\r\n\r\nCOMMIT WORK;\r\n\r\n"));
+        options.createTable = createTable;
+        data::InsertScriptResult result;
+        const QString script = QString::fromUtf8(writeToBuffer(*dataset, options, &result));
+        QCOMPARE(result.records, qint64(rows));
+        QVERIFY(!result.stopped);
+        QVERIFY(script.startsWith(createTable + QStringLiteral("\r\n")));
+        if (rows > 0) {
+            QVERIFY(script.contains(QStringLiteral("\r\n\r\nINSERT INTO \"customer\"\r\n  (ID,NAME)\r\nVALUES\r\n  (1,'O''Brien');\r\n")));
+        }
+        // Which INSERT each COMMIT WORK follows (the one of the CREATE TABLE text aside).
+        const QStringList statements = script.mid(createTable.size()).split(QStringLiteral("INSERT INTO "));
+        QList<int> commits;
+        for (int index = 1; index < statements.size(); ++index) {
+            if (statements.at(index).contains(QStringLiteral("COMMIT WORK;\r\n")))
+                commits << index;
+        }
+        QCOMPARE(commits, commitsAfter);
+        QCOMPARE(int(script.count(QStringLiteral("COMMIT WORK;"))), 1 + int(commitsAfter.size()));
+    }
+
+    void literalsOfEveryKind_data()
+    {
+        QTest::addColumn<TFieldType>("type");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("quote") << TFieldType::ftString << QVariant("O'Brien") << true << "'O''Brien'";
+        QTest::newRow("tab replaced") << TFieldType::ftString << QVariant("a\tb") << true << "'a b'";
+        QTest::newRow("tab kept") << TFieldType::ftString << QVariant("a\tb") << false << "'a\tb'";
+        QTest::newRow("NUL kept") << TFieldType::ftString << QVariant(QString(QChar(0))) << true << "ASCII_CHAR(0)";
+        QTest::newRow("utf8") << TFieldType::ftString << QVariant(QStringLiteral("Grüße 日本")) << true << QStringLiteral("'Grüße 日本'");
+        QTest::newRow("bigint") << TFieldType::ftLargeint << QVariant(qint64(1) << 62) << true << "4611686018427387904";
+        QTest::newRow("bigint min") << TFieldType::ftLargeint << QVariant(std::numeric_limits<qint64>::min()) << true
+                                    << "-9223372036854775808";
+        QTest::newRow("numeric") << TFieldType::ftBCD << QVariant("-12345678901234.5678") << true << "-12345678901234.5678";
+        QTest::newRow("double") << TFieldType::ftFloat << QVariant(1234.5) << true << "1234.5";
+        QTest::newRow("tenth") << TFieldType::ftFloat << QVariant(0.1) << true << "0.1";
+        QTest::newRow("third") << TFieldType::ftFloat << QVariant(1.0 / 3) << true
+                               << "((89478485 * 67108864e0 + 22369621) * POWER(2e0, -54))";
+        QTest::newRow("negative whole") << TFieldType::ftFloat << QVariant(-1500.0) << true << "-1500e0";
+        QTest::newRow("small") << TFieldType::ftFloat << QVariant(0.000125) << true << "0.000125";
+        QTest::newRow("huge") << TFieldType::ftFloat << QVariant(1e300) << true
+                              << "((100208418 * 67108864e0 + 30108) * POWER(2e0, 944))";
+        QTest::newRow("zero") << TFieldType::ftFloat << QVariant(0.0) << true << "0e0";
+        QTest::newRow("true") << TFieldType::ftBoolean << QVariant(true) << true << "TRUE";
+        QTest::newRow("false") << TFieldType::ftBoolean << QVariant(false) << true << "FALSE";
+        QTest::newRow("date") << TFieldType::ftDate << QVariant(QDate(1999, 12, 31)) << true << "'12/31/1999'";
+        QTest::newRow("time") << TFieldType::ftTime << QVariant(QTime(10, 11, 12)) << true << "'10:11:12'";
+        QTest::newRow("time fraction") << TFieldType::ftTime << QVariant(QTime(10, 11, 12, 345)) << true << "'10:11:12.3450'";
+        QTest::newRow("time text") << TFieldType::ftTime << QVariant("23:59:59.9999") << true << "'23:59:59.9999'";
+        QTest::newRow("midnight") << TFieldType::ftDateTime << QVariant(QDateTime(QDate(2026, 1, 2), QTime(0, 0), Qt::UTC))
+                                  << true << "'01/02/2026'";
+        QTest::newRow("timestamp") << TFieldType::ftDateTime << QVariant(QDateTime(QDate(2026, 1, 2), QTime(10, 11, 12, 300), Qt::UTC))
+                                   << true << "'01/02/2026 10:11:12.3000'";
+        QTest::newRow("timestamp text") << TFieldType::ftDateTime << QVariant("1999-12-31 10:11:12.3456") << true
+                                        << "'12/31/1999 10:11:12.3456'";
+        QTest::newRow("binary") << TFieldType::ftBlob << QVariant(QByteArray("\x00'\xff", 3)) << true << "X'0027FF'";
+        QTest::newRow("text blob keeps lines") << TFieldType::ftMemo << QVariant("a\nb\tc") << true << "'a\nb\tc'";
+        QTest::newRow("null string") << TFieldType::ftString << QVariant() << true << "NULL";
+        QTest::newRow("null blob") << TFieldType::ftBlob << QVariant() << true << "NULL";
+        QTest::newRow("null number") << TFieldType::ftBCD << QVariant() << true << "NULL";
+    }
+    void literalsOfEveryKind()
+    {
+        QFETCH(TFieldType, type);
+        QFETCH(QVariant, value);
+        QFETCH(bool, replace);
+        QFETCH(QString, expected);
+        QCOMPARE(InsertScriptWriter::ValueLiteral(type, value, replace), expected);
+    }
+
+    void textThatIsNoNumberIsRefused_data()
+    {
+        QTest::addColumn<TFieldType>("type");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("numeric") << TFieldType::ftBCD << QVariant("1); DROP TABLE T; --");
+        QTest::newRow("integer") << TFieldType::ftInteger << QVariant("12a");
+        QTest::newRow("date") << TFieldType::ftDate << QVariant("yesterday");
+    }
+    void textThatIsNoNumberIsRefused()
+    {
+        QFETCH(TFieldType, type);
+        QFETCH(QVariant, value);
+        QVERIFY_THROWS_EXCEPTION(data::ExportError, InsertScriptWriter::ValueLiteral(type, value, true));
+    }
+
+    void commaDecimalLocaleChangesNothing()
+    {
+        const QLocale before(QLocale::German, QLocale::Germany);
+        {
+            DefaultLocaleGuard guard(before);
+            kito::TkitoMemoryDataSet dataset({{QStringLiteral("PRICE"), TFieldType::ftFloat},
+                                              {QStringLiteral("DAY"), TFieldType::ftDate}});
+            dataset.AppendRecord({1234.5, QDate(2026, 3, 4)});
+            dataset.Open();
+            const QString script = QString::fromUtf8(writeToBuffer(dataset, {.tableName = QStringLiteral("T"), .fields = {QStringLiteral("PRICE"), QStringLiteral("DAY")}}));
+            QVERIFY2(script.contains(QStringLiteral("(1234.5,'03/04/2026')")), qPrintable(script));
+            QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));
+            QCOMPARE(QLocale().name(), before.name());
+        }
+    }
+
+    void stopEndsAfterAStatementWithCommit()
+    {
+        auto dataset = namesDataset(30);
+        InsertScriptWriter writer(*dataset, {.tableName = QStringLiteral("T"), .commitEvery = 0});
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        writer.Begin(buffer, QStringLiteral("buffer"));
+        QVERIFY(writer.WriteRecords(12));
+        writer.Stop();
+        QVERIFY(!writer.WriteRecords(12));
+        const data::InsertScriptResult result = writer.Finish();
+        QVERIFY(result.stopped);
+        QCOMPARE(result.records, qint64(12));
+        const QString script = QString::fromUtf8(buffer.data());
+        QCOMPARE(int(script.count(QStringLiteral("INSERT INTO"))), 12);
+        QVERIFY(script.endsWith(QStringLiteral("(12,'n12');\r\nCOMMIT WORK;\r\n")));
+    }
+
+    void characterSetNamesMatchTheServer()
+    {
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = fb::Attachment::attach(database.path(), {QStringLiteral("user_name=SYSDBA")});
+        fb::Transaction transaction(attachment);
+        transaction.start();
+        fb::Statement statement(attachment);
+        statement.prepare(transaction, QStringLiteral("SELECT RDB$CHARACTER_SET_ID, TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$CHARACTER_SETS"));
+        statement.execute();
+        int checked = 0;
+        while (statement.fetch()) {
+            const int id = int(*statement.getInt64(0));
+            const QString name = *statement.getString(1);
+            QCOMPARE(InsertScriptWriter::CharacterSetName(id), id == 0 ? QString() : name);
+            ++checked;
+        }
+        QVERIFY(checked > 40);
+    }
+
+    void roundTripRecreatesEveryValue();
+    void dialectOneTableNameIsUpperCaseAndRuns();
+};
+
+void InsertScriptTest::roundTripRecreatesEveryValue()
+{
+    testsupport::TempDatabase source(SourceSchema);
+    QVERIFY2(source.isValid(), qPrintable(source.errorText()));
+    fb::Attachment attachment = fb::Attachment::attach(source.path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")});
+    {
+        // The edge values go in as parameters, so the script is the only text route they take.
+        fb::Transaction transaction(attachment);
+        transaction.start();
+        fb::Statement insert(attachment);
+        insert.prepare(transaction, QStringLiteral("INSERT INTO S VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        QString longText;
+        for (int i = 0; longText.toUtf8().size() < 200000; ++i)
+            longText += QStringLiteral("Zeile %1: Grüße, 日本語 'quoted' \"x\"\n").arg(i);
+        QString mediumText = longText;
+        while (mediumText.toUtf8().size() > 60000)
+            mediumText.chop(1);
+        QByteArray binary(200000, '\0');
+        for (int i = 0; i < binary.size(); ++i)
+            binary[i] = char((i * 131 + i / 256) & 0xFF);
+        const QList<QList<fb::ParameterValue>> rows{
+            {1, 300, qint64(1) << 62, fb::Numeric::fromString(QStringLiteral("12345678901234.5678")).value(),
+             fb::Numeric::fromString(QStringLiteral("-1234567.89")).value(), 0.1, QDate(1, 1, 1),
+             fb::TimeOfDay::fromParts(0, 0, 0), fb::Timestamp{QDate(1999, 12, 31), {}}, true, QStringLiteral("O'Br"),
+             QStringLiteral("O'Brien\ttab"), QStringLiteral("Grüße"), mediumText, QByteArray("\x00'\"\\", 4), QByteArray("\x27\x00\x00\x01", 4)},
+            {2, -32768, -(qint64(1) << 62), fb::Numeric::fromString(QStringLiteral("-0.0001")).value(),
+             fb::Numeric::fromString(QStringLiteral("0.01")).value(), 1.0 / 3, QDate(9999, 12, 31),
+             fb::TimeOfDay::fromParts(23, 59, 59, 9999), fb::Timestamp{QDate(1999, 12, 31), fb::TimeOfDay::fromParts(10, 11, 12, 3456)},
+             false, QStringLiteral("a\tb"), QStringLiteral("日本語 😀 Ωmega"), QStringLiteral("é"), longText, binary, nullptr},
+            {3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+             nullptr, nullptr, nullptr, nullptr},
+            {4, 0, std::numeric_limits<qint64>::max(), fb::Numeric::fromString(QStringLiteral("0")).value(),
+             fb::Numeric::fromString(QStringLiteral("-0.50")).value(), 1234.5, QDate(2000, 2, 29),
+             fb::TimeOfDay::fromParts(12, 0, 0, 1), fb::Timestamp{QDate(2000, 2, 29), fb::TimeOfDay::fromParts(0, 0, 0, 1)},
+             true, QString(), QString(), QString(), QString(), QByteArray(), QByteArray(4, '\xff')}};
+        for (const auto& row : rows) {
+            for (int column = 0; column < row.size(); ++column)
+                insert.setParameter(column, row[column]);
+            insert.execute();
+        }
+        transaction.commit();
+    }
+
+    QTemporaryDir folder;
+    const QString scriptPath = folder.filePath(QStringLiteral("s.sql"));
+    data::InsertScriptResult result;
+    {
+        fb::Transaction transaction(attachment);
+        transaction.start();
+        fb::Statement statement(attachment);
+        statement.prepare(transaction, QStringLiteral("SELECT * FROM S ORDER BY ID"));
+        StatementDataset dataset(statement);
+        dataset.Open();
+        QList<fb::ColumnInfo> columns;
+        QStringList fields;
+        for (int column = 0; column < statement.columnCount(); ++column) {
+            columns << statement.column(column);
+            fields << statement.column(column).alias;
+        }
+        InsertScriptOptions options{.tableName = QStringLiteral("S"), .fields = fields, .replaceNonPrint = false};
+        options.createTable = InsertScriptWriter(dataset, options, columns).CreateTableText();
+        QVERIFY2(options.createTable.contains(QStringLiteral("FIXED CHAR (6) CHARACTER SET UTF8")), qPrintable(options.createTable));
+        QVERIFY2(options.createTable.contains(QStringLiteral("MONEY NUMERIC (18, 4)")), qPrintable(options.createTable));
+        QVERIFY2(options.createTable.contains(QStringLiteral("BIG BIGINT")), qPrintable(options.createTable));
+        QVERIFY2(options.createTable.contains(QStringLiteral("BIN BLOB SUB_TYPE BINARY")), qPrintable(options.createTable));
+        QVERIFY2(options.createTable.contains(QStringLiteral("FLAG BOOLEAN")), qPrintable(options.createTable));
+        QVERIFY2(options.createTable.contains(QStringLiteral("RAW CHAR (4) CHARACTER SET OCTETS")), qPrintable(options.createTable));
+        result = InsertScriptWriter(dataset, options, columns).WriteAll(scriptPath);
+    }
+    QCOMPARE(result.records, qint64(1200));
+    QCOMPARE(result.nulledValues, 0);
+    {
+        // Only the row with the 200,000-byte values needs a block; the 60,000-byte text goes inline.
+        QFile file(scriptPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray script = file.readAll();
+        QCOMPARE(int(script.count("EXECUTE BLOCK AS")), 1);
+        QVERIFY(script.contains("DECLARE V1 TYPE OF COLUMN S.MEMO;\r\nDECLARE V2 TYPE OF COLUMN S.BIN;\r\n"));
+    }
+
+    testsupport::TempDatabase target;
+    QVERIFY2(target.isValid(), qPrintable(target.errorText()));
+    QString error;
+    QVERIFY2(runScript(target.path(), scriptPath, &error), qPrintable(error));
+
+    fb::Attachment copy = fb::Attachment::attach(target.path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")});
+    fb::Transaction readSource(attachment);
+    readSource.start();
+    fb::Transaction readCopy(copy);
+    readCopy.start();
+    fb::Statement original(attachment);
+    original.prepare(readSource, QStringLiteral("SELECT * FROM S ORDER BY ID"));
+    fb::Statement recreated(copy);
+    recreated.prepare(readCopy, QStringLiteral("SELECT * FROM S ORDER BY ID"));
+    QCOMPARE(recreated.columnCount(), original.columnCount());
+    original.execute();
+    recreated.execute();
+    int rows = 0;
+    while (original.fetch()) {
+        QVERIFY(recreated.fetch());
+        ++rows;
+        for (int column = 0; column < original.columnCount(); ++column) {
+            const QString where = QStringLiteral("row %1, %2").arg(rows).arg(original.column(column).name);
+            QVERIFY2(original.isNull(column) == recreated.isNull(column), qPrintable(where));
+            QVERIFY2(original.getString(column) == recreated.getString(column),
+                     qPrintable(where + QStringLiteral(": ") + original.getString(column).value_or(QString()).left(80) + QStringLiteral(" / ")
+                                + recreated.getString(column).value_or(QString()).left(80)));
+            QVERIFY2(original.column(column).sqlType == recreated.column(column).sqlType, qPrintable(where));
+            if (original.column(column).sqlType == SQL_BLOB || original.column(column).isText())
+                QVERIFY2(original.getBytes(column) == recreated.getBytes(column), qPrintable(where));
+        }
+    }
+    QVERIFY(!recreated.fetch());
+    QCOMPARE(rows, 1200);
+}
+
+void InsertScriptTest::dialectOneTableNameIsUpperCaseAndRuns()
+{
+    kito::TkitoMemoryDataSet dataset({{QStringLiteral("ID"), TFieldType::ftInteger},
+                                      {QStringLiteral("BIG"), TFieldType::ftLargeint},
+                                      {QStringLiteral("MEMO"), TFieldType::ftMemo}});
+    const QString huge(11 * 1024 * 1024, QLatin1Char('x'));
+    dataset.AppendRecord({1, QVariant(qint64(1) << 60), huge});
+    dataset.AppendRecord({2, QVariant(qint64(12)), QStringLiteral("short")});
+    dataset.Open();
+    InsertScriptOptions options{.tableName = QStringLiteral("people"), .dialect = 1,
+                                .fields = {QStringLiteral("ID"), QStringLiteral("BIG"), QStringLiteral("MEMO")}};
+    options.createTable = InsertScriptWriter(dataset, options).CreateTableText();
+    QVERIFY2(options.createTable.startsWith(QStringLiteral("CREATE TABLE PEOPLE (\r\n  ID INTEGER,\r\n  BIG NUMERIC (18, 0),")),
+             qPrintable(options.createTable));
+    QTemporaryDir folder;
+    const QString scriptPath = folder.filePath(QStringLiteral("d1.sql"));
+    const data::InsertScriptResult result = InsertScriptWriter(dataset, options).WriteAll(scriptPath);
+    QCOMPARE(result.records, qint64(2));
+    QCOMPARE(result.nulledValues, 1);
+    QCOMPARE(result.inexactValues, 1);
+    QFile file(scriptPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString script = QString::fromUtf8(file.readAll());
+    QVERIFY2(script.size() < 10000, "the value beyond the limit is not written");
+    QVERIFY(script.contains(QStringLiteral("/* Record 1, column MEMO: a value of 11534336 bytes is beyond the statement limit and is written NULL */\r\n"
+                                           "INSERT INTO PEOPLE\r\n  (ID,BIG,MEMO)\r\nVALUES\r\n  (1,1152921504606846976,NULL);")));
+
+    // A dialect-1 database takes the script.
+    QTemporaryDir dbFolder;
+    const QString path = dbFolder.filePath(QStringLiteral("d1.fdb"));
+    QString error;
+    QVERIFY2(testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-b")},
+                                                QStringLiteral("SET SQL DIALECT 1;\nCREATE DATABASE '%1' USER 'SYSDBA';\nCOMMIT;\n").arg(path),
+                                                nullptr, &error),
+             qPrintable(error));
+    QVERIFY2(runScript(path, scriptPath, &error), qPrintable(error));
+    fb::Attachment attachment = fb::Attachment::attach(path, {QStringLiteral("user_name=SYSDBA"), QStringLiteral("sql_dialect=1")});
+    fb::Transaction transaction(attachment);
+    transaction.start();
+    fb::Statement statement(attachment);
+    statement.prepare(transaction, QStringLiteral("SELECT ID, MEMO FROM PEOPLE ORDER BY ID"));
+    statement.execute();
+    QVERIFY(statement.fetch());
+    QVERIFY(statement.isNull(1));
+    QVERIFY(statement.fetch());
+    QCOMPARE(statement.getString(1).value_or(QString()), QStringLiteral("short"));
+}
+
+QTEST_GUILESS_MAIN(InsertScriptTest)
+#include "tst_insertscript.moc"

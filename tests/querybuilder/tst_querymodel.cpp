@@ -1,0 +1,198 @@
+// The builder's models kept in step with the diagram, and whole SELECT texts written and read
+// back: golden texts, loading, idempotence and renaming.
+#include "FakeTables.h"
+
+#include "querybuilder/QueryBuilderError.h"
+#include "querybuilder/QueryModel.h"
+
+#include <QtTest>
+
+using namespace querybuilder;
+using namespace querybuilder::testing;
+
+class TestQueryModel : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Diagram> m_diagram;
+    std::unique_ptr<QueryModel> m_model;
+
+private slots:
+    void init()
+    {
+        m_diagram = std::make_unique<Diagram>();
+        m_model = std::make_unique<QueryModel>(*m_diagram);
+        m_model->provider = fakeProvider();
+    }
+
+    void ticksFollowTheSelectList()
+    {
+        const auto tables = fakeTables();
+        TnoxJXTable* orders = m_diagram->AddTable(QStringLiteral("ORDERS"), tables.value(QStringLiteral("ORDERS")));
+        TnoxJXTable* customers = m_diagram->AddTable(QStringLiteral("CUSTOMERS"), tables.value(QStringLiteral("CUSTOMERS")));
+        QCOMPARE(m_model->availableFields(),
+                 (QStringList{"ORDERS.ID", "ORDERS.PARENT_ID", "ORDERS.CUST_ID", "CUSTOMERS.ID", "CUSTOMERS.NAME"}));
+        m_diagram->AddLink(orders, customers, orders->FindItem(QStringLiteral("CUST_ID")),
+                           customers->FindItem(QStringLiteral("ID")));
+        m_diagram->setChecked(orders->FindItem(QStringLiteral("ID")), true);
+        m_diagram->setChecked(customers->FindItem(QStringLiteral("NAME")), true);
+        QCOMPARE(m_model->checkedFields(), (QStringList{"ORDERS.ID", "CUSTOMERS.NAME"}));
+        m_model->sort().entries().push_back(SortEntry{QStringLiteral("NAME"), true});
+        QCOMPARE(m_model->GenerateSQL(),
+                 lines({"SELECT ORDERS.ID,", "       CUSTOMERS.NAME", "FROM CUSTOMERS",
+                        "   INNER JOIN ORDERS ON (CUSTOMERS.ID = ORDERS.CUST_ID)", "ORDER BY CUSTOMERS.NAME DESC"}));
+
+        // Renaming a box renames its references everywhere.
+        TnoxJXWhereRow* row = m_model->where().addCondition(&m_model->where().root());
+        row->FieldText = QStringLiteral("ORDERS.ID");
+        row->Operands[0] = QStringLiteral("ORDERSX.ID");
+        m_diagram->setAlias(orders, QStringLiteral("O"));
+        QCOMPARE(m_model->checkedFields(), (QStringList{"O.ID", "CUSTOMERS.NAME"}));
+        QCOMPARE(m_model->availableFields().first(), QStringLiteral("O.ID"));
+        QCOMPARE(row->FieldText, QStringLiteral("O.ID"));
+        QCOMPARE(row->Operands[0], QStringLiteral("ORDERSX.ID"));
+        QCOMPARE(m_model->select().rows().front().expression, QStringLiteral("O.ID"));
+
+        // Unticking drops the row and the sort on it; closing a box drops its fields.
+        m_diagram->setChecked(customers->FindItem(QStringLiteral("NAME")), false);
+        QVERIFY(m_model->sort().entries().empty());
+        m_diagram->closeBox(orders);
+        QCOMPARE(m_model->availableFields(), (QStringList{"CUSTOMERS.ID", "CUSTOMERS.NAME"}));
+        QVERIFY(m_model->select().rows().empty());
+    }
+
+    void loadsAndWritesBack_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("generated");
+        QTest::newRow("select star over two boxes ticks every field")
+            << "select * from a, b"
+            << lines({"SELECT B.ID,", "       B.REF,", "       A.ID,", "       A.REF", "FROM A,", "B"});
+        QTest::newRow("aggregate, aliases and order by position")
+            << "SELECT O.ID AS KEY, SUM(O.CUST_ID), C.NAME FROM ORDERS O JOIN CUSTOMERS C ON O.CUST_ID = C.ID "
+               "WHERE C.NAME LIKE 'A%' GROUP BY 1 HAVING SUM(O.CUST_ID) > 1 ORDER BY 2 DESC"
+            << lines({"SELECT O.ID AS KEY,", "       SUM( O.CUST_ID ) AS SUM_OF_CUST_ID,", "       C.NAME",
+                      "FROM ORDERS O", "   INNER JOIN CUSTOMERS C ON (O.CUST_ID = C.ID)", "WHERE ", "   (",
+                      "      (C.NAME LIKE 'A%')", "   )", "GROUP BY O.ID, C.NAME", "HAVING ", "   (",
+                      "      (SUM(O.CUST_ID) > 1)", "   )", "ORDER BY 2 DESC"});
+        QTest::newRow("distinct, nested conditions and a kept NOT")
+            << "select distinct a.id, b.ref from a left join b on a.id = b.ref "
+               "where a.id = 1 and b.ref = 2 or not (a.ref in (1, 2)) order by b.ref"
+            << lines({"SELECT DISTINCT A.ID,", "                B.REF", "FROM A", "   LEFT OUTER JOIN B ON (A.ID = B.REF)",
+                      "WHERE ", "   (", "      (", "         (A.ID = 1)", "      and ", "         (B.REF = 2)", "      )",
+                      "   or ", "      not(", "         (A.REF IN (1, 2))", "      )", "   )", "ORDER BY B.REF"});
+        QTest::newRow("expressions get unique output names")
+            << "select upper(c.name), (c.id + 1), lower(c.name) from customers c"
+            << lines({"SELECT UPPER(C.NAME) AS FIELD_NAME1,", "       (C.ID + 1) AS FIELD_NAME2,",
+                      "       LOWER(C.NAME) AS FIELD_NAME3", "FROM CUSTOMERS C"});
+    }
+
+    void loadsAndWritesBack()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, generated);
+        QCOMPARE(m_model->LoadSQL(sql), QStringList());
+        QCOMPARE(m_model->GenerateSQL(), generated);
+        // Loading what was generated changes nothing: the very boxes stay.
+        const TnoxJXTable* first = m_diagram->boxes().front().get();
+        QCOMPARE(m_model->LoadSQL(generated), QStringList());
+        QCOMPARE(m_diagram->boxes().front().get(), first);
+        // A fresh model reads the generated text into the same text.
+        Diagram other;
+        QueryModel reloaded(other);
+        reloaded.provider = fakeProvider();
+        reloaded.LoadSQL(generated);
+        QCOMPARE(reloaded.GenerateSQL(), generated);
+    }
+
+    void plainRowsTickTheirFields()
+    {
+        m_model->LoadSQL(QStringLiteral("select c.name, 1 as one from customers c"));
+        const TnoxJXTable* box = m_diagram->boxes().front().get();
+        QVERIFY(box->FindItem(QStringLiteral("NAME"))->Checked);
+        QVERIFY(!box->FindItem(QStringLiteral("ID"))->Checked);
+        QCOMPARE(m_model->checkedFields(), QStringList{"C.NAME"});
+        QCOMPARE(box->CheckAllState, 1);
+    }
+
+    void refusesOtherStatementsBeforeChanging()
+    {
+        m_model->LoadSQL(QStringLiteral("select a.id from a"));
+        QVERIFY_THROWS_EXCEPTION(QueryBuilderError, m_model->LoadSQL(QStringLiteral("delete from a")));
+        QCOMPARE(m_diagram->boxes().size(), std::size_t(1));
+        m_model->ClearAll();
+        QCOMPARE(m_model->GenerateSQL(), lines({"SELECT ", "FROM "}));
+    }
+
+    void selectGridEditsKeepTicksAndNames()
+    {
+        m_model->LoadSQL(QStringLiteral("select c.id from customers c"));
+        const TnoxJXTable* box = m_diagram->boxes().front().get();
+        auto& rows = m_model->select().rows();
+        // An expression on the entry row appends a row named after the field and ticks it.
+        m_model->setSelectCell(1, 2, QStringLiteral("C.NAME"));
+        QCOMPARE(rows.size(), std::size_t(2));
+        QCOMPARE(rows.back().outputName, QStringLiteral("NAME"));
+        QVERIFY(box->FindItem(QStringLiteral("NAME"))->Checked);
+        // A blank entry or another column of the entry row adds nothing.
+        m_model->setSelectCell(2, 2, QStringLiteral("  "));
+        m_model->setSelectCell(2, 0, QStringLiteral("X"));
+        QCOMPARE(rows.size(), std::size_t(2));
+        // An aggregate renames a row that kept its default name and unticks its field.
+        m_model->setSelectCell(0, 1, QStringLiteral("COUNT"));
+        QCOMPARE(rows.front().outputName, QStringLiteral("COUNT_OF_ID"));
+        QVERIFY(!box->FindItem(QStringLiteral("ID"))->Checked);
+        // A typed name stays when the expression changes; the new field is ticked.
+        m_model->setSelectCell(1, 0, QStringLiteral("the name"));
+        m_model->setSelectCell(1, 2, QStringLiteral("C.ID"));
+        QCOMPARE(rows.back().outputName, QStringLiteral("the_name"));
+        QVERIFY(!box->FindItem(QStringLiteral("NAME"))->Checked);
+        QVERIFY(box->FindItem(QStringLiteral("ID"))->Checked);
+        QCOMPARE(m_model->GenerateSQL(),
+                 lines({"SELECT COUNT( C.ID ) AS COUNT_OF_ID,", "       C.ID AS the_name", "FROM CUSTOMERS C",
+                        "GROUP BY C.ID"}));
+
+        m_model->moveSelectRow(1, 0);
+        QCOMPARE(rows.front().outputName, QStringLiteral("the_name"));
+        m_model->deleteSelectRow(0);
+        QVERIFY(!box->FindItem(QStringLiteral("ID"))->Checked);
+        QVERIFY_THROWS_EXCEPTION(QueryBuilderError, m_model->deleteSelectRow(1));
+        try {
+            m_model->deleteSelectRow(1);
+        } catch (const QueryBuilderError& error) {
+            QCOMPARE(error.message(), QStringLiteral("Could not delete last row!"));
+        }
+
+        // A field dropped on a row replaces it, on the entry row adds one.
+        m_model->dropSelectField(0, *box->FindItem(QStringLiteral("NAME")));
+        m_model->dropSelectField(1, *box->FindItem(QStringLiteral("ID")));
+        QCOMPARE(rows.size(), std::size_t(2));
+        QCOMPARE(rows.front().expression, QStringLiteral("C.NAME"));
+        QCOMPARE(rows.front().outputName, QStringLiteral("NAME"));
+        QCOMPARE(m_model->checkedFields(), (QStringList{"C.NAME", "C.ID"}));
+    }
+
+    void sortButtonsAndOperators()
+    {
+        m_model->LoadSQL(QStringLiteral("select c.id, c.name from customers c"));
+        SortList& sort = m_model->sort();
+        sort.add(QStringLiteral("NAME"));
+        sort.add(QStringLiteral("ID"));
+        sort.toggleOrder(0);
+        QCOMPARE(sort.GetOrderText(m_model->select(), m_model->availableFields()), QStringLiteral("C.NAME DESC, C.ID"));
+        sort.move(1, 0);
+        sort.remove(1);
+        QCOMPARE(sort.GetOrderText(m_model->select(), m_model->availableFields()), QStringLiteral("C.ID"));
+
+        // A host's operator list: new conditions start with its first operator, loading finds its names.
+        TOperatorList operators;
+        operators.Add(TnoxJXOperator{QStringLiteral("CONTAINING"), QStringLiteral("contains"), {}, {}, {}, 1});
+        operators.Add(TnoxJXOperator{});
+        m_model->setOperators(operators);
+        QCOMPARE(m_model->having().addCondition(&m_model->having().root())->Operator.Caption, QStringLiteral("contains"));
+        m_model->LoadSQL(QStringLiteral("select c.id from customers c where c.name containing 'x'"));
+        QCOMPARE(m_model->where().root().Members.front()->Operator.Name, QStringLiteral("CONTAINING"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQueryModel)
+#include "tst_querymodel.moc"

@@ -1,0 +1,160 @@
+// The select list, its GROUP BY list and the sort list, and the whole SELECT text written from
+// the clauses: golden texts.
+#include "querybuilder/ClauseLoaders.h"
+#include "querybuilder/ConditionTree.h"
+#include "querybuilder/TnoxJXParser.h"
+#include "querybuilder/QueryBuilderError.h"
+#include "querybuilder/SelectList.h"
+
+#include <QtTest>
+
+using namespace querybuilder;
+
+namespace {
+
+const QString Crlf = QStringLiteral("\r\n");
+const QStringList Fields{QStringLiteral("T.ID"), QStringLiteral("T.NAME"), QStringLiteral("T.QTY")};
+
+SelectList selectOf(const std::vector<SelectRow>& rows)
+{
+    SelectList select;
+    select.rows() = rows;
+    return select;
+}
+
+} // namespace
+
+class TestSelectList : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writesSelectText_data()
+    {
+        QTest::addColumn<QString>("rows"); // name|aggregate|expression;...
+        QTest::addColumn<bool>("distinct");
+        QTest::addColumn<QString>("having");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty builder") << "" << false << "" << "SELECT " + Crlf + "FROM T";
+        QTest::newRow("plain, continuation lines under the first item")
+            << "ID||T.ID;KEY||T.NAME" << false << "" << "SELECT T.ID," + Crlf + "       T.NAME AS KEY" + Crlf + "FROM T";
+        QTest::newRow("distinct") << "ID||T.ID;NAME||T.NAME" << true << ""
+                                  << "SELECT DISTINCT T.ID," + Crlf + QString(16, ' ') + "T.NAME" + Crlf + "FROM T";
+        QTest::newRow("aggregate with grouped plain rows")
+            << "ID||T.ID;SUM_OF_QTY|SUM|T.QTY;NAME||T.NAME" << false << "(SUM(T.QTY) > 5)"
+            << "SELECT T.ID," + Crlf + "       SUM( T.QTY ) AS SUM_OF_QTY," + Crlf + "       T.NAME" + Crlf + "FROM T"
+                   + Crlf + "GROUP BY T.ID, T.NAME" + Crlf + "HAVING (SUM(T.QTY) > 5)";
+        QTest::newRow("having dropped without group by")
+            << "SUM_OF_QTY|SUM|T.QTY" << false << "(SUM(T.QTY) > 5)"
+            << "SELECT SUM( T.QTY ) AS SUM_OF_QTY" + Crlf + "FROM T";
+        QTest::newRow("constant without aggregates") << "ONE||1" << false << "" << "SELECT 1 AS ONE" + Crlf + "FROM T";
+        QTest::newRow("cleared output name drops the alias") << "||T.ID;|MAX|T.QTY" << false << ""
+            << "SELECT T.ID," + Crlf + "       MAX( T.QTY )" + Crlf + "FROM T" + Crlf + "GROUP BY T.ID";
+    }
+
+    void writesSelectText()
+    {
+        QFETCH(QString, rows);
+        QFETCH(bool, distinct);
+        QFETCH(QString, having);
+        QFETCH(QString, text);
+        SelectList select;
+        select.distinct = distinct;
+        for (const QString& row : rows.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList parts = row.split(QLatin1Char('|'));
+            select.rows().push_back(SelectRow{parts.at(0), parts.at(1), parts.at(2)});
+        }
+        QCOMPARE(GenerateSQL(select, Fields, QStringLiteral("T"), QString(), having, QString()), text);
+    }
+
+    void writesTheSevenLineExample()
+    {
+        SelectList select;
+        select.AddFieldRow(QStringLiteral("T.ID"));
+        ConditionTree where;
+        TnoxJXWhereRow* row = where.addCondition(&where.root());
+        where.setOperator(row, where.operators().indexOfName(QStringLiteral(">")));
+        row->FieldText = QStringLiteral("T.ID");
+        row->Operands[0] = QStringLiteral("5");
+        SortList sort;
+        QCOMPARE(sort.RefreshNames(select), QStringList{"ID"});
+        sort.entries().push_back(SortEntry{QStringLiteral("ID"), true});
+        const QString text = GenerateSQL(select, Fields, QStringLiteral("T"), where.GetWhereText(), QString(),
+                                         sort.GetOrderText(select, Fields));
+        QCOMPARE(text, "SELECT T.ID" + Crlf + "FROM T" + Crlf + "WHERE " + Crlf + "   (" + Crlf + "      (T.ID > 5)" + Crlf
+                           + "   )" + Crlf + "ORDER BY T.ID DESC");
+        QCOMPARE(text.count(Crlf), 6);
+    }
+
+    void refusesUngroupedExpression()
+    {
+        const SelectList select = selectOf({{"ONE", "", "1"}, {"N", "COUNT", "T.ID"}});
+        try {
+            select.GetSelectTexts(Fields);
+            QFAIL("written");
+        } catch (const QueryBuilderError& error) {
+            QCOMPARE(error.message(), QStringLiteral("There is no agregate function on page \"Selection\" in 1 row"));
+        }
+    }
+
+    void ordersByFieldOrPosition()
+    {
+        SelectList select = selectOf({{"ID", "", "T.ID"}, {"", "", ""}, {"TOTAL", "SUM", "T.QTY"}, {"X", "", "t.name"}});
+        QCOMPARE(select.OrderTerm(1, Fields), QStringLiteral("T.ID"));
+        // The blank row is not written, so the aggregate row is the second item.
+        QCOMPARE(select.OrderTerm(3, Fields), QStringLiteral("2"));
+        QCOMPARE(select.OrderTerm(4, Fields), QStringLiteral("t.name"));
+        SortList sort;
+        sort.entries() = {{QStringLiteral("total"), true}, {QStringLiteral("GONE"), false}, {QStringLiteral("ID"), false}};
+        QCOMPARE(sort.GetOrderText(select, Fields), QStringLiteral("2 DESC, T.ID"));
+        QCOMPARE(sort.RefreshNames(select), QStringList{"X"});
+        QCOMPARE(sort.entries().size(), std::size_t(2));
+        QCOMPARE(select.OutputNameOf(QStringLiteral("T.QTY")), QStringLiteral("TOTAL"));
+    }
+
+    void followsTheDiagram()
+    {
+        SelectList select;
+        select.AddFieldRow(QStringLiteral("A.X"));
+        select.AddFieldRow(QStringLiteral("\"my t\".\"a.b\""));
+        QCOMPARE(select.rows().at(1).outputName, QStringLiteral("\"a.b\""));
+        QCOMPARE(SelectList::defaultOutputName(QStringLiteral("SUM"), QStringLiteral("T.QTY")), QStringLiteral("SUM_OF_QTY"));
+        select.rows().push_back(SelectRow{QStringLiteral("U"), QString(), QStringLiteral("UPPER(A.X) || DATA.X")});
+        QVERIFY(select.RenameReference(QStringLiteral("A"), QStringLiteral("B")));
+        QCOMPARE(select.rows().at(0).expression, QStringLiteral("B.X"));
+        QCOMPARE(select.rows().at(2).expression, QStringLiteral("UPPER(B.X) || DATA.X"));
+        select.setOutputName(0, QStringLiteral("first name"));
+        QCOMPARE(select.rows().at(0).outputName, QStringLiteral("first_name"));
+        select.RemoveFieldRows(QStringLiteral("B.X"));
+        QCOMPARE(select.rows().size(), std::size_t(2));
+    }
+
+    void loadsSelectListAndOrder()
+    {
+        const auto root = TnoxJXParser::Create(QStringLiteral(
+            "select distinct t.id, sum(t.qty), t.name as n, upper(t.name), (t.id + 1), t.id + t.qty, 5, count(*) c "
+            "from t order by 1 desc, t.name, upper(t.name), 9, 2"));
+        SelectList select;
+        select.rows().push_back(SelectRow{QStringLiteral("OLD"), QString(), QStringLiteral("X")});
+        QVERIFY(!LoadSelectList(*root, select));
+        QVERIFY(select.distinct);
+        QStringList rows;
+        for (const SelectRow& row : select.rows())
+            rows << row.outputName + QLatin1Char('|') + row.aggregate + QLatin1Char('|') + row.expression;
+        QCOMPARE(rows, (QStringList{"ID||T.ID", "SUM_OF_QTY|SUM|T.QTY", "N||T.NAME", "FIELD_NAME1||UPPER(T.NAME)",
+                                    "FIELD_NAME2||(T.ID + 1)", "ID||T.ID+T.QTY", "5||5", "C|COUNT|*"}));
+        SortList sort;
+        LoadOrder(*root->Children.back(), select, sort);
+        QCOMPARE(sort.entries().size(), std::size_t(3));
+        QCOMPARE(sort.GetOrderText(select, Fields), QStringLiteral("T.ID DESC, T.NAME, 2"));
+        QVERIFY_THROWS_EXCEPTION(QueryBuilderError, LoadOrder(*root, select, sort));
+        QVERIFY_THROWS_EXCEPTION(QueryBuilderError, LoadSelectList(*root->Children.back(), select));
+
+        const auto plain = TnoxJXParser::Create(QStringLiteral("select * from a, b"));
+        QVERIFY(LoadSelectList(*plain, select));
+        QVERIFY(!select.distinct);
+        QVERIFY(select.rows().empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSelectList)
+#include "tst_selectlist.moc"

@@ -1,0 +1,454 @@
+#include "../model/PsqlSamples.h"
+#include "fb/Attachment.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+#include "model/BackgroundKeptObjects.h"
+#include "sql/DebugSession.h"
+#include "support/TempDatabase.h"
+
+#include <QScopeGuard>
+#include <QtTest>
+
+using namespace sql;
+
+Q_DECLARE_METATYPE(sql::TVarInfo)
+
+namespace {
+
+// A value as its kind and its literal, to compare two values.
+QString shown(const fb::ParameterValue& value)
+{
+    TVarInfo holder;
+    holder.Value = value;
+    return QString::number(value.storage().index()) + QLatin1Char(':') + ValueLiteral(holder);
+}
+
+TVarInfo variable(int type, int length = 0, int scale = 0, int subType = 0, const QString& subTypeName = {},
+                  const QString& charSet = {})
+{
+    TVarInfo info;
+    info.Name = QStringLiteral("V");
+    info.VarType = type;
+    info.Length = length;
+    info.Scale = scale;
+    info.SubType = subType;
+    info.SubTypeName = subTypeName;
+    info.CharSet = charSet;
+    return info;
+}
+
+const char* const Schema = "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20));\n"
+                           "INSERT INTO T VALUES (1, 'one');\n"
+                           "INSERT INTO T VALUES (2, 'two');\n"
+                           "INSERT INTO T VALUES (3, 'three');\n"
+                           "CREATE TABLE LOG_T (ID INTEGER, MSG VARCHAR(100));\n"
+                           "COMMIT;\n";
+
+} // namespace
+
+class DebugSessionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void typeTexts_data();
+    void typeTexts();
+    void valueTexts_data();
+    void valueTexts();
+    void valueLiteralsIgnoreTheLocale();
+    void textOffsetToPos_data();
+    void textOffsetToPos();
+    void forSelectRunsItsBodyPerRow();
+    void breakpointsAndPassCounts();
+    void exitRollsBack();
+    void exactValuesSurviveUnderAnotherLocale();
+    void unsupportedStatementsStopTheSession_data();
+    void unsupportedStatementsStopTheSession();
+    void failedStepStaysOnItsStatement();
+    void loopControlAndConditions();
+    void firebirdCompilesTheParserSamples();
+
+private:
+    void step(DebugSession& session);
+    // Steps until the session ends or reaches a breakpoint after at least one step.
+    int run(DebugSession& session, int limit = 200);
+    bool startSession(DebugSession& session, const QString& text);
+    int count(const QString& sql);
+
+    std::unique_ptr<testsupport::TempDatabase> m_database;
+    fb::Attachment m_attachment;
+    std::unique_ptr<fb::Transaction> m_transaction;
+    model::BackgroundKeptObjects m_cursors;
+};
+
+void DebugSessionTest::initTestCase()
+{
+    m_database = std::make_unique<testsupport::TempDatabase>(QString::fromLatin1(Schema));
+    QVERIFY2(m_database->isValid(), qPrintable(m_database->errorText()));
+    m_attachment = fb::Attachment::attach(m_database->path(),
+                                          {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")});
+    m_transaction = std::make_unique<fb::Transaction>(m_attachment);
+}
+
+void DebugSessionTest::step(DebugSession& session)
+{
+    if (const auto request = session.beginStep())
+        session.completeStep(RunDebugStep(m_attachment, *m_transaction, m_cursors, *request));
+    if (session.state() == DebugSession::State::Finished)
+        RunDebugStep(m_attachment, *m_transaction, m_cursors, DebugSession::rollbackRequest());
+}
+
+int DebugSessionTest::run(DebugSession& session, int limit)
+{
+    int steps = 0;
+    do {
+        step(session);
+        ++steps;
+    } while (session.state() == DebugSession::State::Ready && !session.breakpoint(session.current()) && steps < limit);
+    return steps;
+}
+
+bool DebugSessionTest::startSession(DebugSession& session, const QString& text)
+{
+    RunDebugStep(m_attachment, *m_transaction, m_cursors, DebugSession::rollbackRequest());
+    return session.start(text, 3);
+}
+
+int DebugSessionTest::count(const QString& sql)
+{
+    fb::Transaction transaction(m_attachment);
+    transaction.start();
+    fb::Statement statement(m_attachment);
+    statement.prepare(transaction, sql);
+    statement.execute(transaction);
+    statement.fetch();
+    const int value = int(statement.getInt64(0).value_or(-1));
+    statement.closeQuietly();
+    transaction.rollback();
+    return value;
+}
+
+void DebugSessionTest::typeTexts_data()
+{
+    QTest::addColumn<TVarInfo>("info");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("smallint") << variable(1) << "SmallInt";
+    QTest::newRow("scaled smallint") << variable(1, 0, 2) << "Numeric( 4, 2 )";
+    QTest::newRow("scaled integer") << variable(2, 0, 2) << "Numeric( 9, 2 )";
+    QTest::newRow("double") << variable(4) << "Double Precision";
+    QTest::newRow("float") << variable(3) << "Float";
+    QTest::newRow("char 1") << variable(5, 1) << "Char(1)";
+    QTest::newRow("varchar") << variable(6, 20) << "VarChar(20)";
+    QTest::newRow("varchar set") << variable(6, 20, 0, 0, {}, "UTF8") << "VarChar(20) Character Set UTF8";
+    QTest::newRow("date") << variable(7) << "Date";
+    QTest::newRow("blob") << variable(8, 80) << "Blob";
+    QTest::newRow("blob numbered") << variable(8, 80, 0, 1) << "Blob( 80, 1 )";
+    QTest::newRow("blob segment") << variable(8, 100) << "Blob( 100, 0 )";
+    QTest::newRow("blob named") << variable(8, 80, 0, 1, "TEXT") << "Blob Sub_Type TEXT";
+    QTest::newRow("blob named segment") << variable(8, 512, 0, 1, "TEXT") << "Blob Sub_Type TEXT Segment Size 512";
+    QTest::newRow("blob set") << variable(8, 80, 0, 1, {}, "UTF8") << "Blob Sub_Type 1 Character Set UTF8";
+    QTest::newRow("time") << variable(9) << "Time";
+    QTest::newRow("timestamp") << variable(10) << "Timestamp";
+    QTest::newRow("bigint") << variable(11) << "BigInt";
+    QTest::newRow("numeric 18") << variable(11, 0, 4) << "Numeric( 18, 4 )";
+    QTest::newRow("boolean") << variable(12) << "Boolean";
+    TVarInfo domain = variable(0);
+    domain.DeclaredType = QStringLiteral("TYPE OF COLUMN T.NAME");
+    QTest::newRow("domain") << domain << "TYPE OF COLUMN T.NAME";
+    QTest::newRow("unknown") << variable(77) << "????";
+}
+
+void DebugSessionTest::typeTexts()
+{
+    QFETCH(TVarInfo, info);
+    QTEST(TypeText(info), "text");
+}
+
+void DebugSessionTest::valueTexts_data()
+{
+    QTest::addColumn<TVarInfo>("info");
+    QTest::addColumn<QString>("text");
+    auto with = [](TVarInfo info, fb::ParameterValue value) {
+        info.Value = value;
+        return info;
+    };
+    QTest::newRow("null") << variable(2) << "< NULL >";
+    QTest::newRow("null date") << variable(7) << "< NULL >";
+    QTest::newRow("integer") << with(variable(2), qint64(-42)) << "-42";
+    QTest::newRow("scaled keeps decimals") << with(variable(2, 0, 2), fb::Numeric{12345, -2}) << "123.45";
+    QTest::newRow("numeric 18") << with(variable(11, 0, 4), fb::Numeric{Q_INT64_C(922337203685477580), -4})
+                                << "92233720368547.7580";
+    QTest::newRow("char quoted") << with(variable(5, 3), QStringLiteral("a ")) << "'a '";
+    QTest::newRow("varchar trimmed") << with(variable(6, 10), QStringLiteral("ab  ")) << "'ab'";
+    QTest::newRow("date") << with(variable(7), QDate(2024, 2, 29)) << "02/29/2024 00:00:00";
+    QTest::newRow("timestamp") << with(variable(10), fb::Timestamp{QDate(2024, 2, 29), fb::TimeOfDay::fromParts(13, 5, 7)})
+                               << "02/29/2024 13:05:07";
+    QTest::newRow("time") << with(variable(9), fb::TimeOfDay::fromParts(1, 2, 3, 4)) << "01:02:03.0004";
+    QTest::newRow("boolean") << with(variable(12), true) << "TRUE";
+    QTest::newRow("blob text") << with(variable(8, 80, 0, 1), QStringLiteral("text")) << "text";
+}
+
+void DebugSessionTest::valueTexts()
+{
+    QFETCH(TVarInfo, info);
+    QTEST(ValueText(info), "text");
+}
+
+void DebugSessionTest::valueLiteralsIgnoreTheLocale()
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restore = qScopeGuard([saved] { QLocale::setDefault(saved); });
+    TVarInfo real = variable(4);
+    real.Value = 1.25;
+    QCOMPARE(ValueLiteral(real), QStringLiteral("1.25"));
+    TVarInfo text = variable(6, 10);
+    text.Value = QStringLiteral("it's");
+    QCOMPARE(ValueLiteral(text), QStringLiteral("'it''s'"));
+    TVarInfo date = variable(7);
+    QCOMPARE(ValueLiteral(date), QStringLiteral("NULL"));
+    date.Value = QDate(2024, 12, 31);
+    QCOMPARE(ValueLiteral(date), QStringLiteral("DATE '2024-12-31'"));
+    QCOMPARE(CastType(variable(11, 0, 4)), QStringLiteral("NUMERIC(18,4)"));
+    QCOMPARE(shown(*ValueFromText(variable(11, 0, 4), QStringLiteral("12,5"))), shown(fb::Numeric{125000, -4}));
+    QCOMPARE(shown(*ValueFromText(variable(11), QStringLiteral("9223372036854775807"))),
+             shown(std::numeric_limits<qint64>::max()));
+    QVERIFY(!ValueFromText(variable(2), QStringLiteral("abc")));
+}
+
+void DebugSessionTest::textOffsetToPos_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::newRow("start") << 0 << 1 << 0;
+    QTest::newRow("first line") << 3 << 1 << 3;
+    QTest::newRow("line feed itself") << 5 << 1 << 5;
+    QTest::newRow("second line start") << 6 << 2 << 1;
+    QTest::newRow("second line") << 8 << 2 << 3;
+    QTest::newRow("capped") << 1000 << 3 << 3;
+}
+
+void DebugSessionTest::textOffsetToPos()
+{
+    QFETCH(int, offset);
+    const TextPos pos = TextOffsetToPos(offset, QStringLiteral("abcde\nfghij\nkl"));
+    QTEST(pos.line, "line");
+    QTEST(pos.column, "column");
+}
+
+void DebugSessionTest::forSelectRunsItsBodyPerRow()
+{
+    DebugSession session;
+    QVERIFY(startSession(session, QStringLiteral("CREATE PROCEDURE P RETURNS (ID INTEGER, NAME VARCHAR(20), N INTEGER)\n"
+                                                 "AS\n"
+                                                 "BEGIN\n"
+                                                 "  N = 0;\n"
+                                                 "  FOR SELECT ID, NAME FROM T ORDER BY ID INTO :ID, :NAME DO\n"
+                                                 "  BEGIN\n"
+                                                 "    N = N + ID;\n"
+                                                 "    SUSPEND;\n"
+                                                 "  END\n"
+                                                 "  N = N * 10;\n"
+                                                 "END")));
+    QCOMPARE(session.outputNames(), (QStringList{"ID", "NAME", "N"}));
+    run(session);
+    QCOMPARE(session.state(), DebugSession::State::Finished);
+    const auto rows = session.takeResultRows();
+    QCOMPARE(rows.size(), size_t(3));
+    QCOMPARE(rows[0], (QStringList{"1", "'one'", "1"}));
+    QCOMPARE(rows[1], (QStringList{"2", "'two'", "3"}));
+    QCOMPARE(rows[2], (QStringList{"3", "'three'", "6"}));
+    QCOMPARE(ValueText(session.variables()[2]), QStringLiteral("60"));
+    QCOMPARE(session.passes(1), 4); // three rows, then the end of the cursor
+    QCOMPARE(session.passes(2), 3);
+    QVERIFY(session.lastStatement().contains(QStringLiteral("Execution time: ")));
+    // The rows after the first come from the open cursor, whose plan the log keeps showing.
+    QVERIFY(session.start(session.text(), 3));
+    for (int i = 0; i < 5; ++i) // N = 0, the first row, the body, SUSPEND, the second row
+        step(session);
+    QCOMPARE(session.current(), 2);
+    QVERIFY2(session.lastStatement().contains(QStringLiteral("PLAN (T ORDER")), qPrintable(session.lastStatement()));
+}
+
+void DebugSessionTest::breakpointsAndPassCounts()
+{
+    DebugSession session;
+    QVERIFY(startSession(session, QStringLiteral("CREATE PROCEDURE P RETURNS (N INTEGER)\nAS\nBEGIN\n"
+                                                 "  N = 0;\n"
+                                                 "  WHILE (N < 5) DO\n"
+                                                 "    N = N + 1;\n"
+                                                 "  SUSPEND;\n"
+                                                 "END")));
+    const std::vector<int> onLine = session.statementsOnLine(6);
+    QCOMPARE(onLine.size(), size_t(1));
+    session.setBreakpoint(onLine[0], true);
+    run(session);
+    QCOMPARE(session.current(), onLine[0]);
+    QCOMPARE(session.passes(onLine[0]), 0);
+    QCOMPARE(ValueText(session.variables()[0]), QStringLiteral("0"));
+    // Run from a breakpoint first executes that statement.
+    run(session);
+    QCOMPARE(session.current(), onLine[0]);
+    QCOMPARE(session.passes(onLine[0]), 1);
+    QCOMPARE(ValueText(session.variables()[0]), QStringLiteral("1"));
+    session.setBreakpoint(onLine[0], false);
+    run(session);
+    QCOMPARE(session.state(), DebugSession::State::Finished);
+    QCOMPARE(session.takeResultRows(), (std::vector<QStringList>{{"5"}}));
+}
+
+void DebugSessionTest::exitRollsBack()
+{
+    DebugSession session;
+    QVERIFY(startSession(session, QStringLiteral("CREATE PROCEDURE P (A INTEGER)\nAS\nBEGIN\n"
+                                                 "  INSERT INTO LOG_T (ID, MSG) VALUES (:A, 'x');\n"
+                                                 "  UPDATE T SET NAME = 'changed' WHERE ID = :A;\n"
+                                                 "  EXIT;\n"
+                                                 "  DELETE FROM T;\n"
+                                                 "END")));
+    session.variables()[0].Value = qint64(2);
+    step(session);
+    step(session);
+    QCOMPARE(session.takeMessages().size(), size_t(0));
+    step(session);
+    QCOMPARE(session.state(), DebugSession::State::Finished);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM LOG_T")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM T WHERE NAME = 'changed'")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM T")), 3);
+
+    // Only Commit Retaining keeps the work.
+    QVERIFY(startSession(session, session.text()));
+    session.variables()[0].Value = qint64(7);
+    step(session);
+    DebugStepRequest commit;
+    commit.action = DebugStepRequest::Action::CommitRetaining;
+    QVERIFY(RunDebugStep(m_attachment, *m_transaction, m_cursors, commit).ok);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM LOG_T WHERE ID = 7")), 1);
+    step(session);
+    step(session);
+    QCOMPARE(session.state(), DebugSession::State::Finished);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM LOG_T WHERE ID = 7")), 1);
+}
+
+void DebugSessionTest::exactValuesSurviveUnderAnotherLocale()
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restore = qScopeGuard([saved] { QLocale::setDefault(saved); });
+    DebugSession session;
+    QVERIFY(startSession(session, QStringLiteral("CREATE PROCEDURE P (A NUMERIC(18,4), T TIMESTAMP, D DATE)\n"
+                                                 "RETURNS (B NUMERIC(18,4), U TIMESTAMP, E DATE, F DOUBLE PRECISION)\n"
+                                                 "AS\nBEGIN\n"
+                                                 "  B = A + 0.0001;\n"
+                                                 "  U = T;\n"
+                                                 "  E = D + 1;\n"
+                                                 "  F = A / 4;\n"
+                                                 "  IF (B IS NULL) THEN F = 0;\n"
+                                                 "  SUSPEND;\n"
+                                                 "END")));
+    auto& variables = session.variables();
+    variables[0].Value = fb::Numeric{Q_INT64_C(922337203685470000), -4};
+    variables[1].Value = fb::Timestamp{QDate(2024, 2, 29), fb::TimeOfDay::fromParts(23, 59, 58, 1234)};
+    variables[2].Value = QDate(2024, 12, 31);
+    run(session);
+    const auto messages = session.takeMessages();
+    QVERIFY2(messages.empty(), messages.empty() ? "" : qPrintable(messages[0].text));
+    QCOMPARE(shown(variables[3].Value), shown(fb::Numeric{Q_INT64_C(922337203685470001), -4}));
+    QCOMPARE(shown(variables[4].Value), shown(variables[1].Value));
+    QCOMPARE(shown(variables[4].Value), QStringLiteral("9:TIMESTAMP '2024-02-29 23:59:58.1234'"));
+    QCOMPARE(shown(variables[5].Value), shown(QDate(2025, 1, 1)));
+    QCOMPARE(ValueText(variables[6]), QStringLiteral("23058430092136.75"));
+}
+
+void DebugSessionTest::unsupportedStatementsStopTheSession_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("execute statement") << "EXECUTE STATEMENT 'DELETE FROM T';"
+                                       << "EXECUTE STATEMENT at line 5 cannot be run step by step";
+    QTest::newRow("handled block") << "BEGIN N = 1; WHEN ANY DO N = 2; END"
+                                   << "A block with WHEN handlers at line 5 cannot be run step by step";
+    QTest::newRow("autonomous") << "IN AUTONOMOUS TRANSACTION DO N = 1;"
+                                << "IN AUTONOMOUS TRANSACTION at line 5 cannot be run step by step";
+    QTest::newRow("exception") << "EXCEPTION E_BAD;" << "Exception E_BAD";
+}
+
+void DebugSessionTest::unsupportedStatementsStopTheSession()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, message);
+    DebugSession session;
+    QVERIFY(startSession(session, QStringLiteral("CREATE PROCEDURE P RETURNS (N INTEGER)\nAS\nBEGIN\n  N = 5;\n  ")
+                                      + body + QStringLiteral("\n  N = 6;\nEND")));
+    run(session);
+    QCOMPARE(session.state(), DebugSession::State::Finished);
+    QCOMPARE(ValueText(session.variables()[0]), QStringLiteral("5"));
+    const auto messages = session.takeMessages();
+    QCOMPARE(messages.size(), size_t(1));
+    QVERIFY2(messages[0].text.startsWith(message), qPrintable(messages[0].text));
+}
+
+void DebugSessionTest::failedStepStaysOnItsStatement()
+{
+    DebugSession session;
+    QVERIFY(startSession(session, QStringLiteral("CREATE PROCEDURE P (A INTEGER) RETURNS (N INTEGER)\nAS\nBEGIN\n"
+                                                 "  N = 10 / A;\n"
+                                                 "  SUSPEND;\n"
+                                                 "END")));
+    session.variables()[0].Value = qint64(0);
+    step(session);
+    QCOMPARE(session.state(), DebugSession::State::Ready);
+    QCOMPARE(session.current(), 0);
+    const auto messages = session.takeMessages();
+    QCOMPARE(messages.size(), size_t(1));
+    QCOMPARE(messages[0].type, QStringLiteral("Error"));
+    QVERIFY(messages[0].sqlCode != 0);
+    session.variables()[0].Value = qint64(5);
+    step(session);
+    QCOMPARE(session.current(), 1);
+    QCOMPARE(ValueText(session.variables()[1]), QStringLiteral("2"));
+}
+
+void DebugSessionTest::loopControlAndConditions()
+{
+    DebugSession session;
+    QVERIFY(startSession(session, QStringLiteral("CREATE PROCEDURE P RETURNS (N INTEGER, S VARCHAR(20), B BOOLEAN)\nAS\n"
+                                                 "DECLARE I INTEGER = 0;\nBEGIN\n"
+                                                 "  N = 0; S = '';\n"
+                                                 "  OUTER_LOOP: WHILE (TRUE) DO BEGIN\n"
+                                                 "    I = I + 1;\n"
+                                                 "    IF (I = 2) THEN CONTINUE;\n"
+                                                 "    FOR SELECT ID FROM T ORDER BY ID INTO :N DO BEGIN\n"
+                                                 "      IF (N = 2) THEN BREAK;\n"
+                                                 "      S = S || N;\n"
+                                                 "    END\n"
+                                                 "    IF (I >= 3) THEN LEAVE OUTER_LOOP;\n"
+                                                 "  END\n"
+                                                 "  B = CASE WHEN S = '11' THEN TRUE ELSE FALSE END;\n"
+                                                 "  IF (B) THEN SUSPEND;\n"
+                                                 "END")));
+    run(session, 500);
+    QCOMPARE(session.state(), DebugSession::State::Finished);
+    const auto messages = session.takeMessages();
+    QVERIFY2(messages.empty(), messages.empty() ? "" : qPrintable(messages[0].text));
+    QCOMPARE(ValueText(session.variables()[1]), QStringLiteral("'11'"));
+    QCOMPARE(session.takeResultRows(), (std::vector<QStringList>{{"2", "'11'", "TRUE"}}));
+}
+
+void DebugSessionTest::firebirdCompilesTheParserSamples()
+{
+    testsupport::TempDatabase database(psqlsamples::schema());
+    QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+    QString script = QStringLiteral("SET TERM ^ ;\n");
+    for (const QString& routine : psqlsamples::routines())
+        script += routine + QStringLiteral("^\n");
+    script += QStringLiteral("SET TERM ; ^\nCOMMIT;\n");
+    QVERIFY2(database.run(script), qPrintable(database.errorText()));
+    QString output;
+    QVERIFY(database.run(QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME STARTING 'P_';\n"),
+                         &output));
+    QVERIFY2(output.contains(QStringLiteral(" 6")), qPrintable(output));
+}
+
+QTEST_GUILESS_MAIN(DebugSessionTest)
+#include "tst_debugsession.moc"

@@ -1,0 +1,327 @@
+// The stored-procedure debugger window offscreen on an embedded database: the procedure
+// editor's hook opens it on a procedure, Step Over and Run go through the background
+// connection, a breakpoint stops Run, SUSPEND rows fill Results, another procedure asks first,
+// and "Modify variable" keeps exact numbers and Null.
+#include "kito/ui/MessageBoxes.h"
+#include "model/TjxDatabase.h"
+#include "model/TjxRegisteredDatabases.h"
+#include "shell/ExplorerService.h"
+#include "shell/Globals.h"
+#include "shell/ProcedureHooks.h"
+#include "sql/ui/DebuggerRegistration.h"
+#include "sql/ui/TEditFrame.h"
+#include "sql/ui/TSQLMemo.h"
+#include "sql/ui/TfrmDebugSP.h"
+#include "sql/ui/TfrmModifyVar.h"
+#include "support/BoxAnswers.h"
+#include "support/StubExplorerService.h"
+#include "support/TempDatabase.h"
+#include "support/WidgetSnapshot.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace sql;
+
+namespace {
+
+const QString Procedure = QStringLiteral("CREATE PROCEDURE P_SUM (LIMIT_ID INTEGER)\n"
+                                         "RETURNS (ID INTEGER, NAME VARCHAR(20), TOTAL NUMERIC(18,4))\n"
+                                         "AS\n"
+                                         "BEGIN\n"
+                                         "  TOTAL = 0;\n"
+                                         "  FOR SELECT ID, NAME FROM T WHERE ID <= :LIMIT_ID ORDER BY ID\n"
+                                         "      INTO :ID, :NAME DO\n"
+                                         "  BEGIN\n"
+                                         "    TOTAL = TOTAL + ID / 4.0000;\n"
+                                         "    SUSPEND;\n"
+                                         "  END\n"
+                                         "END");
+
+} // namespace
+
+class DebugWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void hookOpensTheWindowOnTheProcedure();
+    void stepRunAndBreakpoint();
+    void anotherProcedureAsksFirst();
+    void unsupportedStatementEndsTheSession();
+    void pauseAndStop();
+    void modifyVariableKeepsExactValues();
+
+private:
+    TfrmDebugSP* window() const;
+    void waitIdle(TfrmDebugSP* form);
+
+    QTemporaryDir m_home;
+    testsupport::StubExplorerService m_explorer;
+    std::unique_ptr<testsupport::TempDatabase> m_file;
+    model::TjxDatabase* m_database = nullptr;
+};
+
+void DebugWindowTest::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("ORVANDALE_HOME", m_home.path().toUtf8());
+    shell::setExplorerService(&m_explorer);
+    m_file = std::make_unique<testsupport::TempDatabase>(
+        QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20));\n"
+                       "INSERT INTO T VALUES (1, 'one');\nINSERT INTO T VALUES (2, 'two');\n"
+                       "INSERT INTO T VALUES (3, 'three');\nCOMMIT;\n"));
+    QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
+    auto database = std::make_unique<model::TjxDatabase>();
+    database->settings().id = *shell::RegisteredDatabases().NextFreeId();
+    database->settings().connectionString = m_file->path();
+    database->settings().alias = QStringLiteral("shop");
+    database->settings().userName = QStringLiteral("SYSDBA");
+    database->setPassword(QStringLiteral("masterkey"));
+    m_database = &shell::RegisteredDatabases().Add(std::move(database));
+    m_database->Connect({});
+    QVERIFY(m_database->IsConnected());
+    QVERIFY(!shell::debugProcedureHook());
+    registerDebugger();
+    QVERIFY(shell::debugProcedureHook());
+}
+
+void DebugWindowTest::cleanupTestCase()
+{
+    if (TfrmDebugSP* form = window()) {
+        form->CloseSilently = true;
+        form->close();
+        QTRY_VERIFY(!window());
+    }
+    shell::setExplorerService(nullptr);
+    shell::RegisteredDatabases().Clear();
+}
+
+TfrmDebugSP* DebugWindowTest::window() const
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* form = qobject_cast<TfrmDebugSP*>(widget); form && form->isVisible())
+            return form;
+    }
+    return nullptr;
+}
+
+void DebugWindowTest::waitIdle(TfrmDebugSP* form)
+{
+    QSignalSpy idle(form, &TfrmDebugSP::idle);
+    QVERIFY(idle.wait(20000));
+    QVERIFY(!form->isBusy() || form->session().state() == DebugSession::State::Finished);
+}
+
+void DebugWindowTest::hookOpensTheWindowOnTheProcedure()
+{
+    shell::debugProcedureHook()(m_database, QStringLiteral("P_SUM"), Procedure);
+    TfrmDebugSP* form = window();
+    QVERIFY(form);
+    QCOMPARE(form->GetWindowKind(), 23);
+    QCOMPARE(form->ProcedureName, QStringLiteral("P_SUM"));
+    auto* tabs = qobject_cast<QTabWidget*>(form->centralWidget());
+    QCOMPARE(tabs->tabText(0), QStringLiteral("P_SUM"));
+    QCOMPARE(form->lvParams->topLevelItemCount(), 4);
+    QCOMPARE(form->lvParams->topLevelItem(3)->text(3), QStringLiteral("Numeric( 18, 4 )"));
+    QCOMPARE(form->lvParams->topLevelItem(0)->text(1), QStringLiteral("< NULL >"));
+    QVERIFY(form->Pages->isTabVisible(TfrmDebugSP::ResultsPage));
+    QCOMPARE(form->lvResult->headerItem()->text(3), QStringLiteral("TOTAL"));
+    QCOMPARE(form->EditFm->EditM->ExecutionLine(), 5);
+    QVERIFY(form->action(QStringLiteral("aStepOver"))->isEnabled());
+    QVERIFY(!form->action(QStringLiteral("aPause"))->isEnabled());
+    // The same procedure again changes nothing.
+    shell::debugProcedureHook()(m_database, QStringLiteral("P_SUM"), Procedure);
+    QCOMPARE(window(), form);
+}
+
+void DebugWindowTest::stepRunAndBreakpoint()
+{
+    TfrmDebugSP* form = window();
+    QVERIFY(form);
+    form->aResetExecute();
+    form->session().variables()[0].Value = qint64(2);
+    form->aStepOverExecute();
+    waitIdle(form);
+    QCOMPARE(form->lvParams->topLevelItem(3)->text(1), QStringLiteral("0.0000"));
+    QCOMPARE(form->EditFm->EditM->ExecutionLine(), 6);
+    // A breakpoint on the SUSPEND line stops Run there.
+    form->EditFm->EditM->setCursorPosition(9, 4);
+    form->aToggleBreakpointExecute();
+    QCOMPARE(form->lvBreakPoints->topLevelItemCount(), 1);
+    QCOMPARE(form->lvBreakPoints->topLevelItem(0)->text(1), QStringLiteral("SUSPEND;"));
+    QVERIFY(form->EditFm->EditM->BreakpointLines().contains(10));
+    form->aRunExecute();
+    QVERIFY(form->isRunning() || form->isBusy());
+    QVERIFY(form->action(QStringLiteral("aPause"))->isEnabled());
+    waitIdle(form);
+    QCOMPARE(form->EditFm->EditM->ExecutionLine(), 10);
+    QCOMPARE(form->lvParams->topLevelItem(1)->text(1), QStringLiteral("1"));
+    QCOMPARE(form->lvParams->topLevelItem(3)->text(1), QStringLiteral("0.2500"));
+    QVERIFY(form->action(QStringLiteral("aCommit"))->isEnabled());
+    testsupport::saveWidgetPng(form, QStringLiteral("debugger-at-breakpoint"));
+    // The breakpoint off, Run goes to the end: two SUSPEND rows, and the session ends.
+    form->aToggleBreakpointExecute();
+    QCOMPARE(form->lvBreakPoints->topLevelItemCount(), 0);
+    form->aRunExecute();
+    waitIdle(form);
+    QCOMPARE(form->session().state(), DebugSession::State::Finished);
+    QCOMPARE(form->lvResult->topLevelItemCount(), 2);
+    QCOMPARE(form->lvResult->topLevelItem(1)->text(2), QStringLiteral("'two'"));
+    QCOMPARE(form->lvResult->topLevelItem(1)->text(3), QStringLiteral("0.7500"));
+    QVERIFY(!form->action(QStringLiteral("aStepOver"))->isEnabled());
+    QVERIFY(form->LastStmtM->text().contains(QStringLiteral("Execution time: ")));
+    QCOMPARE(form->lvMessages->topLevelItemCount(), 0);
+    // Activating a variable opens one "Modify variable", however often it comes.
+    form->lvParams->setCurrentItem(form->lvParams->topLevelItem(0));
+    emit form->lvParams->itemActivated(form->lvParams->topLevelItem(0), 0);
+    emit form->lvParams->itemActivated(form->lvParams->topLevelItem(0), 0);
+    const QList<TfrmModifyVar*> dialogs = form->findChildren<TfrmModifyVar*>();
+    QCOMPARE(dialogs.size(), 1);
+    dialogs[0]->ceNumEdit->setText(QStringLiteral("7"));
+    dialogs[0]->accept();
+    QCOMPARE(form->lvParams->topLevelItem(0)->text(1), QStringLiteral("7"));
+}
+
+void DebugWindowTest::anotherProcedureAsksFirst()
+{
+    TfrmDebugSP* form = window();
+    QVERIFY(form);
+    const QString other = QStringLiteral("CREATE PROCEDURE P_OTHER RETURNS (N INTEGER) AS BEGIN N = 1; SUSPEND; END");
+    {
+        testsupport::BoxAnswers answers;
+        answers.answers = {kito::ModalResult::No};
+        shell::debugProcedureHook()(m_database, QStringLiteral("P_OTHER"), other);
+        QCOMPARE(answers.texts.size(), 1);
+        QVERIFY(answers.texts[0].contains(QStringLiteral("Debug session in progress!")));
+    }
+    QCOMPARE(form->ProcedureName, QStringLiteral("P_SUM"));
+    QVERIFY(form->EditFm->GetText().contains(QStringLiteral("P_SUM")));
+    {
+        testsupport::BoxAnswers answers;
+        answers.answers = {kito::ModalResult::Yes};
+        shell::debugProcedureHook()(m_database, QStringLiteral("P_OTHER"), other);
+    }
+    QCOMPARE(form->ProcedureName, QStringLiteral("P_OTHER"));
+    QCOMPARE(form->lvParams->topLevelItemCount(), 1);
+    QCOMPARE(form->session().state(), DebugSession::State::Ready);
+}
+
+void DebugWindowTest::unsupportedStatementEndsTheSession()
+{
+    TfrmDebugSP* form = window();
+    QVERIFY(form);
+    {
+        testsupport::BoxAnswers answers;
+        answers.answers = {kito::ModalResult::Yes};
+        form->ProcedureText = QStringLiteral("CREATE PROCEDURE P_ES RETURNS (N INTEGER)\nAS\nBEGIN\n"
+                                             "  N = 1;\n  EXECUTE STATEMENT 'DELETE FROM T';\n  SUSPEND;\nEND");
+        form->SetProcedure(QStringLiteral("P_ES"));
+    }
+    form->aRunExecute();
+    waitIdle(form);
+    QCOMPARE(form->session().state(), DebugSession::State::Finished);
+    QCOMPARE(form->lvMessages->topLevelItemCount(), 1);
+    QVERIFY(form->MessagesM->toPlainText().startsWith(QStringLiteral("EXECUTE STATEMENT at line 5")));
+    QCOMPARE(form->Pages->currentIndex(), int(TfrmDebugSP::MessagesPage));
+    // A text that does not parse marks its error and starts no session.
+    form->EditFm->SetText(QStringLiteral("CREATE PROCEDURE P_BAD AS\nBEGIN\n  N = ;\nEND"));
+    form->aResetExecute();
+    QCOMPARE(form->EditFm->EditM->ErrorLine(), 3);
+    QVERIFY(form->MessagesM->toPlainText().contains(QStringLiteral("unknown variable")));
+    QVERIFY(!form->action(QStringLiteral("aStepOver"))->isEnabled());
+}
+
+void DebugWindowTest::pauseAndStop()
+{
+    TfrmDebugSP* form = window();
+    QVERIFY(form);
+    {
+        testsupport::BoxAnswers answers;
+        answers.answers = {kito::ModalResult::Yes};
+        form->ProcedureText = QStringLiteral(
+            "CREATE PROCEDURE P_LONG RETURNS (N INTEGER)\nAS\nBEGIN\n"
+            "  N = 0;\n"
+            "  WHILE (N < 1000000) DO\n"
+            "    N = N + 1;\n"
+            "  N = (SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D);\n"
+            "END");
+        form->SetProcedure(QStringLiteral("P_LONG"));
+    }
+    // Pause ends a Run after the step it is in; the session stays ready for the next step.
+    form->aRunExecute();
+    QTimer::singleShot(300, form, [form] { form->aPauseExecute(); });
+    waitIdle(form);
+    QCOMPARE(form->session().state(), DebugSession::State::Ready);
+    QVERIFY(!form->isRunning());
+    const int steps = form->session().passes(1);
+    QVERIFY(steps > 0);
+    form->aStepOverExecute();
+    waitIdle(form);
+    QVERIFY(form->session().passes(1) + form->session().passes(2) > steps);
+    // A slow step can be stopped; its statement stays current.
+    form->session().variables()[0].Value = qint64(1000000);
+    while (form->session().current() != 3) {
+        form->aStepOverExecute();
+        waitIdle(form);
+    }
+    form->aStepOverExecute();
+    QVERIFY(form->isBusy());
+    QVERIFY(form->action(QStringLiteral("aStopStep"))->isEnabled());
+    QTimer::singleShot(300, form, [form] { form->aStopStepExecute(); });
+    waitIdle(form);
+    QCOMPARE(form->session().current(), 3);
+    QCOMPARE(form->session().state(), DebugSession::State::Ready);
+    QVERIFY2(form->MessagesM->toPlainText().contains(QStringLiteral("stopped"), Qt::CaseInsensitive)
+                 || form->MessagesM->toPlainText().contains(QStringLiteral("cancel"), Qt::CaseInsensitive),
+             qPrintable(form->MessagesM->toPlainText()));
+}
+
+void DebugWindowTest::modifyVariableKeepsExactValues()
+{
+    TVarInfo variable;
+    variable.Name = QStringLiteral("TOTAL");
+    variable.VarType = 11;
+    variable.Scale = 4;
+    variable.Precision = 18;
+    variable.DeclaredType = QStringLiteral("NUMERIC(18,4)");
+    std::optional<fb::ParameterValue> stored;
+    ShowModifyVarDialog(variable, nullptr, [&stored](const fb::ParameterValue& value) { stored = value; });
+    auto* dialog = qobject_cast<TfrmModifyVar*>(QApplication::activeModalWidget());
+    QTRY_VERIFY((dialog = qobject_cast<TfrmModifyVar*>(QApplication::activeModalWidget())));
+    QVERIFY(dialog->cbNull->isChecked());
+    QCOMPARE(dialog->pVarName->text(), QStringLiteral("  TOTAL (Numeric( 18, 4 ))"));
+    QTest::keyClicks(dialog->ceNumEdit, QStringLiteral("92233720368547.5807"));
+    QVERIFY(!dialog->cbNull->isChecked());
+    dialog->accept();
+    QVERIFY(stored);
+    QVERIFY(std::get<fb::Numeric>(stored->storage()) == (fb::Numeric{Q_INT64_C(922337203685475807), -4}));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    // A value that does not fit keeps the dialog open; Null wins over the editor.
+    stored.reset();
+    ShowModifyVarDialog(variable, nullptr, [&stored](const fb::ParameterValue& value) { stored = value; });
+    QTRY_VERIFY((dialog = qobject_cast<TfrmModifyVar*>(QApplication::activeModalWidget())));
+    QPointer<TfrmModifyVar> open = dialog;
+    dialog->ceNumEdit->setText(QStringLiteral("12abc"));
+    dialog->cbNull->setChecked(false);
+    dialog->accept();
+    QVERIFY(!stored);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!dialog->lError->isHidden());
+    dialog->cbNull->setChecked(true);
+    dialog->accept();
+    QVERIFY(stored && stored->isNull());
+    QTRY_VERIFY(!open);
+}
+
+QTEST_MAIN(DebugWindowTest)
+#include "tst_debugwindow.moc"

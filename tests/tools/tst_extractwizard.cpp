@@ -1,0 +1,550 @@
+// The extract-metadata wizard: its rules as tables, the selection frame and the wizard offscreen,
+// and runs on an embedded fixture whose scripts go back through isql-fb into fresh databases.
+#include "tools/ExtractRun.h"
+#include "tools/ExtractWizardRules.h"
+#include "tools/ui/TMetaDataExtractForm.h"
+#include "tools/ui/TSelectObjectsFrame.h"
+#include "tools/ui/ToolsRegistration.h"
+
+#include "BoxCatcher.h"
+#include "SchemaGenerator.h"
+
+#include "kito/ui/TkitoExpertTree.h"
+#include "model/TjxDatabase.h"
+#include "model/TjxRegisteredDatabases.h"
+#include "shell/CommandRegistry.h"
+#include "shell/Globals.h"
+#include "support/TempDatabase.h"
+#include "support/WidgetSnapshot.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace tools;
+using testsupport::TempDatabase;
+
+namespace {
+
+const QString Fixture = QStringLiteral(
+    "CREATE DOMAIN D_NAME AS VARCHAR(40) CHARACTER SET UTF8 NOT NULL CHECK (VALUE <> '');\n"
+    "CREATE SEQUENCE G_ID;\n"
+    "ALTER SEQUENCE G_ID RESTART WITH 41;\n"
+    "CREATE EXCEPTION E_BAD 'It''s bad';\n"
+    "CREATE TABLE PARENT (ID INTEGER NOT NULL PRIMARY KEY, NAME D_NAME, NOTE BLOB SUB_TYPE TEXT,\n"
+    "  DATA BLOB SUB_TYPE 0, AMOUNT NUMERIC(12,2), BORN DATE);\n"
+    "CREATE TABLE CHILD (ID INTEGER NOT NULL, PARENT_ID INTEGER REFERENCES PARENT (ID), CODE VARCHAR(10),\n"
+    "  CONSTRAINT PK_CHILD PRIMARY KEY (ID), CONSTRAINT UQ_CODE UNIQUE (CODE));\n"
+    "CREATE DESCENDING INDEX IX_PARENT_NAME ON PARENT (NAME);\n"
+    "CREATE VIEW V_PARENT (ID, NAME) AS SELECT ID, NAME FROM PARENT;\n"
+    "SET TERM ^;\n"
+    "CREATE PROCEDURE P_ONE RETURNS (N INTEGER) AS BEGIN N = 1; SUSPEND; END^\n"
+    "CREATE PROCEDURE P_TWO (A INTEGER) RETURNS (N INTEGER) AS BEGIN N = A * 2; SUSPEND; END^\n"
+    "CREATE PROCEDURE P_THREE AS BEGIN EXCEPTION E_BAD; END^\n"
+    "CREATE TRIGGER T_PARENT_BI FOR PARENT ACTIVE BEFORE INSERT POSITION 0 AS\n"
+    "BEGIN IF (NEW.ID IS NULL) THEN NEW.ID = NEXT VALUE FOR G_ID; END^\n"
+    "CREATE PACKAGE PK AS BEGIN FUNCTION F(X INTEGER) RETURNS INTEGER; END^\n"
+    "CREATE PACKAGE BODY PK AS BEGIN FUNCTION F(X INTEGER) RETURNS INTEGER AS BEGIN RETURN X + 1; END END^\n"
+    "SET TERM ;^\n"
+    "CREATE ROLE R_READ;\n"
+    "GRANT SELECT ON PARENT TO R_READ;\n"
+    "GRANT EXECUTE ON PROCEDURE P_ONE TO PUBLIC;\n"
+    "INSERT INTO PARENT VALUES (1, 'O''Brien', 'line one\nline two', x'00FF27', 12.50, '2020-02-29');\n"
+    "INSERT INTO PARENT VALUES (2, 'Null note', NULL, NULL, NULL, NULL);\n"
+    "INSERT INTO CHILD VALUES (10, 1, 'a''b');\n"
+    "INSERT INTO CHILD VALUES (11, NULL, NULL);\n"
+    "COMMIT;\n");
+
+// isql-fb on a script file; the output with the errors, and whether it ran to its end.
+bool runScriptFile(const QString& file, QString* output)
+{
+    QProcess isql;
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-user"),
+                                           QStringLiteral("SYSDBA"), QStringLiteral("-i"), file});
+    isql.waitForFinished(900000);
+    *output = QString::fromUtf8(isql.readAllStandardOutput() + isql.readAllStandardError());
+    return isql.exitStatus() == QProcess::NormalExit && isql.exitCode() == 0 && !output->contains(QLatin1String("Statement failed"));
+}
+
+// The metadata as isql extracts it, without the lines that name the database file.
+QString catalogue(const QString& database)
+{
+    QProcess isql;
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-x"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), database});
+    isql.waitForFinished(120000);
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(isql.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (!line.contains(QLatin1String("CREATE DATABASE")) && !line.startsWith(QLatin1String("/*")))
+            lines << line;
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString rows(const QString& database)
+{
+    QString output;
+    QString error;
+    TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), database},
+                          QStringLiteral("SET LIST ON;\n"
+                                         "SELECT ID, NAME, CAST(NOTE AS VARCHAR(100)) AS NOTE, "
+                                         "CAST(DATA AS VARCHAR(20) CHARACTER SET OCTETS) AS DATA, AMOUNT, BORN "
+                                         "FROM PARENT ORDER BY ID;\n"
+                                         "SELECT ID, PARENT_ID, CODE FROM CHILD ORDER BY ID;\n"
+                                         "SELECT GEN_ID(G_ID, 0) AS G FROM RDB$DATABASE;\n"),
+                          &output, &error);
+    return output + error;
+}
+
+QString readText(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(in.readAll());
+}
+
+bool writeText(const QString& file, const QString& text)
+{
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(text.toUtf8()) >= 0;
+}
+
+void choose(TSelectObjectsFrame* frame, int kind, const QStringList& names)
+{
+    QVERIFY(frame->LoadObjects(kind));
+    frame->Available()->clearSelection();
+    for (const QString& name : names) {
+        const QList<QTreeWidgetItem*> found = frame->Available()->findItems(name, Qt::MatchExactly);
+        QVERIFY2(found.size() == 1, qPrintable(name));
+        found.first()->setSelected(true);
+    }
+    frame->MoveToSelected(false);
+}
+
+} // namespace
+
+class ExtractWizardTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TempDatabase> m_fixture;
+    model::TjxDatabase* m_database = nullptr;
+
+    model::TjxDatabase* addRegistration(int id, const QString& alias, const QString& path)
+    {
+        auto database = std::make_unique<model::TjxDatabase>();
+        database->setId(id);
+        database->settings().alias = alias;
+        database->settings().connectionString = path;
+        database->settings().userName = QStringLiteral("SYSDBA");
+        database->setSessionLogin(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+        return &shell::RegisteredDatabases().Add(std::move(database));
+    }
+
+    // Runs the wizard's extraction to its end; the message of a failure.
+    QString extract(TMetaDataExtractForm& form)
+    {
+        QSignalSpy finished(&form, &TMetaDataExtractForm::extractionFinished);
+        if (!form.FinishB()->isEnabled())
+            return QStringLiteral("Extract is disabled");
+        form.ExtractClick();
+        if (!form.isRunning() && finished.isEmpty())
+            return QStringLiteral("the run did not start");
+        if (finished.isEmpty() && !finished.wait(300000))
+            return QStringLiteral("the run did not end");
+        return finished.first().at(0).toBool() ? QString() : finished.first().at(2).toString() + QStringLiteral(" (failed)");
+    }
+
+    std::unique_ptr<TMetaDataExtractForm> wizardOn(model::TjxDatabase* database, const QString& file)
+    {
+        auto form = std::make_unique<TMetaDataExtractForm>();
+        form->SetDatabase(database);
+        form->SetSaveToFile(true);
+        form->FileNameE()->setText(file);
+        form->LoadScriptBox()->setChecked(false);
+        return form;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_fixture = std::make_unique<TempDatabase>(Fixture);
+        QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->errorText()));
+        m_database = addRegistration(21, QStringLiteral("Fixture"), m_fixture->path());
+        m_database->Connect({});
+        QVERIFY(m_database->IsConnected());
+    }
+
+    void cleanupTestCase()
+    {
+        m_database->Disconnect(true);
+        shell::RegisteredDatabases().Clear();
+    }
+
+    void commandIsRegistered()
+    {
+        tools::registerShellServices();
+        QVERIFY(shell::commandRegistry().canRun(QStringLiteral("ExtractMetaDataA")));
+    }
+
+    void extractEnabling_data()
+    {
+        QTest::addColumn<ExtractEnabling>("state");
+        QTest::addColumn<bool>("enabled");
+        const ExtractEnabling file{.fileName = QStringLiteral("out.sql")};
+        auto with = [&file](auto change) {
+            ExtractEnabling state = file;
+            change(state);
+            return state;
+        };
+        QTest::newRow("Extract all, nothing chosen") << with([](ExtractEnabling& s) { s.extractAll = true; }) << true;
+        QTest::newRow("nothing chosen") << file << false;
+        QTest::newRow("nothing chosen, privileges") << with([](ExtractEnabling& s) { s.includePrivileges = true; }) << true;
+        QTest::newRow("one object") << with([](ExtractEnabling& s) { s.chosenObjects = 1; }) << true;
+        QTest::newRow("one data table, data checked")
+            << with([](ExtractEnabling& s) { s.data = true; s.chosenDataTables = 1; }) << true;
+        QTest::newRow("one data table, data unchecked") << with([](ExtractEnabling& s) { s.chosenDataTables = 1; }) << false;
+        QTest::newRow("objects chosen, metadata unchecked")
+            << with([](ExtractEnabling& s) { s.metadata = false; s.data = true; s.chosenObjects = 3; }) << false;
+        for (const char* name : {"empty name, Extract all", "empty name, nothing chosen", "empty name, privileges"}) {
+            ExtractEnabling state = file;
+            state.fileName = QStringLiteral("  ");
+            state.extractAll = QByteArray(name).contains("all");
+            state.includePrivileges = QByteArray(name).contains("privileges");
+            QTest::newRow(name) << state << false;
+        }
+        QTest::newRow("script editor, empty name, one object")
+            << with([](ExtractEnabling& s) { s.saveToFile = false; s.fileName.clear(); s.chosenObjects = 1; }) << true;
+    }
+    void extractEnabling()
+    {
+        QFETCH(ExtractEnabling, state);
+        QFETCH(bool, enabled);
+        QCOMPARE(ExtractEnabled(state), enabled);
+    }
+
+    void stepsFollowTheTypeBoxes_data()
+    {
+        QTest::addColumn<bool>("metadata");
+        QTest::addColumn<bool>("data");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::newRow("metadata") << true << false
+                                  << QStringList{"Select Extract Type", "Select Meta Objects", "Set Extract Options"}
+                                  << QList<int>{0, 1, 3};
+        QTest::newRow("data") << false << true
+                              << QStringList{"Select Extract Type", "Select Data Tables", "Set Extract Options"}
+                              << QList<int>{0, 2, 3};
+        QTest::newRow("both") << true << true
+                              << QStringList{"Select Extract Type", "Select Meta Objects", "Select Data Tables",
+                                             "Set Extract Options"}
+                              << QList<int>{0, 1, 2, 3};
+    }
+    void stepsFollowTheTypeBoxes()
+    {
+        QFETCH(bool, metadata);
+        QFETCH(bool, data);
+        QFETCH(QStringList, steps);
+        QFETCH(QList<int>, pages);
+        QCOMPARE(ExtractSteps(metadata, data), steps);
+        for (int step = 0; step < pages.size(); ++step)
+            QCOMPARE(int(PageOfStep(step, metadata, data)), pages.at(step));
+        TMetaDataExtractForm form;
+        form.DataBox()->setChecked(data);
+        form.MetadataBox()->setChecked(metadata);
+        QCOMPARE(form.ExpertTree()->Items(), steps);
+    }
+
+    void uncheckingTheLastTypeChecksTheOther()
+    {
+        TMetaDataExtractForm form;
+        QVERIFY(form.MetadataBox()->isChecked());
+        QVERIFY(!form.DataBox()->isChecked());
+        form.MetadataBox()->setChecked(false);
+        QVERIFY(form.DataBox()->isChecked());
+        QCOMPARE(form.ExpertTree()->Items(), ExtractSteps(false, true));
+        form.MetadataBox()->setChecked(true);
+        form.DataBox()->setChecked(false);
+        QVERIFY(form.MetadataBox()->isChecked());
+        form.MetadataBox()->setChecked(false);
+        QVERIFY(form.DataBox()->isChecked());
+    }
+
+    void highlightAfterMove_data()
+    {
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("remaining");
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<int>("row");
+        QTest::newRow("an item stands there") << 1 << 3 << false << 1;
+        QTest::newRow("past the end: the last") << 3 << 3 << false << 2;
+        QTest::newRow("list emptied") << 0 << 0 << false << -1;
+        QTest::newRow("all moved") << 0 << 0 << true << -1;
+    }
+    void highlightAfterMove()
+    {
+        QFETCH(int, top);
+        QFETCH(int, remaining);
+        QFETCH(bool, all);
+        QFETCH(int, row);
+        QCOMPARE(HighlightAfterMove(top, remaining, all), row);
+    }
+
+    void selectionSurvivesKindsAndGoesWithTheDatabase()
+    {
+        TSelectObjectsFrame frame;
+        frame.SetDatabase(m_database);
+        QVERIFY(frame.LoadObjects(4));
+        QCOMPARE(frame.Available()->topLevelItemCount(), 3);
+        QVERIFY(!frame.SelectB()->isEnabled() && frame.SelectAllB()->isEnabled() && !frame.RemoveAllB()->isEnabled());
+        QSignalSpy changed(&frame, &TSelectObjectsFrame::changed);
+        choose(&frame, 4, {QStringLiteral("P_ONE"), QStringLiteral("P_THREE")});
+        QCOMPARE(changed.count(), 1);
+        // The item now at the top-most moved row (P_TWO) is highlighted.
+        QCOMPARE(frame.Available()->selectedItems().size(), 1);
+        QCOMPARE(frame.Available()->selectedItems().first()->text(0), QStringLiteral("P_TWO"));
+        QVERIFY(frame.LoadObjects(2));
+        QCOMPARE(frame.Selected()->topLevelItemCount(), 0);
+        QCOMPARE(frame.Available()->headerItem()->text(0), QStringLiteral("Available Tables"));
+        QVERIFY(frame.LoadObjects(4));
+        QCOMPARE(frame.Selected()->topLevelItemCount(), 2);
+        QCOMPARE(frame.Available()->topLevelItemCount(), 1);
+        QVERIFY(frame.Available()->findItems(QStringLiteral("P_ONE"), Qt::MatchExactly).isEmpty());
+        QCOMPARE(frame.GetSelectedNames(4), (QStringList{"P_THREE", "P_ONE"}));
+        QVERIFY(frame.IsSelected(QStringLiteral("P_ONE"), 4));
+        QVERIFY(frame.RemoveAllB()->isEnabled());
+        // Back: the selected list's highlight follows the same rule.
+        frame.Selected()->clearSelection();
+        frame.Selected()->findItems(QStringLiteral("P_ONE"), Qt::MatchExactly).first()->setSelected(true);
+        frame.MoveToAvailable(false);
+        QCOMPARE(frame.GetSelectedNames(4), QStringList{"P_THREE"});
+        QCOMPARE(frame.Selected()->selectedItems().first()->text(0), QStringLiteral("P_THREE"));
+
+        // Another database empties the selection.
+        TempDatabase other;
+        model::TjxDatabase* second = addRegistration(22, QStringLiteral("Other"), other.path());
+        frame.SetDatabase(second);
+        QVERIFY(frame.Selection().objects().isEmpty());
+        QCOMPARE(frame.Selected()->topLevelItemCount(), 0);
+        shell::RegisteredDatabases().Unregister(second);
+    }
+
+    void wizardFramesAreEmptiedByAnotherDatabase()
+    {
+        TempDatabase other;
+        model::TjxDatabase* second = addRegistration(23, QStringLiteral("Other"), other.path());
+        second->Connect({});
+        TMetaDataExtractForm form;
+        form.SetDatabase(m_database);
+        choose(form.ObjectsFrame(), 4, {QStringLiteral("P_ONE")});
+        form.DataBox()->setChecked(true);
+        choose(form.DataTablesFrame(), 2, {QStringLiteral("PARENT")});
+        form.SetStepIndex(1);
+        QCOMPARE(form.CurrentPage(), ExtractPage::MetaObjects);
+        testsupport::saveWidgetPng(&form, QStringLiteral("extract-wizard-objects"));
+        form.SetDatabase(second);
+        QVERIFY(form.ObjectsFrame()->Selection().objects().isEmpty());
+        QVERIFY(form.DataTablesFrame()->Selection().objects().isEmpty());
+        second->Disconnect(true);
+        shell::RegisteredDatabases().Unregister(second);
+    }
+
+    void kindComboLoadsAfterItsTimer()
+    {
+        TMetaDataExtractForm form;
+        form.SetDatabase(m_database);
+        QVERIFY(form.KindCombo()->currentIndex() < 0);
+        form.SetStepIndex(1);
+        // Entering the page loads the first kind at once.
+        QCOMPARE(form.KindCombo()->currentText(), QStringLiteral("Domains"));
+        QCOMPARE(form.ObjectsFrame()->Kind(), 1);
+        QCOMPARE(form.KindCombo()->itemText(form.KindCombo()->count() - 1), QStringLiteral("Packages"));
+        form.KindCombo()->setCurrentIndex(3);
+        QVERIFY(form.KindTimer()->isActive());
+        QCOMPARE(form.KindTimer()->interval(), 400);
+        QCOMPARE(form.ObjectsFrame()->Kind(), 1);
+        QTRY_COMPARE(form.ObjectsFrame()->Kind(), 4);
+        QCOMPARE(form.ObjectsFrame()->Available()->topLevelItemCount(), 3);
+    }
+
+    void dropStatementsDisableGeneratorsAndDescriptions()
+    {
+        TMetaDataExtractForm form;
+        form.SetStepIndex(2);
+        QCOMPARE(form.CurrentPage(), ExtractPage::ExtractOptions);
+        QVERIFY(form.DropBox()->isEnabled());
+        form.GeneratorsBox()->setChecked(true);
+        form.DescriptionsBox()->setChecked(true);
+        QVERIFY(form.GeneratorsBox()->isEnabled() && form.DescriptionsBox()->isEnabled());
+        QVERIFY(ExtractOptionsOf(form.Choices()).testFlag(model::TExtractOption::eopSetGenerators));
+        form.DropBox()->setChecked(true);
+        QVERIFY(!form.GeneratorsBox()->isEnabled());
+        QVERIFY(!form.DescriptionsBox()->isEnabled());
+        const model::TExtractOptions options = ExtractOptionsOf(form.Choices());
+        QVERIFY(!options.testFlag(model::TExtractOption::eopSetGenerators));
+        QVERIFY(!options.testFlag(model::TExtractOption::eopExtractDescriptions));
+        // The password stays out unless asked for.
+        QVERIFY(!form.PasswordBox()->isChecked());
+        QVERIFY(!options.testFlag(model::TExtractOption::eopIncludePassword));
+    }
+
+    void twoChosenProceduresAndTheirDataOnlyWithExtractData()
+    {
+        BoxCatcher boxes;
+        const QString file = m_fixture->folder() + QStringLiteral("/two.sql");
+        auto form = wizardOn(m_database, file);
+        choose(form->ObjectsFrame(), 4, {QStringLiteral("P_ONE"), QStringLiteral("P_TWO")});
+        choose(form->DataTablesFrame(), 2, {QStringLiteral("CHILD")});
+        QCOMPARE(extract(*form), QString());
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Extracting completed successfully!")});
+        QString script = readText(file);
+        QVERIFY(script.contains(QLatin1String("P_ONE")) && script.contains(QLatin1String("P_TWO")));
+        QVERIFY2(!script.contains(QLatin1String("P_THREE")) && !script.contains(QLatin1String("CREATE TABLE")), qPrintable(script));
+        QVERIFY2(!script.contains(QLatin1String("INSERT INTO")), qPrintable(script));
+        // Default options: no password anywhere.
+        QVERIFY(!script.contains(QLatin1String("PASSWORD")));
+        QVERIFY(!script.contains(QLatin1String("masterkey")));
+        for (QLabel* label : form->ProgressLabels())
+            QVERIFY(label->text().isEmpty());
+
+        form->DataBox()->setChecked(true);
+        QCOMPARE(extract(*form), QString());
+        script = readText(file);
+        QVERIFY2(script.contains(QLatin1String("INSERT INTO CHILD")), qPrintable(script));
+        QVERIFY2(script.contains(QLatin1String("'a''b'")), qPrintable(script));
+        QVERIFY(!script.contains(QLatin1String("INSERT INTO PARENT")));
+    }
+
+    void dropScriptOfChosenObjectsRuns()
+    {
+        BoxCatcher boxes;
+        TempDatabase copy(Fixture);
+        QVERIFY2(copy.isValid(), qPrintable(copy.errorText()));
+        model::TjxDatabase* database = addRegistration(24, QStringLiteral("Copy"), copy.path());
+        database->Connect({});
+        const QString file = copy.folder() + QStringLiteral("/drop.sql");
+        auto form = wizardOn(database, file);
+        choose(form->ObjectsFrame(), 4, {QStringLiteral("P_ONE"), QStringLiteral("P_TWO")});
+        choose(form->ObjectsFrame(), 3, {QStringLiteral("V_PARENT")});
+        form->DropBox()->setChecked(true);
+        QCOMPARE(extract(*form), QString());
+        // The embedded engine lets one process at a time open a database: ours lets go first.
+        form.reset();
+        database->Disconnect(true);
+        shell::RegisteredDatabases().Unregister(database);
+        const QString script = readText(file);
+        QVERIFY2(script.contains(QLatin1String("DROP PROCEDURE P_ONE")), qPrintable(script));
+        QString output;
+        QVERIFY2(runScriptFile(file, &output), qPrintable(output + script));
+        const QString left = catalogue(copy.path());
+        QVERIFY(!left.contains(QLatin1String("P_ONE")) && !left.contains(QLatin1String("V_PARENT")));
+        QVERIFY(left.contains(QLatin1String("P_THREE")));
+    }
+
+    void everythingRoundTripsIntoAFreshDatabase()
+    {
+        BoxCatcher boxes;
+        const QString file = m_fixture->folder() + QStringLiteral("/all.sql");
+        auto form = wizardOn(m_database, file);
+        form->ExtractAllBox()->setChecked(true);
+        form->PrivilegesBox()->setChecked(true);
+        form->DataBox()->setChecked(true);
+        form->DataTablesFrame()->LoadObjects(TablesKind);
+        form->DataTablesFrame()->MoveToSelected(true);
+        QCOMPARE(extract(*form), QString());
+        QString script = readText(file);
+        QVERIFY2(script.contains(QLatin1String("PACKAGE PK")), qPrintable(script));
+        QVERIFY(!script.contains(QLatin1String("PASSWORD")));
+        const QString fresh = m_fixture->folder() + QStringLiteral("/fresh.fdb");
+        QVERIFY(script.contains(m_fixture->path()));
+        script.replace(m_fixture->path(), fresh);
+        const QString copy = m_fixture->folder() + QStringLiteral("/fresh.sql");
+        QVERIFY(writeText(copy, script));
+        QString output;
+        QVERIFY2(runScriptFile(copy, &output), qPrintable(output));
+        // The embedded engine lets one process at a time open a database: ours lets go first.
+        form.reset();
+        m_database->Disconnect(true);
+        const QString sourceCatalogue = catalogue(m_fixture->path());
+        const QString sourceRows = rows(m_fixture->path());
+        m_database->Connect({});
+        QVERIFY(sourceCatalogue.contains(QLatin1String("CREATE TABLE PARENT")));
+        QCOMPARE(catalogue(fresh), sourceCatalogue);
+        const QString freshRows = rows(fresh);
+        QVERIFY2(freshRows.contains(QLatin1String("O'Brien")) && freshRows.contains(QLatin1String("00FF27"))
+                     && freshRows.contains(QLatin1String("line one\nline two")),
+                 qPrintable(freshRows));
+        QCOMPARE(freshRows, sourceRows);
+    }
+
+    void scriptEditorTargetIsAPrivateFile()
+    {
+        BoxCatcher boxes;
+        auto form = wizardOn(m_database, QString());
+        form->SetSaveToFile(false);
+        choose(form->ObjectsFrame(), 6, {QStringLiteral("G_ID")});
+        QCOMPARE(extract(*form), QString());
+        const QString file = form->LastFileName();
+        QVERIFY(!file.isEmpty());
+        QVERIFY(!file.endsWith(QLatin1String("/extract.sql")));
+        QCOMPARE(QFile::permissions(file) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
+        QVERIFY(readText(file).contains(QLatin1String("G_ID")));
+        QFile::remove(file);
+    }
+
+    void stopLeavesNoFileAndASecondRunSucceeds()
+    {
+        BoxCatcher boxes;
+        QTemporaryDir folder;
+        const QString path = folder.path() + QStringLiteral("/big.fdb");
+        // The generator's 2,000 tables take a few minutes on a busy machine.
+        const QString generator = folder.path() + QStringLiteral("/big-schema.sql");
+        QVERIFY(writeText(generator, bench::generatedSchemaScript(path, 2000)));
+        QString output;
+        QVERIFY2(runScriptFile(generator, &output), qPrintable(output));
+        model::TjxDatabase* big = addRegistration(25, QStringLiteral("Big"), path);
+        big->Connect({});
+        const QString file = folder.path() + QStringLiteral("/big.sql");
+        auto form = wizardOn(big, file);
+        form->ExtractAllBox()->setChecked(true);
+        QSignalSpy finished(form.get(), &TMetaDataExtractForm::extractionFinished);
+        form->ExtractClick();
+        QVERIFY(form->isRunning());
+        QVERIFY(form->StopB()->isEnabled());
+        QVERIFY(!form->FinishB()->isEnabled());
+        int target = 1;
+        QVERIFY(!form->ExpertTree()->CanChange(target));
+        // Stopped once the tables are being written.
+        QVERIFY(QTest::qWaitFor([&] { return form->ProgressLabels().at(0)->text() == QLatin1String("Extracting Tables..."); }, 120000));
+        testsupport::saveWidgetPng(form.get(), QStringLiteral("extract-wizard-running"));
+        form->StopB()->click();
+        QVERIFY(finished.wait(120000));
+        QVERIFY(!finished.first().at(0).toBool());
+        QVERIFY(finished.first().at(1).toBool());
+        QVERIFY(!QFile::exists(file));
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+        for (QLabel* label : form->ProgressLabels())
+            QVERIFY(label->text().isEmpty());
+
+        QVERIFY(form->ExpertTree()->CanChange(target));
+        form->ExtractAllBox()->setChecked(false);
+        choose(form->ObjectsFrame(), 2, {QStringLiteral("T1999")});
+        QCOMPARE(extract(*form), QString());
+        QVERIFY(readText(file).contains(QLatin1String("CREATE TABLE T1999")));
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Extracting completed successfully!")});
+        big->Disconnect(true);
+        shell::RegisteredDatabases().Unregister(big);
+    }
+};
+
+QTEST_MAIN(ExtractWizardTest)
+#include "tst_extractwizard.moc"
