@@ -6,7 +6,10 @@
 #include "sql/ui/CodeInsightWindows.h"
 #include "sql/ui/DebuggerRegistration.h"
 #include "sql/ui/EditorOptions.h"
+#include "sql/ui/EditorOptionsDialog.h"
+#include "sql/ui/KeyTemplateEditor.h"
 #include "sql/ui/ScriptWindow.h"
+#include "sql/ui/SqlMonitorWindow.h"
 #include "sql/ui/SqlEditorRegistration.h"
 #include "sql/ui/TypingAids.h"
 #include "tools/ui/ToolsRegistration.h"
@@ -23,5 +26,8 @@ int main(int argc, char* argv[])
     editors::registerShellServices();
     data::registerShellServices();
     tools::registerShellServices();
+    sql::registerSqlMonitor();
+    sql::registerEditorOptionsDialog();
+    sql::registerKeyTemplateEditor();
     return shell::runApplication(argc, argv, &fb::ClientLibrary::load);
 }

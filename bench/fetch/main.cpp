@@ -1,10 +1,13 @@
 // Fetches the whole result of a query through the client layer, reading every column of every
 // row as a typed value, and prints rows per second and the peak resident memory.
-//   fetch DATABASE "SELECT ..." [user [password]]
+//   fetch [--trace] DATABASE "SELECT ..." [user [password]]
+// With --trace the client layer's trace is on, its reports queued to the main thread as the
+// SQL monitor's are.
 #include "fb/Attachment.h"
 #include "fb/ClientLibrary.h"
 #include "fb/FbError.h"
 #include "fb/Statement.h"
+#include "fb/Trace.h"
 #include "fb/Transaction.h"
 
 #include <QCoreApplication>
@@ -51,9 +54,15 @@ int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     QTextStream out(stdout);
-    const QStringList arguments = application.arguments();
+    QStringList arguments = application.arguments();
+    qint64 reports = 0;
+    if (arguments.removeAll(QStringLiteral("--trace")) > 0)
+        fb::trace::setSink([&application, &reports](const QString& report) {
+            QMetaObject::invokeMethod(&application, [&reports, report] { reports += report.size() > 0; },
+                                      Qt::QueuedConnection);
+        });
     if (arguments.size() < 3) {
-        out << "usage: fetch DATABASE \"SELECT ...\" [user [password]]\n";
+        out << "usage: fetch [--trace] DATABASE \"SELECT ...\" [user [password]]\n";
         return 2;
     }
     if (const auto error = fb::ClientLibrary::load()) {
@@ -84,6 +93,10 @@ int main(int argc, char* argv[])
         out << "rows: " << rows << "\ncolumns: " << statement.columnCount() << "\nseconds: " << seconds
             << "\nrows per second: " << qint64(rows / std::max(seconds, 1e-9))
             << "\npeak memory (KB): " << peakResidentKilobytes() << "\nchecksum: " << checksum << '\n';
+        QCoreApplication::sendPostedEvents();
+        if (fb::trace::isEnabled())
+            out << "trace reports: " << reports << '\n';
+        fb::trace::setSink({});
         return 0;
     } catch (const fb::FbError& error) {
         out << "error: " << error.message() << '\n';

@@ -92,6 +92,10 @@ QString quoted(const QString& text)
 struct Sizes {
     int inserts = 100000;
     int ddl = 30000;
+    // Which scripts and places to compare (empty: all), and whether each side runs twice.
+    QString only;
+    QString place;
+    bool twice = true;
 };
 
 void writeScript(const QString& file, const QString& header, bool ddl, const Sizes& sizes)
@@ -137,8 +141,12 @@ int compare(const QString& folderPath, const Sizes& sizes)
                        qEnvironmentVariable("ORV_TEST_PASSWORD")});
     bool allWithin = true;
     for (const Place& place : places) {
+        if (!sizes.place.isEmpty() && sizes.place != QLatin1String(place.name))
+            continue;
         for (const bool ddl : {false, true}) {
             const char* kind = ddl ? "ddl" : "insert";
+            if (!sizes.only.isEmpty() && sizes.only != QLatin1String(kind))
+                continue;
             const auto header = [&](const QString& who) {
                 const QString db = QDir(folder).filePath(
                     QStringLiteral("%1-%2-%3.fdb").arg(QLatin1String(place.name), QLatin1String(kind), who));
@@ -155,6 +163,8 @@ int compare(const QString& folderPath, const Sizes& sizes)
             qint64 isql = 0;
             const std::pair<bool, int> order[] = {{true, 1}, {false, 1}, {false, 2}, {true, 2}};
             for (const auto& [ours, round] : order) {
+                if (round == 2 && !sizes.twice)
+                    break;
                 const QString who = QStringLiteral("%1%2").arg(QLatin1String(ours ? "executor" : "isql")).arg(round);
                 writeScript(script, header(who), ddl, sizes);
                 if (ours) {
@@ -165,12 +175,15 @@ int compare(const QString& folderPath, const Sizes& sizes)
                 } else {
                     isql += runIsql(script, place.user, place.password);
                 }
+                // Each run as it ends: the long comparisons are watched while they go.
+                std::fprintf(stderr, "%s %s %s run %d done: executor %lld ms, isql-fb %lld ms so far\n", place.name,
+                             kind, ours ? "executor" : "isql-fb", round, executor.ms, isql);
             }
             const double ratio = isql > 0 ? double(executor.ms) / double(isql) : 0;
-            std::printf("%-8s %-6s statements %lld failures %lld executor %lld ms isql-fb %lld ms (two runs each) "
+            std::printf("%-8s %-6s statements %lld failures %lld executor %lld ms isql-fb %lld ms (%s) "
                         "ratio %.2f\n",
                         place.name, kind, qint64(executor.statements), qint64(executor.failures), executor.ms, isql,
-                        ratio);
+                        sizes.twice ? "two runs each" : "one run each", ratio);
             std::fflush(stdout);
             allWithin = allWithin && ratio <= 1.0 && executor.failures == 0;
         }
@@ -196,13 +209,20 @@ int main(int argc, char* argv[])
                 sizes.inserts = args.at(++i).toInt();
             else if (args.at(i) == QLatin1String("--ddl") && i + 1 < args.size())
                 sizes.ddl = args.at(++i).toInt();
+            else if (args.at(i) == QLatin1String("--only") && i + 1 < args.size())
+                sizes.only = args.at(++i);
+            else if (args.at(i) == QLatin1String("--place") && i + 1 < args.size())
+                sizes.place = args.at(++i);
+            else if (args.at(i) == QLatin1String("--once"))
+                sizes.twice = false;
             else
                 folder = args.at(i);
         }
         return compare(folder, sizes);
     }
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: script FILE.sql [DATABASE] | script --compare [FOLDER] [--inserts N] [--ddl N]\n");
+        std::fprintf(stderr, "usage: script FILE.sql [DATABASE] | script --compare [FOLDER] [--inserts N] [--ddl N] "
+                             "[--only insert|ddl] [--place embedded|server] [--once]\n");
         return 2;
     }
     const Timing timing = runExecutor(args.at(0), args.value(1), qEnvironmentVariable("ISC_USER"),

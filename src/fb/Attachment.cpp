@@ -1,4 +1,5 @@
 #include "fb/Attachment.h"
+#include "fb/Trace.h"
 
 #include "fb/ClientLibrary.h"
 #include "fb/FbError.h"
@@ -55,6 +56,20 @@ Attachment& Attachment::operator=(Attachment&& other) noexcept
     return *this;
 }
 
+namespace {
+
+// The attach parameters a trace report shows: every line but the password's.
+QString connectReport(const QString& database, const QStringList& parameters)
+{
+    QStringList lines{database};
+    for (const QString& line : parameters)
+        if (!line.trimmed().startsWith(QLatin1String("password"), Qt::CaseInsensitive))
+            lines << line;
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 Attachment Attachment::attach(const QString& database, const QStringList& parameters)
 {
     const ParameterBlock dpb = ParameterBlock::databaseParameters(parameters);
@@ -65,6 +80,7 @@ Attachment Attachment::attach(const QString& database, const QStringList& parame
                                         &attachment.m_handle, dpb.size(), dpb.data());
     FbError::check(status);
     attachment.adoptConnection(database, parameters);
+    trace::report(TraceOperation::Connect, [&] { return connectReport(database, parameters); });
     return attachment;
 }
 
@@ -85,6 +101,7 @@ Attachment Attachment::create(const QString& database, const QStringList& parame
                                         &attachment.m_handle, dpb.size(), dpb.data(), 0);
     FbError::check(status);
     attachment.adoptConnection(database, parameters);
+    trace::report(TraceOperation::Connect, [&] { return connectReport(database, parameters); });
     return attachment;
 }
 
@@ -98,6 +115,7 @@ Attachment Attachment::createByStatement(const QString& statement, int dialect, 
                                           static_cast<unsigned short>(dialect), nullptr);
     FbError::check(status);
     attachment.adoptConnection(QString(), parameters);
+    trace::report(TraceOperation::Connect, [&] { return statement; });
     return attachment;
 }
 
@@ -113,6 +131,7 @@ void Attachment::detach()
 {
     if (!m_handle)
         return;
+    trace::report(TraceOperation::Disconnect, [this] { return m_database; });
     ISC_STATUS_ARRAY status;
     ClientLibrary::api().detachDatabase(status, &m_handle);
     if (FbError::failed(status)) {
@@ -187,6 +206,7 @@ void Attachment::cancelOperation(CancelOption option)
 
 void Attachment::executeImmediate(Transaction& transaction, const QString& sql)
 {
+    trace::report(TraceOperation::Execute, [&sql] { return sql; });
     const QByteArray text = m_codec.encode(sql);
     ISC_STATUS_ARRAY status;
     ClientLibrary::api().executeImmediate(status, &m_handle, transaction.handle(), 0, text.constData(),

@@ -1,4 +1,5 @@
 #include "fb/Statement.h"
+#include "fb/Trace.h"
 
 #include "fb/Attachment.h"
 #include "fb/Blob.h"
@@ -61,6 +62,8 @@ Statement::Statement(Statement&& other) noexcept
     , m_cursorOpen(std::exchange(other.m_cursorOpen, false))
     , m_singletonPending(std::exchange(other.m_singletonPending, false))
     , m_fetched(other.m_fetched)
+    , m_fetchTraced(other.m_fetchTraced)
+    , m_fetchTracedAt(other.m_fetchTracedAt)
 {
 }
 
@@ -81,6 +84,8 @@ Statement& Statement::operator=(Statement&& other) noexcept
         m_inputNull = std::move(other.m_inputNull);
         m_prepared = std::exchange(other.m_prepared, false);
         m_cursorOpen = std::exchange(other.m_cursorOpen, false);
+        m_fetchTraced = other.m_fetchTraced;
+        m_fetchTracedAt = other.m_fetchTracedAt;
         m_singletonPending = std::exchange(other.m_singletonPending, false);
         m_fetched = other.m_fetched;
     }
@@ -112,6 +117,7 @@ void Statement::prepare(Transaction& transaction, const QString& sql)
     m_sql = sql;
     m_names = NamedParameters::parse(sql);
     m_transaction = &transaction;
+    trace::report(TraceOperation::Prepare, [&sql] { return sql; });
     const QByteArray text = m_attachment->codec().encode(m_names.sql);
     m_output.resize(InitialColumns);
     api.prepare(status, transaction.handle(), &m_handle, 0, text.constData(),
@@ -197,7 +203,10 @@ void Statement::execute(Transaction& transaction)
     close();
     m_transaction = &transaction;
     m_fetched = 0;
+    m_fetchTraced = 0;
+    m_fetchTracedAt = std::chrono::steady_clock::now();
     bindInput(transaction);
+    trace::report(TraceOperation::Execute, [this] { return m_sql; });
     const XSQLDA* input = m_input.count() > 0 ? m_input.get() : nullptr;
     const bool singleton = m_type == StatementType::ExecProcedure && m_output.count() > 0;
     ISC_STATUS_ARRAY status;
@@ -219,11 +228,30 @@ bool Statement::fetch()
         return false;
     ISC_STATUS_ARRAY status;
     const ISC_STATUS code = ClientLibrary::api().fetch(status, &m_handle, SQLDA_VERSION1, m_output.get());
-    if (code == 100)
+    if (code == 100) {
+        if (trace::isEnabled())
+            traceFetch(true);
         return false;
+    }
     FbError::check(status);
     ++m_fetched;
+    if (trace::isEnabled())
+        traceFetch(false);
     return true;
+}
+
+void Statement::traceFetch(bool last)
+{
+    // One report per statement and tenth of a second at most, and one for the rows after it,
+    // so that tracing a large fetch does not slow it.
+    constexpr auto Interval = std::chrono::milliseconds(100);
+    const auto now = std::chrono::steady_clock::now();
+    if (m_fetched == m_fetchTraced || (!last && now - m_fetchTracedAt < Interval))
+        return;
+    m_fetchTraced = m_fetched;
+    m_fetchTracedAt = now;
+    trace::report(TraceOperation::Fetch,
+                  [this] { return QStringLiteral("%1\n\nRows fetched: %2").arg(m_sql).arg(m_fetched); });
 }
 
 bool Statement::closeCursor(ISC_STATUS* status) noexcept
@@ -231,6 +259,12 @@ bool Statement::closeCursor(ISC_STATUS* status) noexcept
     m_singletonPending = false;
     if (!m_cursorOpen)
         return false;
+    if (trace::isEnabled()) {
+        try {
+            traceFetch(true);
+        } catch (...) {
+        }
+    }
     m_cursorOpen = false;
     ClientLibrary::api().freeStatement(status, &m_handle, DSQL_close);
     return true;

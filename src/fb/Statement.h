@@ -13,6 +13,7 @@
 
 #include <QVariant>
 #include <optional>
+#include <chrono>
 #include <vector>
 
 namespace fb {
@@ -103,6 +104,8 @@ private:
     // Closes an open cursor into the status; false when none was open.
     bool closeCursor(ISC_STATUS* status) noexcept;
     void describe();
+    // Reports the rows fetched so far; last reports them whatever time has passed.
+    void traceFetch(bool last);
     void bindInput(Transaction& transaction);
     void encodeParameter(int index, Transaction& transaction);
     QByteArray readBlob(const ISC_QUAD& id) const;
@@ -124,6 +127,9 @@ private:
     bool m_cursorOpen = false;
     bool m_singletonPending = false;
     qint64 m_fetched = 0;
+    // The row count of the last fetch report, and when it went.
+    qint64 m_fetchTraced = 0;
+    std::chrono::steady_clock::time_point m_fetchTracedAt;
 };
 
 } // namespace fb

@@ -1,4 +1,5 @@
 #include "fb/Transaction.h"
+#include "fb/Trace.h"
 
 #include "fb/Attachment.h"
 #include "fb/ClientLibrary.h"
@@ -49,10 +50,22 @@ Transaction& Transaction::operator=(Transaction&& other) noexcept
     return *this;
 }
 
+QString Transaction::traceBody() const
+{
+    QString body = m_attachment ? m_attachment->databaseName() : QString();
+    if (!m_parameters.isEmpty())
+        body += QLatin1Char('\n') + m_parameters.join(QLatin1Char('\n'));
+    return body;
+}
+
 void Transaction::rollbackQuietly() noexcept
 {
     if (!m_handle)
         return;
+    try {
+        trace::report(TraceOperation::Rollback, [this] { return traceBody(); });
+    } catch (...) {
+    }
     ISC_STATUS_ARRAY status;
     ClientLibrary::api().rollbackTransaction(status, &m_handle);
     if (FbError::failed(status))
@@ -76,6 +89,7 @@ void Transaction::start()
     ISC_STATUS_ARRAY status;
     ClientLibrary::api().startMultiple(status, &m_handle, 1, &vector);
     FbError::check(status);
+    trace::report(TraceOperation::StartTransaction, [this] { return traceBody(); });
 }
 
 void Transaction::ensureStarted()
@@ -86,6 +100,7 @@ void Transaction::ensureStarted()
 
 void Transaction::commit()
 {
+    trace::report(TraceOperation::Commit, [this] { return traceBody(); });
     ISC_STATUS_ARRAY status;
     ClientLibrary::api().commitTransaction(status, &m_handle);
     FbError::check(status);
@@ -93,6 +108,7 @@ void Transaction::commit()
 
 void Transaction::commitRetaining()
 {
+    trace::report(TraceOperation::CommitRetaining, [this] { return traceBody(); });
     ISC_STATUS_ARRAY status;
     ClientLibrary::api().commitRetaining(status, &m_handle);
     FbError::check(status);
@@ -100,6 +116,7 @@ void Transaction::commitRetaining()
 
 void Transaction::rollback()
 {
+    trace::report(TraceOperation::Rollback, [this] { return traceBody(); });
     ISC_STATUS_ARRAY status;
     ClientLibrary::api().rollbackTransaction(status, &m_handle);
     FbError::check(status);
@@ -107,6 +124,7 @@ void Transaction::rollback()
 
 void Transaction::rollbackRetaining()
 {
+    trace::report(TraceOperation::RollbackRetaining, [this] { return traceBody(); });
     ISC_STATUS_ARRAY status;
     ClientLibrary::api().rollbackRetaining(status, &m_handle);
     FbError::check(status);

@@ -41,6 +41,9 @@ public:
     Attachment* attachment() const { return m_attachment; }
 
 private:
+    // What a trace report of this transaction shows: the database and the parameters.
+    QString traceBody() const;
+
     Attachment* m_attachment = nullptr;
     QStringList m_parameters;
     isc_tr_handle m_handle = 0;

@@ -39,19 +39,20 @@ BackgroundError currentError()
 } // namespace
 
 struct BackgroundConnection::Task {
-    enum class Step { Open, Run, Close };
+    enum class Step { Open, Run, Session, Close };
     Step step = Step::Run;
     JobId id = 0;
     Job job;
+    SessionJob sessionJob;
     ConnectionSettings settings;
     QStringList transactionParameters;
 };
 
-// The worker thread and what it shares with the owner. The attachment and the transaction are
-// touched only by the worker thread, except that a cancel reaches the attachment under
-// m_cancelMutex while m_cancellable points at it. The client library refuses a cancel while no
-// call is in progress, so a cancel that comes between two server calls of a job would be lost:
-// a second thread repeats it until the job has ended.
+// The worker thread and what it shares with the owner. The session (attachment, transaction)
+// is touched only by the worker thread, except that a cancel reaches its attachment while a
+// job has marked a call cancellable. The client library refuses a cancel while no call is in
+// progress, so a cancel that comes between two server calls of a job would be lost: a second
+// thread repeats it until the job has ended.
 class BackgroundConnection::Worker {
 public:
     explicit Worker(BackgroundConnection* owner);
@@ -65,15 +66,11 @@ private:
     // The repeating thread: while a job with a stop request runs, raises the cancel again
     // every few milliseconds.
     void repeatCancels();
-    void raiseCancel();
     void perform(Task& task);
     void openSession(const Task& task);
     void closeSession();
-    void closeSessionQuietly() noexcept;
     void runJob(Task& task);
-    // Sets or clears what cancel() may reach; on clearing, takes back a cancel that arrived
-    // after the job's last server call, so that it cannot stop the next job.
-    void setCancellable(fb::Attachment* attachment);
+    void runSessionJob(Task& task);
     // Reports a failed job; closed tells the owner that the attachment is gone with it.
     void fail(JobId job, const BackgroundError& error, bool closed = false);
     template <typename Function>
@@ -91,18 +88,12 @@ private:
     std::vector<Task> m_dropped;
     bool m_quitting = false;
     JobId m_running = 0;
-    std::atomic<bool> m_stop{false};
+    // A stop was requested for m_running (the session's stop flag tells the job).
+    bool m_stopping = false;
     std::condition_variable m_stopChanged;
     bool m_workerEnded = false;
 
-    std::mutex m_cancelMutex;
-    fb::Attachment* m_cancellable = nullptr;
-    bool m_cancelRaised = false;
-
-    // Worker thread only.
-    std::unique_ptr<fb::Attachment> m_attachment;
-    std::unique_ptr<fb::Transaction> m_transaction;
-    BackgroundKeptObjects m_kept;
+    BackgroundSession m_session;
 
     std::thread m_thread;
     std::thread m_repeater;
@@ -158,28 +149,14 @@ void BackgroundConnection::Worker::cancel()
             m_dropped.push_back(std::move(*task));
             task = m_queue.erase(task);
         }
-        if (m_running)
-            m_stop = true;
+        if (m_running) {
+            m_stopping = true;
+            m_session.requestStop();
+        }
     }
     m_stopChanged.notify_all();
-    raiseCancel();
     for (const JobId job : dropped)
         fail(job, BackgroundError::cancelledJob());
-}
-
-void BackgroundConnection::Worker::raiseCancel()
-{
-    std::lock_guard lock(m_cancelMutex);
-    if (!m_cancellable)
-        return;
-    try {
-        m_cancellable->cancelOperation(fb::CancelOption::Raise);
-        m_cancelRaised = true;
-    } catch (const fb::FbError& error) {
-        // Between two server calls of the job: the repeating thread tries again.
-        if (!error.hasGdsCode(isc_nothing_to_cancel))
-            qWarning() << "cancelling a background job failed:" << error.message();
-    }
 }
 
 void BackgroundConnection::Worker::repeatCancels()
@@ -187,14 +164,14 @@ void BackgroundConnection::Worker::repeatCancels()
     constexpr std::chrono::milliseconds RepeatInterval{20};
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_stopChanged.wait(lock, [this] { return m_workerEnded || (m_stop && m_running); });
+        m_stopChanged.wait(lock, [this] { return m_workerEnded || (m_stopping && m_running); });
         if (m_workerEnded)
             return;
         const JobId job = m_running;
         if (m_stopChanged.wait_for(lock, RepeatInterval, [this, job] { return m_workerEnded || m_running != job; }))
             continue;
         lock.unlock();
-        raiseCancel();
+        m_session.raiseCancel();
         lock.lock();
     }
 }
@@ -213,16 +190,18 @@ void BackgroundConnection::Worker::run()
             task = std::move(m_queue.front());
             m_queue.pop_front();
             m_running = task.id;
-            m_stop = false;
+            m_stopping = false;
+            m_session.clearStop();
         }
         perform(task);
         {
             std::lock_guard lock(m_mutex);
             m_running = 0;
+            m_stopping = false;
         }
         m_stopChanged.notify_all();
     }
-    closeSessionQuietly();
+    m_session.closeAttachmentQuietly();
 }
 
 void BackgroundConnection::Worker::perform(Task& task)
@@ -256,63 +235,51 @@ void BackgroundConnection::Worker::perform(Task& task)
     case Task::Step::Run:
         runJob(task);
         break;
+    case Task::Step::Session:
+        runSessionJob(task);
+        break;
     }
 }
 
 void BackgroundConnection::Worker::openSession(const Task& task)
 {
-    closeSessionQuietly();
+    m_session.closeAttachmentQuietly();
     const ConnectionString parsed = ConnectionString::parse(task.settings.connectionString);
     if (!parsed.isAvailable())
         throw fb::FbError(parsed.unavailableReason());
-    auto attachment = std::make_unique<fb::Attachment>(
-        fb::Attachment::attach(task.settings.connectionString, attachParameters(task.settings)));
-    m_transaction = std::make_unique<fb::Transaction>(*attachment, task.transactionParameters);
-    m_attachment = std::move(attachment);
+    m_session.replaceAttachment(std::make_unique<fb::Attachment>(fb::Attachment::attach(
+                                    task.settings.connectionString, attachParameters(task.settings))),
+                                task.transactionParameters);
 }
 
 void BackgroundConnection::Worker::closeSession()
 {
-    m_kept.clear();
-    m_transaction.reset(); // an unfinished transaction is rolled back
-    if (m_attachment) {
-        const std::unique_ptr<fb::Attachment> attachment = std::move(m_attachment);
-        attachment->detach();
-    }
-}
-
-void BackgroundConnection::Worker::closeSessionQuietly() noexcept
-{
-    try {
-        closeSession();
-    } catch (...) {
-        qWarning() << "closing a background connection failed:" << currentError().message;
-    }
+    m_session.closeAttachment();
 }
 
 void BackgroundConnection::Worker::runJob(Task& task)
 {
-    if (!m_attachment) {
+    if (!m_session.attachment()) {
         fail(task.id, BackgroundError::fromMessage(QStringLiteral("The connection is not open.")));
         return;
     }
-    BackgroundJob context(task.id, *m_attachment, *m_transaction, m_kept, m_stop,
-                          [this, id = task.id](const QString& text, qint64 value) {
+    BackgroundJob context(task.id, *m_session.attachment(), *m_session.transaction(), m_session.kept(),
+                          m_session.stopFlag(), [this, id = task.id](const QString& text, qint64 value) {
                               post([owner = m_owner, id, text, value] { emit owner->progress(id, text, value); });
                           });
     std::optional<BackgroundError> error;
     QVariant result;
-    setCancellable(m_attachment.get());
+    m_session.setCancellable(true);
     try {
         result = task.job(context);
     } catch (...) {
         error = currentError();
     }
-    setCancellable(nullptr);
+    m_session.setCancellable(false);
     if (error) {
-        error->cancelled = error->cancelled || m_stop;
+        error->cancelled = error->cancelled || m_session.stopRequested();
         if (error->connectionLost)
-            closeSessionQuietly();
+            m_session.closeAttachmentQuietly();
         fail(task.id, *error, error->connectionLost);
         return;
     }
@@ -322,19 +289,34 @@ void BackgroundConnection::Worker::runJob(Task& task)
     });
 }
 
-void BackgroundConnection::Worker::setCancellable(fb::Attachment* attachment)
+void BackgroundConnection::Worker::runSessionJob(Task& task)
 {
-    std::lock_guard lock(m_cancelMutex);
-    m_cancellable = attachment;
-    if (attachment || !m_cancelRaised || !m_attachment)
-        return;
-    m_cancelRaised = false;
+    m_session.setProgressSink([this, id = task.id](const QString& text, qint64 value) {
+        post([owner = m_owner, id, text, value] { emit owner->progress(id, text, value); });
+    });
+    std::optional<BackgroundError> error;
+    QVariant result;
+    m_session.setCancellable(false);
     try {
-        m_attachment->cancelOperation(fb::CancelOption::Disable);
-        m_attachment->cancelOperation(fb::CancelOption::Enable);
-    } catch (const fb::FbError& error) {
-        qWarning() << "resetting the cancel state of a background connection failed:" << error.message();
+        result = task.sessionJob(m_session);
+    } catch (...) {
+        error = currentError();
     }
+    m_session.setCancellable(false);
+    m_session.setProgressSink({});
+    if (error) {
+        error->cancelled = error->cancelled || m_session.stopRequested();
+        if (error->connectionLost)
+            m_session.closeAttachmentQuietly();
+    }
+    post([owner = m_owner, id = task.id, open = m_session.attachment() != nullptr, error, result = std::move(result)] {
+        owner->m_open = open;
+        owner->delivered(id);
+        if (error)
+            emit owner->failed(id, *error);
+        else
+            emit owner->finished(id, result);
+    });
 }
 
 void BackgroundConnection::Worker::fail(JobId job, const BackgroundError& error, bool closed)
@@ -371,6 +353,14 @@ BackgroundConnection::JobId BackgroundConnection::submit(Job job)
 {
     Task task;
     task.job = std::move(job);
+    return enqueue(std::move(task));
+}
+
+BackgroundConnection::JobId BackgroundConnection::submitSession(SessionJob job)
+{
+    Task task;
+    task.step = Task::Step::Session;
+    task.sessionJob = std::move(job);
     return enqueue(std::move(task));
 }
 

@@ -7,6 +7,7 @@
 // drops the queued ones and waits only for the worker to roll back and detach.
 #include "model/BackgroundError.h"
 #include "model/BackgroundJob.h"
+#include "model/BackgroundSession.h"
 #include "model/ConnectionSettings.h"
 
 #include <QObject>
@@ -25,6 +26,12 @@ public:
     // (or any exception) makes the job fail. Client-layer objects that must outlive the job
     // (an open cursor) go into BackgroundJob::kept(), never into the job's captures.
     using Job = std::function<QVariant(BackgroundJob&)>;
+    // Runs on the worker thread with the connection's session: it may run without an
+    // attachment and open, replace, close or drop it (a script's CONNECT, CREATE DATABASE and
+    // DROP DATABASE). A stop cancels the server call of whatever attachment is current while
+    // the job has marked it cancellable (BackgroundSession::setCancellable); between its steps
+    // the job looks at stopRequested() itself.
+    using SessionJob = std::function<QVariant(BackgroundSession&)>;
 
     explicit BackgroundConnection(QObject* parent = nullptr);
     ~BackgroundConnection() override;
@@ -40,6 +47,8 @@ public:
     // Queues a job after every job submitted before it; finished() or failed() follows. A job
     // that finds no open attachment fails.
     JobId submit(Job job);
+    // Queues a session job like submit(); isOpen() follows the attachment it leaves behind.
+    JobId submitSession(SessionJob job);
     // Stops the running job (the server ends its request with "operation was cancelled") and
     // drops the queued ones; each reports failed() with cancelled set. Jobs submitted after the
     // call run normally. Any thread; never waits for the worker.

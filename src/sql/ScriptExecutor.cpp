@@ -36,18 +36,7 @@ bool isDataStatement(quint8 kind)
 
 ScriptExecutor::ScriptExecutor(ScriptReporter& reporter) : m_reporter(reporter) {}
 
-ScriptExecutor::~ScriptExecutor()
-{
-    if (m_transaction)
-        m_transaction->rollbackQuietly();
-    m_transaction.reset();
-    try {
-        if (m_attachment)
-            m_attachment->detach();
-    } catch (const fb::FbError& error) {
-        qWarning("Closing the script connection: %s", qPrintable(error.message()));
-    }
-}
+ScriptExecutor::~ScriptExecutor() = default;
 
 void ScriptExecutor::start(std::unique_ptr<ScriptSource> source, qint64 chunkSize)
 {
@@ -66,16 +55,23 @@ void ScriptExecutor::start(std::unique_ptr<ScriptSource> source, qint64 chunkSiz
 
 ScriptExecutor::Outcome ScriptExecutor::run()
 {
+    m_ownSession.clearStop();
+    return run(m_ownSession);
+}
+
+ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
+{
     if (!m_scanner)
         return Outcome::Finished;
     const bool fresh = m_state == State::Idle;
+    if (fresh)
+        m_session = &session;
     m_state = State::Running;
-    m_stop = false;
     try {
         if (fresh && m_connection) {
             const ScriptStatement connect{ScriptKind::Connect, 1, 1, m_connection->connectionString};
             try {
-                adopt(std::make_unique<fb::Attachment>(
+                m_session->replaceAttachment(std::make_unique<fb::Attachment>(
                     fb::Attachment::attach(m_connection->connectionString, model::attachParameters(*m_connection))));
             } catch (const fb::FbError& error) {
                 fail(connect, error.message());
@@ -84,7 +80,7 @@ ScriptExecutor::Outcome ScriptExecutor::run()
         }
         ScannedStatement scanned;
         for (;;) {
-            if (m_stop) {
+            if (m_session->stopRequested()) {
                 endTransaction(true);
                 m_state = State::Stopped;
                 return Outcome::Stopped;
@@ -104,7 +100,7 @@ ScriptExecutor::Outcome ScriptExecutor::run()
         ++m_problems;
         m_reporter.notice(QString::fromUtf8(error.what()));
     }
-    if (m_options.rollbackOnAbort && m_transaction && m_transaction->isActive()) {
+    if (m_options.rollbackOnAbort && currentTransaction() && currentTransaction()->isActive()) {
         m_reporter.notice(rollbackNotice);
         endTransaction(false);
     }
@@ -120,40 +116,14 @@ void ScriptExecutor::finishRun()
         ++m_problems;
         m_reporter.notice(error.message());
     }
-    closeAttachment();
+    m_session->closeAttachmentQuietly();
     m_scanner.reset();
     m_state = State::Idle;
 }
 
 void ScriptExecutor::requestStop()
 {
-    m_stop = true;
-    const std::lock_guard lock(m_cancelMutex);
-    if (m_executing && m_attachment && !m_cancelRaised) {
-        try {
-            m_attachment->cancelOperation(fb::CancelOption::Raise);
-            m_cancelRaised = true;
-        } catch (const fb::FbError& error) {
-            // Between two server calls of the statement: the runner asks again.
-            if (!error.hasGdsCode(isc_nothing_to_cancel))
-                qWarning("Cancelling the script statement: %s", qPrintable(error.message()));
-        }
-    }
-}
-
-void ScriptExecutor::setExecuting(bool executing)
-{
-    const std::lock_guard lock(m_cancelMutex);
-    m_executing = executing;
-    if (!executing && m_cancelRaised && m_attachment) {
-        // A raise that came after the request had ended would hit the next one.
-        try {
-            m_attachment->cancelOperation(fb::CancelOption::Disable);
-            m_attachment->cancelOperation(fb::CancelOption::Enable);
-        } catch (const fb::FbError&) {
-        }
-        m_cancelRaised = false;
-    }
+    m_ownSession.requestStop();
 }
 
 void ScriptExecutor::execute(const ScriptStatement& statement, const ScannedStatement& scanned)
@@ -166,10 +136,10 @@ void ScriptExecutor::execute(const ScriptStatement& statement, const ScannedStat
         else
             executeOnServer(statement, text, returnsRows(scanned.head));
     } catch (const fb::FbError& error) {
-        setExecuting(false);
+        m_session->setCancellable(false);
         fail(statement, error.message());
         if (!isClientSideKind(statement.kind))
-            autoCommit(statement, false);
+            autoCommit(statement);
     }
     m_reporter.afterStatement(statement);
 }
@@ -183,43 +153,42 @@ void ScriptExecutor::fail(const ScriptStatement& statement, const QString& messa
 
 fb::Transaction& ScriptExecutor::transaction()
 {
-    if (!m_attachment)
+    if (!attachment())
         throw fb::FbError(QStringLiteral("No database is connected: the script needs CONNECT or CREATE DATABASE first, "
                                          "or a database chosen for it."));
-    if (!m_transaction)
-        m_transaction = std::make_unique<fb::Transaction>(*m_attachment);
-    m_transaction->ensureStarted();
-    return *m_transaction;
+    fb::Transaction& tr = *currentTransaction();
+    tr.ensureStarted();
+    return tr;
 }
 
 void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QString& text, bool query)
 {
     fb::Transaction& tr = transaction();
-    setExecuting(true);
+    m_session->setCancellable(true);
     if (query) {
-        fb::Statement query(*m_attachment);
+        fb::Statement query(*attachment());
         query.prepare(tr, text);
         query.execute(tr);
         query.closeQuietly();
     } else {
-        m_attachment->executeImmediate(tr, text);
+        attachment()->executeImmediate(tr, text);
     }
-    setExecuting(false);
-    autoCommit(statement, false);
+    m_session->setCancellable(false);
+    autoCommit(statement);
 }
 
-void ScriptExecutor::autoCommit(const ScriptStatement& statement, bool retaining)
+// The commit after a statement keeps the transaction (as COMMIT in a script does), as the
+// server's own script tool does: a hard commit after every DDL statement makes the engine
+// write more pages and wake its background threads each time. The run's end commits hard.
+void ScriptExecutor::autoCommit(const ScriptStatement& statement)
 {
-    if (m_options.rollbackOnAbort || !m_options.autoDdl || isDataStatement(statement.kind) || !m_transaction
-        || !m_transaction->isActive())
+    fb::Transaction* tr = currentTransaction();
+    if (m_options.rollbackOnAbort || !m_options.autoDdl || isDataStatement(statement.kind) || !tr || !tr->isActive())
         return;
     try {
-        if (retaining)
-            m_transaction->commitRetaining();
-        else
-            m_transaction->commit();
+        tr->commitRetaining();
     } catch (const fb::FbError& error) {
-        m_transaction->rollbackQuietly();
+        tr->rollbackQuietly();
         fail(statement, error.message());
     }
 }
@@ -238,12 +207,12 @@ void ScriptExecutor::executeClientSide(const ScriptStatement& statement, const Q
         dropDatabase(statement);
         break;
     case Commit:
-        if (m_transaction && m_transaction->isActive())
-            m_transaction->commitRetaining();
+        if (currentTransaction() && currentTransaction()->isActive())
+            currentTransaction()->commitRetaining();
         break;
     case Rollback:
-        if (m_transaction && m_transaction->isActive())
-            m_transaction->rollbackRetaining();
+        if (currentTransaction() && currentTransaction()->isActive())
+            currentTransaction()->rollbackRetaining();
         break;
     case SetAutoDdl:
         if (const std::optional<bool> on = ReadAutoDdl(text, m_options.autoDdl))
@@ -256,7 +225,7 @@ void ScriptExecutor::executeClientSide(const ScriptStatement& statement, const Q
         break;
     case SetSqlDialect:
         // The dialect only matters for a later CREATE DATABASE.
-        if (m_attachment)
+        if (attachment())
             break;
         if (const std::optional<int> dialect = ReadSqlDialect(text))
             m_options.dialect = *dialect;
@@ -273,47 +242,22 @@ void ScriptExecutor::executeClientSide(const ScriptStatement& statement, const Q
         if (comment.isEmpty())
             break;
         fb::Transaction& tr = transaction();
-        m_attachment->executeImmediate(tr, comment);
-        autoCommit({CreateTable, 0, 0, {}}, true);
+        attachment()->executeImmediate(tr, comment);
+        autoCommit({CreateTable, 0, 0, {}});
         break;
     }
     }
 }
 
-void ScriptExecutor::adopt(std::unique_ptr<fb::Attachment> attachment)
-{
-    closeAttachment();
-    const std::lock_guard lock(m_cancelMutex);
-    m_attachment = std::move(attachment);
-}
-
 void ScriptExecutor::endTransaction(bool commit)
 {
-    if (!m_transaction || !m_transaction->isActive())
+    fb::Transaction* tr = currentTransaction();
+    if (!tr || !tr->isActive())
         return;
     if (commit)
-        m_transaction->commit();
+        tr->commit();
     else
-        m_transaction->rollbackQuietly();
-}
-
-void ScriptExecutor::closeAttachment()
-{
-    if (m_transaction)
-        m_transaction->rollbackQuietly();
-    m_transaction.reset();
-    std::unique_ptr<fb::Attachment> old;
-    {
-        const std::lock_guard lock(m_cancelMutex);
-        old = std::move(m_attachment);
-    }
-    if (old) {
-        try {
-            old->detach();
-        } catch (const fb::FbError& error) {
-            qWarning("Closing the script connection: %s", qPrintable(error.message()));
-        }
-    }
+        tr->rollbackQuietly();
 }
 
 void ScriptExecutor::connectTo(const ScriptStatement& statement, const QString& text)
@@ -326,13 +270,14 @@ void ScriptExecutor::connectTo(const ScriptStatement& statement, const QString& 
     if (const QString why = UnsupportedConnectionString(clauses.database); !why.isEmpty())
         return fail(statement, why);
     endTransaction(true);
-    closeAttachment();
+    m_session->closeAttachmentQuietly();
     model::ConnectionSettings settings;
     settings.userName = clauses.user;
     settings.password = clauses.password;
     settings.role = clauses.role;
     settings.characterSet = m_options.characterSet;
-    adopt(std::make_unique<fb::Attachment>(fb::Attachment::attach(clauses.database, model::attachParameters(settings))));
+    m_session->replaceAttachment(
+        std::make_unique<fb::Attachment>(fb::Attachment::attach(clauses.database, model::attachParameters(settings))));
 }
 
 void ScriptExecutor::createDatabase(const ScriptStatement& statement, const QString& text)
@@ -343,29 +288,25 @@ void ScriptExecutor::createDatabase(const ScriptStatement& statement, const QStr
     if (const QString why = UnsupportedConnectionString(clauses.file); !why.isEmpty())
         return fail(statement, why);
     endTransaction(true);
-    closeAttachment();
+    m_session->closeAttachmentQuietly();
     QStringList parameters;
     const QString charset = m_options.characterSet.isEmpty() ? clauses.characterSet : m_options.characterSet;
     if (!charset.isEmpty())
         parameters << QStringLiteral("lc_ctype=") + charset;
-    adopt(std::make_unique<fb::Attachment>(fb::Attachment::createByStatement(text, m_options.dialect, parameters)));
+    m_session->replaceAttachment(
+        std::make_unique<fb::Attachment>(fb::Attachment::createByStatement(text, m_options.dialect, parameters)));
 }
 
 void ScriptExecutor::dropDatabase(const ScriptStatement& statement)
 {
-    if (!m_attachment)
+    if (!attachment())
         return;
     // A registered database is dropped only after the user agreed and its windows and
     // connection are gone: the server refuses while another attachment is open.
     if (m_connection && !m_reporter.releaseDatabaseForDrop(m_connection->connectionString))
         return fail(statement, QStringLiteral("DROP DATABASE was not confirmed: the database %1 is kept.")
                                    .arg(m_connection->connectionString));
-    if (m_transaction)
-        m_transaction->rollbackQuietly();
-    m_transaction.reset();
-    const std::lock_guard lock(m_cancelMutex);
-    m_attachment->drop();
-    m_attachment.reset();
+    m_session->dropDatabase();
 }
 
 } // namespace sql

@@ -1,16 +1,16 @@
 #pragma once
-// Runs an SQL script statement by statement on an attachment of its own: ordinary statements go
-// to the server as written, the client-side commands (CONNECT, CREATE and DROP DATABASE, SET
-// AUTODDL, SET NAMES, SET SQL DIALECT, DESCRIBE, COMMIT, ROLLBACK) are carried out here. What
-// happens is told to a ScriptReporter. run() blocks: the caller runs it off the UI thread
-// (ScriptRunner); requestStop() may come from any thread and also cancels a running statement.
+// Runs an SQL script statement by statement on the attachment of a session: ordinary statements
+// go to the server as written, the client-side commands (CONNECT, CREATE and DROP DATABASE, SET
+// AUTODDL, SET NAMES, SET SQL DIALECT, DESCRIBE, COMMIT, ROLLBACK) are carried out here, and
+// replace, close or drop the session's attachment. What happens is told to a ScriptReporter.
+// run() blocks: the window runs it as a session job of a background connection (ScriptRunner),
+// whose stop ends the run after the current statement and cancels it.
 #include "ScriptScanner.h"
+#include "model/BackgroundSession.h"
 #include "model/ConnectionSettings.h"
 
 #include <QList>
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 namespace fb {
@@ -66,11 +66,17 @@ public:
     void setConnection(std::optional<model::ConnectionSettings> settings) { m_connection = std::move(settings); }
     ScriptOptions& options() { return m_options; }
 
-    // A fresh run over the source; a stopped run is dropped (its transaction committed).
+    // A fresh run over the source; a stopped run is dropped (its transaction committed and
+    // its attachment closed). On the thread of the session the stopped run used.
     void start(std::unique_ptr<ScriptSource> source, qint64 chunkSize = ScriptScanner::DefaultChunkSize);
-    // Runs or resumes until the end of the script, a stop or an abort.
+    // Runs or resumes until the end of the script, a stop or an abort, on the session's thread;
+    // a resumed run goes on with the session the stopped one left. The session's stop request
+    // ends it after the current statement.
+    Outcome run(model::BackgroundSession& session);
+    // The same on a session of the executor's own, on the calling thread.
     Outcome run();
-    // Any thread: the run stops after the current statement, which is cancelled.
+    // Any thread, for run() without a session: the run stops after the current statement,
+    // which is cancelled.
     void requestStop();
 
     State state() const { return m_state; }
@@ -84,33 +90,28 @@ private:
     void execute(const ScriptStatement& statement, const ScannedStatement& scanned);
     void executeClientSide(const ScriptStatement& statement, const QString& text);
     void executeOnServer(const ScriptStatement& statement, const QString& text, bool query);
-    void autoCommit(const ScriptStatement& statement, bool retaining);
+    void autoCommit(const ScriptStatement& statement);
     void fail(const ScriptStatement& statement, const QString& message);
     void connectTo(const ScriptStatement& statement, const QString& text);
     void createDatabase(const ScriptStatement& statement, const QString& text);
     void dropDatabase(const ScriptStatement& statement);
-    void adopt(std::unique_ptr<fb::Attachment> attachment);
+    fb::Attachment* attachment() const { return m_session->attachment(); }
+    fb::Transaction* currentTransaction() const { return m_session->transaction(); }
     fb::Transaction& transaction();
     void endTransaction(bool commit);
-    void closeAttachment();
-    void setExecuting(bool executing);
     void finishRun();
 
     ScriptReporter& m_reporter;
     ScriptOptions m_options;
     std::optional<model::ConnectionSettings> m_connection;
     std::unique_ptr<ScriptScanner> m_scanner;
-    std::unique_ptr<fb::Attachment> m_attachment;
-    std::unique_ptr<fb::Transaction> m_transaction;
     QList<ScriptStatement> m_statements;
     QStringList m_viewNames;
     State m_state = State::Idle;
     int m_problems = 0;
-    std::atomic<bool> m_stop{false};
-    // Guards m_attachment's cancel against its replacement while a statement runs.
-    std::mutex m_cancelMutex;
-    bool m_executing = false;
-    bool m_cancelRaised = false;
+    model::BackgroundSession m_ownSession;
+    // The session of the current or stopped run.
+    model::BackgroundSession* m_session = &m_ownSession;
 };
 
 } // namespace sql

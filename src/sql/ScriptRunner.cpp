@@ -8,6 +8,20 @@
 
 namespace sql {
 
+namespace {
+
+// The source a queued run reads, which its job shares until the job is gone.
+class SharedScriptSource final : public ScriptSource {
+public:
+    explicit SharedScriptSource(std::shared_ptr<ScriptSource> source) : m_source(std::move(source)) {}
+    QString read(qint64 maxChars) override { return m_source->read(maxChars); }
+
+private:
+    std::shared_ptr<ScriptSource> m_source;
+};
+
+} // namespace
+
 // Runs on the worker thread; the signals it emits reach the owner queued.
 class ScriptRunner::Reporter final : public ScriptReporter {
 public:
@@ -71,60 +85,56 @@ private:
 };
 
 ScriptRunner::ScriptRunner(QObject* parent)
-    : QObject(parent), m_reporter(std::make_unique<Reporter>(*this)), m_executor(*m_reporter)
+    : QObject(parent)
+    , m_reporter(std::make_unique<Reporter>(*this))
+    , m_executor(*m_reporter)
+    , m_connection(std::make_unique<model::BackgroundConnection>())
 {
     qRegisterMetaType<sql::ScriptStatement>();
     qRegisterMetaType<sql::ScriptRunner::Outcome>();
-    m_stopRepeat.setInterval(50);
-    connect(&m_stopRepeat, &QTimer::timeout, this, [this] {
-        if (m_thread)
-            m_executor.requestStop();
-        else
-            m_stopRepeat.stop();
-    });
+    connect(m_connection.get(), &model::BackgroundConnection::finished, this,
+            [this](quint64 job, const QVariant& result) { jobEnded(job, result, {}); });
+    connect(m_connection.get(), &model::BackgroundConnection::failed, this,
+            [this](quint64 job, const model::BackgroundError& error) { jobEnded(job, {}, error.message); });
 }
 
 ScriptRunner::~ScriptRunner()
 {
-    if (m_thread) {
-        m_reporter->close();
-        m_executor.requestStop();
-        m_thread->wait();
-        delete m_thread;
-    }
+    // A pending DROP DATABASE question is answered no; the connection cancels the running
+    // statement and waits for its worker to end it and close.
+    m_reporter->close();
+    m_connection.reset();
 }
 
 void ScriptRunner::setConnection(std::optional<model::ConnectionSettings> settings)
 {
-    if (!m_thread)
+    if (!m_running)
         m_executor.setConnection(std::move(settings));
 }
 
 void ScriptRunner::setAbortOnError(bool abort, bool rollbackOnAbort)
 {
     m_reporter->abortOnError = abort;
-    if (!m_thread)
+    if (!m_running)
         m_executor.options().rollbackOnAbort = abort && rollbackOnAbort;
 }
 
 bool ScriptRunner::startText(const QString& text)
 {
-    if (m_thread)
+    if (m_running)
         return false;
-    m_executor.start(std::make_unique<TextScriptSource>(text));
-    launch();
+    launch(std::make_shared<TextScriptSource>(text));
     return true;
 }
 
 kito::Result<> ScriptRunner::startFile(const QString& path)
 {
-    if (m_thread)
+    if (m_running)
         return kito::Error(QStringLiteral("A script is already running."));
-    auto source = std::make_unique<FileScriptSource>(path);
+    auto source = std::make_shared<FileScriptSource>(path);
     if (!source->errorText().isEmpty())
         return kito::Error(source->errorText());
-    m_executor.start(std::move(source));
-    launch();
+    launch(std::move(source));
     return {};
 }
 
@@ -132,16 +142,14 @@ bool ScriptRunner::resume()
 {
     if (!isStopped())
         return false;
-    launch();
+    launch(nullptr);
     return true;
 }
 
 void ScriptRunner::stop()
 {
-    if (!m_thread)
-        return;
-    m_executor.requestStop();
-    m_stopRepeat.start();
+    if (m_running)
+        m_connection->cancel();
 }
 
 void ScriptRunner::answerDropDatabase(bool released)
@@ -149,32 +157,36 @@ void ScriptRunner::answerDropDatabase(bool released)
     m_reporter->answer(released);
 }
 
-void ScriptRunner::launch()
+void ScriptRunner::launch(std::shared_ptr<ScriptSource> source)
 {
-    m_thread = QThread::create([this] {
-        ScriptExecutor::Outcome outcome = ScriptExecutor::Outcome::Aborted;
-        try {
-            outcome = m_executor.run();
-        } catch (const std::exception& error) {
-            emit noticed(QString::fromUtf8(error.what()));
-        } catch (...) {
-            emit noticed(QStringLiteral("The script run ended by an unknown error."));
-        }
-        const int problems = m_executor.problems();
-        const Outcome ended = outcome == ScriptExecutor::Outcome::Finished  ? Finished
-                              : outcome == ScriptExecutor::Outcome::Stopped ? Stopped
-                                                                            : Aborted;
-        QMetaObject::invokeMethod(this, [this, ended, problems] {
-            m_stopRepeat.stop();
-            if (m_thread) {
-                m_thread->wait();
-                delete m_thread;
-                m_thread = nullptr;
-            }
-            emit runEnded(ended, problems);
-        }, Qt::QueuedConnection);
+    m_running = true;
+    // The executor's attachment lives on the connection's worker, so a fresh run starts there
+    // too: it closes what a stopped run left.
+    m_job = m_connection->submitSession([this, source](model::BackgroundSession& session) -> QVariant {
+        if (source)
+            m_executor.start(std::make_unique<SharedScriptSource>(source));
+        const ScriptExecutor::Outcome outcome = m_executor.run(session);
+        return QVariantList{int(outcome == ScriptExecutor::Outcome::Finished  ? Finished
+                                : outcome == ScriptExecutor::Outcome::Stopped ? Stopped
+                                                                              : Aborted),
+                            m_executor.problems()};
     });
-    m_thread->start();
+}
+
+void ScriptRunner::jobEnded(quint64 job, const QVariant& result, const QString& error)
+{
+    if (job != m_job)
+        return;
+    m_running = false;
+    if (!error.isEmpty()) {
+        // The job was dropped before it began (a stop) or ended by an error the executor did
+        // not catch.
+        emit noticed(error);
+        emit runEnded(m_executor.state() == ScriptExecutor::State::Stopped ? Stopped : Aborted, m_executor.problems());
+        return;
+    }
+    const QVariantList values = result.toList();
+    emit runEnded(Outcome(values.value(0).toInt()), values.value(1).toInt());
 }
 
 } // namespace sql

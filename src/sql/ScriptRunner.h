@@ -1,14 +1,14 @@
 #pragma once
-// Runs a script on a worker thread of its own, with an attachment of its own (a chosen
-// registration's database, or the script's CONNECT and CREATE DATABASE), and tells the owner
-// through queued signals. Stop ends the run after the current statement and cancels it; a
-// stopped run resumes with resume(). Owner thread only, except that the worker emits the signals.
+// Runs a script as session jobs of a background connection of its own, whose attachment is a
+// chosen registration's database or follows the script's CONNECT, CREATE DATABASE and DROP
+// DATABASE, and tells the owner through queued signals. Stop ends the run after the current
+// statement and cancels it; a stopped run resumes with resume(). Owner thread only, except that
+// the worker emits the signals.
 #include "ScriptExecutor.h"
 #include "kito/Result.h"
+#include "model/BackgroundConnection.h"
 
 #include <QObject>
-#include <QThread>
-#include <QTimer>
 #include <atomic>
 #include <memory>
 
@@ -34,14 +34,14 @@ public:
     kito::Result<> startFile(const QString& path);
     // Continues a stopped run.
     bool resume();
-    // Asks the run to stop; the cancel of the running statement is repeated until the worker
-    // has taken it, since the server refuses one that comes between two of its calls.
+    // Asks the run to stop; the connection repeats the cancel of the running statement until
+    // the server has taken it, since it refuses one that comes between two of its calls.
     void stop();
     // The answer to dropDatabaseRequested: true once the database's connections are closed.
     void answerDropDatabase(bool released);
 
-    bool isRunning() const { return m_thread != nullptr; }
-    bool isStopped() const { return !m_thread && m_executor.state() == ScriptExecutor::State::Stopped; }
+    bool isRunning() const { return m_running; }
+    bool isStopped() const { return !m_running && m_executor.state() == ScriptExecutor::State::Stopped; }
     const QList<ScriptStatement>& statements() const { return m_executor.statements(); }
 
 signals:
@@ -56,12 +56,16 @@ signals:
 
 private:
     class Reporter;
-    void launch();
+    // Queues a run: a fresh one over the source, or the stopped one resumed without.
+    void launch(std::shared_ptr<ScriptSource> source);
+    void jobEnded(quint64 job, const QVariant& result, const QString& error);
 
     std::unique_ptr<Reporter> m_reporter;
     ScriptExecutor m_executor;
-    QThread* m_thread = nullptr;
-    QTimer m_stopRepeat;
+    bool m_running = false;
+    quint64 m_job = 0;
+    // Last: its jobs use the executor and the reporter, so it goes first.
+    std::unique_ptr<model::BackgroundConnection> m_connection;
 };
 
 } // namespace sql

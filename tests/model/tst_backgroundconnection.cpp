@@ -379,6 +379,53 @@ private slots:
         QCOMPARE(outcomes.progress.first().second, QStringLiteral("step"));
     }
 
+    // A session job attaches by itself; the cancel reaches the attachment it made, the later
+    // plain jobs use it, and a session job that closes it leaves the connection closed.
+    void sessionJobsOpenReplaceAndCloseTheAttachment()
+    {
+        BackgroundConnection connection;
+        Outcomes outcomes(connection);
+        const QString path = m_database->path();
+        const quint64 attaching = connection.submitSession([path](model::BackgroundSession& session) {
+            session.replaceAttachment(std::make_unique<fb::Attachment>(fb::Attachment::attach(path, {})));
+            session.reportProgress(QStringLiteral("counting"));
+            session.setCancellable(true);
+            fb::Transaction& transaction = *session.transaction();
+            transaction.ensureStarted();
+            fb::Statement statement(*session.attachment());
+            statement.prepare(transaction, LongStatement);
+            statement.execute();
+            statement.fetch();
+            session.setCancellable(false);
+            return QVariant();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(outcomes.hasProgress(attaching), 10000);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        connection.cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(outcomes.has(attaching), 5000);
+        QVERIFY2(elapsed.elapsed() < 1000, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY(outcomes.errors.value(attaching).cancelled);
+        QCOMPARE(outcomes.errors.value(attaching).gdsCode, qint64(isc_cancelled));
+        QVERIFY(connection.isOpen());
+
+        const quint64 counted = connection.submit(counting(QStringLiteral("select count(*) from RDB$DATABASE")));
+        QTRY_VERIFY_WITH_TIMEOUT(outcomes.has(counted), 10000);
+        QCOMPARE(outcomes.results.value(counted).toLongLong(), 1);
+
+        const quint64 closing = connection.submitSession([](model::BackgroundSession& session) {
+            const bool had = session.attachment() != nullptr;
+            session.closeAttachment();
+            return QVariant(had);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(outcomes.has(closing), 10000);
+        QCOMPARE(outcomes.results.value(closing), QVariant(true));
+        QVERIFY(!connection.isOpen());
+        const quint64 refused = connection.submit(counting(QStringLiteral("select count(*) from RDB$DATABASE")));
+        QTRY_VERIFY_WITH_TIMEOUT(outcomes.has(refused), 10000);
+        QCOMPARE(outcomes.errors.value(refused).message, QStringLiteral("The connection is not open."));
+    }
+
     void destroyingWhileAJobRunsIsSafeAndPrompt()
     {
         auto connection = openConnection();

@@ -7,12 +7,15 @@
 #include "fb/Transaction.h"
 #include "sql/ScriptCommands.h"
 #include "sql/ScriptExecutor.h"
+#include "sql/ScriptRunner.h"
 #include "support/TempDatabase.h"
 #include "support/TestServer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <functional>
 #include <thread>
 
@@ -80,6 +83,8 @@ private slots:
     void clientCommandErrors();
     void createDatabaseInDialect3();
     void connectOnTheServer();
+    void runnerFollowsConnectCreateAndDropOnItsWorker();
+    void runnerStopCancelsAndResumes();
 
 private:
     // Runs a script on the fixture database (a CONNECT in front).
@@ -278,6 +283,75 @@ void tst_ScriptExecutor::connectOnTheServer()
     QCOMPARE(recorder.failures.size(), 1);
     QVERIFY2(recorder.failures.first().contains(QLatin1String("password"), Qt::CaseInsensitive),
              qPrintable(recorder.failures.first()));
+}
+
+// The window's runner: the script's CONNECT, CREATE DATABASE and DROP DATABASE change the
+// attachment of the runner's background connection, on its one worker thread.
+void tst_ScriptExecutor::runnerFollowsConnectCreateAndDropOnItsWorker()
+{
+    QTemporaryDir folder;
+    const QString made = QDir(folder.path()).filePath(QStringLiteral("made.fdb"));
+    ScriptRunner runner;
+    QStringList failures;
+    QSet<QThread*> threads;
+    connect(&runner, &ScriptRunner::statementStarted, this,
+            [&threads](const ScriptStatement&, const QString&) { threads.insert(QThread::currentThread()); },
+            Qt::DirectConnection);
+    connect(&runner, &ScriptRunner::statementFailed, this,
+            [&failures](const ScriptStatement&, const QString& message) { failures.append(message); });
+    QSignalSpy ended(&runner, &ScriptRunner::runEnded);
+    QVERIFY(runner.startText(QStringLiteral("CREATE DATABASE %1 PAGE_SIZE 8192;\nCREATE TABLE MADE (X INT);\n"
+                                            "CONNECT %2;\nCREATE TABLE RUN_T (X INT);\nCONNECT %1;\n"
+                                            "INSERT INTO MADE VALUES (1);\nDROP DATABASE;\nCREATE TABLE GONE (X INT);\n")
+                                 .arg(literal(made), literal(m_db->path()))));
+    QVERIFY(runner.isRunning());
+    QVERIFY(ended.wait(30000));
+    QCOMPARE(ended.first().at(0).value<ScriptRunner::Outcome>(), ScriptRunner::Finished);
+    QCOMPARE(ended.first().at(1).toInt(), 1);
+    // Only the statement after the drop failed: nothing is attached any more.
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures.first().startsWith(QLatin1String("No database is connected")), qPrintable(failures.first()));
+    QVERIFY(!QFile::exists(made));
+    QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME "
+                                                     "IN ('RUN_T', 'MADE', 'GONE')"))
+                 .toInt(),
+             1);
+    QCOMPARE(threads.size(), 1);
+    QVERIFY(!threads.contains(QThread::currentThread()));
+    QVERIFY(!runner.isRunning());
+}
+
+void tst_ScriptExecutor::runnerStopCancelsAndResumes()
+{
+    ScriptRunner runner;
+    QStringList started, failures;
+    connect(&runner, &ScriptRunner::statementStarted, this,
+            [&started](const ScriptStatement&, const QString& text) { started.append(text); });
+    connect(&runner, &ScriptRunner::statementFailed, this,
+            [&failures](const ScriptStatement&, const QString& message) { failures.append(message); });
+    QSignalSpy ended(&runner, &ScriptRunner::runEnded);
+    QVERIFY(runner.startText(
+        QStringLiteral("CONNECT %1;\nSET TERM ^ ;\nEXECUTE BLOCK AS DECLARE I BIGINT = 0; BEGIN "
+                       "WHILE (I < 4000000000) DO I = I + 1; END^\nSET TERM ; ^\nCREATE TABLE K2 (X INT);\n")
+            .arg(literal(m_db->path()))));
+    QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty() && started.constLast().contains(QLatin1String("EXECUTE BLOCK")), 10000);
+    QTest::qWait(300);
+    QElapsedTimer timer;
+    timer.start();
+    runner.stop();
+    QVERIFY(ended.wait(20000));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(ended.first().at(0).value<ScriptRunner::Outcome>(), ScriptRunner::Stopped);
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures.first().contains(QLatin1String("cancel"), Qt::CaseInsensitive), qPrintable(failures.first()));
+    QVERIFY(runner.isStopped());
+    QVERIFY(runner.resume());
+    QVERIFY(ended.wait(20000));
+    QCOMPARE(ended.at(1).at(0).value<ScriptRunner::Outcome>(), ScriptRunner::Finished);
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'K2'"))
+                 .toInt(),
+             1);
 }
 
 QTEST_GUILESS_MAIN(tst_ScriptExecutor)

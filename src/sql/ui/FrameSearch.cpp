@@ -1,5 +1,7 @@
 #include "FrameSearch.h"
 
+#include "model/Options.h"
+
 #include "TEditFrame.h"
 #include "TFindTextForm.h"
 #include "TReplaceTextForm.h"
@@ -58,7 +60,12 @@ void replaceRest(TSQLMemo& editor, const TSearchInfo& settings)
 
 QString InitialSearchText(const TEditFrame& frame)
 {
-    return frame.EditM->hasSelectedText() ? frame.EditM->selectedText() : frame.EditM->WordAtCaret();
+    if (frame.EditM->hasSelectedText())
+        return frame.EditM->selectedText();
+    // "Find Text at Cursor" off: the search starts from the last text sought.
+    if (!model::GlobalOptions().EditorFindTextAtCursor)
+        return shell::FindSettings().findText;
+    return frame.EditM->WordAtCaret();
 }
 
 bool SearchFrame(TEditFrame& frame, bool continueSearch, bool useReplaceSettings)

@@ -1,5 +1,7 @@
 #include "SqlLexer.h"
 
+#include "HighlightPalette.h"
+
 #include "sql/TIBwmSQLSyn.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -32,8 +34,21 @@ SqlLexer::SqlLexer(TIBwmSQLSyn* highlighter, QObject* parent)
 {
     for (int style = 0; style < StyleCount; ++style)
         setAttributes(SqlSynKind(style), defaultAttributes(SqlSynKind(style)));
-    if (highlighter)
+    if (highlighter) {
         connect(highlighter, &TIBwmSQLSyn::changed, this, &SqlLexer::invalidate);
+        // The colours are the highlighter's palette's: read now, and again when they change.
+        HighlightPalette* palette = &HighlightPalette::of(*highlighter);
+        const auto follow = [this, palette] {
+            for (int style = 0; style < StyleCount; ++style)
+                setAttributes(SqlSynKind(style), palette->attributes(SqlSynKind(style)));
+        };
+        follow();
+        connect(palette, &HighlightPalette::changed, this, [this, follow] {
+            follow();
+            if (QsciScintilla* editor = this->editor())
+                editor->recolor();
+        });
+    }
 }
 
 QString SqlLexer::description(int style) const

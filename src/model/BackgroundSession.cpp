@@ -1,0 +1,118 @@
+#include "model/BackgroundSession.h"
+
+#include "fb/Attachment.h"
+#include "fb/FbError.h"
+#include "fb/Transaction.h"
+
+#include <QDebug>
+
+namespace model {
+
+BackgroundSession::BackgroundSession() = default;
+
+BackgroundSession::~BackgroundSession()
+{
+    closeAttachmentQuietly();
+}
+
+void BackgroundSession::replaceAttachment(std::unique_ptr<fb::Attachment> attachment,
+                                          const QStringList& transactionParameters)
+{
+    closeAttachmentQuietly();
+    auto transaction = attachment ? std::make_unique<fb::Transaction>(*attachment, transactionParameters) : nullptr;
+    const std::lock_guard lock(m_cancelMutex);
+    m_attachment = std::move(attachment);
+    m_transaction = std::move(transaction);
+    m_cancelRaised = false;
+}
+
+void BackgroundSession::closeAttachment()
+{
+    m_kept.clear();
+    if (m_transaction)
+        m_transaction->rollbackQuietly();
+    std::unique_ptr<fb::Attachment> old;
+    {
+        const std::lock_guard lock(m_cancelMutex);
+        m_transaction.reset();
+        old = std::move(m_attachment);
+        m_cancelRaised = false;
+    }
+    if (old)
+        old->detach();
+}
+
+void BackgroundSession::closeAttachmentQuietly() noexcept
+{
+    try {
+        closeAttachment();
+    } catch (const fb::FbError& error) {
+        qWarning() << "closing a background connection failed:" << error.message();
+    } catch (...) {
+        qWarning() << "closing a background connection failed";
+    }
+}
+
+void BackgroundSession::dropDatabase()
+{
+    if (!m_attachment)
+        return;
+    m_kept.clear();
+    if (m_transaction)
+        m_transaction->rollbackQuietly();
+    // No cancel reaches the attachment while the drop ends it; a stop request meanwhile does
+    // not wait for the drop.
+    {
+        const std::lock_guard lock(m_cancelMutex);
+        m_cancellable = false;
+    }
+    m_attachment->drop();
+    const std::lock_guard lock(m_cancelMutex);
+    m_transaction.reset();
+    m_attachment.reset();
+    m_cancelRaised = false;
+}
+
+void BackgroundSession::setCancellable(bool cancellable)
+{
+    const std::lock_guard lock(m_cancelMutex);
+    m_cancellable = cancellable;
+    if (cancellable || !m_cancelRaised || !m_attachment)
+        return;
+    m_cancelRaised = false;
+    try {
+        m_attachment->cancelOperation(fb::CancelOption::Disable);
+        m_attachment->cancelOperation(fb::CancelOption::Enable);
+    } catch (const fb::FbError& error) {
+        qWarning() << "resetting the cancel state of a background connection failed:" << error.message();
+    }
+}
+
+void BackgroundSession::requestStop()
+{
+    m_stop = true;
+    raiseCancel();
+}
+
+void BackgroundSession::raiseCancel()
+{
+    const std::lock_guard lock(m_cancelMutex);
+    if (!m_cancellable || !m_attachment)
+        return;
+    try {
+        m_attachment->cancelOperation(fb::CancelOption::Raise);
+        m_cancelRaised = true;
+    } catch (const fb::FbError& error) {
+        // Between two server calls: whoever asked repeats it.
+        if (!error.hasGdsCode(isc_nothing_to_cancel))
+            qWarning() << "cancelling a background job failed:" << error.message();
+    }
+}
+
+void BackgroundSession::reportProgress(const QString& text, qint64 value)
+{
+    if (m_progress)
+        m_progress(text, value);
+}
+
+} // namespace model

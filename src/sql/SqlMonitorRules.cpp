@@ -1,0 +1,76 @@
+#include "SqlMonitorRules.h"
+
+#include "model/Options.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace sql {
+
+MonitorFilter MonitorFilter::fromOptions(const model::Options& options)
+{
+    MonitorFilter filter;
+    filter.operations = {options.MonitorConnect,         options.MonitorDisconnect, options.MonitorTransactionStart,
+                         options.MonitorCommit,          options.MonitorCommitRetaining, options.MonitorRollback,
+                         options.MonitorRollbackRetaining, options.MonitorPrepare,  options.MonitorExecute,
+                         options.MonitorFetch};
+    filter.showTime = options.MonitorShowTime;
+    return filter;
+}
+
+const std::array<QString, MonitorOperationCount>& MonitorOperationTexts()
+{
+    static const std::array<QString, MonitorOperationCount> texts{
+        QStringLiteral("Connect]"),
+        QStringLiteral("Disconnect]"),
+        QStringLiteral("Start transaction]"),
+        QStringLiteral("Commit (Hard commit)]"),
+        QStringLiteral("Commit retaining (Soft commit)]"),
+        QStringLiteral("Rollback]"),
+        QStringLiteral("Rollback retaining (Soft Rollback)]"),
+        QStringLiteral("Prepare]"),
+        QStringLiteral("Execute]"),
+        QStringLiteral("Fetch]"),
+    };
+    return texts;
+}
+
+QStringList MonitorReportLines(const QString& report, const MonitorFilter& filter, const QDateTime& now)
+{
+    QString text = report;
+    QString application;
+    static const QString applicationTag = QStringLiteral("[Application: ");
+    if (const qsizetype start = text.indexOf(applicationTag); start >= 0) {
+        const qsizetype close = text.indexOf(QLatin1Char(']'));
+        if (close >= start + applicationTag.size()) {
+            application = text.mid(start + applicationTag.size(), close - start - applicationTag.size());
+            // The header ends with "]\r\n: ": the text goes on with the operation's bracket.
+            text = text.mid(close + 5);
+        }
+    }
+    if (const qsizetype cut = text.indexOf(QLatin1String(": ["), 0); cut >= 0)
+        text = text.mid(cut + 1);
+
+    const auto& operations = MonitorOperationTexts();
+    for (int i = 0; i < MonitorOperationCount; ++i) {
+        const qsizetype at = text.indexOf(operations[size_t(i)]);
+        if (at < 0 || !filter.operations[size_t(i)])
+            continue;
+        QStringList lines{QString()};
+        if (filter.showTime) {
+            const QLocale locale;
+            lines << QLatin1Char('[') + locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                         + locale.toString(now.time(), QLocale::LongFormat) + QLatin1Char(']')
+                         + QString(15, QLatin1Char('-'));
+        }
+        lines << QStringLiteral("Application: ") + application;
+        lines << QStringLiteral("Operation: ") + operations[size_t(i)].chopped(1);
+        lines << QString();
+        const QString body = text.mid(at + operations[size_t(i)].size()).trimmed();
+        lines << body.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        return lines;
+    }
+    return {};
+}
+
+} // namespace sql
