@@ -58,16 +58,19 @@ TSQLBuilderForm::TSQLBuilderForm(QWidget* parent) : shell::TjxChildForm(parent)
     createDocks();
     createActions();
     connect(&m_connection, &model::BackgroundConnection::finished, this, [this](quint64 job, const QVariant& result) {
-        if (auto done = m_waiting.take(job))
-            done(result);
-        UpdateActions();
+        if (const Waiting waiting = m_waiting.take(job); waiting.done)
+            waiting.done(result);
+        // The connection counts the job as done once its signal has been delivered.
+        QMetaObject::invokeMethod(this, &TSQLBuilderForm::UpdateActions, Qt::QueuedConnection);
     });
     connect(&m_connection, &model::BackgroundConnection::failed, this,
             [this](quint64 job, const model::BackgroundError& error) {
-                m_waiting.remove(job);
+                const Waiting waiting = m_waiting.take(job);
                 if (!error.cancelled)
                     reportError(error.message);
-                UpdateActions();
+                if (waiting.failed)
+                    waiting.failed();
+                QMetaObject::invokeMethod(this, &TSQLBuilderForm::UpdateActions, Qt::QueuedConnection);
             });
     UpdateActions();
 }
@@ -82,7 +85,7 @@ TSQLBuilderForm* TSQLBuilderForm::findWindow()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* form = qobject_cast<TSQLBuilderForm*>(widget);
-            form && form->objectName() == QLatin1String("SQLBuilderForm"))
+            form && form->objectName() == QLatin1String("SQLBuilderForm") && !form->m_closing)
             return form;
     return nullptr;
 }
@@ -212,9 +215,10 @@ void TSQLBuilderForm::SetDatabase(model::TjxDatabase* database)
     UpdateActions();
 }
 
-void TSQLBuilderForm::submit(model::BackgroundConnection::Job job, std::function<void(const QVariant&)> done)
+void TSQLBuilderForm::submit(model::BackgroundConnection::Job job, std::function<void(const QVariant&)> done,
+                             std::function<void()> failed)
 {
-    m_waiting.insert(m_connection.submit(std::move(job)), std::move(done));
+    m_waiting.insert(m_connection.submit(std::move(job)), {std::move(done), std::move(failed)});
     UpdateActions();
 }
 
@@ -260,7 +264,8 @@ void TSQLBuilderForm::addObject(const QString& objectName)
                 Builder->workArea()->AddTable(objectName, **fields);
             }
             emit objectAdded(objectName);
-        });
+        },
+        [this, objectName] { emit objectAdded(objectName); });
 }
 
 QString TSQLBuilderForm::currentText() const
@@ -475,6 +480,12 @@ bool TSQLBuilderForm::FormCloseQuery()
     if (model::TjxDatabase* database = GetDatabase())
         database->RefuseDisconnect();
     return false;
+}
+
+void TSQLBuilderForm::FormClose()
+{
+    m_closing = true;
+    shell::TjxChildForm::FormClose();
 }
 
 } // namespace querybuilder

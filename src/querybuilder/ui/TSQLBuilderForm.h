@@ -77,6 +77,7 @@ signals:
 
 protected:
     bool FormCloseQuery() override;
+    void FormClose() override;
 
 private:
     void createPages();
@@ -91,16 +92,23 @@ private:
     void reportError(const QString& message);
     void handOff(bool view);
     // Submits a job; what it returns and its failure come back to the callbacks.
-    void submit(model::BackgroundConnection::Job job, std::function<void(const QVariant&)> done);
+    void submit(model::BackgroundConnection::Job job, std::function<void(const QVariant&)> done,
+                std::function<void()> failed = {});
 
     model::BackgroundConnection m_connection;
-    QHash<quint64, std::function<void(const QVariant&)>> m_waiting;
+    struct Waiting {
+        std::function<void(const QVariant&)> done;
+        std::function<void()> failed;
+    };
+    QHash<quint64, Waiting> m_waiting;
     QHash<QString, TableFields> m_fields;
     std::unique_ptr<shell::DataPage> m_dataPage;
     QByteArray m_layout;
     int m_currentPage = 0;
     bool m_transactionActive = false;
     bool m_closeAfterEnd = false;
+    // Closed and waiting to be deleted: an opening makes a new window.
+    bool m_closing = false;
 };
 
 // Hands the shell the "QueryBuilderA" command. Called once at start-up.
