@@ -145,8 +145,9 @@ class TestSqlBuilderForm : public QObject {
         if (!m_pages.last)
             return {QStringLiteral("no page")};
         ReadingPage* page = m_pages.last;
-        QAction* runAction = m_form->action(QStringLiteral("aRunQuery"));
-        QTest::qWaitFor([&] { return runAction->isEnabled() && !page->rows().isEmpty(); }, 10000);
+        // Commit is offered once the run is over.
+        QAction* commit = m_form->action(QStringLiteral("aCommitTransaction"));
+        QTest::qWaitFor([&] { return commit->isEnabled() && !page->rows().isEmpty(); }, 10000);
         return page->rows();
     }
 
