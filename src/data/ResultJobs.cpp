@@ -227,6 +227,14 @@ QByteArray ReadResultBlob(model::BackgroundJob& job, ISC_QUAD id, qint64 maxByte
     return bytes;
 }
 
+qint64 ResultBlobLength(model::BackgroundJob& job, ISC_QUAD id)
+{
+    fb::Blob blob = fb::Blob::open(job.attachment(), job.transaction(), id);
+    const qint64 length = blob.totalLength();
+    blob.close();
+    return length;
+}
+
 PostResult PostResultRow(model::BackgroundJob& job, const PostRequest& request)
 {
     const ValueDecoder decoder{fb::TextCodec(request.charset)};

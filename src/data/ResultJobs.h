@@ -83,6 +83,8 @@ FetchedPage FetchResultPage(model::BackgroundJob& job, const QString& cursorName
                             int maxRows, int maxMilliseconds);
 // The first maxBytes bytes of a BLOB (all of it when maxBytes < 0).
 QByteArray ReadResultBlob(model::BackgroundJob& job, ISC_QUAD id, qint64 maxBytes);
+// The BLOB's length in bytes, without reading it.
+qint64 ResultBlobLength(model::BackgroundJob& job, ISC_QUAD id);
 // Runs inside a savepoint: an UPDATE or DELETE touching other than one row is undone and
 // refused with a message; so is an INSERT whose row cannot be read back.
 PostResult PostResultRow(model::BackgroundJob& job, const PostRequest& request);

@@ -388,6 +388,23 @@ std::optional<QByteArrayView> ResultModel::rawValue(int row, int column) const
     return values[size_t(column)];
 }
 
+void ResultModel::requestBlobLength(int row, int column, std::function<void(qint64 length)> done)
+{
+    const bool stored = row >= 0 && row < rowCount() && column >= 0 && column < columnCount()
+        && m_columns[column].sqlType == SQL_BLOB && !(row == m_editRow && m_editValues.contains(column));
+    const auto raw = stored ? rawValue(row, column) : std::nullopt;
+    if (!raw) {
+        QMetaObject::invokeMethod(this, [done] { done(-1); }, Qt::QueuedConnection);
+        return;
+    }
+    const QByteArray id = m_decoder.value(*raw, m_columns[column]).toByteArray();
+    ISC_QUAD quad{};
+    std::memcpy(&quad, id.constData(), std::min<size_t>(sizeof quad, size_t(id.size())));
+    submit([quad](model::BackgroundJob& job) { return QVariant(ResultBlobLength(job, quad)); },
+           [done](const QVariant& result) { done(result.toLongLong()); },
+           [done](const model::BackgroundError&) { done(-1); });
+}
+
 bool ResultModel::isNull(int row, int column) const
 {
     if (row == m_editRow && m_editValues.contains(column))

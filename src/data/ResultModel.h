@@ -98,6 +98,9 @@ public:
     QStringList fieldNames() const;
     bool hasBlobColumn() const;
     bool isNull(int row, int column) const;
+    // Asks the server for the length of a stored BLOB cell; done(-1) when it is NULL, edited or
+    // the read fails. done runs later, on the owner thread.
+    void requestBlobLength(int row, int column, std::function<void(qint64 length)> done);
     qint64 rowMemoryBytes() const { return m_rows.memoryBytes(); }
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -1,6 +1,8 @@
 // The data frame on an embedded database, offscreen: rows shown as they arrive, titles that
 // sort and filter, the layout kept in the window's bytes, the "Fetching..." window whose
 // "&Cancel" stops a long fetch, the "Filter" dialog's checks and the release that commits.
+// The form page edits the current record through its "Null" switches and edits; the print page
+// zooms, lays the report out on pages and saves it as PDF.
 #include "../model/ConnectionFixture.h"
 #include "data/GridProxyModel.h"
 #include "data/ResultModel.h"
@@ -14,15 +16,23 @@
 #include "data/ui/DataRegistration.h"
 #include "data/ui/ExportFontMetrics.h"
 #include "data/ui/TDataFrame.h"
+#include "data/ui/FormPage.h"
+#include "data/ui/PrintPage.h"
 #include "model/BackgroundConnection.h"
 #include "shell/DataPage.h"
+#include "shell/ui/MainForm.h"
 #include "shell/ProgramSteps.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
 
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPrintPreviewWidget>
+#include <QTabBar>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -47,6 +57,11 @@ const QString Schema = QStringLiteral(
     "    I = I + 1; END\n"
     "END^\n"
     "SET TERM ;^\n"
+    "CREATE TABLE FORMS (ID INTEGER NOT NULL PRIMARY KEY, S VARCHAR(20), BIG BIGINT, AMOUNT NUMERIC(18,2),\n"
+    "  FLAG BOOLEAN, D DATE, TS TIMESTAMP, NOTES BLOB SUB_TYPE TEXT, BIN BLOB SUB_TYPE BINARY);\n"
+    "INSERT INTO FORMS VALUES (1, NULL, 9223372036854775807, 1234567890123456.78, TRUE, DATE '2024-02-29',\n"
+    "  TIMESTAMP '2024-02-29 13:05:59', 'some notes', x'0102');\n"
+    "INSERT INTO FORMS VALUES (2, 'second', NULL, NULL, NULL, NULL, NULL, NULL, NULL);\n"
     "COMMIT;\n");
 
 } // namespace
@@ -238,6 +253,210 @@ private slots:
         QVERIFY2(output.contains(QStringLiteral("Renamed")), qPrintable(output + error));
     }
 
+    void formViewShowsAndEditsTheCurrentRecord()
+    {
+        auto frame = openFrame(QStringLiteral("select * from FORMS order by ID"));
+        QVERIFY(frame);
+        data::FormPage* form = frame->formPage();
+        const QColor nullColor(Qt::magenta);
+        form->setNullColor(nullColor);
+        frame->pageTabs()->setCurrentIndex(1);
+        QVERIFY(form->formPanel()->isVisibleTo(form));
+        data::ResultModel* model = frame->resultModel();
+
+        QCheckBox* nullS = form->nullCheck(QStringLiteral("S"));
+        QVERIFY(nullS && nullS->isChecked() && nullS->isEnabled());
+        QCOMPARE(nullS->palette().color(QPalette::WindowText), nullColor);
+        QVERIFY(!form->nullCheck(QStringLiteral("FLAG")));
+        auto* flag = qobject_cast<QCheckBox*>(form->editorOf(QStringLiteral("FLAG")));
+        QVERIFY(flag && flag->isChecked());
+        QCOMPARE(flag->geometry().width(), 250);
+        auto* big = qobject_cast<QLineEdit*>(form->editorOf(QStringLiteral("BIG")));
+        QVERIFY(big);
+        QCOMPARE(big->text(), QStringLiteral("9223372036854775807"));
+        QCOMPARE(qobject_cast<QLineEdit*>(form->editorOf(QStringLiteral("AMOUNT")))->text(),
+                 QStringLiteral("1234567890123456.78"));
+        auto* notes = qobject_cast<QPlainTextEdit*>(form->editorOf(QStringLiteral("NOTES")));
+        QVERIFY(notes);
+        QCOMPARE(notes->height(), 60);
+        QVERIFY(!qobject_cast<QPlainTextEdit*>(form->editorOf(QStringLiteral("BIN"))));
+        QTRY_COMPARE(form->editorOf(QStringLiteral("BIN"))->findChild<QLabel*>()->text(), QStringLiteral("2 bytes"));
+        QCOMPARE(qobject_cast<QPlainTextEdit*>(form->editorOf(QStringLiteral("S")))->height(), 38);
+
+        // Unchecking "Null" puts an empty value in and leaves the record in edit.
+        nullS->click();
+        QCOMPARE(model->editRow(), 0);
+        QVERIFY(!model->isNull(0, 1));
+        QCOMPARE(model->data(model->index(0, 1), Qt::EditRole).toString(), QString());
+        QCOMPARE(nullS->palette().color(QPalette::WindowText), QPalette().color(QPalette::WindowText));
+        QVERIFY(!model->isPosting());
+        QCheckBox* nullBig = form->nullCheck(QStringLiteral("BIG"));
+        nullBig->click();
+        QVERIFY(model->isNull(0, 2));
+        nullBig->click();
+        QCOMPARE(model->data(model->index(0, 2), Qt::EditRole).toString(), QStringLiteral("0"));
+
+        // Cancel brings the values and the caption colours back.
+        frame->navigator()->button(data::DataNavigator::Button::Cancel)->click();
+        QCOMPARE(model->editRow(), -1);
+        QVERIFY(nullS->isChecked());
+        QCOMPARE(nullS->palette().color(QPalette::WindowText), nullColor);
+        QCOMPARE(big->text(), QStringLiteral("9223372036854775807"));
+
+        // Moving to the next record posts what was typed and shows the next values.
+        auto* text = qobject_cast<QPlainTextEdit*>(form->editorOf(QStringLiteral("S")));
+        text->setPlainText(QStringLiteral("typed in form"));
+        text->document()->setModified(true);
+        frame->navigator()->button(data::DataNavigator::Button::Next)->click();
+        QCOMPARE(form->currentRow(), 1);
+        QVERIFY(model->isPosting());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+        QCOMPARE(model->editRow(), -1);
+        QCOMPARE(model->data(model->index(0, 1), Qt::EditRole).toString(), QStringLiteral("typed in form"));
+        QCOMPARE(qobject_cast<QPlainTextEdit*>(form->editorOf(QStringLiteral("S")))->toPlainText(), QStringLiteral("second"));
+        QVERIFY(form->nullCheck(QStringLiteral("BIG"))->isChecked());
+        QVERIFY(!qobject_cast<QCheckBox*>(form->editorOf(QStringLiteral("FLAG")))->isChecked());
+        QCOMPARE(form->editorOf(QStringLiteral("BIN"))->findChild<QLabel*>()->text(), QStringLiteral("(Blob)"));
+
+        // A read-only frame disables every box.
+        frame->SetReadOnly(true);
+        frame->pageTabs()->setCurrentIndex(0);
+        frame->pageTabs()->setCurrentIndex(1);
+        for (QCheckBox* box : form->formPanel()->findChildren<QCheckBox*>())
+            QVERIFY2(!box->isEnabled(), qPrintable(box->objectName()));
+        frame->pageTabs()->setCurrentIndex(0);
+        QVERIFY(form->formPanel()->findChildren<QCheckBox*>().isEmpty());
+    }
+
+    void formMemoOpensTheMainWindowsBlobMenu()
+    {
+        shell::MainForm mainForm;
+        auto frame = openFrame(QStringLiteral("select * from FORMS order by ID"));
+        QVERIFY(frame);
+        frame->pageTabs()->setCurrentIndex(1);
+        auto* memo = qobject_cast<QPlainTextEdit*>(frame->formPage()->editorOf(QStringLiteral("NOTES")));
+        QVERIFY(memo);
+        QTest::mouseClick(memo->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+        QCOMPARE(mainForm.BlobControl(), memo);
+        QTRY_VERIFY(mainForm.BlobMenu()->isVisible());
+        mainForm.BlobMenu()->hide();
+    }
+
+    void formViewPostsThroughTheNavigator()
+    {
+        auto owned = openFrame(QStringLiteral("select * from FORMS where ID = 2"));
+        QVERIFY(owned);
+        owned->pageTabs()->setCurrentIndex(1);
+        data::FormPage* form = owned->formPage();
+        data::ResultModel* model = owned->resultModel();
+        auto* big = qobject_cast<QLineEdit*>(form->editorOf(QStringLiteral("BIG")));
+        big->setText(QStringLiteral("-9223372036854775808"));
+        big->setModified(true);
+        auto* amount = qobject_cast<QLineEdit*>(form->editorOf(QStringLiteral("AMOUNT")));
+        amount->setText(QStringLiteral("9999999999999999.99"));
+        amount->setModified(true);
+        qobject_cast<QCheckBox*>(form->editorOf(QStringLiteral("FLAG")))->click();
+        form->nullCheck(QStringLiteral("S"))->click(); // now NULL
+        form->nullCheck(QStringLiteral("D"))->click();  // day 0 of the calendar
+        form->nullCheck(QStringLiteral("TS"))->click();
+        owned->navigator()->button(data::DataNavigator::Button::Post)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, 20000);
+        QVERIFY(model->isNull(0, 1));
+        QPointer<TDataFrame> frame = owned.release();
+        data::FreeDataFrame(frame, {});
+        QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), 20000);
+        QString output;
+        QString error;
+        testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                            m_database->path()},
+                                           QStringLiteral("select BIG, AMOUNT, FLAG, coalesce(S, 'was null'), D, TS from FORMS where ID = 2;"),
+                                           &output, &error);
+        QVERIFY2(output.contains(QStringLiteral("-9223372036854775808")), qPrintable(output + error));
+        QVERIFY2(output.contains(QStringLiteral("9999999999999999.99")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("<true>")) || output.contains(QStringLiteral("TRUE")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("was null")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("1899-12-30 00:00:00")), qPrintable(output));
+    }
+
+    void printPageZoomsAndSavesTheReport()
+    {
+        auto frame = openFrame(QStringLiteral("select ID, NAME, CITY, BORN from PEOPLE order by ID"));
+        QVERIFY(frame);
+        frame->resize(900, 700);
+        frame->show();
+        data::PrintPage* print = frame->printPage();
+        print->chooseZoom(50);
+        frame->pageTabs()->setCurrentIndex(2);
+        QCOMPARE(print->scaleButton()->text(), QStringLiteral("100%"));
+        for (QAction* action : print->zoomMenu()->actions())
+            QCOMPARE(action->isChecked(), action->text() == QStringLiteral("100%"));
+        for (QAction* action : print->zoomMenu()->actions()) {
+            action->trigger();
+            QVERIFY(action->isChecked());
+            const int tag = action->data().toInt();
+            if (tag % 5 == 0) {
+                QCOMPARE(print->scaleButton()->text(), action->text());
+                QCOMPARE(qRound(print->preview()->zoomFactor() * 100), tag);
+            } else {
+                QCOMPARE(print->scaleButton()->text(),
+                         QStringLiteral("%1%").arg(qint64(print->preview()->zoomFactor() * 100 + 1e-9)));
+            }
+        }
+        print->zoomMenu()->actions()[8]->trigger(); // Whole Page
+        QCOMPARE(print->preview()->viewMode(), QPrintPreviewWidget::SinglePageView);
+
+        const data::TableReport& report = print->report();
+        QCOMPARE(report.rowCount(), 60);
+        QCOMPARE(report.pages().size(), 2);
+        QCOMPARE(report.cellText(59, 1), QStringLiteral("Person 60"));
+        QCOMPARE(report.cellText(0, 3), QStringLiteral("02.01.2000 00:00"));
+        QVERIFY(print->noteText().isEmpty());
+
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("report.pdf"));
+        QVERIFY2(print->saveReport(file), qPrintable(print->lastError()));
+        QFile pdf(file);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        QVERIFY(bytes.startsWith("%PDF"));
+        static const QRegularExpression pageObject(QStringLiteral("/Type\\s*/Page[^s]"));
+        QCOMPARE(QString::fromLatin1(bytes).count(pageObject), report.pages().size());
+        QVERIFY(!print->saveReport(folder.filePath(QStringLiteral("missing/report.pdf"))));
+        QVERIFY(!print->lastError().isEmpty());
+
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed: the report's text was not read back");
+        QProcess reader;
+        reader.start(pdftotext, {file, QStringLiteral("-")});
+        QVERIFY(reader.waitForFinished(20000));
+        const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+        for (const QString& expected : {QStringLiteral("NAME"), QStringLiteral("BORN"), QStringLiteral("Person 60")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text.right(400)));
+        // The reader drops the blanks of short centred texts: "- 2 -" may come back as "-2-".
+        static const QRegularExpression secondFooter(QStringLiteral("-\\s*2\\s*-"));
+        QVERIFY2(text.contains(secondFooter), qPrintable(text.right(400)));
+    }
+
+    void printPageSaysWhenRowsRemainUnfetched()
+    {
+        auto frame = openFrame(QStringLiteral("select ID, NAME from PEOPLE order by ID"));
+        QVERIFY(frame);
+        frame->resultModel()->setPageRows(10);
+        frame->OpenData();
+        QSignalSpy opened(frame.get(), &TDataFrame::dataOpened);
+        QVERIFY(opened.wait(20000));
+        frame->pageTabs()->setCurrentIndex(2);
+        data::PrintPage* print = frame->printPage();
+        QVERIFY(print->report().rowCount() < 60);
+        QVERIFY(!print->noteText().isEmpty());
+        auto* fetch = print->findChild<QPushButton*>(QStringLiteral("FetchAll"));
+        QVERIFY(fetch && fetch->isVisibleTo(print));
+        fetch->click();
+        QTRY_COMPARE_WITH_TIMEOUT(print->report().rowCount(), 60, 20000);
+        QVERIFY(print->noteText().isEmpty());
+    }
+
     void registersTheDataPageAtStartUp()
     {
         shell::setDataPageProvider(nullptr);
@@ -282,6 +501,20 @@ private slots:
         frame->applyFilter(0, filter);
         frame->grid()->setCurrentIndex(frame->grid()->model()->index(2, 1));
         QVERIFY(!testsupport::saveWidgetPng(frame.get(), QStringLiteral("dataframe")).isEmpty());
+    }
+    void snapshotFormAndPrintPages()
+    {
+        auto frame = openFrame(QStringLiteral("select * from FORMS order by ID"));
+        QVERIFY(frame);
+        frame->resize(760, 520);
+        frame->show();
+        frame->pageTabs()->setCurrentIndex(1);
+        QTRY_VERIFY(frame->formPage()->editorOf(QStringLiteral("BIN"))->findChild<QLabel*>()->text().endsWith(
+            QStringLiteral("bytes")));
+        QVERIFY(!testsupport::saveWidgetPng(frame.get(), QStringLiteral("dataframe-form")).isEmpty());
+        frame->pageTabs()->setCurrentIndex(2);
+        frame->printPage()->chooseZoom(69);
+        QVERIFY(!testsupport::saveWidgetPng(frame.get(), QStringLiteral("dataframe-print")).isEmpty());
     }
     // The RTF writer's columns are as wide as the header font says its captions are.
     void exportCaptionsMeasuredWithTheHeaderFont()

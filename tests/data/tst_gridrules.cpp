@@ -1,6 +1,6 @@
 // The data grid's rules that need no database: the wildcard matcher, the column filters and
 // their evaluation order, which SELECT texts are editable, the layout stream and the statements
-// row edits are posted with.
+// row edits are posted with, and the table report's and form page's layout rules.
 #include "data/DataRoles.h"
 #include "data/GridFilter.h"
 #include "data/GridLayout.h"
@@ -12,9 +12,11 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QStandardItemModel>
+#include "data/ReportLayout.h"
 #include <QtTest>
 
 using namespace data;
+using kito::TFieldType;
 
 namespace {
 
@@ -102,6 +104,136 @@ QByteArray words(std::initializer_list<int> values)
 class GridRulesTest : public QObject {
     Q_OBJECT
 private slots:
+    void printColumnWidth_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("displayWidth");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("width");
+        QTest::newRow("label wider") << int(TFieldType::ftString) << 5 << "DESCRIPTION" << 81;
+        QTest::newRow("width wider") << int(TFieldType::ftString) << 20 << "NAME" << 144;
+        QTest::newRow("date") << int(TFieldType::ftDate) << 10 << "D" << 14 * 7 + 4;
+        QTest::newRow("time") << int(TFieldType::ftTime) << 10 << "T" << 14 * 7 + 4;
+        QTest::newRow("timestamp") << int(TFieldType::ftDateTime) << 18 << "T" << 14 * 7 + 4;
+        QTest::newRow("memo") << int(TFieldType::ftMemo) << 10 << "M" << 6 * 7 + 4;
+        QTest::newRow("blob") << int(TFieldType::ftBlob) << 10 << "BIN" << 6 * 7 + 4;
+        QTest::newRow("capped") << int(TFieldType::ftString) << 32000 << "S" << 684;
+        QTest::newRow("integer") << int(TFieldType::ftInteger) << data::FieldDisplayWidth(TFieldType::ftInteger, 0)
+                                 << "ID" << 11 * 7 + 4;
+    }
+    void printColumnWidth()
+    {
+        QFETCH(int, type);
+        QFETCH(int, displayWidth);
+        QFETCH(QString, label);
+        QFETCH(int, width);
+        QCOMPARE(data::PrintColumnWidth(TFieldType(type), displayWidth, label), width);
+    }
+
+    void printCellText_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("null memo") << int(TFieldType::ftMemo) << QVariant() << "(Memo)";
+        QTest::newRow("filled memo") << int(TFieldType::ftMemo) << QVariant(QStringLiteral("notes")) << "(MEMO)";
+        QTest::newRow("null blob") << int(TFieldType::ftBlob) << QVariant() << "(Blob)";
+        QTest::newRow("filled blob") << int(TFieldType::ftBlob) << QVariant(QByteArray("\x01\x02")) << "(BLOB)";
+        QTest::newRow("float") << int(TFieldType::ftFloat) << QVariant(2.0 / 3.0) << "0.667";
+        QTest::newRow("null float") << int(TFieldType::ftFloat) << QVariant() << "";
+        QTest::newRow("timestamp") << int(TFieldType::ftDateTime)
+                                   << QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 59))) << "29.02.2024 13:05";
+        QTest::newRow("date") << int(TFieldType::ftDate) << QVariant(QDate(2001, 12, 3)) << "03.12.2001 00:00";
+        QTest::newRow("null date") << int(TFieldType::ftDate) << QVariant() << "";
+        QTest::newRow("exact stays exact") << int(TFieldType::ftBCD) << QVariant(QStringLiteral("1234567890123456.78"))
+                                           << "1234567890123456.78";
+        QTest::newRow("bigint") << int(TFieldType::ftLargeint) << QVariant(qint64(9223372036854775807LL))
+                                << "9223372036854775807";
+        QTest::newRow("boolean") << int(TFieldType::ftBoolean) << QVariant(false) << "False";
+        QTest::newRow("string") << int(TFieldType::ftString) << QVariant(QStringLiteral("as is ")) << "as is ";
+        QTest::newRow("null string") << int(TFieldType::ftString) << QVariant() << "";
+    }
+    void printCellText()
+    {
+        QFETCH(int, type);
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        QCOMPARE(data::PrintCellText(TFieldType(type), value), text);
+    }
+
+    void zoomItemsAndScaleCaptions()
+    {
+        QStringList captions;
+        QList<int> tags;
+        for (const data::ZoomItem& item : data::ZoomItems()) {
+            captions << item.caption;
+            tags << item.tag;
+        }
+        QCOMPARE(captions, QStringList({"200%", "150%", "100%", "75%", "50%", "25%", "10%", "Page Width", "Whole Page",
+                                        "Two Pages"}));
+        QCOMPARE(tags, QList<int>({200, 150, 100, 75, 50, 25, 10, 147, 69, 73}));
+        QCOMPARE(data::ZoomModeOfTag(75), data::ZoomMode::Percent);
+        QCOMPARE(data::ZoomModeOfTag(69), data::ZoomMode::WholePage);
+        QCOMPARE(data::ZoomModeOfTag(73), data::ZoomMode::TwoPages);
+        QCOMPARE(data::ZoomModeOfTag(147), data::ZoomMode::PageWidth);
+        QCOMPARE(data::ScaleCaption(data::ZoomItems()[3], 0.1), QStringLiteral("75%"));
+        QCOMPARE(data::ScaleCaption(data::ZoomItems()[8], 0.4799), QStringLiteral("47%"));
+        QCOMPARE(data::ScaleCaption(data::ZoomItems()[7], 1.5), QStringLiteral("150%"));
+        QCOMPARE(data::PrintFooterText(2), QStringLiteral("- 2 -"));
+    }
+
+    void reportPages_data()
+    {
+        QTest::addColumn<QList<int>>("widths");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QList<data::ReportPage>>("pages");
+        // 100 high: 20 header + 20 footer leave 60, three rows of 18.
+        QTest::newRow("one page") << QList<int>{100, 100} << 3 << QList<data::ReportPage>{{1, 0, 3, 0, 2}};
+        QTest::newRow("rows break") << QList<int>{100} << 7
+                                    << QList<data::ReportPage>{{1, 0, 3, 0, 1}, {2, 3, 3, 0, 1}, {3, 6, 1, 0, 1}};
+        QTest::newRow("columns split over") << QList<int>{150, 150, 150} << 4
+                                            << QList<data::ReportPage>{{1, 0, 3, 0, 2}, {2, 0, 3, 2, 1},
+                                                                       {3, 3, 1, 0, 2}, {4, 3, 1, 2, 1}};
+        QTest::newRow("too wide alone") << QList<int>{50, 684, 50} << 1
+                                        << QList<data::ReportPage>{{1, 0, 1, 0, 1}, {2, 0, 1, 1, 1}, {3, 0, 1, 2, 1}};
+        QTest::newRow("no rows") << QList<int>{100} << 0 << QList<data::ReportPage>{{1, 0, 0, 0, 1}};
+    }
+    void reportPages()
+    {
+        QFETCH(QList<int>, widths);
+        QFETCH(int, rows);
+        QFETCH(QList<data::ReportPage>, pages);
+        const data::ReportGeometry geometry{.pageWidth = 300, .pageHeight = 100, .headerHeight = 20, .rowHeight = 18,
+                                            .footerHeight = 20};
+        QCOMPARE(data::LayoutReportPages(widths, rows, geometry), pages);
+    }
+
+    void formRows()
+    {
+        using Kind = data::FormRowKind;
+        const data::FormMetrics metrics{.labelHeight = 17, .focusOffset = 3, .editHeight = 21, .checkHeight = 17};
+        const QList<data::FormRowGeometry> rows = data::LayoutFormRows(
+            {Kind::TextEdit, Kind::Edit, Kind::Boolean, Kind::Memo, Kind::None, Kind::BinaryBlob}, metrics);
+        QCOMPARE(rows.size(), 6);
+        QCOMPARE(rows[0].top, 10);
+        QCOMPARE(rows[0].label, QRect(5, 10, 200, 17));
+        QCOMPARE(rows[0].nullBox, QRect(208, 10, 45, 17));
+        QCOMPARE(rows[0].editor, QRect(256, 10, 150, 38));
+        QCOMPARE(rows[1].top, 10 + 38 + 5);
+        QCOMPARE(rows[1].editor.height(), 21);
+        QCOMPARE(rows[2].top, rows[1].top + 21 + 5);
+        QVERIFY(rows[2].label.isNull());
+        QVERIFY(rows[2].nullBox.isNull());
+        QCOMPARE(rows[2].editor, QRect(5, rows[2].top, 250, 17));
+        QCOMPARE(rows[3].top, rows[2].top + 17 + 5);
+        QCOMPARE(rows[3].editor, QRect(5, rows[3].top + 17, 200 + 6 + 45 + 150, 60));
+        QCOMPARE(rows[4].top, rows[3].top + 17 + 60 + 5);
+        QVERIFY(rows[4].label.isNull() && rows[4].editor.isNull());
+        // The row without controls moved on by the memo row's height again.
+        QCOMPARE(rows[5].top, rows[4].top + 17 + 60 + 5);
+        QCOMPARE(rows[5].editor.left(), 256);
+    }
+
     void wildMatch_data()
     {
         QTest::addColumn<QString>("pattern");

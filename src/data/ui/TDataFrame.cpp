@@ -5,6 +5,8 @@
 #include "DataNavigator.h"
 #include "FetchingForm.h"
 #include "FilterDialog.h"
+#include "FormPage.h"
+#include "PrintPage.h"
 #include "data/GridProxyModel.h"
 #include "data/ResultModel.h"
 #include "kito/ui/KtVCLUtils.h"
@@ -77,12 +79,16 @@ TDataFrame::TDataFrame(QWidget* parent)
     m_grid->verticalHeader()->setFixedWidth(16);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_pages->addWidget(m_grid);
-    for (const QString& text : {QStringLiteral("The form view is not built yet."),
-                                QStringLiteral("The print page is not built yet.")}) {
-        auto* placeholder = new QLabel(text, m_pages);
-        placeholder->setAlignment(Qt::AlignCenter);
-        m_pages->addWidget(placeholder);
-    }
+    m_formPage = new FormPage(m_pages);
+    m_pages->addWidget(m_formPage);
+    m_printPage = new PrintPage(m_pages);
+    m_printPage->setObjectName(QStringLiteral("tsPrint"));
+    m_printPage->fetchAll = [this] {
+        connect(this, &TDataFrame::fetchEnded, this, [this] { pageEntered(m_tabs->currentIndex()); },
+                Qt::SingleShotConnection);
+        fetchAllRows();
+    };
+    m_pages->addWidget(m_printPage);
     layout->addWidget(m_pages, 1);
 
     m_tabs = new QTabBar(this);
@@ -90,11 +96,7 @@ TDataFrame::TDataFrame(QWidget* parent)
     m_tabs->addTab(QStringLiteral("&Grid View"));
     m_tabs->addTab(QStringLiteral("Form &View"));
     m_tabs->addTab(QStringLiteral("Print &Data"));
-    for (int tab = 1; tab < 3; ++tab) {
-        m_tabs->setTabEnabled(tab, false);
-        m_tabs->setTabToolTip(tab, QStringLiteral("This page is not built yet."));
-    }
-    connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+    connect(m_tabs, &QTabBar::currentChanged, this, &TDataFrame::pageEntered);
     layout->addWidget(m_tabs);
 
     auto* status = new QHBoxLayout;
@@ -159,6 +161,7 @@ void TDataFrame::SetDatabase(model::TjxDatabase* database)
     colors.row = kito::TColorToQColor(options.GridRowColor);
     colors.stripe = kito::TColorToQColor(options.GridStripeColor);
     colors.null = kito::TColorToQColor(options.NullColor);
+    m_formPage->setNullColor(colors.null);
     colors.nullText = options.NullText;
     colors.stripes = options.StripyGrids;
     setGridColors(colors);
@@ -229,12 +232,23 @@ void TDataFrame::setUpConnection()
     connect(m_model, &ResultModel::stateChanged, this, &TDataFrame::updateState);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
+                // What the form holds belongs to the row being left.
+                if (m_tabs->currentIndex() == 1)
+                    m_formPage->commitEdits();
                 // Leaving the row in edit posts it, as a dataset does.
                 const int editRow = m_model->editRow();
                 if (editRow >= 0 && m_proxy->mapToSource(current).row() != editRow && !m_model->isPosting())
                     m_model->post();
+                if (m_tabs->currentIndex() == 1)
+                    m_formPage->setCurrentRow(currentSourceRow());
                 updateState();
             });
+    const auto refreshForm = [this] {
+        if (m_tabs->currentIndex() == 1 && m_formPage->currentRow() == currentSourceRow())
+            m_formPage->refreshFromModel(true);
+    };
+    connect(m_model, &ResultModel::dataChanged, this, refreshForm);
+    connect(m_model, &ResultModel::stateChanged, this, refreshForm);
 }
 
 void TDataFrame::SetTableName(const QString& table)
@@ -286,6 +300,7 @@ void TDataFrame::OpenData()
     if (m_model->isOpen())
         SaveLayout();
     closeFetchingForm();
+    m_formPage->ClearFormPage();
     if (m_ownConnection && m_connection == m_ownConnection.get() && !m_ownConnection->isOpen()
         && !m_ownConnection->isBusy()) {
         m_connectionError.clear();
@@ -313,6 +328,8 @@ void TDataFrame::modelOpened()
     updateState();
     if (m_tabs->currentIndex() == 0)
         m_grid->setFocus();
+    else if (m_tabs->currentIndex() == 1)
+        buildFormPage();
     if (model::GlobalOptions().FetchAll)
         fetchAllRows();
     emit dataOpened();
@@ -421,6 +438,7 @@ void TDataFrame::applyFilter(int column, const FilterData& filter)
 
 void TDataFrame::CloseData()
 {
+    m_formPage->ClearFormPage();
     if (m_model && m_model->isOpen()) {
         SaveLayout();
         m_model->closeResult();
@@ -625,9 +643,14 @@ void TDataFrame::navigate(int which)
             QMetaObject::invokeMethod(m_grid, "closeEditor", Q_ARG(QWidget*, editor),
                                       Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
         }
+        m_formPage->commitEdits();
         m_model->post();
         break;
-    case Button::Cancel: m_model->cancelEdit(); break;
+    case Button::Cancel:
+        m_model->cancelEdit();
+        if (m_tabs->currentIndex() == 1)
+            m_formPage->RefreshNullChecks();
+        break;
     case Button::Refresh:
         m_restoreRow = true;
         m_rowToRestore = current.row();
@@ -692,6 +715,30 @@ void TDataFrame::updateStatus()
     if (m_model->isPosting())
         note = QStringLiteral("Posting...");
     m_status[2]->setText(note);
+}
+
+void TDataFrame::pageEntered(int page)
+{
+    if (page != 1)
+        m_formPage->ClearFormPage();
+    m_pages->setCurrentIndex(page);
+    if (page == 1)
+        buildFormPage();
+    else if (page == 2 && m_model)
+        m_printPage->build(*m_model);
+}
+
+void TDataFrame::buildFormPage()
+{
+    if (hooks().editBlob)
+        m_formPage->editBlob = [this](int column) { hooks().editBlob(*this, column); };
+    else
+        m_formPage->editBlob = {};
+    try {
+        m_formPage->BuildFormPage(m_model, currentSourceRow());
+    } catch (const std::exception& error) {
+        reportError(QString::fromLocal8Bit(error.what()));
+    }
 }
 
 void TDataFrame::resetColumns()

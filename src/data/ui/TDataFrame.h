@@ -33,6 +33,8 @@ class DataGridDelegate;
 struct GridColors;
 class DataGridHeader;
 class DataNavigator;
+class FormPage;
+class PrintPage;
 class GridProxyModel;
 class ResultModel;
 
@@ -105,6 +107,9 @@ public:
     QString statusText(int panel) const;
     QString lastError() const { return m_lastError; }
     FetchingForm* fetchingForm() const { return m_fetchingForm; }
+    FormPage* formPage() const { return m_formPage; }
+    PrintPage* printPage() const { return m_printPage; }
+    QTabBar* pageTabs() const { return m_tabs; }
     void setGridColors(const GridColors& colors);
 
     // Title actions, as the title menu and clicks run them.
@@ -139,6 +144,8 @@ private:
     void resetColumns();
     void setUpConnection();
     void changing(const std::function<void()>& change);
+    void pageEntered(int page);
+    void buildFormPage();
 
     QPointer<model::BackgroundConnection> m_connection;
     std::unique_ptr<model::BackgroundConnection> m_ownConnection;
@@ -169,6 +176,8 @@ private:
     QPointer<FetchingForm> m_fetchingForm;
     QString m_lastError;
     QString m_fetchNote;
+    FormPage* m_formPage = nullptr;
+    PrintPage* m_printPage = nullptr;
 };
 
 // The entry routines of the windows that embed a frame: a frame filling the sheet, bound to

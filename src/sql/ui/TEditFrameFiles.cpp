@@ -20,8 +20,8 @@ namespace sql {
 
 namespace {
 
-// Prints the editor's highlighted text; the page frame holds the date and time and the
-// database's alias at the top and the page number at the bottom.
+// Prints the editor's highlighted text; the page frame holds the title, the date and time and
+// the database's alias between two rules at the top, and the page number at the bottom.
 class EditorPrinter : public QsciPrinter {
 public:
     EditorPrinter(const QString& alias) : QsciPrinter(QPrinter::HighResolution), m_alias(alias)
@@ -32,20 +32,32 @@ public:
     void formatPage(QPainter& painter, bool drawing, QRect& area, int pageNumber) override
     {
         QFont font = painter.font();
+        font.setFamily(QStringLiteral("Tahoma"));
         font.setPointSize(8);
         painter.save();
         painter.setFont(font);
         const int line = painter.fontMetrics().height();
-        const QRect header(area.left(), area.top(), area.width(), line);
+        const QRect title(area.left(), area.top(), area.width(), line);
+        const QRect details(area.left(), area.top() + line + line / 2, area.width(), line);
         const QRect footer(area.left(), area.bottom() - line + 1, area.width(), line);
         if (drawing) {
             painter.setPen(Qt::black);
-            painter.drawText(header, Qt::AlignLeft | Qt::AlignVCenter, m_printed.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
-            painter.drawText(header, Qt::AlignRight | Qt::AlignVCenter, m_alias);
+            QFont bold = font;
+            bold.setBold(true);
+            painter.setFont(bold);
+            painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Content of SQL Editor "));
+            painter.setFont(font);
+            painter.drawLine(details.left(), details.top() - line / 4, details.right(), details.top() - line / 4);
+            painter.drawText(details, Qt::AlignLeft | Qt::AlignVCenter,
+                             QStringLiteral("Date / Time: ") + m_printed.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+            painter.drawText(details, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Database: ") + m_alias);
+            painter.drawLine(details.left(), details.bottom() + line / 4, details.right(), details.bottom() + line / 4);
+            font.setFamily(QStringLiteral("Arial"));
+            painter.setFont(font);
             painter.drawText(footer, Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Page %1").arg(pageNumber));
         }
         painter.restore();
-        area.adjust(0, line * 2, 0, -line * 2);
+        area.adjust(0, line * 4, 0, -line * 2);
     }
 
 private:

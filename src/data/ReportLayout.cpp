@@ -1,0 +1,214 @@
+#include "ReportLayout.h"
+
+#include "TExportFont.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace data {
+
+using kito::TFieldType;
+
+int FieldDisplayWidth(TFieldType type, int size)
+{
+    switch (type) {
+    case TFieldType::ftString: return std::max(size, 1);
+    case TFieldType::ftSmallint:
+    case TFieldType::ftWord: return 6;
+    case TFieldType::ftInteger: return 11;
+    // Room for every digit, the sign and the point of a 64-bit exact number.
+    case TFieldType::ftLargeint:
+    case TFieldType::ftBCD: return 20;
+    case TFieldType::ftBoolean: return 5;
+    case TFieldType::ftDateTime: return 18;
+    default: return 10;
+    }
+}
+
+int PrintColumnWidth(TFieldType type, int displayWidth, const QString& displayLabel)
+{
+    int characters = displayWidth;
+    switch (type) {
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
+    case TFieldType::ftDateTime: characters = 14; break;
+    case TFieldType::ftMemo:
+    case TFieldType::ftBlob: characters = 6; break;
+    default: break;
+    }
+    const qsizetype wanted = std::max<qsizetype>(characters, displayLabel.size());
+    return int(std::min<qsizetype>(wanted * 7 + 4, MaxPrintColumnWidth));
+}
+
+QString PrintCellText(TFieldType type, const QVariant& value)
+{
+    const bool null = !value.isValid() || value.isNull();
+    switch (type) {
+    case TFieldType::ftMemo: return null ? QStringLiteral("(Memo)") : QStringLiteral("(MEMO)");
+    case TFieldType::ftBlob: return null ? QStringLiteral("(Blob)") : QStringLiteral("(BLOB)");
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency: {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        return null ? QString() : ok ? QString::asprintf("%.3f", number) : value.toString();
+    }
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
+    case TFieldType::ftDateTime: {
+        if (null)
+            return {};
+        QDateTime stamp;
+        if (value.typeId() == QMetaType::QDate)
+            stamp = QDateTime(value.toDate(), QTime(0, 0));
+        else if (value.typeId() == QMetaType::QTime)
+            stamp = QDateTime(QDate(1899, 12, 30), value.toTime());
+        else if (value.typeId() == QMetaType::QDateTime)
+            stamp = value.toDateTime();
+        else
+            return value.toString();
+        return stamp.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    }
+    case TFieldType::ftBoolean:
+        return null ? QString() : value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default: return null ? QString() : value.toString();
+    }
+}
+
+Qt::Alignment PrintCellAlignment(TFieldType type)
+{
+    if (IsNumericFieldType(type))
+        return Qt::AlignRight;
+    return type == TFieldType::ftBoolean ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
+QString PrintFooterText(int pageNumber)
+{
+    return QStringLiteral("- %1 -").arg(pageNumber);
+}
+
+const QList<ZoomItem>& ZoomItems()
+{
+    static const QList<ZoomItem> items{
+        {QStringLiteral("200%"), 200}, {QStringLiteral("150%"), 150},       {QStringLiteral("100%"), 100},
+        {QStringLiteral("75%"), 75},   {QStringLiteral("50%"), 50},         {QStringLiteral("25%"), 25},
+        {QStringLiteral("10%"), 10},   {QStringLiteral("Page Width"), 147}, {QStringLiteral("Whole Page"), 69},
+        {QStringLiteral("Two Pages"), 73},
+    };
+    return items;
+}
+
+ZoomMode ZoomModeOfTag(int tag)
+{
+    if (tag % 5 == 0)
+        return ZoomMode::Percent;
+    switch (tag) {
+    case 69: return ZoomMode::WholePage;
+    case 73: return ZoomMode::TwoPages;
+    default: return ZoomMode::PageWidth;
+    }
+}
+
+QString ScaleCaption(const ZoomItem& item, double resultingZoomFactor)
+{
+    if (ZoomModeOfTag(item.tag) == ZoomMode::Percent)
+        return item.caption;
+    // Truncated, not rounded; the small nudge keeps 0.5 * 100 from landing on 49.
+    return QStringLiteral("%1%").arg(qint64(resultingZoomFactor * 100.0 + 1e-9));
+}
+
+QList<ReportPage> LayoutReportPages(const QList<int>& columnWidths, int rowCount, const ReportGeometry& geometry)
+{
+    QList<std::pair<int, int>> columnBands; // first, count
+    int first = 0;
+    while (first < columnWidths.size()) {
+        int used = columnWidths[first];
+        int count = 1;
+        while (first + count < columnWidths.size() && used + columnWidths[first + count] <= geometry.pageWidth)
+            used += columnWidths[first + count++];
+        columnBands.append({first, count});
+        first += count;
+    }
+    if (columnBands.isEmpty())
+        columnBands.append({0, 0});
+    const int body = geometry.pageHeight - geometry.headerHeight - geometry.footerHeight;
+    const int rowsPerPage = std::max(1, body / std::max(1, geometry.rowHeight));
+    QList<ReportPage> pages;
+    int row = 0;
+    do {
+        const int rows = std::min(rowsPerPage, rowCount - row);
+        for (const auto& [firstColumn, columns] : columnBands)
+            pages.append({int(pages.size()) + 1, row, rows, firstColumn, columns});
+        row += rows;
+    } while (row < rowCount);
+    return pages;
+}
+
+FormRowKind FormRowKindOf(TFieldType type)
+{
+    switch (type) {
+    case TFieldType::ftString: return FormRowKind::TextEdit;
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD:
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
+    case TFieldType::ftDateTime:
+    case TFieldType::ftLargeint: return FormRowKind::Edit;
+    case TFieldType::ftBoolean: return FormRowKind::Boolean;
+    case TFieldType::ftMemo: return FormRowKind::Memo;
+    case TFieldType::ftBlob: return FormRowKind::BinaryBlob;
+    default: return FormRowKind::None;
+    }
+}
+
+QList<FormRowGeometry> LayoutFormRows(const QList<FormRowKind>& kinds, const FormMetrics& metrics)
+{
+    constexpr int LabelLeft = 5;
+    constexpr int LabelWidth = 200;
+    constexpr int NullWidth = 45;
+    constexpr int EditWidth = 150;
+    QList<FormRowGeometry> rows;
+    int top = 10;
+    int height = 0; // the last control's height, carried over rows without controls
+    for (const FormRowKind kind : kinds) {
+        FormRowGeometry row;
+        row.top = top;
+        const QRect label(LabelLeft, top, LabelWidth, metrics.labelHeight);
+        const QRect nullBox(label.right() + 1 + metrics.focusOffset, top, NullWidth, metrics.checkHeight);
+        const int editLeft = nullBox.right() + 1 + metrics.focusOffset;
+        switch (kind) {
+        case FormRowKind::Edit:
+        case FormRowKind::TextEdit:
+        case FormRowKind::BinaryBlob: {
+            row.label = label;
+            row.nullBox = nullBox;
+            const int editHeight = kind == FormRowKind::TextEdit ? 38 : metrics.editHeight;
+            row.editor = QRect(editLeft, top, EditWidth, editHeight);
+            height = editHeight;
+            break;
+        }
+        case FormRowKind::Boolean:
+            row.editor = QRect(LabelLeft, top, 250, metrics.checkHeight);
+            height = metrics.checkHeight;
+            break;
+        case FormRowKind::Memo:
+            row.label = label;
+            row.nullBox = nullBox;
+            row.editor = QRect(LabelLeft, label.bottom() + 1,
+                               LabelWidth + 2 * metrics.focusOffset + NullWidth + EditWidth, 60);
+            height = metrics.labelHeight + 60;
+            break;
+        case FormRowKind::None: break;
+        }
+        row.height = height;
+        rows.append(row);
+        top += height + 5;
+    }
+    return rows;
+}
+
+} // namespace data

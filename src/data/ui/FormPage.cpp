@@ -1,0 +1,394 @@
+#include "FormPage.h"
+
+#include "data/FieldDefinition.h"
+#include "data/ResultModel.h"
+#include "kito/ui/KtVCLUtils.h"
+#include "kito/ui/TkitoLabel.h"
+#include "model/Options.h"
+#include "shell/ui/MainForm.h"
+#include "shell/ui/ShellWindowServices.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace data {
+
+namespace {
+
+// The value an unchecked "Null" box puts into its field.
+QVariant emptyValueOf(kito::TFieldType type)
+{
+    using kito::TFieldType;
+    switch (type) {
+    case TFieldType::ftString:
+    case TFieldType::ftMemo:
+    case TFieldType::ftBlob: return QString();
+    case TFieldType::ftBoolean: return false;
+    // Day 0 of the dataset calendar, as an integer 0 reads in a date field.
+    case TFieldType::ftDate: return QDate(1899, 12, 30);
+    case TFieldType::ftTime: return QTime(0, 0);
+    case TFieldType::ftDateTime: return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    default: return qint64(0);
+    }
+}
+
+} // namespace
+
+FormPage::FormPage(QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(false);
+    m_panel = new QWidget;
+    m_panel->setObjectName(QStringLiteral("FormPanel"));
+    m_scroll->setWidget(m_panel);
+    layout->addWidget(m_scroll);
+}
+
+void FormPage::ClearFormPage()
+{
+    m_rows.clear();
+    m_blobLengths.clear();
+    m_geometry.clear();
+    m_panel->hide();
+    const QList<QWidget*> children = m_panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        delete *it;
+}
+
+void FormPage::BuildFormPage(ResultModel* model, int row)
+{
+    ClearFormPage();
+    m_panel->show();
+    m_model = model;
+    m_row = row;
+    if (!model || !model->isOpen())
+        return;
+    m_panel->hide();
+    // However the build ends, the panel is shown again.
+    struct Show {
+        QWidget* panel;
+        ~Show() { panel->show(); }
+    } show{m_panel};
+    const model::Options& options = model::GlobalOptions();
+    QFont font(options.SystemFontName);
+    font.setPointSize(std::max(1, options.SystemFontSize));
+    m_panel->setFont(font);
+    m_blobLengths.clear();
+    const QFontMetrics metrics(font);
+    const FormMetrics formMetrics{.labelHeight = metrics.height() + 4,
+                                  .focusOffset = kito::TkitoLabel().FocusOffset(),
+                                  .editHeight = metrics.height() + 8,
+                                  .checkHeight = metrics.height() + 4};
+    QList<FormRowKind> kinds;
+    const ResultColumns& columns = model->columns();
+    for (int column = 0; column < model->columnCount() && column < columns.size(); ++column) {
+        const kito::TkitoFieldDef field = FieldDefinitionOf(columns[column]);
+        Row entry;
+        entry.column = column;
+        entry.field = field.name;
+        entry.kind = FormRowKindOf(field.type);
+        kinds << entry.kind;
+        m_rows << entry;
+    }
+    m_geometry = LayoutFormRows(kinds, formMetrics);
+    int bottom = 0;
+    int right = 0;
+    for (int index = 0; index < m_rows.size(); ++index) {
+        buildRow(m_rows[index], m_geometry[index], true);
+        bottom = std::max(bottom, m_geometry[index].top + m_geometry[index].height);
+        right = std::max({right, m_geometry[index].editor.right(), m_geometry[index].nullBox.right()});
+    }
+    m_panel->resize(right + 10, bottom + 10);
+    RefreshNullChecks();
+}
+
+void FormPage::buildRow(Row& row, const FormRowGeometry& geometry, bool)
+{
+    if (row.kind == FormRowKind::None)
+        return;
+    const int column = row.column;
+    if (!geometry.label.isNull()) {
+        const model::Options& options = model::GlobalOptions();
+        auto* label = new kito::TkitoLabel(row.field, m_panel);
+        QFont bold = m_panel->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        label->SetAlive(options.AliveLabels);
+        label->SetColorActive(kito::TColorToQColor(options.AliveLabelColor));
+        label->SetHeight3D(options.Labels3D ? 1 : 0);
+        label->SetLightColor(kito::TColorToQColor(options.LabelLightColor));
+        label->SetShadowColor(kito::TColorToQColor(options.LabelShadowColor));
+        label->SetBevel(options.BevelLabels);
+        label->SetTransparent(false);
+        label->setGeometry(geometry.label);
+        row.label = label;
+        row.nullBox = new QCheckBox(QStringLiteral("Null"), m_panel);
+        row.nullBox->setObjectName(QStringLiteral("Null_") + row.field);
+        row.nullBox->setProperty("fieldColumn", column);
+        row.nullBox->setGeometry(geometry.nullBox);
+        connect(row.nullBox, &QCheckBox::clicked, this, [this, column](bool checked) { NullCheckClick(column, checked); });
+    }
+    switch (row.kind) {
+    case FormRowKind::Edit: {
+        auto* edit = new QLineEdit(m_panel);
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit, column] {
+            if (edit->isModified())
+                storeText(m_rows[column], edit->text());
+        });
+        row.editor = edit;
+        break;
+    }
+    case FormRowKind::TextEdit:
+    case FormRowKind::Memo: {
+        auto* edit = new QPlainTextEdit(m_panel);
+        edit->setTabChangesFocus(true);
+        edit->installEventFilter(this);
+        if (row.kind == FormRowKind::Memo && shell::MainFormInstance()) {
+            // The main window's BLOB menu takes the place of the text menu.
+            edit->setContextMenuPolicy(Qt::NoContextMenu);
+            edit->viewport()->installEventFilter(this);
+        }
+        row.editor = edit;
+        break;
+    }
+    case FormRowKind::Boolean: {
+        auto* box = new QCheckBox(row.field, m_panel);
+        connect(box, &QCheckBox::clicked, this, [this, column](bool checked) {
+            if (m_model && !m_loading)
+                m_model->setData(m_model->index(m_row, column), int(checked ? Qt::Checked : Qt::Unchecked),
+                                 Qt::CheckStateRole);
+        });
+        row.editor = box;
+        break;
+    }
+    case FormRowKind::BinaryBlob: {
+        auto* holder = new QWidget(m_panel);
+        auto* layout = new QHBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* state = new QLabel(holder);
+        state->setObjectName(QStringLiteral("BlobState"));
+        layout->addWidget(state, 1);
+        auto* open = new QToolButton(holder);
+        open->setText(QStringLiteral("..."));
+        open->setToolTip(QStringLiteral("BLOB Viewer/Editor"));
+        open->setVisible(bool(editBlob));
+        connect(open, &QToolButton::clicked, this, [this, column] {
+            if (editBlob)
+                editBlob(column);
+        });
+        layout->addWidget(open);
+        row.editor = holder;
+        break;
+    }
+    case FormRowKind::None: break;
+    }
+    row.editor->setObjectName(QStringLiteral("Edit_") + row.field);
+    row.editor->setGeometry(geometry.editor);
+}
+
+void FormPage::setCurrentRow(int row)
+{
+    commitEdits();
+    if (row != m_row)
+        m_blobLengths.clear();
+    m_row = row;
+    RefreshNullChecks();
+}
+
+void FormPage::RefreshNullChecks()
+{
+    refreshFromModel(false);
+}
+
+void FormPage::refreshFromModel(bool keepPendingEdits)
+{
+    if (!m_model || m_rows.isEmpty())
+        return;
+    m_loading = true;
+    m_keepPending = keepPendingEdits;
+    for (const Row& row : std::as_const(m_rows))
+        showValue(row);
+    m_loading = false;
+    m_keepPending = false;
+}
+
+void FormPage::showValue(const Row& row)
+{
+    if (row.kind == FormRowKind::None)
+        return;
+    const bool valid = m_row >= 0 && m_row < m_model->rowCount();
+    const QModelIndex index = valid ? m_model->index(m_row, row.column) : QModelIndex();
+    const bool null = !valid || m_model->data(index, IsNullRole).toBool();
+    const Qt::ItemFlags flags = valid ? m_model->flags(index) : Qt::ItemFlags();
+    const bool editable = flags & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
+    if (row.nullBox) {
+        row.nullBox->setChecked(null);
+        row.nullBox->setEnabled(editable);
+        colorNullBox(row);
+    }
+    const QString text = valid && !null ? m_model->data(index, Qt::EditRole).toString() : QString();
+    switch (row.kind) {
+    case FormRowKind::Edit: {
+        auto* edit = static_cast<QLineEdit*>(row.editor);
+        if (m_keepPending && edit->isModified())
+            break;
+        edit->setText(text);
+        edit->setModified(false);
+        edit->setReadOnly(!editable);
+        break;
+    }
+    case FormRowKind::TextEdit:
+    case FormRowKind::Memo: {
+        auto* edit = static_cast<QPlainTextEdit*>(row.editor);
+        if (m_keepPending && edit->document()->isModified())
+            break;
+        if (edit->toPlainText() != text)
+            edit->setPlainText(text);
+        edit->document()->setModified(false);
+        edit->setReadOnly(!editable);
+        break;
+    }
+    case FormRowKind::Boolean: {
+        auto* box = static_cast<QCheckBox*>(row.editor);
+        box->setChecked(valid && !null && m_model->data(index, Qt::CheckStateRole).toInt() == Qt::Checked);
+        box->setEnabled(editable);
+        break;
+    }
+    case FormRowKind::BinaryBlob: showBlobLength(row, null); break;
+    case FormRowKind::None: break;
+    }
+}
+
+void FormPage::showBlobLength(const Row& row, bool null)
+{
+    auto* state = row.editor->findChild<QLabel*>(QStringLiteral("BlobState"));
+    const auto known = m_blobLengths.constFind(row.column);
+    if (null || (known != m_blobLengths.constEnd() && *known < 0)) {
+        state->setText(null ? QStringLiteral("(Blob)") : QStringLiteral("(BLOB)"));
+        return;
+    }
+    if (known != m_blobLengths.constEnd()) {
+        state->setText(QStringLiteral("%1 bytes").arg(*known));
+        return;
+    }
+    state->setText(QStringLiteral("(BLOB)"));
+    m_blobLengths.insert(row.column, -1);
+    QPointer<FormPage> self(this);
+    const int recordRow = m_row;
+    const int column = row.column;
+    m_model->requestBlobLength(recordRow, column, [self, recordRow, column](qint64 length) {
+        if (!self || self->m_row != recordRow || column >= self->m_rows.size() || !self->m_rows[column].editor)
+            return;
+        self->m_blobLengths.insert(column, length);
+        if (length >= 0)
+            self->m_rows[column].editor->findChild<QLabel*>(QStringLiteral("BlobState"))
+                ->setText(QStringLiteral("%1 bytes").arg(length));
+    });
+}
+
+void FormPage::colorNullBox(const Row& row)
+{
+    if (!row.nullBox)
+        return;
+    QPalette palette = row.nullBox->palette();
+    palette.setColor(QPalette::WindowText, row.nullBox->isChecked() ? m_nullColor : QPalette().color(QPalette::WindowText));
+    row.nullBox->setPalette(palette);
+}
+
+void FormPage::storeText(const Row& row, const QString& text)
+{
+    if (!m_model || m_loading || m_row < 0)
+        return;
+    m_model->setData(m_model->index(m_row, row.column), text, Qt::EditRole);
+}
+
+void FormPage::commitEdits()
+{
+    for (const Row& row : std::as_const(m_rows)) {
+        if (row.kind == FormRowKind::Edit) {
+            auto* edit = static_cast<QLineEdit*>(row.editor);
+            if (edit->isModified()) {
+                edit->setModified(false);
+                storeText(row, edit->text());
+            }
+        } else if (row.kind == FormRowKind::TextEdit || row.kind == FormRowKind::Memo) {
+            auto* edit = static_cast<QPlainTextEdit*>(row.editor);
+            if (edit->document()->isModified() && !edit->isReadOnly()) {
+                edit->document()->setModified(false);
+                storeText(row, edit->toPlainText());
+            }
+        }
+    }
+}
+
+bool FormPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        shell::MainForm* mainForm = shell::MainFormInstance();
+        for (const Row& row : std::as_const(m_rows)) {
+            auto* memo = row.kind == FormRowKind::Memo ? static_cast<QPlainTextEdit*>(row.editor) : nullptr;
+            if (memo && memo->viewport() == watched && mouse->button() == Qt::RightButton && mainForm)
+                mainForm->BlobMemoMouseUp(memo, mouse->button(), mouse->globalPosition().toPoint());
+        }
+    }
+    if (event->type() == QEvent::FocusOut) {
+        for (const Row& row : std::as_const(m_rows)) {
+            if (row.editor == watched) {
+                auto* edit = static_cast<QPlainTextEdit*>(row.editor);
+                if (edit->document()->isModified() && !edit->isReadOnly()) {
+                    edit->document()->setModified(false);
+                    storeText(row, edit->toPlainText());
+                }
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormPage::NullCheckClick(int column, bool checked)
+{
+    if (!m_model || m_row < 0 || column < 0 || column >= m_rows.size())
+        return;
+    const Row& row = m_rows[column];
+    const QModelIndex index = m_model->index(m_row, column);
+    const QVariant value = checked ? QVariant() : emptyValueOf(FieldDefinitionOf(m_model->columns()[column]).type);
+    if (!m_model->setData(index, value, Qt::EditRole)) {
+        // Not editable after all: the box shows the value again.
+        RefreshNullChecks();
+        return;
+    }
+    if (row.nullBox) {
+        row.nullBox->setChecked(checked);
+        colorNullBox(row);
+    }
+}
+
+QCheckBox* FormPage::nullCheck(const QString& fieldName) const
+{
+    for (const Row& row : m_rows)
+        if (row.field == fieldName)
+            return row.nullBox;
+    return nullptr;
+}
+
+QWidget* FormPage::editorOf(const QString& fieldName) const
+{
+    for (const Row& row : m_rows)
+        if (row.field == fieldName)
+            return row.editor;
+    return nullptr;
+}
+
+} // namespace data

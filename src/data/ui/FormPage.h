@@ -1,0 +1,84 @@
+#pragma once
+// The data frame's "Form &View" page: the current record as a column of rows inside the
+// scroll box "FormPanel", one per field: caption, "Null" switch and an edit; a check box for
+// Booleans; a memo below for text BLOBs; binary BLOBs show their state and a button to the
+// BLOB window instead of a text memo. Edits go into the model's row in edit and are never
+// posted here: the navigator posts or cancels. UI thread only.
+#include "data/ReportLayout.h"
+
+#include <QColor>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+
+namespace kito {
+class TkitoLabel;
+}
+class QScrollArea;
+
+namespace data {
+
+class ResultModel;
+
+class FormPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormPage(QWidget* parent = nullptr);
+
+    // Opens the BLOB window for a column; the BLOB rows' buttons stay hidden without it.
+    std::function<void(int column)> editBlob;
+    void setNullColor(const QColor& color) { m_nullColor = color; }
+
+    // Builds the rows for the model's fields and shows the given row (model row, -1 none).
+    void BuildFormPage(ResultModel* model, int row);
+    void ClearFormPage();
+    // Shows another record.
+    void setCurrentRow(int row);
+    int currentRow() const { return m_row; }
+    // Sets every "Null" box, value and caption colour from the record as it is now.
+    void RefreshNullChecks();
+    // The same after a change of the model, keeping what the user typed and has not handed over.
+    void refreshFromModel(bool keepPendingEdits);
+    // Hands what an edit holds to the model before a post.
+    void commitEdits();
+    // The "Null" box's click: NULL when checked, else an empty value of the field's kind.
+    void NullCheckClick(int column, bool checked);
+
+    QWidget* formPanel() const { return m_panel; }
+    QCheckBox* nullCheck(const QString& fieldName) const;
+    QWidget* editorOf(const QString& fieldName) const;
+    QList<FormRowGeometry> rowGeometry() const { return m_geometry; }
+
+private:
+    struct Row {
+        int column = -1;
+        FormRowKind kind = FormRowKind::None;
+        QString field;
+        QLabel* label = nullptr;
+        QCheckBox* nullBox = nullptr;
+        QWidget* editor = nullptr;
+    };
+    void buildRow(Row& row, const FormRowGeometry& geometry, bool editable);
+    void showValue(const Row& row);
+    void storeText(const Row& row, const QString& text);
+    void colorNullBox(const Row& row);
+    void showBlobLength(const Row& row, bool null);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_panel = nullptr;
+    QPointer<ResultModel> m_model;
+    int m_row = -1;
+    QList<Row> m_rows;
+    QList<FormRowGeometry> m_geometry;
+    QColor m_nullColor = Qt::red;
+    bool m_loading = false;
+    bool m_keepPending = false;
+    QHash<int, qint64> m_blobLengths; // of the current record, by column; -1 asked or unknown
+};
+
+} // namespace data
