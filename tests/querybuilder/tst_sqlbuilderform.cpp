@@ -275,6 +275,23 @@ private slots:
         QVERIFY(boxes.texts.contains(QStringLiteral("Commit transaction?")));
     }
 
+    void aProcedureFromTheListTakesItsParameters()
+    {
+        TnoxJXTable* procedure = add(m_form->lwListProcs, QStringLiteral("ADD_ITEM"));
+        QVERIFY(procedure);
+        QVERIFY(procedure->IsProcedure);
+        tick(procedure, QStringLiteral("N"));
+        const QString text = m_form->Builder->GenerateSQL();
+        QVERIFY2(text.contains(QLatin1String("ADD_ITEM(:A, :B)")), qPrintable(text));
+        // An object that is gone since the lists were read is reported, and no box appears.
+        testsupport::BoxAnswers boxes;
+        QSignalSpy added(m_form, &TSQLBuilderForm::objectAdded);
+        m_form->addObject(QStringLiteral("NO_SUCH_TABLE"));
+        QVERIFY(added.wait(10000));
+        QCOMPARE(boxes.texts.size(), 1);
+        QCOMPARE(m_form->Builder->workArea()->diagram().boxes().size(), std::size_t(1));
+    }
+
     void onlyASelectRuns()
     {
         testsupport::BoxAnswers boxes;
