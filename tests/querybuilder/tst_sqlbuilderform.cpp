@@ -73,6 +73,11 @@ public:
     void rollback() override {}
     bool hasBlobField() const override { return false; }
     void setErrorHandler(std::function<void(const QString&)>) override {}
+    bool canExport() const override { return !m_widget->text().isEmpty(); }
+    void exportData() override { ++exports; }
+    void exportAsInsert() override { ++insertExports; }
+    int exports = 0;
+    int insertExports = 0;
     void release(std::function<void(bool)> done) override
     {
         delete m_widget;
@@ -241,6 +246,13 @@ private slots:
         QVERIFY(m_form->action(QStringLiteral("aRollbackTransaction"))->isEnabled());
         // The text the run used is on the Edit page too.
         QVERIFY(m_form->EditM->toPlainText().contains(QLatin1String("ITEMS")));
+        // The rows go to the export dialogs through the page.
+        m_form->UpdateActions();
+        QVERIFY(m_form->action(QStringLiteral("aExportData"))->isEnabled());
+        m_form->action(QStringLiteral("aExportData"))->trigger();
+        m_form->action(QStringLiteral("aExportAsInsert"))->trigger();
+        QCOMPARE(m_pages.last->exports, 1);
+        QCOMPARE(m_pages.last->insertExports, 1);
 
         {
             testsupport::BoxAnswers boxes;

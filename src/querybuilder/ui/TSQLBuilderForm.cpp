@@ -182,14 +182,18 @@ void TSQLBuilderForm::createActions()
     add(QStringLiteral("aRollbackTransaction"), QStringLiteral("Rollback Transaction"),
         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R), &TSQLBuilderForm::aRollbackTransactionExecute);
     bar->addSeparator();
-    for (const auto& [name, text, key] :
-         {std::tuple{QStringLiteral("aExportData"), QStringLiteral("Export Data"), QKeySequence(Qt::CTRL | Qt::Key_E)},
-          std::tuple{QStringLiteral("aExportAsInsert"), QStringLiteral("Export Data As INSERT Statements"),
-                     QKeySequence(Qt::CTRL | Qt::Key_I)}}) {
-        QAction* action = add(name, text, key, nullptr);
-        action->setEnabled(false);
-        action->setToolTip(text + QStringLiteral(": ") + notAvailableYet());
-    }
+    // The result page hands its rows to the export dialogs.
+    connect(add(QStringLiteral("aExportData"), QStringLiteral("Export Data"), QKeySequence(Qt::CTRL | Qt::Key_E), nullptr),
+            &QAction::triggered, this, [this] {
+                if (m_dataPage && m_dataPage->canExport())
+                    m_dataPage->exportData();
+            });
+    connect(add(QStringLiteral("aExportAsInsert"), QStringLiteral("Export Data As INSERT Statements"),
+                QKeySequence(Qt::CTRL | Qt::Key_I), nullptr),
+            &QAction::triggered, this, [this] {
+                if (m_dataPage && m_dataPage->canExport())
+                    m_dataPage->exportAsInsert();
+            });
     bar->addSeparator();
     add(QStringLiteral("aCreateView"), QStringLiteral("Create View"), {}, &TSQLBuilderForm::aCreateViewExecute);
     add(QStringLiteral("aCreateProc"), QStringLiteral("Create Procedure"), {}, &TSQLBuilderForm::aCreateProcExecute);
@@ -326,6 +330,13 @@ void TSQLBuilderForm::UpdateActions()
     run->setToolTip(havePages ? QStringLiteral("Execute") : QStringLiteral("Execute: ") + notAvailableYet());
     action(QStringLiteral("aCommitTransaction"))->setEnabled(m_transactionActive && !busy);
     action(QStringLiteral("aRollbackTransaction"))->setEnabled(m_transactionActive && !busy);
+    const bool canExport = m_dataPage && m_dataPage->canExport() && !busy;
+    for (const char* name : {"aExportData", "aExportAsInsert"}) {
+        QAction* exportAction = action(QLatin1String(name));
+        exportAction->setEnabled(canExport);
+        exportAction->setToolTip(canExport ? exportAction->text()
+                                           : exportAction->text() + QStringLiteral(": run the query first"));
+    }
     const bool canHandOff = onText && GetDatabase() && !busy && hasSelectList();
     for (const auto& [name, text, hooked] :
          {std::tuple{QStringLiteral("aCreateView"), QStringLiteral("Create View"), bool(shell::viewFromQueryHook())},
