@@ -32,6 +32,7 @@
 #include "shell/ui/DatabaseSequence.h"
 #include "shell/ui/TjxTreeView.h"
 #include "sql/ui/TEditFrame.h"
+#include "support/ConnectedDatabase.h"
 #include "support/TempDatabase.h"
 
 #include <QApplication>
@@ -200,11 +201,7 @@ private slots:
                              "SET TERM ; ^\n"
                              "commit;\n"));
         QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
-        m_database = std::make_unique<model::TjxDatabase>();
-        m_database->settings().connectionString = m_file->path();
-        m_database->settings().userName = QStringLiteral("SYSDBA");
-        m_database->setPassword(QStringLiteral("masterkey"));
-        m_database->Connect({});
+        m_database = testsupport::ConnectedDatabase(m_file->path());
         QVERIFY(m_database->IsConnected());
         m_options = model::GlobalOptions();
         editors::registerShellServices();

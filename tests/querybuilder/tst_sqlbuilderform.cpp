@@ -14,6 +14,7 @@
 #include "querybuilder/ui/TnoxJXWorkArea.h"
 #include "querybuilder/ui/TnoxQueryBuilder.h"
 #include "shell/ViewHooks.h"
+#include "support/ConnectedDatabase.h"
 #include "support/BoxAnswers.h"
 #include "support/TempDatabase.h"
 
@@ -188,11 +189,7 @@ private slots:
             "SET TERM ; ^\n"
             "commit;\n"));
         QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
-        m_database = std::make_unique<model::TjxDatabase>();
-        m_database->settings().connectionString = m_file->path();
-        m_database->settings().userName = QStringLiteral("SYSDBA");
-        m_database->setPassword(QStringLiteral("masterkey"));
-        m_database->Connect({});
+        m_database = testsupport::ConnectedDatabase(m_file->path());
         QVERIFY(m_database->IsConnected());
     }
 
