@@ -1,6 +1,7 @@
 #include "data/ui/DataRegistration.h"
 #include "editors/ui/EditorsRegistration.h"
 #include "fb/ClientLibrary.h"
+#include "querybuilder/ui/TSQLBuilderForm.h"
 #include "shell/ui/ApplicationEntry.h"
 #include "sql/ShellRegistration.h"
 #include "sql/ui/CodeInsightWindows.h"
@@ -29,5 +30,6 @@ int main(int argc, char* argv[])
     sql::registerSqlMonitor();
     sql::registerEditorOptionsDialog();
     sql::registerKeyTemplateEditor();
+    querybuilder::registerSqlBuilder();
     return shell::runApplication(argc, argv, &fb::ClientLibrary::load);
 }

@@ -21,6 +21,7 @@
 #include "shell/ui/TOkCancelFrame.h"
 #include "shell/ui/TjxDualList.h"
 #include "sql/ui/TSQLMemo.h"
+#include "support/ConnectedDatabase.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
 
@@ -113,11 +114,7 @@ private slots:
         qputenv("ORVANDALE_HOME", m_home.path().toUtf8());
         m_file = std::make_unique<testsupport::TempDatabase>(testfixture::metadataScript());
         QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
-        m_database = std::make_unique<model::TjxDatabase>();
-        m_database->settings().connectionString = m_file->path();
-        m_database->settings().userName = QStringLiteral("SYSDBA");
-        m_database->setPassword(QStringLiteral("masterkey"));
-        m_database->Connect({});
+        m_database = testsupport::ConnectedDatabase(m_file->path());
         QVERIFY(m_database->IsConnected());
         m_options = model::GlobalOptions();
         m_boxes = kito::setMessageBoxRunner([this](kito::TMessageForm& form) {

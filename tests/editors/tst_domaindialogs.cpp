@@ -26,6 +26,7 @@
 #include "sql/ui/TDDLFrame.h"
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TSQLMemo.h"
+#include "support/ConnectedDatabase.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
 
@@ -152,11 +153,7 @@ private slots:
         qputenv("ORVANDALE_HOME", m_home.path().toUtf8());
         m_file = std::make_unique<testsupport::TempDatabase>(testfixture::metadataScript() + QString::fromUtf8(Extra));
         QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
-        m_database = std::make_unique<model::TjxDatabase>();
-        m_database->settings().connectionString = m_file->path();
-        m_database->settings().userName = QStringLiteral("SYSDBA");
-        m_database->setPassword(QStringLiteral("masterkey"));
-        m_database->Connect({});
+        m_database = testsupport::ConnectedDatabase(m_file->path());
         QVERIFY(m_database->IsConnected());
         QVERIFY(model::NameCacheReader(*m_database->catalogueSession())
                     .LoadNameCaches(m_database->metadataCache(), true, false));

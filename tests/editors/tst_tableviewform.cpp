@@ -12,6 +12,8 @@
 #include "editors/ui/TCloseBtnFrame.h"
 #include "editors/ui/TDependenceFrame.h"
 #include "editors/ui/TFieldsFrame.h"
+#include "editors/ui/TIndicesFrame.h"
+#include "shell/ExportFormatRegistry.h"
 #include "editors/ui/TTableViewForm.h"
 #include "editors/ui/TProcViewForm.h"
 #include "editors/ui/TTriggersFrame.h"
@@ -30,6 +32,7 @@
 #include "shell/ui/DatabaseSequence.h"
 #include "shell/ui/TjxTreeView.h"
 #include "sql/ui/TEditFrame.h"
+#include "support/ConnectedDatabase.h"
 #include "support/TempDatabase.h"
 
 #include <QApplication>
@@ -198,11 +201,7 @@ private slots:
                              "SET TERM ; ^\n"
                              "commit;\n"));
         QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
-        m_database = std::make_unique<model::TjxDatabase>();
-        m_database->settings().connectionString = m_file->path();
-        m_database->settings().userName = QStringLiteral("SYSDBA");
-        m_database->setPassword(QStringLiteral("masterkey"));
-        m_database->Connect({});
+        m_database = testsupport::ConnectedDatabase(m_file->path());
         QVERIFY(m_database->IsConnected());
         m_options = model::GlobalOptions();
         editors::registerShellServices();
@@ -456,6 +455,50 @@ private slots:
         form->Pages->setCurrentIndex(int(TablePage::Fields));
         form->fieldsFrame()->CopyFieldNames();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("\"Id\"\r\n\"Part\"\r\nCODE\r\n"));
+    }
+
+    // "Export Metadata..." hands the lists to the Export Data wizard once the data layer has
+    // installed it; before, the command is disabled.
+    void listsGoToTheExportWizard()
+    {
+        TTableViewForm* form = open(QStringLiteral("MixedCase"));
+        QVERIFY(form);
+        form->Pages->setCurrentIndex(int(TablePage::Fields));
+        editors::TFieldsFrame* fields = form->fieldsFrame();
+        QAction* exportFields = fields->command(QStringLiteral("miExportMetadata"));
+        fields->UpdateMenu();
+        QVERIFY(!exportFields->isEnabled());
+        QStringList titles;
+        QList<int> rows;
+        shell::datasetExportDialogs().exportListView = [&](QAbstractItemView* view, const QString& title,
+                                                           QWidget* parent) {
+            titles << title;
+            rows << view->model()->rowCount();
+            return new QWidget(parent);
+        };
+        fields->UpdateMenu();
+        QVERIFY(exportFields->isEnabled());
+        exportFields->trigger();
+        form->Pages->setCurrentIndex(int(TablePage::Indices));
+        QTreeWidget* indices = form->indicesFrame()->List();
+        const int indexRows = indices->topLevelItemCount();
+        form->indicesFrame()->UpdateMenu();
+        const QList<QAction*> exports = form->indicesFrame()->findChildren<QAction*>();
+        QAction* exportIndices = nullptr;
+        for (QAction* action : exports) {
+            if (action->text() == QStringLiteral("Export Metadata..."))
+                exportIndices = action;
+        }
+        QVERIFY(exportIndices);
+        QCOMPARE(exportIndices->isEnabled(), indexRows > 0);
+        if (indexRows > 0)
+            exportIndices->trigger();
+        shell::datasetExportDialogs() = {};
+        QCOMPARE(titles.value(0), QStringLiteral("Export fields list from [MixedCase] - [%1]")
+                                      .arg(m_database->settings().alias));
+        QCOMPARE(rows.value(0), 3);
+        if (indexRows > 0)
+            QVERIFY(titles.value(1).startsWith(QStringLiteral("Export indices list from [MixedCase]")));
     }
 
     void dropsAndSwitchesRunThroughTheCompileDialog()

@@ -13,6 +13,7 @@
 #include "editors/ui/ObjectTextPages.h"
 #include "editors/ui/TfmPrintParams.h"
 #include "sql/ui/TCaptureSnippetForm.h"
+#include "support/ConnectedDatabase.h"
 #include "support/BoxAnswers.h"
 
 #include "kito/ui/MessageBoxes.h"
@@ -107,11 +108,7 @@ private slots:
         m_file = std::make_unique<testsupport::TempDatabase>(
             testfixture::viewKeepingScript());
         QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
-        m_database = std::make_unique<model::TjxDatabase>();
-        m_database->settings().connectionString = m_file->path();
-        m_database->settings().userName = QStringLiteral("SYSDBA");
-        m_database->setPassword(QStringLiteral("masterkey"));
-        m_database->Connect({});
+        m_database = testsupport::ConnectedDatabase(m_file->path());
         QVERIFY(m_database->IsConnected());
         m_options = model::GlobalOptions();
         editors::registerShellServices();

@@ -21,6 +21,7 @@
 #include "sql/ui/TjxTipWindow.h"
 #include "sql/ui/TypingAids.h"
 
+#include "support/ConnectedDatabase.h"
 #include "support/BoxAnswers.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
@@ -143,11 +144,7 @@ void TstTypingAids::initTestCase()
     registerTypingAids();
     m_file = std::make_unique<testsupport::TempDatabase>(Script);
     QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
-    m_database = std::make_unique<model::TjxDatabase>();
-    m_database->settings().connectionString = m_file->path();
-    m_database->settings().userName = QStringLiteral("SYSDBA");
-    m_database->setPassword(QStringLiteral("masterkey"));
-    m_database->Connect({});
+    m_database = testsupport::ConnectedDatabase(m_file->path());
     QVERIFY(m_database->IsConnected());
 }
 

@@ -1,0 +1,20 @@
+#include "TSQLBuilderForm.h"
+
+#include "shell/CommandRegistry.h"
+#include "shell/ProgramSteps.h"
+#include "shell/ShellServices.h"
+
+namespace querybuilder {
+
+void registerSqlBuilder()
+{
+    shell::programSteps().add(shell::ProgramStage::Initialise, QStringLiteral("sqlBuilderCommand"),
+                              std::function<void()>([] {
+                                  shell::commandRegistry().registerCommand(
+                                      QStringLiteral("QueryBuilderA"),
+                                      [] { TSQLBuilderForm::OpenSQLBuilder(shell::CurrentDatabase()); },
+                                      [] { return shell::IsConnected(shell::CurrentDatabase()); });
+                              }));
+}
+
+} // namespace querybuilder
