@@ -719,9 +719,7 @@ void TProcViewForm::LoadDescription()
         QStringLiteral("select RDB$DESCRIPTION from RDB$PROCEDURES where RDB$PROCEDURE_NAME = ?"), {GetObjectName()},
         [&text](const model::CatalogueRow& row) { text = row.blobText(0); });
     m_settingText = true;
-    DescriptionM->setPlainText(text);
-    DescriptionM->setLineWrapMode(model::GlobalOptions().DescriptionWordWrap ? QPlainTextEdit::WidgetWidth
-                                                                              : QPlainTextEdit::NoWrap);
+    ShowObjectDescription(*DescriptionM, text);
     m_settingText = false;
     SetDescriptionSaved(true);
 }
