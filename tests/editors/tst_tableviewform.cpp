@@ -5,6 +5,7 @@
 // through the compile dialog; a column description with an apostrophe saves and reloads; a
 // domain notice rebuilds another window's active Fields page; the window state round-trips.
 #include "CatalogueRows.h"
+#include "ChildWindows.h"
 #include "editors/EditorWindowState.h"
 #include "editors/TableEditorRules.h"
 #include "editors/ui/EditorsRegistration.h"
@@ -167,15 +168,7 @@ private:
         return count;
     }
 
-    static void closeAll()
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* form = qobject_cast<shell::TjxChildForm*>(widget)) {
-                form->CloseSilently = true;
-                form->close();
-            }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    static void closeAll() { editorstest::closeAllChildWindows(); }
 
     void showTree(TTableViewForm* form)
     {

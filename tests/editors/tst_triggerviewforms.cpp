@@ -4,6 +4,7 @@
 // runs, a multi-action trigger and a view with a trigger and grants compile unchanged from their
 // windows, and a server error is marked on the body's line.
 #include "CatalogueRows.h"
+#include "ChildWindows.h"
 #include "editors/ui/EditorsRegistration.h"
 #include "editors/ui/TViewTriggerForm.h"
 #include "editors/ui/TFieldsFrame.h"
@@ -91,15 +92,7 @@ private:
         return nullptr;
     }
 
-    static void closeAll()
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* form = qobject_cast<shell::TjxChildForm*>(widget)) {
-                form->CloseSilently = true;
-                form->close();
-            }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    static void closeAll() { editorstest::closeAllChildWindows(); }
 
 private slots:
     void initTestCase()
