@@ -1,9 +1,14 @@
 #include "TfrmExport.h"
 
+#include "ExportOptionPages.h"
 #include "SaveFileEdit.h"
 #include "data/ExportDatasets.h"
 #include "data/ExportPatterns.h"
+#include "data/TVExcelExport.h"
 #include "data/TVExport.h"
+#include "data/TVHTMLExport.h"
+#include "data/TVRTFExport.h"
+#include "data/TVXMLExport.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/Options.h"
 #include "shell/ui/TFieldsAddFrame.h"
@@ -105,7 +110,7 @@ TfrmExport::TfrmExport(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmExport"));
     setWindowTitle(m_idleCaption);
-    resize(560, 420);
+    resize(640, 520);
     std::vector<shell::ExportFormat> targets = shell::exportFormats().all();
     std::stable_sort(targets.begin(), targets.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
     m_targetList = std::move(targets);
@@ -118,6 +123,14 @@ TfrmExport::TfrmExport(QWidget* parent) : QDialog(parent)
     m_pages->addTab(m_fields, QStringLiteral("F&ields"));
     m_pages->addTab(buildFormatsPage(), QStringLiteral("&Formats"));
     m_pages->addTab(buildCaptionsPage(), QStringLiteral("Captions"));
+    m_htmlOptions = new HtmlOptionsPage(this);
+    m_pages->addTab(m_htmlOptions, QStringLiteral("&HTML Options"));
+    m_excelOptions = new ExcelOptionsPage(this);
+    m_pages->addTab(m_excelOptions, QStringLiteral("&Excel Options"));
+    m_rtfOptions = new RtfOptionsPage(this);
+    m_pages->addTab(m_rtfOptions, QStringLiteral("RTF Options"));
+    m_xmlOptions = new XmlOptionsPage(this);
+    m_pages->addTab(m_xmlOptions, QStringLiteral("XML Options"));
 
     m_counterCaption = new QLabel(QStringLiteral("Records exported:"), this);
     m_counter = new QLabel(QStringLiteral("0"), this);
@@ -293,6 +306,7 @@ void TfrmExport::SetDataset(kito::TkitoDataSet* dataset, const QString& title, b
         }
     }
     fillUserFormats();
+    m_htmlOptions->setTitle(title);
     if (titleNamesFile)
         m_fileName->setText(title);
     targetChosen();
@@ -369,6 +383,11 @@ void TfrmExport::targetChosen()
     const bool dbf = chosen && chosen->name == QStringLiteral("dbf");
     m_pages->setTabVisible(2, !dbf);
     m_pages->setTabVisible(3, !dbf);
+    const QString name = chosen ? chosen->name : QString();
+    m_pages->setTabVisible(m_pages->indexOf(m_htmlOptions), name == QStringLiteral("html"));
+    m_pages->setTabVisible(m_pages->indexOf(m_excelOptions), name == QStringLiteral("xls"));
+    m_pages->setTabVisible(m_pages->indexOf(m_rtfOptions), name == QStringLiteral("doc") || name == QStringLiteral("rtf"));
+    m_pages->setTabVisible(m_pages->indexOf(m_xmlOptions), name == QStringLiteral("xml"));
     updateState();
 }
 
@@ -436,6 +455,14 @@ void TfrmExport::configure(TVExport& writer) const
     for (const shell::DualListItem& item : m_fields->rightItems())
         writer.ExportedFields() << item.caption;
     writer.SetTitle(m_title);
+    if (auto* html = dynamic_cast<TVHTMLExport*>(&writer))
+        m_htmlOptions->apply(*html);
+    else if (auto* excel = dynamic_cast<TVExcelExport*>(&writer))
+        m_excelOptions->apply(*excel);
+    else if (auto* rtf = dynamic_cast<TVRTFExport*>(&writer))
+        m_rtfOptions->apply(*rtf);
+    else if (auto* xml = dynamic_cast<TVXMLExport*>(&writer))
+        m_xmlOptions->apply(*xml);
 }
 
 void TfrmExport::startExport()
