@@ -11,6 +11,7 @@
 #include "data/ui/TExportAsInsertForm.h"
 #include "data/ui/TfrmExport.h"
 #include "kito/TkitoMemoryDataSet.h"
+#include "model/Options.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
 #include "shell/ui/TjxDualList.h"
@@ -141,6 +142,25 @@ private slots:
         QCOMPARE(dialog.sgUserFormats()->item(1, 1)->text(), QStringLiteral("Float"));
         dialog.sgUserFormats()->item(1, 2)->setText(QStringLiteral("0.0"));
         QCOMPARE(dialog.sgUserFormats()->item(1, 3)->text(), QStringLiteral("1234") + QLocale::system().decimalPoint() + QStringLiteral("6"));
+
+        // The Format cell is edited in a combo offering the history of the row's kind.
+        const QStringList saved = model::GlobalOptions().FloatFormatHistory;
+        model::GlobalOptions().FloatFormatHistory = {QStringLiteral("0.000")};
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.FormatPages()->setCurrentIndex(1);
+        dialog.Pages()->setCurrentIndex(2);
+        dialog.sgUserFormats()->setCurrentCell(1, 2);
+        auto* combo = dialog.sgUserFormats()->findChild<QComboBox*>(QStringLiteral("cbxUserFormat"));
+        QVERIFY(combo);
+        QCOMPARE(combo->count(), 2);
+        QCOMPARE(combo->itemText(0), QString());
+        QCOMPARE(combo->currentText(), QStringLiteral("0.0"));
+        combo->setCurrentIndex(1);
+        QTest::keyClick(combo, Qt::Key_Return);
+        QTRY_COMPARE(dialog.sgUserFormats()->item(1, 2)->text(), QStringLiteral("0.000"));
+        QCOMPARE(dialog.sgUserFormats()->item(1, 3)->text(), QStringLiteral("1234") + QLocale::system().decimalPoint() + QStringLiteral("567"));
+        model::GlobalOptions().FloatFormatHistory = saved;
     }
 
     void shortCaptionsFileChangesTheFirstRowsOnly()

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringEncoder>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextStream>
@@ -103,6 +104,37 @@ QTableWidgetItem* fixedItem(const QString& text)
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     return item;
 }
+
+// The Format cell of a number or date row is edited in a combo holding an empty first item and
+// the format history of the row's kind.
+class UserFormatDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const QString kind = index.siblingAtColumn(UserFieldType).data().toString();
+        const model::Options& options = model::GlobalOptions();
+        const QStringList& history = kind == IntegerKind    ? options.IntegerFormatHistory
+                                     : kind == DateTimeKind ? options.DateTimeFormatHistory
+                                                            : options.FloatFormatHistory;
+        auto* combo = new QComboBox(parent);
+        combo->setObjectName(QStringLiteral("cbxUserFormat"));
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->addItem(QString());
+        combo->addItems(history);
+        return combo;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        static_cast<QComboBox*>(editor)->setCurrentText(index.data().toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        model->setData(index, static_cast<QComboBox*>(editor)->currentText());
+    }
+};
 
 } // namespace
 
@@ -235,6 +267,9 @@ QWidget* TfrmExport::buildFormatsPage()
                                               QStringLiteral("Format"), QStringLiteral("Sample")});
     m_userFormats->horizontalHeader()->setStretchLastSection(true);
     m_userFormats->verticalHeader()->hide();
+    m_userFormats->setItemDelegateForColumn(UserFormat, new UserFormatDelegate(m_userFormats));
+    m_userFormats->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked
+                                   | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     connect(m_userFormats, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (item->column() == UserFormat)
             updateSample(item->row());
