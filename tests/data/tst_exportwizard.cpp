@@ -278,7 +278,8 @@ private slots:
         QVERIFY(readFile(page).contains("<a href=\"c%20%2302.html\">c #02.html</a>"));
         const QString first = QString::fromUtf8(readFile(folder.filePath(QStringLiteral("c #01.html"))));
         QVERIFY2(first.contains(QStringLiteral("Our &lt;customers&gt;")) && first.contains(QStringLiteral("<h1>Top</h1>"))
-                     && first.contains(QStringLiteral("#123456")) && first.contains(QStringLiteral("Border=\"7\"")),
+                     && first.contains(QStringLiteral("#123456")) && first.contains(QStringLiteral("Border=\"7\""))
+                     && first.contains(QStringLiteral("font-family: \"Arial\"")),
                  qPrintable(first));
 
         // Fonts of the RTF page, the Excel footer and the XML standalone flag.
@@ -314,6 +315,17 @@ private slots:
         dialog.startExport();
         finishExport(dialog, xml);
         QVERIFY(readFile(folder.filePath(QStringLiteral("c.xml"))).contains("standalone=\"no\""));
+
+        // A bare file name is written into the home folder.
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(folder.path()));
+        dialog.selectTarget(QStringLiteral("csv"));
+        dialog.eFileName()->setText(QStringLiteral("bare.csv"));
+        QSignalSpy bare(&dialog, &TfrmExport::exportFinished);
+        dialog.startExport();
+        finishExport(dialog, bare);
+        qputenv("HOME", home);
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("bare.csv"))));
         data::SetExportColorChooser({});
         data::SetExportFontChooser({});
     }

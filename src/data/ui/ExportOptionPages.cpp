@@ -1,11 +1,11 @@
 #include "ExportOptionPages.h"
 
 #include "ExportFontMetrics.h"
+#include "SaveFileEdit.h"
 #include "data/TVExcelExport.h"
 #include "data/TVRTFExport.h"
 #include "data/TVXMLExport.h"
 #include "kito/ui/MessageBoxes.h"
-#include "kito/ui/TkitoFilenameEdit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -381,18 +381,18 @@ QWidget* HtmlOptionsPage::buildAdvanced()
     cssLayout->addWidget(m_external);
     connect(m_external, &QRadioButton::toggled, this, &HtmlOptionsPage::updateState);
 
-    m_cssFile = new kito::TkitoFilenameEdit(page);
-    m_cssFile->SetKind(kito::TkitoDialogKind::sdSave);
-    m_cssFile->Filter = QStringLiteral("CSS files (*.css)|*.css|All files (*.*)|*.*");
-    m_cssFile->DefaultExt = QStringLiteral("css");
+    m_cssFile = new SaveFileEdit(page);
+    m_cssFile->setDialog(QStringLiteral("CSS file name"), QStringLiteral("CSS files (*.css);;All files (*)"), QStringLiteral("css"));
 
     auto* body = new QGroupBox(QStringLiteral("Body options"), page);
     m_bodyAttributes = new QLineEdit(body);
     m_font = new QFontComboBox(body);
     m_font->setCurrentFont(QFont(m_settings->HTMLOptions().TextFont.Name));
-    m_background = new kito::TkitoFilenameEdit(body);
-    m_background->SetKind(kito::TkitoDialogKind::sdOpenPicture);
-    m_background->Filter = QStringLiteral("Graphics files (*.jpg, *.gif, *.bmp)|*.jpg; *.gif;*.bmp|All files (*.*)|*.*");
+    connect(m_font, &QFontComboBox::currentFontChanged, this, [this] { m_fontChosen = true; });
+    m_background = new SaveFileEdit(body);
+    m_background->setOpenDialog(true);
+    m_background->setDialog(QStringLiteral("Background"),
+                            QStringLiteral("Graphics files (*.jpg *.gif *.bmp *.png);;All files (*)"), QString());
     auto* bodyForm = new QFormLayout(body);
     bodyForm->addRow(QStringLiteral("Advanced attributes"), m_bodyAttributes);
     bodyForm->addRow(QStringLiteral("Default font"), m_font);
@@ -535,7 +535,11 @@ void HtmlOptionsPage::loadTemplate(const QString& fileName)
         kito::ShowErrorMsg(QString::fromUtf8(error.what()));
         return;
     }
-    m_font->setCurrentFont(QFont(m_settings->HTMLOptions().TextFont.Name));
+    {
+        const QSignalBlocker blocker(m_font);
+        m_font->setCurrentFont(QFont(m_settings->HTMLOptions().TextFont.Name));
+    }
+    m_fontChosen = false;
     chooseTemplate(THTMLTemplate::htCustom);
 }
 
@@ -549,10 +553,11 @@ void HtmlOptionsPage::apply(TVHTMLExport& writer) const
     writer.Footer() = lines(m_footer->toPlainText());
     writer.SetBoolAsCheckBox(m_boolAsCheckBox->isChecked());
     writer.SetUsingCSS(m_external->isChecked() ? TUsingCSS::usExternal : TUsingCSS::usInternal);
-    writer.SetCSSFileName(m_external->isChecked() ? m_cssFile->text().trimmed() : QString());
-    writer.HTMLOptions().TextFont.Name = m_font->currentFont().family();
+    writer.SetCSSFileName(m_external->isChecked() ? m_cssFile->edit()->text().trimmed() : QString());
+    if (m_fontChosen)
+        writer.HTMLOptions().TextFont.Name = m_font->currentFont().family();
     writer.HTMLOptions().AdvancedAttributes = lines(m_bodyAttributes->text());
-    writer.HTMLOptions().BackgroundFileName = m_background->text().trimmed();
+    writer.HTMLOptions().BackgroundFileName = m_background->edit()->text().trimmed();
     writer.TableOptions().AdvancedAttributes = lines(m_tableAttributes->text());
     writer.TableOptions().CellPadding = m_padding->value();
     writer.TableOptions().CellSpacing = m_spacing->value();

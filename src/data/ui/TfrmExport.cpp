@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -512,7 +513,7 @@ void TfrmExport::startExport()
             configure(*writer);
         m_copy = CopyDataset(*m_dataset);
         m_writer->SetDataset(m_copy.get());
-        m_writer->SetFileName(chosen->extension.isEmpty() ? chosen->name : m_fileName->text().trimmed());
+        m_writer->SetFileName(chosen->extension.isEmpty() ? chosen->name : destinationFile());
         const QString encoding = m_encoding->currentText();
         m_writer->SetCodePage(encoding == QStringLiteral("UTF-8") ? QString() : encoding);
     } catch (const std::exception& error) {
@@ -563,7 +564,7 @@ void TfrmExport::startExport()
 
 void TfrmExport::finishExport(qint64 records, const QString& error)
 {
-    const QString fileName = m_fileName->text().trimmed();
+    const QString fileName = destinationFile();
     const shell::ExportFormat* chosen = target(m_targets->checkedId());
     const bool hasFile = chosen && !chosen->extension.isEmpty();
     m_writer.reset();
@@ -579,6 +580,13 @@ void TfrmExport::finishExport(qint64 records, const QString& error)
     kito::ShowInfoMsg(QStringLiteral("%1 records are exported!").arg(records));
     if (m_view->isChecked() && hasFile)
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
+}
+
+QString TfrmExport::destinationFile() const
+{
+    // A bare name (the title at first) goes to the home folder, not wherever the program started.
+    const QString name = m_fileName->text().trimmed();
+    return QFileInfo(name).isRelative() ? QDir::home().filePath(name) : name;
 }
 
 void TfrmExport::cancelClicked()

@@ -105,6 +105,8 @@ private:
     void setBusy(bool busy);
     void finishExport(qint64 records, const QString& error);
     void rememberFormats() const;
+    // The file the export writes: the name as typed, a relative one in the home folder.
+    QString destinationFile() const;
 
     QPointer<kito::TkitoDataSet> m_dataset;
     QString m_title;
