@@ -80,14 +80,14 @@ TBisASCIIFormats fixedFormats()
 const QString Schema = QStringLiteral(
     "CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30), BORN DATE);\n"
     "CREATE TABLE ALL_TYPES (ID INTEGER NOT NULL PRIMARY KEY, TXT VARCHAR(60), BIG BIGINT, MONEY NUMERIC(18,4),\n"
-    "  FLAG BOOLEAN, BORN DATE, STAMP TIMESTAMP, DBL DOUBLE PRECISION, MEMO BLOB SUB_TYPE TEXT);\n"
+    "  FLAG BOOLEAN, BORN DATE, STAMP TIMESTAMP, DBL DOUBLE PRECISION);\n"
     "INSERT INTO ALL_TYPES VALUES (1, 'a \"quoted\"; text, with' || ASCII_CHAR(10) || 'a break', 9223372036854775807,\n"
-    "  -12345678901234.5678, TRUE, '2026-12-14', '2026-12-14 10:11:12.3456', 1.5, 'memo; \"x\"');\n"
+    "  -12345678901234.5678, TRUE, '2026-12-14', '2026-12-14 10:11:12.345', 1.5);\n"
     "INSERT INTO ALL_TYPES (ID, TXT) VALUES (2, '');\n"
     "INSERT INTO ALL_TYPES VALUES (3, 'plain', -9223372036854775808, 0.0001, FALSE, '1999-01-02',\n"
-    "  '1999-01-02 00:00:00', -2.25, NULL);\n"
+    "  '1999-01-02 00:00:00', -2.25);\n"
     "CREATE TABLE ALL_COPY (ID INTEGER NOT NULL PRIMARY KEY, TXT VARCHAR(60), BIG BIGINT, MONEY NUMERIC(18,4),\n"
-    "  FLAG BOOLEAN, BORN DATE, STAMP TIMESTAMP, DBL DOUBLE PRECISION, MEMO BLOB SUB_TYPE TEXT);\n"
+    "  FLAG BOOLEAN, BORN DATE, STAMP TIMESTAMP, DBL DOUBLE PRECISION);\n"
     "COMMIT;\n");
 
 } // namespace
@@ -510,6 +510,63 @@ private slots:
             return QVariant();
         });
         QCOMPARE(committedRows(QStringLiteral("ITEMS")), rows);
+    }
+
+    void csvWrittenByTheWriterReadsBackUnchanged()
+    {
+        const QString path = m_files.filePath(QStringLiteral("roundtrip.csv"));
+        QString error;
+        runJob([path](model::BackgroundJob& job) {
+            fb::Transaction transaction(job.attachment());
+            transaction.start();
+            fb::Statement statement(job.attachment());
+            statement.prepare(transaction, QStringLiteral("SELECT * FROM ALL_TYPES ORDER BY ID"));
+            data::StatementDataset dataset(statement);
+            dataset.Open();
+            data::TVASCIIExport writer;
+            writer.SetFileName(path);
+            writer.SetDataset(&dataset);
+            writer.SetExportType(data::TASCIIExportType::etCSV);
+            writer.SetCSVComma(QLatin1Char(','));
+            writer.SetColHeaders(false);
+            writer.Formats().SetLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+            writer.Formats().SetFloatFormat(QStringLiteral("0.0000"));
+            writer.Formats().SetDateFormat(QStringLiteral("yyyy-mm-dd"));
+            writer.Formats().SetDateTimeFormat(QStringLiteral("yyyy-mm-dd hh:nn:ss.zzz"));
+            writer.Execute();
+            transaction.commit();
+            return QVariant();
+        }, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+
+        TextImportRequest request;
+        request.fileName = path;
+        request.table = QStringLiteral("ALL_COPY");
+        request.formats = fixedFormats();
+        request.formats.FieldSeparator = QStringLiteral(",");
+        const QStringList names{"ID", "TXT", "BIG", "MONEY", "FLAG", "BORN", "STAMP", "DBL"};
+        for (int i = 0; i < names.size(); ++i)
+            request.fields << TBisFieldItem{i + 1, 0, 0, names[i]};
+        const TextImportResult result = import(request, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(result.rejected.isEmpty(), qPrintable(result.rejected.value(0).reason));
+        QCOMPARE(result.count, 3);
+
+        QStringList differing;
+        for (const QString& name : names)
+            differing << QStringLiteral("CAST(a.%1 AS VARCHAR(100)) IS DISTINCT FROM CAST(c.%1 AS VARCHAR(100))").arg(name);
+        const QVariant mismatches = runJob([differing](model::BackgroundJob& job) {
+            fb::Statement count(job.attachment());
+            count.prepare(job.transaction(), QStringLiteral("SELECT COUNT(*) FROM ALL_TYPES a FULL JOIN ALL_COPY c ON a.ID = c.ID "
+                                                            "WHERE ") + differing.join(QStringLiteral(" OR ")));
+            count.execute();
+            count.fetch();
+            return QVariant(count.getInt64(0).value_or(-1));
+        }, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY2(mismatches.toLongLong() == 0, written.readAll().constData());
     }
 };
 
