@@ -256,10 +256,16 @@ QString MergeMask(const QString& a, const QString& b, QChar c)
     return result;
 }
 
-TTextKind DetectTextKind(const QStringList& lines)
+TTextKind DetectTextKind(const QStringList& lines, const QString& separator)
 {
     if (lines.isEmpty())
         return TTextKind::tkDelimited;
+    // Lines that all hold the separator equally often are delimited, blanks in line or not.
+    if (!separator.isEmpty()) {
+        const qsizetype count = lines.front().count(separator);
+        if (count > 0 && std::all_of(lines.begin(), lines.end(), [&](const QString& line) { return line.count(separator) == count; }))
+            return TTextKind::tkDelimited;
+    }
     QString mask = lines.front();
     for (qsizetype i = 1; i < lines.size(); ++i)
         mask = MergeMask(mask, lines[i], QLatin1Char(' '));

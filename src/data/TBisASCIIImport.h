@@ -76,8 +76,9 @@ std::optional<fb::ParameterValue> StoreValue(const TextField& field, const fb::C
 
 // Position by position over the shorter length: c where both hold c, else the character after c.
 QString MergeMask(const QString& a, const QString& b, QChar c);
-// Fixed when some character position is blank in all the lines (within the shortest of them).
-TTextKind DetectTextKind(const QStringList& lines);
+// Delimited when every line holds the separator equally often (and at least once); else fixed
+// when some character position is blank in all the lines (within the shortest of them).
+TTextKind DetectTextKind(const QStringList& lines, const QString& separator = {});
 
 // Each character of the separator as two upper-case hexadecimal digits.
 QString SeparatorToHex(const QString& separator);

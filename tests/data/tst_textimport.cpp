@@ -326,6 +326,11 @@ private slots:
         QCOMPARE(data::DetectTextKind({QStringLiteral("0001 Smith  10"), QStringLiteral("0002 Jones  20")}), TTextKind::tkFixed);
         QCOMPARE(data::DetectTextKind({QStringLiteral("1;a b;2"), QStringLiteral("2;cd;3")}), TTextKind::tkDelimited);
         QCOMPARE(data::DetectTextKind({QStringLiteral("1;2;3"), QStringLiteral("4;5;6")}), TTextKind::tkDelimited);
+        const QStringList blanksInLine{QStringLiteral("1;name 1;x"), QStringLiteral("2;name 2;y")};
+        QCOMPARE(data::DetectTextKind(blanksInLine), TTextKind::tkFixed);
+        QCOMPARE(data::DetectTextKind(blanksInLine, QStringLiteral(";")), TTextKind::tkDelimited);
+        QCOMPARE(data::DetectTextKind({QStringLiteral("0001 Smith  10"), QStringLiteral("0002 Jo;es  20")}, QStringLiteral(";")),
+                 TTextKind::tkFixed);
     }
 
     void hexadecimalSeparators_data()

@@ -23,7 +23,8 @@ TfrmImportProgress::TfrmImportProgress(model::BackgroundConnection* connection, 
     setObjectName(QStringLiteral("frmImportProgress"));
     setWindowTitle(QStringLiteral("Importing"));
     setAttribute(Qt::WA_DeleteOnClose);
-    m_request.stop = std::make_shared<std::atomic<bool>>(false);
+    if (!m_request.stop)
+        m_request.stop = std::make_shared<std::atomic<bool>>(false);
     auto* grid = new QGridLayout(this);
     const auto row = [&](int at, const QString& caption, const QString& value, const char* name) {
         auto* label = new QLabel(value);

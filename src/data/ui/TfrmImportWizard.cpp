@@ -276,7 +276,7 @@ void TfrmImportWizard::chooseFile(const QString& fileName)
 {
     m_fileEdit->setText(fileName);
     const QString encoding = IsKnownEncoding(m_encoding->currentText()) ? m_encoding->currentText() : QStringLiteral("UTF-8");
-    const TTextKind detected = DetectTextKind(ReadTextLines(fileName, encoding, 10));
+    const TTextKind detected = DetectTextKind(ReadTextLines(fileName, encoding, 10), m_separator);
     {
         const QSignalBlocker blockDelimited(m_delimited);
         const QSignalBlocker blockFixed(m_fixed);
