@@ -52,6 +52,14 @@ void clickColumn(TBisASCIIPreview& preview, int column)
     QTest::mouseClick(preview.viewport(), Qt::LeftButton, {}, QPoint(x, 25));
 }
 
+// With ORV_REVIEW_DIR set, keeps a picture of the window there for a person to look at.
+void keepForReview(QWidget& window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("ORV_REVIEW_DIR");
+    if (!folder.isEmpty())
+        window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
 } // namespace
 
 class ImportWizardTest : public QObject {
@@ -147,6 +155,7 @@ private slots:
         QCOMPARE(preview.mode(), TBisPreviewMode::pmEdit);
         QCOMPARE(preview.shownLines().value(0), QStringLiteral("1   name 7    2026-12-14"));
         QCOMPARE(preview.separators().size(), 3);
+        keepForReview(wizard, QStringLiteral("import-step2"));
     }
 
     void hexadecimalSeparators()
@@ -200,6 +209,13 @@ private slots:
         QCOMPARE(child<QLineEdit>(wizard, "PositionE")->text(), QStringLiteral("1"));
         QCOMPARE(preview.selectedColumn(), 1);
         QVERIFY(wizard.NextB()->isEnabled());
+        // The picked column is drawn inverted: white turns black below the text.
+        const QImage picture = preview.viewport()->grab().toImage();
+        const int y = preview.viewport()->height() - TBisASCIIPreview::RulerHeight - 3;
+        QCOMPARE(picture.pixelColor(preview.pixelOf(1), y), QColor(Qt::black));
+        QCOMPARE(picture.pixelColor(preview.pixelOf(data::ColumnBounds(preview.separators(), 2)->second) - 2, y),
+                 QColor(Qt::white));
+        keepForReview(wizard, QStringLiteral("import-step4"));
         clickColumn(preview, 1); // the inverted column again clears the mapping
         QCOMPARE(child<QLineEdit>(wizard, "ColumnE")->text(), QStringLiteral("0"));
         QCOMPARE(preview.selectedColumn(), 0);
