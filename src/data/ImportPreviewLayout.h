@@ -3,7 +3,7 @@
 // a file laid out by kind (delimited fields re-aligned in columns, fixed-width lines as they
 // are), where the column separators stand, which column a click falls in, and how a dragged
 // separator snaps. Pure functions; the preview widget only converts pixels.
-#include "TBisASCIIImport.h"
+#include "TextImportRules.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,12 +1,12 @@
 #pragma once
 // A text import run on a background connection's worker: the file is read record by record,
-// each record's mapped fields are converted (TBisASCIIImport.h) and go into the table through
+// each record's mapped fields are converted (TextImportRules.h) and go into the table through
 // one prepared INSERT with bound parameters, in the connection's transaction, which is
 // committed (retaining, so open cursors stay) every CommitInterval lines. A line whose value
 // does not convert or that the server refuses is rejected with its number and reason; the run
 // goes on. A stop request ends the run before the next line and leaves the lines since the last
 // commit pending for EndTextImport.
-#include "TBisASCIIImport.h"
+#include "TextImportRules.h"
 
 #include <QList>
 #include <QMetaType>

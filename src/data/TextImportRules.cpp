@@ -1,4 +1,4 @@
-#include "TBisASCIIImport.h"
+#include "TextImportRules.h"
 
 #include "fb/Numeric.h"
 #include "fb/TimeOfDay.h"
