@@ -58,10 +58,13 @@ QString ImportStatusText(qint64 committed)
 TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportRequest& request)
 {
     const QList<TBisFieldItem> fields = mappedFields(request);
+    if (request.fileName.isEmpty())
+        throw fb::FbError(QStringLiteral("FileName is not specified!"));
+    if (request.kind == TTextKind::tkDelimited && request.formats.FieldSeparator.isEmpty())
+        throw fb::FbError(
+            QStringLiteral("TextKind property specified as 'tkDelimited', but FieldSeparator property is empty!"));
     if (fields.isEmpty())
         throw fb::FbError(QStringLiteral("No field is mapped to a column of the file."));
-    if (request.kind == TTextKind::tkDelimited && request.formats.FieldSeparator.isEmpty())
-        throw fb::FbError(QStringLiteral("The field separator is empty."));
     if (!IsKnownEncoding(request.formats.Encoding))
         throw fb::FbError(QStringLiteral("The encoding %1 is not known.").arg(request.formats.Encoding));
     QFile file(request.fileName);

@@ -4,6 +4,7 @@
 // read again, a confirmed cancel whose pending lines are rolled back.
 #include "../model/ConnectionFixture.h"
 #include "data/ResultModel.h"
+#include "data/ui/DataRegistration.h"
 #include "data/ui/ImportData.h"
 #include "data/ui/TBisASCIIPreview.h"
 #include "data/ui/TDataFrame.h"
@@ -17,7 +18,10 @@
 #include "fb/Transaction.h"
 #include "kito/ui/MessageBoxes.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
+#include <QTableView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -242,8 +246,21 @@ private slots:
         auto frame = openFrame();
         QVERIFY(frame);
         QCOMPARE(data::ImportTargetOf(*frame).fields, (QStringList{"ID", "NAME", "BORN"}));
-        TfrmImportWizard* wizard = data::ImportData(*frame, QStringLiteral("ITEMS"));
+        // Through the grid's own menu, as the program installs it.
+        data::registerShellServices();
+        QAction* import = nullptr;
+        for (QAction* action : frame->gridMenu()->actions())
+            if (action->text() == QLatin1String("Import Data..."))
+                import = action;
+        QVERIFY(import);
+        emit frame->grid()->customContextMenuRequested(QPoint(5, 5));
+        QVERIFY(import->isVisible());
+        QVERIFY(import->isEnabled());
+        frame->gridMenu()->close();
+        import->trigger();
+        auto* wizard = frame->window()->findChild<TfrmImportWizard*>();
         QVERIFY(wizard);
+        QCOMPARE(wizard->windowTitle(), QStringLiteral("Import data to ITEMS: Step 1 of 5"));
         wizard->chooseFile(writeLines(QStringLiteral("grid.csv"), 2500));
         mapAll(*wizard);
         QSignalSpy reopened(frame.get(), &data::TDataFrame::dataOpened);

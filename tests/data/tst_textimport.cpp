@@ -430,6 +430,38 @@ private slots:
         QCOMPARE(data::TextImportStatement(request), QStringLiteral("INSERT INTO \"it's \"\"x\"\"\" (ID, \"a b\") VALUES (?, ?)"));
     }
 
+    void aRunIsRefusedBeforeAnythingChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no file name") << "file" << "FileName is not specified!";
+        QTest::newRow("no separator") << "separator"
+                                      << "TextKind property specified as 'tkDelimited', but FieldSeparator property is empty!";
+        QTest::newRow("nothing mapped") << "fields" << "No field is mapped to a column of the file.";
+        QTest::newRow("unknown encoding") << "encoding" << "The encoding no-such is not known.";
+        QTest::newRow("missing file") << "missing" << "Cannot open";
+    }
+
+    void aRunIsRefusedBeforeAnythingChanges()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        TextImportRequest request = itemsRequest(writeFile(QStringLiteral("refused.csv"), itemLines(3)));
+        if (change == QLatin1String("file"))
+            request.fileName.clear();
+        else if (change == QLatin1String("separator"))
+            request.formats.FieldSeparator.clear();
+        else if (change == QLatin1String("fields"))
+            request.fields.clear();
+        else if (change == QLatin1String("encoding"))
+            request.formats.Encoding = QStringLiteral("no-such");
+        else
+            request.fileName = m_files.filePath(QStringLiteral("missing.csv"));
+        QString error;
+        import(request, &error);
+        QVERIFY2(error.startsWith(message), qPrintable(error));
+    }
+
     void periodicCommitsAreSeenByAnotherConnection()
     {
         execute(QStringLiteral("DELETE FROM ITEMS"));
