@@ -558,6 +558,31 @@ private slots:
         QCOMPARE(committedRows(QStringLiteral("ITEMS")), rows);
     }
 
+    void fixedWidthLinesLand()
+    {
+        execute(QStringLiteral("DELETE FROM ITEMS"));
+        TextImportRequest request = itemsRequest(writeFile(
+            QStringLiteral("fixed.txt"), "0001 Smith      14.12.2026\n\n0002 O'Neil \"x\" 01.02.1999\n0003            \n"));
+        request.kind = TTextKind::tkFixed;
+        request.fields = {{1, 1, 4, QStringLiteral("ID")}, {2, 6, 10, QStringLiteral("NAME")}, {3, 17, 10, QStringLiteral("BORN")}};
+        QString error;
+        const TextImportResult result = import(request, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(result.count, 3);
+        const QVariant rows = runJob([](model::BackgroundJob& job) {
+            fb::Statement select(job.attachment());
+            select.prepare(job.transaction(), QStringLiteral("SELECT ID, NAME, BORN FROM ITEMS ORDER BY ID"));
+            select.execute();
+            QStringList rows;
+            while (select.fetch())
+                rows << QStringLiteral("%1|%2|%3").arg(select.getInt64(0).value_or(-1))
+                            .arg(select.getString(1).value_or(QStringLiteral("NULL")),
+                                 select.getDate(2) ? select.getDate(2)->toString(Qt::ISODate) : QStringLiteral("NULL"));
+            return QVariant(rows);
+        });
+        QCOMPARE(rows.toStringList(), (QStringList{"1|Smith|2026-12-14", "2|O'Neil \"x\"|1999-02-01", "3|NULL|NULL"}));
+    }
+
     void csvWrittenByTheWriterReadsBackUnchanged()
     {
         const QString path = m_files.filePath(QStringLiteral("roundtrip.csv"));
