@@ -14,6 +14,7 @@
 #include "support/TempDatabase.h"
 
 #include "fb/Attachment.h"
+#include "model/BackgroundConnection.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 #include "kito/ui/MessageBoxes.h"
@@ -316,6 +317,36 @@ private slots:
         QVERIFY(progress->result().stopped);
         QCOMPARE(progress->result().count, 1000);
         QCOMPARE(committedRows(), 1000);
+        progress->close();
+    }
+
+    void aConnectionClosedDuringTheRunEndsTheWindow()
+    {
+        auto connection = std::make_unique<model::BackgroundConnection>();
+        QSignalSpy opened(connection.get(), &model::BackgroundConnection::opened);
+        connection->open(testfixture::embeddedSettings(m_database->path()));
+        QVERIFY(opened.wait(20000));
+        onOtherConnection(QStringLiteral("DELETE FROM ITEMS"));
+        data::TextImportRequest request;
+        request.fileName = writeLines(QStringLiteral("closed.csv"), 300);
+        request.table = QStringLiteral("ITEMS");
+        request.formats.FieldSeparator = QStringLiteral(";");
+        request.fields = {{1, 0, 0, QStringLiteral("ID")}};
+        auto reached = std::make_shared<std::atomic<bool>>(false);
+        request.afterLine = [reached](const data::TextImportResult& sofar) {
+            if (sofar.count == 100) {
+                reached->store(true);
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            }
+        };
+        auto* progress = new data::TfrmImportProgress(connection.get(), request);
+        QSignalSpy ended(progress, &data::TfrmImportProgress::importEnded);
+        progress->start();
+        QTRY_VERIFY_WITH_TIMEOUT(reached->load(), 30000);
+        connection.reset();
+        QCOMPARE(ended.count(), 1);
+        QVERIFY2(progress->errorText().contains(QStringLiteral("connection was closed")), qPrintable(progress->errorText()));
+        QCOMPARE(committedRows(), 0);
         progress->close();
     }
 };

@@ -72,6 +72,15 @@ TfrmImportProgress::TfrmImportProgress(model::BackgroundConnection* connection, 
         connect(m_connection, &model::BackgroundConnection::finished, this, &TfrmImportProgress::jobFinished);
         connect(m_connection, &model::BackgroundConnection::failed, this, &TfrmImportProgress::jobFailed);
         connect(m_connection, &model::BackgroundConnection::progress, this, &TfrmImportProgress::progressed);
+        // A grid closed during the run takes its connection, which rolls back what is pending.
+        connect(m_connection, &QObject::destroyed, this, [this] {
+            if (!isRunning())
+                return;
+            m_job = 0;
+            m_endJob = 0;
+            m_error = QStringLiteral("The connection was closed; the records not committed were rolled back.");
+            showSummary();
+        });
     }
     resize(420, sizeHint().height());
 }
