@@ -99,11 +99,17 @@ QStringList LoadHistoryFile(const QString& path)
     return entries;
 }
 
-bool SaveHistoryFile(const QString& path, const QStringList& entries)
+QString WriteWholeFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    const QByteArray bytes = entries.isEmpty() ? QByteArray() : (entries.join(u'\n') + u'\n').toUtf8();
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    return {};
+}
+
+bool SaveHistoryFile(const QString& path, const QStringList& entries)
+{
+    return WriteWholeFile(path, entries.isEmpty() ? QByteArray() : (entries.join(u'\n') + u'\n').toUtf8()).isEmpty();
 }
 
 } // namespace tools

@@ -40,6 +40,10 @@ struct GoToResult {
 };
 GoToResult GoToMessageNumber(const std::vector<ServerMessageRow>& rows, const QString& typed);
 
+// Writes a whole file through a safe save: the old file stays when it fails. Answers the
+// error to show, or an empty text.
+QString WriteWholeFile(const QString& path, const QByteArray& bytes);
+
 // A dialog's history file: one entry a line; missing files give no entries.
 QStringList LoadHistoryFile(const QString& path);
 // Writes the whole list through a safe save; false when it cannot be written.

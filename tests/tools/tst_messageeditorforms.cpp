@@ -3,6 +3,7 @@
 #include "BoxCatcher.h"
 #include "kito/DataFolder.h"
 #include "shell/CommandRegistry.h"
+#include "MessageEditorTestFiles.h"
 #include "tools/ResourcesEditorRules.h"
 #include "tools/ServerMessageFile.h"
 #include "tools/ui/MessageEditorDialogs.h"
@@ -24,6 +25,10 @@
 
 using namespace tools;
 
+using testfiles::readAll;
+using testfiles::writeAll;
+using testfiles::row;
+
 namespace {
 
 void saveScreenshot(QWidget& window, const QString& name)
@@ -33,23 +38,8 @@ void saveScreenshot(QWidget& window, const QString& name)
         QVERIFY(window.grab().save(folder + QLatin1Char('/') + name));
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the test file");
-}
 
-ServerMessageRow row(int number, const QString& text)
-{
-    return ServerMessageRow{QString::number(number), text, text, {}};
-}
 
 template <typename Dialog>
 Dialog* openDialog(QWidget* parent)

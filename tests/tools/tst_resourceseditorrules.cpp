@@ -1,3 +1,4 @@
+#include "MessageEditorTestFiles.h"
 #include "tools/ResourcesEditorRules.h"
 
 #include <QFile>
@@ -8,6 +9,10 @@
 using namespace tools;
 using Message = shell::MessageFile::Message;
 
+using testfiles::readAll;
+using testfiles::writeAll;
+using testfiles::row;
+
 namespace {
 
 QByteArray u32(quint32 value)
@@ -17,11 +22,6 @@ QByteArray u32(quint32 value)
     return bytes;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray archiveRecord(quint32 number, quint32 value, const QByteArray& text)
 {

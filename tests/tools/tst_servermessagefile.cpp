@@ -1,3 +1,4 @@
+#include "MessageEditorTestFiles.h"
 #include "tools/MessageEditorRules.h"
 #include "tools/ServerMessageFile.h"
 
@@ -12,6 +13,10 @@
 
 using namespace tools;
 namespace smf = tools::ServerMessageFile;
+
+using testfiles::readAll;
+using testfiles::writeAll;
+using testfiles::row;
 
 namespace {
 
@@ -28,23 +33,8 @@ QString installedMessageFile()
     return {};
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the test file");
-}
 
-ServerMessageRow row(int number, const QString& text)
-{
-    return ServerMessageRow{QString::number(number), text, text, {}};
-}
 
 QByteArray header()
 {
@@ -428,8 +418,8 @@ void TestServerMessageFile::goToNumbers()
     QFETCH(int, row);
     QFETCH(QString, error);
     QFETCH(QString, notFound);
-    const std::vector<ServerMessageRow> rows = {::row(3, QStringLiteral("a")), ::row(20, QStringLiteral("b")),
-                                                ::row(40, QStringLiteral("c"))};
+    const std::vector<ServerMessageRow> rows = {testfiles::row(3, QStringLiteral("a")), testfiles::row(20, QStringLiteral("b")),
+                                                testfiles::row(40, QStringLiteral("c"))};
     const GoToResult result = GoToMessageNumber(rows, typed);
     QCOMPARE(result.row, row);
     QCOMPARE(result.error, error);

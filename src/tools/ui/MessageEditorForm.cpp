@@ -1,6 +1,7 @@
 #include "MessageEditorForm.h"
 
 #include "MessageEditorDialogs.h"
+#include "MessageEditorSupport.h"
 
 #include "kito/Error.h"
 #include "kito/ui/MessageBoxes.h"
@@ -15,7 +16,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTableView>
@@ -28,14 +28,6 @@ namespace {
 const QString Caption = QStringLiteral("Orvandale Interbase Messages Editor");
 const QString TextFilter = QStringLiteral("Text files (*.txt *.TXT)");
 QPointer<MessageEditorForm> theEditor;
-
-// Restores the cursor however the work ends.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 QIcon stateIcon(bool changed)
 {
@@ -309,13 +301,10 @@ bool MessageEditorForm::ExportMessages(const QString& path)
     // The text form holds numbers in decimal only.
     if (m_hexadecimal)
         return false;
-    const QByteArray bytes = ExportMessagesText(rows());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        kito::ShowErrorMsg(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
+    const QString error = WriteWholeFile(path, ExportMessagesText(rows()));
+    if (!error.isEmpty())
+        kito::ShowErrorMsg(error);
+    return error.isEmpty();
 }
 
 bool MessageEditorForm::ImportMessages(const QString& path)
@@ -451,12 +440,9 @@ void MessageEditorForm::exportClicked()
 {
     if (m_hexadecimal)
         return;
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export to Text"), QString(), TextFilter);
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".txt");
-    ExportMessages(path);
+    const QString path = AskExchangeFileName(this, QStringLiteral("Export to Text"), TextFilter, QStringLiteral("txt"));
+    if (!path.isEmpty())
+        ExportMessages(path);
 }
 
 void MessageEditorForm::importClicked()

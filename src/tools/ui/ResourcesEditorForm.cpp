@@ -1,5 +1,7 @@
 #include "ResourcesEditorForm.h"
 
+#include "MessageEditorSupport.h"
+#include "tools/MessageEditorRules.h"
 #include "tools/ResourcesEditorRules.h"
 
 #include "kito/DataFolder.h"
@@ -17,7 +19,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -29,13 +30,6 @@ namespace {
 const QString Caption = QStringLiteral("Orvandale Resources Editor");
 const QString ArchiveFilter = QStringLiteral("Orvandale Language Archive (*.lna)");
 const QString FileName = QStringLiteral("Orvandale.lng");
-
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 } // namespace
 
@@ -168,13 +162,10 @@ bool ResourcesEditorForm::SaveChanges()
 
 bool ResourcesEditorForm::ExportArchive(const QString& path)
 {
-    const QByteArray bytes = WriteLanguageArchive(messages());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        kito::ShowErrorMsg(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
+    const QString error = WriteWholeFile(path, WriteLanguageArchive(messages()));
+    if (!error.isEmpty())
+        kito::ShowErrorMsg(error);
+    return error.isEmpty();
 }
 
 bool ResourcesEditorForm::ImportArchive(const QString& path)
@@ -250,12 +241,9 @@ void ResourcesEditorForm::setUnsaved(bool unsaved)
 
 void ResourcesEditorForm::exportClicked()
 {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export to text"), QString(), ArchiveFilter);
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".lna");
-    ExportArchive(path);
+    const QString path = AskExchangeFileName(this, QStringLiteral("Export to text"), ArchiveFilter, QStringLiteral("lna"));
+    if (!path.isEmpty())
+        ExportArchive(path);
 }
 
 void ResourcesEditorForm::importClicked()
