@@ -148,10 +148,12 @@ private slots:
         QVERIFY(editor->isHexadecimal());
         QCOMPARE(editor->list()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Number (HEX)"));
         QCOMPARE(cell(editor->list(), 2, 0), QStringLiteral("F"));
+        QVERIFY(!editor->command(QStringLiteral("ExportA"))->isEnabled());
         QVERIFY(!editor->ExportMessages(exported));
         QVERIFY(!QFile::exists(exported));
         editor->ToggleNumberBase();
         QCOMPARE(cell(editor->list(), 2, 0), QStringLiteral("15"));
+        QVERIFY(editor->command(QStringLiteral("ExportA"))->isEnabled());
         QCOMPARE(editor->list()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Number (DEC)"));
         QVERIFY(editor->ExportMessages(exported));
         QVERIFY(readAll(exported).startsWith("5 Message text 5\r\n10 Message text 10\r\n"));

@@ -226,7 +226,11 @@ void MessageEditorForm::UpdateCommands()
     command(QStringLiteral("GoToA"))->setEnabled(hasRows);
     command(QStringLiteral("FindA"))->setEnabled(hasRows);
     command(QStringLiteral("FindNextA"))->setEnabled(hasRows && m_lastFound >= 0);
-    command(QStringLiteral("ExportA"))->setEnabled(hasRows);
+    // The text form holds decimal numbers only.
+    QAction* exportAction = command(QStringLiteral("ExportA"));
+    exportAction->setEnabled(hasRows && !m_hexadecimal);
+    exportAction->setToolTip(m_hexadecimal ? QStringLiteral("Export to Text (shows the numbers in decimal first)")
+                                           : QStringLiteral("Export to Text"));
 }
 
 void MessageEditorForm::setTotalStatus()
@@ -353,6 +357,7 @@ void MessageEditorForm::ToggleNumberBase()
     BusyCursor busy;
     m_hexadecimal = !m_hexadecimal;
     m_model->setHexadecimal(m_hexadecimal);
+    UpdateCommands();
 }
 
 bool MessageEditorForm::Search(const MessageFindOptions& options)
