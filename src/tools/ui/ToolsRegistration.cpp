@@ -12,6 +12,8 @@
 #include "TAlertsForm.h"
 #include "TFindMetadataDialog.h"
 #include "TTableChangesForm.h"
+#include "MessageEditorForm.h"
+#include "ResourcesEditorForm.h"
 
 #include "shell/ShellServices.h"
 #include "shell/TSearchInfo.h"
@@ -43,6 +45,8 @@ void registerShellServices()
     commands.registerCommand(QStringLiteral("BringDBOnlineA"), [] { ShowBringOnlineDialog(nullptr); });
     commands.registerCommand(QStringLiteral("ExtractMetaDataA"), [] { ShowExtractMetadataWizard(); });
     registerMetadataTools(commands);
+    commands.registerCommand(QStringLiteral("IBMessagerA"), [] { ShowServerMessagesEditor(); });
+    commands.registerCommand(QStringLiteral("JXMessagerA"), [] { ShowResourcesEditor(); });
 }
 
 namespace {
