@@ -136,7 +136,8 @@ bool TDBFDataset::prior()
     return !bof();
 }
 
-bool TDBFDataset::eof() const { return !m_records || m_records->atEnd(); }
+// An empty table stands at both ends at once.
+bool TDBFDataset::eof() const { return !m_records || m_records->atEnd() || m_records->recordCount() == 0; }
 bool TDBFDataset::bof() const { return !m_records || m_records->beforeStart(); }
 
 int TDBFDataset::recNo() const
