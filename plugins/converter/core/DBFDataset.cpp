@@ -102,10 +102,24 @@ int TDBFDataset::fieldIndex(const QString& name) const
 
 void TDBFDataset::fetch() { m_buffer = QList<Slot>(fieldCount()); }
 
+// Leaving a record keeps what was typed into it: pending changes are posted, an untouched edit
+// is dropped.
+void TDBFDataset::checkBrowseMode()
+{
+    if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
+        return;
+    for (const Slot& slot : m_buffer)
+        if (slot.changed) {
+            post();
+            return;
+        }
+    cancel();
+}
+
 bool TDBFDataset::first()
 {
     requireActive();
-    cancel();
+    checkBrowseMode();
     m_records->moveToStart();
     return next();
 }
@@ -113,7 +127,7 @@ bool TDBFDataset::first()
 bool TDBFDataset::last()
 {
     requireActive();
-    cancel();
+    checkBrowseMode();
     m_records->moveToEnd();
     return prior();
 }
@@ -121,7 +135,7 @@ bool TDBFDataset::last()
 bool TDBFDataset::next()
 {
     requireActive();
-    cancel();
+    checkBrowseMode();
     m_records->moveNext();
     fetch();
     return !eof();
@@ -130,7 +144,7 @@ bool TDBFDataset::next()
 bool TDBFDataset::prior()
 {
     requireActive();
-    cancel();
+    checkBrowseMode();
     m_records->movePrior();
     fetch();
     return !bof();
@@ -150,7 +164,7 @@ int TDBFDataset::recNo() const
 void TDBFDataset::setRecNo(int number)
 {
     requireActive();
-    cancel();
+    checkBrowseMode();
     m_records->setRecordIndex(std::clamp(number - 1, -1, m_records->recordCount()));
     fetch();
 }
@@ -168,7 +182,7 @@ QByteArray TDBFDataset::encode(const QString& text) const { return fb::TextCodec
 QVariant TDBFDataset::value(int fieldNumber)
 {
     requireActive();
-    const DBFDescriptor& descriptor = field(fieldNumber);
+    field(fieldNumber);
     Slot& slot = m_buffer[fieldNumber];
     if (slot.loaded || slot.changed || m_state == DatasetState::Insert)
         return slot.value;
@@ -176,7 +190,6 @@ QVariant TDBFDataset::value(int fieldNumber)
         return {};
     slot.value = load(fieldNumber);
     slot.loaded = true;
-    Q_UNUSED(descriptor);
     return slot.value;
 }
 
@@ -214,7 +227,7 @@ void TDBFDataset::edit()
 void TDBFDataset::insert()
 {
     requireActive();
-    cancel();
+    checkBrowseMode();
     m_state = DatasetState::Insert;
     fetch();
 }
@@ -222,7 +235,7 @@ void TDBFDataset::insert()
 void TDBFDataset::append()
 {
     requireActive();
-    cancel();
+    checkBrowseMode();
     m_records->moveToEnd();
     m_state = DatasetState::Insert;
     fetch();

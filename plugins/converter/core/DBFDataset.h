@@ -44,7 +44,8 @@ public:
     const DBFDescriptor& field(int index) const;
     int fieldIndex(const QString& name) const;
 
-    // Moving: each returns whether a record is current afterwards.
+    // Moving posts the current record's pending changes first. Each returns whether a record is
+    // current afterwards.
     bool first();
     bool last();
     bool next();
@@ -86,6 +87,7 @@ private:
         QVariant value;
     };
     void requireActive() const;
+    void checkBrowseMode();
     void fetch();
     QVariant load(int field);
     QByteArray encode(const QString& text) const;

@@ -291,6 +291,18 @@ private slots:
         table->setValue(0, 123456);
         QCOMPARE(ErrorOf([&] { table->post(); }), QStringLiteral("Value 123456 does not fit field QTY"));
         QCOMPARE(dbffixture::Read(path("browse.dbf")).right(6), QByteArray(" 00012"));
+        table->cancel();
+        QCOMPARE(ErrorOf([&] { table->value(1); }), QStringLiteral("Index 1 out of bounds"));
+
+        // Moving away keeps what was typed; an untouched edit writes nothing.
+        table->edit();
+        table->setValue(0, 77);
+        QVERIFY(!table->next());
+        QCOMPARE(dbffixture::Read(path("browse.dbf")).right(6), QByteArray(" 00077"));
+        QVERIFY(table->first());
+        table->edit();
+        QVERIFY(!table->next());
+        QCOMPARE(table->state(), DatasetState::Browse);
     }
 
     void writesDBaseIIIMemo()
