@@ -91,8 +91,8 @@ struct IndexSpec {
 struct TableSpec {
     QString name;
     QStringList fields;
-    QList<IndexSpec> indexes;
-    QString description;
+    QList<IndexSpec> indexes = {};
+    QString description = {};
 };
 
 struct RelationSpec {
