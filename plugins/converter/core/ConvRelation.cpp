@@ -1,6 +1,7 @@
 #include "core/ConvRelation.h"
 
 #include "core/ConvertTable.h"
+#include "core/Selection.h"
 
 #include "fb/Statement.h"
 
@@ -47,16 +48,7 @@ QString TConvRelation::GetForeignTableName() const { return NameOf(ForeignTable)
 TConvField* TConvRelation::GetField(int index) const { return At(Fields, index); }
 TConvField* TConvRelation::GetForeignField(int index) const { return At(ForeignFields, index); }
 
-void TConvRelation::SetConvert(bool value)
-{
-    if (value == Convert)
-        return;
-    bool allow = true;
-    if (OnConvertChanging)
-        OnConvertChanging(*this, value, allow);
-    if (allow)
-        Convert = value;
-}
+void TConvRelation::SetConvert(bool value) { ChangeSelection(*this, value); }
 
 void TConvRelation::Prepare(DatabaseKind kind)
 {

@@ -3,6 +3,7 @@
 #include "core/ConvField.h"
 #include "core/ConvIndex.h"
 #include "core/ConvertNames.h"
+#include "core/Selection.h"
 
 namespace converter {
 
@@ -54,16 +55,7 @@ void TConvertTable::FieldNameChanged(TConvField&, const QString& oldName, const 
         OnFieldNameChange(*this, DstName, oldName, newName);
 }
 
-void TConvertTable::SetConvert(bool value)
-{
-    if (value == Convert)
-        return;
-    bool allow = true;
-    if (OnConvertChanging)
-        OnConvertChanging(*this, value, allow);
-    if (allow)
-        Convert = value;
-}
+void TConvertTable::SetConvert(bool value) { ChangeSelection(*this, value); }
 
 void TConvertTable::SetDstName(const QString& text)
 {

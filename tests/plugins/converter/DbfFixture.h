@@ -70,59 +70,56 @@ inline QByteArray Table(quint8 version, const QList<Field>& fields, const QList<
     return file;
 }
 
-// A dBase III memo file: 512-byte blocks, block 0 the header; each text ends with 1A 1A and is
-// padded to whole blocks.
-inline QByteArray DBaseIIIMemo(const QList<QByteArray>& texts)
+// The memo blocks after a header of headerBytes: each memo made by `wrap` from its text and
+// padded to whole blocks; `next` ends as the first free block.
+template <class Wrap>
+QByteArray MemoBlocks(int blockSize, int headerBytes, const QList<QByteArray>& texts, quint32& next, Wrap wrap)
 {
-    QByteArray blocks;
-    quint32 next = 1;
+    next = quint32((headerBytes + blockSize - 1) / blockSize);
+    QByteArray blocks(next * blockSize, '\0');
     for (const QByteArray& text : texts) {
-        QByteArray memo = text + QByteArray("\x1A\x1A", 2);
-        memo = memo.leftJustified(((memo.size() + 511) / 512) * 512, '\0');
-        next += quint32(memo.size() / 512);
+        QByteArray memo = wrap(text);
+        memo = memo.leftJustified(((memo.size() + blockSize - 1) / blockSize) * blockSize, '\0');
+        next += quint32(memo.size() / blockSize);
         blocks += memo;
     }
-    QByteArray header(512, '\0');
-    header.replace(0, 4, LittleEndian32(next));
-    return header + blocks;
+    return blocks;
+}
+
+// A dBase III memo file: 512-byte blocks, block 0 the header; each text ends with 1A 1A.
+inline QByteArray DBaseIIIMemo(const QList<QByteArray>& texts)
+{
+    quint32 next = 0;
+    QByteArray file = MemoBlocks(512, 512, texts, next,
+                                 [](const QByteArray& text) { return text + QByteArray("\x1A\x1A", 2); });
+    file.replace(0, 4, LittleEndian32(next));
+    return file;
 }
 
 // A dBase IV memo file with the given block size: each memo starts with FF FF 08 00 and its
 // length counting those 8 bytes.
 inline QByteArray DBaseIVMemo(int blockSize, const QList<QByteArray>& texts)
 {
-    const int headerBlocks = (512 + blockSize - 1) / blockSize;
-    QByteArray blocks;
-    quint32 next = quint32(headerBlocks);
-    for (const QByteArray& text : texts) {
-        QByteArray memo = QByteArray("\xFF\xFF\x08\x00", 4) + LittleEndian32(quint32(text.size() + 8)) + text;
-        memo = memo.leftJustified(((memo.size() + blockSize - 1) / blockSize) * blockSize, '\0');
-        next += quint32(memo.size() / blockSize);
-        blocks += memo;
-    }
-    QByteArray header(headerBlocks * blockSize, '\0');
-    header.replace(0, 4, LittleEndian32(next));
-    qToLittleEndian<quint16>(quint16(blockSize), header.data() + 20);
-    return header + blocks;
+    quint32 next = 0;
+    QByteArray file = MemoBlocks(blockSize, 512, texts, next, [](const QByteArray& text) {
+        return QByteArray("\xFF\xFF\x08\x00", 4) + LittleEndian32(quint32(text.size() + 8)) + text;
+    });
+    file.replace(0, 4, LittleEndian32(next));
+    qToLittleEndian<quint16>(quint16(blockSize), file.data() + 20);
+    return file;
 }
 
 // A FoxPro memo file, big-endian: next free block, block size at 6; each memo has a type word
 // (1, text) and its length.
 inline QByteArray FoxProMemo(int blockSize, const QList<QByteArray>& texts)
 {
-    const int headerBlocks = (512 + blockSize - 1) / blockSize;
-    QByteArray blocks;
-    quint32 next = quint32(headerBlocks);
-    for (const QByteArray& text : texts) {
-        QByteArray memo = BigEndian32(1) + BigEndian32(quint32(text.size())) + text;
-        memo = memo.leftJustified(((memo.size() + blockSize - 1) / blockSize) * blockSize, '\0');
-        next += quint32(memo.size() / blockSize);
-        blocks += memo;
-    }
-    QByteArray header(headerBlocks * blockSize, '\0');
-    header.replace(0, 4, BigEndian32(next));
-    qToBigEndian<quint16>(quint16(blockSize), header.data() + 6);
-    return header + blocks;
+    quint32 next = 0;
+    QByteArray file = MemoBlocks(blockSize, 512, texts, next, [](const QByteArray& text) {
+        return BigEndian32(1) + BigEndian32(quint32(text.size())) + text;
+    });
+    file.replace(0, 4, BigEndian32(next));
+    qToBigEndian<quint16>(quint16(blockSize), file.data() + 6);
+    return file;
 }
 
 inline bool Write(const QString& path, const QByteArray& bytes)

@@ -6,7 +6,7 @@
 
 #include "support/TempDatabase.h"
 
-#include "core/ConverterError.h"
+#include "ErrorText.h"
 
 #include "fb/Attachment.h"
 #include "fb/Transaction.h"
@@ -17,19 +17,10 @@
 #include <optional>
 
 using namespace converter;
+using convertertest::ErrorOf;
 using namespace memorysource;
 
 namespace {
-
-QString ErrorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ConverterError& error) {
-        return error.message();
-    }
-    return QStringLiteral("(no error)");
-}
 
 // Orders and lines, joined by a foreign key, and customers on their own.
 MemorySource SalesSource()

@@ -3,7 +3,7 @@
 // and a table the engine writes read back by an independent reader (python3-dbfread).
 #include "DbfFixture.h"
 
-#include "core/ConverterError.h"
+#include "ErrorText.h"
 #include "core/DBFDatabase.h"
 #include "core/DBFDataset.h"
 #include "core/DBFDescriptor.h"
@@ -20,19 +20,10 @@
 #include <functional>
 
 using namespace converter;
+using convertertest::ErrorOf;
 using dbffixture::Field;
 
 namespace {
-
-QString ErrorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ConverterError& error) {
-        return error.message();
-    }
-    return QStringLiteral("(no error)");
-}
 
 const QList<Field> PeopleFields = {{"NAME", 'C', 10}, {"AMOUNT", 'N', 8, 2}, {"BORN", 'D', 8},
                                    {"OK", 'L', 1}, {"NOTE", 'M', 10}};
