@@ -82,20 +82,20 @@ private:
     QString m_description;
 };
 
-struct IndexSpec {
+struct IndexDefinition {
     QString name;
     QStringList fields;
     bool primary = false;
 };
 
-struct TableSpec {
+struct TableDefinition {
     QString name;
     QStringList fields;
-    QList<IndexSpec> indexes = {};
+    QList<IndexDefinition> indexes = {};
     QString description = {};
 };
 
-struct RelationSpec {
+struct RelationDefinition {
     QString name;
     QString table;
     QStringList fields;
@@ -105,62 +105,62 @@ struct RelationSpec {
 
 class MemoryTable : public TConvertTable {
 public:
-    MemoryTable(ConversionContext& context, const TableSpec& spec) : TConvertTable(context), m_spec(spec)
+    MemoryTable(ConversionContext& context, const TableDefinition& definition) : TConvertTable(context), m_definition(definition)
     {
-        for (const QString& name : spec.fields)
+        for (const QString& name : definition.fields)
             AddField(std::make_unique<MemoryField>(context, name));
-        for (const IndexSpec& indexSpec : spec.indexes) {
+        for (const IndexDefinition& indexDefinition : definition.indexes) {
             auto index = std::make_unique<TConvIndex>();
-            index->SrcName = indexSpec.name;
-            index->TableName = spec.name;
-            index->IsIndex = indexSpec.primary ? 0 : 1;
-            for (const QString& field : indexSpec.fields)
+            index->SrcName = indexDefinition.name;
+            index->TableName = definition.name;
+            index->IsIndex = indexDefinition.primary ? 0 : 1;
+            for (const QString& field : indexDefinition.fields)
                 index->Fields << FindField(field);
             AddIndex(std::move(index));
         }
     }
-    QString GetSrcName() const override { return m_spec.name.trimmed(); }
+    QString GetSrcName() const override { return m_definition.name.trimmed(); }
     void CreateTable() override {}
     void CopyData() override {}
     void AlterTable() override {}
 
 protected:
-    QString ReadDescription() override { return m_spec.description; }
+    QString ReadDescription() override { return m_definition.description; }
 
 private:
-    TableSpec m_spec;
+    TableDefinition m_definition;
 };
 
 class MemorySource : public ConversionSource {
 public:
-    QList<TableSpec> tables;
-    QList<RelationSpec> relations;
+    QList<TableDefinition> tables;
+    QList<RelationDefinition> relations;
 
     DatabaseKind Kind() const override { return DatabaseKind::Access; }
     QStringList TableNames(TConvertStructure&) override
     {
         QStringList names;
-        for (const TableSpec& table : tables)
+        for (const TableDefinition& table : tables)
             names << table.name;
         return names;
     }
     std::unique_ptr<TConvertTable> CreateTable(ConversionContext& context, const QString& name) override
     {
-        for (const TableSpec& table : tables)
+        for (const TableDefinition& table : tables)
             if (table.name == name)
                 return std::make_unique<MemoryTable>(context, table);
         return {};
     }
     void ReadRelations(TConvertStructure& structure) override
     {
-        for (const RelationSpec& spec : relations) {
+        for (const RelationDefinition& definition : relations) {
             auto relation = std::make_unique<TConvRelation>(structure.context());
-            relation->Name = spec.name;
-            relation->Table = structure.FindTable(spec.table);
-            relation->ForeignTable = structure.FindTable(spec.foreignTable);
-            for (const QString& field : spec.fields)
+            relation->Name = definition.name;
+            relation->Table = structure.FindTable(definition.table);
+            relation->ForeignTable = structure.FindTable(definition.foreignTable);
+            for (const QString& field : definition.fields)
                 relation->Fields << relation->Table->FindField(field);
-            for (const QString& field : spec.foreignFields)
+            for (const QString& field : definition.foreignFields)
                 relation->ForeignFields << relation->ForeignTable->FindField(field);
             structure.AddRelation(std::move(relation));
         }
