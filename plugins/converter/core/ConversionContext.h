@@ -6,6 +6,7 @@
 
 namespace fb {
 class Attachment;
+class Statement;
 class Transaction;
 } // namespace fb
 
@@ -21,6 +22,8 @@ struct ConversionContext {
     // The InterBase side, whichever it is; null while none is connected.
     fb::Attachment* attachment = nullptr;
     fb::Transaction* transaction = nullptr;
+    // The statement the run's InterBase work shares, on that attachment.
+    fb::Statement* query = nullptr;
     // Used while no attachment tells the dialect.
     int dialect = 3;
 

@@ -25,6 +25,8 @@ TConvertStructure::TConvertStructure(ConversionSource& source, ConversionHost& h
     if (interBase) {
         m_transaction = std::make_unique<fb::Transaction>(*interBase);
         m_context.transaction = m_transaction.get();
+        m_query = std::make_unique<fb::Statement>(*interBase);
+        m_context.query = m_query.get();
     }
     const QStringList names = source.TableNames(*this);
     host.setGaugeMaximum(int(names.size()) * 2);
@@ -42,6 +44,8 @@ TConvertStructure::~TConvertStructure()
 {
     m_relations.clear();
     m_tables.clear();
+    if (m_query)
+        m_query->closeQuietly();
     if (m_transaction)
         m_transaction->rollbackQuietly();
 }
@@ -89,10 +93,10 @@ TConvertTable* TConvertStructure::FindTable(const QString& name) const
 void TConvertStructure::ListIBTables(QStringList& list, bool system)
 {
     list.clear();
-    if (!m_context.attachment || !m_transaction)
+    if (!m_query || !m_transaction)
         throw ConverterError(QStringLiteral("No InterBase database is connected"));
     m_transaction->ensureStarted();
-    fb::Statement query(*m_context.attachment);
+    fb::Statement& query = *m_query;
     query.prepare(*m_transaction,
                   QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS "
                                  "where coalesce(RDB$SYSTEM_FLAG, 0) = ? order by RDB$RELATION_NAME"));

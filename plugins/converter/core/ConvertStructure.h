@@ -2,7 +2,7 @@
 // The model of one conversion: the source's tables (with fields and indexes) and relations, each
 // carrying what the target is to get. Created once the wizard knows the source, prepared for a
 // target kind, then run phase by phase. Owns its tables and relations, the shared context, and
-// the transaction all InterBase work of the run goes through (rolled back if still active when
+// the transaction and statement all InterBase work of the run goes through (rolled back if still active when
 // the structure goes).
 #include "core/ConversionContext.h"
 
@@ -13,6 +13,7 @@
 
 namespace fb {
 class Attachment;
+class Statement;
 class Transaction;
 } // namespace fb
 
@@ -56,6 +57,7 @@ public:
 
     ConversionContext& context() { return m_context; }
     fb::Transaction* transaction() const { return m_transaction.get(); }
+    fb::Statement* query() const { return m_query.get(); }
 
 private:
     void TableConvertChanging(TConvertTable& table, bool value, bool& allow);
@@ -66,6 +68,7 @@ private:
     ConversionContext m_context;
     ConversionSource& m_source;
     std::unique_ptr<fb::Transaction> m_transaction;
+    std::unique_ptr<fb::Statement> m_query;
     std::vector<std::unique_ptr<TConvertTable>> m_tables;
     std::vector<std::unique_ptr<TConvRelation>> m_relations;
 };

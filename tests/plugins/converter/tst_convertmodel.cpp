@@ -71,6 +71,9 @@ private slots:
                  QStringLiteral("Undefined database type"));
         QCOMPARE(ErrorOf([&] { structure.AddTable(DatabaseKind::DBase, QStringLiteral("X")); }),
                  QStringLiteral("Undefined database type"));
+        QStringList names;
+        QCOMPARE(ErrorOf([&] { structure.ListIBTables(names, false); }),
+                 QStringLiteral("No InterBase database is connected"));
     }
 
     void preparesForInterBase()

@@ -159,6 +159,18 @@ private slots:
         QCOMPARE(table->value(0).toString().trimmed(), QStringLiteral("Ann"));
     }
 
+    void dBaseIIIEndMarkStaysInsideOneBlock()
+    {
+        // 1A at the end of one block and 1A at the start of the next are no end mark.
+        QByteArray memo = dbffixture::DBaseIIIMemo({}) + QByteArray(511, 'a') + '\x1A' + '\x1A' + "bc\x1A\x1A";
+        memo = memo.leftJustified(3 * 512, '\0');
+        memo.replace(0, 4, dbffixture::LittleEndian32(3));
+        QVERIFY(dbffixture::Write(path("split.dbt"), memo));
+        QVERIFY(dbffixture::Write(path("split.dbf"), dbffixture::Table(0x83, {{"NOTE", 'M', 10}}, {"          1"})));
+        auto table = openTable(QStringLiteral("split.dbf"));
+        QCOMPARE(table->value(0).toByteArray(), QByteArray(511, 'a') + "\x1A\x1A" + "bc");
+    }
+
     void readsDBaseIVAndFoxProMemos()
     {
         const QList<Field> fields = {{"ID", 'N', 4, 0}, {"TEXT", 'M', 10}};
