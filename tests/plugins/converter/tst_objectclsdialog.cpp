@@ -2,6 +2,8 @@
 // it gives.
 #include "ObjectClsDialog.h"
 
+#include "support/WidgetSnapshot.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -37,6 +39,11 @@ private slots:
             QVERIFY(right < 429);
         }
         QCOMPARE(captions, (QStringList{QStringLiteral("Delete"), QStringLiteral("Ignore"), QStringLiteral("Cancel")}));
+        dialog.setMessage(QStringLiteral("The table ORDERS is already exist. Possible ways:\n"
+                                         "Delete - drop the table and create it again\n"
+                                         "Ignore - keep the table and add the data to it\n"
+                                         "Cancel - stop"));
+        QVERIFY(!testsupport::saveWidgetPng(&dialog, QStringLiteral("objectcls")).isEmpty());
         dialog.setMessage(QStringLiteral("<b>not markup</b>"));
         QCOMPARE(message->textFormat(), Qt::PlainText);
     }
