@@ -1,11 +1,17 @@
 // The script comparison without a window: its text rules, the golden pairs of scripts with
 // their expected results and warnings (byte for byte), the statements it recognises wherever
 // they stand, and its files.
+#include "fb/Attachment.h"
 #include "kito/Error.h"
+#include "model/TpFIBExtract.h"
+#include "support/TempDatabase.h"
 #include "tools/ScriptCompareEngine.h"
 #include "tools/ScriptCompareText.h"
 
+#include "model/Quoting.h"
+
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,6 +86,65 @@ QStringList resultBody(const QStringList& results)
             body.append(line);
     }
     return body;
+}
+
+// The schema both extractor fixtures share; the master adds or changes one object of each
+// kind named in masterChanges.
+const char* const SharedSchema = R"(
+CREATE DOMAIN D_MONEY AS NUMERIC(15,2);
+CREATE TABLE CUSTOMER (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40));
+CREATE TABLE ORDERS (ID INTEGER NOT NULL PRIMARY KEY, CUSTOMER_ID INTEGER, AMOUNT D_MONEY%1);
+CREATE SEQUENCE S_ORDERS;
+%2
+CREATE EXCEPTION E_FAIL '%3';
+CREATE VIEW V_ORDERS AS SELECT ID, AMOUNT FROM ORDERS;
+%4
+CREATE INDEX IX_ORDERS_AMOUNT ON ORDERS (AMOUNT);
+SET TERM ^ ;
+CREATE PROCEDURE P_TOTAL RETURNS (TOTAL NUMERIC(15,2)) AS
+BEGIN
+  SELECT SUM(AMOUNT) FROM ORDERS %5INTO :TOTAL;
+  SUSPEND;
+END^
+CREATE TRIGGER T_ORDERS_BI FOR ORDERS BEFORE INSERT AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN NEW.ID = NEXT VALUE FOR S_ORDERS;
+  %6
+END^
+SET TERM ; ^
+GRANT SELECT ON ORDERS TO PUBLIC;
+GRANT EXECUTE ON PROCEDURE P_TOTAL TO PUBLIC;
+)";
+
+QString targetSchema()
+{
+    return QString::fromLatin1(SharedSchema).arg(QString(), QString(), QStringLiteral("Failed"), QString(), QString(),
+                                                 QString());
+}
+
+QString masterSchema()
+{
+    return QString::fromLatin1(SharedSchema)
+        .arg(QStringLiteral(", NOTE VARCHAR(100)"), QStringLiteral("CREATE SEQUENCE S_INVOICES;"),
+             QStringLiteral("Order failed"),
+             QStringLiteral("CREATE VIEW V_BIG AS SELECT ID FROM ORDERS WHERE AMOUNT > 100;\n"
+                            "ALTER TABLE ORDERS ADD CONSTRAINT FK_ORDERS_CUSTOMER FOREIGN KEY (CUSTOMER_ID) "
+                            "REFERENCES CUSTOMER (ID);"),
+             QStringLiteral("WHERE AMOUNT > 0 "), QStringLiteral("IF (NEW.AMOUNT IS NULL) THEN NEW.AMOUNT = 0;"));
+}
+
+// The whole script of a database as our extractor writes it, privileges included.
+QByteArray extractScript(const QString& path)
+{
+    const QStringList parameters{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")};
+    fb::Attachment attachment = fb::Attachment::attach(path, parameters);
+    model::TpFIBExtract extract;
+    extract.SetDatabase(&attachment, parameters);
+    extract.GrantOptions = model::TGrantOptions::goAllPrivileges;
+    extract.SelectAllObjects();
+    QStringList lines;
+    extract.ExtractToStrings(lines);
+    return lines.join(QStringLiteral("\r\n")).toUtf8();
 }
 
 struct StepRecorder : ScriptCompareProgress {
@@ -349,6 +414,46 @@ private slots:
                                               "DROP TABLE A;"}));
         QCOMPARE(progress.steps.size(), ScriptCompareSteps);
         QCOMPARE(progress.captions, QStringList{"Tables"});
+    }
+
+    // Two databases differ by independent objects of each kind; the comparison of their
+    // extracted scripts names every difference, and its results bring the target up to the
+    // master: run by isql-fb, a second extraction compares equal.
+    void extractedScriptsBringTheTargetUpToTheMaster()
+    {
+        testsupport::TempDatabase target(targetSchema());
+        QVERIFY2(target.isValid(), qPrintable(target.errorText()));
+        testsupport::TempDatabase master(masterSchema());
+        QVERIFY2(master.isValid(), qPrintable(master.errorText()));
+        const QByteArray masterScript = extractScript(master.path());
+        const ScriptCompareResult result = CompareScriptTexts(extractScript(target.path()), masterScript, {});
+        const QString results = result.results.join(u'\n');
+        const QString warnings = result.warnings.join(u'\n');
+        for (const QString& expected :
+             {QStringLiteral("ALTER TABLE ORDERS ADD NOTE VARCHAR ( 100 ) CHARACTER SET UTF8 ;"), QStringLiteral("CREATE GENERATOR S_INVOICES;"),
+              QStringLiteral("ALTER EXCEPTION E_FAIL 'Order failed';"), QStringLiteral("CREATE VIEW V_BIG"),
+              QStringLiteral("FOREIGN KEY (CUSTOMER_ID) REFERENCES CUSTOMER (ID)"),
+              QStringLiteral("ALTER PROCEDURE P_TOTAL"), QStringLiteral("WHERE AMOUNT > 0"),
+              QStringLiteral("CREATE OR ALTER TRIGGER T_ORDERS_BI"), QStringLiteral("NEW.AMOUNT = 0")})
+            QVERIFY2(results.contains(expected), qPrintable(expected + QStringLiteral(" not in\n") + results));
+        QVERIFY2(warnings.contains(QStringLiteral("[Warning]: Table ORDERS has different definition!")),
+                 qPrintable(warnings));
+        QVERIFY2(!results.contains(QStringLiteral("DROP ")), qPrintable(results));
+
+        QStringList script = result.results;
+        const qsizetype connect = script.indexOf(QStringLiteral("CONNECT 'target.gdb'"));
+        QVERIFY(connect >= 0);
+        script[connect] = QStringLiteral("CONNECT ") + model::QuoteString(target.path());
+        QString output;
+        QString error;
+        QVERIFY2(testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-b")},
+                                                    script.join(QStringLiteral("\n")), &output, &error),
+                 qPrintable(error + QStringLiteral("\n") + script.join(u'\n')));
+
+        const ScriptCompareResult again = CompareScriptTexts(extractScript(target.path()), masterScript, {});
+        QCOMPARE(resultBody(again.results).filter(QRegularExpression(QStringLiteral("^(?!(RE)?(VOKE|GRANT) )"))),
+                 (QStringList{"/* Revoke: */", "/* Grants: */"}));
+        QCOMPARE(again.warnings, QStringList());
     }
 
     void unreadableOrUnwritableFilesEndTheRun()
