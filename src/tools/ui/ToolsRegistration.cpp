@@ -12,6 +12,7 @@
 #include "TAlertsForm.h"
 #include "TFindMetadataDialog.h"
 #include "TTableChangesForm.h"
+#include "TScriptDiffExpertForm.h"
 
 #include "shell/ShellServices.h"
 #include "shell/TSearchInfo.h"
@@ -42,6 +43,7 @@ void registerShellServices()
     commands.registerCommand(QStringLiteral("ShutDownDBA"), [] { ShowShutdownDialog(nullptr); });
     commands.registerCommand(QStringLiteral("BringDBOnlineA"), [] { ShowBringOnlineDialog(nullptr); });
     commands.registerCommand(QStringLiteral("ExtractMetaDataA"), [] { ShowExtractMetadataWizard(); });
+    commands.registerCommand(QStringLiteral("ScriptCompareA"), [] { ShowScriptDiffWizard(); });
     registerMetadataTools(commands);
 }
 
