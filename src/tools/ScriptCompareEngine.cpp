@@ -54,6 +54,19 @@ QStringList joined(const QString& head, const QString& rest, bool dropBlankLines
     return lines;
 }
 
+// The lines from the first one that begins with "GRANT" to the end of the script.
+QStringList GrantLines(const QByteArray& script)
+{
+    qsizetype at = 0;
+    if (!script.startsWith("GRANT")) {
+        const qsizetype found = script.indexOf("\nGRANT");
+        if (found < 0)
+            return {};
+        at = found + 1;
+    }
+    return SplitScriptLines(QString::fromUtf8(script.constData() + at, script.size() - at));
+}
+
 QString quoted(const QString& text)
 {
     return model::QuoteString(text);
@@ -101,6 +114,19 @@ private:
     QStringList shown(const ScriptCatalogue& script, const ScriptObject& object, ScriptKind kind) const
     {
         return joined(object.header + u' ' + object.name, restOf(script, object, kind), isBlock(kind));
+    }
+    // Byte-equal statements (after the name, header alike) cannot differ line by line.
+    bool sameText(const ScriptObject& target, const ScriptObject& master, ScriptKind kind) const
+    {
+        if ((!isBlock(kind) && target.header != master.header) || target.terminated != master.terminated)
+            return false;
+        return rawRest(m_target, target) == rawRest(m_master, master);
+    }
+    static QByteArrayView rawRest(const ScriptCatalogue& script, const ScriptObject& object)
+    {
+        const qint64 from = object.bodyAfterName >= 0 ? object.bodyAfterName : object.afterName;
+        const qint64 to = object.bodyAfterName >= 0 ? object.bodyEnd : object.end;
+        return QByteArrayView(script.bytes().constData() + from, std::max<qint64>(0, to - from));
     }
     void warningEntry(ScriptKind kind, const ScriptObject& target, const ScriptObject& master);
     void results(const QStringList& lines) { m_out.results.append(lines); }
@@ -157,27 +183,21 @@ void Comparison::writeHeader()
 
 void Comparison::writeRevokes()
 {
-    const QStringList lines = SplitScriptLines(QString::fromUtf8(m_targetBytes));
-    qsizetype first = 0;
-    while (first < lines.size() && !lines.at(first).startsWith(QLatin1String("GRANT")))
-        ++first;
-    if (first < lines.size()) {
+    const QStringList lines = GrantLines(m_targetBytes);
+    if (!lines.isEmpty()) {
         result(QStringLiteral("/* Revoke: */"));
-        for (qsizetype i = first; i < lines.size(); ++i)
-            result(GrantToRevoke(lines.at(i)));
+        for (const QString& line : lines)
+            result(GrantToRevoke(line));
     }
     result(QString());
 }
 
 void Comparison::writeGrants()
 {
-    const QStringList lines = SplitScriptLines(QString::fromUtf8(m_masterBytes));
-    qsizetype first = 0;
-    while (first < lines.size() && !lines.at(first).startsWith(QLatin1String("GRANT")))
-        ++first;
-    if (first < lines.size()) {
+    const QStringList lines = GrantLines(m_masterBytes);
+    if (!lines.isEmpty()) {
         result(QStringLiteral("/* Grants: */"));
-        m_out.results.append(lines.mid(first));
+        m_out.results.append(lines);
     }
 }
 
@@ -242,6 +262,8 @@ void Comparison::warningEntry(ScriptKind kind, const ScriptObject& target, const
 void Comparison::onBoth(ScriptKind kind, const ScriptObject& target, const ScriptObject& master)
 {
     if (kind == ScriptKind::Generators)
+        return;
+    if (sameText(target, master, kind))
         return;
     if (!DefinitionsDiffer(definition(m_target, target, kind), definition(m_master, master, kind)))
         return;

@@ -88,8 +88,9 @@ void ScriptCatalogue::scan()
     model::TMyStream stream;
     stream.setData(m_bytes);
     model::TLex lex(stream);
-    QString terminator = QStringLiteral(";");
-    QString nextTerminator;
+    // Compared on the raw bytes: most tokens only need to be told from the terminator.
+    QByteArray terminator(";");
+    QByteArray nextTerminator;
     QStringList words;
     qint64 statementStart = 0;
     bool decided = false;
@@ -99,6 +100,7 @@ void ScriptCatalogue::scan()
     QHash<QString, qsizetype> lastProcedure;
     QSet<QString> generators;
     QSet<QString> unknownSeen;
+    const char* const data = m_bytes.constData();
 
     for (;;) {
         const TLexTokenKind kind = lex.NextToken();
@@ -106,8 +108,8 @@ void ScriptCatalogue::scan()
             break;
         if (kind == TLexTokenKind::Comment)
             continue;
-        const QString text = lex.TokenText();
-        if (text == terminator) {
+        const QByteArrayView raw(data + lex.tokenStart(), lex.tokenEnd() - lex.tokenStart());
+        if (raw == terminator) {
             if (pendingList) {
                 ScriptObject& object = (*pendingList)[pendingIndex];
                 if (pendingBody)
@@ -128,13 +130,14 @@ void ScriptCatalogue::scan()
         }
         if (decided)
             continue;
+        const QString text = lex.TokenText();
         if (words.isEmpty()) {
             statementStart = lex.tokenStart();
             if (kind == TLexTokenKind::Keyword && text.compare(QLatin1String("GRANT"), Qt::CaseInsensitive) == 0)
                 break; // the grant lines close the script's objects
         }
         if (words.size() == 2 && words.at(0) == QLatin1String("SET") && words.at(1) == QLatin1String("TERM")) {
-            nextTerminator = text;
+            nextTerminator = raw.toByteArray();
             decided = true;
             continue;
         }
