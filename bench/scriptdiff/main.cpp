@@ -60,6 +60,8 @@ int main(int argc, char* argv[])
     parser.addOption({QStringLiteral("generate"),
                       QStringLiteral("Write TARGET and MASTER first: extracted scripts of an N-table schema."),
                       QStringLiteral("N")});
+    parser.addOption({QStringLiteral("out"), QStringLiteral("Keep results.sql and warnings.txt in FOLDER."),
+                      QStringLiteral("FOLDER")});
     parser.addPositionalArgument(QStringLiteral("TARGET"), QStringLiteral("The target script."));
     parser.addPositionalArgument(QStringLiteral("MASTER"), QStringLiteral("The master script."));
     parser.process(app);
@@ -82,8 +84,9 @@ int main(int argc, char* argv[])
             std::printf("generated and extracted %d tables twice in %lld ms\n", tables,
                         static_cast<long long>(timer.elapsed()));
         }
-        const tools::ScriptCompareFiles files{target, master, QDir(work.path()).filePath(QStringLiteral("results.sql")),
-                                              QDir(work.path()).filePath(QStringLiteral("warnings.txt"))};
+        const QDir out(parser.isSet(QStringLiteral("out")) ? parser.value(QStringLiteral("out")) : work.path());
+        const tools::ScriptCompareFiles files{target, master, out.filePath(QStringLiteral("results.sql")),
+                                              out.filePath(QStringLiteral("warnings.txt"))};
         QElapsedTimer timer;
         timer.start();
         tools::CompareScriptFiles(files, {});

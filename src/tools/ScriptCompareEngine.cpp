@@ -369,37 +369,49 @@ void Comparison::foreignKeys()
     constexpr ScriptKind kind = ScriptKind::ForeignKeys;
     result(QString());
     result(QString::fromLatin1(kindTexts[size_t(kind)].comment));
+    // Compared on the raw bytes; the text is made only for what is shown or written.
     auto statements = [](const ScriptCatalogue& script) {
-        QStringList texts;
+        QList<QByteArray> keys;
         for (const ScriptObject& object : script.objects(kind))
-            texts.append(QStringLiteral("ALTER TABLE ") + object.name + script.rest(object, u';'));
-        return texts;
+            keys.append(object.name.toUtf8() + u'\n' + rawRest(script, object).toByteArray()
+                        + (object.terminated ? ";" : ""));
+        return keys;
     };
-    const QStringList targets = statements(m_target);
-    const QStringList masters = statements(m_master);
-    if (m_progress)
-        m_progress->kindStarted(QString::fromLatin1(kindTexts[size_t(kind)].caption), targets, masters);
-    QHash<QString, qsizetype> masterCount;
-    for (const QString& text : masters)
-        ++masterCount[text];
-    QHash<QString, qsizetype> used;
-    for (const QString& text : targets) {
-        auto found = masterCount.find(text);
+    auto textOf = [](const ScriptCatalogue& script, const ScriptObject& object) {
+        return QStringLiteral("ALTER TABLE ") + object.name + script.rest(object, u';');
+    };
+    const QList<QByteArray> targets = statements(m_target);
+    const QList<QByteArray> masters = statements(m_master);
+    if (m_progress) {
+        QStringList targetTexts;
+        for (const ScriptObject& object : m_target.objects(kind))
+            targetTexts.append(textOf(m_target, object));
+        QStringList masterTexts;
+        for (const ScriptObject& object : m_master.objects(kind))
+            masterTexts.append(textOf(m_master, object));
+        m_progress->kindStarted(QString::fromLatin1(kindTexts[size_t(kind)].caption), targetTexts, masterTexts);
+    }
+    QHash<QByteArray, qsizetype> masterCount;
+    for (const QByteArray& key : masters)
+        ++masterCount[key];
+    QHash<QByteArray, qsizetype> used;
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        auto found = masterCount.find(targets.at(i));
         if (found != masterCount.end() && found.value() > 0) {
             --found.value();
-            ++used[text];
+            ++used[targets.at(i)];
             continue;
         }
         m_out.warnings.append(QStringLiteral("[Warning]: In Target presents definition, that is not presents in Master"));
-        m_out.warnings.append(SplitScriptLines(text));
+        m_out.warnings.append(SplitScriptLines(textOf(m_target, m_target.objects(kind).at(i))));
     }
-    for (const QString& text : masters) {
-        auto taken = used.find(text);
+    for (qsizetype i = 0; i < masters.size(); ++i) {
+        auto taken = used.find(masters.at(i));
         if (taken != used.end() && taken.value() > 0) {
             --taken.value();
             continue;
         }
-        results(SplitScriptLines(text));
+        results(SplitScriptLines(textOf(m_master, m_master.objects(kind).at(i))));
         result(QString());
     }
 }

@@ -76,6 +76,20 @@ bool isNameToken(TLexTokenKind kind, const QString& text)
     return kind == TLexTokenKind::Other && text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"');
 }
 
+// A bare upper-case name stays as it is in dialect 3; anything else goes through the
+// tokenizer's own formatting.
+QString normalisedName(const model::TLex& lex, QByteArrayView raw)
+{
+    bool plain = !raw.isEmpty() && raw != QByteArrayView("YEAR");
+    for (char c : raw) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#' || c == '%')) {
+            plain = false;
+            break;
+        }
+    }
+    return plain ? QString::fromLatin1(raw) : lex.FormatIdentifier(3);
+}
+
 } // namespace
 
 ScriptCatalogue::ScriptCatalogue(QByteArray script) : m_bytes(std::move(script))
@@ -147,7 +161,7 @@ void ScriptCatalogue::scan()
             const bool packageWord = prefix.endsWith(QLatin1String("PACKAGE")) && lex.Token() == QLatin1String("BODY");
             if (found != patterns().cend() && !packageWord) {
                 decided = true;
-                const QString name = lex.FormatIdentifier(3);
+                const QString name = normalisedName(lex, raw);
                 const StatementPattern& pattern = found.value();
                 if (!pattern.unknownWord.isEmpty()) {
                     if (!unknownSeen.contains(pattern.unknownWord + u'\n' + name)) {
