@@ -14,6 +14,7 @@
 #include "TTableChangesForm.h"
 #include "MessageEditorForm.h"
 #include "ResourcesEditorForm.h"
+#include "TScriptDiffExpertForm.h"
 
 #include "shell/ShellServices.h"
 #include "shell/TSearchInfo.h"
@@ -44,6 +45,7 @@ void registerShellServices()
     commands.registerCommand(QStringLiteral("ShutDownDBA"), [] { ShowShutdownDialog(nullptr); });
     commands.registerCommand(QStringLiteral("BringDBOnlineA"), [] { ShowBringOnlineDialog(nullptr); });
     commands.registerCommand(QStringLiteral("ExtractMetaDataA"), [] { ShowExtractMetadataWizard(); });
+    commands.registerCommand(QStringLiteral("ScriptCompareA"), [] { ShowScriptDiffWizard(); });
     registerMetadataTools(commands);
     commands.registerCommand(QStringLiteral("IBMessagerA"), [] { ShowServerMessagesEditor(); });
     commands.registerCommand(QStringLiteral("JXMessagerA"), [] { ShowResourcesEditor(); });
