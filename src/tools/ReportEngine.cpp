@@ -378,14 +378,17 @@ bool ReportEngine::paint(QPagedPaintDevice& device, int fromPage, int toPage) co
     const int last = toPage < 0 ? pageCount() - 1 : std::min(toPage, pageCount() - 1);
     if (fromPage > last)
         return false;
-    device.setPageLayout(pageLayout(fromPage));
+    if (!(pageLayout(fromPage) == device.pageLayout()))
+        device.setPageLayout(pageLayout(fromPage));
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     const double scale = double(device.logicalDpiX()) / LayoutDpi;
     for (int page = fromPage; page <= last; ++page) {
         if (page > fromPage) {
-            device.setPageLayout(pageLayout(page));
+            // A printer keeps its layout while printing; only a change of paper is asked for.
+            if (!(pageLayout(page) == device.pageLayout()))
+                device.setPageLayout(pageLayout(page));
             device.newPage();
         }
         paintPage(painter, pageRef(page), scale);

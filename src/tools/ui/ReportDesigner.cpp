@@ -35,7 +35,7 @@ ReportDesigner::ReportDesigner(const QString& title, const QString& text, Previe
     statusBar()->addWidget(m_status, 1);
 
     QToolBar* toolbar = addToolBar(QStringLiteral("Design"));
-    QAction* saveAction = toolbar->addAction(QStringLiteral("&Save"), this, [this] { save(); });
+    QAction* saveAction = toolbar->addAction(QStringLiteral("&Save"), this, [this] { this->save(); });
     saveAction->setObjectName(QStringLiteral("SaveTemplateA"));
     saveAction->setShortcut(QKeySequence::Save);
     QAction* refreshAction = toolbar->addAction(QStringLiteral("&Refresh"), this, [this] { refresh(); });

@@ -12,6 +12,7 @@
 #include "TAlertsForm.h"
 #include "TFindMetadataDialog.h"
 #include "TTableChangesForm.h"
+#include "ReportsRegistration.h"
 
 #include "shell/ShellServices.h"
 #include "shell/TSearchInfo.h"
@@ -43,6 +44,7 @@ void registerShellServices()
     commands.registerCommand(QStringLiteral("BringDBOnlineA"), [] { ShowBringOnlineDialog(nullptr); });
     commands.registerCommand(QStringLiteral("ExtractMetaDataA"), [] { ShowExtractMetadataWizard(); });
     registerMetadataTools(commands);
+    registerReportTools(commands);
 }
 
 namespace {
