@@ -158,6 +158,11 @@ kito::Result<ReportTemplate> ParseReportTemplate(const QString& text)
                 return lineError(lineNumber, QStringLiteral("band \"%1\" is named twice").arg(band.value().name));
             report.bands.push_back(band.value());
             body = &report.bands.back().html;
+        } else if (key == QLatin1String("query")) {
+            if (rest.isEmpty() || rest.contains(QLatin1Char(' ')))
+                return lineError(lineNumber, QStringLiteral("a query needs one name"));
+            report.queries.push_back({rest, {}});
+            body = &report.queries.back().sql;
         } else {
             return lineError(lineNumber, QStringLiteral("unknown section \"%1\"").arg(key));
         }
@@ -192,6 +197,8 @@ QString WriteReportTemplate(const ReportTemplate& report)
         attribute("columns", writeColumns(band.columns).replace(QLatin1Char(' '), QLatin1Char('_')));
         text += QLatin1Char('\n') + band.html + QLatin1Char('\n');
     }
+    for (const ReportQuery& query : report.queries)
+        text += QStringLiteral("query: ") + query.name + QLatin1Char('\n') + query.sql + QLatin1Char('\n');
     return text;
 }
 

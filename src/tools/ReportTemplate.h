@@ -14,6 +14,9 @@
 //   band: FIELDS dataset=FIELDS show=PRINT_FIELDS columns=Name:40|Type:60
 //   [FIELD_NAME]|[FIELD_TYPE]
 //
+//   query: FIELDS
+//   select RDB$FIELD_NAME from RDB$FIELDS
+//
 // A band with columns prints a table, one row per dataset row, cells split at "|"; a band
 // whose master prints a table adds its rows under the master row, spanning the other cells.
 #include "kito/Result.h"
@@ -42,6 +45,13 @@ struct ReportBand {
     bool operator==(const ReportBand&) const = default;
 };
 
+// A user report's dataset: a SELECT run on the report's database, named as its bands name it.
+struct ReportQuery {
+    QString name;
+    QString sql;
+    bool operator==(const ReportQuery&) const = default;
+};
+
 struct ReportTemplate {
     static constexpr int FormatVersion = 1;
     QString pageSize = QStringLiteral("A4");
@@ -50,6 +60,7 @@ struct ReportTemplate {
     QString header;
     QString footer;
     std::vector<ReportBand> bands;
+    std::vector<ReportQuery> queries;
 
     const ReportBand* band(const QString& name) const;
     bool operator==(const ReportTemplate&) const = default;
