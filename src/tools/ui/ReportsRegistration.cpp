@@ -1,6 +1,7 @@
 #include "ReportsRegistration.h"
 
 #include "TfmPrintParams.h"
+#include "TReportToolForm.h"
 #include "TfrmPrintMetadata.h"
 #include "model/TjxDatabase.h"
 #include "shell/CommandRegistry.h"
@@ -17,6 +18,7 @@ void registerReportTools(shell::CommandRegistry& commands)
             model::TjxDatabase* database = shell::CurrentDatabase();
             return database && database->IsConnected();
         });
+    commands.registerCommand(QStringLiteral("ReportManagerA"), [] { ShowReportManager(); });
     shell::printOptionsHook() = [](const QString& name, int kind, model::TjxDatabase* database) {
         ShowPrintOptions(name, kind, database);
     };
