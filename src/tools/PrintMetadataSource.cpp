@@ -30,20 +30,6 @@ QString boolText(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-model::TjxObjectType objectType(PrintKind kind)
-{
-    switch (kind) {
-    case PrintKind::Domain: return model::TjxObjectType::Domain;
-    case PrintKind::Table: return model::TjxObjectType::Table;
-    case PrintKind::View: return model::TjxObjectType::View;
-    case PrintKind::Procedure: return model::TjxObjectType::Procedure;
-    case PrintKind::Trigger: return model::TjxObjectType::Trigger;
-    case PrintKind::Generator: return model::TjxObjectType::Generator;
-    case PrintKind::Exception: return model::TjxObjectType::Exception;
-    case PrintKind::UDF: return model::TjxObjectType::Function;
-    }
-    return model::TjxObjectType::None;
-}
 
 // The explorer's kind numbers, as the extractor takes them.
 int explorerKind(PrintKind kind)
@@ -112,6 +98,21 @@ QString withoutSectionComment(const QString& text)
 }
 
 } // namespace
+
+model::TjxObjectType PrintKindObjectType(PrintKind kind)
+{
+    switch (kind) {
+    case PrintKind::Domain: return model::TjxObjectType::Domain;
+    case PrintKind::Table: return model::TjxObjectType::Table;
+    case PrintKind::View: return model::TjxObjectType::View;
+    case PrintKind::Procedure: return model::TjxObjectType::Procedure;
+    case PrintKind::Trigger: return model::TjxObjectType::Trigger;
+    case PrintKind::Generator: return model::TjxObjectType::Generator;
+    case PrintKind::Exception: return model::TjxObjectType::Exception;
+    case PrintKind::UDF: return model::TjxObjectType::Function;
+    }
+    return model::TjxObjectType::None;
+}
 
 bool IsPrintKind(int kind)
 {
@@ -258,6 +259,7 @@ void PrintMetadataSource::loadObject()
     m_description.clear();
     m_exceptionMessage.clear();
     m_generatorValue.clear();
+    m_exceptionFound = false;
     const QString name = objectName();
     model::NameCacheReader names(m_session);
     const bool dependents = m_kind == PrintKind::Table || m_kind == PrintKind::View
@@ -269,7 +271,7 @@ void PrintMetadataSource::loadObject()
         const std::optional<qint64> value = names.GetGeneratorValue(name);
         m_generatorValue = !value ? QString() : *value == 0 ? QStringLiteral("0 ") : QString::number(*value);
     } else if (has(PrintOption::Description) || m_kind == PrintKind::UDF) {
-        m_description = names.GetObjectDescription(name, objectType(m_kind));
+        m_description = names.GetObjectDescription(name, PrintKindObjectType(m_kind));
     }
     if (has(PrintOption::Fields) && (m_kind == PrintKind::Table || m_kind == PrintKind::View))
         loadFields();
@@ -388,7 +390,8 @@ void PrintMetadataSource::loadException()
                       {objectName()}, [&](const model::CatalogueRow& row) {
                           m_exceptionMessage = row.text(0);
                           m_description = row.blobText(1);
-                      });
+                      },
+                      &m_exceptionFound);
 }
 
 QString PrintMetadataSource::description() const
@@ -410,6 +413,8 @@ QString PrintMetadataSource::currentDDL()
     const QString name = objectName();
     if (name.isEmpty())
         return {};
+    if (m_kind == PrintKind::Exception && !m_exceptionFound)
+        return {}; // an exception the database no longer has prints no DDL
     if (m_kind == PrintKind::Exception)
         return QStringLiteral("CREATE EXCEPTION ") + model::QuoteIdentifier(name, true) + QLatin1Char(' ')
                + model::QuoteString(m_exceptionMessage) + QLatin1Char(';');

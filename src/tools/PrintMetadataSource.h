@@ -5,6 +5,7 @@
 // read when the report reaches the object. Names reach the server as bound parameters; a read
 // that fails is kept in errors() and prints as empty. UI thread only.
 #include "ReportDataSource.h"
+#include "model/ObjectCodes.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,8 @@ inline constexpr quint8 Parameters = 0x80;
 } // namespace PrintOption
 
 bool IsPrintKind(int kind);
+// The name cache that lists the kind's objects.
+model::TjxObjectType PrintKindObjectType(PrintKind kind);
 // "Tables", "Views"...; the kind word of headers and template files.
 QString PrintKindWord(PrintKind kind);
 // The word of a dependency type; types the catalogue adds later print as "Object".
@@ -117,6 +120,7 @@ private:
     int m_object = -1;
     QString m_description;
     QString m_exceptionMessage;
+    bool m_exceptionFound = false;
     QString m_generatorValue;
     std::vector<Field> m_fields;
     std::vector<Addition> m_fieldAdditions;

@@ -158,6 +158,7 @@ private slots:
         QTest::newRow("exception")
             << 7 << "E_REFUSED"
             << QStringList{"Raised on refusal", "It's \"refused\"", "CREATE EXCEPTION E_REFUSED 'It''s \"refused\"';"};
+        QTest::newRow("exception gone") << 7 << "E_GONE" << QStringList{"Exception: E_GONE\n", "\nDDL\nSYSDBA"};
         QTest::newRow("quoted table name") << 2 << "O'Brien" << QStringList{"Table: O'Brien", "Note\tVARCHAR (10)"};
         QTest::newRow("domain") << 1 << "D_MONEY" << QStringList{"Domain: D_MONEY", "CREATE DOMAIN D_MONEY AS NUMERIC (15, 2);"};
     }

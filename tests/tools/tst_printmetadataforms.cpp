@@ -5,6 +5,7 @@
 #include "support/BoxAnswers.h"
 #include "support/ConnectedDatabase.h"
 #include "support/TempDatabase.h"
+#include "support/WidgetSnapshot.h"
 #include "tools/PrintMetadataRules.h"
 #include "tools/ui/ReportDesigner.h"
 #include "tools/ui/TfmPrintParams.h"
@@ -119,6 +120,7 @@ private slots:
         TfmPrintParams dialog(QStringLiteral("CUSTOMERS"), kind, m_database.get());
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Printing options"));
+        testsupport::saveWidgetPng(&dialog, QStringLiteral("printing-options-%1").arg(kind));
         QCOMPARE(dialog.width(), width);
         QCOMPARE(dialog.tablePanel()->isVisible(), tablePanel);
         QCOMPARE(dialog.dependencyPanel()->isVisible(), true);
@@ -178,6 +180,7 @@ private slots:
         QVERIFY(preview);
         QVERIFY(preview->isVisible());
         QCOMPARE(preview->windowTitle(), QStringLiteral("Report - [CUSTOMERS]"));
+        testsupport::saveWidgetPng(preview, QStringLiteral("report-preview-table"));
         preview->close();
         dialog.findChild<QPushButton*>("DesignB")->click();
         auto* designer = dialog.findChild<ReportDesigner*>("ReportDesigner");
@@ -189,6 +192,7 @@ private slots:
         designer->editor()->setPlainText(text.replace("Table: [OBJECT_NAME]", "Relation [OBJECT_NAME]"));
         designer->refresh();
         QVERIFY(designer->preview()->toPlainText().contains("Relation CUSTOMERS"));
+        testsupport::saveWidgetPng(designer, QStringLiteral("report-designer"));
         QVERIFY(designer->save());
         QFile saved(m_home.filePath("Reports/Tables.report"));
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -294,6 +298,7 @@ private slots:
 
         select(window->chosenList(), {"ORDERS", "CUSTOMERS"});
         QCOMPARE(indices->checkState(), Qt::PartiallyChecked);
+        testsupport::saveWidgetPng(window, QStringLiteral("print-metadata-window"));
         QCOMPARE(window->optionBox(Fields)->checkState(), Qt::Checked);
         QCOMPARE(window->optionBox(DDL)->checkState(), Qt::Unchecked);
         indices->click();

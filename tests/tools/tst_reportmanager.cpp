@@ -10,6 +10,7 @@
 #include "model/ui/CompileDialog.h"
 #include "shell/ui/DatabaseSequence.h"
 #include "support/TempDatabase.h"
+#include "support/WidgetSnapshot.h"
 #include "tools/ReportEngine.h"
 #include "tools/ReportStore.h"
 #include "tools/ui/ReportDesigner.h"
@@ -179,6 +180,7 @@ private slots:
         QVERIFY(designer->save());
         QVERIFY(window->engine());
         QCOMPARE(window->engine()->pageText(0), QStringLiteral("Price list\nItem bolt"));
+        testsupport::saveWidgetPng(window, QStringLiteral("report-manager"));
         const qint64 id = root->child(0)->child(0)->data(0, TReportToolForm::IdRole).toLongLong();
         QVERIFY(ReportStore(attachment()).LoadSource(id).value()->startsWith("ORVANDALE REPORT 1\nheader:"));
 

@@ -8,6 +8,7 @@
 #include "shell/Globals.h"
 #include "shell/ShellServices.h"
 #include "shell/ui/DatabaseSequence.h"
+#include "shell/ui/HelpContexts.h"
 #include "tools/ReportEngine.h"
 #include "tools/ReportSqlSource.h"
 #include "tools/ReportStore.h"
@@ -159,6 +160,7 @@ TReportToolForm::TReportToolForm(QWidget* parent) : shell::TjxChildForm(parent)
     });
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &TReportToolForm::updateActions);
     resize(950, 620);
+    shell::SetHelpContext(this, 790);
     g_instance = this;
     RefreshTree();
     updateActions();

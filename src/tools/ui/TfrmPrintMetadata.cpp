@@ -8,12 +8,15 @@
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/Globals.h"
 #include "shell/ShellServices.h"
+#include "shell/ui/HelpContexts.h"
 #include "tools/PrintMetadataComposite.h"
 #include "tools/PrintMetadataRules.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -39,20 +42,6 @@ namespace {
 
 QPointer<TfrmPrintMetadata> g_instance;
 
-model::TjxObjectType cacheType(PrintKind kind)
-{
-    switch (kind) {
-    case PrintKind::Domain: return model::TjxObjectType::Domain;
-    case PrintKind::Table: return model::TjxObjectType::Table;
-    case PrintKind::View: return model::TjxObjectType::View;
-    case PrintKind::Procedure: return model::TjxObjectType::Procedure;
-    case PrintKind::Trigger: return model::TjxObjectType::Trigger;
-    case PrintKind::Generator: return model::TjxObjectType::Generator;
-    case PrintKind::Exception: return model::TjxObjectType::Exception;
-    case PrintKind::UDF: return model::TjxObjectType::Function;
-    }
-    return model::TjxObjectType::None;
-}
 
 QTreeWidget* objectList(QWidget* parent, const char* name)
 {
@@ -93,6 +82,7 @@ TfrmPrintMetadata::TfrmPrintMetadata(QWidget* parent) : shell::TjxChildForm(pare
     resize(900, 560);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    shell::SetHelpContext(this, 1070);
     g_instance = this;
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &TfrmPrintMetadata::updateActions);
@@ -193,10 +183,50 @@ QWidget* TfrmPrintMetadata::buildLists()
     rightLayout->addWidget(m_optionsPanel);
     m_optionsPanel->hide();
 
+    // Each list takes drops from the other: the dragged selection moves across.
+    for (QTreeWidget* list : {m_available, m_chosenList}) {
+        list->setAcceptDrops(true);
+        list->setDragDropMode(QAbstractItemView::DragDrop);
+        list->viewport()->installEventFilter(this);
+    }
     connect(m_available, &QTreeWidget::itemDoubleClicked, this, [this] { AddSelected(); });
     connect(m_chosenList, &QTreeWidget::itemDoubleClicked, this, [this] { RemoveSelected(); });
     connect(m_chosenList, &QTreeWidget::itemSelectionChanged, this, &TfrmPrintMetadata::chosenSelectionChanged);
     return splitter;
+}
+
+bool TfrmPrintMetadata::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool toChosen = watched == m_chosenList->viewport();
+    const bool toAvailable = watched == m_available->viewport();
+    if (!toChosen && !toAvailable)
+        return TjxChildForm::eventFilter(watched, event);
+    QTreeWidget* from = toChosen ? m_available : m_chosenList;
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (drag->source() == from && !from->selectedItems().isEmpty())
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (drop->source() == from) {
+            drop->setDropAction(Qt::IgnoreAction); // the lists move the items themselves
+            drop->accept();
+            if (toChosen)
+                AddSelected();
+            else
+                RemoveSelected();
+        }
+        return true;
+    }
+    default:
+        return TjxChildForm::eventFilter(watched, event);
+    }
 }
 
 QCheckBox* TfrmPrintMetadata::optionBox(quint8 option) const
@@ -253,7 +283,7 @@ void TfrmPrintMetadata::ShowKind(PrintKind kind)
         model::TjxObjectsList objects;
         QString failure;
         session->setErrorHandler([&failure](const QString&, const QString& message) { failure = message; });
-        model::NameCacheReader(*session).QueryObjects(cacheType(kind), objects, false, kind != PrintKind::Generator);
+        model::NameCacheReader(*session).QueryObjects(PrintKindObjectType(kind), objects, false, kind != PrintKind::Generator);
         session->setErrorHandler({});
         if (!failure.isEmpty())
             kito::KtMessageDlg(failure, kito::MsgDlgType::Error, kito::MsgDlgBtn::OK);

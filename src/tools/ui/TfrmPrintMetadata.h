@@ -59,6 +59,9 @@ public:
     QMenu* databasesMenu() const { return m_databasesMenu; }
     void rebuildDatabasesMenu();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildToolbar();
     QWidget* buildLists();
