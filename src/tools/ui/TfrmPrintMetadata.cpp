@@ -166,7 +166,7 @@ QWidget* TfrmPrintMetadata::buildLists()
     m_optionsPanel = new QFrame(right);
     m_optionsPanel->setObjectName(QStringLiteral("OptionsP"));
     auto* grid = new QGridLayout(m_optionsPanel);
-    grid->addWidget(header(m_optionsPanel, QStringLiteral(" Printing Options"), "OptionsHeader"), 0, 0, 1, 4);
+    grid->addWidget(header(m_optionsPanel, QStringLiteral(" Printing Options"), "OptionsHeader"), 0, 0, 1, 3);
     static const std::pair<quint8, const char*> boxes[] = {
         {Fields, "&Fields"},           {Constraints, "&Constraints"}, {Indices, "I&ndices"},   {DependentObjects, "Dependent O&bjects"},
         {DependOnObjects, "Depend On Ob&jects"}, {Parameters, "Para&meters"}, {DDL, "DD&L"}, {Description, "Descr&iption"}};
@@ -174,7 +174,7 @@ QWidget* TfrmPrintMetadata::buildLists()
     for (const auto& [option, caption] : boxes) {
         auto* box = new QCheckBox(QString::fromLatin1(caption), m_optionsPanel);
         box->setObjectName(QStringLiteral("Option%1").arg(option));
-        grid->addWidget(box, 1 + position / 4, position % 4);
+        grid->addWidget(box, 1 + position / 3, position % 3);
         ++position;
         const quint8 bit = option;
         connect(box, &QCheckBox::clicked, this, [this, box, bit] { optionClicked(box, bit); });
