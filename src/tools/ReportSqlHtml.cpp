@@ -1,26 +1,11 @@
 #include "ReportSqlHtml.h"
 
+#include "sql/RtfExport.h"
 #include "sql/TIBwmSQLSyn.h"
 
 namespace tools {
 
 namespace {
-
-model::EditorElement elementOf(sql::SqlSynKind kind)
-{
-    switch (kind) {
-    case sql::SqlSynKind::Comment: return model::EditorElement::Comment;
-    case sql::SqlSynKind::Identifier: return model::EditorElement::Identifier;
-    case sql::SqlSynKind::ReservedWord: return model::EditorElement::SqlKeyword;
-    case sql::SqlSynKind::Number: return model::EditorElement::Number;
-    case sql::SqlSynKind::String: return model::EditorElement::String;
-    case sql::SqlSynKind::Symbol: return model::EditorElement::Symbol;
-    case sql::SqlSynKind::Link: return model::EditorElement::Link;
-    case sql::SqlSynKind::Wrong: return model::EditorElement::WrongSymbols;
-    case sql::SqlSynKind::EndOfLine: break;
-    }
-    return model::EditorElement::Default;
-}
 
 // Colours are stored blue-green-red, as the options file keeps them.
 QString htmlColour(quint32 bgr)
@@ -35,7 +20,7 @@ public:
 
     void addToken(QByteArrayView text, sql::SqlSynKind kind, bool) override
     {
-        const model::TEditorElementStyle& style = m_colors.at(size_t(elementOf(kind)));
+        const model::TEditorElementStyle& style = m_colors.at(size_t(sql::EditorElementOf(kind)));
         QString token = QString::fromUtf8(text).toHtmlEscaped();
         token.remove(QLatin1Char('\r'));
         token.remove(QLatin1Char('\n'));

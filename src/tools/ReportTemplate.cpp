@@ -1,6 +1,9 @@
 #include "ReportTemplate.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 namespace tools {
 
@@ -200,6 +203,16 @@ QString WriteReportTemplate(const ReportTemplate& report)
     for (const ReportQuery& query : report.queries)
         text += QStringLiteral("query: ") + query.name + QLatin1Char('\n') + query.sql + QLatin1Char('\n');
     return text;
+}
+
+kito::Result<> SaveReportTemplateFile(const QString& fileName, const QString& text)
+{
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QSaveFile file(fileName);
+    const QByteArray bytes = text.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return kito::Error(QStringLiteral("Cannot save %1: %2").arg(fileName, file.errorString()));
+    return {};
 }
 
 } // namespace tools

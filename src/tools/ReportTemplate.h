@@ -69,5 +69,8 @@ struct ReportTemplate {
 // Reads the text; an unknown version, section or band attribute is an error naming its line.
 kito::Result<ReportTemplate> ParseReportTemplate(const QString& text);
 QString WriteReportTemplate(const ReportTemplate& report);
+// Writes template text to a file as a whole (its folder made when missing); a failed write
+// keeps the old file and says why.
+kito::Result<> SaveReportTemplateFile(const QString& fileName, const QString& text);
 
 } // namespace tools

@@ -1,9 +1,8 @@
 // The Report Manager offscreen on an embedded database: creating JX$REPORTS through the
 // compile dialog, folders and reports added as rows, a report designed, saved into its row and
 // shown again, a failed save, an old-format source, and the tree following connections.
+#include "ExecuteStatements.h"
 #include "TestRegistration.h"
-#include "fb/Statement.h"
-#include "fb/Transaction.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
 #include "model/Options.h"
@@ -78,16 +77,6 @@ class TestReportManager : public QObject {
     model::TjxDatabase* m_database = nullptr;
 
     fb::Attachment& attachment() { return *m_database->connection().mainAttachment(); }
-
-    void execute(const QString& sql)
-    {
-        fb::Transaction transaction(attachment());
-        transaction.start();
-        fb::Statement statement(attachment());
-        statement.prepare(transaction, sql);
-        statement.execute(transaction);
-        transaction.commit();
-    }
 
 private slots:
     void initTestCase()
@@ -185,7 +174,7 @@ private slots:
         QVERIFY(ReportStore(attachment()).LoadSource(id).value()->startsWith("ORVANDALE REPORT 1\nheader:"));
 
         // The row went away: the save says so and the designer keeps the text.
-        execute(QStringLiteral("delete from JX$REPORTS where JX$REPORT_ID = %1").arg(id));
+        executeStatements(attachment(), {QStringLiteral("delete from JX$REPORTS where JX$REPORT_ID = %1").arg(id)});
         boxes.said.clear();
         QVERIFY(!designer->save());
         QCOMPARE(boxes.said.size(), 1);

@@ -1,9 +1,7 @@
 // The reports a database keeps in JX$REPORTS and the user reports run from them: the table as
 // Firebird 3 takes it, rows and their tree, sources saved and read back, old formats told
 // apart, and a report's queries printed through the engine.
-#include "fb/Attachment.h"
-#include "fb/Statement.h"
-#include "fb/Transaction.h"
+#include "ExecuteStatements.h"
 #include "model/CatalogueSession.h"
 #include "model/TjxDatabase.h"
 #include "support/ConnectedDatabase.h"
@@ -26,18 +24,10 @@ class TestReportStore : public QObject {
 
     fb::Attachment& attachment() { return *m_database->connection().mainAttachment(); }
 
-    // Runs statements on the test's own connection (the embedded engine keeps the file to it).
     bool execute(const QStringList& statements)
     {
         try {
-            for (const QString& sql : statements) {
-                fb::Transaction transaction(attachment());
-                transaction.start();
-                fb::Statement statement(attachment());
-                statement.prepare(transaction, sql);
-                statement.execute(transaction);
-                transaction.commit();
-            }
+            executeStatements(attachment(), statements);
             return true;
         } catch (const std::exception& error) {
             qWarning() << error.what();

@@ -56,17 +56,6 @@ public:
     void moveTo(const QString&, int) override {}
 };
 
-kito::Result<> saveTemplate(const QString& relativeName, const QString& text)
-{
-    const QString fileName = kito::dataFilePath(relativeName);
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QSaveFile file(fileName);
-    const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return kito::Error(QStringLiteral("Cannot save %1: %2").arg(fileName, file.errorString()));
-    return {};
-}
-
 } // namespace
 
 std::shared_ptr<ReportEngine> BuildMetadataReport(const PrintMetadataComposite& composite, model::TjxDatabase& database,
@@ -121,7 +110,7 @@ ReportDesigner* DesignObjectReport(int kind, model::TjxDatabase* database, const
     };
     const QString relative = PrintTemplateFileName(printKind);
     auto* designer = new ReportDesigner(QStringLiteral("Design - [%1]").arg(relative), WriteReportTemplate(loaded.layout),
-                                        preview, [relative](const QString& text) { return saveTemplate(relative, text); },
+                                        preview, [relative](const QString& text) { return SaveReportTemplateFile(kito::dataFilePath(relative), text); },
                                         parent);
     designer->show();
     return designer;

@@ -111,15 +111,6 @@ QHash<QString, QString> reportVariables(model::TjxDatabase* database, const QStr
     return variables;
 }
 
-kito::Result<> writeFile(const QString& fileName, const QString& text)
-{
-    QSaveFile file(fileName);
-    const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return kito::Error(QStringLiteral("Cannot save %1: %2").arg(fileName, file.errorString()));
-    return {};
-}
-
 } // namespace
 
 TReportToolForm::TReportToolForm(QWidget* parent) : shell::TjxChildForm(parent)
@@ -608,7 +599,7 @@ ReportDesigner* TReportToolForm::DesignReport()
     };
     auto* designer = new ReportDesigner(QStringLiteral("Design - [%1]").arg(path), QString::fromUtf8(file.readAll()), preview,
                                         [self, path](const QString& text) {
-                                            auto saved = writeFile(path, text);
+                                            auto saved = SaveReportTemplateFile(path, text);
                                             if (saved && self && self->m_mode == Mode::File && self->m_loadedFile == path)
                                                 self->OpenReportFile(path);
                                             return saved;
@@ -633,7 +624,7 @@ ReportDesigner* TReportToolForm::NewReport()
             return kito::Error(QStringLiteral("The report was not saved."));
         if (!fileName.endsWith(QLatin1String(".report"), Qt::CaseInsensitive))
             fileName += QStringLiteral(".report");
-        return writeFile(fileName, text);
+        return SaveReportTemplateFile(fileName, text);
     };
     auto* designer = new ReportDesigner(QStringLiteral("Design - [New Report]"), starterTemplate({}), preview, save, this);
     designer->show();
