@@ -1,5 +1,6 @@
 #include "PrintMetadataSource.h"
 
+#include "ReportReadErrors.h"
 #include "ReportSqlHtml.h"
 #include "model/CatalogueRow.h"
 #include "model/CatalogueSession.h"
@@ -145,19 +146,14 @@ QString DependencyTypeText(int type)
 
 PrintMetadataSource::PrintMetadataSource(model::CatalogueSession& session, PrintKind kind,
                                          std::vector<PrintObject> objects, PrintContext context)
-    : m_session(session), m_kind(kind), m_objects(std::move(objects)), m_context(std::move(context))
+    : m_session(session), m_readErrors(std::make_unique<ReportReadErrors>(session, m_errors)), m_kind(kind),
+      m_objects(std::move(objects)), m_context(std::move(context))
 {
     if (m_context.dateTime.isEmpty())
         m_context.dateTime = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
-    m_session.setErrorHandler([this](const QString& sql, const QString& message) {
-        m_errors << sql.simplified() + QStringLiteral(": ") + message;
-    });
 }
 
-PrintMetadataSource::~PrintMetadataSource()
-{
-    m_session.setErrorHandler({});
-}
+PrintMetadataSource::~PrintMetadataSource() = default;
 
 quint8 PrintMetadataSource::options() const
 {

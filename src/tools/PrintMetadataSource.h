@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace model {
@@ -18,6 +19,8 @@ class CatalogueSession;
 }
 
 namespace tools {
+
+class ReportReadErrors;
 
 // The print kinds, in the numbering of the print options and templates.
 enum class PrintKind { Domain = 1, Table = 2, View = 3, Procedure = 4, Trigger = 5, Generator = 6, Exception = 7, UDF = 8 };
@@ -112,10 +115,11 @@ private:
     QString rowVariable(const QString& name) const;
 
     model::CatalogueSession& m_session;
+    QStringList m_errors;
+    std::unique_ptr<ReportReadErrors> m_readErrors;
     PrintKind m_kind;
     std::vector<PrintObject> m_objects;
     PrintContext m_context;
-    QStringList m_errors;
 
     int m_object = -1;
     QString m_description;

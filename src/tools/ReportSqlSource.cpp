@@ -1,5 +1,7 @@
 #include "ReportSqlSource.h"
 
+#include "ReportReadErrors.h"
+
 #include "fb/Statement.h"
 #include "model/CatalogueRow.h"
 #include "model/CatalogueSession.h"
@@ -32,8 +34,8 @@ ReportSqlSource::Dataset* ReportSqlSource::load(const QString& name)
     }
     if (!m_session)
         return &dataset;
-    QString failure;
-    m_session->setErrorHandler([&failure](const QString&, const QString& message) { failure = message; });
+    QStringList failures;
+    const ReportReadErrors guard(*m_session, failures);
     m_session->read(sql, {}, [&dataset](const model::CatalogueRow& row) {
         const fb::Statement& statement = row.statement();
         if (dataset.columns.isEmpty()) {
@@ -51,9 +53,8 @@ ReportSqlSource::Dataset* ReportSqlSource::load(const QString& name)
             values << statement.getString(column).value_or(QString());
         dataset.rows.push_back(values);
     });
-    m_session->setErrorHandler({});
-    if (!failure.isEmpty())
-        m_errors << QStringLiteral("%1: %2").arg(name, failure);
+    for (const QString& failure : failures)
+        m_errors << name + QStringLiteral(": ") + failure;
     if (dataset.truncated)
         m_errors << QStringLiteral("%1: only the first %2 rows are printed.").arg(name).arg(MaxRows);
     return &dataset;

@@ -2,6 +2,7 @@
 // Firebird 3 takes it, rows and their tree, sources saved and read back, old formats told
 // apart, and a report's queries printed through the engine.
 #include "ExecuteStatements.h"
+#include "model/CatalogueRow.h"
 #include "model/CatalogueSession.h"
 #include "model/TjxDatabase.h"
 #include "support/ConnectedDatabase.h"
@@ -117,12 +118,21 @@ private slots:
             "query: ITEMS\nselect NAME, PRICE from ITEMS\norder by NAME\n"
             "query: BROKEN\nselect X from NO_SUCH_TABLE\n"));
         QVERIFY2(layout.ok(), qPrintable(layout.errorMessage()));
-        ReportSqlSource source(m_database->catalogueSession(), layout.value(), {{"REPORT_NAME", "Price list"}});
+        model::CatalogueSession& session = *m_database->catalogueSession();
+        const model::CatalogueSession::ErrorHandler own = session.errorHandler();
+        QStringList reported;
+        session.setErrorHandler([&reported](const QString&, const QString& message) { reported << message; });
+        ReportSqlSource source(&session, layout.value(), {{"REPORT_NAME", "Price list"}});
         ReportEngine engine;
         engine.addReport(layout.value(), source);
         QCOMPARE(engine.pageText(0), QStringLiteral("Price list\nName\tPrice\nbolt\t1.50\nnut <small>\t0.25"));
         QCOMPARE(source.errors().size(), 1);
-        QVERIFY(source.errors().first().startsWith("BROKEN: "));
+        QVERIFY(source.errors().first().startsWith("BROKEN: select X from NO_SUCH_TABLE: "));
+        // The report kept its failure to itself; the session's own handler is back afterwards.
+        QVERIFY(reported.isEmpty());
+        QVERIFY(!session.read(QStringLiteral("select X from NO_SUCH_TABLE"), {}, [](const model::CatalogueRow&) {}));
+        QCOMPARE(reported.size(), 1);
+        session.setErrorHandler(own);
     }
 };
 

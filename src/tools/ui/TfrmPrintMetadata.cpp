@@ -11,6 +11,7 @@
 #include "shell/ui/HelpContexts.h"
 #include "tools/PrintMetadataComposite.h"
 #include "tools/PrintMetadataRules.h"
+#include "tools/ReportReadErrors.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -281,12 +282,14 @@ void TfrmPrintMetadata::ShowKind(PrintKind kind)
     model::CatalogueSession* session = database && database->IsConnected() ? database->catalogueSession() : nullptr;
     if (session) {
         model::TjxObjectsList objects;
-        QString failure;
-        session->setErrorHandler([&failure](const QString&, const QString& message) { failure = message; });
-        model::NameCacheReader(*session).QueryObjects(PrintKindObjectType(kind), objects, false, kind != PrintKind::Generator);
-        session->setErrorHandler({});
-        if (!failure.isEmpty())
-            kito::KtMessageDlg(failure, kito::MsgDlgType::Error, kito::MsgDlgBtn::OK);
+        QStringList failures;
+        {
+            const ReportReadErrors guard(*session, failures);
+            model::NameCacheReader(*session).QueryObjects(PrintKindObjectType(kind), objects, false,
+                                                          kind != PrintKind::Generator);
+        }
+        if (!failures.isEmpty())
+            kito::KtMessageDlg(failures.join(QLatin1Char('\n')), kito::MsgDlgType::Error, kito::MsgDlgBtn::OK);
         for (int i = 0; i < objects.count(); ++i) {
             if (chosenIndex(objects.name(i), kind) < 0)
                 addItem(m_available, objects.name(i), objects.GetDescription(i).trimmed());
