@@ -12,6 +12,9 @@
 #include "TAlertsForm.h"
 #include "TFindMetadataDialog.h"
 #include "TTableChangesForm.h"
+#include "MessageEditorForm.h"
+#include "ResourcesEditorForm.h"
+#include "TScriptDiffExpertForm.h"
 #include "ReportsRegistration.h"
 
 #include "shell/ShellServices.h"
@@ -43,7 +46,10 @@ void registerShellServices()
     commands.registerCommand(QStringLiteral("ShutDownDBA"), [] { ShowShutdownDialog(nullptr); });
     commands.registerCommand(QStringLiteral("BringDBOnlineA"), [] { ShowBringOnlineDialog(nullptr); });
     commands.registerCommand(QStringLiteral("ExtractMetaDataA"), [] { ShowExtractMetadataWizard(); });
+    commands.registerCommand(QStringLiteral("ScriptCompareA"), [] { ShowScriptDiffWizard(); });
     registerMetadataTools(commands);
+    commands.registerCommand(QStringLiteral("IBMessagerA"), [] { ShowServerMessagesEditor(); });
+    commands.registerCommand(QStringLiteral("JXMessagerA"), [] { ShowResourcesEditor(); });
     registerReportTools(commands);
 }
 
