@@ -55,6 +55,11 @@ public:
     // Does nothing while unselected; otherwise fixes the target and, for InterBase, makes the
     // statement the relation runs with.
     void Prepare(DatabaseKind kind);
+    // Creates the foreign key in the target: nothing while unselected; a Firebird target asks the
+    // host Abort (throws), Retry (runs the statement again) or Ignore when the statement fails.
+    void Execute();
+    // The ALTER TABLE ... ADD FOREIGN KEY statement for a Firebird target.
+    QString IBStatement() const;
     // "NAME ( TABLE - FOREIGN_TABLE )".
     QString DisplayText() const;
     fb::Statement* Query() const { return m_query.get(); }

@@ -3,6 +3,7 @@
 // the plug-in's InterBase connection, whose dialect decides the InterBase name rule. The
 // structure owns it; tables, fields, indexes and relations keep a reference.
 #include <QString>
+#include <QStringList>
 
 namespace fb {
 class Attachment;
@@ -26,6 +27,11 @@ struct ConversionContext {
     fb::Statement* query = nullptr;
     // Used while no attachment tells the dialect.
     int dialect = 3;
+    // The generator names made so far by the phase that adds generators, kept unique over the run.
+    QStringList generatorNames;
+    // Index, key and row statements the target refused during the run; the run then ends with a
+    // warning instead of reporting success.
+    int failures = 0;
 
     int sqlDialect() const;
 };

@@ -7,6 +7,8 @@ namespace converter {
 
 // Answers of the collision question.
 enum class CollisionAnswer { Delete = 1, Cancel = 2, Ignore = 5 };
+// Answers when a foreign key cannot be created.
+enum class FailureAnswer { Abort = 3, Retry = 4, Ignore = 5 };
 
 class ConversionHost {
 public:
@@ -19,6 +21,14 @@ public:
     virtual void setGaugeMaximum(int maximum) = 0;
     virtual void stepGauge() = 0;
     virtual void addLog(const QString& text, int level) = 0;
+    // "Could not create foreign key ..." with Abort, Retry and Ignore.
+    virtual FailureAnswer askFailure(const QString& message)
+    {
+        Q_UNUSED(message);
+        return FailureAnswer::Abort;
+    }
+    // Whether the user pressed STOP; the phases read it after each item.
+    virtual bool stopRequested() { return false; }
 };
 
 } // namespace converter

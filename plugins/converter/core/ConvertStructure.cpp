@@ -198,3 +198,65 @@ void TConvertStructure::CheckNameLengths() const
 }
 
 } // namespace converter
+
+namespace converter {
+
+bool TConvertStructure::InterBaseInvolved() const
+{
+    return (Source == DatabaseKind::InterBase || Target == DatabaseKind::InterBase) && m_transaction;
+}
+
+template <class Step>
+void TConvertStructure::RunPhase(const QString& title, int count, int maximum, Step step, bool commitEachItem)
+{
+    if (!Prepared)
+        throw ConverterError(QStringLiteral("Could not import unprepared data."));
+    const bool interBase = InterBaseInvolved();
+    if (interBase)
+        m_transaction->ensureStarted();
+    ConversionHost& host = *m_context.host;
+    host.setGaugeMaximum(maximum);
+    host.addLog(title, 0);
+    try {
+        for (int i = 0; i < count; ++i) {
+            step(i);
+            if (host.stopRequested())
+                break;
+            if (commitEachItem && interBase && m_transaction->isActive())
+                m_transaction->commitRetaining();
+            host.stepGauge();
+        }
+    } catch (...) {
+        if (m_transaction)
+            m_transaction->rollbackQuietly();
+        throw;
+    }
+    if (interBase && m_transaction->isActive())
+        m_transaction->commit();
+}
+
+void TConvertStructure::ImportTables()
+{
+    RunPhase(QStringLiteral("Import tables ..."), TableCount(), TableCount(), [this](int i) { m_tables[i]->CreateTable(); });
+}
+
+void TConvertStructure::ImportTablesData()
+{
+    RunPhase(QStringLiteral("Import data ..."), TableCount(), TableCount() + 1, [this](int i) { m_tables[i]->CopyData(); });
+}
+
+void TConvertStructure::ImportAdditional()
+{
+    m_context.generatorNames.clear();
+    RunPhase(QStringLiteral("Import additional information ..."), TableCount(), TableCount(),
+             [this](int i) { m_tables[i]->AlterTable(); });
+    m_context.generatorNames.clear();
+}
+
+void TConvertStructure::ImportRelations()
+{
+    RunPhase(QStringLiteral("Import relations ..."), RelationCount(), RelationCount(),
+             [this](int i) { m_relations[i]->Execute(); }, true);
+}
+
+} // namespace converter

@@ -55,6 +55,18 @@ public:
     // before any run starts; the structure then stays unprepared.
     void Prepare(DatabaseKind kind);
 
+    // The run phases, in this order (the data phase only when rows are wanted). Each throws
+    // "Could not import unprepared data." before Prepare, holds the shared transaction from start
+    // to end (rolled back when a step throws), and stops after the item during which the host's
+    // STOP was pressed.
+    void ImportTables();
+    void ImportTablesData();
+    void ImportAdditional();
+    void ImportRelations();
+    // Statements the target refused during the run (logged at level 5): the run ends with a
+    // warning instead of reporting success.
+    int FailureCount() const { return m_context.failures; }
+
     ConversionContext& context() { return m_context; }
     fb::Transaction* transaction() const { return m_transaction.get(); }
     fb::Statement* query() const { return m_query.get(); }
@@ -64,6 +76,9 @@ private:
     void RelationConvertChanging(TConvRelation& relation, bool value, bool& allow);
     void MakeIndexNamesUnique();
     void CheckNameLengths() const;
+    template <class Step>
+    void RunPhase(const QString& title, int count, int maximum, Step step, bool commitEachItem = false);
+    bool InterBaseInvolved() const;
 
     ConversionContext m_context;
     ConversionSource& m_source;

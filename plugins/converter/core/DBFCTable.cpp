@@ -1,0 +1,91 @@
+#include "core/DBFCTable.h"
+
+#include "core/ConversionHost.h"
+#include "core/DBFDataset.h"
+#include "core/DBFField.h"
+#include "core/IBTargetWriter.h"
+
+#include <cmath>
+
+namespace converter {
+
+TDBFCTable::TDBFCTable(ConversionContext& context, TDBFDatabase& database, const QString& fileName)
+    : TConvertTable(context), m_dataset(std::make_unique<TDBFDataset>())
+{
+    m_dataset->setDatabase(&database);
+    m_dataset->setTableName(fileName);
+    m_dataset->open();
+    for (int i = 0; i < m_dataset->fieldCount(); ++i)
+        AddField(std::make_unique<TDBFField>(context, m_dataset->field(i)));
+}
+
+TDBFCTable::~TDBFCTable()
+{
+    if (m_dataset && m_dataset->isActive())
+        m_dataset->close();
+}
+
+QString TDBFCTable::GetSrcName() const { return m_dataset->tableName().trimmed(); }
+
+void TDBFCTable::CreateTable() { CreateIBTable(*this, context(), false); }
+
+void TDBFCTable::AlterTable() { AlterIBTable(*this, context()); }
+
+namespace {
+
+fb::ParameterValue ValueOf(const QVariant& value, const TDBFField& field)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (field.TypeLetter().toLatin1()) {
+    case 'L': return value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
+    case 'N':
+    case 'F':
+        if (field.IBType() == 8 || (field.IBType() == 16 && field.GetDstPrec() == 0))
+            return qint64(std::llround(value.toDouble()));
+        // A scaled column gets the decimal text the file held, not a binary fraction.
+        if (field.IBType() == 16) {
+            if (const auto exact = fb::Numeric::fromString(QString::number(value.toDouble(), 'f', field.GetDstPrec())))
+                return *exact;
+        }
+        return value.toDouble();
+    default: return fb::ParameterValue::fromVariant(value);
+    }
+}
+
+} // namespace
+
+void TDBFCTable::CopyData()
+{
+    if (!Convert)
+        return;
+    ConversionHost* host = context().host;
+    if (host)
+        host->addLog(QStringLiteral("Start import data for table ") + DstName, 3);
+    if (Target != DatabaseKind::InterBase)
+        return;
+    m_deletedSkipped = 0;
+    bool started = false;
+    const auto nextRow = [&]() -> std::optional<IBRow> {
+        for (;;) {
+            const bool current = started ? m_dataset->next() : m_dataset->first();
+            started = true;
+            if (!current || m_dataset->eof())
+                return std::nullopt;
+            if (!m_dataset->isDeleted())
+                break;
+            ++m_deletedSkipped;
+        }
+        IBRow row;
+        for (int i = 0; i < FieldCount(); ++i)
+            row << ValueOf(m_dataset->value(i), static_cast<const TDBFField&>(*GetField(i)));
+        return row;
+    };
+    CopyIBRows(*this, context(), nextRow);
+    if (host && m_deletedSkipped > 0)
+        host->addLog(QStringLiteral("Deleted records skipped: %1").arg(m_deletedSkipped), 4);
+    if (host)
+        host->addLog(QStringLiteral("Importing table's data done"), 4);
+}
+
+} // namespace converter

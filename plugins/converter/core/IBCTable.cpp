@@ -1,0 +1,150 @@
+#include "core/IBCTable.h"
+
+#include "core/ConvIndex.h"
+#include "core/ConversionHost.h"
+#include "core/ConverterError.h"
+#include "core/IBField.h"
+
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+
+namespace converter {
+
+void ThrowAccessUnavailable()
+{
+    throw ConverterError(QStringLiteral("Writing Access databases is not available on this platform."));
+}
+
+namespace {
+
+fb::Statement& SharedQuery(ConversionContext& context)
+{
+    if (!context.query || !context.transaction)
+        throw ConverterError(QStringLiteral("No InterBase database is connected"));
+    context.transaction->ensureStarted();
+    return *context.query;
+}
+
+} // namespace
+
+TIBCTable::TIBCTable(ConversionContext& context, const QString& name) : TConvertTable(context), m_name(name)
+{
+    ReadFields();
+    ReadIndexes();
+}
+
+void TIBCTable::ReadFields()
+{
+    fb::Statement& query = SharedQuery(context());
+    query.prepare(*context().transaction,
+                  QStringLiteral("select RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE, "
+                                 "F.RDB$FIELD_SUB_TYPE, F.RDB$CHARACTER_LENGTH, F.RDB$SEGMENT_LENGTH, "
+                                 "F.RDB$FIELD_PRECISION, RF.RDB$DESCRIPTION, coalesce(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG) "
+                                 "from RDB$RELATION_FIELDS RF "
+                                 "join RDB$FIELDS F on RF.RDB$FIELD_SOURCE = F.RDB$FIELD_NAME "
+                                 "where RF.RDB$RELATION_NAME = ? order by RF.RDB$FIELD_POSITION"));
+    query.setParameter(0, m_name);
+    query.execute(*context().transaction);
+    std::vector<IBColumn> columns;
+    while (query.fetch()) {
+        IBColumn column;
+        column.name = query.getString(0).value_or(QString()).trimmed();
+        column.type = int(query.getInt64(1).value_or(0));
+        column.length = int(query.getInt64(2).value_or(0));
+        column.scale = int(query.getInt64(3).value_or(0));
+        column.subType = int(query.getInt64(4).value_or(0));
+        column.characterLength = int(query.getInt64(5).value_or(0));
+        column.segmentLength = int(query.getInt64(6).value_or(0));
+        column.precision = int(query.getInt64(7).value_or(0));
+        column.description = query.getString(8).value_or(QString());
+        column.notNull = query.getInt64(9).value_or(0) == 1;
+        columns.push_back(column);
+    }
+    query.close();
+    for (const IBColumn& column : columns)
+        AddField(std::make_unique<TIBField>(context(), column));
+}
+
+// Foreign-key indexes are left out; an index naming a column the table lacks is dropped whole,
+// since a narrower index would change what UNIQUE means.
+void TIBCTable::ReadIndexes()
+{
+    fb::Statement& query = SharedQuery(context());
+    query.prepare(*context().transaction,
+                  QStringLiteral("select I.RDB$INDEX_NAME, S.RDB$FIELD_NAME, T.RDB$CONSTRAINT_TYPE, "
+                                 "coalesce(I.RDB$INDEX_INACTIVE, 0), coalesce(I.RDB$UNIQUE_FLAG, 0), "
+                                 "coalesce(I.RDB$INDEX_TYPE, 0) "
+                                 "from RDB$INDICES I "
+                                 "left join RDB$RELATION_CONSTRAINTS T on T.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                                 "left join RDB$INDEX_SEGMENTS S on S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                                 "where I.RDB$RELATION_NAME = ? and I.RDB$FOREIGN_KEY is null "
+                                 "order by I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION"));
+    query.setParameter(0, m_name);
+    query.execute(*context().transaction);
+    std::unique_ptr<TConvIndex> index;
+    bool complete = true;
+    QStringList dropped;
+    const auto finish = [&] {
+        if (index && complete && index->FieldCount() > 0)
+            AddIndex(std::move(index));
+        else if (index)
+            dropped << index->SrcName;
+        index.reset();
+        complete = true;
+    };
+    while (query.fetch()) {
+        const QString name = query.getString(0).value_or(QString()).trimmed();
+        if (!index || index->SrcName != name) {
+            finish();
+            index = std::make_unique<TConvIndex>();
+            index->SrcName = name;
+            index->TableName = GetSrcName();
+            index->IsIndex = query.getString(2).value_or(QString()).trimmed() == QStringLiteral("PRIMARY KEY") ? 0 : 1;
+            index->Active = query.getInt64(3).value_or(0) == 0;
+            index->Unique = query.getInt64(4).value_or(0) == 1;
+            index->Ascending = query.getInt64(5).value_or(0) != 1;
+        }
+        TConvField* field = FindField(query.getString(1).value_or(QString()).trimmed());
+        if (field)
+            index->Fields << field;
+        else
+            complete = false;
+    }
+    finish();
+    query.close();
+    if (context().host)
+        for (const QString& name : dropped)
+            context().host->addLog(QStringLiteral("Index %1 of %2 names a missing column and is left out").arg(name, GetSrcName()), 5);
+}
+
+QString TIBCTable::ReadDescription()
+{
+    fb::Statement& query = SharedQuery(context());
+    query.prepare(*context().transaction,
+                  QStringLiteral("select RDB$DESCRIPTION from RDB$RELATIONS where RDB$RELATION_NAME = ?"));
+    query.setParameter(0, m_name);
+    query.execute(*context().transaction);
+    const QString description = query.fetch() ? query.getString(0).value_or(QString()) : QString();
+    query.close();
+    return description;
+}
+
+void TIBCTable::CreateTable()
+{
+    if (Convert)
+        ThrowAccessUnavailable();
+}
+
+void TIBCTable::CopyData()
+{
+    if (Convert)
+        ThrowAccessUnavailable();
+}
+
+void TIBCTable::AlterTable()
+{
+    if (Convert)
+        ThrowAccessUnavailable();
+}
+
+} // namespace converter

@@ -1,0 +1,52 @@
+#pragma once
+// A source column whose target is a Firebird database: the target type code, BLOB sub type,
+// length, scale, type text and description, the wizard's type choice and the column text of the
+// CREATE TABLE statement. The base of every source kind that converts into Firebird (dBase,
+// Access, SQL Server); each maps its own source type in PrepareType.
+#include "core/ConvField.h"
+
+namespace converter {
+
+// The Firebird 3 type text of a type code: NUMERIC for a scaled integer or double, BIGINT for an
+// unscaled 64-bit integer, TIMESTAMP for type 35.
+QString IBTypeText(int type, int scale);
+
+class TIBTargetField : public TConvField {
+public:
+    using TConvField::TConvField;
+
+    QString GetDstType() const override { return m_dstType; }
+    int GetDstLength() const override { return m_dstLength; }
+    int GetDstPrec() const override { return m_dstScale; }
+    QString GetDescription() const override { return m_description; }
+    // A name of the wizard's type list (Firebird target only); NUMERIC picks the stored type
+    // from the current length, and no length at all means 18 digits.
+    void SetDstType(const QString& name) override;
+    void SetDstLength(int value) override { m_dstLength = value; }
+    void SetDstPrec(int value) override;
+    void SetDescription(const QString& text) override { m_description = text; }
+    bool DstHasLength() const override;
+    bool DstHasPrec() const override;
+
+    int IBType() const { return m_ibType; }
+    int IBSubType() const { return m_ibSubType; }
+    // "NAME TYPE[(length[,scale])| sub_type n][ NOT NULL]"; a target other than Firebird throws.
+    QString ColumnText() const;
+
+protected:
+    // Sets the Firebird target type and derives the type text.
+    void SetIBType(int type, int subType, int length, int scale);
+    void SetAccessType(int daoType, int length, int scale);
+    int AccessType() const { return m_accessType; }
+
+private:
+    int m_ibType = 0;
+    int m_ibSubType = 0;
+    int m_accessType = 0;
+    int m_dstLength = 0;
+    int m_dstScale = 0;
+    QString m_dstType;
+    QString m_description;
+};
+
+} // namespace converter

@@ -1,0 +1,238 @@
+#include "core/IBTargetWriter.h"
+
+#include "core/ConvIndex.h"
+#include "core/ConversionHost.h"
+#include "core/ConvertNames.h"
+#include "core/ConvertTable.h"
+#include "core/ConverterError.h"
+#include "core/IBTargetField.h"
+
+#include "fb/Attachment.h"
+#include "fb/FbError.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+
+#include "model/Quoting.h"
+
+#include <QStringList>
+
+namespace converter {
+
+namespace {
+
+fb::Attachment& AttachmentOf(ConversionContext& context)
+{
+    if (!context.attachment || !context.transaction)
+        throw ConverterError(QStringLiteral("No InterBase database is connected"));
+    return *context.attachment;
+}
+
+void Log(ConversionContext& context, const QString& text, int level)
+{
+    if (context.host)
+        context.host->addLog(text, level);
+}
+
+// A refused statement that does not end the run: logged at level 5 and counted.
+void LogFailure(ConversionContext& context, const QString& what, const std::exception& error)
+{
+    ++context.failures;
+    Log(context, what + QStringLiteral(": ") + QString::fromUtf8(error.what()), 5);
+}
+
+bool TableExists(ConversionContext& context, const QString& name)
+{
+    fb::Statement query(AttachmentOf(context));
+    context.transaction->ensureStarted();
+    query.prepare(*context.transaction,
+                  QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS where RDB$RELATION_NAME = ?"));
+    query.setParameter(0, Unquote(name));
+    query.execute(*context.transaction);
+    const bool found = query.fetch();
+    query.close();
+    return found;
+}
+
+QString FieldNames(const QList<TConvField*>& fields)
+{
+    QStringList names;
+    for (const TConvField* field : fields)
+        names << field->GetDstName();
+    return names.join(QStringLiteral(", "));
+}
+
+void CreateIBIndexes(TConvertTable& table, ConversionContext& context)
+{
+    for (int i = 0; i < table.IndexCount(); ++i) {
+        const TConvIndex* index = table.GetIndex(i);
+        if (index->FieldCount() == 0)
+            continue;
+        QString sql;
+        if (index->IsIndex == 0) {
+            sql = QStringLiteral("alter table ") + table.DstName + QStringLiteral(" add primary key (");
+        } else {
+            sql = QStringLiteral("create ") + (index->Unique ? QStringLiteral("unique ") : QString())
+                  + (index->Ascending ? QStringLiteral("asc index ") : QStringLiteral("desc index ")) + index->DstName
+                  + QStringLiteral(" on ") + table.DstName + u'(';
+        }
+        sql += FieldNames(index->Fields) + u')';
+        try {
+            RunIBStatement(context, sql);
+        } catch (const fb::FbError& error) {
+            LogFailure(context, QStringLiteral("Could not create index ") + index->DstName, error);
+        }
+    }
+    Log(context, QStringLiteral("Creating indexes and primary key for ") + table.DstName + QStringLiteral(" ... done"), 4);
+}
+
+QString AskCollision(const QString& name)
+{
+    return QStringLiteral("The table ") + name + QStringLiteral(" is already exist. Possible ways:\r\n")
+           + QStringLiteral("Delete - drops existing table with whole data and create new table\r\n")
+           + QStringLiteral("Ignore - remains exsiting table and try to add data to it\r\n")
+           + QStringLiteral("Cancel - abort execution");
+}
+
+TIBTargetField* TargetField(const TConvertTable& table, int index)
+{
+    auto* field = dynamic_cast<TIBTargetField*>(table.GetField(index));
+    if (!field)
+        ThrowInvalidTarget();
+    return field;
+}
+
+} // namespace
+
+void RunIBStatement(ConversionContext& context, const QString& sql)
+{
+    fb::Attachment& attachment = AttachmentOf(context);
+    context.transaction->ensureStarted();
+    attachment.executeImmediate(*context.transaction, sql);
+}
+
+QString IBCreateTableStatement(const TConvertTable& table)
+{
+    QString sql = QStringLiteral("create table ") + table.DstName + QStringLiteral(" (");
+    for (int i = 0; i < table.FieldCount(); ++i)
+        sql += u'\n' + TargetField(table, i)->ColumnText() + (i + 1 < table.FieldCount() ? u',' : u')');
+    return sql;
+}
+
+void CreateIBTable(TConvertTable& table, ConversionContext& context, bool withIndexes)
+{
+    if (!table.Convert)
+        return;
+    Log(context, QStringLiteral("Create table ") + table.DstName, 1);
+    if (table.Target != DatabaseKind::InterBase)
+        return;
+    if (TableExists(context, table.DstName)) {
+        const CollisionAnswer answer = context.host ? context.host->askCollision(AskCollision(table.DstName))
+                                                    : CollisionAnswer::Cancel;
+        if (answer == CollisionAnswer::Ignore)
+            return;
+        if (answer != CollisionAnswer::Delete)
+            throw ConverterError(QStringLiteral("Table %1 already exist").arg(table.DstName));
+        RunIBStatement(context, QStringLiteral("drop table ") + table.DstName);
+        Log(context, QStringLiteral("Deleting old table ") + table.DstName + QStringLiteral(" ... done"), 4);
+    }
+    RunIBStatement(context, IBCreateTableStatement(table));
+    Log(context, QStringLiteral("Creating table ") + table.DstName + QStringLiteral(" ... done"), 4);
+    if (withIndexes)
+        CreateIBIndexes(table, context);
+}
+
+QString IBInsertStatement(const TConvertTable& table)
+{
+    QStringList names;
+    QStringList marks;
+    for (int i = 0; i < table.FieldCount(); ++i) {
+        names << table.GetField(i)->GetDstName();
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("insert into ") + table.DstName + QStringLiteral(" (") + names.join(QStringLiteral(", "))
+           + QStringLiteral(") values (") + marks.join(QStringLiteral(", ")) + u')';
+}
+
+qint64 CopyIBRows(TConvertTable& table, ConversionContext& context, const IBRowReader& nextRow)
+{
+    fb::Statement insert(AttachmentOf(context));
+    context.transaction->ensureStarted();
+    insert.prepare(*context.transaction, IBInsertStatement(table));
+    qint64 copied = 0;
+    while (std::optional<IBRow> row = nextRow()) {
+        for (int i = 0; i < row->size() && i < insert.parameterCount(); ++i)
+            insert.setParameter(i, row->at(i));
+        insert.execute(*context.transaction);
+        insert.close();
+        ++copied;
+    }
+    return copied;
+}
+
+QString IBGeneratorName(const QString& fieldName, const QStringList& used)
+{
+    const QString base = Unquote(fieldName) + QStringLiteral("_GEN");
+    QString name = base;
+    for (int n = 1; used.contains(name); ++n)
+        name = base + QString::number(n);
+    return name;
+}
+
+QString IBTriggerStatement(const QString& tableName, const QString& fieldName, const QString& generator, int position)
+{
+    QString trigger = QStringLiteral("BEFORE_INSERT_") + Unquote(tableName);
+    if (position > 0)
+        trigger += QString::number(position);
+    return QStringLiteral("CREATE TRIGGER ") + QuoteIfNeeded(trigger) + QStringLiteral(" FOR ") + tableName
+           + QStringLiteral("\nACTIVE BEFORE INSERT POSITION ") + QString::number(position) + QStringLiteral(" AS BEGIN\n")
+           + QStringLiteral("new.") + fieldName + QStringLiteral("= gen_id(") + QuoteIfNeeded(generator)
+           + QStringLiteral(", 1);\nEND");
+}
+
+namespace {
+
+void CreateGenerator(TConvertTable& table, ConversionContext& context, const TConvField& field, int position)
+{
+    const QString generator = IBGeneratorName(field.GetDstName(), context.generatorNames);
+    const QString quoted = QuoteIfNeeded(generator);
+    RunIBStatement(context, QStringLiteral("CREATE SEQUENCE ") + quoted);
+    context.generatorNames << generator;
+    fb::Statement query(AttachmentOf(context));
+    query.prepare(*context.transaction,
+                  QStringLiteral("SELECT MAX( ") + field.GetDstName() + QStringLiteral(" ) FROM ") + table.DstName);
+    query.execute(*context.transaction);
+    qint64 start = 1;
+    if (query.fetch() && !query.isNull(0))
+        start = query.getInt64(0).value_or(0) + 1;
+    query.close();
+    RunIBStatement(context, QStringLiteral("ALTER SEQUENCE ") + quoted + QStringLiteral(" RESTART WITH ")
+                                + QString::number(start - 1));
+    RunIBStatement(context, IBTriggerStatement(table.DstName, field.GetDstName(), generator, position));
+    Log(context, QStringLiteral("Create generator and trigger for ") + table.DstName + u'(' + field.GetDstName() + u')', 4);
+}
+
+} // namespace
+
+void AlterIBTable(TConvertTable& table, ConversionContext& context)
+{
+    if (!table.Convert || table.Target != DatabaseKind::InterBase)
+        return;
+    if (!table.Description.isEmpty()) {
+        RunIBStatement(context, QStringLiteral("COMMENT ON TABLE ") + table.DstName + QStringLiteral(" IS ")
+                                    + model::QuoteString(table.Description));
+        Log(context, QStringLiteral("Create description for ") + table.DstName, 4);
+    }
+    int position = 0;
+    for (int i = 0; i < table.FieldCount(); ++i) {
+        const TConvField& field = *table.GetField(i);
+        if (field.AutoInc)
+            CreateGenerator(table, context, field, position++);
+        if (!field.GetDescription().isEmpty()) {
+            RunIBStatement(context, QStringLiteral("COMMENT ON COLUMN ") + table.DstName + u'.' + field.GetDstName()
+                                        + QStringLiteral(" IS ") + model::QuoteString(field.GetDescription()));
+            Log(context, QStringLiteral("Create description for ") + table.DstName + u'.' + field.GetDstName(), 4);
+        }
+    }
+}
+
+} // namespace converter

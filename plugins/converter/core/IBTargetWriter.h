@@ -1,0 +1,44 @@
+#pragma once
+// What a non-Firebird source table does in a Firebird target: create the table (asking what to do
+// when it exists), its indexes and primary key; copy rows through one prepared INSERT that names
+// its columns; add descriptions (COMMENT ON) and generators with their triggers for
+// auto-increment columns. All statements run in the conversion's shared transaction; the phases
+// commit it. Index, key and row statements the target refuses are logged at level 5 and counted.
+#include "core/ConversionContext.h"
+
+#include "fb/ParameterValue.h"
+
+#include <QList>
+
+#include <functional>
+#include <optional>
+
+namespace converter {
+
+class TConvertTable;
+
+using IBRow = QList<fb::ParameterValue>;
+// Gives the next source row (one value per field, in field order), or nothing after the last.
+using IBRowReader = std::function<std::optional<IBRow>()>;
+
+// Runs one statement in the shared transaction, starting it when needed.
+void RunIBStatement(ConversionContext& context, const QString& sql);
+
+// Creates the target table, then (withIndexes) its indexes and primary key. An existing table is
+// deleted, kept (nothing is created) or "Table %s already exist" is thrown, by the host's answer.
+void CreateIBTable(TConvertTable& table, ConversionContext& context, bool withIndexes);
+// The CREATE TABLE statement of the table's fields.
+QString IBCreateTableStatement(const TConvertTable& table);
+// "insert into T (A, B) values (?, ?)".
+QString IBInsertStatement(const TConvertTable& table);
+// Inserts every row the reader gives; returns the rows inserted.
+qint64 CopyIBRows(TConvertTable& table, ConversionContext& context, const IBRowReader& nextRow);
+// Descriptions of the table and its fields, generators and triggers for auto-increment fields.
+void AlterIBTable(TConvertTable& table, ConversionContext& context);
+// The trigger that fills the auto-increment field from its generator; position counts the
+// table's auto-increment fields handled before it.
+QString IBTriggerStatement(const QString& tableName, const QString& fieldName, const QString& generator, int position);
+// The generator name for a field, numbered when the run already made that name.
+QString IBGeneratorName(const QString& fieldName, const QStringList& used);
+
+} // namespace converter

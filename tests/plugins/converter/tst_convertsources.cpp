@@ -1,0 +1,594 @@
+// Sources converted into Firebird and Firebird read as a source: the column text of every dBase
+// type, the statements the Firebird target gets, whole runs on databases in a temporary folder
+// from dBase tables the engine wrote (types as isql-fb extracts them, live rows only, equal values,
+// the table collision answers, descriptions, generators and triggers, STOP, foreign-key answers),
+// opening a new database, and the tables, indexes and keys read from a Firebird database.
+#include "DbfFixture.h"
+#include "ErrorText.h"
+#include "MemorySource.h"
+
+#include "core/DBFCTable.h"
+#include "core/DBFDataset.h"
+#include "core/DBFField.h"
+#include "core/DBFSource.h"
+#include "core/IBConnection.h"
+#include "core/IBField.h"
+#include "core/IBSource.h"
+#include "core/IBTargetWriter.h"
+
+#include "support/TempDatabase.h"
+
+#include "fb/Attachment.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <optional>
+
+using namespace converter;
+using convertertest::ErrorOf;
+using dbffixture::Field;
+using memorysource::RecordingHost;
+
+namespace {
+
+// Answers the collision question as told, can press STOP after a number of items, and runs an
+// action before answering a failure.
+class ScriptedHost : public RecordingHost {
+public:
+    CollisionAnswer askCollision(const QString& message) override
+    {
+        questions << message;
+        return collision;
+    }
+    FailureAnswer askFailure(const QString& message) override
+    {
+        failures << message;
+        if (beforeAnswer)
+            beforeAnswer();
+        return failureAnswers.isEmpty() ? FailureAnswer::Abort : failureAnswers.takeFirst();
+    }
+    void addLog(const QString& text, int level) override
+    {
+        RecordingHost::addLog(text, level);
+        levels << level;
+    }
+    bool stopRequested() override { return stopAfter >= 0 && ++stopChecks > stopAfter; }
+
+    CollisionAnswer collision = CollisionAnswer::Cancel;
+    QList<FailureAnswer> failureAnswers;
+    std::function<void()> beforeAnswer;
+    QStringList failures;
+    QList<int> levels;
+    int stopAfter = -1;
+    int stopChecks = 0;
+};
+
+const QList<Field> CustomerFields = {{"ID", 'N', 10, 0},  {"PRICE", 'N', 10, 2}, {"BIG", 'N', 20, 2},
+                                     {"NAME", 'C', 10, 0}, {"SOLD", 'D', 8, 0},     {"OK", 'L', 1, 0},
+                                     {"NOTE", 'M', 10, 0}, {"QTY", 'N', 5, 0}};
+
+struct CustomerRow {
+    qint64 id;
+    double price;
+    double big;
+    QString name;
+    QDate day;
+    bool ok;
+    QString note;
+    int quantity;
+};
+
+const QList<CustomerRow> CustomerRows = {
+    {9999999999LL, 1234567.89, 123456789012345.5, QStringLiteral("Alpha"), QDate(2024, 2, 29), true,
+     QStringLiteral("first memo\r\nsecond line"), 42},
+    {2, 1.5, 2.5, QStringLiteral("Gone"), QDate(2020, 1, 1), true, QStringLiteral("deleted"), 1},
+    {-5, -0.5, 0, QStringLiteral("Beta"), QDate(), false, QString(), 0},
+};
+
+// A dBase III table with memo file, its rows written by the engine; the second record is then
+// marked deleted as dBase itself does it.
+bool WriteCustomerTable(const QString& folder, const QString& fileName)
+{
+    const QString path = folder + u'/' + fileName;
+    const QString memoPath = path.left(path.size() - 3) + QStringLiteral("DBT");
+    if (!dbffixture::Write(path, dbffixture::Table(0x83, CustomerFields, {}))
+        || !dbffixture::Write(memoPath, dbffixture::DBaseIIIMemo({})))
+        return false;
+    TDBFDatabase database;
+    database.setDatabaseName(folder);
+    database.setConnected(true);
+    {
+        TDBFDataset dataset;
+        dataset.setDatabase(&database);
+        dataset.setTableName(fileName);
+        dataset.open();
+        for (const CustomerRow& row : CustomerRows) {
+            dataset.append();
+            dataset.setValue(0, double(row.id));
+            dataset.setValue(1, row.price);
+            dataset.setValue(2, row.big);
+            dataset.setValue(3, row.name);
+            if (row.day.isValid())
+                dataset.setValue(4, row.day);
+            dataset.setValue(5, row.ok);
+            if (!row.note.isEmpty())
+                dataset.setValue(6, row.note);
+            dataset.setValue(7, double(row.quantity));
+            dataset.post();
+        }
+        dataset.close();
+    }
+    QByteArray bytes = dbffixture::Read(path);
+    const int header = 32 + 32 * int(CustomerFields.size()) + 1;
+    bytes[header + dbffixture::RecordLength(CustomerFields)] = '*';
+    return dbffixture::Write(path, bytes);
+}
+
+fb::Attachment Attach(const testsupport::TempDatabase& database)
+{
+    return fb::Attachment::attach(database.path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")});
+}
+
+// The rows of a query, each column as text (NULL as "<null>").
+QStringList Rows(fb::Attachment& attachment, const QString& sql)
+{
+    fb::Transaction transaction(attachment);
+    transaction.start();
+    fb::Statement query(attachment);
+    query.prepare(transaction, sql);
+    query.execute(transaction);
+    QStringList rows;
+    while (query.fetch()) {
+        QStringList columns;
+        for (int i = 0; i < query.columnCount(); ++i)
+            columns << (query.isNull(i) ? QStringLiteral("<null>") : query.value(i).toString());
+        rows << columns.join(u'|');
+    }
+    query.close();
+    transaction.commit();
+    return rows;
+}
+
+void RunAll(TConvertStructure& structure)
+{
+    structure.ImportTables();
+    structure.ImportTablesData();
+    structure.ImportAdditional();
+    structure.ImportRelations();
+}
+
+} // namespace
+
+class TestConvertSources : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        QCOMPARE(ErrorOf([&] { QVERIFY(WriteCustomerTable(m_folder.path(), QStringLiteral("CUSTOMER.DBF"))); }),
+                 QStringLiteral("(no error)"));
+    }
+
+    void columnText_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("sourceType");
+        QTest::newRow("N(10,0) needs BIGINT") << 0 << QStringLiteral("ID BIGINT") << QStringLiteral("NUMERIC");
+        QTest::newRow("N(10,2)") << 1 << QStringLiteral("PRICE NUMERIC(10,2)") << QStringLiteral("NUMERIC");
+        QTest::newRow("N(20,2)") << 2 << QStringLiteral("BIG DOUBLE PRECISION") << QStringLiteral("NUMERIC");
+        QTest::newRow("C") << 3 << QStringLiteral("NAME CHAR(10)") << QStringLiteral("CHAR");
+        QTest::newRow("D keeps the time") << 4 << QStringLiteral("SOLD TIMESTAMP") << QStringLiteral("DATE");
+        QTest::newRow("L") << 5 << QStringLiteral("OK CHAR(1)") << QStringLiteral("BOOLEAN");
+        QTest::newRow("M") << 6 << QStringLiteral("NOTE BLOB sub_type 1") << QStringLiteral("MEMO");
+        QTest::newRow("N(5,0)") << 7 << QStringLiteral("QTY INTEGER") << QStringLiteral("NUMERIC");
+    }
+    void columnText()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(QString, sourceType);
+        DBFSource source(m_folder.path());
+        RecordingHost host;
+        TConvertStructure structure(source, host);
+        QCOMPARE(structure.TableCount(), 1);
+        TConvertTable* table = structure.GetTable(0);
+        QCOMPARE(table->GetSrcName(), QStringLiteral("CUSTOMER.DBF"));
+        structure.Prepare(DatabaseKind::InterBase);
+        auto* column = dynamic_cast<TDBFField*>(table->GetField(field));
+        QVERIFY(column);
+        QCOMPARE(column->ColumnText(), text);
+        QCOMPARE(column->GetSrcType(), sourceType);
+        column->NotNull = true;
+        QCOMPARE(column->ColumnText(), text + QStringLiteral(" NOT NULL "));
+    }
+
+    void typeChoiceAndStatements()
+    {
+        DBFSource source(m_folder.path());
+        RecordingHost host;
+        TConvertStructure structure(source, host);
+        TConvertTable* table = structure.GetTable(0);
+        QCOMPARE(ErrorOf([&] { dynamic_cast<TDBFField*>(table->GetField(0))->ColumnText(); }),
+                 QStringLiteral("Could not prepare convertion due to invalid target"));
+        structure.Prepare(DatabaseKind::InterBase);
+        table->SetDstName(QStringLiteral("CUSTOMER"));
+        QCOMPARE(IBInsertStatement(*table),
+                 QStringLiteral("insert into CUSTOMER (ID, PRICE, BIG, NAME, SOLD, OK, NOTE, QTY) "
+                                "values (?, ?, ?, ?, ?, ?, ?, ?)"));
+        QVERIFY(IBCreateTableStatement(*table).startsWith(QStringLiteral("create table CUSTOMER (\nID BIGINT,\n")));
+        QVERIFY(IBCreateTableStatement(*table).endsWith(QStringLiteral("\nQTY INTEGER)")));
+
+        // NUMERIC without a length would drop the decimals: it takes 18 digits.
+        auto* memo = dynamic_cast<TDBFField*>(table->GetField(6));
+        memo->SetDstType(QStringLiteral("NUMERIC"));
+        QCOMPARE(memo->IBType(), 16);
+        QCOMPARE(memo->ColumnText(), QStringLiteral("NOTE NUMERIC(18,1)"));
+        auto* quantity = dynamic_cast<TDBFField*>(table->GetField(7));
+        quantity->SetDstLength(5);
+        quantity->SetDstType(QStringLiteral("NUMERIC"));
+        QCOMPARE(quantity->ColumnText(), QStringLiteral("QTY NUMERIC(5,1)"));
+        quantity->SetDstType(QStringLiteral("NO SUCH TYPE"));
+        QCOMPARE(quantity->GetDstType(), QStringLiteral("NUMERIC"));
+        quantity->SetDstType(QStringLiteral("VARCHAR"));
+        quantity->SetDstLength(30);
+        quantity->SetDstPrec(0);
+        QCOMPARE(quantity->ColumnText(), QStringLiteral("QTY VARCHAR(30)"));
+    }
+
+    void generatorsAndTriggers()
+    {
+        QCOMPARE(IBTriggerStatement(QStringLiteral("T"), QStringLiteral("ID"), QStringLiteral("ID_GEN"), 0),
+                 QStringLiteral("CREATE TRIGGER BEFORE_INSERT_T FOR T\nACTIVE BEFORE INSERT POSITION 0 AS BEGIN\n"
+                                "new.ID= gen_id(ID_GEN, 1);\nEND"));
+        QCOMPARE(IBTriggerStatement(QStringLiteral("T"), QStringLiteral("NR"), QStringLiteral("NO_GEN"), 1),
+                 QStringLiteral("CREATE TRIGGER BEFORE_INSERT_T1 FOR T\nACTIVE BEFORE INSERT POSITION 1 AS BEGIN\n"
+                                "new.NR= gen_id(NO_GEN, 1);\nEND"));
+        QCOMPARE(IBTriggerStatement(QStringLiteral("\"Mixed\""), QStringLiteral("ID"), QStringLiteral("ID_GEN"), 0)
+                     .left(48),
+                 QStringLiteral("CREATE TRIGGER \"BEFORE_INSERT_Mixed\" FOR \"Mixed\""));
+        QCOMPARE(IBGeneratorName(QStringLiteral("ID"), {}), QStringLiteral("ID_GEN"));
+        QCOMPARE(IBGeneratorName(QStringLiteral("ID"), {QStringLiteral("ID_GEN")}), QStringLiteral("ID_GEN1"));
+        QCOMPARE(IBGeneratorName(QStringLiteral("\"Id\""), {QStringLiteral("Id_GEN"), QStringLiteral("Id_GEN1")}),
+                 QStringLiteral("Id_GEN2"));
+    }
+
+    void foreignKeyStatement()
+    {
+        memorysource::MemorySource source;
+        source.tables = {{QStringLiteral("LINES"), {QStringLiteral("ORDER_ID"), QStringLiteral("LINE_NO")}},
+                         {QStringLiteral("ORDERS"), {QStringLiteral("ID"), QStringLiteral("NR")}}};
+        source.relations = {{QStringLiteral("FK_LINES"), QStringLiteral("LINES"),
+                             {QStringLiteral("ORDER_ID"), QStringLiteral("LINE_NO")}, QStringLiteral("ORDERS"),
+                             {QStringLiteral("ID"), QStringLiteral("NR")}}};
+        RecordingHost host;
+        TConvertStructure structure(source, host);
+        structure.Prepare(DatabaseKind::InterBase);
+        TConvRelation* relation = structure.GetRelation(0);
+        QCOMPARE(relation->IBStatement(),
+                 QStringLiteral("ALTER TABLE LINES ADD FOREIGN KEY (ORDER_ID, LINE_NO)\nREFERENCES ORDERS ( ID, NR)\n"
+                                "ON DELETE NO ACTION\nON UPDATE NO ACTION"));
+        relation->OnDelete = RelationRule::Cascade;
+        relation->OnUpdate = RelationRule::SetNull;
+        QVERIFY(relation->IBStatement().endsWith(QStringLiteral("ON DELETE CASCADE\nON UPDATE SET NULL")));
+        relation->ForeignFields.removeLast();
+        QCOMPARE(ErrorOf([&] { relation->Execute(); }),
+                 QStringLiteral("Amount of source and destination fields are not identical in relation FK_LINES"));
+    }
+    void convertsFolder()
+    {
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        {
+            fb::Attachment attachment = Attach(database);
+            DBFSource source(m_folder.path());
+            ScriptedHost host;
+            TConvertStructure structure(source, host, &attachment);
+            QCOMPARE(ErrorOf([&] { structure.ImportTables(); }), QStringLiteral("Could not import unprepared data."));
+            structure.Prepare(DatabaseKind::InterBase);
+            TConvertTable* table = structure.GetTable(0);
+            table->SetDstName(QStringLiteral("CUSTOMER"));
+            table->Description = QStringLiteral("Our customers");
+            table->GetField(3)->SetDescription(QStringLiteral("Name as 'printed'"));
+            RunAll(structure);
+            QCOMPARE(structure.FailureCount(), 0);
+            QCOMPARE(static_cast<TDBFCTable*>(table)->DeletedSkipped(), 1);
+            QVERIFY(host.log.contains(QStringLiteral("Importing table's data done")));
+            QVERIFY(host.log.contains(QStringLiteral("Create description for CUSTOMER.NAME")));
+            QVERIFY(!structure.transaction()->isActive());
+
+            QCOMPARE(Rows(attachment, QStringLiteral("select count(*) from CUSTOMER")), QStringList{QStringLiteral("2")});
+            QCOMPARE(Rows(attachment, QStringLiteral("select ID, PRICE, BIG, NAME, cast(SOLD as date), OK, NOTE, QTY "
+                                                     "from CUSTOMER order by ID desc")),
+                     (QStringList{QStringLiteral("9999999999|1234567.89|123456789012345.5|Alpha     |2024-02-29|T|"
+                                                 "first memo\r\nsecond line|42"),
+                                  QStringLiteral("-5|-0.50|0|Beta      |<null>|F||0")}));
+            QCOMPARE(Rows(attachment, QStringLiteral("select RDB$DESCRIPTION from RDB$RELATIONS "
+                                                     "where RDB$RELATION_NAME = 'CUSTOMER'")),
+                     QStringList{QStringLiteral("Our customers")});
+            QCOMPARE(Rows(attachment, QStringLiteral("select RDB$DESCRIPTION from RDB$RELATION_FIELDS "
+                                                     "where RDB$RELATION_NAME = 'CUSTOMER' and RDB$FIELD_NAME = 'NAME'")),
+                     QStringList{QStringLiteral("Name as 'printed'")});
+        }
+        QString extracted;
+        QString error;
+        QVERIFY2(testsupport::TempDatabase::runIsql({QStringLiteral("-x"), database.path()}, {}, &extracted, &error),
+                 qPrintable(error));
+        for (const char* column : {"ID BIGINT", "PRICE NUMERIC(10, 2)", "BIG DOUBLE PRECISION", "NAME CHAR(10)",
+                                   "SOLD TIMESTAMP", "OK CHAR(1)", "NOTE BLOB SUB_TYPE TEXT", "QTY INTEGER"})
+            QVERIFY2(extracted.contains(QLatin1String(column)), column);
+    }
+
+    void existingTable_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("Delete") << int(CollisionAnswer::Delete) << QStringLiteral("(no error)")
+                                << QStringList{QStringLiteral("9999999999|Alpha     "), QStringLiteral("-5|Beta      ")};
+        QTest::newRow("Ignore adds to the existing columns")
+            << int(CollisionAnswer::Ignore) << QStringLiteral("(no error)")
+            << QStringList{QStringLiteral("9999999999|Alpha     "), QStringLiteral("-5|Beta      "), QStringLiteral("1|Old")};
+        QTest::newRow("Cancel") << int(CollisionAnswer::Cancel) << QStringLiteral("Table CUSTOMER already exist")
+                                << QStringList{QStringLiteral("1|Old")};
+    }
+    void existingTable()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, error);
+        QFETCH(QStringList, rows);
+        // The existing table has other columns in another order: rows still land by name.
+        testsupport::TempDatabase database(QStringLiteral(
+            "create table CUSTOMER (NOTE blob sub_type 1, QTY integer, OK char(1), SOLD timestamp, NAME varchar(20), "
+            "BIG double precision, PRICE numeric(12,2), ID bigint);\n"
+            "commit;\ninsert into CUSTOMER (ID, NAME) values (1, 'Old');\ncommit;\n"));
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = Attach(database);
+        {
+            DBFSource source(m_folder.path());
+            ScriptedHost host;
+            host.collision = CollisionAnswer(answer);
+            TConvertStructure structure(source, host, &attachment);
+            structure.Prepare(DatabaseKind::InterBase);
+            structure.GetTable(0)->SetDstName(QStringLiteral("CUSTOMER"));
+            QCOMPARE(ErrorOf([&] { RunAll(structure); }), error);
+            QCOMPARE(host.questions.size(), 1);
+            QVERIFY(host.questions.at(0).startsWith(QStringLiteral("The table CUSTOMER is already exist. Possible ways:\r\n")));
+        }
+        QCOMPARE(Rows(attachment, QStringLiteral("select ID, NAME from CUSTOMER order by NAME")), rows);
+    }
+
+    void stopAfterFirstTable()
+    {
+        QTemporaryDir folder;
+        QVERIFY(WriteCustomerTable(folder.path(), QStringLiteral("A.DBF")));
+        QVERIFY(WriteCustomerTable(folder.path(), QStringLiteral("B.DBF")));
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = Attach(database);
+        {
+            DBFSource source(folder.path());
+            ScriptedHost host;
+            TConvertStructure structure(source, host, &attachment);
+            structure.Prepare(DatabaseKind::InterBase);
+            for (int i = 0; i < structure.TableCount(); ++i)
+                structure.GetTable(i)->SetDstName(structure.GetTable(i)->GetSrcName().left(1));
+            host.stopAfter = 0;
+            structure.ImportTables();
+            QVERIFY(!structure.transaction()->isActive());
+        }
+        QCOMPARE(Rows(attachment, QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
+                                                 "where RDB$SYSTEM_FLAG = 0 order by 1")),
+                 QStringList{QStringLiteral("A")});
+    }
+
+    void autoIncrementFields()
+    {
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = Attach(database);
+        {
+            DBFSource source(m_folder.path());
+            ScriptedHost host;
+            TConvertStructure structure(source, host, &attachment);
+            structure.Prepare(DatabaseKind::InterBase);
+            TConvertTable* table = structure.GetTable(0);
+            table->SetDstName(QStringLiteral("T"));
+            table->GetField(0)->AutoInc = true;
+            table->GetField(7)->AutoInc = true;
+            RunAll(structure);
+            QVERIFY(host.log.contains(QStringLiteral("Create generator and trigger for T(QTY)")));
+        }
+        QCOMPARE(Rows(attachment, QStringLiteral("select trim(RDB$TRIGGER_NAME), RDB$TRIGGER_SEQUENCE from RDB$TRIGGERS "
+                                                 "where RDB$RELATION_NAME = 'T' order by 1")),
+                 (QStringList{QStringLiteral("BEFORE_INSERT_T|0"), QStringLiteral("BEFORE_INSERT_T1|1")}));
+        QCOMPARE(Rows(attachment, QStringLiteral("select gen_id(ID_GEN, 0), gen_id(QTY_GEN, 0) from RDB$DATABASE")),
+                 QStringList{QStringLiteral("9999999999|42")});
+        fb::Transaction transaction(attachment);
+        transaction.start();
+        attachment.executeImmediate(transaction, QStringLiteral("insert into T (NAME) values ('New')"));
+        transaction.commit();
+        QCOMPARE(Rows(attachment, QStringLiteral("select ID, QTY from T where NAME = 'New'")),
+                 QStringList{QStringLiteral("10000000000|43")});
+    }
+
+    void foreignKeyAnswers_data()
+    {
+        QTest::addColumn<QList<FailureAnswer>>("answers");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("keys");
+        QTest::addColumn<int>("failures");
+        QTest::newRow("Retry after the cause is gone") << QList<FailureAnswer>{FailureAnswer::Retry} << QString() << 1 << 0;
+        QTest::newRow("Ignore") << QList<FailureAnswer>{FailureAnswer::Ignore} << QString() << 0 << 1;
+        QTest::newRow("Abort") << QList<FailureAnswer>{FailureAnswer::Abort} << QStringLiteral("FOREIGN KEY") << 0 << 0;
+    }
+    void foreignKeyAnswers()
+    {
+        QFETCH(QList<FailureAnswer>, answers);
+        QFETCH(QString, error);
+        QFETCH(int, keys);
+        QFETCH(int, failures);
+        testsupport::TempDatabase database(QStringLiteral(
+            "create table ORDERS (ID integer not null, NR integer not null, primary key (ID, NR));\n"
+            "create table LINES (ORDER_ID integer, LINE_NO integer);\n"
+            "commit;\ninsert into LINES values (7, 7);\ncommit;\n"));
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = Attach(database);
+        {
+            memorysource::MemorySource source;
+            source.tables = {{QStringLiteral("LINES"), {QStringLiteral("ORDER_ID"), QStringLiteral("LINE_NO")}},
+                             {QStringLiteral("ORDERS"), {QStringLiteral("ID"), QStringLiteral("NR")}}};
+            source.relations = {{QStringLiteral("FK_LINES"), QStringLiteral("LINES"),
+                                 {QStringLiteral("ORDER_ID"), QStringLiteral("LINE_NO")}, QStringLiteral("ORDERS"),
+                                 {QStringLiteral("ID"), QStringLiteral("NR")}}};
+            ScriptedHost host;
+            host.failureAnswers = answers;
+            TConvertStructure structure(source, host, &attachment);
+            host.beforeAnswer = [&] {
+                if (host.failureAnswers.value(0) != FailureAnswer::Retry)
+                    return;
+                fb::Transaction cleanup(attachment);
+                cleanup.start();
+                attachment.executeImmediate(cleanup, QStringLiteral("delete from LINES"));
+                cleanup.commit();
+            };
+            structure.Prepare(DatabaseKind::InterBase);
+            QString thrown;
+            try {
+                structure.ImportRelations();
+            } catch (const kito::Error& caught) {
+                thrown = caught.message();
+            }
+            QVERIFY2(error.isEmpty() ? thrown.isEmpty() : thrown.contains(error), qPrintable(thrown));
+            QCOMPARE(host.failures.size(), 1);
+            QCOMPARE(host.failures.at(0), QStringLiteral("Could not create foreign key FK_LINES for table LINES\r\n"
+                                                         "to link it with table ORDERS"));
+            QCOMPARE(structure.FailureCount(), failures);
+            QCOMPARE(host.levels.contains(5), failures > 0);
+            QVERIFY(!structure.transaction()->isActive());
+        }
+        QCOMPARE(Rows(attachment, QStringLiteral("select count(*) from RDB$RELATION_CONSTRAINTS "
+                                                 "where RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'")),
+                 QStringList{QString::number(keys)});
+    }
+    void createsDatabase_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<QString>("charset");
+        QTest::addColumn<int>("made");
+        QTest::newRow("8192 WIN1252") << 8192 << QStringLiteral("WIN1252") << 8192;
+        QTest::newRow("1024 becomes 4096") << 1024 << QStringLiteral("UTF8") << 4096;
+    }
+    void createsDatabase()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(QString, charset);
+        QFETCH(int, made);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        ScriptedHost host;
+        IBConnectionSettings settings{folder.filePath(QStringLiteral("NEW.FDB")), QStringLiteral("SYSDBA"),
+                                      QStringLiteral("secret-word"), charset, pageSize};
+        {
+            fb::Attachment created = OpenIBDatabase(settings, 0, &host);
+            QCOMPARE(created.sqlDialect(), 3);
+            QCOMPARE(Rows(created, QStringLiteral("select MON$PAGE_SIZE, MON$SQL_DIALECT from MON$DATABASE")),
+                     QStringList{QStringLiteral("%1|3").arg(made)});
+            QCOMPARE(Rows(created, QStringLiteral("select trim(RDB$CHARACTER_SET_NAME) from RDB$DATABASE")),
+                     QStringList{charset});
+        }
+        QVERIFY(host.log.join(u'\n').contains(QStringLiteral("page size %1").arg(made)));
+        QVERIFY(!host.log.join(u'\n').contains(settings.password));
+        fb::Attachment attached = OpenIBDatabase(settings, 1, &host);
+        QVERIFY(attached.isAttached());
+        QCOMPARE(attached.sqlDialect(), 3);
+    }
+
+    void createsDatabaseOnServer()
+    {
+        const QString server = qEnvironmentVariable("ORV_TEST_SERVER");
+        if (server.isEmpty())
+            QSKIP("ORV_TEST_SERVER is not set");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString remote = QStringLiteral("/tmp/orv_convert_%1.fdb").arg(QCoreApplication::applicationPid());
+        IBConnectionSettings settings{server.section(u':', 0, 0) + u':' + remote, QStringLiteral("SYSDBA"),
+                                      qEnvironmentVariable("ORV_TEST_PASSWORD"), QStringLiteral("UTF8"), 8192};
+        ScriptedHost host;
+        fb::Attachment created = OpenIBDatabase(settings, 0, &host);
+        QCOMPARE(Rows(created, QStringLiteral("select MON$PAGE_SIZE from MON$DATABASE")), QStringList{QStringLiteral("8192")});
+        created.drop();
+    }
+
+    void readsFirebirdSource()
+    {
+        testsupport::TempDatabase database(QStringLiteral(
+            "create table ORDERS (ID integer not null, NR smallint not null, NOTE varchar(254), MEMO varchar(255), "
+            "PRICE numeric(9,2), TOTAL numeric(15,2), MADE timestamp, TXT blob sub_type 1, BIN blob, "
+            "constraint PK_ORDERS primary key (ID, NR));\n"
+            "create table LINES (LINE_NO integer, ORDER_NR smallint, ORDER_ID integer, QTY bigint, "
+            "constraint FK_LINES foreign key (ORDER_ID, ORDER_NR) references ORDERS (ID, NR) on delete cascade);\n"
+            "create descending index IDX_QTY on LINES (QTY);\n"
+            "create view V_ORDERS as select ID from ORDERS;\n"
+            "comment on table ORDERS is 'All orders';\n"
+            "comment on column ORDERS.NOTE is 'Free text';\n"
+            "commit;\n"));
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = Attach(database);
+        IBSource source;
+        ScriptedHost host;
+        TConvertStructure structure(source, host, &attachment);
+        QCOMPARE(structure.TableCount(), 3);
+        QVERIFY(structure.FindTable(QStringLiteral("V_ORDERS")));
+        TConvertTable* lines = structure.FindTable(QStringLiteral("LINES"));
+        TConvertTable* orders = structure.FindTable(QStringLiteral("ORDERS"));
+        QVERIFY(lines && orders);
+        // The foreign key's index is not an index of the table; the plain one is, active.
+        QCOMPARE(lines->IndexCount(), 1);
+        QCOMPARE(lines->GetIndex(0)->SrcName, QStringLiteral("IDX_QTY"));
+        QVERIFY(lines->GetIndex(0)->Active);
+        QVERIFY(!lines->GetIndex(0)->Ascending);
+        QCOMPARE(orders->IndexCount(), 1);
+        QCOMPARE(orders->GetIndex(0)->IsIndex, quint8(0));
+        QCOMPARE(orders->GetIndex(0)->DisplayText(), QStringLiteral("PK_ORDERS ( ID, NR )"));
+        QVERIFY(orders->GetField(0)->NotNull);
+        QCOMPARE(orders->GetField(2)->GetDescription(), QStringLiteral("Free text"));
+        QCOMPARE(orders->GetField(4)->GetSrcType(), QStringLiteral("NUMERIC (9, 2)"));
+
+        QCOMPARE(structure.RelationCount(), 1);
+        TConvRelation* relation = structure.GetRelation(0);
+        QCOMPARE(relation->Name, QStringLiteral("FK_LINES"));
+        QCOMPARE(relation->Table, lines);
+        QCOMPARE(relation->ForeignTable, orders);
+        QCOMPARE(relation->OnDelete, RelationRule::Cascade);
+        QCOMPARE(relation->OnUpdate, RelationRule::Restrict);
+        QCOMPARE(relation->Fields, (QList<TConvField*>{lines->GetField(2), lines->GetField(1)}));
+        QCOMPARE(relation->ForeignFields, (QList<TConvField*>{orders->GetField(0), orders->GetField(1)}));
+
+        QCOMPARE(ErrorOf([&] { structure.Prepare(DatabaseKind::InterBase); }),
+                 QStringLiteral("Could not prepare convertion due to invalid target"));
+        structure.Prepare(DatabaseKind::Access);
+        QCOMPARE(orders->Description, QStringLiteral("All orders"));
+        QStringList access;
+        for (int i = 0; i < orders->FieldCount(); ++i) {
+            const TConvField* field = orders->GetField(i);
+            access << QStringLiteral("%1 %2 %3 %4").arg(field->GetDstName(), field->GetDstType()).arg(field->GetDstLength()).arg(field->GetDstPrec());
+        }
+        QCOMPARE(access, (QStringList{QStringLiteral("ID Long 0 0"), QStringLiteral("NR Integer 0 0"),
+                                      QStringLiteral("NOTE Text 254 0"), QStringLiteral("MEMO Memo 0 0"),
+                                      QStringLiteral("PRICE Currency 9 2"), QStringLiteral("TOTAL Big integer 18 2"),
+                                      QStringLiteral("MADE TimeStamp 0 0"), QStringLiteral("TXT Memo 0 0"),
+                                      QStringLiteral("BIN Long binary 0 0")}));
+        QCOMPARE(ErrorOf([&] { structure.ImportTables(); }),
+                 QStringLiteral("Writing Access databases is not available on this platform."));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConvertSources)
+#include "tst_convertsources.moc"
