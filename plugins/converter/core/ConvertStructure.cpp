@@ -235,6 +235,13 @@ void TConvertStructure::RunPhase(const QString& title, int count, int maximum, S
         m_transaction->commit();
 }
 
+QString TConvertStructure::CompletionText() const
+{
+    if (m_context.failures == 0)
+        return QStringLiteral("Conversion successfully completed!");
+    return QStringLiteral("Conversion completed with %1 refused statement(s): see the log.").arg(m_context.failures);
+}
+
 void TConvertStructure::ImportTables()
 {
     RunPhase(QStringLiteral("Import tables ..."), TableCount(), TableCount(), [this](int i) { m_tables[i]->CreateTable(); });

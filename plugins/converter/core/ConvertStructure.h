@@ -66,6 +66,8 @@ public:
     // Statements the target refused during the run (logged at level 5): the run ends with a
     // warning instead of reporting success.
     int FailureCount() const { return m_context.failures; }
+    // The run's last log line: "Conversion successfully completed!" only when nothing was refused.
+    QString CompletionText() const;
 
     ConversionContext& context() { return m_context; }
     fb::Transaction* transaction() const { return m_transaction.get(); }

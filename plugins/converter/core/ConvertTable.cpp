@@ -5,6 +5,8 @@
 #include "core/ConvertNames.h"
 #include "core/Selection.h"
 
+#include <QStringList>
+
 namespace converter {
 
 TConvertTable::TConvertTable(ConversionContext& context) : m_context(context) {}
@@ -47,6 +49,34 @@ TConvIndex* TConvertTable::AddIndex(std::unique_ptr<TConvIndex> index)
 {
     m_indexes.push_back(std::move(index));
     return m_indexes.back().get();
+}
+
+void TConvertTable::ApplyIndexRules()
+{
+    QStringList keys;
+    for (const auto& index : m_indexes) {
+        QString joined;
+        for (TConvField* field : index->Fields) {
+            if (index->IsIndex == 0 || index->Unique)
+                field->NotNull = true;
+            if (Target == DatabaseKind::InterBase && field->GetDstLength() > 192)
+                field->SetDstLength(192);
+            joined += field->GetDstName();
+        }
+        if (index->IsIndex == 0)
+            keys << joined;
+    }
+    for (auto it = m_indexes.begin(); it != m_indexes.end(); ++it) {
+        if ((*it)->IsIndex == 0)
+            continue;
+        QString joined;
+        for (const TConvField* field : (*it)->Fields)
+            joined += field->GetDstName();
+        if (keys.contains(joined)) {
+            m_indexes.erase(it);
+            return;
+        }
+    }
 }
 
 void TConvertTable::FieldNameChanged(TConvField&, const QString& oldName, const QString& newName)

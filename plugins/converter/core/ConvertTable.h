@@ -59,6 +59,10 @@ protected:
     virtual QString ReadDescription() { return Description; }
     TConvField* AddField(std::unique_ptr<TConvField> field);
     TConvIndex* AddIndex(std::unique_ptr<TConvIndex> index);
+    // After Prepare, for sources with indexes: key and unique fields become NOT NULL, an indexed
+    // Firebird text column is cut to 192 characters, and the first ordinary index on exactly the
+    // primary key's fields is dropped (the key makes its own).
+    void ApplyIndexRules();
     ConversionContext& context() const { return m_context; }
 
 private:

@@ -159,12 +159,19 @@ qint64 CopyIBRows(TConvertTable& table, ConversionContext& context, const IBRowR
     context.transaction->ensureStarted();
     insert.prepare(*context.transaction, IBInsertStatement(table));
     qint64 copied = 0;
+    qint64 number = 0;
     while (std::optional<IBRow> row = nextRow()) {
-        for (int i = 0; i < row->size() && i < insert.parameterCount(); ++i)
-            insert.setParameter(i, row->at(i));
-        insert.execute(*context.transaction);
-        insert.close();
-        ++copied;
+        ++number;
+        try {
+            for (int i = 0; i < row->size() && i < insert.parameterCount(); ++i)
+                insert.setParameter(i, row->at(i));
+            insert.execute(*context.transaction);
+            insert.close();
+            ++copied;
+        } catch (const fb::FbError& error) {
+            insert.closeQuietly();
+            LogFailure(context, QStringLiteral("Row %1 of %2 was refused").arg(number).arg(table.DstName), error);
+        }
     }
     return copied;
 }

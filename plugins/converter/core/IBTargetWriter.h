@@ -31,7 +31,8 @@ void CreateIBTable(TConvertTable& table, ConversionContext& context, bool withIn
 QString IBCreateTableStatement(const TConvertTable& table);
 // "insert into T (A, B) values (?, ?)".
 QString IBInsertStatement(const TConvertTable& table);
-// Inserts every row the reader gives; returns the rows inserted.
+// Inserts every row the reader gives; a row the target refuses is logged and counted, and the
+// copy goes on. Returns the rows inserted.
 qint64 CopyIBRows(TConvertTable& table, ConversionContext& context, const IBRowReader& nextRow);
 // Descriptions of the table and its fields, generators and triggers for auto-increment fields.
 void AlterIBTable(TConvertTable& table, ConversionContext& context);

@@ -11,6 +11,8 @@
 #include "core/DBFDataset.h"
 #include "core/DBFField.h"
 #include "core/DBFSource.h"
+#include "core/ConvIndex.h"
+#include "core/IBTargetField.h"
 #include "core/IBConnection.h"
 #include "core/IBField.h"
 #include "core/IBSource.h"
@@ -159,6 +161,75 @@ void RunAll(TConvertStructure& structure)
     structure.ImportAdditional();
     structure.ImportRelations();
 }
+
+
+// A column typed by its Firebird type, for sources with indexes.
+class TypedField : public TIBTargetField {
+public:
+    TypedField(ConversionContext& context, const QString& name, int type, int subType = 0)
+        : TIBTargetField(context), m_name(name), m_type(type), m_subType(subType)
+    {
+    }
+    QString GetSrcName() const override { return m_name; }
+    QString GetSrcType() const override { return IBTypeText(m_type, 0); }
+    QString GetSrcLength() const override { return QStringLiteral("0"); }
+
+protected:
+    void PrepareType(DatabaseKind kind) override
+    {
+        if (kind != DatabaseKind::InterBase)
+            ThrowInvalidTarget();
+        SetIBType(m_type, m_subType, 0, 0);
+    }
+
+private:
+    QString m_name;
+    int m_type;
+    int m_subType;
+};
+
+// ITEMS (ID integer, TXT text BLOB) with a primary key on ID, an index on TXT that the server
+// refuses and an index on ID that the key makes needless.
+class IndexedTable : public TConvertTable {
+public:
+    explicit IndexedTable(ConversionContext& context) : TConvertTable(context)
+    {
+        TConvField* id = AddField(std::make_unique<TypedField>(context, QStringLiteral("ID"), 8));
+        TConvField* text = AddField(std::make_unique<TypedField>(context, QStringLiteral("TXT"), 261, 1));
+        auto key = std::make_unique<TConvIndex>();
+        key->SrcName = QStringLiteral("PK_ITEMS");
+        key->IsIndex = 0;
+        key->Fields << id;
+        AddIndex(std::move(key));
+        auto index = std::make_unique<TConvIndex>();
+        index->SrcName = QStringLiteral("IDX_TXT");
+        index->Fields << text;
+        AddIndex(std::move(index));
+        auto same = std::make_unique<TConvIndex>();
+        same->SrcName = QStringLiteral("IDX_ID");
+        same->Fields << id;
+        AddIndex(std::move(same));
+    }
+    void Prepare(DatabaseKind kind) override
+    {
+        TConvertTable::Prepare(kind);
+        ApplyIndexRules();
+    }
+    QString GetSrcName() const override { return QStringLiteral("ITEMS"); }
+    void CreateTable() override { CreateIBTable(*this, context(), true); }
+    void CopyData() override {}
+    void AlterTable() override { AlterIBTable(*this, context()); }
+};
+
+class IndexedSource : public ConversionSource {
+public:
+    DatabaseKind Kind() const override { return DatabaseKind::SqlServer; }
+    QStringList TableNames(TConvertStructure&) override { return {QStringLiteral("ITEMS")}; }
+    std::unique_ptr<TConvertTable> CreateTable(ConversionContext& context, const QString&) override
+    {
+        return std::make_unique<IndexedTable>(context);
+    }
+};
 
 } // namespace
 
@@ -587,6 +658,46 @@ private slots:
                                       QStringLiteral("BIN Long binary 0 0")}));
         QCOMPARE(ErrorOf([&] { structure.ImportTables(); }),
                  QStringLiteral("Writing Access databases is not available on this platform."));
+    }
+    void refusedStatementsAreCounted()
+    {
+        testsupport::TempDatabase database(QStringLiteral(
+            "create table CUSTOMER (ID integer, PRICE numeric(10,2), BIG double precision, NAME char(10), "
+            "SOLD timestamp, OK char(1), NOTE blob sub_type 1, QTY integer);\ncommit;\n"));
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = Attach(database);
+        {
+            DBFSource source(m_folder.path());
+            ScriptedHost host;
+            host.collision = CollisionAnswer::Ignore;
+            TConvertStructure structure(source, host, &attachment);
+            structure.Prepare(DatabaseKind::InterBase);
+            structure.GetTable(0)->SetDstName(QStringLiteral("CUSTOMER"));
+            RunAll(structure);
+            QCOMPARE(structure.FailureCount(), 1);
+            QCOMPARE(host.levels.count(5), 1);
+            QVERIFY(host.log.at(host.levels.indexOf(5)).startsWith(QStringLiteral("Row 1 of CUSTOMER was refused: ")));
+            QVERIFY(structure.CompletionText() != QStringLiteral("Conversion successfully completed!"));
+        }
+        QCOMPARE(Rows(attachment, QStringLiteral("select ID from CUSTOMER")), QStringList{QStringLiteral("-5")});
+
+        IndexedSource indexed;
+        ScriptedHost host;
+        TConvertStructure structure(indexed, host, &attachment);
+        structure.Prepare(DatabaseKind::InterBase);
+        QCOMPARE(structure.GetTable(0)->IndexCount(), 2);
+        QVERIFY(structure.GetTable(0)->GetField(0)->NotNull);
+        QVERIFY(!structure.GetTable(0)->GetField(1)->NotNull);
+        QCOMPARE(structure.CompletionText(), QStringLiteral("Conversion successfully completed!"));
+        RunAll(structure);
+        QCOMPARE(structure.FailureCount(), 1);
+        QCOMPARE(host.levels.count(5), 1);
+        QVERIFY(host.log.at(host.levels.indexOf(5)).startsWith(QStringLiteral("Could not create index IDX_TXT: ")));
+        QVERIFY(host.log.contains(QStringLiteral("Creating indexes and primary key for ITEMS ... done")));
+        QCOMPARE(Rows(attachment, QStringLiteral("select trim(RDB$CONSTRAINT_TYPE), coalesce(RDB$INDEX_INACTIVE, 0) from "
+                                                 "RDB$RELATION_CONSTRAINTS C join RDB$INDICES I using (RDB$INDEX_NAME) "
+                                                 "where C.RDB$RELATION_NAME = 'ITEMS'")),
+                 QStringList{QStringLiteral("PRIMARY KEY|0")});
     }
 };
 
