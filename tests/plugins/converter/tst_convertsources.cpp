@@ -289,6 +289,8 @@ private slots:
         QCOMPARE(ErrorOf([&] { dynamic_cast<TDBFField*>(table->GetField(0))->ColumnText(); }),
                  QStringLiteral("Could not prepare convertion due to invalid target"));
         structure.Prepare(DatabaseKind::InterBase);
+        QCOMPARE(table->DstName, QStringLiteral("\"CUSTOMER.DBF\""));
+        QVERIFY(!table->Changed);
         table->SetDstName(QStringLiteral("CUSTOMER"));
         QCOMPARE(IBInsertStatement(*table),
                  QStringLiteral("insert into CUSTOMER (ID, PRICE, BIG, NAME, SOLD, OK, NOTE, QTY) "
