@@ -1,11 +1,8 @@
 #include "TPluginForm.h"
 
-#include "PluginGuard.h"
-#include "PluginRun.h"
+#include "PluginWindowShell.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace datagen {
 
@@ -14,20 +11,9 @@ TPluginForm::TPluginForm(QWidget* host, const TjxPluginEnvironment& environment)
     , m_environment(environment)
 {
     setObjectName(QStringLiteral("PluginForm"));
-    setWindowTitle(QStringLiteral("Test Data Generator"));
-    setFixedSize(648, 421);
-
-    m_close = new QPushButton(QStringLiteral("&Close"), this);
+    m_close = pluginmodule::BuildWindowShell(this, host, QStringLiteral("Test Data Generator"), QSize(648, 421),
+                                             QStringLiteral("&Close"));
     m_close->setObjectName(QStringLiteral("btnClose"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_close);
-    auto* layout = new QVBoxLayout(this);
-    layout->addStretch();
-    layout->addLayout(buttons);
-
-    connect(m_close, &QPushButton::clicked, this, pluginmodule::Guarded(this, [this] { close(); }));
-    pluginmodule::CentreOnScreen(this, host);
 }
 
 } // namespace datagen

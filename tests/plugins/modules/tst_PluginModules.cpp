@@ -70,6 +70,7 @@ TjxPluginContext mainWindowContext()
 // What the test hook saw of the plug-in's window during one run.
 struct WindowSeen {
     QPointer<QWidget> window;
+    QWidget* windowAddress = nullptr;
     QWidget* parent = nullptr;
     bool modal = false;
     Qt::WindowModality modality = Qt::NonModal;
@@ -96,6 +97,7 @@ QPushButton* buttonOf(QWidget* window, const QString& text)
 void recordWindow(QWidget* window)
 {
     g_seen.window = window;
+    g_seen.windowAddress = window;
     g_seen.parent = window->parentWidget();
     g_seen.modal = window->isModal();
     g_seen.modality = window->windowModality();
@@ -161,6 +163,18 @@ private:
 };
 
 using TestHook = void (*)(QWidget*);
+
+// Loads the library, runs it once over host and unloads it; answers what went wrong, or "".
+QString runPlugin(const QString& fileName, QWidget* host)
+{
+    LoadedPlugin plugin(modulePath(fileName));
+    if (!plugin.complete())
+        return plugin.library.errorString();
+    TjxPluginContext context = mainWindowContext();
+    const Watchdog watchdog;
+    plugin.execute(&context, environmentFor(host));
+    return watchdog.fired() ? QStringLiteral("the window did not close") : QString();
+}
 
 void setHook(QWidget& host, TestHook hook)
 {
@@ -331,14 +345,8 @@ void tst_PluginModules::runShowsModalWindowOverHostEachLoad()
 
     for (int run = 1; run <= 2; ++run) {
         g_seen = {};
-        {
-            LoadedPlugin plugin(modulePath(fileName));
-            QVERIFY2(plugin.complete(), qPrintable(plugin.library.errorString()));
-            TjxPluginContext context = mainWindowContext();
-            const Watchdog watchdog;
-            plugin.execute(&context, environmentFor(&host));
-            QVERIFY(!watchdog.fired());
-        }
+        const QString failure = runPlugin(fileName, &host);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY2(g_seen.parent == &host, qPrintable(QStringLiteral("run %1").arg(run)));
         QVERIFY(g_seen.modal);
         QCOMPARE(g_seen.modality, Qt::ApplicationModal);
@@ -368,12 +376,8 @@ void tst_PluginModules::runWithoutHostWindowShowsTopLevelWindow()
         }
     });
     finder.start();
-    LoadedPlugin plugin(modulePath(fileName));
-    QVERIFY2(plugin.complete(), qPrintable(plugin.library.errorString()));
-    TjxPluginContext context = mainWindowContext();
-    const Watchdog watchdog;
-    plugin.execute(&context, environmentFor(nullptr));
-    QVERIFY(!watchdog.fired());
+    const QString failure = runPlugin(fileName, nullptr);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(g_seen.title, title);
     QVERIFY(!g_seen.parent);
     QVERIFY(g_seen.window.isNull());
@@ -388,14 +392,12 @@ void tst_PluginModules::failureInsideWindowShowsErrorAndKeepsWindow()
     setHook(host, recordAndThrow);
     g_closeButton = closeButton;
     g_seen = {};
-    LoadedPlugin plugin(modulePath(fileName));
-    QVERIFY2(plugin.complete(), qPrintable(plugin.library.errorString()));
-    TjxPluginContext context = mainWindowContext();
-    const Watchdog watchdog;
-    plugin.execute(&context, environmentFor(&host));
-    QVERIFY(!watchdog.fired());
+    const QString failure = runPlugin(fileName, &host);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(g_seen.errorText, QStringLiteral("Failure inside the plug-in window"));
+    // The box stood over the plug-in's window.
     QVERIFY(g_seen.errorParent);
+    QCOMPARE(g_seen.errorParent, g_seen.windowAddress);
     QVERIFY(g_seen.windowOpenDuringError);
     QVERIFY(g_seen.windowOpenAfterError);
     QVERIFY(!g_seen.window);
