@@ -4,6 +4,9 @@
 // the library is loaded again.
 #include "OrvandalePlugin.h"
 
+#include "shell/PluginHostServices.h"
+#include "shell/TjxPluginManager.h"
+
 #include <QtTest>
 
 #include <QApplication>
@@ -213,6 +216,8 @@ private slots:
     void failureInsideWindowShowsErrorAndKeepsWindow();
     void hostWithoutWidgetsGetsInfoButNoWindow_data() { addModuleRows(); }
     void hostWithoutWidgetsGetsInfoButNoWindow();
+    void hostManagerRegistersAndRunsEachLibrary_data();
+    void hostManagerRegistersAndRunsEachLibrary();
     void cleanup();
 };
 
@@ -413,6 +418,55 @@ void tst_PluginModules::hostWithoutWidgetsGetsInfoButNoWindow()
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
              child.readAllStandardError().constData());
     QVERIFY2(output.startsWith("info ") && output.contains("ran"), output.constData());
+}
+
+void tst_PluginModules::hostManagerRegistersAndRunsEachLibrary_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("closeButton");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("converter") << "Converter.vxl" << "Ferrim" << "Exit" << "Ferrim" << "&Ferrim";
+    QTest::newRow("data generator") << "jxDataGenerator.vxl" << "Test Data Generator" << "&Close"
+                                    << "Data generator" << "&Data generator";
+}
+
+void tst_PluginModules::hostManagerRegistersAndRunsEachLibrary()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, title);
+    QFETCH(QString, closeButton);
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QWidget host;
+    host.show();
+    setHook(host, recordAndClose);
+    g_closeButton = closeButton;
+    shell::TjxPluginManager manager;
+    manager.setEnvironment(shell::HostPluginEnvironment(&host));
+
+    QCOMPARE(manager.RegisterPlugin(modulePath(fileName)), shell::PluginRegisterResult::Registered);
+    const shell::PluginRegistration& registration = manager.GetRegistration(0);
+    QCOMPARE(registration.Name, name);
+    QCOMPARE(registration.MenuCaption, caption);
+    QVERIFY(registration.Description.contains(QChar('\r')));
+    QVERIFY(registration.ToolbarButton);
+    QVERIFY(registration.UnloadAfterRun);
+    QVERIFY(registration.ImageIndex >= 0);
+    QCOMPARE(QImage::fromData(manager.Images().at(registration.ImageIndex), "PNG").size(), QSize(16, 16));
+
+    for (int run = 1; run <= 2; ++run) {
+        g_seen = {};
+        const Watchdog watchdog;
+        QVERIFY(manager.ExecutePlugin(&host, ORV_PLUGIN_NO_DATABASE, 0, QString()));
+        QVERIFY(!watchdog.fired());
+        QCOMPARE(g_seen.title, title);
+        QVERIFY(g_seen.parent == &host);
+        QVERIFY(!g_seen.window);
+        // The plug-in asked to be freed after each run.
+        QVERIFY(!manager.GetRegistration(0).isLoaded());
+    }
 }
 
 void tst_PluginModules::cleanup()
