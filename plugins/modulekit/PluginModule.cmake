@@ -23,15 +23,27 @@ function(orv_plugin_module target)
     DEPENDS ${A_IMAGE} ${ORV_PLUGIN_KIT_DIR}/EmbedImage.cmake
     COMMENT "Embedding the image of ${A_FILE_NAME}")
 
-  # A static library linked into a module must be position-independent.
-  foreach(lib IN LISTS A_LIBS)
-    if(TARGET ${lib})
-      get_target_property(type ${lib} TYPE)
-      if(type STREQUAL "STATIC_LIBRARY")
-        set_target_properties(${lib} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-      endif()
+  # Every static library linked into a module, directly or through another, must be
+  # position-independent.
+  set(pending ${A_LIBS})
+  set(seen "")
+  while(pending)
+    list(POP_FRONT pending lib)
+    if(lib IN_LIST seen OR NOT TARGET ${lib})
+      continue()
     endif()
-  endforeach()
+    list(APPEND seen ${lib})
+    get_target_property(imported ${lib} IMPORTED)
+    get_target_property(type ${lib} TYPE)
+    if(imported OR NOT type STREQUAL "STATIC_LIBRARY")
+      continue()
+    endif()
+    set_target_properties(${lib} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    get_target_property(links ${lib} INTERFACE_LINK_LIBRARIES)
+    if(links)
+      list(APPEND pending ${links})
+    endif()
+  endwhile()
 
   add_library(${target} MODULE ${sources} ${kit_sources} ${image_source})
   target_include_directories(${target} PRIVATE
