@@ -58,6 +58,10 @@ public:
     // installed or the page is read-only.
     virtual bool canImport() const { return false; }
     virtual void importData() {}
+    // Opens the BLOB editor on the current row's BLOB (the current column when it is one, else
+    // the first BLOB column); canEditBlob is false without a row or a BLOB column.
+    virtual bool canEditBlob() const { return false; }
+    virtual void editBlob() {}
     // Saves the layout into the window's bytes and commits; false (the page stays) when the
     // commit failed, which the page has reported.
     virtual void release(std::function<void(bool released)> done) = 0;

@@ -74,6 +74,8 @@ struct FakePageLog {
     QStringList calls;
     bool inTransaction = false;
     bool importable = false;
+    bool exportable = false;
+    bool blob = false;
 };
 
 class FakePage final : public shell::DataPage {
@@ -99,6 +101,11 @@ public:
     bool hasBlobField() const override { return false; }
     bool canImport() const override { return m_log.importable; }
     void importData() override { m_log.calls << QStringLiteral("import"); }
+    bool canExport() const override { return m_log.exportable; }
+    void exportData() override { m_log.calls << QStringLiteral("export"); }
+    void exportAsInsert() override { m_log.calls << QStringLiteral("export as insert"); }
+    bool canEditBlob() const override { return m_log.blob; }
+    void editBlob() override { m_log.calls << QStringLiteral("blob"); }
     void setErrorHandler(std::function<void(const QString&)>) override {}
     void release(std::function<void(bool)> done) override
     {
@@ -619,6 +626,18 @@ private slots:
         provider.log.calls.clear();
         form->action("ImportDataA")->trigger();
         QCOMPARE(provider.log.calls, QStringList{"import"});
+        // Export and the BLOB editor follow what the page offers in the same way.
+        for (const char* name : {"ExportDataA", "ExportAsInsertA", "aBlobEditor"})
+            QVERIFY2(!form->action(name)->isEnabled(), name);
+        provider.log.exportable = true;
+        provider.log.blob = true;
+        form->UpdateActions();
+        provider.log.calls.clear();
+        for (const char* name : {"ExportDataA", "ExportAsInsertA", "aBlobEditor"}) {
+            QVERIFY2(form->action(name)->isEnabled(), name);
+            form->action(name)->trigger();
+        }
+        QCOMPARE(provider.log.calls, (QStringList{"export", "export as insert", "blob"}));
         provider.log.inTransaction = false;
         form->Pages->setCurrentIndex(int(TablePage::Fields));
     }

@@ -187,7 +187,11 @@ class TestSqlBuilderForm : public QObject {
     bool endTransaction(const QString& actionName)
     {
         QSignalSpy ended(m_form, &TSQLBuilderForm::transactionEnded);
-        m_form->action(actionName)->trigger();
+        // The command is offered once the run's last job (the counters) is done.
+        QAction* action = m_form->action(actionName);
+        if (!QTest::qWaitFor([action] { return action->isEnabled(); }, 10000))
+            return false;
+        action->trigger();
         return ended.wait(10000);
     }
 

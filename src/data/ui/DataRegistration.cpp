@@ -60,6 +60,12 @@ public:
         if (canImport())
             TDataFrame::hooks().importData(*m_frame);
     }
+    bool canEditBlob() const override { return blobColumn() >= 0 && TDataFrame::hooks().editBlob; }
+    void editBlob() override
+    {
+        if (canEditBlob())
+            TDataFrame::hooks().editBlob(*m_frame, blobColumn());
+    }
     void setOpenedHandler(std::function<void(const OpenedInfo&)> handler) override
     {
         QObject::disconnect(m_opened);
@@ -81,6 +87,21 @@ public:
     }
 
 private:
+    int blobColumn() const
+    {
+        const ResultModel* model = m_frame ? m_frame->resultModel() : nullptr;
+        if (!model || !model->isOpen() || m_frame->currentSourceRow() < 0)
+            return -1;
+        const QList<fb::ColumnInfo>& columns = model->columns();
+        const int current = m_frame->currentColumn();
+        if (current >= 0 && current < columns.size() && IsBlobColumn(columns[current]))
+            return current;
+        for (int column = 0; column < columns.size(); ++column)
+            if (IsBlobColumn(columns[column]))
+                return column;
+        return -1;
+    }
+
     QPointer<TDataFrame> m_frame;
     QMetaObject::Connection m_opened;
 };

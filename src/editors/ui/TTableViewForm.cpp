@@ -25,6 +25,7 @@
 #include "model/TjxObjectsList.h"
 #include "model/TjxTriggersList.h"
 #include "model/TriggerReader.h"
+#include "shell/PrintHooks.h"
 #include "shell/CommandRegistry.h"
 #include "shell/DataPage.h"
 #include "shell/ExplorerService.h"
@@ -216,12 +217,17 @@ void TTableViewForm::createActions()
     add(addAction(QStringLiteral("RollbackA"), QStringLiteral("Rollback"), QStringLiteral("Rollback Transaction"), {},
                   [this] { RollbackAExecute(); }));
     toolbar->insertSeparator(combo);
-    // Export, import and the BLOB editor act on the data page; their windows are reached from
-    // the data grid's own menu, so these stay off here.
-    for (const auto& [name, text, key] :
-         {std::tuple{"ExportDataA", "Export Data", QKeySequence(Qt::CTRL | Qt::Key_E)},
-          std::tuple{"ExportAsInsertA", "Export Data as INSERT Statements", QKeySequence(Qt::CTRL | Qt::Key_I)}})
-        add(addAction(QLatin1String(name), QLatin1String(text), {}, key, [] {}));
+    // Export, import and the BLOB editor act on the data page while it offers them.
+    add(addAction(QStringLiteral("ExportDataA"), QStringLiteral("Export Data"), {}, QKeySequence(Qt::CTRL | Qt::Key_E),
+                  [this] {
+                      if (shell::DataPage* page = m_data.page(); page && page->canExport())
+                          page->exportData();
+                  }));
+    add(addAction(QStringLiteral("ExportAsInsertA"), QStringLiteral("Export Data as INSERT Statements"), {},
+                  QKeySequence(Qt::CTRL | Qt::Key_I), [this] {
+                      if (shell::DataPage* page = m_data.page(); page && page->canExport())
+                          page->exportAsInsert();
+                  }));
     add(addAction(QStringLiteral("ImportDataA"), QStringLiteral("Import Data"), {}, QKeySequence(Qt::CTRL | Qt::Key_M),
                   [this] {
                       if (shell::DataPage* page = m_data.page(); page && page->canImport())
@@ -238,7 +244,10 @@ void TTableViewForm::createActions()
                                           {model::ObjectKind::Table, GetObjectName(), GetDatabase(), {}});
     }));
     toolbar->insertSeparator(combo);
-    add(addAction(QStringLiteral("aBlobEditor"), QStringLiteral("Blob Editor"), {}, {}, [] {}));
+    add(addAction(QStringLiteral("aBlobEditor"), QStringLiteral("Blob Editor"), {}, {}, [this] {
+        if (shell::DataPage* page = m_data.page(); page && page->canEditBlob())
+            page->editBlob();
+    }));
     toolbar->insertSeparator(combo);
 }
 
@@ -260,10 +269,15 @@ void TTableViewForm::UpdateActions()
     const QString notYet = shell::CommandRegistry::notAvailableText();
     action(QStringLiteral("CommitA"))->setEnabled(inTransaction);
     action(QStringLiteral("RollbackA"))->setEnabled(inTransaction);
-    for (const char* name : {"ExportDataA", "ExportAsInsertA", "aBlobEditor"}) {
-        action(QLatin1String(name))->setEnabled(false);
-        action(QLatin1String(name))->setStatusTip(notYet);
+    shell::DataPage* page = m_data.page();
+    const bool exportable = page && page->canExport();
+    for (const char* name : {"ExportDataA", "ExportAsInsertA"}) {
+        action(QLatin1String(name))->setEnabled(exportable);
+        action(QLatin1String(name))->setStatusTip(exportable ? QString() : QStringLiteral("Open the Data page first"));
     }
+    const bool blob = page && page->canEditBlob();
+    action(QStringLiteral("aBlobEditor"))->setEnabled(blob);
+    action(QStringLiteral("aBlobEditor"))->setStatusTip(blob ? QString() : QStringLiteral("Select a row with a BLOB field on the Data page"));
     const bool import = m_data.page() && m_data.page()->canImport();
     action(QStringLiteral("ImportDataA"))->setEnabled(import);
     action(QStringLiteral("ImportDataA"))->setStatusTip(import ? QString() : notYet);
@@ -275,11 +289,18 @@ void TTableViewForm::UpdateActions()
     action(QStringLiteral("ViewA"))->setEnabled(view);
     action(QStringLiteral("ViewA"))->setStatusTip(view ? QString() : notYet);
     if (QAction* print = objectAction(QStringLiteral("ObjectPrintA"))) {
-        print->setEnabled(false);
-        print->setToolTip(notYet);
+        const bool printing = bool(shell::printOptionsHook()) && Exists();
+        print->setEnabled(printing);
+        print->setToolTip(printing ? QString() : notYet);
     }
     if (QAction* save = objectAction(QStringLiteral("ObjectSaveDescA")))
         save->setEnabled(!DescriptionSaved() || (m_fields && m_fields->descriptionEdited()));
+}
+
+void TTableViewForm::Print()
+{
+    if (Exists() && shell::printOptionsHook())
+        shell::printOptionsHook()(GetObjectName(), 2, GetDatabase());
 }
 
 void TTableViewForm::FormShow()
