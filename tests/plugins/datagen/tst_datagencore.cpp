@@ -145,10 +145,14 @@ void tst_datagencore::startingValues()
     QFETCH(int, byteLength);
     QFETCH(int, charLength);
     const TTestField field = rule(type, scale, byteLength, charLength);
-    QCOMPARE(field.integerMinimum, QFETCH(qint64, minimum));
-    QCOMPARE(field.integerMaximum, QFETCH(qint64, maximum));
-    QCOMPARE(field.maximumLength, QFETCH(int, maximumLength));
-    QCOMPARE(field.parameterTypeCode(), QFETCH(int, parameterType));
+    QFETCH(qint64, minimum);
+    QCOMPARE(field.integerMinimum, minimum);
+    QFETCH(qint64, maximum);
+    QCOMPARE(field.integerMaximum, maximum);
+    QFETCH(int, maximumLength);
+    QCOMPARE(field.maximumLength, maximumLength);
+    QFETCH(int, parameterType);
+    QCOMPARE(field.parameterTypeCode(), parameterType);
     QCOMPARE(field.floatDigits, byteLength);
     QVERIFY(field.fixedFloat);
     QCOMPARE(field.startCharCode, 32);
@@ -190,8 +194,10 @@ void tst_datagencore::groupsFollowTypeAndMode()
     QFETCH(int, type);
     QFETCH(int, scale);
     TTestField field = rule(type, scale);
-    field.generationType = static_cast<GenerationType>(QFETCH(int, mode));
-    QCOMPARE(static_cast<int>(field.group()), QFETCH(int, group));
+    QFETCH(int, mode);
+    field.generationType = static_cast<GenerationType>(mode);
+    QFETCH(int, group);
+    QCOMPARE(static_cast<int>(field.group()), group);
 }
 
 void tst_datagencore::statementText_data()
@@ -223,7 +229,8 @@ void tst_datagencore::statementText()
         rules.push_back(field);
     }
     const NameFormatter formatter = dialect == 1 ? NameFormatter(dialect1Name) : NameFormatter(dialect3Name);
-    QCOMPARE(insertStatement(table, rules, formatter), QFETCH(QString, expected));
+    QFETCH(QString, expected);
+    QCOMPARE(insertStatement(table, rules, formatter), expected);
 }
 
 void tst_datagencore::integersStayWithinLimits_data()
@@ -308,9 +315,12 @@ void tst_datagencore::stringsHaveTheirLengthAndRange()
     QFETCH(int, highest);
     TTestField field = rule(37, 0, 80, 20);
     field.maximumLength = maximumLength;
-    field.minimumLength = QFETCH(int, minimumLength);
-    field.startCharCode = QFETCH(int, start);
-    field.endCharCode = QFETCH(int, end);
+    QFETCH(int, minimumLength);
+    field.minimumLength = minimumLength;
+    QFETCH(int, start);
+    field.startCharCode = start;
+    QFETCH(int, end);
+    field.endCharCode = end;
     QVERIFY(checkRule(field).isEmpty());
     ValueGenerator values(3);
     int seenLow = 1000;
@@ -419,7 +429,8 @@ void tst_datagencore::listModePicksLinesAndConverts()
 {
     QFETCH(QStringList, lines);
     QFETCH(QVariantList, expected);
-    TTestField field = rule(QFETCH(int, type), 0, 8, 20);
+    QFETCH(int, type);
+    TTestField field = rule(type, 0, 8, 20);
     field.generationType = GenerationType::FromList;
     field.listLines = lines;
     ValueGenerator values(1);
@@ -466,7 +477,8 @@ void tst_datagencore::checksRefuseUnusableRules_data()
 void tst_datagencore::checksRefuseUnusableRules()
 {
     QFETCH(QString, change);
-    TTestField field = rule(QFETCH(int, type), 0, 80, 20);
+    QFETCH(int, type);
+    TTestField field = rule(type, 0, 80, 20);
     if (change == "min>max") {
         field.integerMinimum = 10;
         field.integerMaximum = 5;
@@ -487,7 +499,8 @@ void tst_datagencore::checksRefuseUnusableRules()
     } else if (change == "ten") {
         field.integerMinimum = field.integerMaximum = 10;
     }
-    QCOMPARE(checkRules({field}), QFETCH(QString, fault));
+    QFETCH(QString, fault);
+    QCOMPARE(checkRules({field}), fault);
 }
 
 void tst_datagencore::databaseListSkipsIdGaps()
