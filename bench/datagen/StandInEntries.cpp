@@ -93,6 +93,20 @@ QString standInFormatName(const QString& name, int dialect)
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
+// Enough of a type text for the field list: the type's name and a length where it has one.
+QString typeText(const TjxPluginFieldInfo& info)
+{
+    static const std::map<int, QString> names{{7, "SMALLINT"}, {8, "INTEGER"}, {10, "FLOAT"},
+                                              {12, "DATE"}, {13, "TIME"}, {14, "CHAR"},
+                                              {16, "BIGINT"}, {23, "BOOLEAN"}, {27, "DOUBLE PRECISION"},
+                                              {35, "TIMESTAMP"}, {37, "VARCHAR"}, {261, "BLOB"}};
+    const auto found = names.find(info.FieldType);
+    QString text = found == names.end() ? QStringLiteral("UNKNOWN") : found->second;
+    if (info.FieldType == 14 || info.FieldType == 37)
+        text += QStringLiteral("(%1)").arg(info.CharLength);
+    return text;
+}
+
 } // namespace
 
 TjxPluginEnvironment standInEnvironment(StandInHost& current)
@@ -122,6 +136,32 @@ TjxPluginEnvironment standInEnvironment(StandInHost& current)
         std::free(text);
         return ORV_HOST_OK;
     };
+    env.HostTableList = [](int32_t id, int32_t* count) -> TjxHostTableList* {
+        *count = 0;
+        fb::Attachment* attachment = attachmentOf(id);
+        if (!attachment)
+            return nullptr;
+        auto list = std::make_unique<TjxHostTableList>();
+        fb::Transaction transaction(*attachment);
+        transaction.start();
+        fb::Statement statement(*attachment);
+        statement.prepare(transaction, "select trim(rdb$relation_name) from rdb$relations where rdb$view_blr is null "
+                                       "and coalesce(rdb$system_flag, 0) = 0 order by 1");
+        statement.execute();
+        while (statement.fetch())
+            list->names.push_back(statement.getString(0)->toUtf8());
+        *count = int32_t(list->names.size());
+        return list.release();
+    };
+    env.HostListItem = [](TjxHostTableList* list, int32_t index, TjxPluginListItem* item) -> int32_t {
+        item->Name = list->names[size_t(index)].constData();
+        item->Description = "";
+        return ORV_HOST_OK;
+    };
+    env.HostFreeTableList = [](TjxHostTableList* list) -> int32_t {
+        delete list;
+        return ORV_HOST_OK;
+    };
     env.HostFieldList = [](int32_t id, const char* table, int32_t* count) -> TjxHostFieldList* {
         *count = 0;
         fb::Attachment* attachment = attachmentOf(id);
@@ -139,12 +179,12 @@ TjxPluginEnvironment standInEnvironment(StandInHost& current)
         statement.setParameter(0, QString::fromUtf8(table));
         statement.execute();
         while (statement.fetch()) {
-            list->texts.push_back({statement.getString(0)->toUtf8(), QByteArray()});
             TjxPluginFieldInfo info{};
             info.FieldType = uint16_t(*statement.getInt64(1));
             info.Scale = int32_t(*statement.getInt64(2));
             info.FieldLength = uint16_t(*statement.getInt64(3));
             info.CharLength = int32_t(statement.getInt64(4).value_or(0));
+            list->texts.push_back({statement.getString(0)->toUtf8(), typeText(info).toUtf8()});
             list->infos.push_back(info);
         }
         *count = int32_t(list->infos.size());

@@ -112,8 +112,11 @@ void tst_datagenrun::runAll(datagen::GenerationRun& run)
 
 void tst_datagenrun::hundredRowsOnePrepareOneCommit()
 {
+    QCOMPARE(m_adapter->tables(0), (QStringList{"ALLKINDS", "CHECKED", "T"}));
+    QVERIFY(m_adapter->tables(5).isEmpty());
     const Rules rules = rulesOf(0, QStringLiteral("T"));
     QCOMPARE(rules.size(), std::size_t(2));
+    QCOMPARE(rules[1].typeText, QStringLiteral("VARCHAR(20)"));
     QCOMPARE(rules[1].maximumLength, 20);
     datagen::GenerationRun run(*m_adapter, {0, QStringLiteral("T"), rules, 100}, 17);
     runAll(run);
