@@ -91,10 +91,20 @@ Step act(std::function<void(QWidget*)> action)
     };
 }
 
-// Waits until no run is going on (Generate enabled again).
-Step runEnded()
+// Waits until the window has shown that many boxes in all (every run ends with one) and no
+// run is going on.
+Step boxesShown(int boxes)
 {
-    return [](QWidget* window) { return child<QPushButton>(window, "Button1")->isEnabled(); };
+    return [boxes](QWidget* window) {
+        return g_boxes.size() >= boxes && child<QPushButton>(window, "Button1")->isEnabled();
+    };
+}
+
+// Clicks from the event loop: a box the click opens runs its own loop, which the script
+// timer must be free to answer.
+void clickLater(QPushButton* button)
+{
+    QTimer::singleShot(0, button, [button] { button->click(); });
 }
 
 void checkRow(QWidget* window, int row, bool checked)
@@ -122,6 +132,8 @@ private slots:
     void generatesAndReports();
     void refusedRowKeepsTheWindowOpen();
     void groupsFollowTheSelectedField();
+    void listRulesAndBadDates();
+    void stopRollsBack();
 
 private:
     void runWindow();
@@ -204,9 +216,9 @@ void tst_datagenform::generatesAndReports()
             checkRow(window, 0, true);
             checkRow(window, 1, true);
             child<QSpinBox>(window, "seNumGen")->setValue(100);
-            child<QPushButton>(window, "Button1")->click();
+            clickLater(child<QPushButton>(window, "Button1"));
         }),
-        runEnded(),
+        boxesShown(1),
     };
     runWindow();
     QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
@@ -229,9 +241,9 @@ void tst_datagenform::refusedRowKeepsTheWindowOpen()
             child<QLineEdit>(window, "seMaxInt")->setText(QStringLiteral("100"));
             emit child<QLineEdit>(window, "seMaxInt")->editingFinished();
             child<QSpinBox>(window, "seNumGen")->setValue(200);
-            child<QPushButton>(window, "Button1")->click();
+            clickLater(child<QPushButton>(window, "Button1"));
         }),
-        runEnded(),
+        boxesShown(1),
         act([&](QWidget* window) { stillOpen = window->isVisible(); }),
     };
     runWindow();
@@ -280,6 +292,71 @@ void tst_datagenform::groupsFollowTheSelectedField()
     QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
     QCOMPARE(selectedCaption, QStringLiteral("ALLKINDS.I - INTEGER"));
     QCOMPARE(shown, groups);
+}
+
+void tst_datagenform::listRulesAndBadDates()
+{
+    QString minimumDateAfter;
+    g_steps = {
+        choose("cb", QStringLiteral("ALLKINDS")),
+        act([](QWidget* window) {
+            selectRow(window, 2);
+            auto* edit = child<QLineEdit>(window, "deMinDate");
+            edit->setText(QStringLiteral("no day"));
+            // Its warning box runs its own loop, which the script timer must be free to answer.
+            QTimer::singleShot(0, edit, [edit] { emit edit->editingFinished(); });
+        }),
+        [](QWidget*) { return !g_boxes.isEmpty(); },
+        act([&](QWidget* window) {
+            minimumDateAfter = child<QLineEdit>(window, "deMinDate")->text();
+            checkRow(window, 5, true);
+            selectRow(window, 5);
+            for (QRadioButton* button : window->findChildren<QRadioButton*>())
+                if (button->text() == QStringLiteral("Get from &list"))
+                    button->click();
+            child<QSpinBox>(window, "seNumGen")->setValue(20);
+            clickLater(child<QPushButton>(window, "Button1"));
+        }),
+        boxesShown(2),
+        act([](QWidget* window) {
+            child<QPlainTextEdit>(window, "lvList")->setPlainText(QStringLiteral("7\n9\n"));
+            clickLater(child<QPushButton>(window, "Button1"));
+        }),
+        boxesShown(3),
+    };
+    runWindow();
+    QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
+    QCOMPARE(minimumDateAfter, QDate::currentDate().addDays(-30).toString(QStringLiteral("yyyy-MM-dd")));
+    QCOMPARE(g_boxes, (QStringList{QStringLiteral("It is not date!"), QStringLiteral("The list of values of field L is empty."),
+                                   QStringLiteral("20 record(s) successfully generated!")}));
+    QCOMPARE(count(QStringLiteral("ALLKINDS where L in (7, 9)")), qint64(20));
+    QCOMPARE(count(QStringLiteral("ALLKINDS")), qint64(20));
+}
+
+void tst_datagenform::stopRollsBack()
+{
+    const qint64 before = count(QStringLiteral("T"));
+    g_steps = {
+        choose("cb", QStringLiteral("T")),
+        act([](QWidget* window) {
+            checkRow(window, 0, true);
+            child<QSpinBox>(window, "seNumGen")->setValue(5000000);
+            clickLater(child<QPushButton>(window, "Button1"));
+        }),
+        [](QWidget* window) {
+            auto* stop = child<QPushButton>(window, "btnStop");
+            if (!stop->isEnabled())
+                return false;
+            clickLater(stop);
+            return true;
+        },
+        boxesShown(1),
+    };
+    runWindow();
+    QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
+    QCOMPARE(g_boxes.size(), 1);
+    QVERIFY2(g_boxes[0].startsWith(QStringLiteral("Generation stopped after ")), qPrintable(g_boxes[0]));
+    QCOMPARE(count(QStringLiteral("T")), before);
 }
 
 QTEST_MAIN(tst_datagenform)
