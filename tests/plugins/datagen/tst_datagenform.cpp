@@ -261,6 +261,7 @@ void tst_datagenform::groupsFollowTheSelectedField()
     const QStringList groups{"gbIntCon", "gbStrCon", "gbDatCon", "gbFltCon", "gbTimeCon", "gbList"};
     QStringList shown;
     QString selectedCaption;
+    QVariantList charLists;
     const auto recordGroup = [&](int row, const QString& picture) {
         return act([&, row, picture](QWidget* window) {
             selectRow(window, row);
@@ -277,6 +278,18 @@ void tst_datagenform::groupsFollowTheSelectedField()
         recordGroup(0, QStringLiteral("datagen-integer")),
         act([&](QWidget* window) { selectedCaption = child<QLabel>(window, "Label4")->text(); }),
         recordGroup(1, QStringLiteral("datagen-string")),
+        act([&](QWidget* window) {
+            // A start character above the end character takes the end character with it.
+            auto* start = child<QComboBox>(window, "cbStartChar");
+            auto* end = child<QComboBox>(window, "cbEndChar");
+            charLists << start->count() << start->itemText(33);
+            start->setCurrentIndex(200 - 32);
+            emit start->activated(200 - 32);
+            charLists << end->currentIndex() + 32;
+            end->setCurrentIndex(100 - 32);
+            emit end->activated(100 - 32);
+            charLists << start->currentIndex() + 32;
+        }),
         recordGroup(2, QStringLiteral("datagen-date")),
         recordGroup(3, QStringLiteral("datagen-float")),
         recordGroup(4, QStringLiteral("datagen-time")),
@@ -292,6 +305,7 @@ void tst_datagenform::groupsFollowTheSelectedField()
     QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
     QCOMPARE(selectedCaption, QStringLiteral("ALLKINDS.I - INTEGER"));
     QCOMPARE(shown, groups);
+    QCOMPARE(charLists, (QVariantList{224, QStringLiteral("A (65)"), 200, 100}));
 }
 
 void tst_datagenform::listRulesAndBadDates()
