@@ -1,14 +1,17 @@
-// Generates rows into a ten-column table through the plug-in entries (one prepare, one commit),
+// Generates rows into a ten-column table through the program's plug-in entries, on a
+// registration connected as the program connects it (one prepare, one commit),
 // then has isql-fb insert the same rows from a script with one commit into an identical empty
 // table, and prints rows per second of both.
 //   datagen DATABASE TABLE ROWS [user [password]]
 // TABLE and TABLE_ISQL are created afresh (an existing one is dropped).
-#include "StandInEntries.h"
-
 #include "datagen/core/EnvironmentHost.h"
 #include "datagen/core/GenerationRun.h"
 #include "fb/FbError.h"
 #include "fb/Transaction.h"
+#include "model/TjxDatabase.h"
+#include "model/TjxRegisteredDatabases.h"
+#include "shell/Globals.h"
+#include "shell/PluginHostServices.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -114,27 +117,41 @@ int main(int argc, char** argv)
         parameters << QStringLiteral("password=") + password;
     const quint64 seed = 20261215;
     try {
-        datagenbench::StandInHost standIn;
-        standIn.databases[0] = {"bench", database.toUtf8(),
-                                std::make_unique<fb::Attachment>(fb::Attachment::attach(database, parameters))};
-        recreate(*standIn.databases[0].attachment, table);
-        recreate(*standIn.databases[0].attachment, table + QStringLiteral("_ISQL"));
-        datagen::EnvironmentHost host(datagenbench::standInEnvironment(standIn));
+        {
+            fb::Attachment attachment = fb::Attachment::attach(database, parameters);
+            recreate(attachment, table);
+            recreate(attachment, table + QStringLiteral("_ISQL"));
+        }
+        auto registration = std::make_unique<model::TjxDatabase>();
+        registration->setId(0);
+        registration->settings().alias = QStringLiteral("bench");
+        registration->settings().connectionString = database;
+        registration->settings().userName = user;
+        registration->setPassword(password);
+        model::TjxDatabase& registered = shell::RegisteredDatabases().Add(std::move(registration));
+        registered.Connect({});
+        if (!registered.IsConnected()) {
+            out << "cannot connect to " << database << "\n";
+            return 1;
+        }
+        datagen::EnvironmentHost host(shell::HostPluginEnvironment(nullptr));
         const std::vector<datagen::TTestField> rules = benchRules(host, table);
 
         QElapsedTimer timer;
         timer.start();
-        datagen::GenerationRun run(host, {0, table, rules, rows}, seed);
-        run.start();
-        while (!run.step(10000)) {
+        {
+            datagen::GenerationRun run(host, {0, table, rules, rows}, seed);
+            run.start();
+            while (!run.step(10000)) {
+            }
         }
         const double generatorSeconds = timer.nsecsElapsed() / 1e9;
         out << "generator: " << rows << " rows in " << generatorSeconds << " s, "
-            << qRound64(rows / generatorSeconds) << " rows/s (prepares " << standIn.calls["HostPrepare"]
-            << ", executes " << standIn.calls["HostExecute"] << ", commits " << standIn.calls["HostCommit"] << ")\n";
+            << qRound64(rows / generatorSeconds) << " rows/s\n";
         out.flush();
         // The embedded engine lets one process at a time open the file.
-        standIn.databases.clear();
+        registered.Disconnect(true);
+        shell::RegisteredDatabases().Clear();
 
         QTemporaryDir folder;
         const QString script = folder.filePath(QStringLiteral("rows.sql"));
@@ -159,6 +176,9 @@ int main(int argc, char** argv)
         }
         out << "isql-fb:   " << rows << " rows in " << isqlSeconds << " s, " << qRound64(rows / isqlSeconds)
             << " rows/s\n";
+    } catch (const datagen::GenerationError& error) {
+        out << "failed: " << error.message() << "\n";
+        return 1;
     } catch (const kito::Error& error) {
         out << "failed: " << error.message() << "\n";
         return 1;

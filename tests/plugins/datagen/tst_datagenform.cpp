@@ -140,7 +140,7 @@ private:
     qint64 count(const QString& table);
 
     std::unique_ptr<testsupport::TempDatabase> m_database;
-    datagenbench::StandInHost m_host;
+    datagentest::StandInHost m_host;
     std::unique_ptr<QLibrary> m_library;
     TjxPluginExecuteProc m_execute = nullptr;
     QWidget m_hostWindow;
@@ -181,7 +181,7 @@ void tst_datagenform::init()
 
 void tst_datagenform::runWindow()
 {
-    TjxPluginEnvironment environment = datagenbench::standInEnvironment(m_host);
+    TjxPluginEnvironment environment = datagentest::standInEnvironment(m_host);
     environment.Application = &m_hostWindow;
     TjxPluginContext context{};
     context.DatabaseId = ORV_PLUGIN_NO_DATABASE;

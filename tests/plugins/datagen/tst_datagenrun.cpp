@@ -14,8 +14,8 @@
 
 #include <memory>
 
-using datagenbench::StandInDatabase;
-using datagenbench::StandInHost;
+using datagentest::StandInDatabase;
+using datagentest::StandInHost;
 
 namespace {
 
@@ -69,7 +69,7 @@ void tst_datagenrun::initTestCase()
     ddl.start();
     m_host.databases[1].attachment->executeImmediate(ddl, "create table people (name varchar(10), age integer)");
     ddl.commit();
-    m_adapter = std::make_unique<datagen::EnvironmentHost>(datagenbench::standInEnvironment(m_host));
+    m_adapter = std::make_unique<datagen::EnvironmentHost>(datagentest::standInEnvironment(m_host));
 }
 
 void tst_datagenrun::init()

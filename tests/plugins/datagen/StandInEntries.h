@@ -1,5 +1,5 @@
 #pragma once
-// Plug-in host entries over the client library, for measuring and testing the generator without
+// Plug-in host entries over the client library, for testing the generator without
 // the program: databases registered by id, tables and columns read from the catalogue, and
 // transactions and queries on one attachment per database. Counts the calls of each entry.
 // One stand-in host at a time, used from one thread.
@@ -13,7 +13,7 @@
 #include <map>
 #include <memory>
 
-namespace datagenbench {
+namespace datagentest {
 
 struct StandInDatabase {
     QByteArray alias;
@@ -30,4 +30,4 @@ struct StandInHost {
 // The entries, all working on the given host until another one is given.
 TjxPluginEnvironment standInEnvironment(StandInHost& host);
 
-} // namespace datagenbench
+} // namespace datagentest

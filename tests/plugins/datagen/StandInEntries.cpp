@@ -28,7 +28,7 @@ struct TjxHostQuery {
     QString sql;
 };
 
-namespace datagenbench {
+namespace datagentest {
 
 namespace {
 
@@ -251,4 +251,4 @@ TjxPluginEnvironment standInEnvironment(StandInHost& current)
     return env;
 }
 
-} // namespace datagenbench
+} // namespace datagentest
