@@ -5,6 +5,7 @@
 #include "TVExportStream.h"
 
 #include <QFileInfo>
+#include <QUrl>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -449,9 +450,12 @@ void TVHTMLExport::writeIndex() const
     index.WriteLine(QStringLiteral("<BODY>"));
     index.WriteLine(QStringLiteral("<UL>"));
     for (int page = 1; page <= m_pages; ++page) {
-        const QString link = entities(PageFileName(page));
+        // Pages lie beside the index: links name them relatively, so the folder can move, and
+        // percent-encoded, so a "#" or a blank in a name still leads to the page.
+        const QString name = QFileInfo(PageFileName(page)).fileName();
+        const QString href = QString::fromLatin1(QUrl::toPercentEncoding(name));
         index.WriteLine(QStringLiteral("<LI>"));
-        index.WriteLine(QStringLiteral("<a href=\"%1\">%1</a>").arg(link));
+        index.WriteLine(QStringLiteral("<a href=\"%1\">%2</a>").arg(entities(href), encodable(entities(name))));
     }
     index.WriteLine(QStringLiteral("</UL>"));
     index.WriteLine(QStringLiteral("</BODY>"));

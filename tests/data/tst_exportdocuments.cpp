@@ -329,7 +329,7 @@ private slots:
             const QString text = target.text();
             QCOMPARE(count(text, QStringLiteral("<a href=")), rowsPerPage.size());
             for (const QString& page : std::as_const(pages))
-                QVERIFY(text.contains(QStringLiteral("<a href=\"%1\">%1</a>").arg(page)));
+                QVERIFY(text.contains(QStringLiteral("<a href=\"%1\">%1</a>").arg(QFileInfo(page).fileName())));
             QVERIFY(!text.contains(QStringLiteral("footer")));
             pages << target.path;
         }

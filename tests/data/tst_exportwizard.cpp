@@ -7,9 +7,11 @@
 #include "data/StatementDataset.h"
 #include "data/TVASCIIExport.h"
 #include "data/ui/ExportEntries.h"
+#include "data/ui/ExportOptionPages.h"
 #include "data/ui/TExportAsInsertForm.h"
 #include "data/ui/TfrmExport.h"
 #include "kito/TkitoMemoryDataSet.h"
+#include "model/Options.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
 #include "shell/ui/TjxDualList.h"
@@ -25,6 +27,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontComboBox>
+#include <QSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,6 +37,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -137,6 +142,25 @@ private slots:
         QCOMPARE(dialog.sgUserFormats()->item(1, 1)->text(), QStringLiteral("Float"));
         dialog.sgUserFormats()->item(1, 2)->setText(QStringLiteral("0.0"));
         QCOMPARE(dialog.sgUserFormats()->item(1, 3)->text(), QStringLiteral("1234") + QLocale::system().decimalPoint() + QStringLiteral("6"));
+
+        // The Format cell is edited in a combo offering the history of the row's kind.
+        const QStringList saved = model::GlobalOptions().FloatFormatHistory;
+        model::GlobalOptions().FloatFormatHistory = {QStringLiteral("0.000")};
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.FormatPages()->setCurrentIndex(1);
+        dialog.Pages()->setCurrentIndex(2);
+        dialog.sgUserFormats()->setCurrentCell(1, 2);
+        auto* combo = dialog.sgUserFormats()->findChild<QComboBox*>(QStringLiteral("cbxUserFormat"));
+        QVERIFY(combo);
+        QCOMPARE(combo->count(), 2);
+        QCOMPARE(combo->itemText(0), QString());
+        QCOMPARE(combo->currentText(), QStringLiteral("0.0"));
+        combo->setCurrentIndex(1);
+        QTest::keyClick(combo, Qt::Key_Return);
+        QTRY_COMPARE(dialog.sgUserFormats()->item(1, 2)->text(), QStringLiteral("0.000"));
+        QCOMPARE(dialog.sgUserFormats()->item(1, 3)->text(), QStringLiteral("1234") + QLocale::system().decimalPoint() + QStringLiteral("567"));
+        model::GlobalOptions().FloatFormatHistory = saved;
     }
 
     void shortCaptionsFileChangesTheFirstRowsOnly()
@@ -184,6 +208,126 @@ private slots:
         dialog.startExport();
         finishExport(dialog, again);
         QVERIFY(QString::fromUtf8(readFile(folder.filePath(QStringLiteral("t.csv")))).contains(QStringLiteral("memo 1")));
+    }
+
+    void optionPagesFollowTheTargetAndReachTheWriters()
+    {
+        using Part = data::HtmlOptionsPage::Part;
+        auto dataset = customers();
+        TfrmExport dialog;
+        dialog.SetDataset(dataset.get(), QStringLiteral("CUSTOMER"));
+        QTemporaryDir folder;
+        const auto pageShown = [&dialog](QWidget* page) { return dialog.Pages()->isTabVisible(dialog.Pages()->indexOf(page)); };
+        const struct { const char* target; QWidget* page; } shown[] = {
+            {"xls", dialog.excelOptions()}, {"doc", dialog.rtfOptions()}, {"rtf", dialog.rtfOptions()},
+            {"html", dialog.htmlOptions()}, {"xml", dialog.xmlOptions()}, {"csv", nullptr}};
+        for (const auto& row : shown) {
+            dialog.selectTarget(QString::fromLatin1(row.target));
+            for (QWidget* page : {static_cast<QWidget*>(dialog.htmlOptions()), static_cast<QWidget*>(dialog.excelOptions()),
+                                  static_cast<QWidget*>(dialog.rtfOptions()), static_cast<QWidget*>(dialog.xmlOptions())})
+                QVERIFY2(pageShown(page) == (page == row.page), row.target);
+        }
+
+        // The sample starts as Black&White; a click on an odd row picks its colour and makes it Custom.
+        data::HtmlOptionsPage* html = dialog.htmlOptions();
+        QCOMPARE(html->templateBox()->currentText(), QStringLiteral("Black&White"));
+        QCOMPARE(html->currentIndex(), 0);
+        QCOMPARE(html->titleEdit()->text(), QStringLiteral("CUSTOMER"));
+        int asked = -1;
+        data::SetExportColorChooser([&asked](int color, QWidget*) -> std::optional<int> {
+            asked = color;
+            return data::ColorFromRgb(0x12, 0x34, 0x56);
+        });
+        const QColor before = html->sampleColor(Part::OddRow);
+        dialog.selectTarget(QStringLiteral("html"));
+        dialog.Pages()->setCurrentWidget(html);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(html->oddRowPanels().first(), Qt::LeftButton, {}, QPoint(2, 2)); // beside its label
+        QCOMPARE(asked, data::ColorFromRgb(before.red(), before.green(), before.blue()));
+        QCOMPARE(html->templateBox()->currentText(), QStringLiteral("Custom"));
+        QCOMPARE(html->sampleColor(Part::OddRow), QColor(0x12, 0x34, 0x56));
+        QCOMPARE(html->oddRowPanels().last()->palette().color(QPalette::Window), QColor(0x12, 0x34, 0x56));
+        // A cancelled picker changes nothing; another template replaces the colours.
+        data::SetExportColorChooser([](int, QWidget*) -> std::optional<int> { return std::nullopt; });
+        QTest::mouseClick(html->sampleLabels().first(), Qt::LeftButton);
+        QCOMPARE(html->templateBox()->currentText(), QStringLiteral("Custom"));
+        const QString htf = folder.filePath(QStringLiteral("mine.htf"));
+        html->saveTemplate(htf);
+        html->chooseTemplate(data::THTMLTemplate::htClassic);
+        QVERIFY(html->sampleColor(Part::OddRow) != QColor(0x12, 0x34, 0x56));
+        html->loadTemplate(htf);
+        QCOMPARE(html->templateBox()->currentText(), QStringLiteral("Custom"));
+        QCOMPARE(html->sampleColor(Part::OddRow), QColor(0x12, 0x34, 0x56));
+
+        // The HTML options reach the writer: title, header, table options, pages of two rows.
+        html->titleEdit()->setText(QStringLiteral("Our <customers>"));
+        html->headerEdit()->setPlainText(QStringLiteral("<h1>Top</h1>"));
+        html->border()->setValue(7);
+        html->multiFile()->setChecked(true);
+        html->maxRecords()->setValue(2);
+        const QString page = folder.filePath(QStringLiteral("c #.html"));
+        dialog.eFileName()->setText(page);
+        QSignalSpy spy(&dialog, &TfrmExport::exportFinished);
+        dialog.startExport();
+        finishExport(dialog, spy);
+        QCOMPARE(spy.first().first().toLongLong(), 3);
+        // Three rows at two a page: two pages and the index, which links them by name.
+        const QStringList pages = QDir(folder.path()).entryList({QStringLiteral("c*.html")});
+        QCOMPARE(pages, (QStringList{QStringLiteral("c #.html"), QStringLiteral("c #01.html"), QStringLiteral("c #02.html")}));
+        QVERIFY(readFile(page).contains("<a href=\"c%20%2302.html\">c #02.html</a>"));
+        const QString first = QString::fromUtf8(readFile(folder.filePath(QStringLiteral("c #01.html"))));
+        QVERIFY2(first.contains(QStringLiteral("Our &lt;customers&gt;")) && first.contains(QStringLiteral("<h1>Top</h1>"))
+                     && first.contains(QStringLiteral("#123456")) && first.contains(QStringLiteral("Border=\"7\""))
+                     && first.contains(QStringLiteral("font-family: \"Arial\"")),
+                 qPrintable(first));
+
+        // Fonts of the RTF page, the Excel footer and the XML standalone flag.
+        data::SetExportFontChooser([](const data::TExportFont& font, QWidget*) -> std::optional<data::TExportFont> {
+            data::TExportFont chosen = font;
+            chosen.Name = QStringLiteral("Courier New");
+            chosen.Size = 14;
+            return chosen;
+        });
+        dialog.selectTarget(QStringLiteral("rtf"));
+        QVERIFY(dialog.rtfOptions()->defaultFont()->choose());
+        QCOMPARE(dialog.rtfOptions()->defaultFont()->font().Size, 14);
+        dialog.eFileName()->setText(folder.filePath(QStringLiteral("c.rtf")));
+        QSignalSpy rtf(&dialog, &TfrmExport::exportFinished);
+        dialog.startExport();
+        finishExport(dialog, rtf);
+        const QByteArray rtfBytes = readFile(folder.filePath(QStringLiteral("c.rtf")));
+        QVERIFY2(rtfBytes.contains("Courier New") && rtfBytes.contains("\\fs28"), rtfBytes.left(400).constData());
+
+        dialog.selectTarget(QStringLiteral("xls"));
+        dialog.excelOptions()->pageFooter()->setText(QStringLiteral("Seite &P"));
+        dialog.eFileName()->setText(folder.filePath(QStringLiteral("c.xls")));
+        QSignalSpy xls(&dialog, &TfrmExport::exportFinished);
+        dialog.startExport();
+        finishExport(dialog, xls);
+        const QByteArray xlsBytes = readFile(folder.filePath(QStringLiteral("c.xls")));
+        QVERIFY(xlsBytes.contains("Seite &P") && !xlsBytes.contains("Page &P of &N"));
+
+        dialog.selectTarget(QStringLiteral("xml"));
+        dialog.xmlOptions()->standalone()->setChecked(false);
+        dialog.eFileName()->setText(folder.filePath(QStringLiteral("c.xml")));
+        QSignalSpy xml(&dialog, &TfrmExport::exportFinished);
+        dialog.startExport();
+        finishExport(dialog, xml);
+        QVERIFY(readFile(folder.filePath(QStringLiteral("c.xml"))).contains("standalone=\"no\""));
+
+        // A bare file name is written into the home folder.
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(folder.path()));
+        dialog.selectTarget(QStringLiteral("csv"));
+        dialog.eFileName()->setText(QStringLiteral("bare.csv"));
+        QSignalSpy bare(&dialog, &TfrmExport::exportFinished);
+        dialog.startExport();
+        finishExport(dialog, bare);
+        qputenv("HOME", home);
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("bare.csv"))));
+        data::SetExportColorChooser({});
+        data::SetExportFontChooser({});
     }
 
     void cancelAnsweredNoGoesOnYesStops()

@@ -20,7 +20,9 @@ SaveFileEdit::SaveFileEdit(QWidget* parent) : QWidget(parent)
     setFocusProxy(m_edit);
     connect(browse, &QToolButton::clicked, this, [this] {
         QFileDialog dialog(this, m_title, m_edit->text(), m_filter);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        if (m_open)
+            dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(m_suffix);
         connect(&dialog, &QFileDialog::fileSelected, m_edit, &QLineEdit::setText);
         dialog.exec();

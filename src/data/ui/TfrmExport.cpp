@@ -1,9 +1,14 @@
 #include "TfrmExport.h"
 
+#include "ExportOptionPages.h"
 #include "SaveFileEdit.h"
 #include "data/ExportDatasets.h"
 #include "data/ExportPatterns.h"
+#include "data/TVExcelExport.h"
 #include "data/TVExport.h"
+#include "data/TVHTMLExport.h"
+#include "data/TVRTFExport.h"
+#include "data/TVXMLExport.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/Options.h"
 #include "shell/ui/TFieldsAddFrame.h"
@@ -14,6 +19,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -29,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringEncoder>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextStream>
@@ -99,13 +106,44 @@ QTableWidgetItem* fixedItem(const QString& text)
     return item;
 }
 
+// The Format cell of a number or date row is edited in a combo holding an empty first item and
+// the format history of the row's kind.
+class UserFormatDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const QString kind = index.siblingAtColumn(UserFieldType).data().toString();
+        const model::Options& options = model::GlobalOptions();
+        const QStringList& history = kind == IntegerKind    ? options.IntegerFormatHistory
+                                     : kind == DateTimeKind ? options.DateTimeFormatHistory
+                                                            : options.FloatFormatHistory;
+        auto* combo = new QComboBox(parent);
+        combo->setObjectName(QStringLiteral("cbxUserFormat"));
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->addItem(QString());
+        combo->addItems(history);
+        return combo;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        static_cast<QComboBox*>(editor)->setCurrentText(index.data().toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        model->setData(index, static_cast<QComboBox*>(editor)->currentText());
+    }
+};
+
 } // namespace
 
 TfrmExport::TfrmExport(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmExport"));
     setWindowTitle(m_idleCaption);
-    resize(560, 420);
+    resize(640, 520);
     std::vector<shell::ExportFormat> targets = shell::exportFormats().all();
     std::stable_sort(targets.begin(), targets.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
     m_targetList = std::move(targets);
@@ -118,6 +156,14 @@ TfrmExport::TfrmExport(QWidget* parent) : QDialog(parent)
     m_pages->addTab(m_fields, QStringLiteral("F&ields"));
     m_pages->addTab(buildFormatsPage(), QStringLiteral("&Formats"));
     m_pages->addTab(buildCaptionsPage(), QStringLiteral("Captions"));
+    m_htmlOptions = new HtmlOptionsPage(this);
+    m_pages->addTab(m_htmlOptions, QStringLiteral("&HTML Options"));
+    m_excelOptions = new ExcelOptionsPage(this);
+    m_pages->addTab(m_excelOptions, QStringLiteral("&Excel Options"));
+    m_rtfOptions = new RtfOptionsPage(this);
+    m_pages->addTab(m_rtfOptions, QStringLiteral("RTF Options"));
+    m_xmlOptions = new XmlOptionsPage(this);
+    m_pages->addTab(m_xmlOptions, QStringLiteral("XML Options"));
 
     m_counterCaption = new QLabel(QStringLiteral("Records exported:"), this);
     m_counter = new QLabel(QStringLiteral("0"), this);
@@ -222,6 +268,9 @@ QWidget* TfrmExport::buildFormatsPage()
                                               QStringLiteral("Format"), QStringLiteral("Sample")});
     m_userFormats->horizontalHeader()->setStretchLastSection(true);
     m_userFormats->verticalHeader()->hide();
+    m_userFormats->setItemDelegateForColumn(UserFormat, new UserFormatDelegate(m_userFormats));
+    m_userFormats->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked
+                                   | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     connect(m_userFormats, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (item->column() == UserFormat)
             updateSample(item->row());
@@ -293,6 +342,7 @@ void TfrmExport::SetDataset(kito::TkitoDataSet* dataset, const QString& title, b
         }
     }
     fillUserFormats();
+    m_htmlOptions->setTitle(title);
     if (titleNamesFile)
         m_fileName->setText(title);
     targetChosen();
@@ -369,6 +419,11 @@ void TfrmExport::targetChosen()
     const bool dbf = chosen && chosen->name == QStringLiteral("dbf");
     m_pages->setTabVisible(2, !dbf);
     m_pages->setTabVisible(3, !dbf);
+    const QString name = chosen ? chosen->name : QString();
+    m_pages->setTabVisible(m_pages->indexOf(m_htmlOptions), name == QStringLiteral("html"));
+    m_pages->setTabVisible(m_pages->indexOf(m_excelOptions), name == QStringLiteral("xls"));
+    m_pages->setTabVisible(m_pages->indexOf(m_rtfOptions), name == QStringLiteral("doc") || name == QStringLiteral("rtf"));
+    m_pages->setTabVisible(m_pages->indexOf(m_xmlOptions), name == QStringLiteral("xml"));
     updateState();
 }
 
@@ -436,6 +491,14 @@ void TfrmExport::configure(TVExport& writer) const
     for (const shell::DualListItem& item : m_fields->rightItems())
         writer.ExportedFields() << item.caption;
     writer.SetTitle(m_title);
+    if (auto* html = dynamic_cast<TVHTMLExport*>(&writer))
+        m_htmlOptions->apply(*html);
+    else if (auto* excel = dynamic_cast<TVExcelExport*>(&writer))
+        m_excelOptions->apply(*excel);
+    else if (auto* rtf = dynamic_cast<TVRTFExport*>(&writer))
+        m_rtfOptions->apply(*rtf);
+    else if (auto* xml = dynamic_cast<TVXMLExport*>(&writer))
+        m_xmlOptions->apply(*xml);
 }
 
 void TfrmExport::startExport()
@@ -450,7 +513,7 @@ void TfrmExport::startExport()
             configure(*writer);
         m_copy = CopyDataset(*m_dataset);
         m_writer->SetDataset(m_copy.get());
-        m_writer->SetFileName(chosen->extension.isEmpty() ? chosen->name : m_fileName->text().trimmed());
+        m_writer->SetFileName(chosen->extension.isEmpty() ? chosen->name : destinationFile());
         const QString encoding = m_encoding->currentText();
         m_writer->SetCodePage(encoding == QStringLiteral("UTF-8") ? QString() : encoding);
     } catch (const std::exception& error) {
@@ -501,7 +564,7 @@ void TfrmExport::startExport()
 
 void TfrmExport::finishExport(qint64 records, const QString& error)
 {
-    const QString fileName = m_fileName->text().trimmed();
+    const QString fileName = destinationFile();
     const shell::ExportFormat* chosen = target(m_targets->checkedId());
     const bool hasFile = chosen && !chosen->extension.isEmpty();
     m_writer.reset();
@@ -517,6 +580,13 @@ void TfrmExport::finishExport(qint64 records, const QString& error)
     kito::ShowInfoMsg(QStringLiteral("%1 records are exported!").arg(records));
     if (m_view->isChecked() && hasFile)
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
+}
+
+QString TfrmExport::destinationFile() const
+{
+    // A bare name (the title at first) goes to the home folder, not wherever the program started.
+    const QString name = m_fileName->text().trimmed();
+    return QFileInfo(name).isRelative() ? QDir::home().filePath(name) : name;
 }
 
 void TfrmExport::cancelClicked()

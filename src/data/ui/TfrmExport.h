@@ -2,7 +2,8 @@
 // The Export Data wizard: the target (every registered export target), the file and its
 // encoding, the fields, the display formats, per-field formats and column captions; Start runs
 // the target's writer over a copy of the dataset on a worker thread, with a live record count
-// and Cancel, and reports the records written. Targets without a file (the clipboard) run on
+// and Cancel, and reports the records written. The HTML, Excel, RTF and XML writers have an
+// options page each, shown for their targets only. Targets without a file (the clipboard) run on
 // the UI thread, where the clipboard lives. The dataset is not owned; it is read at Start.
 #include "shell/ExportFormatRegistry.h"
 
@@ -33,7 +34,11 @@ class TjxDualList;
 
 namespace data {
 
+class ExcelOptionsPage;
+class HtmlOptionsPage;
+class RtfOptionsPage;
 class SaveFileEdit;
+class XmlOptionsPage;
 class TVExport;
 
 class TfrmExport : public QDialog {
@@ -62,6 +67,10 @@ public:
     QPushButton* btStart() const { return m_start; }
     QPushButton* btCancel() const { return m_cancel; }
     QLabel* counterLabel() const { return m_counter; }
+    HtmlOptionsPage* htmlOptions() const { return m_htmlOptions; }
+    ExcelOptionsPage* excelOptions() const { return m_excelOptions; }
+    RtfOptionsPage* rtfOptions() const { return m_rtfOptions; }
+    XmlOptionsPage* xmlOptions() const { return m_xmlOptions; }
     bool busy() const { return m_busy; }
     // The registered target of a radio button id (ids follow the list order).
     const shell::ExportFormat* target(int id) const;
@@ -96,6 +105,8 @@ private:
     void setBusy(bool busy);
     void finishExport(qint64 records, const QString& error);
     void rememberFormats() const;
+    // The file the export writes: the name as typed, a relative one in the home folder.
+    QString destinationFile() const;
 
     QPointer<kito::TkitoDataSet> m_dataset;
     QString m_title;
@@ -113,6 +124,10 @@ private:
     QLineEdit* m_standard[6] = {};
     QTableWidget* m_userFormats = nullptr;
     QTableWidget* m_captions = nullptr;
+    HtmlOptionsPage* m_htmlOptions = nullptr;
+    ExcelOptionsPage* m_excelOptions = nullptr;
+    RtfOptionsPage* m_rtfOptions = nullptr;
+    XmlOptionsPage* m_xmlOptions = nullptr;
     QLabel* m_counterCaption = nullptr;
     QLabel* m_counter = nullptr;
     QPushButton* m_start = nullptr;
