@@ -16,6 +16,7 @@
 #include "shell/TjxPluginManager.h"
 
 #include <QMenu>
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace shell {

@@ -214,7 +214,7 @@ int TJXPluginsForm::kindOf(const QTreeWidgetItem* item)
 
 PluginRegistration* TJXPluginsForm::registrationOf(const QTreeWidgetItem* item)
 {
-    if (kindOf(item) != PluginNode)
+    if (kindOf(item) != PluginKind)
         return nullptr;
     return PluginManager().FindByKey(item->data(0, KeyRole).toULongLong());
 }
@@ -227,7 +227,7 @@ PluginRegistration* TJXPluginsForm::registrationOf(const QListWidgetItem* item)
 QTreeWidgetItem* TJXPluginsForm::addFolderNode(QTreeWidgetItem* parent, const QString& caption)
 {
     auto* node = new QTreeWidgetItem(parent, {caption});
-    node->setData(0, KindRole, FolderNode);
+    node->setData(0, KindRole, FolderKind);
     node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
     node->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled
                    | Qt::ItemIsDropEnabled);
@@ -237,7 +237,7 @@ QTreeWidgetItem* TJXPluginsForm::addFolderNode(QTreeWidgetItem* parent, const QS
 QTreeWidgetItem* TJXPluginsForm::addPluginNode(QTreeWidgetItem* parent, const PluginRegistration& r)
 {
     auto* node = new QTreeWidgetItem(parent, {r.Name});
-    node->setData(0, KindRole, PluginNode);
+    node->setData(0, KindRole, PluginKind);
     node->setData(0, KeyRole, r.key);
     node->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
     // Dropping onto a plug-in is refused.
@@ -251,7 +251,7 @@ void TJXPluginsForm::fillTree()
     m_filling = true;
     m_tree->clear();
     m_root = new QTreeWidgetItem(m_tree, {QStringLiteral("Plugins")});
-    m_root->setData(0, KindRole, RootNode);
+    m_root->setData(0, KindRole, RootKind);
     m_root->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled);
     struct Pending {
         kito::TkitoMemoryNode* node;
@@ -355,12 +355,12 @@ void TJXPluginsForm::setPluginInfo()
 bool TJXPluginsForm::canAddMenu() const
 {
     const int kind = kindOf(m_tree->currentItem());
-    return kind == RootNode || kind == FolderNode;
+    return kind == RootKind || kind == FolderKind;
 }
 
 bool TJXPluginsForm::canRename() const
 {
-    return kindOf(m_tree->currentItem()) == FolderNode;
+    return kindOf(m_tree->currentItem()) == FolderKind;
 }
 
 bool TJXPluginsForm::canDeleteMenu() const
@@ -426,7 +426,7 @@ void TJXPluginsForm::AddPluginFiles(const QStringList& files)
             m_list->setCurrentItem(item);
         } else {
             QTreeWidgetItem* parent = m_tree->currentItem() ? m_tree->currentItem() : m_root;
-            if (kindOf(parent) == PluginNode)
+            if (kindOf(parent) == PluginKind)
                 parent = parent->parent();
             QTreeWidgetItem* node = addPluginNode(parent, r);
             m_plugPages->setCurrentIndex(0);
@@ -582,7 +582,7 @@ void TJXPluginsForm::CloseBClick()
         const Pending next = pending.back();
         pending.pop_back();
         TjxPluginTreeItem item;
-        item.IsFolder = kindOf(next.item) == FolderNode;
+        item.IsFolder = kindOf(next.item) == FolderKind;
         item.Caption = next.item->text(0);
         item.Registration = registrationOf(next.item);
         if (!item.IsFolder && !item.Registration)

@@ -26,7 +26,7 @@ class TJXPluginsForm : public TModalForm {
     Q_OBJECT
 public:
     // Node kinds of the tree, as its images.
-    enum NodeKind { RootNode = 0, FolderNode = 1, PluginNode = 3 };
+    enum NodeKind { RootKind = 0, FolderKind = 1, PluginKind = 3 };
 
     explicit TJXPluginsForm(QWidget* parent = nullptr);
 

@@ -134,7 +134,9 @@ ORV_PLUGIN_EXPORT void plugin_execute(TjxPluginContext* context, TjxPluginEnviro
     reportLine("connect %d", env.HostConnect(id));
     char* formatted = env.HostFormatName("lower", id);
     reportLine("format %s", formatted ? formatted : "(null)");
-    reportLine("freetext %d %d", env.HostFreeText(formatted), env.HostFreeText(formatted));
+    const int freed = env.HostFreeText(formatted);
+    const int freedAgain = env.HostFreeText(formatted);
+    reportLine("freetext %d %d", freed, freedAgain);
     listTables(env, id);
     runQueries(env, id);
 }

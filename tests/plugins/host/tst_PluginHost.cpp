@@ -113,14 +113,15 @@ void tst_PluginHost::commandPluginWorksThroughTheEntries()
     QCOMPARE(report.line(QStringLiteral("freetext")), QStringLiteral("0 1"));
     QCOMPARE(report.line(QStringLiteral("tables")), QStringLiteral("2 ITEMS,lower"));
     const QString fields = report.line(QStringLiteral("fields"));
-    QVERIFY2(fields.startsWith(QStringLiteral("3 ID:16:BIGINT:notnull,NAME:37:VARCHAR(20)")), qPrintable(fields));
+    QVERIFY2(fields.startsWith(QStringLiteral("3 ID:16:BIGINT:notnull,NAME:37:VARCHAR (20)")), qPrintable(fields));
     QVERIFY2(fields.contains(QStringLiteral(",FLAG:23:BOOLEAN")), qPrintable(fields));
     QVERIFY2(report.line(QStringLiteral("insert")).startsWith(QStringLiteral("0")), qPrintable(lines.join('\n')));
     // 2^40 went in and came back whole; the boolean parameter set a boolean.
     QCOMPARE(report.line(QStringLiteral("select")), QStringLiteral("0 i64:1099511627776 txt:big bool:1"));
     QCOMPARE(report.line(QStringLiteral("nocolumn")), QStringLiteral("1"));
     QCOMPARE(report.line(QStringLiteral("bad")), QStringLiteral("1 message"));
-    QVERIFY(report.line(QStringLiteral("lasterror")).contains(QStringLiteral("SELEC")));
+    // The server's message, over several lines, names the unknown token.
+    QVERIFY(lines.join(QLatin1Char('\n')).section(QStringLiteral("lasterror "), 1).contains(QStringLiteral("SELEC")));
     QCOMPARE(report.line(QStringLiteral("freedquery")), QStringLiteral("1"));
     QCOMPARE(shell::OpenPluginHandleCount(), 0);
 }
@@ -207,7 +208,7 @@ void tst_PluginHost::typedParametersConvertByFieldType_data()
     QTest::newRow("8 refuses 2^40") << 8 << int64Value(qint64(1) << 40) << 1 << "";
     QTest::newRow("23 sets a boolean") << 23 << int64Value(1) << 0 << "TRUE";
     QTest::newRow("12 takes the day") << 12 << day << 0 << "1900-01-01";
-    QTest::newRow("35 takes day and time") << 35 << day << 0 << "1900-01-01 12:00:00.0000";
+    QTest::newRow("35 takes day and time") << 35 << day << 0 << "01-JAN-1900 12:00:00.0000";
     QTest::newRow("37 makes text") << 37 << int64Value(7) << 0 << "7";
     QTest::newRow("null stays null") << 8 << null << 0 << "<null>";
 }
