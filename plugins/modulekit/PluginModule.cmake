@@ -23,6 +23,16 @@ function(orv_plugin_module target)
     DEPENDS ${A_IMAGE} ${ORV_PLUGIN_KIT_DIR}/EmbedImage.cmake
     COMMENT "Embedding the image of ${A_FILE_NAME}")
 
+  # A static library linked into a module must be position-independent.
+  foreach(lib IN LISTS A_LIBS)
+    if(TARGET ${lib})
+      get_target_property(type ${lib} TYPE)
+      if(type STREQUAL "STATIC_LIBRARY")
+        set_target_properties(${lib} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+      endif()
+    endif()
+  endforeach()
+
   add_library(${target} MODULE ${sources} ${kit_sources} ${image_source})
   target_include_directories(${target} PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR} ${ORV_PLUGIN_KIT_DIR} ${PROJECT_SOURCE_DIR}/plugins/interface

@@ -4,6 +4,9 @@
 // the library is loaded again.
 #include "OrvandalePlugin.h"
 
+#include "shell/PluginHostServices.h"
+#include "shell/TjxPluginManager.h"
+
 #include <QtTest>
 
 #include <QApplication>
@@ -70,6 +73,7 @@ TjxPluginContext mainWindowContext()
 // What the test hook saw of the plug-in's window during one run.
 struct WindowSeen {
     QPointer<QWidget> window;
+    QWidget* windowAddress = nullptr;
     QWidget* parent = nullptr;
     bool modal = false;
     Qt::WindowModality modality = Qt::NonModal;
@@ -96,6 +100,7 @@ QPushButton* buttonOf(QWidget* window, const QString& text)
 void recordWindow(QWidget* window)
 {
     g_seen.window = window;
+    g_seen.windowAddress = window;
     g_seen.parent = window->parentWidget();
     g_seen.modal = window->isModal();
     g_seen.modality = window->windowModality();
@@ -162,6 +167,18 @@ private:
 
 using TestHook = void (*)(QWidget*);
 
+// Loads the library, runs it once over host and unloads it; answers what went wrong, or "".
+QString runPlugin(const QString& fileName, QWidget* host)
+{
+    LoadedPlugin plugin(modulePath(fileName));
+    if (!plugin.complete())
+        return plugin.library.errorString();
+    TjxPluginContext context = mainWindowContext();
+    const Watchdog watchdog;
+    plugin.execute(&context, environmentFor(host));
+    return watchdog.fired() ? QStringLiteral("the window did not close") : QString();
+}
+
 void setHook(QWidget& host, TestHook hook)
 {
     host.setProperty(HookProperty, QVariant::fromValue(reinterpret_cast<quintptr>(hook)));
@@ -199,6 +216,8 @@ private slots:
     void failureInsideWindowShowsErrorAndKeepsWindow();
     void hostWithoutWidgetsGetsInfoButNoWindow_data() { addModuleRows(); }
     void hostWithoutWidgetsGetsInfoButNoWindow();
+    void hostManagerRegistersAndRunsEachLibrary_data();
+    void hostManagerRegistersAndRunsEachLibrary();
     void cleanup();
 };
 
@@ -331,14 +350,8 @@ void tst_PluginModules::runShowsModalWindowOverHostEachLoad()
 
     for (int run = 1; run <= 2; ++run) {
         g_seen = {};
-        {
-            LoadedPlugin plugin(modulePath(fileName));
-            QVERIFY2(plugin.complete(), qPrintable(plugin.library.errorString()));
-            TjxPluginContext context = mainWindowContext();
-            const Watchdog watchdog;
-            plugin.execute(&context, environmentFor(&host));
-            QVERIFY(!watchdog.fired());
-        }
+        const QString failure = runPlugin(fileName, &host);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY2(g_seen.parent == &host, qPrintable(QStringLiteral("run %1").arg(run)));
         QVERIFY(g_seen.modal);
         QCOMPARE(g_seen.modality, Qt::ApplicationModal);
@@ -368,12 +381,8 @@ void tst_PluginModules::runWithoutHostWindowShowsTopLevelWindow()
         }
     });
     finder.start();
-    LoadedPlugin plugin(modulePath(fileName));
-    QVERIFY2(plugin.complete(), qPrintable(plugin.library.errorString()));
-    TjxPluginContext context = mainWindowContext();
-    const Watchdog watchdog;
-    plugin.execute(&context, environmentFor(nullptr));
-    QVERIFY(!watchdog.fired());
+    const QString failure = runPlugin(fileName, nullptr);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(g_seen.title, title);
     QVERIFY(!g_seen.parent);
     QVERIFY(g_seen.window.isNull());
@@ -388,14 +397,12 @@ void tst_PluginModules::failureInsideWindowShowsErrorAndKeepsWindow()
     setHook(host, recordAndThrow);
     g_closeButton = closeButton;
     g_seen = {};
-    LoadedPlugin plugin(modulePath(fileName));
-    QVERIFY2(plugin.complete(), qPrintable(plugin.library.errorString()));
-    TjxPluginContext context = mainWindowContext();
-    const Watchdog watchdog;
-    plugin.execute(&context, environmentFor(&host));
-    QVERIFY(!watchdog.fired());
+    const QString failure = runPlugin(fileName, &host);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(g_seen.errorText, QStringLiteral("Failure inside the plug-in window"));
+    // The box stood over the plug-in's window.
     QVERIFY(g_seen.errorParent);
+    QCOMPARE(g_seen.errorParent, g_seen.windowAddress);
     QVERIFY(g_seen.windowOpenDuringError);
     QVERIFY(g_seen.windowOpenAfterError);
     QVERIFY(!g_seen.window);
@@ -411,6 +418,55 @@ void tst_PluginModules::hostWithoutWidgetsGetsInfoButNoWindow()
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
              child.readAllStandardError().constData());
     QVERIFY2(output.startsWith("info ") && output.contains("ran"), output.constData());
+}
+
+void tst_PluginModules::hostManagerRegistersAndRunsEachLibrary_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("closeButton");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("converter") << "Converter.vxl" << "Ferrim" << "Exit" << "Ferrim" << "&Ferrim";
+    QTest::newRow("data generator") << "jxDataGenerator.vxl" << "Test Data Generator" << "&Close"
+                                    << "Data generator" << "&Data generator";
+}
+
+void tst_PluginModules::hostManagerRegistersAndRunsEachLibrary()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, title);
+    QFETCH(QString, closeButton);
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QWidget host;
+    host.show();
+    setHook(host, recordAndClose);
+    g_closeButton = closeButton;
+    shell::TjxPluginManager manager;
+    manager.setEnvironment(shell::HostPluginEnvironment(&host));
+
+    QCOMPARE(manager.RegisterPlugin(modulePath(fileName)), shell::PluginRegisterResult::Registered);
+    const shell::PluginRegistration& registration = manager.GetRegistration(0);
+    QCOMPARE(registration.Name, name);
+    QCOMPARE(registration.MenuCaption, caption);
+    QVERIFY(registration.Description.contains(QChar('\r')));
+    QVERIFY(registration.ToolbarButton);
+    QVERIFY(registration.UnloadAfterRun);
+    QVERIFY(registration.ImageIndex >= 0);
+    QCOMPARE(QImage::fromData(manager.Images().at(registration.ImageIndex), "PNG").size(), QSize(16, 16));
+
+    for (int run = 1; run <= 2; ++run) {
+        g_seen = {};
+        const Watchdog watchdog;
+        QVERIFY(manager.ExecutePlugin(&host, ORV_PLUGIN_NO_DATABASE, 0, QString()));
+        QVERIFY(!watchdog.fired());
+        QCOMPARE(g_seen.title, title);
+        QVERIFY(g_seen.parent == &host);
+        QVERIFY(!g_seen.window);
+        // The plug-in asked to be freed after each run.
+        QVERIFY(!manager.GetRegistration(0).isLoaded());
+    }
 }
 
 void tst_PluginModules::cleanup()
