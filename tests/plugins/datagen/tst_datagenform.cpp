@@ -1,11 +1,13 @@
 // The generator's window as the host runs it: the library loaded by its exports, the window
-// driven through its controls while its modal run goes on, over stand-in host entries on an
-// embedded database. Saves a picture of each settings group for review.
-#include "StandInEntries.h"
-
+// driven through its controls while its modal run goes on, over the program's own plug-in
+// entries on an embedded database. Saves a picture of each settings group for review.
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "model/TjxDatabase.h"
+#include "model/TjxRegisteredDatabases.h"
+#include "shell/Globals.h"
+#include "shell/PluginHostServices.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
 
@@ -120,6 +122,17 @@ void selectRow(QWidget* window, int row)
 
 const QStringList connectParameters{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")};
 
+model::TjxDatabase& addRegistration(int id, const QString& alias, const QString& path)
+{
+    auto database = std::make_unique<model::TjxDatabase>();
+    database->setId(quint16(id));
+    database->settings().alias = alias;
+    database->settings().connectionString = path;
+    database->settings().userName = QStringLiteral("SYSDBA");
+    database->setPassword(QStringLiteral("masterkey"));
+    return shell::RegisteredDatabases().Add(std::move(database));
+}
+
 } // namespace
 
 class tst_datagenform : public QObject {
@@ -140,7 +153,6 @@ private:
     qint64 count(const QString& table);
 
     std::unique_ptr<testsupport::TempDatabase> m_database;
-    datagentest::StandInHost m_host;
     std::unique_ptr<QLibrary> m_library;
     TjxPluginExecuteProc m_execute = nullptr;
     QWidget m_hostWindow;
@@ -155,9 +167,10 @@ void tst_datagenform::initTestCase()
         "commit;\n"));
     QVERIFY2(m_database->isValid(), qPrintable(m_database->errorText()));
     // Id 1 has been unregistered: the list must still find id 2.
-    m_host.databases[0] = {"main", m_database->path().toUtf8(),
-                           std::make_unique<fb::Attachment>(fb::Attachment::attach(m_database->path(), connectParameters))};
-    m_host.databases[2] = {"idle", "nowhere.fdb", nullptr};
+    // Only connected databases are offered.
+    addRegistration(0, QStringLiteral("idle"), m_database->path());
+    addRegistration(2, QStringLiteral("main"), m_database->path()).Connect({});
+    QVERIFY(shell::RegisteredDatabases().FindById(2)->IsConnected());
     m_library = std::make_unique<QLibrary>(QStringLiteral(ORV_PLUGIN_FOLDER "/jxDataGenerator.vxl"));
     QVERIFY2(m_library->load(), qPrintable(m_library->errorString()));
     m_execute = reinterpret_cast<TjxPluginExecuteProc>(m_library->resolve(ORV_PLUGIN_EXECUTE_NAME));
@@ -167,7 +180,7 @@ void tst_datagenform::initTestCase()
 
 void tst_datagenform::cleanupTestCase()
 {
-    m_host.databases.clear();
+    shell::RegisteredDatabases().Clear();
     if (m_library)
         m_library->unload();
 }
@@ -181,8 +194,7 @@ void tst_datagenform::init()
 
 void tst_datagenform::runWindow()
 {
-    TjxPluginEnvironment environment = datagentest::standInEnvironment(m_host);
-    environment.Application = &m_hostWindow;
+    TjxPluginEnvironment environment = shell::HostPluginEnvironment(&m_hostWindow);
     TjxPluginContext context{};
     context.DatabaseId = ORV_PLUGIN_NO_DATABASE;
     context.ObjectName = "";
@@ -191,7 +203,7 @@ void tst_datagenform::runWindow()
 
 qint64 tst_datagenform::count(const QString& table)
 {
-    fb::Attachment& attachment = *m_host.databases.at(0).attachment;
+    fb::Attachment attachment = fb::Attachment::attach(m_database->path(), connectParameters);
     fb::Transaction transaction(attachment);
     transaction.start();
     fb::Statement statement(attachment);

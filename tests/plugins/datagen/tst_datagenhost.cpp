@@ -63,6 +63,7 @@ private slots:
     void init();
     void cleanupTestCase();
     void hundredRowsOnePrepareOneCommit();
+    void everyKindOfValueReachesTheTable();
     void dialectOneDatabase();
     void refusedRowLeavesNothing();
     void listSurvivesUnregistration();
@@ -83,6 +84,8 @@ void tst_datagenhost::initTestCase()
     m_database = std::make_unique<testsupport::TempDatabase>(QStringLiteral(
         "create table T (A integer, B varchar(20) character set UTF8);\n"
         "create table CHECKED (V integer check (V < 50));\n"
+        "create table ALLKINDS (I bigint, F double precision, N numeric(9,2), D date, TM time, TS timestamp, "
+        "BO boolean, C char(4));\n"
         "commit;\n"));
     QVERIFY2(m_database->isValid(), qPrintable(m_database->errorText()));
     m_dialectOnePath = m_folder.filePath(QStringLiteral("old.fdb"));
@@ -153,6 +156,37 @@ void tst_datagenhost::hundredRowsOnePrepareOneCommit()
     QCOMPARE(scalar(m_database->path(), "select count(*) from T where char_length(B) <> 20"), qint64(0));
     QCOMPARE(datagen::GenerationRun::successMessage(run.rowsDone()),
              QStringLiteral("100 record(s) successfully generated!"));
+}
+
+void tst_datagenhost::everyKindOfValueReachesTheTable()
+{
+    Rules rules = rulesOf(MainId, QStringLiteral("ALLKINDS"));
+    QCOMPARE(rules.size(), std::size_t(8));
+    rules[1].fixedFloat = false;
+    rules[1].floatDigits = 5;
+    rules[1].floatPrecision = 2;
+    rules[2].fixedFloat = false;
+    rules[2].floatDigits = 6;
+    rules[2].floatPrecision = 2;
+    rules[5].includeTime = true;
+    rules[7].startCharCode = rules[7].endCharCode = 65;
+    datagen::GenerationRun run(*m_host, {MainId, QStringLiteral("ALLKINDS"), rules, 200}, 23);
+    run.start();
+    QVERIFY(run.step(200));
+    const auto count = [this](const char* condition) {
+        return scalar(m_database->path(), QStringLiteral("select count(*) from ALLKINDS where ") + condition);
+    };
+    QCOMPARE(count("1 = 1"), qint64(200));
+    QVERIFY(count("abs(I) > 1099511627776") > 190);
+    QCOMPARE(count("F < 0 or F > 999.99"), qint64(0));
+    // Scaled integers keep their decimals.
+    QCOMPARE(count("N <> cast(N * 100 as bigint) / 100e0"), qint64(0));
+    QVERIFY(count("N <> cast(N as integer)") > 0);
+    QCOMPARE(count("D < current_date - 30 or D > current_date + 29"), qint64(0));
+    QVERIFY(count("cast(TS as time) <> time '00:00:00'") > 190);
+    QCOMPARE(count("TM > time '23:59:58'"), qint64(0));
+    QVERIFY(count("BO") > 0 && count("not BO") > 0);
+    QCOMPARE(count("C <> 'AAAA'"), qint64(0));
 }
 
 void tst_datagenhost::dialectOneDatabase()
