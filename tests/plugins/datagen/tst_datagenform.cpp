@@ -4,9 +4,7 @@
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
-#include "model/TjxDatabase.h"
-#include "model/TjxRegisteredDatabases.h"
-#include "shell/Globals.h"
+#include "HostRegistration.h"
 #include "shell/PluginHostServices.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
@@ -122,17 +120,6 @@ void selectRow(QWidget* window, int row)
 
 const QStringList connectParameters{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")};
 
-model::TjxDatabase& addRegistration(int id, const QString& alias, const QString& path)
-{
-    auto database = std::make_unique<model::TjxDatabase>();
-    database->setId(quint16(id));
-    database->settings().alias = alias;
-    database->settings().connectionString = path;
-    database->settings().userName = QStringLiteral("SYSDBA");
-    database->setPassword(QStringLiteral("masterkey"));
-    return shell::RegisteredDatabases().Add(std::move(database));
-}
-
 } // namespace
 
 class tst_datagenform : public QObject {
@@ -168,8 +155,8 @@ void tst_datagenform::initTestCase()
     QVERIFY2(m_database->isValid(), qPrintable(m_database->errorText()));
     // Id 1 has been unregistered: the list must still find id 2.
     // Only connected databases are offered.
-    addRegistration(0, QStringLiteral("idle"), m_database->path());
-    addRegistration(2, QStringLiteral("main"), m_database->path()).Connect({});
+    datagentest::addRegistration(0, QStringLiteral("idle"), m_database->path());
+    datagentest::addRegistration(2, QStringLiteral("main"), m_database->path()).Connect({});
     QVERIFY(shell::RegisteredDatabases().FindById(2)->IsConnected());
     m_library = std::make_unique<QLibrary>(QStringLiteral(ORV_PLUGIN_FOLDER "/jxDataGenerator.vxl"));
     QVERIFY2(m_library->load(), qPrintable(m_library->errorString()));

@@ -7,9 +7,7 @@
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
-#include "model/TjxDatabase.h"
-#include "model/TjxRegisteredDatabases.h"
-#include "shell/Globals.h"
+#include "HostRegistration.h"
 #include "shell/PluginHostServices.h"
 #include "support/TempDatabase.h"
 
@@ -40,17 +38,6 @@ TjxPluginEnvironment countingEnvironment()
         return ++g_calls["param"], g_host.HostSetTypedParam(q, index, type, value);
     };
     return env;
-}
-
-model::TjxDatabase& addRegistration(int id, const QString& alias, const QString& path)
-{
-    auto database = std::make_unique<model::TjxDatabase>();
-    database->setId(quint16(id));
-    database->settings().alias = alias;
-    database->settings().connectionString = path;
-    database->settings().userName = QStringLiteral("SYSDBA");
-    database->setPassword(QStringLiteral("masterkey"));
-    return shell::RegisteredDatabases().Add(std::move(database));
 }
 
 } // namespace
@@ -97,9 +84,9 @@ void tst_datagenhost::initTestCase()
         old.executeImmediate(ddl, "create table people (name varchar(10), age integer)");
         ddl.commit();
     }
-    addRegistration(IdleId, QStringLiteral("idle"), m_database->path());
-    addRegistration(MainId, QStringLiteral("main"), m_database->path()).Connect({});
-    addRegistration(DialectOneId, QStringLiteral("old"), m_dialectOnePath).Connect({});
+    datagentest::addRegistration(IdleId, QStringLiteral("idle"), m_database->path());
+    datagentest::addRegistration(MainId, QStringLiteral("main"), m_database->path()).Connect({});
+    datagentest::addRegistration(DialectOneId, QStringLiteral("old"), m_dialectOnePath).Connect({});
     QVERIFY(shell::RegisteredDatabases().FindById(MainId)->IsConnected());
     QVERIFY(shell::RegisteredDatabases().FindById(DialectOneId)->IsConnected());
     m_host = std::make_unique<datagen::EnvironmentHost>(countingEnvironment());
