@@ -4,6 +4,7 @@
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 #include "model/Quoting.h"
+#include "ProcParamTypes.h"
 
 namespace querybuilder {
 
@@ -20,18 +21,31 @@ bool catalogueHas(fb::Attachment& attachment, fb::Transaction& transaction, cons
     return found;
 }
 
-QStringList inputParameterNames(fb::Attachment& attachment, fb::Transaction& transaction, const QString& name)
+struct InputParameter {
+    QString name;
+    kito::TFieldType valueType = kito::TFieldType::ftUnknown;
+};
+
+QList<InputParameter> inputParameters(fb::Attachment& attachment, fb::Transaction& transaction, const QString& name)
 {
     fb::Statement statement(attachment);
-    statement.prepare(transaction, QStringLiteral("SELECT TRIM(RDB$PARAMETER_NAME) FROM RDB$PROCEDURE_PARAMETERS "
-                                                  "WHERE RDB$PROCEDURE_NAME = ? AND RDB$PARAMETER_TYPE = 0 "
-                                                  "ORDER BY RDB$PARAMETER_NUMBER"));
+    statement.prepare(transaction,
+                      QStringLiteral("SELECT TRIM(P.RDB$PARAMETER_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SCALE, "
+                                     "F.RDB$FIELD_LENGTH, F.RDB$FIELD_SUB_TYPE "
+                                     "FROM RDB$PROCEDURE_PARAMETERS P "
+                                     "LEFT JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = P.RDB$FIELD_SOURCE "
+                                     "WHERE P.RDB$PROCEDURE_NAME = ? AND P.RDB$PARAMETER_TYPE = 0 "
+                                     "AND P.RDB$PACKAGE_NAME IS NULL "
+                                     "ORDER BY P.RDB$PARAMETER_NUMBER"));
     statement.setParameter(0, name);
     statement.execute(transaction);
-    QStringList names;
-    while (statement.fetch())
-        names << statement.getString(0).value_or(QString());
-    return names;
+    QList<InputParameter> parameters;
+    while (statement.fetch()) {
+        const auto number = [&statement](int column) { return int(statement.getInt64(column).value_or(0)); };
+        parameters.append({statement.getString(0).value_or(QString()),
+                           ParamTypeToFieldType(number(1), number(2), number(3), number(4))});
+    }
+    return parameters;
 }
 
 } // namespace
@@ -44,7 +58,7 @@ std::optional<TableFields> readTableFields(fb::Attachment& attachment, fb::Trans
     if (catalogueHas(attachment, transaction,
                      QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?"), objectName)) {
         fields.isProcedure = true;
-        const QStringList names = inputParameterNames(attachment, transaction, objectName);
+        const QList<InputParameter> names = inputParameters(attachment, transaction, objectName);
         QStringList marks;
         for (qsizetype i = 0; i < names.size(); ++i)
             marks << QStringLiteral("?");
@@ -52,7 +66,8 @@ std::optional<TableFields> readTableFields(fb::Attachment& attachment, fb::Trans
         fb::Statement statement(attachment);
         statement.prepare(transaction, QStringLiteral("SELECT * FROM ") + source);
         for (int i = 0; i < statement.parameterCount() && i < names.size(); ++i)
-            fields.parameters << FieldDefinition{names.at(i), fieldTypeOf(statement.parameter(i)), {}, false};
+            fields.parameters << FieldDefinition{names.at(i).name, fieldTypeOf(statement.parameter(i)), {}, false,
+                                                 names.at(i).valueType};
         for (int i = 0; i < statement.columnCount(); ++i)
             fields.fields << FieldDefinition{statement.column(i).name, fieldTypeOf(statement.column(i)), {}, false};
         return fields;

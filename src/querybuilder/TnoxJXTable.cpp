@@ -26,6 +26,7 @@ void TnoxJXTable::buildRows(const TableFields& fields, const std::vector<QString
         row->Name = nameIndex < rowNames.size() ? rowNames[nameIndex] : definition.name;
         ++nameIndex;
         row->DataType = definition.type;
+        row->ValueType = definition.valueType;
         row->Kind = kind;
         if (kind == RowKind::Parameter && (definition.value.isValid() || definition.isNull)) {
             row->Checked = true;

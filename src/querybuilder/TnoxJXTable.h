@@ -4,6 +4,7 @@
 // its place on the 5000 x 5000 canvas. Geometry is in canvas coordinates and pure: painting and
 // input belong to the work area. The box owns its rows; the diagram owns the box.
 #include "FieldType.h"
+#include "kito/FieldTypes.h"
 
 #include <QPoint>
 #include <QRect>
@@ -47,6 +48,8 @@ struct TnoxJXListItem {
     QString FieldName; // as the catalogue stores it
     QVariant Value;    // a parameter's value; invalid: not given (a placeholder)
     FieldType DataType = FieldType::Unknown;
+    // A parameter's value type from the catalogue (what the value dialog edits it with).
+    kito::TFieldType ValueType = kito::TFieldType::ftUnknown;
     RowKind Kind = RowKind::Field;
     bool Checked = false;
     bool Highlighted = false;
@@ -60,6 +63,7 @@ struct FieldDefinition {
     // Parameters only: invalid leaves the parameter unassigned; isNull gives NULL.
     QVariant value;
     bool isNull = false;
+    kito::TFieldType valueType = kito::TFieldType::ftUnknown;
 };
 
 // What the host's field-list callback answers for one table or procedure.

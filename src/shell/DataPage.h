@@ -54,6 +54,10 @@ public:
     virtual bool canExport() const { return false; }
     virtual void exportData() {}
     virtual void exportAsInsert() {}
+    // Starts the text import into the page's table; canImport is false while no import is
+    // installed or the page is read-only.
+    virtual bool canImport() const { return false; }
+    virtual void importData() {}
     // Saves the layout into the window's bytes and commits; false (the page stays) when the
     // commit failed, which the page has reported.
     virtual void release(std::function<void(bool released)> done) = 0;

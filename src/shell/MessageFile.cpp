@@ -89,18 +89,33 @@ quint32 MessageFile::GetMessageOffset(int number) const
     return readU32(entry);
 }
 
-QString MessageFile::GetMessageText(int number, const QString& defaultText) const
+std::optional<MessageFile::Message> MessageFile::readRecord(int number) const
 {
     const qsizetype offset = GetMessageOffset(number);
     // Records follow the offset table; an offset into the header or the table is damage.
     const qsizetype recordsStart = HeaderSize + 4 * qsizetype(messageCount());
     if (offset < recordsStart || offset + RecordHeaderSize > m_data.size())
-        return defaultText;
+        return std::nullopt;
     const qsizetype length = readU16(offset + 4);
     if (offset + RecordHeaderSize + length > m_data.size())
-        return defaultText;
-    const QString text = QString::fromUtf8(m_data.constData() + offset + RecordHeaderSize, length);
-    return text.trimmed().isEmpty() ? defaultText : text;
+        return std::nullopt;
+    return Message{readU32(offset), QString::fromUtf8(m_data.constData() + offset + RecordHeaderSize, length)};
+}
+
+QString MessageFile::GetMessageText(int number, const QString& defaultText) const
+{
+    const std::optional<Message> message = readRecord(number);
+    return !message || message->text.trimmed().isEmpty() ? defaultText : message->text;
+}
+
+std::vector<MessageFile::Message> MessageFile::ReadMessages() const
+{
+    std::vector<Message> messages;
+    const int count = messageCount();
+    messages.reserve(size_t(count));
+    for (int number = 0; number < count; ++number)
+        messages.push_back(readRecord(number).value_or(Message{}));
+    return messages;
 }
 
 int MessageFile::GetMessageFileCharset() const

@@ -4,6 +4,7 @@
 // or damaged file, or a damaged entry, answers the caller's built-in text. UI thread only.
 #include <QByteArray>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace shell {
@@ -27,6 +28,10 @@ public:
     QString GetMessageText(int number, const QString& defaultText) const;
     // The record position of message n; 0 when the table has no readable entry for it.
     quint32 GetMessageOffset(int number) const;
+    // Every message 0 .. count-1 as stored: the record's four leading bytes and its text, not
+    // trimmed. An entry whose record cannot be read gives an empty text and 0, so that the
+    // position of every message stays its number.
+    std::vector<Message> ReadMessages() const;
     // The character set byte of the header, or 1 (the platform default) without a file.
     int GetMessageFileCharset() const;
 
@@ -38,6 +43,7 @@ public:
     QString errorText() const { return m_error; }
 
 private:
+    std::optional<Message> readRecord(int number) const;
     quint32 readU32(qsizetype position) const;
     quint16 readU16(qsizetype position) const;
 

@@ -16,4 +16,14 @@ inline ViewFromQueryHook& viewFromQueryHook()
     return hook;
 }
 
+// Opens the one SQL builder window on the database (the SQL editor's "Visual Query Builder");
+// set by the query-builder layer at start-up.
+using QueryBuilderHook = std::function<void(model::TjxDatabase* database)>;
+
+inline QueryBuilderHook& queryBuilderHook()
+{
+    static QueryBuilderHook hook;
+    return hook;
+}
+
 } // namespace shell

@@ -73,6 +73,7 @@ QTreeWidgetItem* childNamed(const QTreeWidgetItem* node, const QString& text)
 struct FakePageLog {
     QStringList calls;
     bool inTransaction = false;
+    bool importable = false;
 };
 
 class FakePage final : public shell::DataPage {
@@ -96,6 +97,8 @@ public:
         m_log.inTransaction = false;
     }
     bool hasBlobField() const override { return false; }
+    bool canImport() const override { return m_log.importable; }
+    void importData() override { m_log.calls << QStringLiteral("import"); }
     void setErrorHandler(std::function<void(const QString&)>) override {}
     void release(std::function<void(bool)> done) override
     {
@@ -594,6 +597,30 @@ private slots:
         auto fieldsFirst = std::make_unique<TTableViewForm>();
         fieldsFirst->LoadFormState(saved.data());
         QCOMPARE(fieldsFirst->Pages->currentIndex(), 0);
+    }
+
+    void importCommandGoesToTheDataPage()
+    {
+        FakePageProvider provider;
+        shell::setDataPageProvider(&provider);
+        struct Restore {
+            ~Restore() { shell::setDataPageProvider(nullptr); }
+        } restore;
+        TTableViewForm* form = open(QStringLiteral("ORDER"));
+        QVERIFY(form);
+        form->UpdateActions();
+        QVERIFY(!form->action("ImportDataA")->isEnabled()); // no data page yet
+        form->Pages->setCurrentIndex(int(TablePage::Data));
+        form->UpdateActions();
+        QVERIFY(!form->action("ImportDataA")->isEnabled());
+        provider.log.importable = true;
+        form->UpdateActions();
+        QVERIFY(form->action("ImportDataA")->isEnabled());
+        provider.log.calls.clear();
+        form->action("ImportDataA")->trigger();
+        QCOMPARE(provider.log.calls, QStringList{"import"});
+        provider.log.inTransaction = false;
+        form->Pages->setCurrentIndex(int(TablePage::Fields));
     }
 
     void dataPageAsksBeforeLeavingAnOpenTransaction()

@@ -10,7 +10,13 @@
 #include "model/BackgroundJob.h"
 #include "model/TjxDatabase.h"
 #include "querybuilder/TnoxJXTable.h"
+#include "querybuilder/ProcArguments.h"
+#include "querybuilder/ProcParamTypes.h"
 #include "querybuilder/ui/TSQLBuilderForm.h"
+#include "querybuilder/ui/TfrmProcParam.h"
+#include "sql/ui/TDateTimeEditFrame.h"
+#include "sql/ui/TPerformanceFrame.h"
+#include "sql/ui/TfrmInputParams.h"
 #include "querybuilder/ui/TnoxJXWorkArea.h"
 #include "querybuilder/ui/TnoxQueryBuilder.h"
 #include "shell/ViewHooks.h"
@@ -19,6 +25,13 @@
 #include "support/TempDatabase.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTimeEdit>
 #include <QDockWidget>
 #include <QLabel>
 #include <QListWidget>
@@ -40,22 +53,32 @@ public:
         last = this;
         QObject::connect(connection, &model::BackgroundConnection::finished, m_widget,
                          [this](quint64 job, const QVariant& result) {
-                             if (job == m_job)
-                                 m_widget->setText(result.toStringList().join(u'\n'));
+                             if (job != m_job)
+                                 return;
+                             m_widget->setText(result.toStringList().join(u'\n'));
+                             if (m_opened)
+                                 m_opened({1, 1, result.toStringList().size()});
                          });
     }
     ~ReadingPage() override { m_last = nullptr; }
     QWidget* widget() override { return m_widget; }
     QStringList rows() const { return m_widget->text().isEmpty() ? QStringList() : m_widget->text().split(u'\n'); }
     void setTableName(const QString&) override {}
-    void setSqlText(const QString& sql, const QList<QPair<QString, QVariant>>&) override { m_sql = sql; }
+    void setSqlText(const QString& sql, const QList<QPair<QString, QVariant>>& values) override
+    {
+        m_sql = sql;
+        parameters = values;
+    }
     void setReadOnly(bool readOnly) override { m_readOnly = readOnly; }
     bool readOnly() const override { return m_readOnly; }
     void openData() override
     {
-        m_job = m_connection->submit([sql = m_sql](model::BackgroundJob& job) {
+        m_job = m_connection->submit([sql = m_sql, values = parameters](model::BackgroundJob& job) {
             fb::Statement statement(job.attachment());
-            statement.prepare(job.transaction(), sql);
+            QString text = sql;
+            for (const auto& [name, value] : values)
+                text.replace(u':' + name, value.isNull() ? QStringLiteral("NULL") : value.toString());
+            statement.prepare(job.transaction(), text);
             statement.execute(job.transaction());
             QStringList rows;
             while (statement.fetch()) {
@@ -74,6 +97,8 @@ public:
     void rollback() override {}
     bool hasBlobField() const override { return false; }
     void setErrorHandler(std::function<void(const QString&)>) override {}
+    void setOpenedHandler(std::function<void(const OpenedInfo&)> handler) override { m_opened = std::move(handler); }
+    QList<QPair<QString, QVariant>> parameters;
     bool canExport() const override { return !m_widget->text().isEmpty(); }
     void exportData() override { ++exports; }
     void exportAsInsert() override { ++insertExports; }
@@ -93,6 +118,7 @@ private:
     ReadingPage*& m_last;
     quint64 m_job = 0;
     bool m_readOnly = false;
+    std::function<void(const OpenedInfo&)> m_opened;
 };
 
 class ReadingPages final : public shell::DataPageProvider {
@@ -148,7 +174,8 @@ class TestSqlBuilderForm : public QObject {
     QStringList run()
     {
         m_form->action(QStringLiteral("aRunQuery"))->trigger();
-        if (!m_pages.last)
+        // The statement is prepared first; the page comes once its parameters are known.
+        if (!QTest::qWaitFor([this] { return m_pages.last != nullptr; }, 10000))
             return {QStringLiteral("no page")};
         ReadingPage* page = m_pages.last;
         // Commit is offered once the run is over.
@@ -167,8 +194,7 @@ class TestSqlBuilderForm : public QObject {
     QStringList runText(const QString& text)
     {
         m_form->Pages->setCurrentWidget(m_form->tsEdit);
-        m_form->EditM->setPlainText(text);
-        m_form->EditM->document()->setModified(false);
+        m_form->setEditText(text);
         return run();
     }
 
@@ -242,7 +268,7 @@ private slots:
         QVERIFY(m_form->action(QStringLiteral("aCommitTransaction"))->isEnabled());
         QVERIFY(m_form->action(QStringLiteral("aRollbackTransaction"))->isEnabled());
         // The text the run used is on the Edit page too.
-        QVERIFY(m_form->EditM->toPlainText().contains(QLatin1String("ITEMS")));
+        QVERIFY(m_form->editText().contains(QLatin1String("ITEMS")));
         // The rows go to the export dialogs through the page.
         m_form->UpdateActions();
         QVERIFY(m_form->action(QStringLiteral("aExportData"))->isEnabled());
@@ -305,8 +331,7 @@ private slots:
     {
         testsupport::BoxAnswers boxes;
         m_form->Pages->setCurrentWidget(m_form->tsEdit);
-        m_form->EditM->setPlainText(QStringLiteral("DELETE FROM ITEMS"));
-        m_form->EditM->document()->setModified(true); // as typing leaves it
+        m_form->setEditText(QStringLiteral("DELETE FROM ITEMS"), true); // modified, as typing leaves it
         m_form->action(QStringLiteral("aRunQuery"))->trigger();
         QCOMPARE(boxes.texts.size(), 1);
         QVERIFY(!m_pages.last);
@@ -315,7 +340,245 @@ private slots:
         m_form->Pages->setCurrentWidget(m_form->tsBuilder);
         QCOMPARE(m_form->Pages->currentWidget(), m_form->tsEdit);
         QCOMPARE(boxes.texts.size(), 2);
-        QCOMPARE(m_form->EditM->toPlainText(), QStringLiteral("DELETE FROM ITEMS"));
+        QCOMPARE(m_form->editText(), QStringLiteral("DELETE FROM ITEMS"));
+        QCOMPARE(boxes.texts.last(), QStringLiteral("Given statement is not SELECT clause"));
+    }
+
+    void paramTypesTable_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("subType");
+        QTest::addColumn<int>("expected");
+        using kito::TFieldType;
+        const struct { const char* name; int type, scale, length, subType; TFieldType expected; } rows[] = {
+            {"SMALLINT", 7, 0, 2, 0, TFieldType::ftSmallint},
+            {"INTEGER", 8, 0, 4, 0, TFieldType::ftInteger},
+            {"NUMERIC(9,2)", 8, -2, 4, 1, TFieldType::ftFloat},
+            {"BIGINT", 16, 0, 8, 0, TFieldType::ftLargeint},
+            {"NUMERIC(18,4)", 16, -4, 8, 1, TFieldType::ftBCD},
+            {"NUMERIC(18,6)", 16, -6, 8, 1, TFieldType::ftFloat},
+            {"DOUBLE PRECISION", 27, 0, 8, 0, TFieldType::ftFloat},
+            {"DATE", 12, 0, 4, 0, TFieldType::ftDate},
+            {"TIME", 13, 0, 4, 0, TFieldType::ftTime},
+            {"TIMESTAMP", 35, 0, 8, 0, TFieldType::ftDateTime},
+            {"VARCHAR", 37, 0, 20, 0, TFieldType::ftString},
+            {"CHAR", 14, 0, 5, 0, TFieldType::ftString},
+            {"BOOLEAN", 23, 0, 1, 0, TFieldType::ftBoolean},
+            {"BLOB SUB_TYPE TEXT", 261, 0, 8, 1, TFieldType::ftMemo},
+            {"BLOB SUB_TYPE BINARY", 261, 0, 8, 0, TFieldType::ftBlob},
+            {"unknown", 45, 0, 0, 0, TFieldType::ftUnknown},
+        };
+        for (const auto& row : rows)
+            QTest::newRow(row.name) << row.type << row.scale << row.length << row.subType << int(row.expected);
+    }
+    void paramTypesTable()
+    {
+        QFETCH(int, type);
+        QFETCH(int, scale);
+        QFETCH(int, length);
+        QFETCH(int, subType);
+        QFETCH(int, expected);
+        QCOMPARE(int(ParamTypeToFieldType(type, scale, length, subType)), expected);
+    }
+
+    void procedureParameterDialog()
+    {
+        TnoxJXListItem stamp;
+        stamp.Name = QStringLiteral("AT");
+        stamp.Kind = RowKind::Parameter;
+        stamp.DataType = FieldType::Timestamp;
+        stamp.ValueType = kito::TFieldType::ftDateTime;
+        {
+            TfrmProcParam dialog;
+            dialog.SetItem(&stamp);
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Procedure parameter"));
+            QVERIFY(dialog.chUndefined->isChecked()); // a placeholder at first
+            QVERIFY(!dialog.chIsNull->isEnabled());
+            QVERIFY(!dialog.dateTimeEdit->isEnabled());
+            dialog.chUndefined->setChecked(false);
+            QVERIFY(dialog.chIsNull->isEnabled());
+            QVERIFY(!dialog.dateTimeEdit->isEnabled()); // Null is still ticked
+            dialog.chIsNull->setChecked(false);
+            QVERIFY(dialog.dateTimeEdit->isEnabled());
+            dialog.dateTimeEdit->DateEdit->setDate(QDate(2026, 12, 15));
+            dialog.dateTimeEdit->TimeEdit->setTime(QTime(13, 45, 30));
+            QVERIFY(dialog.storeValue());
+        }
+        QVERIFY(stamp.Checked && !stamp.IsNull);
+        QCOMPARE(stamp.Value.toDateTime(), QDateTime(QDate(2026, 12, 15), QTime(13, 45, 30)));
+        QCOMPARE(procArgumentText(stamp, 0), QStringLiteral("'2026-12-15 13:45:30'"));
+
+        TnoxJXListItem flag;
+        flag.Name = QStringLiteral("F");
+        flag.Kind = RowKind::Parameter;
+        flag.DataType = FieldType::Boolean;
+        flag.ValueType = kito::TFieldType::ftBoolean;
+        for (const bool value : {true, false}) {
+            TfrmProcParam dialog;
+            dialog.SetItem(&flag);
+            dialog.chUndefined->setChecked(false);
+            dialog.chIsNull->setChecked(false);
+            dialog.booleanBox->setCurrentIndex(value ? 0 : 1);
+            QVERIFY(dialog.storeValue());
+            QCOMPARE(procArgumentText(flag, 0), value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+        }
+        // Null passes NULL; a bad number and a defined value without an editor are refused.
+        TnoxJXListItem big;
+        big.Name = QStringLiteral("B");
+        big.Kind = RowKind::Parameter;
+        big.DataType = FieldType::BigInt;
+        big.ValueType = kito::TFieldType::ftLargeint;
+        testsupport::BoxAnswers boxes;
+        {
+            TfrmProcParam dialog;
+            dialog.SetItem(&big);
+            dialog.chUndefined->setChecked(false);
+            dialog.chIsNull->setChecked(false);
+            dialog.numberEdit->setText(QStringLiteral("12x"));
+            QVERIFY(!dialog.storeValue());
+            QVERIFY(!big.Checked);
+            dialog.numberEdit->setText(QStringLiteral("1099511627776"));
+            QVERIFY(dialog.storeValue());
+            QCOMPARE(procArgumentText(big, 0), QStringLiteral("1099511627776"));
+            dialog.chIsNull->setChecked(true);
+            QVERIFY(dialog.storeValue());
+            QCOMPARE(procArgumentText(big, 0), QStringLiteral("NULL"));
+        }
+        TnoxJXListItem odd;
+        odd.Name = QStringLiteral("X");
+        odd.Kind = RowKind::Parameter;
+        {
+            TfrmProcParam dialog;
+            dialog.SetItem(&odd);
+            QCOMPARE(dialog.editorKind(), TfrmProcParam::EditorKind::None);
+            dialog.chUndefined->setChecked(false);
+            dialog.chIsNull->setChecked(false);
+            QVERIFY(!dialog.storeValue());
+            QVERIFY(!odd.Checked);
+        }
+        QCOMPARE(boxes.texts.size(), 2);
+    }
+
+    void procedureBoxTakesArgumentsThroughTheDialog()
+    {
+        TnoxJXTable* procedure = add(m_form->lwListProcs, QStringLiteral("ADD_ITEM"));
+        QVERIFY(procedure);
+        TnoxJXListItem* a = procedure->FindItem(QStringLiteral("A"));
+        QVERIFY(a && a->Kind == RowKind::Parameter);
+        QCOMPARE(a->ValueType, kito::TFieldType::ftInteger);
+        QCOMPARE(procedure->FindItem(QStringLiteral("B"))->ValueType, kito::TFieldType::ftString);
+        const auto previous = TSQLBuilderForm::setProcParamRunner([](TfrmProcParam& dialog) {
+            dialog.chUndefined->setChecked(false);
+            dialog.chIsNull->setChecked(false);
+            dialog.numberEdit->setText(QStringLiteral("42"));
+            return dialog.storeValue();
+        });
+        QVERIFY(m_form->Builder->workArea()->editParameter(a));
+        TSQLBuilderForm::setProcParamRunner(previous);
+        tick(procedure, QStringLiteral("N"));
+        const QString text = m_form->Builder->GenerateSQL();
+        QVERIFY2(text.contains(QLatin1String("ADD_ITEM(42, :B)")), qPrintable(text));
+    }
+
+    void queryParametersAreAskedOnceAndKept()
+    {
+        const auto answerDialog = [](const QString& value) {
+            sql::TfrmInputParams* dialog = nullptr;
+            if (!QTest::qWaitFor([&dialog] {
+                    for (QWidget* widget : QApplication::topLevelWidgets())
+                        if (auto* found = qobject_cast<sql::TfrmInputParams*>(widget); found && found->isVisible())
+                            dialog = found;
+                    for (QWidget* widget : QApplication::topLevelWidgets())
+                        if (auto* found = widget->findChild<sql::TfrmInputParams*>(); found && found->isVisible())
+                            dialog = found;
+                    return dialog != nullptr;
+                }, 10000))
+                return QString();
+            auto* edit = qobject_cast<QLineEdit*>(dialog->editor(0));
+            const QString shown = edit ? edit->text() : QString();
+            if (edit && !value.isEmpty()) {
+                edit->clear();
+                QTest::keyClicks(edit, value);
+            }
+            dialog->accept();
+            return shown.isEmpty() ? QStringLiteral("<empty>") : shown;
+        };
+        m_form->Pages->setCurrentWidget(m_form->tsEdit);
+        m_form->setEditText(QStringLiteral("SELECT NAME FROM ITEMS WHERE ID = :ID"));
+        m_form->action(QStringLiteral("aRunQuery"))->trigger();
+        QCOMPARE(answerDialog(QStringLiteral("2")), QStringLiteral("<empty>"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_pages.last && m_pages.last->rows() == QStringList{"two"}, 10000);
+        QCOMPARE(m_form->queryParameters().size(), 1);
+        testsupport::BoxAnswers boxes;
+        boxes.answers = {kito::ModalResult::Yes};
+        QVERIFY(endTransaction(QStringLiteral("aRollbackTransaction")));
+
+        // The next run offers the value given before.
+        boxes.answers = {kito::ModalResult::Yes};
+        m_form->Pages->setCurrentWidget(m_form->tsEdit);
+        m_form->setEditText(QStringLiteral("SELECT NAME FROM ITEMS WHERE ID = :ID"));
+        m_form->action(QStringLiteral("aRunQuery"))->trigger();
+        QCOMPARE(answerDialog(QString()), QStringLiteral("2"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_pages.last && m_pages.last->rows() == QStringList{"two"}, 10000);
+        QVERIFY(endTransaction(QStringLiteral("aRollbackTransaction")));
+
+        // A text without :ID drops it from the list.
+        boxes.answers = {kito::ModalResult::Yes};
+        QCOMPARE(runText(QStringLiteral("SELECT COUNT(*) FROM ITEMS WHERE ID < 3")), QStringList{"2"});
+        QVERIFY(m_form->queryParameters().isEmpty());
+    }
+
+    void runShowsCountersAndWritesTheLog()
+    {
+        const QString log = m_home.filePath(QStringLiteral("builder.log"));
+        m_database->settings().sqlEditorLogOn = true;
+        m_database->settings().sqlEditorLogFile = log;
+        TnoxJXTable* items = add(m_form->lwListTables, QStringLiteral("ITEMS"));
+        QVERIFY(items);
+        tick(items, QStringLiteral("NAME"));
+        QSignalSpy measuredRun(m_form, &TSQLBuilderForm::runMeasured);
+        QVERIFY(run().contains(QStringLiteral("two")));
+        QVERIFY(measuredRun.count() == 1 || measuredRun.wait(10000));
+        QVERIFY2(!m_form->PerformanceFm->ReportText().isEmpty(), "the performance page shows the run");
+        QVERIFY(m_form->Pages->isTabVisible(3));
+        testsupport::BoxAnswers boxes;
+        boxes.answers = {kito::ModalResult::Yes};
+        QVERIFY(endTransaction(QStringLiteral("aCommitTransaction")));
+        m_database->settings().sqlEditorLogOn = false;
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(text.contains(QLatin1String("ITEMS")) && text.contains(QLatin1String("COMMIT WORK"))
+                     && text.indexOf(QLatin1String("ITEMS")) < text.indexOf(QLatin1String("COMMIT WORK")),
+                 qPrintable(text));
+    }
+
+    void droppedObjectLandsAtThePoint()
+    {
+        std::unique_ptr<QMimeData> data(TSQLBuilderForm::objectMimeData(QStringLiteral("V_ITEMS")));
+        TnoxJXWorkArea* area = m_form->Builder->workArea();
+        QVERIFY(area->acceptsExternalDrop(data.get()));
+        QSignalSpy added(m_form, &TSQLBuilderForm::objectAdded);
+        area->externalDrop(data.get(), QPoint(300, 220));
+        QVERIFY(added.wait(10000));
+        QCOMPARE(area->diagram().boxes().size(), std::size_t(1));
+        QCOMPARE(area->diagram().boxes().back()->left(), 300);
+        QCOMPARE(area->diagram().boxes().back()->top(), 220);
+        // Another database asks whether the diagram goes.
+        testsupport::BoxAnswers boxes;
+        boxes.answers = {kito::ModalResult::No};
+        m_form->SetDatabase(m_database.get());
+        QCOMPARE(boxes.texts.size(), 1);
+        QCOMPARE(boxes.texts.first(), QStringLiteral("Clear contents?"));
+        QCOMPARE(area->diagram().boxes().size(), std::size_t(1));
+        QSignalSpy loaded(m_form, &TSQLBuilderForm::listsLoaded);
+        QVERIFY(loaded.wait(10000));
+        boxes.answers = {kito::ModalResult::Yes};
+        m_form->SetDatabase(m_database.get());
+        QVERIFY(area->diagram().boxes().empty());
+        QVERIFY(loaded.wait(10000));
     }
 
     void createViewHandsTheHookTheColumnsAndText()

@@ -55,6 +55,7 @@ private slots:
     void damagedFileAnswersDefaults_data();
     void damagedFileAnswersDefaults();
     void writtenFileReadsBack();
+    void readMessagesKeepPositions();
     void globalLookups();
 
 private:
@@ -151,6 +152,20 @@ void TestMessageFile::writtenFileReadsBack()
     QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 4), quint32(bytes.size()));
     QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 8), quint32(bytes.size()));
     QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 14), quint32(26));
+}
+
+void TestMessageFile::readMessagesKeepPositions()
+{
+    // Message 0 points past the end; message 1 is sound and keeps its leading four bytes.
+    const QByteArray bytes = header(2, 32, 0) + u32(4000) + u32(22) + record("Edit");
+    MessageFile file;
+    QVERIFY(file.open(writeFile(bytes)));
+    const std::vector<MessageFile::Message> messages = file.ReadMessages();
+    QCOMPARE(messages.size(), size_t(2));
+    QCOMPARE(messages[0].text, QString());
+    QCOMPARE(messages[0].id, 0u);
+    QCOMPARE(messages[1].text, QStringLiteral("Edit"));
+    QCOMPARE(messages[1].id, 0x00010002u);
 }
 
 void TestMessageFile::globalLookups()

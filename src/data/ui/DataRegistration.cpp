@@ -4,6 +4,7 @@
 #include "TBlobEditorWindow.h"
 #include "TDataFrame.h"
 #include "ExportEntries.h"
+#include "ImportData.h"
 #include "data/ExportTargets.h"
 #include "data/ResultModel.h"
 #include "shell/DataPage.h"
@@ -53,6 +54,12 @@ public:
         if (canExport() && TDataFrame::hooks().exportAsInsert)
             TDataFrame::hooks().exportAsInsert(*m_frame);
     }
+    bool canImport() const override { return m_frame && !m_frame->GetReadOnly() && TDataFrame::hooks().importData; }
+    void importData() override
+    {
+        if (canImport())
+            TDataFrame::hooks().importData(*m_frame);
+    }
     void setOpenedHandler(std::function<void(const OpenedInfo&)> handler) override
     {
         QObject::disconnect(m_opened);
@@ -100,6 +107,7 @@ void registerShellServices()
     registerExportTargets();
     installExportHooks();
     TDataFrame::hooks().quickCopy = QuickCopy;
+    TDataFrame::hooks().importData = [](TDataFrame& frame) { ImportData(frame, frame.GetExportTitle()); };
     TDataFrame::hooks().editBlob = [](TDataFrame& frame, int column) {
         auto* window = new TBlobEditorWindow(frame.resultModel(), frame.currentSourceRow(), column,
                                              frame.GetReadOnly(), frame.window());

@@ -220,9 +220,13 @@ void TTableViewForm::createActions()
     // the data grid's own menu, so these stay off here.
     for (const auto& [name, text, key] :
          {std::tuple{"ExportDataA", "Export Data", QKeySequence(Qt::CTRL | Qt::Key_E)},
-          std::tuple{"ExportAsInsertA", "Export Data as INSERT Statements", QKeySequence(Qt::CTRL | Qt::Key_I)},
-          std::tuple{"ImportDataA", "Import Data", QKeySequence(Qt::CTRL | Qt::Key_M)}})
+          std::tuple{"ExportAsInsertA", "Export Data as INSERT Statements", QKeySequence(Qt::CTRL | Qt::Key_I)}})
         add(addAction(QLatin1String(name), QLatin1String(text), {}, key, [] {}));
+    add(addAction(QStringLiteral("ImportDataA"), QStringLiteral("Import Data"), {}, QKeySequence(Qt::CTRL | Qt::Key_M),
+                  [this] {
+                      if (shell::DataPage* page = m_data.page(); page && page->canImport())
+                          page->importData();
+                  }));
     toolbar->insertSeparator(combo);
     add(addAction(QStringLiteral("CreateProcedureA"), QStringLiteral("Create procedure"),
                   QStringLiteral("Create procedures for table"), {}, [this] {
@@ -256,10 +260,13 @@ void TTableViewForm::UpdateActions()
     const QString notYet = shell::CommandRegistry::notAvailableText();
     action(QStringLiteral("CommitA"))->setEnabled(inTransaction);
     action(QStringLiteral("RollbackA"))->setEnabled(inTransaction);
-    for (const char* name : {"ExportDataA", "ExportAsInsertA", "ImportDataA", "aBlobEditor"}) {
+    for (const char* name : {"ExportDataA", "ExportAsInsertA", "aBlobEditor"}) {
         action(QLatin1String(name))->setEnabled(false);
         action(QLatin1String(name))->setStatusTip(notYet);
     }
+    const bool import = m_data.page() && m_data.page()->canImport();
+    action(QStringLiteral("ImportDataA"))->setEnabled(import);
+    action(QStringLiteral("ImportDataA"))->setStatusTip(import ? QString() : notYet);
     const bool grants = shell::objectEditors().hasDialog(shell::ObjectDialog::Grants);
     action(QStringLiteral("GrantsA"))->setEnabled(grants);
     const bool procedures = shell::objectEditors().hasDialog(shell::ObjectDialog::TableProcedures);

@@ -307,6 +307,14 @@ int KtMessageDlgPosHelp(const QString& text, MsgDlgType type, unsigned buttons, 
     return runBox(*form);
 }
 
+int KtMessageDlgCaption(const QString& caption, const QString& text, MsgDlgType type, unsigned buttons)
+{
+    std::unique_ptr<TMessageForm> form(KtCreateMessageDialog(text, type, buttons));
+    form->setWindowTitle(caption);
+    centre(form.get());
+    return runBox(*form);
+}
+
 int KtMessageDlgPos(const QString& text, MsgDlgType type, unsigned buttons, int helpContext, int x, int y)
 {
     return KtMessageDlgPosHelp(text, type, buttons, helpContext, x, y, {});

@@ -67,6 +67,8 @@ int KtMessageDlgCheck(const QString& text, MsgDlgType type, unsigned buttons, in
                       const QString& checkBoxCaption, bool& checked);
 // 1-based index of the pressed button; 0 when the box is closed otherwise.
 int KtMessageDlgCustom(const QString& text, MsgDlgType type, const QStringList& captions);
+// A box of the type's picture and buttons under a caption of the caller's own.
+int KtMessageDlgCaption(const QString& caption, const QString& text, MsgDlgType type, unsigned buttons);
 int KtShowMessage(const QString& text);
 int KtShowMessagePos(const QString& text, int x, int y);
 // On OK writes the edited text (at most 255 characters) into value and answers true.

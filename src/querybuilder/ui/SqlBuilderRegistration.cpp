@@ -3,6 +3,7 @@
 #include "shell/CommandRegistry.h"
 #include "shell/ProgramSteps.h"
 #include "shell/ShellServices.h"
+#include "shell/ViewHooks.h"
 
 namespace querybuilder {
 
@@ -10,6 +11,9 @@ void registerSqlBuilder()
 {
     shell::programSteps().add(shell::ProgramStage::Initialise, QStringLiteral("sqlBuilderCommand"),
                               std::function<void()>([] {
+                                  shell::queryBuilderHook() = [](model::TjxDatabase* database) {
+                                      TSQLBuilderForm::OpenSQLBuilder(database);
+                                  };
                                   shell::commandRegistry().registerCommand(
                                       QStringLiteral("QueryBuilderA"),
                                       [] { TSQLBuilderForm::OpenSQLBuilder(shell::CurrentDatabase()); },

@@ -1,5 +1,6 @@
 #include "TSQLBuilderForm.h"
 
+#include "TfrmProcParam.h"
 #include "TnoxJXWorkArea.h"
 #include "TnoxQueryBuilder.h"
 #include "fb/Attachment.h"
@@ -10,14 +11,23 @@
 #include "model/BackgroundJob.h"
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
+#include "model/TjxRegisteredDatabases.h"
+#include "shell/Globals.h"
+#include "sql/ui/TEditFrame.h"
+#include "sql/ui/TPerformanceFrame.h"
+#include "sql/ui/TSQLMemo.h"
+#include "sql/ui/TfrmInputParams.h"
 #include "querybuilder/CatalogueFields.h"
 #include "shell/ViewHooks.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDockWidget>
 #include <QListWidget>
-#include <QPlainTextEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolBar>
@@ -27,7 +37,30 @@ namespace querybuilder {
 
 namespace {
 
-enum Page { BuilderPage = 0, EditPage = 1, ResultPage = 2 };
+enum Page { BuilderPage = 0, EditPage = 1, ResultPage = 2, PerformancePage = 3 };
+
+const QString ObjectMimeType = QStringLiteral("application/x-orvandale-builder-object");
+
+// The lists hand their names to drags onto the diagram.
+class ObjectList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QStringList mimeTypes() const override { return {ObjectMimeType}; }
+    QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override
+    {
+        return items.isEmpty() ? nullptr : TSQLBuilderForm::objectMimeData(items.first()->text());
+    }
+};
+
+TSQLBuilderForm::ProcParamRunner& procParamRunner()
+{
+    static TSQLBuilderForm::ProcParamRunner runner = [](TfrmProcParam& dialog) {
+        return dialog.exec() == QDialog::Accepted;
+    };
+    return runner;
+}
 
 QStringList readNames(fb::Attachment& attachment, fb::Transaction& transaction, const QString& sql)
 {
@@ -65,6 +98,11 @@ TSQLBuilderForm::TSQLBuilderForm(QWidget* parent) : shell::TjxChildForm(parent)
     });
     connect(&m_connection, &model::BackgroundConnection::failed, this,
             [this](quint64 job, const model::BackgroundError& error) {
+                // The runner's jobs report through the runner.
+                if (!m_waiting.contains(job)) {
+                    QMetaObject::invokeMethod(this, &TSQLBuilderForm::UpdateActions, Qt::QueuedConnection);
+                    return;
+                }
                 const Waiting waiting = m_waiting.take(job);
                 if (!error.cancelled)
                     reportError(error.message);
@@ -72,6 +110,31 @@ TSQLBuilderForm::TSQLBuilderForm(QWidget* parent) : shell::TjxChildForm(parent)
                     waiting.failed();
                 QMetaObject::invokeMethod(this, &TSQLBuilderForm::UpdateActions, Qt::QueuedConnection);
             });
+    connect(&m_runner, &sql::SqlQueryRunner::prepared, this, [this](const sql::RunOutcome& outcome) {
+        // Names new to the list join it with no value; names the text dropped leave it.
+        for (const QString& name : outcome.parameterNames)
+            if (std::none_of(m_params.begin(), m_params.end(),
+                             [&name](const sql::QueryParameter& parameter) { return parameter.name == name; }))
+                m_params.append({name, QVariant()});
+        for (qsizetype i = m_params.size() - 1; i >= 0; --i)
+            if (!outcome.parameterNames.contains(m_params.at(i).name))
+                m_params.removeAt(i);
+        parametersGiven();
+    });
+    connect(&m_runner, &sql::SqlQueryRunner::measured, this, &TSQLBuilderForm::measured);
+    connect(&m_runner, &sql::SqlQueryRunner::failed, this, [this](const model::BackgroundError& error) {
+        m_waitingForPage = false;
+        if (!error.cancelled)
+            reportError(error.message);
+        UpdateActions();
+    });
+    Builder->workArea()->editParameter = [this](TnoxJXListItem* row) { return editProcParameter(row); };
+    Builder->workArea()->acceptsExternalDrop = [](const QMimeData* data) { return data->hasFormat(ObjectMimeType); };
+    Builder->workArea()->externalDrop = [this](const QMimeData* data, QPoint canvas) {
+        const QString name = QString::fromUtf8(data->data(ObjectMimeType));
+        if (!name.isEmpty())
+            addObject(name, canvas);
+    };
     UpdateActions();
 }
 
@@ -97,9 +160,26 @@ TSQLBuilderForm* TSQLBuilderForm::OpenSQLBuilder(model::TjxDatabase* database)
     TSQLBuilderForm* form = findWindow();
     if (!form)
         form = new TSQLBuilderForm;
-    // A window with work in its transaction stays on its database.
-    if (form->GetDatabase() != database && !form->m_transactionActive)
-        form->SetDatabase(database);
+    // A window with work in its transaction asks first; Cancel keeps it on its database.
+    if (form->GetDatabase() != database && !form->isBusy()) {
+        if (form->m_transactionActive) {
+            const int answer = kito::KtMessageDlgCustom(
+                form->windowTitle() + QStringLiteral(": Transaction is active. Commit?"), kito::MsgDlgType::Confirmation,
+                {QStringLiteral("&Commit"), QStringLiteral("&Rollback"), QStringLiteral("Cancel")});
+            if (answer == 1 || answer == 2) {
+                QPointer<TSQLBuilderForm> guard = form;
+                connect(form, &TSQLBuilderForm::transactionEnded, form, [guard, database] {
+                    if (guard)
+                        guard->SetDatabase(database);
+                }, Qt::SingleShotConnection);
+                form->endTransaction(answer == 1, true);
+            } else if (form->GetDatabase()) {
+                form->GetDatabase()->RefuseDisconnect();
+            }
+        } else {
+            form->SetDatabase(database);
+        }
+    }
     form->show();
     form->bringToFront();
     return form;
@@ -126,10 +206,12 @@ void TSQLBuilderForm::createPages()
     tsEdit = new QWidget;
     auto* editLayout = new QVBoxLayout(tsEdit);
     editLayout->setContentsMargins(0, 0, 0, 0);
-    EditM = new QPlainTextEdit(tsEdit);
+    EditFm = new sql::TEditFrame(tsEdit);
+    EditFm->setObjectName(QStringLiteral("EditFm"));
+    EditM = EditFm->EditM;
     EditM->setObjectName(QStringLiteral("EditM"));
-    editLayout->addWidget(EditM);
-    connect(EditM, &QPlainTextEdit::textChanged, this, &TSQLBuilderForm::UpdateActions);
+    editLayout->addWidget(EditFm);
+    EditFm->OnChange = [this](sql::TEditFrame&) { UpdateActions(); };
 
     tsResult = new QWidget;
     auto* resultLayout = new QVBoxLayout(tsResult);
@@ -138,6 +220,12 @@ void TSQLBuilderForm::createPages()
     Pages->addTab(tsBuilder, QStringLiteral("Builder"));
     Pages->addTab(tsEdit, QStringLiteral("Edit"));
     Pages->addTab(tsResult, QStringLiteral("Result"));
+    tsPerformance = new QWidget;
+    auto* performanceLayout = new QVBoxLayout(tsPerformance);
+    performanceLayout->setContentsMargins(0, 0, 0, 0);
+    PerformanceFm = new sql::TPerformanceFrame(tsPerformance);
+    performanceLayout->addWidget(PerformanceFm);
+    Pages->addTab(tsPerformance, QStringLiteral("Performance Analysis"));
     Pages->setTabVisible(ResultPage, false);
     connect(Pages, &QTabWidget::currentChanged, this, [this](int index) { pageChanging(m_currentPage, index); });
     setCentralWidget(Pages);
@@ -150,8 +238,10 @@ void TSQLBuilderForm::createDocks()
         dock->setObjectName(name);
         dock->setAllowedAreas(Qt::RightDockWidgetArea);
         dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
-        list = new QListWidget(dock);
+        list = new ObjectList(dock);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setDragEnabled(true);
+        list->setDragDropMode(QAbstractItemView::DragOnly);
         connect(list, &QListWidget::itemDoubleClicked, this,
                 [this](QListWidgetItem* item) { addObject(item->text()); });
         dock->setWidget(list);
@@ -160,12 +250,25 @@ void TSQLBuilderForm::createDocks()
     };
     twListTables = makeList(QStringLiteral("List of aviable tables"), QStringLiteral("twListTables"), lwListTables);
     twListProcs = makeList(QStringLiteral("List of aviable procedures"), QStringLiteral("twListProcs"), lwListProcs);
+    // One above the other, each half the height.
+    resizeDocks({twListTables, twListProcs}, {1, 1}, Qt::Vertical);
 }
 
 void TSQLBuilderForm::createActions()
 {
     QToolBar* bar = addToolBar(QStringLiteral("SQL builder"));
     bar->setObjectName(QStringLiteral("BuilderToolBar"));
+    // The other connected databases; the window moves to the one chosen.
+    m_databaseMenu = new QMenu(this);
+    m_databaseMenu->setObjectName(QStringLiteral("ListOfDB"));
+    connect(m_databaseMenu, &QMenu::aboutToShow, this, &TSQLBuilderForm::fillDatabaseMenu);
+    QAction* databases = addObjectAction(QStringLiteral("btnDBs"), QStringLiteral("Available databases"), {});
+    databases->setToolTip(QStringLiteral("Available databases"));
+    databases->setMenu(m_databaseMenu);
+    bar->addAction(databases);
+    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(databases)))
+        button->setPopupMode(QToolButton::InstantPopup);
+    bar->addSeparator();
     auto add = [this, bar](const QString& name, const QString& text, const QKeySequence& shortcut,
                            void (TSQLBuilderForm::*slot)()) {
         QAction* action = addObjectAction(name, text, shortcut);
@@ -182,6 +285,20 @@ void TSQLBuilderForm::createActions()
     add(QStringLiteral("aRollbackTransaction"), QStringLiteral("Rollback Transaction"),
         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R), &TSQLBuilderForm::aRollbackTransactionExecute);
     bar->addSeparator();
+    // The two lists, shown or hidden.
+    m_viewMenu = new QMenu(this);
+    m_viewMenu->setObjectName(QStringLiteral("viewPopup"));
+    for (auto [caption, dock] : {std::pair{"View &Tables", twListTables}, std::pair{"View &Procedures", twListProcs}}) {
+        QAction* toggle = dock->toggleViewAction();
+        toggle->setText(QString::fromLatin1(caption));
+        m_viewMenu->addAction(toggle);
+    }
+    QAction* view = addObjectAction(QStringLiteral("btnShowTables"), QStringLiteral("View"), {});
+    view->setToolTip(QStringLiteral("View"));
+    view->setMenu(m_viewMenu);
+    bar->addAction(view);
+    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(view)))
+        button->setPopupMode(QToolButton::InstantPopup);
     // The result page hands its rows to the export dialogs.
     connect(add(QStringLiteral("aExportData"), QStringLiteral("Export Data"), QKeySequence(Qt::CTRL | Qt::Key_E), nullptr),
             &QAction::triggered, this, [this] {
@@ -207,16 +324,48 @@ QAction* TSQLBuilderForm::action(const QString& name) const
 void TSQLBuilderForm::SetDatabase(model::TjxDatabase* database)
 {
     shell::TjxChildForm::SetDatabase(database);
+    if (m_dataPage) {
+        m_dataPage->release({});
+        m_dataPage.reset();
+    }
+    m_transactionActive = false;
+    m_waitingForPage = false;
+    {
+        const QSignalBlocker blocker(Pages);
+        showResults(false);
+        m_currentPage = BuilderPage;
+    }
     m_fields.clear();
     lwListTables->clear();
     lwListProcs->clear();
+    EditFm->SetDatabase(database);
     if (!database)
         return;
     setWindowTitle(QStringLiteral("SQL builder - [") + database->settings().alias + u']');
     m_connection.open(database->connectionSettings(),
                       model::GlobalOptions().DataTPB.split(u'\n', Qt::SkipEmptyParts));
     loadLists();
+    if (!Builder->workArea()->diagram().boxes().empty()
+        && kito::KtMessageDlgCaption(QStringLiteral("Waring"), QStringLiteral("Clear contents?"),
+                                     kito::MsgDlgType::Confirmation, kito::MsgDlgBtn::YesNo) == kito::ModalResult::Yes)
+        Builder->ClearAll();
     UpdateActions();
+}
+
+void TSQLBuilderForm::fillDatabaseMenu()
+{
+    m_databaseMenu->clear();
+    const model::TjxRegisteredDatabases& registered = shell::RegisteredDatabases();
+    for (int index = 0; index < registered.Count(); ++index) {
+        model::TjxDatabase* database = &registered.Get(index);
+        if (database == GetDatabase() || !database->IsConnected())
+            continue;
+        QAction* item = m_databaseMenu->addAction(database->settings().alias + QStringLiteral(" - [")
+                                                  + database->settings().connectionString + u']');
+        connect(item, &QAction::triggered, this, [this, database] { OpenSQLBuilder(database); });
+    }
+    if (m_databaseMenu->isEmpty())
+        m_databaseMenu->addAction(QStringLiteral("No other database is connected"))->setEnabled(false);
 }
 
 void TSQLBuilderForm::submit(model::BackgroundConnection::Job job, std::function<void(const QVariant&)> done,
@@ -252,7 +401,30 @@ void TSQLBuilderForm::loadLists()
         });
 }
 
-void TSQLBuilderForm::addObject(const QString& objectName)
+QMimeData* TSQLBuilderForm::objectMimeData(const QString& objectName)
+{
+    auto* data = new QMimeData;
+    data->setData(ObjectMimeType, objectName.toUtf8());
+    return data;
+}
+
+TSQLBuilderForm::ProcParamRunner TSQLBuilderForm::setProcParamRunner(ProcParamRunner runner)
+{
+    ProcParamRunner previous = procParamRunner();
+    procParamRunner() = runner ? std::move(runner) : [](TfrmProcParam& dialog) {
+        return dialog.exec() == QDialog::Accepted;
+    };
+    return previous;
+}
+
+bool TSQLBuilderForm::editProcParameter(TnoxJXListItem* row)
+{
+    TfrmProcParam dialog(this);
+    dialog.SetItem(row);
+    return procParamRunner()(dialog);
+}
+
+void TSQLBuilderForm::addObject(const QString& objectName, std::optional<QPoint> at)
 {
     auto fields = std::make_shared<std::optional<TableFields>>();
     submit(
@@ -260,22 +432,39 @@ void TSQLBuilderForm::addObject(const QString& objectName)
             *fields = readTableFields(job.attachment(), job.transaction(), objectName);
             return QVariant();
         },
-        [this, objectName, fields](const QVariant&) {
+        [this, objectName, fields, at](const QVariant&) {
             if (!fields->has_value()) {
                 reportError(QStringLiteral("There is no table, view or procedure ") + objectName + u'.');
             } else {
                 m_fields.insert(objectName, **fields);
-                Builder->workArea()->AddTable(objectName, **fields);
+                TnoxJXWorkArea* area = Builder->workArea();
+                const std::size_t before = area->diagram().boxes().size();
+                area->AddTable(objectName, **fields);
+                if (at && at->x() > 0 && at->y() > 0 && area->diagram().boxes().size() > before) {
+                    area->diagram().boxes().back()->moveTo(at->x(), at->y());
+                    area->viewport()->update();
+                }
             }
             emit objectAdded(objectName);
         },
         [this, objectName] { emit objectAdded(objectName); });
 }
 
+QString TSQLBuilderForm::editText() const
+{
+    return EditFm->GetText();
+}
+
+void TSQLBuilderForm::setEditText(const QString& text, bool modified)
+{
+    EditFm->SetText(text);
+    EditFm->SetModified(modified);
+}
+
 QString TSQLBuilderForm::currentText() const
 {
     if (Pages->currentIndex() == EditPage)
-        return EditM->toPlainText();
+        return editText();
     try {
         return Builder->GenerateSQL();
     } catch (const kito::Error&) {
@@ -292,7 +481,7 @@ bool TSQLBuilderForm::isSelect(const QString& text) const
 bool TSQLBuilderForm::hasSelectList() const
 {
     if (Pages->currentIndex() == EditPage)
-        return isSelect(EditM->toPlainText());
+        return isSelect(editText());
     return !Builder->model().select().rows().empty() && !currentText().isEmpty();
 }
 
@@ -301,12 +490,16 @@ void TSQLBuilderForm::pageChanging(int from, int to)
     if (from == to)
         return;
     if (from == BuilderPage) {
-        EditM->setPlainText(currentText());
-        EditM->document()->setModified(false);
-    } else if (from == EditPage && EditM->document()->isModified()) {
+        QString text;
         try {
-            Builder->LoadSQL(EditM->toPlainText());
-            EditM->document()->setModified(false);
+            text = Builder->GenerateSQL();
+        } catch (const kito::Error&) {
+        }
+        setEditText(text);
+    } else if (from == EditPage && EditFm->Modified()) {
+        try {
+            Builder->LoadSQL(editText());
+            EditFm->SetModified(false);
         } catch (const kito::Error& error) {
             // The page stays: its text is not lost.
             const QSignalBlocker blocker(Pages);
@@ -324,6 +517,14 @@ void TSQLBuilderForm::UpdateActions()
     const int page = Pages->currentIndex();
     const bool onText = page == BuilderPage || page == EditPage;
     const bool busy = m_connection.isBusy();
+    int connected = 0;
+    const model::TjxRegisteredDatabases& registered = shell::RegisteredDatabases();
+    for (int index = 0; index < registered.Count(); ++index)
+        connected += registered.Get(index).IsConnected() ? 1 : 0;
+    QAction* databases = action(QStringLiteral("btnDBs"));
+    databases->setEnabled(connected > 1 && !busy);
+    databases->setToolTip(connected > 1 ? QStringLiteral("Available databases")
+                                        : QStringLiteral("Available databases: no other database is connected"));
     QAction* run = action(QStringLiteral("aRunQuery"));
     const bool havePages = shell::dataPageProvider() != nullptr;
     run->setEnabled(havePages && onText && GetDatabase() && !busy);
@@ -359,27 +560,71 @@ void TSQLBuilderForm::showResults(bool shown)
     Pages->setCurrentIndex(shown ? ResultPage : BuilderPage);
 }
 
+void TSQLBuilderForm::logText(const QString& text)
+{
+    if (model::TjxDatabase* database = GetDatabase()) {
+        const kito::Result<bool> written = database->WriteSQLLog(model::SqlLogKind::SqlEditor, text);
+        if (!written)
+            reportError(written.error().message());
+    }
+}
+
 void TSQLBuilderForm::aRunQueryExecute()
 {
     const int page = Pages->currentIndex();
-    shell::DataPageProvider* provider = shell::dataPageProvider();
-    if ((page != BuilderPage && page != EditPage) || !provider || !GetDatabase())
+    if ((page != BuilderPage && page != EditPage) || !shell::dataPageProvider() || !GetDatabase() || isBusy())
         return;
     const QString text = currentText();
+    logText(QStringLiteral("\r\n/*------ ") + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)
+            + QStringLiteral(" --------*/\r\n\r\n") + text + QStringLiteral("\r\n"));
     if (!isSelect(text)) {
         reportError(QStringLiteral("Only a SELECT statement runs here; other statements run in the SQL editor."));
         return;
     }
     // Texts of both pages agree before the results cover them.
     pageChanging(page, page == BuilderPage ? EditPage : BuilderPage);
+    m_runText = text;
+    if (m_runner.prepare(text, {}))
+        UpdateActions();
+}
+
+void TSQLBuilderForm::parametersGiven()
+{
+    sql::ShowInputParamsDialog(m_params, this, [this](bool accepted) {
+        if (accepted)
+            openResults();
+        UpdateActions();
+    });
+}
+
+void TSQLBuilderForm::openResults()
+{
+    shell::DataPageProvider* provider = shell::dataPageProvider();
+    if (!provider || !GetDatabase())
+        return;
     if (!m_dataPage) {
         m_dataPage = provider->createDataPage(tsResult, &m_layout, GetDatabase(), &m_connection);
         tsResult->layout()->addWidget(m_dataPage->widget());
-        m_dataPage->setErrorHandler([this](const QString& message) { reportError(message); });
+        m_dataPage->setErrorHandler([this](const QString& message) {
+            m_waitingForPage = false;
+            reportError(message);
+        });
+        // The first rows are there: the counters are read behind the fetch.
+        m_dataPage->setOpenedHandler([this](const shell::DataPage::OpenedInfo& info) {
+            m_opened = info;
+            if (m_waitingForPage && !m_runner.isBusy())
+                m_runner.measureEnd();
+        });
     }
     m_dataPage->closeData();
     m_dataPage->setReadOnly(true);
-    m_dataPage->setSqlText(text);
+    QList<QPair<QString, QVariant>> values;
+    for (const sql::QueryParameter& parameter : std::as_const(m_params))
+        values.append({parameter.name, parameter.value});
+    m_dataPage->setSqlText(m_runText, values);
+    m_opened = {};
+    m_runner.measureStart();
+    m_waitingForPage = true;
     m_dataPage->openData();
     m_transactionActive = true;
     m_currentPage = ResultPage;
@@ -388,6 +633,20 @@ void TSQLBuilderForm::aRunQueryExecute()
         showResults(true);
     }
     UpdateActions();
+}
+
+void TSQLBuilderForm::measured(const sql::RunOutcome& outcome)
+{
+    m_waitingForPage = false;
+    model::TjxPerformanceInfo info = outcome.info;
+    info.prepareTime = m_opened.prepareTime;
+    info.executeTime = m_opened.executeTime;
+    info.fetchedRows = m_opened.rows;
+    info.plan = outcome.plan;
+    PerformanceFm->ShowInfo(info, {outcome.currentMemory, outcome.maxMemory, outcome.buffers},
+                            model::GlobalOptions().ShowQueryPlan);
+    UpdateActions();
+    emit runMeasured();
 }
 
 void TSQLBuilderForm::aCommitTransactionExecute()
@@ -402,8 +661,16 @@ void TSQLBuilderForm::aRollbackTransactionExecute()
         endTransaction(false);
 }
 
-void TSQLBuilderForm::endTransaction(bool commit)
+void TSQLBuilderForm::endTransaction(bool commit, bool askedOnClose)
 {
+    const QString word = commit ? QStringLiteral("COMMIT WORK") : QStringLiteral("ROLLBACK WORK");
+    if (askedOnClose)
+        logText(QStringLiteral("\r\n/*------ ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))
+                + QStringLiteral(" --------*/\r\n") + word + QStringLiteral("\r\n"));
+    else
+        logText(QStringLiteral("\r\n/*------ ") + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)
+                + QStringLiteral(" --------*/\r\n\r\n") + word + QStringLiteral("\r\n"));
+    m_waitingForPage = false;
     if (m_dataPage)
         m_dataPage->closeData();
     submit(
@@ -483,7 +750,7 @@ bool TSQLBuilderForm::FormCloseQuery()
                                                 {QStringLiteral("&Commit"), QStringLiteral("&Rollback"),
                                                  QStringLiteral("Cancel")});
     if (answer == 1 || answer == 2) {
-        endTransaction(answer == 1);
+        endTransaction(answer == 1, true);
         // The window closes once the transaction has ended.
         m_closeAfterEnd = true;
         return false;

@@ -4,26 +4,41 @@
 // the database's tables and views and of its selectable procedures, whose double-clicked names
 // become boxes of the diagram. Field lists, runs and transaction ends go through the window's
 // own background connection, which the data page shares, so Commit and Rollback end all the
-// window's work. One window at a time, found by its object name "SQLBuilderForm". UI thread only.
+// window's work. A run asks for the values of the statement's ":NAME" parameters (kept from run
+// to run), shows the counters on "Performance Analysis" and writes the statement and the
+// transaction ends to the database's SQL log. Objects dragged from the lists land where they
+// are dropped; procedure arguments are entered in the "Procedure parameter" dialog. One window
+// at a time, found by its object name "SQLBuilderForm". UI thread only.
 #include "querybuilder/TnoxJXTable.h"
 #include "shell/DataPage.h"
 #include "shell/ProcedureHooks.h"
 #include "shell/ui/TjxChildForm.h"
 
 #include "model/BackgroundConnection.h"
+#include "sql/SqlQueryRunner.h"
 
 #include <QByteArray>
 #include <QHash>
+#include <QPoint>
+#include <optional>
 #include <memory>
 
 class QAction;
 class QDockWidget;
 class QListWidget;
-class QPlainTextEdit;
+class QMenu;
+class QMimeData;
 class QTabWidget;
+
+namespace sql {
+class TEditFrame;
+class TPerformanceFrame;
+class TSQLMemo;
+} // namespace sql
 
 namespace querybuilder {
 
+class TfrmProcParam;
 class TnoxQueryBuilder;
 
 class TSQLBuilderForm : public shell::TjxChildForm {
@@ -41,8 +56,24 @@ public:
     // The text the commands work on: the builder's SELECT on the Builder page, else the Edit text.
     QString currentText() const;
     // Adds the object of the list (a table, view or selectable procedure) as a box; the box
-    // arrives once its fields are read.
-    void addObject(const QString& objectName);
+    // arrives once its fields are read, at the canvas point when one is given.
+    void addObject(const QString& objectName, std::optional<QPoint> at = std::nullopt);
+    // The Edit page's text and its modified mark.
+    QString editText() const;
+    void setEditText(const QString& text, bool modified = false);
+    // The ":NAME" parameters of the statement last prepared, with the values last given.
+    QList<sql::QueryParameter>& queryParameters() { return m_params; }
+    // Opens the "Procedure parameter" dialog on a parameter row; true when OK changed it.
+    bool editProcParameter(TnoxJXListItem* row);
+    // Runs the dialog; tests answer it instead of a user.
+    using ProcParamRunner = std::function<bool(TfrmProcParam& dialog)>;
+    static ProcParamRunner setProcParamRunner(ProcParamRunner runner);
+    // The drag data of a name of the lists.
+    static QMimeData* objectMimeData(const QString& objectName);
+    // The other connected databases, for the "Available databases" button.
+    QMenu* databaseMenu() const { return m_databaseMenu; }
+    void fillDatabaseMenu();
+    QMenu* viewMenu() const { return m_viewMenu; }
 
     void aRunQueryExecute();
     void aCommitTransactionExecute();
@@ -61,7 +92,10 @@ public:
     QWidget* tsBuilder = nullptr;
     QWidget* tsEdit = nullptr;
     QWidget* tsResult = nullptr;
-    QPlainTextEdit* EditM = nullptr;
+    QWidget* tsPerformance = nullptr;
+    sql::TEditFrame* EditFm = nullptr;
+    sql::TSQLMemo* EditM = nullptr;
+    sql::TPerformanceFrame* PerformanceFm = nullptr;
     QDockWidget* twListTables = nullptr;
     QDockWidget* twListProcs = nullptr;
     QListWidget* lwListTables = nullptr;
@@ -74,6 +108,8 @@ signals:
     void objectAdded(const QString& objectName);
     // A commit or rollback of the window's transaction has ended.
     void transactionEnded();
+    // A run's counters are on the performance page.
+    void runMeasured();
 
 protected:
     bool FormCloseQuery() override;
@@ -87,7 +123,12 @@ private:
     void pageChanging(int from, int to);
     bool isSelect(const QString& text) const;
     bool hasSelectList() const;
-    void endTransaction(bool commit);
+    void endTransaction(bool commit, bool askedOnClose = false);
+    void logText(const QString& text);
+    void parametersGiven();
+    void openResults();
+    void measured(const sql::RunOutcome& outcome);
+    void arrangeToolWindows();
     void showResults(bool shown);
     void reportError(const QString& message);
     void handOff(bool view);
@@ -96,6 +137,13 @@ private:
                 std::function<void()> failed = {});
 
     model::BackgroundConnection m_connection;
+    sql::SqlQueryRunner m_runner{m_connection};
+    QList<sql::QueryParameter> m_params;
+    QString m_runText;
+    shell::DataPage::OpenedInfo m_opened;
+    bool m_waitingForPage = false;
+    QMenu* m_databaseMenu = nullptr;
+    QMenu* m_viewMenu = nullptr;
     struct Waiting {
         std::function<void(const QVariant&)> done;
         std::function<void()> failed;

@@ -523,7 +523,13 @@ void TnoxJXWorkArea::deleteLink(TnoxJXLink* link)
 void TnoxJXWorkArea::toggleRow(TnoxJXListItem* row)
 {
     if (row->Kind == RowKind::Parameter) {
-        startParameterEdit(row);
+        if (!editParameter) {
+            startParameterEdit(row);
+            return;
+        }
+        if (editParameter(row))
+            changed();
+        viewport()->update();
         return;
     }
     m_diagram.setChecked(row, !row->Checked);
@@ -878,7 +884,7 @@ void TnoxJXWorkArea::startRowDrag()
 
 void TnoxJXWorkArea::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (draggedRow(event->mimeData()))
+    if (draggedRow(event->mimeData()) || (acceptsExternalDrop && acceptsExternalDrop(event->mimeData())))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -886,6 +892,10 @@ void TnoxJXWorkArea::dragEnterEvent(QDragEnterEvent* event)
 
 void TnoxJXWorkArea::dragMoveEvent(QDragMoveEvent* event)
 {
+    if (!draggedRow(event->mimeData()) && acceptsExternalDrop && acceptsExternalDrop(event->mimeData())) {
+        event->acceptProposedAction();
+        return;
+    }
     const QPoint point = event->position().toPoint();
     const QPoint canvas = viewportToCanvas(point);
     TnoxJXListItem* target = dropRowAt(event->mimeData(), point);
@@ -943,6 +953,12 @@ void TnoxJXWorkArea::dropEvent(QDropEvent* event)
     kito::RunGuarded([&] {
         m_rowScroll->stop();
         TnoxJXListItem* dragged = draggedRow(event->mimeData());
+        if (!dragged && acceptsExternalDrop && acceptsExternalDrop(event->mimeData())) {
+            event->acceptProposedAction();
+            if (externalDrop)
+                externalDrop(event->mimeData(), viewportToCanvas(event->position().toPoint()));
+            return;
+        }
         TnoxJXListItem* target = dropRowAt(event->mimeData(), event->position().toPoint());
         m_dropRow = nullptr;
         m_dropBox = nullptr;

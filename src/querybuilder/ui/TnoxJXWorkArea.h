@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QElapsedTimer>
+#include <functional>
 
 class QLineEdit;
 class QMimeData;
@@ -70,6 +71,13 @@ public:
     // placeholder).
     void startParameterEdit(TnoxJXListItem* row);
     QLineEdit* parameterEditor() const { return m_paramEditor; }
+    // When set, a parameter row is edited through it instead of in place; true when it changed
+    // the row.
+    std::function<bool(TnoxJXListItem* row)> editParameter;
+    // Drags from outside the diagram (the host's object lists): whether the data is one, and
+    // what a drop of it at a canvas point does.
+    std::function<bool(const QMimeData* data)> acceptsExternalDrop;
+    std::function<void(const QMimeData* data, QPoint canvas)> externalDrop;
     QScrollBar* rowScrollBar() const { return m_rowBar; }
     void openLinkDialog(TnoxJXLink* link);
     // The box's caption-button action: collapse/expand, unlink or close.

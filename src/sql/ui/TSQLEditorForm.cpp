@@ -204,17 +204,15 @@ void TSQLEditorForm::createActions()
     });
     if (toolbar)
         toolbar->addAction(findText);
-    // Commands of windows and exports that are not part of this program yet.
-    const Item missing[] = {
-        {"aVisualBuilder", "Visual Query Builder", "Visual Query Builder", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B), nullptr},
-    };
-    for (const Item& item : missing) {
-        QAction* action = addObjectAction(QString::fromLatin1(item.name), QString::fromLatin1(item.caption), item.shortcut);
-        action->setToolTip(QString::fromLatin1(item.hint) + QStringLiteral(": not available yet"));
-        action->setEnabled(false);
-        if (toolbar)
-            toolbar->addAction(action);
-    }
+    // The SQL builder window on this editor's database, while the builder layer offers it.
+    QAction* visualBuilder = addObjectAction(QStringLiteral("aVisualBuilder"), QStringLiteral("Visual Query Builder"),
+                                             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B));
+    connect(visualBuilder, &QAction::triggered, this, [this] {
+        if (const shell::QueryBuilderHook& hook = shell::queryBuilderHook(); hook && GetDatabase())
+            hook(GetDatabase());
+    });
+    if (toolbar)
+        toolbar->addAction(visualBuilder);
     // The result's rows to the export dialogs, while the data page offers them.
     const struct {
         const char* name;
@@ -361,6 +359,12 @@ void TSQLEditorForm::updateActions()
     for (const char* name : {"aNewQuery", "aDeleteQuery", "aClearHistory", "aRenameTab"})
         if (QAction* action = objectAction(QString::fromLatin1(name)))
             action->setEnabled(connected && !running);
+    if (QAction* action = objectAction(QStringLiteral("aVisualBuilder"))) {
+        const bool offered = bool(shell::queryBuilderHook());
+        action->setEnabled(offered && connected);
+        action->setToolTip(offered ? QStringLiteral("Visual Query Builder")
+                                   : QStringLiteral("Visual Query Builder: not available yet"));
+    }
     const bool hasText = !GetStatementText().trimmed().isEmpty();
     const struct {
         const char* name;

@@ -12,6 +12,9 @@
 #include "TAlertsForm.h"
 #include "TFindMetadataDialog.h"
 #include "TTableChangesForm.h"
+#include "MessageEditorForm.h"
+#include "ResourcesEditorForm.h"
+#include "TScriptDiffExpertForm.h"
 
 #include "shell/ShellServices.h"
 #include "shell/TSearchInfo.h"
@@ -42,7 +45,10 @@ void registerShellServices()
     commands.registerCommand(QStringLiteral("ShutDownDBA"), [] { ShowShutdownDialog(nullptr); });
     commands.registerCommand(QStringLiteral("BringDBOnlineA"), [] { ShowBringOnlineDialog(nullptr); });
     commands.registerCommand(QStringLiteral("ExtractMetaDataA"), [] { ShowExtractMetadataWizard(); });
+    commands.registerCommand(QStringLiteral("ScriptCompareA"), [] { ShowScriptDiffWizard(); });
     registerMetadataTools(commands);
+    commands.registerCommand(QStringLiteral("IBMessagerA"), [] { ShowServerMessagesEditor(); });
+    commands.registerCommand(QStringLiteral("JXMessagerA"), [] { ShowResourcesEditor(); });
 }
 
 namespace {

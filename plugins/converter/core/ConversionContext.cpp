@@ -1,0 +1,39 @@
+#include "core/ConversionContext.h"
+
+#include "core/ConversionHost.h"
+#include "core/ConvertNames.h"
+#include "core/ConverterError.h"
+
+#include "fb/Attachment.h"
+
+namespace converter {
+
+int ConversionContext::sqlDialect() const
+{
+    return attachment && attachment->isAttached() ? attachment->sqlDialect() : dialect;
+}
+
+void ThrowInvalidTarget()
+{
+    throw ConverterError(QStringLiteral("Could not prepare convertion due to invalid target"));
+}
+
+QString ApplyNameRule(DatabaseKind target, const ConversionContext& context, const QString& name)
+{
+    switch (target) {
+    case DatabaseKind::Access: return MakeAccessName(name);
+    case DatabaseKind::InterBase: return MakeIBName(context.sqlDialect(), name);
+    default: break;
+    }
+    ThrowInvalidTarget();
+}
+
+QString ApplyUserName(DatabaseKind target, const ConversionContext& context, const QString& name)
+{
+    const QString legal = ApplyNameRule(target, context, name);
+    if (legal != name && context.host)
+        context.host->warning(QStringLiteral("Field name don't match desired value"));
+    return legal;
+}
+
+} // namespace converter

@@ -1,0 +1,41 @@
+#pragma once
+// The shared state of one conversion that every model object sees: the window it reports to and
+// the plug-in's InterBase connection, whose dialect decides the InterBase name rule. The
+// structure owns it; tables, fields, indexes and relations keep a reference.
+#include <QString>
+
+namespace fb {
+class Attachment;
+class Statement;
+class Transaction;
+} // namespace fb
+
+namespace converter {
+
+class ConversionHost;
+
+// The kinds of database a conversion reads or writes (the codes the wizard stores).
+enum class DatabaseKind : quint8 { None = 0, Access = 1, InterBase = 2, DBase = 3, SqlServer = 4 };
+
+struct ConversionContext {
+    ConversionHost* host = nullptr;
+    // The InterBase side, whichever it is; null while none is connected.
+    fb::Attachment* attachment = nullptr;
+    fb::Transaction* transaction = nullptr;
+    // The statement the run's InterBase work shares, on that attachment.
+    fb::Statement* query = nullptr;
+    // Used while no attachment tells the dialect.
+    int dialect = 3;
+
+    int sqlDialect() const;
+};
+
+// A wanted name made legal for a target kind: Access keeps it, InterBase applies MakeIBName with
+// the connection's dialect; any other kind throws "Could not prepare convertion due to invalid
+// target".
+QString ApplyNameRule(DatabaseKind target, const ConversionContext& context, const QString& name);
+// A name the user gave, made legal for the target; the window is warned when the rule changed it.
+QString ApplyUserName(DatabaseKind target, const ConversionContext& context, const QString& name);
+[[noreturn]] void ThrowInvalidTarget();
+
+} // namespace converter

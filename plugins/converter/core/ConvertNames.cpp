@@ -1,0 +1,194 @@
+#include "core/ConvertNames.h"
+
+#include "model/Quoting.h"
+
+#include <QHash>
+
+namespace converter {
+
+namespace {
+
+// The old InterBase list, in its own order; Firebird 3's words join it in ReservedWords().
+const char* const InterBaseWords[] = {
+    "ACTION", "ACTIVE", "ADD", "ADMIN", "AFTER", "ALL", "ALTER", "AND", "ANY", "AS", "ASC",
+    "ASCENDING", "AT", "AUTO", "AUTODDL", "AVG", "BASED", "BASENAME", "BASE_NAME", "BEFORE",
+    "BEGIN", "BETWEEN", "BLOB", "BLOBEDIT", "BUFFER", "BY", "CACHE", "CASCADE", "CAST", "CHAR",
+    "CHARACTER", "CHARACTER_LENGTH", "CHAR_LENGTH", "CHECK", "CHECK_POINT_LEN",
+    "CHECK_POINT_LENGTH", "COLLATE", "COLLATION", "COLUMN", "COMMIT", "COMMITTED", "COMPILETIME",
+    "COMPUTED", "CLOSE", "CONDITIONAL", "CONNECT", "CONSTRAINT", "CONTAINING", "CONTINUE", "COUNT",
+    "CREATE", "CSTRING", "CURRENT", "CURSOR", "DATABASE", "DATE", "DB_KEY", "DEBUG", "DEC",
+    "DECIMAL", "DECLARE", "DEFAULT", "DELETE", "DESC", "DESCENDING", "DESCRIBE", "DESCRIPTOR",
+    "DISCONNECT", "DISPLAY", "DISTINCT", "DO", "DOMAIN", "DOUBLE", "DROP", "ECHO", "EDIT", "ELSE",
+    "END", "ENTRY_POINT", "ESCAPE", "EVENT", "EXCEPTION", "EXECUTE", "EXISTS", "EXIT", "EXTERN",
+    "EXTERNAL", "EXTRACT", "FETCH", "FILE", "FILTER", "FLOAT", "FOR", "FOREIGN", "FOUND",
+    "FREE_IT", "FROM", "FULL", "FUNCTION", "GDSCODE", "GENERATOR", "GEN_ID", "GLOBAL", "GOTO",
+    "GRANT", "GROUP", "GROUP_COMMIT_WAIT", "GROUP_COMMIT_WAIT_TIME", "HAVING", "HELP", "IF",
+    "IMMEDIATE", "IN", "INACTIVE", "INDEX", "INDICATOR", "INIT", "INNER", "INPUT", "INPUT_TYPE",
+    "INSERT", "INT", "INTEGER", "INTO", "IS", "ISOLATION", "ISQL", "JOIN", "KEY", "LC_MESSAGES",
+    "LC_TYPE", "LEFT", "LENGTH", "LEV", "LEVEL", "LIKE", "LOGFILE", "LOG_BUFFER_SIZE",
+    "LOG_BUF_SIZE", "LONG", "MANUAL", "MAX", "MAXIMUM", "MAXIMUM_SEGMENT", "MAX_SEGMENT", "MERGE",
+    "MESSAGE", "MIN", "MINIMUM", "MODULE_NAME", "NAMES", "NATIONAL", "NATURAL", "NCHAR", "NO",
+    "NOAUTO", "NOT", "NULL", "NUMERIC", "NUM_LOG_BUFS", "NUM_LOG_BUFFERS", "OCTET_LENGTH", "OF",
+    "ON", "ONLY", "OPEN", "OPTION", "OR", "ORDER", "OUTER", "OUTPUT", "OUTPUT_TYPE", "OVERFLOW",
+    "PAGE", "PAGELENGTH", "PAGES", "PAGE_SIZE", "PARAMETER", "PASSWORD", "PLAN", "POSITION",
+    "POST_EVENT", "PRECISION", "PREPARE", "PROCEDURE", "PROTECTED", "PRIMARY", "PRIVILEGES",
+    "PUBLIC", "QUIT", "RAW_PARTITIONS", "RDB$DB_KEY", "READ", "REAL", "RECORD_VERSION",
+    "REFERENCES", "RELEASE", "RESERV", "RESERVING", "RESTRICT", "RETAIN", "RETURN",
+    "RETURNING_VALUES", "RETURNS", "REVOKE", "RIGHT", "ROLE", "ROLLBACK", "RUNTIME", "SCHEMA",
+    "SEGMENT", "SELECT", "SET", "SHADOW", "SHARED", "SHELL", "SHOW", "SINGULAR", "SIZE",
+    "SMALLINT", "SNAPSHOT", "SOME", "SORT", "SQL", "SQLCODE", "SQLERROR", "SQLWARNING",
+    "STABILITY", "STARTING", "STARTS", "STATEMENT", "STATIC", "STATISTICS", "SUB_TYPE", "SUM",
+    "SUSPEND", "TABLE", "TERMINATOR", "THEN", "TO", "TRANSACTION", "TRANSLATE", "TRANSLATION",
+    "TRIGGER", "TRIM", "TYPE", "UNCOMMITTED", "UNION", "UNIQUE", "UPDATE", "UPPER", "USER",
+    "USING", "VALUE", "VALUES", "VARCHAR", "VARIABLE", "VARYING", "VERSION", "VIEW", "WAIT",
+    "WHEN", "WHENEVER", "WHERE", "WHILE", "WITH", "WORK", "WRITE",
+};
+
+const QHash<QChar, QString>& LatinLetters()
+{
+    static const QHash<QChar, QString> table = [] {
+        // Lower-case letters а to я in alphabet order, ё apart; upper case follows the same rule.
+        const char16_t lower[] = u"абвгдеёжзийклмнопрстуфхцчшщъыьэюя";
+        const char* const latin[] = {"a", "b", "v", "g", "d", "e", "yo", "zh", "z", "i", "y",
+                                     "k", "l", "m", "n", "o", "p", "r", "s", "t", "u", "f",
+                                     "h", "ts", "ch", "sh", "sch", "\"", "y", "'", "e", "yu", "ya"};
+        QHash<QChar, QString> letters;
+        for (int i = 0; i < 33; ++i) {
+            const QChar small(lower[i]);
+            const QString text = QString::fromLatin1(latin[i]);
+            letters.insert(small, text);
+            QString capital = text;
+            capital[0] = capital[0].toUpper();
+            letters.insert(small.toUpper(), capital);
+        }
+        return letters;
+    }();
+    return table;
+}
+
+bool IsPunctuation(QChar c)
+{
+    return c == u' ' || c == u'"' || c == u'\'' || c == u'(' || c == u')' || c == u',' || c == u'-'
+           || c == u'.';
+}
+
+bool IsUpperAsciiLetter(QChar c) { return c >= u'A' && c <= u'Z'; }
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Only a to z change; every other character stays.
+QString UpperAsciiLetters(QString text)
+{
+    for (QChar& c : text)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    return text;
+}
+
+QString NumberReservedWord(const QString& name)
+{
+    if (!IsReservedWord(name))
+        return name;
+    for (int n = 1;; ++n) {
+        const QString numbered = name + QString::number(n);
+        if (!IsReservedWord(numbered))
+            return numbered;
+    }
+}
+
+} // namespace
+
+QString Transliterate(const QString& text, bool replacePunctuation)
+{
+    const auto& letters = LatinLetters();
+    QString result;
+    result.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        const auto found = letters.constFind(c);
+        result += found == letters.cend() ? QString(c) : *found;
+    }
+    if (replacePunctuation)
+        for (QChar& c : result)
+            if (IsPunctuation(c))
+                c = u'_';
+    return result;
+}
+
+const QSet<QString>& ReservedWords()
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> all = model::DefaultReservedWords();
+        for (const char* word : InterBaseWords)
+            all.insert(QString::fromLatin1(word));
+        return all;
+    }();
+    return words;
+}
+
+bool IsReservedWord(const QString& name)
+{
+    return ReservedWords().contains(UpperAsciiLetters(name));
+}
+
+QString QuoteIfNeeded(const QString& name)
+{
+    if (name.isEmpty())
+        return name;
+    if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+        return name;
+    bool plain = !IsDigit(name[0]) && name[0] != u'$' && name[0] != u'_';
+    for (const QChar c : name)
+        plain = plain && (IsUpperAsciiLetter(c) || IsDigit(c) || c == u'_' || c == u'$');
+    if (plain)
+        return name;
+    QString inner = name;
+    inner.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + inner + u'"';
+}
+
+QString Unquote(const QString& name)
+{
+    if (name.size() < 2 || !name.startsWith(u'"') || !name.endsWith(u'"'))
+        return name;
+    QString inner = name.mid(1, name.size() - 2);
+    inner.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return inner;
+}
+
+QString MakeAccessName(const QString& name) { return name; }
+
+QString MakeIBName(int dialect, const QString& name)
+{
+    QString result;
+    if (dialect == 3) {
+        result = QuoteIfNeeded(name);
+    } else {
+        // Dialect 1 has no quoted names: what transliteration leaves outside A-Z, 0-9 and "_"
+        // cannot stand in a name at all.
+        result = UpperAsciiLetters(Transliterate(name, true));
+        for (QChar& c : result)
+            if (!IsUpperAsciiLetter(c) && !IsDigit(c) && c != u'_')
+                c = u'_';
+    }
+    return NumberReservedWord(result);
+}
+
+QString MakeDBFName(bool keepLong, const QString& name)
+{
+    const QString result = UpperAsciiLetters(Transliterate(name, true));
+    return keepLong ? result : result.left(10);
+}
+
+bool IBNameFits(const QString& name) { return Unquote(name).toUtf8().size() <= MaxIBNameBytes; }
+
+QString NameBeforeDot(const QString& path)
+{
+    const qsizetype separator = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    const qsizetype nameStart = separator + 1;
+    const qsizetype dot = path.lastIndexOf(u'.');
+    // A name that starts with its full stop (".dbf") has no extension of its own to cut.
+    if (dot <= nameStart)
+        return path;
+    return path.left(dot);
+}
+
+} // namespace converter

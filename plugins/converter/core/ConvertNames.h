@@ -1,0 +1,41 @@
+#pragma once
+// Turning a name of one database kind into a legal name of another: transliteration of Cyrillic
+// letters, the InterBase and dBase name rules, quoting and the reserved words. Free functions
+// without state; the reserved-word list is built once on first use.
+#include <QSet>
+#include <QString>
+
+namespace converter {
+
+// Every Cyrillic letter of the table becomes its one to three Latin letters; with
+// replacePunctuation, blanks, quotes, apostrophes, parentheses, commas, hyphens and full stops
+// become "_" afterwards.
+QString Transliterate(const QString& text, bool replacePunctuation);
+
+// The InterBase reserved words plus those of Firebird 3, upper case.
+const QSet<QString>& ReservedWords();
+bool IsReservedWord(const QString& name);
+
+// Unchanged when already quoted or a plain upper-case name (A-Z, 0-9, "_", "$", not starting with
+// a digit, "$" or "_"); otherwise quoted with inner quotes doubled. Empty stays empty.
+QString QuoteIfNeeded(const QString& name);
+// The text between surrounding double quotes with doubled quotes made single; otherwise unchanged.
+QString Unquote(const QString& name);
+
+QString MakeAccessName(const QString& name);
+// Dialect 3 quotes what needs quotes; other dialects transliterate and keep only A-Z, 0-9 and "_".
+// A reserved word gets the smallest number that frees it (DATE becomes DATE1).
+QString MakeIBName(int dialect, const QString& name);
+// Transliterated, upper-cased, cut to ten characters unless keepLong.
+QString MakeDBFName(bool keepLong, const QString& name);
+
+// The longest target name Firebird 3 takes, in UTF-8 bytes.
+constexpr int MaxIBNameBytes = 31;
+// Whether the unquoted name fits a Firebird 3 identifier.
+bool IBNameFits(const QString& name);
+
+// The path without the file name's own extension (C:\DATA\CLIENTS.DBF gives C:\DATA\CLIENTS); a
+// full stop in a folder name is kept.
+QString NameBeforeDot(const QString& path);
+
+} // namespace converter

@@ -1,0 +1,200 @@
+#include "core/ConvertStructure.h"
+
+#include "core/ConvField.h"
+#include "core/ConvIndex.h"
+#include "core/ConvRelation.h"
+#include "core/ConversionHost.h"
+#include "core/ConversionSource.h"
+#include "core/ConvertNames.h"
+#include "core/ConvertTable.h"
+#include "core/ConverterError.h"
+
+#include "fb/Attachment.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+
+#include <QSet>
+
+namespace converter {
+
+TConvertStructure::TConvertStructure(ConversionSource& source, ConversionHost& host, fb::Attachment* interBase)
+    : Source(source.Kind()), m_source(source)
+{
+    m_context.host = &host;
+    m_context.attachment = interBase;
+    if (interBase) {
+        m_transaction = std::make_unique<fb::Transaction>(*interBase);
+        m_context.transaction = m_transaction.get();
+        m_query = std::make_unique<fb::Statement>(*interBase);
+        m_context.query = m_query.get();
+    }
+    const QStringList names = source.TableNames(*this);
+    host.setGaugeMaximum(int(names.size()) * 2);
+    for (const QString& name : names) {
+        AddTable(Source, name);
+        host.stepGauge();
+    }
+    source.ReadRelations(*this);
+    if (Source == DatabaseKind::InterBase && m_transaction && m_transaction->isActive())
+        m_transaction->commit();
+}
+
+// Relations point at tables and their fields, so they go first.
+TConvertStructure::~TConvertStructure()
+{
+    m_relations.clear();
+    m_tables.clear();
+    if (m_query)
+        m_query->closeQuietly();
+    if (m_transaction)
+        m_transaction->rollbackQuietly();
+}
+
+TConvertTable* TConvertStructure::AddTable(DatabaseKind kind, const QString& name)
+{
+    const auto code = quint8(kind);
+    if (code < 1 || code > 4 || kind != m_source.Kind())
+        throw ConverterError(QStringLiteral("Undefined database type"));
+    std::unique_ptr<TConvertTable> table = m_source.CreateTable(m_context, name);
+    table->OnConvertChanging = [this](TConvertTable& changing, bool value, bool& allow) {
+        TableConvertChanging(changing, value, allow);
+    };
+    m_tables.push_back(std::move(table));
+    return m_tables.back().get();
+}
+
+TConvRelation* TConvertStructure::AddRelation(std::unique_ptr<TConvRelation> relation)
+{
+    relation->OnConvertChanging = [this](TConvRelation& changing, bool value, bool& allow) {
+        RelationConvertChanging(changing, value, allow);
+    };
+    m_relations.push_back(std::move(relation));
+    return m_relations.back().get();
+}
+
+TConvertTable* TConvertStructure::GetTable(int index) const
+{
+    return index >= 0 && index < TableCount() ? m_tables.at(index).get() : nullptr;
+}
+
+TConvRelation* TConvertStructure::GetRelation(int index) const
+{
+    return index >= 0 && index < RelationCount() ? m_relations.at(index).get() : nullptr;
+}
+
+TConvertTable* TConvertStructure::FindTable(const QString& name) const
+{
+    for (const auto& table : m_tables)
+        if (table->GetSrcName() == name)
+            return table.get();
+    return nullptr;
+}
+
+void TConvertStructure::ListIBTables(QStringList& list, bool system)
+{
+    list.clear();
+    if (!m_query || !m_transaction)
+        throw ConverterError(QStringLiteral("No InterBase database is connected"));
+    m_transaction->ensureStarted();
+    fb::Statement& query = *m_query;
+    query.prepare(*m_transaction,
+                  QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS "
+                                 "where coalesce(RDB$SYSTEM_FLAG, 0) = ? order by RDB$RELATION_NAME"));
+    query.setParameter(0, system ? 1 : 0);
+    query.execute(*m_transaction);
+    while (query.fetch())
+        list << query.getString(0).value_or(QString()).trimmed();
+    query.close();
+    m_transaction->commit();
+}
+
+// Unselecting a table unselects the relations that touch it; selecting a relation selects both
+// its tables. The follow-up changes fire no further events.
+void TConvertStructure::TableConvertChanging(TConvertTable& table, bool value, bool& allow)
+{
+    allow = true;
+    if (value)
+        return;
+    for (const auto& relation : m_relations)
+        if (relation->Table == &table || relation->ForeignTable == &table)
+            relation->Convert = false;
+}
+
+void TConvertStructure::RelationConvertChanging(TConvRelation& relation, bool value, bool& allow)
+{
+    allow = true;
+    if (!value)
+        return;
+    if (relation.Table)
+        relation.Table->Convert = true;
+    if (relation.ForeignTable)
+        relation.ForeignTable->Convert = true;
+}
+
+void TConvertStructure::Prepare(DatabaseKind kind)
+{
+    Prepared = false;
+    Target = kind;
+    ConversionHost& host = *m_context.host;
+    host.setGaugeMaximum(TableCount() + RelationCount() + 1);
+    for (const auto& table : m_tables) {
+        table->Prepare(kind);
+        host.stepGauge();
+    }
+    MakeIndexNamesUnique();
+    host.stepGauge();
+    for (const auto& relation : m_relations) {
+        relation->Prepare(kind);
+        host.stepGauge();
+    }
+    if (kind == DatabaseKind::InterBase)
+        CheckNameLengths();
+    Prepared = true;
+}
+
+// Index names are one name space over the whole target database: a name used before gets the
+// smallest free number, inside its quotes when it is quoted.
+void TConvertStructure::MakeIndexNamesUnique()
+{
+    QSet<QString> used;
+    for (const auto& table : m_tables) {
+        for (int i = 0; i < table->IndexCount(); ++i) {
+            TConvIndex* index = table->GetIndex(i);
+            if (index->DstName.isEmpty())
+                continue;
+            const QString base = Unquote(index->DstName);
+            QString name = base;
+            for (int n = 1; used.contains(name.toUpper()); ++n)
+                name = base + QString::number(n);
+            if (name != base) {
+                const bool quoted = index->DstName != base;
+                index->DstName = quoted ? u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"' : name;
+            }
+            used.insert(name.toUpper());
+        }
+    }
+}
+
+void TConvertStructure::CheckNameLengths() const
+{
+    QStringList tooLong;
+    const auto check = [&tooLong](const QString& name) {
+        if (!IBNameFits(name))
+            tooLong << name;
+    };
+    for (const auto& table : m_tables) {
+        if (!table->Convert)
+            continue;
+        check(table->DstName);
+        for (int i = 0; i < table->FieldCount(); ++i)
+            check(table->GetField(i)->GetDstName());
+        for (int i = 0; i < table->IndexCount(); ++i)
+            check(table->GetIndex(i)->DstName);
+    }
+    if (!tooLong.isEmpty())
+        throw ConverterError(QStringLiteral("Names longer than %1 bytes cannot be created: %2")
+                                 .arg(MaxIBNameBytes)
+                                 .arg(tooLong.join(QStringLiteral(", "))));
+}
+
+} // namespace converter

@@ -1,0 +1,76 @@
+#pragma once
+// The model of one conversion: the source's tables (with fields and indexes) and relations, each
+// carrying what the target is to get. Created once the wizard knows the source, prepared for a
+// target kind, then run phase by phase. Owns its tables and relations, the shared context, and
+// the transaction and statement all InterBase work of the run goes through (rolled back if still active when
+// the structure goes).
+#include "core/ConversionContext.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace fb {
+class Attachment;
+class Statement;
+class Transaction;
+} // namespace fb
+
+namespace converter {
+
+class ConversionHost;
+class ConversionSource;
+class TConvertTable;
+class TConvRelation;
+
+class TConvertStructure {
+public:
+    // Reads the source's tables and relations; the source's errors propagate.
+    TConvertStructure(ConversionSource& source, ConversionHost& host, fb::Attachment* interBase = nullptr);
+    ~TConvertStructure();
+    TConvertStructure(const TConvertStructure&) = delete;
+    TConvertStructure& operator=(const TConvertStructure&) = delete;
+
+    DatabaseKind Target = DatabaseKind::None;
+    DatabaseKind Source = DatabaseKind::None;
+    bool Prepared = false;
+
+    // Creates the table object of the source kind; a kind outside 1 to 4, or one the source does
+    // not serve, throws "Undefined database type".
+    TConvertTable* AddTable(DatabaseKind kind, const QString& name);
+    TConvRelation* AddRelation(std::unique_ptr<TConvRelation> relation);
+    int TableCount() const { return int(m_tables.size()); }
+    TConvertTable* GetTable(int index) const;
+    int RelationCount() const { return int(m_relations.size()); }
+    TConvRelation* GetRelation(int index) const;
+    // The first table whose source name is exactly the name, or null.
+    TConvertTable* FindTable(const QString& name) const;
+
+    // The user (or, with system set, the system) tables and views of the InterBase connection.
+    void ListIBTables(QStringList& list, bool system);
+
+    // Prepares every selected table and relation for the target kind and numbers index names
+    // that would collide. A target name longer than the target takes is reported by an error
+    // before any run starts; the structure then stays unprepared.
+    void Prepare(DatabaseKind kind);
+
+    ConversionContext& context() { return m_context; }
+    fb::Transaction* transaction() const { return m_transaction.get(); }
+    fb::Statement* query() const { return m_query.get(); }
+
+private:
+    void TableConvertChanging(TConvertTable& table, bool value, bool& allow);
+    void RelationConvertChanging(TConvRelation& relation, bool value, bool& allow);
+    void MakeIndexNamesUnique();
+    void CheckNameLengths() const;
+
+    ConversionContext m_context;
+    ConversionSource& m_source;
+    std::unique_ptr<fb::Transaction> m_transaction;
+    std::unique_ptr<fb::Statement> m_query;
+    std::vector<std::unique_ptr<TConvertTable>> m_tables;
+    std::vector<std::unique_ptr<TConvRelation>> m_relations;
+};
+
+} // namespace converter

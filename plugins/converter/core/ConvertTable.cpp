@@ -1,0 +1,91 @@
+#include "core/ConvertTable.h"
+
+#include "core/ConvField.h"
+#include "core/ConvIndex.h"
+#include "core/ConvertNames.h"
+#include "core/Selection.h"
+
+namespace converter {
+
+TConvertTable::TConvertTable(ConversionContext& context) : m_context(context) {}
+
+// Indexes point at fields, so they go first.
+TConvertTable::~TConvertTable()
+{
+    m_indexes.clear();
+    m_fields.clear();
+}
+
+TConvField* TConvertTable::GetField(int index) const
+{
+    return index >= 0 && index < FieldCount() ? m_fields.at(index).get() : nullptr;
+}
+
+TConvIndex* TConvertTable::GetIndex(int index) const
+{
+    return index >= 0 && index < IndexCount() ? m_indexes.at(index).get() : nullptr;
+}
+
+TConvField* TConvertTable::FindField(const QString& name) const
+{
+    for (const auto& field : m_fields)
+        if (field->GetSrcName() == name)
+            return field.get();
+    return nullptr;
+}
+
+TConvField* TConvertTable::AddField(std::unique_ptr<TConvField> field)
+{
+    field->OnNameChange = [this](TConvField& changed, const QString& oldName, const QString& newName) {
+        FieldNameChanged(changed, oldName, newName);
+    };
+    m_fields.push_back(std::move(field));
+    return m_fields.back().get();
+}
+
+TConvIndex* TConvertTable::AddIndex(std::unique_ptr<TConvIndex> index)
+{
+    m_indexes.push_back(std::move(index));
+    return m_indexes.back().get();
+}
+
+void TConvertTable::FieldNameChanged(TConvField&, const QString& oldName, const QString& newName)
+{
+    if (OnFieldNameChange)
+        OnFieldNameChange(*this, DstName, oldName, newName);
+}
+
+void TConvertTable::SetConvert(bool value) { ChangeSelection(*this, value); }
+
+void TConvertTable::SetDstName(const QString& text)
+{
+    if (text == DstName)
+        return;
+    if (OnNameChange)
+        OnNameChange(*this, DstName, text);
+    DstName = ApplyUserName(Target, m_context, text);
+}
+
+void TConvertTable::Prepare(DatabaseKind kind)
+{
+    if (!Convert)
+        return;
+    const QString source = GetSrcName();
+    const QString name = ApplyNameRule(kind, m_context, source);
+    Target = kind;
+    DstName = name;
+    if (OnNameChange)
+        OnNameChange(*this, source, DstName);
+    Changed = source != Unquote(DstName);
+    Description = ReadDescription();
+    for (const auto& field : m_fields) {
+        field->Prepare(kind);
+        Changed = Changed || field->Changed;
+    }
+    for (const auto& index : m_indexes) {
+        index->Prepare(kind, m_context);
+        Changed = Changed || index->Changed;
+    }
+}
+
+} // namespace converter

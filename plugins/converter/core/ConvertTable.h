@@ -1,0 +1,72 @@
+#pragma once
+// One source table with its fields and indexes and what the target is to get: the base of every
+// source kind's table. It owns its fields and indexes and forwards its fields' renames. The run
+// phases (create, copy, alter) belong to the source kind.
+#include "core/ConversionContext.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace converter {
+
+class TConvField;
+class TConvIndex;
+
+class TConvertTable {
+public:
+    explicit TConvertTable(ConversionContext& context);
+    virtual ~TConvertTable();
+    TConvertTable(const TConvertTable&) = delete;
+    TConvertTable& operator=(const TConvertTable&) = delete;
+
+    DatabaseKind Target = DatabaseKind::None;
+    QString Description;
+    QString DstName;
+    bool Convert = true;
+    bool Changed = false;
+    // (table, new value, allow): may refuse a change of the selection.
+    std::function<void(TConvertTable&, bool, bool&)> OnConvertChanging;
+    // (table, old name, new name), before the target name changes.
+    std::function<void(TConvertTable&, const QString&, const QString&)> OnNameChange;
+    // (table, its target name, old field name, new field name).
+    std::function<void(TConvertTable&, const QString&, const QString&, const QString&)> OnFieldNameChange;
+
+    TConvField* GetField(int index) const;
+    TConvIndex* GetIndex(int index) const;
+    int FieldCount() const { return int(m_fields.size()); }
+    int IndexCount() const { return int(m_indexes.size()); }
+    // Renames the target table through the target's name rule; warns when the rule changed it.
+    virtual void SetDstName(const QString& text);
+    // The source table name, trimmed.
+    virtual QString GetSrcName() const = 0;
+    // Does nothing while unselected; otherwise fixes the target, derives the target names and
+    // prepares every field and index.
+    virtual void Prepare(DatabaseKind kind);
+    // The run phases: create the target table, copy its rows, add descriptions and the rest.
+    virtual void CreateTable() = 0;
+    virtual void CopyData() = 0;
+    virtual void AlterTable() = 0;
+
+    // The first field whose source name is exactly the name (case-sensitive), or null.
+    TConvField* FindField(const QString& name) const;
+    void SetConvert(bool value);
+
+protected:
+    // The table's description as the source holds it.
+    virtual QString ReadDescription() { return Description; }
+    TConvField* AddField(std::unique_ptr<TConvField> field);
+    TConvIndex* AddIndex(std::unique_ptr<TConvIndex> index);
+    ConversionContext& context() const { return m_context; }
+
+private:
+    void FieldNameChanged(TConvField& field, const QString& oldName, const QString& newName);
+
+    ConversionContext& m_context;
+    std::vector<std::unique_ptr<TConvIndex>> m_indexes;
+    std::vector<std::unique_ptr<TConvField>> m_fields;
+};
+
+} // namespace converter

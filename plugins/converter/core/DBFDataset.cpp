@@ -1,0 +1,342 @@
+#include "core/DBFDataset.h"
+
+#include "core/ConverterError.h"
+#include "core/DBFDatabase.h"
+#include "core/DBFFieldRules.h"
+#include "core/RecordSet.h"
+#include "core/TypeTables.h"
+
+#include "fb/TextCodec.h"
+
+namespace converter {
+
+namespace {
+
+// The code page marks of byte 29 that name a character set we can decode.
+QString CharsetOfLanguageDriver(quint8 mark)
+{
+    switch (mark) {
+    case 0x03:
+    case 0x57: return QStringLiteral("WIN1252");
+    case 0x26:
+    case 0x65: return QStringLiteral("DOS866");
+    case 0xC8: return QStringLiteral("WIN1250");
+    case 0xC9: return QStringLiteral("WIN1251");
+    case 0xCA: return QStringLiteral("WIN1254");
+    case 0xCB: return QStringLiteral("WIN1253");
+    default: return {};
+    }
+}
+
+bool TextMeansTrue(const QString& text)
+{
+    const QString trimmed = text.trimmed().toUpper();
+    return trimmed.startsWith(u'T') || trimmed.startsWith(u'Y') || trimmed == QStringLiteral("1");
+}
+
+} // namespace
+
+TDBFDataset::TDBFDataset() = default;
+TDBFDataset::~TDBFDataset() = default;
+
+void TDBFDataset::setDatabase(TDBFDatabase* database)
+{
+    if (isActive())
+        throw ConverterError(QStringLiteral("Cannot perform this operation on an open dataset"));
+    m_database = database;
+}
+
+void TDBFDataset::setTableName(const QString& name)
+{
+    close();
+    m_tableName = name;
+}
+
+void TDBFDataset::open()
+{
+    if (isActive())
+        return;
+    if (!m_database)
+        throw ConverterError(QStringLiteral("Cannot perform this operation without Database property"));
+    m_database->setConnected(true);
+    auto records = std::make_unique<TRecordSet>(m_database->databaseName() + m_tableName);
+    for (const DBFDescriptor& descriptor : records->descriptors())
+        DBFTypeName(QChar::fromLatin1(descriptor.type));
+    const QString named = CharsetOfLanguageDriver(records->languageDriver());
+    m_charset = named.isEmpty() ? m_defaultCharset : named;
+    m_records = std::move(records);
+    m_records->moveToStart();
+    m_state = DatasetState::Browse;
+    fetch();
+}
+
+void TDBFDataset::close()
+{
+    m_records.reset();
+    m_buffer.clear();
+    m_state = DatasetState::Inactive;
+}
+
+void TDBFDataset::requireActive() const
+{
+    if (!isActive())
+        throw ConverterError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+int TDBFDataset::fieldCount() const { return m_records ? m_records->fieldCount() : 0; }
+
+const DBFDescriptor& TDBFDataset::field(int index) const
+{
+    if (index < 0 || index >= fieldCount())
+        throw ConverterError(QStringLiteral("Index %1 out of bounds").arg(index));
+    return m_records->descriptor(index);
+}
+
+int TDBFDataset::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < fieldCount(); ++i)
+        if (m_records->descriptor(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void TDBFDataset::fetch() { m_buffer = QList<Slot>(fieldCount()); }
+
+// Leaving a record keeps what was typed into it: pending changes are posted, an untouched edit
+// is dropped.
+void TDBFDataset::checkBrowseMode()
+{
+    if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
+        return;
+    for (const Slot& slot : m_buffer)
+        if (slot.changed) {
+            post();
+            return;
+        }
+    cancel();
+}
+
+bool TDBFDataset::first()
+{
+    requireActive();
+    checkBrowseMode();
+    m_records->moveToStart();
+    return next();
+}
+
+bool TDBFDataset::last()
+{
+    requireActive();
+    checkBrowseMode();
+    m_records->moveToEnd();
+    return prior();
+}
+
+bool TDBFDataset::next()
+{
+    requireActive();
+    checkBrowseMode();
+    m_records->moveNext();
+    fetch();
+    return !eof();
+}
+
+bool TDBFDataset::prior()
+{
+    requireActive();
+    checkBrowseMode();
+    m_records->movePrior();
+    fetch();
+    return !bof();
+}
+
+// An empty table stands at both ends at once.
+bool TDBFDataset::eof() const { return !m_records || m_records->atEnd() || m_records->recordCount() == 0; }
+bool TDBFDataset::bof() const { return !m_records || m_records->beforeStart(); }
+
+int TDBFDataset::recNo() const
+{
+    if (!m_records || m_state == DatasetState::Insert || eof() || bof())
+        return 0;
+    return m_records->recordNumber();
+}
+
+void TDBFDataset::setRecNo(int number)
+{
+    requireActive();
+    checkBrowseMode();
+    m_records->setRecordIndex(std::clamp(number - 1, -1, m_records->recordCount()));
+    fetch();
+}
+
+int TDBFDataset::recordCount() const { return m_records ? m_records->recordCount() : -1; }
+
+bool TDBFDataset::isDeleted() const
+{
+    return m_records && m_state != DatasetState::Insert && m_records->isDeleted(m_records->recordIndex());
+}
+
+QString TDBFDataset::decode(const QByteArray& bytes) const { return fb::TextCodec(m_charset).decode(bytes); }
+QByteArray TDBFDataset::encode(const QString& text) const { return fb::TextCodec(m_charset).encode(text); }
+
+QVariant TDBFDataset::value(int fieldNumber)
+{
+    requireActive();
+    field(fieldNumber);
+    Slot& slot = m_buffer[fieldNumber];
+    if (slot.loaded || slot.changed || m_state == DatasetState::Insert)
+        return slot.value;
+    if (eof() || bof())
+        return {};
+    slot.value = load(fieldNumber);
+    slot.loaded = true;
+    return slot.value;
+}
+
+QVariant TDBFDataset::load(int fieldNumber)
+{
+    const DBFDescriptor& descriptor = m_records->descriptor(fieldNumber);
+    const int record = m_records->recordIndex();
+    const QByteArray text = m_records->readFieldText(fieldNumber, record);
+    switch (descriptor.type) {
+    case 'C': return decode(ReadDBFCharacters(text));
+    case 'N':
+    case 'F': return ReadDBFNumber(text);
+    case 'D': {
+        const auto date = ReadDBFDate(text);
+        return date ? QVariant(*date) : QVariant(QMetaType(QMetaType::QDate));
+    }
+    case 'L': return ReadDBFLogical(text);
+    case 'M': return decode(m_records->readMemo(ReadDBFBlock(text)));
+    case 'B': return m_records->readMemo(ReadDBFBlock(text));
+    default: break;
+    }
+    throw ConverterError(QStringLiteral("Undefined data type %1").arg(QChar::fromLatin1(descriptor.type)));
+}
+
+void TDBFDataset::edit()
+{
+    requireActive();
+    if (m_state != DatasetState::Browse)
+        return;
+    if (eof() || bof())
+        throw ConverterError(QStringLiteral("No current record to edit"));
+    m_state = DatasetState::Edit;
+}
+
+void TDBFDataset::insert()
+{
+    requireActive();
+    checkBrowseMode();
+    m_state = DatasetState::Insert;
+    fetch();
+}
+
+void TDBFDataset::append()
+{
+    requireActive();
+    checkBrowseMode();
+    m_records->moveToEnd();
+    m_state = DatasetState::Insert;
+    fetch();
+}
+
+void TDBFDataset::setValue(int fieldNumber, const QVariant& value)
+{
+    requireActive();
+    if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
+        throw ConverterError(QStringLiteral("Dataset not in edit or insert mode"));
+    field(fieldNumber);
+    m_buffer[fieldNumber] = Slot{true, true, value};
+}
+
+void TDBFDataset::setFieldText(int fieldNumber, const QString& text)
+{
+    requireActive();
+    if (m_state == DatasetState::Browse)
+        edit();
+    setValue(fieldNumber, text);
+}
+
+QByteArray TDBFDataset::formatChanged(int fieldNumber, int record)
+{
+    const DBFDescriptor& descriptor = m_records->descriptor(fieldNumber);
+    const QVariant& value = m_buffer.at(fieldNumber).value;
+    const bool blank = value.isNull() || (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty());
+    switch (descriptor.type) {
+    case 'C': return FormatDBFCharacters(encode(value.toString()), descriptor);
+    case 'N':
+    case 'F':
+        if (blank)
+            return QByteArray(descriptor.length, ' ');
+        if (value.typeId() == QMetaType::QString)
+            return FormatDBFNumber(ReadDBFNumber(value.toString().toLatin1()), descriptor);
+        return FormatDBFNumber(value.toDouble(), descriptor);
+    case 'D': {
+        QDate date = value.typeId() == QMetaType::QString
+                         ? ReadDBFDate(value.toString().toLatin1()).value_or(QDate())
+                         : value.toDate();
+        return date.isValid() ? FormatDBFDate(date).left(descriptor.length).leftJustified(descriptor.length, ' ')
+                              : QByteArray(descriptor.length, ' ');
+    }
+    case 'L':
+        if (value.isNull())
+            return QByteArray(descriptor.length, ' ');
+        return FormatDBFLogical(value.typeId() == QMetaType::QString ? TextMeansTrue(value.toString()) : value.toBool())
+            .leftJustified(descriptor.length, ' ', true);
+    case 'M':
+    case 'B': {
+        const QByteArray bytes = descriptor.type == 'M' ? encode(value.toString()) : value.toByteArray();
+        const quint32 block = m_records->writeMemo(fieldNumber, record, 0, bytes);
+        return block == 0 ? QByteArray(descriptor.length, ' ') : FormatDBFBlock(block, descriptor);
+    }
+    default: break;
+    }
+    throw ConverterError(QStringLiteral("Undefined data type %1").arg(QChar::fromLatin1(descriptor.type)));
+}
+
+void TDBFDataset::post()
+{
+    requireActive();
+    if (m_state == DatasetState::Browse)
+        return;
+    if (m_state == DatasetState::Insert) {
+        if (m_records->atEnd())
+            m_records->appendBlank();
+        else
+            m_records->insertBlank();
+    }
+    const int record = m_records->recordIndex();
+    QByteArray image = m_records->readRecordImage(record);
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (!m_buffer.at(i).changed)
+            continue;
+        const DBFDescriptor& descriptor = m_records->descriptor(i);
+        image.replace(descriptor.position - 1, descriptor.length, formatChanged(i, record));
+    }
+    m_records->writeRecord(image, record);
+    m_state = DatasetState::Browse;
+    fetch();
+}
+
+void TDBFDataset::cancel()
+{
+    if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
+        return;
+    m_state = DatasetState::Browse;
+    fetch();
+}
+
+void TDBFDataset::deleteRecord()
+{
+    requireActive();
+    if (m_state == DatasetState::Insert) {
+        cancel();
+        return;
+    }
+    m_state = DatasetState::Browse;
+    m_records->deleteCurrent();
+    fetch();
+}
+
+} // namespace converter

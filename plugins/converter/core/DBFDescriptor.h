@@ -1,0 +1,17 @@
+#pragma once
+// One field descriptor of a dBase table file, as read from its 32 bytes; the position is the
+// field's offset inside the record, the deletion flag being byte 0.
+#include <QString>
+
+namespace converter {
+
+struct DBFDescriptor {
+    QString name;
+    char type = 'C';
+    int position = 1;
+    int length = 0;
+    int decimals = 0;
+    quint8 lastByte = 0;
+};
+
+} // namespace converter

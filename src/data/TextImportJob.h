@@ -1,0 +1,66 @@
+#pragma once
+// A text import run on a background connection's worker: the file is read record by record,
+// each record's mapped fields are converted (TextImportRules.h) and go into the table through
+// one prepared INSERT with bound parameters, in the connection's transaction, which is
+// committed (retaining, so open cursors stay) every CommitInterval lines. A line whose value
+// does not convert or that the server refuses is rejected with its number and reason; the run
+// goes on. A stop request ends the run before the next line and leaves the lines since the last
+// commit pending for EndTextImport.
+#include "TextImportRules.h"
+
+#include <QList>
+#include <QMetaType>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace model {
+class BackgroundJob;
+}
+
+namespace data {
+
+struct RejectedLine {
+    qint64 line = 0;
+    QString reason;
+};
+
+struct TextImportResult {
+    qint64 count = 0;          // lines inserted
+    qint64 committed = 0;      // of them, committed
+    qint64 rejectedCount = 0;
+    QList<RejectedLine> rejected; // the first MaxRejectedKept of them
+    bool stopped = false;
+    qint64 pending() const { return count - committed; }
+
+    static constexpr int MaxRejectedKept = 100000;
+};
+
+struct TextImportRequest {
+    QString fileName;
+    QString table;                 // the stored name
+    TTextKind kind = TTextKind::tkDelimited;
+    TBisASCIIFormats formats;
+    QList<TBisFieldItem> fields;   // mapped ones go into the INSERT, in this order
+    int commitInterval = 1000;     // 0: no periodic commit
+    bool commitAfterDone = true;
+    // Set from any thread to stop before the next line; may be null.
+    std::shared_ptr<std::atomic<bool>> stop;
+    // Runs on the worker after each line with the counts so far; may be empty.
+    std::function<void(const TextImportResult&)> afterLine;
+};
+
+// The statement the run prepares: INSERT INTO table (mapped columns) VALUES (?, ...).
+QString TextImportStatement(const TextImportRequest& request);
+// The status line of the progress window.
+QString ImportStatusText(qint64 committed);
+
+// Throws (file or prepare errors, a failed commit) before or between lines; progress reports
+// go out as ImportStatusText with the inserted count as the value.
+TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportRequest& request);
+// After a stopped run: commits or rolls back the lines since the last commit.
+void EndTextImport(model::BackgroundJob& job, bool commit);
+
+} // namespace data
+
+Q_DECLARE_METATYPE(data::TextImportResult)

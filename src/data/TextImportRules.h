@@ -1,0 +1,123 @@
+#pragma once
+// The rules of the text import: how a delimited or fixed-width text file is cut into records
+// and fields, and how one field's text becomes a typed value for an INSERT parameter. Every
+// rule is a pure function over a per-run options value (TBisASCIIFormats), so a run never
+// touches the program's locale or settings and two runs never share state.
+#include "fb/ColumnInfo.h"
+#include "fb/ParameterValue.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class QIODevice;
+class QStringDecoder;
+
+namespace data {
+
+enum class TTextKind { tkDelimited, tkFixed };
+
+// The value formats of one run. DecimalSymbol and DigitGroupSymbol start as the system's.
+struct TBisASCIIFormats {
+    QString TrueAsString = QStringLiteral("True");
+    QString FalseAsString = QStringLiteral("False");
+    QString FieldSeparator = QStringLiteral(";");
+    QString DecimalSymbol;
+    QString DigitGroupSymbol;
+    QString StringDelimiter = QStringLiteral("\"");
+    // Tried in order (QDateTime patterns); a timestamp also takes a date or a date and time.
+    QStringList DateFormats{QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd.MM.yyyy"), QStringLiteral("MM/dd/yyyy")};
+    QStringList TimeFormats{QStringLiteral("HH:mm:ss.zzz"), QStringLiteral("HH:mm:ss"), QStringLiteral("HH:mm")};
+    // The file's text encoding, as QStringDecoder names it.
+    QString Encoding = QStringLiteral("UTF-8");
+
+    TBisASCIIFormats();
+};
+
+// One table column and where its value lies in a line: the 1-based column number of a
+// delimited line, or Position and Size (characters) of a fixed-width one; 0 = not mapped.
+struct TBisFieldItem {
+    int Column = 0;
+    int Position = 0;
+    int Size = 0;
+    QString Name;
+
+    QString DisplayName() const;
+    bool isMapped(TTextKind kind) const { return kind == TTextKind::tkDelimited ? Column > 0 : Position > 0 && Size > 0; }
+};
+
+// One field's text; `quoted` when the file enclosed it in string delimiters (which are gone).
+struct TextField {
+    QString text;
+    bool quoted = false;
+    bool operator==(const TextField&) const = default;
+};
+
+struct SplitRecord {
+    QList<TextField> fields;
+    bool open = false; // the record ends inside a quoted field: the next line belongs to it
+};
+
+// Cuts a delimited record at the separators outside string delimiters; inside them a doubled
+// delimiter stands for one, and separators and line breaks belong to the field.
+SplitRecord SplitDelimited(const QString& record, const QString& separator, const QString& delimiter);
+// The column's field (1-based); empty past the end of the record.
+TextField ExtractColumn(const QList<TextField>& fields, int column);
+// Size characters from Position (1-based) of a fixed-width line, trimmed of blanks.
+TextField ExtractColumn(const QString& line, const TBisFieldItem& item);
+
+// The parameter value of a field's text for a column of the given type; nothing, with the
+// reason in *reason, when the text does not convert. An empty text is NULL, except a quoted
+// empty text into a text column, which is the empty string. Integers are truncated toward zero.
+std::optional<fb::ParameterValue> StoreValue(const TextField& field, const fb::ColumnInfo& column,
+                                             const TBisASCIIFormats& formats, QString* reason);
+
+// Position by position over the shorter length: c where both hold c, else the character after c.
+QString MergeMask(const QString& a, const QString& b, QChar c);
+// Delimited when every line holds the separator equally often (and at least once); else fixed
+// when some character position is blank in all the lines (within the shortest of them).
+TTextKind DetectTextKind(const QStringList& lines, const QString& separator = {});
+
+// Each character of the separator as two upper-case hexadecimal digits.
+QString SeparatorToHex(const QString& separator);
+// Each pair of digits as one character (a trailing odd digit is ignored); nothing when a pair
+// is not hexadecimal or gives character 0.
+std::optional<QString> HexToSeparator(const QString& hex);
+
+// Reads a text file record by record: delimited records run on over line breaks inside quoted
+// fields. Empty and all-blank lines between records are skipped. Not copyable; reads from the
+// device it is given (not owned).
+class TextRecordReader {
+public:
+    TextRecordReader(QIODevice* device, const QString& encoding, TTextKind kind, const TBisASCIIFormats& formats);
+    ~TextRecordReader();
+    TextRecordReader(const TextRecordReader&) = delete;
+    TextRecordReader& operator=(const TextRecordReader&) = delete;
+
+    // The next record; false at the end of the file.
+    bool next();
+    const QString& record() const { return m_record; }
+    const SplitRecord& fields() const { return m_split; }
+    // The file line on which the record starts (1-based).
+    qint64 lineNumber() const { return m_startLine; }
+
+private:
+    bool readLine(QString& line);
+
+    QIODevice* m_device;
+    std::unique_ptr<QStringDecoder> m_decoder;
+    TTextKind m_kind;
+    TBisASCIIFormats m_formats;
+    QString m_record;
+    SplitRecord m_split;
+    qint64 m_line = 0;
+    qint64 m_startLine = 0;
+};
+
+// The first `count` lines of a file, decoded; fewer at its end, none when it cannot be read.
+QStringList ReadTextLines(const QString& fileName, const QString& encoding, int count);
+bool IsKnownEncoding(const QString& encoding);
+
+} // namespace data

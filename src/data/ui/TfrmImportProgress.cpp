@@ -1,0 +1,224 @@
+#include "TfrmImportProgress.h"
+
+#include "kito/ui/MessageBoxes.h"
+#include "model/BackgroundConnection.h"
+#include "model/BackgroundJob.h"
+
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTime>
+#include <QTimer>
+
+namespace data {
+
+TfrmImportProgress::TfrmImportProgress(model::BackgroundConnection* connection, TextImportRequest request,
+                                       QWidget* parent)
+    : QDialog(parent), m_connection(connection), m_request(std::move(request))
+{
+    setObjectName(QStringLiteral("frmImportProgress"));
+    setWindowTitle(QStringLiteral("Importing"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    if (!m_request.stop)
+        m_request.stop = std::make_shared<std::atomic<bool>>(false);
+    auto* grid = new QGridLayout(this);
+    const auto row = [&](int at, const QString& caption, const QString& value, const char* name) {
+        auto* label = new QLabel(value);
+        label->setObjectName(QLatin1String(name));
+        grid->addWidget(new QLabel(caption), at, 0);
+        grid->addWidget(label, at, 1);
+        return label;
+    };
+    m_count = row(0, QStringLiteral("Records imported:"), QStringLiteral("0"), "CountL");
+    m_status = row(1, QStringLiteral("Status:"), ImportStatusText(0), "StatusL");
+    m_time = row(2, QStringLiteral("Time elapsed:"), QStringLiteral("0:00:00"), "TimeL");
+    m_rejected = new QPlainTextEdit;
+    m_rejected->setObjectName(QStringLiteral("RejectedM"));
+    m_rejected->setReadOnly(true);
+    m_rejected->hide();
+    grid->addWidget(m_rejected, 3, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_save = new QPushButton(QStringLiteral("&Save Rejected Lines..."));
+    m_save->setObjectName(QStringLiteral("SaveB"));
+    m_save->hide();
+    m_cancel = new QPushButton(QStringLiteral("&Cancel"));
+    m_cancel->setObjectName(QStringLiteral("CancelB"));
+    buttons->addWidget(m_save);
+    buttons->addWidget(m_cancel);
+    grid->addLayout(buttons, 4, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    m_timer = new QTimer(this);
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &TfrmImportProgress::tick);
+    connect(m_cancel, &QPushButton::clicked, this, &TfrmImportProgress::cancelClicked);
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        auto* dialog = new QFileDialog(this, QStringLiteral("Save Rejected Lines"), QString(),
+                                       QStringLiteral("Text files (*.txt);;All files (*)"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& fileName) {
+            QString error;
+            if (!saveRejected(fileName, &error))
+                kito::ShowErrorMsg(error);
+        });
+        dialog->open();
+    });
+    if (m_connection) {
+        connect(m_connection, &model::BackgroundConnection::finished, this, &TfrmImportProgress::jobFinished);
+        connect(m_connection, &model::BackgroundConnection::failed, this, &TfrmImportProgress::jobFailed);
+        connect(m_connection, &model::BackgroundConnection::progress, this, &TfrmImportProgress::progressed);
+        // A grid closed during the run takes its connection, which rolls back what is pending.
+        connect(m_connection, &QObject::destroyed, this, [this] {
+            if (!isRunning())
+                return;
+            m_job = 0;
+            m_endJob = 0;
+            m_error = QStringLiteral("The connection was closed; the records not committed were rolled back.");
+            showSummary();
+        });
+    }
+    resize(420, sizeHint().height());
+}
+
+void TfrmImportProgress::start()
+{
+    show();
+    if (!m_connection) {
+        m_error = QStringLiteral("The data grid has no connection.");
+        runEnded();
+        return;
+    }
+    m_elapsed.start();
+    m_timer->start();
+    const TextImportRequest request = m_request;
+    m_job = m_connection->submit([request](model::BackgroundJob& job) {
+        return QVariant::fromValue(RunTextImport(job, request));
+    });
+}
+
+void TfrmImportProgress::tick()
+{
+    m_time->setText(QTime::fromMSecsSinceStartOfDay(int(m_elapsed.elapsed() % 86400000)).toString(QStringLiteral("H:mm:ss")));
+}
+
+void TfrmImportProgress::progressed(quint64 job, const QString& text, qint64 value)
+{
+    if (job != m_job)
+        return;
+    m_status->setText(text);
+    m_count->setText(QString::number(value));
+}
+
+void TfrmImportProgress::cancelClicked()
+{
+    if (m_ended || !isRunning()) {
+        close();
+        return;
+    }
+    if (m_job == 0 || m_request.stop->load())
+        return;
+    // The run goes on while the question is open; a run that ended meanwhile has nothing to stop.
+    if (kito::AskYesNo(QStringLiteral("Are you sure you want to cancel import?")) && m_job != 0)
+        m_request.stop->store(true);
+}
+
+void TfrmImportProgress::jobFinished(quint64 job, const QVariant& value)
+{
+    if (job == m_endJob) {
+        m_endJob = 0;
+        m_result.committed = m_result.count;
+        showSummary();
+        return;
+    }
+    if (job != m_job)
+        return;
+    m_job = 0;
+    m_result = value.value<TextImportResult>();
+    runEnded();
+}
+
+void TfrmImportProgress::jobFailed(quint64 job, const model::BackgroundError& error)
+{
+    if (job != m_job && job != m_endJob)
+        return;
+    m_job = 0;
+    m_endJob = 0;
+    m_error = error.message;
+    showSummary();
+}
+
+void TfrmImportProgress::runEnded()
+{
+    m_timer->stop();
+    tick();
+    if (m_result.stopped && m_result.pending() > 0 && m_connection) {
+        const bool commit = kito::AskYesNo(
+            QStringLiteral("The import was cancelled. Commit the %1 records imported since the last commit?\n"
+                           "No rolls them back.")
+                .arg(m_result.pending()));
+        endTransaction(commit);
+        return;
+    }
+    showSummary();
+}
+
+void TfrmImportProgress::endTransaction(bool commit)
+{
+    if (!commit)
+        m_result.count = m_result.committed;
+    m_endJob = m_connection->submit([commit](model::BackgroundJob& job) {
+        EndTextImport(job, commit);
+        return QVariant();
+    });
+}
+
+void TfrmImportProgress::showSummary()
+{
+    m_ended = true;
+    m_timer->stop();
+    m_count->setText(QString::number(m_result.count));
+    QString status = QStringLiteral("%1 records imported, %2 committed, %3 rejected%4.")
+                         .arg(m_result.count)
+                         .arg(m_result.committed)
+                         .arg(m_result.rejectedCount)
+                         .arg(m_result.stopped ? QStringLiteral(", cancelled") : QString());
+    if (!m_error.isEmpty())
+        status = QStringLiteral("The import failed: ") + m_error;
+    m_status->setText(status);
+    m_status->setWordWrap(true);
+    if (m_result.rejectedCount > 0) {
+        m_rejected->setPlainText(rejectedText());
+        m_rejected->show();
+        m_save->show();
+        resize(width(), std::max(height(), 360));
+    }
+    m_cancel->setText(QStringLiteral("&Close"));
+    emit importEnded();
+}
+
+QString TfrmImportProgress::rejectedText() const
+{
+    QString text;
+    for (const RejectedLine& line : m_result.rejected)
+        text += QStringLiteral("line %1: %2\n").arg(line.line).arg(line.reason);
+    if (m_result.rejectedCount > m_result.rejected.size())
+        text += QStringLiteral("... and %1 more\n").arg(m_result.rejectedCount - m_result.rejected.size());
+    return text;
+}
+
+bool TfrmImportProgress::saveRejected(const QString& fileName, QString* error) const
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(rejectedText().toUtf8()) < 0 || !file.commit()) {
+        *error = QStringLiteral("Cannot save %1: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace data

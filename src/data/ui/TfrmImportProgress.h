@@ -1,0 +1,72 @@
+#pragma once
+// The "Importing" window of a text import run on a background connection: it counts the lines
+// imported, shows how many are committed and the time elapsed, and stays live because the run
+// is on the connection's worker. "&Cancel" asks first and then stops the run before its next
+// line; the lines since the last commit are then committed or rolled back as the user answers.
+// At the end it lists the rejected lines (line number and reason), which can be saved.
+// Deletes itself when closed. UI thread only.
+#include "data/TextImportJob.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+namespace model {
+class BackgroundConnection;
+struct BackgroundError;
+} // namespace model
+
+namespace data {
+
+class TfrmImportProgress : public QDialog {
+    Q_OBJECT
+public:
+    TfrmImportProgress(model::BackgroundConnection* connection, TextImportRequest request, QWidget* parent = nullptr);
+
+    // Submits the run and shows the window (not modal).
+    void start();
+    bool isRunning() const { return m_job != 0 || m_endJob != 0; }
+    const TextImportResult& result() const { return m_result; }
+    QString errorText() const { return m_error; }
+    // What "&Cancel" does while the run goes on; "&Close" afterwards.
+    void cancelClicked();
+    // The rejected lines as text, one "line N: reason" a line.
+    QString rejectedText() const;
+    bool saveRejected(const QString& fileName, QString* error) const;
+
+signals:
+    // The run is over (committed, rolled back or failed); the table may be read again.
+    void importEnded();
+
+private:
+    void jobFinished(quint64 job, const QVariant& value);
+    void jobFailed(quint64 job, const model::BackgroundError& error);
+    void progressed(quint64 job, const QString& text, qint64 value);
+    void runEnded();
+    void endTransaction(bool commit);
+    void showSummary();
+    void tick();
+
+    QPointer<model::BackgroundConnection> m_connection;
+    TextImportRequest m_request;
+    TextImportResult m_result;
+    QString m_error;
+    quint64 m_job = 0;
+    quint64 m_endJob = 0;
+    bool m_ended = false;
+    QElapsedTimer m_elapsed;
+    QTimer* m_timer = nullptr;
+    QLabel* m_count = nullptr;
+    QLabel* m_status = nullptr;
+    QLabel* m_time = nullptr;
+    QPlainTextEdit* m_rejected = nullptr;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_cancel = nullptr;
+};
+
+} // namespace data

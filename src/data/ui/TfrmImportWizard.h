@@ -1,0 +1,93 @@
+#pragma once
+// The "Import Data Wizard": five steps that choose a text file (and its encoding), say how its
+// fields are separated, set the value formats, map the table's columns to the file's columns by
+// clicking them in the preview, and choose the commit behaviour. The wizard only collects a
+// TextImportRequest; running it is the caller's (ImportData). UI thread only.
+#include "data/ImportPreviewLayout.h"
+#include "data/TextImportJob.h"
+#include "shell/ui/TJXExpertForm.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace data {
+
+class TBisASCIIPreview;
+
+class TfrmImportWizard : public shell::TJXExpertForm {
+    Q_OBJECT
+public:
+    static constexpr int StepCount = 5;
+
+    // The table's stored name and its columns, one field item each, in field order.
+    TfrmImportWizard(const QString& title, const QString& table, const QStringList& fieldNames,
+                     QWidget* parent = nullptr);
+
+    // The file, kind, formats and mapping as the boxes hold them.
+    TextImportRequest request() const;
+    bool goBackToCurrentRecord() const;
+    // "Commit after each" unchecked or not a number: 0.
+    int commitInterval() const;
+    bool nextAllowed() const;
+
+    TBisASCIIPreview* preview() const { return m_preview; }
+    const QList<TBisFieldItem>& fieldItems() const { return m_fields; }
+
+    // What the browse button does after its dialog; tests call it directly.
+    void chooseFile(const QString& fileName);
+
+private:
+    QWidget* makeFilePage();
+    QWidget* makeSeparatorPage();
+    QWidget* makeFormatsPage();
+    QWidget* makeFieldsPage();
+    QWidget* makeCommitPage();
+    QLabel* note(const QString& text);
+
+    void stepEntered(int step);
+    void updateButtons();
+    void updateCaption();
+    void separatorTextLeft();
+    void hexTextLeft();
+    void kindToggled();
+    void formatsChanged();
+    void fieldChosen(int index);
+    void columnClicked(const std::optional<PreviewColumn>& column);
+    void showFieldBoxes();
+    TBisASCIIFormats formats() const;
+    TTextKind kind() const;
+
+    QString m_title;
+    QString m_table;
+    QList<TBisFieldItem> m_fields;
+    QString m_separator = QStringLiteral(";");
+    TBisASCIIPreview* m_preview = nullptr;
+
+    QLineEdit* m_fileEdit = nullptr;
+    QComboBox* m_encoding = nullptr;
+    QRadioButton* m_delimited = nullptr;
+    QRadioButton* m_fixed = nullptr;
+    QLineEdit* m_characters = nullptr;
+    QLineEdit* m_hex = nullptr;
+    QLabel* m_hexError = nullptr;
+    QLineEdit* m_decimal = nullptr;
+    QCheckBox* m_decimalDefault = nullptr;
+    QLineEdit* m_grouping = nullptr;
+    QCheckBox* m_groupingDefault = nullptr;
+    QLineEdit* m_delimiter = nullptr;
+    QLineEdit* m_trueText = nullptr;
+    QLineEdit* m_falseText = nullptr;
+    QComboBox* m_fieldName = nullptr;
+    QLineEdit* m_columnBox = nullptr;
+    QLineEdit* m_positionBox = nullptr;
+    QLineEdit* m_sizeBox = nullptr;
+    QCheckBox* m_commitEach = nullptr;
+    QLineEdit* m_commitCount = nullptr;
+    QCheckBox* m_commitDone = nullptr;
+    QCheckBox* m_goBack = nullptr;
+};
+
+} // namespace data

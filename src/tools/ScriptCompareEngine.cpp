@@ -1,0 +1,478 @@
+#include "ScriptCompareEngine.h"
+
+#include "ScriptCompareColumns.h"
+#include "ScriptCompareText.h"
+
+#include "kito/Error.h"
+#include "model/Quoting.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+
+namespace tools {
+
+namespace {
+
+struct KindTexts {
+    const char* caption;
+    const char* comment; // empty: the pass writes an empty line only
+    const char* warningWord;
+};
+
+const std::array<KindTexts, ScriptKindCount> kindTexts{{
+    {"Domains", "/* Domains: */", "Domain"},
+    {"Tables", "/* Tables: */", "Table"},
+    {"Indicies", "/* Indexes: */", "Index"},
+    {"Foreign Keys", "/* Foreign keys: */", ""},
+    {"Generators", "/* Generators: */", ""},
+    {"Views", "/* Views: */", "View"},
+    {"Exceptions", "/* Exceptiones: */", ""},
+    {"Procedures", "", ""},
+    {"Triggers", "/* Triggers: */", ""},
+    {"UDFs", "/* External functions : */", "UDF"},
+}};
+
+bool isBlock(ScriptKind kind)
+{
+    return kind == ScriptKind::Procedures || kind == ScriptKind::Triggers;
+}
+
+// The head followed by the lines of `rest`, the head joined to its first line.
+QStringList joined(const QString& head, const QString& rest, bool dropBlankLines)
+{
+    QStringList lines = SplitScriptLines(rest);
+    if (lines.isEmpty())
+        return {head};
+    lines[0].prepend(head);
+    if (dropBlankLines) {
+        for (qsizetype i = lines.size() - 1; i >= 1; --i) {
+            if (IsBlankText(lines.at(i)))
+                lines.removeAt(i);
+        }
+    }
+    return lines;
+}
+
+// The lines from the first one that begins with "GRANT" to the end of the script.
+QStringList GrantLines(const QByteArray& script)
+{
+    qsizetype at = 0;
+    if (!script.startsWith("GRANT")) {
+        const qsizetype found = script.indexOf("\nGRANT");
+        if (found < 0)
+            return {};
+        at = found + 1;
+    }
+    return SplitScriptLines(QString::fromUtf8(script.constData() + at, script.size() - at));
+}
+
+QString quoted(const QString& text)
+{
+    return model::QuoteString(text);
+}
+
+class Comparison {
+public:
+    Comparison(const QByteArray& target, const QByteArray& master, const ScriptCompareOptions& options,
+               ScriptCompareProgress* progress)
+        : m_targetBytes(target), m_masterBytes(master), m_target(target), m_master(master), m_options(options),
+          m_progress(progress)
+    {
+    }
+
+    ScriptCompareResult run();
+
+private:
+    void step()
+    {
+        ++m_step;
+        if (m_progress)
+            m_progress->stepDone(m_step);
+    }
+    void writeHeader();
+    void writeRevokes();
+    void writeGrants();
+    void writeUnknownKinds();
+    void pass(ScriptKind kind);
+    void onBoth(ScriptKind kind, const ScriptObject& target, const ScriptObject& master);
+    void onTargetOnly(ScriptKind kind, const ScriptObject& target);
+    void onMasterOnly(ScriptKind kind, const ScriptObject& master);
+    void foreignKeys();
+
+    QString restOf(const ScriptCatalogue& script, const ScriptObject& object, ScriptKind kind) const
+    {
+        return script.rest(object, isBlock(kind) ? u'^' : u';');
+    }
+    // The statement as compared and shown in the warnings.
+    QStringList definition(const ScriptCatalogue& script, const ScriptObject& object, ScriptKind kind) const
+    {
+        if (isBlock(kind))
+            return joined(QString(), restOf(script, object, kind), true);
+        return joined(object.header + u' ' + object.name, restOf(script, object, kind), false);
+    }
+    QStringList shown(const ScriptCatalogue& script, const ScriptObject& object, ScriptKind kind) const
+    {
+        return joined(object.header + u' ' + object.name, restOf(script, object, kind), isBlock(kind));
+    }
+    // Byte-equal statements (after the name, header alike) cannot differ line by line.
+    bool sameText(const ScriptObject& target, const ScriptObject& master, ScriptKind kind) const
+    {
+        if ((!isBlock(kind) && target.header != master.header) || target.terminated != master.terminated)
+            return false;
+        return rawRest(m_target, target) == rawRest(m_master, master);
+    }
+    static QByteArrayView rawRest(const ScriptCatalogue& script, const ScriptObject& object)
+    {
+        const qint64 from = object.bodyAfterName >= 0 ? object.bodyAfterName : object.afterName;
+        const qint64 to = object.bodyAfterName >= 0 ? object.bodyEnd : object.end;
+        return QByteArrayView(script.bytes().constData() + from, std::max<qint64>(0, to - from));
+    }
+    void warningEntry(ScriptKind kind, const ScriptObject& target, const ScriptObject& master);
+    void results(const QStringList& lines) { m_out.results.append(lines); }
+    void result(const QString& line) { m_out.results.append(line); }
+
+    const QByteArray& m_targetBytes;
+    const QByteArray& m_masterBytes;
+    ScriptCatalogue m_target;
+    ScriptCatalogue m_master;
+    const ScriptCompareOptions& m_options;
+    ScriptCompareProgress* m_progress;
+    ScriptCompareResult m_out;
+    int m_step = 0;
+};
+
+ScriptCompareResult Comparison::run()
+{
+    writeHeader();
+    if (m_options.grants)
+        writeRevokes();
+    step();
+    for (int k = 0; k < ScriptKindCount; ++k) {
+        const auto kind = ScriptKind(k);
+        if (m_options.compares(kind)) {
+            if (kind == ScriptKind::Procedures)
+                results({QString(), QStringLiteral("COMMIT WORK;"), QStringLiteral("SET AUTODDL OFF;"), QString(),
+                         QStringLiteral("SET TERM ^ ;")});
+            if (kind == ScriptKind::ForeignKeys)
+                foreignKeys();
+            else
+                pass(kind);
+            if (kind == ScriptKind::Procedures)
+                results({QString(), QStringLiteral("SET TERM ; ^"), QStringLiteral("COMMIT WORK ;"),
+                         QStringLiteral("SET AUTODDL ON;"), QString()});
+            if (kind == ScriptKind::Triggers)
+                results({QStringLiteral("COMMIT WORK ^"), QStringLiteral("SET TERM ; ^")});
+        }
+        step();
+    }
+    if (m_options.grants)
+        writeGrants();
+    step();
+    writeUnknownKinds();
+    return std::move(m_out);
+}
+
+void Comparison::writeHeader()
+{
+    results({QStringLiteral("/* Place your real USERNAME and PASSWORD below: */"), QStringLiteral("CONNECT 'target.gdb'"),
+             QStringLiteral("USER ") + quoted(m_options.user) + QStringLiteral(" PASSWORD ") + quoted(m_options.password)
+                 + u';',
+             QString()});
+}
+
+void Comparison::writeRevokes()
+{
+    const QStringList lines = GrantLines(m_targetBytes);
+    if (!lines.isEmpty()) {
+        result(QStringLiteral("/* Revoke: */"));
+        for (const QString& line : lines)
+            result(GrantToRevoke(line));
+    }
+    result(QString());
+}
+
+void Comparison::writeGrants()
+{
+    const QStringList lines = GrantLines(m_masterBytes);
+    if (!lines.isEmpty()) {
+        result(QStringLiteral("/* Grants: */"));
+        m_out.results.append(lines);
+    }
+}
+
+void Comparison::writeUnknownKinds()
+{
+    auto name = [this](const ScriptCatalogue& script, const QString& side) {
+        for (const ScriptUnknownObject& object : script.unknownObjects())
+            m_out.warnings.append(QStringLiteral("[Warning]: %1 %2 of the %3 script is not compared;")
+                                      .arg(object.kindWord, object.name, side));
+    };
+    name(m_target, QStringLiteral("Target"));
+    name(m_master, QStringLiteral("Master"));
+}
+
+void Comparison::pass(ScriptKind kind)
+{
+    const KindTexts& texts = kindTexts[size_t(kind)];
+    result(QString());
+    if (*texts.comment)
+        result(QString::fromLatin1(texts.comment));
+    const QList<ScriptObject>& targets = m_target.objects(kind);
+    const QList<ScriptObject>& masters = m_master.objects(kind);
+    if (m_progress)
+        m_progress->kindStarted(QString::fromLatin1(texts.caption), m_target.names(kind), m_master.names(kind));
+    // Equal names pair in order: the n-th of the target with the n-th of the master.
+    QHash<QString, QList<qsizetype>> masterByName;
+    for (qsizetype i = masters.size() - 1; i >= 0; --i)
+        masterByName[masters.at(i).name].append(i);
+    QList<bool> matched(masters.size(), false);
+    for (const ScriptObject& target : targets) {
+        auto found = masterByName.find(target.name);
+        if (found != masterByName.end() && !found->isEmpty()) {
+            const qsizetype index = found->takeLast();
+            matched[index] = true;
+            onBoth(kind, target, masters.at(index));
+        } else {
+            onTargetOnly(kind, target);
+        }
+    }
+    if (kind == ScriptKind::Triggers)
+        result(QStringLiteral("SET TERM ^ ;"));
+    for (qsizetype i = 0; i < masters.size(); ++i) {
+        if (!matched.at(i))
+            onMasterOnly(kind, masters.at(i));
+    }
+}
+
+void Comparison::warningEntry(ScriptKind kind, const ScriptObject& target, const ScriptObject& master)
+{
+    QStringList& out = m_out.warnings;
+    out.append(QStringLiteral("[Warning]: ") + QString::fromLatin1(kindTexts[size_t(kind)].warningWord) + u' '
+               + target.name + QStringLiteral(" has different definition!"));
+    out.append(QString());
+    out.append(QStringLiteral("[Target variant]:"));
+    out.append(shown(m_target, target, kind));
+    out.append(QString());
+    out.append(QStringLiteral("[Master variant]:"));
+    out.append(shown(m_master, master, kind));
+    out.append(QString());
+}
+
+void Comparison::onBoth(ScriptKind kind, const ScriptObject& target, const ScriptObject& master)
+{
+    if (kind == ScriptKind::Generators)
+        return;
+    if (sameText(target, master, kind))
+        return;
+    if (!DefinitionsDiffer(definition(m_target, target, kind), definition(m_master, master, kind)))
+        return;
+    const QString rest = restOf(m_master, master, kind);
+    switch (kind) {
+    case ScriptKind::Domains:
+    case ScriptKind::Indices:
+    case ScriptKind::Views:
+    case ScriptKind::UDFs:
+        warningEntry(kind, target, master);
+        break;
+    case ScriptKind::Tables:
+        warningEntry(kind, target, master);
+        results(MissingColumnStatements(target.name, ListTableColumns(m_target, target),
+                                        ListTableColumns(m_master, master)));
+        break;
+    case ScriptKind::Exceptions:
+        results(joined(QStringLiteral("ALTER EXCEPTION ") + master.name, rest, false));
+        break;
+    case ScriptKind::Procedures:
+        results(joined(QStringLiteral("ALTER PROCEDURE ") + master.name, rest, true));
+        result(QString());
+        break;
+    case ScriptKind::Triggers:
+        result(QStringLiteral("SET TERM ^ ;"));
+        results(joined(QStringLiteral("CREATE OR ALTER TRIGGER ") + master.name, rest, true));
+        results({QStringLiteral("SET TERM ; ^"), QString()});
+        break;
+    case ScriptKind::ForeignKeys:
+    case ScriptKind::Generators:
+        break;
+    }
+}
+
+void Comparison::onTargetOnly(ScriptKind kind, const ScriptObject& target)
+{
+    const QString& name = target.name;
+    switch (kind) {
+    case ScriptKind::Domains:
+        result(QStringLiteral("DROP DOMAIN ") + name + u';');
+        break;
+    case ScriptKind::Tables:
+        result(QStringLiteral("DROP TABLE ") + name + u';');
+        break;
+    case ScriptKind::Indices:
+        m_out.warnings.append(QStringLiteral("[Warning]: Master has no index ") + name + u';');
+        break;
+    case ScriptKind::Generators:
+        m_out.warnings.append(QStringLiteral("[Warning]: Master has no Generator ") + name + u';');
+        break;
+    case ScriptKind::Views:
+        result(QStringLiteral("DROP VIEW ") + name + u';');
+        break;
+    case ScriptKind::Exceptions:
+        result(QStringLiteral("DROP EXCEPTION ") + name + u';');
+        break;
+    case ScriptKind::Triggers:
+        result(QStringLiteral("DROP TRIGGER ") + name + u';');
+        break;
+    case ScriptKind::UDFs:
+        result(QStringLiteral("DROP EXTERNAL FUNCTION ") + name + u';');
+        break;
+    case ScriptKind::Procedures: // kept: a target-only procedure is left alone
+    case ScriptKind::ForeignKeys:
+        break;
+    }
+}
+
+void Comparison::onMasterOnly(ScriptKind kind, const ScriptObject& master)
+{
+    const QString rest = restOf(m_master, master, kind);
+    switch (kind) {
+    case ScriptKind::Generators:
+        result(QStringLiteral("CREATE GENERATOR ") + master.name + u';');
+        return;
+    case ScriptKind::Indices: {
+        const QStringList words = master.header.split(u' ');
+        QString head = QStringLiteral("CREATE ");
+        if (words.contains(QLatin1String("UNIQUE")))
+            head += QStringLiteral("UNIQUE ");
+        if (words.contains(QLatin1String("DESC")) || words.contains(QLatin1String("DESCENDING")))
+            head += QStringLiteral("DESC ");
+        results(joined(head + QStringLiteral("INDEX ") + master.name, rest, false));
+        break;
+    }
+    case ScriptKind::UDFs:
+        results(joined(QStringLiteral("DECLARE EXTERNAL FUNCTION ") + master.name, rest, false));
+        break;
+    case ScriptKind::Procedures:
+        results(joined(QStringLiteral("CREATE PROCEDURE ") + master.name, rest, true));
+        break;
+    default:
+        results(joined(master.header + u' ' + master.name, rest, isBlock(kind)));
+        break;
+    }
+    result(QString());
+}
+
+// ALTER TABLE statements are matched whole: a target-only one is reported, a master-only one
+// written.
+void Comparison::foreignKeys()
+{
+    constexpr ScriptKind kind = ScriptKind::ForeignKeys;
+    result(QString());
+    result(QString::fromLatin1(kindTexts[size_t(kind)].comment));
+    // Compared on the raw bytes; the text is made only for what is shown or written.
+    auto statements = [](const ScriptCatalogue& script) {
+        QList<QByteArray> keys;
+        for (const ScriptObject& object : script.objects(kind))
+            keys.append(object.name.toUtf8() + u'\n' + rawRest(script, object).toByteArray()
+                        + (object.terminated ? ";" : ""));
+        return keys;
+    };
+    auto textOf = [](const ScriptCatalogue& script, const ScriptObject& object) {
+        return QStringLiteral("ALTER TABLE ") + object.name + script.rest(object, u';');
+    };
+    const QList<QByteArray> targets = statements(m_target);
+    const QList<QByteArray> masters = statements(m_master);
+    if (m_progress) {
+        QStringList targetTexts;
+        for (const ScriptObject& object : m_target.objects(kind))
+            targetTexts.append(textOf(m_target, object));
+        QStringList masterTexts;
+        for (const ScriptObject& object : m_master.objects(kind))
+            masterTexts.append(textOf(m_master, object));
+        m_progress->kindStarted(QString::fromLatin1(kindTexts[size_t(kind)].caption), targetTexts, masterTexts);
+    }
+    QHash<QByteArray, qsizetype> masterCount;
+    for (const QByteArray& key : masters)
+        ++masterCount[key];
+    QHash<QByteArray, qsizetype> used;
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        auto found = masterCount.find(targets.at(i));
+        if (found != masterCount.end() && found.value() > 0) {
+            --found.value();
+            ++used[targets.at(i)];
+            continue;
+        }
+        m_out.warnings.append(QStringLiteral("[Warning]: In Target presents definition, that is not presents in Master"));
+        m_out.warnings.append(SplitScriptLines(textOf(m_target, m_target.objects(kind).at(i))));
+    }
+    for (qsizetype i = 0; i < masters.size(); ++i) {
+        auto taken = used.find(masters.at(i));
+        if (taken != used.end() && taken.value() > 0) {
+            --taken.value();
+            continue;
+        }
+        results(SplitScriptLines(textOf(m_master, m_master.objects(kind).at(i))));
+        result(QString());
+    }
+}
+
+void writeWhole(const QString& fileName, const QStringList& lines)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw kito::Error(QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, file.errorString()));
+    const QByteArray bytes = ScriptOutputBytes(lines);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw kito::Error(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+}
+
+QByteArray readWhole(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw kito::Error(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw kito::Error(QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, file.errorString()));
+    return bytes;
+}
+
+} // namespace
+
+bool ScriptCompareOptions::anyChosen() const
+{
+    return grants || std::find(kinds.begin(), kinds.end(), true) != kinds.end();
+}
+
+QString ScriptKindCaption(ScriptKind kind)
+{
+    return QString::fromLatin1(kindTexts[size_t(kind)].caption);
+}
+
+ScriptCompareResult CompareScriptTexts(const QByteArray& target, const QByteArray& master,
+                                       const ScriptCompareOptions& options, ScriptCompareProgress* progress)
+{
+    return Comparison(target, master, options, progress).run();
+}
+
+void CompareScriptFiles(const ScriptCompareFiles& files, const ScriptCompareOptions& options,
+                        ScriptCompareProgress* progress)
+{
+    const QByteArray target = readWhole(files.target);
+    const QByteArray master = readWhole(files.master);
+    const ScriptCompareResult result = CompareScriptTexts(target, master, options, progress);
+    writeWhole(files.results, result.results);
+    writeWhole(files.warnings, result.warnings);
+}
+
+QByteArray ScriptOutputBytes(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+} // namespace tools

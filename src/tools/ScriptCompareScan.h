@@ -1,0 +1,68 @@
+#pragma once
+// Reads one DDL script once, statement by statement, and lists the objects the script
+// comparison knows, kind by kind, with where each statement lies. A statement is recognised
+// by its leading words wherever it stands, so the order of kinds in the script does not
+// matter; comments are skipped, SET TERM is followed, and listing ends at the first GRANT.
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace tools {
+
+enum class ScriptKind { Domains, Tables, Indices, ForeignKeys, Generators, Views, Exceptions, Procedures, Triggers, UDFs };
+inline constexpr int ScriptKindCount = 10;
+
+// One listed object.
+struct ScriptObject {
+    // Normalised as a dialect 3 name.
+    QString name;
+    // The statement's words before the name, upper-cased, one blank between them
+    // ("CREATE UNIQUE DESCENDING INDEX").
+    QString header;
+    // Byte offsets: the statement's first word, directly after the name, and directly
+    // after the terminator (the end of the script when none follows).
+    qint64 start = 0;
+    qint64 afterName = 0;
+    qint64 end = 0;
+    // Set when the terminator was found.
+    bool terminated = false;
+    // A procedure declared first and given its body by ALTER PROCEDURE later: that statement.
+    qint64 bodyAfterName = -1;
+    qint64 bodyEnd = -1;
+};
+
+// A routine or package, which the comparison does not compare but names.
+struct ScriptUnknownObject {
+    QString kindWord;
+    QString name;
+};
+
+class ScriptCatalogue {
+public:
+    // Scans the UTF-8 bytes; they are kept for the definition reads.
+    explicit ScriptCatalogue(QByteArray script);
+
+    const QList<ScriptObject>& objects(ScriptKind kind) const { return m_objects[size_t(kind)]; }
+    QStringList names(ScriptKind kind) const;
+    const QList<ScriptUnknownObject>& unknownObjects() const { return m_unknown; }
+
+    // The text from directly after the name to the terminator, as written (its body for a
+    // procedure given one by ALTER PROCEDURE), with the terminator put as `terminator`.
+    QString rest(const ScriptObject& object, QChar terminator) const;
+    // The raw bytes of [from, to) as text.
+    QString text(qint64 from, qint64 to) const;
+    const QByteArray& bytes() const { return m_bytes; }
+
+private:
+    void scan();
+
+    QByteArray m_bytes;
+    std::array<QList<ScriptObject>, ScriptKindCount> m_objects;
+    QList<ScriptUnknownObject> m_unknown;
+};
+
+} // namespace tools

@@ -1,0 +1,645 @@
+// The text import: cutting records into fields (quoted separators and line breaks, doubled
+// delimiters, fixed positions), turning texts into typed values, detecting the kind, and runs
+// into embedded tables: periodic commits seen by a second connection, rejected lines with their
+// numbers, a stop with the pending lines committed or rolled back, and a round trip through
+// the CSV writer.
+#include "../model/ConnectionFixture.h"
+#include "data/ImportPreviewLayout.h"
+#include "data/StatementDataset.h"
+#include "data/TVASCIIExport.h"
+#include "data/TextImportJob.h"
+#include "model/BackgroundConnection.h"
+#include "model/BackgroundJob.h"
+#include "support/TempDatabase.h"
+
+#include "fb/Attachment.h"
+#include "fb/FbError.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+
+#include <QBuffer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using data::TBisASCIIFormats;
+using data::TBisFieldItem;
+using data::TextField;
+using data::TextImportRequest;
+using data::TextImportResult;
+using data::TTextKind;
+using model::BackgroundConnection;
+
+namespace {
+
+QString shown(const fb::ParameterValue& value)
+{
+    return std::visit(
+        [](const auto& v) -> QString {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return QStringLiteral("NULL");
+            else if constexpr (std::is_same_v<T, qint64>)
+                return QStringLiteral("int ") + QString::number(v);
+            else if constexpr (std::is_same_v<T, fb::Numeric>)
+                return QStringLiteral("numeric ") + v.toString();
+            else if constexpr (std::is_same_v<T, double>)
+                return QStringLiteral("double ") + QString::number(v);
+            else if constexpr (std::is_same_v<T, bool>)
+                return v ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            else if constexpr (std::is_same_v<T, QString>)
+                return QStringLiteral("text ") + v;
+            else if constexpr (std::is_same_v<T, QDate>)
+                return QStringLiteral("date ") + v.toString(Qt::ISODate);
+            else if constexpr (std::is_same_v<T, fb::TimeOfDay>)
+                return QStringLiteral("time ") + v.toString();
+            else if constexpr (std::is_same_v<T, fb::Timestamp>)
+                return QStringLiteral("timestamp ") + v.date.toString(Qt::ISODate) + QLatin1Char(' ') + v.time.toString();
+            else
+                return QStringLiteral("other");
+        },
+        value.storage());
+}
+
+fb::ColumnInfo columnOf(int sqlType, int scale = 0)
+{
+    fb::ColumnInfo column;
+    column.sqlType = sqlType;
+    column.scale = scale;
+    return column;
+}
+
+TBisASCIIFormats fixedFormats()
+{
+    TBisASCIIFormats formats;
+    formats.DecimalSymbol = QStringLiteral(".");
+    formats.DigitGroupSymbol = QStringLiteral(",");
+    return formats;
+}
+
+const QString Schema = QStringLiteral(
+    "CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30), BORN DATE);\n"
+    "CREATE TABLE ALL_TYPES (ID INTEGER NOT NULL PRIMARY KEY, TXT VARCHAR(60), BIG BIGINT, MONEY NUMERIC(18,4),\n"
+    "  FLAG BOOLEAN, BORN DATE, STAMP TIMESTAMP, DBL DOUBLE PRECISION);\n"
+    "INSERT INTO ALL_TYPES VALUES (1, 'a \"quoted\"; text, with' || ASCII_CHAR(10) || 'a break', 9223372036854775807,\n"
+    "  -12345678901234.5678, TRUE, '2026-12-14', '2026-12-14 10:11:12.345', 1.5);\n"
+    "INSERT INTO ALL_TYPES (ID, TXT) VALUES (2, '');\n"
+    "INSERT INTO ALL_TYPES VALUES (3, 'plain', -9223372036854775808, 0.0001, FALSE, '1999-01-02',\n"
+    "  '1999-01-02 00:00:00', -2.25);\n"
+    "CREATE TABLE ALL_COPY (ID INTEGER NOT NULL PRIMARY KEY, TXT VARCHAR(60), BIG BIGINT, MONEY NUMERIC(18,4),\n"
+    "  FLAG BOOLEAN, BORN DATE, STAMP TIMESTAMP, DBL DOUBLE PRECISION);\n"
+    "COMMIT;\n");
+
+} // namespace
+
+class TestTextImport : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<testsupport::TempDatabase> m_database;
+    std::unique_ptr<BackgroundConnection> m_connection;
+    QTemporaryDir m_files;
+
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_files.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(bytes);
+        return path;
+    }
+
+    // Runs the job on the background connection and waits for its value.
+    QVariant runJob(BackgroundConnection::Job job, QString* error = nullptr)
+    {
+        QSignalSpy finished(m_connection.get(), &BackgroundConnection::finished);
+        QSignalSpy failed(m_connection.get(), &BackgroundConnection::failed);
+        m_connection->submit(std::move(job));
+        if (!QTest::qWaitFor([&] { return !finished.isEmpty() || !failed.isEmpty(); }, 120000))
+            return {};
+        if (!failed.isEmpty()) {
+            if (error)
+                *error = failed.front().at(1).value<model::BackgroundError>().message;
+            return {};
+        }
+        return finished.front().at(1);
+    }
+
+    TextImportResult import(const TextImportRequest& request, QString* error = nullptr)
+    {
+        return runJob([request](model::BackgroundJob& job) {
+                   return QVariant::fromValue(data::RunTextImport(job, request));
+               }, error)
+            .value<TextImportResult>();
+    }
+
+    // Rows of the table as a second connection sees them.
+    int committedRows(const QString& table)
+    {
+        try {
+            return countRows(table);
+        } catch (const kito::Error& error) {
+            qWarning("%s", qPrintable(error.message()));
+            return -1;
+        }
+    }
+
+    int countRows(const QString& table)
+    {
+        fb::Attachment other = fb::Attachment::attach(m_database->path(), model::attachParameters(testfixture::embeddedSettings(m_database->path())));
+        fb::Transaction transaction(other);
+        transaction.start();
+        fb::Statement count(other);
+        count.prepare(transaction, QStringLiteral("SELECT COUNT(*) FROM ") + table);
+        count.execute();
+        count.fetch();
+        const int rows = int(count.getInt64(0).value_or(-1));
+        transaction.commit();
+        return rows;
+    }
+
+    void execute(const QString& sql)
+    {
+        runJob([sql](model::BackgroundJob& job) {
+            job.attachment().executeImmediate(job.transaction(), sql);
+            job.transaction().commitRetaining();
+            return QVariant();
+        });
+    }
+
+    TextImportRequest itemsRequest(const QString& file)
+    {
+        TextImportRequest request;
+        request.fileName = file;
+        request.table = QStringLiteral("ITEMS");
+        request.formats = fixedFormats();
+        request.formats.FieldSeparator = QStringLiteral(";");
+        request.fields = {{1, 0, 0, QStringLiteral("ID")}, {2, 0, 0, QStringLiteral("NAME")}, {3, 0, 0, QStringLiteral("BORN")}};
+        return request;
+    }
+
+    QByteArray itemLines(int count, const QHash<int, QByteArray>& replaced = {})
+    {
+        QByteArray bytes;
+        for (int i = 1; i <= count; ++i)
+            bytes += replaced.value(i, QByteArray::number(i) + ";name " + QByteArray::number(i) + ";2026-12-14") + "\n";
+        return bytes;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<TextImportResult>();
+        m_database = std::make_unique<testsupport::TempDatabase>(Schema);
+        QVERIFY2(m_database->isValid(), qPrintable(m_database->errorText()));
+        m_connection = std::make_unique<BackgroundConnection>();
+        QSignalSpy opened(m_connection.get(), &BackgroundConnection::opened);
+        m_connection->open(testfixture::embeddedSettings(m_database->path()));
+        QVERIFY(opened.wait(20000));
+    }
+
+    void cleanupTestCase()
+    {
+        m_connection.reset();
+        m_database.reset();
+    }
+
+    void delimitedFields_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<bool>>("quoted");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("plain") << "a;b;c" << ";" << QStringList{"a", "b", "c"} << QList<bool>{false, false, false} << false;
+        QTest::newRow("quoted separator") << "1;\"x;y\";z" << ";" << QStringList{"1", "x;y", "z"}
+                                          << QList<bool>{false, true, false} << false;
+        QTest::newRow("doubled quotes") << "\"say \"\"hi\"\"\";2" << ";" << QStringList{"say \"hi\"", "2"}
+                                        << QList<bool>{true, false} << false;
+        QTest::newRow("quoted line break") << "\"one\ntwo\";3" << ";" << QStringList{"one\ntwo", "3"}
+                                           << QList<bool>{true, false} << false;
+        QTest::newRow("open at the end") << "1;\"one" << ";" << QStringList{"1", "one"} << QList<bool>{false, true} << true;
+        QTest::newRow("empty fields") << ";;\"\"" << ";" << QStringList{"", "", ""} << QList<bool>{false, false, true}
+                                      << false;
+        QTest::newRow("two-character separator") << "a||\"b||c\"||d" << "||" << QStringList{"a", "b||c", "d"}
+                                                 << QList<bool>{false, true, false} << false;
+        QTest::newRow("tab") << "a\tb c" << "\t" << QStringList{"a", "b c"} << QList<bool>{false, false} << false;
+    }
+
+    void delimitedFields()
+    {
+        QFETCH(QString, record);
+        QFETCH(QString, separator);
+        QFETCH(QStringList, texts);
+        QFETCH(QList<bool>, quoted);
+        QFETCH(bool, open);
+        const data::SplitRecord split = data::SplitDelimited(record, separator, QStringLiteral("\""));
+        QCOMPARE(split.open, open);
+        QStringList gotTexts;
+        QList<bool> gotQuoted;
+        for (const TextField& field : split.fields) {
+            gotTexts << field.text;
+            gotQuoted << field.quoted;
+        }
+        QCOMPARE(gotTexts, texts);
+        QCOMPARE(gotQuoted, quoted);
+    }
+
+    void columnsPastTheEndAndFixedPositions()
+    {
+        const auto fields = data::SplitDelimited(QStringLiteral("a;b"), QStringLiteral(";"), QStringLiteral("\"")).fields;
+        QCOMPARE(data::ExtractColumn(fields, 2).text, QStringLiteral("b"));
+        QCOMPARE(data::ExtractColumn(fields, 3), TextField{});
+        QCOMPARE(data::ExtractColumn(fields, 0), TextField{});
+        const QString line = QStringLiteral("0012  Smith     2026");
+        QCOMPARE(data::ExtractColumn(line, TBisFieldItem{2, 7, 10, QStringLiteral("NAME")}).text, QStringLiteral("Smith"));
+        QCOMPARE(data::ExtractColumn(line, TBisFieldItem{1, 1, 4, QStringLiteral("ID")}).text, QStringLiteral("0012"));
+        QCOMPARE(data::ExtractColumn(line, TBisFieldItem{3, 30, 4, QStringLiteral("X")}).text, QString());
+        QCOMPARE(data::ExtractColumn(line, TBisFieldItem{3, 0, 0, QStringLiteral("X")}).text, QString());
+    }
+
+    void storeValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("quoted");
+        QTest::addColumn<int>("sqlType");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<QString>("decimal");
+        QTest::addColumn<QString>("grouping");
+        QTest::addColumn<QString>("expected"); // empty: refused
+        QTest::newRow("integer truncated") << "12.7" << false << SQL_LONG << 0 << "." << "," << "int 12";
+        QTest::newRow("negative truncated") << "-3.9" << false << SQL_LONG << 0 << "." << "," << "int -3";
+        QTest::newRow("grouped integer") << "1,234,567" << false << SQL_LONG << 0 << "." << "," << "int 1234567";
+        QTest::newRow("largest bigint") << "9223372036854775807" << false << SQL_INT64 << 0 << "." << "," << "int 9223372036854775807";
+        QTest::newRow("exponent") << "1e3" << false << SQL_LONG << 0 << "." << "," << "int 1000";
+        QTest::newRow("not a number") << "12a" << false << SQL_LONG << 0 << "." << "," << "";
+        QTest::newRow("numeric, comma decimal") << "1.234,5678" << false << SQL_INT64 << -4 << "," << "." << "numeric 1234.5678";
+        QTest::newRow("numeric, negative") << "-0.0001" << false << SQL_INT64 << -4 << "." << "," << "numeric -0.0001";
+        QTest::newRow("double") << "1 234,5" << false << SQL_DOUBLE << 0 << "," << " " << "double 1234.5";
+        QTest::newRow("true, any case") << "tRuE" << false << SQL_BOOLEAN << 0 << "." << "," << "TRUE";
+        QTest::newRow("false") << "FALSE" << false << SQL_BOOLEAN << 0 << "." << "," << "FALSE";
+        QTest::newRow("neither") << "maybe" << false << SQL_BOOLEAN << 0 << "." << "," << "";
+        QTest::newRow("two pairs of delimiters") << "\"\"abc\"\"" << false << SQL_VARYING << 0 << "." << "," << "text abc";
+        QTest::newRow("quoted text keeps its quotes") << "\"abc\"" << true << SQL_VARYING << 0 << "." << "," << "text \"abc\"";
+        QTest::newRow("text keeps blanks") << " a " << false << SQL_VARYING << 0 << "." << "," << "text  a ";
+        QTest::newRow("empty text is NULL") << "" << false << SQL_VARYING << 0 << "." << "," << "NULL";
+        QTest::newRow("quoted empty text") << "" << true << SQL_VARYING << 0 << "." << "," << "text ";
+        QTest::newRow("empty number is NULL") << "" << false << SQL_LONG << 0 << "." << "," << "NULL";
+        QTest::newRow("ISO date") << "2026-12-14" << false << SQL_TYPE_DATE << 0 << "." << "," << "date 2026-12-14";
+        QTest::newRow("dotted date") << "14.12.2026" << false << SQL_TYPE_DATE << 0 << "." << "," << "date 2026-12-14";
+        QTest::newRow("bad date") << "2026-13-40" << false << SQL_TYPE_DATE << 0 << "." << "," << "";
+        QTest::newRow("time") << "10:11:12" << false << SQL_TYPE_TIME << 0 << "." << "," << "time 10:11:12.0000";
+        QTest::newRow("timestamp") << "2026-12-14 10:11:12.3456" << false << SQL_TIMESTAMP << 0 << "." << ","
+                                   << "timestamp 2026-12-14 10:11:12.3456";
+        QTest::newRow("timestamp from a date") << "2026-12-14" << false << SQL_TIMESTAMP << 0 << "." << ","
+                                               << "timestamp 2026-12-14 00:00:00.0000";
+    }
+
+    void storeValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, quoted);
+        QFETCH(int, sqlType);
+        QFETCH(int, scale);
+        QFETCH(QString, decimal);
+        QFETCH(QString, grouping);
+        QFETCH(QString, expected);
+        TBisASCIIFormats formats;
+        formats.DecimalSymbol = decimal;
+        formats.DigitGroupSymbol = grouping;
+        QString reason;
+        const auto value = data::StoreValue({text, quoted}, columnOf(sqlType, scale), formats, &reason);
+        if (expected.isEmpty()) {
+            QVERIFY(!value);
+            QVERIFY(!reason.isEmpty());
+        } else {
+            QVERIFY2(value, qPrintable(reason));
+            QCOMPARE(shown(*value), expected);
+        }
+    }
+
+    void textKindAndMask()
+    {
+        QCOMPARE(data::MergeMask(QStringLiteral("a b "), QStringLiteral("  c"), QLatin1Char(' ')), QStringLiteral("! !"));
+        QCOMPARE(data::MergeMask(QStringLiteral("x"), QString(), QLatin1Char(' ')), QString());
+        QCOMPARE(data::DetectTextKind({QStringLiteral("0001 Smith  10"), QStringLiteral("0002 Jones  20")}), TTextKind::tkFixed);
+        QCOMPARE(data::DetectTextKind({QStringLiteral("1;a b;2"), QStringLiteral("2;cd;3")}), TTextKind::tkDelimited);
+        QCOMPARE(data::DetectTextKind({QStringLiteral("1;2;3"), QStringLiteral("4;5;6")}), TTextKind::tkDelimited);
+        const QStringList blanksInLine{QStringLiteral("1;name 1;x"), QStringLiteral("2;name 2;y")};
+        QCOMPARE(data::DetectTextKind(blanksInLine), TTextKind::tkFixed);
+        QCOMPARE(data::DetectTextKind(blanksInLine, QStringLiteral(";")), TTextKind::tkDelimited);
+        QCOMPARE(data::DetectTextKind({QStringLiteral("0001 Smith  10"), QStringLiteral("0002 Jo;es  20")}, QStringLiteral(";")),
+                 TTextKind::tkFixed);
+    }
+
+    void hexadecimalSeparators_data()
+    {
+        QTest::addColumn<QString>("hex");
+        QTest::addColumn<QString>("separator"); // "refused" when refused
+        QTest::newRow("tab") << "09" << "\t";
+        QTest::newRow("semicolon") << "3B" << ";";
+        QTest::newRow("lower case, odd digit ignored") << "2c7c7" << ",|";
+        QTest::newRow("invalid pair") << "0G" << "refused";
+        QTest::newRow("character 0") << "00" << "refused";
+    }
+
+    void hexadecimalSeparators()
+    {
+        QFETCH(QString, hex);
+        QFETCH(QString, separator);
+        const auto result = data::HexToSeparator(hex);
+        if (separator == QLatin1String("refused")) {
+            QVERIFY(!result);
+            return;
+        }
+        QVERIFY(result);
+        QCOMPARE(*result, separator);
+        QCOMPARE(data::SeparatorToHex(separator), hex.toUpper().left(separator.size() * 2));
+    }
+
+    void previewLayouts()
+    {
+        TBisASCIIFormats formats = fixedFormats();
+        const data::PreviewLayout delimited =
+            data::LayOutDelimited({QStringLiteral("1;ab;\"x;y\""), QStringLiteral("22;c;z  ")}, formats);
+        QCOMPARE(delimited.lines, (QStringList{QStringLiteral("1    ab   x;y"), QStringLiteral("22   c    z")}));
+        QCOMPARE(delimited.separators, (QList<int>{3, 8, 14}));
+        const data::PreviewLayout fixed =
+            data::LayOutFixed({QStringLiteral("0001 Smith  10"), QStringLiteral("0002 Jo     200")});
+        QCOMPARE(fixed.separators, (QList<int>{4, 10, 15}));
+        QCOMPARE(data::PreviewLineCount(38 + 17 * 3 + 5, 16), 3);
+        QCOMPARE(data::PreviewLineCount(10, 16), 0);
+    }
+
+    void previewClicksAndSnapping()
+    {
+        const QList<int> separators{7, 3, 11};
+        QCOMPARE(data::SeparatorColumns(separators), (QList<int>{2, 1, 3}));
+        QCOMPARE(data::ColumnAt(separators, 0.5), (data::PreviewColumn{1, 1, 3}));
+        QCOMPARE(data::ColumnAt(separators, 3.0), (data::PreviewColumn{2, 4, 4}));
+        QCOMPARE(data::ColumnAt(separators, 10.9), (data::PreviewColumn{3, 8, 4}));
+        QVERIFY(!data::ColumnAt(separators, 11.5));
+        QCOMPARE(data::ColumnBounds(separators, 1), (std::pair{0, 3}));
+        QCOMPARE(data::ColumnBounds(separators, 3), (std::pair{7, 11}));
+        QVERIFY(!data::ColumnBounds(separators, 4));
+        // Half a character rounds down, more rounds up.
+        QCOMPARE(data::SnapToCharacter(24, 8), 24);
+        QCOMPARE(data::SnapToCharacter(28, 8), 24);
+        QCOMPARE(data::SnapToCharacter(29, 8), 32);
+        QCOMPARE(data::SnapToCharacter(3, 7), 0);
+        QCOMPARE(data::SnapToCharacter(4, 7), 7);
+    }
+
+    void recordsRunOverQuotedLineBreaks()
+    {
+        QByteArray bytes = "\xEF\xBB\xBF" "1;\"a\r\nb\";x\r\n\r\n   \n2;plain;y\n3;\"open";
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        data::TextRecordReader reader(&buffer, QStringLiteral("UTF-8"), TTextKind::tkDelimited, fixedFormats());
+        QVERIFY(reader.next());
+        QCOMPARE(reader.lineNumber(), 1);
+        QCOMPARE(reader.fields().fields.size(), 3);
+        QCOMPARE(reader.fields().fields[0].text, QStringLiteral("1"));
+        QCOMPARE(reader.fields().fields[1].text, QStringLiteral("a\nb"));
+        QVERIFY(reader.next());
+        QCOMPARE(reader.lineNumber(), 5);
+        QCOMPARE(reader.fields().fields[1].text, QStringLiteral("plain"));
+        QVERIFY(reader.next());
+        QCOMPARE(reader.lineNumber(), 6);
+        QVERIFY(!reader.next());
+    }
+
+    void codePageFiles()
+    {
+        QByteArray bytes = "1;\xC4\xE0\n"; // "Да" in windows-1251
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QVERIFY(data::IsKnownEncoding(QStringLiteral("windows-1251")));
+        QVERIFY(!data::IsKnownEncoding(QStringLiteral("no-such-encoding")));
+        data::TextRecordReader reader(&buffer, QStringLiteral("windows-1251"), TTextKind::tkDelimited, fixedFormats());
+        QVERIFY(reader.next());
+        QCOMPARE(reader.fields().fields[1].text, QStringLiteral("Да"));
+    }
+
+    void insertStatementQuotesNames()
+    {
+        TextImportRequest request;
+        request.table = QStringLiteral("it's \"x\"");
+        request.fields = {{1, 0, 0, QStringLiteral("ID")}, {0, 0, 0, QStringLiteral("SKIPPED")}, {2, 0, 0, QStringLiteral("a b")}};
+        QCOMPARE(data::TextImportStatement(request), QStringLiteral("INSERT INTO \"it's \"\"x\"\"\" (ID, \"a b\") VALUES (?, ?)"));
+    }
+
+    void aRunIsRefusedBeforeAnythingChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no file name") << "file" << "FileName is not specified!";
+        QTest::newRow("no separator") << "separator"
+                                      << "TextKind property specified as 'tkDelimited', but FieldSeparator property is empty!";
+        QTest::newRow("nothing mapped") << "fields" << "No field is mapped to a column of the file.";
+        QTest::newRow("unknown encoding") << "encoding" << "The encoding no-such is not known.";
+        QTest::newRow("missing file") << "missing" << "Cannot open";
+    }
+
+    void aRunIsRefusedBeforeAnythingChanges()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        TextImportRequest request = itemsRequest(writeFile(QStringLiteral("refused.csv"), itemLines(3)));
+        if (change == QLatin1String("file"))
+            request.fileName.clear();
+        else if (change == QLatin1String("separator"))
+            request.formats.FieldSeparator.clear();
+        else if (change == QLatin1String("fields"))
+            request.fields.clear();
+        else if (change == QLatin1String("encoding"))
+            request.formats.Encoding = QStringLiteral("no-such");
+        else
+            request.fileName = m_files.filePath(QStringLiteral("missing.csv"));
+        QString error;
+        import(request, &error);
+        QVERIFY2(error.startsWith(message), qPrintable(error));
+    }
+
+    void periodicCommitsAreSeenByAnotherConnection()
+    {
+        execute(QStringLiteral("DELETE FROM ITEMS"));
+        TextImportRequest request = itemsRequest(writeFile(QStringLiteral("commits.csv"), itemLines(2500)));
+        request.commitAfterDone = false;
+        QList<qint64> committedAt;
+        QSignalSpy progress(m_connection.get(), &BackgroundConnection::progress);
+        QString error;
+        TextImportResult result = import(request, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(result.count, 2500);
+        QCOMPARE(result.committed, 2000);
+        QCOMPARE(result.pending(), 500);
+        QCOMPARE(result.rejectedCount, 0);
+        QCOMPARE(committedRows(QStringLiteral("ITEMS")), 2000);
+        // Reports are thinned out in time; each one shows a commit point and a count not yet passed.
+        QVERIFY(!progress.isEmpty());
+        qint64 lastCount = 0;
+        for (const QList<QVariant>& report : std::as_const(progress)) {
+            const QString text = report.at(1).toString();
+            QVERIFY2(text == data::ImportStatusText(0) || text == data::ImportStatusText(1000)
+                         || text == data::ImportStatusText(2000), qPrintable(text));
+            QVERIFY(report.at(2).toLongLong() >= lastCount);
+            lastCount = report.at(2).toLongLong();
+        }
+        QCOMPARE(data::ImportStatusText(2000), QStringLiteral("Importing (2000 records commited)"));
+        runJob([](model::BackgroundJob& job) {
+            data::EndTextImport(job, false);
+            return QVariant();
+        });
+        QCOMPARE(committedRows(QStringLiteral("ITEMS")), 2000);
+
+        execute(QStringLiteral("DELETE FROM ITEMS"));
+        request.commitAfterDone = true;
+        result = import(request);
+        QCOMPARE(result.committed, 2500);
+        QCOMPARE(committedRows(QStringLiteral("ITEMS")), 2500);
+    }
+
+    void rejectedLinesAreReportedAndTheRestLands()
+    {
+        execute(QStringLiteral("DELETE FROM ITEMS"));
+        const QLocale locale;
+        const TextImportRequest request = itemsRequest(writeFile(
+            QStringLiteral("rejected.csv"),
+            itemLines(2500, {{700, "5;duplicate;2026-12-14"}, {1800, "1800;bad date;2026-02-30"}})));
+        const TextImportRequest before = request;
+        QString error;
+        const TextImportResult result = import(request, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(result.count, 2498);
+        QCOMPARE(result.rejectedCount, 2);
+        QCOMPARE(result.rejected.size(), 2);
+        QCOMPARE(result.rejected[0].line, 700);
+        QVERIFY2(result.rejected[0].reason.contains(QStringLiteral("PRIMARY or UNIQUE KEY")), qPrintable(result.rejected[0].reason));
+        QCOMPARE(result.rejected[1].line, 1800);
+        QCOMPARE(result.rejected[1].reason, QStringLiteral("BORN: \"2026-02-30\" is not a date"));
+        QCOMPARE(committedRows(QStringLiteral("ITEMS")), 2498);
+        // The run kept its options to itself.
+        QCOMPARE(QLocale(), locale);
+        QCOMPARE(request.formats.DecimalSymbol, before.formats.DecimalSymbol);
+        QCOMPARE(request.formats.TrueAsString, QStringLiteral("True"));
+    }
+
+    void aStopLeavesThePendingLinesToTheUser_data()
+    {
+        QTest::addColumn<bool>("commit");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("rolled back") << false << 1000;
+        QTest::newRow("committed") << true << 1500;
+    }
+
+    void aStopLeavesThePendingLinesToTheUser()
+    {
+        QFETCH(bool, commit);
+        QFETCH(int, rows);
+        execute(QStringLiteral("DELETE FROM ITEMS"));
+        TextImportRequest request = itemsRequest(writeFile(QStringLiteral("stop.csv"), itemLines(2500)));
+        request.stop = std::make_shared<std::atomic<bool>>(false);
+        // The user's confirmed cancel arrives while line 1500 is being imported.
+        request.afterLine = [stop = request.stop](const TextImportResult& sofar) {
+            if (sofar.count == 1500)
+                stop->store(true);
+        };
+        const TextImportResult result = import(request);
+        QVERIFY(result.stopped);
+        QCOMPARE(result.count, 1500);
+        QCOMPARE(result.committed, 1000);
+        QCOMPARE(committedRows(QStringLiteral("ITEMS")), 1000);
+        runJob([commit](model::BackgroundJob& job) {
+            data::EndTextImport(job, commit);
+            return QVariant();
+        });
+        QCOMPARE(committedRows(QStringLiteral("ITEMS")), rows);
+    }
+
+    void fixedWidthLinesLand()
+    {
+        execute(QStringLiteral("DELETE FROM ITEMS"));
+        TextImportRequest request = itemsRequest(writeFile(
+            QStringLiteral("fixed.txt"), "0001 Smith      14.12.2026\n\n0002 O'Neil \"x\" 01.02.1999\n0003            \n"));
+        request.kind = TTextKind::tkFixed;
+        request.fields = {{1, 1, 4, QStringLiteral("ID")}, {2, 6, 10, QStringLiteral("NAME")}, {3, 17, 10, QStringLiteral("BORN")}};
+        QString error;
+        const TextImportResult result = import(request, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(result.count, 3);
+        const QVariant rows = runJob([](model::BackgroundJob& job) {
+            fb::Statement select(job.attachment());
+            select.prepare(job.transaction(), QStringLiteral("SELECT ID, NAME, BORN FROM ITEMS ORDER BY ID"));
+            select.execute();
+            QStringList rows;
+            while (select.fetch())
+                rows << QStringLiteral("%1|%2|%3").arg(select.getInt64(0).value_or(-1))
+                            .arg(select.getString(1).value_or(QStringLiteral("NULL")),
+                                 select.getDate(2) ? select.getDate(2)->toString(Qt::ISODate) : QStringLiteral("NULL"));
+            return QVariant(rows);
+        });
+        QCOMPARE(rows.toStringList(), (QStringList{"1|Smith|2026-12-14", "2|O'Neil \"x\"|1999-02-01", "3|NULL|NULL"}));
+    }
+
+    void csvWrittenByTheWriterReadsBackUnchanged()
+    {
+        const QString path = m_files.filePath(QStringLiteral("roundtrip.csv"));
+        QString error;
+        runJob([path](model::BackgroundJob& job) {
+            fb::Transaction transaction(job.attachment());
+            transaction.start();
+            fb::Statement statement(job.attachment());
+            statement.prepare(transaction, QStringLiteral("SELECT * FROM ALL_TYPES ORDER BY ID"));
+            data::StatementDataset dataset(statement);
+            dataset.Open();
+            data::TVASCIIExport writer;
+            writer.SetFileName(path);
+            writer.SetDataset(&dataset);
+            writer.SetExportType(data::TASCIIExportType::etCSV);
+            writer.SetCSVComma(QLatin1Char(','));
+            writer.SetColHeaders(false);
+            writer.Formats().SetLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+            writer.Formats().SetFloatFormat(QStringLiteral("0.0000"));
+            writer.Formats().SetDateFormat(QStringLiteral("yyyy-mm-dd"));
+            writer.Formats().SetDateTimeFormat(QStringLiteral("yyyy-mm-dd hh:nn:ss.zzz"));
+            writer.Execute();
+            transaction.commit();
+            return QVariant();
+        }, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+
+        TextImportRequest request;
+        request.fileName = path;
+        request.table = QStringLiteral("ALL_COPY");
+        request.formats = fixedFormats();
+        request.formats.FieldSeparator = QStringLiteral(",");
+        const QStringList names{"ID", "TXT", "BIG", "MONEY", "FLAG", "BORN", "STAMP", "DBL"};
+        for (int i = 0; i < names.size(); ++i)
+            request.fields << TBisFieldItem{i + 1, 0, 0, names[i]};
+        const TextImportResult result = import(request, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(result.rejected.isEmpty(), qPrintable(result.rejected.value(0).reason));
+        QCOMPARE(result.count, 3);
+
+        QStringList differing;
+        for (const QString& name : names)
+            differing << QStringLiteral("CAST(a.%1 AS VARCHAR(100)) IS DISTINCT FROM CAST(c.%1 AS VARCHAR(100))").arg(name);
+        const QVariant mismatches = runJob([differing](model::BackgroundJob& job) {
+            fb::Statement count(job.attachment());
+            count.prepare(job.transaction(), QStringLiteral("SELECT COUNT(*) FROM ALL_TYPES a FULL JOIN ALL_COPY c ON a.ID = c.ID "
+                                                            "WHERE ") + differing.join(QStringLiteral(" OR ")));
+            count.execute();
+            count.fetch();
+            return QVariant(count.getInt64(0).value_or(-1));
+        }, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY2(mismatches.toLongLong() == 0, written.readAll().constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextImport)
+#include "tst_textimport.moc"

@@ -1,0 +1,485 @@
+// The dBase table engine on files written byte for byte: reading values and memos of dBase III,
+// dBase IV and FoxPro tables, the bytes the engine writes, each failure text, the exclusive open,
+// and a table the engine writes read back by an independent reader (python3-dbfread).
+#include "DbfFixture.h"
+
+#include "ErrorText.h"
+#include "core/DBFDatabase.h"
+#include "core/DBFDataset.h"
+#include "core/DBFDescriptor.h"
+#include "core/DBFFieldRules.h"
+#include "core/RecordSet.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+using namespace converter;
+using convertertest::ErrorOf;
+using dbffixture::Field;
+
+namespace {
+
+const QList<Field> PeopleFields = {{"NAME", 'C', 10}, {"AMOUNT", 'N', 8, 2}, {"BORN", 'D', 8},
+                                   {"OK", 'L', 1}, {"NOTE", 'M', 10}};
+
+QByteArray PeopleRecord(char flag, const QByteArray& name, const QByteArray& amount, const QByteArray& born,
+                        char ok, const QByteArray& note)
+{
+    return flag + name.leftJustified(10, ' ') + amount.rightJustified(8, ' ') + born.leftJustified(8, ' ') + ok
+           + note.rightJustified(10, ' ');
+}
+
+quint32 CountOf(const QByteArray& file) { return qFromLittleEndian<quint32>(file.constData() + 4); }
+
+} // namespace
+
+class TestDbfEngine : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    TDBFDatabase m_database;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    // Opens a table of the shared folder in a dataset positioned on its first record.
+    std::unique_ptr<TDBFDataset> openTable(const QString& name)
+    {
+        auto dataset = std::make_unique<TDBFDataset>();
+        dataset->setDatabase(&m_database);
+        dataset->setTableName(name);
+        dataset->open();
+        dataset->first();
+        return dataset;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_database.setDatabaseName(m_dir.path());
+        m_database.setConnected(true);
+    }
+
+    void numberRule_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("blanks and minus") << QByteArray("  -12.50") << -12.5;
+        QTest::newRow("comma") << QByteArray("    3,75") << 3.75;
+        QTest::newRow("second separator") << QByteArray("   1.2.3") << 1.23;
+        QTest::newRow("blank") << QByteArray("        ") << 0.0;
+        QTest::newRow("integer") << QByteArray("00042") << 42.0;
+    }
+    void numberRule()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(double, value);
+        QCOMPARE(ReadDBFNumber(text), value);
+    }
+
+    void dateAndLogicalRules()
+    {
+        QCOMPARE(ReadDBFDate("19991231"), std::optional<QDate>(QDate(1999, 12, 31)));
+        QCOMPARE(ReadDBFDate("        "), std::nullopt);
+        QCOMPARE(ReadDBFDate("19990231"), std::nullopt);
+        QCOMPARE(ReadDBFDate("00000000"), std::nullopt);
+        QVERIFY(ReadDBFLogical("T"));
+        QVERIFY(!ReadDBFLogical("t"));
+        QVERIFY(!ReadDBFLogical("Y"));
+        QVERIFY(!ReadDBFLogical(" "));
+        QCOMPARE(ReadDBFBlock("        12"), 12u);
+        QCOMPARE(ReadDBFBlock("          "), 0u);
+        QCOMPARE(ReadDBFBlock("      x1  "), 0u);
+    }
+
+    void writeRules()
+    {
+        const DBFDescriptor whole{QStringLiteral("QTY"), 'N', 1, 5, 0, 0};
+        const DBFDescriptor money{QStringLiteral("PRICE"), 'N', 1, 6, 2, 0};
+        QCOMPARE(FormatDBFNumber(42, whole), QByteArray("00042"));
+        QCOMPARE(FormatDBFNumber(41.6, whole), QByteArray("00042"));
+        QCOMPARE(FormatDBFNumber(-42, whole), QByteArray("-0042"));
+        QCOMPARE(FormatDBFNumber(3.14159, money), QByteArray("  3.14"));
+        QCOMPARE(FormatDBFNumber(-3.14159, money), QByteArray(" -3.14"));
+        QCOMPARE(ErrorOf([&] { FormatDBFNumber(123456, whole); }),
+                 QStringLiteral("Value 123456 does not fit field QTY"));
+        QCOMPARE(ErrorOf([&] { FormatDBFNumber(1234.5, money); }),
+                 QStringLiteral("Value 1234.5 does not fit field PRICE"));
+        QCOMPARE(FormatDBFDate(QDate(999, 1, 2)), QByteArray("09990102"));
+        QCOMPARE(FormatDBFBlock(7, DBFDescriptor{QStringLiteral("M"), 'M', 1, 10, 0, 0}), QByteArray("         7"));
+        QCOMPARE(FormatDBFCharacters("ABCDEFGHIJKL", DBFDescriptor{QStringLiteral("C"), 'C', 1, 10, 0, 0}),
+                 QByteArray("ABCDEFGHIJ"));
+    }
+
+    void readsDBaseIIIWithMemo()
+    {
+        const QByteArray exact(510, 'x');
+        QVERIFY(dbffixture::Write(path("people.dbf"),
+                                  dbffixture::Table(0x83, PeopleFields,
+                                                    {PeopleRecord(' ', "Ann", "-12.50", "19991231", 'T', "1"),
+                                                     PeopleRecord('*', "\xD6\xE5\xED\xE0", "3,75", "", 't', "2"),
+                                                     PeopleRecord(' ', "Bob", "1.2.3", "20000230", 'Y', "")},
+                                                    {}, 0, true)));
+        QVERIFY(dbffixture::Write(path("people.dbt"),
+                                  dbffixture::DBaseIIIMemo({QByteArray("one\x8D\ntwo"), exact})));
+        auto table = openTable(QStringLiteral("people.dbf"));
+        QCOMPARE(table->recordSet()->memoKind(), MemoKind::DBaseIII);
+        QCOMPARE(table->fieldCount(), 5);
+        QCOMPARE(table->recordCount(), 3);
+        QCOMPARE(table->value(0).toString(), QStringLiteral("Ann       "));
+        QCOMPARE(table->value(1).toDouble(), -12.5);
+        QCOMPARE(table->value(2).toDate(), QDate(1999, 12, 31));
+        QCOMPARE(table->value(3).toBool(), true);
+        QCOMPARE(table->value(4).toString(), QStringLiteral("one\r\ntwo"));
+        QVERIFY(!table->isDeleted());
+        QVERIFY(table->next());
+        QVERIFY(table->isDeleted());
+        QCOMPARE(table->value(0).toString().trimmed(), QStringLiteral("Цена"));
+        QCOMPARE(table->value(1).toDouble(), 3.75);
+        QVERIFY(table->value(2).isNull());
+        QCOMPARE(table->value(3).toBool(), false);
+        QCOMPARE(table->value(4).toString(), QString::fromLatin1(exact));
+        QVERIFY(table->next());
+        QCOMPARE(table->value(1).toDouble(), 1.23);
+        QVERIFY(table->value(2).isNull());
+        QCOMPARE(table->value(3).toBool(), false);
+        QCOMPARE(table->value(4).toString(), QString());
+        QVERIFY(!table->next());
+        QVERIFY(table->eof());
+        QVERIFY(table->prior());
+        QCOMPARE(table->recNo(), 3);
+        table->setRecNo(1);
+        QCOMPARE(table->value(0).toString().trimmed(), QStringLiteral("Ann"));
+    }
+
+    void dBaseIIIEndMarkStaysInsideOneBlock()
+    {
+        // 1A at the end of one block and 1A at the start of the next are no end mark.
+        QByteArray memo = dbffixture::DBaseIIIMemo({}) + QByteArray(511, 'a') + '\x1A' + '\x1A' + "bc\x1A\x1A";
+        memo = memo.leftJustified(3 * 512, '\0');
+        memo.replace(0, 4, dbffixture::LittleEndian32(3));
+        QVERIFY(dbffixture::Write(path("split.dbt"), memo));
+        QVERIFY(dbffixture::Write(path("split.dbf"), dbffixture::Table(0x83, {{"NOTE", 'M', 10}}, {"          1"})));
+        auto table = openTable(QStringLiteral("split.dbf"));
+        QCOMPARE(table->value(0).toByteArray(), QByteArray(511, 'a') + "\x1A\x1A" + "bc");
+    }
+
+    void readsDBaseIVAndFoxProMemos()
+    {
+        const QList<Field> fields = {{"ID", 'N', 4, 0}, {"TEXT", 'M', 10}};
+        const QByteArray record = " " + QByteArray("   1") + QByteArray("         8");
+        QVERIFY(dbffixture::Write(path("four.dbf"), dbffixture::Table(0x8B, fields, {record})));
+        QVERIFY(dbffixture::Write(path("four.dbt"),
+                                  dbffixture::DBaseIVMemo(64, {QByteArray("dBase IV\x8D\nmemo")})));
+        QVERIFY(dbffixture::Write(path("fox.dbf"), dbffixture::Table(0xF5, fields, {record})));
+        QVERIFY(dbffixture::Write(path("fox.fpt"), dbffixture::FoxProMemo(64, {QByteArray("fox\x8D\npro")})));
+        auto four = openTable(QStringLiteral("four.dbf"));
+        QCOMPARE(four->recordSet()->memoKind(), MemoKind::DBaseIV);
+        QCOMPARE(four->value(1).toString(), QStringLiteral("dBase IV\r\nmemo"));
+        auto fox = openTable(QStringLiteral("fox.dbf"));
+        QCOMPARE(fox->recordSet()->memoKind(), MemoKind::FoxPro);
+        // FoxPro text keeps its bytes as stored: 8D stays (Ќ in WIN1251), no line break is made.
+        QCOMPARE(fox->value(1).toString(), QStringLiteral("fox\u040C\npro"));
+        fox->edit();
+        fox->setValue(1, QStringLiteral("new"));
+        QCOMPARE(ErrorOf([&] { fox->post(); }),
+                 QStringLiteral("Modification of the *.ftp file currently not supported!"));
+    }
+
+    void readsDataAfterTheDescriptors()
+    {
+        const QList<Field> fields = {{"CODE", 'C', 3}, {"QTY", 'N', 3}};
+        QVERIFY(dbffixture::Write(path("backlink.dbf"),
+                                  dbffixture::Table(0x30, fields, {" ABC 12", " XYZ  7"}, QByteArray(263, 'Z'))));
+        auto table = openTable(QStringLiteral("backlink.dbf"));
+        QCOMPARE(table->fieldCount(), 2);
+        QCOMPARE(table->value(0).toString(), QStringLiteral("ABC"));
+        QCOMPARE(table->value(1).toDouble(), 12.0);
+        QVERIFY(table->next());
+        QCOMPARE(table->value(0).toString(), QStringLiteral("XYZ"));
+        QCOMPARE(table->value(1).toDouble(), 7.0);
+    }
+
+    void codePageFromHeader()
+    {
+        const QList<Field> fields = {{"NAME", 'C', 4}};
+        QVERIFY(dbffixture::Write(path("dos.dbf"), dbffixture::Table(0x03, fields, {" \x8F\xA8\xE0\xAE"}, {}, 0x26)));
+        auto table = openTable(QStringLiteral("dos.dbf"));
+        QCOMPARE(table->charset(), QStringLiteral("DOS866"));
+        QCOMPARE(table->value(0).toString(), QStringLiteral("Пиро"));
+    }
+
+    void noFieldsBelowSixtyFourBytes()
+    {
+        QVERIFY(dbffixture::Write(path("empty.dbf"), dbffixture::Table(0x03, {}, {})));
+        auto table = openTable(QStringLiteral("empty.dbf"));
+        QCOMPARE(table->fieldCount(), 0);
+        QCOMPARE(table->recordCount(), 0);
+        QVERIFY(table->eof());
+    }
+
+    void writesRecordBytes()
+    {
+        const QList<Field> fields = {{"QTY", 'N', 5, 0}, {"PRICE", 'N', 6, 2}, {"DAY", 'D', 8}, {"OK", 'L', 1}};
+        QVERIFY(dbffixture::Write(path("write.dbf"), dbffixture::Table(0x03, fields, {}, {}, 0, true)));
+        const int header = 32 + 4 * 32 + 1;
+        {
+            auto table = openTable(QStringLiteral("write.dbf"));
+            table->append();
+            table->setValue(0, 42);
+            table->setValue(1, 3.14159);
+            table->setValue(2, QDate(2024, 2, 29));
+            table->setValue(3, true);
+            table->post();
+            QByteArray file = dbffixture::Read(path("write.dbf"));
+            QCOMPARE(CountOf(file), 1u);
+            QCOMPARE(file.mid(header), QByteArray(" 00042  3.1420240229T"));
+
+            table->append();
+            table->setValue(0, 7);
+            table->post();
+            table->first();
+            table->insert();
+            table->setValue(0, 1);
+            table->post();
+            file = dbffixture::Read(path("write.dbf"));
+            QCOMPARE(CountOf(file), 3u);
+            QCOMPARE(file.size(), header + 3 * 21);
+            QCOMPARE(file.mid(header, 6), QByteArray(" 00001"));
+            QCOMPARE(file.mid(header + 21, 6), QByteArray(" 00042"));
+            QCOMPARE(file.mid(header + 42), QByteArray(" 00007" + QByteArray(15, ' ')));
+
+            QVERIFY(table->next());
+            table->edit();
+            table->setValue(1, -1.5);
+            table->post();
+            QCOMPARE(dbffixture::Read(path("write.dbf")).mid(header + 21, 21), QByteArray(" 00042 -1.5020240229T"));
+
+            table->setRecNo(2);
+            table->deleteRecord();
+            file = dbffixture::Read(path("write.dbf"));
+            QCOMPARE(CountOf(file), 2u);
+            QCOMPARE(file.size(), header + 2 * 21);
+            QCOMPARE(file.mid(header + 21, 6), QByteArray(" 00007"));
+            table->setRecNo(2);
+            table->deleteRecord();
+            table->first();
+            table->deleteRecord();
+            QVERIFY(table->eof());
+            QVERIFY(table->bof());
+        }
+        const QByteArray file = dbffixture::Read(path("write.dbf"));
+        QCOMPARE(CountOf(file), 0u);
+        QCOMPARE(file.size(), header);
+    }
+
+    void refusesEditingOutsideEditMode()
+    {
+        const QList<Field> fields = {{"QTY", 'N', 5, 0}};
+        QVERIFY(dbffixture::Write(path("browse.dbf"), dbffixture::Table(0x03, fields, {" 00001"})));
+        auto table = openTable(QStringLiteral("browse.dbf"));
+        QCOMPARE(ErrorOf([&] { table->setValue(0, 5); }), QStringLiteral("Dataset not in edit or insert mode"));
+        table->setFieldText(0, QStringLiteral("12"));
+        QCOMPARE(table->state(), DatasetState::Edit);
+        table->post();
+        QCOMPARE(dbffixture::Read(path("browse.dbf")).right(6), QByteArray(" 00012"));
+        table->edit();
+        table->setValue(0, 123456);
+        QCOMPARE(ErrorOf([&] { table->post(); }), QStringLiteral("Value 123456 does not fit field QTY"));
+        QCOMPARE(dbffixture::Read(path("browse.dbf")).right(6), QByteArray(" 00012"));
+        table->cancel();
+        QCOMPARE(ErrorOf([&] { table->value(1); }), QStringLiteral("Index 1 out of bounds"));
+
+        // Moving away keeps what was typed; an untouched edit writes nothing.
+        table->edit();
+        table->setValue(0, 77);
+        QVERIFY(!table->next());
+        QCOMPARE(dbffixture::Read(path("browse.dbf")).right(6), QByteArray(" 00077"));
+        QVERIFY(table->first());
+        table->edit();
+        QVERIFY(!table->next());
+        QCOMPARE(table->state(), DatasetState::Browse);
+    }
+
+    void writesDBaseIIIMemo()
+    {
+        const QList<Field> fields = {{"NOTE", 'M', 10}};
+        QVERIFY(dbffixture::Write(path("memo3.dbf"), dbffixture::Table(0x83, fields, {})));
+        QVERIFY(dbffixture::Write(path("memo3.dbt"), dbffixture::DBaseIIIMemo({})));
+        const QByteArray text = QByteArray(697, 'a') + "\r\nb";
+        {
+            auto table = openTable(QStringLiteral("memo3.dbf"));
+            table->append();
+            table->setValue(0, QString::fromLatin1(text));
+            table->post();
+            QCOMPARE(table->value(0).toString(), QString::fromLatin1(text));
+        }
+        const QByteArray memo = dbffixture::Read(path("memo3.dbt"));
+        QCOMPARE(qFromLittleEndian<quint32>(memo.constData()), 3u);
+        QCOMPARE(memo.size(), 3 * 512);
+        QCOMPARE(memo.mid(512, 700), QByteArray(697, 'a') + "\x8D\nb");
+        QCOMPARE(memo.mid(1212, 2), QByteArray("\x1A\x1A"));
+        QCOMPARE(dbffixture::Read(path("memo3.dbf")).right(10), QByteArray("         1"));
+    }
+
+    void writesDBaseIVMemo()
+    {
+        const QList<Field> fields = {{"NOTE", 'M', 10}};
+        QVERIFY(dbffixture::Write(path("memo4.dbf"), dbffixture::Table(0x8B, fields, {" " + QByteArray(10, ' ')})));
+        QVERIFY(dbffixture::Write(path("memo4.dbt"), dbffixture::DBaseIVMemo(64, {})));
+        {
+            auto table = openTable(QStringLiteral("memo4.dbf"));
+            table->setFieldText(0, QStringLiteral("hi\r\nyou"));
+            table->post();
+            QCOMPARE(table->value(0).toString(), QStringLiteral("hi\r\nyou"));
+        }
+        const QByteArray memo = dbffixture::Read(path("memo4.dbt"));
+        QCOMPARE(qFromLittleEndian<quint32>(memo.constData()), 9u);
+        QCOMPARE(memo.mid(512, 17), QByteArray("\xFF\xFF\x08\x00\x0F\x00\x00\x00hi\x8D\nyou\x1A\x1A", 17));
+        QCOMPARE(dbffixture::Read(path("memo4.dbf")).right(10), QByteArray("         8"));
+    }
+
+    void openFailures()
+    {
+        QCOMPARE(ErrorOf([&] { TRecordSet(path("missing.dbf")); }),
+                 QStringLiteral("File not exist: %1").arg(path("missing.dbf")));
+        QVERIFY(dbffixture::Write(path("short.dbf"), QByteArray(20, '\x03')));
+        QCOMPARE(ErrorOf([&] { TRecordSet(path("short.dbf")); }),
+                 QStringLiteral("Given file is not correct (%1)").arg(path("short.dbf")));
+        QVERIFY(dbffixture::Write(path("cut.dbf"),
+                                  dbffixture::Table(0x03, {{"A", 'C', 2}, {"B", 'C', 2}}, {}).left(32 + 40)));
+        QCOMPARE(ErrorOf([&] { TRecordSet(path("cut.dbf")); }),
+                 QStringLiteral("Given file is disrupt (%1)").arg(path("cut.dbf")));
+        QVERIFY(dbffixture::Write(path("odd.dbf"), dbffixture::Table(0x03, {{"A", 'X', 2}}, {})));
+        QCOMPARE(ErrorOf([&] { openTable(QStringLiteral("odd.dbf")); }), QStringLiteral("Undefined data type X"));
+        TDBFDataset orphan;
+        QCOMPARE(ErrorOf([&] { orphan.open(); }),
+                 QStringLiteral("Cannot perform this operation without Database property"));
+        QVERIFY(!orphan.isActive());
+    }
+
+    void memoFailures()
+    {
+        const QList<Field> fields = {{"NOTE", 'M', 10}};
+        QVERIFY(dbffixture::Write(path("nomemo.dbf"), dbffixture::Table(0x83, fields, {"          1"})));
+        QVERIFY(dbffixture::Write(path("nomemo.fpt"), dbffixture::FoxProMemo(64, {"x"})));
+        auto lonely = openTable(QStringLiteral("nomemo.dbf"));
+        QCOMPARE(lonely->recordSet()->memoKind(), MemoKind::None);
+        QCOMPARE(ErrorOf([&] { lonely->value(0); }), QStringLiteral("Memo file does not exists!"));
+
+        QVERIFY(dbffixture::Write(path("broken.dbf"),
+                                  dbffixture::Table(0x83, fields, {"          1", "          5"})));
+        QVERIFY(dbffixture::Write(path("broken.dbt"), dbffixture::DBaseIIIMemo({QByteArray(600, 'q')}).left(900)));
+        auto broken = openTable(QStringLiteral("broken.dbf"));
+        const QString corrupted = QStringLiteral("File %1 is corrupted").arg(path("broken.dbf"));
+        QCOMPARE(ErrorOf([&] { broken->value(0); }), corrupted);
+        QVERIFY(broken->next());
+        QCOMPARE(ErrorOf([&] { broken->value(0); }), corrupted);
+
+        QVERIFY(dbffixture::Write(path("long4.dbf"), dbffixture::Table(0x8B, fields, {"          8"})));
+        QByteArray memo = dbffixture::DBaseIVMemo(64, {"abc"});
+        memo.replace(512 + 4, 4, dbffixture::LittleEndian32(100000));
+        QVERIFY(dbffixture::Write(path("long4.dbt"), memo));
+        auto tooLong = openTable(QStringLiteral("long4.dbf"));
+        QCOMPARE(ErrorOf([&] { tooLong->value(0); }), QStringLiteral("File %1 is corrupted").arg(path("long4.dbf")));
+    }
+
+    void holdsTheFileExclusively()
+    {
+        QVERIFY(dbffixture::Write(path("locked.dbf"), dbffixture::Table(0x83, {{"A", 'C', 2}}, {})));
+        QVERIFY(dbffixture::Write(path("locked.dbt"), dbffixture::DBaseIIIMemo({})));
+        {
+            TRecordSet first(path("locked.dbf"));
+            QVERIFY(ErrorOf([&] { TRecordSet second(path("locked.dbf")); }).startsWith(QStringLiteral("Cannot open file")));
+        }
+        TRecordSet again(path("locked.dbf"));
+        QVERIFY(again.isOpen());
+    }
+
+    void databaseFolder()
+    {
+        TDBFDatabase database;
+        QCOMPARE(ErrorOf([&] { database.tableNames(); }), QStringLiteral("Could not get list of tables on close database"));
+        const QString missing = m_dir.filePath(QStringLiteral("target"));
+        database.setDatabaseName(missing);
+        QCOMPARE(database.databaseName(), missing + u'/');
+        QCOMPARE(ErrorOf([&] { database.setConnected(true); }),
+                 QStringLiteral("Directory %1/ does not exist").arg(missing));
+        database.setCreateIfMissing(true);
+        database.setConnected(true);
+        QVERIFY(QFileInfo(missing).isDir());
+        QCOMPARE(ErrorOf([&] { database.setDatabaseName(m_dir.path()); }),
+                 QStringLiteral("Don't change database name on open database"));
+        QVERIFY(dbffixture::Write(missing + QStringLiteral("/b.dbf"), {}));
+        QVERIFY(dbffixture::Write(missing + QStringLiteral("/A.DBF"), {}));
+        QVERIFY(dbffixture::Write(missing + QStringLiteral("/c.dbt"), {}));
+        QCOMPARE(database.tableNames(), (QStringList{QStringLiteral("A.DBF"), QStringLiteral("b.dbf")}));
+        database.setConnected(false);
+        TDBFDatabase nested;
+        nested.setDatabaseName(m_dir.filePath(QStringLiteral("x/y")));
+        nested.setCreateIfMissing(true);
+        QCOMPARE(ErrorOf([&] { nested.setConnected(true); }),
+                 QStringLiteral("Cannot create directory %1/").arg(m_dir.filePath(QStringLiteral("x/y"))));
+    }
+
+    void independentReaderAgrees()
+    {
+        // The system's interpreter carries the distribution's python3-dbfread; one earlier on
+        // the path may not.
+        QString python;
+        for (const QString& candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")})
+            if (python.isEmpty()
+                && QProcess::execute(candidate, {QStringLiteral("-c"), QStringLiteral("import dbfread")}) == 0)
+                python = candidate;
+        if (python.isEmpty())
+            QSKIP("python3-dbfread is not installed");
+        QVERIFY(dbffixture::Write(path("cross.dbf"), dbffixture::Table(0x83, PeopleFields, {})));
+        QVERIFY(dbffixture::Write(path("cross.dbt"), dbffixture::DBaseIIIMemo({})));
+        {
+            auto table = openTable(QStringLiteral("cross.dbf"));
+            table->append();
+            table->setValue(0, QStringLiteral("Щука"));
+            table->setValue(1, -12.5);
+            table->setValue(2, QDate(1999, 12, 31));
+            table->setValue(3, true);
+            table->setValue(4, QString(600, u'м'));
+            table->post();
+            table->append();
+            table->setValue(0, QStringLiteral("Ann"));
+            table->setValue(1, 3.75);
+            table->setValue(3, false);
+            table->post();
+        }
+        QProcess reader;
+        const QString script = QStringLiteral(
+            "import dbfread, json, sys\n"
+            "rows = [dict(r) for r in dbfread.DBF(sys.argv[1], encoding='cp1251')]\n"
+            "print(json.dumps(rows, default=str))\n");
+        reader.start(python, {QStringLiteral("-c"), script, path("cross.dbf")});
+        QVERIFY(reader.waitForFinished(30000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        const QJsonArray rows = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+        QCOMPARE(rows.size(), 2);
+        const QJsonObject first = rows.at(0).toObject();
+        QCOMPARE(first.value(QStringLiteral("NAME")).toString(), QStringLiteral("Щука"));
+        QCOMPARE(first.value(QStringLiteral("AMOUNT")).toDouble(), -12.5);
+        QCOMPARE(first.value(QStringLiteral("BORN")).toString(), QStringLiteral("1999-12-31"));
+        QCOMPARE(first.value(QStringLiteral("OK")).toBool(), true);
+        QCOMPARE(first.value(QStringLiteral("NOTE")).toString(), QString(600, u'м'));
+        const QJsonObject second = rows.at(1).toObject();
+        QCOMPARE(second.value(QStringLiteral("NAME")).toString(), QStringLiteral("Ann"));
+        QCOMPARE(second.value(QStringLiteral("AMOUNT")).toDouble(), 3.75);
+        QVERIFY(second.value(QStringLiteral("BORN")).isNull());
+        QCOMPARE(second.value(QStringLiteral("OK")).toBool(), false);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbfEngine)
+#include "tst_dbfengine.moc"

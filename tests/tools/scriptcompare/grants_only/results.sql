@@ -1,0 +1,12 @@
+/* Place your real USERNAME and PASSWORD below: */
+CONNECT 'target.gdb'
+USER 'SYSDBA' PASSWORD 'quillborn';
+
+/* Revoke: */
+REVOKE SELECT ON T FROM PUBLIC;
+
+/* Grants: */
+GRANT SELECT ON T TO PUBLIC;
+GRANT UPDATE ON T TO CLERK;
+  GRANT INSERT ON T TO NOBODY;
+COMMIT WORK;

@@ -1,0 +1,38 @@
+/* Place your real USERNAME and PASSWORD below: */
+CONNECT 'target.gdb'
+USER 'SYSDBA' PASSWORD 'quillborn';
+
+
+
+/* Domains: */
+
+/* Tables: */
+ALTER TABLE ORDERS ADD AMOUNT NUMERIC ( 15 , 2 ) DEFAULT 0 ;
+
+/* Indexes: */
+
+/* Foreign keys: */
+
+/* Generators: */
+
+/* Views: */
+
+/* Exceptiones: */
+
+COMMIT WORK;
+SET AUTODDL OFF;
+
+SET TERM ^ ;
+
+
+SET TERM ; ^
+COMMIT WORK ;
+SET AUTODDL ON;
+
+
+/* Triggers: */
+SET TERM ^ ;
+COMMIT WORK ^
+SET TERM ; ^
+
+/* External functions : */

@@ -1,0 +1,485 @@
+// The script comparison without a window: its text rules, the golden pairs of scripts with
+// their expected results and warnings (byte for byte), the statements it recognises wherever
+// they stand, and its files.
+#include "fb/Attachment.h"
+#include "kito/Error.h"
+#include "model/TpFIBExtract.h"
+#include "support/TempDatabase.h"
+#include "tools/ScriptCompareEngine.h"
+#include "tools/ScriptCompareText.h"
+
+#include "model/Quoting.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tools;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString fixtureFolder(const QString& name)
+{
+    return QDir(QStringLiteral(ORV_SCRIPTCOMPARE_FIXTURES)).filePath(name);
+}
+
+// Only the named kinds ("grants" for the grant statements); every kind for "all".
+ScriptCompareOptions optionsFor(const QString& kinds)
+{
+    ScriptCompareOptions options;
+    if (kinds == QLatin1String("all"))
+        return options;
+    options.kinds.fill(false);
+    options.grants = false;
+    const QStringList names{QStringLiteral("domains"), QStringLiteral("tables"), QStringLiteral("indices"),
+                            QStringLiteral("keys"), QStringLiteral("generators"), QStringLiteral("views"),
+                            QStringLiteral("exceptions"), QStringLiteral("procedures"), QStringLiteral("triggers"),
+                            QStringLiteral("udfs")};
+    for (const QString& kind : kinds.split(u',')) {
+        if (kind == QLatin1String("grants"))
+            options.grants = true;
+        else
+            options.kinds[size_t(names.indexOf(kind))] = true;
+    }
+    return options;
+}
+
+ScriptCompareResult compare(const QString& target, const QString& master, const ScriptCompareOptions& options = {})
+{
+    return CompareScriptTexts(target.toUtf8(), master.toUtf8(), options);
+}
+
+// The results without the header, the section frames and the empty lines, for the short cases.
+QStringList resultBody(const QStringList& results)
+{
+    static const QStringList frame{QStringLiteral("/* Place your real USERNAME and PASSWORD below: */"),
+                                   QStringLiteral("CONNECT 'target.gdb'"),
+                                   QStringLiteral("USER 'SYSDBA' PASSWORD 'quillborn';"),
+                                   QString(),
+                                   QStringLiteral("/* Domains: */"),
+                                   QStringLiteral("/* Tables: */"),
+                                   QStringLiteral("/* Indexes: */"),
+                                   QStringLiteral("/* Foreign keys: */"),
+                                   QStringLiteral("/* Generators: */"),
+                                   QStringLiteral("/* Views: */"),
+                                   QStringLiteral("/* Exceptiones: */"),
+                                   QStringLiteral("COMMIT WORK;"),
+                                   QStringLiteral("SET AUTODDL OFF;"),
+                                   QStringLiteral("SET TERM ^ ;"),
+                                   QStringLiteral("SET TERM ; ^"),
+                                   QStringLiteral("COMMIT WORK ;"),
+                                   QStringLiteral("SET AUTODDL ON;"),
+                                   QStringLiteral("/* Triggers: */"),
+                                   QStringLiteral("COMMIT WORK ^"),
+                                   QStringLiteral("/* External functions : */")};
+    QStringList body;
+    for (const QString& line : results) {
+        if (!frame.contains(line))
+            body.append(line);
+    }
+    return body;
+}
+
+// The schema both extractor fixtures share; the master adds or changes one object of each
+// kind named in masterChanges.
+const char* const SharedSchema = R"(
+CREATE DOMAIN D_MONEY AS NUMERIC(15,2);
+CREATE TABLE CUSTOMER (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40));
+CREATE TABLE ORDERS (ID INTEGER NOT NULL PRIMARY KEY, CUSTOMER_ID INTEGER, AMOUNT D_MONEY%1);
+CREATE SEQUENCE S_ORDERS;
+%2
+CREATE EXCEPTION E_FAIL '%3';
+CREATE VIEW V_ORDERS AS SELECT ID, AMOUNT FROM ORDERS;
+%4
+CREATE INDEX IX_ORDERS_AMOUNT ON ORDERS (AMOUNT);
+SET TERM ^ ;
+CREATE PROCEDURE P_TOTAL RETURNS (TOTAL NUMERIC(15,2)) AS
+BEGIN
+  SELECT SUM(AMOUNT) FROM ORDERS %5INTO :TOTAL;
+  SUSPEND;
+END^
+CREATE TRIGGER T_ORDERS_BI FOR ORDERS BEFORE INSERT AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN NEW.ID = NEXT VALUE FOR S_ORDERS;
+  %6
+END^
+SET TERM ; ^
+GRANT SELECT ON ORDERS TO PUBLIC;
+GRANT EXECUTE ON PROCEDURE P_TOTAL TO PUBLIC;
+)";
+
+QString targetSchema()
+{
+    return QString::fromLatin1(SharedSchema).arg(QString(), QString(), QStringLiteral("Failed"), QString(), QString(),
+                                                 QString());
+}
+
+QString masterSchema()
+{
+    return QString::fromLatin1(SharedSchema)
+        .arg(QStringLiteral(", NOTE VARCHAR(100)"), QStringLiteral("CREATE SEQUENCE S_INVOICES;"),
+             QStringLiteral("Order failed"),
+             QStringLiteral("CREATE VIEW V_BIG AS SELECT ID FROM ORDERS WHERE AMOUNT > 100;\n"
+                            "ALTER TABLE ORDERS ADD CONSTRAINT FK_ORDERS_CUSTOMER FOREIGN KEY (CUSTOMER_ID) "
+                            "REFERENCES CUSTOMER (ID);"),
+             QStringLiteral("WHERE AMOUNT > 0 "), QStringLiteral("IF (NEW.AMOUNT IS NULL) THEN NEW.AMOUNT = 0;"));
+}
+
+// The whole script of a database as our extractor writes it, privileges included.
+QByteArray extractScript(const QString& path)
+{
+    const QStringList parameters{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")};
+    fb::Attachment attachment = fb::Attachment::attach(path, parameters);
+    model::TpFIBExtract extract;
+    extract.SetDatabase(&attachment, parameters);
+    extract.GrantOptions = model::TGrantOptions::goAllPrivileges;
+    extract.SelectAllObjects();
+    QStringList lines;
+    extract.ExtractToStrings(lines);
+    return lines.join(QStringLiteral("\r\n")).toUtf8();
+}
+
+struct StepRecorder : ScriptCompareProgress {
+    QStringList captions;
+    QList<int> steps;
+    QMap<QString, QStringList> targetNames;
+    QMap<QString, QStringList> masterNames;
+    void kindStarted(const QString& caption, const QStringList& target, const QStringList& master) override
+    {
+        captions.append(caption);
+        targetNames.insert(caption, target);
+        masterNames.insert(caption, master);
+    }
+    void stepDone(int step) override { steps.append(step); }
+};
+
+} // namespace
+
+class TestScriptCompare : public QObject {
+    Q_OBJECT
+
+private slots:
+    void replaceFirst_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("oldText");
+        QTest::addColumn<QString>("newText");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("first of two") << "A TO B TO C" << " TO " << " FROM " << "A FROM B TO C";
+        QTest::newRow("absent") << "GRANT" << "grant" << "REVOKE" << "GRANT";
+        QTest::newRow("whole text") << "GRANT" << "GRANT" << "REVOKE" << "REVOKE";
+        QTest::newRow("empty old text") << "ABC" << "" << "X" << "ABC";
+    }
+    void replaceFirst()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, oldText);
+        QFETCH(QString, newText);
+        QFETCH(QString, expected);
+        QCOMPARE(ReplaceFirst(text, oldText, newText), expected);
+    }
+
+    void grantToRevoke_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("grant") << "GRANT SELECT ON T TO PUBLIC;" << "REVOKE SELECT ON T FROM PUBLIC;";
+        QTest::newRow("with grant option") << "GRANT ALL ON T TO CLERK WITH GRANT OPTION;"
+                                           << "REVOKE ALL ON T FROM CLERK WITH GRANT OPTION;";
+        QTest::newRow("other line") << "COMMIT WORK;" << "COMMIT WORK;";
+        QTest::newRow("no blank around TO") << "GRANT X ON T TO;" << "REVOKE X ON T TO;";
+    }
+    void grantToRevoke()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, expected);
+        QCOMPARE(GrantToRevoke(line), expected);
+    }
+
+    void definitionsDiffer_data()
+    {
+        QTest::addColumn<QStringList>("target");
+        QTest::addColumn<QStringList>("master");
+        QTest::addColumn<bool>("differ");
+        QTest::newRow("equal") << QStringList{"A", "B"} << QStringList{"A", "B"} << false;
+        QTest::newRow("both empty") << QStringList{} << QStringList{} << false;
+        QTest::newRow("more lines") << QStringList{"A"} << QStringList{"A", ""} << true;
+        QTest::newRow("trailing blank") << QStringList{"A", "B"} << QStringList{"A", "B "} << true;
+        QTest::newRow("letter case") << QStringList{"a"} << QStringList{"A"} << true;
+    }
+    void definitionsDiffer()
+    {
+        QFETCH(QStringList, target);
+        QFETCH(QStringList, master);
+        QFETCH(bool, differ);
+        QCOMPARE(DefinitionsDiffer(target, master), differ);
+    }
+
+    void isBlankText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("blank");
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("spaces") << "   " << true;
+        QTest::newRow("tab") << "\t" << false;
+        QTest::newRow("word") << " x " << false;
+    }
+    void isBlankText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, blank);
+        QCOMPARE(IsBlankText(text), blank);
+    }
+
+    void splitLines()
+    {
+        QCOMPARE(SplitScriptLines(u"A\r\nB\nC\r\n"), (QStringList{"A", "B", "C"}));
+        QCOMPARE(SplitScriptLines(u"\r\nA\r\r\n"), (QStringList{"", "A\r"}));
+        QCOMPARE(SplitScriptLines(u""), QStringList());
+    }
+
+    // Each folder holds target.sql and master.sql and the expected results.sql and warnings.txt.
+    void goldenPairs_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("kinds");
+        QTest::newRow("identical scripts") << "identical" << "all";
+        QTest::newRow("a domain only in each") << "domain_each" << "all";
+        QTest::newRow("one more column, NUMERIC(15,2)") << "table_column" << "all";
+        QTest::newRow("column after an inline UNIQUE") << "inline_unique" << "all";
+        QTest::newRow("300-character view line") << "long_view_line" << "all";
+        QTest::newRow("differing trigger and a new one") << "trigger_differs" << "all";
+        QTest::newRow("descending unique index only in the master") << "desc_unique_index" << "all";
+        QTest::newRow("ALTER TABLE differing by a blank") << "alter_table_blank" << "all";
+        QTest::newRow("only grants") << "grants_only" << "grants";
+        QTest::newRow("target without GRANT lines") << "no_grants" << "all";
+    }
+    void goldenPairs()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, kinds);
+        const QDir dir(fixtureFolder(folder));
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        const ScriptCompareFiles files{dir.filePath(QStringLiteral("target.sql")),
+                                       dir.filePath(QStringLiteral("master.sql")),
+                                       QDir(out.path()).filePath(QStringLiteral("results.sql")),
+                                       QDir(out.path()).filePath(QStringLiteral("warnings.txt"))};
+        StepRecorder progress;
+        CompareScriptFiles(files, optionsFor(kinds), &progress);
+        QCOMPARE(progress.steps, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+        const QByteArray results = readFile(files.results);
+        const QByteArray warnings = readFile(files.warnings);
+        const QByteArray expectedResults = readFile(dir.filePath(QStringLiteral("results.sql")));
+        const QByteArray expectedWarnings = readFile(dir.filePath(QStringLiteral("warnings.txt")));
+        if (results != expectedResults || warnings != expectedWarnings) {
+            // Kept for a look at what differs.
+            const QString kept = QDir(QStringLiteral(ORV_SCRIPTCOMPARE_ACTUAL)).filePath(folder);
+            QDir().mkpath(kept);
+            QFile::remove(kept + QStringLiteral("/results.sql"));
+            QFile::remove(kept + QStringLiteral("/warnings.txt"));
+            QFile::copy(files.results, kept + QStringLiteral("/results.sql"));
+            QFile::copy(files.warnings, kept + QStringLiteral("/warnings.txt"));
+        }
+        QCOMPARE(QString::fromUtf8(results), QString::fromUtf8(expectedResults));
+        QCOMPARE(QString::fromUtf8(warnings), QString::fromUtf8(expectedWarnings));
+    }
+
+    void kindsAreFoundInAnyOrder()
+    {
+        // Sequences and exceptions before the tables, procedure stubs before the views and the
+        // bodies as ALTER PROCEDURE after them, keys before indices: as our extractor writes.
+        const QString target = QStringLiteral(
+            "CREATE SEQUENCE S_A;\nCREATE EXCEPTION E_A 'a';\nCREATE TABLE T (ID INTEGER);\n"
+            "ALTER TABLE T ADD PRIMARY KEY (ID);\nCREATE INDEX IX_A ON T (ID);\n"
+            "SET TERM ^ ;\nCREATE PROCEDURE P_A\nAS\nBEGIN END\n^\nSET TERM ; ^\n"
+            "CREATE VIEW V_A AS SELECT ID FROM T;\n"
+            "SET TERM ^ ;\nALTER PROCEDURE P_A\nAS\nBEGIN EXIT; END\n^\nSET TERM ; ^\n"
+            "DECLARE EXTERNAL FUNCTION F_A INTEGER RETURNS INTEGER BY VALUE ENTRY_POINT 'a' MODULE_NAME 'm';\n"
+            "SET GENERATOR S_A TO 5;\nCOMMENT ON SEQUENCE S_A IS 'x';\nGRANT SELECT ON T TO PUBLIC;\n"
+            "CREATE TABLE AFTER_GRANT (ID INTEGER);\n");
+        StepRecorder progress;
+        CompareScriptTexts(target.toUtf8(), QByteArray(), ScriptCompareOptions{}, &progress);
+        QCOMPARE(progress.captions, (QStringList{"Domains", "Tables", "Indicies", "Foreign Keys", "Generators",
+                                                 "Views", "Exceptions", "Procedures", "Triggers", "UDFs"}));
+        QCOMPARE(progress.targetNames.value("Tables"), QStringList{"T"});
+        QCOMPARE(progress.targetNames.value("Indicies"), QStringList{"IX_A"});
+        QCOMPARE(progress.targetNames.value("Foreign Keys"), QStringList{"ALTER TABLE T ADD PRIMARY KEY (ID);"});
+        QCOMPARE(progress.targetNames.value("Generators"), QStringList{"S_A"});
+        QCOMPARE(progress.targetNames.value("Views"), QStringList{"V_A"});
+        QCOMPARE(progress.targetNames.value("Exceptions"), QStringList{"E_A"});
+        QCOMPARE(progress.targetNames.value("Procedures"), QStringList{"P_A"});
+        QCOMPARE(progress.targetNames.value("UDFs"), QStringList{"F_A"});
+    }
+
+    void namesAreNormalised_data()
+    {
+        QTest::addColumn<QString>("targetName");
+        QTest::addColumn<QString>("masterName");
+        QTest::addColumn<QStringList>("body");
+        QTest::newRow("quoted and bare upper case") << "\"EMP\"" << "EMP" << QStringList{};
+        QTest::newRow("mixed case quoted in both") << "\"Emp\"" << "\"Emp\"" << QStringList{};
+        QTest::newRow("different case") << "\"Emp\"" << "EMP"
+                                        << QStringList{"DROP TABLE \"Emp\";", "CREATE TABLE EMP (ID INTEGER);"};
+        QTest::newRow("bare keyword as a name") << "DATA" << "DATA" << QStringList{};
+    }
+    void namesAreNormalised()
+    {
+        QFETCH(QString, targetName);
+        QFETCH(QString, masterName);
+        QFETCH(QStringList, body);
+        const ScriptCompareResult result = compare(QStringLiteral("CREATE TABLE %1 (ID INTEGER);").arg(targetName),
+                                                   QStringLiteral("CREATE TABLE %1 (ID INTEGER);").arg(masterName));
+        QCOMPARE(resultBody(result.results), body);
+        QCOMPARE(result.warnings, QStringList());
+    }
+
+    void proceduresCompareTheirBodies()
+    {
+        // The target declares the procedure and gives it its body later; the master writes it
+        // whole. Equal bodies are no difference; a changed body is altered with the master's.
+        const QString stubbed = QStringLiteral("SET TERM ^ ;\nCREATE PROCEDURE P (A INTEGER)\nAS\nBEGIN END\n^\n"
+                                               "ALTER PROCEDURE P (A INTEGER)\nAS\nBEGIN\n  EXIT;\nEND\n^\n"
+                                               "SET TERM ; ^\n");
+        const QString whole = QStringLiteral("SET TERM ^ ;\nCREATE PROCEDURE P (A INTEGER)\nAS\nBEGIN\n  EXIT;\nEND\n^\n"
+                                             "SET TERM ; ^\n");
+        QCOMPARE(resultBody(compare(stubbed, whole).results), QStringList());
+        QString changed = whole;
+        changed.replace(QStringLiteral("EXIT;"), QStringLiteral("SUSPEND;"));
+        QCOMPARE(resultBody(compare(stubbed, changed).results),
+                 (QStringList{"ALTER PROCEDURE P (A INTEGER)", "AS", "BEGIN", "  SUSPEND;", "END", "^"}));
+        // Only in the master: created whole; only in the target: left alone.
+        QCOMPARE(resultBody(compare(QString(), stubbed).results),
+                 (QStringList{"CREATE PROCEDURE P (A INTEGER)", "AS", "BEGIN", "  EXIT;", "END", "^"}));
+        QCOMPARE(resultBody(compare(stubbed, QString()).results), QStringList());
+    }
+
+    void generatorsListOncePerName()
+    {
+        const ScriptCompareResult result = compare(
+            QString(), QStringLiteral("CREATE SEQUENCE S;\nALTER SEQUENCE S RESTART WITH 5;\nSET GENERATOR S TO 7;\n"
+                                      "COMMENT ON SEQUENCE S IS 'x';\nCREATE GENERATOR G;\n"));
+        QCOMPARE(resultBody(result.results), (QStringList{"CREATE GENERATOR S;", "CREATE GENERATOR G;"}));
+        const ScriptCompareResult gone = compare(QStringLiteral("CREATE GENERATOR G;\nSET GENERATOR G TO 1;\n"), QString());
+        QCOMPARE(gone.warnings, QStringList{"[Warning]: Master has no Generator G;"});
+    }
+
+    void otherKindsAreNamedAsNotCompared()
+    {
+        const QString routines = QStringLiteral(
+            "SET TERM ^ ;\nCREATE FUNCTION F_TWICE (X INTEGER) RETURNS INTEGER AS BEGIN RETURN X * 2; END\n^\n"
+            "CREATE PACKAGE PK AS BEGIN END\n^\nCREATE PACKAGE BODY PK AS BEGIN END\n^\n"
+            "ALTER FUNCTION F_TWICE (X INTEGER) RETURNS INTEGER AS BEGIN RETURN X + X; END\n^\nSET TERM ; ^\n");
+        const ScriptCompareResult result = compare(routines, QStringLiteral("CREATE TABLE T (ID INTEGER);"));
+        QCOMPARE(result.warnings, (QStringList{"[Warning]: Function F_TWICE of the Target script is not compared;",
+                                               "[Warning]: Package PK of the Target script is not compared;",
+                                               "[Warning]: Package body PK of the Target script is not compared;"}));
+        QCOMPARE(resultBody(result.results), QStringList{"CREATE TABLE T (ID INTEGER);"});
+    }
+
+    void terminatorsInTextDoNotEndStatements()
+    {
+        // A ";" inside a literal or a comment belongs to the statement.
+        const ScriptCompareResult result =
+            compare(QString(), QStringLiteral("CREATE EXCEPTION E 'a; b' /* c; */;\nCREATE DOMAIN D AS INTEGER;"));
+        QCOMPARE(resultBody(result.results),
+                 (QStringList{"CREATE DOMAIN D AS INTEGER;", "CREATE EXCEPTION E 'a; b' /* c; */;"}));
+    }
+
+    void headerTakesTheConfiguredLogin()
+    {
+        ScriptCompareOptions options;
+        options.user = QStringLiteral("ADMIN");
+        options.password = QStringLiteral("it's");
+        const ScriptCompareResult result = compare(QString(), QString(), options);
+        QCOMPARE(result.results.at(2), QStringLiteral("USER 'ADMIN' PASSWORD 'it''s';"));
+    }
+
+    void onlyTablesWritesTheTablesSection()
+    {
+        StepRecorder progress;
+        const ScriptCompareResult result =
+            CompareScriptTexts(QByteArray("CREATE TABLE A (ID INTEGER);\nGRANT SELECT ON A TO PUBLIC;\n"),
+                               QByteArray("CREATE DOMAIN D AS INTEGER;\n"), optionsFor(QStringLiteral("tables")), &progress);
+        QCOMPARE(result.results, (QStringList{"/* Place your real USERNAME and PASSWORD below: */", "CONNECT 'target.gdb'",
+                                              "USER 'SYSDBA' PASSWORD 'quillborn';", "", "", "/* Tables: */",
+                                              "DROP TABLE A;"}));
+        QCOMPARE(progress.steps.size(), ScriptCompareSteps);
+        QCOMPARE(progress.captions, QStringList{"Tables"});
+    }
+
+    // Two databases differ by independent objects of each kind; the comparison of their
+    // extracted scripts names every difference, and its results bring the target up to the
+    // master: run by isql-fb, a second extraction compares equal.
+    void extractedScriptsBringTheTargetUpToTheMaster()
+    {
+        testsupport::TempDatabase target(targetSchema());
+        QVERIFY2(target.isValid(), qPrintable(target.errorText()));
+        testsupport::TempDatabase master(masterSchema());
+        QVERIFY2(master.isValid(), qPrintable(master.errorText()));
+        const QByteArray masterScript = extractScript(master.path());
+        const ScriptCompareResult result = CompareScriptTexts(extractScript(target.path()), masterScript, {});
+        const QString results = result.results.join(u'\n');
+        const QString warnings = result.warnings.join(u'\n');
+        for (const QString& expected :
+             {QStringLiteral("ALTER TABLE ORDERS ADD NOTE VARCHAR ( 100 ) CHARACTER SET UTF8 ;"), QStringLiteral("CREATE GENERATOR S_INVOICES;"),
+              QStringLiteral("ALTER EXCEPTION E_FAIL 'Order failed';"), QStringLiteral("CREATE VIEW V_BIG"),
+              QStringLiteral("FOREIGN KEY (CUSTOMER_ID) REFERENCES CUSTOMER (ID)"),
+              QStringLiteral("ALTER PROCEDURE P_TOTAL"), QStringLiteral("WHERE AMOUNT > 0"),
+              QStringLiteral("CREATE OR ALTER TRIGGER T_ORDERS_BI"), QStringLiteral("NEW.AMOUNT = 0")})
+            QVERIFY2(results.contains(expected), qPrintable(expected + QStringLiteral(" not in\n") + results));
+        QVERIFY2(warnings.contains(QStringLiteral("[Warning]: Table ORDERS has different definition!")),
+                 qPrintable(warnings));
+        QVERIFY2(!results.contains(QStringLiteral("DROP ")), qPrintable(results));
+
+        QStringList script = result.results;
+        const qsizetype connect = script.indexOf(QStringLiteral("CONNECT 'target.gdb'"));
+        QVERIFY(connect >= 0);
+        script[connect] = QStringLiteral("CONNECT ") + model::QuoteString(target.path());
+        QString output;
+        QString error;
+        QVERIFY2(testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-b")},
+                                                    script.join(QStringLiteral("\n")), &output, &error),
+                 qPrintable(error + QStringLiteral("\n") + script.join(u'\n')));
+
+        const ScriptCompareResult again = CompareScriptTexts(extractScript(target.path()), masterScript, {});
+        QCOMPARE(resultBody(again.results).filter(QRegularExpression(QStringLiteral("^(?!(RE)?(VOKE|GRANT) )"))),
+                 (QStringList{"/* Revoke: */", "/* Grants: */"}));
+        QCOMPARE(again.warnings, QStringList());
+    }
+
+    void unreadableOrUnwritableFilesEndTheRun()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString script = QDir(dir.path()).filePath(QStringLiteral("a.sql"));
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("CREATE TABLE T (ID INTEGER);\n");
+        file.close();
+        const QString results = QDir(dir.path()).filePath(QStringLiteral("results.sql"));
+        const QString warnings = QDir(dir.path()).filePath(QStringLiteral("warnings.txt"));
+        QFile old(results);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        QVERIFY_THROWS_EXCEPTION(kito::Error, CompareScriptFiles({script, script + QStringLiteral(".missing"), results,
+                                                                  warnings}));
+        QCOMPARE(readFile(results), QByteArray("old"));
+        QVERIFY(!QFile::exists(warnings));
+        QVERIFY_THROWS_EXCEPTION(
+            kito::Error,
+            CompareScriptFiles({script, script, QDir(dir.path()).filePath(QStringLiteral("none/results.sql")), warnings}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScriptCompare)
+#include "tst_scriptcompare.moc"
