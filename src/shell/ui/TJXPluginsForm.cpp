@@ -505,17 +505,21 @@ void TJXPluginsForm::DeleteMenuA()
     updateActions();
 }
 
+void TJXPluginsForm::moveInFrontOf(QTreeWidgetItem* moving, QTreeWidgetItem* anchor)
+{
+    const bool expanded = moving->isExpanded();
+    moving->parent()->removeChild(moving);
+    QTreeWidgetItem* parent = anchor->parent();
+    parent->insertChild(parent->indexOfChild(anchor), moving);
+    moving->setExpanded(expanded);
+}
+
 void TJXPluginsForm::UpA()
 {
     if (!canMoveUp())
         return;
     QTreeWidgetItem* item = m_tree->currentItem();
-    QTreeWidgetItem* above = m_tree->itemAbove(item);
-    const bool expanded = item->isExpanded();
-    item->parent()->removeChild(item);
-    QTreeWidgetItem* parent = above->parent();
-    parent->insertChild(parent->indexOfChild(above), item);
-    item->setExpanded(expanded);
+    moveInFrontOf(item, m_tree->itemAbove(item));
     m_tree->setCurrentItem(item);
     updateActions();
 }
@@ -525,12 +529,7 @@ void TJXPluginsForm::DownA()
     if (!canMoveDown())
         return;
     QTreeWidgetItem* item = m_tree->currentItem();
-    QTreeWidgetItem* below = m_tree->itemBelow(item);
-    const bool expanded = below->isExpanded();
-    below->parent()->removeChild(below);
-    QTreeWidgetItem* parent = item->parent();
-    parent->insertChild(parent->indexOfChild(item), below);
-    below->setExpanded(expanded);
+    moveInFrontOf(m_tree->itemBelow(item), item);
     m_tree->setCurrentItem(item);
     updateActions();
 }

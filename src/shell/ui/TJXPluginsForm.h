@@ -70,6 +70,8 @@ private:
     void treeItemChanged(QTreeWidgetItem* item);
     void listItemChanged(QListWidgetItem* item);
     void greyListItem(QListWidgetItem* item);
+    // Makes `moving` the sibling just in front of `anchor`.
+    static void moveInFrontOf(QTreeWidgetItem* moving, QTreeWidgetItem* anchor);
     static int kindOf(const QTreeWidgetItem* item);
     static PluginRegistration* registrationOf(const QTreeWidgetItem* item);
     static PluginRegistration* registrationOf(const QListWidgetItem* item);

@@ -4,17 +4,7 @@
 
 size_t orvtest_c_layout(size_t* values, size_t capacity)
 {
-    const size_t layout[] = {
-        sizeof(TjxPluginInfo), offsetof(TjxPluginInfo, EditorKinds), offsetof(TjxPluginInfo, OptionsCaption),
-        offsetof(TjxPluginInfo, UnloadAfterRun),
-        sizeof(TjxPluginRegistration), offsetof(TjxPluginRegistration, ImageIndex),
-        offsetof(TjxPluginRegistration, LibraryHandle), offsetof(TjxPluginRegistration, Removed),
-        sizeof(TjxPluginContext), offsetof(TjxPluginContext, Registration),
-        sizeof(TjxPluginEnvironment), offsetof(TjxPluginEnvironment, HostFreeText),
-        offsetof(TjxPluginEnvironment, HostLastError), offsetof(TjxPluginEnvironment, HostInfoBox),
-        sizeof(TjxPluginListItem), sizeof(TjxPluginFieldInfo), offsetof(TjxPluginFieldInfo, NotNull),
-        offsetof(TjxPluginFieldInfo, TypeText), sizeof(TjxPluginVariant), offsetof(TjxPluginVariant, TextLength),
-    };
+    const size_t layout[] = {ORVTEST_LAYOUT_VALUES};
     const size_t count = sizeof layout / sizeof layout[0];
     for (size_t i = 0; i < count && i < capacity; ++i)
         values[i] = layout[i];

@@ -8,6 +8,18 @@
 extern "C" {
 #endif
 
+/* The sizes and offsets compared, in order, as each compiler sees them. */
+#define ORVTEST_LAYOUT_VALUES                                                                          \
+    sizeof(TjxPluginInfo), offsetof(TjxPluginInfo, EditorKinds), offsetof(TjxPluginInfo, OptionsCaption), \
+        offsetof(TjxPluginInfo, UnloadAfterRun), sizeof(TjxPluginRegistration),                          \
+        offsetof(TjxPluginRegistration, ImageIndex), offsetof(TjxPluginRegistration, LibraryHandle),    \
+        offsetof(TjxPluginRegistration, Removed), sizeof(TjxPluginContext),                              \
+        offsetof(TjxPluginContext, Registration), sizeof(TjxPluginEnvironment),                          \
+        offsetof(TjxPluginEnvironment, HostFreeText), offsetof(TjxPluginEnvironment, HostLastError),     \
+        offsetof(TjxPluginEnvironment, HostInfoBox), sizeof(TjxPluginListItem), sizeof(TjxPluginFieldInfo), \
+        offsetof(TjxPluginFieldInfo, NotNull), offsetof(TjxPluginFieldInfo, TypeText),                   \
+        sizeof(TjxPluginVariant), offsetof(TjxPluginVariant, TextLength)
+
 /* Writes up to capacity sizes and offsets; answers how many there are. */
 size_t orvtest_c_layout(size_t* values, size_t capacity);
 /* Checks the reserved entries are NULL, hands 2^40 to HostSetTypedParam as code 16 with the

@@ -33,17 +33,7 @@ private slots:
 
 void tst_PluginInterface::cAndCppAgreeOnTheLayout()
 {
-    const std::vector<size_t> cpp = {
-        sizeof(TjxPluginInfo), offsetof(TjxPluginInfo, EditorKinds), offsetof(TjxPluginInfo, OptionsCaption),
-        offsetof(TjxPluginInfo, UnloadAfterRun),
-        sizeof(TjxPluginRegistration), offsetof(TjxPluginRegistration, ImageIndex),
-        offsetof(TjxPluginRegistration, LibraryHandle), offsetof(TjxPluginRegistration, Removed),
-        sizeof(TjxPluginContext), offsetof(TjxPluginContext, Registration),
-        sizeof(TjxPluginEnvironment), offsetof(TjxPluginEnvironment, HostFreeText),
-        offsetof(TjxPluginEnvironment, HostLastError), offsetof(TjxPluginEnvironment, HostInfoBox),
-        sizeof(TjxPluginListItem), sizeof(TjxPluginFieldInfo), offsetof(TjxPluginFieldInfo, NotNull),
-        offsetof(TjxPluginFieldInfo, TypeText), sizeof(TjxPluginVariant), offsetof(TjxPluginVariant, TextLength),
-    };
+    const std::vector<size_t> cpp = {ORVTEST_LAYOUT_VALUES};
     std::vector<size_t> c(cpp.size() + 4, 0);
     QCOMPARE(orvtest_c_layout(c.data(), c.size()), cpp.size());
     c.resize(cpp.size());
