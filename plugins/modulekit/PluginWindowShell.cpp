@@ -15,6 +15,10 @@ QPushButton* BuildWindowShell(QDialog* window, QWidget* host, const QString& tit
 {
     window->setWindowTitle(title);
     window->setFixedSize(clientSize);
+    // A fixed-size window offers neither minimising nor maximising, only its close box.
+    window->setWindowFlags((window->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                            | Qt::WindowCloseButtonHint)
+                           & ~Qt::WindowMinMaxButtonsHint);
 
     auto* close = new QPushButton(closeCaption, window);
     auto* buttons = new QHBoxLayout;
