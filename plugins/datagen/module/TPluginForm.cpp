@@ -55,6 +55,9 @@ TPluginForm::TPluginForm(QWidget* host, const TjxPluginEnvironment& environment)
     setWindowTitle(QStringLiteral("Test Data Generator"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(648, 421);
+    // A fixed-size window offers neither minimising nor maximising, only its close box.
+    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+                   & ~Qt::WindowMinMaxButtonsHint);
 
     auto* sides = new QHBoxLayout;
     sides->addWidget(buildFieldSide(), 1);
