@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -21,15 +22,16 @@ struct SearchResult {
     QStringList failures;
 };
 
-// The searcher is gone when this returns, and with it its attachment.
-SearchResult search(QCoreApplication& app, const model::ConnectionSettings& settings, const QString& text)
+// One search with the searcher given; it keeps its attachment for the next one.
+SearchResult search(QCoreApplication& app, tools::MetadataSearcher& searcher, const model::ConnectionSettings& settings,
+                    const QString& text)
 {
     SearchResult result;
-    tools::MetadataSearcher searcher;
-    QObject::connect(&searcher, &tools::MetadataSearcher::hitFound, [&] { ++result.hits; });
-    QObject::connect(&searcher, &tools::MetadataSearcher::databaseFailed,
+    QObject context;
+    QObject::connect(&searcher, &tools::MetadataSearcher::hitFound, &context, [&] { ++result.hits; });
+    QObject::connect(&searcher, &tools::MetadataSearcher::databaseFailed, &context,
                      [&](const QString&, const QString& message) { result.failures << message; });
-    QObject::connect(&searcher, &tools::MetadataSearcher::searchFinished, &app, &QCoreApplication::quit);
+    QObject::connect(&searcher, &tools::MetadataSearcher::searchFinished, &context, [&app] { app.quit(); });
     QElapsedTimer timer;
     timer.start();
     if (!searcher.start({settings}, text, {})) {
@@ -73,12 +75,20 @@ int main(int argc, char* argv[])
     settings.userName = QStringLiteral("SYSDBA");
     settings.password = qEnvironmentVariable("ISC_PASSWORD", QStringLiteral("masterkey"));
     settings.characterSet = QStringLiteral("UTF8");
-    const SearchResult result = search(app, settings, parser.positionalArguments().at(1));
-    if (!result.failures.isEmpty()) {
-        std::fprintf(stderr, "search failed: %s\n", qPrintable(result.failures.join(QLatin1Char('\n'))));
-        return 1;
-    }
-    std::printf("search: %d hits in %lld ms\n", result.hits, static_cast<long long>(result.milliseconds));
+    // The first search attaches; the search window keeps the attachment, so a second search of
+    // the same database (what a user does after changing the text) reads the sources only.
+    auto searcher = std::make_unique<tools::MetadataSearcher>();
+    const SearchResult result = search(app, *searcher, settings, parser.positionalArguments().at(1));
+    const SearchResult again = search(app, *searcher, settings, parser.positionalArguments().at(1));
+    // Detached before isql-fb opens the file (an embedded database takes one process at a time).
+    searcher.reset();
+    for (const SearchResult* run : {&result, &again})
+        if (!run->failures.isEmpty()) {
+            std::fprintf(stderr, "search failed: %s\n", qPrintable(run->failures.join(QLatin1Char('\n'))));
+            return 1;
+        }
+    std::printf("search with attach: %d hits in %lld ms\n", result.hits, static_cast<long long>(result.milliseconds));
+    std::printf("search again (attached): %d hits in %lld ms\n", again.hits, static_cast<long long>(again.milliseconds));
 
     QByteArray script = "SET BLOB ALL;\n";
     for (tools::SearchKind kind : tools::SearchKinds)
@@ -93,7 +103,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     const qint64 isqlTime = timer.elapsed();
-    std::printf("isql-fb: %lld ms (ratio %.2f)\n", static_cast<long long>(isqlTime),
-                isqlTime > 0 ? double(result.milliseconds) / double(isqlTime) : 0.0);
+    std::printf("isql-fb: %lld ms (ratio with attach %.2f, attached %.2f)\n", static_cast<long long>(isqlTime),
+                isqlTime > 0 ? double(result.milliseconds) / double(isqlTime) : 0.0,
+                isqlTime > 0 ? double(again.milliseconds) / double(isqlTime) : 0.0);
     return 0;
 }

@@ -44,6 +44,7 @@ public:
     // Called with the statement and the server's message when a read fails; without a
     // handler the failure goes to the Qt warning log.
     void setErrorHandler(ErrorHandler handler) { m_errorHandler = std::move(handler); }
+    const ErrorHandler& errorHandler() const { return m_errorHandler; }
     // Called instead of the error handler when a read fails because the connection is gone
     // (attachment shut down, network error); without one such failures go to the error handler.
     // Runs inside the failing read: it must not destroy the session.

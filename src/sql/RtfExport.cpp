@@ -6,22 +6,6 @@ namespace sql {
 
 namespace {
 
-model::EditorElement elementOf(SqlSynKind kind)
-{
-    switch (kind) {
-    case SqlSynKind::Comment: return model::EditorElement::Comment;
-    case SqlSynKind::Identifier: return model::EditorElement::Identifier;
-    case SqlSynKind::ReservedWord: return model::EditorElement::SqlKeyword;
-    case SqlSynKind::Number: return model::EditorElement::Number;
-    case SqlSynKind::String: return model::EditorElement::String;
-    case SqlSynKind::Symbol: return model::EditorElement::Symbol;
-    case SqlSynKind::Link: return model::EditorElement::Link;
-    case SqlSynKind::Wrong: return model::EditorElement::WrongSymbols;
-    case SqlSynKind::EndOfLine: break;
-    }
-    return model::EditorElement::Default;
-}
-
 QByteArray escaped(const QString& text)
 {
     QByteArray out;
@@ -50,7 +34,7 @@ public:
 
     void addToken(QByteArrayView text, SqlSynKind kind, bool /*escape: RTF escapes every token*/) override
     {
-        const auto element = size_t(elementOf(kind));
+        const auto element = size_t(EditorElementOf(kind));
         const model::FontStyles styles = m_colors.at(element).styles;
         m_body += "{\\cf" + QByteArray::number(element + 1);
         if (styles.bold)
@@ -89,6 +73,22 @@ QByteArray colourTable(const model::ColorScheme& colors)
 }
 
 } // namespace
+
+model::EditorElement EditorElementOf(SqlSynKind kind)
+{
+    switch (kind) {
+    case SqlSynKind::Comment: return model::EditorElement::Comment;
+    case SqlSynKind::Identifier: return model::EditorElement::Identifier;
+    case SqlSynKind::ReservedWord: return model::EditorElement::SqlKeyword;
+    case SqlSynKind::Number: return model::EditorElement::Number;
+    case SqlSynKind::String: return model::EditorElement::String;
+    case SqlSynKind::Symbol: return model::EditorElement::Symbol;
+    case SqlSynKind::Link: return model::EditorElement::Link;
+    case SqlSynKind::Wrong: return model::EditorElement::WrongSymbols;
+    case SqlSynKind::EndOfLine: break;
+    }
+    return model::EditorElement::Default;
+}
 
 QByteArray ExportRtf(const QString& text, TIBwmSQLSyn& highlighter, const model::ColorScheme& colors,
                      const QString& fontName, int fontSize)

@@ -54,6 +54,20 @@ bool MetadataSearcher::start(const std::vector<model::ConnectionSettings>& datab
         connect(m_connection.get(), &model::BackgroundConnection::opened, this, [this] {
             if (m_stopping || m_next == 0)
                 return;
+            m_openDatabase = m_databases[m_next - 1];
+            searchOpened();
+        });
+        connect(m_connection.get(), &model::BackgroundConnection::closed, this, [this] { m_openDatabase.reset(); });
+        connect(m_connection.get(), &model::BackgroundConnection::finished, this, [this] { searchNext(); });
+        connect(m_connection.get(), &model::BackgroundConnection::failed, this, &MetadataSearcher::onFailed);
+    }
+    // A start from the caller's own slot must not emit before the caller has returned.
+    QMetaObject::invokeMethod(this, [this] { searchNext(); }, Qt::QueuedConnection);
+    return true;
+}
+
+void MetadataSearcher::searchOpened()
+{
             const int database = int(m_next - 1);
             const QRegularExpression pattern = m_pattern;
             m_connection->submit([this, database, pattern](model::BackgroundJob& job) -> QVariant {
@@ -75,13 +89,6 @@ bool MetadataSearcher::start(const std::vector<model::ConnectionSettings>& datab
                 job.throwIfStopped();
                 return {};
             });
-        });
-        connect(m_connection.get(), &model::BackgroundConnection::finished, this, [this] { searchNext(); });
-        connect(m_connection.get(), &model::BackgroundConnection::failed, this, &MetadataSearcher::onFailed);
-    }
-    // A start from the caller's own slot must not emit before the caller has returned.
-    QMetaObject::invokeMethod(this, [this] { searchNext(); }, Qt::QueuedConnection);
-    return true;
 }
 
 void MetadataSearcher::stop()
@@ -104,7 +111,20 @@ void MetadataSearcher::searchNext()
         searchDone();
         return;
     }
-    m_connection->open(m_databases[m_next++]);
+    const model::ConnectionSettings& next = m_databases[m_next++];
+    // The database searched last is still attached: the next search of it starts at once.
+    if (m_connection->isOpen() && m_openDatabase && sameDatabase(*m_openDatabase, next)) {
+        searchOpened();
+        return;
+    }
+    m_openDatabase.reset();
+    m_connection->open(next);
+}
+
+bool MetadataSearcher::sameDatabase(const model::ConnectionSettings& a, const model::ConnectionSettings& b)
+{
+    return a.connectionString == b.connectionString && a.userName == b.userName && a.password == b.password
+           && a.role == b.role && a.characterSet == b.characterSet;
 }
 
 void MetadataSearcher::onFailed(quint64, const model::BackgroundError& error)
@@ -125,8 +145,11 @@ void MetadataSearcher::searchDone()
     if (!m_busy)
         return;
     m_busy = false;
-    if (m_connection && m_connection->isOpen())
+    // The last database stays attached for the next search unless the search was stopped.
+    if (m_connection && m_connection->isOpen() && (m_stopping || !m_openDatabase)) {
+        m_openDatabase.reset();
         m_connection->close();
+    }
     emit searchFinished(m_stopping);
 }
 

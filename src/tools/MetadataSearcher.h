@@ -3,13 +3,16 @@
 // one database after another: each source is read whole and matched off the UI thread, and the
 // hits, the errors and the end arrive as signals on the owner's thread, in that order. stop()
 // ends the search after the row being read (the running fetch is cancelled); no hit is reported
-// after it. UI thread only.
+// after it. The last database searched stays attached until the next search needs another one,
+// a search is stopped or the searcher goes, so searching the same database again skips the
+// attach. UI thread only.
 #include "MetadataSearch.h"
 #include "model/BackgroundError.h"
 #include "model/ConnectionSettings.h"
 
 #include <QObject>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace model {
@@ -42,11 +45,15 @@ signals:
 
 private:
     void searchNext();
+    void searchOpened();
+    static bool sameDatabase(const model::ConnectionSettings& a, const model::ConnectionSettings& b);
     void searchDone();
     void onFailed(quint64 job, const model::BackgroundError& error);
 
     std::unique_ptr<model::BackgroundConnection> m_connection;
     std::vector<model::ConnectionSettings> m_databases;
+    // The database the connection is attached to, kept between searches.
+    std::optional<model::ConnectionSettings> m_openDatabase;
     size_t m_next = 0;
     QRegularExpression m_pattern;
     QString m_patternError;

@@ -24,6 +24,7 @@
 #include "shell/ProgramSteps.h"
 #include "support/TempDatabase.h"
 #include "data/ui/TBlobEditorWindow.h"
+#include "data/ui/THexEditorFm.h"
 #include "support/WidgetSnapshot.h"
 
 #include <QClipboard>
@@ -530,6 +531,25 @@ private slots:
             auto window = openWindow(0, 2, false);
             QVERIFY(window);
             QCOMPARE(window->bytes(), QString::fromUtf8("Мир").toUtf8());
+
+            // Bytes typed on the hex page: digits overwrite, a character inserts, Backspace removes.
+            data::THexEditorFm* hex = window->hexView();
+            QCOMPARE(window->statusText(1), QStringLiteral("Overwrite"));
+            QTest::keyClicks(hex, QStringLiteral("4142"));
+            QCOMPARE(window->bytes(), QByteArray("AB") + QByteArray::fromHex("D0B8D180"));
+            QVERIFY(window->changed());
+            QTest::keyClick(hex, Qt::Key_Insert);
+            QCOMPARE(window->statusText(1), QStringLiteral("Insert"));
+            QTest::keyClick(hex, Qt::Key_Tab);
+            QVERIFY(hex->inCharacters());
+            QTest::keyClicks(hex, QStringLiteral("z"));
+            QCOMPARE(window->bytes(), QByteArray("ABz") + QByteArray::fromHex("D0B8D180"));
+            QTest::keyClick(hex, Qt::Key_Backspace);
+            QCOMPARE(window->bytes(), QByteArray("AB") + QByteArray::fromHex("D0B8D180"));
+            QCOMPARE(window->statusText(0), QStringLiteral(" 1: 3"));
+            QVERIFY(hex->toPlainText().startsWith(QStringLiteral("00000000: 41 42 D0 B8")));
+            window->cancel();
+            QCOMPARE(window->bytes(), QString::fromUtf8("Мир").toUtf8());
         }
 
         QTemporaryDir files;
@@ -590,6 +610,8 @@ private slots:
             QVERIFY(window->bytes().isEmpty());
             QVERIFY(window->hexView()->toPlainText().isEmpty());
             QCOMPARE(window->statusText(1), QStringLiteral("(No Data)"));
+            QTest::keyClicks(window->hexView(), QStringLiteral("41"));
+            QVERIFY(window->bytes().isEmpty()); // read only: typing changes nothing
             window->showPage(data::TBlobEditorWindow::TextPage);
             QVERIFY(window->textEdit()->toPlainText().isEmpty());
             QVERIFY(window->textEdit()->isReadOnly());

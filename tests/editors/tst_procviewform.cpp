@@ -8,6 +8,7 @@
 #include "editors/ui/TfrmParamsWarning.h"
 #include "editors/ui/ObjectTextPages.h"
 #include "editors/ui/TfmPrintParams.h"
+#include "shell/PrintHooks.h"
 #include "editors/ui/ProcedureOperationsPage.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
@@ -408,6 +409,20 @@ private slots:
         QVERIFY2(report.contains(QStringLiteral("(input)")) && report.contains(QStringLiteral("(output)")),
                  qPrintable(report));
         options->close();
+        closeWindow(window);
+    }
+
+    void printGoesToTheRegisteredPrintOptions()
+    {
+        TProcViewForm* window = open(QStringLiteral("P_SELECT"));
+        QVERIFY(window);
+        QStringList calls;
+        shell::printOptionsHook() = [&](const QString& name, int kind, model::TjxDatabase* database) {
+            calls << QStringLiteral("%1 %2 %3").arg(name).arg(kind).arg(database == window->GetDatabase());
+        };
+        window->Print();
+        shell::printOptionsHook() = {};
+        QCOMPARE(calls, QStringList{"P_SELECT 4 1"});
         closeWindow(window);
     }
 

@@ -1,5 +1,8 @@
 // The metadata search: patterns from the find options, occurrence lines, and the background
 // search over embedded databases (hits per kind, databases without hits, Stop, a refused attachment).
+#include "fb/Attachment.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
 #include "support/TempDatabase.h"
 #include "tools/MetadataSearch.h"
 #include "tools/MetadataSearcher.h"
@@ -202,6 +205,47 @@ private slots:
         QCOMPARE(hits, QStringList{"A View CHEAP_ITEMS"});
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.first().startsWith("GONE: ") && errors.first().size() > 6, qPrintable(errors.first()));
+    }
+
+    void aSecondSearchKeepsTheAttachmentAndSeesNewSources()
+    {
+        const model::ConnectionSettings database = settingsOf(QStringLiteral("A"), m_withHits->path());
+        MetadataSearcher searcher;
+        QStringList names;
+        connect(&searcher, &MetadataSearcher::hitFound, this, [&](const SearchHit& hit) { names << hit.name; });
+        QSignalSpy finished(&searcher, &MetadataSearcher::searchFinished);
+        const auto attachments = [this] {
+            fb::Attachment attachment = fb::Attachment::attach(m_withHits->path(), {QStringLiteral("user_name=SYSDBA")});
+            fb::Transaction transaction(attachment);
+            transaction.start();
+            fb::Statement statement(attachment);
+            statement.prepare(transaction, QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0"));
+            statement.execute(transaction);
+            statement.fetch();
+            return statement.getInt64(0).value_or(-1) - 1; // without this one
+        };
+        QVERIFY(searcher.start({database}, QStringLiteral("haystack_17"), {}));
+        QVERIFY(finished.wait(30000));
+        QVERIFY(names.isEmpty());
+        QCOMPARE(attachments(), 1); // the searcher's, kept for the next search
+        {
+            fb::Attachment attachment = fb::Attachment::attach(m_withHits->path(), {QStringLiteral("user_name=SYSDBA")});
+            fb::Transaction transaction(attachment);
+            transaction.start();
+            fb::Statement statement(attachment);
+            statement.prepare(transaction, QStringLiteral("CREATE PROCEDURE KEPT_SEARCH AS DECLARE X INTEGER; "
+                                                          "BEGIN X = 1; /* haystack_17 */ END"));
+            statement.execute(transaction);
+            transaction.commit();
+        }
+        QVERIFY(searcher.start({database}, QStringLiteral("haystack_17"), {}));
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(names, QStringList{QStringLiteral("KEPT_SEARCH")});
+        // A stopped search lets the database go.
+        QVERIFY(searcher.start({database}, QStringLiteral("haystack_17"), {}));
+        searcher.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(attachments(), 0, 10000);
     }
 
     void noDatabaseEndsAtOnce()

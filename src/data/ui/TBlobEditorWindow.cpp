@@ -1,5 +1,7 @@
 #include "TBlobEditorWindow.h"
 
+#include "THexEditorFm.h"
+
 #include "data/BlobContent.h"
 #include "data/ResultModel.h"
 #include "kito/ui/MessageBoxes.h"
@@ -42,10 +44,8 @@ TBlobEditorWindow::TBlobEditorWindow(ResultModel* model, int row, int column, bo
     setObjectName(QStringLiteral("TBlobMainForm"));
     setWindowTitle(QStringLiteral("BLOB Viewer/Editor"));
     m_pages = new QTabWidget(this);
-    m_hex = new QPlainTextEdit;
+    m_hex = new THexEditorFm;
     m_hex->setReadOnly(true);
-    m_hex->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_hex->setFont(QFont(QStringLiteral("Monospace")));
     m_text = new QPlainTextEdit;
     m_picture = new QLabel;
     m_picture->setAlignment(Qt::AlignCenter);
@@ -87,6 +87,16 @@ TBlobEditorWindow::TBlobEditorWindow(ResultModel* model, int row, int column, bo
         loadPage();
     });
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] { updateActions(); });
+    connect(m_hex, &THexEditorFm::changed, this, [this] {
+        m_bytes = m_hex->bytes();
+        updateActions();
+    });
+    connect(m_hex, &THexEditorFm::cursorMoved, this, [this] {
+        if (m_shownPage != HexPage)
+            return;
+        m_status[0]->setText(BlobHexLayout::positionText(m_hex->buffer().cursor(), m_hex->bytes().size()));
+        m_status[1]->setText(m_hex->buffer().modeText());
+    });
     connect(m_load, &QPushButton::clicked, this, [this] {
         const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("Load from file"), {},
                                                           QLatin1String(FileFilters[m_pages->currentIndex()]));
@@ -113,6 +123,7 @@ TBlobEditorWindow::TBlobEditorWindow(ResultModel* model, int row, int column, bo
         if (m_detached)
             return;
         m_detached = true;
+        m_hex->setReadOnly(true);
         m_status[0]->setText(QStringLiteral("The grid was read again: open the value anew to post changes."));
         updateActions();
     };
@@ -175,15 +186,12 @@ void TBlobEditorWindow::loadPage()
     m_status[0]->clear();
     m_status[1]->clear();
     switch (m_shownPage) {
-    case HexPage: {
-        QStringList lines;
-        for (int line = 0; line < BlobHexLayout::lineCount(m_bytes.size()); ++line)
-            lines << BlobHexLayout::line(m_bytes, line);
-        m_hex->setPlainText(lines.join(QLatin1Char('\n')));
+    case HexPage:
+        m_hex->setReadOnly(m_readOnly || !m_loaded || m_detached || !m_model);
+        m_hex->setBytes(m_bytes);
         m_status[0]->setText(BlobHexLayout::positionText(0, m_bytes.size()));
-        m_status[1]->setText(m_bytes.isEmpty() ? QStringLiteral("(No Data)") : QStringLiteral("Read Only"));
+        m_status[1]->setText(m_hex->buffer().modeText());
         break;
-    }
     case TextPage: {
         const BlobText text = BlobText::decode(m_bytes, m_model ? m_model->charset() : QString());
         m_text->setPlainText(text.text);

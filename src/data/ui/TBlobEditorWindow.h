@@ -1,6 +1,7 @@
 #pragma once
 // "BLOB Viewer/Editor" over one BLOB cell of a result grid: the value is read whole, held once
-// as bytes and shown on the page the user chooses: "He&xdecimal" (the hex dump), "&Text" (in
+// as bytes and shown on the page the user chooses: "He&xdecimal" (the hex dump, edited by hex
+// digits or characters), "&Text" (in
 // the connection's character set; read-only when the bytes would not write back the same),
 // "&Image" (the picture and its kind; never rewrites the value) and "&HTML" (shown without
 // running scripts or fetching anything). "Post" hands the new bytes to the grid's row and posts
@@ -17,6 +18,7 @@ class QTabWidget;
 namespace data {
 
 class ResultModel;
+class THexEditorFm;
 
 // A browser that loads no resource at all: no remote page, no local file, no image.
 class SafeTextBrowser : public QTextBrowser {
@@ -55,7 +57,7 @@ public:
     void cancel();
 
     QTabWidget* pages() const { return m_pages; }
-    QPlainTextEdit* hexView() const { return m_hex; }
+    THexEditorFm* hexView() const { return m_hex; }
     QPlainTextEdit* textEdit() const { return m_text; }
     QLabel* picture() const { return m_picture; }
     SafeTextBrowser* htmlView() const { return m_html; }
@@ -81,7 +83,7 @@ private:
     bool m_filling = false;
     int m_shownPage = HexPage;
     QTabWidget* m_pages = nullptr;
-    QPlainTextEdit* m_hex = nullptr;
+    THexEditorFm* m_hex = nullptr;
     QPlainTextEdit* m_text = nullptr;
     QLabel* m_picture = nullptr;
     SafeTextBrowser* m_html = nullptr;

@@ -2,6 +2,7 @@
 
 #include "ListExport.h"
 
+#include "shell/PrintHooks.h"
 #include "shell/ExportFormatRegistry.h"
 
 #include "ProcedureOperationsPage.h"
@@ -727,7 +728,9 @@ void TProcViewForm::LoadDescription()
 // The report of an existing object; a new one has only its text to print.
 void TProcViewForm::Print()
 {
-    if (Exists())
+    if (Exists() && shell::printOptionsHook())
+        shell::printOptionsHook()(GetObjectName(), 4, GetDatabase());
+    else if (Exists())
         ShowPrintProcedureOptions(GetObjectName(), GetDatabase());
     else
         EditFm->Print();

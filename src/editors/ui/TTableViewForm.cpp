@@ -25,6 +25,7 @@
 #include "model/TjxObjectsList.h"
 #include "model/TjxTriggersList.h"
 #include "model/TriggerReader.h"
+#include "shell/PrintHooks.h"
 #include "shell/CommandRegistry.h"
 #include "shell/DataPage.h"
 #include "shell/ExplorerService.h"
@@ -275,11 +276,18 @@ void TTableViewForm::UpdateActions()
     action(QStringLiteral("ViewA"))->setEnabled(view);
     action(QStringLiteral("ViewA"))->setStatusTip(view ? QString() : notYet);
     if (QAction* print = objectAction(QStringLiteral("ObjectPrintA"))) {
-        print->setEnabled(false);
-        print->setToolTip(notYet);
+        const bool printing = bool(shell::printOptionsHook()) && Exists();
+        print->setEnabled(printing);
+        print->setToolTip(printing ? QString() : notYet);
     }
     if (QAction* save = objectAction(QStringLiteral("ObjectSaveDescA")))
         save->setEnabled(!DescriptionSaved() || (m_fields && m_fields->descriptionEdited()));
+}
+
+void TTableViewForm::Print()
+{
+    if (Exists() && shell::printOptionsHook())
+        shell::printOptionsHook()(GetObjectName(), 2, GetDatabase());
 }
 
 void TTableViewForm::FormShow()

@@ -71,7 +71,7 @@ public:
     void ObjectChanged(const QString& objectName, int objectType, int partCode) override;
     bool Compile() override { return true; }
     bool SaveDescription() override;
-    void Print() override {}
+    void Print() override;
     void RefreshObject() override;
     void LoadDescription() override;
     void BuildExplorer() override;

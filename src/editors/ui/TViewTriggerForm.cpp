@@ -18,6 +18,7 @@
 #include "model/TpFIBExtract.h"
 #include "model/TriggerReader.h"
 #include "model/TriggerType.h"
+#include "shell/PrintHooks.h"
 #include "shell/AutoGrants.h"
 #include "shell/ExplorerService.h"
 #include "shell/ObjectEditorRegistry.h"
@@ -445,7 +446,9 @@ void TViewTriggerForm::LoadDescription()
 // The report of an existing object; a new one has only its text to print.
 void TViewTriggerForm::Print()
 {
-    if (Exists())
+    if (Exists() && shell::printOptionsHook())
+        shell::printOptionsHook()(GetObjectName(), 5, GetDatabase());
+    else if (Exists())
         ShowPrintTriggerOptions(GetObjectName(), GetDatabase());
     else
         EditFm->Print();

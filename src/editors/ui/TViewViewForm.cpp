@@ -22,6 +22,7 @@
 #include "model/TjxObjectsList.h"
 #include "model/TpFIBExtract.h"
 #include "model/TriggerReader.h"
+#include "shell/PrintHooks.h"
 #include "shell/AutoGrants.h"
 #include "shell/ExplorerService.h"
 #include "shell/MessageFile.h"
@@ -403,7 +404,9 @@ void TViewViewForm::LoadDescription()
 // The report of an existing object; a new one has only its text to print.
 void TViewViewForm::Print()
 {
-    if (Exists())
+    if (Exists() && shell::printOptionsHook())
+        shell::printOptionsHook()(GetObjectName(), 3, GetDatabase());
+    else if (Exists())
         ShowPrintViewOptions(GetObjectName(), GetDatabase());
     else
         EditFm->Print();

@@ -13,6 +13,7 @@
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/Globals.h"
+#include "sql/SqlEditorRules.h"
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TPerformanceFrame.h"
 #include "sql/ui/TSQLMemo.h"
@@ -639,6 +640,8 @@ void TSQLBuilderForm::measured(const sql::RunOutcome& outcome)
 {
     m_waitingForPage = false;
     model::TjxPerformanceInfo info = outcome.info;
+    // The engine's reads of the catalogue for the statement are not the user's tables.
+    sql::DropCatalogueCounters(info.counters, m_runText);
     info.prepareTime = m_opened.prepareTime;
     info.executeTime = m_opened.executeTime;
     info.fetchedRows = m_opened.rows;

@@ -15,6 +15,7 @@
 #include "MessageEditorForm.h"
 #include "ResourcesEditorForm.h"
 #include "TScriptDiffExpertForm.h"
+#include "ReportsRegistration.h"
 
 #include "shell/ShellServices.h"
 #include "shell/TSearchInfo.h"
@@ -49,6 +50,7 @@ void registerShellServices()
     registerMetadataTools(commands);
     commands.registerCommand(QStringLiteral("IBMessagerA"), [] { ShowServerMessagesEditor(); });
     commands.registerCommand(QStringLiteral("JXMessagerA"), [] { ShowResourcesEditor(); });
+    registerReportTools(commands);
 }
 
 namespace {

@@ -1,0 +1,23 @@
+#pragma once
+// The object editors' Print command: the tools layer registers the "Printing options" dialog
+// at start-up; while the hook is empty the editors keep Print disabled with a tooltip.
+// Print kinds: 2 table, 3 view, 4 procedure, 5 trigger. UI thread only.
+#include <QString>
+
+#include <functional>
+
+namespace model {
+class TjxDatabase;
+}
+
+namespace shell {
+
+using PrintOptionsHook = std::function<void(const QString& objectName, int printKind, model::TjxDatabase* database)>;
+
+inline PrintOptionsHook& printOptionsHook()
+{
+    static PrintOptionsHook hook;
+    return hook;
+}
+
+} // namespace shell

@@ -1,0 +1,45 @@
+#pragma once
+// "Design": edits a report template as text beside a preview that follows the text (after a
+// short pause) and saves it where its owner says (the data folder, a file, a database row).
+// A template that cannot be read shows why in place of the preview; a failed save keeps the
+// window open with the text and says so. Deleted when closed.
+#include "kito/Result.h"
+#include "tools/ReportTemplate.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+class QLabel;
+class QPlainTextEdit;
+class QTextBrowser;
+class QTimer;
+
+namespace tools {
+
+class ReportDesigner : public QMainWindow {
+    Q_OBJECT
+public:
+    using Preview = std::function<QString(const ReportTemplate& layout)>; // the report's HTML
+    using Save = std::function<kito::Result<>(const QString& text)>;
+
+    ReportDesigner(const QString& title, const QString& text, Preview preview, Save save, QWidget* parent = nullptr);
+
+    QPlainTextEdit* editor() const { return m_editor; }
+    QTextBrowser* preview() const { return m_preview; }
+    QLabel* status() const { return m_status; }
+    // Rebuilds the preview from the text now.
+    void refresh();
+    // Saves through the owner's save; true on success.
+    bool save();
+
+private:
+    QPlainTextEdit* m_editor;
+    QTextBrowser* m_preview;
+    QLabel* m_status;
+    QTimer* m_pause;
+    Preview m_previewBuilder;
+    Save m_save;
+};
+
+} // namespace tools

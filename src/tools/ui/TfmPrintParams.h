@@ -1,0 +1,52 @@
+#pragma once
+// "Printing options": the parts of one object's report (columns, keys, indices, dependencies,
+// parameters, DDL, description) chosen before printing, previewing or designing it. Its panels
+// and width follow the print kind; it stays open after each command.
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QFrame;
+class QPushButton;
+
+namespace model {
+class TjxDatabase;
+}
+
+namespace tools {
+
+class TfmPrintParams : public QDialog {
+    Q_OBJECT
+public:
+    TfmPrintParams(const QString& objectName, int kind, model::TjxDatabase* database, QWidget* parent = nullptr);
+
+    quint8 options() const;
+    QFrame* tablePanel() const { return m_tablePanel; }
+    QFrame* dependencyPanel() const { return m_dependencyPanel; }
+    QCheckBox* box(quint8 option) const;
+
+    // What the buttons call; the report functions by default (tests replace them).
+    std::function<void(const QString& name, int kind, quint8 options, model::TjxDatabase* database)> print;
+    std::function<void(const QString& name, int kind, quint8 options, model::TjxDatabase* database)> preview;
+    std::function<void(int kind, model::TjxDatabase* database, const QString& name)> design;
+
+private:
+    QCheckBox* addBox(QWidget* panel, const QString& caption, quint8 option);
+
+    QString m_objectName;
+    int m_kind;
+    model::TjxDatabase* m_database;
+    QFrame* m_tablePanel;
+    QFrame* m_dependencyPanel;
+    std::vector<std::pair<quint8, QCheckBox*>> m_boxes;
+};
+
+// Shows the dialog modally for a table (2), view (3), procedure (4) or trigger (5).
+void ShowPrintOptions(const QString& objectName, int kind, model::TjxDatabase* database);
+inline void ShowPrintTableOptions(const QString& name, model::TjxDatabase* database) { ShowPrintOptions(name, 2, database); }
+inline void ShowPrintViewOptions(const QString& name, model::TjxDatabase* database) { ShowPrintOptions(name, 3, database); }
+inline void ShowPrintProcedureOptions(const QString& name, model::TjxDatabase* database) { ShowPrintOptions(name, 4, database); }
+inline void ShowPrintTriggerOptions(const QString& name, model::TjxDatabase* database) { ShowPrintOptions(name, 5, database); }
+
+} // namespace tools
