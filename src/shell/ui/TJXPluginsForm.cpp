@@ -7,6 +7,7 @@
 #include "shell/TjxPluginManager.h"
 
 #include <QCheckBox>
+#include <QDropEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -111,7 +112,10 @@ QWidget* TJXPluginsForm::buildPluginsPage()
     m_tree = new QTreeWidget(common);
     m_tree->setObjectName(QStringLiteral("TreeTv"));
     m_tree->setHeaderHidden(true);
+    // Drops are handled here (see eventFilter): a node dropped onto the root or a folder
+    // becomes its first child.
     m_tree->setDragDropMode(QAbstractItemView::InternalMove);
+    m_tree->viewport()->installEventFilter(this);
     m_tree->setEditTriggers(QAbstractItemView::EditKeyPressed);
     commonLayout->addWidget(m_tree);
     auto* treeButtons = new QVBoxLayout;
@@ -532,6 +536,54 @@ void TJXPluginsForm::DownA()
     moveInFrontOf(m_tree->itemBelow(item), item);
     m_tree->setCurrentItem(item);
     updateActions();
+}
+
+bool TJXPluginsForm::canDrop(const QTreeWidgetItem* dragged, const QTreeWidgetItem* target) const
+{
+    if (!dragged || !target || dragged == m_root || kindOf(target) == PluginKind)
+        return false;
+    for (const QTreeWidgetItem* above = target; above; above = above->parent()) {
+        if (above == dragged)
+            return false; // not into itself
+    }
+    return true;
+}
+
+bool TJXPluginsForm::DropNode(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
+{
+    if (!canDrop(dragged, target))
+        return false;
+    const bool expanded = dragged->isExpanded();
+    dragged->parent()->removeChild(dragged);
+    target->insertChild(0, dragged);
+    dragged->setExpanded(expanded);
+    m_tree->expandItem(target);
+    m_tree->setCurrentItem(dragged);
+    updateActions();
+    return true;
+}
+
+bool TJXPluginsForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_tree->viewport()
+        && (event->type() == QEvent::DragMove || event->type() == QEvent::Drop)) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        QTreeWidgetItem* target = m_tree->itemAt(drop->position().toPoint());
+        QTreeWidgetItem* dragged = m_tree->currentItem();
+        if (event->type() == QEvent::DragMove) {
+            // A collapsed target with children opens while dragging over it.
+            if (target && target->childCount() > 0 && !target->isExpanded() && canDrop(dragged, target))
+                m_tree->expandItem(target);
+            canDrop(dragged, target) ? drop->acceptProposedAction() : drop->ignore();
+        } else {
+            DropNode(dragged, target);
+            // The move is done; the view itself moves nothing.
+            drop->setDropAction(Qt::IgnoreAction);
+            drop->accept();
+        }
+        return true;
+    }
+    return TModalForm::eventFilter(watched, event);
 }
 
 void TJXPluginsForm::treeItemChanged(QTreeWidgetItem* item)

@@ -42,6 +42,9 @@ public:
     // Writes the tree back into the manager's menu tree and closes with OK.
     void CloseBClick();
     void reject() override;
+    // Dropping a node onto the root or a folder makes it that node's first child; a drop onto
+    // a plug-in, or of a folder into itself, is refused (false).
+    bool DropNode(QTreeWidgetItem* dragged, QTreeWidgetItem* target);
 
     QTreeWidget* TreeTv() const { return m_tree; }
     QListWidget* PluginsL() const { return m_list; }
@@ -56,7 +59,11 @@ public:
     bool canMoveUp() const;
     bool canMoveDown() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    bool canDrop(const QTreeWidgetItem* dragged, const QTreeWidgetItem* target) const;
     void buildPages();
     QWidget* buildPluginsPage();
     QWidget* buildOptionsPage();

@@ -71,6 +71,7 @@ private slots:
     void refusedLibrariesSayWhy();
     void deletingAFolderKeepsItsChildrenInOrder();
     void upAndDownMoveInDisplayOrder();
+    void droppedNodeBecomesFirstChild();
     void closeBoxKeepsTheArrangement();
     void decliningARemovalKeepsTheTick();
     void removingACommandDropsItsNode();
@@ -186,6 +187,27 @@ void tst_PluginsForm::upAndDownMoveInDisplayOrder()
     QVERIFY(!form.canMoveUp()); // the root is above it now
     form.DownA();
     QCOMPARE(childTexts(form.RootNode()), QStringList({"Test Command", "Second Command"}));
+}
+
+void tst_PluginsForm::droppedNodeBecomesFirstChild()
+{
+    TJXPluginsForm form;
+    form.AddPluginFiles({plugintest::commandPlugin(), plugintest::secondPlugin()});
+    form.TreeTv()->setCurrentItem(form.RootNode());
+    form.AddMenuA();
+    QTreeWidgetItem* folder = form.TreeTv()->currentItem();
+    QTreeWidgetItem* first = form.RootNode()->child(0);
+    QTreeWidgetItem* second = form.RootNode()->child(1);
+    QVERIFY(form.DropNode(second, folder));
+    QVERIFY(form.DropNode(first, folder));
+    QCOMPARE(childTexts(folder), QStringList({"Test Command", "Second Command"}));
+    // Refused: onto a plug-in, a folder into itself, the root anywhere.
+    QVERIFY(!form.DropNode(folder, first));
+    QVERIFY(!form.DropNode(folder, folder));
+    QVERIFY(!form.DropNode(form.RootNode(), folder));
+    QCOMPARE(childTexts(form.RootNode()), QStringList({"Submenu"}));
+    QVERIFY(form.DropNode(first, form.RootNode()));
+    QCOMPARE(childTexts(form.RootNode()), QStringList({"Test Command", "Submenu"}));
 }
 
 void tst_PluginsForm::closeBoxKeepsTheArrangement()
