@@ -17,12 +17,17 @@ void ThrowAccessUnavailable()
 
 namespace {
 
-fb::Statement& SharedQuery(ConversionContext& context)
+// Runs a catalogue query on the shared statement with the table name as its one parameter.
+fb::Statement& RunShared(ConversionContext& context, const QString& sql, const QString& tableName)
 {
     if (!context.query || !context.transaction)
         throw ConverterError(QStringLiteral("No InterBase database is connected"));
     context.transaction->ensureStarted();
-    return *context.query;
+    fb::Statement& query = *context.query;
+    query.prepare(*context.transaction, sql);
+    query.setParameter(0, tableName);
+    query.execute(*context.transaction);
+    return query;
 }
 
 } // namespace
@@ -35,16 +40,14 @@ TIBCTable::TIBCTable(ConversionContext& context, const QString& name) : TConvert
 
 void TIBCTable::ReadFields()
 {
-    fb::Statement& query = SharedQuery(context());
-    query.prepare(*context().transaction,
+    fb::Statement& query = RunShared(context(),
                   QStringLiteral("select RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE, "
                                  "F.RDB$FIELD_SUB_TYPE, F.RDB$CHARACTER_LENGTH, F.RDB$SEGMENT_LENGTH, "
                                  "F.RDB$FIELD_PRECISION, RF.RDB$DESCRIPTION, coalesce(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG) "
                                  "from RDB$RELATION_FIELDS RF "
                                  "join RDB$FIELDS F on RF.RDB$FIELD_SOURCE = F.RDB$FIELD_NAME "
-                                 "where RF.RDB$RELATION_NAME = ? order by RF.RDB$FIELD_POSITION"));
-    query.setParameter(0, m_name);
-    query.execute(*context().transaction);
+                                 "where RF.RDB$RELATION_NAME = ? order by RF.RDB$FIELD_POSITION"),
+        m_name);
     std::vector<IBColumn> columns;
     while (query.fetch()) {
         IBColumn column;
@@ -69,8 +72,7 @@ void TIBCTable::ReadFields()
 // since a narrower index would change what UNIQUE means.
 void TIBCTable::ReadIndexes()
 {
-    fb::Statement& query = SharedQuery(context());
-    query.prepare(*context().transaction,
+    fb::Statement& query = RunShared(context(),
                   QStringLiteral("select I.RDB$INDEX_NAME, S.RDB$FIELD_NAME, T.RDB$CONSTRAINT_TYPE, "
                                  "coalesce(I.RDB$INDEX_INACTIVE, 0), coalesce(I.RDB$UNIQUE_FLAG, 0), "
                                  "coalesce(I.RDB$INDEX_TYPE, 0) "
@@ -78,9 +80,8 @@ void TIBCTable::ReadIndexes()
                                  "left join RDB$RELATION_CONSTRAINTS T on T.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
                                  "left join RDB$INDEX_SEGMENTS S on S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
                                  "where I.RDB$RELATION_NAME = ? and I.RDB$FOREIGN_KEY is null "
-                                 "order by I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION"));
-    query.setParameter(0, m_name);
-    query.execute(*context().transaction);
+                                 "order by I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION"),
+        m_name);
     std::unique_ptr<TConvIndex> index;
     bool complete = true;
     QStringList dropped;
@@ -119,11 +120,9 @@ void TIBCTable::ReadIndexes()
 
 QString TIBCTable::ReadDescription()
 {
-    fb::Statement& query = SharedQuery(context());
-    query.prepare(*context().transaction,
-                  QStringLiteral("select RDB$DESCRIPTION from RDB$RELATIONS where RDB$RELATION_NAME = ?"));
-    query.setParameter(0, m_name);
-    query.execute(*context().transaction);
+    fb::Statement& query = RunShared(context(),
+                  QStringLiteral("select RDB$DESCRIPTION from RDB$RELATIONS where RDB$RELATION_NAME = ?"),
+        m_name);
     const QString description = query.fetch() ? query.getString(0).value_or(QString()) : QString();
     query.close();
     return description;

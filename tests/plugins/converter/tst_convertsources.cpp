@@ -129,6 +129,22 @@ bool WriteCustomerTable(const QString& folder, const QString& fileName)
     return dbffixture::Write(path, bytes);
 }
 
+// The customer folder converted into a database: its host, source and structure.
+struct CustomerRun {
+    CustomerRun(const QString& folder, fb::Attachment& attachment) : source(folder), structure(source, host, &attachment) {}
+    // Prepares for Firebird and names the first table's target.
+    TConvertTable* prepare(const QString& target)
+    {
+        structure.Prepare(DatabaseKind::InterBase);
+        structure.GetTable(0)->SetDstName(target);
+        return structure.GetTable(0);
+    }
+
+    ScriptedHost host;
+    DBFSource source;
+    TConvertStructure structure;
+};
+
 fb::Attachment Attach(const testsupport::TempDatabase& database)
 {
     return fb::Attachment::attach(database.path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")});
@@ -360,13 +376,10 @@ private slots:
         QVERIFY2(database.isValid(), qPrintable(database.errorText()));
         {
             fb::Attachment attachment = Attach(database);
-            DBFSource source(m_folder.path());
-            ScriptedHost host;
-            TConvertStructure structure(source, host, &attachment);
+            CustomerRun run(m_folder.path(), attachment);
+            auto& [host, source, structure] = run;
             QCOMPARE(ErrorOf([&] { structure.ImportTables(); }), QStringLiteral("Could not import unprepared data."));
-            structure.Prepare(DatabaseKind::InterBase);
-            TConvertTable* table = structure.GetTable(0);
-            table->SetDstName(QStringLiteral("CUSTOMER"));
+            TConvertTable* table = run.prepare(QStringLiteral("CUSTOMER"));
             table->Description = QStringLiteral("Our customers");
             table->GetField(3)->SetDescription(QStringLiteral("Name as 'printed'"));
             RunAll(structure);
@@ -424,12 +437,10 @@ private slots:
         QVERIFY2(database.isValid(), qPrintable(database.errorText()));
         fb::Attachment attachment = Attach(database);
         {
-            DBFSource source(m_folder.path());
-            ScriptedHost host;
+            CustomerRun run(m_folder.path(), attachment);
+            auto& [host, source, structure] = run;
             host.collision = CollisionAnswer(answer);
-            TConvertStructure structure(source, host, &attachment);
-            structure.Prepare(DatabaseKind::InterBase);
-            structure.GetTable(0)->SetDstName(QStringLiteral("CUSTOMER"));
+            run.prepare(QStringLiteral("CUSTOMER"));
             QCOMPARE(ErrorOf([&] { RunAll(structure); }), error);
             QCOMPARE(host.questions.size(), 1);
             QVERIFY(host.questions.at(0).startsWith(QStringLiteral("The table CUSTOMER is already exist. Possible ways:\r\n")));
@@ -467,12 +478,9 @@ private slots:
         QVERIFY2(database.isValid(), qPrintable(database.errorText()));
         fb::Attachment attachment = Attach(database);
         {
-            DBFSource source(m_folder.path());
-            ScriptedHost host;
-            TConvertStructure structure(source, host, &attachment);
-            structure.Prepare(DatabaseKind::InterBase);
-            TConvertTable* table = structure.GetTable(0);
-            table->SetDstName(QStringLiteral("T"));
+            CustomerRun run(m_folder.path(), attachment);
+            auto& [host, source, structure] = run;
+            TConvertTable* table = run.prepare(QStringLiteral("T"));
             table->GetField(0)->AutoInc = true;
             table->GetField(7)->AutoInc = true;
             RunAll(structure);
@@ -669,12 +677,10 @@ private slots:
         QVERIFY2(database.isValid(), qPrintable(database.errorText()));
         fb::Attachment attachment = Attach(database);
         {
-            DBFSource source(m_folder.path());
-            ScriptedHost host;
+            CustomerRun run(m_folder.path(), attachment);
+            auto& [host, source, structure] = run;
             host.collision = CollisionAnswer::Ignore;
-            TConvertStructure structure(source, host, &attachment);
-            structure.Prepare(DatabaseKind::InterBase);
-            structure.GetTable(0)->SetDstName(QStringLiteral("CUSTOMER"));
+            run.prepare(QStringLiteral("CUSTOMER"));
             RunAll(structure);
             QCOMPARE(structure.FailureCount(), 1);
             QCOMPARE(host.levels.count(5), 1);
