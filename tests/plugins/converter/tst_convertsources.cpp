@@ -331,6 +331,32 @@ private slots:
         QCOMPARE(quantity->ColumnText(), QStringLiteral("QTY VARCHAR(30)"));
     }
 
+    void mapsDBaseToAccess()
+    {
+        DBFSource source(m_folder.path());
+        RecordingHost host;
+        TConvertStructure structure(source, host);
+        TConvertTable* table = structure.GetTable(0);
+        QCOMPARE(ErrorOf([&] { structure.Prepare(DatabaseKind::DBase); }),
+                 QStringLiteral("Could not prepare convertion due to invalid target"));
+        structure.Prepare(DatabaseKind::Access);
+        QStringList access;
+        for (int i = 0; i < table->FieldCount(); ++i) {
+            const TConvField* field = table->GetField(i);
+            access << QStringLiteral("%1 %2 %3 %4 %5")
+                          .arg(field->GetDstName(), field->GetDstType())
+                          .arg(field->GetDstLength())
+                          .arg(field->GetDstPrec())
+                          .arg(field->DstHasLength());
+        }
+        QCOMPARE(access, (QStringList{QStringLiteral("ID Numeric 10 0 1"), QStringLiteral("PRICE Numeric 10 2 1"),
+                                      QStringLiteral("BIG Numeric 20 2 1"), QStringLiteral("NAME Char 10 0 1"),
+                                      QStringLiteral("SOLD Date 0 0 0"), QStringLiteral("OK Boolean 0 0 0"),
+                                      QStringLiteral("NOTE Memo 0 0 0"), QStringLiteral("QTY Numeric 5 0 1")}));
+        QCOMPARE(ErrorOf([&] { dynamic_cast<TDBFField*>(table->GetField(0))->ColumnText(); }),
+                 QStringLiteral("Could not prepare convertion due to invalid target"));
+    }
+
     void generatorsAndTriggers()
     {
         QCOMPARE(IBTriggerStatement(QStringLiteral("T"), QStringLiteral("ID"), QStringLiteral("ID_GEN"), 0),
