@@ -24,6 +24,8 @@
 #include "shell/ProgramSteps.h"
 #include "support/TempDatabase.h"
 #include "data/ui/TBlobEditorWindow.h"
+#include "data/ui/TRichEditorFm.h"
+#include "data/RtfDocument.h"
 #include "data/ui/THexEditorFm.h"
 #include "support/WidgetSnapshot.h"
 
@@ -41,6 +43,11 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QAction>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextList>
 #include <QTimer>
 #include <QToolButton>
 #include <QLabel>
@@ -632,6 +639,112 @@ private slots:
             QVERIFY(window->detached());
             QVERIFY(!window->loadFile(jpegFile));
             QVERIFY(!window->post());
+        }
+    }
+
+    // The rich-text page: other bytes show as text, RTF as formatted text; looking at a value
+    // never rewrites it; an edit with the toolbars posts RTF that reads back formatted.
+    void blobEditorRichTextPage()
+    {
+        auto frame = openFrame(QStringLiteral("select ID, DATA, NOTE from DOCS where ID = 1"));
+        QVERIFY(frame);
+        data::ResultModel* model = frame->resultModel();
+        const auto openWindow = [&](bool readOnly) {
+            auto window = std::make_unique<data::TBlobEditorWindow>(model, 0, 2, readOnly);
+            return QTest::qWaitFor([&window] { return window->loaded(); }, 20000) ? std::move(window) : nullptr;
+        };
+        QTemporaryDir files;
+        const QString rtfFile = files.filePath(QStringLiteral("note.rtf"));
+        // Written by another program: its own spacing and a group we skip.
+        const QByteArray foreign = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\generator Other 1.0;}\r\n"
+                                   "\\pard\\f0\\fs20 {\\b Bold} plain\\par\r\n}\r\n";
+        {
+            QFile file(rtfFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(foreign);
+        }
+        {
+            auto window = openWindow(false);
+            QVERIFY(window);
+            const QByteArray before = window->bytes();
+            QVERIFY(!before.isEmpty());
+            window->showPage(data::TBlobEditorWindow::RichTextPage);
+            data::TRichEditorFm* rich = window->richEditor();
+            QCOMPARE(rich->editor()->toPlainText(), QString::fromUtf8(before));
+            QVERIFY(!rich->isReadOnly());
+            QCOMPARE(window->statusText(0), QStringLiteral("Line:   1   Col:   1"));
+            window->showPage(data::TBlobEditorWindow::HexPage);
+            QVERIFY(!window->changed());
+            QCOMPARE(window->bytes(), before);
+
+            QVERIFY(window->loadFile(rtfFile));
+            window->showPage(data::TBlobEditorWindow::RichTextPage);
+            QCOMPARE(rich->editor()->toPlainText(), QStringLiteral("Bold plain"));
+            QVERIFY(rich->action(data::TRichEditorFm::Bold)->isChecked()); // caret at the start, in "Bold"
+            QCOMPARE(rich->sizeBox()->value(), 10);
+            QVERIFY(!rich->isModified());
+            QVERIFY(window->post());
+            QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+        }
+        {
+            // Shown on the page and posted again: the bytes stay the other program's.
+            auto window = openWindow(false);
+            QVERIFY(window);
+            QCOMPARE(window->bytes(), foreign);
+            window->showPage(data::TBlobEditorWindow::RichTextPage);
+            window->showPage(data::TBlobEditorWindow::TextPage);
+            QCOMPARE(window->bytes(), foreign);
+            QVERIFY(!window->changed());
+            QVERIFY(!window->post());
+
+            window->showPage(data::TBlobEditorWindow::RichTextPage);
+            data::TRichEditorFm* rich = window->richEditor();
+            QTextEdit* editor = rich->editor();
+            editor->moveCursor(QTextCursor::End);
+            QVERIFY(!rich->action(data::TRichEditorFm::Bold)->isChecked());
+            rich->action(data::TRichEditorFm::Italic)->trigger();
+            QTest::keyClicks(editor, QStringLiteral(" more"));
+            QVERIFY(rich->isModified());
+            QCOMPARE(window->statusText(1), QStringLiteral("Modified"));
+            QCOMPARE(window->statusText(0), QStringLiteral("Line:   1   Col:  16"));
+            QVERIFY(window->changed());
+            rich->action(data::TRichEditorFm::Center)->trigger();
+            editor->selectAll();
+            rich->sizeBox()->setValue(14);
+            rich->action(data::TRichEditorFm::Bullets)->trigger();
+            QVERIFY(rich->action(data::TRichEditorFm::Bullets)->isChecked());
+            QVERIFY(rich->action(data::TRichEditorFm::Cut)->isEnabled());
+            QVERIFY(window->post());
+            QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+        }
+        {
+            auto window = openWindow(true);
+            QVERIFY(window);
+            QVERIFY(data::RtfDocument::isRtf(window->bytes()));
+            QVERIFY(window->bytes() != foreign);
+            window->showPage(data::TBlobEditorWindow::RichTextPage);
+            data::TRichEditorFm* rich = window->richEditor();
+            QTextDocument* document = rich->editor()->document();
+            QCOMPARE(document->toPlainText(), QStringLiteral("Bold plain more"));
+            const QTextBlock block = document->firstBlock();
+            QCOMPARE(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+            QVERIFY(block.textList());
+            bool boldSeen = false;
+            bool italicSeen = false;
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                QCOMPARE(format.fontPointSize(), 14.0);
+                boldSeen |= it.fragment().text() == QStringLiteral("Bold") && format.fontWeight() == QFont::Bold;
+                italicSeen |= it.fragment().text() == QStringLiteral(" more") && format.fontItalic();
+            }
+            QVERIFY(boldSeen);
+            QVERIFY(italicSeen);
+            // Read only: the page offers no change.
+            QVERIFY(rich->isReadOnly());
+            QVERIFY(!rich->action(data::TRichEditorFm::Bold)->isEnabled());
+            QVERIFY(!rich->sizeBox()->isEnabled());
+            rich->action(data::TRichEditorFm::Center)->trigger();
+            QVERIFY(!window->changed());
         }
     }
 
