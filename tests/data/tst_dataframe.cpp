@@ -4,6 +4,7 @@
 // The form page edits the current record through its "Null" switches and edits; the print page
 // zooms, lays the report out on pages and saves it as PDF.
 #include "../model/ConnectionFixture.h"
+#include "HandMadeMetafile.h"
 #include "data/GridProxyModel.h"
 #include "data/ResultModel.h"
 #include "kito/TkitoMemoryDataSet.h"
@@ -590,6 +591,18 @@ private slots:
             auto window = openWindow(0, 1, false);
             QVERIFY(window);
             QVERIFY(window->bytes() == jpegBytes);
+
+            // A metafile is drawn.
+            const QString metafile = files.filePath(QStringLiteral("drawing.wmf"));
+            QFile wmf(metafile);
+            QVERIFY(wmf.open(QIODevice::WriteOnly));
+            wmf.write(testdata::handMadeMetafile());
+            wmf.close();
+            QVERIFY(window->loadFile(metafile));
+            window->showPage(data::TBlobEditorWindow::ImagePage);
+            QCOMPARE(window->statusText(0), QStringLiteral("Type: Metafile"));
+            QCOMPARE(window->statusText(1), QStringLiteral("Size: 1 K"));
+            QCOMPARE(window->picture()->pixmap().size(), QSize(200, 100));
 
             // Text is no picture; HTML loads nothing it names.
             const QString page = files.filePath(QStringLiteral("page.htm"));

@@ -4,6 +4,7 @@
 #include "TRichEditorFm.h"
 
 #include "data/BlobContent.h"
+#include "data/BlobMetafile.h"
 #include "data/ResultModel.h"
 #include "kito/ui/MessageBoxes.h"
 
@@ -226,7 +227,11 @@ void TBlobEditorWindow::loadPage()
     case ImagePage: {
         BlobImageKind kind = BlobImage::kindOf(m_bytes);
         QImage image;
-        if (kind == BlobImageKind::None || !image.loadFromData(m_bytes))
+        if (kind == BlobImageKind::Metafile)
+            image = BlobMetafile::render(m_bytes);
+        else if (kind != BlobImageKind::None)
+            image.loadFromData(m_bytes);
+        if (image.isNull())
             kind = BlobImageKind::None;
         m_picture->setPixmap(kind == BlobImageKind::None ? QPixmap() : QPixmap::fromImage(image));
         m_status[0]->setText(BlobImage::typeText(kind));
