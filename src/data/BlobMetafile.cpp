@@ -2,8 +2,13 @@
 
 #include <libwmf/api.h>
 #include <libwmf/gd.h>
+// The gd image the player draws into: libwmf does not free it, nor export gd's own destroy.
+#include <gd.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <utility>
 
 namespace data {
 
@@ -32,6 +37,21 @@ public:
 
 private:
     wmfAPI* m_api = nullptr;
+};
+
+struct GdImageFree {
+    void operator()(gdImage* image) const
+    {
+        if (image->clip) {
+            std::free(image->clip->list);
+            std::free(image->clip);
+        }
+        std::free(image->_tpixels);
+        std::free(image->tpixels);
+        std::free(image->polyInts);
+        std::free(image->style);
+        std::free(image);
+    }
 };
 
 // gd's true colour: 7-bit alpha (0 opaque, 127 clear) over RGB.
@@ -69,11 +89,12 @@ QImage BlobMetafile::render(const QByteArray& bytes)
     device->bbox = box;
     device->width = std::max(1u, unsigned(std::floor(width * scale)));
     device->height = std::max(1u, unsigned(std::floor(height * scale)));
-    const bool played = wmf_play(api, 0, &box) == wmf_E_None && device->gd_image;
+    const bool played = wmf_play(api, 0, &box) == wmf_E_None;
     wmf_mem_close(api);
-    if (!played)
+    const std::unique_ptr<gdImage, GdImageFree> drawing(static_cast<gdImage*>(std::exchange(device->gd_image, nullptr)));
+    if (!played || !drawing)
         return {};
-    const int* pixels = wmf_gd_image_pixels(device->gd_image);
+    const int* pixels = wmf_gd_image_pixels(drawing.get());
     if (!pixels)
         return {};
     QImage image(int(device->width), int(device->height), QImage::Format_ARGB32);
