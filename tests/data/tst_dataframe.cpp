@@ -26,6 +26,7 @@
 #include "support/TempDatabase.h"
 #include "data/ui/TBlobEditorWindow.h"
 #include "data/ui/TRichEditorFm.h"
+#include "data/ui/TRichRuler.h"
 #include "data/RtfDocument.h"
 #include "data/ui/THexEditorFm.h"
 #include "support/WidgetSnapshot.h"
@@ -727,6 +728,9 @@ private slots:
             rich->action(data::TRichEditorFm::Bullets)->trigger();
             QVERIFY(rich->action(data::TRichEditorFm::Bullets)->isChecked());
             QVERIFY(rich->action(data::TRichEditorFm::Cut)->isEnabled());
+            window->resize(900, 420);
+            window->show();
+            QVERIFY(!testsupport::saveWidgetPng(window.get(), QStringLiteral("blobrichtext")).isEmpty());
             QVERIFY(window->post());
             QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
         }
@@ -759,6 +763,49 @@ private slots:
             rich->action(data::TRichEditorFm::Center)->trigger();
             QVERIFY(!window->changed());
         }
+    }
+
+    // Markers dropped on the ruler indent the caret's paragraph; the RTF keeps the indents.
+    void richEditorRulerSetsIndents()
+    {
+        data::TRichEditorFm page;
+        page.resize(600, 300);
+        page.show();
+        page.loadBytes("{\\rtf1 one\\par two\\par}", QStringLiteral("UTF8"));
+        data::TRichRuler* ruler = page.ruler();
+        QCOMPARE(ruler->markerX(data::TRichRuler::LeftIndent), data::TRichRuler::Margin);
+        const int below = ruler->height() - 3;
+        QTest::mousePress(ruler, Qt::LeftButton, {}, QPoint(ruler->markerX(data::TRichRuler::LeftIndent), below));
+        QTest::mouseRelease(ruler, Qt::LeftButton, {}, QPoint(data::TRichRuler::Margin + 48, below));
+        QTest::mousePress(ruler, Qt::LeftButton, {}, QPoint(ruler->markerX(data::TRichRuler::RightIndent), below));
+        QTest::mouseRelease(ruler, Qt::LeftButton, {}, QPoint(ruler->width() - 2 - 64, below));
+        QTest::mousePress(ruler, Qt::LeftButton, {}, QPoint(ruler->markerX(data::TRichRuler::FirstIndent), 2));
+        QTest::mouseRelease(ruler, Qt::LeftButton, {}, QPoint(data::TRichRuler::Margin + 24, 2));
+        const QTextBlockFormat first = page.editor()->document()->firstBlock().blockFormat();
+        QCOMPARE(first.leftMargin(), 36.0);   // 48 pixels at 4/3 a point
+        QCOMPARE(first.textIndent(), -18.0);  // first line at 18 points, relative to the left
+        QCOMPARE(first.rightMargin(), 36.0);  // 64 pixels from the edge, less 12 points
+        QVERIFY(page.isModified());
+        QCOMPARE(page.editor()->document()->lastBlock().blockFormat().leftMargin(), 0.0);
+
+        page.editor()->moveCursor(QTextCursor::End);
+        QCOMPARE(ruler->markerX(data::TRichRuler::LeftIndent), data::TRichRuler::Margin);
+        page.editor()->moveCursor(QTextCursor::Start);
+        QCOMPARE(ruler->markerX(data::TRichRuler::LeftIndent), data::TRichRuler::Margin + 48);
+        QCOMPARE(ruler->markerX(data::TRichRuler::FirstIndent), data::TRichRuler::Margin + 24);
+
+        const QByteArray rtf = page.rtf();
+        QVERIFY2(rtf.contains("\\li720\\fi-360\\ri720 "), rtf.constData());
+        page.loadBytes(rtf, QStringLiteral("UTF8"));
+        QCOMPARE(page.editor()->document()->firstBlock().blockFormat().leftMargin(), 36.0);
+
+        // Read only: a dropped marker changes nothing.
+        page.setReadOnly(true);
+        page.setModified(false);
+        QTest::mousePress(ruler, Qt::LeftButton, {}, QPoint(ruler->markerX(data::TRichRuler::LeftIndent), below));
+        QTest::mouseRelease(ruler, Qt::LeftButton, {}, QPoint(data::TRichRuler::Margin + 96, below));
+        QCOMPARE(page.editor()->document()->firstBlock().blockFormat().leftMargin(), 36.0);
+        QVERIFY(!page.isModified());
     }
 
     void snapshot()

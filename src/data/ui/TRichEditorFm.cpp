@@ -1,5 +1,7 @@
 #include "TRichEditorFm.h"
 
+#include "TRichRuler.h"
+
 #include "data/BlobContent.h"
 #include "data/RtfDocument.h"
 
@@ -44,11 +46,13 @@ TRichEditorFm::TRichEditorFm(QWidget* parent) : QWidget(parent)
     buildToolBars();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* bars = new QHBoxLayout;
-    bars->addWidget(m_fileBar);
-    bars->addWidget(m_textBar, 1);
-    layout->addLayout(bars);
+    layout->setSpacing(0);
+    layout->addWidget(m_fileBar);
+    layout->addWidget(m_textBar);
+    m_ruler = new TRichRuler;
+    layout->addWidget(m_ruler);
     layout->addWidget(m_editor, 1);
+    connect(m_ruler, &TRichRuler::indentsChanged, this, &TRichEditorFm::setIndents);
 
     connect(m_editor, &QTextEdit::textChanged, this, [this] {
         if (!m_filling)
@@ -189,6 +193,21 @@ void TRichEditorFm::setAlignment(Qt::Alignment alignment)
     updateControls();
 }
 
+void TRichEditorFm::setIndents(double left, double firstLine, double right)
+{
+    if (m_editor->isReadOnly()) {
+        updateControls();
+        return;
+    }
+    QTextBlockFormat format;
+    format.setLeftMargin(left);
+    format.setTextIndent(firstLine);
+    format.setRightMargin(right);
+    QTextCursor cursor = m_editor->textCursor();
+    cursor.mergeBlockFormat(format);
+    emit edited();
+}
+
 // Shows the caret's attributes without feeding them back into the text.
 void TRichEditorFm::updateControls()
 {
@@ -204,6 +223,8 @@ void TRichEditorFm::updateControls()
     m_actions[Center]->setChecked(alignment & Qt::AlignHCenter);
     m_actions[AlignRight]->setChecked(alignment & Qt::AlignRight);
     m_actions[AlignLeft]->setChecked(!(alignment & (Qt::AlignHCenter | Qt::AlignRight)));
+    const QTextBlockFormat paragraph = cursor.blockFormat();
+    m_ruler->setIndents(paragraph.leftMargin(), paragraph.textIndent(), paragraph.rightMargin());
     const QFont font = format.font();
     {
         const QSignalBlocker fontBlocker(m_font);

@@ -1,7 +1,7 @@
 #pragma once
 // The rich-text page of the BLOB editor: formatted text with a "File" toolbar (print, undo and
-// the clipboard) and a "Text" toolbar (underline, bold, italic, strike-out, bullets, alignment,
-// font and size). RTF bytes are read and written through RtfDocument; other bytes show as plain
+// the clipboard), a "Text" toolbar (underline, bold, italic, strike-out, bullets, alignment,
+// font and size) and a ruler whose markers set the paragraph's indents. RTF bytes are read and written through RtfDocument; other bytes show as plain
 // text. The page reports a change only when the user edits, so a value that is only looked at
 // is never written back.
 #include <QWidget>
@@ -14,6 +14,8 @@ class QTextEdit;
 class QToolBar;
 
 namespace data {
+
+class TRichRuler;
 
 class TRichEditorFm : public QWidget {
     Q_OBJECT
@@ -40,6 +42,7 @@ public:
     QSpinBox* sizeBox() const { return m_size; }
     QToolBar* fileBar() const { return m_fileBar; }
     QToolBar* textBar() const { return m_textBar; }
+    TRichRuler* ruler() const { return m_ruler; }
     // "Line: %3d   Col: %3d" of the caret, and "Modified" while modified.
     QString statusText(int panel) const;
 
@@ -55,6 +58,7 @@ private:
     void applyFormat(const QTextCharFormat& format);
     void toggleBullets(bool on);
     void setAlignment(Qt::Alignment alignment);
+    void setIndents(double left, double firstLine, double right);
     void updateControls();
     void updateCommands();
     void print();
@@ -64,6 +68,7 @@ private:
     QToolBar* m_textBar = nullptr;
     QFontComboBox* m_font = nullptr;
     QSpinBox* m_size = nullptr;
+    TRichRuler* m_ruler = nullptr;
     QAction* m_actions[CommandCount] = {};
     bool m_filling = false;
 };
