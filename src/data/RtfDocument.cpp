@@ -92,6 +92,16 @@ bool isSkippedDestination(const QByteArray& word)
     return Skipped.contains(word);
 }
 
+// Control words that stand for one character.
+char16_t symbolOf(const QByteArray& word)
+{
+    static const QHash<QByteArray, char16_t> Symbols = {
+        {"line", QChar::LineSeparator}, {"tab", u'\t'}, {"cell", u'\t'}, {"nestcell", u'\t'},
+        {"emdash", 0x2014}, {"endash", 0x2013}, {"bullet", 0x2022}, {"lquote", 0x2018},
+        {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D}};
+    return Symbols.value(word, 0);
+}
+
 enum class Destination { Text, FontTable, ColorTable, Bullet, Skip };
 
 struct CharState {
@@ -333,24 +343,8 @@ private:
             top().unicodeSkip = qMax(0, hasParameter ? parameter : 1);
         else if (word == "par" || word == "row")
             paragraphBreak();
-        else if (word == "line")
-            emitText(QString(QChar(QChar::LineSeparator)));
-        else if (word == "tab" || word == "cell" || word == "nestcell")
-            emitText(QStringLiteral("\t"));
-        else if (word == "emdash")
-            emitText(QString(QChar(0x2014)));
-        else if (word == "endash")
-            emitText(QString(QChar(0x2013)));
-        else if (word == "bullet")
-            emitText(QString(QChar(0x2022)));
-        else if (word == "lquote")
-            emitText(QString(QChar(0x2018)));
-        else if (word == "rquote")
-            emitText(QString(QChar(0x2019)));
-        else if (word == "ldblquote")
-            emitText(QString(QChar(0x201C)));
-        else if (word == "rdblquote")
-            emitText(QString(QChar(0x201D)));
+        else if (const char16_t symbol = symbolOf(word))
+            emitText(QString(QChar(symbol)));
         else
             return false;
         return true;

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace data {
 
@@ -104,26 +105,24 @@ void TRichEditorFm::buildToolBars()
         connect(action, &QAction::triggered, this, apply);
         return action;
     };
-    toggle(Underline, QStringLiteral("Underline"), [this](bool on) {
-        QTextCharFormat format;
-        format.setFontUnderline(on);
-        applyFormat(format);
-    });
-    toggle(Bold, QStringLiteral("Bold"), [this](bool on) {
-        QTextCharFormat format;
-        format.setFontWeight(on ? QFont::Bold : QFont::Normal);
-        applyFormat(format);
-    });
-    toggle(Italic, QStringLiteral("Italic"), [this](bool on) {
-        QTextCharFormat format;
-        format.setFontItalic(on);
-        applyFormat(format);
-    });
-    toggle(Strike, QStringLiteral("Strike out"), [this](bool on) {
-        QTextCharFormat format;
-        format.setFontStrikeOut(on);
-        applyFormat(format);
-    });
+    // The character attributes, each a checked button.
+    struct Attribute {
+        Command command;
+        const char* caption;
+        void (*set)(QTextCharFormat&, bool);
+    };
+    const Attribute attributes[] = {
+        {Underline, "Underline", [](QTextCharFormat& format, bool on) { format.setFontUnderline(on); }},
+        {Bold, "Bold", [](QTextCharFormat& format, bool on) { format.setFontWeight(on ? QFont::Bold : QFont::Normal); }},
+        {Italic, "Italic", [](QTextCharFormat& format, bool on) { format.setFontItalic(on); }},
+        {Strike, "Strike out", [](QTextCharFormat& format, bool on) { format.setFontStrikeOut(on); }}};
+    for (const Attribute& attribute : attributes) {
+        toggle(attribute.command, QString::fromLatin1(attribute.caption), [this, set = attribute.set](bool on) {
+            QTextCharFormat format;
+            set(format, on);
+            applyFormat(format);
+        });
+    }
     toggle(Bullets, QStringLiteral("Bullets"), [this](bool on) { toggleBullets(on); });
     auto* alignments = new QActionGroup(this);
     alignments->addAction(toggle(AlignLeft, QStringLiteral("Align Left"), [this] { setAlignment(Qt::AlignLeft); }));
