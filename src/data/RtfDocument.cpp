@@ -278,6 +278,11 @@ private:
         m_starPending = false;
         GroupState& state = top();
         const bool on = !hasParameter || parameter != 0;
+        // Raw bytes follow, braces included: step over them wherever they stand.
+        if (word == "bin") {
+            m_position = qMin(m_rtf.size(), m_position + qMax(0, parameter));
+            return;
+        }
         if (state.destination == Destination::Skip)
             return;
         if (word == "u") {

@@ -164,6 +164,7 @@ private slots:
             << "item";
         QTest::newRow("field result kept") << QByteArray("{\\rtf1{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}}")
                                            << "link";
+        QTest::newRow("binary data with braces") << QByteArray("{\\rtf1 a{\\pict\\bin4 }}}{}b}") << "ab";
         QTest::newRow("truncated") << QByteArray("{\\rtf1 {\\b half") << "half";
         QTest::newRow("leading white space") << QByteArray("\r\n {\\rtf1 x}") << "x";
     }
