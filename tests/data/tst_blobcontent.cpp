@@ -1,6 +1,9 @@
 // The BLOB editor's rules without a window: the hex dump, byte editing, text in a character
 // set and the picture kind of a value.
+#include "HandMadeMetafile.h"
+
 #include "data/BlobContent.h"
+#include "data/BlobMetafile.h"
 
 #include <QtTest/QTest>
 
@@ -180,6 +183,29 @@ private slots:
         const BlobImageKind kind = BlobImage::kindOf(bytes);
         QCOMPARE(BlobImage::typeText(kind), type);
         QCOMPARE(BlobImage::sizeText(kind, bytes.size()), size);
+    }
+
+    void metafilesDraw()
+    {
+        const QByteArray wmf = testdata::handMadeMetafile();
+        QCOMPARE(BlobImage::kindOf(wmf), BlobImageKind::Metafile);
+        const QImage picture = data::BlobMetafile::render(wmf);
+        QVERIFY(!picture.isNull());
+        QCOMPARE(picture.size(), QSize(200, 100));
+        QCOMPARE(QColor(picture.pixel(100, 50)), QColor(Qt::white)); // the brush inside
+        // The drawing's own extent fills the picture: the pen runs along its edge.
+        QCOMPARE(QColor(picture.pixel(0, 50)), QColor(Qt::black));
+        QCOMPARE(QColor(picture.pixel(100, 1)), QColor(Qt::black));
+
+        // One unit an inch asks for 19200 x 9600 pixels: drawn scaled down instead.
+        QByteArray huge = wmf;
+        huge[14] = 1;
+        huge[20] = char(huge[20] ^ 96 ^ 1);
+        QCOMPARE(data::BlobMetafile::render(huge).size(), QSize(data::BlobMetafile::MaxSide, data::BlobMetafile::MaxSide / 2));
+
+        // Headers with records of nonsense, or too short to hold one: no picture, and no crash.
+        QVERIFY(data::BlobMetafile::render(QByteArray(wmf.left(22)).append(QByteArray(18, '\xFF'))).isNull());
+        QVERIFY(data::BlobMetafile::render("short").isNull());
     }
 };
 

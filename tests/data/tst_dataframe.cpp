@@ -4,6 +4,7 @@
 // The form page edits the current record through its "Null" switches and edits; the print page
 // zooms, lays the report out on pages and saves it as PDF.
 #include "../model/ConnectionFixture.h"
+#include "HandMadeMetafile.h"
 #include "data/GridProxyModel.h"
 #include "data/ResultModel.h"
 #include "kito/TkitoMemoryDataSet.h"
@@ -24,6 +25,9 @@
 #include "shell/ProgramSteps.h"
 #include "support/TempDatabase.h"
 #include "data/ui/TBlobEditorWindow.h"
+#include "data/ui/TRichEditorFm.h"
+#include "data/ui/TRichRuler.h"
+#include "data/RtfDocument.h"
 #include "data/ui/THexEditorFm.h"
 #include "support/WidgetSnapshot.h"
 
@@ -41,6 +45,11 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QAction>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextList>
 #include <QTimer>
 #include <QToolButton>
 #include <QLabel>
@@ -584,6 +593,18 @@ private slots:
             QVERIFY(window);
             QVERIFY(window->bytes() == jpegBytes);
 
+            // A metafile is drawn.
+            const QString metafile = files.filePath(QStringLiteral("drawing.wmf"));
+            QFile wmf(metafile);
+            QVERIFY(wmf.open(QIODevice::WriteOnly));
+            wmf.write(testdata::handMadeMetafile());
+            wmf.close();
+            QVERIFY(window->loadFile(metafile));
+            window->showPage(data::TBlobEditorWindow::ImagePage);
+            QCOMPARE(window->statusText(0), QStringLiteral("Type: Metafile"));
+            QCOMPARE(window->statusText(1), QStringLiteral("Size: 1 K"));
+            QCOMPARE(window->picture()->pixmap().size(), QSize(200, 100));
+
             // Text is no picture; HTML loads nothing it names.
             const QString page = files.filePath(QStringLiteral("page.htm"));
             QFile html(page);
@@ -633,6 +654,158 @@ private slots:
             QVERIFY(!window->loadFile(jpegFile));
             QVERIFY(!window->post());
         }
+    }
+
+    // The rich-text page: other bytes show as text, RTF as formatted text; looking at a value
+    // never rewrites it; an edit with the toolbars posts RTF that reads back formatted.
+    void blobEditorRichTextPage()
+    {
+        auto frame = openFrame(QStringLiteral("select ID, DATA, NOTE from DOCS where ID = 1"));
+        QVERIFY(frame);
+        data::ResultModel* model = frame->resultModel();
+        const auto openWindow = [&](bool readOnly) {
+            auto window = std::make_unique<data::TBlobEditorWindow>(model, 0, 2, readOnly);
+            return QTest::qWaitFor([&window] { return window->loaded(); }, 20000) ? std::move(window) : nullptr;
+        };
+        QTemporaryDir files;
+        const QString rtfFile = files.filePath(QStringLiteral("note.rtf"));
+        // Written by another program: its own spacing and a group we skip.
+        const QByteArray foreign = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\generator Other 1.0;}\r\n"
+                                   "\\pard\\f0\\fs20 {\\b Bold} plain\\par\r\n}\r\n";
+        {
+            QFile file(rtfFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(foreign);
+        }
+        {
+            auto window = openWindow(false);
+            QVERIFY(window);
+            const QByteArray before = window->bytes();
+            QVERIFY(!before.isEmpty());
+            window->showPage(data::TBlobEditorWindow::RichTextPage);
+            data::TRichEditorFm* rich = window->richEditor();
+            QCOMPARE(rich->editor()->toPlainText(), QString::fromUtf8(before));
+            QVERIFY(!rich->isReadOnly());
+            QCOMPARE(window->statusText(0), QStringLiteral("Line:   1   Col:   1"));
+            window->showPage(data::TBlobEditorWindow::HexPage);
+            QVERIFY(!window->changed());
+            QCOMPARE(window->bytes(), before);
+
+            QVERIFY(window->loadFile(rtfFile));
+            window->showPage(data::TBlobEditorWindow::RichTextPage);
+            QCOMPARE(rich->editor()->toPlainText(), QStringLiteral("Bold plain"));
+            QVERIFY(rich->action(data::TRichEditorFm::Bold)->isChecked()); // caret at the start, in "Bold"
+            QCOMPARE(rich->sizeBox()->value(), 10);
+            QVERIFY(!rich->isModified());
+            QVERIFY(window->post());
+            QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+        }
+        {
+            // Shown on the page and posted again: the bytes stay the other program's.
+            auto window = openWindow(false);
+            QVERIFY(window);
+            QCOMPARE(window->bytes(), foreign);
+            window->showPage(data::TBlobEditorWindow::RichTextPage);
+            window->showPage(data::TBlobEditorWindow::TextPage);
+            QCOMPARE(window->bytes(), foreign);
+            QVERIFY(!window->changed());
+            QVERIFY(!window->post());
+
+            window->showPage(data::TBlobEditorWindow::RichTextPage);
+            data::TRichEditorFm* rich = window->richEditor();
+            QTextEdit* editor = rich->editor();
+            editor->moveCursor(QTextCursor::End);
+            QVERIFY(!rich->action(data::TRichEditorFm::Bold)->isChecked());
+            rich->action(data::TRichEditorFm::Italic)->trigger();
+            QTest::keyClicks(editor, QStringLiteral(" more"));
+            QVERIFY(rich->isModified());
+            QCOMPARE(window->statusText(1), QStringLiteral("Modified"));
+            QCOMPARE(window->statusText(0), QStringLiteral("Line:   1   Col:  16"));
+            QVERIFY(window->changed());
+            rich->action(data::TRichEditorFm::Center)->trigger();
+            editor->selectAll();
+            rich->sizeBox()->setValue(14);
+            rich->action(data::TRichEditorFm::Bullets)->trigger();
+            QVERIFY(rich->action(data::TRichEditorFm::Bullets)->isChecked());
+            QVERIFY(rich->action(data::TRichEditorFm::Cut)->isEnabled());
+            window->resize(900, 420);
+            window->show();
+            QVERIFY(!testsupport::saveWidgetPng(window.get(), QStringLiteral("blobrichtext")).isEmpty());
+            QVERIFY(window->post());
+            QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+        }
+        {
+            auto window = openWindow(true);
+            QVERIFY(window);
+            QVERIFY(data::RtfDocument::isRtf(window->bytes()));
+            QVERIFY(window->bytes() != foreign);
+            window->showPage(data::TBlobEditorWindow::RichTextPage);
+            data::TRichEditorFm* rich = window->richEditor();
+            QTextDocument* document = rich->editor()->document();
+            QCOMPARE(document->toPlainText(), QStringLiteral("Bold plain more"));
+            const QTextBlock block = document->firstBlock();
+            QCOMPARE(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+            QVERIFY(block.textList());
+            bool boldSeen = false;
+            bool italicSeen = false;
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                QCOMPARE(format.fontPointSize(), 14.0);
+                boldSeen |= it.fragment().text() == QStringLiteral("Bold") && format.fontWeight() == QFont::Bold;
+                italicSeen |= it.fragment().text() == QStringLiteral(" more") && format.fontItalic();
+            }
+            QVERIFY(boldSeen);
+            QVERIFY(italicSeen);
+            // Read only: the page offers no change.
+            QVERIFY(rich->isReadOnly());
+            QVERIFY(!rich->action(data::TRichEditorFm::Bold)->isEnabled());
+            QVERIFY(!rich->sizeBox()->isEnabled());
+            rich->action(data::TRichEditorFm::Center)->trigger();
+            QVERIFY(!window->changed());
+        }
+    }
+
+    // Markers dropped on the ruler indent the caret's paragraph; the RTF keeps the indents.
+    void richEditorRulerSetsIndents()
+    {
+        data::TRichEditorFm page;
+        page.resize(600, 300);
+        page.show();
+        page.loadBytes("{\\rtf1 one\\par two\\par}", QStringLiteral("UTF8"));
+        data::TRichRuler* ruler = page.ruler();
+        QCOMPARE(ruler->markerX(data::TRichRuler::LeftIndent), data::TRichRuler::Margin);
+        const int below = ruler->height() - 3;
+        QTest::mousePress(ruler, Qt::LeftButton, {}, QPoint(ruler->markerX(data::TRichRuler::LeftIndent), below));
+        QTest::mouseRelease(ruler, Qt::LeftButton, {}, QPoint(data::TRichRuler::Margin + 48, below));
+        QTest::mousePress(ruler, Qt::LeftButton, {}, QPoint(ruler->markerX(data::TRichRuler::RightIndent), below));
+        QTest::mouseRelease(ruler, Qt::LeftButton, {}, QPoint(ruler->width() - 2 - 64, below));
+        QTest::mousePress(ruler, Qt::LeftButton, {}, QPoint(ruler->markerX(data::TRichRuler::FirstIndent), 2));
+        QTest::mouseRelease(ruler, Qt::LeftButton, {}, QPoint(data::TRichRuler::Margin + 24, 2));
+        const QTextBlockFormat first = page.editor()->document()->firstBlock().blockFormat();
+        QCOMPARE(first.leftMargin(), 36.0);   // 48 pixels at 4/3 a point
+        QCOMPARE(first.textIndent(), -18.0);  // first line at 18 points, relative to the left
+        QCOMPARE(first.rightMargin(), 36.0);  // 64 pixels from the edge, less 12 points
+        QVERIFY(page.isModified());
+        QCOMPARE(page.editor()->document()->lastBlock().blockFormat().leftMargin(), 0.0);
+
+        page.editor()->moveCursor(QTextCursor::End);
+        QCOMPARE(ruler->markerX(data::TRichRuler::LeftIndent), data::TRichRuler::Margin);
+        page.editor()->moveCursor(QTextCursor::Start);
+        QCOMPARE(ruler->markerX(data::TRichRuler::LeftIndent), data::TRichRuler::Margin + 48);
+        QCOMPARE(ruler->markerX(data::TRichRuler::FirstIndent), data::TRichRuler::Margin + 24);
+
+        const QByteArray rtf = page.rtf();
+        QVERIFY2(rtf.contains("\\li720\\fi-360\\ri720 "), rtf.constData());
+        page.loadBytes(rtf, QStringLiteral("UTF8"));
+        QCOMPARE(page.editor()->document()->firstBlock().blockFormat().leftMargin(), 36.0);
+
+        // Read only: a dropped marker changes nothing.
+        page.setReadOnly(true);
+        page.setModified(false);
+        QTest::mousePress(ruler, Qt::LeftButton, {}, QPoint(ruler->markerX(data::TRichRuler::LeftIndent), below));
+        QTest::mouseRelease(ruler, Qt::LeftButton, {}, QPoint(data::TRichRuler::Margin + 96, below));
+        QCOMPARE(page.editor()->document()->firstBlock().blockFormat().leftMargin(), 36.0);
+        QVERIFY(!page.isModified());
     }
 
     void snapshot()

@@ -1,8 +1,10 @@
 #include "TBlobEditorWindow.h"
 
 #include "THexEditorFm.h"
+#include "TRichEditorFm.h"
 
 #include "data/BlobContent.h"
+#include "data/BlobMetafile.h"
 #include "data/ResultModel.h"
 #include "kito/ui/MessageBoxes.h"
 
@@ -27,6 +29,7 @@ namespace data {
 namespace {
 
 const char* const FileFilters[] = {"All files (*.*)", "Text files (*.txt);;All files (*.*)",
+                                   "Rich text files (*.rtf);;All files (*.*)",
                                    "Images (*.bmp *.wmf *.ico *.jpg);;All files (*.*)",
                                    "HTML files (*.html *.htm);;All files (*.*)"};
 
@@ -47,6 +50,7 @@ TBlobEditorWindow::TBlobEditorWindow(ResultModel* model, int row, int column, bo
     m_hex = new THexEditorFm;
     m_hex->setReadOnly(true);
     m_text = new QPlainTextEdit;
+    m_rich = new TRichEditorFm;
     m_picture = new QLabel;
     m_picture->setAlignment(Qt::AlignCenter);
     auto* pictureArea = new QScrollArea;
@@ -57,6 +61,7 @@ TBlobEditorWindow::TBlobEditorWindow(ResultModel* model, int row, int column, bo
     m_html->setOpenExternalLinks(false);
     m_pages->addTab(m_hex, QStringLiteral("He&xdecimal"));
     m_pages->addTab(m_text, QStringLiteral("&Text"));
+    m_pages->addTab(m_rich, QStringLiteral("&Rich text"));
     m_pages->addTab(pictureArea, QStringLiteral("&Image"));
     m_pages->addTab(m_html, QStringLiteral("&HTML"));
 
@@ -87,6 +92,14 @@ TBlobEditorWindow::TBlobEditorWindow(ResultModel* model, int row, int column, bo
         loadPage();
     });
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] { updateActions(); });
+    connect(m_rich, &TRichEditorFm::edited, this, [this] { updateActions(); });
+    connect(m_rich, &TRichEditorFm::statusChanged, this, [this] {
+        if (m_shownPage != RichTextPage || m_filling)
+            return;
+        m_status[0]->setText(m_rich->statusText(0));
+        m_status[1]->setText(m_rich->statusText(1));
+        updateActions();
+    });
     connect(m_hex, &THexEditorFm::changed, this, [this] {
         m_bytes = m_hex->bytes();
         updateActions();
@@ -124,6 +137,7 @@ TBlobEditorWindow::TBlobEditorWindow(ResultModel* model, int row, int column, bo
             return;
         m_detached = true;
         m_hex->setReadOnly(true);
+        m_rich->setReadOnly(true);
         m_status[0]->setText(QStringLiteral("The grid was read again: open the value anew to post changes."));
         updateActions();
     };
@@ -151,7 +165,8 @@ TBlobEditorWindow::TBlobEditorWindow(ResultModel* model, int row, int column, bo
 
 bool TBlobEditorWindow::changed() const
 {
-    return m_bytes != m_original || (m_shownPage == TextPage && m_text->document()->isModified());
+    return m_bytes != m_original || (m_shownPage == TextPage && m_text->document()->isModified())
+           || (m_shownPage == RichTextPage && m_rich->isModified());
 }
 
 QString TBlobEditorWindow::statusText(int panel) const
@@ -177,6 +192,9 @@ void TBlobEditorWindow::storePage()
     if (m_shownPage == TextPage && m_text->document()->isModified() && !m_text->isReadOnly() && m_model)
         m_bytes = BlobText::encode(m_text->toPlainText(), m_model->charset());
     m_text->document()->setModified(false);
+    if (m_shownPage == RichTextPage && m_rich->isModified() && !m_rich->isReadOnly() && m_model)
+        m_bytes = m_rich->rtf();
+    m_rich->setModified(false);
 }
 
 void TBlobEditorWindow::loadPage()
@@ -201,10 +219,19 @@ void TBlobEditorWindow::loadPage()
             m_status[1]->setText(QStringLiteral("Not valid text in %1: read only").arg(m_model->charset()));
         break;
     }
+    case RichTextPage:
+        m_rich->loadBytes(m_bytes, m_model ? m_model->charset() : QString());
+        m_rich->setReadOnly(m_readOnly || !m_loaded || m_detached || !m_model);
+        m_status[0]->setText(m_rich->statusText(0));
+        break;
     case ImagePage: {
         BlobImageKind kind = BlobImage::kindOf(m_bytes);
         QImage image;
-        if (kind == BlobImageKind::None || !image.loadFromData(m_bytes))
+        if (kind == BlobImageKind::Metafile)
+            image = BlobMetafile::render(m_bytes);
+        else if (kind != BlobImageKind::None)
+            image.loadFromData(m_bytes);
+        if (image.isNull())
             kind = BlobImageKind::None;
         m_picture->setPixmap(kind == BlobImageKind::None ? QPixmap() : QPixmap::fromImage(image));
         m_status[0]->setText(BlobImage::typeText(kind));
@@ -273,6 +300,7 @@ bool TBlobEditorWindow::post()
 void TBlobEditorWindow::cancel()
 {
     m_text->document()->setModified(false);
+    m_rich->setModified(false);
     setBytes(m_original);
 }
 

@@ -3,6 +3,7 @@
 // as bytes and shown on the page the user chooses: "He&xdecimal" (the hex dump, edited by hex
 // digits or characters), "&Text" (in
 // the connection's character set; read-only when the bytes would not write back the same),
+// "&Rich text" (RTF, or other bytes as text; written back as RTF only when edited),
 // "&Image" (the picture and its kind; never rewrites the value) and "&HTML" (shown without
 // running scripts or fetching anything). "Post" hands the new bytes to the grid's row and posts
 // it; closing with an unposted change asks "Save changes?".
@@ -19,6 +20,7 @@ namespace data {
 
 class ResultModel;
 class THexEditorFm;
+class TRichEditorFm;
 
 // A browser that loads no resource at all: no remote page, no local file, no image.
 class SafeTextBrowser : public QTextBrowser {
@@ -35,7 +37,7 @@ private:
 class TBlobEditorWindow : public QWidget {
     Q_OBJECT
 public:
-    enum Page { HexPage, TextPage, ImagePage, HtmlPage };
+    enum Page { HexPage, TextPage, RichTextPage, ImagePage, HtmlPage };
 
     TBlobEditorWindow(ResultModel* model, int row, int column, bool readOnly, QWidget* parent = nullptr);
 
@@ -59,6 +61,7 @@ public:
     QTabWidget* pages() const { return m_pages; }
     THexEditorFm* hexView() const { return m_hex; }
     QPlainTextEdit* textEdit() const { return m_text; }
+    TRichEditorFm* richEditor() const { return m_rich; }
     QLabel* picture() const { return m_picture; }
     SafeTextBrowser* htmlView() const { return m_html; }
     QString statusText(int panel) const;
@@ -85,6 +88,7 @@ private:
     QTabWidget* m_pages = nullptr;
     THexEditorFm* m_hex = nullptr;
     QPlainTextEdit* m_text = nullptr;
+    TRichEditorFm* m_rich = nullptr;
     QLabel* m_picture = nullptr;
     SafeTextBrowser* m_html = nullptr;
     QLabel* m_status[2] = {};
