@@ -210,10 +210,10 @@ private slots:
         tree->setCurrentItem(textTrigger->child(0));
         QCOMPARE(memo->selectedText(), QStringLiteral("Needle"));
         QCOMPARE(memo->text(window.highlightedLine() - 1).trimmed(), textTrigger->child(0)->text(0));
+        saveScreenshot(window, QStringLiteral("search.png"));
         tree->setCurrentItem(textTrigger); // the object itself: no occurrence line
         QCOMPARE(window.highlightedLine(), -1);
         QVERIFY(!memo->lineColors(4).special);
-        saveScreenshot(window, QStringLiteral("search.png"));
         QVERIFY(window.close());
     }
 
