@@ -177,11 +177,12 @@ void TestOptionsDialogs::commandsRegistered()
     ProgramSteps steps;
     objectEditors().unregisterDialog(ObjectDialog::Duplicate);
     installOptionsCommands(steps);
-    for (const char* name : {"EnvOptA", "NewObjectA", "TemplatesA", "ExtToolsA"})
+    for (const char* name : {"EnvOptA", "NewObjectA", "TemplatesA", "ExtToolsA", "PlugOptA"})
         QVERIFY2(commandRegistry().isAvailable(QLatin1String(name)), name);
     // Without a main window there is no submenu to edit.
     QVERIFY(!commandRegistry().canRun(QStringLiteral("ExtToolsA")));
-    QCOMPARE(steps.names(ProgramStage::LoadExtensions), QStringList{"loadExternalTools"});
+    QVERIFY(!commandRegistry().canRun(QStringLiteral("PlugOptA")));
+    QCOMPARE(steps.names(ProgramStage::LoadExtensions), QStringList({"loadExternalTools", "loadPlugins"}));
     // Duplicating waits for the editors' duplication dialog.
     QVERIFY(!commandRegistry().isAvailable(QStringLiteral("DuplObjectA")));
     objectEditors().registerDialog(ObjectDialog::Duplicate, [](const ObjectDialogRequest&) { return false; });

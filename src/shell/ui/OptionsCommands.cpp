@@ -1,6 +1,7 @@
 #include "OptionsCommands.h"
 
 #include "ExternalToolsMenu.h"
+#include "PluginHostSetup.h"
 #include "TNewObjectForm.h"
 #include "TOptionsForm.h"
 #include "TTemplates.h"
@@ -27,6 +28,7 @@ void installOptionsCommands(ProgramSteps& steps)
     offerDuplicate();
     QObject::connect(&objectEditors(), &ObjectEditorRegistry::changed, &registry, offerDuplicate);
     installExternalTools(steps);
+    installPluginHost(steps);
 }
 
 } // namespace shell

@@ -1,6 +1,7 @@
 #include "TDBDependForm.h"
 
 #include "MainForm.h"
+#include "PluginWindowItems.h"
 #include "ShellWindowServices.h"
 #include "TjxChildWithExplorer.h"
 
@@ -52,6 +53,9 @@ TDBDependForm::TDBDependForm(QWidget* parent) : TjxChildForm(parent)
 
 TDBDependForm::~TDBDependForm()
 {
+    // Plug-ins release their pages while the window's widgets still stand.
+    RemovePluginToolbarButtons(m_toolbar);
+    DestroyPluginPages(PluginPages);
     // A closed window left its database's list already, and the database may be gone by the
     // time the deferred deletion runs (unregistering right after the disconnect).
     if (m_leftDatabase)
@@ -338,8 +342,17 @@ void TDBDependForm::FormShow()
 {
     TjxChildForm::FormShow();
     RefreshObject();
+    attachPlugins();
     UpdateToolbar();
     UpdateObjectCombo();
+}
+
+void TDBDependForm::attachPlugins()
+{
+    model::TjxDatabase* database = GetDatabase();
+    const PluginWindow target{this, database ? int(database->id()) : -1, GetObjectName(), GetPluginObjectKind(),
+                              PluginPlace::ObjectWindow};
+    AttachPluginsToWindow(target, nullptr, m_toolbar, PluginPages);
 }
 
 void TDBDependForm::FormActivate()

@@ -82,6 +82,8 @@ protected:
 
 private:
     void createToolbar();
+    // Rebuilds the plug-ins' toolbar buttons and tab pages for the window's object kind.
+    void attachPlugins();
 public:
     // The object combo box's choice: the window shows that object.
     void ObjectCClick(int index);

@@ -1,0 +1,63 @@
+#include "datagen/core/RuleCheck.h"
+
+namespace datagen {
+
+QString checkRule(const TTestField& rule)
+{
+    const QString field = rule.fieldName;
+    if (rule.generationType == GenerationType::FromList) {
+        if (rule.listLines.isEmpty())
+            return QStringLiteral("The list of values of field %1 is empty.").arg(field);
+        return {};
+    }
+    switch (rule.valueKind()) {
+    case ValueKind::Integer:
+        if (rule.integerMinimum > rule.integerMaximum)
+            return QStringLiteral("The minimum value of field %1 is above its maximum value.").arg(field);
+        break;
+    case ValueKind::Float:
+        if (!rule.fixedFloat
+            && (rule.floatDigits < 0 || rule.floatDigits > MaximumFloatDigits || rule.floatPrecision < 0
+                || rule.floatPrecision > MaximumFloatDigits))
+            return QStringLiteral("The digits and precision of field %1 must lie between 0 and %2.")
+                .arg(field)
+                .arg(MaximumFloatDigits);
+        break;
+    case ValueKind::Date:
+        if (!rule.minimumDate.isValid() || !rule.maximumDate.isValid())
+            return QStringLiteral("The dates of field %1 are not valid.").arg(field);
+        if (rule.minimumDate.date() > rule.maximumDate.date())
+            return QStringLiteral("The minimum date of field %1 is after its maximum date.").arg(field);
+        break;
+    case ValueKind::Time:
+        if (!rule.minimumTime.isValid() || !rule.maximumTime.isValid())
+            return QStringLiteral("The times of field %1 are not valid.").arg(field);
+        if (rule.minimumTime > rule.maximumTime)
+            return QStringLiteral("The minimum time of field %1 is after its maximum time.").arg(field);
+        break;
+    case ValueKind::Text:
+        if (rule.maximumLength < 0 || (rule.charLength > 0 && rule.maximumLength > rule.charLength))
+            return QStringLiteral("The length of field %1 must lie between 0 and %2.").arg(field).arg(rule.charLength);
+        if (rule.startCharCode < 32 || rule.endCharCode > 255 || rule.startCharCode > rule.endCharCode)
+            return QStringLiteral("The start and end characters of field %1 must lie between codes 32 and 255, the start not above the end.")
+                .arg(field);
+        break;
+    case ValueKind::Boolean:
+    case ValueKind::Other: break;
+    }
+    return {};
+}
+
+QString checkRules(const std::vector<TTestField>& rules)
+{
+    if (rules.empty())
+        return QStringLiteral("Check at least one field to generate.");
+    for (const TTestField& rule : rules) {
+        const QString fault = checkRule(rule);
+        if (!fault.isEmpty())
+            return fault;
+    }
+    return {};
+}
+
+} // namespace datagen

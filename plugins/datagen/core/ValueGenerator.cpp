@@ -1,0 +1,184 @@
+#include "datagen/core/ValueGenerator.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <optional>
+
+namespace datagen {
+
+namespace {
+
+// The day that a date-time value of 0 stands for.
+const QDate zeroDate(1899, 12, 30);
+
+std::optional<double> parseFloat(const QString& text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (ok)
+        return value;
+    const double local = QLocale().toDouble(text.trimmed(), &ok);
+    return ok ? std::optional<double>(local) : std::nullopt;
+}
+
+QDateTime parseDateTime(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    for (const QString& format : {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
+                                  QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("dd.MM.yyyy HH:mm:ss")}) {
+        const QDateTime value = QDateTime::fromString(trimmed, format);
+        if (value.isValid())
+            return value;
+    }
+    for (const QString& format : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd.MM.yyyy")}) {
+        const QDate value = QDate::fromString(trimmed, format);
+        if (value.isValid())
+            return QDateTime(value, QTime(0, 0));
+    }
+    return QDateTime(zeroDate, QTime(0, 0));
+}
+
+QTime parseTime(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    for (const QString& format : {QStringLiteral("HH:mm:ss"), QStringLiteral("H:mm:ss"), QStringLiteral("HH:mm")}) {
+        const QTime value = QTime::fromString(trimmed, format);
+        if (value.isValid())
+            return value;
+    }
+    return QTime(0, 0);
+}
+
+bool parseBoolean(const QString& text)
+{
+    const QString trimmed = text.trimmed().toLower();
+    return trimmed == QLatin1String("true") || trimmed == QLatin1String("1") || trimmed == QLatin1String("yes");
+}
+
+double roundToFourDecimals(double value)
+{
+    return std::round(value * 10000.0) / 10000.0;
+}
+
+} // namespace
+
+ValueGenerator::ValueGenerator(quint64 seed) : m_engine(seed) {}
+
+quint64 ValueGenerator::clockSeed()
+{
+    return static_cast<quint64>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+}
+
+quint64 ValueGenerator::below(quint64 count)
+{
+    if (count == 0)
+        return 0;
+    return std::uniform_int_distribution<quint64>(0, count - 1)(m_engine);
+}
+
+double ValueGenerator::unit()
+{
+    return std::uniform_real_distribution<double>(0.0, 1.0)(m_engine);
+}
+
+GeneratedValue ValueGenerator::next(const TTestField& rule)
+{
+    if (rule.generationType == GenerationType::Random)
+        return random(rule);
+    if (rule.listLines.isEmpty())
+        return {};
+    const auto index = static_cast<qsizetype>(below(static_cast<quint64>(rule.listLines.size())));
+    return fromList(rule, rule.listLines.at(index));
+}
+
+GeneratedValue ValueGenerator::random(const TTestField& rule)
+{
+    switch (rule.valueKind()) {
+    case ValueKind::Integer: {
+        // The difference of two 64-bit limits fits an unsigned 64-bit count; the maximum itself
+        // is never drawn, as with every range here.
+        const quint64 span = static_cast<quint64>(rule.integerMaximum) - static_cast<quint64>(rule.integerMinimum);
+        return static_cast<qint64>(static_cast<quint64>(rule.integerMinimum) + below(span));
+    }
+    case ValueKind::Float: return randomFloat(rule);
+    case ValueKind::Date: return randomDate(rule);
+    case ValueKind::Time: {
+        const int first = rule.minimumTime.msecsSinceStartOfDay() / 1000;
+        const int last = rule.maximumTime.msecsSinceStartOfDay() / 1000;
+        const auto second = first + static_cast<int>(below(static_cast<quint64>(std::max(0, last - first))));
+        return QTime(0, 0).addSecs(second);
+    }
+    case ValueKind::Text: return randomText(rule);
+    case ValueKind::Boolean: return below(2) == 1;
+    case ValueKind::Other: return qint64(0);
+    }
+    return {};
+}
+
+double ValueGenerator::randomFloat(const TTestField& rule)
+{
+    if (rule.fixedFloat)
+        return 25487.254;
+    const double drawn = std::trunc(unit() * std::pow(10.0, rule.floatDigits));
+    return roundToFourDecimals(drawn / std::pow(10.0, rule.floatPrecision));
+}
+
+GeneratedValue ValueGenerator::randomDate(const TTestField& rule)
+{
+    const QDate first = rule.minimumDate.date();
+    const qint64 days = std::max<qint64>(0, first.daysTo(rule.maximumDate.date()));
+    const QDate day = first.addDays(static_cast<qint64>(below(static_cast<quint64>(days))));
+    const bool withTime = rule.includeTime && rule.includeTimeAllowed();
+    if (rule.typeCode == FieldTypeCode::Date)
+        return day;
+    if (!withTime)
+        return QDateTime(day, QTime(0, 0));
+    const auto msecs = static_cast<int>(std::floor(unit() * 86400000.0));
+    return QDateTime(day, QTime(0, 0).addMSecs(std::min(msecs, 86399999)));
+}
+
+QString ValueGenerator::randomText(const TTestField& rule)
+{
+    QString text;
+    const int length = std::max(0, rule.maximumLength);
+    text.reserve(length);
+    const quint64 span = rule.endCharCode > rule.startCharCode
+                             ? static_cast<quint64>(rule.endCharCode - rule.startCharCode)
+                             : 0;
+    for (int i = 0; i < length; ++i)
+        text.append(QChar(static_cast<char16_t>(rule.startCharCode + static_cast<int>(below(span)))));
+    return text;
+}
+
+GeneratedValue ValueGenerator::fromList(const TTestField& rule, const QString& line) const
+{
+    switch (rule.valueKind()) {
+    case ValueKind::Integer: {
+        bool ok = false;
+        const qint64 value = line.trimmed().toLongLong(&ok);
+        return ok ? value : qint64(0);
+    }
+    case ValueKind::Float: {
+        const double value = parseFloat(line).value_or(0.0);
+        return rule.fixedFloat ? value : roundToFourDecimals(value);
+    }
+    case ValueKind::Date: {
+        const QDateTime value = parseDateTime(line);
+        if (rule.typeCode == FieldTypeCode::Date)
+            return value.date();
+        if (!(rule.includeTime && rule.includeTimeAllowed()))
+            return QDateTime(value.date(), QTime(0, 0));
+        return value;
+    }
+    case ValueKind::Time: return parseTime(line);
+    case ValueKind::Text: return line;
+    case ValueKind::Boolean: return parseBoolean(line);
+    case ValueKind::Other: return qint64(0);
+    }
+    return {};
+}
+
+} // namespace datagen

@@ -1,0 +1,378 @@
+#include "TPluginForm.h"
+
+#include "ConstraintGroups.h"
+#include "PluginGuard.h"
+#include "PluginRun.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace datagen {
+
+namespace {
+
+// A step takes about this long, so the window answers between steps.
+constexpr qint64 StepMilliseconds = 50;
+constexpr qint64 LargestStep = 100000;
+
+// The wait cursor while the host reads the catalogue.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QLabel* buddyLabel(const QString& caption, QWidget* buddy)
+{
+    auto* label = new QLabel(caption);
+    label->setBuddy(buddy);
+    return label;
+}
+
+} // namespace
+
+TPluginForm::TPluginForm(QWidget* host, const TjxPluginEnvironment& environment)
+    : QDialog(host, Qt::Tool), m_environment(environment), m_host(m_environment)
+{
+    setObjectName(QStringLiteral("PluginForm"));
+    setWindowTitle(QStringLiteral("Test Data Generator"));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFixedSize(648, 421);
+    // A fixed-size window offers neither minimising nor maximising, only its close box.
+    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+                   & ~Qt::WindowMinMaxButtonsHint);
+
+    auto* sides = new QHBoxLayout;
+    sides->addWidget(buildFieldSide(), 1);
+    sides->addWidget(buildRuleSide(), 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(sides, 1);
+    layout->addWidget(buildButtonRow());
+
+    m_stepTimer.setSingleShot(true);
+    m_stepTimer.setInterval(0);
+    connect(&m_stepTimer, &QTimer::timeout, this, pluginmodule::Guarded(this, [this] { runStep(); }));
+    pluginmodule::CentreOnScreen(this, host);
+}
+
+TPluginForm::~TPluginForm()
+{
+    // An unfinished run is rolled back by its own destructor.
+    m_stepTimer.stop();
+}
+
+QWidget* TPluginForm::buildFieldSide()
+{
+    auto* side = new QWidget(this);
+    auto* layout = new QVBoxLayout(side);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_databases = new QComboBox(side);
+    m_databases->setObjectName(QStringLiteral("cbDatabases"));
+    m_tables = new QComboBox(side);
+    m_tables->setObjectName(QStringLiteral("cb"));
+    m_fieldsCaption = new QLabel(QStringLiteral("No fields"), side);
+    m_fieldsCaption->setObjectName(QStringLiteral("lFields"));
+    m_fields = new QTreeWidget(side);
+    m_fields->setObjectName(QStringLiteral("lv"));
+    m_fields->setHeaderLabels({QStringLiteral("Field Name"), QStringLiteral("Type")});
+    m_fields->setColumnWidth(0, 200);
+    m_fields->setRootIsDecorated(false);
+    m_fields->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_fields->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_fields->setAllColumnsShowFocus(true);
+    layout->addWidget(buddyLabel(QStringLiteral("Database"), m_databases));
+    layout->addWidget(m_databases);
+    layout->addWidget(buddyLabel(QStringLiteral("Table:"), m_tables));
+    layout->addWidget(m_tables);
+    layout->addWidget(m_fieldsCaption);
+    layout->addWidget(m_fields, 1);
+
+    connect(m_databases, &QComboBox::activated, this, [this](int index) {
+        pluginmodule::RunGuarded(this, [this, index] { databaseChosen(index); });
+    });
+    connect(m_tables, &QComboBox::activated, this, [this](int index) {
+        pluginmodule::RunGuarded(this, [this, index] { tableChosen(index); });
+    });
+    connect(m_fields, &QTreeWidget::currentItemChanged, this, pluginmodule::Guarded(this, [this] { rowSelected(); }));
+    return side;
+}
+
+QWidget* TPluginForm::buildRuleSide()
+{
+    auto* side = new QWidget(this);
+    auto* layout = new QVBoxLayout(side);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_selectedField = new QLabel(QStringLiteral("No field"), side);
+    m_selectedField->setObjectName(QStringLiteral("Label4"));
+    auto* typeGroup = new QGroupBox(QStringLiteral(" Data Generation Type  "), side);
+    typeGroup->setObjectName(QStringLiteral("rgGenType"));
+    auto* typeLayout = new QVBoxLayout(typeGroup);
+    m_generationButtons = new QButtonGroup(typeGroup);
+    const QStringList captions{QStringLiteral("Generate &randomly"), QStringLiteral("Get from &list")};
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* button = new QRadioButton(captions[i], typeGroup);
+        m_generationButtons->addButton(button, i);
+        typeLayout->addWidget(button);
+    }
+    typeGroup->setVisible(false);
+    m_generationType = typeGroup;
+    connect(m_generationButtons, &QButtonGroup::idClicked, this, [this](int id) {
+        pluginmodule::RunGuarded(this, [this, id] { generationTypeChosen(id); });
+    });
+    m_groups = new ConstraintGroups(side);
+    layout->addWidget(m_selectedField);
+    layout->addWidget(typeGroup);
+    layout->addWidget(m_groups, 1);
+    return side;
+}
+
+QWidget* TPluginForm::buildButtonRow()
+{
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_rowCount = new QSpinBox(row);
+    m_rowCount->setObjectName(QStringLiteral("seNumGen"));
+    m_rowCount->setRange(0, std::numeric_limits<int>::max());
+    m_rowCount->setValue(100);
+    m_progress = new QProgressBar(row);
+    m_progress->setObjectName(QStringLiteral("pbProgress"));
+    m_progress->setVisible(false);
+    m_generate = new QPushButton(QStringLiteral("&Generate"), row);
+    m_generate->setObjectName(QStringLiteral("Button1"));
+    m_stop = new QPushButton(QStringLiteral("Stop"), row);
+    m_stop->setObjectName(QStringLiteral("btnStop"));
+    m_stop->setEnabled(false);
+    m_close = new QPushButton(QStringLiteral("&Close"), row);
+    m_close->setObjectName(QStringLiteral("kitoBitBtn1"));
+    layout->addWidget(buddyLabel(QStringLiteral("Num&ber of records to be generated"), m_rowCount));
+    layout->addWidget(m_rowCount);
+    layout->addWidget(m_progress, 1);
+    layout->addStretch();
+    layout->addWidget(m_generate);
+    layout->addWidget(m_stop);
+    layout->addWidget(m_close);
+
+    connect(m_generate, &QPushButton::clicked, this, pluginmodule::Guarded(this, [this] { generate(); }));
+    connect(m_stop, &QPushButton::clicked, this, pluginmodule::Guarded(this, [this] { stopRun(); }));
+    connect(m_close, &QPushButton::clicked, this, pluginmodule::Guarded(this, [this] { close(); }));
+    return row;
+}
+
+void TPluginForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    pluginmodule::RunGuarded(this, [this] { loadDatabases(); });
+}
+
+void TPluginForm::loadDatabases()
+{
+    m_databases->clear();
+    for (const DatabaseChoice& choice : connectedDatabases(m_host))
+        m_databases->addItem(choice.caption, choice.databaseId);
+    if (m_databases->count() > 0) {
+        m_databases->setCurrentIndex(0);
+        databaseChosen(0);
+    }
+}
+
+void TPluginForm::databaseChosen(int index)
+{
+    const int databaseId = index >= 0 ? m_databases->itemData(index).toInt() : -1;
+    if (databaseId == m_databaseId)
+        return;
+    m_databaseId = databaseId;
+    loadTables();
+}
+
+void TPluginForm::loadTables()
+{
+    m_tables->clear();
+    if (m_databaseId >= 0) {
+        const WaitCursor wait;
+        m_tables->addItems(m_host.tables(m_databaseId));
+    }
+    if (m_tables->count() > 0) {
+        m_tables->setCurrentIndex(0);
+        tableChosen(0);
+    } else {
+        tableChosen(-1);
+    }
+}
+
+void TPluginForm::tableChosen(int index)
+{
+    m_table = index >= 0 ? m_tables->itemText(index) : QString();
+    loadFields();
+    m_fieldsCaption->setText(m_table.isEmpty() ? QStringLiteral("No fields") : m_table);
+}
+
+void TPluginForm::loadFields()
+{
+    m_groups->showRule(nullptr);
+    m_fields->clear();
+    m_rules.clear();
+    if (!m_table.isEmpty()) {
+        const WaitCursor wait;
+        const QDate today = QDate::currentDate();
+        for (const ColumnDescription& column : m_host.columns(m_databaseId, m_table)) {
+            m_rules.push_back(TTestField::fromColumn(column, today));
+            auto* item = new QTreeWidgetItem(m_fields, {column.name, column.typeText});
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(0, Qt::Unchecked);
+        }
+    }
+    rowSelected();
+}
+
+void TPluginForm::rowSelected()
+{
+    const int row = m_fields->currentItem() ? m_fields->indexOfTopLevelItem(m_fields->currentItem()) : -1;
+    if (row < 0 || row >= static_cast<int>(m_rules.size())) {
+        m_selectedField->setText(QStringLiteral("No field"));
+        m_generationType->setVisible(false);
+        m_groups->showRule(nullptr);
+        return;
+    }
+    TTestField& rule = m_rules[static_cast<std::size_t>(row)];
+    m_selectedField->setText(m_table.trimmed() + QLatin1Char('.') + rule.fieldName + QStringLiteral(" - ")
+                             + rule.typeText);
+    m_generationButtons->button(static_cast<int>(rule.generationType))->setChecked(true);
+    m_generationType->setVisible(true);
+    m_groups->showRule(&rule);
+}
+
+void TPluginForm::generationTypeChosen(int type)
+{
+    TTestField* rule = m_groups->rule();
+    if (!rule)
+        return;
+    rule->generationType = static_cast<GenerationType>(type);
+    m_groups->showRule(rule);
+}
+
+std::vector<TTestField> TPluginForm::checkedRules() const
+{
+    std::vector<TTestField> rules;
+    for (int row = 0; row < m_fields->topLevelItemCount() && row < static_cast<int>(m_rules.size()); ++row)
+        if (m_fields->topLevelItem(row)->checkState(0) == Qt::Checked)
+            rules.push_back(m_rules[static_cast<std::size_t>(row)]);
+    return rules;
+}
+
+void TPluginForm::generate()
+{
+    if (m_run)
+        return;
+    const qint64 rows = m_rowCount->value();
+    auto run = std::make_unique<GenerationRun>(m_host, GenerationRequest{m_databaseId, m_table, checkedRules(), rows},
+                                               ValueGenerator::clockSeed());
+    try {
+        run->start();
+    } catch (const GenerationError& error) {
+        QMessageBox::critical(this, windowTitle(), error.message());
+        return;
+    }
+    m_run = std::move(run);
+    m_progress->setRange(0, static_cast<int>(rows));
+    m_progress->setValue(0);
+    setRunning(true);
+    m_stepTimer.start();
+}
+
+void TPluginForm::runStep()
+{
+    if (!m_run)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    bool finished = false;
+    try {
+        finished = m_run->step(m_stepRows);
+    } catch (const GenerationError& error) {
+        endRun();
+        QMessageBox::critical(this, windowTitle(), error.message());
+        return;
+    }
+    // Steps grow or shrink towards the time that keeps the window answering.
+    const qint64 spent = clock.elapsed();
+    if (spent < StepMilliseconds / 2)
+        m_stepRows = std::min(LargestStep, m_stepRows * 2);
+    else if (spent > StepMilliseconds * 2)
+        m_stepRows = std::max<qint64>(1, m_stepRows / 2);
+    m_progress->setValue(static_cast<int>(m_run->rowsDone()));
+    if (!finished) {
+        m_stepTimer.start();
+        return;
+    }
+    const qint64 rows = m_run->rowsDone();
+    endRun();
+    QMessageBox::information(this, windowTitle(), GenerationRun::successMessage(rows));
+}
+
+void TPluginForm::stopRun()
+{
+    if (!m_run)
+        return;
+    const qint64 rows = m_run->rowsDone();
+    m_run->stop();
+    endRun();
+    QMessageBox::information(this, windowTitle(), GenerationRun::stoppedMessage(rows));
+}
+
+void TPluginForm::endRun()
+{
+    m_stepTimer.stop();
+    m_run.reset();
+    setRunning(false);
+}
+
+void TPluginForm::setRunning(bool running)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{m_databases, m_tables, m_fields, m_generationType,
+                                                            m_groups, m_rowCount, m_generate})
+        control->setEnabled(!running);
+    m_stop->setEnabled(running);
+    m_progress->setVisible(running);
+}
+
+void TPluginForm::closeEvent(QCloseEvent* event)
+{
+    // Closing during a run rolls it back: nothing of it is kept.
+    if (m_run) {
+        m_run->stop();
+        endRun();
+    }
+    QDialog::closeEvent(event);
+}
+
+void TPluginForm::reject()
+{
+    if (m_run) {
+        m_run->stop();
+        endRun();
+    }
+    QDialog::reject();
+}
+
+} // namespace datagen

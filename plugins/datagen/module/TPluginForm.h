@@ -1,0 +1,87 @@
+#pragma once
+// The test-data generator's window: a tool window centred on the screen, run modally over the
+// host by the plug-in's execute export. It lists the connected databases and their tables,
+// keeps one rule per column of the chosen table, and fills the table through the host's
+// services: the rows go in by short steps between the window's events, with progress and Stop,
+// in one transaction committed after the last row. Its slots run through the plug-in guard.
+#include "datagen/core/EnvironmentHost.h"
+#include "datagen/core/GenerationRun.h"
+#include "datagen/core/TTestField.h"
+
+#include <QDialog>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+#include "OrvandalePlugin.h"
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTreeWidget;
+class QWidget;
+
+namespace datagen {
+
+class ConstraintGroups;
+
+class TPluginForm : public QDialog {
+    Q_OBJECT
+public:
+    TPluginForm(QWidget* host, const TjxPluginEnvironment& environment);
+    ~TPluginForm() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    QWidget* buildFieldSide();
+    QWidget* buildRuleSide();
+    QWidget* buildButtonRow();
+    void loadDatabases();
+    void databaseChosen(int index);
+    void loadTables();
+    void tableChosen(int index);
+    void loadFields();
+    void rowSelected();
+    void generationTypeChosen(int type);
+    std::vector<TTestField> checkedRules() const;
+    void generate();
+    void runStep();
+    void stopRun();
+    void endRun();
+    void setRunning(bool running);
+
+    TjxPluginEnvironment m_environment;
+    EnvironmentHost m_host;
+    int m_databaseId = -1;
+    QString m_table;
+    // One rule per row of the field list, in row order.
+    std::vector<TTestField> m_rules;
+    std::unique_ptr<GenerationRun> m_run;
+    QTimer m_stepTimer;
+    qint64 m_stepRows = 100;
+    bool m_shownOnce = false;
+
+    QComboBox* m_databases = nullptr;
+    QComboBox* m_tables = nullptr;
+    QLabel* m_fieldsCaption = nullptr;
+    QTreeWidget* m_fields = nullptr;
+    QLabel* m_selectedField = nullptr;
+    QWidget* m_generationType = nullptr;
+    QButtonGroup* m_generationButtons = nullptr;
+    ConstraintGroups* m_groups = nullptr;
+    QSpinBox* m_rowCount = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_generate = nullptr;
+    QPushButton* m_stop = nullptr;
+    QPushButton* m_close = nullptr;
+};
+
+} // namespace datagen

@@ -1,0 +1,889 @@
+#include "PluginHostServices.h"
+
+#include "Globals.h"
+
+#include "fb/Attachment.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+#include "model/CatalogueSession.h"
+#include "model/ColumnReader.h"
+#include "model/NameCacheReader.h"
+#include "model/NameFormat.h"
+#include "model/TjxDatabase.h"
+#include "model/TjxFieldsList.h"
+#include "model/TjxObjectsList.h"
+#include "model/TjxRegisteredDatabases.h"
+
+#include <QDebug>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+// The handle types the interface leaves opaque.
+struct TjxHostTableList {
+    std::vector<QByteArray> names;
+    QByteArray description; // the lists handed out carry no descriptions
+};
+
+struct TjxHostFieldList {
+    struct Column {
+        QByteArray name, domain, dimensions, defaultSource, computedSource, collation, charset, typeText;
+        model::TjxFieldInfo info;
+    };
+    std::vector<Column> columns;
+};
+
+struct TjxHostTransaction {
+    quint16 databaseId = 0;
+    fb::Attachment* attachment = nullptr;
+    std::unique_ptr<fb::Transaction> transaction;
+    std::unordered_set<TjxHostQuery*> queries;
+};
+
+struct TjxHostQuery {
+    quint16 databaseId = 0;
+    fb::Attachment* attachment = nullptr;
+    TjxHostTransaction* transaction = nullptr; // null once the transaction has been freed
+    std::unique_ptr<fb::Statement> statement;
+    QString sql;
+    bool paramCheck = true;
+    bool prepared = false;
+    bool eof = true;
+    std::map<int, fb::ParameterValue> parameters;
+    QByteArray text; // the text of the last value handed out
+};
+
+namespace shell {
+
+namespace {
+
+struct HostState {
+    PluginHostHooks hooks;
+    QByteArray lastError;
+    std::unordered_map<quint16, QByteArray> aliases, files;
+    std::unordered_set<TjxHostTableList*> tableLists;
+    std::unordered_set<TjxHostFieldList*> fieldLists;
+    std::unordered_set<TjxHostTransaction*> transactions;
+    std::unordered_set<TjxHostQuery*> queries;
+    std::unordered_set<char*> texts;
+};
+
+HostState& state()
+{
+    static HostState host;
+    return host;
+}
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw kito::Error(message);
+}
+
+// Runs an entry's body; a failure of any kind becomes the entry's failed answer and the last error.
+template <typename Result, typename Body>
+Result guarded(Result failed, Body body)
+{
+    try {
+        return body();
+    } catch (const kito::Error& error) {
+        state().lastError = error.message().toUtf8();
+    } catch (const std::exception& error) {
+        state().lastError = QByteArray(error.what());
+    } catch (...) {
+        state().lastError = "An unknown error occurred in the host.";
+    }
+    return failed;
+}
+
+template <typename Body>
+int32_t status(Body body)
+{
+    return guarded<int32_t>(ORV_HOST_FAILED, [&] {
+        body();
+        return int32_t(ORV_HOST_OK);
+    });
+}
+
+QString text(const char* value)
+{
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+model::TjxDatabase* findDatabase(int32_t id)
+{
+    if (id < 0 || id > 0xFFFF)
+        return nullptr;
+    return RegisteredDatabases().FindById(quint16(id));
+}
+
+model::TjxDatabase& database(int32_t id)
+{
+    model::TjxDatabase* found = findDatabase(id);
+    if (!found)
+        fail(QStringLiteral("No registered database has the id %1.").arg(id));
+    return *found;
+}
+
+model::TjxDatabase& connectedDatabase(int32_t id)
+{
+    model::TjxDatabase& found = database(id);
+    if (!found.IsConnected() || !found.connection().mainAttachment())
+        fail(QStringLiteral("The database \"%1\" is not connected.").arg(found.settings().alias));
+    return found;
+}
+
+template <typename Handle>
+Handle* live(std::unordered_set<Handle*>& handles, Handle* handle, const char* what)
+{
+    if (!handle || !handles.count(handle))
+        fail(QStringLiteral("The %1 handle is not one the host handed out, or it has been freed.")
+                 .arg(QLatin1String(what)));
+    return handle;
+}
+
+// The objects of a transaction or query belong to one attachment; once the database has been
+// disconnected (the attachment is gone) they are not used again.
+bool attachmentAlive(quint16 databaseId, fb::Attachment* attachment)
+{
+    model::TjxDatabase* found = findDatabase(databaseId);
+    return found && found->IsConnected() && found->connection().mainAttachment() == attachment;
+}
+
+void checkAlive(quint16 databaseId, fb::Attachment* attachment)
+{
+    if (!attachmentAlive(databaseId, attachment))
+        fail(QStringLiteral("The database of this handle has been disconnected."));
+}
+
+TjxHostQuery& usableQuery(TjxHostQuery* handle)
+{
+    TjxHostQuery& query = *live(state().queries, handle, "query");
+    if (!query.transaction)
+        fail(QStringLiteral("The query's transaction has been freed."));
+    checkAlive(query.databaseId, query.attachment);
+    return query;
+}
+
+// Releases the fb objects; when their attachment is gone there is nothing left to release on
+// the server, and they must not touch it.
+template <typename Object>
+void dropObject(std::unique_ptr<Object>& object, bool alive)
+{
+    if (!alive)
+        (void)object.release();
+    object.reset();
+}
+
+void dropStatement(TjxHostQuery& query)
+{
+    dropObject(query.statement, attachmentAlive(query.databaseId, query.attachment));
+    query.prepared = false;
+    query.eof = true;
+}
+
+// ---- dates as days since 1899-12-30 ----
+
+const qint64 DayZero = QDate(1899, 12, 30).toJulianDay();
+constexpr double FractionsPerDay = 86400.0 * fb::TimeOfDay::FractionsPerSecond;
+
+double daysOf(const QDate& date)
+{
+    return double(date.toJulianDay() - DayZero);
+}
+
+double dayFractionOf(const fb::TimeOfDay& time)
+{
+    return double(time.fractions) / FractionsPerDay;
+}
+
+fb::Timestamp timestampOf(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) > 3.0e6)
+        fail(QStringLiteral("The date-time value is out of range."));
+    const double days = std::floor(value);
+    qint64 fractions = std::llround((value - days) * FractionsPerDay);
+    qint64 whole = qint64(days);
+    if (fractions >= qint64(FractionsPerDay)) {
+        fractions -= qint64(FractionsPerDay);
+        ++whole;
+    }
+    fb::TimeOfDay time;
+    time.fractions = quint32(fractions);
+    return {QDate::fromJulianDay(DayZero + whole), time};
+}
+
+// ---- values ----
+
+QString variantText(const TjxPluginVariant& value)
+{
+    if (!value.Value.AsText)
+        return {};
+    return QString::fromUtf8(value.Value.AsText, qsizetype(value.TextLength));
+}
+
+fb::ParameterValue asIs(const TjxPluginVariant& value)
+{
+    switch (value.Type) {
+    case ORV_VARIANT_NULL: return {};
+    case ORV_VARIANT_INT32: return qint64(value.Value.AsInt32);
+    case ORV_VARIANT_INT64: return qint64(value.Value.AsInt64);
+    case ORV_VARIANT_DOUBLE: return value.Value.AsDouble;
+    case ORV_VARIANT_DATETIME: return timestampOf(value.Value.AsDateTime);
+    case ORV_VARIANT_TEXT: return variantText(value);
+    case ORV_VARIANT_BOOLEAN: return value.Value.AsBoolean != 0;
+    default: fail(QStringLiteral("The value has the unknown type %1.").arg(value.Type));
+    }
+}
+
+qint64 toInteger(const TjxPluginVariant& value)
+{
+    switch (value.Type) {
+    case ORV_VARIANT_INT32: return value.Value.AsInt32;
+    case ORV_VARIANT_INT64: return value.Value.AsInt64;
+    case ORV_VARIANT_BOOLEAN: return value.Value.AsBoolean ? 1 : 0;
+    case ORV_VARIANT_DOUBLE:
+    case ORV_VARIANT_DATETIME: {
+        const double number = std::round(value.Value.AsDouble);
+        if (!std::isfinite(number) || std::fabs(number) >= 9.2e18)
+            fail(QStringLiteral("The number %1 is out of the integer range.").arg(value.Value.AsDouble));
+        return qint64(number);
+    }
+    case ORV_VARIANT_TEXT: {
+        bool ok = false;
+        const qint64 number = variantText(value).trimmed().toLongLong(&ok);
+        if (!ok)
+            fail(QStringLiteral("\"%1\" is not an integer.").arg(variantText(value)));
+        return number;
+    }
+    default: fail(QStringLiteral("The value cannot be converted to an integer."));
+    }
+}
+
+double toDouble(const TjxPluginVariant& value)
+{
+    switch (value.Type) {
+    case ORV_VARIANT_DOUBLE:
+    case ORV_VARIANT_DATETIME: return value.Value.AsDouble;
+    case ORV_VARIANT_TEXT: {
+        bool ok = false;
+        const double number = variantText(value).trimmed().toDouble(&ok);
+        if (!ok)
+            fail(QStringLiteral("\"%1\" is not a number.").arg(variantText(value)));
+        return number;
+    }
+    default: return double(toInteger(value));
+    }
+}
+
+QString toText(const TjxPluginVariant& value)
+{
+    switch (value.Type) {
+    case ORV_VARIANT_TEXT: return variantText(value);
+    case ORV_VARIANT_DOUBLE: return QString::number(value.Value.AsDouble, 'g', 17);
+    case ORV_VARIANT_DATETIME: return timestampOf(value.Value.AsDateTime).toString();
+    case ORV_VARIANT_BOOLEAN: return value.Value.AsBoolean ? QStringLiteral("True") : QStringLiteral("False");
+    default: return QString::number(toInteger(value));
+    }
+}
+
+bool toBoolean(const TjxPluginVariant& value)
+{
+    if (value.Type == ORV_VARIANT_TEXT) {
+        const QString word = variantText(value).trimmed();
+        if (word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (word.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return toInteger(value) != 0;
+}
+
+// Converted by the server's field type code of the column the parameter feeds.
+fb::ParameterValue typed(int32_t fieldType, const TjxPluginVariant& value)
+{
+    if (value.Type == ORV_VARIANT_NULL)
+        return {};
+    switch (fieldType) {
+    case 7:
+    case 8: {
+        const qint64 number = toInteger(value);
+        if (number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max())
+            fail(QStringLiteral("The number %1 does not fit a 32-bit integer.").arg(number));
+        return number;
+    }
+    case 9:
+    case 10:
+    case 11:
+    case 27: return toDouble(value);
+    case 12: return timestampOf(toDouble(value)).date;
+    case 13: return timestampOf(toDouble(value)).time;
+    case 35: return timestampOf(toDouble(value));
+    case 14:
+    case 37: return toText(value);
+    case 16: return toInteger(value); // all 64 bits
+    case 23: return toBoolean(value);
+    default: return asIs(value);
+    }
+}
+
+void setText(TjxHostQuery& query, TjxPluginVariant& out, QByteArray bytes)
+{
+    query.text = std::move(bytes);
+    out.Type = ORV_VARIANT_TEXT;
+    out.Value.AsText = query.text.constData();
+    out.TextLength = quint64(query.text.size());
+}
+
+void readColumn(TjxHostQuery& query, int column, TjxPluginVariant& out)
+{
+    fb::Statement& statement = *query.statement;
+    out = TjxPluginVariant{};
+    if (statement.isNull(column))
+        return;
+    const fb::ColumnInfo& info = statement.column(column);
+    switch (info.sqlType) {
+    case SQL_SHORT:
+    case SQL_LONG:
+        if (info.scale == 0) {
+            out.Type = ORV_VARIANT_INT32;
+            out.Value.AsInt32 = qint32(*statement.getInt64(column));
+            return;
+        }
+        break;
+    case SQL_INT64:
+        if (info.scale == 0) {
+            out.Type = ORV_VARIANT_INT64;
+            out.Value.AsInt64 = *statement.getInt64(column);
+            return;
+        }
+        break;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        out.Type = ORV_VARIANT_DOUBLE;
+        out.Value.AsDouble = *statement.getDouble(column);
+        return;
+    case SQL_BOOLEAN:
+        out.Type = ORV_VARIANT_BOOLEAN;
+        out.Value.AsBoolean = *statement.getBool(column) ? 1 : 0;
+        return;
+    case SQL_TYPE_DATE:
+        out.Type = ORV_VARIANT_DATETIME;
+        out.Value.AsDateTime = daysOf(*statement.getDate(column));
+        return;
+    case SQL_TYPE_TIME:
+        out.Type = ORV_VARIANT_DATETIME;
+        out.Value.AsDateTime = dayFractionOf(*statement.getTime(column));
+        return;
+    case SQL_TIMESTAMP: {
+        const fb::Timestamp stamp = *statement.getTimestamp(column);
+        out.Type = ORV_VARIANT_DATETIME;
+        out.Value.AsDateTime = daysOf(stamp.date) + dayFractionOf(stamp.time);
+        return;
+    }
+    default: break;
+    }
+    if (info.isScaledInteger()) {
+        out.Type = ORV_VARIANT_DOUBLE;
+        out.Value.AsDouble = *statement.getDouble(column);
+        return;
+    }
+    if (info.isBinaryText() || (info.sqlType == SQL_BLOB && !info.isTextBlob()))
+        setText(query, out, *statement.getBytes(column));
+    else
+        setText(query, out, statement.getString(column)->toUtf8());
+}
+
+int columnOf(const TjxHostQuery& query, int32_t index)
+{
+    if (!query.statement || !query.prepared || query.eof)
+        fail(QStringLiteral("The query has no current row."));
+    if (index < 0 || index >= query.statement->columnCount())
+        fail(QStringLiteral("The query has no column %1.").arg(index));
+    return index;
+}
+
+void prepare(TjxHostQuery& query)
+{
+    if (query.sql.trimmed().isEmpty())
+        fail(QStringLiteral("The query has no SQL text."));
+    if (!query.statement)
+        query.statement = std::make_unique<fb::Statement>(*query.attachment);
+    fb::Transaction& transaction = *query.transaction->transaction;
+    transaction.ensureStarted();
+    query.statement->prepare(transaction, query.sql);
+    query.prepared = true;
+    query.eof = true;
+}
+
+// ---- the entries ----
+
+int32_t HostDatabaseCount()
+{
+    return guarded<int32_t>(0, [] { return int32_t(RegisteredDatabases().Count()); });
+}
+
+const char* keptText(std::unordered_map<quint16, QByteArray>& kept, quint16 id, const QString& value)
+{
+    QByteArray bytes = value.toUtf8();
+    QByteArray& slot = kept[id];
+    if (slot != bytes || slot.isNull())
+        slot = bytes.isNull() ? QByteArray("") : bytes;
+    return slot.constData();
+}
+
+const char* HostDatabaseAlias(int32_t id)
+{
+    return guarded<const char*>(nullptr, [&] {
+        model::TjxDatabase& found = database(id);
+        return keptText(state().aliases, found.id(), found.settings().alias);
+    });
+}
+
+const char* HostDatabaseFile(int32_t id)
+{
+    return guarded<const char*>(nullptr, [&] {
+        model::TjxDatabase& found = database(id);
+        return keptText(state().files, found.id(), found.settings().connectionString);
+    });
+}
+
+uint8_t HostIsConnected(int32_t id)
+{
+    return guarded<uint8_t>(0, [&] { return uint8_t(database(id).IsConnected() ? 1 : 0); });
+}
+
+char* HostFormatName(const char* name, int32_t id)
+{
+    return guarded<char*>(nullptr, [&] {
+        model::TjxDatabase& found = database(id);
+        const QByteArray formatted = model::FormatName(text(name), found.identifierOptions()).toUtf8();
+        char* buffer = static_cast<char*>(std::malloc(size_t(formatted.size()) + 1));
+        if (!buffer)
+            fail(QStringLiteral("Out of memory."));
+        std::memcpy(buffer, formatted.constData(), size_t(formatted.size()) + 1);
+        state().texts.insert(buffer);
+        return buffer;
+    });
+}
+
+int32_t HostFreeText(char* buffer)
+{
+    return status([&] {
+        std::free(live(state().texts, buffer, "text"));
+        state().texts.erase(buffer);
+    });
+}
+
+int32_t HostConnect(int32_t id)
+{
+    return guarded<int32_t>(ORV_HOST_CONNECT_FAILED, [&] {
+        model::TjxDatabase& found = database(id);
+        if (found.IsConnected())
+            return int32_t(ORV_HOST_ALREADY_CONNECTED);
+        if (!state().hooks.connect)
+            fail(QStringLiteral("Databases cannot be connected from here."));
+        if (!state().hooks.connect(found) || !found.IsConnected())
+            fail(QStringLiteral("The database \"%1\" was not connected.").arg(found.settings().alias));
+        return int32_t(ORV_HOST_CONNECTED);
+    });
+}
+
+TjxHostTableList* HostTableList(int32_t id, int32_t* count)
+{
+    if (count)
+        *count = 0;
+    return guarded<TjxHostTableList*>(nullptr, [&] {
+        model::TjxDatabase& found = connectedDatabase(id);
+        model::CatalogueSession* session = found.catalogueSession();
+        model::TjxObjectsList tables;
+        if (!session || !model::NameCacheReader(*session).QueryTables(tables, false, false))
+            fail(QStringLiteral("The tables of \"%1\" cannot be read.").arg(found.settings().alias));
+        auto list = std::make_unique<TjxHostTableList>();
+        list->description = QByteArray("");
+        for (int i = 0; i < tables.count(); ++i)
+            list->names.push_back(tables.name(i).toUtf8());
+        if (count)
+            *count = int32_t(list->names.size());
+        state().tableLists.insert(list.get());
+        return list.release();
+    });
+}
+
+int32_t HostListItem(TjxHostTableList* list, int32_t index, TjxPluginListItem* item)
+{
+    return status([&] {
+        TjxHostTableList& tables = *live(state().tableLists, list, "table list");
+        if (!item || index < 0 || size_t(index) >= tables.names.size())
+            fail(QStringLiteral("The table list has no item %1.").arg(index));
+        item->Name = tables.names[size_t(index)].constData();
+        item->Description = tables.description.constData();
+    });
+}
+
+int32_t HostFreeTableList(TjxHostTableList* list)
+{
+    return status([&] {
+        delete live(state().tableLists, list, "table list");
+        state().tableLists.erase(list);
+    });
+}
+
+TjxHostFieldList* HostFieldList(int32_t id, const char* table, int32_t* count)
+{
+    if (count)
+        *count = 0;
+    return guarded<TjxHostFieldList*>(nullptr, [&] {
+        model::TjxDatabase& found = connectedDatabase(id);
+        model::CatalogueSession* session = found.catalogueSession();
+        model::TjxFieldsList fields;
+        if (!session || !model::ColumnReader(*session).LoadFields(fields, text(table)))
+            fail(QStringLiteral("The columns of \"%1\" cannot be read.").arg(text(table)));
+        auto list = std::make_unique<TjxHostFieldList>();
+        for (int i = 0; i < fields.count(); ++i) {
+            const model::TjxFieldInfo& info = fields.record(i);
+            list->columns.push_back({fields.name(i).toUtf8(), info.domainName.toUtf8(), info.dimensionsText.toUtf8(),
+                                     info.defaultSource.toUtf8(), info.computedSource.toUtf8(),
+                                     info.collationName.toUtf8(), info.characterSetName.toUtf8(),
+                                     fields.GetTypeText(i).toUtf8(), info});
+        }
+        if (count)
+            *count = int32_t(list->columns.size());
+        state().fieldLists.insert(list.get());
+        return list.release();
+    });
+}
+
+int32_t HostFieldInfo(TjxHostFieldList* list, int32_t index, TjxPluginFieldInfo* out)
+{
+    return status([&] {
+        TjxHostFieldList& fields = *live(state().fieldLists, list, "column list");
+        if (!out || index < 0 || size_t(index) >= fields.columns.size())
+            fail(QStringLiteral("The column list has no item %1.").arg(index));
+        const TjxHostFieldList::Column& c = fields.columns[size_t(index)];
+        *out = TjxPluginFieldInfo{};
+        out->Name = c.name.constData();
+        out->Domain = c.domain.constData();
+        out->Position = uint16_t(c.info.position);
+        out->FieldType = uint16_t(c.info.fieldType);
+        out->SubType = c.info.subType;
+        out->SegmentLength = uint16_t(c.info.segmentLength);
+        out->FieldLength = uint16_t(c.info.fieldLength);
+        out->Scale = c.info.scale;
+        out->CharLength = c.info.characterLength;
+        out->Dimensions = c.dimensions.constData();
+        out->NotNull = c.info.notNull ? 1 : 0;
+        out->DefaultSource = c.defaultSource.constData();
+        out->ComputedSource = c.computedSource.constData();
+        out->CollationId = c.info.collationId;
+        out->CharsetId = c.info.characterSetId;
+        out->Collation = c.collation.constData();
+        out->Charset = c.charset.constData();
+        out->TypeText = c.typeText.constData();
+    });
+}
+
+int32_t HostFreeFieldList(TjxHostFieldList* list)
+{
+    return status([&] {
+        delete live(state().fieldLists, list, "column list");
+        state().fieldLists.erase(list);
+    });
+}
+
+TjxHostTransaction* HostNewTransaction(int32_t id, const char* parameters)
+{
+    return guarded<TjxHostTransaction*>(nullptr, [&] {
+        model::TjxDatabase& found = connectedDatabase(id);
+        QStringList lines;
+        for (const QString& line : text(parameters).split(QLatin1Char('\n'))) {
+            if (!line.trimmed().isEmpty())
+                lines << line.trimmed();
+        }
+        if (lines.isEmpty())
+            lines = {QStringLiteral("isc_tpb_read_committed"), QStringLiteral("isc_tpb_rec_version"),
+                     QStringLiteral("isc_tpb_nowait")};
+        auto handle = std::make_unique<TjxHostTransaction>();
+        handle->databaseId = found.id();
+        handle->attachment = found.connection().mainAttachment();
+        handle->transaction = std::make_unique<fb::Transaction>(*handle->attachment, lines);
+        state().transactions.insert(handle.get());
+        return handle.release();
+    });
+}
+
+TjxHostTransaction& usableTransaction(TjxHostTransaction* handle)
+{
+    TjxHostTransaction& transaction = *live(state().transactions, handle, "transaction");
+    checkAlive(transaction.databaseId, transaction.attachment);
+    return transaction;
+}
+
+int32_t HostStartTransaction(TjxHostTransaction* handle)
+{
+    return status([&] { usableTransaction(handle).transaction->start(); });
+}
+
+int32_t HostCommit(TjxHostTransaction* handle)
+{
+    return status([&] { usableTransaction(handle).transaction->commit(); });
+}
+
+int32_t HostRollback(TjxHostTransaction* handle)
+{
+    return status([&] { usableTransaction(handle).transaction->rollback(); });
+}
+
+int32_t HostFreeTransaction(TjxHostTransaction* handle)
+{
+    return status([&] {
+        TjxHostTransaction* transaction = live(state().transactions, handle, "transaction");
+        // Its queries stay handles of the plug-in, but can no longer run.
+        for (TjxHostQuery* query : transaction->queries) {
+            dropStatement(*query);
+            query->transaction = nullptr;
+        }
+        state().transactions.erase(transaction);
+        std::unique_ptr<TjxHostTransaction> owned(transaction);
+        dropObject(owned->transaction, attachmentAlive(owned->databaseId, owned->attachment));
+    });
+}
+
+TjxHostQuery* HostNewQuery(int32_t id, TjxHostTransaction* transactionHandle)
+{
+    return guarded<TjxHostQuery*>(nullptr, [&] {
+        model::TjxDatabase& found = connectedDatabase(id);
+        TjxHostTransaction& transaction = usableTransaction(transactionHandle);
+        if (transaction.databaseId != found.id())
+            fail(QStringLiteral("The transaction belongs to another database."));
+        auto query = std::make_unique<TjxHostQuery>();
+        query->databaseId = found.id();
+        query->attachment = transaction.attachment;
+        query->transaction = &transaction;
+        transaction.queries.insert(query.get());
+        state().queries.insert(query.get());
+        return query.release();
+    });
+}
+
+int32_t HostSetSQL(TjxHostQuery* handle, const char* sql)
+{
+    return status([&] {
+        TjxHostQuery& query = usableQuery(handle);
+        if (query.statement && query.statement->isOpen())
+            query.statement->close();
+        query.sql = text(sql);
+        query.prepared = false;
+        query.eof = true;
+        query.parameters.clear();
+    });
+}
+
+int32_t HostPrepare(TjxHostQuery* handle)
+{
+    return status([&] { prepare(usableQuery(handle)); });
+}
+
+int32_t HostExecute(TjxHostQuery* handle)
+{
+    return status([&] {
+        TjxHostQuery& query = usableQuery(handle);
+        fb::Transaction& transaction = *query.transaction->transaction;
+        transaction.ensureStarted();
+        if (!query.prepared)
+            prepare(query);
+        fb::Statement& statement = *query.statement;
+        if (statement.isOpen())
+            statement.close();
+        query.eof = true;
+        statement.clearParameters();
+        for (const auto& [index, value] : query.parameters) {
+            if (index >= statement.parameterCount())
+                fail(QStringLiteral("The statement has no parameter %1.").arg(index));
+            statement.setParameter(index, value);
+        }
+        statement.execute(transaction);
+        if (statement.columnCount() > 0 && statement.isOpen())
+            query.eof = !statement.fetch();
+    });
+}
+
+int32_t HostSetParamCheck(TjxHostQuery* handle, uint8_t check)
+{
+    return status([&] { usableQuery(handle).paramCheck = check != 0; });
+}
+
+void setParameter(TjxHostQuery* handle, int32_t index, const TjxPluginVariant* value,
+                  const std::function<fb::ParameterValue(const TjxPluginVariant&)>& convert)
+{
+    TjxHostQuery& query = usableQuery(handle);
+    if (!value)
+        fail(QStringLiteral("No value was given."));
+    if (index < 0 || index > 0xFFFF)
+        fail(QStringLiteral("The statement has no parameter %1.").arg(index));
+    query.parameters[index] = convert(*value);
+}
+
+int32_t HostSetParam(TjxHostQuery* handle, int32_t index, const TjxPluginVariant* value)
+{
+    return status([&] { setParameter(handle, index, value, &asIs); });
+}
+
+int32_t HostSetTypedParam(TjxHostQuery* handle, int32_t index, int32_t fieldType, const TjxPluginVariant* value)
+{
+    return status([&] {
+        setParameter(handle, index, value, [fieldType](const TjxPluginVariant& v) { return typed(fieldType, v); });
+    });
+}
+
+int32_t HostFieldByName(TjxHostQuery* handle, const char* name, TjxPluginVariant* out)
+{
+    return status([&] {
+        TjxHostQuery& query = usableQuery(handle);
+        if (!out)
+            fail(QStringLiteral("No value was given."));
+        const int index = query.statement ? query.statement->columnIndex(text(name)) : -1;
+        if (index < 0)
+            fail(QStringLiteral("The query has no column \"%1\".").arg(text(name)));
+        readColumn(query, columnOf(query, index), *out);
+    });
+}
+
+int32_t HostFieldByIndex(TjxHostQuery* handle, int32_t index, TjxPluginVariant* out)
+{
+    return status([&] {
+        TjxHostQuery& query = usableQuery(handle);
+        if (!out)
+            fail(QStringLiteral("No value was given."));
+        readColumn(query, columnOf(query, index), *out);
+    });
+}
+
+uint8_t HostEof(TjxHostQuery* handle)
+{
+    return guarded<uint8_t>(1, [&] { return uint8_t(live(state().queries, handle, "query")->eof ? 1 : 0); });
+}
+
+int32_t HostNext(TjxHostQuery* handle)
+{
+    return status([&] {
+        TjxHostQuery& query = usableQuery(handle);
+        if (query.eof || !query.statement)
+            return;
+        query.eof = !query.statement->fetch();
+    });
+}
+
+const char* HostLastError()
+{
+    QByteArray& last = state().lastError;
+    if (last.isNull())
+        last = QByteArray("");
+    return last.constData();
+}
+
+int32_t HostFreeQuery(TjxHostQuery* handle)
+{
+    return status([&] {
+        TjxHostQuery* query = live(state().queries, handle, "query");
+        if (query->transaction)
+            query->transaction->queries.erase(query);
+        dropStatement(*query);
+        state().queries.erase(query);
+        delete query;
+    });
+}
+
+int32_t HostCloseQuery(TjxHostQuery* handle)
+{
+    return status([&] {
+        TjxHostQuery& query = usableQuery(handle);
+        if (query.statement && query.statement->isOpen())
+            query.statement->close();
+        query.eof = true;
+    });
+}
+
+int32_t HostErrorBox(const char* message)
+{
+    return status([&] {
+        if (state().hooks.errorBox)
+            state().hooks.errorBox(text(message));
+        else
+            qWarning().noquote() << text(message);
+    });
+}
+
+int32_t HostInfoBox(const char* message)
+{
+    return status([&] {
+        if (state().hooks.infoBox)
+            state().hooks.infoBox(text(message));
+        else
+            qInfo().noquote() << text(message);
+    });
+}
+
+} // namespace
+
+void setPluginHostHooks(PluginHostHooks hooks)
+{
+    state().hooks = std::move(hooks);
+}
+
+TjxPluginEnvironment HostPluginEnvironment(void* application)
+{
+    TjxPluginEnvironment environment{};
+    environment.Application = application;
+    environment.HostDatabaseCount = &HostDatabaseCount;
+    environment.HostDatabaseAlias = &HostDatabaseAlias;
+    environment.HostDatabaseFile = &HostDatabaseFile;
+    environment.HostIsConnected = &HostIsConnected;
+    environment.HostFormatName = &HostFormatName;
+    environment.HostConnect = &HostConnect;
+    environment.HostTableList = &HostTableList;
+    environment.HostListItem = &HostListItem;
+    environment.HostFreeTableList = &HostFreeTableList;
+    environment.HostFieldList = &HostFieldList;
+    environment.HostFieldInfo = &HostFieldInfo;
+    environment.HostFreeFieldList = &HostFreeFieldList;
+    environment.HostNewTransaction = &HostNewTransaction;
+    environment.HostStartTransaction = &HostStartTransaction;
+    environment.HostCommit = &HostCommit;
+    environment.HostRollback = &HostRollback;
+    environment.HostFreeTransaction = &HostFreeTransaction;
+    environment.HostNewQuery = &HostNewQuery;
+    environment.HostSetSQL = &HostSetSQL;
+    environment.HostPrepare = &HostPrepare;
+    environment.HostExecute = &HostExecute;
+    environment.HostSetParamCheck = &HostSetParamCheck;
+    environment.HostSetParam = &HostSetParam;
+    environment.HostSetTypedParam = &HostSetTypedParam;
+    environment.HostFieldByName = &HostFieldByName;
+    environment.HostFieldByIndex = &HostFieldByIndex;
+    environment.HostEof = &HostEof;
+    environment.HostNext = &HostNext;
+    environment.HostFreeText = &HostFreeText;
+    environment.HostLastError = &HostLastError;
+    environment.HostFreeQuery = &HostFreeQuery;
+    environment.HostCloseQuery = &HostCloseQuery;
+    environment.HostErrorBox = &HostErrorBox;
+    environment.HostInfoBox = &HostInfoBox;
+    return environment;
+}
+
+int OpenPluginHandleCount()
+{
+    const HostState& host = state();
+    return int(host.tableLists.size() + host.fieldLists.size() + host.transactions.size() + host.queries.size()
+               + host.texts.size());
+}
+
+} // namespace shell

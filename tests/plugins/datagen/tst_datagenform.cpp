@@ -1,0 +1,376 @@
+// The generator's window as the host runs it: the library loaded by its exports, the window
+// driven through its controls while its modal run goes on, over the program's own plug-in
+// entries on an embedded database. Saves a picture of each settings group for review.
+#include "fb/Attachment.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+#include "HostRegistration.h"
+#include "shell/PluginHostServices.h"
+#include "support/TempDatabase.h"
+#include "support/WidgetSnapshot.h"
+
+#include <QtTest>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLibrary>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace {
+
+constexpr char HookProperty[] = "orvandalePluginTestHook";
+
+// One step of a script run inside the window's modal run; answers true when it is done.
+using Step = std::function<bool(QWidget* window)>;
+
+std::vector<Step> g_steps;
+QStringList g_boxes;
+QString g_failure;
+
+// Runs the steps in turn from a timer, so the window's own events go on between them.
+void runScript(QWidget* window)
+{
+    auto* timer = new QTimer(window);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, window, [window, timer, index = std::size_t(0)]() mutable {
+        if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != window) {
+            // A message box of the window: keep its text and answer it.
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                g_boxes << box->text();
+                box->accept();
+            }
+            return;
+        }
+        if (index >= g_steps.size()) {
+            timer->stop();
+            window->close();
+            return;
+        }
+        if (g_steps[index](window))
+            ++index;
+    });
+    timer->start();
+}
+
+template <class Widget> Widget* child(QWidget* window, const char* name)
+{
+    return window->findChild<Widget*>(QString::fromLatin1(name));
+}
+
+Step choose(const char* comboName, QString text)
+{
+    return [comboName, text](QWidget* window) {
+        auto* combo = child<QComboBox>(window, comboName);
+        const int index = combo->findText(text);
+        if (index < 0) {
+            g_failure = QStringLiteral("%1 has no item %2").arg(comboName, text);
+            return true;
+        }
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        return true;
+    };
+}
+
+Step act(std::function<void(QWidget*)> action)
+{
+    return [action](QWidget* window) {
+        action(window);
+        return true;
+    };
+}
+
+// Waits until the window has shown that many boxes in all (every run ends with one) and no
+// run is going on.
+Step boxesShown(int boxes)
+{
+    return [boxes](QWidget* window) {
+        return g_boxes.size() >= boxes && child<QPushButton>(window, "Button1")->isEnabled();
+    };
+}
+
+// Clicks from the event loop: a box the click opens runs its own loop, which the script
+// timer must be free to answer.
+void clickLater(QPushButton* button)
+{
+    QTimer::singleShot(0, button, [button] { button->click(); });
+}
+
+void checkRow(QWidget* window, int row, bool checked)
+{
+    child<QTreeWidget>(window, "lv")->topLevelItem(row)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void selectRow(QWidget* window, int row)
+{
+    auto* list = child<QTreeWidget>(window, "lv");
+    list->setCurrentItem(list->topLevelItem(row));
+}
+
+const QStringList connectParameters{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")};
+
+} // namespace
+
+class tst_datagenform : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void generatesAndReports();
+    void refusedRowKeepsTheWindowOpen();
+    void groupsFollowTheSelectedField();
+    void listRulesAndBadDates();
+    void stopRollsBack();
+
+private:
+    void runWindow();
+    qint64 count(const QString& table);
+
+    std::unique_ptr<testsupport::TempDatabase> m_database;
+    std::unique_ptr<QLibrary> m_library;
+    TjxPluginExecuteProc m_execute = nullptr;
+    QWidget m_hostWindow;
+};
+
+void tst_datagenform::initTestCase()
+{
+    m_database = std::make_unique<testsupport::TempDatabase>(QStringLiteral(
+        "create table T (A integer, B varchar(20) character set UTF8);\n"
+        "create table CHECKED (V integer check (V < 50));\n"
+        "create table ALLKINDS (I integer, S varchar(10), D date, F double precision, TM time, L integer);\n"
+        "commit;\n"));
+    QVERIFY2(m_database->isValid(), qPrintable(m_database->errorText()));
+    // Id 1 has been unregistered: the list must still find id 2.
+    // Only connected databases are offered.
+    datagentest::addRegistration(0, QStringLiteral("idle"), m_database->path());
+    datagentest::addRegistration(2, QStringLiteral("main"), m_database->path()).Connect({});
+    QVERIFY(shell::RegisteredDatabases().FindById(2)->IsConnected());
+    m_library = std::make_unique<QLibrary>(QStringLiteral(ORV_PLUGIN_FOLDER "/jxDataGenerator.vxl"));
+    QVERIFY2(m_library->load(), qPrintable(m_library->errorString()));
+    m_execute = reinterpret_cast<TjxPluginExecuteProc>(m_library->resolve(ORV_PLUGIN_EXECUTE_NAME));
+    QVERIFY(m_execute);
+    m_hostWindow.setProperty(HookProperty, QVariant::fromValue(reinterpret_cast<quintptr>(&runScript)));
+}
+
+void tst_datagenform::cleanupTestCase()
+{
+    shell::RegisteredDatabases().Clear();
+    if (m_library)
+        m_library->unload();
+}
+
+void tst_datagenform::init()
+{
+    g_steps.clear();
+    g_boxes.clear();
+    g_failure.clear();
+}
+
+void tst_datagenform::runWindow()
+{
+    TjxPluginEnvironment environment = shell::HostPluginEnvironment(&m_hostWindow);
+    TjxPluginContext context{};
+    context.DatabaseId = ORV_PLUGIN_NO_DATABASE;
+    context.ObjectName = "";
+    m_execute(&context, environment);
+}
+
+qint64 tst_datagenform::count(const QString& table)
+{
+    fb::Attachment attachment = fb::Attachment::attach(m_database->path(), connectParameters);
+    fb::Transaction transaction(attachment);
+    transaction.start();
+    fb::Statement statement(attachment);
+    statement.prepare(transaction, QStringLiteral("select count(*) from ") + table);
+    statement.execute();
+    return statement.fetch() ? statement.getInt64(0).value_or(-1) : -1;
+}
+
+void tst_datagenform::generatesAndReports()
+{
+    QStringList databases;
+    QString fieldsCaption;
+    g_steps = {
+        act([&](QWidget* window) {
+            auto* combo = child<QComboBox>(window, "cbDatabases");
+            for (int i = 0; i < combo->count(); ++i)
+                databases << combo->itemText(i);
+        }),
+        choose("cb", QStringLiteral("T")),
+        act([&](QWidget* window) {
+            fieldsCaption = child<QLabel>(window, "lFields")->text();
+            checkRow(window, 0, true);
+            checkRow(window, 1, true);
+            child<QSpinBox>(window, "seNumGen")->setValue(100);
+            clickLater(child<QPushButton>(window, "Button1"));
+        }),
+        boxesShown(1),
+    };
+    runWindow();
+    QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
+    QCOMPARE(databases, QStringList{QStringLiteral("main [%1]").arg(m_database->path())});
+    QCOMPARE(fieldsCaption, QStringLiteral("T"));
+    QCOMPARE(g_boxes, QStringList{QStringLiteral("100 record(s) successfully generated!")});
+    QCOMPARE(count(QStringLiteral("T")), qint64(100));
+}
+
+void tst_datagenform::refusedRowKeepsTheWindowOpen()
+{
+    bool stillOpen = false;
+    g_steps = {
+        choose("cb", QStringLiteral("CHECKED")),
+        act([](QWidget* window) {
+            checkRow(window, 0, true);
+            selectRow(window, 0);
+            child<QLineEdit>(window, "seMinInt")->setText(QStringLiteral("0"));
+            emit child<QLineEdit>(window, "seMinInt")->editingFinished();
+            child<QLineEdit>(window, "seMaxInt")->setText(QStringLiteral("100"));
+            emit child<QLineEdit>(window, "seMaxInt")->editingFinished();
+            child<QSpinBox>(window, "seNumGen")->setValue(200);
+            clickLater(child<QPushButton>(window, "Button1"));
+        }),
+        boxesShown(1),
+        act([&](QWidget* window) { stillOpen = window->isVisible(); }),
+    };
+    runWindow();
+    QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
+    QVERIFY(stillOpen);
+    QCOMPARE(g_boxes.size(), 1);
+    QVERIFY2(g_boxes[0].contains(QStringLiteral("CHECK")), qPrintable(g_boxes[0]));
+    QVERIFY(g_boxes[0].contains(QStringLiteral("no record was kept")));
+    QCOMPARE(count(QStringLiteral("CHECKED")), qint64(0));
+}
+
+void tst_datagenform::groupsFollowTheSelectedField()
+{
+    // Rows of ALLKINDS: I integer, S varchar, D date, F double, TM time, L integer from a list.
+    const QStringList groups{"gbIntCon", "gbStrCon", "gbDatCon", "gbFltCon", "gbTimeCon", "gbList"};
+    QStringList shown;
+    QString selectedCaption;
+    QVariantList charLists;
+    const auto recordGroup = [&](int row, const QString& picture) {
+        return act([&, row, picture](QWidget* window) {
+            selectRow(window, row);
+            QStringList visible;
+            for (const QString& name : groups)
+                if (window->findChild<QGroupBox*>(name)->isVisible())
+                    visible << name;
+            shown << visible.join(QLatin1Char('+'));
+            testsupport::saveWidgetPng(window, picture);
+        });
+    };
+    g_steps = {
+        choose("cb", QStringLiteral("ALLKINDS")),
+        recordGroup(0, QStringLiteral("datagen-integer")),
+        act([&](QWidget* window) { selectedCaption = child<QLabel>(window, "Label4")->text(); }),
+        recordGroup(1, QStringLiteral("datagen-string")),
+        act([&](QWidget* window) {
+            // A start character above the end character takes the end character with it.
+            auto* start = child<QComboBox>(window, "cbStartChar");
+            auto* end = child<QComboBox>(window, "cbEndChar");
+            charLists << start->count() << start->itemText(33);
+            start->setCurrentIndex(200 - 32);
+            emit start->activated(200 - 32);
+            charLists << end->currentIndex() + 32;
+            end->setCurrentIndex(100 - 32);
+            emit end->activated(100 - 32);
+            charLists << start->currentIndex() + 32;
+        }),
+        recordGroup(2, QStringLiteral("datagen-date")),
+        recordGroup(3, QStringLiteral("datagen-float")),
+        recordGroup(4, QStringLiteral("datagen-time")),
+        act([](QWidget* window) {
+            selectRow(window, 5);
+            for (QRadioButton* button : window->findChildren<QRadioButton*>())
+                if (button->text() == QStringLiteral("Get from &list"))
+                    button->click();
+        }),
+        recordGroup(5, QStringLiteral("datagen-list")),
+    };
+    runWindow();
+    QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
+    QCOMPARE(selectedCaption, QStringLiteral("ALLKINDS.I - INTEGER"));
+    QCOMPARE(shown, groups);
+    QCOMPARE(charLists, (QVariantList{224, QStringLiteral("A (65)"), 200, 100}));
+}
+
+void tst_datagenform::listRulesAndBadDates()
+{
+    QString minimumDateAfter;
+    g_steps = {
+        choose("cb", QStringLiteral("ALLKINDS")),
+        act([](QWidget* window) {
+            selectRow(window, 2);
+            auto* edit = child<QLineEdit>(window, "deMinDate");
+            edit->setText(QStringLiteral("no day"));
+            // Its warning box runs its own loop, which the script timer must be free to answer.
+            QTimer::singleShot(0, edit, [edit] { emit edit->editingFinished(); });
+        }),
+        [](QWidget*) { return !g_boxes.isEmpty(); },
+        act([&](QWidget* window) {
+            minimumDateAfter = child<QLineEdit>(window, "deMinDate")->text();
+            checkRow(window, 5, true);
+            selectRow(window, 5);
+            for (QRadioButton* button : window->findChildren<QRadioButton*>())
+                if (button->text() == QStringLiteral("Get from &list"))
+                    button->click();
+            child<QSpinBox>(window, "seNumGen")->setValue(20);
+            clickLater(child<QPushButton>(window, "Button1"));
+        }),
+        boxesShown(2),
+        act([](QWidget* window) {
+            child<QPlainTextEdit>(window, "lvList")->setPlainText(QStringLiteral("7\n9\n"));
+            clickLater(child<QPushButton>(window, "Button1"));
+        }),
+        boxesShown(3),
+    };
+    runWindow();
+    QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
+    QCOMPARE(minimumDateAfter, QDate::currentDate().addDays(-30).toString(QStringLiteral("yyyy-MM-dd")));
+    QCOMPARE(g_boxes, (QStringList{QStringLiteral("It is not date!"), QStringLiteral("The list of values of field L is empty."),
+                                   QStringLiteral("20 record(s) successfully generated!")}));
+    QCOMPARE(count(QStringLiteral("ALLKINDS where L in (7, 9)")), qint64(20));
+    QCOMPARE(count(QStringLiteral("ALLKINDS")), qint64(20));
+}
+
+void tst_datagenform::stopRollsBack()
+{
+    const qint64 before = count(QStringLiteral("T"));
+    g_steps = {
+        choose("cb", QStringLiteral("T")),
+        act([](QWidget* window) {
+            checkRow(window, 0, true);
+            child<QSpinBox>(window, "seNumGen")->setValue(5000000);
+            clickLater(child<QPushButton>(window, "Button1"));
+        }),
+        [](QWidget* window) {
+            auto* stop = child<QPushButton>(window, "btnStop");
+            if (!stop->isEnabled())
+                return false;
+            clickLater(stop);
+            return true;
+        },
+        boxesShown(1),
+    };
+    runWindow();
+    QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
+    QCOMPARE(g_boxes.size(), 1);
+    QVERIFY2(g_boxes[0].startsWith(QStringLiteral("Generation stopped after ")), qPrintable(g_boxes[0]));
+    QCOMPARE(count(QStringLiteral("T")), before);
+}
+
+QTEST_MAIN(tst_datagenform)
+#include "tst_datagenform.moc"

@@ -1,0 +1,228 @@
+// Generation through the program's own plug-in entries on embedded databases, the entries
+// wrapped so that the calls of a run are counted: one prepare, one execute per row, one commit,
+// all rows or none; a dialect-1 database; the database list after an unregistration.
+#include "datagen/core/EnvironmentHost.h"
+#include "datagen/core/GenerationRun.h"
+
+#include "fb/Attachment.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+#include "HostRegistration.h"
+#include "shell/PluginHostServices.h"
+#include "support/TempDatabase.h"
+
+#include <QtTest>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int IdleId = 0;
+constexpr int MainId = 1;
+constexpr int DialectOneId = 2;
+
+// The program's entries, and how often the counted ones were called.
+TjxPluginEnvironment g_host{};
+std::map<QString, int> g_calls;
+
+TjxPluginEnvironment countingEnvironment()
+{
+    g_host = shell::HostPluginEnvironment(nullptr);
+    TjxPluginEnvironment env = g_host;
+    env.HostPrepare = [](TjxHostQuery* q) { return ++g_calls["prepare"], g_host.HostPrepare(q); };
+    env.HostExecute = [](TjxHostQuery* q) { return ++g_calls["execute"], g_host.HostExecute(q); };
+    env.HostCommit = [](TjxHostTransaction* t) { return ++g_calls["commit"], g_host.HostCommit(t); };
+    env.HostRollback = [](TjxHostTransaction* t) { return ++g_calls["rollback"], g_host.HostRollback(t); };
+    env.HostSetTypedParam = [](TjxHostQuery* q, int32_t index, int32_t type, const TjxPluginVariant* value) {
+        return ++g_calls["param"], g_host.HostSetTypedParam(q, index, type, value);
+    };
+    return env;
+}
+
+} // namespace
+
+class tst_datagenhost : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void hundredRowsOnePrepareOneCommit();
+    void everyKindOfValueReachesTheTable();
+    void dialectOneDatabase();
+    void refusedRowLeavesNothing();
+    void listSurvivesUnregistration();
+
+private:
+    using Rules = std::vector<datagen::TTestField>;
+    Rules rulesOf(int databaseId, const QString& table);
+    qint64 scalar(const QString& path, const QString& sql);
+
+    std::unique_ptr<testsupport::TempDatabase> m_database;
+    QTemporaryDir m_folder;
+    QString m_dialectOnePath;
+    std::unique_ptr<datagen::EnvironmentHost> m_host;
+};
+
+void tst_datagenhost::initTestCase()
+{
+    m_database = std::make_unique<testsupport::TempDatabase>(QStringLiteral(
+        "create table T (A integer, B varchar(20) character set UTF8);\n"
+        "create table CHECKED (V integer check (V < 50));\n"
+        "create table ALLKINDS (I bigint, F double precision, N numeric(9,2), D date, TM time, TS timestamp, "
+        "BO boolean, C char(4));\n"
+        "commit;\n"));
+    QVERIFY2(m_database->isValid(), qPrintable(m_database->errorText()));
+    m_dialectOnePath = m_folder.filePath(QStringLiteral("old.fdb"));
+    {
+        fb::Attachment old = fb::Attachment::create(m_dialectOnePath, {QStringLiteral("user_name=SYSDBA")}, 0,
+                                                    QStringLiteral("UTF8"), 1);
+        fb::Transaction ddl(old);
+        ddl.start();
+        old.executeImmediate(ddl, "create table people (name varchar(10), age integer)");
+        ddl.commit();
+    }
+    datagentest::addRegistration(IdleId, QStringLiteral("idle"), m_database->path());
+    datagentest::addRegistration(MainId, QStringLiteral("main"), m_database->path()).Connect({});
+    datagentest::addRegistration(DialectOneId, QStringLiteral("old"), m_dialectOnePath).Connect({});
+    QVERIFY(shell::RegisteredDatabases().FindById(MainId)->IsConnected());
+    QVERIFY(shell::RegisteredDatabases().FindById(DialectOneId)->IsConnected());
+    m_host = std::make_unique<datagen::EnvironmentHost>(countingEnvironment());
+}
+
+void tst_datagenhost::init()
+{
+    g_calls.clear();
+}
+
+void tst_datagenhost::cleanupTestCase()
+{
+    m_host.reset();
+    shell::RegisteredDatabases().Clear();
+    m_database.reset();
+}
+
+tst_datagenhost::Rules tst_datagenhost::rulesOf(int databaseId, const QString& table)
+{
+    Rules rules;
+    for (const datagen::ColumnDescription& column : m_host->columns(databaseId, table))
+        rules.push_back(datagen::TTestField::fromColumn(column, QDate::currentDate()));
+    return rules;
+}
+
+qint64 tst_datagenhost::scalar(const QString& path, const QString& sql)
+{
+    fb::Attachment attachment = fb::Attachment::attach(path, {QStringLiteral("user_name=SYSDBA")});
+    fb::Transaction transaction(attachment);
+    transaction.start();
+    fb::Statement statement(attachment);
+    statement.prepare(transaction, sql);
+    statement.execute();
+    return statement.fetch() ? statement.getInt64(0).value_or(-1) : -1;
+}
+
+void tst_datagenhost::hundredRowsOnePrepareOneCommit()
+{
+    const Rules rules = rulesOf(MainId, QStringLiteral("T"));
+    QCOMPARE(rules.size(), std::size_t(2));
+    QCOMPARE(rules[1].charLength, 20);
+    QCOMPARE(rules[1].maximumLength, 20);
+    datagen::GenerationRun run(*m_host, {MainId, QStringLiteral("T"), rules, 100}, 41);
+    run.start();
+    while (!run.step(40)) {
+    }
+    QCOMPARE(g_calls["prepare"], 1);
+    QCOMPARE(g_calls["execute"], 100);
+    QCOMPARE(g_calls["param"], 200);
+    QCOMPARE(g_calls["commit"], 1);
+    QCOMPARE(g_calls["rollback"], 0);
+    QCOMPARE(shell::OpenPluginHandleCount(), 0);
+    QCOMPARE(scalar(m_database->path(), "select count(*) from T"), qint64(100));
+    QCOMPARE(scalar(m_database->path(), "select count(*) from T where char_length(B) <> 20"), qint64(0));
+    QCOMPARE(datagen::GenerationRun::successMessage(run.rowsDone()),
+             QStringLiteral("100 record(s) successfully generated!"));
+}
+
+void tst_datagenhost::everyKindOfValueReachesTheTable()
+{
+    Rules rules = rulesOf(MainId, QStringLiteral("ALLKINDS"));
+    QCOMPARE(rules.size(), std::size_t(8));
+    rules[1].fixedFloat = false;
+    rules[1].floatDigits = 5;
+    rules[1].floatPrecision = 2;
+    rules[2].fixedFloat = false;
+    rules[2].floatDigits = 6;
+    rules[2].floatPrecision = 2;
+    rules[5].includeTime = true;
+    rules[7].startCharCode = rules[7].endCharCode = 65;
+    datagen::GenerationRun run(*m_host, {MainId, QStringLiteral("ALLKINDS"), rules, 200}, 23);
+    run.start();
+    QVERIFY(run.step(200));
+    const auto count = [this](const char* condition) {
+        return scalar(m_database->path(), QStringLiteral("select count(*) from ALLKINDS where ") + condition);
+    };
+    QCOMPARE(count("1 = 1"), qint64(200));
+    QVERIFY(count("abs(I) > 1099511627776") > 190);
+    QCOMPARE(count("F < 0 or F > 999.99"), qint64(0));
+    // Scaled integers keep their decimals.
+    QCOMPARE(count("N <> cast(N * 100 as bigint) / 100e0"), qint64(0));
+    QVERIFY(count("N <> cast(N as integer)") > 0);
+    QCOMPARE(count("D < current_date - 30 or D > current_date + 29"), qint64(0));
+    QVERIFY(count("cast(TS as time) <> time '00:00:00'") > 190);
+    QCOMPARE(count("TM > time '23:59:58'"), qint64(0));
+    QVERIFY(count("BO") > 0 && count("not BO") > 0);
+    QCOMPARE(count("C <> 'AAAA'"), qint64(0));
+}
+
+void tst_datagenhost::dialectOneDatabase()
+{
+    QCOMPARE(m_host->tables(DialectOneId), QStringList{QStringLiteral("PEOPLE")});
+    const Rules rules = rulesOf(DialectOneId, QStringLiteral("PEOPLE"));
+    QCOMPARE(rules.size(), std::size_t(2));
+    datagen::GenerationRun run(*m_host, {DialectOneId, QStringLiteral("PEOPLE"), rules, 30}, 2);
+    run.start();
+    QVERIFY(run.step(100));
+    QCOMPARE(run.statement(), QStringLiteral("INSERT INTO PEOPLE (NAME,AGE) VALUES (:_0,:_1)"));
+    QCOMPARE(shell::OpenPluginHandleCount(), 0);
+    QCOMPARE(scalar(m_dialectOnePath, "select count(*) from PEOPLE"), qint64(30));
+}
+
+void tst_datagenhost::refusedRowLeavesNothing()
+{
+    Rules rules = rulesOf(MainId, QStringLiteral("CHECKED"));
+    QCOMPARE(rules.size(), std::size_t(1));
+    rules[0].integerMinimum = 0;
+    rules[0].integerMaximum = 100;
+    datagen::GenerationRun run(*m_host, {MainId, QStringLiteral("CHECKED"), rules, 100}, 3);
+    run.start();
+    try {
+        run.step(100);
+        QFAIL("the refused row was not reported");
+    } catch (const datagen::GenerationError& error) {
+        QVERIFY2(error.message().contains(QStringLiteral("CHECK")), qPrintable(error.message()));
+        QVERIFY(error.message().contains(QStringLiteral("no record was kept")));
+    }
+    QCOMPARE(g_calls["commit"], 0);
+    QCOMPARE(g_calls["rollback"], 1);
+    QCOMPARE(shell::OpenPluginHandleCount(), 0);
+    QCOMPARE(scalar(m_database->path(), "select count(*) from CHECKED"), qint64(0));
+}
+
+void tst_datagenhost::listSurvivesUnregistration()
+{
+    const auto ids = [this] {
+        QList<int> found;
+        for (const datagen::DatabaseChoice& choice : datagen::connectedDatabases(*m_host))
+            found << choice.databaseId;
+        return found;
+    };
+    QCOMPARE(ids(), (QList<int>{MainId, DialectOneId}));
+    // Two registrations remain, with ids 1 and 2: both are still found.
+    shell::RegisteredDatabases().Unregister(shell::RegisteredDatabases().FindById(IdleId));
+    QCOMPARE(ids(), (QList<int>{MainId, DialectOneId}));
+}
+
+QTEST_GUILESS_MAIN(tst_datagenhost)
+#include "tst_datagenhost.moc"
