@@ -287,6 +287,16 @@ private slots:
         QVERIFY(form->okButton()->isEnabled());
         form->textCombo()->setCurrentText({});
         QVERIFY(!form->okButton()->isEnabled());
+        QSignalSpy refused(form.data(), &QDialog::finished);
+        form->accept(); // refused: the dialog stays
+        QCOMPARE(refused.count(), 0);
+        // Back and forth: the text travels with the page shown.
+        pages->setCurrentIndex(sql::TFindTextForm::FindPage);
+        QVERIFY(pages->widget(sql::TFindTextForm::FindPage)->isAncestorOf(form->textCombo()));
+        QVERIFY(!form->options()->placement()->isHidden());
+        QVERIFY(form->okButton()->isEnabled());
+        pages->setCurrentIndex(sql::TFindTextForm::MetadataPage);
+        QVERIFY(pages->widget(sql::TFindTextForm::MetadataPage)->isAncestorOf(form->textCombo()));
         form->textCombo()->setCurrentText(QStringLiteral("needle"));
         shell::SelectDatabaseInCombo(form->databases(), m_hits);
 

@@ -40,7 +40,7 @@ TFindTextForm::TFindTextForm(QWidget* parent, const QString& initialText, TSearc
     auto* layout = new QVBoxLayout(this);
     m_pages = new QTabWidget(this);
     auto* findPage = new QWidget(m_pages);
-    new QVBoxLayout(findPage);
+    (new QVBoxLayout(findPage))->addStretch(1);
     m_pages->addTab(findPage, QStringLiteral("Find"));
     m_pages->addTab(createMetadataPage(), QStringLiteral("Find in Metadata"));
     layout->addWidget(m_pages);
@@ -125,8 +125,6 @@ void TFindTextForm::pageChanged(int page)
     auto* layout = static_cast<QVBoxLayout*>(target->layout());
     // On the metadata page the options come after the database combo.
     layout->insertWidget(page == MetadataPage ? 2 : 0, m_shared);
-    if (page == FindPage)
-        layout->addStretch(1);
     m_shared->show();
     m_options->placement()->setVisible(page == FindPage);
     updateOk();
@@ -157,15 +155,16 @@ void TFindTextForm::saveHistory()
 
 void TFindTextForm::accept()
 {
+    const bool onMetadataPage = m_pages->currentIndex() == MetadataPage;
+    if (onMetadataPage && !m_ok->isEnabled())
+        return;
     m_settings.findText = m_text->currentText();
     m_options->store(m_settings);
-    if (m_pages->currentIndex() != MetadataPage) {
+    if (!onMetadataPage) {
         saveHistory();
         QDialog::accept();
         return;
     }
-    if (!m_ok->isEnabled())
-        return;
     m_settings.database = shell::DatabaseOfComboItem(m_databases, m_databases->currentIndex());
     m_settings.options = m_allDatabases->isChecked() ? (m_settings.options | TSearchInfo::AllActiveDatabases)
                                                      : (m_settings.options & ~TSearchInfo::AllActiveDatabases);
