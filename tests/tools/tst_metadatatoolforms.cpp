@@ -299,6 +299,8 @@ private slots:
         QVERIFY(pages->widget(sql::TFindTextForm::MetadataPage)->isAncestorOf(form->textCombo()));
         form->textCombo()->setCurrentText(QStringLiteral("needle"));
         shell::SelectDatabaseInCombo(form->databases(), m_hits);
+        form->show();
+        saveScreenshot(*form, QStringLiteral("find-in-metadata.png"));
 
         QSignalSpy accepted(form.data(), &QDialog::accepted);
         QSignalSpy finished(form.data(), &QDialog::finished);

@@ -49,6 +49,7 @@ TFindTextForm::TFindTextForm(QWidget* parent, const QString& initialText, TSearc
     m_shared = new QWidget(findPage);
     auto* sharedLayout = new QVBoxLayout(m_shared);
     sharedLayout->setContentsMargins(0, 0, 0, 0);
+    m_shared->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* label = new QLabel(QStringLiteral("&Text to find"), m_shared);
     m_text = new QComboBox(m_shared);
     m_text->setObjectName(QStringLiteral("TextCB"));
@@ -124,9 +125,10 @@ void TFindTextForm::pageChanged(int page)
         return;
     auto* layout = static_cast<QVBoxLayout*>(target->layout());
     // On the metadata page the options come after the database combo.
+    m_options->placement()->setVisible(page == FindPage);
+    m_options->updateGeometry();
     layout->insertWidget(page == MetadataPage ? 2 : 0, m_shared);
     m_shared->show();
-    m_options->placement()->setVisible(page == FindPage);
     updateOk();
 }
 
