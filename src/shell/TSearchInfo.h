@@ -19,6 +19,8 @@ struct TSearchInfo {
         AllActiveDatabases = 8,
         PromptOnReplace = 8
     };
+    // The kinds the metadata search reads (its " Search In " group).
+    enum MetadataKind : int { SearchProcedures = 1, SearchTriggers = 2, SearchViews = 4, SearchAllKinds = 7 };
     // How the replace dialog was closed.
     enum class ReplaceMode { One, All };
 
@@ -29,6 +31,7 @@ struct TSearchInfo {
     int scope = 0;
     int origin = 0;
     model::TjxDatabase* database = nullptr;
+    int metadataKinds = SearchAllKinds;
     ReplaceMode replaceMode = ReplaceMode::One;
 
     // The metadata search's state at start-up: nothing to find, searching from the start.

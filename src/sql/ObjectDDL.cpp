@@ -48,7 +48,9 @@ QString ExtractObjectDDL(fb::Attachment& attachment, const QString& name, int ki
         break;
     case 2:
         extract.Views() << name;
-        extract.Triggers() << userTriggersOf(attachment, name);
+        // The source alone is the view's own text: its triggers would add foreign lines to it.
+        if (!sourceOnly)
+            extract.Triggers() << userTriggersOf(attachment, name);
         break;
     case 3: extract.Procedures() << name; break;
     case 4: extract.Triggers() << name; break;

@@ -96,4 +96,17 @@ QString OccurrenceLine(const QString& text, qsizetype position)
     return text.mid(start, end - start).trimmed();
 }
 
+bool IsSearched(const SearchOptions& options, SearchKind kind)
+{
+    switch (kind) {
+    case SearchKind::View:
+        return options.views;
+    case SearchKind::Procedure:
+        return options.procedures;
+    case SearchKind::Trigger:
+        return options.triggers;
+    }
+    return false;
+}
+
 } // namespace tools

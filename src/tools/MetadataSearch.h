@@ -17,7 +17,14 @@ struct SearchOptions {
     bool caseSensitive = false;
     bool wholeWords = false;
     bool regularExpression = false;
+    // The kinds searched (the find dialog's " Search In " group); all three unless told.
+    bool views = true;
+    bool procedures = true;
+    bool triggers = true;
 };
+
+// Whether the options search the kind's sources.
+bool IsSearched(const SearchOptions& options, SearchKind kind);
 
 struct SearchHit {
     int database = 0; // its index in the list of databases searched

@@ -45,6 +45,10 @@ bool MetadataSearcher::start(const std::vector<model::ConnectionSettings>& datab
     if (!m_pattern.isValid())
         return false;
     m_pattern.optimize();
+    m_kinds.clear();
+    for (SearchKind kind : SearchKinds)
+        if (IsSearched(options, kind))
+            m_kinds << kind;
     m_databases = databases;
     m_next = 0;
     m_busy = true;
@@ -70,8 +74,9 @@ void MetadataSearcher::searchOpened()
 {
             const int database = int(m_next - 1);
             const QRegularExpression pattern = m_pattern;
-            m_connection->submit([this, database, pattern](model::BackgroundJob& job) -> QVariant {
-                for (SearchKind kind : SearchKinds) {
+            const QList<SearchKind> kinds = m_kinds;
+            m_connection->submit([this, database, pattern, kinds](model::BackgroundJob& job) -> QVariant {
+                for (SearchKind kind : kinds) {
                     if (job.stopRequested())
                         break;
                     searchKind(job, kind, pattern, [&](const QString& name) {

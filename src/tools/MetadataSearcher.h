@@ -56,6 +56,7 @@ private:
     std::optional<model::ConnectionSettings> m_openDatabase;
     size_t m_next = 0;
     QRegularExpression m_pattern;
+    QList<SearchKind> m_kinds;
     QString m_patternError;
     bool m_busy = false;
     bool m_stopping = false;

@@ -140,6 +140,8 @@ private slots:
             "create domain D as integer;\n"
             "create table T (ID integer not null primary key, A varchar(10));\n"
             "insert into T values (1, 'a');\ninsert into T values (2, 'b');\ninsert into T values (3, 'c');\n"
+            "create view TV as select ID from T;\nset term ^;\n"
+            "create trigger TV_BI for TV before insert as begin /* view trigger body */ end^\nset term ;^\n"
             "commit;\n"));
         QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
         m_database = &registerDatabase(m_file->path(), QStringLiteral("shop"));
@@ -389,6 +391,12 @@ private slots:
         QVERIFY(frame->EditFm->ReadOnly());
         frame->ShowObjectDDL(QStringLiteral("T"), 1, m_database);
         QVERIFY2(frame->GetText().startsWith(QLatin1String("/* Table: T */")), qPrintable(frame->GetText()));
+        // A view's DDL brings its triggers; its source alone does not.
+        frame->ShowObjectDDL(QStringLiteral("TV"), 2, m_database);
+        QVERIFY2(frame->GetText().contains(QLatin1String("view trigger body")), qPrintable(frame->GetText()));
+        frame->SetSourceOnly(true);
+        frame->ShowObjectDDL(QStringLiteral("TV"), 2, m_database);
+        QCOMPARE(frame->GetText().trimmed(), QStringLiteral("select ID from T"));
         FreeDDLFrame(frame);
         QVERIFY(!frame);
     }

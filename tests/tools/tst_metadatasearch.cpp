@@ -172,6 +172,10 @@ private slots:
         QTest::newRow("regular expression")
             << "N = [12];" << SearchOptions{.regularExpression = true}
             << QStringList{"A Procedure FIND_NEEDLE", "A Procedure OTHER"};
+        QTest::newRow("procedures left out") << "needle" << SearchOptions{.procedures = false}
+                                             << QStringList{"A View MixedCase View", "A Trigger ITEMS_BI"};
+        QTest::newRow("views and triggers left out")
+            << "needle" << SearchOptions{.views = false, .triggers = false} << QStringList{"A Procedure FIND_NEEDLE"};
     }
 
     void searchFindsSourcesOfEachKind()

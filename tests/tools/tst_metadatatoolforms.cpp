@@ -13,17 +13,26 @@
 #include "tools/ui/TSearchMetaDataForm.h"
 #include "tools/ui/TTableChangesForm.h"
 #include "tools/ui/ToolsRegistration.h"
+#include "sql/ui/SearchOptionsPanel.h"
+#include "sql/ui/TDDLFrame.h"
+#include "sql/ui/TFindTextForm.h"
+#include "shell/TSearchInfo.h"
+#include "sql/ui/TEditFrame.h"
+#include "sql/ui/TSQLMemo.h"
 #include "shell/ui/ShellWindowServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QTabWidget>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -42,6 +51,17 @@ begin
 end^
 create procedure OTHER_ONE returns (N integer) as begin N = 3; end^
 create trigger ITEMS_BI for ITEMS before insert as begin new.ID = 0; /* needle */ end^
+set term ;^
+)";
+
+// Characters of two and four UTF-8 bytes before a hit; stored through a UTF8 connection.
+const char* const TextTrigger = R"(
+set term ^;
+create trigger ITEMS_TEXT for ITEMS before update as
+begin
+  /* Größe, 𝄞 clef */ new.ID = 1;
+  /* Ærø: Needle here */ new.ID = 2;
+end^
 set term ;^
 )";
 
@@ -74,6 +94,15 @@ class TestMetadataToolForms : public QObject {
         return nullptr;
     }
 
+    static QList<TSearchMetaDataForm*> windows()
+    {
+        QList<TSearchMetaDataForm*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<TSearchMetaDataForm*>(widget))
+                found << window;
+        return found;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -81,6 +110,9 @@ private slots:
         m_plainFile = std::make_unique<testsupport::TempDatabase>(QString::fromUtf8(PlainSchema));
         m_hitsFile = std::make_unique<testsupport::TempDatabase>(QString::fromUtf8(Schema));
         QVERIFY2(m_plainFile->isValid() && m_hitsFile->isValid(), qPrintable(m_hitsFile->errorText()));
+        QVERIFY2(m_hitsFile->run(QStringLiteral("COMMIT;\nSET NAMES UTF8;\nCONNECT '%1' USER 'SYSDBA';\n").arg(m_hitsFile->path())
+                                 + QString::fromUtf8(TextTrigger)),
+                 qPrintable(m_hitsFile->errorText()));
         m_plain = addTestRegistration(21, QStringLiteral("Plain"), m_plainFile->path());
         m_hits = addTestRegistration(22, QStringLiteral("With hits"), m_hitsFile->path());
         m_plain->Connect({});
@@ -132,7 +164,7 @@ private slots:
         QTreeWidgetItem* procedures = child(root, QStringLiteral("Procedures"));
         QCOMPARE(procedures->childCount(), 1);
         QVERIFY(procedures->font(0).bold());
-        QCOMPARE(child(root, QStringLiteral("Triggers"))->childCount(), 1);
+        QCOMPARE(child(root, QStringLiteral("Triggers"))->childCount(), 2);
 
         QTreeWidgetItem* procedure = child(procedures, QStringLiteral("FIND_ME"));
         QVERIFY(procedure);
@@ -146,19 +178,168 @@ private slots:
         tree->setCurrentItem(procedure);
         window.ShowSelectedObject();
         QCOMPARE(window.shownObject(), procedure);
-        QVERIFY(window.source()->toPlainText().contains(QLatin1String("-- NEEDLE two")));
+        sql::TSQLMemo* memo = window.source()->EditFm->EditM;
+        QVERIFY(memo->isReadOnly());
+        QVERIFY(window.source()->GetText().contains(QLatin1String("-- NEEDLE two")));
+        QVERIFY(!window.source()->GetText().contains(QLatin1String("create procedure"), Qt::CaseInsensitive));
         QCOMPARE(procedure->childCount(), 2);
         QCOMPARE(procedure->child(0)->text(0), QStringLiteral("N = 1; /* needle one */"));
         QCOMPARE(procedure->child(1)->text(0), QStringLiteral("N = 2; -- NEEDLE two"));
 
-        QSignalSpy reloaded(window.source(), &QPlainTextEdit::textChanged);
+        QSignalSpy reloaded(memo, &QsciScintilla::textChanged);
         tree->setCurrentItem(procedure->child(1));
-        QCOMPARE(window.source()->textCursor().selectedText(), QStringLiteral("NEEDLE"));
-        QCOMPARE(window.source()->extraSelections().size(), 1);
-        QCOMPARE(window.source()->extraSelections().first().format.background().color(), QColor(Qt::black));
+        QCOMPARE(memo->selectedText(), QStringLiteral("NEEDLE"));
+        QCOMPARE(window.highlightedLine(), memo->GetCaretY());
+        QCOMPARE(memo->text(window.highlightedLine() - 1).trimmed(), QStringLiteral("N = 2; -- NEEDLE two"));
+        const sql::TSQLMemo::SpecialLineColors colors = memo->lineColors(window.highlightedLine());
+        QVERIFY(colors.special);
+        QCOMPARE(colors.foreground, QColor(Qt::white));
+        QCOMPARE(colors.background, QColor(Qt::black));
+        QVERIFY(!memo->lineColors(window.highlightedLine() - 1).special);
         QCOMPARE(reloaded.count(), 0);
+
+        // Characters of two and four UTF-8 bytes before the hit: the selection still covers it.
+        QTreeWidgetItem* triggers = child(root, QStringLiteral("Triggers"));
+        QTreeWidgetItem* textTrigger = child(triggers, QStringLiteral("ITEMS_TEXT"));
+        QVERIFY(textTrigger);
+        tree->setCurrentItem(textTrigger);
+        window.ShowSelectedObject();
+        QCOMPARE(window.shownObject(), textTrigger);
+        QCOMPARE(textTrigger->childCount(), 1);
+        QCOMPARE(textTrigger->child(0)->text(0), QStringLiteral("/* Ærø: Needle here */ new.ID = 2;"));
+        tree->setCurrentItem(textTrigger->child(0));
+        QCOMPARE(memo->selectedText(), QStringLiteral("Needle"));
+        QCOMPARE(memo->text(window.highlightedLine() - 1).trimmed(), textTrigger->child(0)->text(0));
         saveScreenshot(window, QStringLiteral("search.png"));
+        tree->setCurrentItem(textTrigger); // the object itself: no occurrence line
+        QCOMPARE(window.highlightedLine(), -1);
+        QVERIFY(!memo->lineColors(4).special);
         QVERIFY(window.close());
+    }
+
+    void resultsDockStaysOnTheSidesWithoutClosing()
+    {
+        TSearchMetaDataForm window(QStringLiteral("x"), {}, {m_hits});
+        auto* dock = window.findChild<QDockWidget*>(QStringLiteral("twResults"));
+        QVERIFY(dock);
+        QCOMPARE(dock->windowTitle(), QStringLiteral("Search Results"));
+        QCOMPARE(window.dockWidgetArea(dock), Qt::LeftDockWidgetArea);
+        QCOMPARE(dock->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+        QVERIFY(!dock->features().testFlag(QDockWidget::DockWidgetClosable));
+        QVERIFY(!dock->isAreaAllowed(Qt::TopDockWidgetArea) && !dock->isAreaAllowed(Qt::BottomDockWidgetArea));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The splitter beside the dock resizes it while docked, on either side.
+        for (Qt::DockWidgetArea area : {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea}) {
+            window.addDockWidget(area, dock);
+            window.resizeDocks({dock}, {320}, Qt::Horizontal);
+            QTRY_COMPARE(dock->width(), 320);
+            QCOMPARE(window.dockWidgetArea(dock), area);
+            const auto besideTheSource = [&] {
+                const QRect source = window.centralWidget()->geometry();
+                return area == Qt::LeftDockWidgetArea ? source.left() > dock->geometry().right()
+                                                      : source.right() < dock->geometry().left();
+            };
+            QTRY_VERIFY2(besideTheSource(), qPrintable(QStringLiteral("source %1..%2, dock %3..%4")
+                                                           .arg(window.centralWidget()->geometry().left())
+                                                           .arg(window.centralWidget()->geometry().right())
+                                                           .arg(dock->geometry().left())
+                                                           .arg(dock->geometry().right())));
+        }
+        // Floating, it leaves the source the whole window.
+        dock->setFloating(true);
+        QTRY_COMPARE(window.centralWidget()->width(), window.width());
+        dock->setFloating(false);
+        window.stopSearch();
+    }
+
+    void findDialogMetadataPageStartsASearch()
+    {
+        tools::registerShellServices();
+        const shell::TSearchInfo findBefore = shell::FindSettings();
+        const shell::TSearchInfo metadataBefore = shell::MetadataSearchInfo();
+        const auto restore = qScopeGuard([&] {
+            shell::FindSettings() = findBefore;
+            shell::MetadataSearchInfo() = metadataBefore;
+        });
+        QPointer<sql::TFindTextForm> form = new sql::TFindTextForm(nullptr, QStringLiteral("needle"), shell::FindSettings());
+        QTabWidget* pages = form->pages();
+        QVERIFY(pages->isTabVisible(sql::TFindTextForm::FindPage));
+        QVERIFY(pages->isTabVisible(sql::TFindTextForm::MetadataPage));
+        QCOMPARE(pages->tabText(sql::TFindTextForm::MetadataPage), QStringLiteral("Find in Metadata"));
+        QCOMPARE(form->databases()->count(), 2);
+        pages->setCurrentIndex(sql::TFindTextForm::MetadataPage);
+        QVERIFY(pages->widget(sql::TFindTextForm::MetadataPage)->isAncestorOf(form->textCombo()));
+        QVERIFY(pages->widget(sql::TFindTextForm::MetadataPage)->isAncestorOf(form->options()));
+        QVERIFY(form->options()->placement()->isHidden());
+        for (QCheckBox* box : {form->procedures(), form->triggers(), form->views()})
+            QVERIFY(box->isChecked());
+
+        // OK needs a text, a database and a kind.
+        form->allDatabases()->setChecked(true);
+        QVERIFY(!form->databases()->isEnabled());
+        form->allDatabases()->setChecked(false);
+        QVERIFY(form->databases()->isEnabled());
+        for (QCheckBox* box : {form->procedures(), form->triggers(), form->views()})
+            box->setChecked(false);
+        QVERIFY(!form->okButton()->isEnabled());
+        form->procedures()->setChecked(true);
+        QVERIFY(form->okButton()->isEnabled());
+        form->textCombo()->setCurrentText({});
+        QVERIFY(!form->okButton()->isEnabled());
+        QSignalSpy refused(form.data(), &QDialog::finished);
+        form->accept(); // refused: the dialog stays
+        QCOMPARE(refused.count(), 0);
+        // Back and forth: the text travels with the page shown.
+        pages->setCurrentIndex(sql::TFindTextForm::FindPage);
+        QVERIFY(pages->widget(sql::TFindTextForm::FindPage)->isAncestorOf(form->textCombo()));
+        QVERIFY(!form->options()->placement()->isHidden());
+        QVERIFY(form->okButton()->isEnabled());
+        pages->setCurrentIndex(sql::TFindTextForm::MetadataPage);
+        QVERIFY(pages->widget(sql::TFindTextForm::MetadataPage)->isAncestorOf(form->textCombo()));
+        form->textCombo()->setCurrentText(QStringLiteral("needle"));
+        shell::SelectDatabaseInCombo(form->databases(), m_hits);
+        form->show();
+        saveScreenshot(*form, QStringLiteral("find-in-metadata.png"));
+
+        QSignalSpy accepted(form.data(), &QDialog::accepted);
+        QSignalSpy finished(form.data(), &QDialog::finished);
+        const QList<TSearchMetaDataForm*> before = windows();
+        form->accept();
+        QCOMPARE(accepted.count(), 0); // the editor's own search does not run
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().first().toInt(), sql::TFindTextForm::MetadataSearchResult);
+        QCOMPARE(shell::MetadataSearchInfo().findText, QStringLiteral("needle"));
+        QCOMPARE(shell::MetadataSearchInfo().database, m_hits);
+        QCOMPARE(shell::MetadataSearchInfo().metadataKinds, int(shell::TSearchInfo::SearchProcedures));
+        QList<TSearchMetaDataForm*> opened = windows();
+        for (TSearchMetaDataForm* window : before)
+            opened.removeAll(window);
+        QCOMPARE(opened.size(), 1);
+        QPointer<TSearchMetaDataForm> search = opened.first();
+        QCOMPARE(search->caption(), QStringLiteral("Search in Metadata: [needle]"));
+        search->startSearch();
+        QTRY_VERIFY_WITH_TIMEOUT(!search->isBusy(), 60000);
+        QTreeWidgetItem* root = search->results()->topLevelItem(0);
+        QVERIFY(root);
+        QCOMPARE(child(root, QStringLiteral("Procedures"))->childCount(), 1);
+        QCOMPARE(child(root, QStringLiteral("Triggers"))->childCount(), 0); // not asked for
+        QVERIFY(search->close());
+        QTRY_VERIFY(!form);
+        QTRY_VERIFY(!search);
+
+        // From the main menu only the metadata page shows.
+        QVERIFY(sql::ShowFindInMetadataDialog(nullptr, QStringLiteral("abc")));
+        QPointer<sql::TFindTextForm> only;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<sql::TFindTextForm*>(widget); found && found->isVisible())
+                only = found;
+        QVERIFY(only);
+        QVERIFY(!only->pages()->isTabVisible(sql::TFindTextForm::FindPage));
+        QCOMPARE(only->pages()->currentIndex(), int(sql::TFindTextForm::MetadataPage));
+        QCOMPARE(only->textCombo()->currentText(), QStringLiteral("abc"));
+        only->reject();
+        QTRY_VERIFY(!only);
     }
 
     void stopEndsTheSearchAndAllowsClosing()

@@ -53,14 +53,16 @@ SearchOptionsPanel::SearchOptionsPanel(QWidget* parent, bool withPrompt) : QWidg
     layout->addWidget(options);
     connect(m_regular, &QCheckBox::toggled, m_whole, [this](bool on) { m_whole->setEnabled(!on); });
 
-    auto* radios = new QHBoxLayout;
+    m_placement = new QWidget(this);
+    auto* radios = new QHBoxLayout(m_placement);
+    radios->setContentsMargins(0, 0, 0, 0);
     radios->addWidget(radioGroup(this, QStringLiteral(" Direction "), m_forward, QStringLiteral("&Forward"), m_backward,
                                  QStringLiteral("&Backward")));
     radios->addWidget(radioGroup(this, QStringLiteral(" Scope "), m_global, QStringLiteral("&Global"), m_selected,
                                  QStringLiteral("&Selected text")));
     radios->addWidget(radioGroup(this, QStringLiteral(" Origin "), m_fromCursor, QStringLiteral("&From cursor"),
                                  m_entire, QStringLiteral("&Entire scope")));
-    layout->addLayout(radios);
+    layout->addWidget(m_placement);
     // The setting is kept for the dialogs, but searches always run over the whole text.
     m_selected->setEnabled(false);
     m_selected->setToolTip(QStringLiteral("Searching in the selected text only is not available yet"));

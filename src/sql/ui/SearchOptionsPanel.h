@@ -28,6 +28,8 @@ public:
     QCheckBox* prompt() const { return m_prompt; }
     QRadioButton* backward() const { return m_backward; }
     QRadioButton* entireScope() const { return m_entire; }
+    // The direction, scope and origin groups: the metadata search has no use for them.
+    QWidget* placement() const { return m_placement; }
 
 private:
     QCheckBox* m_case = nullptr;
@@ -40,6 +42,7 @@ private:
     QRadioButton* m_selected = nullptr;
     QRadioButton* m_fromCursor = nullptr;
     QRadioButton* m_entire = nullptr;
+    QWidget* m_placement = nullptr;
 };
 
 } // namespace sql

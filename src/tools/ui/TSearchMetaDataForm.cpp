@@ -1,20 +1,23 @@
 #include "TSearchMetaDataForm.h"
 
-#include "model/CatalogueRow.h"
-#include "model/CatalogueSession.h"
+#include "kito/Error.h"
 #include "model/TjxDatabase.h"
+#include "model/TjxRegisteredDatabases.h"
+#include "shell/Globals.h"
+#include "shell/TSearchInfo.h"
 #include "shell/ui/ObjectEditorOpening.h"
+#include "sql/ui/TDDLFrame.h"
+#include "sql/ui/TEditFrame.h"
+#include "sql/ui/TSQLMemo.h"
 
 #include <QDockWidget>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyledItemDelegate>
-#include <QTextBlock>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -122,10 +125,13 @@ TSearchMetaDataForm::TSearchMetaDataForm(const QString& findText, const SearchOp
     centralLayout->setContentsMargins(0, 0, 0, 0);
     m_objectCaption = new QLabel(central);
     m_objectCaption->setObjectName(QStringLiteral("Panel3"));
-    m_source = new QPlainTextEdit(central);
+    sql::CreateDDLFrame(m_source, central);
     m_source->setObjectName(QStringLiteral("DDLFm"));
-    m_source->setReadOnly(true);
-    m_source->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_source->SetSourceOnly(true);
+    m_source->EditFm->EditM->setOnSpecialLineColors([this](int line, sql::TSQLMemo::SpecialLineColors& colors) {
+        if (line == m_highlightedLine)
+            colors = {true, Qt::white, Qt::black};
+    });
     centralLayout->addWidget(m_objectCaption);
     centralLayout->addWidget(m_source, 1);
     setCentralWidget(central);
@@ -139,9 +145,7 @@ TSearchMetaDataForm::TSearchMetaDataForm(const QString& findText, const SearchOp
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &TSearchMetaDataForm::itemDoubleClicked);
     connect(&m_searcher, &MetadataSearcher::hitFound, this, &TSearchMetaDataForm::addHit);
     connect(&m_searcher, &MetadataSearcher::databaseFailed, this, [this](const QString& database, const QString& message) {
-        m_errors << QStringLiteral("[%1] %2").arg(database, message);
-        m_errorLabel->setText(m_errors.join(QLatin1Char('\n')));
-        m_errorLabel->show();
+        addError(QStringLiteral("[%1] %2").arg(database, message));
     });
     connect(&m_searcher, &MetadataSearcher::searchFinished, this, &TSearchMetaDataForm::searchEnded);
     openEditor = [](const QString& name, model::TjxDatabase* database, SearchKind kind) {
@@ -170,9 +174,7 @@ void TSearchMetaDataForm::startSearch()
         settings.push_back(database->connectionSettings());
     m_tree->setFocus();
     if (!m_searcher.start(settings, m_findText, m_options)) {
-        m_errors << m_searcher.patternError();
-        m_errorLabel->setText(m_errors.join(QLatin1Char('\n')));
-        m_errorLabel->show();
+        addError(m_searcher.patternError());
         searchEnded();
     }
 }
@@ -246,11 +248,18 @@ void TSearchMetaDataForm::ShowSelectedObject()
     model::TjxDatabase* database = m_databases.at(size_t(object->parent()->parent()->data(0, DatabaseRole).toInt()));
     m_objectCaption->setText(QLatin1Char(' ') + KindWord(kind) + QStringLiteral(" [") + object->text(0) +
                              QLatin1Char(']'));
-    QString source;
-    if (model::CatalogueSession* session = database->IsConnected() ? database->catalogueSession() : nullptr)
-        session->readOne(ObjectSourceQuery(kind), {object->text(0)},
-                         [&](const model::CatalogueRow& row) { source = row.text(0); });
-    m_source->setPlainText(source);
+    // Until the new source is in, no object is shown: a failed read leaves an empty frame.
+    m_shown = nullptr;
+    m_source->EditFm->SetText({});
+    try {
+        m_source->ShowObjectDDL(object->text(0), sql::TDDLFrame::KindOf(objectKindOf(kind)), database);
+    } catch (const kito::Error& error) {
+        addError(QStringLiteral("[%1] %2").arg(database->settings().alias, error.message()));
+        return;
+    } catch (const std::exception& error) {
+        addError(QStringLiteral("[%1] %2").arg(database->settings().alias, QString::fromUtf8(error.what())));
+        return;
+    }
     m_shown = object;
     if (object->childCount() == 0)
         findOccurrences(object);
@@ -260,7 +269,7 @@ void TSearchMetaDataForm::ShowSelectedObject()
 
 void TSearchMetaDataForm::findOccurrences(QTreeWidgetItem* object)
 {
-    const QString text = m_source->toPlainText();
+    const QString text = m_source->GetText();
     const QRegularExpression pattern = BuildSearchPattern(m_findText, m_options);
     for (auto it = pattern.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
@@ -275,27 +284,31 @@ void TSearchMetaDataForm::findOccurrences(QTreeWidgetItem* object)
 
 void TSearchMetaDataForm::selectOccurrence(QTreeWidgetItem* occurrence)
 {
-    QTextCursor cursor(m_source->document());
-    const int position = occurrence->data(0, PositionRole).toInt();
-    cursor.setPosition(position);
-    cursor.setPosition(position + occurrence->data(0, LengthRole).toInt(), QTextCursor::KeepAnchor);
-    m_source->setTextCursor(cursor);
-    m_source->ensureCursorVisible();
-    highlightLine(cursor.block().blockNumber());
+    // Occurrences hold positions in the QString text; the editor counts UTF-8 bytes.
+    const QString text = m_source->GetText();
+    const qsizetype position = std::min<qsizetype>(occurrence->data(0, PositionRole).toLongLong(), text.size());
+    const qsizetype end = std::min<qsizetype>(position + occurrence->data(0, LengthRole).toLongLong(), text.size());
+    const long start = long(QStringView(text).first(position).toUtf8().size());
+    const long finish = start + long(QStringView(text).sliced(position, end - position).toUtf8().size());
+    sql::TSQLMemo* memo = m_source->EditFm->EditM;
+    memo->SendScintilla(QsciScintillaBase::SCI_SETSEL, start, finish);
+    memo->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
+    highlightLine(int(memo->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start)) + 1);
 }
 
 void TSearchMetaDataForm::highlightLine(int line)
 {
-    QList<QTextEdit::ExtraSelection> selections;
-    if (line >= 0) {
-        QTextEdit::ExtraSelection selection;
-        selection.format.setBackground(Qt::black);
-        selection.format.setForeground(Qt::white);
-        selection.format.setProperty(QTextFormat::FullWidthSelection, true);
-        selection.cursor = QTextCursor(m_source->document()->findBlockByNumber(line));
-        selections << selection;
-    }
-    m_source->setExtraSelections(selections);
+    if (line == m_highlightedLine)
+        return;
+    m_highlightedLine = line;
+    m_source->EditFm->EditM->RefreshSpecialLines();
+}
+
+void TSearchMetaDataForm::addError(const QString& message)
+{
+    m_errors << message;
+    m_errorLabel->setText(m_errors.join(QLatin1Char('\n')));
+    m_errorLabel->show();
 }
 
 void TSearchMetaDataForm::itemDoubleClicked(QTreeWidgetItem* item)
@@ -313,6 +326,28 @@ TSearchMetaDataForm* ShowMetadataSearch(const QString& findText, const SearchOpt
     window->show();
     window->bringToFront();
     return window;
+}
+
+bool ShowMetadataSearch(const shell::TSearchInfo& info)
+{
+    using shell::TSearchInfo;
+    std::vector<model::TjxDatabase*> databases;
+    if (info.options & TSearchInfo::AllActiveDatabases) {
+        for (const auto& entry : shell::RegisteredDatabases().FillConnectedDatabases())
+            databases.push_back(entry.database);
+    } else if (info.database && info.database->IsConnected()) {
+        databases.push_back(info.database);
+    }
+    if (databases.empty() || info.findText.isEmpty())
+        return false;
+    const SearchOptions options{.caseSensitive = bool(info.options & TSearchInfo::CaseSensitive),
+                                .wholeWords = bool(info.options & TSearchInfo::WholeWords),
+                                .regularExpression = bool(info.options & TSearchInfo::RegularExpressions),
+                                .views = bool(info.metadataKinds & TSearchInfo::SearchViews),
+                                .procedures = bool(info.metadataKinds & TSearchInfo::SearchProcedures),
+                                .triggers = bool(info.metadataKinds & TSearchInfo::SearchTriggers)};
+    ShowMetadataSearch(info.findText, options, std::move(databases));
+    return true;
 }
 
 } // namespace tools

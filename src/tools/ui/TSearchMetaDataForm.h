@@ -11,13 +11,20 @@
 
 class QDockWidget;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace model {
 class TjxDatabase;
+}
+
+namespace shell {
+struct TSearchInfo;
+}
+
+namespace sql {
+class TDDLFrame;
 }
 
 namespace tools {
@@ -39,7 +46,10 @@ public:
     void startSearch();
     bool isBusy() const { return m_busy; }
     QTreeWidget* results() const { return m_tree; }
-    QPlainTextEdit* source() const { return m_source; }
+    // The read-only DDL frame that shows the chosen object's source.
+    sql::TDDLFrame* source() const { return m_source; }
+    // The 1-based line drawn white on black (the chosen occurrence's), or -1.
+    int highlightedLine() const { return m_highlightedLine; }
     QString caption() const;
     QStringList errors() const { return m_errors; }
     // The object node whose source is shown, or null.
@@ -63,6 +73,7 @@ private:
     void findOccurrences(QTreeWidgetItem* object);
     void selectOccurrence(QTreeWidgetItem* occurrence);
     void highlightLine(int line);
+    void addError(const QString& message);
     QTreeWidgetItem* groupOf(QTreeWidgetItem* root, SearchKind kind) const;
 
     MetadataSearcher m_searcher;
@@ -81,7 +92,8 @@ private:
     QPushButton* m_stop = nullptr;
     QLabel* m_errorLabel = nullptr;
     QLabel* m_objectCaption = nullptr;
-    QPlainTextEdit* m_source = nullptr;
+    sql::TDDLFrame* m_source = nullptr;
+    int m_highlightedLine = -1;
     QTimer m_timer;
 };
 
@@ -89,5 +101,9 @@ private:
 // connected one); the search starts when the window is first activated.
 TSearchMetaDataForm* ShowMetadataSearch(const QString& findText, const SearchOptions& options,
                                         std::vector<model::TjxDatabase*> databases);
+
+// Opens a search window for the metadata find settings: their text and options, and the chosen
+// database or every connected one; false (nothing opened) without a text or a connected database.
+bool ShowMetadataSearch(const shell::TSearchInfo& info);
 
 } // namespace tools

@@ -10,7 +10,7 @@
 #include "TRestoreDBForm.h"
 #include "TAlertEventManagerForm.h"
 #include "TAlertsForm.h"
-#include "TFindMetadataDialog.h"
+#include "TSearchMetaDataForm.h"
 #include "TTableChangesForm.h"
 #include "MessageEditorForm.h"
 #include "ResourcesEditorForm.h"
@@ -25,6 +25,7 @@
 #include "shell/CommandRegistry.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "shell/ui/ExplorerForm.h" // TInspectorForm
+#include "sql/ui/TFindTextForm.h"
 
 namespace tools {
 
@@ -87,11 +88,7 @@ void registerMetadataTools(shell::CommandRegistry& commands)
     const auto connected = [] { return shell::ConnectedCount() > 0; };
     commands.registerCommand(
         QStringLiteral("aFindMetadata"),
-        [] {
-            TFindMetadataDialog dialog;
-            if (dialog.Run(shell::MetadataSearchInfo()) && !ShowMetadataSearch(shell::MetadataSearchInfo()))
-                kito::ShowErrorMsg(QStringLiteral("Choose a connected database and a text to find."));
-        },
+        [] { sql::ShowFindInMetadataDialog(qobject_cast<QWidget*>(shell::MainFormInstance()), {}); },
         connected);
     // The find dialog's metadata page runs this after filling the metadata find settings.
     commands.registerCommand(QStringLiteral("ShowMetadataSearch"),
