@@ -93,6 +93,7 @@ private slots:
     void secondStartHandsOverItsCommandLineAndEnds();
     void registeredDatabaseHandedOverKeepsTheFirstInstanceRunning();
     void startWorksAfterTheFirstInstanceWasKilled();
+    void terminationSignalsInterruptNoThread();
     void missingClientLibraryShowsMessageAndWritesNothing();
     void damagedLayoutSectionStillStarts();
     void lostDisplayEndsWithoutCrashAndSavesSettings();
@@ -175,6 +176,42 @@ void StartupTest::startWorksAfterTheFirstInstanceWasKilled()
     }
     Program next(home.path());
     QVERIFY2(next.waitForOutput(RunningText), qPrintable(next.output()));
+}
+
+// A signal handler run on a thread that waits inside the embedded engine breaks the engine's
+// waits (detaching then never ends): every thread keeps SIGTERM and SIGINT blocked, and the
+// program still closes on them.
+void StartupTest::terminationSignalsInterruptNoThread()
+{
+    QTemporaryDir home;
+    Program program(home.path());
+    QVERIFY2(program.waitForOutput(RunningText), qPrintable(program.output()));
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(program.process().processId());
+    const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QVERIFY(threads.size() > 1);
+    constexpr quint64 Blocked = (quint64(1) << (SIGTERM - 1)) | (quint64(1) << (SIGINT - 1));
+    int waiting = 0;
+    for (const QString& thread : threads) {
+        // The one thread that takes the signals has them open only while it waits for them
+        // (rt_sigtimedwait, system call 128 on x86-64).
+        QFile call(tasks + u'/' + thread + QStringLiteral("/syscall"));
+        if (call.open(QIODevice::ReadOnly) && call.readAll().startsWith("128 ")) {
+            ++waiting;
+            continue;
+        }
+        QFile status(tasks + u'/' + thread + QStringLiteral("/status"));
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        const QString text = QString::fromLatin1(status.readAll());
+        const qsizetype at = text.indexOf(QLatin1String("SigBlk:"));
+        QVERIFY(at >= 0);
+        const quint64 mask = text.mid(at + 7).trimmed().section(u'\n', 0, 0).toULongLong(nullptr, 16);
+        QVERIFY2((mask & Blocked) == Blocked, qPrintable(text.section(u'\n', 0, 0) + QStringLiteral(": ") + text.mid(at, 30)));
+    }
+    QCOMPARE(waiting, 1);
+    program.signal(SIGTERM);
+    QVERIFY(program.finish());
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process().exitCode(), 0);
 }
 
 void StartupTest::missingClientLibraryShowsMessageAndWritesNothing()

@@ -15,7 +15,10 @@
 #include "shell/ProgramSteps.h"
 
 #include <QSocketNotifier>
+#include <atomic>
 #include <csignal>
+#include <pthread.h>
+#include <thread>
 #include <cstdlib>
 #include <exception>
 #include <utility>
@@ -27,11 +30,46 @@ namespace shell {
 namespace {
 
 int signalPipe[2] = {-1, -1};
+// Set once the main window takes the signals through signalPipe.
+std::atomic<bool> windowTakesSignals{false};
 
-void onTerminationSignal(int)
+sigset_t terminationSignals()
 {
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
+}
+
+// SIGTERM and SIGINT never interrupt a thread of the program: a signal handler run on a thread
+// that waits inside the embedded engine breaks the engine's waits, and detaching later spins
+// for ever. Every thread is started with both blocked (threads inherit the mask of the thread
+// that starts them, child processes get a clear one) and one thread of our own takes them
+// with sigwait. Until the main window watches, a signal ends the program as it would have.
+void takeTerminationSignalsOnOneThread()
+{
+    const sigset_t set = terminationSignals();
+    if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0)
+        return;
+    std::thread([set] {
+        for (;;) {
+            int received = 0;
+            if (sigwait(&set, &received) != 0)
+                continue;
+            if (windowTakesSignals) {
+                const char byte = 1;
+                [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
+                continue;
+            }
+            sigset_t single;
+            sigemptyset(&single);
+            sigaddset(&single, received);
+            ::signal(received, SIG_DFL);
+            pthread_sigmask(SIG_UNBLOCK, &single, nullptr);
+            ::raise(received);
+        }
+    }).detach();
 }
 
 // SIGTERM and SIGINT close the main window the ordinary way, so that settings are saved. A
@@ -58,12 +96,7 @@ void watchTerminationSignals(MainForm& form)
         QCoreApplication::exit(0);
     });
     fb::ClientLibrary::leaveTerminationSignalsToTheProgram();
-    struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    windowTakesSignals = true;
 }
 
 // The main window while the event loop runs.
@@ -99,6 +132,8 @@ void watchForExitFromTheEventLoop(MainForm& form)
 
 int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClientLibrary)
 {
+    // Before any other thread exists, so that every one inherits the blocked signals.
+    takeTerminationSignalsOnOneThread();
     GuardedApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("orvandale"));
     application.setOrganizationName(QStringLiteral("orvandale"));
