@@ -25,6 +25,14 @@
 #include "shell/ProgramSteps.h"
 #include "support/TempDatabase.h"
 #include "data/ui/TBlobEditorWindow.h"
+#include "data/ui/TBlobMainForm.h"
+#include "data/ui/FrameRowDataset.h"
+#include "kito/ui/TkitoDBNavigator.h"
+#include "model/TjxDatabase.h"
+#include "shell/ShellHooks.h"
+#include "support/BoxAnswers.h"
+#include <QDockWidget>
+#include <QTreeWidget>
 #include "data/ui/TRichEditorFm.h"
 #include "data/ui/TRichRuler.h"
 #include "data/RtfDocument.h"
@@ -81,6 +89,10 @@ const QString Schema = QStringLiteral(
     "INSERT INTO FORMS VALUES (1, NULL, 9223372036854775807, 1234567890123456.78, TRUE, DATE '2024-02-29',\n"
     "  TIMESTAMP '2024-02-29 13:05:59', 'some notes', x'0102');\n"
     "INSERT INTO FORMS VALUES (2, 'second', NULL, NULL, NULL, NULL, NULL, NULL, NULL);\n"
+    "CREATE TABLE NOTES (ID INTEGER NOT NULL PRIMARY KEY, BODY BLOB SUB_TYPE TEXT);\n"
+    "INSERT INTO NOTES VALUES (1, 'one');\n"
+    "INSERT INTO NOTES VALUES (2, 'two');\n"
+    "INSERT INTO NOTES VALUES (3, 'three');\n"
     "COMMIT;\n");
 
 } // namespace
@@ -763,6 +775,212 @@ private slots:
             rich->action(data::TRichEditorFm::Center)->trigger();
             QVERIFY(!window->changed());
         }
+    }
+
+    // The one BLOB window's tree: rows without a BLOB field add nothing; a source shown twice
+    // keeps one node; a field name chosen ignores case; a dropped source goes on the event loop,
+    // an emptied database node with it, and the window closes once the last has gone.
+    void blobWindowTreeFollowsItsSources()
+    {
+        using data::TBlobMainForm;
+        model::TjxDatabase first;
+        first.settings().alias = QStringLiteral("First");
+        model::TjxDatabase second;
+        second.settings().alias = QStringLiteral("Second");
+        QWidget tableWindow;
+        QWidget sqlWindow;
+        auto people = openFrame(QStringLiteral("select ID, NAME from PEOPLE"));
+        auto docs = openFrame(QStringLiteral("select ID, DATA, NOTE from DOCS order by ID"));
+        auto notes = openFrame(QStringLiteral("select ID, BODY from NOTES order by ID"));
+        QVERIFY(people && docs && notes);
+
+        QVERIFY(!TBlobMainForm::ShowBlobEditor(&first, QStringLiteral("PEOPLE"), people.get(), {}, false, &tableWindow));
+        QVERIFY(!TBlobMainForm::window());
+
+        QPointer<TBlobMainForm> form =
+            TBlobMainForm::ShowBlobEditor(&first, QStringLiteral("DOCS"), docs.get(), {}, false, &tableWindow);
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), QStringLiteral("BLOB Viewer/Editor"));
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->explorer()->windowTitle(), QStringLiteral("BLOB Viewer Explorer"));
+        QVERIFY(!(form->explorer()->features() & QDockWidget::DockWidgetFloatable));
+        QTreeWidget* tree = form->tree();
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QTreeWidgetItem* database = tree->topLevelItem(0);
+        QCOMPARE(database->text(0), QStringLiteral("First"));
+        QCOMPARE(database->childCount(), 1);
+        QTreeWidgetItem* source = database->child(0);
+        QCOMPARE(source->text(0), QStringLiteral("DOCS"));
+        QCOMPARE(source->childCount(), 2);
+        QCOMPARE(source->child(0)->text(0), QStringLiteral("DATA"));
+        QCOMPARE(source->child(1)->text(0), QStringLiteral("NOTE"));
+        QCOMPARE(tree->currentItem(), source);
+        QVERIFY(form->fieldName().isEmpty());
+
+        // Shown again by the same window: one node, fields rebuilt, the field found in any case.
+        QCOMPARE(TBlobMainForm::ShowBlobEditor(&first, QStringLiteral("DOCS"), docs.get(), QStringLiteral("note"), false,
+                                               &tableWindow),
+                 form.data());
+        QCOMPARE(database->childCount(), 1);
+        source = database->child(0);
+        QCOMPARE(source->childCount(), 2);
+        QCOMPARE(tree->currentItem(), source->child(1));
+        QCOMPARE(form->fieldName(), QStringLiteral("NOTE"));
+        QVERIFY(form->pane()->pages());
+
+        // The same caption from another window, and a source on another database.
+        TBlobMainForm::ShowBlobEditor(&first, QStringLiteral("DOCS"), docs.get(), {}, false, &sqlWindow);
+        QCOMPARE(database->childCount(), 2);
+        TBlobMainForm::ShowBlobEditor(&second, QStringLiteral("sql editor"), notes.get(), QStringLiteral("BODY"), false,
+                                      &sqlWindow);
+        QCOMPARE(tree->topLevelItemCount(), 2);
+        QCOMPARE(tree->topLevelItem(1)->child(0)->data(0, Qt::UserRole).toInt(), int(TBlobMainForm::SqlEditorNode));
+        QCOMPARE(source->data(0, Qt::UserRole).toInt(), int(TBlobMainForm::SourceNode));
+
+        // Dropping: later, by caption and owner; the emptied database node goes.
+        TBlobMainForm::DropBlobSource(QStringLiteral("DOCS"), &tableWindow);
+        QCOMPARE(database->childCount(), 2);
+        QTRY_COMPARE(tree->topLevelItem(0)->childCount(), 1);
+        TBlobMainForm::DropBlobSource(QStringLiteral("DOCS"), &sqlWindow);
+        QTRY_COMPARE(tree->topLevelItemCount(), 1);
+        QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Second"));
+        QVERIFY(form);
+        // The hooks the other windows call lead here; the last source gone, the window closes.
+        if (!shell::shellHooks().dropBlobSource)
+            data::registerShellServices();
+        QVERIFY(shell::shellHooks().showBlobEditor);
+        QVERIFY(shell::shellHooks().dropBlobSource);
+        shell::shellHooks().dropBlobSource(QStringLiteral("sql editor"), &sqlWindow);
+        QVERIFY(form);
+        QTRY_VERIFY(!form);
+        QVERIFY(!TBlobMainForm::window());
+    }
+
+    // The navigator moves the source's current row (the grid's too) and the shown value follows;
+    // read only it offers no Insert, Delete, Post or Cancel; an unposted edit is resolved by
+    // "Save changes?" when the window closes.
+    void blobWindowNavigatesAndPosts()
+    {
+        using data::TBlobMainForm;
+        using kito::TkitoNavigateBtn;
+        model::TjxDatabase database;
+        database.settings().alias = QStringLiteral("Notes");
+        QWidget owner;
+        auto frame = openFrame(QStringLiteral("select ID, BODY from NOTES order by ID"));
+        QVERIFY(frame);
+        frame->grid()->setCurrentIndex(frame->grid()->model()->index(0, 0));
+        const auto shownText = [](TBlobMainForm* form) {
+            if (!QTest::qWaitFor([form] { return form->pane()->loaded(); }, 20000))
+                return QStringLiteral("<not loaded>");
+            return form->pane()->textEdit()->toPlainText();
+        };
+        QPointer<TBlobMainForm> form =
+            TBlobMainForm::ShowBlobEditor(&database, QStringLiteral("NOTES"), frame.get(), QStringLiteral("BODY"), false, &owner);
+        QVERIFY(form);
+        form->pane()->showPage(data::TBlobEditorWindow::TextPage);
+        QCOMPARE(shownText(form), QStringLiteral("one"));
+        kito::TkitoDBNavigator* navigator = form->navigator();
+        for (auto button : {TkitoNavigateBtn::knbInsert, TkitoNavigateBtn::knbDelete, TkitoNavigateBtn::knbPost,
+                            TkitoNavigateBtn::knbCancel, TkitoNavigateBtn::knbNext})
+            QVERIFY(!navigator->Button(button)->isHidden());
+        QVERIFY(navigator->Button(TkitoNavigateBtn::knbEdit)->isHidden());
+
+        navigator->BtnClick(TkitoNavigateBtn::knbNext);
+        QCOMPARE(frame->currentSourceRow(), 1);
+        QCOMPARE(shownText(form), QStringLiteral("two")); // the page chosen stays
+        navigator->BtnClick(TkitoNavigateBtn::knbLast);
+        QTRY_COMPARE(frame->currentSourceRow(), 2);
+        QCOMPARE(shownText(form), QStringLiteral("three"));
+        // The grid moving moves the window too.
+        frame->grid()->setCurrentIndex(frame->grid()->model()->index(0, 1));
+        QCOMPARE(shownText(form), QStringLiteral("one"));
+
+        // An edit puts the row in edit; closing asks, and No drops it.
+        QPlainTextEdit* text = form->pane()->textEdit();
+        text->selectAll();
+        text->insertPlainText(QStringLiteral("uno"));
+        QVERIFY(form->currentDataset()->Editing());
+        QVERIFY(navigator->Button(TkitoNavigateBtn::knbPost)->isEnabled());
+        {
+            testsupport::BoxAnswers boxes;
+            boxes.answers = {kito::ModalResult::No};
+            QVERIFY(form->close());
+            QCOMPARE(boxes.texts.size(), 1);
+            QVERIFY(boxes.texts[0].contains(QStringLiteral("Save changes?")));
+        }
+        QTRY_VERIFY(!form);
+        data::ResultModel* model = frame->resultModel();
+        QCOMPARE(model->editRow(), -1);
+
+        // Yes posts through the row's own post.
+        form = TBlobMainForm::ShowBlobEditor(&database, QStringLiteral("NOTES"), frame.get(), QStringLiteral("BODY"), false,
+                                             &owner);
+        QVERIFY(form);
+        QCOMPARE(form->pane()->pages()->currentIndex(), int(data::TBlobEditorWindow::HexPage)); // a new window
+        form->pane()->showPage(data::TBlobEditorWindow::TextPage);
+        QCOMPARE(shownText(form), QStringLiteral("one"));
+        text = form->pane()->textEdit();
+        text->selectAll();
+        text->insertPlainText(QStringLiteral("uno"));
+        {
+            testsupport::BoxAnswers boxes;
+            boxes.answers = {kito::ModalResult::Yes};
+            QVERIFY(form->close());
+            QCOMPARE(boxes.texts.size(), 1);
+        }
+        QTRY_VERIFY(!form);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+        QCOMPARE(model->editRow(), -1);
+        QByteArray stored;
+        bool read = false;
+        model->readBlob(0, 1, [&](const QByteArray& bytes) { stored = bytes; read = true; }, [](const QString&) {});
+        QTRY_VERIFY_WITH_TIMEOUT(read, 20000);
+        QCOMPARE(stored, QByteArray("uno"));
+
+        // Posting with the navigator after a page edit.
+        form = TBlobMainForm::ShowBlobEditor(&database, QStringLiteral("NOTES"), frame.get(), QStringLiteral("BODY"), false,
+                                             &owner);
+        form->pane()->showPage(data::TBlobEditorWindow::TextPage);
+        navigator = form->navigator();
+        navigator->BtnClick(TkitoNavigateBtn::knbNext);
+        QCOMPARE(shownText(form), QStringLiteral("two"));
+        form->pane()->textEdit()->selectAll();
+        form->pane()->textEdit()->insertPlainText(QStringLiteral("dos"));
+        navigator->BtnClick(TkitoNavigateBtn::knbPost);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+        QCOMPARE(model->editRow(), -1);
+        QVERIFY(!form->currentDataset()->Editing());
+        QCOMPARE(shownText(form), QStringLiteral("dos"));
+        QVERIFY(!form->pane()->changed());
+        {
+            testsupport::BoxAnswers boxes; // nothing left to ask
+            QVERIFY(form->close());
+            QVERIFY(boxes.texts.isEmpty());
+        }
+        QTRY_VERIFY(!form);
+
+        // Read only: browsing only, and no file loads.
+        form = TBlobMainForm::ShowBlobEditor(&database, QStringLiteral("NOTES"), frame.get(), QStringLiteral("BODY"), true,
+                                             &owner);
+        QVERIFY(form && form->readOnly());
+        navigator = form->navigator();
+        for (auto button : {TkitoNavigateBtn::knbInsert, TkitoNavigateBtn::knbDelete, TkitoNavigateBtn::knbPost,
+                            TkitoNavigateBtn::knbCancel})
+            QVERIFY(navigator->Button(button)->isHidden());
+        for (auto button : {TkitoNavigateBtn::knbFirst, TkitoNavigateBtn::knbPrior, TkitoNavigateBtn::knbNext,
+                            TkitoNavigateBtn::knbLast, TkitoNavigateBtn::knbRefresh})
+            QVERIFY(!navigator->Button(button)->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(form->pane()->loaded(), 20000);
+        QPushButton* load = nullptr;
+        for (QPushButton* button : form->pane()->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Load from file"))
+                load = button;
+        QVERIFY(load && !load->isEnabled());
+        navigator->BtnClick(TkitoNavigateBtn::knbNext);
+        QCOMPARE(frame->currentSourceRow(), 2);
+        // Rows that go take their source with them: the window closes.
+        frame.reset();
+        QTRY_VERIFY(!form);
     }
 
     // Markers dropped on the ruler indent the caret's paragraph; the RTF keeps the indents.

@@ -1,7 +1,7 @@
 #include "DataRegistration.h"
 
 #include "ClipboardExport.h"
-#include "TBlobEditorWindow.h"
+#include "TBlobMainForm.h"
 #include "TDataFrame.h"
 #include "ExportEntries.h"
 #include "ImportData.h"
@@ -9,6 +9,7 @@
 #include "data/ResultModel.h"
 #include "shell/DataPage.h"
 #include "shell/ProgramSteps.h"
+#include "shell/ShellHooks.h"
 
 #include <QPointer>
 
@@ -129,11 +130,20 @@ void registerShellServices()
     installExportHooks();
     TDataFrame::hooks().quickCopy = QuickCopy;
     TDataFrame::hooks().importData = [](TDataFrame& frame) { ImportData(frame, frame.GetExportTitle()); };
+    shell::shellHooks().showBlobEditor = [](model::TjxDatabase* database, const QString& caption, QWidget* page,
+                                            const QString& fieldName, bool readOnly, QWidget* owner) {
+        TBlobMainForm::ShowBlobEditor(database, caption, qobject_cast<TDataFrame*>(page), fieldName, readOnly, owner);
+    };
+    shell::shellHooks().dropBlobSource = [](const QString& caption, QWidget* owner) {
+        TBlobMainForm::DropBlobSource(caption, owner);
+    };
+    // The grid's own command: its table names the source, a query's is the SQL editor's.
     TDataFrame::hooks().editBlob = [](TDataFrame& frame, int column) {
-        auto* window = new TBlobEditorWindow(frame.resultModel(), frame.currentSourceRow(), column,
-                                             frame.GetReadOnly(), frame.window());
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
+        const ResultModel* rows = frame.resultModel();
+        const QString field = rows && column >= 0 && column < rows->columns().size() ? rows->columns()[column].name
+                                                                                      : QString();
+        const QString caption = frame.TableName().isEmpty() ? QStringLiteral("SQL Editor") : frame.TableName();
+        TBlobMainForm::ShowBlobEditor(frame.database(), caption, &frame, field, frame.GetReadOnly(), frame.window());
     };
 }
 

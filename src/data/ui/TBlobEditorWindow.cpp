@@ -42,7 +42,7 @@ QVariant SafeTextBrowser::loadResource(int, const QUrl&)
 }
 
 TBlobEditorWindow::TBlobEditorWindow(ResultModel* model, int row, int column, bool readOnly, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_model(model), m_row(row), m_column(column), m_readOnly(readOnly)
+    : QWidget(parent), m_model(model), m_row(row), m_column(column), m_readOnly(readOnly)
 {
     setObjectName(QStringLiteral("TBlobMainForm"));
     setWindowTitle(QStringLiteral("BLOB Viewer/Editor"));
@@ -91,8 +91,16 @@ TBlobEditorWindow::TBlobEditorWindow(ResultModel* model, int row, int column, bo
         storePage();
         loadPage();
     });
-    connect(m_text, &QPlainTextEdit::textChanged, this, [this] { updateActions(); });
-    connect(m_rich, &TRichEditorFm::edited, this, [this] { updateActions(); });
+    connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
+        updateActions();
+        if (!m_filling && m_text->document()->isModified())
+            emit edited();
+    });
+    connect(m_rich, &TRichEditorFm::edited, this, [this] {
+        updateActions();
+        if (!m_filling)
+            emit edited();
+    });
     connect(m_rich, &TRichEditorFm::statusChanged, this, [this] {
         if (m_shownPage != RichTextPage || m_filling)
             return;
@@ -103,6 +111,8 @@ TBlobEditorWindow::TBlobEditorWindow(ResultModel* model, int row, int column, bo
     connect(m_hex, &THexEditorFm::changed, this, [this] {
         m_bytes = m_hex->bytes();
         updateActions();
+        if (!m_filling)
+            emit edited();
     });
     connect(m_hex, &THexEditorFm::cursorMoved, this, [this] {
         if (m_shownPage != HexPage)
@@ -127,8 +137,10 @@ TBlobEditorWindow::TBlobEditorWindow(ResultModel* model, int row, int column, bo
     updateActions();
 
     m_status[0]->setText(QStringLiteral("Reading..."));
-    if (!m_model) {
-        m_status[0]->setText(QStringLiteral("The grid is closed."));
+    if (!m_model || row < 0 || column < 0) {
+        // Without a cell there is nothing to read; a closed grid says so.
+        m_status[0]->setText(row >= 0 ? QStringLiteral("The grid is closed.") : QString());
+        m_model = nullptr;
         return;
     }
     // The window names its row by position: once the grid's rows move, it posts no more.
@@ -265,6 +277,7 @@ bool TBlobEditorWindow::loadFile(const QString& fileName)
         return false;
     }
     setBytes(file.readAll());
+    emit edited();
     return true;
 }
 
@@ -279,7 +292,7 @@ bool TBlobEditorWindow::saveFile(const QString& fileName)
     return true;
 }
 
-bool TBlobEditorWindow::post()
+bool TBlobEditorWindow::stage()
 {
     storePage();
     if (!m_model || m_readOnly || m_detached || m_bytes == m_original) {
@@ -290,6 +303,19 @@ bool TBlobEditorWindow::post()
         m_status[0]->setText(QStringLiteral("The grid cannot take the value now."));
         return false;
     }
+    return true;
+}
+
+void TBlobEditorWindow::hidePostButtons()
+{
+    m_post->hide();
+    m_cancel->hide();
+}
+
+bool TBlobEditorWindow::post()
+{
+    if (!stage())
+        return false;
     // A failed post keeps the row in edit with these bytes; the grid reports it.
     m_model->post();
     m_original = m_bytes;

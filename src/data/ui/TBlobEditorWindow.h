@@ -6,7 +6,8 @@
 // "&Rich text" (RTF, or other bytes as text; written back as RTF only when edited),
 // "&Image" (the picture and its kind; never rewrites the value) and "&HTML" (shown without
 // running scripts or fetching anything). "Post" hands the new bytes to the grid's row and posts
-// it; closing with an unposted change asks "Save changes?".
+// it; closing with an unposted change asks "Save changes?". A window of its own, or the value
+// pane of the shared BLOB window, whose navigator then posts and cancels.
 #include <QPointer>
 #include <QTextBrowser>
 #include <QWidget>
@@ -55,6 +56,11 @@ public:
     // Hands the changed bytes to the grid's row and posts it; false when nothing changed or
     // the grid refused them.
     bool post();
+    // Hands the changed bytes to the grid's row without posting it; false when nothing changed
+    // or the grid refused them.
+    bool stage();
+    // The shared window's navigator posts and cancels: the pane's own buttons go.
+    void hidePostButtons();
     // Drops the changes and shows the value as read.
     void cancel();
 
@@ -65,6 +71,10 @@ public:
     QLabel* picture() const { return m_picture; }
     SafeTextBrowser* htmlView() const { return m_html; }
     QString statusText(int panel) const;
+
+signals:
+    // The user changed the value on a page (not a page being filled).
+    void edited();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

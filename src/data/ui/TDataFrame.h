@@ -122,6 +122,8 @@ public:
     void removeFilter(int column);
     void applyFilter(int column, const FilterData& filter);
     void fetchAllRows();
+    // Runs a navigator button (a DataNavigator::Button) as if it were clicked.
+    void navigate(int which);
 
 signals:
     void dataOpened();
@@ -138,7 +140,6 @@ private:
     void updateStatus();
     void reportError(const QString& message);
     void showErrorBox(const QString& message);
-    void navigate(int which);
     void fetchProgress(qint64 records);
     void fetchFinished(bool stopped);
     void closeFetchingForm();

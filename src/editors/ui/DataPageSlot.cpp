@@ -2,6 +2,7 @@
 
 #include "kito/ui/MessageBoxes.h"
 #include "shell/DataPage.h"
+#include "shell/ShellHooks.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -33,6 +34,9 @@ void DataPageSlot::show(QWidget* panel, model::TjxDatabase* database, const QStr
         panel->layout()->addWidget(m_unavailable);
         return;
     }
+    m_database = database;
+    m_object = object;
+    m_owner = panel->window();
     m_page = provider->createDataPage(panel, &m_layout, database);
     if (panel->layout()->indexOf(m_page->widget()) < 0)
         panel->layout()->addWidget(m_page->widget());
@@ -48,8 +52,21 @@ void DataPageSlot::release()
     m_unavailable = nullptr;
     if (!m_page)
         return;
+    if (const auto& drop = shell::shellHooks().dropBlobSource)
+        drop(m_object, m_owner);
     m_page->release({});
     m_page.reset();
+}
+
+bool DataPageSlot::canEditBlob() const
+{
+    return m_page && m_page->canEditBlob() && shell::shellHooks().showBlobEditor;
+}
+
+void DataPageSlot::editBlob()
+{
+    if (canEditBlob())
+        shell::shellHooks().showBlobEditor(m_database, m_object, m_page->widget(), {}, m_page->readOnly(), m_owner);
 }
 
 bool DataPageSlot::mayLeave()

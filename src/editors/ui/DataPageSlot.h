@@ -37,8 +37,12 @@ public:
     // Builds the page on the panel (whose layout takes it) over the object's rows.
     void show(QWidget* panel, model::TjxDatabase* database, const QString& object,
               const std::function<void(const QString& message)>& onError);
-    // Releases the page: its layout is kept and its transaction committed.
+    // Releases the page: its layout is kept and its transaction committed; the BLOB window
+    // forgets the page's rows first.
     void release();
+    // Shows the page's rows in the BLOB window, named by the object, with no field chosen.
+    bool canEditBlob() const;
+    void editBlob();
     // Before the page is left: true to go on (Yes commits, No rolls back), false to stay.
     bool mayLeave();
     // Commit and Rollback of the window: asked, then the page is built afresh.
@@ -51,6 +55,9 @@ private:
     std::unique_ptr<shell::DataPage> m_page;
     QLabel* m_unavailable = nullptr;
     QByteArray m_layout;
+    model::TjxDatabase* m_database = nullptr;
+    QString m_object;
+    QWidget* m_owner = nullptr;
 };
 
 } // namespace editors

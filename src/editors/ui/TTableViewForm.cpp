@@ -245,8 +245,7 @@ void TTableViewForm::createActions()
     }));
     toolbar->insertSeparator(combo);
     add(addAction(QStringLiteral("aBlobEditor"), QStringLiteral("Blob Editor"), {}, {}, [this] {
-        if (shell::DataPage* page = m_data.page(); page && page->canEditBlob())
-            page->editBlob();
+        m_data.editBlob();
     }));
     toolbar->insertSeparator(combo);
 }
@@ -275,7 +274,7 @@ void TTableViewForm::UpdateActions()
         action(QLatin1String(name))->setEnabled(exportable);
         action(QLatin1String(name))->setStatusTip(exportable ? QString() : QStringLiteral("Open the Data page first"));
     }
-    const bool blob = page && page->canEditBlob();
+    const bool blob = m_data.canEditBlob();
     action(QStringLiteral("aBlobEditor"))->setEnabled(blob);
     action(QStringLiteral("aBlobEditor"))->setStatusTip(blob ? QString() : QStringLiteral("Select a row with a BLOB field on the Data page"));
     const bool import = m_data.page() && m_data.page()->canImport();

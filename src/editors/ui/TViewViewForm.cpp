@@ -153,8 +153,7 @@ void TViewViewForm::createActions()
     });
     QAction* autoGrants = add(QStringLiteral("SetGrantsA"), QStringLiteral("Autogrants"), {});
     connect(autoGrants, &QAction::triggered, this, &TViewViewForm::AutoGrantsExecute);
-    // The data page's transaction is ended here; export and BLOB commands act from the data
-    // grid's own menu and stay off on this toolbar.
+    // The data page's transaction is ended here; export acts from the data grid's own menu.
     toolbar->addSeparator();
     const QString dataPage = QStringLiteral("the view's data page");
     const auto showError = [this](const QString& message) { ShowEditorMessage(*this, message); };
@@ -166,11 +165,15 @@ void TViewViewForm::createActions()
                             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
     connect(rollback, &QAction::triggered, this,
             [this, showError] { m_data.rollback(DataP, GetDatabase(), GetObjectName(), showError); });
+    QAction* blob = add(QStringLiteral("aBlobEditor"), QStringLiteral("Blob Editor"), {});
+    blob->setStatusTip(QStringLiteral("Select a row with a BLOB field on the Data page"));
+    connect(blob, &QAction::triggered, this, [this] { m_data.editBlob(); });
     auto* transactionState = new QTimer(this);
     transactionState->setInterval(250);
-    connect(transactionState, &QTimer::timeout, this, [this, commit, rollback] {
+    connect(transactionState, &QTimer::timeout, this, [this, commit, rollback, blob] {
         commit->setEnabled(m_data.inTransaction());
         rollback->setEnabled(m_data.inTransaction());
+        blob->setEnabled(m_data.canEditBlob());
     });
     transactionState->start();
     commit->setEnabled(false);

@@ -753,6 +753,7 @@ bool TSQLEditorForm::askEndOfTransaction()
 
 void TSQLEditorForm::FormClose()
 {
+    dropBlobSource();
     shell::TjxChildWithError::FormClose();
     storeCurrentTab();
 }

@@ -158,6 +158,8 @@ private:
     void logStatement(const QString& sql);
     void logTransactionEnd(bool commit, bool withDate);
     void releaseDataPage();
+    // The BLOB window forgets the rows of this editor before they close or are read again.
+    void dropBlobSource();
     void syncQueryParams(const QStringList& names);
     void hideResults();
 

@@ -8,6 +8,7 @@
 #include "model/DatabaseConnection.h"
 #include "model/Options.h"
 #include "model/PrecompileProcedure.h"
+#include "shell/ShellHooks.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "model/TjxDatabase.h"
 #include "shell/ExplorerService.h"
@@ -261,6 +262,7 @@ void TSQLEditorForm::runSelect(const QString& sql)
             updateActions();
         });
     }
+    dropBlobSource();
     m_dataPage->closeData();
     // Query mode decides by itself: a result of one table (found after FROM) can be edited,
     // anything else stays read-only. A page told read-only here would refuse every result.
@@ -363,10 +365,17 @@ void TSQLEditorForm::ShowStatementError(const QString& message, const fb::ErrorP
     updateActions();
 }
 
+void TSQLEditorForm::dropBlobSource()
+{
+    if (const auto& drop = shell::shellHooks().dropBlobSource)
+        drop(QStringLiteral("SQL Editor"), this);
+}
+
 void TSQLEditorForm::releaseDataPage()
 {
     if (!m_dataPage)
         return;
+    dropBlobSource();
     m_dataPage->release({});
     m_dataPage.reset();
     hideResults();
@@ -382,8 +391,10 @@ void TSQLEditorForm::logTransactionEnd(bool commit, bool withDate)
 
 void TSQLEditorForm::endTransaction(bool commit)
 {
-    if (m_dataPage)
+    if (m_dataPage) {
+        dropBlobSource();
         m_dataPage->closeData();
+    }
     const bool started = commit ? m_runner.commit() : m_runner.rollback();
     if (started)
         setRunning(true);

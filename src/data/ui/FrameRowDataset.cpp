@@ -1,0 +1,208 @@
+#include "FrameRowDataset.h"
+
+#include "DataNavigator.h"
+#include "TDataFrame.h"
+#include "data/FieldDefinition.h"
+#include "data/GridProxyModel.h"
+#include "data/ResultModel.h"
+
+#include <QItemSelectionModel>
+#include <QTableView>
+
+namespace data {
+
+FrameRowDataset::FrameRowDataset(TDataFrame* frame) : kito::TkitoDataSet(frame), m_frame(frame)
+{
+    setObjectName(QStringLiteral("FrameRowDataset"));
+    ResultModel* rows = frame->resultModel();
+    connect(frame->grid()->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { currentMoved(); });
+    connect(rows, &ResultModel::stateChanged, this, [this] { syncState(); });
+    connect(rows, &QAbstractItemModel::modelReset, this, [this] {
+        m_editing = false;
+        syncState();
+        currentMoved();
+    });
+    connect(rows, &ResultModel::opened, this, [this] {
+        syncState();
+        currentMoved();
+    });
+    connect(rows, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& first, const QModelIndex& last) {
+        const int row = currentRow();
+        if (row >= first.row() && row <= last.row() && !Editing())
+            emit dataChanged(-1);
+    });
+    syncState();
+    m_lastRow = currentRow();
+}
+
+FrameRowDataset* FrameRowDataset::of(TDataFrame* frame)
+{
+    if (!frame)
+        return nullptr;
+    if (auto* existing = frame->findChild<FrameRowDataset*>(QStringLiteral("FrameRowDataset"), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new FrameRowDataset(frame);
+}
+
+ResultModel* FrameRowDataset::model() const
+{
+    return m_frame ? m_frame->resultModel() : nullptr;
+}
+
+int FrameRowDataset::currentRow() const
+{
+    return m_frame ? m_frame->currentSourceRow() : -1;
+}
+
+bool FrameRowDataset::Bof() const
+{
+    if (!m_frame)
+        return true;
+    const QModelIndex current = m_frame->grid()->currentIndex();
+    return !current.isValid() || current.row() == 0;
+}
+
+bool FrameRowDataset::Eof() const
+{
+    if (!m_frame)
+        return true;
+    const QModelIndex current = m_frame->grid()->currentIndex();
+    const ResultModel* rows = model();
+    return !current.isValid()
+           || (current.row() + 1 >= m_frame->proxy()->rowCount() && (!rows || rows->atEnd()));
+}
+
+bool FrameRowDataset::CanModify() const
+{
+    return m_frame && !m_frame->GetReadOnly();
+}
+
+void FrameRowDataset::run(int button)
+{
+    if (m_frame)
+        m_frame->navigate(button);
+    syncState();
+}
+
+void FrameRowDataset::First()
+{
+    run(int(DataNavigator::Button::First));
+}
+
+void FrameRowDataset::Prior()
+{
+    run(int(DataNavigator::Button::Previous));
+}
+
+void FrameRowDataset::Next()
+{
+    run(int(DataNavigator::Button::Next));
+}
+
+void FrameRowDataset::Last()
+{
+    run(int(DataNavigator::Button::Last));
+}
+
+void FrameRowDataset::Insert()
+{
+    if (!CanModify())
+        return;
+    m_editing = false;
+    run(int(DataNavigator::Button::Insert));
+    currentMoved();
+}
+
+void FrameRowDataset::Delete()
+{
+    if (!CanModify())
+        return;
+    m_editing = false;
+    run(int(DataNavigator::Button::Delete));
+    currentMoved();
+}
+
+void FrameRowDataset::Edit()
+{
+    if (!CanModify() || currentRow() < 0)
+        return;
+    m_editing = true;
+    syncState();
+}
+
+void FrameRowDataset::Post()
+{
+    UpdateRecord();
+    m_editing = false;
+    run(int(DataNavigator::Button::Post));
+}
+
+void FrameRowDataset::Cancel()
+{
+    m_editing = false;
+    run(int(DataNavigator::Button::Cancel));
+    emit dataChanged(-1);
+}
+
+void FrameRowDataset::Refresh()
+{
+    m_editing = false;
+    run(int(DataNavigator::Button::Refresh));
+}
+
+QVariant FrameRowDataset::FieldValue(int index) const
+{
+    const ResultModel* rows = model();
+    const int row = currentRow();
+    return rows && row >= 0 ? rows->data(rows->index(row, index), Qt::EditRole) : QVariant();
+}
+
+void FrameRowDataset::SetFieldValue(int index, const QVariant& value)
+{
+    ResultModel* rows = model();
+    const int row = currentRow();
+    if (rows && row >= 0 && rows->setData(rows->index(row, index), value, Qt::EditRole))
+        emit dataChanged(index);
+}
+
+void FrameRowDataset::syncState()
+{
+    const ResultModel* rows = model();
+    kito::TDataSetState state = kito::TDataSetState::dsInactive;
+    if (rows && rows->isOpen()) {
+        if (FieldCount() != rows->columns().size()) {
+            QList<kito::TkitoFieldDef> definitions;
+            for (const fb::ColumnInfo& column : rows->columns())
+                definitions << FieldDefinitionOf(column);
+            SetFieldDefs(definitions);
+        }
+        const int row = currentRow();
+        if (row >= 0 && rows->editRow() == row)
+            state = rows->editState() == RowEditState::Insert ? kito::TDataSetState::dsInsert
+                                                              : kito::TDataSetState::dsEdit;
+        else if (m_editing && row >= 0)
+            state = kito::TDataSetState::dsEdit;
+        else
+            state = kito::TDataSetState::dsBrowse;
+    }
+    const bool wasEditing = Editing();
+    if (state != State()) {
+        SetState(state);
+        // A post or cancel that ended: the record as stored now shows.
+        if (wasEditing && !Editing())
+            emit dataChanged(-1);
+    } else
+        emit stateChanged(); // position marks may have moved: the navigator re-enables
+}
+
+void FrameRowDataset::currentMoved()
+{
+    const int row = currentRow();
+    if (row != m_lastRow)
+        m_editing = false;
+    m_lastRow = row;
+    syncState();
+    emit dataChanged(-1);
+}
+
+} // namespace data
