@@ -2,7 +2,6 @@
 
 #include "core/ConverterError.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimeZone>
@@ -37,6 +36,14 @@ int DAOTypeOfJetType(int jetType)
     }
 }
 
+QDateTime DateOfJetDays(double value)
+{
+    const double days = std::trunc(value);
+    const qint64 seconds = std::llround(std::fabs(value - days) * 86400.0);
+    const QDate date = QDate(1899, 12, 30).addDays(qint64(days));
+    return QDateTime(date, QTime(0, 0), Qt::UTC).addSecs(seconds);
+}
+
 namespace {
 
 constexpr int JetBigInt = 0x13;
@@ -60,15 +67,6 @@ bool IsYes(const char* text)
     const QString value = Text(text).trimmed().toLower();
     return value == QStringLiteral("yes") || value == QStringLiteral("true") || value == QStringLiteral("1")
            || value == QStringLiteral("-1");
-}
-
-// Jet keeps a date as days since 30 December 1899; the fraction's magnitude is the time of day.
-QDateTime JetDate(double value)
-{
-    const double days = std::trunc(value);
-    const qint64 seconds = std::llround(std::fabs(value - days) * 86400.0);
-    const QDate date = QDate(1899, 12, 30).addDays(qint64(days));
-    return QDateTime(date, QTime(0, 0), Qt::UTC).addSecs(seconds);
 }
 
 class MdbRowReader : public AccessRowReader {
@@ -110,7 +108,7 @@ private:
         case JetBigInt: return QVariant(qint64(qFromLittleEndian<qint64>(raw)));
         case MDB_FLOAT: return QVariant(double(qFromLittleEndian<float>(raw)));
         case MDB_DOUBLE: return QVariant(qFromLittleEndian<double>(raw));
-        case MDB_DATETIME: return QVariant(JetDate(qFromLittleEndian<double>(raw)));
+        case MDB_DATETIME: return QVariant(DateOfJetDays(qFromLittleEndian<double>(raw)));
         case MDB_BINARY:
             return QVariant(QByteArray(reinterpret_cast<const char*>(raw), column->cur_value_len));
         case MDB_OLE: {

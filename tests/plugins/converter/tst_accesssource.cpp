@@ -337,6 +337,22 @@ private slots:
         QCOMPARE(DAOTypeOfJetType(0x12), 0);
     }
 
+    void jetDates_data()
+    {
+        QTest::addColumn<double>("days");
+        QTest::addColumn<QDateTime>("expected");
+        QTest::newRow("day zero") << 0.0 << QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+        QTest::newRow("leap day at noon") << 45351.5 << QDateTime(QDate(2024, 2, 29), QTime(12, 0), Qt::UTC);
+        QTest::newRow("before day zero the fraction still adds") << -1.25 << QDateTime(QDate(1899, 12, 29), QTime(6, 0), Qt::UTC);
+        QTest::newRow("rounded to the second") << 1.0 / 86400 * 59.9999 << QDateTime(QDate(1899, 12, 30), QTime(0, 1), Qt::UTC);
+    }
+    void jetDates()
+    {
+        QFETCH(double, days);
+        QFETCH(QDateTime, expected);
+        QCOMPARE(DateOfJetDays(days), expected);
+    }
+
     void convertsIntoFirebird()
     {
         testsupport::TempDatabase database;
