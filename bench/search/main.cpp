@@ -3,6 +3,7 @@
 // With --generate N it first makes the database with N tables (the metadata benchmark's schema).
 #include "SchemaGenerator.h"
 
+#include "fb/Attachment.h"
 #include "model/ConnectionSettings.h"
 #include "tools/MetadataSearch.h"
 #include "tools/MetadataSearcher.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -75,13 +77,23 @@ int main(int argc, char* argv[])
     settings.userName = QStringLiteral("SYSDBA");
     settings.password = qEnvironmentVariable("ISC_PASSWORD", QStringLiteral("masterkey"));
     settings.characterSet = QStringLiteral("UTF8");
-    // The first search attaches; the search window keeps the attachment, so a second search of
-    // the same database (what a user does after changing the text) reads the sources only.
+    // The program searches only databases it has connected: the explorer's attachment is open
+    // before the first search, as here.
+    std::optional<fb::Attachment> program;
+    try {
+        program.emplace(fb::Attachment::attach(database, model::attachParameters(settings)));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "connecting failed: %s\n", e.what());
+        return 1;
+    }
+    // The first search makes its own attachment; the search window keeps it, so a second search
+    // of the same database (what a user does after changing the text) reads the sources only.
     auto searcher = std::make_unique<tools::MetadataSearcher>();
     const SearchResult result = search(app, *searcher, settings, parser.positionalArguments().at(1));
     const SearchResult again = search(app, *searcher, settings, parser.positionalArguments().at(1));
     // Detached before isql-fb opens the file (an embedded database takes one process at a time).
     searcher.reset();
+    program.reset();
     for (const SearchResult* run : {&result, &again})
         if (!run->failures.isEmpty()) {
             std::fprintf(stderr, "search failed: %s\n", qPrintable(run->failures.join(QLatin1Char('\n'))));
