@@ -3,8 +3,8 @@
 // With --generate N it first makes the database with N tables (the metadata benchmark's schema).
 #include "SchemaGenerator.h"
 
-#include "fb/Attachment.h"
 #include "model/ConnectionSettings.h"
+#include "model/DatabaseConnection.h"
 #include "tools/MetadataSearch.h"
 #include "tools/MetadataSearcher.h"
 
@@ -14,7 +14,6 @@
 #include <QFile>
 #include <cstdio>
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -79,9 +78,10 @@ int main(int argc, char* argv[])
     settings.characterSet = QStringLiteral("UTF8");
     // The program searches only databases it has connected: the explorer's attachment is open
     // before the first search, as here.
-    std::optional<fb::Attachment> program;
+    auto program = std::make_unique<model::DatabaseConnection>();
+    program->setSettings(settings);
     try {
-        program.emplace(fb::Attachment::attach(database, model::attachParameters(settings)));
+        program->Connect();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "connecting failed: %s\n", e.what());
         return 1;
