@@ -959,6 +959,45 @@ private slots:
         }
         QTRY_VERIFY(!form);
 
+        // A change left on a row the grid moves away from is asked about: No drops it, Yes
+        // posts it to the row it was made on.
+        form = TBlobMainForm::ShowBlobEditor(&database, QStringLiteral("NOTES"), frame.get(), QStringLiteral("BODY"), false,
+                                             &owner);
+        form->pane()->showPage(data::TBlobEditorWindow::TextPage);
+        frame->grid()->setCurrentIndex(frame->grid()->model()->index(0, 1));
+        QCOMPARE(shownText(form), QStringLiteral("uno"));
+        form->pane()->textEdit()->selectAll();
+        form->pane()->textEdit()->insertPlainText(QStringLiteral("eins"));
+        {
+            testsupport::BoxAnswers boxes;
+            boxes.answers = {kito::ModalResult::No};
+            frame->grid()->setCurrentIndex(frame->grid()->model()->index(2, 1));
+            QCOMPARE(boxes.texts.size(), 1);
+        }
+        QCOMPARE(shownText(form), QStringLiteral("three"));
+        QCOMPARE(model->editRow(), -1);
+        form->pane()->textEdit()->selectAll();
+        form->pane()->textEdit()->insertPlainText(QStringLiteral("drei"));
+        {
+            testsupport::BoxAnswers boxes;
+            boxes.answers = {kito::ModalResult::Yes};
+            frame->grid()->setCurrentIndex(frame->grid()->model()->index(0, 1));
+            QCOMPARE(boxes.texts.size(), 1);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+        QCOMPARE(model->editRow(), -1);
+        QCOMPARE(shownText(form), QStringLiteral("uno"));
+        read = false;
+        model->readBlob(2, 1, [&](const QByteArray& bytes) { stored = bytes; read = true; }, [](const QString&) {});
+        QTRY_VERIFY_WITH_TIMEOUT(read, 20000);
+        QCOMPARE(stored, QByteArray("drei"));
+        {
+            testsupport::BoxAnswers boxes;
+            QVERIFY(form->close());
+            QVERIFY(boxes.texts.isEmpty());
+        }
+        QTRY_VERIFY(!form);
+
         // Read only: browsing only, and no file loads.
         form = TBlobMainForm::ShowBlobEditor(&database, QStringLiteral("NOTES"), frame.get(), QStringLiteral("BODY"), true,
                                              &owner);
@@ -977,7 +1016,7 @@ private slots:
                 load = button;
         QVERIFY(load && !load->isEnabled());
         navigator->BtnClick(TkitoNavigateBtn::knbNext);
-        QCOMPARE(frame->currentSourceRow(), 2);
+        QCOMPARE(frame->currentSourceRow(), 1);
         // Rows that go take their source with them: the window closes.
         frame.reset();
         QTRY_VERIFY(!form);

@@ -303,6 +303,9 @@ bool TBlobEditorWindow::stage()
         m_status[0]->setText(QStringLiteral("The grid cannot take the value now."));
         return false;
     }
+    // The row holds the change now: posting or cancelling it is the row's business.
+    m_original = m_bytes;
+    updateActions();
     return true;
 }
 
@@ -318,8 +321,6 @@ bool TBlobEditorWindow::post()
         return false;
     // A failed post keeps the row in edit with these bytes; the grid reports it.
     m_model->post();
-    m_original = m_bytes;
-    updateActions();
     return true;
 }
 

@@ -266,9 +266,15 @@ void TBlobMainForm::setDataset(FrameRowDataset* dataset, bool readOnly)
         m_navigator->SetDataSource(dataset);
         if (dataset)
             connect(dataset, &kito::TkitoDataSet::dataChanged, this, [this](int field) {
-                // The rows scrolled or were read again: the pane follows the current row.
-                if (field < 0 && m_dataset && !m_dataset->Editing())
-                    kito::RunGuarded([this] { loadBlob(); });
+                // The rows scrolled or were read again: the pane follows the current row, once
+                // a change made on it for the row it showed is posted or dropped.
+                if (field >= 0 || !m_dataset || m_dataset->Editing() || m_resolving)
+                    return;
+                kito::RunGuarded([this] {
+                    const QScopedValueRollback resolving(m_resolving, true);
+                    resolveEdit();
+                    loadBlob();
+                });
             });
     }
     setReadOnly(readOnly || !dataset || !dataset->CanModify());

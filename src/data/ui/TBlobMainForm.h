@@ -89,6 +89,7 @@ private:
     int m_page = 0;
     bool m_readOnly = false;
     bool m_quiet = false;
+    bool m_resolving = false;
 };
 
 } // namespace data
