@@ -106,19 +106,20 @@ void FrameRowDataset::Last()
 
 void FrameRowDataset::Insert()
 {
-    if (!CanModify())
-        return;
-    m_editing = false;
-    run(int(DataNavigator::Button::Insert));
-    currentMoved();
+    changeRows(int(DataNavigator::Button::Insert));
 }
 
 void FrameRowDataset::Delete()
 {
+    changeRows(int(DataNavigator::Button::Delete));
+}
+
+void FrameRowDataset::changeRows(int button)
+{
     if (!CanModify())
         return;
     m_editing = false;
-    run(int(DataNavigator::Button::Delete));
+    run(button);
     currentMoved();
 }
 

@@ -44,6 +44,8 @@ public:
 
 private:
     void run(int button);
+    // Insert and Delete: the current record changes under the same position.
+    void changeRows(int button);
     void syncState();
     void currentMoved();
 

@@ -334,32 +334,26 @@ void TBlobMainForm::resolveEdit()
 
 void TBlobMainForm::dropSource(const QString& caption, const void* owner)
 {
-    {
-        const QScopedValueRollback quiet(m_quiet, true);
-        for (int i = m_tree->topLevelItemCount() - 1; i >= 0; --i) {
-            QTreeWidgetItem* database = m_tree->topLevelItem(i);
-            for (int j = database->childCount() - 1; j >= 0; --j) {
-                QTreeWidgetItem* source = database->child(j);
-                if (source->text(0) == caption && source->data(0, OwnerRole).value<quintptr>() == quintptr(owner))
-                    delete source;
-            }
-            if (database->childCount() == 0)
-                delete database;
-        }
-    }
-    afterRemoval();
+    removeSources([&](const QTreeWidgetItem* source) {
+        return source->text(0) == caption && source->data(0, OwnerRole).value<quintptr>() == quintptr(owner);
+    });
 }
 
 void TBlobMainForm::sourceGone(QObject* frame)
 {
+    if (m_dataset && m_dataset->parent() == frame)
+        setDataset(nullptr, true);
+    removeSources([frame](const QTreeWidgetItem* source) { return pointerOf<QObject>(source) == frame; });
+}
+
+void TBlobMainForm::removeSources(const std::function<bool(const QTreeWidgetItem* source)>& matches)
+{
     {
         const QScopedValueRollback quiet(m_quiet, true);
-        if (m_dataset && m_dataset->parent() == frame)
-            setDataset(nullptr, true);
         for (int i = m_tree->topLevelItemCount() - 1; i >= 0; --i) {
             QTreeWidgetItem* database = m_tree->topLevelItem(i);
             for (int j = database->childCount() - 1; j >= 0; --j)
-                if (pointerOf<QObject>(database->child(j)) == frame)
+                if (matches(database->child(j)))
                     delete database->child(j);
             if (database->childCount() == 0)
                 delete database;

@@ -11,6 +11,7 @@
 #include "shell/ui/TDBDependForm.h"
 
 #include <QPointer>
+#include <functional>
 
 class QDockWidget;
 class QTreeWidget;
@@ -76,6 +77,8 @@ private:
     // An unposted change is posted or dropped as the user answers "Save changes?".
     void resolveEdit();
     void sourceGone(QObject* frame);
+    // Deletes the matching sources and the database nodes they leave empty.
+    void removeSources(const std::function<bool(const QTreeWidgetItem* source)>& matches);
     void afterRemoval();
 
     QTreeWidget* m_tree = nullptr;
