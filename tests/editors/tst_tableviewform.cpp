@@ -22,6 +22,7 @@
 #include "editors/ui/TViewTriggerForm.h"
 #include "editors/ui/TViewViewForm.h"
 #include "shell/DataPage.h"
+#include "shell/ShellHooks.h"
 
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
@@ -626,7 +627,27 @@ private slots:
         provider.log.calls.clear();
         form->action("ImportDataA")->trigger();
         QCOMPARE(provider.log.calls, QStringList{"import"});
-        // Export and the BLOB editor follow what the page offers in the same way.
+        // Export and the BLOB editor follow what the page offers in the same way; the BLOB
+        // window gets the page's rows named by the table, and forgets them when the page goes.
+        struct RestoreHooks {
+            shell::ShellHooks saved = shell::shellHooks();
+            ~RestoreHooks() { shell::shellHooks() = saved; }
+        } restoreHooks;
+        QStringList blobSources;
+        shell::shellHooks().showBlobEditor = [&](model::TjxDatabase* database, const QString& caption, QWidget* page,
+                                                 const QString& fieldName, bool readOnly, QWidget* owner) {
+            provider.log.calls << QStringLiteral("blob");
+            const bool samePage = form->dataPage() && page == form->dataPage()->widget();
+            blobSources << QStringLiteral("%1|%2|%3|%4|%5")
+                               .arg(caption, fieldName)
+                               .arg(database == form->GetDatabase())
+                               .arg(samePage && owner == form)
+                               .arg(readOnly);
+        };
+        QStringList drops;
+        shell::shellHooks().dropBlobSource = [&](const QString& caption, QWidget* owner) {
+            drops << caption + (owner == form ? QStringLiteral("|owner") : QString());
+        };
         for (const char* name : {"ExportDataA", "ExportAsInsertA", "aBlobEditor"})
             QVERIFY2(!form->action(name)->isEnabled(), name);
         provider.log.exportable = true;
@@ -638,8 +659,11 @@ private slots:
             form->action(name)->trigger();
         }
         QCOMPARE(provider.log.calls, (QStringList{"export", "export as insert", "blob"}));
+        QCOMPARE(blobSources, QStringList{"ORDER||1|1|0"});
+        QVERIFY(drops.isEmpty());
         provider.log.inTransaction = false;
         form->Pages->setCurrentIndex(int(TablePage::Fields));
+        QCOMPARE(drops, QStringList{"ORDER|owner"});
     }
 
     void dataPageAsksBeforeLeavingAnOpenTransaction()
