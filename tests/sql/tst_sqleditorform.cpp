@@ -4,6 +4,7 @@
 // offered again, an error marks its position, closing with an open transaction asks, and Stop
 // ends a long statement while the UI thread keeps turning.
 #include "data/ui/DataRegistration.h"
+#include "data/ui/TBlobMainForm.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
 #include "model/PrecompileProcedure.h"
@@ -210,6 +211,28 @@ private slots:
         QCOMPARE(tables->topLevelItem(0)->text(0), QStringLiteral("RDB$DATABASE"));
         QCOMPARE(tables->topLevelItem(0)->text(2), QStringLiteral("1"));
         QVERIFY(form().objectAction(QStringLiteral("aCommitTransaction"))->isEnabled());
+    }
+
+    // The result's BLOB opens the one BLOB window with the rows named "SQL Editor"; the next
+    // run drops them, and the window, left without a source, closes.
+    void resultBlobOpensTheBlobWindowUntilTheNextRun()
+    {
+        run(QStringLiteral("select ID, cast(A as blob sub_type text) as NOTE from T order by ID"));
+        QVERIFY(idle());
+        auto* view = form().dataPage()->widget()->findChild<QTableView*>();
+        QVERIFY(view);
+        view->setCurrentIndex(view->model()->index(0, 1));
+        QVERIFY(form().dataPage()->canEditBlob());
+        form().dataPage()->editBlob();
+        QPointer<data::TBlobMainForm> blobs = data::TBlobMainForm::window();
+        QVERIFY(blobs);
+        QTreeWidgetItem* source = blobs->tree()->topLevelItem(0)->child(0);
+        QCOMPARE(source->text(0), QStringLiteral("SQL Editor"));
+        QCOMPARE(source->data(0, Qt::UserRole).toInt(), int(data::TBlobMainForm::SqlEditorNode));
+        QCOMPARE(blobs->fieldName(), QStringLiteral("NOTE"));
+        run(QStringLiteral("select ID from T"));
+        QVERIFY(idle());
+        QTRY_VERIFY(!blobs);
     }
 
     void updateReportsTheRowsItChanged()

@@ -140,7 +140,7 @@ void registerShellServices()
     // The grid's own command: its table names the source, a query's is the SQL editor's.
     TDataFrame::hooks().editBlob = [](TDataFrame& frame, int column) {
         const ResultModel* rows = frame.resultModel();
-        const QString field = rows && column >= 0 && column < rows->columns().size() ? rows->columns()[column].name
+        const QString field = rows && column >= 0 && column < rows->columns().size() ? rows->columns()[column].alias
                                                                                       : QString();
         const QString caption = frame.TableName().isEmpty() ? QStringLiteral("SQL Editor") : frame.TableName();
         TBlobMainForm::ShowBlobEditor(frame.database(), caption, &frame, field, frame.GetReadOnly(), frame.window());

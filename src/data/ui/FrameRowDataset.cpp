@@ -44,6 +44,11 @@ FrameRowDataset* FrameRowDataset::of(TDataFrame* frame)
     return new FrameRowDataset(frame);
 }
 
+TDataFrame* FrameRowDataset::frame() const
+{
+    return m_frame;
+}
+
 ResultModel* FrameRowDataset::model() const
 {
     return m_frame ? m_frame->resultModel() : nullptr;

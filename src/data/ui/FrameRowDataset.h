@@ -21,7 +21,7 @@ public:
     // The one dataset of a frame, made on first use.
     static FrameRowDataset* of(TDataFrame* frame);
 
-    TDataFrame* frame() const { return m_frame; }
+    TDataFrame* frame() const;
     ResultModel* model() const;
     // The model row of the current record; -1 without one.
     int currentRow() const;

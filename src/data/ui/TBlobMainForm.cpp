@@ -54,7 +54,7 @@ QStringList blobFieldsOf(const TDataFrame* frame)
         return names;
     for (const fb::ColumnInfo& column : rows->columns())
         if (IsBlobColumn(column))
-            names << column.name;
+            names << column.alias;
     return names;
 }
 
