@@ -1,0 +1,74 @@
+#include "core/ConversionChoice.h"
+
+#include "core/ConverterError.h"
+#include "core/DBFSource.h"
+
+#include "kito/DataFolder.h"
+
+#include <QSettings>
+
+namespace converter {
+
+QString CheckConversionKinds(DatabaseKind source, DatabaseKind target)
+{
+    if (source == target)
+        return QStringLiteral("Please specify different Source and Target databases");
+    if (source != DatabaseKind::InterBase && target != DatabaseKind::InterBase)
+        return QStringLiteral("Source or Target database must be IB");
+    if (target == DatabaseKind::Access)
+        return QStringLiteral("Writing Access databases is not available on this platform.");
+    return {};
+}
+
+QStringList ConversionCharsets()
+{
+    return {QStringLiteral("WIN1251"),   QStringLiteral("UTF8"),      QStringLiteral("ASCII"),
+            QStringLiteral("CYRL"),      QStringLiteral("DOS437"),    QStringLiteral("DOS850"),
+            QStringLiteral("DOS852"),    QStringLiteral("DOS857"),    QStringLiteral("DOS860"),
+            QStringLiteral("DOS861"),    QStringLiteral("DOS863"),    QStringLiteral("DOS865"),
+            QStringLiteral("DOS866"),    QStringLiteral("EUCJ_0208"), QStringLiteral("ISO8859_1"),
+            QStringLiteral("NEXT"),      QStringLiteral("NONE"),      QStringLiteral("OCTETS"),
+            QStringLiteral("SJIS_0208"), QStringLiteral("UNICODE_FSS"), QStringLiteral("WIN1250"),
+            QStringLiteral("WIN1252"),   QStringLiteral("WIN1253"),   QStringLiteral("WIN1254")};
+}
+
+QStringList ConversionPageSizes()
+{
+    return {QStringLiteral("1024"), QStringLiteral("2048"), QStringLiteral("4096"), QStringLiteral("8192")};
+}
+
+QString ConversionSettingsFile() { return kito::dataFilePath(QStringLiteral("Ferrim.ini")); }
+
+QString DefaultTargetPassword()
+{
+    const QSettings settings(ConversionSettingsFile(), QSettings::IniFormat);
+    return settings.value(QStringLiteral("Target/Password"), QStringLiteral("quillborn")).toString();
+}
+
+std::unique_ptr<ConversionSource> OpenConversionSource(const SourceChoice& choice)
+{
+    switch (choice.kind) {
+    case DatabaseKind::DBase:
+        if (choice.location.trimmed().isEmpty())
+            throw ConverterError(QStringLiteral("Please choose the folder of the dBase tables"));
+        return std::make_unique<DBFSource>(choice.location, choice.charset);
+    case DatabaseKind::Access:
+        throw ConverterError(QStringLiteral("Reading Access databases is not built into this version."));
+    case DatabaseKind::SqlServer:
+        throw ConverterError(QStringLiteral("Reading MS SQL Server databases is not built into this version."));
+    default: break;
+    }
+    throw ConverterError(QStringLiteral("Undefined database type"));
+}
+
+fb::Attachment OpenConversionTarget(const TargetChoice& choice, ConversionHost* host)
+{
+    if (choice.kind != DatabaseKind::InterBase)
+        throw ConverterError(QStringLiteral("Writing Access databases is not available on this platform."));
+    if (choice.location.trimmed().isEmpty())
+        throw ConverterError(QStringLiteral("Please choose the target database"));
+    const IBConnectionSettings settings{choice.location, choice.user, choice.password, choice.charset, choice.pageSize};
+    return OpenIBDatabase(settings, choice.mode, host);
+}
+
+} // namespace converter
