@@ -115,6 +115,9 @@ void TExecForm::RunConversion()
     RunPhase([this] { m_structure.ImportAdditional(); });
     SetPhase(QStringLiteral("Creating the foreign keys ..."));
     RunPhase([this] { m_structure.ImportRelations(); });
+    // The interrupted item finishes first, so the log says so after its last line.
+    if (m_outcome == ResultAbort)
+        m_wizard.AddLog(QStringLiteral("Process was interrupted by user!"), 5);
     m_wizard.endRun();
     m_wizard.showGauge(false);
     if (!m_wizard.stopRequested())
@@ -129,7 +132,6 @@ void TExecForm::StopClicked()
     m_wizard.requestStop();
     m_phase->setText(QStringLiteral("Please wait for exit conversion ..."));
     m_phase->repaint();
-    m_wizard.AddLog(QStringLiteral("Process was interrupted by user!"), 5);
     m_outcome = ResultAbort;
 }
 
