@@ -1,0 +1,120 @@
+#include "core/AccessCTable.h"
+
+#include "core/AccessCatalog.h"
+#include "core/AccessField.h"
+#include "core/ConvIndex.h"
+#include "core/ConversionHost.h"
+#include "core/IBTargetWriter.h"
+
+#include <QStringList>
+
+namespace converter {
+
+TAccessCTable::TAccessCTable(ConversionContext& context, AccessCatalog& catalog, const QString& name)
+    : TConvertTable(context), m_catalog(catalog), m_name(name)
+{
+    for (const AccessColumn& column : m_catalog.columns(m_name))
+        AddField(std::make_unique<TAccessField>(context, column));
+    ReadIndexes();
+}
+
+// Each part of the fields text is a direction and a column name; the last part's direction is
+// the index's. A narrower index would change what UNIQUE means, so one naming a missing column
+// is dropped whole.
+void TAccessCTable::ReadIndexes()
+{
+    QStringList dropped;
+    for (const AccessIndexEntry& entry : m_catalog.indexes(m_name)) {
+        auto index = std::make_unique<TConvIndex>();
+        index->SrcName = entry.name;
+        index->TableName = GetSrcName();
+        index->Unique = entry.unique;
+        index->IsIndex = entry.primary ? 0 : 1;
+        bool complete = true;
+        for (const QString& part : entry.fields.split(u';', Qt::SkipEmptyParts)) {
+            index->Ascending = !part.startsWith(u'-');
+            TConvField* field = FindField(part.mid(1));
+            if (field)
+                index->Fields << field;
+            else
+                complete = false;
+        }
+        if (complete && index->FieldCount() > 0)
+            AddIndex(std::move(index));
+        else
+            dropped << entry.name;
+    }
+    if (context().host)
+        for (const QString& name : dropped)
+            context().host->addLog(QStringLiteral("Index %1 of %2 names a missing column and is left out").arg(name, GetSrcName()), 5);
+}
+
+QString TAccessCTable::ReadDescription() { return m_catalog.tableDescription(m_name); }
+
+void TAccessCTable::Prepare(DatabaseKind kind)
+{
+    TConvertTable::Prepare(kind);
+    if (Convert)
+        ApplyIndexRules();
+}
+
+void TAccessCTable::CreateTable() { CreateIBTable(*this, context(), true); }
+
+void TAccessCTable::AlterTable() { AlterIBTable(*this, context()); }
+
+namespace {
+
+fb::ParameterValue ExactOrDouble(const QVariant& value)
+{
+    if (const auto exact = fb::Numeric::fromString(value.toString()))
+        return *exact;
+    return value.toDouble();
+}
+
+fb::ParameterValue ValueOf(const QVariant& value, const TAccessField& field)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (field.DAOType()) {
+    case 1: return value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
+    case 2:
+    case 3:
+    case 4:
+    case 16: return value.toLongLong();
+    case 5: return ExactOrDouble(value);
+    case 19:
+    case 20: return field.IBType() == 16 ? ExactOrDouble(value) : fb::ParameterValue(value.toDouble());
+    case 6:
+    case 7:
+    case 21: return value.toDouble();
+    default: return fb::ParameterValue::fromVariant(value);
+    }
+}
+
+} // namespace
+
+void TAccessCTable::CopyData()
+{
+    if (!Convert)
+        return;
+    ConversionHost* host = context().host;
+    if (host)
+        host->addLog(QStringLiteral("Start import data for table ") + DstName, 3);
+    if (Target != DatabaseKind::InterBase)
+        return;
+    std::unique_ptr<AccessRowReader> rows = m_catalog.openRows(m_name);
+    const auto nextRow = [&]() -> std::optional<IBRow> {
+        const std::optional<QVariantList> values = rows->next();
+        if (!values)
+            return std::nullopt;
+        IBRow row;
+        for (int i = 0; i < FieldCount(); ++i)
+            row << ValueOf(values->value(i), static_cast<const TAccessField&>(*GetField(i)));
+        return row;
+    };
+    CopyIBRows(*this, context(), nextRow);
+    if (host)
+        host->addLog(QStringLiteral("Importing table's data done"), 4);
+}
+
+} // namespace converter
