@@ -500,6 +500,98 @@ private slots:
         transaction.commit();
         QCOMPARE(Rows(attachment, QStringLiteral("select ID from \"Items\" where CODE = 'new'")), QStringList{QStringLiteral("10")});
     }
+
+    // The real ODBC path: a scratch SQLite database made through the driver itself, converted
+    // with its rows, key, indexes, identity and foreign key.
+    void convertsThroughOdbc()
+    {
+        const QString driver = SqliteDriver();
+        if (driver.isEmpty())
+            QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString connection =
+            QStringLiteral("DRIVER={%1};Database=%2").arg(driver, folder.filePath(QStringLiteral("scratch.db")));
+        const QString note = QString(QStringLiteral("Größe € 苹果; ")).repeated(1000);
+        {
+            UnixOdbcCatalog scratch(connection);
+            QCOMPARE(scratch.dbmsName(), QStringLiteral("SQLite"));
+            for (const QString& sql : {
+                     QStringLiteral("create table ORDERS (ID integer primary key autoincrement, NAME varchar(40) not null, "
+                                    "NOTE text, MADE datetime, FLAG bit, BIG bigint, PRICE double)"),
+                     QStringLiteral("create table \"Order Lines\" (LINE_NO integer not null primary key, "
+                                    "ORDER_ID integer references ORDERS (ID) on delete cascade, QTY smallint, "
+                                    "unique (ORDER_ID, QTY))"),
+                     QStringLiteral("create index IDX_QTY on \"Order Lines\" (QTY)"),
+                     // "_" in a name must not match any character when columns are listed.
+                     QStringLiteral("create table A_B (X integer)"),
+                     QStringLiteral("create table AXB (Y integer, Z integer)"),
+                     QStringLiteral("insert into ORDERS (NAME, NOTE, MADE, FLAG, BIG, PRICE) values "
+                                    "('Äpfel', '%1', '2024-02-29 10:11:12.5', 1, 9999999999, 2.5)").arg(note),
+                     QStringLiteral("insert into ORDERS (NAME, FLAG) values ('Birnen', 0)"),
+                     QStringLiteral("insert into \"Order Lines\" values (10, 1, 3)"),
+                     QStringLiteral("insert into \"Order Lines\" values (11, 2, 4)"),
+                 })
+                scratch.execute(sql);
+        }
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = Attach(database);
+        {
+            OdbcSource source(connection);
+            LevelHost host;
+            TConvertStructure structure(source, host, &attachment);
+            QStringList names;
+            for (int i = 0; i < structure.TableCount(); ++i)
+                names << structure.GetTable(i)->GetSrcName();
+            names.sort();
+            QCOMPARE(names, (QStringList{QStringLiteral("AXB"), QStringLiteral("A_B"), QStringLiteral("ORDERS"),
+                                         QStringLiteral("Order Lines")}));
+            QCOMPARE(structure.FindTable(QStringLiteral("A_B"))->FieldCount(), 1);
+            TConvertTable* lines = structure.FindTable(QStringLiteral("Order Lines"));
+            TConvertTable* orders = structure.FindTable(QStringLiteral("ORDERS"));
+            // The driver names no foreign key: it gets one from its table.
+            QCOMPARE(structure.RelationCount(), 1);
+            TConvRelation* relation = structure.GetRelation(0);
+            QCOMPARE(relation->Table, lines);
+            QCOMPARE(relation->ForeignTable, orders);
+            QCOMPARE(relation->Fields, QList<TConvField*>{lines->GetField(1)});
+            QCOMPARE(relation->ForeignFields, QList<TConvField*>{orders->GetField(0)});
+            QCOMPARE(relation->OnDelete, RelationRule::Cascade);
+            QCOMPARE(relation->OnUpdate, RelationRule::Restrict);
+            structure.Prepare(DatabaseKind::InterBase);
+            QVERIFY(orders->GetField(0)->AutoInc);
+            QVERIFY(!orders->GetField(1)->AutoInc);
+            RunAll(structure);
+            QCOMPARE(structure.FailureCount(), 0);
+            QCOMPARE(host.at(5), QStringList());
+            // The empty tables too.
+            QCOMPARE(host.log.count(QStringLiteral("Importing table's data done")), 4);
+        }
+        QCOMPARE(Rows(attachment, QStringLiteral("select count(*) from A_B")), QStringList{QStringLiteral("0")});
+        QCOMPARE(StoredTypes(attachment, QStringLiteral("ORDERS")),
+                 (QStringList{QStringLiteral("ID|8|0|0|0|0|"), QStringLiteral("NAME|37|0|0|0|40|UTF8"),
+                              QStringLiteral("NOTE|261|1|0|0|0|UTF8"), QStringLiteral("MADE|35|0|0|0|0|"),
+                              QStringLiteral("FLAG|14|0|0|0|1|UTF8"), QStringLiteral("BIG|16|0|0|0|0|"),
+                              QStringLiteral("PRICE|27|0|0|0|0|")}));
+        QCOMPARE(Rows(attachment, QStringLiteral("select ID, NAME, char_length(NOTE), MADE, FLAG, BIG, PRICE from ORDERS order by ID")),
+                 (QStringList{QStringLiteral("1|Äpfel|%1|2024-02-29 10:11:12.5000|1|9999999999|2.5").arg(note.size()),
+                              QStringLiteral("2|Birnen|<null>|<null>|0|<null>|<null>")}));
+        QCOMPARE(Rows(attachment, QStringLiteral("select NOTE from ORDERS where ID = 1")), QStringList{note});
+        QCOMPARE(Rows(attachment, QStringLiteral("select LINE_NO, ORDER_ID, QTY from \"Order Lines\" order by 1")),
+                 (QStringList{QStringLiteral("10|1|3"), QStringLiteral("11|2|4")}));
+        QCOMPARE(Rows(attachment, QStringLiteral("select trim(C.RDB$CONSTRAINT_TYPE), trim(R.RDB$DELETE_RULE) "
+                                                 "from RDB$RELATION_CONSTRAINTS C "
+                                                 "left join RDB$REF_CONSTRAINTS R on R.RDB$CONSTRAINT_NAME = C.RDB$CONSTRAINT_NAME "
+                                                 "where C.RDB$RELATION_NAME = 'Order Lines' "
+                                                 "and C.RDB$CONSTRAINT_TYPE <> 'NOT NULL' order by 1")),
+                 (QStringList{QStringLiteral("FOREIGN KEY|CASCADE"), QStringLiteral("PRIMARY KEY|<null>")}));
+        QCOMPARE(Rows(attachment, QStringLiteral("select trim(RDB$INDEX_NAME), coalesce(RDB$UNIQUE_FLAG, 0) from RDB$INDICES "
+                                                 "where RDB$RELATION_NAME = 'Order Lines' and RDB$INDEX_NAME not starting 'RDB$' "
+                                                 "order by 1")),
+                 (QStringList{QStringLiteral("IDX_QTY|0"), QStringLiteral("sqlite_autoindex_Order Lines_1|1")}));
+        QCOMPARE(Rows(attachment, QStringLiteral("select gen_id(ID_GEN, 0) from RDB$DATABASE")), QStringList{QStringLiteral("2")});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOdbcSource)
