@@ -23,8 +23,9 @@ QString IBTypeText(int type, int scale)
     }
 }
 
-void TIBTargetField::SetIBType(int type, int subType, int length, int scale)
+void TIBTargetField::SetIBType(int type, int subType, int length, int scale, const QString& characterSet)
 {
+    m_characterSet = characterSet;
     m_ibType = type;
     m_ibSubType = subType;
     m_dstLength = length;
@@ -103,6 +104,9 @@ QString TIBTargetField::ColumnText() const
             text += u',' + QString::number(m_dstScale);
         text += u')';
     }
+    const bool isText = m_ibType == 14 || m_ibType == 37 || (m_ibType == 261 && m_ibSubType == 1);
+    if (isText && !m_characterSet.isEmpty())
+        text += QStringLiteral(" CHARACTER SET ") + m_characterSet;
     if (NotNull)
         text += QStringLiteral(" NOT NULL ");
     return text;

@@ -30,12 +30,15 @@ public:
 
     int IBType() const { return m_ibType; }
     int IBSubType() const { return m_ibSubType; }
-    // "NAME TYPE[(length[,scale])| sub_type n][ NOT NULL]"; a target other than Firebird throws.
+    // "NAME TYPE[(length[,scale])| sub_type n][ CHARACTER SET cs][ NOT NULL]"; a target other
+    // than Firebird throws.
     QString ColumnText() const;
+    // The character set a text column or text BLOB asks for; empty takes the database default.
+    QString IBCharacterSet() const { return m_characterSet; }
 
 protected:
     // Sets the Firebird target type and derives the type text.
-    void SetIBType(int type, int subType, int length, int scale);
+    void SetIBType(int type, int subType, int length, int scale, const QString& characterSet = {});
     void SetAccessType(int daoType, int length, int scale);
     int AccessType() const { return m_accessType; }
 
@@ -47,6 +50,7 @@ private:
     int m_dstScale = 0;
     QString m_dstType;
     QString m_description;
+    QString m_characterSet;
 };
 
 } // namespace converter
