@@ -1,7 +1,9 @@
 #include "core/ConversionChoice.h"
 
+#include "core/AccessSource.h"
 #include "core/ConverterError.h"
 #include "core/DBFSource.h"
+#include "core/OdbcSource.h"
 
 #include "kito/DataFolder.h"
 
@@ -53,9 +55,13 @@ std::unique_ptr<ConversionSource> OpenConversionSource(const SourceChoice& choic
             throw ConverterError(QStringLiteral("Please choose the folder of the dBase tables"));
         return std::make_unique<DBFSource>(choice.location, choice.charset);
     case DatabaseKind::Access:
-        throw ConverterError(QStringLiteral("Reading Access databases is not built into this version."));
+        if (choice.location.trimmed().isEmpty())
+            throw ConverterError(QStringLiteral("Please choose the Access database"));
+        return std::make_unique<AccessSource>(choice.location);
     case DatabaseKind::SqlServer:
-        throw ConverterError(QStringLiteral("Reading MS SQL Server databases is not built into this version."));
+        if (choice.location.trimmed().isEmpty())
+            throw ConverterError(QStringLiteral("Please choose the connection with \"...\""));
+        return std::make_unique<OdbcSource>(choice.location);
     default: break;
     }
     throw ConverterError(QStringLiteral("Undefined database type"));

@@ -49,7 +49,8 @@ QString DefaultTargetPassword();
 // The setting's file.
 QString ConversionSettingsFile();
 
-// Opens the source of a non-Firebird kind; the kinds not available here throw their message.
+// Opens the dBase, Access or ODBC source; a Firebird source (whose only target, Access, cannot be
+// written here) throws "Undefined database type".
 std::unique_ptr<ConversionSource> OpenConversionSource(const SourceChoice& choice);
 // Creates (mode 0) or opens the Firebird target.
 fb::Attachment OpenConversionTarget(const TargetChoice& choice, ConversionHost* host);

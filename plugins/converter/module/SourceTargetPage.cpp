@@ -2,6 +2,8 @@
 
 #include "PluginGuard.h"
 
+#include "core/OdbcConnection.h"
+
 #include "kito/FileDialogFilter.h"
 
 #include <QButtonGroup>
@@ -13,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QToolButton>
 
 namespace converter {
@@ -65,14 +66,6 @@ void SetShown(const QList<QWidget*>& widgets, bool shown)
 {
     for (QWidget* widget : widgets)
         widget->setVisible(shown);
-}
-
-QString Masked(const QString& connectionString)
-{
-    QString shown = connectionString;
-    static const QRegularExpression password(QStringLiteral("((?:^|;)\\s*(?:PWD|Password)\\s*=)(\\{[^}]*\\}|[^;]*)"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    return shown.replace(password, QStringLiteral("\\1*****"));
 }
 
 } // namespace
@@ -240,7 +233,7 @@ void TSourceTargetPage::BrowseFolder()
 void TSourceTargetPage::setConnectionString(const QString& connectionString)
 {
     m_connectionString = connectionString;
-    SrcSQLDB->setText(Masked(connectionString));
+    SrcSQLDB->setText(MaskOdbcPassword(connectionString));
 }
 
 SourceChoice TSourceTargetPage::sourceChoice() const

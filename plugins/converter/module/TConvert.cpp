@@ -1,6 +1,7 @@
 #include "TConvert.h"
 
 #include "ObjectClsDialog.h"
+#include "OdbcConnectionDialog.h"
 #include "OffersPage.h"
 #include "PluginGuard.h"
 #include "PluginWindowShell.h"
@@ -235,7 +236,9 @@ void TConvert::BannerTick()
 
 void TConvert::OpenConnectionDialog()
 {
-    throw ConverterError(QStringLiteral("Reading MS SQL Server databases is not built into this version."));
+    OdbcConnectionDialog dialog(m_sourceTarget->connectionString(), this);
+    if (dialog.exec() == QDialog::Accepted && dialog.connectionString() != m_sourceTarget->connectionString())
+        m_sourceTarget->setConnectionString(dialog.connectionString());
 }
 
 void TConvert::AddLog(const QString& text, int level)

@@ -8,6 +8,7 @@
 
 #include "ConvertTreeDelegate.h"
 #include "ObjectClsDialog.h"
+#include "OdbcConnectionDialog.h"
 #include "OffersPage.h"
 #include "RunLog.h"
 #include "SourceTargetPage.h"
@@ -16,6 +17,9 @@
 #include "TExecForm.h"
 
 #include "core/ConversionChoice.h"
+#include "core/OdbcConnection.h"
+#include "core/OdbcConnectionFields.h"
+#include "core/UnixOdbcCatalog.h"
 #include "core/ConvIndex.h"
 #include "core/ConvRelation.h"
 #include "core/ConvertStructure.h"
@@ -42,6 +46,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -181,6 +186,27 @@ bool CountPainted(QTreeWidget* tree, QTreeWidgetItem* item)
                 return true;
         }
     return false;
+}
+
+// On the second page of a source with the tables CUSTOMERS and ORDERS and one relation between
+// them: unselecting a table unselects the relation, selecting the relation selects both tables.
+void CheckSelectionRules(TConvert& wizard)
+{
+    QTreeWidget* tree = wizard.sourceTreePage()->ObjectsTree;
+    QTreeWidgetItem* relation = Node(tree, {QStringLiteral("Relations")})->child(0);
+    QVERIFY(relation);
+    QVERIFY(relation->data(0, BoldRole).toBool());
+    QCheckBox* convert = wizard.sourceTreePage()->cbConvert;
+    tree->setCurrentItem(Node(tree, {QStringLiteral("Tables"), QStringLiteral("CUSTOMERS")}));
+    convert->setChecked(false);
+    QVERIFY(!relation->data(0, BoldRole).toBool());
+    QVERIFY(!wizard.structure()->GetRelation(0)->Convert);
+    tree->setCurrentItem(relation);
+    QCOMPARE(Child<QPushButton>(&wizard, "btnSelectAll")->text(), QStringLiteral("Select All Relations"));
+    QVERIFY(!convert->isChecked());
+    convert->setChecked(true);
+    QVERIFY(wizard.structure()->GetTable(0)->Convert && wizard.structure()->GetTable(1)->Convert);
+    QVERIFY(Node(tree, {QStringLiteral("Tables"), QStringLiteral("CUSTOMERS")})->data(0, BoldRole).toBool());
 }
 
 } // namespace
@@ -356,22 +382,9 @@ private slots:
         TConvert wizard(nullptr);
         wizard.Connect(std::move(source), DatabaseKind::InterBase, fb::Attachment());
         QTreeWidget* tree = wizard.sourceTreePage()->ObjectsTree;
-        QTreeWidgetItem* relation = Node(tree, {QStringLiteral("Relations")})->child(0);
-        QVERIFY(relation->data(0, BoldRole).toBool());
         QCOMPARE(Node(tree, {QStringLiteral("Tables"), QStringLiteral("ORDERS"), QStringLiteral("Indexes")})->data(0, CountRole).toInt(), 2);
 
-        // Unselecting a table unselects its relation; selecting the relation selects both tables.
-        QCheckBox* convert = wizard.sourceTreePage()->cbConvert;
-        tree->setCurrentItem(Node(tree, {QStringLiteral("Tables"), QStringLiteral("CUSTOMERS")}));
-        convert->setChecked(false);
-        QVERIFY(!relation->data(0, BoldRole).toBool());
-        QVERIFY(!wizard.structure()->GetRelation(0)->Convert);
-        tree->setCurrentItem(relation);
-        QCOMPARE(Child<QPushButton>(&wizard, "btnSelectAll")->text(), QStringLiteral("Select All Relations"));
-        QVERIFY(!convert->isChecked());
-        convert->setChecked(true);
-        QVERIFY(wizard.structure()->GetTable(0)->Convert && wizard.structure()->GetTable(1)->Convert);
-        QVERIFY(Node(tree, {QStringLiteral("Tables"), QStringLiteral("CUSTOMERS")})->data(0, BoldRole).toBool());
+        CheckSelectionRules(wizard);
 
         Click(&wizard, "btnNext");
         QCOMPARE(wizard.currentPage(), 2);
@@ -407,6 +420,106 @@ private slots:
         QCOMPARE(boxes.seen.size(), 1);
         QVERIFY2(boxes.seen.at(0).contains(longName), qPrintable(boxes.seen.at(0)));
         QCOMPARE(wizard.lastRunResult(), 0);
+    }
+
+    void connectionStrings_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("rebuilt");
+        QTest::newRow("FreeTDS") << QStringLiteral("Driver={FreeTDS};Server=db;Port=1433;Database=shop;UID=sa;PWD={a;b}}c};TDS_Version=7.4")
+                                 << QStringLiteral("shop") << QStringLiteral("a;b}c")
+                                 << QStringLiteral("DRIVER={FreeTDS};SERVER=db;PORT=1433;DATABASE=shop;UID=sa;PWD={a;b}}c};TDS_Version=7.4");
+        QTest::newRow("braced file name") << QStringLiteral("DRIVER={SQLite3};Database={/data/a;b.db}")
+                                          << QStringLiteral("/data/a;b.db") << QString()
+                                          << QStringLiteral("DRIVER={SQLite3};DATABASE={/data/a;b.db}");
+        QTest::newRow("older keys") << QStringLiteral("Driver={FreeTDS};Address=db;Initial Catalog=shop;User ID=sa;Password=pw")
+                                    << QStringLiteral("shop") << QStringLiteral("pw")
+                                    << QStringLiteral("DRIVER={FreeTDS};SERVER=db;DATABASE=shop;UID=sa;PWD=pw");
+    }
+    void connectionStrings()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, database);
+        QFETCH(QString, password);
+        QFETCH(QString, rebuilt);
+        const OdbcConnectionFields fields = ParseOdbcConnectionString(text);
+        QCOMPARE(fields.database, database);
+        QCOMPARE(fields.password, password);
+        QCOMPARE(BuildOdbcConnectionString(fields), rebuilt);
+        QCOMPARE(ParseOdbcConnectionString(rebuilt), fields);
+        OdbcConnectionDialog dialog(text);
+        QCOMPARE(dialog.connectionString(), rebuilt);
+    }
+
+    void connectionDialog()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("scratch.db"));
+        const QStringList drivers = OdbcDriverNames();
+        if (!drivers.contains(QStringLiteral("SQLite3")))
+            QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
+        OdbcConnectionDialog dialog(QStringLiteral("DRIVER={SQLite3};Database=%1;PWD=hidden word").arg(file));
+        auto* driver = Child<QComboBox>(&dialog, "cbDriver");
+        if (drivers.contains(QStringLiteral("FreeTDS")))
+            QCOMPARE(driver->itemText(0), QStringLiteral("FreeTDS"));
+        QCOMPARE(driver->currentText(), QStringLiteral("SQLite3"));
+        QCOMPARE(Child<QLineEdit>(&dialog, "edPassword")->echoMode(), QLineEdit::Password);
+        QCOMPARE(dialog.testConnection(), QString());
+        driver->setCurrentText(QStringLiteral("No Such Driver"));
+        const QString failure = dialog.testConnection();
+        QVERIFY(!failure.isEmpty());
+        QVERIFY2(!failure.contains(QStringLiteral("hidden word")), qPrintable(failure));
+
+        TConvert wizard(nullptr);
+        wizard.sourceTargetPage()->DataSourceCombo->setCurrentIndex(3);
+        QVERIFY(wizard.sourceTargetPage()->btnSrcSQL->isVisibleTo(&wizard));
+        QVERIFY(!wizard.sourceTargetPage()->srcPass->isVisibleTo(&wizard));
+        wizard.sourceTargetPage()->setConnectionString(dialog.connectionString());
+        QVERIFY(!wizard.sourceTargetPage()->SrcSQLDB->text().contains(QStringLiteral("hidden word")));
+        QCOMPARE(wizard.sourceTargetPage()->sourceChoice().location, dialog.connectionString());
+    }
+
+    // The second page on a scratch SQLite database with a foreign key, read through ODBC.
+    void sourceTreeThroughOdbc()
+    {
+        if (!OdbcDriverNames().contains(QStringLiteral("SQLite3")))
+            QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
+        QTemporaryDir folder;
+        const QString connection = QStringLiteral("DRIVER={SQLite3};Database=%1").arg(folder.filePath(QStringLiteral("shop.db")));
+        {
+            UnixOdbcCatalog scratch(connection);
+            scratch.execute(QStringLiteral("create table CUSTOMERS (ID integer primary key, NAME varchar(20))"));
+            scratch.execute(QStringLiteral("create table ORDERS (ID integer primary key, "
+                                           "CUSTOMER_ID integer references CUSTOMERS (ID), NOTE varchar(40))"));
+        }
+        auto wizard = wizardOnFolder(folder.filePath(QStringLiteral("NEW.FDB")));
+        wizard->sourceTargetPage()->DataSourceCombo->setCurrentIndex(3);
+        wizard->sourceTargetPage()->setConnectionString(connection);
+        BoxAnswerer boxes;
+        Click(wizard.get(), "btnNext");
+        QCOMPARE(boxes.seen, QStringList());
+        QCOMPARE(wizard->currentPage(), 1);
+        QTreeWidget* tree = wizard->sourceTreePage()->ObjectsTree;
+        QCOMPARE(Children(Node(tree, {QStringLiteral("Tables")})), (QStringList{QStringLiteral("CUSTOMERS"), QStringLiteral("ORDERS")}));
+        QCOMPARE(Node(tree, {QStringLiteral("Tables"), QStringLiteral("ORDERS"), QStringLiteral("Fields")})->data(0, CountRole).toInt(), 3);
+        QCOMPARE(Children(Node(tree, {QStringLiteral("Relations")})).size(), 1);
+        CheckSelectionRules(*wizard);
+    }
+
+    void accessSourceNeedsAFile()
+    {
+        QTemporaryDir folder;
+        auto wizard = wizardOnFolder(folder.filePath(QStringLiteral("NEW.FDB")));
+        wizard->sourceTargetPage()->DataSourceCombo->setCurrentIndex(0);
+        wizard->sourceTargetPage()->DBName->setText(folder.filePath(QStringLiteral("missing.mdb")));
+        BoxAnswerer boxes;
+        Click(wizard.get(), "btnNext");
+        QCOMPARE(boxes.seen.size(), 1);
+        QVERIFY2(boxes.seen.at(0).contains(QStringLiteral("missing.mdb")), qPrintable(boxes.seen.at(0)));
+        QCOMPARE(wizard->currentPage(), 0);
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("NEW.FDB"))));
     }
 
     void runConvertsFolder()
