@@ -82,12 +82,14 @@ void TExecForm::SetPhase(const QString& text)
     m_wizard.resetGauge();
 }
 
-void TExecForm::RunPhase(const std::function<void()>& phase)
+// A phase after STOP or a failure neither runs nor shows its title.
+void TExecForm::RunPhase(const QString& title, void (TConvertStructure::*phase)())
 {
     if (m_wizard.stopRequested())
         return;
+    SetPhase(title);
     try {
-        phase();
+        (m_structure.*phase)();
     } catch (const std::exception& error) {
         m_wizard.requestStop();
         const QString text = QString::fromUtf8(error.what());
@@ -104,17 +106,12 @@ void TExecForm::RunConversion()
     m_outcome = 0;
     m_wizard.beginRun();
     m_wizard.showGauge(true);
-    SetPhase(QStringLiteral("Creating the tables ..."));
     m_wizard.ClearLog();
-    RunPhase([this] { m_structure.ImportTables(); });
-    if (m_importData) {
-        SetPhase(QStringLiteral("Importing tables' data ..."));
-        RunPhase([this] { m_structure.ImportTablesData(); });
-    }
-    SetPhase(QStringLiteral("Altering the tables ..."));
-    RunPhase([this] { m_structure.ImportAdditional(); });
-    SetPhase(QStringLiteral("Creating the foreign keys ..."));
-    RunPhase([this] { m_structure.ImportRelations(); });
+    RunPhase(QStringLiteral("Creating the tables ..."), &TConvertStructure::ImportTables);
+    if (m_importData)
+        RunPhase(QStringLiteral("Importing tables' data ..."), &TConvertStructure::ImportTablesData);
+    RunPhase(QStringLiteral("Altering the tables ..."), &TConvertStructure::ImportAdditional);
+    RunPhase(QStringLiteral("Creating the foreign keys ..."), &TConvertStructure::ImportRelations);
     // The interrupted item finishes first, so the log says so after its last line.
     if (m_outcome == ResultAbort)
         m_wizard.AddLog(QStringLiteral("Process was interrupted by user!"), 5);

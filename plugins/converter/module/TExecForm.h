@@ -6,8 +6,6 @@
 #include <QDialog>
 #include <QTimer>
 
-#include <functional>
-
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -39,7 +37,7 @@ protected:
 private:
     void StopClicked();
     void SetPhase(const QString& text);
-    void RunPhase(const std::function<void()>& phase);
+    void RunPhase(const QString& title, void (TConvertStructure::*phase)());
 
     TConvert& m_wizard;
     TConvertStructure& m_structure;

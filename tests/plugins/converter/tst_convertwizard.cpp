@@ -230,9 +230,18 @@ class TestConvertWizard : public QObject {
         return wizard;
     }
 
+    // The run window's phase titles, as the log saw them while it was open.
+    QStringList m_phases;
+
     // Through pages 0 to 2 and "Go"; answers how the run window closed.
     int run(TConvert& wizard, const std::function<void(TConvert&)>& onPage2 = {})
     {
+        m_phases.clear();
+        connect(&wizard, &TConvert::logged, &wizard, [this, &wizard] {
+            if (auto* form = wizard.findChild<TExecForm*>())
+                if (m_phases.isEmpty() || m_phases.last() != form->phaseText())
+                    m_phases << form->phaseText();
+        });
         Click(&wizard, "btnNext");
         if (wizard.currentPage() != 1)
             return -1;
@@ -533,6 +542,8 @@ private slots:
             QCOMPARE(run(*wizard), int(TExecForm::ResultOK));
             QCOMPARE(boxes.seen, QStringList());
             QCOMPARE(wizard->currentPage(), 3);
+            QCOMPARE(m_phases, (QStringList{QStringLiteral("Creating the tables ..."), QStringLiteral("Importing tables' data ..."),
+                                            QStringLiteral("Altering the tables ..."), QStringLiteral("Creating the foreign keys ...")}));
             const QStringList lines = LogLines(*wizard);
             QVERIFY(lines.contains(QStringLiteral("Start import data for table \"B_ORDERS.DBF\"")));
             for (const QString& line : lines)
@@ -570,6 +581,7 @@ private slots:
             QCOMPARE(run(*wizard), int(TExecForm::ResultAbort));
             const QStringList lines = LogLines(*wizard);
             QCOMPARE(lines.last(), QStringLiteral("Process was interrupted by user!"));
+            QCOMPARE(m_phases.last(), QStringLiteral("Please wait for exit conversion ..."));
             QVERIFY(!lines.contains(QStringLiteral("Start import data for table \"B_ORDERS.DBF\"")));
             QVERIFY(!lines.contains(QStringLiteral("Import additional information ...")));
             QVERIFY(!lines.contains(QStringLiteral("Import relations ...")));
@@ -620,6 +632,8 @@ private slots:
             auto wizard = wizardOnFolder(database);
             QCOMPARE(run(*wizard, [](TConvert& shown) { shown.offersPage()->cbImportData->setChecked(false); }),
                      int(TExecForm::ResultOK));
+            QVERIFY(!m_phases.contains(QStringLiteral("Importing tables' data ...")));
+            QCOMPARE(m_phases.size(), 3);
             const QStringList lines = LogLines(*wizard);
             QVERIFY(lines.contains(QStringLiteral("Import tables ...")));
             QVERIFY(lines.contains(QStringLiteral("Import relations ...")));
