@@ -209,6 +209,20 @@ void CheckSelectionRules(TConvert& wizard)
     QVERIFY(Node(tree, {QStringLiteral("Tables"), QStringLiteral("CUSTOMERS")})->data(0, BoldRole).toBool());
 }
 
+// Whether the item's text is painted in red.
+bool RedPainted(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    const QImage image = tree->viewport()->grab().toImage();
+    const QRect row = tree->visualItemRect(item);
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = row.left(); x <= row.right() && x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.red() > 180 && colour.green() < 90 && colour.blue() < 90)
+                return true;
+        }
+    return false;
+}
+
 } // namespace
 
 class TestConvertWizard : public QObject {
@@ -293,6 +307,45 @@ private slots:
         QVERIFY(!wizard->structure());
         QVERIFY(!QFile::exists(file));
         QVERIFY(!wizard->gauge()->isVisibleTo(wizard.get()));
+    }
+
+    void runLogLines_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<int>("pointSize");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("underline");
+        QTest::newRow("phase title") << 0 << QColor(Qt::blue) << 16 << true << true;
+        QTest::newRow("create table") << 1 << QColor(0, 0, 128) << 10 << true << false;
+        QTest::newRow("relation") << 2 << QColor(128, 0, 128) << 10 << true << false;
+        QTest::newRow("import data") << 3 << QColor(128, 0, 0) << 10 << true << false;
+        QTest::newRow("done") << 4 << QColor(0, 128, 128) << 8 << false << false;
+        QTest::newRow("error") << 5 << QColor(Qt::red) << 12 << true << false;
+    }
+    void runLogLines()
+    {
+        QFETCH(int, level);
+        QFETCH(QColor, colour);
+        QFETCH(int, pointSize);
+        QFETCH(bool, bold);
+        QFETCH(bool, underline);
+        const RunLogStyle style = RunLogLevelStyle(level);
+        QCOMPARE(style.colour, colour);
+        QCOMPARE(style.pointSize, pointSize);
+        QCOMPARE(style.bold, bold);
+        QCOMPARE(style.underline, underline);
+        TRunLog log;
+        log.resize(400, 300);
+        log.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&log));
+        log.AddLog(QStringLiteral("line"), level);
+        new QListWidgetItem(QStringLiteral("without entry"), &log);
+        QCOMPARE(log.visualItemRect(log.item(0)).height(), 2 * pointSize);
+        QCOMPARE(log.visualItemRect(log.item(1)).height(), 18);
+        log.setLogOn(false);
+        log.AddLog(QStringLiteral("not recorded"), level);
+        QCOMPARE(log.count(), 2);
     }
 
     void targetPasswordIsASetting()
@@ -385,7 +438,8 @@ private slots:
                            {{QStringLiteral("PK_CUSTOMERS"), {QStringLiteral("ID")}, true}}},
                           {QStringLiteral("ORDERS"), {QStringLiteral("ID"), QStringLiteral("CUSTOMER_ID"), QStringLiteral("NOTE")},
                            {{QStringLiteral("PK_ORDERS"), {QStringLiteral("ID")}, true},
-                            {QStringLiteral("IDX_NOTE"), {QStringLiteral("NOTE")}}}}};
+                            {QStringLiteral("IDX_NOTE"), {QStringLiteral("NOTE")}}}},
+                          {QStringLiteral("ORDER"), {QStringLiteral("ID")}}};
         source->relations = {{QStringLiteral("FK_ORDERS"), QStringLiteral("ORDERS"), {QStringLiteral("CUSTOMER_ID")},
                               QStringLiteral("CUSTOMERS"), {QStringLiteral("ID")}}};
         TConvert wizard(nullptr);
@@ -399,6 +453,14 @@ private slots:
         QCOMPARE(wizard.currentPage(), 2);
         TOffersPage* offers = wizard.offersPage();
         QTreeWidget* target = offers->TargetTree;
+        // A reserved word gets a new name: that table is drawn red, the others are not.
+        wizard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+        QTreeWidgetItem* renamed = Node(target, {QStringLiteral("Tables"), QStringLiteral("ORDER")});
+        QTreeWidgetItem* kept = Node(target, {QStringLiteral("Tables"), QStringLiteral("ORDERS")});
+        QVERIFY(renamed->data(0, ChangedRole).toBool() && !kept->data(0, ChangedRole).toBool());
+        QVERIFY(RedPainted(target, renamed));
+        QVERIFY(!RedPainted(target, kept));
         const QStringList orderIndexes = {QStringLiteral("Tables"), QStringLiteral("ORDERS"), QStringLiteral("Indexes")};
         QTreeWidgetItem* indexes = Node(target, orderIndexes);
         target->setCurrentItem(indexes->child(0));
