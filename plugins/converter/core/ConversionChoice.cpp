@@ -6,6 +6,7 @@
 #include "core/OdbcSource.h"
 
 #include "kito/DataFolder.h"
+#include "model/CharacterSets.h"
 
 #include <QSettings>
 
@@ -24,14 +25,11 @@ QString CheckConversionKinds(DatabaseKind source, DatabaseKind target)
 
 QStringList ConversionCharsets()
 {
-    return {QStringLiteral("WIN1251"),   QStringLiteral("UTF8"),      QStringLiteral("ASCII"),
-            QStringLiteral("CYRL"),      QStringLiteral("DOS437"),    QStringLiteral("DOS850"),
-            QStringLiteral("DOS852"),    QStringLiteral("DOS857"),    QStringLiteral("DOS860"),
-            QStringLiteral("DOS861"),    QStringLiteral("DOS863"),    QStringLiteral("DOS865"),
-            QStringLiteral("DOS866"),    QStringLiteral("EUCJ_0208"), QStringLiteral("ISO8859_1"),
-            QStringLiteral("NEXT"),      QStringLiteral("NONE"),      QStringLiteral("OCTETS"),
-            QStringLiteral("SJIS_0208"), QStringLiteral("UNICODE_FSS"), QStringLiteral("WIN1250"),
-            QStringLiteral("WIN1252"),   QStringLiteral("WIN1253"),   QStringLiteral("WIN1254")};
+    QStringList charsets{QStringLiteral("WIN1251"), QStringLiteral("UTF8")};
+    for (const QString& charset : model::CharacterSetChoices())
+        if (!charsets.contains(charset))
+            charsets << charset;
+    return charsets;
 }
 
 QStringList ConversionPageSizes()

@@ -228,6 +228,8 @@ void TOffersPage::Fill(TConvertStructure* structure)
     }
     relations->setExpanded(true);
     RefreshMarks();
+    // The common features ("Import data") show until another node is chosen.
+    TargetTree->setCurrentItem(tables);
 }
 
 void TOffersPage::RefreshMarks()

@@ -88,16 +88,21 @@ void TExecForm::RunPhase(const QString& title, void (TConvertStructure::*phase)(
     if (m_wizard.stopRequested())
         return;
     SetPhase(title);
+    QString failure;
     try {
         (m_structure.*phase)();
+        return;
     } catch (const std::exception& error) {
-        m_wizard.requestStop();
-        const QString text = QString::fromUtf8(error.what());
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Error!"), text, QMessageBox::Ok, &m_wizard);
-        box.exec();
-        m_wizard.AddLog(text, 5);
-        m_outcome = ResultCancel;
+        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        // Whatever failed, the window must still close with Cancel: it has no other way out.
+        failure = QStringLiteral("Unknown error");
     }
+    m_wizard.requestStop();
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Error!"), failure, QMessageBox::Ok, &m_wizard);
+    box.exec();
+    m_wizard.AddLog(failure, 5);
+    m_outcome = ResultCancel;
 }
 
 void TExecForm::RunConversion()

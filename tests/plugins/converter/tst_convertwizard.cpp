@@ -410,6 +410,7 @@ private slots:
         QCOMPARE(wizard->currentPage(), 2);
         QTreeWidget* target = wizard->offersPage()->TargetTree;
         QCOMPARE(Children(Node(target, {QStringLiteral("Tables")})), QStringList{QStringLiteral("B_ORDERS.DBF")});
+        QVERIFY(wizard->offersPage()->gbCommon->isVisibleTo(wizard.get()));
         Click(wizard.get(), "btnBack");
         Click(wizard.get(), "btnSelectAll");
         Click(wizard.get(), "btnNext");
