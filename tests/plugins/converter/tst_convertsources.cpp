@@ -5,6 +5,7 @@
 // opening a new database, and the tables, indexes and keys read from a Firebird database.
 #include "DbfFixture.h"
 #include "ErrorText.h"
+#include "FirebirdRows.h"
 #include "MemorySource.h"
 
 #include "core/DBFCTable.h"
@@ -31,6 +32,7 @@
 
 using namespace converter;
 using convertertest::ErrorOf;
+using convertertest::Rows;
 using dbffixture::Field;
 using memorysource::RecordingHost;
 
@@ -148,26 +150,6 @@ struct CustomerRun {
 fb::Attachment Attach(const testsupport::TempDatabase& database)
 {
     return fb::Attachment::attach(database.path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")});
-}
-
-// The rows of a query, each column as text (NULL as "<null>").
-QStringList Rows(fb::Attachment& attachment, const QString& sql)
-{
-    fb::Transaction transaction(attachment);
-    transaction.start();
-    fb::Statement query(attachment);
-    query.prepare(transaction, sql);
-    query.execute(transaction);
-    QStringList rows;
-    while (query.fetch()) {
-        QStringList columns;
-        for (int i = 0; i < query.columnCount(); ++i)
-            columns << (query.isNull(i) ? QStringLiteral("<null>") : query.value(i).toString());
-        rows << columns.join(u'|');
-    }
-    query.close();
-    transaction.commit();
-    return rows;
 }
 
 void RunAll(TConvertStructure& structure)

@@ -4,6 +4,7 @@
 // database: success with the banner, STOP during the data, a failing table, "Write to log" and
 // "Import data" unticked, and the question on leaving.
 #include "DbfFixture.h"
+#include "FirebirdRows.h"
 #include "MemorySource.h"
 
 #include "ConvertTreeDelegate.h"
@@ -28,8 +29,6 @@
 #include "support/TempDatabase.h"
 
 #include "fb/Attachment.h"
-#include "fb/Statement.h"
-#include "fb/Transaction.h"
 
 #include "kito/ui/TkitoGauge.h"
 
@@ -156,21 +155,12 @@ QStringList LogLines(const TConvert& wizard)
     return lines;
 }
 
+// The rows of a query on a database the wizard has let go.
 QStringList Rows(const QString& database, const QString& sql)
 {
     fb::Attachment attachment =
         fb::Attachment::attach(database, {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")});
-    fb::Transaction transaction(attachment);
-    transaction.start();
-    fb::Statement query(attachment);
-    query.prepare(transaction, sql);
-    query.execute(transaction);
-    QStringList rows;
-    while (query.fetch())
-        rows << query.value(0).toString().trimmed();
-    query.close();
-    transaction.commit();
-    return rows;
+    return convertertest::Rows(attachment, sql);
 }
 
 // Whether a blue count is painted in the row of the item, right of its text.
