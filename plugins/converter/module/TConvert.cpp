@@ -158,7 +158,20 @@ void TConvert::NextFromSources()
     CloseConnections();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    std::unique_ptr<ConversionSource> source = OpenConversionSource(m_sourceTarget->sourceChoice());
+    std::unique_ptr<ConversionSource> source;
+    try {
+        source = OpenConversionSource(m_sourceTarget->sourceChoice());
+    } catch (const std::exception&) {
+        // A refused ODBC connection gets one more try through the connection dialog, as a login
+        // prompt would give it.
+        if (sourceKind != DatabaseKind::SqlServer)
+            throw;
+        OdbcConnectionDialog dialog(m_sourceTarget->connectionString(), this);
+        if (dialog.exec() != QDialog::Accepted)
+            throw;
+        m_sourceTarget->setConnectionString(dialog.connectionString());
+        source = OpenConversionSource(m_sourceTarget->sourceChoice());
+    }
     Connect(std::move(source), targetKind, OpenConversionTarget(m_sourceTarget->targetChoice(), this));
 }
 

@@ -69,6 +69,8 @@ public:
     QStringList seen;
     QList<QMessageBox::StandardButton> answers;
     QString collisionButton = QStringLiteral("Cancel");
+    // Fills and closes the ODBC connection dialog; without it the dialog is cancelled.
+    std::function<void(OdbcConnectionDialog&)> connection;
 
 private:
     void answer()
@@ -80,6 +82,12 @@ private:
             if (!button)
                 button = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->button(QMessageBox::No);
             button->click();
+        } else if (auto* dialog = qobject_cast<OdbcConnectionDialog*>(modal)) {
+            seen << QStringLiteral("Connection: ") + dialog->connectionString();
+            if (connection)
+                connection(*dialog);
+            else
+                dialog->reject();
         } else if (auto* question = qobject_cast<TObjectCls*>(modal)) {
             seen << QStringLiteral("Collision: ") + question->message();
             question->findChild<QPushButton*>(collisionButton)->click();
@@ -568,6 +576,33 @@ private slots:
         QCOMPARE(Node(tree, {QStringLiteral("Tables"), QStringLiteral("ORDERS"), QStringLiteral("Fields")})->data(0, CountRole).toInt(), 3);
         QCOMPARE(Children(Node(tree, {QStringLiteral("Relations")})).size(), 1);
         CheckSelectionRules(*wizard);
+
+        // A refused connection opens the connection dialog for one more try.
+        wizard->Back();
+        wizard->sourceTargetPage()->rbConnect->setChecked(true);
+        wizard->sourceTargetPage()->setConnectionString(QStringLiteral("DRIVER={No Such Driver};PWD=hidden word"));
+        boxes.connection = [&](OdbcConnectionDialog& dialog) {
+            Child<QComboBox>(&dialog, "cbDriver")->setCurrentText(QStringLiteral("SQLite3"));
+            Child<QLineEdit>(&dialog, "edDatabase")->setText(folder.filePath(QStringLiteral("shop.db")));
+            Child<QLineEdit>(&dialog, "edPassword")->clear();
+            dialog.accept();
+        };
+        Click(wizard.get(), "btnNext");
+        QVERIFY2(boxes.seen.size() == 1, qPrintable(boxes.seen.join(u'\n')));
+        QCOMPARE(wizard->currentPage(), 1);
+        QCOMPARE(wizard->sourceTargetPage()->connectionString(),
+                 BuildOdbcConnectionString(ParseOdbcConnectionString(connection)));
+        // Cancelled, the dialog leaves the refusal standing.
+        wizard->Back();
+        wizard->sourceTargetPage()->setConnectionString(QStringLiteral("DRIVER={No Such Driver};PWD=hidden word"));
+        boxes.connection = nullptr;
+        boxes.seen.clear();
+        Click(wizard.get(), "btnNext");
+        QCOMPARE(boxes.seen.size(), 2);
+        QVERIFY(boxes.seen.at(1).startsWith(QStringLiteral("Error: ")));
+        QVERIFY2(!boxes.seen.at(1).contains(QStringLiteral("hidden word")), qPrintable(boxes.seen.at(1)));
+        QCOMPARE(wizard->currentPage(), 0);
+        QVERIFY(!wizard->structure());
     }
 
     void accessSourceNeedsAFile()
