@@ -57,9 +57,27 @@ void ConvertTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
 namespace converter {
 
+namespace {
+
+// Tables, fields, and indexes and relations each have their picture.
+QIcon IconFor(NodeKind kind)
+{
+    const QStyle* style = QApplication::style();
+    switch (kind) {
+    case NodeKind::TablesRoot:
+    case NodeKind::Table: return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+    case NodeKind::FieldsGroup:
+    case NodeKind::Field: return style->standardIcon(QStyle::SP_FileDialogListView);
+    default: return style->standardIcon(QStyle::SP_FileDialogContentsView);
+    }
+}
+
+} // namespace
+
 QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const QString& text, NodeKind kind, void* object)
 {
     auto* item = new QTreeWidgetItem(parent, {text});
+    item->setIcon(0, IconFor(kind));
     item->setData(0, KindRole, int(kind));
     item->setData(0, ObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(object)));
     return item;
