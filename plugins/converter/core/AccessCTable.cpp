@@ -95,13 +95,9 @@ fb::ParameterValue ValueOf(const QVariant& value, const TAccessField& field)
 
 void TAccessCTable::CopyData()
 {
-    if (!Convert)
+    if (!StartIBCopy(*this, context()))
         return;
     ConversionHost* host = context().host;
-    if (host)
-        host->addLog(QStringLiteral("Start import data for table ") + DstName, 3);
-    if (Target != DatabaseKind::InterBase)
-        return;
     std::unique_ptr<AccessRowReader> rows = m_catalog.openRows(m_name);
     const auto nextRow = [&]() -> std::optional<IBRow> {
         const std::optional<QVariantList> values = rows->next();

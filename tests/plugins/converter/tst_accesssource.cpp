@@ -5,6 +5,7 @@
 #include "ErrorText.h"
 #include "FakeAccessCatalog.h"
 #include "MemorySource.h"
+#include "QueryRows.h"
 
 #include "core/AccessField.h"
 #include "core/AccessSource.h"
@@ -23,6 +24,7 @@
 
 using namespace converter;
 using convertertest::ErrorOf;
+using convertertest::Rows;
 using fakeaccess::FakeAccessCatalog;
 using fakeaccess::FakeTable;
 using memorysource::RecordingHost;
@@ -65,26 +67,6 @@ QStringList FieldNames(const QList<TConvField*>& fields)
     for (const TConvField* field : fields)
         names << field->GetSrcName();
     return names;
-}
-
-// The rows of a query, each column as text (NULL as "<null>").
-QStringList Rows(fb::Attachment& attachment, const QString& sql)
-{
-    fb::Transaction transaction(attachment);
-    transaction.start();
-    fb::Statement query(attachment);
-    query.prepare(transaction, sql);
-    query.execute(transaction);
-    QStringList rows;
-    while (query.fetch()) {
-        QStringList columns;
-        for (int i = 0; i < query.columnCount(); ++i)
-            columns << (query.isNull(i) ? QStringLiteral("<null>") : query.value(i).toString());
-        rows << columns.join(u'|');
-    }
-    query.close();
-    transaction.commit();
-    return rows;
 }
 
 // Customers, keyed by an auto-number, with an index that is ascending on ID and descending on

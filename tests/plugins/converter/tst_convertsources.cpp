@@ -7,6 +7,7 @@
 #include "ErrorText.h"
 #include "FirebirdRows.h"
 #include "MemorySource.h"
+#include "QueryRows.h"
 
 #include "core/DBFCTable.h"
 #include "core/DBFDataset.h"
