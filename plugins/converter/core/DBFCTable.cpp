@@ -57,13 +57,9 @@ fb::ParameterValue ValueOf(const QVariant& value, const TDBFField& field)
 
 void TDBFCTable::CopyData()
 {
-    if (!Convert)
+    if (!StartIBCopy(*this, context()))
         return;
     ConversionHost* host = context().host;
-    if (host)
-        host->addLog(QStringLiteral("Start import data for table ") + DstName, 3);
-    if (Target != DatabaseKind::InterBase)
-        return;
     m_deletedSkipped = 0;
     bool started = false;
     const auto nextRow = [&]() -> std::optional<IBRow> {

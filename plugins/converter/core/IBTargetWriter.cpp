@@ -153,6 +153,14 @@ QString IBInsertStatement(const TConvertTable& table)
            + QStringLiteral(") values (") + marks.join(QStringLiteral(", ")) + u')';
 }
 
+bool StartIBCopy(const TConvertTable& table, ConversionContext& context)
+{
+    if (!table.Convert)
+        return false;
+    Log(context, QStringLiteral("Start import data for table ") + table.DstName, 3);
+    return table.Target == DatabaseKind::InterBase;
+}
+
 qint64 CopyIBRows(TConvertTable& table, ConversionContext& context, const IBRowReader& nextRow)
 {
     fb::Statement insert(AttachmentOf(context));

@@ -31,6 +31,9 @@ void CreateIBTable(TConvertTable& table, ConversionContext& context, bool withIn
 QString IBCreateTableStatement(const TConvertTable& table);
 // "insert into T (A, B) values (?, ?)".
 QString IBInsertStatement(const TConvertTable& table);
+// The start of a table's copy: false for an unselected table; otherwise logs "Start import data
+// for table" and tells whether the rows go to a Firebird target.
+bool StartIBCopy(const TConvertTable& table, ConversionContext& context);
 // Inserts every row the reader gives; a row the target refuses is logged and counted, and the
 // copy goes on. Returns the rows inserted.
 qint64 CopyIBRows(TConvertTable& table, ConversionContext& context, const IBRowReader& nextRow);

@@ -6,6 +6,7 @@
 #include "DbfFixture.h"
 #include "ErrorText.h"
 #include "MemorySource.h"
+#include "TargetDatabase.h"
 
 #include "core/DBFCTable.h"
 #include "core/DBFDataset.h"
@@ -30,7 +31,10 @@
 #include <optional>
 
 using namespace converter;
+using convertertest::Attach;
 using convertertest::ErrorOf;
+using convertertest::Rows;
+using convertertest::RunAll;
 using dbffixture::Field;
 using memorysource::RecordingHost;
 
@@ -144,40 +148,6 @@ struct CustomerRun {
     DBFSource source;
     TConvertStructure structure;
 };
-
-fb::Attachment Attach(const testsupport::TempDatabase& database)
-{
-    return fb::Attachment::attach(database.path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")});
-}
-
-// The rows of a query, each column as text (NULL as "<null>").
-QStringList Rows(fb::Attachment& attachment, const QString& sql)
-{
-    fb::Transaction transaction(attachment);
-    transaction.start();
-    fb::Statement query(attachment);
-    query.prepare(transaction, sql);
-    query.execute(transaction);
-    QStringList rows;
-    while (query.fetch()) {
-        QStringList columns;
-        for (int i = 0; i < query.columnCount(); ++i)
-            columns << (query.isNull(i) ? QStringLiteral("<null>") : query.value(i).toString());
-        rows << columns.join(u'|');
-    }
-    query.close();
-    transaction.commit();
-    return rows;
-}
-
-void RunAll(TConvertStructure& structure)
-{
-    structure.ImportTables();
-    structure.ImportTablesData();
-    structure.ImportAdditional();
-    structure.ImportRelations();
-}
-
 
 // A column typed by its Firebird type, for sources with indexes.
 class TypedField : public TIBTargetField {
