@@ -4,6 +4,7 @@
 #include "SchemaGenerator.h"
 
 #include "model/ConnectionSettings.h"
+#include "model/DatabaseConnection.h"
 #include "tools/MetadataSearch.h"
 #include "tools/MetadataSearcher.h"
 
@@ -75,13 +76,24 @@ int main(int argc, char* argv[])
     settings.userName = QStringLiteral("SYSDBA");
     settings.password = qEnvironmentVariable("ISC_PASSWORD", QStringLiteral("masterkey"));
     settings.characterSet = QStringLiteral("UTF8");
-    // The first search attaches; the search window keeps the attachment, so a second search of
-    // the same database (what a user does after changing the text) reads the sources only.
+    // The program searches only databases it has connected: the explorer's attachment is open
+    // before the first search, as here.
+    auto program = std::make_unique<model::DatabaseConnection>();
+    program->setSettings(settings);
+    try {
+        program->Connect();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "connecting failed: %s\n", e.what());
+        return 1;
+    }
+    // The first search makes its own attachment; the search window keeps it, so a second search
+    // of the same database (what a user does after changing the text) reads the sources only.
     auto searcher = std::make_unique<tools::MetadataSearcher>();
     const SearchResult result = search(app, *searcher, settings, parser.positionalArguments().at(1));
     const SearchResult again = search(app, *searcher, settings, parser.positionalArguments().at(1));
     // Detached before isql-fb opens the file (an embedded database takes one process at a time).
     searcher.reset();
+    program.reset();
     for (const SearchResult* run : {&result, &again})
         if (!run->failures.isEmpty()) {
             std::fprintf(stderr, "search failed: %s\n", qPrintable(run->failures.join(QLatin1Char('\n'))));

@@ -72,28 +72,28 @@ bool MetadataSearcher::start(const std::vector<model::ConnectionSettings>& datab
 
 void MetadataSearcher::searchOpened()
 {
-            const int database = int(m_next - 1);
-            const QRegularExpression pattern = m_pattern;
-            const QList<SearchKind> kinds = m_kinds;
-            m_connection->submit([this, database, pattern, kinds](model::BackgroundJob& job) -> QVariant {
-                for (SearchKind kind : kinds) {
-                    if (job.stopRequested())
-                        break;
-                    searchKind(job, kind, pattern, [&](const QString& name) {
-                        const SearchHit hit{database, kind, name};
-                        // Hits still on their way when Stop is pressed are dropped.
-                        QMetaObject::invokeMethod(
-                            this, [this, hit] {
-                                if (m_busy && !m_stopping)
-                                    emit hitFound(hit);
-                            },
-                            Qt::QueuedConnection);
-                    });
-                }
-                job.transaction().commit();
-                job.throwIfStopped();
-                return {};
+    const int database = int(m_next - 1);
+    const QRegularExpression pattern = m_pattern;
+    const QList<SearchKind> kinds = m_kinds;
+    m_connection->submit([this, database, pattern, kinds](model::BackgroundJob& job) -> QVariant {
+        for (SearchKind kind : kinds) {
+            if (job.stopRequested())
+                break;
+            searchKind(job, kind, pattern, [&](const QString& name) {
+                const SearchHit hit{database, kind, name};
+                // Hits still on their way when Stop is pressed are dropped.
+                QMetaObject::invokeMethod(
+                    this, [this, hit] {
+                        if (m_busy && !m_stopping)
+                            emit hitFound(hit);
+                    },
+                    Qt::QueuedConnection);
             });
+        }
+        job.transaction().commit();
+        job.throwIfStopped();
+        return {};
+    });
 }
 
 void MetadataSearcher::stop()

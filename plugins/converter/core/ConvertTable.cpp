@@ -74,8 +74,9 @@ void TConvertTable::AddIndexRows(const QList<IndexColumnRow>& rows)
             index->IsIndex = row.isIndex;
             index->Unique = row.unique;
             index->Active = row.active;
-            index->Ascending = row.ascending;
         }
+        // Firebird orders a whole index one way: the last column's direction is the index's.
+        index->Ascending = row.ascending;
         if (TConvField* field = FindField(row.column))
             index->Fields << field;
         else

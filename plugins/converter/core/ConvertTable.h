@@ -16,7 +16,7 @@ class TConvField;
 class TConvIndex;
 
 // One column of one index as a source lists them; the index's own attributes are taken from its
-// first row.
+// first row, its direction from its last.
 struct IndexColumnRow {
     QString index;
     QString column;

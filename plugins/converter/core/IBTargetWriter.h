@@ -31,8 +31,7 @@ void CreateIBTable(TConvertTable& table, ConversionContext& context, bool withIn
 QString IBCreateTableStatement(const TConvertTable& table);
 // "insert into T (A, B) values (?, ?)".
 QString IBInsertStatement(const TConvertTable& table);
-// The start of a table's copy: false for an unselected table; otherwise logs "Start import data
-// for table" and tells whether the rows go to a Firebird target.
+// Logs the start of a selected table's copy; whether its rows go to a Firebird target.
 bool StartIBCopy(const TConvertTable& table, ConversionContext& context);
 // Inserts every row the reader gives; a row the target refuses is logged and counted, and the
 // copy goes on. Returns the rows inserted.
