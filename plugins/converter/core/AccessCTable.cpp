@@ -2,7 +2,6 @@
 
 #include "core/AccessCatalog.h"
 #include "core/AccessField.h"
-#include "core/ConvIndex.h"
 #include "core/ConversionHost.h"
 #include "core/IBTargetWriter.h"
 
