@@ -3,7 +3,6 @@
 #include "core/ConvRelation.h"
 #include "core/ConversionHost.h"
 #include "core/ConvertStructure.h"
-#include "core/ConverterError.h"
 #include "core/SQLCTable.h"
 #include "core/UnixOdbcCatalog.h"
 
@@ -98,14 +97,6 @@ QList<ForeignKey> GroupKeys(const QList<OdbcForeignKeyColumn>& columns)
     return keys;
 }
 
-TConvField* FieldOf(TConvertTable& table, const QString& name)
-{
-    TConvField* field = table.FindField(name);
-    if (!field)
-        throw ConverterError(QStringLiteral("Could not find field %1 in %2").arg(name, table.GetSrcName()));
-    return field;
-}
-
 } // namespace
 
 void OdbcSource::ReadRelations(TConvertStructure& structure)
@@ -127,8 +118,8 @@ void OdbcSource::ReadRelations(TConvertStructure& structure)
             relation->OnUpdate = RuleOf(key.first.updateRule);
             relation->OnDelete = RuleOf(key.first.deleteRule);
             for (const auto& [column, foreignColumn] : key.pairs) {
-                relation->Fields << FieldOf(*table, column);
-                relation->ForeignFields << FieldOf(*foreignTable, foreignColumn);
+                relation->Fields << RelationField(*table, column);
+                relation->ForeignFields << RelationField(*foreignTable, foreignColumn);
             }
             structure.AddRelation(std::move(relation));
             if (context.host)

@@ -1,6 +1,5 @@
 #include "core/SQLCTable.h"
 
-#include "core/ConvIndex.h"
 #include "core/ConversionHost.h"
 #include "core/IBTargetWriter.h"
 #include "core/SQLField.h"
@@ -15,56 +14,18 @@ TSQLCTable::TSQLCTable(ConversionContext& context, OdbcCatalog& catalog, const O
     ReadIndexes();
 }
 
-// The primary key comes first; an index under the key's own name is the key. An index naming a
-// column the table lacks is dropped whole: a narrower index would change what UNIQUE means.
+// The primary key comes first; an index under the key's own name is the key.
 void TSQLCTable::ReadIndexes()
 {
-    QStringList dropped;
+    QList<IndexColumnRow> rows;
     const OdbcPrimaryKey key = m_catalog.primaryKey(m_table);
-    if (!key.columns.isEmpty()) {
-        auto index = std::make_unique<TConvIndex>();
-        index->SrcName = key.name.isEmpty() ? QStringLiteral("PK_") + GetSrcName() : key.name;
-        index->TableName = GetSrcName();
-        index->IsIndex = 0;
-        index->Unique = true;
-        for (const QString& column : key.columns)
-            if (TConvField* field = FindField(column))
-                index->Fields << field;
-        if (index->FieldCount() == key.columns.size())
-            AddIndex(std::move(index));
-        else
-            dropped << index->SrcName;
-    }
-    std::unique_ptr<TConvIndex> index;
-    bool complete = true;
-    const auto finish = [&] {
-        if (index && complete && index->FieldCount() > 0)
-            AddIndex(std::move(index));
-        else if (index)
-            dropped << index->SrcName;
-        index.reset();
-        complete = true;
-    };
-    for (const OdbcIndexColumn& column : m_catalog.indexes(m_table)) {
-        if (!key.name.isEmpty() && column.index == key.name)
-            continue;
-        if (!index || index->SrcName != column.index) {
-            finish();
-            index = std::make_unique<TConvIndex>();
-            index->SrcName = column.index;
-            index->TableName = GetSrcName();
-            index->Unique = column.unique;
-            index->Ascending = column.ascending;
-        }
-        if (TConvField* field = FindField(column.column))
-            index->Fields << field;
-        else
-            complete = false;
-    }
-    finish();
-    if (context().host)
-        for (const QString& name : dropped)
-            context().host->addLog(QStringLiteral("Index %1 of %2 names a missing column and is left out").arg(name, GetSrcName()), 5);
+    const QString keyName = key.name.isEmpty() ? QStringLiteral("PK_") + GetSrcName() : key.name;
+    for (const QString& column : key.columns)
+        rows << IndexColumnRow{keyName, column, 0, true, true, true};
+    for (const OdbcIndexColumn& column : m_catalog.indexes(m_table))
+        if (key.name.isEmpty() || column.index != key.name)
+            rows << IndexColumnRow{column.index, column.column, 1, column.unique, true, column.ascending};
+    AddIndexRows(rows);
 }
 
 QString TSQLCTable::ReadDescription() { return m_catalog.description(m_table); }
@@ -101,12 +62,7 @@ fb::ParameterValue ValueOf(const fb::ParameterValue& value, const TIBTargetField
 
 void TSQLCTable::CopyData()
 {
-    if (!Convert)
-        return;
-    ConversionHost* host = context().host;
-    if (host)
-        host->addLog(QStringLiteral("Start import data for table ") + DstName, 3);
-    if (Target != DatabaseKind::InterBase)
+    if (!StartIBCopy(*this, context()))
         return;
     QStringList columns;
     for (int i = 0; i < FieldCount(); ++i)
@@ -121,7 +77,7 @@ void TSQLCTable::CopyData()
         return row;
     });
     rows.reset();
-    if (host)
+    if (ConversionHost* host = context().host)
         host->addLog(QStringLiteral("Importing table's data done"), 4);
 }
 

@@ -5,9 +5,8 @@
 // opening a new database, and the tables, indexes and keys read from a Firebird database.
 #include "DbfFixture.h"
 #include "ErrorText.h"
-#include "FirebirdRows.h"
 #include "MemorySource.h"
-#include "QueryRows.h"
+#include "TargetDatabase.h"
 
 #include "core/DBFCTable.h"
 #include "core/DBFDataset.h"
@@ -32,8 +31,10 @@
 #include <optional>
 
 using namespace converter;
+using convertertest::Attach;
 using convertertest::ErrorOf;
 using convertertest::Rows;
+using convertertest::RunAll;
 using dbffixture::Field;
 using memorysource::RecordingHost;
 
@@ -147,20 +148,6 @@ struct CustomerRun {
     DBFSource source;
     TConvertStructure structure;
 };
-
-fb::Attachment Attach(const testsupport::TempDatabase& database)
-{
-    return fb::Attachment::attach(database.path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")});
-}
-
-void RunAll(TConvertStructure& structure)
-{
-    structure.ImportTables();
-    structure.ImportTablesData();
-    structure.ImportAdditional();
-    structure.ImportRelations();
-}
-
 
 // A column typed by its Firebird type, for sources with indexes.
 class TypedField : public TIBTargetField {

@@ -4,7 +4,7 @@
 // database: success with the banner, STOP during the data, a failing table, "Write to log" and
 // "Import data" unticked, and the question on leaving.
 #include "DbfFixture.h"
-#include "FirebirdRows.h"
+#include "QueryRows.h"
 #include "MemorySource.h"
 
 #include "ConvertTreeDelegate.h"

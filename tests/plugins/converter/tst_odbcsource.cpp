@@ -5,6 +5,7 @@
 #include "ErrorText.h"
 #include "FakeOdbcCatalog.h"
 #include "MemorySource.h"
+#include "TargetDatabase.h"
 
 #include "core/ConvIndex.h"
 #include "core/ConvRelation.h"
@@ -26,7 +27,10 @@
 #include <QtTest>
 
 using namespace converter;
+using convertertest::Attach;
 using convertertest::ErrorOf;
+using convertertest::Rows;
+using convertertest::RunAll;
 using fakeodbc::Column;
 using fakeodbc::FakeOdbcCatalog;
 using fakeodbc::FakeTable;
@@ -96,31 +100,6 @@ std::unique_ptr<FakeOdbcCatalog> Catalog(const QList<FakeTable>& tables)
     return catalog;
 }
 
-fb::Attachment Attach(const testsupport::TempDatabase& database)
-{
-    return fb::Attachment::attach(database.path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")});
-}
-
-// The rows of a query, each column as text (NULL as "<null>").
-QStringList Rows(fb::Attachment& attachment, const QString& sql)
-{
-    fb::Transaction transaction(attachment);
-    transaction.start();
-    fb::Statement query(attachment);
-    query.prepare(transaction, sql);
-    query.execute(transaction);
-    QStringList rows;
-    while (query.fetch()) {
-        QStringList columns;
-        for (int i = 0; i < query.columnCount(); ++i)
-            columns << (query.isNull(i) ? QStringLiteral("<null>") : query.value(i).toString());
-        rows << columns.join(u'|');
-    }
-    query.close();
-    transaction.commit();
-    return rows;
-}
-
 // Each column of a table with its type as Firebird stores it: type code, sub type, scale,
 // precision, character length and character set.
 QStringList StoredTypes(fb::Attachment& attachment, const QString& table)
@@ -134,14 +113,6 @@ QStringList StoredTypes(fb::Attachment& attachment, const QString& table)
                                "and F.RDB$FIELD_TYPE in (14, 37, 261) "
                                "where RF.RDB$RELATION_NAME = '%1' order by RF.RDB$FIELD_POSITION")
                     .arg(table));
-}
-
-void RunAll(TConvertStructure& structure)
-{
-    structure.ImportTables();
-    structure.ImportTablesData();
-    structure.ImportAdditional();
-    structure.ImportRelations();
 }
 
 // The SQLite ODBC driver by its registered name, or by its library where it is not registered;
