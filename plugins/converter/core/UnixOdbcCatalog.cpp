@@ -186,10 +186,12 @@ UnixOdbcCatalog::~UnixOdbcCatalog()
 
 bool UnixOdbcCatalog::isSqlServer() const { return m_dbmsName.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive); }
 
-// The driver's identifier quote around the name, inner quotes doubled; a driver without one
-// gets the name as it is.
+// The driver's identifier quote around the name, inner quotes doubled; SQL Server takes
+// brackets whatever its QUOTED_IDENTIFIER setting; a driver without a quote gets the name as it is.
 QString UnixOdbcCatalog::quoted(const QString& name) const
 {
+    if (isSqlServer())
+        return u'[' + QString(name).replace(u']', QStringLiteral("]]")) + u']';
     if (m_quote.isEmpty())
         return name;
     return m_quote + QString(name).replace(m_quote, m_quote + m_quote) + m_quote;
@@ -317,7 +319,7 @@ QHash<QString, QString> UnixOdbcCatalog::descriptions(const OdbcTable& table)
                                      Wide(name), 0, &nameLength),
                     QStringLiteral("Could not read descriptions"));
     const QString sql = QStringLiteral(
-        "SELECT c.name, CAST(p.value AS nvarchar(max)) FROM sys.extended_properties p "
+        "SELECT c.name, CAST(p.value AS nvarchar(4000)) FROM sys.extended_properties p "
         "LEFT JOIN sys.columns c ON c.object_id = p.major_id AND c.column_id = p.minor_id "
         "WHERE p.class = 1 AND p.name = N'MS_Description' "
         "AND p.major_id = OBJECT_ID(QUOTENAME(?) + N'.' + QUOTENAME(?))");

@@ -509,7 +509,9 @@ private slots:
         QVERIFY2(database.isValid(), qPrintable(database.errorText()));
         fb::Attachment attachment = Attach(database);
         {
-            OdbcSource source(connection);
+            // The driver ignores a password; the catalogue shows it masked.
+            OdbcSource source(connection + QStringLiteral(";PWD={not;shown}"));
+            QCOMPARE(source.catalog().displayName(), connection + QStringLiteral(";PWD=***"));
             LevelHost host;
             TConvertStructure structure(source, host, &attachment);
             QStringList names;
