@@ -52,10 +52,10 @@ void TIBTargetField::SetDstType(const QString& name)
         return;
     m_ibType = found->code;
     if (found->code == 0) {
-        // A NUMERIC without digits would be NUMERIC(9,0) and drop every decimal.
-        if (m_dstLength <= 0)
-            m_dstLength = 18;
         m_ibType = m_dstLength <= 8 ? 8 : m_dstLength <= 15 ? 27 : 16;
+        // A column without a length (a date, a memo) gets nine digits, which an INTEGER holds.
+        if (m_dstLength <= 0)
+            m_dstLength = 9;
         if (m_dstScale > m_dstLength)
             m_dstScale = m_dstLength - 2;
         if (m_dstScale < 1)

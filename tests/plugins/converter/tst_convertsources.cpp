@@ -284,11 +284,11 @@ private slots:
         QVERIFY(IBCreateTableStatement(*table).startsWith(QStringLiteral("create table CUSTOMER (\nID BIGINT,\n")));
         QVERIFY(IBCreateTableStatement(*table).endsWith(QStringLiteral("\nQTY INTEGER)")));
 
-        // NUMERIC without a length would drop the decimals: it takes 18 digits.
+        // NUMERIC for a column without a length takes nine digits and keeps one decimal.
         auto* memo = dynamic_cast<TDBFField*>(table->GetField(6));
         memo->SetDstType(QStringLiteral("NUMERIC"));
-        QCOMPARE(memo->IBType(), 16);
-        QCOMPARE(memo->ColumnText(), QStringLiteral("NOTE NUMERIC(18,1)"));
+        QCOMPARE(memo->IBType(), 8);
+        QCOMPARE(memo->ColumnText(), QStringLiteral("NOTE NUMERIC(9,1)"));
         auto* quantity = dynamic_cast<TDBFField*>(table->GetField(7));
         quantity->SetDstLength(5);
         quantity->SetDstType(QStringLiteral("NUMERIC"));

@@ -425,7 +425,7 @@ private slots:
         emit offers->cbDstType->textActivated(QStringLiteral("NUMERIC"));
         QVERIFY(offers->spinLength->isVisibleTo(offers->gbField));
         QVERIFY(offers->spinPrecision->isVisibleTo(offers->gbField));
-        QCOMPARE(offers->spinLength->value(), 18);
+        QCOMPARE(offers->spinLength->value(), 9);
         QCOMPARE(offers->spinPrecision->value(), 1);
     }
 
