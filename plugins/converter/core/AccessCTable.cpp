@@ -2,7 +2,6 @@
 
 #include "core/AccessCatalog.h"
 #include "core/AccessField.h"
-#include "core/ConvIndex.h"
 #include "core/ConversionHost.h"
 #include "core/IBTargetWriter.h"
 
@@ -19,34 +18,15 @@ TAccessCTable::TAccessCTable(ConversionContext& context, AccessCatalog& catalog,
 }
 
 // Each part of the fields text is a direction and a column name; the last part's direction is
-// the index's. A narrower index would change what UNIQUE means, so one naming a missing column
-// is dropped whole.
+// the index's.
 void TAccessCTable::ReadIndexes()
 {
-    QStringList dropped;
-    for (const AccessIndexEntry& entry : m_catalog.indexes(m_name)) {
-        auto index = std::make_unique<TConvIndex>();
-        index->SrcName = entry.name;
-        index->TableName = GetSrcName();
-        index->Unique = entry.unique;
-        index->IsIndex = entry.primary ? 0 : 1;
-        bool complete = true;
-        for (const QString& part : entry.fields.split(u';', Qt::SkipEmptyParts)) {
-            index->Ascending = !part.startsWith(u'-');
-            TConvField* field = FindField(part.mid(1));
-            if (field)
-                index->Fields << field;
-            else
-                complete = false;
-        }
-        if (complete && index->FieldCount() > 0)
-            AddIndex(std::move(index));
-        else
-            dropped << entry.name;
-    }
-    if (context().host)
-        for (const QString& name : dropped)
-            context().host->addLog(QStringLiteral("Index %1 of %2 names a missing column and is left out").arg(name, GetSrcName()), 5);
+    QList<IndexColumnRow> rows;
+    for (const AccessIndexEntry& entry : m_catalog.indexes(m_name))
+        for (const QString& part : entry.fields.split(u';', Qt::SkipEmptyParts))
+            rows << IndexColumnRow{entry.name, part.mid(1), quint8(entry.primary ? 0 : 1), entry.unique, true,
+                                   !part.startsWith(u'-')};
+    AddIndexRows(rows);
 }
 
 QString TAccessCTable::ReadDescription() { return m_catalog.tableDescription(m_name); }

@@ -15,6 +15,14 @@
 
 namespace converter {
 
+TConvField* RelationField(TConvertTable& table, const QString& name)
+{
+    TConvField* field = table.FindField(name);
+    if (!field)
+        throw ConverterError(QStringLiteral("Could not find field %1 in %2").arg(name, table.GetSrcName()));
+    return field;
+}
+
 TConvRelation::TConvRelation(ConversionContext& context) : m_context(context) {}
 
 TConvRelation::~TConvRelation()

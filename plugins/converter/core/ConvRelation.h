@@ -23,6 +23,10 @@ class TConvertTable;
 // Referential rules: 0 restrict (no action), 1 cascade, 2 set default, 3 set null.
 enum class RelationRule : quint8 { Restrict = 0, Cascade = 1, SetDefault = 2, SetNull = 3 };
 
+// The table's field of that source name; a name the table lacks throws
+// "Could not find field %s in %s" (the relation cannot be built).
+TConvField* RelationField(TConvertTable& table, const QString& name);
+
 class TConvRelation {
 public:
     explicit TConvRelation(ConversionContext& context);

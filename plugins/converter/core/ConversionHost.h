@@ -29,6 +29,10 @@ public:
     }
     // Whether the user pressed STOP; the phases read it after each item.
     virtual bool stopRequested() { return false; }
+    // Called after each item of a phase and every RowsBetweenEvents rows inside a table, so a
+    // window that runs the phases on its own thread can repaint and take STOP.
+    virtual void letEventsThrough() {}
+    static constexpr int RowsBetweenEvents = 500;
 };
 
 } // namespace converter

@@ -131,7 +131,7 @@ void TConvertStructure::RelationConvertChanging(TConvRelation& relation, bool va
         relation.ForeignTable->Convert = true;
 }
 
-void TConvertStructure::Prepare(DatabaseKind kind)
+void TConvertStructure::Prepare(DatabaseKind kind, bool checkNameLengths)
 {
     Prepared = false;
     Target = kind;
@@ -147,7 +147,7 @@ void TConvertStructure::Prepare(DatabaseKind kind)
         relation->Prepare(kind);
         host.stepGauge();
     }
-    if (kind == DatabaseKind::InterBase)
+    if (kind == DatabaseKind::InterBase && checkNameLengths)
         CheckNameLengths();
     Prepared = true;
 }
@@ -175,9 +175,11 @@ void TConvertStructure::MakeIndexNamesUnique()
     }
 }
 
-void TConvertStructure::CheckNameLengths() const
+QStringList TConvertStructure::LongNames() const
 {
     QStringList tooLong;
+    if (Target != DatabaseKind::InterBase)
+        return tooLong;
     const auto check = [&tooLong](const QString& name) {
         if (!IBNameFits(name))
             tooLong << name;
@@ -191,6 +193,12 @@ void TConvertStructure::CheckNameLengths() const
         for (int i = 0; i < table->IndexCount(); ++i)
             check(table->GetIndex(i)->DstName);
     }
+    return tooLong;
+}
+
+void TConvertStructure::CheckNameLengths() const
+{
+    const QStringList tooLong = LongNames();
     if (!tooLong.isEmpty())
         throw ConverterError(QStringLiteral("Names longer than %1 bytes cannot be created: %2")
                                  .arg(MaxIBNameBytes)
@@ -220,6 +228,7 @@ void TConvertStructure::RunPhase(const QString& title, int count, int maximum, S
     try {
         for (int i = 0; i < count; ++i) {
             step(i);
+            host.letEventsThrough();
             if (host.stopRequested())
                 break;
             if (commitEachItem && interBase && m_transaction->isActive())

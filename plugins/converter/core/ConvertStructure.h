@@ -52,8 +52,11 @@ public:
 
     // Prepares every selected table and relation for the target kind and numbers index names
     // that would collide. A target name longer than the target takes is reported by an error
-    // before any run starts; the structure then stays unprepared.
-    void Prepare(DatabaseKind kind);
+    // before any run starts; the structure then stays unprepared. Without checkNameLengths the
+    // structure is prepared anyway, for a window that lets the user shorten them first.
+    void Prepare(DatabaseKind kind, bool checkNameLengths = true);
+    // The selected tables', fields' and indexes' Firebird target names that are too long.
+    QStringList LongNames() const;
 
     // The run phases, in this order (the data phase only when rows are wanted). Each throws
     // "Could not import unprepared data." before Prepare, holds the shared transaction from start

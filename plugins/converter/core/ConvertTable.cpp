@@ -2,6 +2,7 @@
 
 #include "core/ConvField.h"
 #include "core/ConvIndex.h"
+#include "core/ConversionHost.h"
 #include "core/ConvertNames.h"
 #include "core/Selection.h"
 
@@ -49,6 +50,42 @@ TConvIndex* TConvertTable::AddIndex(std::unique_ptr<TConvIndex> index)
 {
     m_indexes.push_back(std::move(index));
     return m_indexes.back().get();
+}
+
+void TConvertTable::AddIndexRows(const QList<IndexColumnRow>& rows)
+{
+    QStringList dropped;
+    std::unique_ptr<TConvIndex> index;
+    bool complete = true;
+    const auto finish = [&] {
+        if (index && complete && index->FieldCount() > 0)
+            AddIndex(std::move(index));
+        else if (index)
+            dropped << index->SrcName;
+        index.reset();
+        complete = true;
+    };
+    for (const IndexColumnRow& row : rows) {
+        if (!index || index->SrcName != row.index) {
+            finish();
+            index = std::make_unique<TConvIndex>();
+            index->SrcName = row.index;
+            index->TableName = GetSrcName();
+            index->IsIndex = row.isIndex;
+            index->Unique = row.unique;
+            index->Active = row.active;
+        }
+        // Firebird orders a whole index one way: the last column's direction is the index's.
+        index->Ascending = row.ascending;
+        if (TConvField* field = FindField(row.column))
+            index->Fields << field;
+        else
+            complete = false;
+    }
+    finish();
+    if (m_context.host)
+        for (const QString& name : dropped)
+            m_context.host->addLog(QStringLiteral("Index %1 of %2 names a missing column and is left out").arg(name, GetSrcName()), 5);
 }
 
 void TConvertTable::ApplyIndexRules()

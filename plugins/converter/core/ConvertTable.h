@@ -15,6 +15,18 @@ namespace converter {
 class TConvField;
 class TConvIndex;
 
+// One column of one index as a source lists them; the index's own attributes are taken from its
+// first row, its direction from its last.
+struct IndexColumnRow {
+    QString index;
+    QString column;
+    // 0 for the primary key.
+    quint8 isIndex = 1;
+    bool unique = false;
+    bool active = true;
+    bool ascending = true;
+};
+
 class TConvertTable {
 public:
     explicit TConvertTable(ConversionContext& context);
@@ -59,6 +71,10 @@ protected:
     virtual QString ReadDescription() { return Description; }
     TConvField* AddField(std::unique_ptr<TConvField> field);
     TConvIndex* AddIndex(std::unique_ptr<TConvIndex> index);
+    // Adds the indexes of rows grouped by index name (consecutive rows of one name make one index).
+    // An index naming a column the table lacks is left out whole, since a narrower index would
+    // change what UNIQUE means, and logged.
+    void AddIndexRows(const QList<IndexColumnRow>& rows);
     // After Prepare, for sources with indexes: key and unique fields become NOT NULL, an indexed
     // Firebird text column is cut to 192 characters, and the first ordinary index on exactly the
     // primary key's fields is dropped (the key makes its own).

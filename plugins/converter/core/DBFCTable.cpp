@@ -1,6 +1,7 @@
 #include "core/DBFCTable.h"
 
 #include "core/ConversionHost.h"
+#include "core/DBFDatabase.h"
 #include "core/DBFDataset.h"
 #include "core/DBFField.h"
 #include "core/IBTargetWriter.h"
@@ -14,6 +15,7 @@ TDBFCTable::TDBFCTable(ConversionContext& context, TDBFDatabase& database, const
 {
     m_dataset->setDatabase(&database);
     m_dataset->setTableName(fileName);
+    m_dataset->setDefaultCharset(database.defaultCharset());
     m_dataset->open();
     for (int i = 0; i < m_dataset->fieldCount(); ++i)
         AddField(std::make_unique<TDBFField>(context, m_dataset->field(i)));

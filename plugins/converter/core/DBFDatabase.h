@@ -18,6 +18,10 @@ public:
     bool createIfMissing() const { return m_createIfMissing; }
     void setCreateIfMissing(bool create) { m_createIfMissing = create; }
 
+    // The code page of tables whose header names none.
+    QString defaultCharset() const { return m_defaultCharset; }
+    void setDefaultCharset(const QString& charset) { m_defaultCharset = charset; }
+
     // The file names (with extension) of the folder's tables, by name; refused while disconnected.
     QStringList tableNames() const;
 
@@ -25,6 +29,7 @@ private:
     QString m_databaseName;
     bool m_connected = false;
     bool m_createIfMissing = false;
+    QString m_defaultCharset = QStringLiteral("WIN1251");
 };
 
 } // namespace converter

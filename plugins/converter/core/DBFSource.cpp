@@ -4,9 +4,10 @@
 
 namespace converter {
 
-DBFSource::DBFSource(const QString& folder)
+DBFSource::DBFSource(const QString& folder, const QString& defaultCharset)
 {
     m_database.setDatabaseName(folder);
+    m_database.setDefaultCharset(defaultCharset);
     m_database.setConnected(true);
 }
 

@@ -8,8 +8,9 @@ namespace converter {
 
 class DBFSource : public ConversionSource {
 public:
-    // Connects to the folder; the engine's errors propagate.
-    explicit DBFSource(const QString& folder);
+    // Connects to the folder; the engine's errors propagate. Tables whose header names no code
+    // page are read in defaultCharset.
+    explicit DBFSource(const QString& folder, const QString& defaultCharset = QStringLiteral("WIN1251"));
 
     DatabaseKind Kind() const override { return DatabaseKind::DBase; }
     QStringList TableNames(TConvertStructure& structure) override;

@@ -1,7 +1,5 @@
 #include "core/IBCTable.h"
 
-#include "core/ConvIndex.h"
-#include "core/ConversionHost.h"
 #include "core/ConverterError.h"
 #include "core/IBField.h"
 
@@ -68,8 +66,7 @@ void TIBCTable::ReadFields()
         AddField(std::make_unique<TIBField>(context(), column));
 }
 
-// Foreign-key indexes are left out; an index naming a column the table lacks is dropped whole,
-// since a narrower index would change what UNIQUE means.
+// Foreign-key indexes are left out.
 void TIBCTable::ReadIndexes()
 {
     fb::Statement& query = RunShared(context(),
@@ -82,40 +79,19 @@ void TIBCTable::ReadIndexes()
                                  "where I.RDB$RELATION_NAME = ? and I.RDB$FOREIGN_KEY is null "
                                  "order by I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION"),
         m_name);
-    std::unique_ptr<TConvIndex> index;
-    bool complete = true;
-    QStringList dropped;
-    const auto finish = [&] {
-        if (index && complete && index->FieldCount() > 0)
-            AddIndex(std::move(index));
-        else if (index)
-            dropped << index->SrcName;
-        index.reset();
-        complete = true;
-    };
+    QList<IndexColumnRow> rows;
     while (query.fetch()) {
-        const QString name = query.getString(0).value_or(QString()).trimmed();
-        if (!index || index->SrcName != name) {
-            finish();
-            index = std::make_unique<TConvIndex>();
-            index->SrcName = name;
-            index->TableName = GetSrcName();
-            index->IsIndex = query.getString(2).value_or(QString()).trimmed() == QStringLiteral("PRIMARY KEY") ? 0 : 1;
-            index->Active = query.getInt64(3).value_or(0) == 0;
-            index->Unique = query.getInt64(4).value_or(0) == 1;
-            index->Ascending = query.getInt64(5).value_or(0) != 1;
-        }
-        TConvField* field = FindField(query.getString(1).value_or(QString()).trimmed());
-        if (field)
-            index->Fields << field;
-        else
-            complete = false;
+        IndexColumnRow row;
+        row.index = query.getString(0).value_or(QString()).trimmed();
+        row.column = query.getString(1).value_or(QString()).trimmed();
+        row.isIndex = query.getString(2).value_or(QString()).trimmed() == QStringLiteral("PRIMARY KEY") ? 0 : 1;
+        row.active = query.getInt64(3).value_or(0) == 0;
+        row.unique = query.getInt64(4).value_or(0) == 1;
+        row.ascending = query.getInt64(5).value_or(0) != 1;
+        rows << row;
     }
-    finish();
     query.close();
-    if (context().host)
-        for (const QString& name : dropped)
-            context().host->addLog(QStringLiteral("Index %1 of %2 names a missing column and is left out").arg(name, GetSrcName()), 5);
+    AddIndexRows(rows);
 }
 
 QString TIBCTable::ReadDescription()

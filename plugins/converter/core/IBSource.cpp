@@ -48,14 +48,6 @@ struct KeyRows {
     QMap<int, QString> foreignFields;
 };
 
-TConvField* FieldOf(TConvertTable& table, const QString& name)
-{
-    TConvField* field = table.FindField(name);
-    if (!field)
-        throw ConverterError(QStringLiteral("Could not find field %1 in %2").arg(name, table.GetSrcName()));
-    return field;
-}
-
 } // namespace
 
 // One row per pair of a key segment and a referenced segment: the positions pair them in order.
@@ -110,9 +102,9 @@ void IBSource::ReadRelations(TConvertStructure& structure)
         relation->OnUpdate = RuleOf(rows.updateRule);
         relation->OnDelete = RuleOf(rows.deleteRule);
         for (const QString& field : rows.fields)
-            relation->Fields << FieldOf(*table, field);
+            relation->Fields << RelationField(*table, field);
         for (const QString& field : rows.foreignFields)
-            relation->ForeignFields << FieldOf(*foreignTable, field);
+            relation->ForeignFields << RelationField(*foreignTable, field);
         structure.AddRelation(std::move(relation));
         if (context.host)
             context.host->stepGauge();

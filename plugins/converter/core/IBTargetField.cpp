@@ -23,8 +23,9 @@ QString IBTypeText(int type, int scale)
     }
 }
 
-void TIBTargetField::SetIBType(int type, int subType, int length, int scale)
+void TIBTargetField::SetIBType(int type, int subType, int length, int scale, const QString& characterSet)
 {
+    m_characterSet = characterSet;
     m_ibType = type;
     m_ibSubType = subType;
     m_dstLength = length;
@@ -51,10 +52,10 @@ void TIBTargetField::SetDstType(const QString& name)
         return;
     m_ibType = found->code;
     if (found->code == 0) {
-        // A NUMERIC without digits would be NUMERIC(9,0) and drop every decimal.
-        if (m_dstLength <= 0)
-            m_dstLength = 18;
         m_ibType = m_dstLength <= 8 ? 8 : m_dstLength <= 15 ? 27 : 16;
+        // A column without a length (a date, a memo) gets nine digits, which an INTEGER holds.
+        if (m_dstLength <= 0)
+            m_dstLength = 9;
         if (m_dstScale > m_dstLength)
             m_dstScale = m_dstLength - 2;
         if (m_dstScale < 1)
@@ -103,6 +104,9 @@ QString TIBTargetField::ColumnText() const
             text += u',' + QString::number(m_dstScale);
         text += u')';
     }
+    const bool isText = m_ibType == 14 || m_ibType == 37 || (m_ibType == 261 && m_ibSubType == 1);
+    if (isText && !m_characterSet.isEmpty())
+        text += QStringLiteral(" CHARACTER SET ") + m_characterSet;
     if (NotNull)
         text += QStringLiteral(" NOT NULL ");
     return text;

@@ -20,7 +20,7 @@ public:
     int GetDstPrec() const override { return m_dstScale; }
     QString GetDescription() const override { return m_description; }
     // A name of the wizard's type list (Firebird target only); NUMERIC picks the stored type
-    // from the current length, and no length at all means 18 digits.
+    // from the current length, and no length at all means nine digits.
     void SetDstType(const QString& name) override;
     void SetDstLength(int value) override { m_dstLength = value; }
     void SetDstPrec(int value) override;
@@ -30,12 +30,15 @@ public:
 
     int IBType() const { return m_ibType; }
     int IBSubType() const { return m_ibSubType; }
-    // "NAME TYPE[(length[,scale])| sub_type n][ NOT NULL]"; a target other than Firebird throws.
+    // "NAME TYPE[(length[,scale])| sub_type n][ CHARACTER SET cs][ NOT NULL]"; a target other
+    // than Firebird throws.
     QString ColumnText() const;
+    // The character set a text column or text BLOB asks for; empty takes the database default.
+    QString IBCharacterSet() const { return m_characterSet; }
 
 protected:
     // Sets the Firebird target type and derives the type text.
-    void SetIBType(int type, int subType, int length, int scale);
+    void SetIBType(int type, int subType, int length, int scale, const QString& characterSet = {});
     void SetAccessType(int daoType, int length, int scale);
     int AccessType() const { return m_accessType; }
 
@@ -47,6 +50,7 @@ private:
     int m_dstScale = 0;
     QString m_dstType;
     QString m_description;
+    QString m_characterSet;
 };
 
 } // namespace converter

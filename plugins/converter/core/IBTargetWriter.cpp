@@ -180,6 +180,8 @@ qint64 CopyIBRows(TConvertTable& table, ConversionContext& context, const IBRowR
             insert.closeQuietly();
             LogFailure(context, QStringLiteral("Row %1 of %2 was refused").arg(number).arg(table.DstName), error);
         }
+        if (context.host && number % ConversionHost::RowsBetweenEvents == 0)
+            context.host->letEventsThrough();
     }
     return copied;
 }

@@ -6,7 +6,7 @@
 #include "DbfFixture.h"
 #include "ErrorText.h"
 #include "MemorySource.h"
-#include "QueryRows.h"
+#include "TargetDatabase.h"
 
 #include "core/DBFCTable.h"
 #include "core/DBFDataset.h"
@@ -31,8 +31,10 @@
 #include <optional>
 
 using namespace converter;
+using convertertest::Attach;
 using convertertest::ErrorOf;
 using convertertest::Rows;
+using convertertest::RunAll;
 using dbffixture::Field;
 using memorysource::RecordingHost;
 
@@ -146,20 +148,6 @@ struct CustomerRun {
     DBFSource source;
     TConvertStructure structure;
 };
-
-fb::Attachment Attach(const testsupport::TempDatabase& database)
-{
-    return fb::Attachment::attach(database.path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")});
-}
-
-void RunAll(TConvertStructure& structure)
-{
-    structure.ImportTables();
-    structure.ImportTablesData();
-    structure.ImportAdditional();
-    structure.ImportRelations();
-}
-
 
 // A column typed by its Firebird type, for sources with indexes.
 class TypedField : public TIBTargetField {
@@ -296,11 +284,11 @@ private slots:
         QVERIFY(IBCreateTableStatement(*table).startsWith(QStringLiteral("create table CUSTOMER (\nID BIGINT,\n")));
         QVERIFY(IBCreateTableStatement(*table).endsWith(QStringLiteral("\nQTY INTEGER)")));
 
-        // NUMERIC without a length would drop the decimals: it takes 18 digits.
+        // NUMERIC for a column without a length takes nine digits and keeps one decimal.
         auto* memo = dynamic_cast<TDBFField*>(table->GetField(6));
         memo->SetDstType(QStringLiteral("NUMERIC"));
-        QCOMPARE(memo->IBType(), 16);
-        QCOMPARE(memo->ColumnText(), QStringLiteral("NOTE NUMERIC(18,1)"));
+        QCOMPARE(memo->IBType(), 8);
+        QCOMPARE(memo->ColumnText(), QStringLiteral("NOTE NUMERIC(9,1)"));
         auto* quantity = dynamic_cast<TDBFField*>(table->GetField(7));
         quantity->SetDstLength(5);
         quantity->SetDstType(QStringLiteral("NUMERIC"));

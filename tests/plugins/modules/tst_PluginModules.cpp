@@ -109,9 +109,14 @@ void recordWindow(QWidget* window)
     g_seen.fixedSize = window->minimumSize() == window->maximumSize();
 }
 
-// Closes the window the way a user does, through its button.
+// Closes the window the way a user does, through its button, answering Yes when it asks first.
 void closeThroughButton(QWidget* window)
 {
+    QTimer::singleShot(0, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                yes->click();
+    });
     if (QPushButton* button = buttonOf(window, g_closeButton))
         button->click();
 }

@@ -1,0 +1,532 @@
+#include "core/UnixOdbcCatalog.h"
+
+#include "core/ConverterError.h"
+#include "core/OdbcConnection.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+#include <array>
+
+namespace converter {
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC's SQLWCHAR is UTF-16");
+
+namespace {
+
+// SQL Server's own types beyond ODBC's.
+constexpr SQLSMALLINT SqlServerTime = -154;
+
+SQLWCHAR* Wide(const QString& text) { return reinterpret_cast<SQLWCHAR*>(const_cast<ushort*>(text.utf16())); }
+
+QString FromWide(const SQLWCHAR* text, qsizetype length)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
+}
+
+// The driver's messages of a handle, with the password taken out wherever a driver repeats it.
+QString Diagnostics(SQLSMALLINT type, SQLHANDLE handle, const QString& password)
+{
+    QStringList messages;
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLWCHAR text[1024] = {};
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(SQLGetDiagRecW(type, handle, record, state, &native, text, 1024, &length)))
+            break;
+        messages << QStringLiteral("[%1] %2").arg(FromWide(state, 5), FromWide(text, std::min<SQLSMALLINT>(length, 1023)));
+    }
+    QString joined = messages.isEmpty() ? QStringLiteral("unknown ODBC error") : messages.join(u'\n');
+    if (!password.isEmpty())
+        joined.replace(password, QStringLiteral("***"));
+    return joined;
+}
+
+// One statement handle of the connection, freed when it goes.
+class Statement {
+public:
+    Statement(SQLHDBC connection, const QString& password) : m_password(password)
+    {
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection, &m_handle)))
+            throw ConverterError(QStringLiteral("Could not allocate an ODBC statement: ")
+                                 + Diagnostics(SQL_HANDLE_DBC, connection, password));
+    }
+    ~Statement() { SQLFreeHandle(SQL_HANDLE_STMT, m_handle); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    SQLHSTMT handle() const { return m_handle; }
+
+    void check(SQLRETURN result, const QString& what) const
+    {
+        if (!SQL_SUCCEEDED(result) && result != SQL_NO_DATA)
+            throw ConverterError(what + QStringLiteral(": ") + Diagnostics(SQL_HANDLE_STMT, m_handle, m_password));
+    }
+
+    bool fetch()
+    {
+        const SQLRETURN result = SQLFetch(m_handle);
+        if (result == SQL_NO_DATA)
+            return false;
+        check(result, QStringLiteral("Could not fetch a row"));
+        return true;
+    }
+
+    // Text of any length, read in pieces; NULL gives nothing.
+    std::optional<QString> text(int column)
+    {
+        QString value;
+        std::array<SQLWCHAR, 4096> buffer{};
+        const SQLLEN bufferBytes = SQLLEN(buffer.size() * sizeof(SQLWCHAR));
+        for (;;) {
+            SQLLEN indicator = 0;
+            const SQLRETURN result = SQLGetData(m_handle, SQLUSMALLINT(column), SQL_C_WCHAR, buffer.data(), bufferBytes, &indicator);
+            if (result == SQL_NO_DATA)
+                break;
+            check(result, QStringLiteral("Could not read column %1").arg(column));
+            if (indicator == SQL_NULL_DATA)
+                return std::nullopt;
+            const bool truncated = result == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator >= bufferBytes);
+            const qsizetype characters = truncated ? qsizetype(buffer.size()) - 1 : qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)));
+            value += FromWide(buffer.data(), characters);
+            if (result == SQL_SUCCESS)
+                break;
+        }
+        return value;
+    }
+
+    // Bytes of any length, read in pieces; NULL gives nothing.
+    std::optional<QByteArray> bytes(int column)
+    {
+        QByteArray value;
+        std::array<char, 16384> buffer{};
+        const SQLLEN bufferBytes = SQLLEN(buffer.size());
+        for (;;) {
+            SQLLEN indicator = 0;
+            const SQLRETURN result = SQLGetData(m_handle, SQLUSMALLINT(column), SQL_C_BINARY, buffer.data(), bufferBytes, &indicator);
+            if (result == SQL_NO_DATA)
+                break;
+            check(result, QStringLiteral("Could not read column %1").arg(column));
+            if (indicator == SQL_NULL_DATA)
+                return std::nullopt;
+            const bool truncated = result == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator > bufferBytes);
+            value.append(buffer.data(), truncated ? bufferBytes : indicator);
+            if (result == SQL_SUCCESS)
+                break;
+        }
+        return value;
+    }
+
+    // A fixed-size value of the C type; NULL gives nothing.
+    template <class T>
+    std::optional<T> fixed(int column, SQLSMALLINT cType)
+    {
+        T value{};
+        SQLLEN indicator = 0;
+        check(SQLGetData(m_handle, SQLUSMALLINT(column), cType, &value, sizeof value, &indicator),
+              QStringLiteral("Could not read column %1").arg(column));
+        if (indicator == SQL_NULL_DATA)
+            return std::nullopt;
+        return value;
+    }
+
+    std::optional<qint64> integer(int column) { return fixed<qint64>(column, SQL_C_SBIGINT); }
+
+    QString string(int column) { return text(column).value_or(QString()); }
+
+private:
+    SQLHSTMT m_handle = SQL_NULL_HSTMT;
+    QString m_password;
+};
+
+} // namespace
+
+UnixOdbcCatalog::UnixOdbcCatalog(const QString& connectionString)
+    : m_displayName(MaskOdbcPassword(connectionString)), m_password(OdbcPasswordOf(connectionString))
+{
+    SQLHENV environment = SQL_NULL_HENV;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment)))
+        throw ConverterError(QStringLiteral("Could not start ODBC"));
+    m_environment = environment;
+    SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLHDBC connection = SQL_NULL_HDBC;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection))) {
+        SQLFreeHandle(SQL_HANDLE_ENV, environment);
+        throw ConverterError(QStringLiteral("Could not start ODBC"));
+    }
+    const SQLRETURN result = SQLDriverConnectW(connection, nullptr, Wide(connectionString), SQL_NTS, nullptr, 0,
+                                               nullptr, SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(result)) {
+        const QString message = Diagnostics(SQL_HANDLE_DBC, connection, m_password);
+        SQLFreeHandle(SQL_HANDLE_DBC, connection);
+        SQLFreeHandle(SQL_HANDLE_ENV, environment);
+        throw ConverterError(QStringLiteral("Could not connect to %1:\n%2").arg(m_displayName, message));
+    }
+    m_connection = connection;
+    const auto info = [connection](SQLUSMALLINT type) {
+        SQLWCHAR text[256] = {};
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(SQLGetInfoW(connection, type, text, sizeof text, &length)))
+            return QString();
+        return FromWide(text, std::min<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 255));
+    };
+    m_dbmsName = info(SQL_DBMS_NAME);
+    m_quote = info(SQL_IDENTIFIER_QUOTE_CHAR).trimmed();
+    m_escape = info(SQL_SEARCH_PATTERN_ESCAPE);
+}
+
+UnixOdbcCatalog::~UnixOdbcCatalog()
+{
+    SQLDisconnect(m_connection);
+    SQLFreeHandle(SQL_HANDLE_DBC, m_connection);
+    SQLFreeHandle(SQL_HANDLE_ENV, m_environment);
+}
+
+bool UnixOdbcCatalog::isSqlServer() const { return m_dbmsName.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive); }
+
+// The driver's identifier quote around the name, inner quotes doubled; SQL Server takes
+// brackets whatever its QUOTED_IDENTIFIER setting; a driver without a quote gets the name as it is.
+QString UnixOdbcCatalog::quoted(const QString& name) const
+{
+    if (isSqlServer())
+        return u'[' + QString(name).replace(u']', QStringLiteral("]]")) + u']';
+    if (m_quote.isEmpty())
+        return name;
+    return m_quote + QString(name).replace(m_quote, m_quote + m_quote) + m_quote;
+}
+
+QString UnixOdbcCatalog::tableText(const OdbcTable& table) const
+{
+    return table.schema.isEmpty() ? quoted(table.name) : quoted(table.schema) + u'.' + quoted(table.name);
+}
+
+// SQLColumns takes search patterns: "_" and "%" in a real name must not match other names.
+QString UnixOdbcCatalog::escapedPattern(const QString& name) const
+{
+    if (m_escape.isEmpty())
+        return name;
+    QString escaped;
+    for (const QChar c : name) {
+        if (c == u'_' || c == u'%' || QString(c) == m_escape)
+            escaped += m_escape;
+        escaped += c;
+    }
+    return escaped;
+}
+
+void UnixOdbcCatalog::execute(const QString& sql)
+{
+    Statement statement(m_connection, m_password);
+    statement.check(SQLExecDirectW(statement.handle(), Wide(sql), SQL_NTS), QStringLiteral("Could not run a statement"));
+}
+
+QList<OdbcTable> UnixOdbcCatalog::tables()
+{
+    Statement statement(m_connection, m_password);
+    const QString type = QStringLiteral("TABLE");
+    statement.check(SQLTablesW(statement.handle(), nullptr, 0, nullptr, 0, nullptr, 0, Wide(type), SQL_NTS),
+                    QStringLiteral("Could not list the tables of %1").arg(m_displayName));
+    const bool sqlite = m_dbmsName.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0;
+    QList<OdbcTable> tables;
+    while (statement.fetch()) {
+        OdbcTable table{statement.string(2), statement.string(3)};
+        if (table.schema == QLatin1String("sys") || table.schema == QLatin1String("INFORMATION_SCHEMA"))
+            continue;
+        if (sqlite && table.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            continue;
+        tables << table;
+    }
+    return tables;
+}
+
+QList<OdbcColumn> UnixOdbcCatalog::columns(const OdbcTable& table)
+{
+    QList<QPair<qint64, OdbcColumn>> ordered;
+    {
+        Statement statement(m_connection, m_password);
+        const QString schema = escapedPattern(table.schema);
+        const QString name = escapedPattern(table.name);
+        statement.check(SQLColumnsW(statement.handle(), nullptr, 0, table.schema.isEmpty() ? nullptr : Wide(schema),
+                                    table.schema.isEmpty() ? 0 : SQL_NTS, Wide(name), SQL_NTS, nullptr, 0),
+                        QStringLiteral("Could not read the columns of %1").arg(table.name));
+        while (statement.fetch()) {
+            const QString schemaName = statement.string(2);
+            const QString tableName = statement.string(3);
+            OdbcColumn column;
+            column.name = statement.string(4);
+            column.sqlType = int(statement.integer(5).value_or(0));
+            column.typeName = statement.string(6);
+            column.size = int(statement.integer(7).value_or(0));
+            column.decimalDigits = int(statement.integer(9).value_or(0));
+            column.nullable = statement.integer(11).value_or(SQL_NULLABLE) != SQL_NO_NULLS;
+            const qint64 position = statement.integer(17).value_or(ordered.size() + 1);
+            if (tableName == table.name && (table.schema.isEmpty() || schemaName == table.schema))
+                ordered.append({position, column});
+        }
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<OdbcColumn> columns;
+    for (const auto& [position, column] : ordered)
+        columns << column;
+    markAutoIncrement(table, columns);
+    const QHash<QString, QString> texts = descriptions(table);
+    for (OdbcColumn& column : columns)
+        column.description = texts.value(column.name);
+    return columns;
+}
+
+// Identity columns are what the driver reports as auto-unique in the table's result set.
+void UnixOdbcCatalog::markAutoIncrement(const OdbcTable& table, QList<OdbcColumn>& columns)
+{
+    Statement statement(m_connection, m_password);
+    statement.check(SQLExecDirectW(statement.handle(),
+                                   Wide(QStringLiteral("SELECT * FROM ") + tableText(table) + QStringLiteral(" WHERE 1=0")),
+                                   SQL_NTS),
+                    QStringLiteral("Could not open table %1").arg(table.name));
+    SQLSMALLINT count = 0;
+    SQLNumResultCols(statement.handle(), &count);
+    for (SQLSMALLINT i = 1; i <= count; ++i) {
+        SQLWCHAR name[256] = {};
+        SQLSMALLINT length = 0;
+        SQLLEN automatic = SQL_FALSE;
+        SQLColAttributeW(statement.handle(), SQLUSMALLINT(i), SQL_DESC_NAME, name, sizeof name, &length, nullptr);
+        SQLColAttributeW(statement.handle(), SQLUSMALLINT(i), SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, nullptr, &automatic);
+        if (automatic != SQL_TRUE)
+            continue;
+        const QString columnName = FromWide(name, std::min<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 255));
+        for (OdbcColumn& column : columns)
+            if (column.name == columnName)
+                column.autoIncrement = true;
+    }
+}
+
+QHash<QString, QString> UnixOdbcCatalog::descriptions(const OdbcTable& table)
+{
+    QHash<QString, QString> texts;
+    if (!isSqlServer())
+        return texts;
+    Statement statement(m_connection, m_password);
+    QString schema = table.schema.isEmpty() ? QStringLiteral("dbo") : table.schema;
+    QString name = table.name;
+    SQLLEN schemaLength = SQL_NTS;
+    SQLLEN nameLength = SQL_NTS;
+    statement.check(SQLBindParameter(statement.handle(), 1, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 128, 0,
+                                     Wide(schema), 0, &schemaLength),
+                    QStringLiteral("Could not read descriptions"));
+    statement.check(SQLBindParameter(statement.handle(), 2, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 128, 0,
+                                     Wide(name), 0, &nameLength),
+                    QStringLiteral("Could not read descriptions"));
+    const QString sql = QStringLiteral(
+        "SELECT c.name, CAST(p.value AS nvarchar(4000)) FROM sys.extended_properties p "
+        "LEFT JOIN sys.columns c ON c.object_id = p.major_id AND c.column_id = p.minor_id "
+        "WHERE p.class = 1 AND p.name = N'MS_Description' "
+        "AND p.major_id = OBJECT_ID(QUOTENAME(?) + N'.' + QUOTENAME(?))");
+    statement.check(SQLExecDirectW(statement.handle(), Wide(sql), SQL_NTS),
+                    QStringLiteral("Could not read the descriptions of %1").arg(table.name));
+    while (statement.fetch()) {
+        const QString column = statement.string(1);
+        texts.insert(column, statement.string(2));
+    }
+    return texts;
+}
+
+QString UnixOdbcCatalog::description(const OdbcTable& table) { return descriptions(table).value(QString()); }
+
+QList<OdbcIndexColumn> UnixOdbcCatalog::indexes(const OdbcTable& table)
+{
+    Statement statement(m_connection, m_password);
+    statement.check(SQLStatisticsW(statement.handle(), nullptr, 0, table.schema.isEmpty() ? nullptr : Wide(table.schema),
+                                   table.schema.isEmpty() ? 0 : SQL_NTS, Wide(table.name), SQL_NTS, SQL_INDEX_ALL,
+                                   SQL_QUICK),
+                    QStringLiteral("Could not read the indexes of %1").arg(table.name));
+    QList<OdbcIndexColumn> columns;
+    while (statement.fetch()) {
+        const std::optional<qint64> nonUnique = statement.integer(4);
+        OdbcIndexColumn column;
+        column.index = statement.string(6);
+        const qint64 type = statement.integer(7).value_or(SQL_TABLE_STAT);
+        column.column = statement.string(9);
+        column.ascending = statement.string(10) != QLatin1String("D");
+        column.unique = nonUnique.value_or(1) == 0;
+        if (type != SQL_TABLE_STAT && !column.index.isEmpty() && !column.column.isEmpty())
+            columns << column;
+    }
+    return columns;
+}
+
+OdbcPrimaryKey UnixOdbcCatalog::primaryKey(const OdbcTable& table)
+{
+    Statement statement(m_connection, m_password);
+    statement.check(SQLPrimaryKeysW(statement.handle(), nullptr, 0, table.schema.isEmpty() ? nullptr : Wide(table.schema),
+                                    table.schema.isEmpty() ? 0 : SQL_NTS, Wide(table.name), SQL_NTS),
+                    QStringLiteral("Could not read the primary key of %1").arg(table.name));
+    QMap<qint64, QString> columns;
+    OdbcPrimaryKey key;
+    while (statement.fetch()) {
+        const QString column = statement.string(4);
+        const qint64 sequence = statement.integer(5).value_or(columns.size() + 1);
+        key.name = statement.string(6);
+        columns.insert(sequence, column);
+    }
+    key.columns = columns.values();
+    return key;
+}
+
+namespace {
+
+OdbcRule RuleOf(std::optional<qint64> code)
+{
+    switch (code.value_or(SQL_NO_ACTION)) {
+    case SQL_CASCADE: return OdbcRule::Cascade;
+    case SQL_RESTRICT: return OdbcRule::Restrict;
+    case SQL_SET_NULL: return OdbcRule::SetNull;
+    case SQL_SET_DEFAULT: return OdbcRule::SetDefault;
+    default: return OdbcRule::NoAction;
+    }
+}
+
+} // namespace
+
+QList<OdbcForeignKeyColumn> UnixOdbcCatalog::foreignKeys(const OdbcTable& table)
+{
+    Statement statement(m_connection, m_password);
+    statement.check(SQLForeignKeysW(statement.handle(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
+                                    table.schema.isEmpty() ? nullptr : Wide(table.schema),
+                                    table.schema.isEmpty() ? 0 : SQL_NTS, Wide(table.name), SQL_NTS),
+                    QStringLiteral("Could not read the foreign keys of %1").arg(table.name));
+    QList<OdbcForeignKeyColumn> columns;
+    while (statement.fetch()) {
+        OdbcForeignKeyColumn column;
+        column.foreignTable = {statement.string(2), statement.string(3)};
+        column.foreignColumn = statement.string(4);
+        column.table = {statement.string(6), statement.string(7)};
+        column.column = statement.string(8);
+        column.sequence = int(statement.integer(9).value_or(1));
+        column.updateRule = RuleOf(statement.integer(10));
+        column.deleteRule = RuleOf(statement.integer(11));
+        column.name = statement.string(12);
+        columns << column;
+    }
+    return columns;
+}
+
+namespace {
+
+// Reads each column with the C type that keeps its value exact.
+class UnixOdbcRows : public OdbcRows {
+public:
+    explicit UnixOdbcRows(std::unique_ptr<Statement> statement) : m_statement(std::move(statement))
+    {
+        SQLSMALLINT count = 0;
+        SQLNumResultCols(m_statement->handle(), &count);
+        for (SQLSMALLINT i = 1; i <= count; ++i) {
+            SQLWCHAR name[256] = {};
+            SQLSMALLINT nameLength = 0;
+            SQLSMALLINT type = 0;
+            SQLULEN size = 0;
+            SQLSMALLINT digits = 0;
+            SQLSMALLINT nullable = 0;
+            m_statement->check(SQLDescribeColW(m_statement->handle(), SQLUSMALLINT(i), name, 256, &nameLength, &type,
+                                               &size, &digits, &nullable),
+                               QStringLiteral("Could not describe column %1").arg(i));
+            m_types << type;
+        }
+    }
+
+    std::optional<OdbcRow> next() override
+    {
+        if (!m_statement->fetch())
+            return std::nullopt;
+        OdbcRow row;
+        for (int i = 0; i < m_types.size(); ++i)
+            row << value(i + 1, m_types.at(i));
+        return row;
+    }
+
+private:
+    template <class T, class Make>
+    fb::ParameterValue valueOf(int column, SQLSMALLINT cType, Make make)
+    {
+        const std::optional<T> value = m_statement->fixed<T>(column, cType);
+        return value ? fb::ParameterValue(make(*value)) : fb::ParameterValue();
+    }
+
+    fb::ParameterValue value(int column, SQLSMALLINT type)
+    {
+        switch (type) {
+        case SQL_BIT:
+            return valueOf<unsigned char>(column, SQL_C_BIT, [](unsigned char bit) { return bit != 0; });
+        case SQL_TINYINT:
+        case SQL_SMALLINT:
+        case SQL_INTEGER:
+        case SQL_BIGINT:
+            return valueOf<qint64>(column, SQL_C_SBIGINT, [](qint64 number) { return number; });
+        case SQL_REAL:
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+            return valueOf<double>(column, SQL_C_DOUBLE, [](double number) { return number; });
+        case SQL_TYPE_DATE:
+        case SQL_DATE:
+            return valueOf<SQL_DATE_STRUCT>(column, SQL_C_TYPE_DATE, [](const SQL_DATE_STRUCT& date) {
+                return QDate(date.year, date.month, date.day);
+            });
+        case SQL_TYPE_TIME:
+        case SQL_TIME:
+            return valueOf<SQL_TIME_STRUCT>(column, SQL_C_TYPE_TIME, [](const SQL_TIME_STRUCT& time) {
+                return fb::TimeOfDay::fromParts(time.hour, time.minute, time.second);
+            });
+        case SQL_TYPE_TIMESTAMP:
+        case SQL_TIMESTAMP:
+            return valueOf<SQL_TIMESTAMP_STRUCT>(column, SQL_C_TYPE_TIMESTAMP, [](const SQL_TIMESTAMP_STRUCT& stamp) {
+                // The fraction is in nanoseconds; Firebird keeps ten-thousandths of a second.
+                return fb::Timestamp{QDate(stamp.year, stamp.month, stamp.day),
+                                     fb::TimeOfDay::fromParts(stamp.hour, stamp.minute, stamp.second,
+                                                              int(stamp.fraction / 100000))};
+            });
+        case SQL_BINARY:
+        case SQL_VARBINARY:
+        case SQL_LONGVARBINARY: {
+            const std::optional<QByteArray> bytes = m_statement->bytes(column);
+            return bytes ? fb::ParameterValue(*bytes) : fb::ParameterValue();
+        }
+        default: break;
+        }
+        const std::optional<QString> text = m_statement->text(column);
+        if (!text)
+            return {};
+        if (type == SQL_DECIMAL || type == SQL_NUMERIC) {
+            // Exact when it fits 64 bits; wider numbers go as text and the server converts them.
+            if (const std::optional<fb::Numeric> number = fb::Numeric::fromString(text->trimmed()))
+                return *number;
+        }
+        if (type == SqlServerTime) {
+            // time(7) has seven fraction digits; Firebird keeps four.
+            const QString trimmed = text->trimmed();
+            const qsizetype dot = trimmed.indexOf(u'.');
+            if (const auto time = fb::TimeOfDay::fromString(dot < 0 ? trimmed : trimmed.left(dot + 5)))
+                return *time;
+        }
+        return *text;
+    }
+
+    std::unique_ptr<Statement> m_statement;
+    QList<SQLSMALLINT> m_types;
+};
+
+} // namespace
+
+std::unique_ptr<OdbcRows> UnixOdbcCatalog::rows(const OdbcTable& table, const QStringList& columns)
+{
+    QStringList names;
+    for (const QString& column : columns)
+        names << quoted(column);
+    auto statement = std::make_unique<Statement>(m_connection, m_password);
+    const QString sql = QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tableText(table);
+    statement->check(SQLExecDirectW(statement->handle(), Wide(sql), SQL_NTS),
+                     QStringLiteral("Could not read the rows of %1").arg(table.name));
+    return std::make_unique<UnixOdbcRows>(std::move(statement));
+}
+
+} // namespace converter

@@ -1,0 +1,758 @@
+// The conversion wizard and its run window, driven as a user drives them: the first page's
+// refusals and the password setting, the source and target trees with their marks and selection
+// rules, the boxes of the proposal page, and whole runs from a dBase folder into a new Firebird
+// database: success with the banner, STOP during the data, a failing table, "Write to log" and
+// "Import data" unticked, and the question on leaving.
+#include "DbfFixture.h"
+#include "QueryRows.h"
+#include "MemorySource.h"
+
+#include "ConvertTreeDelegate.h"
+#include "ObjectClsDialog.h"
+#include "OdbcConnectionDialog.h"
+#include "OffersPage.h"
+#include "RunLog.h"
+#include "SourceTargetPage.h"
+#include "SourceTreePage.h"
+#include "TConvert.h"
+#include "TExecForm.h"
+
+#include "core/ConversionChoice.h"
+#include "core/OdbcConnection.h"
+#include "core/OdbcConnectionFields.h"
+#include "core/UnixOdbcCatalog.h"
+#include "core/ConvIndex.h"
+#include "core/ConvRelation.h"
+#include "core/ConvertStructure.h"
+#include "core/ConvertTable.h"
+
+#include "support/TempDatabase.h"
+
+#include "fb/Attachment.h"
+
+#include "kito/ui/TkitoGauge.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace converter;
+using dbffixture::Field;
+
+namespace {
+
+constexpr int BigRows = 1200;
+
+// Answers the message boxes and collision questions that open while it lives, in turn (a box
+// without an answer left gets OK or No), and keeps "caption: text" of each.
+class BoxAnswerer : public QObject {
+public:
+    BoxAnswerer()
+    {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] { answer(); });
+        m_timer.start();
+    }
+    QStringList seen;
+    QList<QMessageBox::StandardButton> answers;
+    QString collisionButton = QStringLiteral("Cancel");
+    // Fills and closes the ODBC connection dialog; without it the dialog is cancelled.
+    std::function<void(OdbcConnectionDialog&)> connection;
+
+private:
+    void answer()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen << box->windowTitle() + QStringLiteral(": ") + box->text();
+            QAbstractButton* button = answers.isEmpty() ? nullptr : box->button(answers.takeFirst());
+            if (!button)
+                button = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->button(QMessageBox::No);
+            button->click();
+        } else if (auto* dialog = qobject_cast<OdbcConnectionDialog*>(modal)) {
+            seen << QStringLiteral("Connection: ") + dialog->connectionString();
+            if (connection)
+                connection(*dialog);
+            else
+                dialog->reject();
+        } else if (auto* question = qobject_cast<TObjectCls*>(modal)) {
+            seen << QStringLiteral("Collision: ") + question->message();
+            question->findChild<QPushButton*>(collisionButton)->click();
+        }
+    }
+    QTimer m_timer;
+};
+
+QByteArray Record(const QList<QByteArray>& values, const QList<Field>& fields)
+{
+    QByteArray record(" ");
+    for (int i = 0; i < fields.size(); ++i)
+        record += fields.at(i).type == 'C' ? values.at(i).leftJustified(fields.at(i).length, ' ', true)
+                                           : values.at(i).rightJustified(fields.at(i).length, ' ', true);
+    return record;
+}
+
+const QList<Field> BigFields = {{"ID", 'N', 10, 0}, {"NAME", 'C', 10, 0}};
+const QList<Field> OrderFields = {{"ID", 'N', 10, 0}, {"SOLD", 'D', 8, 0}, {"PRICE", 'N', 10, 2}};
+
+bool WriteFolder(const QString& folder)
+{
+    QList<QByteArray> big;
+    for (int i = 1; i <= BigRows; ++i)
+        big << Record({QByteArray::number(i), "row" + QByteArray::number(i)}, BigFields);
+    const QList<QByteArray> orders = {Record({"1", "20240131", "10.50"}, OrderFields),
+                                      Record({"2", "20240201", "7.25"}, OrderFields),
+                                      Record({"3", "        ", "0.00"}, OrderFields)};
+    return dbffixture::Write(folder + QStringLiteral("/A_BIG.DBF"), dbffixture::Table(0x03, BigFields, big, {}, 0, true))
+           && dbffixture::Write(folder + QStringLiteral("/B_ORDERS.DBF"),
+                                dbffixture::Table(0x03, OrderFields, orders, {}, 0, true));
+}
+
+template <class Widget>
+Widget* Child(QWidget* parent, const char* name)
+{
+    auto* child = parent->findChild<Widget*>(QString::fromLatin1(name));
+    if (!child)
+        qWarning("no child %s", name);
+    return child;
+}
+
+void Click(QWidget* window, const char* button) { Child<QPushButton>(window, button)->click(); }
+
+QTreeWidgetItem* Node(QTreeWidget* tree, const QStringList& path)
+{
+    QTreeWidgetItem* item = tree->invisibleRootItem();
+    for (const QString& text : path) {
+        QTreeWidgetItem* found = nullptr;
+        for (int i = 0; i < item->childCount() && !found; ++i)
+            if (item->child(i)->text(0) == text)
+                found = item->child(i);
+        if (!found)
+            return nullptr;
+        item = found;
+    }
+    return item;
+}
+
+QStringList Children(const QTreeWidgetItem* item)
+{
+    QStringList texts;
+    for (int i = 0; item && i < item->childCount(); ++i)
+        texts << item->child(i)->text(0);
+    return texts;
+}
+
+QStringList LogLines(const TConvert& wizard)
+{
+    QStringList lines;
+    for (int i = 0; i < wizard.runLog()->count(); ++i)
+        lines << wizard.runLog()->item(i)->text();
+    return lines;
+}
+
+// The rows of a query on a database the wizard has let go.
+QStringList Rows(const QString& database, const QString& sql)
+{
+    fb::Attachment attachment =
+        fb::Attachment::attach(database, {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")});
+    return convertertest::Rows(attachment, sql);
+}
+
+// Whether a blue count is painted in the row of the item, right of its text.
+bool CountPainted(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    const QImage image = tree->viewport()->grab().toImage();
+    const QRect row = tree->visualItemRect(item);
+    const int from = row.left() + QFontMetrics(tree->font()).horizontalAdvance(item->text(0));
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = from; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.blue() > 180 && colour.red() < 90 && colour.green() < 90)
+                return true;
+        }
+    return false;
+}
+
+// On the second page of a source with the tables CUSTOMERS and ORDERS and one relation between
+// them: unselecting a table unselects the relation, selecting the relation selects both tables.
+void CheckSelectionRules(TConvert& wizard)
+{
+    QTreeWidget* tree = wizard.sourceTreePage()->ObjectsTree;
+    QTreeWidgetItem* relation = Node(tree, {QStringLiteral("Relations")})->child(0);
+    QVERIFY(relation);
+    QVERIFY(relation->data(0, BoldRole).toBool());
+    QCheckBox* convert = wizard.sourceTreePage()->cbConvert;
+    tree->setCurrentItem(Node(tree, {QStringLiteral("Tables"), QStringLiteral("CUSTOMERS")}));
+    convert->setChecked(false);
+    QVERIFY(!relation->data(0, BoldRole).toBool());
+    QVERIFY(!wizard.structure()->GetRelation(0)->Convert);
+    tree->setCurrentItem(relation);
+    QCOMPARE(Child<QPushButton>(&wizard, "btnSelectAll")->text(), QStringLiteral("Select All Relations"));
+    QVERIFY(!convert->isChecked());
+    convert->setChecked(true);
+    QVERIFY(wizard.structure()->GetTable(0)->Convert && wizard.structure()->GetTable(1)->Convert);
+    QVERIFY(Node(tree, {QStringLiteral("Tables"), QStringLiteral("CUSTOMERS")})->data(0, BoldRole).toBool());
+}
+
+// Whether the item's text is painted in red.
+bool RedPainted(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    const QImage image = tree->viewport()->grab().toImage();
+    const QRect row = tree->visualItemRect(item);
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = row.left(); x <= row.right() && x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.red() > 180 && colour.green() < 90 && colour.blue() < 90)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+class TestConvertWizard : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    QTemporaryDir m_folder;
+
+    // A wizard whose first page names the fixture folder and a new database in a folder of its own.
+    std::unique_ptr<TConvert> wizardOnFolder(const QString& target, bool create = true)
+    {
+        auto wizard = std::make_unique<TConvert>(nullptr);
+        TSourceTargetPage* page = wizard->sourceTargetPage();
+        page->DataSourceCombo->setCurrentIndex(2);
+        page->DBFName->setText(m_folder.path());
+        page->TargetDBName->setText(target);
+        (create ? page->rbCreate : page->rbConnect)->setChecked(true);
+        page->cbCharSet->setCurrentText(QStringLiteral("UTF8"));
+        return wizard;
+    }
+
+    // The run window's phase titles, as the log saw them while it was open.
+    QStringList m_phases;
+
+    // Through pages 0 to 2 and "Go"; answers how the run window closed.
+    int run(TConvert& wizard, const std::function<void(TConvert&)>& onPage2 = {})
+    {
+        m_phases.clear();
+        connect(&wizard, &TConvert::logged, &wizard, [this, &wizard] {
+            if (auto* form = wizard.findChild<TExecForm*>())
+                if (m_phases.isEmpty() || m_phases.last() != form->phaseText())
+                    m_phases << form->phaseText();
+        });
+        Click(&wizard, "btnNext");
+        if (wizard.currentPage() != 1)
+            return -1;
+        Click(&wizard, "btnNext");
+        if (wizard.currentPage() != 2)
+            return -2;
+        if (onPage2)
+            onPage2(wizard);
+        Click(&wizard, "btnNext");
+        return wizard.lastRunResult();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid() && m_folder.isValid());
+        qputenv("ORVANDALE_HOME", m_home.path().toLocal8Bit());
+        QVERIFY(WriteFolder(m_folder.path()));
+    }
+
+    void firstPageRefusals_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("message");
+        const QString same = QStringLiteral("Please specify different Source and Target databases");
+        const QString noIB = QStringLiteral("Source or Target database must be IB");
+        const QString access = QStringLiteral("Writing Access databases is not available on this platform.");
+        QTest::newRow("Access to Access") << 0 << 0 << same;
+        QTest::newRow("InterBase to InterBase") << 1 << 1 << same;
+        QTest::newRow("dBase to Access") << 2 << 0 << noIB;
+        QTest::newRow("SQL Server to Access") << 3 << 0 << noIB;
+        QTest::newRow("InterBase to Access") << 1 << 0 << access;
+    }
+    void firstPageRefusals()
+    {
+        QFETCH(int, source);
+        QFETCH(int, target);
+        QFETCH(QString, message);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("NEW.FDB"));
+        auto wizard = wizardOnFolder(file);
+        wizard->sourceTargetPage()->DataSourceCombo->setCurrentIndex(source);
+        wizard->sourceTargetPage()->DataTargetCombo->setCurrentIndex(target);
+        BoxAnswerer boxes;
+        Click(wizard.get(), "btnNext");
+        QCOMPARE(boxes.seen, QStringList{QStringLiteral("Error: ") + message});
+        QCOMPARE(wizard->currentPage(), 0);
+        QVERIFY(!wizard->structure());
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(!wizard->gauge()->isVisibleTo(wizard.get()));
+    }
+
+    void runLogLines_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<int>("pointSize");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("underline");
+        QTest::newRow("phase title") << 0 << QColor(Qt::blue) << 16 << true << true;
+        QTest::newRow("create table") << 1 << QColor(0, 0, 128) << 10 << true << false;
+        QTest::newRow("relation") << 2 << QColor(128, 0, 128) << 10 << true << false;
+        QTest::newRow("import data") << 3 << QColor(128, 0, 0) << 10 << true << false;
+        QTest::newRow("done") << 4 << QColor(0, 128, 128) << 8 << false << false;
+        QTest::newRow("error") << 5 << QColor(Qt::red) << 12 << true << false;
+    }
+    void runLogLines()
+    {
+        QFETCH(int, level);
+        QFETCH(QColor, colour);
+        QFETCH(int, pointSize);
+        QFETCH(bool, bold);
+        QFETCH(bool, underline);
+        const RunLogStyle style = RunLogLevelStyle(level);
+        QCOMPARE(style.colour, colour);
+        QCOMPARE(style.pointSize, pointSize);
+        QCOMPARE(style.bold, bold);
+        QCOMPARE(style.underline, underline);
+        TRunLog log;
+        log.resize(400, 300);
+        log.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&log));
+        log.AddLog(QStringLiteral("line"), level);
+        new QListWidgetItem(QStringLiteral("without entry"), &log);
+        QCOMPARE(log.visualItemRect(log.item(0)).height(), 2 * pointSize);
+        QCOMPARE(log.visualItemRect(log.item(1)).height(), 18);
+        log.setLogOn(false);
+        log.AddLog(QStringLiteral("not recorded"), level);
+        QCOMPARE(log.count(), 2);
+    }
+
+    void targetPasswordIsASetting()
+    {
+        const QString file = ConversionSettingsFile();
+        {
+            auto wizard = std::make_unique<TConvert>(nullptr);
+            QCOMPARE(wizard->sourceTargetPage()->edPass->text(), QStringLiteral("quillborn"));
+            QCOMPARE(wizard->sourceTargetPage()->edPass->echoMode(), QLineEdit::Password);
+            QCOMPARE(wizard->sourceTargetPage()->cbCharSet->itemText(0), QStringLiteral("WIN1251"));
+            QVERIFY(wizard->sourceTargetPage()->cbCharSet->findText(QStringLiteral("UTF8")) > 0);
+        }
+        {
+            QSettings settings(file, QSettings::IniFormat);
+            settings.setValue(QStringLiteral("Target/Password"), QStringLiteral("other word"));
+        }
+        auto wizard = std::make_unique<TConvert>(nullptr);
+        QCOMPARE(wizard->sourceTargetPage()->edPass->text(), QStringLiteral("other word"));
+        QFile::remove(file);
+    }
+
+    void sourceTreeOfFolder()
+    {
+        QTemporaryDir folder;
+        auto wizard = wizardOnFolder(folder.filePath(QStringLiteral("NEW.FDB")));
+        wizard->show();
+        QVERIFY(QTest::qWaitForWindowExposed(wizard.get()));
+        BoxAnswerer boxes;
+        Click(wizard.get(), "btnNext");
+        QCOMPARE(boxes.seen, QStringList());
+        QCOMPARE(wizard->currentPage(), 1);
+        QTreeWidget* tree = wizard->sourceTreePage()->ObjectsTree;
+        QCOMPARE(Children(tree->invisibleRootItem()), (QStringList{QStringLiteral("Tables"), QStringLiteral("Relations")}));
+        QCOMPARE(Children(Node(tree, {QStringLiteral("Tables")})),
+                 (QStringList{QStringLiteral("A_BIG.DBF"), QStringLiteral("B_ORDERS.DBF")}));
+        QTreeWidgetItem* fields = Node(tree, {QStringLiteral("Tables"), QStringLiteral("B_ORDERS.DBF"), QStringLiteral("Fields")});
+        QTreeWidgetItem* indexes = Node(tree, {QStringLiteral("Tables"), QStringLiteral("B_ORDERS.DBF"), QStringLiteral("Indexes")});
+        QVERIFY(fields && indexes);
+        tree->expandAll();
+        QCOMPARE(fields->data(0, CountRole).toInt(), 3);
+        QVERIFY(CountPainted(tree, fields));
+        QVERIFY(!CountPainted(tree, indexes));
+        QVERIFY(fields->data(0, BoldRole).toBool());
+
+        // The group lists its fields beside the tree; the table offers "Convert".
+        tree->setCurrentItem(fields);
+        QCOMPARE(wizard->sourceTreePage()->lblDescr->text(), QStringLiteral("B_ORDERS.DBF. Fields:"));
+        QCOMPARE(wizard->sourceTreePage()->gridFeatures->rowCount(), 3);
+        tree->setCurrentItem(fields->parent());
+        QCheckBox* convert = wizard->sourceTreePage()->cbConvert;
+        QVERIFY(convert->isVisibleTo(wizard.get()) && convert->isChecked());
+        convert->setChecked(false);
+        QVERIFY(!fields->parent()->data(0, BoldRole).toBool());
+        QVERIFY(!fields->data(0, BoldRole).toBool());
+        Click(wizard.get(), "btnInvert");
+        QVERIFY(wizard->structure()->GetTable(1)->Convert);
+        QVERIFY(!wizard->structure()->GetTable(0)->Convert);
+        QVERIFY(convert->isChecked());
+
+        // Back, the big table selected again, then unselected: page 2 follows each choice.
+        Click(wizard.get(), "btnNext");
+        QCOMPARE(wizard->currentPage(), 2);
+        QTreeWidget* target = wizard->offersPage()->TargetTree;
+        QCOMPARE(Children(Node(target, {QStringLiteral("Tables")})), QStringList{QStringLiteral("B_ORDERS.DBF")});
+        QVERIFY(wizard->offersPage()->gbCommon->isVisibleTo(wizard.get()));
+        Click(wizard.get(), "btnBack");
+        Click(wizard.get(), "btnSelectAll");
+        Click(wizard.get(), "btnNext");
+        QCOMPARE(Children(Node(target, {QStringLiteral("Tables")})),
+                 (QStringList{QStringLiteral("A_BIG.DBF"), QStringLiteral("B_ORDERS.DBF")}));
+        QCOMPARE(Child<QPushButton>(wizard.get(), "btnNext")->text(), QStringLiteral("Go"));
+
+        // A date column has no length: NUMERIC then gets one, and both sizes are offered.
+        TOffersPage* offers = wizard->offersPage();
+        target->setCurrentItem(
+            Node(target, {QStringLiteral("Tables"), QStringLiteral("B_ORDERS.DBF"), QStringLiteral("Fields"), QStringLiteral("SOLD")}));
+        QVERIFY(offers->gbField->isVisibleTo(wizard.get()));
+        QVERIFY(!offers->spinLength->isVisibleTo(offers->gbField));
+        emit offers->cbDstType->textActivated(QStringLiteral("NUMERIC"));
+        QVERIFY(offers->spinLength->isVisibleTo(offers->gbField));
+        QVERIFY(offers->spinPrecision->isVisibleTo(offers->gbField));
+        QCOMPARE(offers->spinLength->value(), 9);
+        QCOMPARE(offers->spinPrecision->value(), 1);
+    }
+
+    void selectionAndBoxesOnRelations()
+    {
+        using namespace memorysource;
+        auto source = std::make_unique<MemorySource>();
+        source->tables = {{QStringLiteral("CUSTOMERS"), {QStringLiteral("ID"), QStringLiteral("NAME")},
+                           {{QStringLiteral("PK_CUSTOMERS"), {QStringLiteral("ID")}, true}}},
+                          {QStringLiteral("ORDERS"), {QStringLiteral("ID"), QStringLiteral("CUSTOMER_ID"), QStringLiteral("NOTE")},
+                           {{QStringLiteral("PK_ORDERS"), {QStringLiteral("ID")}, true},
+                            {QStringLiteral("IDX_NOTE"), {QStringLiteral("NOTE")}}}},
+                          {QStringLiteral("ORDER"), {QStringLiteral("ID")}}};
+        source->relations = {{QStringLiteral("FK_ORDERS"), QStringLiteral("ORDERS"), {QStringLiteral("CUSTOMER_ID")},
+                              QStringLiteral("CUSTOMERS"), {QStringLiteral("ID")}}};
+        TConvert wizard(nullptr);
+        wizard.Connect(std::move(source), DatabaseKind::InterBase, fb::Attachment());
+        QTreeWidget* tree = wizard.sourceTreePage()->ObjectsTree;
+        QCOMPARE(Node(tree, {QStringLiteral("Tables"), QStringLiteral("ORDERS"), QStringLiteral("Indexes")})->data(0, CountRole).toInt(), 2);
+
+        CheckSelectionRules(wizard);
+
+        Click(&wizard, "btnNext");
+        QCOMPARE(wizard.currentPage(), 2);
+        TOffersPage* offers = wizard.offersPage();
+        QTreeWidget* target = offers->TargetTree;
+        // A reserved word gets a new name: that table is drawn red, the others are not.
+        wizard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+        QTreeWidgetItem* renamed = Node(target, {QStringLiteral("Tables"), QStringLiteral("ORDER")});
+        QTreeWidgetItem* kept = Node(target, {QStringLiteral("Tables"), QStringLiteral("ORDERS")});
+        QVERIFY(renamed->data(0, ChangedRole).toBool() && !kept->data(0, ChangedRole).toBool());
+        QVERIFY(RedPainted(target, renamed));
+        QVERIFY(!RedPainted(target, kept));
+        const QStringList orderIndexes = {QStringLiteral("Tables"), QStringLiteral("ORDERS"), QStringLiteral("Indexes")};
+        QTreeWidgetItem* indexes = Node(target, orderIndexes);
+        target->setCurrentItem(indexes->child(0));
+        QVERIFY(offers->edIndexName->isReadOnly());
+        target->setCurrentItem(indexes->child(1));
+        QVERIFY(!offers->edIndexName->isReadOnly());
+        offers->edIndexName->setText(QStringLiteral("note index"));
+        Click(offers->gbIndex, "btnApply");
+        QCOMPARE(offers->edIndexName->text(), QStringLiteral("\"note index\""));
+        QCOMPARE(ObjectOf<TConvIndex>(indexes->child(1))->DstName, QStringLiteral("\"note index\""));
+
+        target->setCurrentItem(Node(target, {QStringLiteral("Relations"), QStringLiteral("FK_ORDERS")}));
+        QCOMPARE(offers->memoRelationFields->toPlainText(), QStringLiteral("CUSTOMER_ID"));
+        QCOMPARE(offers->memoForeignFields->toPlainText(), QStringLiteral("ID"));
+        QCOMPARE(offers->lblOnDelete->text(), QStringLiteral("RESTRICT"));
+        offers->edRelationName->setText(QStringLiteral("orders of a customer"));
+        Click(offers->gbRelation, "btnApply");
+        QCOMPARE(wizard.structure()->GetRelation(0)->Name, QStringLiteral("\"orders of a customer\""));
+
+        // A name over 31 bytes keeps "Go" from starting, naming it.
+        const QString longName = QStringLiteral("CUSTOMERS_OF_THE_NORTHERN_REGION_2024");
+        target->setCurrentItem(Node(target, {QStringLiteral("Tables"), QStringLiteral("CUSTOMERS")}));
+        offers->edTableName->setText(longName);
+        Click(offers->gbTable, "btnApply");
+        BoxAnswerer boxes;
+        Click(&wizard, "btnNext");
+        QCOMPARE(wizard.currentPage(), 2);
+        QCOMPARE(boxes.seen.size(), 1);
+        QVERIFY2(boxes.seen.at(0).contains(longName), qPrintable(boxes.seen.at(0)));
+        QCOMPARE(wizard.lastRunResult(), 0);
+    }
+
+    void connectionStrings_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("rebuilt");
+        QTest::newRow("FreeTDS") << QStringLiteral("Driver={FreeTDS};Server=db;Port=1433;Database=shop;UID=sa;PWD={a;b}}c};TDS_Version=7.4")
+                                 << QStringLiteral("shop") << QStringLiteral("a;b}c")
+                                 << QStringLiteral("DRIVER={FreeTDS};SERVER=db;PORT=1433;DATABASE=shop;UID=sa;PWD={a;b}}c};TDS_Version=7.4");
+        QTest::newRow("braced file name") << QStringLiteral("DRIVER={SQLite3};Database={/data/a;b.db}")
+                                          << QStringLiteral("/data/a;b.db") << QString()
+                                          << QStringLiteral("DRIVER={SQLite3};DATABASE={/data/a;b.db}");
+        QTest::newRow("older keys") << QStringLiteral("Driver={FreeTDS};Address=db;Initial Catalog=shop;User ID=sa;Password=pw")
+                                    << QStringLiteral("shop") << QStringLiteral("pw")
+                                    << QStringLiteral("DRIVER={FreeTDS};SERVER=db;DATABASE=shop;UID=sa;PWD=pw");
+    }
+    void connectionStrings()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, database);
+        QFETCH(QString, password);
+        QFETCH(QString, rebuilt);
+        const OdbcConnectionFields fields = ParseOdbcConnectionString(text);
+        QCOMPARE(fields.database, database);
+        QCOMPARE(fields.password, password);
+        QCOMPARE(BuildOdbcConnectionString(fields), rebuilt);
+        QCOMPARE(ParseOdbcConnectionString(rebuilt), fields);
+        OdbcConnectionDialog dialog(text);
+        QCOMPARE(dialog.connectionString(), rebuilt);
+    }
+
+    void connectionDialog()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("scratch.db"));
+        const QStringList drivers = OdbcDriverNames();
+        if (!drivers.contains(QStringLiteral("SQLite3")))
+            QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
+        OdbcConnectionDialog dialog(QStringLiteral("DRIVER={SQLite3};Database=%1;PWD=hidden word").arg(file));
+        auto* driver = Child<QComboBox>(&dialog, "cbDriver");
+        if (drivers.contains(QStringLiteral("FreeTDS")))
+            QCOMPARE(driver->itemText(0), QStringLiteral("FreeTDS"));
+        QCOMPARE(driver->currentText(), QStringLiteral("SQLite3"));
+        QCOMPARE(Child<QLineEdit>(&dialog, "edPassword")->echoMode(), QLineEdit::Password);
+        QCOMPARE(dialog.testConnection(), QString());
+        driver->setCurrentText(QStringLiteral("No Such Driver"));
+        const QString failure = dialog.testConnection();
+        QVERIFY(!failure.isEmpty());
+        QVERIFY2(!failure.contains(QStringLiteral("hidden word")), qPrintable(failure));
+
+        TConvert wizard(nullptr);
+        wizard.sourceTargetPage()->DataSourceCombo->setCurrentIndex(3);
+        QVERIFY(wizard.sourceTargetPage()->btnSrcSQL->isVisibleTo(&wizard));
+        QVERIFY(!wizard.sourceTargetPage()->srcPass->isVisibleTo(&wizard));
+        wizard.sourceTargetPage()->setConnectionString(dialog.connectionString());
+        QVERIFY(!wizard.sourceTargetPage()->SrcSQLDB->text().contains(QStringLiteral("hidden word")));
+        QCOMPARE(wizard.sourceTargetPage()->sourceChoice().location, dialog.connectionString());
+    }
+
+    // The second page on a scratch SQLite database with a foreign key, read through ODBC.
+    void sourceTreeThroughOdbc()
+    {
+        if (!OdbcDriverNames().contains(QStringLiteral("SQLite3")))
+            QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
+        QTemporaryDir folder;
+        const QString connection = QStringLiteral("DRIVER={SQLite3};Database=%1").arg(folder.filePath(QStringLiteral("shop.db")));
+        {
+            UnixOdbcCatalog scratch(connection);
+            scratch.execute(QStringLiteral("create table CUSTOMERS (ID integer primary key, NAME varchar(20))"));
+            scratch.execute(QStringLiteral("create table ORDERS (ID integer primary key, "
+                                           "CUSTOMER_ID integer references CUSTOMERS (ID), NOTE varchar(40))"));
+        }
+        auto wizard = wizardOnFolder(folder.filePath(QStringLiteral("NEW.FDB")));
+        wizard->sourceTargetPage()->DataSourceCombo->setCurrentIndex(3);
+        wizard->sourceTargetPage()->setConnectionString(connection);
+        BoxAnswerer boxes;
+        Click(wizard.get(), "btnNext");
+        QCOMPARE(boxes.seen, QStringList());
+        QCOMPARE(wizard->currentPage(), 1);
+        QTreeWidget* tree = wizard->sourceTreePage()->ObjectsTree;
+        QCOMPARE(Children(Node(tree, {QStringLiteral("Tables")})), (QStringList{QStringLiteral("CUSTOMERS"), QStringLiteral("ORDERS")}));
+        QCOMPARE(Node(tree, {QStringLiteral("Tables"), QStringLiteral("ORDERS"), QStringLiteral("Fields")})->data(0, CountRole).toInt(), 3);
+        QCOMPARE(Children(Node(tree, {QStringLiteral("Relations")})).size(), 1);
+        CheckSelectionRules(*wizard);
+
+        // A refused connection opens the connection dialog for one more try.
+        wizard->Back();
+        wizard->sourceTargetPage()->rbConnect->setChecked(true);
+        wizard->sourceTargetPage()->setConnectionString(QStringLiteral("DRIVER={No Such Driver};PWD=hidden word"));
+        boxes.connection = [&](OdbcConnectionDialog& dialog) {
+            Child<QComboBox>(&dialog, "cbDriver")->setCurrentText(QStringLiteral("SQLite3"));
+            Child<QLineEdit>(&dialog, "edDatabase")->setText(folder.filePath(QStringLiteral("shop.db")));
+            Child<QLineEdit>(&dialog, "edPassword")->clear();
+            dialog.accept();
+        };
+        Click(wizard.get(), "btnNext");
+        QVERIFY2(boxes.seen.size() == 1, qPrintable(boxes.seen.join(u'\n')));
+        QCOMPARE(wizard->currentPage(), 1);
+        QCOMPARE(wizard->sourceTargetPage()->connectionString(),
+                 BuildOdbcConnectionString(ParseOdbcConnectionString(connection)));
+        // Cancelled, the dialog leaves the refusal standing.
+        wizard->Back();
+        wizard->sourceTargetPage()->setConnectionString(QStringLiteral("DRIVER={No Such Driver};PWD=hidden word"));
+        boxes.connection = nullptr;
+        boxes.seen.clear();
+        Click(wizard.get(), "btnNext");
+        QCOMPARE(boxes.seen.size(), 2);
+        QVERIFY(boxes.seen.at(1).startsWith(QStringLiteral("Error: ")));
+        QVERIFY2(!boxes.seen.at(1).contains(QStringLiteral("hidden word")), qPrintable(boxes.seen.at(1)));
+        QCOMPARE(wizard->currentPage(), 0);
+        QVERIFY(!wizard->structure());
+    }
+
+    void accessSourceNeedsAFile()
+    {
+        QTemporaryDir folder;
+        auto wizard = wizardOnFolder(folder.filePath(QStringLiteral("NEW.FDB")));
+        wizard->sourceTargetPage()->DataSourceCombo->setCurrentIndex(0);
+        wizard->sourceTargetPage()->DBName->setText(folder.filePath(QStringLiteral("missing.mdb")));
+        BoxAnswerer boxes;
+        Click(wizard.get(), "btnNext");
+        QCOMPARE(boxes.seen.size(), 1);
+        QVERIFY2(boxes.seen.at(0).contains(QStringLiteral("missing.mdb")), qPrintable(boxes.seen.at(0)));
+        QCOMPARE(wizard->currentPage(), 0);
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("NEW.FDB"))));
+    }
+
+    void runConvertsFolder()
+    {
+        QTemporaryDir folder;
+        const QString database = folder.filePath(QStringLiteral("NEW.FDB"));
+        {
+            auto wizard = wizardOnFolder(database);
+            wizard->show();
+            BoxAnswerer boxes;
+            QCOMPARE(run(*wizard), int(TExecForm::ResultOK));
+            QCOMPARE(boxes.seen, QStringList());
+            QCOMPARE(wizard->currentPage(), 3);
+            QCOMPARE(m_phases, (QStringList{QStringLiteral("Creating the tables ..."), QStringLiteral("Importing tables' data ..."),
+                                            QStringLiteral("Altering the tables ..."), QStringLiteral("Creating the foreign keys ...")}));
+            const QStringList lines = LogLines(*wizard);
+            QVERIFY(lines.contains(QStringLiteral("Start import data for table \"B_ORDERS.DBF\"")));
+            for (const QString& line : lines)
+                QVERIFY2(!line.contains(QStringLiteral("quillborn")), qPrintable(line));
+            // The banner, driven tick by tick, then its line.
+            QVERIFY(wizard->bannerTimer().isActive());
+            wizard->bannerTimer().stop();
+            wizard->BannerTick();
+            QVERIFY(wizard->runLog()->bannerShown());
+            QCOMPARE(wizard->bannerTimer().interval(), 3000);
+            const QImage banner = wizard->runLog()->viewport()->grab().toImage();
+            QCOMPARE(banner.pixelColor(banner.width() / 2, 2), QColor(Qt::cyan));
+            wizard->BannerTick();
+            QVERIFY(!wizard->runLog()->bannerShown());
+            QCOMPARE(wizard->runLog()->lastLine(), QStringLiteral("Conversion successfully completed!"));
+            QCOMPARE(LogLines(*wizard).size(), lines.size() + 1);
+        }
+        QCOMPARE(Rows(database, QStringLiteral("select count(*) from \"A_BIG.DBF\"")), QStringList{QString::number(BigRows)});
+        QCOMPARE(Rows(database, QStringLiteral("select PRICE from \"B_ORDERS.DBF\" order by ID")),
+                 (QStringList{QStringLiteral("10.50"), QStringLiteral("7.25"), QStringLiteral("0.00")}));
+    }
+
+    void stopDuringData()
+    {
+        QTemporaryDir folder;
+        const QString database = folder.filePath(QStringLiteral("NEW.FDB"));
+        {
+            auto wizard = wizardOnFolder(database);
+            BoxAnswerer boxes;
+            connect(wizard.get(), &TConvert::logged, wizard.get(), [&](const QString& text) {
+                if (text.startsWith(QStringLiteral("Start import data for table \"A_BIG")))
+                    if (auto* form = wizard->findChild<TExecForm*>())
+                        QMetaObject::invokeMethod(Child<QPushButton>(form, "btnStop"), "click", Qt::QueuedConnection);
+            });
+            QCOMPARE(run(*wizard), int(TExecForm::ResultAbort));
+            const QStringList lines = LogLines(*wizard);
+            QCOMPARE(lines.last(), QStringLiteral("Process was interrupted by user!"));
+            QCOMPARE(m_phases.last(), QStringLiteral("Please wait for exit conversion ..."));
+            QVERIFY(!lines.contains(QStringLiteral("Start import data for table \"B_ORDERS.DBF\"")));
+            QVERIFY(!lines.contains(QStringLiteral("Import additional information ...")));
+            QVERIFY(!lines.contains(QStringLiteral("Import relations ...")));
+            QVERIFY(!wizard->bannerTimer().isActive());
+        }
+        // STOP acts after the table being copied.
+        QCOMPARE(Rows(database, QStringLiteral("select count(*) from \"A_BIG.DBF\"")), QStringList{QString::number(BigRows)});
+        QCOMPARE(Rows(database, QStringLiteral("select count(*) from \"B_ORDERS.DBF\"")), QStringList{QStringLiteral("0")});
+    }
+
+    void failingTable()
+    {
+        testsupport::TempDatabase database(QStringLiteral("create table \"B_ORDERS.DBF\" (X integer);\ncommit;\n"));
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        auto wizard = wizardOnFolder(database.path(), false);
+        BoxAnswerer boxes;
+        QCOMPARE(run(*wizard), int(TExecForm::ResultCancel));
+        const QString error = QStringLiteral("Table \"B_ORDERS.DBF\" already exist");
+        QCOMPARE(boxes.seen.size(), 2);
+        QVERIFY(boxes.seen.at(0).startsWith(QStringLiteral("Collision: The table \"B_ORDERS.DBF\" is already exist.")));
+        QCOMPARE(boxes.seen.at(1), QStringLiteral("Error!: ") + error);
+        QCOMPARE(wizard->runLog()->lastLine(), error);
+        QVERIFY(!LogLines(*wizard).contains(QStringLiteral("Import data ...")));
+        QVERIFY(!wizard->bannerTimer().isActive());
+    }
+
+    void writeToLogUnticked()
+    {
+        QTemporaryDir folder;
+        auto wizard = wizardOnFolder(folder.filePath(QStringLiteral("NEW.FDB")));
+        connect(wizard.get(), &TConvert::logged, wizard.get(), [&] {
+            if (auto* form = wizard->findChild<TExecForm*>())
+                Child<QCheckBox>(form, "cbWriteLog")->setChecked(false);
+        });
+        QCOMPARE(run(*wizard), int(TExecForm::ResultOK));
+        QCOMPARE(LogLines(*wizard), QStringList{QStringLiteral("Import tables ...")});
+        QVERIFY(!wizard->logOn());
+        // A later run window shows that nothing is recorded.
+        TExecForm next(*wizard, *wizard->structure(), true);
+        QVERIFY(!Child<QCheckBox>(&next, "cbWriteLog")->isChecked());
+    }
+
+    void importDataUnticked()
+    {
+        QTemporaryDir folder;
+        const QString database = folder.filePath(QStringLiteral("NEW.FDB"));
+        {
+            auto wizard = wizardOnFolder(database);
+            QCOMPARE(run(*wizard, [](TConvert& shown) { shown.offersPage()->cbImportData->setChecked(false); }),
+                     int(TExecForm::ResultOK));
+            QVERIFY(!m_phases.contains(QStringLiteral("Importing tables' data ...")));
+            QCOMPARE(m_phases.size(), 3);
+            const QStringList lines = LogLines(*wizard);
+            QVERIFY(lines.contains(QStringLiteral("Import tables ...")));
+            QVERIFY(lines.contains(QStringLiteral("Import relations ...")));
+            for (const QString& line : lines)
+                QVERIFY2(!line.startsWith(QStringLiteral("Import data")) && !line.startsWith(QStringLiteral("Start import data")),
+                         qPrintable(line));
+        }
+        QCOMPARE(Rows(database, QStringLiteral("select count(*) from \"B_ORDERS.DBF\"")), QStringList{QStringLiteral("0")});
+    }
+
+    void exitAsksFirst()
+    {
+        QTemporaryDir folder;
+        auto wizard = wizardOnFolder(folder.filePath(QStringLiteral("NEW.FDB")));
+        wizard->show();
+        Click(wizard.get(), "btnNext");
+        QCOMPARE(wizard->currentPage(), 1);
+        wizard->structure()->GetTable(0)->SetConvert(false);
+        BoxAnswerer boxes;
+        boxes.answers = {QMessageBox::No, QMessageBox::Yes};
+        Click(wizard.get(), "btnExit");
+        QCOMPARE(boxes.seen, QStringList{QStringLiteral("Confirmation: Are you sure you wish to quit Ferrim")});
+        QVERIFY(wizard->isVisible());
+        QCOMPARE(wizard->currentPage(), 1);
+        QCOMPARE(wizard->sourceTargetPage()->DBFName->text(), m_folder.path());
+        QVERIFY(wizard->structure() && !wizard->structure()->GetTable(0)->Convert);
+        Click(wizard.get(), "btnExit");
+        QVERIFY(!wizard->isVisible());
+        QVERIFY(!wizard->structure());
+    }
+};
+
+QTEST_MAIN(TestConvertWizard)
+#include "tst_convertwizard.moc"

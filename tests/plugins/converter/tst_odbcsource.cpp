@@ -1,0 +1,571 @@
+// The SQL Server source: connection strings with the password masked, the installed drivers, the
+// column text of every SQL Server type read through a fake catalogue, keys and indexes (one that
+// names a missing column is left out whole), foreign keys paired in key order, a whole run into
+// a database in a temporary folder, and the real ODBC path on a scratch SQLite database.
+#include "ErrorText.h"
+#include "FakeOdbcCatalog.h"
+#include "MemorySource.h"
+#include "TargetDatabase.h"
+
+#include "core/ConvIndex.h"
+#include "core/ConvRelation.h"
+#include "core/OdbcConnection.h"
+#include "core/OdbcSource.h"
+#include "core/SQLCTable.h"
+#include "core/SQLField.h"
+#include "core/UnixOdbcCatalog.h"
+
+#include "support/TempDatabase.h"
+
+#include "fb/Attachment.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace converter;
+using convertertest::Attach;
+using convertertest::ErrorOf;
+using convertertest::Rows;
+using convertertest::RunAll;
+using fakeodbc::Column;
+using fakeodbc::FakeOdbcCatalog;
+using fakeodbc::FakeTable;
+
+namespace {
+
+class LevelHost : public memorysource::RecordingHost {
+public:
+    CollisionAnswer askCollision(const QString& message) override
+    {
+        questions << message;
+        return CollisionAnswer::Delete;
+    }
+    void addLog(const QString& text, int level) override
+    {
+        RecordingHost::addLog(text, level);
+        levels << level;
+    }
+    // The lines logged at a level.
+    QStringList at(int level) const
+    {
+        QStringList lines;
+        for (int i = 0; i < log.size(); ++i)
+            if (levels.value(i) == level)
+                lines << log.at(i);
+        return lines;
+    }
+    QList<int> levels;
+};
+
+OdbcColumn NotNull(OdbcColumn column)
+{
+    column.nullable = false;
+    return column;
+}
+
+OdbcColumn Identity(OdbcColumn column)
+{
+    column.autoIncrement = true;
+    column.nullable = false;
+    return column;
+}
+
+OdbcColumn Described(OdbcColumn column, const QString& text)
+{
+    column.description = text;
+    return column;
+}
+
+OdbcForeignKeyColumn KeyColumn(const QString& name, const QString& table, const QString& column,
+                               const QString& foreignTable, const QString& foreignColumn, int sequence)
+{
+    OdbcForeignKeyColumn key;
+    key.name = name;
+    key.table = {QStringLiteral("dbo"), table};
+    key.column = column;
+    key.foreignTable = {QStringLiteral("dbo"), foreignTable};
+    key.foreignColumn = foreignColumn;
+    key.sequence = sequence;
+    return key;
+}
+
+std::unique_ptr<FakeOdbcCatalog> Catalog(const QList<FakeTable>& tables)
+{
+    auto catalog = std::make_unique<FakeOdbcCatalog>();
+    catalog->tables_ = tables;
+    return catalog;
+}
+
+// Each column of a table with its type as Firebird stores it: type code, sub type, scale,
+// precision, character length and character set.
+QStringList StoredTypes(fb::Attachment& attachment, const QString& table)
+{
+    return Rows(attachment,
+                QStringLiteral("select trim(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, coalesce(F.RDB$FIELD_SUB_TYPE, 0), "
+                               "F.RDB$FIELD_SCALE, coalesce(F.RDB$FIELD_PRECISION, 0), coalesce(F.RDB$CHARACTER_LENGTH, 0), "
+                               "coalesce(trim(C.RDB$CHARACTER_SET_NAME), '') "
+                               "from RDB$RELATION_FIELDS RF join RDB$FIELDS F on F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                               "left join RDB$CHARACTER_SETS C on C.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
+                               "and F.RDB$FIELD_TYPE in (14, 37, 261) "
+                               "where RF.RDB$RELATION_NAME = '%1' order by RF.RDB$FIELD_POSITION")
+                    .arg(table));
+}
+
+// The SQLite ODBC driver by its registered name, or by its library where it is not registered;
+// empty when it is not installed.
+QString SqliteDriver()
+{
+    for (const QString& name : OdbcDriverNames())
+        if (name == QLatin1String("SQLite3"))
+            return name;
+    for (const QString& folder : {QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc"), QStringLiteral("/usr/lib/odbc"),
+                                  QStringLiteral("/usr/local/lib/odbc"), QStringLiteral("/usr/local/lib")}) {
+        const QFileInfo library(QDir(folder).filePath(QStringLiteral("libsqlite3odbc.so")));
+        if (library.exists())
+            return library.absoluteFilePath();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestOdbcSource : public QObject {
+    Q_OBJECT
+
+private slots:
+    void masksPassword_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("masked");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("PWD") << QStringLiteral("DRIVER={FreeTDS};SERVER=db;UID=sa;PWD=secret;DATABASE=shop")
+                             << QStringLiteral("DRIVER={FreeTDS};SERVER=db;UID=sa;PWD=***;DATABASE=shop")
+                             << QStringLiteral("secret");
+        QTest::newRow("Password, any case, last") << QStringLiteral("DSN=shop;password=secret")
+                                                  << QStringLiteral("DSN=shop;password=***") << QStringLiteral("secret");
+        QTest::newRow("braces with ; and }} inside") << QStringLiteral("UID=sa;Pwd={se;cr}}et};SERVER=db")
+                                                     << QStringLiteral("UID=sa;Pwd=***;SERVER=db")
+                                                     << QStringLiteral("se;cr}et");
+        QTest::newRow("blanks around the key") << QStringLiteral("UID=sa; PWD = x;y") << QStringLiteral("UID=sa; PWD =***;y")
+                                               << QStringLiteral("x");
+        QTest::newRow("unclosed brace hides the rest") << QStringLiteral("PWD={abc;SERVER=db") << QStringLiteral("PWD=***")
+                                                       << QStringLiteral("{abc;SERVER=db");
+        QTest::newRow("both keys") << QStringLiteral("PWD=a;Password={b}") << QStringLiteral("PWD=***;Password=***")
+                                   << QStringLiteral("a");
+        QTest::newRow("other keys stay") << QStringLiteral("DSN=shop;OLDPWD=x;PWDX=y;UID=pwd")
+                                         << QStringLiteral("DSN=shop;OLDPWD=x;PWDX=y;UID=pwd") << QString();
+        QTest::newRow("braced value naming a key") << QStringLiteral("APP={PWD=no};PWD=yes")
+                                                   << QStringLiteral("APP={PWD=no};PWD=***") << QStringLiteral("yes");
+    }
+    void masksPassword()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, masked);
+        QFETCH(QString, password);
+        QCOMPARE(MaskOdbcPassword(text), masked);
+        QCOMPARE(OdbcPasswordOf(text), password);
+    }
+
+    void refusedConnectionHidesPassword()
+    {
+        const QString error = ErrorOf([] {
+            UnixOdbcCatalog catalog(QStringLiteral("DRIVER={No Such Driver};UID=sa;PWD={top;secret}"));
+        });
+        QVERIFY2(error.startsWith(QStringLiteral("Could not connect to DRIVER={No Such Driver};UID=sa;PWD=***:\n")),
+                 qPrintable(error));
+        QVERIFY(!error.contains(QStringLiteral("secret")));
+    }
+
+    void listsFreeTdsFirst()
+    {
+        const QStringList drivers = OdbcDriverNames();
+        if (drivers.isEmpty())
+            QSKIP("unixODBC knows no driver here");
+        const auto freeTds = std::find_if(drivers.cbegin(), drivers.cend(), [](const QString& name) {
+            return name.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive);
+        });
+        if (freeTds != drivers.cend())
+            QCOMPARE(drivers.first(), *freeTds);
+        QCOMPARE(QSet<QString>(drivers.cbegin(), drivers.cend()).size(), drivers.size());
+    }
+
+    void columnText_data()
+    {
+        QTest::addColumn<OdbcColumn>("column");
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("sourceType");
+        const auto row = [](const char* name, const OdbcColumn& column, const QString& text, const QString& type, int dialect = 3) {
+            QTest::newRow(name) << column << dialect << text << type;
+        };
+        row("money", Column("M", SQL_DECIMAL, "money", 19, 4), "M NUMERIC(18,4)", "Currency");
+        row("smallmoney", Column("M", SQL_DECIMAL, "smallmoney", 10, 4), "M NUMERIC(18,4)", "Currency");
+        row("decimal(12,3)", Column("D", SQL_DECIMAL, "decimal", 12, 3), "D NUMERIC(12,3)", "Decimal");
+        row("numeric(4,2)", Column("D", SQL_NUMERIC, "numeric", 4, 2), "D NUMERIC(4,2)", "Numeric");
+        row("numeric(9,0)", Column("D", SQL_NUMERIC, "numeric", 9, 0), "D INTEGER", "Numeric");
+        row("numeric(12,0)", Column("D", SQL_NUMERIC, "numeric", 12, 0), "D BIGINT", "Numeric");
+        row("decimal(38,2)", Column("D", SQL_DECIMAL, "decimal", 38, 2), "D DOUBLE PRECISION", "Decimal");
+        row("bigint", Column("B", SQL_BIGINT, "bigint", 19), "B BIGINT", "Long");
+        row("bigint, dialect 1", Column("B", SQL_BIGINT, "bigint", 19), "B DOUBLE PRECISION", "Long", 1);
+        row("int", Column("I", SQL_INTEGER, "int", 10), "I INTEGER", "Integer");
+        row("int identity", Identity(Column("I", SQL_INTEGER, "int identity", 10)), "I INTEGER NOT NULL ", "Integer");
+        row("smallint", Column("S", SQL_SMALLINT, "smallint", 5), "S SMALLINT", "Short");
+        row("tinyint", Column("S", SQL_TINYINT, "tinyint", 3), "S SMALLINT", "Unsigned byte");
+        row("real", Column("R", SQL_REAL, "real", 24), "R FLOAT", "Float");
+        row("float", Column("R", SQL_FLOAT, "float", 53), "R DOUBLE PRECISION", "Double");
+        row("nvarchar(40)", Column("N", SQL_WVARCHAR, "nvarchar", 40), "N VARCHAR(40) CHARACTER SET UTF8", "Wide char");
+        row("nchar(10)", Column("N", SQL_WCHAR, "nchar", 10), "N VARCHAR(10) CHARACTER SET UTF8", "Wide char");
+        row("nvarchar(max)", Column("N", SQL_WVARCHAR, "nvarchar", 0), "N BLOB sub_type 1 CHARACTER SET UTF8", "Wide char");
+        row("ntext", Column("N", SQL_WLONGVARCHAR, "ntext", 1073741823), "N BLOB sub_type 1 CHARACTER SET UTF8", "Wide char");
+        row("nvarchar(4000) NOT NULL", NotNull(Column("N", SQL_WVARCHAR, "nvarchar", 4000)),
+            "N VARCHAR(4000) CHARACTER SET UTF8 NOT NULL ", "Wide char");
+        row("varchar(40)", Column("V", SQL_VARCHAR, "varchar", 40), "V VARCHAR(40)", "Char");
+        row("varchar(8000)", Column("V", SQL_VARCHAR, "varchar", 8000), "V VARCHAR(8000)", "Char");
+        row("varchar(max)", Column("V", SQL_VARCHAR, "varchar", 0), "V BLOB sub_type 1", "Char");
+        row("text", Column("V", SQL_LONGVARCHAR, "text", 2147483647), "V BLOB sub_type 1", "Char");
+        row("char(10)", Column("C", SQL_CHAR, "char", 10), "C CHAR(10)", "Char");
+        row("bit", Column("F", SQL_BIT, "bit", 1), "F CHAR(1)", "Boolean");
+        row("datetime", Column("T", SQL_TYPE_TIMESTAMP, "datetime", 23, 3), "T TIMESTAMP", "Date and Time");
+        row("date", Column("T", SQL_TYPE_DATE, "date", 10), "T DATE", "DB Date");
+        row("date, dialect 1", Column("T", SQL_TYPE_DATE, "date", 10), "T TIMESTAMP", "DB Date", 1);
+        row("time", Column("T", SQL_TYPE_TIME, "time", 8), "T TIME", "DB Time");
+        row("uniqueidentifier", Column("G", SQL_GUID, "uniqueidentifier", 36), "G CHAR(36)", "GUID");
+        row("varbinary", Column("X", SQL_VARBINARY, "varbinary", 16), "X BLOB sub_type 0", "Bytes");
+        row("image", Column("X", SQL_LONGVARBINARY, "image", 2147483647), "X BLOB sub_type 0", "Bytes");
+    }
+    void columnText()
+    {
+        QFETCH(OdbcColumn, column);
+        QFETCH(int, dialect);
+        QFETCH(QString, text);
+        QFETCH(QString, sourceType);
+        OdbcSource source(Catalog({{{QStringLiteral("dbo"), QStringLiteral("T")}, {column}}}));
+        memorysource::RecordingHost host;
+        TConvertStructure structure(source, host);
+        structure.context().dialect = dialect;
+        QCOMPARE(structure.TableCount(), 1);
+        TConvertTable* table = structure.GetTable(0);
+        structure.Prepare(DatabaseKind::InterBase);
+        auto* field = dynamic_cast<TSQLField*>(table->GetField(0));
+        QVERIFY(field);
+        QCOMPARE(field->ColumnText(), text);
+        QCOMPARE(field->GetSrcType(), sourceType);
+        QCOMPARE(field->AutoInc, column.autoIncrement);
+        QVERIFY(!field->Changed);
+    }
+
+    void typeWithoutEquivalentIsMarked()
+    {
+        OdbcSource source(Catalog({{{QStringLiteral("dbo"), QStringLiteral("T")},
+                                    {Column(QStringLiteral("V"), -150, QStringLiteral("sql_variant"), 8016),
+                                     Column(QStringLiteral("I"), SQL_INTEGER, QStringLiteral("int"), 10)}}}));
+        memorysource::RecordingHost host;
+        TConvertStructure structure(source, host);
+        QCOMPARE(ErrorOf([&] { structure.Prepare(DatabaseKind::Access); }),
+                 QStringLiteral("Could not prepare convertion due to invalid target"));
+        structure.Prepare(DatabaseKind::InterBase);
+        TConvertTable* table = structure.GetTable(0);
+        QCOMPARE(table->GetField(0)->GetSrcType(), QStringLiteral("sql_variant"));
+        QVERIFY(table->GetField(0)->Changed);
+        QVERIFY(table->Changed);
+        QVERIFY(!table->GetField(1)->Changed);
+        // The user picks a type for it in the wizard.
+        table->GetField(0)->SetDstType(QStringLiteral("VARCHAR"));
+        table->GetField(0)->SetDstLength(100);
+        QCOMPARE(dynamic_cast<TSQLField*>(table->GetField(0))->ColumnText(), QStringLiteral("V VARCHAR(100)"));
+    }
+
+    void keysAndIndexes()
+    {
+        FakeTable orders{{QStringLiteral("dbo"), QStringLiteral("ORDERS")},
+                         {NotNull(Column(QStringLiteral("ID"), SQL_INTEGER, QStringLiteral("int"), 10)),
+                          Column(QStringLiteral("CODE"), SQL_VARCHAR, QStringLiteral("varchar"), 300),
+                          Column(QStringLiteral("NAME"), SQL_WVARCHAR, QStringLiteral("nvarchar"), 40),
+                          Column(QStringLiteral("NOTE"), SQL_VARCHAR, QStringLiteral("varchar"), 40)}};
+        orders.primaryKey = {QStringLiteral("PK_ORDERS"), {QStringLiteral("ID")}};
+        orders.indexes = {{QStringLiteral("PK_ORDERS"), QStringLiteral("ID"), true, true},
+                          {QStringLiteral("UQ_CODE"), QStringLiteral("CODE"), true, true},
+                          {QStringLiteral("IX_GONE"), QStringLiteral("NAME"), false, true},
+                          {QStringLiteral("IX_GONE"), QStringLiteral("COMPUTED"), false, true},
+                          {QStringLiteral("IX_GONE"), QStringLiteral("NOTE"), false, true},
+                          {QStringLiteral("IX_ID"), QStringLiteral("ID"), false, true},
+                          {QStringLiteral("IX_NAME"), QStringLiteral("NAME"), false, false},
+                          {QStringLiteral("IX_NAME"), QStringLiteral("NOTE"), false, false}};
+        OdbcSource source(Catalog({orders}));
+        LevelHost host;
+        TConvertStructure structure(source, host);
+        TConvertTable* table = structure.GetTable(0);
+        QStringList indexes;
+        for (int i = 0; i < table->IndexCount(); ++i)
+            indexes << table->GetIndex(i)->DisplayText();
+        QCOMPARE(indexes, (QStringList{QStringLiteral("PK_ORDERS ( ID )"), QStringLiteral("UQ_CODE ( CODE )"),
+                                       QStringLiteral("IX_ID ( ID )"), QStringLiteral("IX_NAME ( NAME, NOTE )")}));
+        QCOMPARE(host.at(5), QStringList{QStringLiteral("Index IX_GONE of ORDERS names a missing column and is left out")});
+        QCOMPARE(table->GetIndex(0)->IsIndex, quint8(0));
+        QVERIFY(!table->GetIndex(3)->Ascending);
+
+        structure.Prepare(DatabaseKind::InterBase);
+        // The key makes its own index; a unique column is NOT NULL; indexed text is cut to 192.
+        QCOMPARE(table->IndexCount(), 3);
+        QCOMPARE(table->GetIndex(2)->SrcName, QStringLiteral("IX_NAME"));
+        auto* code = dynamic_cast<TSQLField*>(table->GetField(1));
+        QCOMPARE(code->ColumnText(), QStringLiteral("CODE VARCHAR(192) NOT NULL "));
+        QVERIFY(!table->GetField(2)->NotNull);
+    }
+
+    void keyLosingAColumnIsLeftOut()
+    {
+        FakeTable lines{{QString(), QStringLiteral("LINES")}, {Column(QStringLiteral("NR"), SQL_INTEGER, QStringLiteral("int"))}};
+        lines.primaryKey = {QString(), {QStringLiteral("NR"), QStringLiteral("HIDDEN")}};
+        OdbcSource source(Catalog({lines}));
+        LevelHost host;
+        TConvertStructure structure(source, host);
+        QCOMPARE(structure.GetTable(0)->IndexCount(), 0);
+        QCOMPARE(host.at(5), QStringList{QStringLiteral("Index PK_LINES of LINES names a missing column and is left out")});
+    }
+
+    void foreignKeysPairInKeyOrder()
+    {
+        const auto integer = [](const char* name) { return Column(QString::fromLatin1(name), SQL_INTEGER, QStringLiteral("int")); };
+        FakeTable orders{{QStringLiteral("dbo"), QStringLiteral("ORDERS")}, {integer("ID"), integer("NR")}};
+        FakeTable items{{QStringLiteral("dbo"), QStringLiteral("ITEMS")}, {integer("ID")}};
+        FakeTable lines{{QStringLiteral("dbo"), QStringLiteral("LINES")},
+                        {integer("LINE_NO"), integer("ORDER_NR"), integer("ORDER_ID"), integer("ITEM"), integer("OTHER"),
+                         integer("FIRST_ITEM")}};
+        // Ordered by position as drivers give them: the two keys' columns interleave.
+        lines.foreignKeys = {KeyColumn(QStringLiteral("FK_LINES_ORDERS"), QStringLiteral("LINES"), QStringLiteral("ORDER_ID"),
+                                       QStringLiteral("ORDERS"), QStringLiteral("ID"), 1),
+                             KeyColumn(QStringLiteral("FK_LINES_ITEMS"), QStringLiteral("LINES"), QStringLiteral("ITEM"),
+                                       QStringLiteral("ITEMS"), QStringLiteral("ID"), 1),
+                             KeyColumn(QStringLiteral("FK_UNLISTED"), QStringLiteral("LINES"), QStringLiteral("OTHER"),
+                                       QStringLiteral("ARCHIVE"), QStringLiteral("ID"), 1),
+                             KeyColumn(QString(), QStringLiteral("LINES"), QStringLiteral("FIRST_ITEM"),
+                                       QStringLiteral("ITEMS"), QStringLiteral("ID"), 1),
+                             KeyColumn(QStringLiteral("FK_LINES_ORDERS"), QStringLiteral("LINES"), QStringLiteral("ORDER_NR"),
+                                       QStringLiteral("ORDERS"), QStringLiteral("NR"), 2)};
+        lines.foreignKeys[0].deleteRule = OdbcRule::Cascade;
+        lines.foreignKeys[4].deleteRule = OdbcRule::Cascade;
+        lines.foreignKeys[1].updateRule = OdbcRule::SetNull;
+        OdbcSource source(Catalog({orders, items, lines}));
+        LevelHost host;
+        TConvertStructure structure(source, host);
+        TConvertTable* tableOrders = structure.FindTable(QStringLiteral("ORDERS"));
+        TConvertTable* tableItems = structure.FindTable(QStringLiteral("ITEMS"));
+        TConvertTable* tableLines = structure.FindTable(QStringLiteral("LINES"));
+        QCOMPARE(structure.RelationCount(), 3);
+        TConvRelation* byOrder = structure.GetRelation(0);
+        QCOMPARE(byOrder->Name, QStringLiteral("FK_LINES_ORDERS"));
+        QCOMPARE(byOrder->Table, tableLines);
+        QCOMPARE(byOrder->ForeignTable, tableOrders);
+        QCOMPARE(byOrder->Fields, (QList<TConvField*>{tableLines->GetField(2), tableLines->GetField(1)}));
+        QCOMPARE(byOrder->ForeignFields, (QList<TConvField*>{tableOrders->GetField(0), tableOrders->GetField(1)}));
+        QCOMPARE(byOrder->OnDelete, RelationRule::Cascade);
+        QCOMPARE(byOrder->OnUpdate, RelationRule::Restrict);
+        TConvRelation* byItem = structure.GetRelation(1);
+        QCOMPARE(byItem->Fields, QList<TConvField*>{tableLines->GetField(3)});
+        QCOMPARE(byItem->ForeignTable, tableItems);
+        QCOMPARE(byItem->OnUpdate, RelationRule::SetNull);
+        TConvRelation* unnamed = structure.GetRelation(2);
+        QCOMPARE(unnamed->Name, QStringLiteral("FK_LINES_1"));
+        QCOMPARE(unnamed->Fields, QList<TConvField*>{tableLines->GetField(5)});
+
+        lines.foreignKeys = {KeyColumn(QStringLiteral("FK_BAD"), QStringLiteral("LINES"), QStringLiteral("MISSING"),
+                                       QStringLiteral("ORDERS"), QStringLiteral("ID"), 1)};
+        OdbcSource broken(Catalog({orders, lines}));
+        QCOMPARE(ErrorOf([&] { TConvertStructure failing(broken, host); }),
+                 QStringLiteral("Could not find field MISSING in LINES"));
+    }
+
+    void sameNameInTwoSchemas()
+    {
+        const OdbcColumn id = Column(QStringLiteral("ID"), SQL_INTEGER, QStringLiteral("int"));
+        OdbcSource source(Catalog({{{QStringLiteral("dbo"), QStringLiteral("T")}, {id}},
+                                   {{QStringLiteral("sales"), QStringLiteral("T")}, {id, id}},
+                                   {{QStringLiteral("sales"), QStringLiteral("U")}, {id}}}));
+        memorysource::RecordingHost host;
+        TConvertStructure structure(source, host);
+        QCOMPARE(structure.TableCount(), 3);
+        QCOMPARE(structure.GetTable(0)->GetSrcName(), QStringLiteral("dbo.T"));
+        QCOMPARE(structure.GetTable(1)->GetSrcName(), QStringLiteral("sales.T"));
+        QCOMPARE(structure.GetTable(1)->FieldCount(), 2);
+        QCOMPARE(structure.GetTable(2)->GetSrcName(), QStringLiteral("U"));
+    }
+
+    // Every kind of value reaches Firebird equal; identity columns get generators and
+    // triggers; descriptions become comments; the rows are read by column name in field order.
+    void convertsIntoFirebird()
+    {
+        FakeTable items{{QStringLiteral("dbo"), QStringLiteral("Items")},
+                        {Identity(Column(QStringLiteral("ID"), SQL_INTEGER, QStringLiteral("int identity"), 10)),
+                         Column(QStringLiteral("PRICE"), SQL_DECIMAL, QStringLiteral("money"), 19, 4),
+                         Column(QStringLiteral("WEIGHT"), SQL_DECIMAL, QStringLiteral("decimal"), 12, 3),
+                         Column(QStringLiteral("STOCK"), SQL_BIGINT, QStringLiteral("bigint"), 19),
+                         Described(Column(QStringLiteral("NAME"), SQL_WVARCHAR, QStringLiteral("nvarchar"), 40),
+                                   QStringLiteral("Name it's sold under")),
+                         Column(QStringLiteral("CODE"), SQL_VARCHAR, QStringLiteral("varchar"), 40),
+                         Column(QStringLiteral("NOTE"), SQL_WLONGVARCHAR, QStringLiteral("ntext"), 1073741823),
+                         Column(QStringLiteral("ACTIVE"), SQL_BIT, QStringLiteral("bit"), 1),
+                         Column(QStringLiteral("MADE"), SQL_TYPE_TIMESTAMP, QStringLiteral("datetime"), 23, 3)},
+                        {},
+                        {QStringLiteral("PK_Items"), {QStringLiteral("ID")}},
+                        {},
+                        QStringLiteral("Things we sell")};
+        const QString longNote = QString(QStringLiteral("Größe €; ")).repeated(2000);
+        const fb::Timestamp made{QDate(2024, 2, 29), fb::TimeOfDay::fromParts(10, 11, 12, 5000)};
+        items.rows = {
+            {qint64(7), fb::Numeric{123456, -4}, fb::Numeric{-1234567891, -3}, qint64(9999999999LL), QStringLiteral("Äpfel – 苹果"),
+             QStringLiteral("A-1"), longNote, true, made},
+            {qint64(9), fb::Numeric{0, -4}, fb::ParameterValue(), qint64(-1), fb::ParameterValue(), QStringLiteral("B"),
+             fb::ParameterValue(), false, fb::ParameterValue()},
+        };
+        // A database whose default character set cannot hold the national text.
+        testsupport::TempDatabase database({}, QStringLiteral("WIN1252"));
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = Attach(database);
+        auto catalog = Catalog({items});
+        FakeOdbcCatalog* fake = catalog.get();
+        {
+            OdbcSource source(std::move(catalog));
+            LevelHost host;
+            TConvertStructure structure(source, host, &attachment);
+            structure.Prepare(DatabaseKind::InterBase);
+            QCOMPARE(structure.GetTable(0)->DstName, QStringLiteral("\"Items\""));
+            RunAll(structure);
+            QCOMPARE(structure.FailureCount(), 0);
+            QCOMPARE(host.at(5), QStringList());
+            QVERIFY(host.log.contains(QStringLiteral("Importing table's data done")));
+            QVERIFY(host.log.contains(QStringLiteral("Create generator and trigger for \"Items\"(ID)")));
+            QCOMPARE(fake->askedColumns,
+                     (QList<QStringList>{{QStringLiteral("ID"), QStringLiteral("PRICE"), QStringLiteral("WEIGHT"),
+                                         QStringLiteral("STOCK"), QStringLiteral("NAME"), QStringLiteral("CODE"),
+                                         QStringLiteral("NOTE"), QStringLiteral("ACTIVE"), QStringLiteral("MADE")}}));
+        }
+        QCOMPARE(StoredTypes(attachment, QStringLiteral("Items")),
+                 (QStringList{QStringLiteral("ID|8|0|0|0|0|"), QStringLiteral("PRICE|16|1|-4|18|0|"),
+                              QStringLiteral("WEIGHT|16|1|-3|12|0|"), QStringLiteral("STOCK|16|0|0|0|0|"),
+                              QStringLiteral("NAME|37|0|0|0|40|UTF8"), QStringLiteral("CODE|37|0|0|0|40|WIN1252"),
+                              QStringLiteral("NOTE|261|1|0|0|0|UTF8"), QStringLiteral("ACTIVE1|14|0|0|0|1|WIN1252"),
+                              QStringLiteral("MADE|35|0|0|0|0|")}));
+        QCOMPARE(Rows(attachment, QStringLiteral("select ID, PRICE, WEIGHT, STOCK, NAME, CODE, char_length(NOTE), ACTIVE1, MADE "
+                                                 "from \"Items\" order by ID")),
+                 (QStringList{QStringLiteral("7|12.3456|-1234567.891|9999999999|Äpfel – 苹果|A-1|%1|1|%2")
+                                  .arg(longNote.size())
+                                  .arg(QStringLiteral("2024-02-29 10:11:12.5000")),
+                              QStringLiteral("9|0.0000|<null>|-1|<null>|B|<null>|0|<null>")}));
+        QCOMPARE(Rows(attachment, QStringLiteral("select NOTE from \"Items\" where ID = 7")), QStringList{longNote});
+        QCOMPARE(Rows(attachment, QStringLiteral("select RDB$DESCRIPTION from RDB$RELATIONS where RDB$RELATION_NAME = 'Items'")),
+                 QStringList{QStringLiteral("Things we sell")});
+        QCOMPARE(Rows(attachment, QStringLiteral("select RDB$DESCRIPTION from RDB$RELATION_FIELDS "
+                                                 "where RDB$RELATION_NAME = 'Items' and RDB$FIELD_NAME = 'NAME'")),
+                 QStringList{QStringLiteral("Name it's sold under")});
+        QCOMPARE(Rows(attachment, QStringLiteral("select trim(RDB$CONSTRAINT_TYPE) from RDB$RELATION_CONSTRAINTS "
+                                                 "where RDB$RELATION_NAME = 'Items' and RDB$CONSTRAINT_TYPE <> 'NOT NULL'")),
+                 QStringList{QStringLiteral("PRIMARY KEY")});
+        fb::Transaction transaction(attachment);
+        transaction.start();
+        attachment.executeImmediate(transaction, QStringLiteral("insert into \"Items\" (CODE) values ('new')"));
+        transaction.commit();
+        QCOMPARE(Rows(attachment, QStringLiteral("select ID from \"Items\" where CODE = 'new'")), QStringList{QStringLiteral("10")});
+    }
+
+    // The real ODBC path: a scratch SQLite database made through the driver itself, converted
+    // with its rows, key, indexes, identity and foreign key.
+    void convertsThroughOdbc()
+    {
+        const QString driver = SqliteDriver();
+        if (driver.isEmpty())
+            QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString connection =
+            QStringLiteral("DRIVER={%1};Database=%2").arg(driver, folder.filePath(QStringLiteral("scratch.db")));
+        const QString note = QString(QStringLiteral("Größe € 苹果; ")).repeated(1000);
+        {
+            UnixOdbcCatalog scratch(connection);
+            QCOMPARE(scratch.dbmsName(), QStringLiteral("SQLite"));
+            for (const QString& sql : {
+                     QStringLiteral("create table ORDERS (ID integer primary key autoincrement, NAME varchar(40) not null, "
+                                    "NOTE text, MADE datetime, FLAG bit, BIG bigint, PRICE double)"),
+                     QStringLiteral("create table \"Order Lines\" (LINE_NO integer not null primary key, "
+                                    "ORDER_ID integer references ORDERS (ID) on delete cascade, QTY smallint, "
+                                    "unique (ORDER_ID, QTY))"),
+                     QStringLiteral("create index IDX_QTY on \"Order Lines\" (QTY)"),
+                     // "_" in a name must not match any character when columns are listed.
+                     QStringLiteral("create table A_B (X integer)"),
+                     QStringLiteral("create table AXB (Y integer, Z integer)"),
+                     QStringLiteral("insert into ORDERS (NAME, NOTE, MADE, FLAG, BIG, PRICE) values "
+                                    "('Äpfel', '%1', '2024-02-29 10:11:12.5', 1, 9999999999, 2.5)").arg(note),
+                     QStringLiteral("insert into ORDERS (NAME, FLAG) values ('Birnen', 0)"),
+                     QStringLiteral("insert into \"Order Lines\" values (10, 1, 3)"),
+                     QStringLiteral("insert into \"Order Lines\" values (11, 2, 4)"),
+                 })
+                scratch.execute(sql);
+        }
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = Attach(database);
+        {
+            // The driver ignores a password; the catalogue shows it masked.
+            OdbcSource source(connection + QStringLiteral(";PWD={not;shown}"));
+            QCOMPARE(source.catalog().displayName(), connection + QStringLiteral(";PWD=***"));
+            LevelHost host;
+            TConvertStructure structure(source, host, &attachment);
+            QStringList names;
+            for (int i = 0; i < structure.TableCount(); ++i)
+                names << structure.GetTable(i)->GetSrcName();
+            names.sort();
+            QCOMPARE(names, (QStringList{QStringLiteral("AXB"), QStringLiteral("A_B"), QStringLiteral("ORDERS"),
+                                         QStringLiteral("Order Lines")}));
+            QCOMPARE(structure.FindTable(QStringLiteral("A_B"))->FieldCount(), 1);
+            TConvertTable* lines = structure.FindTable(QStringLiteral("Order Lines"));
+            TConvertTable* orders = structure.FindTable(QStringLiteral("ORDERS"));
+            // The driver names no foreign key: it gets one from its table.
+            QCOMPARE(structure.RelationCount(), 1);
+            TConvRelation* relation = structure.GetRelation(0);
+            QCOMPARE(relation->Table, lines);
+            QCOMPARE(relation->ForeignTable, orders);
+            QCOMPARE(relation->Fields, QList<TConvField*>{lines->GetField(1)});
+            QCOMPARE(relation->ForeignFields, QList<TConvField*>{orders->GetField(0)});
+            QCOMPARE(relation->OnDelete, RelationRule::Cascade);
+            QCOMPARE(relation->OnUpdate, RelationRule::Restrict);
+            structure.Prepare(DatabaseKind::InterBase);
+            QVERIFY(orders->GetField(0)->AutoInc);
+            QVERIFY(!orders->GetField(1)->AutoInc);
+            RunAll(structure);
+            QCOMPARE(structure.FailureCount(), 0);
+            QCOMPARE(host.at(5), QStringList());
+            // The empty tables too.
+            QCOMPARE(host.log.count(QStringLiteral("Importing table's data done")), 4);
+        }
+        QCOMPARE(Rows(attachment, QStringLiteral("select count(*) from A_B")), QStringList{QStringLiteral("0")});
+        QCOMPARE(StoredTypes(attachment, QStringLiteral("ORDERS")),
+                 (QStringList{QStringLiteral("ID|8|0|0|0|0|"), QStringLiteral("NAME|37|0|0|0|40|UTF8"),
+                              QStringLiteral("NOTE|261|1|0|0|0|UTF8"), QStringLiteral("MADE|35|0|0|0|0|"),
+                              QStringLiteral("FLAG|14|0|0|0|1|UTF8"), QStringLiteral("BIG|16|0|0|0|0|"),
+                              QStringLiteral("PRICE|27|0|0|0|0|")}));
+        QCOMPARE(Rows(attachment, QStringLiteral("select ID, NAME, char_length(NOTE), MADE, FLAG, BIG, PRICE from ORDERS order by ID")),
+                 (QStringList{QStringLiteral("1|Äpfel|%1|2024-02-29 10:11:12.5000|1|9999999999|2.5").arg(note.size()),
+                              QStringLiteral("2|Birnen|<null>|<null>|0|<null>|<null>")}));
+        QCOMPARE(Rows(attachment, QStringLiteral("select NOTE from ORDERS where ID = 1")), QStringList{note});
+        QCOMPARE(Rows(attachment, QStringLiteral("select LINE_NO, ORDER_ID, QTY from \"Order Lines\" order by 1")),
+                 (QStringList{QStringLiteral("10|1|3"), QStringLiteral("11|2|4")}));
+        QCOMPARE(Rows(attachment, QStringLiteral("select trim(C.RDB$CONSTRAINT_TYPE), trim(R.RDB$DELETE_RULE) "
+                                                 "from RDB$RELATION_CONSTRAINTS C "
+                                                 "left join RDB$REF_CONSTRAINTS R on R.RDB$CONSTRAINT_NAME = C.RDB$CONSTRAINT_NAME "
+                                                 "where C.RDB$RELATION_NAME = 'Order Lines' "
+                                                 "and C.RDB$CONSTRAINT_TYPE <> 'NOT NULL' order by 1")),
+                 (QStringList{QStringLiteral("FOREIGN KEY|CASCADE"), QStringLiteral("PRIMARY KEY|<null>")}));
+        QCOMPARE(Rows(attachment, QStringLiteral("select trim(RDB$INDEX_NAME), coalesce(RDB$UNIQUE_FLAG, 0) from RDB$INDICES "
+                                                 "where RDB$RELATION_NAME = 'Order Lines' and RDB$INDEX_NAME not starting 'RDB$' "
+                                                 "order by 1")),
+                 (QStringList{QStringLiteral("IDX_QTY|0"), QStringLiteral("sqlite_autoindex_Order Lines_1|1")}));
+        QCOMPARE(Rows(attachment, QStringLiteral("select gen_id(ID_GEN, 0) from RDB$DATABASE")), QStringList{QStringLiteral("2")});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOdbcSource)
+#include "tst_odbcsource.moc"
