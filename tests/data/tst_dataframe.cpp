@@ -30,6 +30,7 @@
 #include "kito/ui/TkitoDBNavigator.h"
 #include "model/TjxDatabase.h"
 #include "shell/ShellHooks.h"
+#include "shell/ui/HelpContexts.h"
 #include "support/BoxAnswers.h"
 #include <QDockWidget>
 #include <QTreeWidget>
@@ -804,6 +805,17 @@ private slots:
         QVERIFY(form->isVisible());
         QCOMPARE(form->explorer()->windowTitle(), QStringLiteral("BLOB Viewer Explorer"));
         QVERIFY(!(form->explorer()->features() & QDockWidget::DockWidgetFloatable));
+        QCOMPARE(shell::HelpContextOf(form), 1010);
+        // "Show/Hide Tree" hides and shows the explorer, checked while it shows.
+        QVERIFY(form->showTreeAction()->isChecked());
+        form->showTreeAction()->trigger();
+        QVERIFY(form->explorer()->isHidden());
+        QVERIFY(!form->showTreeAction()->isChecked());
+        form->showTreeAction()->trigger();
+        QVERIFY(!form->explorer()->isHidden());
+        form->explorer()->close();
+        QVERIFY(!form->showTreeAction()->isChecked());
+        form->showTreeAction()->trigger();
         QTreeWidget* tree = form->tree();
         QCOMPARE(tree->topLevelItemCount(), 1);
         QTreeWidgetItem* database = tree->topLevelItem(0);

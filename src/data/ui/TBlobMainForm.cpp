@@ -9,6 +9,7 @@
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TkitoDBNavigator.h"
 #include "model/TjxDatabase.h"
+#include "shell/ui/HelpContexts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -127,6 +128,7 @@ TBlobMainForm::TBlobMainForm(QWidget* parent) : shell::TDBDependForm(parent)
             m_pane->cancel();
     };
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { kito::RunGuarded([this] { treeSelected(); }); });
+    shell::SetHelpContext(this, 1010);
     resize(820, 520);
     theWindow() = this;
 }
