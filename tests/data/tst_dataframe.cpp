@@ -68,6 +68,12 @@
 #include <QImage>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using data::TDataFrame;
 
 namespace {
@@ -85,6 +91,8 @@ const QString Schema = QStringLiteral(
     "CREATE TABLE DOCS (ID INTEGER NOT NULL PRIMARY KEY, DATA BLOB SUB_TYPE BINARY, NOTE BLOB SUB_TYPE TEXT);\n"
     "INSERT INTO DOCS VALUES (1, x'00', 'Привет');\n"
     "INSERT INTO DOCS VALUES (2, NULL, NULL);\n"
+    "CREATE TABLE LARGE_DOCS (ID INTEGER NOT NULL PRIMARY KEY, DATA BLOB SUB_TYPE BINARY, NOTE BLOB SUB_TYPE TEXT);\n"
+    "INSERT INTO LARGE_DOCS VALUES (1, NULL, NULL);\n"
     "CREATE TABLE FORMS (ID INTEGER NOT NULL PRIMARY KEY, S VARCHAR(20), BIG BIGINT, AMOUNT NUMERIC(18,2),\n"
     "  FLAG BOOLEAN, D DATE, TS TIMESTAMP, NOTES BLOB SUB_TYPE TEXT, BIN BLOB SUB_TYPE BINARY);\n"
     "INSERT INTO FORMS VALUES (1, NULL, 9223372036854775807, 1234567890123456.78, TRUE, DATE '2024-02-29',\n"
@@ -97,6 +105,41 @@ const QString Schema = QStringLiteral(
     "COMMIT;\n");
 
 } // namespace
+
+// A TCP listener on the loopback that tells whether anybody connected to it.
+class Listener {
+public:
+    Listener()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0
+            || ::listen(m_socket, 4) != 0 || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+    }
+    ~Listener()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    int port() const { return m_port; }
+    bool connectionPending() const
+    {
+        pollfd waiting{m_socket, POLLIN, 0};
+        return ::poll(&waiting, 1, 0) > 0;
+    }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
 
 class DataFrameTest : public QObject {
     Q_OBJECT
@@ -618,12 +661,16 @@ private slots:
             QCOMPARE(window->statusText(1), QStringLiteral("Size: 1 K"));
             QCOMPARE(window->picture()->pixmap().size(), QSize(200, 100));
 
-            // Text is no picture; HTML loads nothing it names.
+            // Text is no picture; HTML loads nothing it names, neither a file nor from a listener.
+            Listener listener;
+            QVERIFY(listener.port() > 0);
             const QString page = files.filePath(QStringLiteral("page.htm"));
             QFile html(page);
             QVERIFY(html.open(QIODevice::WriteOnly));
-            html.write("<p>Hello</p><script>document.write('x')</script><img src=\"file:///etc/hostname\">"
-                       "<img src=\"http://127.0.0.1:9/x.png\">");
+            html.write(QStringLiteral("<p>Hello</p><script>document.write('x')</script><img src=\"file:///etc/hostname\">"
+                                      "<img src=\"http://127.0.0.1:%1/x.png\">")
+                           .arg(listener.port())
+                           .toUtf8());
             html.close();
             QVERIFY(window->loadFile(page));
             window->showPage(data::TBlobEditorWindow::ImagePage);
@@ -634,6 +681,8 @@ private slots:
             QVERIFY(window->htmlView()->toPlainText().contains(QStringLiteral("Hello")));
             window->show();
             QTRY_VERIFY(window->htmlView()->refusedLoads() >= 2); // both pictures asked and refused
+            QTest::qWait(200);
+            QVERIFY(!listener.connectionPending());
             window->cancel();
             QVERIFY(window->bytes() == jpegBytes);
             QVERIFY(!window->changed());
@@ -666,6 +715,77 @@ private slots:
             QVERIFY(window->detached());
             QVERIFY(!window->loadFile(jpegFile));
             QVERIFY(!window->post());
+        }
+    }
+
+    // A megabyte holding every byte value, loaded on the hex page, and Cyrillic text typed on the
+    // text page both post whole: another connection reads them back unchanged.
+    void blobEditorWindowPostsLargeValuesWhole()
+    {
+        QByteArray every(1024 * 1024, Qt::Uninitialized);
+        for (int i = 0; i < every.size(); ++i)
+            every[i] = char((i * 7 + i / 256) & 0xFF);
+        QTemporaryDir files;
+        const QString file = files.filePath(QStringLiteral("every.bin"));
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QCOMPARE(out.write(every), qint64(every.size()));
+        }
+        const QString text = QString::fromUtf8("Съешь же ещё этих мягких французских булок");
+        {
+            auto frame = openFrame(QStringLiteral("select ID, DATA, NOTE from LARGE_DOCS"));
+            QVERIFY(frame);
+            data::ResultModel* model = frame->resultModel();
+            const auto openWindow = [&](int column) {
+                auto window = std::make_unique<data::TBlobEditorWindow>(model, 0, column, false);
+                return QTest::qWaitFor([&window] { return window->loaded(); }, 20000) ? std::move(window) : nullptr;
+            };
+            {
+                auto window = openWindow(1);
+                QVERIFY(window);
+                window->showPage(data::TBlobEditorWindow::HexPage);
+                QVERIFY(window->loadFile(file));
+                QVERIFY(window->hexView()->toPlainText().startsWith(QStringLiteral("00000000: 00 07 0E 15")));
+                QVERIFY(window->post());
+                QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+            }
+            {
+                auto window = openWindow(2);
+                QVERIFY(window);
+                window->showPage(data::TBlobEditorWindow::TextPage);
+                window->textEdit()->selectAll();
+                window->textEdit()->insertPlainText(text);
+                QVERIFY(window->changed());
+                QVERIFY(window->post());
+                QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+            }
+            // The frame's transaction ends with it.
+            QPointer<TDataFrame> owned = frame.release();
+            bool released = false;
+            data::FreeDataFrame(owned, [&released](bool ok) { released = ok; });
+            QTRY_VERIFY_WITH_TIMEOUT(owned.isNull(), 20000);
+            QVERIFY(released);
+        }
+        QString output;
+        QString error;
+        testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
+                                            QStringLiteral("-user"), QStringLiteral("SYSDBA"), m_database->path()},
+                                           QStringLiteral("set blob all; select octet_length(DATA), NOTE from LARGE_DOCS;"),
+                                           &output, &error);
+        QVERIFY2(output.contains(QStringLiteral("1048576")), qPrintable(output + error));
+        QVERIFY2(output.contains(text), qPrintable(output + error));
+        {
+            // A new fetch over a new attachment.
+            auto frame = openFrame(QStringLiteral("select ID, DATA, NOTE from LARGE_DOCS"));
+            QVERIFY(frame);
+            data::TBlobEditorWindow window(frame->resultModel(), 0, 1, true);
+            QVERIFY(QTest::qWaitFor([&window] { return window.loaded(); }, 20000));
+            const QByteArray back = window.bytes();
+            int differ = 0;
+            while (differ < std::min(back.size(), every.size()) && back[differ] == every[differ])
+                ++differ;
+            QVERIFY2(back == every, qPrintable(QStringLiteral("%1 bytes read back, first difference at %2").arg(back.size()).arg(differ)));
         }
     }
 
