@@ -37,6 +37,9 @@ public:
     }
     // Closes without asking to save (the object is gone); windows that never ask just close.
     virtual void closeWithoutQuestions() { requestClose(); }
+    // The window was asked to close and closes itself once its running work ends (a commit the
+    // user chose when asked): a disconnect waits for it rather than forcing it closed mid-work.
+    virtual bool closesWhenWorkEnds() const { return false; }
 };
 
 } // namespace model

@@ -348,6 +348,14 @@ void TjxDatabase::AddWindow(DatabaseWindow* window)
 void TjxDatabase::RemoveWindow(DatabaseWindow* window)
 {
     std::erase(m_windows, window);
+    if (window != m_waitedWindow)
+        return;
+    m_waitedWindow = nullptr;
+    std::function<void()> resume = std::move(m_resumeAfterWait);
+    m_resumeAfterWait = nullptr;
+    // Closed because its work ended, not by the user after a failure: what waited goes on.
+    if (resume && window->closesWhenWorkEnds())
+        QMetaObject::invokeMethod(m_storeContext.get(), std::move(resume), Qt::QueuedConnection);
 }
 
 void TjxDatabase::MoveWindowToFront(DatabaseWindow* window)
@@ -386,6 +394,8 @@ bool TjxDatabase::CloseWindowsOfKind(int windowKind)
 bool TjxDatabase::CloseWindowsForDisconnect(const std::function<bool(const QString&)>& askContinue)
 {
     m_refusedClose = false;
+    m_waitedWindow = nullptr;
+    m_resumeAfterWait = nullptr;
     if (IsConnected()) {
         m_settings.reopenList.clear();
         for (DatabaseWindow* window : m_windows)
@@ -413,6 +423,10 @@ bool TjxDatabase::CloseWindowsForDisconnect(const std::function<bool(const QStri
             closed = first->requestClose();
         } catch (const std::exception& error) {
             qWarning("Closing a window failed: %s", error.what());
+        }
+        if (!closed && first->closesWhenWorkEnds()) {
+            m_waitedWindow = first;
+            return false;
         }
         if (!closed)
             m_refusedClose = true; // also when the window did not say so itself

@@ -134,8 +134,15 @@ public:
     // windows (when connected), then each window is asked to close, first first. After a
     // refusal `askContinue` gets "Couldn't close the <caption>." CR LF "Continue
     // disconnection?": no (or no one to ask) ends here with false and the window open; yes
-    // closes that window without questions and goes on. True when no window is left.
+    // closes that window without questions and goes on. A window that closes once its own work
+    // ends is waited for instead: false without a question, and DisconnectWaits() says so until
+    // it has gone. True when no window is left.
     bool CloseWindowsForDisconnect(const std::function<bool(const QString& question)>& askContinue);
+    bool DisconnectWaits() const { return m_waitedWindow != nullptr; }
+    // What to do once the waited window has closed (the disconnect or the quit again), run from
+    // the event loop; a later call replaces an earlier one. Nothing runs when the window's work
+    // failed and it stayed open.
+    void WhenWaitedWindowCloses(std::function<void()> resume) { m_resumeAfterWait = std::move(resume); }
     void RefuseDisconnect() { m_refusedClose = true; }
     bool refusedClose() const { return m_refusedClose; }
     void resetRefusedClose() { m_refusedClose = false; }
@@ -248,6 +255,8 @@ private:
     std::optional<QSet<QString>> m_reservedWords;
     std::vector<DatabaseWindow*> m_windows;
     bool m_refusedClose = false;
+    DatabaseWindow* m_waitedWindow = nullptr;
+    std::function<void()> m_resumeAfterWait;
     int m_quickSaveMinutes = 0;
 
     struct SavedQueryTab {

@@ -79,6 +79,11 @@ public:
     bool requestClose() override
     {
         ++closeRequests;
+        if (endsWorkFirst) {
+            // Asked to close, it starts ending its transaction and closes when that is done.
+            endingWork = true;
+            return false;
+        }
         if (m_refuses) {
             m_database.RefuseDisconnect();
             return false;
@@ -97,12 +102,15 @@ public:
         ++silentCloses;
         m_database.RemoveWindow(this);
     }
+    bool closesWhenWorkEnds() const override { return endingWork; }
 
     int closeRequests = 0;
     int raised = 0;
     int quickSaves = 0;
     int silentCloses = 0;
     bool active = false;
+    bool endsWorkFirst = false;
+    bool endingWork = false;
 
 private:
     TjxDatabase& m_database;
@@ -141,6 +149,7 @@ private slots:
     void closeAllWindowsAsksLastFirst();
     void disconnectKeepsWindowsToReopen();
     void refusingWindowAsksWhetherToContinue();
+    void windowEndingItsWorkIsWaitedFor();
     void windowOrderAndActivation();
     void recentScriptsKeepFourNewest();
     void reopenWindowsInOrderThenEmpties();
@@ -630,6 +639,47 @@ void TestRegisteredDatabases::serverDatabases()
     QCOMPARE(local[1]->id(), quint16(2));
     list.UpdateServerList(serverOf);
     QCOMPARE(list.ServerNames(), QStringList({"(Local)", "srv"}));
+}
+
+void TestRegisteredDatabases::windowEndingItsWorkIsWaitedFor()
+{
+    TjxDatabase database;
+    FakeWindow other(database, 2);
+    FakeWindow editor(database, 17, false, {}, QStringLiteral("SQL Editor"));
+    editor.endsWorkFirst = true;
+    database.MoveWindowToFront(&editor);
+    int asked = 0;
+    const auto ask = [&asked](const QString&) {
+        ++asked;
+        return true;
+    };
+    // Forcing it closed would lose the commit the user chose: no question, nothing forced.
+    QVERIFY(!database.CloseWindowsForDisconnect(ask));
+    QCOMPARE(asked, 0);
+    QCOMPARE(editor.silentCloses, 0);
+    QCOMPARE(other.closeRequests, 0);
+    QVERIFY(database.DisconnectWaits());
+    int resumed = 0;
+    database.WhenWaitedWindowCloses([&resumed] { ++resumed; });
+
+    // The commit ends and the window closes itself: what waited goes on from the event loop.
+    database.RemoveWindow(&editor);
+    QCOMPARE(resumed, 0);
+    QTRY_COMPARE(resumed, 1);
+    QVERIFY(!database.DisconnectWaits());
+    QVERIFY(database.CloseWindowsForDisconnect(ask));
+    QCOMPARE(other.closeRequests, 1);
+
+    // The commit failed: the window stays, and closing it later by hand resumes nothing.
+    FakeWindow failing(database, 17);
+    failing.endsWorkFirst = true;
+    QVERIFY(!database.CloseWindowsForDisconnect(ask));
+    database.WhenWaitedWindowCloses([&resumed] { ++resumed; });
+    failing.endingWork = false;
+    database.RemoveWindow(&failing);
+    QTest::qWait(50);
+    QCOMPARE(resumed, 1);
+    QVERIFY(!database.DisconnectWaits());
 }
 
 QTEST_GUILESS_MAIN(TestRegisteredDatabases)

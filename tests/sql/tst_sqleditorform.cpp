@@ -351,6 +351,33 @@ private slots:
         QVERIFY(QTest::qWaitFor([this] { return !m_form || !m_form->isVisible(); }, 10000));
     }
 
+    // A disconnect (or the quit) asks the window; Commit starts the commit and the window closes
+    // once it is done. The disconnect waits for that and goes on afterwards, instead of asking
+    // "Couldn't close …" about a window that was only busy doing what the user chose.
+    void disconnectWaitsForTheCommitItAsked()
+    {
+        Boxes boxes;
+        run(QStringLiteral("update T set A = 'waited' where ID = 3"));
+        QVERIFY(idle());
+        boxes.customAnswer = 1; // Commit
+        QVERIFY(!m_database->CloseWindowsForDisconnect([](const QString&) { return true; }));
+        QCOMPARE(boxes.asked.size(), 1);
+        QVERIFY(boxes.asked.last().endsWith(QLatin1String("Transaction is active. Commit?")));
+        QVERIFY(m_database->DisconnectWaits());
+        int resumed = 0;
+        m_database->WhenWaitedWindowCloses([&resumed] { ++resumed; });
+        QVERIFY(QTest::qWaitFor([&resumed] { return resumed == 1; }, 10000));
+        QVERIFY(!m_form || !m_form->isVisible());
+        QCOMPARE(boxes.asked.size(), 1); // never "Couldn't close"
+        delete m_form.data();
+
+        init();
+        run(QStringLiteral("select A from T where ID = 3"));
+        QVERIFY(idle());
+        QVERIFY(grid());
+        QCOMPARE(grid()->index(0, 0).data().toString(), QStringLiteral("waited"));
+    }
+
     void stopEndsALongStatementPromptly()
     {
         int ticks = 0;

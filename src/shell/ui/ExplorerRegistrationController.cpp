@@ -367,8 +367,13 @@ bool ExplorerRegistrationController::DisconnectDatabase(TjxDatabase* database, b
     try {
         if (database->IsConnected())
             database->settings().explorerState = m_tree.saveState(*database);
-        if (!database->CloseWindowsForDisconnect([](const QString& question) { return kito::AskYesNo(question); }))
+        if (!database->CloseWindowsForDisconnect([](const QString& question) { return kito::AskYesNo(question); })) {
+            // A window ending its transaction closes by itself: the disconnect goes on then.
+            if (database->DisconnectWaits())
+                database->WhenWaitedWindowCloses(
+                    [this, database, closeConnection] { DisconnectDatabase(database, closeConnection); });
             return false;
+        }
         tellWindowsDatabaseClosing(database);
         if (!database->Disconnect(closeConnection))
             return false;
@@ -428,8 +433,11 @@ bool ExplorerRegistrationController::UnregisterDatabase(TjxDatabase* database, b
         return false;
     if (ask && !kito::AskYesNo(QStringLiteral("Unregister database \"%1\"?").arg(database->settings().alias)))
         return false;
-    if (database->IsConnected() && !DisconnectDatabase(database, true))
+    if (database->IsConnected() && !DisconnectDatabase(database, true)) {
+        if (database->DisconnectWaits())
+            database->WhenWaitedWindowCloses([this, database] { UnregisterDatabase(database, false); });
         return false;
+    }
     const quint16 id = database->id();
     m_tree.model().RemoveDatabaseNode(database);
     emit unregistered(database);

@@ -1,6 +1,7 @@
 #include "ExplorerSetup.h"
 
 #include "MainForm.h"
+#include "ShellWindowServices.h"
 #include "ExplorerForm.h"
 #include "TDoItForm.h"
 #include "TRegisterDBForm.h"
@@ -86,8 +87,15 @@ bool closeDatabases()
         if (!database.IsConnected())
             continue;
         // The first database that keeps a window open stops the quit; the ones before stay closed.
-        if (!(form ? form->DisconnectDatabase(&database, true) : database.Disconnect(true)))
+        // A window still ending its transaction closes by itself, and the quit goes on then.
+        if (!(form ? form->DisconnectDatabase(&database, true) : database.Disconnect(true))) {
+            if (database.DisconnectWaits())
+                database.WhenWaitedWindowCloses([] {
+                    if (MainForm* main = MainFormInstance())
+                        main->CloseWithoutQuestion();
+                });
             return false;
+        }
     }
     return true;
 }

@@ -111,6 +111,7 @@ public:
 
 protected:
     bool FormCloseQuery() override;
+    bool closesWhenWorkEnds() const override { return m_closeAfterEnd; }
     void FormClose() override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

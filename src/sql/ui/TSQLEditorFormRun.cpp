@@ -439,8 +439,9 @@ void TSQLEditorForm::transactionEnded(bool committed)
     Pages->setCurrentWidget(tsEdit);
     updateActions();
     if (m_closeAfterEnd) {
-        m_closeAfterEnd = false;
+        // Still marked while it closes: a disconnect that waited for this window goes on.
         close();
+        m_closeAfterEnd = false;
     } else if (m_switchAfterEnd >= 0) {
         const auto id = quint16(m_switchAfterEnd);
         m_switchAfterEnd = -1;
