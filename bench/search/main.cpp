@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 
@@ -86,20 +87,31 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "connecting failed: %s\n", e.what());
         return 1;
     }
-    // The first search makes its own attachment; the search window keeps it, so a second search
-    // of the same database (what a user does after changing the text) reads the sources only.
+    // The first search without help makes its own attachment.
+    auto cold = std::make_unique<tools::MetadataSearcher>();
+    const SearchResult coldResult = search(app, *cold, settings, parser.positionalArguments().at(1));
+    cold.reset();
+    // The find dialog attaches while the text is typed (here: a quarter of a second), so the
+    // search the user starts finds the database attached; the search window keeps the
+    // attachment, so a second search (after changing the text) reads the sources only too.
     auto searcher = std::make_unique<tools::MetadataSearcher>();
+    searcher->warmUp(settings);
+    QTimer::singleShot(250, &app, &QCoreApplication::quit);
+    app.exec();
     const SearchResult result = search(app, *searcher, settings, parser.positionalArguments().at(1));
     const SearchResult again = search(app, *searcher, settings, parser.positionalArguments().at(1));
     // Detached before isql-fb opens the file (an embedded database takes one process at a time).
     searcher.reset();
     program.reset();
-    for (const SearchResult* run : {&result, &again})
+    for (const SearchResult* run : {&coldResult, &result, &again})
         if (!run->failures.isEmpty()) {
             std::fprintf(stderr, "search failed: %s\n", qPrintable(run->failures.join(QLatin1Char('\n'))));
             return 1;
         }
-    std::printf("search with attach: %d hits in %lld ms\n", result.hits, static_cast<long long>(result.milliseconds));
+    std::printf("search attaching itself: %d hits in %lld ms\n", coldResult.hits,
+                static_cast<long long>(coldResult.milliseconds));
+    std::printf("search after the dialog attached: %d hits in %lld ms\n", result.hits,
+                static_cast<long long>(result.milliseconds));
     std::printf("search again (attached): %d hits in %lld ms\n", again.hits, static_cast<long long>(again.milliseconds));
 
     QByteArray script = "SET BLOB ALL;\n";
@@ -115,8 +127,10 @@ int main(int argc, char* argv[])
         return 1;
     }
     const qint64 isqlTime = timer.elapsed();
-    std::printf("isql-fb: %lld ms (ratio with attach %.2f, attached %.2f)\n", static_cast<long long>(isqlTime),
-                isqlTime > 0 ? double(result.milliseconds) / double(isqlTime) : 0.0,
-                isqlTime > 0 ? double(again.milliseconds) / double(isqlTime) : 0.0);
+    const auto ratio = [isqlTime](const SearchResult& run) {
+        return isqlTime > 0 ? double(run.milliseconds) / double(isqlTime) : 0.0;
+    };
+    std::printf("isql-fb: %lld ms (ratio attaching itself %.2f, after the dialog attached %.2f, again %.2f)\n",
+                static_cast<long long>(isqlTime), ratio(coldResult), ratio(result), ratio(again));
     return 0;
 }

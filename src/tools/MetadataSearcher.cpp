@@ -53,21 +53,51 @@ bool MetadataSearcher::start(const std::vector<model::ConnectionSettings>& datab
     m_next = 0;
     m_busy = true;
     m_stopping = false;
-    if (!m_connection) {
-        m_connection = std::make_unique<model::BackgroundConnection>();
-        connect(m_connection.get(), &model::BackgroundConnection::opened, this, [this] {
-            if (m_stopping || m_next == 0)
-                return;
-            m_openDatabase = m_databases[m_next - 1];
-            searchOpened();
-        });
-        connect(m_connection.get(), &model::BackgroundConnection::closed, this, [this] { m_openDatabase.reset(); });
-        connect(m_connection.get(), &model::BackgroundConnection::finished, this, [this] { searchNext(); });
-        connect(m_connection.get(), &model::BackgroundConnection::failed, this, &MetadataSearcher::onFailed);
-    }
+    ensureConnection();
     // A start from the caller's own slot must not emit before the caller has returned.
     QMetaObject::invokeMethod(this, [this] { searchNext(); }, Qt::QueuedConnection);
     return true;
+}
+
+void MetadataSearcher::ensureConnection()
+{
+    if (m_connection)
+        return;
+    m_connection = std::make_unique<model::BackgroundConnection>();
+    connect(m_connection.get(), &model::BackgroundConnection::opened, this, [this] {
+        if (m_pendingOpens.empty())
+            return;
+        const PendingOpen made = std::move(m_pendingOpens.front());
+        m_pendingOpens.pop_front();
+        m_openDatabase = made.database;
+        if (!m_busy || !m_pendingOpens.empty())
+            return;
+        if (m_stopping)
+            searchDone();
+        // The search waits for the last attachment asked for, whoever asked.
+        else if (m_next > 0 && sameDatabase(made.database, m_databases[m_next - 1]))
+            searchOpened();
+    });
+    connect(m_connection.get(), &model::BackgroundConnection::closed, this, [this] { m_openDatabase.reset(); });
+    connect(m_connection.get(), &model::BackgroundConnection::finished, this, [this] { searchNext(); });
+    connect(m_connection.get(), &model::BackgroundConnection::failed, this, &MetadataSearcher::onFailed);
+}
+
+void MetadataSearcher::openDatabase(const model::ConnectionSettings& database, bool forSearch)
+{
+    m_openDatabase.reset();
+    m_pendingOpens.push_back({m_connection->open(database), database, forSearch});
+}
+
+void MetadataSearcher::warmUp(const model::ConnectionSettings& database)
+{
+    if (m_busy)
+        return;
+    ensureConnection();
+    const bool attached = m_connection->isOpen() && m_openDatabase && sameDatabase(*m_openDatabase, database);
+    const bool attaching = !m_pendingOpens.empty() && sameDatabase(m_pendingOpens.back().database, database);
+    if (!attached && !attaching)
+        openDatabase(database, false);
 }
 
 void MetadataSearcher::searchOpened()
@@ -117,13 +147,21 @@ void MetadataSearcher::searchNext()
         return;
     }
     const model::ConnectionSettings& next = m_databases[m_next++];
+    if (!m_pendingOpens.empty()) {
+        // Attaching ahead of the search: it goes on once that attachment is made.
+        if (sameDatabase(m_pendingOpens.back().database, next)) {
+            m_pendingOpens.back().forSearch = true;
+            return;
+        }
+        openDatabase(next, true);
+        return;
+    }
     // The database searched last is still attached: the next search of it starts at once.
     if (m_connection->isOpen() && m_openDatabase && sameDatabase(*m_openDatabase, next)) {
         searchOpened();
         return;
     }
-    m_openDatabase.reset();
-    m_connection->open(next);
+    openDatabase(next, true);
 }
 
 bool MetadataSearcher::sameDatabase(const model::ConnectionSettings& a, const model::ConnectionSettings& b)
@@ -132,9 +170,15 @@ bool MetadataSearcher::sameDatabase(const model::ConnectionSettings& a, const mo
            && a.role == b.role && a.characterSet == b.characterSet;
 }
 
-void MetadataSearcher::onFailed(quint64, const model::BackgroundError& error)
+void MetadataSearcher::onFailed(quint64 job, const model::BackgroundError& error)
 {
-    if (!m_busy)
+    bool forSearch = true;
+    if (!m_pendingOpens.empty() && m_pendingOpens.front().job == job) {
+        forSearch = m_pendingOpens.front().forSearch;
+        m_pendingOpens.pop_front();
+    }
+    // An attachment made ahead of time and refused is reported by the search that needs it.
+    if (!m_busy || !forSearch)
         return;
     if (m_stopping || error.cancelled) {
         if (!m_connection->isBusy())

@@ -252,6 +252,39 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(attachments(), 0, 10000);
     }
 
+    // The find dialog attaches while the text is typed: a search started meanwhile waits for
+    // that attachment, and a refused one is reported once, by the search that needs it.
+    void warmUpAttachesAheadOfTheSearch()
+    {
+        const model::ConnectionSettings database = settingsOf(QStringLiteral("A"), m_withHits->path());
+        const model::ConnectionSettings gone = settingsOf(QStringLiteral("GONE"), m_withHits->folder() + "/missing.fdb");
+        MetadataSearcher searcher;
+        QStringList hits;
+        QStringList errors;
+        connect(&searcher, &MetadataSearcher::hitFound, this, [&](const SearchHit& hit) { hits << hit.name; });
+        connect(&searcher, &MetadataSearcher::databaseFailed, this,
+                [&](const QString& alias, const QString&) { errors << alias; });
+        QSignalSpy finished(&searcher, &MetadataSearcher::searchFinished);
+
+        searcher.warmUp(database);
+        QVERIFY(searcher.start({database}, QStringLiteral("9.75"), {}));
+        searcher.warmUp(gone); // ignored while a search runs
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(hits, QStringList{QStringLiteral("CHEAP_ITEMS")});
+        QCOMPARE(errors, QStringList());
+
+        // Refused ahead of time: nothing is said until a search needs it.
+        searcher.warmUp(gone);
+        QTest::qWait(300);
+        QCOMPARE(errors, QStringList());
+        hits.clear();
+        searcher.warmUp(database);
+        QVERIFY(searcher.start({gone, database}, QStringLiteral("9.75"), {}));
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(errors, QStringList{QStringLiteral("GONE")});
+        QCOMPARE(hits, QStringList{QStringLiteral("CHEAP_ITEMS")});
+    }
+
     void noDatabaseEndsAtOnce()
     {
         MetadataSearcher searcher;

@@ -15,6 +15,7 @@
 #include "tools/ui/ToolsRegistration.h"
 #include "sql/ui/SearchOptionsPanel.h"
 #include "sql/ui/TDDLFrame.h"
+#include "shell/ShellHooks.h"
 #include "sql/ui/TFindTextForm.h"
 #include "shell/TSearchInfo.h"
 #include "sql/ui/TEditFrame.h"
@@ -256,6 +257,8 @@ private slots:
     void findDialogMetadataPageStartsASearch()
     {
         tools::registerShellServices();
+        // The metadata page attaches ahead of the search; the search window takes that searcher.
+        QVERIFY(shell::shellHooks().warmMetadataSearch);
         const shell::TSearchInfo findBefore = shell::FindSettings();
         const shell::TSearchInfo metadataBefore = shell::MetadataSearchInfo();
         const auto restore = qScopeGuard([&] {

@@ -7,6 +7,7 @@
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/CommandRegistry.h"
 #include "shell/Globals.h"
+#include "shell/ShellHooks.h"
 #include "shell/ShellServices.h"
 #include "shell/TSearchInfo.h"
 #include "shell/ui/ShellWindowServices.h"
@@ -85,6 +86,12 @@ TFindTextForm::TFindTextForm(QWidget* parent, const QString& initialText, TSearc
     connect(m_text, &QComboBox::currentTextChanged, this, &TFindTextForm::updateOk);
     for (QCheckBox* box : {m_allDatabases, m_procedures, m_triggers, m_views})
         connect(box, &QCheckBox::toggled, this, &TFindTextForm::updateOk);
+    connect(m_databases, &QComboBox::currentIndexChanged, this, &TFindTextForm::warmMetadataSearch);
+    // Gone without searching: the attachment made ahead of the search goes too.
+    connect(this, &QDialog::finished, this, [](int result) {
+        if (result != MetadataSearchResult && shell::shellHooks().warmMetadataSearch)
+            shell::shellHooks().warmMetadataSearch(nullptr);
+    });
     m_pages->setCurrentIndex(metadataOnly ? MetadataPage : FindPage);
     pageChanged(m_pages->currentIndex());
     m_text->setFocus();
@@ -130,6 +137,15 @@ void TFindTextForm::pageChanged(int page)
     layout->insertWidget(page == MetadataPage ? 2 : 0, m_shared);
     m_shared->show();
     updateOk();
+    warmMetadataSearch();
+}
+
+void TFindTextForm::warmMetadataSearch()
+{
+    // The search attaches while the text is typed, so that it starts at once.
+    if (m_pages->currentIndex() == MetadataPage && shell::shellHooks().warmMetadataSearch)
+        if (model::TjxDatabase* database = shell::DatabaseOfComboItem(m_databases, m_databases->currentIndex()))
+            shell::shellHooks().warmMetadataSearch(database);
 }
 
 void TFindTextForm::updateOk()

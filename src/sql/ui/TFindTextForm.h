@@ -46,6 +46,7 @@ public:
 private:
     QWidget* createMetadataPage();
     void pageChanged(int page);
+    void warmMetadataSearch();
     void updateOk();
     void saveHistory();
 

@@ -10,7 +10,9 @@
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TSQLMemo.h"
 
+#include <QCoreApplication>
 #include <QDockWidget>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,6 +26,22 @@
 namespace tools {
 
 namespace {
+
+// The searcher the find dialog attached while the user typed, until a search window takes it.
+QPointer<MetadataSearcher>& warmSearcher()
+{
+    static QPointer<MetadataSearcher> searcher;
+    return searcher;
+}
+
+std::unique_ptr<MetadataSearcher> takeWarmSearcher()
+{
+    MetadataSearcher* warm = std::exchange(warmSearcher(), nullptr);
+    if (!warm)
+        return std::make_unique<MetadataSearcher>();
+    warm->setParent(nullptr);
+    return std::unique_ptr<MetadataSearcher>(warm);
+}
 
 enum Level { DatabaseLevel, GroupLevel, ObjectLevel, OccurrenceLevel };
 
@@ -78,7 +96,8 @@ QTreeWidgetItem* objectOf(QTreeWidgetItem* item)
 
 TSearchMetaDataForm::TSearchMetaDataForm(const QString& findText, const SearchOptions& options,
                                          std::vector<model::TjxDatabase*> databases, QWidget* parent)
-    : shell::TjxChildForm(parent), m_findText(findText), m_options(options), m_databases(std::move(databases))
+    : shell::TjxChildForm(parent), m_searcher(takeWarmSearcher()), m_findText(findText), m_options(options),
+      m_databases(std::move(databases))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(caption());
@@ -143,11 +162,11 @@ TSearchMetaDataForm::TSearchMetaDataForm(const QString& findText, const SearchOp
     connect(m_stop, &QPushButton::clicked, this, &TSearchMetaDataForm::stopSearch);
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &TSearchMetaDataForm::selectionChanged);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &TSearchMetaDataForm::itemDoubleClicked);
-    connect(&m_searcher, &MetadataSearcher::hitFound, this, &TSearchMetaDataForm::addHit);
-    connect(&m_searcher, &MetadataSearcher::databaseFailed, this, [this](const QString& database, const QString& message) {
+    connect(m_searcher.get(), &MetadataSearcher::hitFound, this, &TSearchMetaDataForm::addHit);
+    connect(m_searcher.get(), &MetadataSearcher::databaseFailed, this, [this](const QString& database, const QString& message) {
         addError(QStringLiteral("[%1] %2").arg(database, message));
     });
-    connect(&m_searcher, &MetadataSearcher::searchFinished, this, &TSearchMetaDataForm::searchEnded);
+    connect(m_searcher.get(), &MetadataSearcher::searchFinished, this, &TSearchMetaDataForm::searchEnded);
     openEditor = [](const QString& name, model::TjxDatabase* database, SearchKind kind) {
         shell::OpenObjectEditor(name, database, objectKindOf(kind));
     };
@@ -173,8 +192,8 @@ void TSearchMetaDataForm::startSearch()
     for (model::TjxDatabase* database : m_databases)
         settings.push_back(database->connectionSettings());
     m_tree->setFocus();
-    if (!m_searcher.start(settings, m_findText, m_options)) {
-        addError(m_searcher.patternError());
+    if (!m_searcher->start(settings, m_findText, m_options)) {
+        addError(m_searcher->patternError());
         searchEnded();
     }
 }
@@ -317,6 +336,17 @@ void TSearchMetaDataForm::itemDoubleClicked(QTreeWidgetItem* item)
         return;
     model::TjxDatabase* database = m_databases.at(size_t(item->parent()->parent()->data(0, DatabaseRole).toInt()));
     openEditor(item->text(0), database, SearchKind(item->data(0, KindRole).toInt()));
+}
+
+void WarmMetadataSearch(model::TjxDatabase* database)
+{
+    if (!database || !database->IsConnected()) {
+        delete warmSearcher().data();
+        return;
+    }
+    if (!warmSearcher())
+        warmSearcher() = new MetadataSearcher(QCoreApplication::instance());
+    warmSearcher()->warmUp(database->connectionSettings());
 }
 
 TSearchMetaDataForm* ShowMetadataSearch(const QString& findText, const SearchOptions& options,

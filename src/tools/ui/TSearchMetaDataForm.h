@@ -56,7 +56,7 @@ public:
     QTreeWidgetItem* shownObject() const { return m_shown; }
     // Shows the selected object (after the pause of the selection timer).
     void ShowSelectedObject();
-    void stopSearch() { m_searcher.stop(); }
+    void stopSearch() { m_searcher->stop(); }
 
     // The editor opener of a double-clicked object (the object editors by default).
     std::function<void(const QString& name, model::TjxDatabase* database, SearchKind kind)> openEditor;
@@ -76,7 +76,7 @@ private:
     void addError(const QString& message);
     QTreeWidgetItem* groupOf(QTreeWidgetItem* root, SearchKind kind) const;
 
-    MetadataSearcher m_searcher;
+    std::unique_ptr<MetadataSearcher> m_searcher;
     QString m_findText;
     SearchOptions m_options;
     std::vector<model::TjxDatabase*> m_databases;
@@ -105,5 +105,8 @@ TSearchMetaDataForm* ShowMetadataSearch(const QString& findText, const SearchOpt
 // Opens a search window for the metadata find settings: their text and options, and the chosen
 // database or every connected one; false (nothing opened) without a text or a connected database.
 bool ShowMetadataSearch(const shell::TSearchInfo& info);
+// Attaches a searcher to the database ahead of the search window that will take it (null drops
+// it); the find dialog calls it through the shell hook.
+void WarmMetadataSearch(model::TjxDatabase* database);
 
 } // namespace tools

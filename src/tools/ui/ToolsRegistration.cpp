@@ -17,6 +17,7 @@
 #include "TScriptDiffExpertForm.h"
 #include "ReportsRegistration.h"
 
+#include "shell/ShellHooks.h"
 #include "shell/ShellServices.h"
 #include "shell/TSearchInfo.h"
 #include "shell/ui/MainForm.h"
@@ -93,6 +94,7 @@ void registerMetadataTools(shell::CommandRegistry& commands)
     // The find dialog's metadata page runs this after filling the metadata find settings.
     commands.registerCommand(QStringLiteral("ShowMetadataSearch"),
                              [] { ShowMetadataSearch(shell::MetadataSearchInfo()); });
+    shell::shellHooks().warmMetadataSearch = &WarmMetadataSearch;
     commands.registerCommand(QStringLiteral("AlertsM"), [] {
         const QAction* item = mainAction(QStringLiteral("AlertsM"));
         showAlertsWindow(!item || item->isChecked());
