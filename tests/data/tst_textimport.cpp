@@ -827,6 +827,7 @@ private slots:
             QVERIFY2(std::memcmp(&value, &values[i], sizeof value) == 0,
                      qPrintable(hexDouble(values[i]) + QStringLiteral(" stored as ") + hexDouble(value)));
         }
+        execute(QStringLiteral("DELETE FROM ALL_COPY"));
     }
 
     void csvWrittenByTheWriterReadsBackUnchanged()
