@@ -119,8 +119,9 @@ private:
         return path;
     }
 
-    // Runs on a connection of its own, committed; the COUNT(*) of a SELECT COUNT.
-    int onOtherConnection(const QString& sql)
+    // Runs the statement on a connection of its own and reads what it returns; committed.
+    template <typename Read>
+    auto withOtherConnection(const QString& sql, Read read)
     {
         fb::Attachment other = fb::Attachment::attach(
             m_database->path(), model::attachParameters(testfixture::embeddedSettings(m_database->path())));
@@ -129,9 +130,17 @@ private:
         fb::Statement statement(other);
         statement.prepare(transaction, sql);
         statement.execute();
-        const int rows = statement.columnCount() > 0 && statement.fetch() ? int(statement.getInt64(0).value_or(-1)) : 0;
+        const auto result = read(statement);
         transaction.commit();
-        return rows;
+        return result;
+    }
+
+    // The COUNT(*) of a SELECT COUNT; 0 for other statements.
+    int onOtherConnection(const QString& sql)
+    {
+        return withOtherConnection(sql, [](fb::Statement& statement) {
+            return statement.columnCount() > 0 && statement.fetch() ? int(statement.getInt64(0).value_or(-1)) : 0;
+        });
     }
 
     int committedRows() { return onOtherConnection(QStringLiteral("SELECT COUNT(*) FROM ITEMS")); }
@@ -149,16 +158,10 @@ private:
     // -0.0 and 0.0 compare equal in SQL: the sign is read apart.
     bool negativeZeroKept(const QString& copy)
     {
-        fb::Attachment other = fb::Attachment::attach(
-            m_database->path(), model::attachParameters(testfixture::embeddedSettings(m_database->path())));
-        fb::Transaction transaction(other);
-        transaction.start();
-        fb::Statement statement(other);
-        statement.prepare(transaction, QStringLiteral("SELECT DBL FROM %1 WHERE ID = 2").arg(copy));
-        statement.execute();
-        const std::optional<double> value = statement.fetch() ? statement.getDouble(0) : std::nullopt;
-        transaction.commit();
-        return value && *value == 0 && std::signbit(*value);
+        return withOtherConnection(QStringLiteral("SELECT DBL FROM %1 WHERE ID = 2").arg(copy), [](fb::Statement& statement) {
+            const std::optional<double> value = statement.fetch() ? statement.getDouble(0) : std::nullopt;
+            return value && *value == 0 && std::signbit(*value);
+        });
     }
 
     std::unique_ptr<data::TDataFrame> openTable(const QString& table)
@@ -196,20 +199,6 @@ private:
         if (!progress || !reopened.wait(60000))
             return nullptr;
         return progress;
-    }
-
-    std::unique_ptr<data::TDataFrame> openFrame()
-    {
-        auto frame = std::make_unique<data::TDataFrame>();
-        frame->resize(700, 400);
-        frame->SetConnectionSettings(testfixture::embeddedSettings(m_database->path()), {});
-        frame->OnDataError = [](const QString& message) { qWarning() << "data error:" << message; };
-        frame->SetTableName(QStringLiteral("ITEMS"));
-        QSignalSpy opened(frame.get(), &data::TDataFrame::dataOpened);
-        frame->OpenData();
-        if (!opened.wait(20000))
-            return nullptr;
-        return frame;
     }
 
     // Steps the wizard to the mapping step and maps ID, NAME and BORN to columns 1 to 3.
@@ -358,7 +347,7 @@ private slots:
 
     void aGridImportsThroughTheWizard()
     {
-        auto frame = openFrame();
+        auto frame = openTable(QStringLiteral("ITEMS"));
         QVERIFY(frame);
         QCOMPARE(data::ImportTargetOf(*frame).fields, (QStringList{"ID", "NAME", "BORN"}));
         // Through the grid's own menu, as the program installs it.
@@ -450,7 +439,7 @@ private slots:
 
     void aConfirmedCancelRollsBackThePendingLines()
     {
-        auto frame = openFrame();
+        auto frame = openTable(QStringLiteral("ITEMS"));
         QVERIFY(frame);
         data::TextImportRequest request;
         request.fileName = writeLines(QStringLiteral("cancel.csv"), 2500);

@@ -180,6 +180,24 @@ private:
         });
     }
 
+    // The rows of ITEMS as "ID|NAME|BORN".
+    QStringList itemRows()
+    {
+        return runJob([](model::BackgroundJob& job) {
+                   fb::Statement select(job.attachment());
+                   select.prepare(job.transaction(), QStringLiteral("SELECT ID, NAME, BORN FROM ITEMS ORDER BY ID"));
+                   select.execute();
+                   QStringList rows;
+                   while (select.fetch())
+                       rows << QStringLiteral("%1|%2|%3")
+                                   .arg(select.getInt64(0).value_or(-1))
+                                   .arg(select.getString(1).value_or(QStringLiteral("NULL")),
+                                        select.getDate(2) ? select.getDate(2)->toString(Qt::ISODate) : QStringLiteral("NULL"));
+                   return QVariant(rows);
+               })
+            .toStringList();
+    }
+
     TextImportRequest itemsRequest(const QString& file)
     {
         TextImportRequest request;
@@ -628,18 +646,7 @@ private slots:
         QCOMPARE(rejected, (QStringList{QStringLiteral("3: 2 fields where the file's first line has 3"),
                                         QStringLiteral("4: 4 fields where the file's first line has 3"),
                                         QStringLiteral("8: 2 fields where the file's first line has 3")}));
-        const QVariant rows = runJob([](model::BackgroundJob& job) {
-            fb::Statement select(job.attachment());
-            select.prepare(job.transaction(), QStringLiteral("SELECT ID, NAME, BORN FROM ITEMS ORDER BY ID"));
-            select.execute();
-            QStringList rows;
-            while (select.fetch())
-                rows << QStringLiteral("%1|%2|%3").arg(select.getInt64(0).value_or(-1))
-                            .arg(select.getString(1).value_or(QStringLiteral("NULL")),
-                                 select.getDate(2) ? select.getDate(2)->toString(Qt::ISODate) : QStringLiteral("NULL"));
-            return QVariant(rows);
-        });
-        QCOMPARE(rows.toStringList(), (QStringList{"1|one|2026-12-14", "4|four;\r\nlines|2026-12-14", "5|five|NULL"}));
+        QCOMPARE(itemRows(), (QStringList{"1|one|2026-12-14", "4|four;\r\nlines|2026-12-14", "5|five|NULL"}));
     }
 
     void theLogNamesTheLastCommittedLineAndARunGoesOnFromIt()
@@ -777,18 +784,7 @@ private slots:
         const TextImportResult result = import(request, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(result.count, 3);
-        const QVariant rows = runJob([](model::BackgroundJob& job) {
-            fb::Statement select(job.attachment());
-            select.prepare(job.transaction(), QStringLiteral("SELECT ID, NAME, BORN FROM ITEMS ORDER BY ID"));
-            select.execute();
-            QStringList rows;
-            while (select.fetch())
-                rows << QStringLiteral("%1|%2|%3").arg(select.getInt64(0).value_or(-1))
-                            .arg(select.getString(1).value_or(QStringLiteral("NULL")),
-                                 select.getDate(2) ? select.getDate(2)->toString(Qt::ISODate) : QStringLiteral("NULL"));
-            return QVariant(rows);
-        });
-        QCOMPARE(rows.toStringList(), (QStringList{"1|Smith|2026-12-14", "2|O'Neil \"x\"|1999-02-01", "3|NULL|NULL"}));
+        QCOMPARE(itemRows(), (QStringList{"1|Smith|2026-12-14", "2|O'Neil \"x\"|1999-02-01", "3|NULL|NULL"}));
     }
 
     void doublesLandAsTheNearestDouble()
