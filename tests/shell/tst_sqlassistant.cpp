@@ -6,6 +6,10 @@
 #include "shell/ExplorerTreeModel.h"
 #include "shell/ui/ExplorerAssistantPane.h"
 #include "shell/ui/ExplorerForm.h"
+#include "shell/ui/ExplorerProgressPanel.h"
+#include "shell/ui/DatabaseSequence.h"
+#include "shell/ChangeNotices.h"
+#include "model/TCompileSequence.h"
 
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
@@ -415,6 +419,49 @@ private slots:
         QCOMPARE(explorer.form->windowTitle(), m_file->path() + dialect);
         QTRY_COMPARE(explorer.rows().size(), 11);
         QCOMPARE(explorer.rows().at(1), (QStringList{"Tables", "1"}));
+    }
+
+    // An editor changed a trigger's type and position: once its notice is delivered the pane
+    // shows the trigger as it is now, not as it was when it was selected.
+    void aChangedTriggerShowsAsItIsNow()
+    {
+        Explorer& explorer = *m_explorer;
+        explorertest::OptionsGuard options;
+        model::GlobalOptions().ConfirmCompileSuccess = false;
+        explorer.show(explorer.object(4, QStringLiteral("TR_CUSTOMER_BI")));
+        QVERIFY2(explorer.frameText().contains(QStringLiteral("BEFORE INSERT")), qPrintable(explorer.frameText()));
+        model::TCompileSequence sequence = MakeDatabaseSequence(*explorer.database);
+        sequence.AddAlterTrigger(QStringLiteral("TR_CUSTOMER_BI"),
+                                 QStringLiteral("ALTER TRIGGER TR_CUSTOMER_BI AFTER INSERT POSITION 7"));
+        QVERIFY(RunDatabaseSequence(sequence, QStringLiteral("Altering trigger..."), *explorer.database));
+        explorer.form->NotifyObjectChanged(QStringLiteral("TR_CUSTOMER_BI"), 4, 15);
+        explorer.form->changeNotices().RefreshTimer();
+        QVERIFY2(explorer.frameText().contains(QStringLiteral("AFTER INSERT POSITION 7")),
+                 qPrintable(explorer.frameText()));
+        QVERIFY(!explorer.frameText().contains(QStringLiteral("BEFORE INSERT")));
+    }
+
+    // A group reloaded from elsewhere (a commit in an SQL editor) leaves no progress line behind.
+    void reloadingAGroupLeavesNoProgressLine()
+    {
+        Explorer& explorer = *m_explorer;
+        explorer.show(explorer.object(1, QStringLiteral("CUSTOMER")));
+        explorer.form->ReloadGroup(model::ObjectKind::Table, explorer.database);
+        auto* progress = explorer.form->findChild<ExplorerProgressPanel*>();
+        QVERIFY(progress);
+        QVERIFY(!progress->isVisible());
+        QVERIFY(explorer.object(1, QStringLiteral("CUSTOMER")));
+    }
+
+    // Find Item looks for names without regard to letter case, as the tree's names are kept.
+    void findItemIgnoresLetterCase()
+    {
+        Explorer& explorer = *m_explorer;
+        explorer.form->show();
+        explorer.select(explorer.model().FindDatabaseNode(explorer.database));
+        QVERIFY(explorer.form->FindNext(QStringLiteral("tr_customer")));
+        QCOMPARE(explorer.form->selectedNode(), explorer.object(4, QStringLiteral("TR_CUSTOMER_BI")));
+        explorer.form->hide();
     }
 };
 
