@@ -278,12 +278,17 @@ void TjxDatabase::flushPassword()
     const bool removing = m_password.isEmpty();
     if (removing && !m_storeMayHoldPassword)
         return;
-    auto answered = [this, alias, fromOldRecord, removing](const PasswordStoreResult& result) {
+    // From the moment a password is handed over the store may hold it; a write that fails
+    // leaves the store as it was.
+    const bool heldBefore = std::exchange(m_storeMayHoldPassword, true);
+    auto answered = [this, alias, fromOldRecord, removing, heldBefore](const PasswordStoreResult& result) {
         m_storeProblem = result.error;
         if (result.ok()) {
             m_storeMayHoldPassword = !removing;
             return;
         }
+        if (!removing)
+            m_storeMayHoldPassword = heldBefore;
         if (removing)
             reportPasswordProblem(QStringLiteral("The password of \"%1\" could not be removed from the keyring: %2.")
                                       .arg(alias, result.error));

@@ -270,8 +270,9 @@ private slots:
         QTreeWidgetItem* shop = findNode(tree, QStringLiteral("Shop"));
         QVERIFY(shop);
         QCOMPARE(shop->childCount(), 4);
-        // Listed under its database only, not among the windows of no database.
-        QCOMPARE(tree.topLevelItemCount(), 2);
+        // Listed under its database only, not among the windows that edit no object (the
+        // monitor and the script window stand there).
+        QCOMPARE(tree.topLevelItemCount(), 3);
         tree.setCurrentItem(findNode(tree, QStringLiteral("ORDERS"), shop));
         form.aCloseWindowExecute();
         QTRY_VERIFY(!orders);

@@ -170,11 +170,8 @@ private slots:
         QVERIFY(!create->isEnabled());
         QCOMPARE(create->toolTip(), QStringLiteral("Create Database: not available yet"));
         QVERIFY(form.menus().menu(QStringLiteral("DBM"))->toolTipsVisible());
-        // Every command of the Help menu but About waits for its provider.
-        for (QAction* item : form.menus().menu(QStringLiteral("miHelp"))->actions()) {
-            if (!item->menu() && !item->isSeparator() && item->objectName() != QStringLiteral("miAbout"))
-                QVERIFY2(!item->isEnabled(), qPrintable(item->objectName()));
-        }
+        // The tips wait for their provider; the Help menu's documents follow what is installed.
+        QVERIFY(!form.menus().action(QStringLiteral("TipsoftheDay1"))->isEnabled());
 
         int runs = 0;
         {
@@ -413,7 +410,8 @@ private slots:
         child->show();
         QVERIFY(QTest::qWaitForWindowExposed(child));
         inspector->resize(inspector->width() + 50, inspector->height());
-        QTRY_COMPARE(child->geometry().left(),
+        // Frames are placed side by side: the child's frame starts right of the explorer's.
+        QTRY_COMPARE(child->frameGeometry().left(),
                      inspector->frameGeometry().left() + inspector->frameGeometry().width() + 1);
         // F7 fits the explorer into the gap left of the child window.
         child->move(500, child->y());

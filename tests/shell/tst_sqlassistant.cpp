@@ -7,9 +7,10 @@
 #include "shell/ui/ExplorerAssistantPane.h"
 #include "shell/ui/ExplorerForm.h"
 #include "shell/ui/ExplorerProgressPanel.h"
-#include "shell/ui/DatabaseSequence.h"
 #include "shell/ChangeNotices.h"
-#include "model/TCompileSequence.h"
+#include "model/DatabaseConnection.h"
+#include "fb/Attachment.h"
+#include "fb/Transaction.h"
 
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
@@ -421,24 +422,25 @@ private slots:
         QCOMPARE(explorer.rows().at(1), (QStringList{"Tables", "1"}));
     }
 
-    // An editor changed a trigger's type and position: once its notice is delivered the pane
-    // shows the trigger as it is now, not as it was when it was selected.
-    void aChangedTriggerShowsAsItIsNow()
+    // Something changed the object the pane shows (an editor, a generator stepped elsewhere):
+    // once its notice is delivered the pane shows it as it is now, not as it was when selected.
+    void aChangedObjectShowsAsItIsNow()
     {
         Explorer& explorer = *m_explorer;
-        explorertest::OptionsGuard options;
-        model::GlobalOptions().ConfirmCompileSuccess = false;
-        explorer.show(explorer.object(4, QStringLiteral("TR_CUSTOMER_BI")));
-        QVERIFY2(explorer.frameText().contains(QStringLiteral("BEFORE INSERT")), qPrintable(explorer.frameText()));
-        model::TCompileSequence sequence = MakeDatabaseSequence(*explorer.database);
-        sequence.AddAlterTrigger(QStringLiteral("TR_CUSTOMER_BI"),
-                                 QStringLiteral("ALTER TRIGGER TR_CUSTOMER_BI AFTER INSERT POSITION 7"));
-        QVERIFY(RunDatabaseSequence(sequence, QStringLiteral("Altering trigger..."), *explorer.database));
-        explorer.form->NotifyObjectChanged(QStringLiteral("TR_CUSTOMER_BI"), 4, 15);
+        explorer.show(explorer.object(5, QStringLiteral("GEN_CUSTOMER")));
+        const QString before = explorer.frameText() + explorer.pane().objPanel().text();
+        QVERIFY2(before.contains(QStringLiteral("42")), qPrintable(before));
+        {
+            fb::Attachment& attachment = *explorer.database->connection().mainAttachment();
+            fb::Transaction transaction(attachment);
+            transaction.start();
+            attachment.executeImmediate(transaction, QStringLiteral("SET GENERATOR GEN_CUSTOMER TO 77"));
+            transaction.commit();
+        }
+        explorer.form->NotifyObjectChanged(QStringLiteral("GEN_CUSTOMER"), 5, 15);
         explorer.form->changeNotices().RefreshTimer();
-        QVERIFY2(explorer.frameText().contains(QStringLiteral("AFTER INSERT POSITION 7")),
-                 qPrintable(explorer.frameText()));
-        QVERIFY(!explorer.frameText().contains(QStringLiteral("BEFORE INSERT")));
+        const QString after = explorer.frameText() + explorer.pane().objPanel().text();
+        QVERIFY2(after.contains(QStringLiteral("77")), qPrintable(after));
     }
 
     // A group reloaded from elsewhere (a commit in an SQL editor) leaves no progress line behind.

@@ -296,8 +296,11 @@ void TInspectorForm::showEvent(QShowEvent* event)
     if (!m_layout.defaultPlacement)
         return;
     if (const MainForm* main = MainFormInstance()) {
+        // The client area is placed: a window system that puts a new window's frame around
+        // the given position would otherwise lay the title bar over the main window's toolbars.
         const QRect frame = main->frameGeometry();
-        move(frame.left(), frame.bottom() + 1 + 2);
+        const QMargins margins = WindowFrameMargins(this);
+        setGeometry(QRect(QPoint(frame.left() + margins.left(), frame.bottom() + 1 + 2 + margins.top()), size()));
     }
 }
 
