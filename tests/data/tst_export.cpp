@@ -100,33 +100,45 @@ private slots:
     void userFormats_data()
     {
         QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<bool>("exact");
         QTest::addColumn<QStringList>("userFormats");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("expected");
         const QLocale us(QLocale::English, QLocale::UnitedStates);
         const QLocale german(QLocale::German, QLocale::Germany);
-        QTest::newRow("float") << us << QStringList{"PRICE = 0.000"} << "PRICE" << "12.500";
-        QTest::newRow("float, German") << german << QStringList{"PRICE = 0.000"} << "PRICE" << "12,500";
-        QTest::newRow("string untouched") << us << QStringList{"NAME = 0.000"} << "NAME" << "Smith; \"Jo\"";
-        QTest::newRow("first matching line") << us << QStringList{"X=0", "price=0.0", "PRICE=0.00"} << "PRICE" << "12.5";
-        QTest::newRow("line without equals") << us << QStringList{"PRICE 0.000"} << "PRICE" << "12.50";
-        QTest::newRow("exact number") << us << QStringList{"AMOUNT=#,##0.000"} << "AMOUNT" << "1,234.568";
-        QTest::newRow("integer") << us << QStringList{"ID=000"} << "ID" << "001";
-        QTest::newRow("date") << german << QStringList{"BORN=dd/mm/yy"} << "BORN" << "14.12.26";
-        QTest::newRow("boolean as number") << us << QStringList{"FLAG=0"} << "FLAG" << "1";
-        QTest::newRow("no format: integer") << german << QStringList{} << "ID" << "1";
-        QTest::newRow("no format: big integer") << us << QStringList{} << "BIG" << "4611686018427387904";
-        QTest::newRow("no format: exact") << german << QStringList{} << "AMOUNT" << "1.234,57";
-        QTest::newRow("no format: boolean") << us << QStringList{} << "FLAG" << "True";
+        QTest::newRow("float") << us << false << QStringList{"PRICE = 0.000"} << "PRICE" << "12.500";
+        QTest::newRow("float, German") << german << false << QStringList{"PRICE = 0.000"} << "PRICE" << "12,500";
+        QTest::newRow("string untouched") << us << false << QStringList{"NAME = 0.000"} << "NAME" << "Smith; \"Jo\"";
+        QTest::newRow("first matching line") << us << false << QStringList{"X=0", "price=0.0", "PRICE=0.00"} << "PRICE" << "12.5";
+        QTest::newRow("line without equals") << us << false << QStringList{"PRICE 0.000"} << "PRICE" << "12.50";
+        QTest::newRow("exact number") << us << false << QStringList{"AMOUNT=#,##0.000"} << "AMOUNT" << "1,234.568";
+        QTest::newRow("integer") << us << false << QStringList{"ID=000"} << "ID" << "001";
+        QTest::newRow("date") << german << false << QStringList{"BORN=dd/mm/yy"} << "BORN" << "14.12.26";
+        QTest::newRow("boolean as number") << us << false << QStringList{"FLAG=0"} << "FLAG" << "1";
+        QTest::newRow("no format: integer") << german << false << QStringList{} << "ID" << "1";
+        QTest::newRow("no format: big integer") << us << false << QStringList{} << "BIG" << "4611686018427387904";
+        QTest::newRow("no format: exact") << german << false << QStringList{} << "AMOUNT" << "1.234,57";
+        QTest::newRow("no format: boolean") << us << false << QStringList{} << "FLAG" << "True";
+        // Files for other programs: every digit, "." and no grouping, whatever the locale; a
+        // user's own format still applies.
+        QTest::newRow("exact: float") << german << true << QStringList{} << "PRICE" << "12.5";
+        QTest::newRow("exact: exact number in its scale") << german << true << QStringList{} << "AMOUNT" << "1234.5678";
+        QTest::newRow("exact: integer") << us << true << QStringList{} << "ID" << "1";
+        QTest::newRow("exact: date, German") << german << true << QStringList{} << "BORN" << "14.12.2026";
+        QTest::newRow("exact: date, US") << us << true << QStringList{} << "BORN" << "12/14/2026";
+        QTest::newRow("exact: date, C locale") << QLocale::c() << true << QStringList{} << "BORN" << "2026-12-14";
+        QTest::newRow("exact: a user's format") << german << true << QStringList{"PRICE = 0.000"} << "PRICE" << "12,500";
     }
     void userFormats()
     {
         QFETCH(QLocale, locale);
+        QFETCH(bool, exact);
         QFETCH(QStringList, userFormats);
         QFETCH(QString, field);
         QFETCH(QString, expected);
         auto dataset = customers();
         TVASCIIExport writer;
+        writer.Formats().SetStyle(exact ? data::TFormatStyle::Exact : data::TFormatStyle::Display);
         writer.Formats().SetLocale(locale);
         writer.UserFormats() = userFormats;
         dataset->First();
@@ -299,13 +311,13 @@ private slots:
         QTest::addColumn<bool>("quoteStrings");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("semicolon, quoted strings") << QChar(';') << true
-            << QStringList{"ID;NAME;\"Price; net\"", "1;\"Smith; \"\"Jo\"\"\";12.50", "1,234;\"a,b\";-0.25", ";\"\";"};
+            << QStringList{"ID;NAME;\"Price; net\"", "1;\"Smith; \"\"Jo\"\"\";12.5", "1234;\"a,b\";-0.25", ";\"\";"};
         QTest::newRow("comma, quoted strings") << QChar(',') << true
-            << QStringList{"ID,NAME,Price; net", "1,\"Smith; \"\"Jo\"\"\",12.50", "\"1,234\",\"a,b\",-0.25", ",\"\","};
+            << QStringList{"ID,NAME,Price; net", "1,\"Smith; \"\"Jo\"\"\",12.5", "1234,\"a,b\",-0.25", ",\"\","};
         QTest::newRow("comma, bare strings") << QChar(',') << false
-            << QStringList{"ID,NAME,Price; net", "1,\"Smith; \"\"Jo\"\"\",12.50", "\"1,234\",\"a,b\",-0.25", ",,"};
+            << QStringList{"ID,NAME,Price; net", "1,\"Smith; \"\"Jo\"\"\",12.5", "1234,\"a,b\",-0.25", ",,"};
         QTest::newRow("semicolon, bare strings") << QChar(';') << false
-            << QStringList{"ID;NAME;\"Price; net\"", "1;\"Smith; \"\"Jo\"\"\";12.50", "1,234;a,b;-0.25", ";;"};
+            << QStringList{"ID;NAME;\"Price; net\"", "1;\"Smith; \"\"Jo\"\"\";12.5", "1234;a,b;-0.25", ";;"};
     }
     void csvQuoting()
     {
@@ -336,7 +348,7 @@ private slots:
         QTest::newRow("measured, spacing 3") << true << 3 << QStringList{} << QStringList{"V"}
             << QStringList{"     V", "", "     a", "   abc", ""};
         QTest::newRow("explicit widths") << false << 1 << QStringList{"V=2", "N = 6", "V=x"} << QStringList{"V", "N"}
-            << QStringList{"  V      N", "", "  a      1", "abc  1,234", ""};
+            << QStringList{"  V      N", "", "  a      1", "abc   1234", ""};
         QTest::newRow("an unexported zero width still measures") << false << 1 << QStringList{"V=1"} << QStringList{"V"}
             << QStringList{"   V", "", "   a", " abc", ""};
     }
@@ -424,15 +436,33 @@ private slots:
             writer.OnRecordFetched = stopAt;
         else
             writer.OnRecordExported = stopAt;
+        // On a device the stopped export ends with its trailer.
+        QBuffer device;
+        QVERIFY(device.open(QIODevice::ReadWrite));
+        writer.SetOutputDevice(&device);
+        QVERIFY(writer.Execute());
+        QVERIFY(writer.Stopped());
+        QCOMPARE(run.events, QStringList{"stop"});
+        QVERIFY(matchesGolden(device.data(), golden));
+        // Into a file it leaves the old file as it was, and nothing beside it.
+        writer.SetOutputDevice(nullptr);
+        {
+            QFile old(run.path);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        }
+        run.events.clear();
         QVERIFY(writer.Execute());
         QCOMPARE(run.events, QStringList{"stop"});
-        QVERIFY(matchesGolden(run.bytes(), golden));
+        QCOMPARE(run.bytes(), QByteArray("old"));
+        QCOMPARE(QDir(run.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});
         // The request is cleared: the same writer runs the next export to its end.
         run.events.clear();
         writer.OnRecordFetched = nullptr;
         writer.OnRecordExported = nullptr;
         QVERIFY(writer.Execute());
+        QVERIFY(!writer.Stopped());
         QCOMPARE(run.events, QStringList{"end"});
+        QVERIFY(run.bytes() != QByteArray("old"));
     }
 
     void exportTextHandlerSeesEveryCell()
@@ -444,7 +474,7 @@ private slots:
             text = field.FieldName() + QLatin1Char(':') + text;
         };
         QVERIFY(writer.Execute());
-        QCOMPARE(run.lines(), (QStringList{"ID;NAME", "ID:1;NAME:\"Smith; \"\"Jo\"\"\"", "ID:1,234;NAME:\"a,b\"", "ID:;NAME:\"\""}));
+        QCOMPARE(run.lines(), (QStringList{"ID;NAME", "ID:1;NAME:\"Smith; \"\"Jo\"\"\"", "ID:1234;NAME:\"a,b\"", "ID:;NAME:\"\""}));
     }
 
     void failedWriteIsReportedWithTheFileName()
@@ -454,10 +484,22 @@ private slots:
         auto dataset = customers();
         TVASCIIExport writer;
         writer.SetDataset(dataset.get());
-        writer.SetFileName(QStringLiteral("/dev/full"));
         writer.SetExportType(TASCIIExportType::etCSV);
         bool ended = false;
         writer.OnEndExport = [&ended] { ended = true; };
+        // A device is never replaced by a file written beside it.
+        writer.SetFileName(QStringLiteral("/dev/full"));
+        try {
+            writer.Execute();
+            QFAIL("a device was taken for a file");
+        } catch (const data::ExportError& error) {
+            QVERIFY2(error.message().contains(QStringLiteral("/dev/full")), qPrintable(error.message()));
+        }
+        QVERIFY(QFileInfo(QStringLiteral("/dev/full")).exists() && !QFileInfo(QStringLiteral("/dev/full")).isFile());
+        // A write that fails names the output.
+        QFile full(QStringLiteral("/dev/full"));
+        QVERIFY(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        writer.SetOutputDevice(&full);
         try {
             writer.Execute();
             QFAIL("the failed write was not reported");
@@ -494,7 +536,7 @@ private slots:
         writer.SetExportType(TASCIIExportType::etSYLK);
         writer.ExportedFields() = QStringList{"ID"};
         QVERIFY(writer.Execute());
-        QCOMPARE(buffer.data(), QByteArray("ID;PVASCIIEXPORT\r\nC;X1;Y1;K\"ID\"\r\nC;X1;Y2;K\"1\"\r\nC;X1;Y3;K\"1,234\"\r\n"
+        QCOMPARE(buffer.data(), QByteArray("ID;PVASCIIEXPORT\r\nC;X1;Y1;K\"ID\"\r\nC;X1;Y2;K\"1\"\r\nC;X1;Y3;K\"1234\"\r\n"
                                            "C;X1;Y4;K\"\"\r\nE\r\n"));
     }
 
@@ -536,7 +578,9 @@ private slots:
             content[i] = char('a' + (i * 7 + i / 251) % 26);
         const QByteArray inserted("<inserted>");
         {
-            data::TVExportStream stream(path);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+            data::TVExportStream stream(file, path);
             stream.WriteBytes(content);
             stream.InsertAt(position, inserted);
             QCOMPARE(stream.Position(), content.size() + inserted.size());
