@@ -14,6 +14,7 @@
 #include "data/ui/TfrmExport.h"
 #include "fb/ClientLibrary.h"
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TMessageForm.h"
 #include "model/ConnectionSettings.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -171,8 +173,11 @@ int main(int argc, char* argv[])
     data::registerShellServices();
     // The result box says how many records went; the bench reads that from the dialog.
     QString lastBox;
-    kito::setMessageBoxRunner([&lastBox](kito::TMessageForm&) {
-        lastBox = QStringLiteral("(box)");
+    kito::setMessageBoxRunner([&lastBox](kito::TMessageForm& form) {
+        QStringList texts;
+        for (QLabel* label : form.findChildren<QLabel*>())
+            texts << label->text();
+        lastBox = texts.join(QLatin1Char(' ')).simplified();
         return kito::ModalResult::OK;
     });
 
@@ -233,7 +238,7 @@ int main(int argc, char* argv[])
     sampler.stop();
     residentMost = std::max(residentMost, statusKilobytes("VmRSS"));
     if (records < 0) {
-        out << "error: the export failed\n";
+        out << "error: " << lastBox << '\n';
         return 1;
     }
     out << "format: " << format << "\nrows: " << records << " (the grid had fetched " << fetchedByGrid

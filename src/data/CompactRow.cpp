@@ -264,8 +264,12 @@ QDateTime SortKeyDateTime(const QVariant& sortKey, const fb::ColumnInfo& column)
     switch (column.sqlType) {
     case SQL_TYPE_DATE: return QDateTime(fb::SqlDate::decodeDate(ISC_DATE(key)), QTime(0, 0));
     case SQL_TYPE_TIME: return QDateTime(QDate(1899, 12, 30), fb::TimeOfDay{quint32(key)}.toQTime());
-    default:
-        return QDateTime(fb::SqlDate::decodeDate(ISC_DATE(key / 864000000LL)), fb::TimeOfDay{quint32(key % 864000000LL)}.toQTime());
+    default: {
+        // Days before 17 November 1858 are negative: the day is the floor, the time what is left.
+        constexpr qint64 Day = 864000000LL;
+        const qint64 days = key >= 0 ? key / Day : -((-key + Day - 1) / Day);
+        return QDateTime(fb::SqlDate::decodeDate(ISC_DATE(days)), fb::TimeOfDay{quint32(key - days * Day)}.toQTime());
+    }
     }
 }
 

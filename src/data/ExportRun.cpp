@@ -209,6 +209,8 @@ void ExportRun::jobFinished(quint64 job, const QVariant& result)
     if (!m_pageJobs.remove(job))
         return;
     m_started.remove(job);
+    if (m_atEnd)
+        return; // a page asked ahead of the end
     ExportPage page = result.value<ExportPage>();
     if (page.atEnd) {
         m_atEnd = true;

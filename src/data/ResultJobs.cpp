@@ -242,15 +242,28 @@ ExportPage FetchExportPage(model::BackgroundJob& job, const QString& cursorName,
 {
     ExportPage page;
     auto* statement = job.kept().find<fb::Statement>(cursorName);
-    if (!statement)
-        throw fb::FbError(QStringLiteral("The export's cursor is gone."));
+    // A page asked ahead after the last one finds the cursor gone with its end.
+    if (!statement) {
+        page.atEnd = true;
+        return page;
+    }
+    const QString ended = QStringLiteral("The export's rows are no longer open: its transaction ended (a commit or a "
+                                         "rollback) before every row was read.");
     if (!statement->isOpen())
-        throw fb::FbError(QStringLiteral("The export's rows are no longer open: its transaction ended (a commit or a "
-                                         "rollback) before every row was read."));
+        throw fb::FbError(ended);
     page.bytes.reserve(qsizetype(std::min(maxRows, 4096)) * 64);
     qint64 blobBytes = 0;
     for (int row = 0; row < maxRows && page.bytes.size() + blobBytes < maxBytes; ++row) {
-        if (!statement->fetch()) {
+        bool fetched = false;
+        try {
+            fetched = statement->fetch();
+        } catch (const fb::FbError& error) {
+            // -504: the cursor is gone (the transaction that held it ended).
+            if (error.sqlCode() == -504)
+                throw fb::FbError(ended);
+            throw;
+        }
+        if (!fetched) {
             page.atEnd = true;
             job.kept().release(cursorName);
             break;

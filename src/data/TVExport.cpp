@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <cmath>
 
 namespace data {
 
@@ -185,13 +186,19 @@ QString TVExport::CsvCell(const QString& text, QChar separator, bool always)
 
 QString TVExport::ExactNumberText(kito::TFieldType type, const QVariant& value)
 {
+    // The shortest text of a double, the sign of -0.0 kept.
+    const auto shortest = [](double number) {
+        if (number == 0 && std::signbit(number))
+            return QStringLiteral("-0");
+        return QString::number(number, 'g', QLocale::FloatingPointShortest);
+    };
     switch (type) {
     case TFieldType::ftFloat:
-    case TFieldType::ftCurrency: return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case TFieldType::ftCurrency: return shortest(value.toDouble());
     case TFieldType::ftBCD:
         if (const auto number = fb::Numeric::fromString(value.toString()))
             return number->toString();
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return shortest(value.toDouble());
     case TFieldType::ftLargeint:
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
@@ -256,7 +263,9 @@ void TVExport::FormatFieldText(const kito::TkitoField& field, QString& text) con
         text = FormatDatePattern(user ? pattern : m_formats.DateTimeFormat(), dateTimeOf(field.DataType(), value), locale);
         return;
     default:
-        text = value.toString();
+        // Bytes (a binary BLOB, OCTETS text) in hexadecimal, two digits a byte.
+        text = value.typeId() == QMetaType::QByteArray ? QString::fromLatin1(value.toByteArray().toHex().toUpper())
+                                                       : value.toString();
         return;
     }
 }
