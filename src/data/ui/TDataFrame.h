@@ -177,10 +177,16 @@ private:
     QAction* m_actions[10] = {};
 
     QByteArray* m_layoutStream = nullptr;
+    // The table or statement of the result shown, and of the one being opened.
+    QString m_openTable;
+    QString m_openSql;
+    QString m_openingTable;
+    QString m_openingSql;
     quint16 m_storedTabIndex = 0;
     bool m_restoreRow = false;
     int m_rowToRestore = -1;
     QPointer<FetchingForm> m_fetchingForm;
+    bool m_fetchingAll = false; // between fetchAllRows and the fetch's end
     QString m_lastError;
     QString m_fetchNote;
     FormPage* m_formPage = nullptr;
