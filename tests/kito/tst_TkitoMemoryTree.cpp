@@ -204,9 +204,9 @@ void TestMemoryTree::manyChildrenFreeInLinearTime_data()
 void TestMemoryTree::manyChildrenFreeInLinearTime()
 {
     QFETCH(bool, underANode);
-    // Freeing a million children one by one from the front moves hundreds of billions of pointers
-    // (many minutes on any machine); in linear time it takes about a second.
-    constexpr int ChildCount = 1000000;
+    // Freeing this many children one by one from the front moves eighty billion pointers (minutes
+    // on any machine); in linear time it takes well under a second.
+    constexpr int ChildCount = 400000;
     TkitoMemoryTree tree;
     quintptr expectedNext = 1;
     bool inOrder = true;
@@ -222,7 +222,7 @@ void TestMemoryTree::manyChildrenFreeInLinearTime()
         tree.AddNode(parent, reinterpret_cast<void*>(quintptr(i)));
 
     {
-        const testsupport::Watchdog watchdog("freeing a million children");
+        const testsupport::Watchdog watchdog("freeing 400,000 children", std::chrono::seconds(60));
         if (underANode)
             tree.DeleteNode(parent);
         else

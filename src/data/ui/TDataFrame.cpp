@@ -905,6 +905,20 @@ void TDataFrame::release(std::function<void(bool released)> done)
     m_model->commit();
 }
 
+ExportQuery TDataFrame::exportQuery() const
+{
+    ExportQuery query = m_model->exportQuery();
+    if (!m_proxy->sortFieldName().isEmpty()) {
+        query.sortColumn = m_proxy->columnOf(m_proxy->sortFieldName());
+        query.sortAscending = m_proxy->sortAscending();
+    }
+    for (const FilterData& filter : m_proxy->filters()) {
+        query.filters << filter;
+        query.filterColumns << m_proxy->columnOf(filter.fieldName);
+    }
+    return query;
+}
+
 TDataFrame* CreateDataFrame(QWidget* sheet, QByteArray* layoutStream, model::TjxDatabase* database)
 {
     auto* frame = new TDataFrame(sheet);

@@ -7,6 +7,7 @@
 #include "data/GridFilter.h"
 #include "data/ui/FetchingForm.h"
 #include "data/GridLayout.h"
+#include "data/ExportRows.h"
 #include "data/ResultJobs.h"
 #include "model/BackgroundConnection.h"
 #include "model/ConnectionSettings.h"
@@ -96,6 +97,10 @@ public:
     // Saves the layout and commits, then calls done(true); a failed commit is reported and
     // done(false) keeps the frame. The frame deletes itself after done(true).
     void release(std::function<void(bool released)> done);
+
+    // The grid's query as an export reads it again: the model's statement with the grid's
+    // order and filters. Only while a result is open.
+    ExportQuery exportQuery() const;
 
     QTableView* grid() const { return m_grid; }
     ResultModel* resultModel() const { return m_model; }
