@@ -7,7 +7,10 @@ option(ORV_SHARED_LIBS "Build the project's libraries as shared libraries" ${ORV
 # A library's sources compile in batches of this many files, one translation unit a batch
 # (0 or 1 compiles each file on its own).
 set(ORV_UNITY_BATCH 8 CACHE STRING "Source files compiled together in one translation unit")
-option(ORV_PCH "Precompile the Qt and standard headers" ON)
+# Off by default: with GCC 12, loading a precompiled header of Qt (230-320 MB) costs more than the
+# unity batches and test programs save by not parsing the headers themselves (a Qt Widgets batch
+# took 32 CPU-s with the header against 22 without, a Core batch 22 against 21, a test 20 against 17).
+option(ORV_PCH "Precompile the Qt and standard headers" OFF)
 
 # Static libraries are thin archives that point at their object files instead of copying them.
 foreach(lang C CXX)
