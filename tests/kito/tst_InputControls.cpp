@@ -14,6 +14,7 @@
 #include "kito/ui/TkitoSpinEdit.h"
 
 #include <QAbstractButton>
+#include <QScopeGuard>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialog>
@@ -82,9 +83,13 @@ private slots:
     void leavingForSideButtonChecksNothing();
     void sideButtonCalculatesIntoBox();
     void calculatorOkRefusedOnError();
+    void calculatorSeparatorButtonWritesWhatItShows_data();
+    void calculatorSeparatorButtonWritesWhatItShows();
     void substitutedCharacterTyped();
     void typingRules();
     void blankMaskedDateNotChecked();
+    void maskOtherThanTheLocaleReadsItsOwnDates_data();
+    void maskOtherThanTheLocaleReadsItsOwnDates();
     void maskTypingOverwrites();
     void escapeUndoesAndCancels();
     void enterReachesDefaultButton();
@@ -176,6 +181,31 @@ void TestInputControls::calculatorOkRefusedOnError()
     QCOMPARE(calculator.findChildren<QAbstractButton*>().size(), 31);
 }
 
+void TestInputControls::calculatorSeparatorButtonWritesWhatItShows_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("display");
+    QTest::newRow("C locale") << QStringLiteral("C") << QStringLiteral("1.5 ");
+    QTest::newRow("German") << QStringLiteral("de_DE") << QStringLiteral("1,5 ");
+}
+
+void TestInputControls::calculatorSeparatorButtonWritesWhatItShows()
+{
+    QFETCH(QString, locale);
+    const QLocale saved;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&saved] { QLocale::setDefault(saved); });
+    TkitoCalculatorForm calculator;
+    const QChar separator = QLocale().decimalPoint().at(0);
+    QAbstractButton* button = calculator.Button(QString(separator));
+    QVERIFY(button);
+    calculator.SendKey(QLatin1Char('1'));
+    button->click();
+    calculator.SendKey(QLatin1Char('5'));
+    QTEST(calculator.DisplayText(), "display");
+    QCOMPARE(calculator.findChildren<QAbstractButton*>().size(), 31);
+}
+
 void TestInputControls::substitutedCharacterTyped()
 {
     Form form;
@@ -243,6 +273,61 @@ void TestInputControls::blankMaskedDateNotChecked()
     form.box->setText(QStringLiteral("31.02.____"));
     form.other->setFocus();
     QTRY_COMPARE(recorder.messages, QStringList{QStringLiteral("Enter date!")});
+}
+
+void TestInputControls::maskOtherThanTheLocaleReadsItsOwnDates_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QDateTime>("value");
+    QTest::addColumn<QString>("message");
+    const QDateTime day(QDate(2025, 2, 28), QTime(0, 0));
+    QTest::newRow("date") << int(TValueKind::vkDate) << "dd.MM.yyyy" << "28022025" << "28.02.2025" << day << "";
+    QTest::newRow("year first") << int(TValueKind::vkDate) << "yyyy-MM-dd" << "20250228" << "2025-02-28" << day << "";
+    QTest::newRow("no such day") << int(TValueKind::vkDate) << "dd.MM.yyyy" << "31022025" << "31.02.2025"
+                                 << QDateTime() << "Enter date!";
+    QTest::newRow("date and time") << int(TValueKind::vkDateTime) << "dd.MM.yyyy hh:mm" << "280220251745"
+                                   << "28.02.2025 17:45" << QDateTime(QDate(2025, 2, 28), QTime(17, 45)) << "";
+}
+
+void TestInputControls::maskOtherThanTheLocaleReadsItsOwnDates()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, mask);
+    QFETCH(QString, message);
+    const QLocale saved;
+    QLocale::setDefault(QLocale::c()); // the C locale's short date is "M/d/yy"
+    const auto restore = qScopeGuard([&saved] { QLocale::setDefault(saved); });
+    MessageRecorder recorder;
+    Form form;
+    form.box->SetValueKind(TValueKind(kind));
+    form.box->SetMask(mask);
+    form.box->setFocus();
+    form.box->setCursorPosition(0);
+    QFETCH(QString, typed);
+    QTest::keyClicks(form.box, typed);
+    QTEST(form.box->text(), "shown");
+    form.other->setFocus();
+    if (message.isEmpty()) {
+        QTest::qWait(20);
+        QCOMPARE(recorder.messages, QStringList());
+        QFETCH(QDateTime, value);
+        if (TValueKind(kind) == TValueKind::vkDate)
+            QCOMPARE(form.box->GetAsDate(), value.date());
+        else
+            QCOMPARE(form.box->GetAsDateTime(), value);
+        // Written back in the mask's own format.
+        if (TValueKind(kind) == TValueKind::vkDate)
+            form.box->SetAsDate(value.date());
+        else
+            form.box->SetAsDateTime(value);
+        QTEST(form.box->text(), "shown");
+    } else {
+        QTRY_COMPARE(recorder.messages, QStringList{message});
+        QTEST(form.box->text(), "shown"); // the user's text stays
+    }
 }
 
 void TestInputControls::maskTypingOverwrites()

@@ -214,6 +214,43 @@ void TkitoCustomEdit::SetShadow(const QColor& color)
 
 // ---- values
 
+namespace {
+
+// A time mask as a time format: its am/pm endings in the format's letters.
+QString timeFormatOfMask(const QString& mask)
+{
+    return QString(mask)
+        .replace(QLatin1String("am/pm"), QLatin1String("ap"))
+        .replace(QLatin1String("a/p"), QLatin1String("a"))
+        .replace(QLatin1String("ampm"), QLatin1String("AP"));
+}
+
+} // namespace
+
+DateFormatSettings TkitoCustomEdit::ValueDateSettings() const
+{
+    if (!m_useMask || m_mask.isEmpty())
+        return m_dateSettings;
+    switch (m_valueKind) {
+    case TValueKind::vkDate: return m_dateSettings.WithShortDateFormat(m_mask.mask());
+    case TValueKind::vkTime: {
+        DateFormatSettings settings = m_dateSettings;
+        settings.TimeFormat = timeFormatOfMask(m_mask.mask());
+        return settings;
+    }
+    case TValueKind::vkDateTime: {
+        // The first blank-separated word is the date, the rest the time.
+        const QString mask = m_mask.mask();
+        const qsizetype blank = mask.indexOf(QLatin1Char(' '));
+        DateFormatSettings settings = m_dateSettings.WithShortDateFormat(blank < 0 ? mask : mask.left(blank));
+        if (blank >= 0)
+            settings.TimeFormat = timeFormatOfMask(mask.mid(blank + 1).trimmed());
+        return settings;
+    }
+    default: return m_dateSettings;
+    }
+}
+
 qint64 TkitoCustomEdit::GetAsInteger()
 {
     bool error = false;
@@ -238,9 +275,10 @@ double TkitoCustomEdit::GetAsFloat()
 
 QDate TkitoCustomEdit::GetAsDate()
 {
-    if (IsEmptyDate(text(), m_dateSettings) || text() == GetBlankText())
+    const DateFormatSettings settings = ValueDateSettings();
+    if (IsEmptyDate(text(), settings) || text() == GetBlankText())
         return {};
-    const QDate date = ParseDate(text(), m_dateSettings);
+    const QDate date = ParseDate(text(), settings);
     if (!date.isValid())
         ShowError(QStringLiteral("It is not date!"));
     return date;
@@ -250,7 +288,7 @@ QTime TkitoCustomEdit::GetAsTime()
 {
     if (FilledPercent(QString(text()).replace(m_blankChar, QLatin1Char(' '))) == 0)
         return {};
-    const QTime time = ParseTime(text(), m_dateSettings);
+    const QTime time = ParseTime(text(), ValueDateSettings());
     if (!time.isValid())
         ShowError(QStringLiteral("It is not time!"));
     return time;
@@ -258,9 +296,10 @@ QTime TkitoCustomEdit::GetAsTime()
 
 QDateTime TkitoCustomEdit::GetAsDateTime()
 {
-    if (IsEmptyDate(text(), m_dateSettings) || text() == GetBlankText())
+    const DateFormatSettings settings = ValueDateSettings();
+    if (IsEmptyDate(text(), settings) || text() == GetBlankText())
         return {};
-    const QDateTime moment = TextToDateTime(text(), m_dateSettings);
+    const QDateTime moment = TextToDateTime(text(), settings);
     if (!moment.isValid())
         ShowError(QStringLiteral("It is not date!"));
     return moment;
@@ -295,8 +334,7 @@ void TkitoCustomEdit::SetAsDate(const QDate& value)
     if (m_valueKind != TValueKind::vkDate)
         return ShowError(QStringLiteral("Can not set date value! Wrong type of argument!"));
     SaveOldValue();
-    const DateFormatSettings settings = m_useMask ? m_dateSettings.WithShortDateFormat(m_mask.mask()) : m_dateSettings;
-    setText(DateToText(value, settings));
+    setText(DateToText(value, ValueDateSettings()));
 }
 
 void TkitoCustomEdit::SetAsTime(const QTime& value)
@@ -304,11 +342,7 @@ void TkitoCustomEdit::SetAsTime(const QTime& value)
     if (m_valueKind != TValueKind::vkTime)
         return ShowError(QStringLiteral("Can not set time value! Wrong type of argument!"));
     SaveOldValue();
-    DateFormatSettings settings = m_dateSettings;
-    if (m_useMask)
-        settings.TimeFormat = QString(m_mask.mask()).replace(QLatin1String("am/pm"), QLatin1String("ap"))
-                                  .replace(QLatin1String("a/p"), QLatin1String("a")).replace(QLatin1String("ampm"), QLatin1String("AP"));
-    setText(TimeToText(value, settings));
+    setText(TimeToText(value, ValueDateSettings()));
 }
 
 void TkitoCustomEdit::SetAsDateTime(const QDateTime& value)
@@ -316,13 +350,7 @@ void TkitoCustomEdit::SetAsDateTime(const QDateTime& value)
     if (m_valueKind != TValueKind::vkDateTime)
         return ShowError(QStringLiteral("Can not set date and time value! Wrong type of argument!"));
     SaveOldValue();
-    DateFormatSettings settings = m_dateSettings;
-    if (m_useMask) {
-        const QStringList words = m_mask.mask().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        settings = settings.WithShortDateFormat(words.value(0));
-        settings.TimeFormat = words.value(1);
-    }
-    setText(DateTimeToText(value, settings));
+    setText(DateTimeToText(value, ValueDateSettings()));
 }
 
 void TkitoCustomEdit::ShowError(const QString& message)
@@ -339,6 +367,7 @@ void TkitoCustomEdit::ShowError(const QString& message)
 QString TkitoCustomEdit::validationError() const
 {
     const QString value = text();
+    const DateFormatSettings settings = ValueDateSettings();
     bool error = false;
     switch (m_valueKind) {
     case TValueKind::vkInteger:
@@ -348,13 +377,13 @@ QString TkitoCustomEdit::validationError() const
         ParseFloat(value, error, m_decimalSeparator);
         return error ? QStringLiteral("Enter float value!") : QString();
     case TValueKind::vkDate:
-        if (!IsEmptyDate(value, m_dateSettings) && !ParseDate(value, m_dateSettings).isValid())
+        if (!IsEmptyDate(value, settings) && !ParseDate(value, settings).isValid())
             return QStringLiteral("Enter date!");
         return {};
     case TValueKind::vkTime:
-        return ParseTime(value, m_dateSettings).isValid() ? QString() : QStringLiteral("Enter time!");
+        return ParseTime(value, settings).isValid() ? QString() : QStringLiteral("Enter time!");
     case TValueKind::vkDateTime:
-        if (!IsEmptyDate(value, m_dateSettings) && !TextToDateTime(value, m_dateSettings).isValid())
+        if (!IsEmptyDate(value, settings) && !TextToDateTime(value, settings).isValid())
             return QStringLiteral("Enter date and time!");
         return {};
     case TValueKind::vkString: break;
@@ -572,7 +601,7 @@ QString TkitoCustomEdit::GetDisplayText() const
             break;
         }
         default: {
-            const QDateTime moment = TextToDateTime(text(), m_dateSettings);
+            const QDateTime moment = TextToDateTime(text(), ValueDateSettings());
             if (moment.isValid())
                 display = QLocale::c().toString(moment, DisplayFormat());
             break;
@@ -705,7 +734,7 @@ void TkitoCustomEdit::openCalendar()
     QWidget* at = CenterDialog ? nullptr : this;
     const QDateTime now = QDateTime::currentDateTime();
     if (m_valueKind == TValueKind::vkDate) {
-        QDate date = IsEmptyDate(text(), m_dateSettings) || text() == GetBlankText() ? now.date() : GetAsDate();
+        QDate date = IsEmptyDate(text(), ValueDateSettings()) || text() == GetBlankText() ? now.date() : GetAsDate();
         if (!date.isValid())
             return;
         if (SelectDate(at, date))
@@ -717,7 +746,7 @@ void TkitoCustomEdit::openCalendar()
         if (SelectTime(at, time))
             SetAsTime(time);
     } else {
-        QDateTime moment = IsEmptyDate(text(), m_dateSettings) || text() == GetBlankText() ? now : GetAsDateTime();
+        QDateTime moment = IsEmptyDate(text(), ValueDateSettings()) || text() == GetBlankText() ? now : GetAsDateTime();
         if (!moment.isValid())
             return;
         if (SelectDateTime(at, moment))

@@ -74,6 +74,9 @@ public:
     // The formats that dates and times are written and read in (the system locale's by default).
     const DateFormatSettings& DateSettings() const { return m_dateSettings; }
     void SetDateSettings(const DateFormatSettings& settings) { m_dateSettings = settings; }
+    // The formats the value is written and read in: with an entry mask, the mask's own (a box
+    // masked "dd.MM.yyyy" reads 28.02.2025 whatever the locale's short date format is).
+    DateFormatSettings ValueDateSettings() const;
     QChar DecimalSeparator() const { return m_decimalSeparator; }
 
     QString GetAsString() const { return text(); }

@@ -117,9 +117,9 @@ QString TkitoDBEdit::fieldText(const TkitoField& field, bool forEditing) const
     const QVariant value = field.Value();
     if (!value.isNull()) {
         switch (ValueKind()) {
-        case TValueKind::vkDate: return DateToText(value.toDate(), DateSettings());
-        case TValueKind::vkTime: return TimeToText(value.toTime(), DateSettings());
-        case TValueKind::vkDateTime: return DateTimeToText(value.toDateTime(), DateSettings());
+        case TValueKind::vkDate: return DateToText(value.toDate(), ValueDateSettings());
+        case TValueKind::vkTime: return TimeToText(value.toTime(), ValueDateSettings());
+        case TValueKind::vkDateTime: return DateTimeToText(value.toDateTime(), ValueDateSettings());
         default: break;
         }
     }
@@ -134,17 +134,17 @@ void TkitoDBEdit::writeField(TkitoField& field)
         field.SetEditText(text());
         return;
     }
-    if (value.isEmpty() || IsEmptyDate(value, DateSettings())) {
+    if (value.isEmpty() || IsEmptyDate(value, ValueDateSettings())) {
         field.SetValue(QVariant());
         return;
     }
     QVariant parsed;
     if (kind == TValueKind::vkDate)
-        parsed = ParseDate(value, DateSettings());
+        parsed = ParseDate(value, ValueDateSettings());
     else if (kind == TValueKind::vkTime)
-        parsed = ParseTime(value, DateSettings());
+        parsed = ParseTime(value, ValueDateSettings());
     else
-        parsed = TextToDateTime(value, DateSettings());
+        parsed = TextToDateTime(value, ValueDateSettings());
     const bool valid = kind == TValueKind::vkDate ? parsed.toDate().isValid()
                      : kind == TValueKind::vkTime ? parsed.toTime().isValid()
                                                   : parsed.toDateTime().isValid();
