@@ -135,6 +135,9 @@ signals:
     void fetchEnded();
 
 private:
+    // The record's own edit mark (set by the form's typed edits) ends: the model's row alone
+    // says whether the record is in edit.
+    void dropRecordEdit();
     void buildMenus();
     void updateTitleMenu();
     void updateGridMenu();

@@ -26,6 +26,16 @@ QString integerText(qint64 value)
     return QString::number(value);
 }
 
+// Every digit the value needs to read back the same, without an exponent sign the box would
+// refuse.
+QString floatText(double value, QChar decimalSeparator)
+{
+    return QLocale::c()
+        .toString(value, 'g', QLocale::FloatingPointShortest)
+        .remove(QLatin1Char('+'))
+        .replace(QLatin1Char('.'), decimalSeparator);
+}
+
 QChar groupSeparator(QChar decimalSeparator)
 {
     return decimalSeparator == QLatin1Char(',') ? QLatin1Char(' ') : QLatin1Char(',');
@@ -82,7 +92,7 @@ void TkitoCustomEdit::SetValueKind(TValueKind kind)
     case TValueKind::vkFloat: {
         bool error = false;
         const double value = ParseFloat(text(), error, m_decimalSeparator);
-        setText(QLocale::c().toString(error ? 0.0 : value, 'g', 15).replace(QLatin1Char('.'), m_decimalSeparator));
+        setText(floatText(error ? 0.0 : value, m_decimalSeparator));
         setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         break;
     }
@@ -326,7 +336,7 @@ void TkitoCustomEdit::SetAsFloat(double value)
     if (m_valueKind != TValueKind::vkFloat)
         return ShowError(QStringLiteral("Can not set float value! Wrong type of argument!"));
     SaveOldValue();
-    setText(QLocale::c().toString(value, 'g', 15).replace(QLatin1Char('.'), m_decimalSeparator));
+    setText(floatText(value, m_decimalSeparator));
 }
 
 void TkitoCustomEdit::SetAsDate(const QDate& value)
@@ -720,13 +730,25 @@ void TkitoCustomEdit::openCalculator()
 {
     TkitoCalculator calculator;
     calculator.SetEdit(CenterDialog ? nullptr : this);
-    calculator.Value = m_valueKind == TValueKind::vkInteger ? double(GetAsInteger()) : GetAsFloat();
+    const double start = m_valueKind == TValueKind::vkInteger ? double(GetAsInteger()) : GetAsFloat();
+    calculator.Value = start;
     if (!calculator.Execute())
         return;
-    if (m_valueKind == TValueKind::vkInteger)
+    // A value the user did not change keeps its text: the calculator works in doubles, and a
+    // 64-bit whole number or a float's last digits must not change on the way.
+    if (calculator.Value == start)
+        return;
+    if (m_valueKind == TValueKind::vkInteger) {
+        constexpr double limit = 9223372036854775808.0; // 2^63
+        if (!(calculator.Value < limit && calculator.Value >= -limit)) {
+            ShowError(QStringLiteral("%1 is outside the range of whole numbers; the value stays as it was.")
+                          .arg(floatText(calculator.Value, m_decimalSeparator)));
+            return;
+        }
         SetAsInteger(RoundHalfAway(calculator.Value));
-    else
+    } else {
         SetAsFloat(calculator.Value);
+    }
 }
 
 void TkitoCustomEdit::openCalendar()
