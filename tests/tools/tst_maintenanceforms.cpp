@@ -120,14 +120,17 @@ private slots:
 
     void stepsCannotBeLeftWithoutADatabase()
     {
+        BoxCatcher boxes;
         TDBStatisticForm statistics;
         TDBValidateForm validation;
         for (DatabaseServiceWizard* form : {static_cast<DatabaseServiceWizard*>(&statistics),
                                             static_cast<DatabaseServiceWizard*>(&validation)}) {
             int target = 1;
             QVERIFY(!form->ExpertTree()->CanChange(target));
+            // Next says why it does not move.
             form->NextB()->click();
             QCOMPARE(form->StepIndex(), 0);
+            QCOMPARE(boxes.texts().value(form == &statistics ? 0 : 1), QStringLiteral("Choose a connected database first."));
             form->SetDatabase(m_database);
             QVERIFY(form->ExpertTree()->CanChange(target));
             form->NextB()->click();
