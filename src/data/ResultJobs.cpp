@@ -183,7 +183,9 @@ OpenedResult OpenResultCursor(model::BackgroundJob& job, const OpenRequest& requ
     if (statement.type() != fb::StatementType::Select && statement.type() != fb::StatementType::SelectForUpdate)
         result.updateTable.clear();
     job.kept().keep(request.cursorName, std::move(statement));
+    clock.restart();
     result.first = FetchResultPage(job, request.cursorName, result.columns, request.firstPageRows, 1000);
+    result.fetchMs = clock.elapsed();
     return result;
 }
 

@@ -104,6 +104,8 @@ public:
 
     qint64 prepareTime() const { return m_prepareMs; }
     qint64 executeTime() const { return m_executeMs; }
+    // Milliseconds the first page took to fetch.
+    qint64 fetchTime() const { return m_fetchMs; }
     const ResultColumns& columns() const { return m_columns; }
     QStringList fieldNames() const;
     bool hasBlobColumn() const;
@@ -183,6 +185,7 @@ private:
     qint64 m_recordCount = -1;
     qint64 m_prepareMs = 0;
     qint64 m_executeMs = 0;
+    qint64 m_fetchMs = 0;
 
     QString m_updateTable;
     QString m_readOnlyReason;
