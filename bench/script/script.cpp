@@ -243,9 +243,10 @@ QString isqlOutput(const QStringList& arguments, const QString& input = {})
     return QString::fromUtf8(isql.readAll());
 }
 
-// Every user table's rows, ordered by every column that can be ordered (not BLOBs or arrays),
-// BLOBs shown whole, as isql-fb prints them.
-QString tableRows(const QString& database)
+// An isql-fb script that selects every user table's rows, ordered by every column that can be
+// ordered (not BLOBs or arrays), BLOBs shown whole. Its attachment is gone when it returns: the
+// engine locks the file for the isql-fb that runs the script.
+QString tableRowsScript(const QString& database)
 {
     QString script = QStringLiteral("SET BLOB ALL;\n");
     fb::Attachment attachment = fb::Attachment::attach(database, {});
@@ -266,7 +267,13 @@ QString tableRows(const QString& database)
     }
     tables.close();
     transaction.commit();
-    return isqlOutput({QStringLiteral("-q"), database}, script);
+    return script;
+}
+
+// Every user table's rows as isql-fb prints them.
+QString tableRows(const QString& database)
+{
+    return isqlOutput({QStringLiteral("-q"), database}, tableRowsScript(database));
 }
 
 // The first line where two texts differ, for the report.

@@ -4,6 +4,7 @@
 #include "kito/ui/MessageBoxes.h"
 #include "sql/ScriptFileText.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -40,9 +41,11 @@ QString choose(QWidget* parent, const QString& path, const ScriptFileCheck& chec
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
-    if (kito::runDialog(dialog) != QDialog::Accepted)
-        return {};
-    return sets->currentText();
+    // The choice is the user's to make, also under the wait cursor of a load.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int answer = kito::runDialog(dialog);
+    QApplication::restoreOverrideCursor();
+    return answer == QDialog::Accepted ? sets->currentText() : QString();
 }
 
 } // namespace

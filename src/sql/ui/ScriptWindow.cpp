@@ -314,7 +314,7 @@ bool ScriptWindow::loadFile(const QString& file, QString* error)
 
 bool ScriptWindow::resumable() const
 {
-    return m_runner.isStopped() && m_stoppedText && *m_stoppedText == m_editFrame->GetText();
+    return m_runner.isStopped() && m_runText && *m_runText == m_editFrame->GetText();
 }
 
 bool ScriptWindow::openFile(const QString& file, QString* error)
@@ -429,7 +429,7 @@ void ScriptWindow::run()
     m_statementCounter = 1;
     m_errors->clear();
     const QString text = m_editFrame->GetText();
-    m_stoppedText = text;
+    m_runText = text;
     startRun([this, text](QString*) { return m_runner.startText(text); });
 }
 
@@ -531,7 +531,7 @@ bool ScriptWindow::runFile(const QString& file, const QString& resultsFile, QStr
         }
     }
     m_fromFileRun = true;
-    m_stoppedText.reset();
+    m_runText.reset();
     bool started = false;
     startRun([&](QString* startError) {
         const kito::Result<> run = m_runner.startFile(file, m_editFrame->FileCharset());

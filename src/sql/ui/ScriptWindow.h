@@ -121,8 +121,8 @@ private:
     QStringList m_recent;
     QStringList m_databaseRecent;
     int m_statementCounter = 1;
-    // The text a run from the editor started with; none after a run from a file.
-    std::optional<QString> m_stoppedText;
+    // The text the last run from the editor started with; none after a run from a file.
+    std::optional<QString> m_runText;
     bool m_scriptSaved = true;
     bool m_fromFileRun = false;
 };
