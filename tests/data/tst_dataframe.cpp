@@ -16,6 +16,7 @@
 #include "data/ui/FilterDialog.h"
 #include "data/ui/BlobFile.h"
 #include "data/ui/ClipboardExport.h"
+#include "data/ui/TExportAsInsertForm.h"
 #include "data/ui/TfrmExport.h"
 #include "data/ui/DataRegistration.h"
 #include "data/ui/ExportFontMetrics.h"
@@ -1462,6 +1463,37 @@ private slots:
         // The grid shows the same rows in the same order.
         QCOMPARE(frame->proxy()->rowCount(), int(expected.size() - 1));
         QCOMPARE(frame->proxy()->index(0, 0).data().toString(), expected[1].section(QLatin1Char(';'), 0, 0));
+    }
+
+    // Export As Insert from the grid: every row of the query, CREATE TABLE from the catalogue
+    // (NOT NULL kept), and a COMMIT WORK at the end.
+    void exportAsInsertReadsTheWholeQuery()
+    {
+        data::registerShellServices();
+        auto frame = openFrame(QStringLiteral("select ID, NAME from PEOPLE"), nullptr, 20);
+        QVERIFY(frame);
+        QCOMPARE(frame->resultModel()->rowCount(), 20);
+        data::TDataFrame::hooks().exportAsInsert(*frame);
+        auto* dialog = frame->findChild<data::TExportAsInsertForm*>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowModality(), Qt::NonModal);
+        dialog->cbCreateTable()->setChecked(true);
+        QTRY_VERIFY2(dialog->createTableText()->toPlainText().contains(QStringLiteral("ID INTEGER NOT NULL")),
+                     qPrintable(dialog->createTableText()->toPlainText()));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("people.sql"));
+        dialog->feExportFile()->setText(path);
+        dialog->cbLoadScript()->setChecked(false);
+        testsupport::BoxAnswers answers;
+        QSignalSpy finished(dialog, &data::TExportAsInsertForm::exportFinished);
+        dialog->startExport();
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.first().first().toLongLong(), 60);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString script = QString::fromUtf8(file.readAll());
+        QCOMPARE(int(script.count(QStringLiteral("INSERT INTO"))), 60);
+        QVERIFY(script.endsWith(QStringLiteral("COMMIT WORK;\r\n")));
     }
 
     // "Save Blob To File..." is on the grid's menu for a BLOB cell and writes its whole value.
