@@ -105,6 +105,9 @@ const QString Schema = QStringLiteral(
     "  TIMESTAMP '2024-02-29 13:05:59', 'some notes', x'0102');\n"
     "INSERT INTO FORMS VALUES (2, 'second', NULL, NULL, NULL, NULL, NULL, NULL, NULL);\n"
     "CREATE TABLE NOTES (ID INTEGER NOT NULL PRIMARY KEY, BODY BLOB SUB_TYPE TEXT);\n"
+    "SET TERM ^;\n"
+    "CREATE PROCEDURE COUNT_PEOPLE RETURNS (TOTAL INTEGER) AS BEGIN SELECT COUNT(*) FROM PEOPLE INTO :TOTAL; END^\n"
+    "SET TERM ;^\n"
     "INSERT INTO NOTES VALUES (1, 'one');\n"
     "INSERT INTO NOTES VALUES (2, 'two');\n"
     "INSERT INTO NOTES VALUES (3, 'three');\n"
@@ -1463,6 +1466,29 @@ private slots:
         // The grid shows the same rows in the same order.
         QCOMPARE(frame->proxy()->rowCount(), int(expected.size() - 1));
         QCOMPARE(frame->proxy()->index(0, 0).data().toString(), expected[1].section(QLatin1Char(';'), 0, 0));
+    }
+
+    // A statement that is no SELECT (it must not run twice) exports the rows the grid holds.
+    void exportOfAStatementThatIsNoSelect()
+    {
+        data::registerShellServices();
+        auto frame = openFrame(QStringLiteral("execute procedure COUNT_PEOPLE"));
+        QVERIFY(frame);
+        QVERIFY(!frame->resultModel()->selects());
+        data::TDataFrame::hooks().exportData(*frame);
+        auto* dialog = frame->findChild<data::TfrmExport*>();
+        QVERIFY(dialog);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("count.csv"));
+        dialog->selectTarget(QStringLiteral("csv"));
+        dialog->eFileName()->setText(path);
+        testsupport::BoxAnswers answers;
+        QSignalSpy finished(dialog, &data::TfrmExport::exportFinished);
+        dialog->startExport();
+        QVERIFY(finished.wait(60000));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("TOTAL\r\n60\r\n"));
     }
 
     // Export As Insert from the grid: every row of the query, CREATE TABLE from the catalogue
