@@ -78,17 +78,63 @@ QString ColumnItemName(const QString& item)
     return blank < 0 ? item : item.left(blank);
 }
 
-QStringList MissingColumnStatements(const QString& table, QStringList target, const QStringList& master)
+qsizetype ColumnPhrase(const QString& item, const QString& phrase)
+{
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < item.size(); ++i) {
+        const QChar c = item.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"')
+            quote = c;
+        else if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+        else if (depth == 0 && QStringView(item).mid(i).startsWith(phrase, Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
+}
+
+QStringList MissingColumnStatements(const QString& table, QStringList target, const QStringList& master,
+                                    const ColumnFillValue& fillValue, QStringList* filled)
 {
     QStringList statements;
     for (const QString& item : master) {
         const QString name = ColumnItemName(item);
         const auto found = std::find_if(target.begin(), target.end(),
                                         [&name](const QString& other) { return ColumnItemName(other) == name; });
-        if (found != target.end())
+        if (found != target.end()) {
             target.erase(found);
-        else
+            continue;
+        }
+        const qsizetype notNull = ColumnPhrase(item, QStringLiteral(" NOT NULL "));
+        const QStringList words = item.split(u' ', Qt::SkipEmptyParts);
+        const QString value = notNull >= 0 && fillValue && words.size() > 1
+                                      && ColumnPhrase(item, QStringLiteral(" DEFAULT ")) < 0
+                                      && ColumnPhrase(item, QStringLiteral(" COMPUTED ")) < 0
+                                  ? fillValue(words.at(1))
+                                  : QString();
+        if (value.isEmpty()) {
             statements.append(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD ") + item + u';');
+            continue;
+        }
+        // Rows the target holds would refuse the column: it comes nullable, takes a value, then
+        // its NOT NULL.
+        QString nullable = item;
+        nullable.remove(notNull, QStringLiteral(" NOT NULL").size());
+        statements.append(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD ") + nullable + u';');
+        statements.append(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + name + QStringLiteral(" = ")
+                          + value + u';');
+        statements.append(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ALTER ") + name
+                          + QStringLiteral(" SET NOT NULL;"));
+        if (filled)
+            filled->append(table + u'.' + name + QStringLiteral(" = ") + value);
     }
     return statements;
 }

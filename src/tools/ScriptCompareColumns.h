@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace tools {
 
 // The column items of a table's statement, sorted without regard to case. Table-level
@@ -13,8 +15,17 @@ namespace tools {
 QStringList ListTableColumns(const ScriptCatalogue& script, const ScriptObject& table);
 // The item's column name: its text up to the first blank.
 QString ColumnItemName(const QString& item);
+// The value the target's rows get in an added NOT NULL column, by the column's type word (a
+// domain's name included); empty when the type gives a default of its own or no value fits.
+using ColumnFillValue = std::function<QString(const QString& typeWord)>;
+
 // "ALTER TABLE " + table + " ADD " + item + ";" for each master item whose column the target
-// has not, in the master's order.
-QStringList MissingColumnStatements(const QString& table, QStringList target, const QStringList& master);
+// has not, in the master's order. A NOT NULL column without a default is added as the column
+// editor adds one to a table with rows: nullable, its rows filled, then SET NOT NULL; each such
+// column is named in `filled` ("T.C = 0").
+QStringList MissingColumnStatements(const QString& table, QStringList target, const QStringList& master,
+                                    const ColumnFillValue& fillValue = {}, QStringList* filled = nullptr);
+// The position of a phrase in a column item outside quotes and parentheses, -1 when none.
+qsizetype ColumnPhrase(const QString& item, const QString& phrase);
 
 } // namespace tools
