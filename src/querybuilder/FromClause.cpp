@@ -50,19 +50,16 @@ QString joinWord(const TnoxJXJoin& join, const TnoxJXTable* from)
     }
 }
 
-// One condition of a link, written from the given box's side: the operator is mirrored when
-// that box is the join's second box, so the comparison keeps its direction.
-QString conditionText(const TnoxJXLink& link, const TnoxJXTable* from)
+// One condition of a link, written in the link's own order (its left row first): the text
+// reads back to the same link, whichever box the walk reached the join from.
+QString conditionText(const TnoxJXLink& link)
 {
-    const bool fromFirst = link.Join->First == from;
-    const TnoxJXListItem* mine = fromFirst ? link.LeftItem : link.RightItem;
-    const TnoxJXListItem* other = fromFirst ? link.RightItem : link.LeftItem;
-    const int index = fromFirst ? link.OperatorIndex : mirroredOperator(link.OperatorIndex);
+    const int index = link.OperatorIndex;
     if (index < 0 || index >= linkOperators().size())
         throw QueryBuilderError(QStringLiteral("Invalid operator in link %1").arg(link.GetHint()));
-    return QLatin1Char('(') + mine->Box->GetAliasOrName() + QLatin1Char('.') + mine->Name + QLatin1Char(' ')
-           + linkOperators().at(index) + QLatin1Char(' ') + other->Box->GetAliasOrName() + QLatin1Char('.')
-           + other->Name + QLatin1Char(')');
+    return QLatin1Char('(') + link.LeftItem->Box->GetAliasOrName() + QLatin1Char('.') + link.LeftItem->Name
+           + QLatin1Char(' ') + linkOperators().at(index) + QLatin1Char(' ') + link.RightItem->Box->GetAliasOrName()
+           + QLatin1Char('.') + link.RightItem->Name + QLatin1Char(')');
 }
 
 class FromWriter {
@@ -96,12 +93,12 @@ public:
     }
 
 private:
-    QStringList conditions(const TnoxJXJoin* join, const TnoxJXTable* from) const
+    QStringList conditions(const TnoxJXJoin* join) const
     {
         QStringList result;
         for (const auto& link : m_links)
             if (link->Join == join)
-                result << conditionText(*link, from);
+                result << conditionText(*link);
         return result;
     }
 
@@ -117,12 +114,12 @@ private:
                 // clause that brought in the later of the two, where both are known.
                 const TnoxJXTable* later = m_order.at(b) > m_order.at(a) ? b : a;
                 const auto [item, clause] = m_clauseOf.at(later);
-                m_items[item].clauses[clause].conditions << conditions(join.get(), a);
+                m_items[item].clauses[clause].conditions << conditions(join.get());
                 continue;
             }
             m_order[b] = int(m_order.size());
             FromItem& item = m_items.back();
-            item.clauses.push_back(JoinClause{b, joinWord(*join, a), conditions(join.get(), a)});
+            item.clauses.push_back(JoinClause{b, joinWord(*join, a), conditions(join.get())});
             m_clauseOf[b] = {m_items.size() - 1, item.clauses.size() - 1};
             walk(b);
         }

@@ -101,26 +101,26 @@ private slots:
                                                           << "DEPARTMENT," + Crlf + "EMPLOYEE";
         QTest::newRow("inner join with alias")
             << QStringList{"EMPLOYEE E", "DEPARTMENT"} << deptLink << QList<int>{0} << -1
-            << "DEPARTMENT" + Crlf + "   INNER JOIN EMPLOYEE E ON (DEPARTMENT.DEPT_NO = E.DEPT_NO)";
+            << "DEPARTMENT" + Crlf + "   INNER JOIN EMPLOYEE E ON (E.DEPT_NO = DEPARTMENT.DEPT_NO)";
         QTest::newRow("first box's rows kept, first box in front")
             << empDept << deptLink << QList<int>{1} << 0
             << "EMPLOYEE" + Crlf + "   LEFT OUTER JOIN DEPARTMENT ON (EMPLOYEE.DEPT_NO = DEPARTMENT.DEPT_NO)";
         QTest::newRow("first box's rows kept, second box in front")
             << empDept << deptLink << QList<int>{1} << -1
-            << "DEPARTMENT" + Crlf + "   RIGHT OUTER JOIN EMPLOYEE ON (DEPARTMENT.DEPT_NO = EMPLOYEE.DEPT_NO)";
+            << "DEPARTMENT" + Crlf + "   RIGHT OUTER JOIN EMPLOYEE ON (EMPLOYEE.DEPT_NO = DEPARTMENT.DEPT_NO)";
         QTest::newRow("second box's rows kept")
             << empDept << deptLink << QList<int>{2} << -1
-            << "DEPARTMENT" + Crlf + "   LEFT OUTER JOIN EMPLOYEE ON (DEPARTMENT.DEPT_NO = EMPLOYEE.DEPT_NO)";
+            << "DEPARTMENT" + Crlf + "   LEFT OUTER JOIN EMPLOYEE ON (EMPLOYEE.DEPT_NO = DEPARTMENT.DEPT_NO)";
         QTest::newRow("full") << empDept << deptLink << QList<int>{3} << 0
                               << "EMPLOYEE" + Crlf + "   FULL OUTER JOIN DEPARTMENT ON (EMPLOYEE.DEPT_NO = DEPARTMENT.DEPT_NO)";
         QTest::newRow("two links in one ON")
             << empDept << QStringList{"0.DEPT_NO=1.DEPT_NO", "0.EMP_NO=1.MNGR_NO"} << QList<int>{0} << -1
             << "DEPARTMENT" + Crlf
-                   + "   INNER JOIN EMPLOYEE ON (DEPARTMENT.DEPT_NO = EMPLOYEE.DEPT_NO) AND "
-                     "(DEPARTMENT.MNGR_NO = EMPLOYEE.EMP_NO)";
-        QTest::newRow("greater-than written from the second box is mirrored")
+                   + "   INNER JOIN EMPLOYEE ON (EMPLOYEE.DEPT_NO = DEPARTMENT.DEPT_NO) AND "
+                     "(EMPLOYEE.EMP_NO = DEPARTMENT.MNGR_NO)";
+        QTest::newRow("greater-than keeps the link's order when written from the second box")
             << empDept << QStringList{"0.EMP_NO>1.MNGR_NO"} << QList<int>{0} << -1
-            << "DEPARTMENT" + Crlf + "   INNER JOIN EMPLOYEE ON (DEPARTMENT.MNGR_NO < EMPLOYEE.EMP_NO)";
+            << "DEPARTMENT" + Crlf + "   INNER JOIN EMPLOYEE ON (EMPLOYEE.EMP_NO > DEPARTMENT.MNGR_NO)";
         QTest::newRow("greater-or-equal from the first box")
             << empDept << QStringList{"0.EMP_NO>=1.MNGR_NO"} << QList<int>{0} << 0
             << "EMPLOYEE" + Crlf + "   INNER JOIN DEPARTMENT ON (EMPLOYEE.EMP_NO >= DEPARTMENT.MNGR_NO)";
@@ -136,10 +136,10 @@ private slots:
                    + "   RIGHT OUTER JOIN C ON (B.ID <> C.REF)," + Crlf + "ORDERS";
         QTest::newRow("self-join")
             << QStringList{"ORDERS", "ORDERS"} << QStringList{"0.ID=1.PARENT_ID"} << QList<int>{0} << -1
-            << "ORDERS ORDERS1" + Crlf + "   INNER JOIN ORDERS ON (ORDERS1.PARENT_ID = ORDERS.ID)";
+            << "ORDERS ORDERS1" + Crlf + "   INNER JOIN ORDERS ON (ORDERS.ID = ORDERS1.PARENT_ID)";
         QTest::newRow("quoted mixed-case names and a reserved word")
             << QStringList{"orders", "Customer"} << QStringList{"0.ORDER=1.ORDER"} << QList<int>{0} << -1
-            << "\"Customer\"" + Crlf + "   INNER JOIN \"orders\" ON (\"Customer\".\"ORDER\" = \"orders\".\"ORDER\")";
+            << "\"Customer\"" + Crlf + "   INNER JOIN \"orders\" ON (\"orders\".\"ORDER\" = \"Customer\".\"ORDER\")";
         QTest::newRow("procedure without input parameters takes no parentheses")
             << QStringList{"PROC0"} << QStringList() << QList<int>() << -1 << "PROC0";
         QTest::newRow("procedure arguments")
@@ -173,12 +173,12 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("left join naming the joined table first")
             << "ORDERS O LEFT JOIN CUSTOMERS C ON (C.ID = O.CUST_ID)"
-            << "ORDERS O" + Crlf + "   LEFT OUTER JOIN CUSTOMERS C ON (O.CUST_ID = C.ID)";
+            << "ORDERS O" + Crlf + "   LEFT OUTER JOIN CUSTOMERS C ON (C.ID = O.CUST_ID)";
         QTest::newRow("right join naming the joined table first")
             << "ORDERS O RIGHT OUTER JOIN CUSTOMERS C ON C.ID = O.CUST_ID"
-            << "ORDERS O" + Crlf + "   RIGHT OUTER JOIN CUSTOMERS C ON (O.CUST_ID = C.ID)";
-        QTest::newRow("mirrored comparison") << "orders o join customers c on c.id > o.cust_id"
-                                             << "ORDERS O" + Crlf + "   INNER JOIN CUSTOMERS C ON (O.CUST_ID < C.ID)";
+            << "ORDERS O" + Crlf + "   RIGHT OUTER JOIN CUSTOMERS C ON (C.ID = O.CUST_ID)";
+        QTest::newRow("comparison kept as written") << "orders o join customers c on c.id > o.cust_id"
+                                                    << "ORDERS O" + Crlf + "   INNER JOIN CUSTOMERS C ON (C.ID > O.CUST_ID)";
         QTest::newRow("not-equal in its other spelling")
             << "ORDERS O JOIN CUSTOMERS C ON O.CUST_ID != C.ID"
             << "ORDERS O" + Crlf + "   INNER JOIN CUSTOMERS C ON (O.CUST_ID <> C.ID)";

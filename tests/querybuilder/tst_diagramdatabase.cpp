@@ -171,7 +171,7 @@ private slots:
                "and c.active = true";
         QTest::newRow("quoted names and a procedure")
             << "select o.\"ORDER\", p.who from \"orders\" o join orders_of(5, '2024-03-05', 'x', true, '10:00:00', "
-               "'2024-03-05 10:00:00', 2.5) p on p.id = o.id order by o.\"order_date\"";
+               "'2024-03-05 10:00:00', 2.5) p on p.id = o.id order by o.\"ORDER\"";
     }
 
     void generatedQueriesPrepare()

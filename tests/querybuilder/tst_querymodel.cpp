@@ -39,7 +39,7 @@ private slots:
         m_model->sort().entries().push_back(SortEntry{QStringLiteral("NAME"), true});
         QCOMPARE(m_model->GenerateSQL(),
                  lines({"SELECT ORDERS.ID,", "       CUSTOMERS.NAME", "FROM CUSTOMERS",
-                        "   INNER JOIN ORDERS ON (CUSTOMERS.ID = ORDERS.CUST_ID)", "ORDER BY CUSTOMERS.NAME DESC"}));
+                        "   INNER JOIN ORDERS ON (ORDERS.CUST_ID = CUSTOMERS.ID)", "ORDER BY CUSTOMERS.NAME DESC"}));
 
         // Renaming a box renames its references everywhere.
         TnoxJXWhereRow* row = m_model->where().addCondition(&m_model->where().root());

@@ -198,7 +198,7 @@ private slots:
         QTest::newRow("other procedure without inputs") << "select * from all_langs";
         QTest::newRow("procedure with an argument joined to a table")
             << "select pr.proj_name from get_emp_proj(71) g join project pr on pr.proj_id = g.proj_id";
-        QTest::newRow("procedure with a character argument") << "select b.tot from sub_tot_budget('100') b";
+        QTest::newRow("procedure with a character argument") << "select b.tot_budget, b.max_budget from sub_tot_budget('100') b";
     }
 
     void readsWritesAndRunsTheSame()
