@@ -19,7 +19,7 @@ bool isTableConstraint(const QString& firstWord)
 
 } // namespace
 
-QStringList ListTableColumns(const ScriptCatalogue& script, const ScriptObject& table)
+QStringList ListTableColumns(const ScriptCatalogue& script, const ScriptObject& table, bool sorted)
 {
     model::TMyStream stream;
     stream.setData(script.bytes());
@@ -67,8 +67,9 @@ QStringList ListTableColumns(const ScriptCatalogue& script, const ScriptObject& 
         item += QString::fromUtf8(bytes.constData() + lex.tokenStart(), lex.tokenEnd() - lex.tokenStart());
         item += u' ';
     }
-    std::stable_sort(items.begin(), items.end(),
-                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    if (sorted)
+        std::stable_sort(items.begin(), items.end(),
+                         [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return items;
 }
 
@@ -105,6 +106,11 @@ QStringList MissingColumnStatements(const QString& table, QStringList target, co
                                     const ColumnFillValue& fillValue, QStringList* filled)
 {
     QStringList statements;
+    // The target's columns in order as the statements leave them.
+    QStringList order;
+    for (const QString& item : std::as_const(target))
+        order << ColumnItemName(item);
+    QStringList added;
     for (const QString& item : master) {
         const QString name = ColumnItemName(item);
         const auto found = std::find_if(target.begin(), target.end(),
@@ -113,6 +119,8 @@ QStringList MissingColumnStatements(const QString& table, QStringList target, co
             target.erase(found);
             continue;
         }
+        added << name;
+        order << name;
         const qsizetype notNull = ColumnPhrase(item, QStringLiteral(" NOT NULL "));
         const QStringList words = item.split(u' ', Qt::SkipEmptyParts);
         const QString value = notNull >= 0 && fillValue && words.size() > 1
@@ -131,10 +139,30 @@ QStringList MissingColumnStatements(const QString& table, QStringList target, co
         statements.append(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD ") + nullable + u';');
         statements.append(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + name + QStringLiteral(" = ")
                           + value + u';');
+        // The table is in use until the update is committed.
+        statements.append(QStringLiteral("COMMIT WORK;"));
         statements.append(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ALTER ") + name
                           + QStringLiteral(" SET NOT NULL;"));
         if (filled)
             filled->append(table + u'.' + name + QStringLiteral(" = ") + value);
+    }
+    // An added column goes before the columns the master has after it.
+    for (qsizetype i = 0; i < master.size(); ++i) {
+        const QString name = ColumnItemName(master.at(i));
+        if (!added.contains(name))
+            continue;
+        const qsizetype at = order.indexOf(name);
+        qsizetype before = at;
+        for (qsizetype j = i + 1; j < master.size(); ++j) {
+            const qsizetype later = order.indexOf(ColumnItemName(master.at(j)));
+            if (later >= 0 && later < before)
+                before = later;
+        }
+        if (before == at)
+            continue;
+        order.move(at, before);
+        statements.append(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ALTER ") + name
+                          + QStringLiteral(" POSITION ") + QString::number(before + 1) + u';');
     }
     return statements;
 }

@@ -322,8 +322,8 @@ void Comparison::onBoth(ScriptKind kind, const ScriptObject& target, const Scrip
     case ScriptKind::Tables: {
         warningEntry(kind, target, master);
         QStringList filled;
-        results(MissingColumnStatements(target.name, ListTableColumns(m_target, target),
-                                        ListTableColumns(m_master, master),
+        results(MissingColumnStatements(target.name, ListTableColumns(m_target, target, false),
+                                        ListTableColumns(m_master, master, false),
                                         [this](const QString& type) { return fillValue(type); }, &filled));
         for (const QString& column : filled)
             m_out.warnings.append(QStringLiteral("[Warning]: NOT NULL column ") + column.section(u' ', 0, 0)

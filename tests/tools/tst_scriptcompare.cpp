@@ -500,7 +500,7 @@ private slots:
         QTest::newRow("columns, NOT NULL on a table with rows")
             << "CREATE DOMAIN D_NAME AS VARCHAR(20);\nCREATE DOMAIN D_CODE AS CHAR(2) DEFAULT 'XX';"
             << "CREATE TABLE T (ID INTEGER);\nINSERT INTO T VALUES (1);\nINSERT INTO T VALUES (2);"
-            << "CREATE TABLE T (ID INTEGER, NOTE VARCHAR(40), CODE VARCHAR(10) NOT NULL, N INTEGER DEFAULT 7 NOT NULL,"
+            << "CREATE TABLE T (NOTE VARCHAR(40), ID INTEGER, CODE VARCHAR(10) NOT NULL, N INTEGER DEFAULT 7 NOT NULL,"
                " D DATE NOT NULL, F BOOLEAN NOT NULL, NAME D_NAME NOT NULL, K D_CODE NOT NULL);";
         QTest::newRow("primary, unique and foreign keys")
             << "CREATE TABLE P (ID INTEGER NOT NULL, C INTEGER NOT NULL);\nINSERT INTO P VALUES (1, 2);\n"
@@ -544,9 +544,9 @@ private slots:
         QFETCH(QString, shared);
         QFETCH(QString, target);
         QFETCH(QString, master);
-        testsupport::TempDatabase targetDatabase(shared + u'\n' + target);
+        testsupport::TempDatabase targetDatabase(shared + QStringLiteral("\nCOMMIT;\n") + target);
         QVERIFY2(targetDatabase.isValid(), qPrintable(targetDatabase.errorText()));
-        testsupport::TempDatabase masterDatabase(shared + u'\n' + master);
+        testsupport::TempDatabase masterDatabase(shared + QStringLiteral("\nCOMMIT;\n") + master);
         QVERIFY2(masterDatabase.isValid(), qPrintable(masterDatabase.errorText()));
         const ScriptCompareResult result =
             CompareScriptTexts(extractScript(targetDatabase.path()), extractScript(masterDatabase.path()), {});
