@@ -157,8 +157,14 @@ private:
         const int index = operatorIndexOf(comparison.sign);
         if (index < 0)
             notALink(QStringLiteral("a link compares with =, <>, <, >, <= or >="));
-        if (m_diagram.LinkExists(first.first, second.first, first.second, second.second))
-            return;
+        // The same condition twice is one link; the same columns with another operator are two.
+        for (const auto& existing : m_diagram.links()) {
+            if ((existing->LeftItem == first.second && existing->RightItem == second.second
+                 && existing->OperatorIndex == index)
+                || (existing->LeftItem == second.second && existing->RightItem == first.second
+                    && existing->OperatorIndex == mirroredOperator(index)))
+                return;
+        }
         TnoxJXLink* link = m_diagram.AddLink(first.first, second.first, first.second, second.second);
         if (!link)
             notALink(QStringLiteral("the link was not let into the diagram"));
@@ -229,11 +235,13 @@ private:
             QStringList tables{referenceOf(item.root)};
             QStringList conditions;
             QStringList sequence;
-            std::vector<TnoxJXTable*> boxes{m_diagram.FindTable(referenceOf(item.root))};
+            std::vector<TnoxJXTable*> boxes;
+            if (TnoxJXTable* root = m_diagram.FindTable(referenceOf(item.root)))
+                boxes.push_back(root);
             for (const JoinPart& join : item.joins) {
                 outer = outer || join.word != QLatin1String("INNER");
-                TnoxJXTable* joined = m_diagram.FindTable(referenceOf(join.table));
-                boxes.push_back(joined);
+                if (TnoxJXTable* joined = m_diagram.FindTable(referenceOf(join.table)))
+                    boxes.push_back(joined);
                 QList<JoinComparison> comparisons;
                 readJoinComparisons(join.condition, join.table.written, comparisons);
                 QStringList texts;

@@ -187,6 +187,9 @@ private slots:
         QTest::newRow("unqualified column of one table")
             << "ORDERS O JOIN CUSTOMERS C ON CUST_ID = C.ID" << "ORDERS O" + Crlf + "   INNER JOIN CUSTOMERS C ON (O.CUST_ID = C.ID)";
         QTest::newRow("procedure without inputs written with parentheses") << "PROC0()" << "PROC0";
+        QTest::newRow("one pair of columns, two operators, a condition twice")
+            << "A JOIN B ON A.ID >= B.REF AND B.REF >= A.ID AND A.ID <= B.REF"
+            << "A" + Crlf + "   INNER JOIN B ON (A.ID >= B.REF) AND (A.ID <= B.REF)";
         QTest::newRow("quoted field in a lower-case table")
             << "\"orders\" o join \"Customer\" c on o.\"ORDER\" = c.\"ORDER\""
             << "\"orders\" O" + Crlf + "   INNER JOIN \"Customer\" C ON (O.\"ORDER\" = C.\"ORDER\")";
