@@ -451,7 +451,8 @@ void TSQLBuilderForm::addObject(const QString& objectName, std::optional<QPoint>
                     box->moveTo(std::min(at->x(), TnoxJXTable::CanvasSize - box->width()),
                                 std::min(at->y(), TnoxJXTable::CanvasSize - box->height()));
                     area->diagram().recalcLinks(box);
-                    area->viewport()->update();
+                    // Its row scroll bar follows it.
+                    area->setSelectedBox(box);
                 }
             }
             emit objectAdded(objectName);
