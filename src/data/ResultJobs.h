@@ -44,6 +44,7 @@ struct OpenedResult {
     QString charset;
     QString sql;              // the statement as run
     int hiddenColumns = 0;    // trailing columns that only serve posts (the database key)
+    bool selects = true;      // a SELECT, which can run again; not an EXECUTE PROCEDURE
     QString updateTable;      // empty when read-only
     QString readOnlyReason;
     QStringList keyColumns;   // table columns, "RDB$DB_KEY" for the database key

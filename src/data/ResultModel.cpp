@@ -169,6 +169,7 @@ void ResultModel::takeOpened(const OpenedResult& result)
     m_open = true;
     m_columns = result.columns;
     m_runSql = result.sql;
+    m_selects = result.selects;
     m_hiddenColumns = result.hiddenColumns;
     m_charset = result.charset;
     m_decoder = ValueDecoder(fb::TextCodec(result.charset));

@@ -111,6 +111,9 @@ public:
     // What an export needs to read the rows again: the statement as run, its parameters, every
     // column and the character set (the grid's order and filters are the view's to add).
     ExportQuery exportQuery() const;
+    // The statement is a SELECT, which an export can run again (not an EXECUTE PROCEDURE,
+    // whose rows the model holds whole).
+    bool selects() const { return m_selects; }
     QStringList fieldNames() const;
     bool hasBlobColumn() const;
     bool isNull(int row, int column) const;
@@ -174,6 +177,7 @@ private:
 
     QString m_sql;
     QString m_runSql; // the statement as the open ran it
+    bool m_selects = true;
     QString m_tableName;
     QList<NamedValue> m_parameters;
     bool m_readOnly = false;
