@@ -196,7 +196,10 @@ private:
                 text.remove(0, prefix.size());
             if (!postfix.isEmpty() && text.endsWith(postfix))
                 text.chop(postfix.size());
-            row.Operands[operand++] = text;
+            // An empty operand ("IN ()") stays the blank that an operand not filled in is.
+            if (!text.trimmed().isEmpty())
+                row.Operands[operand] = text;
+            ++operand;
         }
     }
 

@@ -234,8 +234,13 @@ TnoxJXTable* Diagram::loadTableNode(const TnoxJXParser& node, const TableFieldsP
             }
         }
     }
-    if (aliasNode && aliasNode->Text != node.Text)
-        box->Alias = aliasNode->Text;
+    // An alias the builder could not write back as it stands (a dotted or reserved word) is left out.
+    if (aliasNode && aliasNode->Text != node.Text) {
+        if (IsValidAlias(aliasNode->Text, quoting))
+            box->Alias = aliasNode->Text;
+        else
+            warnings << QStringLiteral("%1 is not a valid alias!").arg(aliasNode->Text);
+    }
     // The FROM order is kept: the loaded box goes behind those loaded before it.
     std::rotate(m_boxes.begin(), m_boxes.begin() + 1, m_boxes.end());
     return box;

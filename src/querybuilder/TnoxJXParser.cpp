@@ -128,11 +128,16 @@ QString nextWord(QString& text)
 }
 
 // The group from the opening parenthesis to its match (or to the end), removed from the text.
+// Parentheses inside quoted literals and names do not count.
 QString extractParenthesised(QString& text)
 {
     int depth = 0;
     qsizetype i = 0;
     for (; i < text.size(); ++i) {
+        if (isQuote(text.at(i))) {
+            i = skipQuoted(text, i) - 1;
+            continue;
+        }
         if (text.at(i) == QLatin1Char('('))
             ++depth;
         else if (text.at(i) == QLatin1Char(')') && --depth == 0)
@@ -175,6 +180,15 @@ std::unique_ptr<TnoxJXParser> TnoxJXParser::Create(const QString& statement)
     text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (nextWord(text) != QLatin1String("SELECT"))
         throw QueryBuilderError(QStringLiteral("Given statement is not SELECT clause"));
+    // A quote that is never closed would take the rest of the statement as one name or literal,
+    // which the builder could not write back as it was.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isQuote(text.at(i)))
+            continue;
+        if (text.indexOf(text.at(i), i + 1) < 0)
+            throw QueryBuilderError(QStringLiteral("Given statement has a quote that is not closed"));
+        i = skipQuoted(text, i) - 1;
+    }
     auto root = std::make_unique<TnoxJXParser>(KindClause, SectionSelect, QStringLiteral("SELECT"));
     root->parseText(text);
     return root;

@@ -104,6 +104,32 @@ private slots:
         QCOMPARE(reloaded.GenerateSQL(), generated);
     }
 
+    // Parentheses inside literals belong to the literals.
+    void literalsWithParenthesesLoadWhole()
+    {
+        QCOMPARE(m_model->LoadSQL(QStringLiteral("select o.id from orders o where o.id in ('x)y', 'z(') and o.parent_id = 1")),
+                 QStringList());
+        const QString generated = m_model->GenerateSQL();
+        QVERIFY2(generated.contains(QLatin1String("(O.ID IN ('x)y', 'z('))")), qPrintable(generated));
+        QVERIFY2(generated.contains(QLatin1String("(O.PARENT_ID = 1)")), qPrintable(generated));
+    }
+
+    // An alias the builder could not write back (dotted, or a reserved word) is left out with a
+    // warning; what is generated then loads back into the same text.
+    void oddAliasesAreLeftOut()
+    {
+        const QStringList warnings =
+            m_model->LoadSQL(QStringLiteral("select o.id from orders o, customers o.id, a order where o.id in ()"));
+        QVERIFY2(warnings.contains(QStringLiteral("O.ID is not a valid alias!")), qPrintable(warnings.join('\n')));
+        QVERIFY2(warnings.contains(QStringLiteral("ORDER is not a valid alias!")), qPrintable(warnings.join('\n')));
+        const QString generated = m_model->GenerateSQL();
+        Diagram other;
+        QueryModel reloaded(other);
+        reloaded.provider = fakeProvider();
+        reloaded.LoadSQL(generated);
+        QCOMPARE(reloaded.GenerateSQL(), generated);
+    }
+
     void plainRowsTickTheirFields()
     {
         m_model->LoadSQL(QStringLiteral("select c.name, 1 as one from customers c"));

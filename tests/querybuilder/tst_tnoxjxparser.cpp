@@ -105,6 +105,27 @@ private slots:
         }
     }
 
+    void refusesAQuoteThatIsNotClosed_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("name") << "select o.id from orders o where o.id\"= 1";
+        QTest::newRow("literal") << "select a from t where b like '%x";
+        QTest::newRow("after a doubled quote") << "select a from t where b = 'it''s";
+    }
+
+    void refusesAQuoteThatIsNotClosed()
+    {
+        QFETCH(QString, sql);
+        try {
+            TnoxJXParser::Create(sql);
+            QFAIL("parsed");
+        } catch (const QueryBuilderError& error) {
+            QCOMPARE(error.message(), QStringLiteral("Given statement has a quote that is not closed"));
+        }
+        // Closed, the same quotes are read.
+        TnoxJXParser::Create(QStringLiteral("select a from t where b = 'it''s' and \"C\" = 1"));
+    }
+
     void rendersNodes()
     {
         const auto root = TnoxJXParser::Create(QStringLiteral("select sum(t.qty) as s, (a) b from p(1, 2)"));
