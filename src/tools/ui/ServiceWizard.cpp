@@ -36,6 +36,7 @@ ServiceWizard::ServiceWizard(const QString& operation, QWidget* parent)
     , m_operation(operation)
 {
     connect(&m_runner, &ServiceRunner::lineRead, this, [this](const QString& line) {
+        ++m_linesRead;
         if (const std::optional<QString> shown = m_output.route(line))
             addLine(*shown);
     });
@@ -246,6 +247,7 @@ void ServiceWizard::startRun(const ServiceLogin& login, const fb::ParameterBlock
                              bool listsLimbo)
 {
     addLine(QStringLiteral("JX: Starting ") + m_operation.toLower());
+    m_linesRead = 0;
     if (listsLimbo ? m_runner.startLimboList(login, request) : m_runner.start(login, request, stopTarget))
         runStarted();
 }
@@ -256,6 +258,7 @@ void ServiceWizard::startRun(const ServiceLogin& login, const fb::ParameterBlock
     addLine(QStringLiteral("JX: Starting ") + m_operation.toLower());
     if (staged.isStaged())
         addLine(QStringLiteral("JX: Writing %1 until the %2 is complete").arg(staged.writtenPath(), m_operation.toLower()));
+    m_linesRead = 0;
     if (m_runner.start(login, request, stopTarget, staged))
         runStarted();
 }
