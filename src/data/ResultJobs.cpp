@@ -185,7 +185,9 @@ OpenedResult OpenResultCursor(model::BackgroundJob& job, const OpenRequest& requ
     if (!result.selects)
         result.updateTable.clear();
     job.kept().keep(request.cursorName, std::move(statement));
+    clock.restart();
     result.first = FetchResultPage(job, request.cursorName, result.columns, request.firstPageRows, 1000);
+    result.fetchMs = clock.elapsed();
     return result;
 }
 

@@ -52,6 +52,8 @@ struct OpenedResult {
     qint64 recordCount = -1;  // asked beforehand, else -1
     qint64 prepareMs = 0;
     qint64 executeMs = 0;
+    // Fetching the first page: where a query without a sort does its work.
+    qint64 fetchMs = 0;
     FetchedPage first;
 };
 

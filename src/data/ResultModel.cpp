@@ -176,6 +176,7 @@ void ResultModel::takeOpened(const OpenedResult& result)
     m_recordCount = result.recordCount;
     m_prepareMs = result.prepareMs;
     m_executeMs = result.executeMs;
+    m_fetchMs = result.fetchMs;
     m_updateTable = result.updateTable;
     if (!result.readOnlyReason.isEmpty())
         m_readOnlyReason = result.readOnlyReason;

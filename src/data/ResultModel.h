@@ -105,6 +105,8 @@ public:
 
     qint64 prepareTime() const { return m_prepareMs; }
     qint64 executeTime() const { return m_executeMs; }
+    // Milliseconds the first page took to fetch.
+    qint64 fetchTime() const { return m_fetchMs; }
     const ResultColumns& columns() const { return m_columns; }
     // What an export needs to read the rows again: the statement as run, its parameters, every
     // column and the character set (the grid's order and filters are the view's to add).
@@ -192,6 +194,7 @@ private:
     qint64 m_recordCount = -1;
     qint64 m_prepareMs = 0;
     qint64 m_executeMs = 0;
+    qint64 m_fetchMs = 0;
 
     QString m_updateTable;
     QString m_readOnlyReason;

@@ -71,6 +71,17 @@ QString TextCodec::decode(const char* data, qsizetype size) const
     return utf8.hasError() ? QString::fromLatin1(data, size) : text;
 }
 
+QStringDecoder TextCodec::decoder() const
+{
+    switch (m_kind) {
+    case Kind::Latin1: return QStringDecoder(QStringDecoder::Latin1);
+    case Kind::Other: return QStringDecoder(m_codecName.constData());
+    case Kind::Utf8:
+    case Kind::None: break;
+    }
+    return QStringDecoder(QStringDecoder::Utf8);
+}
+
 QByteArray TextCodec::encode(const QString& text) const
 {
     switch (m_kind) {

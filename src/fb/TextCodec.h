@@ -20,6 +20,11 @@ public:
     QString decode(const char* data, qsizetype size) const;
     QString decode(const QByteArray& bytes) const { return decode(bytes.constData(), bytes.size()); }
     QByteArray encode(const QString& text) const;
+    // Whether the set has a conversion of its own (NONE and unknown sets have none).
+    bool converts() const { return m_kind != Kind::None; }
+    // A decoder that keeps its state between pieces of one text (a file read in parts); for a
+    // set without a conversion, UTF-8.
+    QStringDecoder decoder() const;
 
 private:
     enum class Kind { Utf8, Latin1, Other, None };
