@@ -286,7 +286,17 @@ void TVASCIIExport::writeDifValue(const kito::TkitoField& field)
         m_output->WriteLine(QStringLiteral("1,0"));
         m_output->WriteLine(QStringLiteral("\"\""));
     } else if (IsNumericFieldType(field.DataType())) {
-        m_output->WriteLine(QStringLiteral("0,") + oneLine(ApplyExportText(field, ExactNumberText(field.DataType(), field.Value()))));
+        const QString text = oneLine(ApplyExportText(field, ExactNumberText(field.DataType(), field.Value())));
+        // A reader takes a DIF number as a double: a BIGINT or exact number a double cannot hold
+        // goes as text, every digit kept.
+        const bool exactKind = field.DataType() == kito::TFieldType::ftLargeint || field.DataType() == kito::TFieldType::ftBCD;
+        const auto exact = exactKind ? fb::Numeric::fromString(text) : std::nullopt;
+        if (exact && !SheetHoldsExactly(*exact)) {
+            m_output->WriteLine(QStringLiteral("1,0"));
+            m_output->WriteLine(difString(text));
+            return;
+        }
+        m_output->WriteLine(QStringLiteral("0,") + text);
         m_output->WriteLine(QStringLiteral("V"));
     } else {
         m_output->WriteLine(QStringLiteral("1,0"));

@@ -28,7 +28,8 @@ QString characterSetOf(const QStringList& parameters)
 
 Attachment::~Attachment()
 {
-    if (!m_handle)
+    // After the library's shutdown every handle is closed already.
+    if (!m_handle || ClientLibrary::isShutDown())
         return;
     ISC_STATUS_ARRAY status;
     // A destructor cannot report: a failed detach (lost connection) only frees the handle.

@@ -95,7 +95,7 @@ Statement& Statement::operator=(Statement&& other) noexcept
 void Statement::freeHandle() noexcept
 {
     // Statements die with their attachment: once it is detached there is nothing to free.
-    if (!m_handle || !m_attachment || !m_attachment->isAttached())
+    if (!m_handle || !m_attachment || !m_attachment->isAttached() || ClientLibrary::isShutDown())
         return;
     ISC_STATUS_ARRAY status;
     ClientLibrary::api().freeStatement(status, &m_handle, DSQL_drop);

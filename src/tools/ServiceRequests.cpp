@@ -35,11 +35,18 @@ quint32 RestoreOptions::bits() const
         result |= isc_spb_res_no_validity;
     if (commitAfterTable)
         result |= isc_spb_res_one_at_a_time;
-    const bool replace = into == RestoreInto::ExistingDatabase || replaceExisting;
-    result |= replace ? isc_spb_res_replace : isc_spb_res_create;
+    result |= replaces() ? isc_spb_res_replace : isc_spb_res_create;
     if (useAllSpace)
         result |= isc_spb_res_use_all_space;
     return result >> 8;
+}
+
+RestoreOptions RestoreOptions::intoNewFile() const
+{
+    RestoreOptions options = *this;
+    options.into = RestoreInto::NewDatabase;
+    options.replaceExisting = false;
+    return options;
 }
 
 std::optional<int> PageSizeChoice(const QString& text)

@@ -42,6 +42,10 @@ struct RestoreOptions {
 
     // Exactly one of Replace (0x10) and CreateNewDB (0x20) is set.
     quint32 bits() const;
+    // Whether the restore may take the place of an existing database.
+    bool replaces() const { return into == RestoreInto::ExistingDatabase || replaceExisting; }
+    // The same options for a restore into a new file of a staged name (CreateNewDB).
+    RestoreOptions intoNewFile() const;
     // The bits as the server reads them.
     quint32 serviceBits() const { return bits() << 8; }
     bool operator==(const RestoreOptions&) const = default;

@@ -1543,6 +1543,16 @@ private slots:
         copy->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("  ID      NAME\r\n   1  Person 1\r\n   3  Person 3\r\n"));
+        // The rows as the grid shows them: in its order, then with its filter.
+        frame->sortByColumn(0, false);
+        copy->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("  ID      NAME\r\n   3  Person 3\r\n   1  Person 1\r\n"));
+        data::FilterData one{.kind = data::FilterKind::Condition, .operation1 = data::FilterOperation::Equals,
+                             .value1 = QStringLiteral("Person 1"), .fieldName = QStringLiteral("NAME")};
+        frame->applyFilter(2, one);
+        copy->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("  ID      NAME\r\n   1  Person 1\r\n"));
     }
 
     // Export Data from the grid's menu reads the whole query again (not the first page the grid

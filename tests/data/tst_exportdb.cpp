@@ -606,12 +606,12 @@ private slots:
                 QCOMPARE(rows[row + 1].value(1).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), text);
             }
             // Numbers by value; the exact ones a double cannot hold stay text, every digit.
-            // DIF writes numbers as numbers: a reader takes them as doubles.
-            if (format != u"dif")
-                QCOMPARE(rows[3].value(2), QStringLiteral("9223372036854775807"));
+            QCOMPARE(rows[3].value(2), QStringLiteral("9223372036854775807"));
+            QCOMPARE(rows[4].value(2), QStringLiteral("-9223372036854775808"));
+            QCOMPARE(rows[3].value(3), QStringLiteral("99999999999999.9999"));
+            QCOMPARE(rows[4].value(3), QStringLiteral("-99999999999999.9999"));
             QCOMPARE(rows[13].value(0), QStringLiteral("250"));
             if (format == u"xls") {
-                QCOMPARE(rows[3].value(3), QStringLiteral("99999999999999.9999"));
                 QCOMPARE(rows[4].value(5), QStringLiteral("9999-12-31"));
                 QCOMPARE(rows[3].value(5), QStringLiteral("0001-01-01"));
                 QCOMPARE(rows[3].value(9), QStringLiteral("Grüße €"));

@@ -45,12 +45,13 @@ Dialog* openBesideGrid(Dialog* dialog)
 
 // The grid's query, read again to its end on the grid's connection when the export starts. A
 // statement that is no SELECT (an EXECUTE PROCEDURE, which must not run twice) gave all its rows
-// at once: the grid's own rows go, in a dataset the dialog owns.
+// at once: the grid's own rows go as it shows them, in a dataset the dialog owns.
 ExportSource gridSource(TDataFrame& frame, QObject* dialog)
 {
     if (frame.resultModel()->selects() || !frame.resultModel()->atEnd())
         return ExportSource::Query(frame.connection(), frame.exportQuery());
     auto* rows = new ResultModelDataset(*frame.resultModel(), dialog);
+    rows->SetRows(frame.shownSourceRows());
     rows->Open();
     return ExportSource::Dataset(rows);
 }

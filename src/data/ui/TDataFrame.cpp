@@ -562,6 +562,15 @@ int TDataFrame::currentSourceRow() const
     return current.isValid() ? m_proxy->mapToSource(current).row() : -1;
 }
 
+QList<int> TDataFrame::shownSourceRows() const
+{
+    QList<int> rows;
+    rows.reserve(m_proxy->rowCount());
+    for (int row = 0; row < m_proxy->rowCount(); ++row)
+        rows << m_proxy->mapToSource(m_proxy->index(row, 0)).row();
+    return rows;
+}
+
 int TDataFrame::currentColumn() const
 {
     const QModelIndex current = m_grid->currentIndex();

@@ -109,6 +109,8 @@ public:
     // The model row and column of the grid's current cell; -1 without one.
     int currentSourceRow() const;
     int currentColumn() const;
+    // The model rows the grid shows, in the order it shows them (its sort and filters).
+    QList<int> shownSourceRows() const;
     GridProxyModel* proxy() const { return m_proxy; }
     DataNavigator* navigator() const { return m_navigator; }
     DataGridHeader* header() const { return m_header; }

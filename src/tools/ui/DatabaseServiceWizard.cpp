@@ -48,7 +48,7 @@ bool DatabaseServiceWizard::resolveTarget(ServiceEndpoint& endpoint, ServiceLogi
     }
     login = ServiceLogin{endpoint.host, settings.userName, settings.password};
     if (stop)
-        *stop = StopTarget{settings.connectionString, settings.userName, settings.password, QString()};
+        *stop = StopTarget{settings.connectionString, settings.userName, settings.password};
     return true;
 }
 
