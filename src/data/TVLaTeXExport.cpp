@@ -210,7 +210,7 @@ QString TVLaTeXExport::cellText(const kito::TkitoField& field) const
     return ApplyExportText(field, Escape(text, CodePage()));
 }
 
-QString TVLaTeXExport::columnSpecification() const
+QString TVLaTeXExport::tabularColumns() const
 {
     if (m_options.LaTeXVersion != TLaTeXVersion::LaTeX2e) {
         QString columns = QStringLiteral("|");
@@ -249,7 +249,7 @@ bool TVLaTeXExport::Write()
     const QString environment = longTable ? QStringLiteral("longtable") : QStringLiteral("tabular");
     const QString size = m_options.FontSize.isEmpty() ? FontSizeFor(int(m_fields.size())) : m_options.FontSize;
     latex.WriteLine(QStringLiteral("{") + size);
-    latex.BeginEnv(environment, columnSpecification());
+    latex.BeginEnv(environment, tabularColumns());
     latex.HLine();
     if (ColHeaders()) {
         QStringList cells;

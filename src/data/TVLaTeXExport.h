@@ -79,7 +79,7 @@ protected:
 private:
     void writePreamble(TLaTeX& latex) const;
     bool landscape() const;
-    QString columnSpecification() const;
+    QString tabularColumns() const;
     QString cellText(const kito::TkitoField& field) const;
     void closeDocument(bool stopped);
 
