@@ -110,9 +110,15 @@ void ApplyDomainEdits(const DomainEdits& edits, model::TnoxIB_FieldDef& definiti
     const int code = edits.typeCode;
     const bool numeric = isNumericCode(code);
     const bool blob = code == 10;
+    // The editor offers no collation for a BLOB: with its character set unchanged it keeps its
+    // own, so that a changed default alone sends no TYPE step.
+    const model::FieldValues& loaded = definition.loaded();
+    const int collation = isCharacterCode(code)                                   ? edits.collationId
+                          : blob && loaded.fieldType == 261 && edits.charsetId == loaded.charsetId ? loaded.collationId
+                                                                                  : -1;
     definition.SetTypeFromList(code, isCharacterCode(code) ? edits.length : 0, numeric ? edits.length : 0,
                                numeric ? -edits.scale : 0, blob ? edits.subType : -1, blob ? edits.segmentSize : -1,
-                               edits.charsetId, isCharacterCode(code) ? edits.collationId : -1, edits.notNull);
+                               edits.charsetId, collation, edits.notNull);
     model::FieldValues& v = definition.current();
     v.check = edits.check.trimmed();
     v.defaultValue = edits.defaultValue.trimmed();

@@ -101,6 +101,9 @@ TLexTokenKind TLex::NextToken()
         return TLexTokenKind::End; // the previous token's text stays readable
     m_tokenStart = m_current;
     const char first = m_ch;
+    if (first == 'Q' && m_current + 2 < m_end && m_data[m_current + 1] == '\'' && !tables.blank[byteOf(m_data[m_current + 2])]
+        && m_data[m_current + 2] != '\'' && m_data[m_current + 2] != '\0')
+        return scanAlternativeQuoted();
     if ((first >= 'A' && first <= 'Z') || first == '_')
         return scanIdentifier();
     if (IsDigit(first))
@@ -160,6 +163,35 @@ TLexTokenKind TLex::scanQuoted(char quote, TLexTokenKind complete)
         if (m_ch != quote)
             return finish(complete);
     }
+}
+
+// Firebird 3's q'{...}' literal: everything up to the closing delimiter followed by an
+// apostrophe, apostrophes inside included; ( [ { < close with their partners, any other
+// character (a UTF-8 sequence as a whole) with itself. Unterminated, it is a malformed token.
+TLexTokenKind TLex::scanAlternativeQuoted()
+{
+    const qint64 open = m_current + 2;
+    const unsigned char lead = byteOf(m_data[open]);
+    const qint64 width = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    QByteArray closing(m_data + open, qsizetype(std::min(width, m_end - open)));
+    switch (lead) {
+    case '(': closing = ")"; break;
+    case '[': closing = "]"; break;
+    case '{': closing = "}"; break;
+    case '<': closing = ">"; break;
+    default: break;
+    }
+    closing += '\'';
+    // A byte of code 0 ends the text here too.
+    const qint64 limit = find(open, '\0');
+    const QByteArrayView text(m_data, limit);
+    const qsizetype found = text.indexOf(closing, open + width);
+    if (found < 0) {
+        jumpTo(limit);
+        return finish(TLexTokenKind::Other);
+    }
+    jumpTo(found + closing.size());
+    return finish(TLexTokenKind::String);
 }
 
 TLexTokenKind TLex::scanBlockComment()

@@ -60,6 +60,7 @@ private:
     TLexTokenKind scanIdentifier();
     TLexTokenKind scanNumber();
     TLexTokenKind scanQuoted(char quote, TLexTokenKind complete);
+    TLexTokenKind scanAlternativeQuoted();
     TLexTokenKind scanBlockComment();
     TLexTokenKind scanLineComment();
     TLexTokenKind scanOperator();

@@ -7,6 +7,7 @@
 #include "TCaptureSnippetForm.h"
 #include "model/SavedQueryFile.h"
 #include "model/Options.h"
+#include "model/PasswordMask.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/Globals.h"
@@ -687,8 +688,10 @@ void TSQLEditorForm::ClearLogs()
     }
 }
 
-void TSQLEditorForm::AddToLog(const QString& text)
+void TSQLEditorForm::AddToLog(const QString& logged)
 {
+    // The window's own log shows what the log file would hold: no password.
+    const QString text = model::MaskPasswords(logged);
     model::TjxDatabase* database = GetDatabase();
     if (database) {
         const kito::Result<bool> written = database->WriteSQLLog(model::SqlLogKind::SqlEditor, text);
