@@ -48,12 +48,10 @@ QByteArray maskInsideLiteral(const QByteArray& literal, int depth)
 {
     if (literal.startsWith('q') || literal.startsWith('Q')) {
         // q'<delimiter> ... <delimiter>' holds the text as it stands.
-        const unsigned char lead = static_cast<unsigned char>(literal.size() > 2 ? literal[2] : 0);
-        const qsizetype width = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        const qsizetype innerStart = 2 + width;
-        const qsizetype innerEnd = literal.size() - 1 - width;
-        if (innerEnd < innerStart)
-            return literal;
+        qsizetype innerStart = 0;
+        const QByteArray closing = AlternativeQuoteEnd(literal, &innerStart);
+        const bool closed = literal.size() >= innerStart + closing.size() && literal.endsWith(closing);
+        const qsizetype innerEnd = closed ? literal.size() - closing.size() : literal.size();
         return literal.first(innerStart) + maskBytes(literal.mid(innerStart, innerEnd - innerStart), depth + 1)
                + literal.sliced(innerEnd);
     }
@@ -99,7 +97,10 @@ QByteArray maskPiece(const QByteArray& text, int depth)
         const qint64 end = lex.tokenEnd();
         result += maskGap(text.mid(copied, start - copied), depth);
         const QByteArray token = text.mid(start, end - start);
-        const bool literal = kind == TLexTokenKind::String || (kind == TLexTokenKind::Other && token.startsWith('\''));
+        // An unterminated literal (the rest of the text) counts as one too.
+        const bool literal = kind == TLexTokenKind::String
+                             || (kind == TLexTokenKind::Other
+                                 && (token.startsWith('\'') || token.startsWith("q'") || token.startsWith("Q'")));
         if (afterPassword && literal) {
             result += Mask;
             afterPassword = false;

@@ -166,26 +166,15 @@ TLexTokenKind TLex::scanQuoted(char quote, TLexTokenKind complete)
 }
 
 // Firebird 3's q'{...}' literal: everything up to the closing delimiter followed by an
-// apostrophe, apostrophes inside included; ( [ { < close with their partners, any other
-// character (a UTF-8 sequence as a whole) with itself. Unterminated, it is a malformed token.
+// apostrophe, apostrophes inside included. Unterminated, it is a malformed token.
 TLexTokenKind TLex::scanAlternativeQuoted()
 {
-    const qint64 open = m_current + 2;
-    const unsigned char lead = byteOf(m_data[open]);
-    const qint64 width = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    QByteArray closing(m_data + open, qsizetype(std::min(width, m_end - open)));
-    switch (lead) {
-    case '(': closing = ")"; break;
-    case '[': closing = "]"; break;
-    case '{': closing = "}"; break;
-    case '<': closing = ">"; break;
-    default: break;
-    }
-    closing += '\'';
     // A byte of code 0 ends the text here too.
-    const qint64 limit = find(open, '\0');
+    const qint64 limit = find(m_current, '\0');
     const QByteArrayView text(m_data, limit);
-    const qsizetype found = text.indexOf(closing, open + width);
+    qsizetype opening = 0;
+    const QByteArray closing = AlternativeQuoteEnd(text.sliced(m_current), &opening);
+    const qsizetype found = text.indexOf(closing, m_current + opening);
     if (found < 0) {
         jumpTo(limit);
         return finish(TLexTokenKind::Other);
@@ -325,6 +314,24 @@ QString TLex::TokenName() const
     if (text.startsWith(u'"'))
         return unquoted(text);
     return text.toUpper();
+}
+
+QByteArray AlternativeQuoteEnd(QByteArrayView literal, qsizetype* openingSize)
+{
+    const unsigned char lead = literal.size() > 2 ? byteOf(literal[2]) : 0;
+    const qsizetype width = std::min<qsizetype>(lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4,
+                                                std::max<qsizetype>(0, literal.size() - 2));
+    if (openingSize)
+        *openingSize = 2 + width;
+    QByteArray closing = literal.sliced(std::min<qsizetype>(2, literal.size()), width).toByteArray();
+    switch (lead) {
+    case '(': closing = ")"; break;
+    case '[': closing = "]"; break;
+    case '{': closing = "}"; break;
+    case '<': closing = ">"; break;
+    default: break;
+    }
+    return closing + '\'';
 }
 
 QString upperCaseCyr(const QString& text)

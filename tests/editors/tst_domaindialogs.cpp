@@ -8,6 +8,7 @@
 #include "editors/ui/TViewExcForm.h"
 #include "editors/ui/TViewGeneratorForm.h"
 #include "editors/ui/TViewUDFForm.h"
+#include "kito/ui/TkitoFlatEdit.h"
 #include "kito/ui/TkitoSpinEdit.h"
 
 #include "fb/Statement.h"

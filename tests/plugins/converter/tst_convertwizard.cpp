@@ -724,10 +724,14 @@ private slots:
         target->setCurrentItem(Node(target, {QStringLiteral("Tables"), QStringLiteral("B_ORDERS.DBF"),
                                              QStringLiteral("Fields"), QStringLiteral("ID")}));
         QCOMPARE(offers->cbDstType->currentText(), QStringLiteral("BIGINT"));
-        emit offers->cbDstType->textActivated(QStringLiteral("NUMERIC"));
-        QCOMPARE(offers->cbDstType->currentText(), QStringLiteral("NUMERIC"));
-        offers->cbDstType->setCurrentIndex(offers->cbDstType->findText(QStringLiteral("BIGINT")));
-        emit offers->cbDstType->textActivated(QStringLiteral("BIGINT"));
+        const auto choose = [offers](const QString& type) {
+            offers->cbDstType->setCurrentIndex(offers->cbDstType->findText(type));
+            emit offers->cbDstType->textActivated(type);
+        };
+        choose(QStringLiteral("NUMERIC"));
+        QVERIFY(offers->spinLength->isVisibleTo(offers->gbField));
+        choose(QStringLiteral("BIGINT"));
+        QCOMPARE(offers->cbDstType->currentText(), QStringLiteral("BIGINT"));
         auto* field = wizard->structure()->GetTable(1)->GetField(0);
         QCOMPARE(field->GetDstType(), QStringLiteral("BIGINT"));
         QVERIFY(!field->DstHasLength() && !field->DstHasPrec());
