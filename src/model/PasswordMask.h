@@ -9,5 +9,8 @@
 namespace model {
 
 QString MaskPasswords(const QString& text);
+// Whether a literal after PASSWORD is the mask itself ('*****'): a text that was stored masked
+// and would set that word as the password if it were run.
+bool HoldsMaskedPassword(const QString& text);
 
 } // namespace model

@@ -52,6 +52,23 @@ private slots:
         QCOMPARE(model::MaskPasswords(sql), masked);
     }
 
+    // A text stored masked is known again before it would set '*****' as a password.
+    void maskedPasswordsAreKnown_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("masked");
+        QTest::newRow("masked") << "ALTER USER Y PASSWORD '*****'" << true;
+        QTest::newRow("masked, nested") << "execute statement 'ALTER USER Y PASSWORD ''*****'''" << true;
+        QTest::newRow("real password") << "ALTER USER Y PASSWORD 'secret1'" << false;
+        QTest::newRow("mask elsewhere") << "SELECT '*****' FROM RDB$DATABASE" << false;
+    }
+    void maskedPasswordsAreKnown()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, masked);
+        QCOMPARE(model::HoldsMaskedPassword(sql), masked);
+    }
+
     void otherTextStaysAsWritten_data()
     {
         QTest::addColumn<QString>("sql");

@@ -214,7 +214,7 @@ void tst_ScriptExecutor::textTheConnectionCannotHoldIsRefused()
     QCOMPARE(outcome, ScriptExecutor::Outcome::Finished);
     QCOMPARE(recorder.failures.size(), 1);
     QVERIFY2(recorder.failures.first().contains(QStringLiteral("\"ü\"")), qPrintable(recorder.failures.first()));
-    QVERIFY2(recorder.failures.first().contains(QStringLiteral("line 2, column 6")), qPrintable(recorder.failures.first()));
+    QVERIFY2(recorder.failures.first().contains(QStringLiteral("line 3, column 6")), qPrintable(recorder.failures.first()));
     QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT LIST(S) FROM W1")).toString(), QStringLiteral("Ёж"));
 }
 

@@ -362,6 +362,10 @@ private slots:
         QVERIFY2(logged.contains(QLatin1String("PASSWORD ''*****''")), qPrintable(logged));
         QVERIFY2(logged.contains(QLatin1String("PASSWORD /* c */ '*****'")), qPrintable(logged));
         QCOMPARE(logged.count(QLatin1String("'*****'")), 3);
+        // The tab is stored with its passwords masked; run as it reads then, it is refused.
+        run(QStringLiteral("ALTER USER NOBODY_72 PASSWORD '*****'"));
+        QVERIFY(!form().isRunning());
+        QVERIFY2(messages().contains(QLatin1String("Type the password again")), qPrintable(messages()));
         QDirIterator files(m_home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             QFile file(files.next());

@@ -486,8 +486,12 @@ void TSQLEditorForm::storeCurrentTab()
     if (!database || index < 0 || index >= database->SavedQueryCount())
         return;
     shell::HideCodeInsight();
-    if (const kito::Result<> stored = database->StoreSavedQuery(index, EditFm->GetText(), SavedQueriesFile()); !stored)
+    const QString text = EditFm->GetText();
+    if (const kito::Result<> stored = database->StoreSavedQuery(index, text, SavedQueriesFile()); !stored)
         ErrorM()->appendPlainText(stored.errorMessage());
+    else if (model::MaskPasswords(text) != text)
+        ErrorM()->appendPlainText(QStringLiteral("Passwords are not saved with the query tab: they read '*****' when "
+                                                 "the tab is opened again."));
 }
 
 void TSQLEditorForm::showTab(int index)
