@@ -70,17 +70,18 @@ QString SpinTextProblem(const QString& text, TValueType type, const SpinLimits& 
 {
     const std::optional<long double> value = ReadSpinText(text, type, decimalSeparator);
     const bool whole = type != TValueType::vtFloat;
+    const auto shown = [&](long double limit) {
+        return whole ? QString::number(RoundHalfEven(limit))
+                     : QString::number(double(limit), 'g', 15).replace(QLatin1Char('.'), decimalSeparator);
+    };
+    const bool bounded = limits.MinValue != limits.MaxValue;
+    const QString range = bounded ? QStringLiteral(" from %1 to %2").arg(shown(limits.MinValue), shown(limits.MaxValue))
+                                  : QString();
     if (!value)
-        return QStringLiteral("\"%1\" is not %2.").arg(text.trimmed(), whole ? QStringLiteral("a whole number this box can hold")
-                                                                                : QStringLiteral("a number"));
-    if (limits.Check(*value) != *value) {
-        const auto shown = [&](long double limit) {
-            return whole ? QString::number(RoundHalfEven(limit))
-                         : QString::number(double(limit), 'g', 15).replace(QLatin1Char('.'), decimalSeparator);
-        };
-        return QStringLiteral("%1 is outside the range %2 to %3.")
-            .arg(text.trimmed(), shown(limits.MinValue), shown(limits.MaxValue));
-    }
+        return QStringLiteral("\"%1\" is not %2%3.")
+            .arg(text.trimmed(), whole ? QStringLiteral("a whole number") : QStringLiteral("a number"), range);
+    if (limits.Check(*value) != *value)
+        return QStringLiteral("%1 is outside the range%2.").arg(text.trimmed(), range);
     return {};
 }
 
