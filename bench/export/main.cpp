@@ -1,39 +1,46 @@
-// Writes the rows of a query as CSV through the statement dataset and the CSV writer, and in
-// the same run times isql-fb printing the same rows to a file; prints both times, their ratio,
-// and the peak resident memory after the first 1,000 rows and after the whole export.
-//   export DATABASE "SELECT ..." OUT.csv [--user NAME] [--password TEXT] [--create ROWS] [--buffers PAGES]
-// With --create the database file is made first (embedded) with the table BENCH_ROWS of ten
-// columns and ROWS rows; DATABASE is then a local path. --buffers sets the page cache of the
-// attachment: through the embedded engine that cache lives in this process and fills as the
-// export reads pages, up to its fixed size (2048 pages by default).
-#include "data/StatementDataset.h"
-#include "data/TVASCIIExport.h"
-#include "fb/Attachment.h"
+// Exports the rows of a query the way a user does: the query runs in a data grid (which fetches
+// its first page), the grid's "Export Data..." (or "Export As Insert...") opens the dialog, and
+// the dialog's Start writes the file with its default options, reading the query again to its
+// end on the grid's connection. In the same run isql-fb prints the same rows to a file. Prints
+// both times, their ratio, and the memory: resident before the export, the most seen while it
+// ran (sampled every 20 ms) and the process's peak.
+//   export DATABASE "SELECT ..." OUT [--format F] [--user NAME] [--password TEXT] [--create ROWS]
+// F is a target of the Export Data wizard (csv, txt, html, rtf, doc, xls, dif, slk, xml, dbf, tex)
+// or insert; csv by default. With --create the database file is made first (embedded) with the
+// table BENCH_ROWS of ten columns and ROWS rows; DATABASE is then a local path.
+#include "data/ui/DataRegistration.h"
+#include "data/ui/TDataFrame.h"
+#include "data/ui/TExportAsInsertForm.h"
+#include "data/ui/TfrmExport.h"
 #include "fb/ClientLibrary.h"
-#include "fb/FbError.h"
-#include "fb/Statement.h"
-#include "fb/Transaction.h"
-#include "kito/Error.h"
+#include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TMessageForm.h"
+#include "model/ConnectionSettings.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
 namespace {
 
 QTextStream out(stdout);
 
-long peakResidentKilobytes()
+long statusKilobytes(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
-    const QRegularExpression line(QStringLiteral("^VmHWM:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+    const QRegularExpression line(QStringLiteral("^%1:\\s+(\\d+)").arg(QLatin1String(field)), QRegularExpression::MultilineOption);
     const auto match = line.match(QString::fromLatin1(status.readAll()));
     return match.hasMatch() ? match.captured(1).toLong() : -1;
 }
@@ -87,41 +94,57 @@ bool createDatabase(const QString& path, qint64 rows, const QString& user, const
     return runIsql(isqlLogin(user, password), script, {}, error);
 }
 
+// Waits, letting the event loop run, until `done` holds.
+void waitFor(const std::function<bool()>& done)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(5);
+    if (!done())
+        loop.exec();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     QStringList arguments = application.arguments();
     QString user = QStringLiteral("SYSDBA");
     QString password;
+    QString format = QStringLiteral("csv");
     qint64 createRows = 0;
-    QString buffers;
     for (int i = 1; i + 1 < arguments.size();) {
-        if (arguments[i] == QLatin1String("--user")) {
-            user = arguments.takeAt(i + 1);
+        const QString option = arguments[i];
+        if (option == QLatin1String("--user") || option == QLatin1String("--password") || option == QLatin1String("--format")
+            || option == QLatin1String("--create")) {
+            const QString value = arguments.takeAt(i + 1);
             arguments.removeAt(i);
-        } else if (arguments[i] == QLatin1String("--password")) {
-            password = arguments.takeAt(i + 1);
-            arguments.removeAt(i);
-        } else if (arguments[i] == QLatin1String("--buffers")) {
-            buffers = arguments.takeAt(i + 1);
-            arguments.removeAt(i);
-        } else if (arguments[i] == QLatin1String("--create")) {
-            createRows = arguments.takeAt(i + 1).toLongLong();
-            arguments.removeAt(i);
+            if (option == QLatin1String("--user"))
+                user = value;
+            else if (option == QLatin1String("--password"))
+                password = value;
+            else if (option == QLatin1String("--format"))
+                format = value.toLower();
+            else
+                createRows = value.toLongLong();
         } else {
             ++i;
         }
     }
     if (arguments.size() != 4) {
-        out << "usage: export DATABASE \"SELECT ...\" OUT.csv [--user NAME] [--password TEXT] [--create ROWS]"
-               " [--buffers PAGES]\n";
+        out << "usage: export DATABASE \"SELECT ...\" OUT [--format F] [--user NAME] [--password TEXT] [--create ROWS]\n";
         return 2;
     }
     const QString database = arguments[1];
     const QString sql = arguments[2];
-    const QString outFile = arguments[3];
+    const QString outFile = QFileInfo(arguments[3]).absoluteFilePath();
     QString error;
     if (createRows > 0) {
         QElapsedTimer timer;
@@ -147,53 +170,83 @@ int main(int argc, char* argv[])
     }
     const qint64 isqlMs = timer.elapsed();
 
-    QStringList parameters{QStringLiteral("user_name=") + user, QStringLiteral("lc_ctype=UTF8")};
-    if (!password.isEmpty())
-        parameters << QStringLiteral("password=") + password;
-    if (!buffers.isEmpty())
-        parameters << QStringLiteral("num_buffers=") + buffers;
-    try {
-        fb::Attachment attachment = fb::Attachment::attach(database, parameters);
-        fb::Transaction transaction(attachment, {QStringLiteral("read"), QStringLiteral("concurrency")});
-        transaction.start();
-        fb::Statement statement(attachment);
-        timer.restart();
-        statement.prepare(transaction, sql);
-        data::StatementDataset dataset(statement);
-        dataset.Open();
-        data::TVASCIIExport writer;
-        writer.SetDataset(&dataset);
-        writer.SetFileName(outFile);
-        writer.SetExportType(data::TASCIIExportType::etCSV);
-        qint64 rows = 0;
-        long peakAfterThousand = -1;
-        QList<std::pair<qint64, long>> peaks;
-        writer.OnRecordExported = [&](qint64 record) {
-            rows = record;
-            if (record == 1000)
-                peakAfterThousand = peakResidentKilobytes();
-            if (record == 1000 || record == 10000 || record == 100000 || record == 500000)
-                peaks.append({record, peakResidentKilobytes()});
-        };
-        writer.Execute();
-        const qint64 exportMs = timer.elapsed();
-        const long peakAtEnd = peakResidentKilobytes();
-        dataset.Close();
-        transaction.commit();
-        out << "rows: " << rows << "\ncolumns: " << dataset.FieldCount() << "\nexport ms: " << exportMs
-            << " (" << QFileInfo(outFile).size() << " bytes)\nisql-fb ms: " << isqlMs << " ("
-            << QFileInfo(isqlFile).size() << " bytes)\nratio export/isql-fb: "
-            << (isqlMs > 0 ? double(exportMs) / double(isqlMs) : 0.0) << "\npeak memory after 1,000 rows (KB): "
-            << peakAfterThousand << "\npeak memory at the end (KB): " << peakAtEnd << "\ngrowth: "
-            << (peakAfterThousand > 0 ? 100.0 * double(peakAtEnd - peakAfterThousand) / double(peakAfterThousand) : 0.0)
-            << " %\npeak memory by rows (KB):";
-        for (const auto& [record, kilobytes] : std::as_const(peaks))
-            out << ' ' << record << ": " << kilobytes << ';';
-        out << " end: " << peakAtEnd << '\n';
-        QFile::remove(isqlFile);
-        return 0;
-    } catch (const kito::Error& failure) {
-        out << "error: " << failure.message() << '\n';
+    data::registerShellServices();
+    // The result box says how many records went; the bench reads that from the dialog.
+    QString lastBox;
+    kito::setMessageBoxRunner([&lastBox](kito::TMessageForm& form) {
+        QStringList texts;
+        for (QLabel* label : form.findChildren<QLabel*>())
+            texts << label->text();
+        lastBox = texts.join(QLatin1Char(' ')).simplified();
+        return kito::ModalResult::OK;
+    });
+
+    data::TDataFrame frame;
+    model::ConnectionSettings settings;
+    settings.connectionString = database;
+    settings.userName = user;
+    settings.password = password;
+    settings.characterSet = QStringLiteral("UTF8");
+    frame.SetConnectionSettings(settings, {});
+    frame.SetSQLText(sql);
+    bool opened = false;
+    QObject::connect(&frame, &data::TDataFrame::dataOpened, [&opened] { opened = true; });
+    frame.OpenData();
+    waitFor([&] { return opened || !frame.lastError().isEmpty(); });
+    if (!opened) {
+        out << "error: " << frame.lastError() << '\n';
         return 1;
     }
+    const int fetchedByGrid = frame.RecordCount();
+    const long residentBefore = statusKilobytes("VmRSS");
+    long residentMost = residentBefore;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { residentMost = std::max(residentMost, statusKilobytes("VmRSS")); });
+    sampler.start(20);
+
+    qint64 records = -2;
+    timer.restart();
+    if (format == QLatin1String("insert")) {
+        data::TDataFrame::hooks().exportAsInsert(frame);
+        auto* dialog = frame.findChild<data::TExportAsInsertForm*>();
+        if (!dialog) {
+            out << "error: the INSERT export did not open\n";
+            return 1;
+        }
+        dialog->feExportFile()->setText(outFile);
+        dialog->cbLoadScript()->setChecked(false);
+        QObject::connect(dialog, &data::TExportAsInsertForm::exportFinished, [&records](qint64 written) { records = written; });
+        dialog->startExport();
+    } else {
+        data::TDataFrame::hooks().exportData(frame);
+        auto* dialog = frame.findChild<data::TfrmExport*>();
+        if (!dialog) {
+            out << "error: the Export Data wizard did not open\n";
+            return 1;
+        }
+        dialog->selectTarget(format);
+        if (!dialog->target(dialog->rgExpType()->checkedId()) || dialog->target(dialog->rgExpType()->checkedId())->name != format) {
+            out << "error: the wizard offers no target \"" << format << "\"\n";
+            return 1;
+        }
+        dialog->eFileName()->setText(outFile);
+        QObject::connect(dialog, &data::TfrmExport::exportFinished, [&records](qint64 written) { records = written; });
+        dialog->startExport();
+    }
+    waitFor([&records] { return records != -2; });
+    const qint64 exportMs = timer.elapsed();
+    sampler.stop();
+    residentMost = std::max(residentMost, statusKilobytes("VmRSS"));
+    if (records < 0) {
+        out << "error: " << lastBox << '\n';
+        return 1;
+    }
+    out << "format: " << format << "\nrows: " << records << " (the grid had fetched " << fetchedByGrid
+        << ")\nexport ms: " << exportMs << " (" << QFileInfo(outFile).size() << " bytes)\nisql-fb ms: " << isqlMs << " ("
+        << QFileInfo(isqlFile).size() << " bytes)\nratio export/isql-fb: "
+        << (isqlMs > 0 ? double(exportMs) / double(isqlMs) : 0.0) << "\nresident before the export (KB): " << residentBefore
+        << "\nresident at most during the export (KB): " << residentMost << "\ngrowth (KB): " << residentMost - residentBefore
+        << "\npeak of the process (KB): " << statusKilobytes("VmHWM") << '\n';
+    QFile::remove(isqlFile);
+    return 0;
 }

@@ -243,4 +243,60 @@ ISC_QUAD ValueDecoder::blobId(QByteArrayView raw) const
     return load<ISC_QUAD>(raw);
 }
 
+CompareKind ColumnCompareKind(const fb::ColumnInfo& column)
+{
+    switch (column.sqlType) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: return column.scale < 0 ? CompareKind::Float : CompareKind::Integer;
+    case SQL_FLOAT:
+    case SQL_DOUBLE: return CompareKind::Float;
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME:
+    case SQL_TIMESTAMP: return CompareKind::DateTime;
+    default: return CompareKind::Text;
+    }
+}
+
+QDateTime SortKeyDateTime(const QVariant& sortKey, const fb::ColumnInfo& column)
+{
+    const qint64 key = sortKey.toLongLong();
+    switch (column.sqlType) {
+    case SQL_TYPE_DATE: return QDateTime(fb::SqlDate::decodeDate(ISC_DATE(key)), QTime(0, 0));
+    case SQL_TYPE_TIME: return QDateTime(QDate(1899, 12, 30), fb::TimeOfDay{quint32(key)}.toQTime());
+    default: {
+        // Days before 17 November 1858 are negative: the day is the floor, the time what is left.
+        constexpr qint64 Day = 864000000LL;
+        const qint64 days = key >= 0 ? key / Day : -((-key + Day - 1) / Day);
+        return QDateTime(fb::SqlDate::decodeDate(ISC_DATE(days)), fb::TimeOfDay{quint32(key - days * Day)}.toQTime());
+    }
+    }
+}
+
+FilterValue FilterValueOf(const ValueDecoder& decoder, QByteArrayView raw, const fb::ColumnInfo& column,
+                          const QString& blobText)
+{
+    FilterValue value;
+    value.kind = ColumnCompareKind(column);
+    value.text = column.isTextBlob() ? blobText : decoder.text(raw, column);
+    const QVariant key = decoder.sortKey(raw, column);
+    switch (value.kind) {
+    case CompareKind::Integer: value.value = key; break;
+    case CompareKind::Float:
+        value.value = column.sqlType == SQL_FLOAT || column.sqlType == SQL_DOUBLE ? key
+                                                                                  : QVariant(fb::Numeric{key.toLongLong(), column.scale}.toDouble());
+        break;
+    case CompareKind::DateTime: value.value = SortKeyDateTime(key, column); break;
+    case CompareKind::Text: value.value = value.text; break;
+    }
+    return value;
+}
+
+bool SortKeyLess(const QVariant& left, const QVariant& right)
+{
+    if (!left.isValid() || !right.isValid())
+        return !left.isValid() && right.isValid();
+    return QVariant::compare(left, right) == QPartialOrdering::Less;
+}
+
 } // namespace data

@@ -3,6 +3,7 @@
 // server's own layout (texts with a 16-bit length and CHAR padding dropped, BLOBs and arrays as
 // their 8-byte ids). A page of rows is one byte array, so a million rows cost little more than
 // their data. Values are turned into Qt types only when a cell asks for them.
+#include "GridFilter.h"
 #include "fb/ColumnInfo.h"
 #include "fb/ParameterValue.h"
 #include "fb/TextCodec.h"
@@ -54,5 +55,16 @@ private:
 };
 
 bool IsBlobColumn(const fb::ColumnInfo& column);
+
+// How the grid's filters compare values of the column.
+CompareKind ColumnCompareKind(const fb::ColumnInfo& column);
+// A stored value as the grid's filters see it: its text (`blobText` for a text BLOB), a typed
+// value for comparisons and the comparison kind.
+FilterValue FilterValueOf(const ValueDecoder& decoder, QByteArrayView raw, const fb::ColumnInfo& column,
+                          const QString& blobText = {});
+// The date and time a sort key of a date, time or timestamp column stands for.
+QDateTime SortKeyDateTime(const QVariant& sortKey, const fb::ColumnInfo& column);
+// The grid's order of two values of one column (sort keys; an invalid key is NULL and first).
+bool SortKeyLess(const QVariant& left, const QVariant& right);
 
 } // namespace data

@@ -441,4 +441,70 @@ QString LocaleTimePattern(const QLocale& locale)
                                LocaleTimeSeparator(locale));
 }
 
+QString DataDatePattern(const QLocale& locale)
+{
+    static const QString Iso = QStringLiteral("yyyy-mm-dd");
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    // Runs of one letter, and the texts between them.
+    QString order;
+    QStringList between;
+    QString gap;
+    qsizetype i = 0;
+    while (i < format.size()) {
+        const QChar c = format[i];
+        if (!c.isLetter()) {
+            if (c == QLatin1Char('\'') )
+                return Iso;
+            gap += c;
+            ++i;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < format.size() && format[i + run] == c)
+            ++run;
+        // Only numbers: no weekday or month names, each part once.
+        const bool numeric = (c == QLatin1Char('d') && run <= 2) || (c == QLatin1Char('M') && run <= 2)
+                          || (c == QLatin1Char('y') && run != 3);
+        if (!numeric || order.contains(c))
+            return Iso;
+        if (!order.isEmpty())
+            between << gap.trimmed();
+        gap.clear();
+        order += c;
+        i += run;
+    }
+    if (order.size() != 3 || between.size() != 2 || between[0] != between[1] || between[0].size() != 1)
+        return Iso;
+    const QChar separator = between[0].at(0);
+    if (separator != QLatin1Char('/') && separator != QLatin1Char('.') && separator != QLatin1Char('-'))
+        return Iso;
+    QStringList parts;
+    for (const QChar part : std::as_const(order))
+        parts << (part == QLatin1Char('d') ? QStringLiteral("dd") : part == QLatin1Char('M') ? QStringLiteral("mm") : QStringLiteral("yyyy"));
+    // "/" in a pattern stands for the locale's date separator, which is this one; "." and "-"
+    // stand for themselves.
+    return parts.join(separator);
+}
+
+QString ExactTimeText(int hour, int minute, int second, int tenThousandths)
+{
+    QString text;
+    text.reserve(13);
+    appendNumber(text, hour, 2);
+    text += QLatin1Char(':');
+    appendNumber(text, minute, 2);
+    text += QLatin1Char(':');
+    appendNumber(text, second, 2);
+    if (tenThousandths > 0) {
+        int digits = 4;
+        while (tenThousandths % 10 == 0) {
+            tenThousandths /= 10;
+            --digits;
+        }
+        text += QLatin1Char('.');
+        appendNumber(text, tenThousandths, digits);
+    }
+    return text;
+}
+
 } // namespace data

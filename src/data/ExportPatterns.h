@@ -45,6 +45,14 @@ inline QString FormatDatePattern(const QString& pattern, const QDateTime& value,
 // "h:mm AP" → "h:nn am/pm", "dd.MM.yyyy" → "dd/mm/yyyy").
 QString LocaleDatePattern(const QLocale& locale);
 QString LocaleTimePattern(const QLocale& locale);
+// The date pattern of files meant for other programs: the locale's short date order with two-digit
+// day and month and a four-digit year, joined by its separator, when the
+// locale writes day, month and year as numbers separated by "/", "." or "-"; otherwise ISO 8601,
+// "yyyy-mm-dd". Nothing of a date is ever dropped (no two-digit years, no month names).
+QString DataDatePattern(const QLocale& locale);
+// A time of day as hh:mm:ss (24 hours), followed by "." and the fraction of a second when there
+// is one (up to four digits, trailing zeros dropped): "09:05:00", "23:59:59.9999".
+QString ExactTimeText(int hour, int minute, int second, int tenThousandths);
 QChar LocaleDateSeparator(const QLocale& locale);
 QChar LocaleTimeSeparator(const QLocale& locale);
 QChar LocaleDecimalSeparator(const QLocale& locale);

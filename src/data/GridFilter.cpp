@@ -1,5 +1,7 @@
 #include "GridFilter.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include "WildMatch.h"
 
@@ -134,6 +136,22 @@ bool AcceptsCondition(const FilterData& filter, const FilterValue& field)
     if (!filter.andJoin && first)
         return true;
     return MatchFilterValue(field, filter.value2, filter.operation2, filter.caseSensitive);
+}
+
+FilterChain::FilterChain(QList<FilterData> filters, QList<int> columns)
+    : m_filters(std::move(filters)), m_columns(std::move(columns)), m_counters(m_filters.size(), 0)
+{
+}
+
+bool FilterChain::hasFirstTen() const
+{
+    return std::any_of(m_filters.begin(), m_filters.end(),
+                       [](const FilterData& filter) { return filter.kind == FilterKind::FirstTen; });
+}
+
+void FilterChain::reset()
+{
+    m_counters = QList<int>(m_filters.size(), 0);
 }
 
 } // namespace data

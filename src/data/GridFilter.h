@@ -61,6 +61,46 @@ bool MatchFilterValue(const FilterValue& field, const QString& value, FilterOper
 // caller, which knows the order of the records.
 bool AcceptsCondition(const FilterData& filter, const FilterValue& field);
 
+// The filters of a grid in the order they were set, each on its column, evaluated record by
+// record in the order the user sees: a condition filter answers for the record's value; a
+// First-10 filter lets through the first ten records that reach it (those the filters before
+// it let through). The counts start from zero at reset().
+class FilterChain {
+public:
+    FilterChain() = default;
+    FilterChain(QList<FilterData> filters, QList<int> columns);
+
+    bool isEmpty() const { return m_filters.isEmpty(); }
+    bool hasFirstTen() const;
+    void reset();
+    const QList<int>& counters() const { return m_counters; }
+    // Whether the record passes; valueOf gives the value of a column of the record.
+    template <typename ValueOf>
+    bool accepts(const ValueOf& valueOf)
+    {
+        for (int i = 0; i < m_filters.size(); ++i) {
+            const FilterData& filter = m_filters[i];
+            switch (filter.kind) {
+            case FilterKind::None: break;
+            case FilterKind::FirstTen:
+                if (++m_counters[i] > 10)
+                    return false;
+                break;
+            case FilterKind::Condition:
+                if (m_columns.value(i, -1) >= 0 && !AcceptsCondition(filter, valueOf(m_columns[i])))
+                    return false;
+                break;
+            }
+        }
+        return true;
+    }
+
+private:
+    QList<FilterData> m_filters;
+    QList<int> m_columns;
+    QList<int> m_counters;
+};
+
 // The value text read as the comparison needs it: an integer (0 when not a number), a float
 // (blanks dropped, "." as the separator, 0 when not a number) or a date and time.
 qint64 FilterInteger(const QString& text);

@@ -1,5 +1,6 @@
 #include "GridLayout.h"
 
+#include <QCryptographicHash>
 #include <QStringList>
 
 namespace data {
@@ -9,6 +10,7 @@ namespace {
 constexpr quint16 Magic = 35000;
 constexpr quint16 TabItem = 35010;
 constexpr quint16 ColumnsItem = 35020;
+constexpr quint16 SourceItem = 35030;
 
 void putWord(QByteArray& out, quint16 value)
 {
@@ -37,6 +39,14 @@ public:
         m_position += *length;
         return result;
     }
+    std::optional<QByteArray> bytes(quint16 count)
+    {
+        if (m_position + count > m_data.size())
+            return std::nullopt;
+        const QByteArray result = m_data.mid(m_position, count);
+        m_position += count;
+        return result;
+    }
     bool skip(quint16 bytes)
     {
         if (m_position + bytes > m_data.size())
@@ -59,6 +69,13 @@ std::optional<QByteArray> SaveGridLayout(const GridLayout& layout)
     putWord(out, TabItem);
     putWord(out, 2);
     putWord(out, layout.tabIndex);
+    if (!layout.sourceKey.isEmpty()) {
+        if (layout.sourceKey.size() > 0xFFFF)
+            return std::nullopt;
+        putWord(out, SourceItem);
+        putWord(out, quint16(layout.sourceKey.size()));
+        out.append(layout.sourceKey);
+    }
     putWord(out, ColumnsItem);
     if (layout.columns.size() > 0xFFFF)
         return std::nullopt;
@@ -110,11 +127,30 @@ std::optional<GridLayout> LoadGridLayout(const QByteArray& stream)
             if (!tab)
                 break;
             layout.tabIndex = *tab;
+        } else if (*tag == SourceItem) {
+            const auto key = reader.bytes(*length);
+            if (!key)
+                break;
+            layout.sourceKey = *key;
         } else if (!reader.skip(*length)) {
             break;
         }
     }
     return layout;
+}
+
+QByteArray GridLayoutKey(const QString& tableName, const QString& sql)
+{
+    const QString source = tableName.isEmpty() ? QStringLiteral("query:") + sql.simplified()
+                                               : QStringLiteral("table:") + tableName;
+    return QCryptographicHash::hash(source.toUtf8(), QCryptographicHash::Sha1);
+}
+
+bool GridLayoutApplies(const GridLayout& layout, const QString& tableName, const QString& sql)
+{
+    if (layout.sourceKey.isEmpty())
+        return !tableName.isEmpty();
+    return layout.sourceKey == GridLayoutKey(tableName, sql);
 }
 
 QList<PlacedColumn> PlaceGridLayout(const GridLayout& layout, const QStringList& fieldNames)

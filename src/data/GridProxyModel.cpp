@@ -1,5 +1,6 @@
 #include "GridProxyModel.h"
 
+#include "CompactRow.h"
 #include "DataRoles.h"
 
 #include <algorithm>
@@ -130,10 +131,10 @@ bool GridProxyModel::inEdit(int sourceRow) const
 
 void GridProxyModel::refilter()
 {
-    m_filterColumns.clear();
+    QList<int> columns;
     for (const FilterData& filter : m_filters)
-        m_filterColumns << columnOf(filter.fieldName);
-    m_counters = QList<int>(m_filters.size(), 0);
+        columns << columnOf(filter.fieldName);
+    m_chain = FilterChain(m_filters, columns);
     m_decided.clear();
     if (sourceModel() && hasFirstTen()) {
         // The First-10 counts follow the order the user sees.
@@ -154,36 +155,24 @@ void GridProxyModel::refilter()
             m_decided[size_t(row)] = evaluate(row) ? 1 : 0;
     }
     for (int i = 0; i < m_filters.size(); ++i)
-        m_filters[i].counter = m_counters.value(i);
+        m_filters[i].counter = m_chain.counters().value(i);
     invalidateFilter();
+}
+
+FilterValue GridProxyModel::valueAt(int sourceRow, int column) const
+{
+    const QModelIndex index = sourceModel()->index(sourceRow, column);
+    FilterValue value;
+    value.text = index.data(FilterTextRole).toString();
+    value.value = index.data(FilterValueRole);
+    value.kind = CompareKind(index.data(CompareKindRole).toInt());
+    return value;
 }
 
 bool GridProxyModel::evaluate(int sourceRow) const
 {
-    for (int i = 0; i < m_filters.size(); ++i) {
-        const FilterData& filter = m_filters[i];
-        const int column = m_filterColumns.value(i, -1);
-        switch (filter.kind) {
-        case FilterKind::None: break;
-        case FilterKind::FirstTen:
-            if (++m_counters[i] > 10)
-                return false;
-            break;
-        case FilterKind::Condition: {
-            if (column < 0)
-                break;
-            const QModelIndex index = sourceModel()->index(sourceRow, column);
-            FilterValue value;
-            value.text = index.data(FilterTextRole).toString();
-            value.value = index.data(FilterValueRole);
-            value.kind = CompareKind(index.data(CompareKindRole).toInt());
-            if (!AcceptsCondition(filter, value))
-                return false;
-            break;
-        }
-        }
-    }
-    return true;
+    // The chain counts First-10 records as they are decided; the decisions are kept.
+    return m_chain.accepts([this, sourceRow](int column) { return valueAt(sourceRow, column); });
 }
 
 bool GridProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
@@ -204,12 +193,8 @@ bool GridProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourcePa
 
 bool GridProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    const QVariant a = left.data(SortKeyRole);
-    const QVariant b = right.data(SortKeyRole);
     // NULL sorts first.
-    if (!a.isValid() || !b.isValid())
-        return !a.isValid() && b.isValid();
-    return QVariant::compare(a, b) == QPartialOrdering::Less;
+    return SortKeyLess(left.data(SortKeyRole), right.data(SortKeyRole));
 }
 
 } // namespace data

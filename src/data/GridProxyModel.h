@@ -45,16 +45,16 @@ protected:
 
 private:
     bool evaluate(int sourceRow) const;
+    FilterValue valueAt(int sourceRow, int column) const;
     bool hasFirstTen() const;
     bool inEdit(int sourceRow) const;
 
     QString m_sortField;
     bool m_sortAscending = true;
     QList<FilterData> m_filters;
-    QList<int> m_filterColumns; // per filter, resolved at refilter
+    mutable FilterChain m_chain; // the filters with their columns, resolved at refilter
     // While First-10 filters exist, each record is decided once: -1 undecided, 0 or 1.
     mutable std::vector<signed char> m_decided;
-    mutable QList<int> m_counters;
 };
 
 } // namespace data

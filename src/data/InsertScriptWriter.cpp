@@ -1,9 +1,13 @@
 #include "InsertScriptWriter.h"
 
 #include "ExportError.h"
+#include "ExportFiles.h"
 #include "TVExportStream.h"
 #include "fb/TextCodec.h"
 #include "fb/Timestamp.h"
+#include "model/BackgroundJob.h"
+#include "model/CatalogueSession.h"
+#include "model/ColumnReader.h"
 #include "model/ExtractValueFormat.h"
 #include "model/FieldTypeToSQL.h"
 #include "model/NameFormat.h"
@@ -167,7 +171,7 @@ QString InsertScriptWriter::tableName() const
 QString InsertScriptWriter::CharacterSetName(int id)
 {
     static const QHash<int, QString> names{
-        {1, "OCTETS"},     {2, "ASCII"},      {3, "UNICODE_FSS"}, {4, "UTF8"},       {5, "SJIS_0208"},
+        {0, "NONE"},       {1, "OCTETS"},     {2, "ASCII"},      {3, "UNICODE_FSS"}, {4, "UTF8"},       {5, "SJIS_0208"},
         {6, "EUCJ_0208"},  {9, "DOS737"},     {10, "DOS437"},     {11, "DOS850"},    {12, "DOS865"},
         {13, "DOS860"},    {14, "DOS863"},    {15, "DOS775"},     {16, "DOS858"},    {17, "DOS862"},
         {18, "DOS864"},    {19, "NEXT"},      {21, "ISO8859_1"},  {22, "ISO8859_2"}, {23, "ISO8859_3"},
@@ -188,6 +192,7 @@ QString InsertScriptWriter::ColumnType(const fb::ColumnInfo& column, int dialect
         const QString name = CharacterSetName(id);
         return name.isEmpty() ? QString() : QStringLiteral(" CHARACTER SET ") + name;
     };
+    // OCTETS text is binary; NONE keeps its bytes as they are: both say so.
     switch (column.sqlType) {
     case SQL_TEXT:
     case SQL_VARYING: {
@@ -246,8 +251,51 @@ QString InsertScriptWriter::FieldType(const kito::TkitoFieldDef& field, int dial
     return QStringLiteral("BLOB SUB_TYPE TEXT");
 }
 
+QStringList InsertScriptWriter::ReadColumnDefinitions(model::BackgroundJob& job, const QList<fb::ColumnInfo>& columns,
+                                                      int dialect)
+{
+    model::CatalogueSession session(job.attachment(), job.transaction());
+    model::ColumnReader reader(session);
+    QHash<QString, model::TjxFieldsList> tables;
+    QStringList definitions;
+    for (const fb::ColumnInfo& column : columns) {
+        QString definition;
+        if (!column.relation.isEmpty() && !column.name.isEmpty()) {
+            auto found = tables.find(column.relation);
+            if (found == tables.end()) {
+                model::TjxFieldsList list;
+                reader.LoadFields(list, column.relation);
+                found = tables.insert(column.relation, list);
+            }
+            const int index = found->indexOf(column.name);
+            if (index >= 0) {
+                const model::TjxFieldInfo& field = found->record(index);
+                const bool domain = !field.domainName.startsWith(QLatin1String("RDB$"));
+                if (domain) {
+                    definition = model::FormatName(field.domainName, dialect, true);
+                } else if (field.computedSource.isEmpty()) {
+                    definition = field.typeText + field.dimensionsText;
+                    const bool text = field.fieldType == model::FieldType::Char || field.fieldType == model::FieldType::VarChar
+                                   || (field.fieldType == model::FieldType::Blob && field.subType == 1);
+                    if (text && !field.characterSetName.isEmpty() && !definition.contains(QLatin1String("CHARACTER SET"), Qt::CaseInsensitive))
+                        definition += QStringLiteral(" CHARACTER SET ") + field.characterSetName;
+                    if (text && !field.collationName.isEmpty() && field.collationName != field.characterSetName
+                        && field.collationName.compare(QLatin1String("NONE"), Qt::CaseInsensitive) != 0)
+                        definition += QStringLiteral(" COLLATE ") + field.collationName;
+                }
+                if (!definition.isEmpty() && field.notNull)
+                    definition += QStringLiteral(" NOT NULL");
+            }
+        }
+        definitions << definition;
+    }
+    return definitions;
+}
+
 QString InsertScriptWriter::columnTypeOf(int fieldIndex) const
 {
+    if (!m_options.columnDefinitions.value(fieldIndex).isEmpty())
+        return m_options.columnDefinitions.value(fieldIndex);
     if (fieldIndex < m_columnInfos.size())
         return ColumnType(m_columnInfos.at(fieldIndex), m_options.dialect);
     const kito::TkitoField& field = *m_dataset.Field(fieldIndex);
@@ -335,12 +383,14 @@ QString InsertScriptWriter::ValueLiteral(TFieldType type, const QVariant& value,
 
 void InsertScriptWriter::Begin(const QString& fileName)
 {
-    m_stream = std::make_unique<TVExportStream>(fileName, m_options.codePage);
+    m_files = std::make_unique<ExportFiles>();
+    m_stream = std::make_unique<TVExportStream>(m_files->Create(fileName), fileName, m_options.codePage);
     start();
 }
 
 void InsertScriptWriter::Begin(QIODevice& device, const QString& name)
 {
+    m_files.reset();
     m_stream = std::make_unique<TVExportStream>(device, name, m_options.codePage);
     start();
 }
@@ -373,11 +423,20 @@ InsertScriptResult InsertScriptWriter::Finish()
     if (!m_stream)
         throw ExportError(QStringLiteral("The export has not begun"));
     m_result.stopped = m_stopRequested && !m_dataset.Eof();
-    // A stopped script keeps what it wrote.
-    if (m_result.stopped && m_result.records > 0 && !(m_options.commitEvery > 0 && m_result.records % m_options.commitEvery == 0))
+    // The rows are committed at the end of the script too: a tool that does not commit at the
+    // end of its input would lose them. A stopped script ends the same way on a device; a
+    // stopped file is not put in place.
+    if (m_result.records > 0 && !(m_options.commitEvery > 0 && m_result.records % m_options.commitEvery == 0))
         m_stream->WriteText(CommitLine);
     m_stream->Close();
     m_stream.reset();
+    if (m_files) {
+        if (m_result.stopped)
+            m_files->Discard();
+        else
+            m_files->Commit();
+        m_files.reset();
+    }
     return m_result;
 }
 

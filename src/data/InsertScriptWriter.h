@@ -15,8 +15,13 @@
 
 class QIODevice;
 
+namespace model {
+class BackgroundJob;
+}
+
 namespace data {
 
+class ExportFiles;
 class TVExportStream;
 
 struct InsertScriptOptions {
@@ -26,6 +31,9 @@ struct InsertScriptOptions {
     int commitEvery = 500;       // COMMIT WORK after every so many records; 0 never
     bool replaceNonPrint = true; // characters 1 to 31 of CHAR and VARCHAR values become blanks
     QString createTable;         // written first (followed by CR LF) when not empty
+    // Per dataset field, its CREATE TABLE definition as the catalogue has it (domain, NOT NULL,
+    // character set); an empty or missing entry takes the type the result column describes.
+    QStringList columnDefinitions;
     QString codePage;            // of the output; empty is UTF-8
 };
 
@@ -51,7 +59,8 @@ public:
     void Begin(QIODevice& device, const QString& name);
     // Writes up to `maxRecords` more; false once the dataset is at its end or Stop was asked.
     bool WriteRecords(int maxRecords);
-    // Ends the script; a stopped one with COMMIT WORK. Closes a file Begin created.
+    // Ends the script with COMMIT WORK (unless its last statement was one). A file Begin made is
+    // put in place, or, when the export was stopped, removed (the old file stays).
     InsertScriptResult Finish();
     // Begin, every record, Finish.
     InsertScriptResult WriteAll(const QString& fileName);
@@ -67,8 +76,13 @@ public:
     static QString FieldType(const kito::TkitoFieldDef& field, int dialect);
     // The literal of a value of that field kind; replaceNonPrint applies to strings.
     static QString ValueLiteral(kito::TFieldType type, const QVariant& value, bool replaceNonPrint);
-    // The Firebird name of a character set id; empty for NONE and unknown ids.
+    // The Firebird name of a character set id; "NONE" for 0, empty for unknown ids.
     static QString CharacterSetName(int id);
+    // The CREATE TABLE definitions of result columns that come from table columns, read from the
+    // catalogue in the job's transaction: the domain (with NOT NULL) or the stored type with its
+    // character set (NONE too) and collation, and NOT NULL; a computed column or an expression
+    // gets an empty entry.
+    static QStringList ReadColumnDefinitions(model::BackgroundJob& job, const QList<fb::ColumnInfo>& columns, int dialect);
 
     // One statement (with its pieces) may be 10 MB; one literal 65,535 bytes.
     static constexpr qsizetype StatementLimit = 10 * 1024 * 1024;
@@ -90,6 +104,7 @@ private:
     QList<fb::ColumnInfo> m_columnInfos;
     QList<Column> m_columns;
     QString m_table;
+    std::unique_ptr<ExportFiles> m_files;
     std::unique_ptr<TVExportStream> m_stream;
     InsertScriptResult m_result;
     bool m_stopRequested = false;

@@ -11,6 +11,7 @@
 #include "fb/Transaction.h"
 
 #include <QElapsedTimer>
+#include <cstring>
 
 namespace data {
 
@@ -215,6 +216,74 @@ FetchedPage FetchResultPage(model::BackgroundJob& job, const QString& cursorName
             job.reportProgress(QStringLiteral("%1 records fetched...").arg(total), total);
         if ((row & 63) == 63 && clock.elapsed() >= maxMilliseconds)
             break;
+    }
+    return page;
+}
+
+ExportCursor OpenExportCursor(model::BackgroundJob& job, const QString& cursorName, const QString& sql,
+                               const QList<NamedValue>& parameters)
+{
+    job.kept().release(cursorName);
+    fb::Statement statement(job.attachment());
+    statement.prepare(job.transaction(), sql);
+    if (statement.type() != fb::StatementType::Select && statement.type() != fb::StatementType::SelectForUpdate)
+        throw fb::FbError(QStringLiteral("Only the rows of a SELECT can be exported again; run the statement and export its "
+                                         "results from a grid of their own."));
+    for (const NamedValue& parameter : parameters)
+        statement.setParameter(parameter.name, parameter.value);
+    statement.execute();
+    ExportCursor cursor{describe(statement)};
+    job.kept().keep(cursorName, std::move(statement));
+    return cursor;
+}
+
+ExportPage FetchExportPage(model::BackgroundJob& job, const QString& cursorName, const ResultColumns& columns,
+                           const QList<int>& blobColumns, int maxRows, qint64 maxBytes)
+{
+    ExportPage page;
+    auto* statement = job.kept().find<fb::Statement>(cursorName);
+    // A page asked ahead after the last one finds the cursor gone with its end.
+    if (!statement) {
+        page.atEnd = true;
+        return page;
+    }
+    const QString ended = QStringLiteral("The export's rows are no longer open: its transaction ended (a commit or a "
+                                         "rollback) before every row was read.");
+    if (!statement->isOpen())
+        throw fb::FbError(ended);
+    page.bytes.reserve(qsizetype(std::min(maxRows, 4096)) * 64);
+    qint64 blobBytes = 0;
+    for (int row = 0; row < maxRows && page.bytes.size() + blobBytes < maxBytes; ++row) {
+        bool fetched = false;
+        try {
+            fetched = statement->fetch();
+        } catch (const fb::FbError& error) {
+            // -504: the cursor is gone (the transaction that held it ended).
+            if (error.sqlCode() == -504)
+                throw fb::FbError(ended);
+            throw;
+        }
+        if (!fetched) {
+            page.atEnd = true;
+            job.kept().release(cursorName);
+            break;
+        }
+        page.offsets << quint32(page.bytes.size());
+        AppendCompactRow(page.bytes, *statement, columns);
+        for (const int column : blobColumns) {
+            const auto raw = statement->rawValue(column);
+            if (!raw) {
+                page.blobs << QByteArray();
+                continue;
+            }
+            ISC_QUAD id;
+            std::memcpy(&id, raw->data(), sizeof id);
+            QByteArray content = ReadResultBlob(job, id, -1);
+            if (content.isNull())
+                content = QByteArray("");
+            blobBytes += content.size();
+            page.blobs << content;
+        }
     }
     return page;
 }

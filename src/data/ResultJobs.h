@@ -92,6 +92,29 @@ PostResult PostResultRow(model::BackgroundJob& job, const PostRequest& request);
 void EndResultTransaction(model::BackgroundJob& job, const QString& cursorName, bool commit);
 void CloseResultCursor(model::BackgroundJob& job, const QString& cursorName);
 
+// A page of an export's rows: compact rows as the grid keeps them, and for each row the whole
+// contents of the BLOB columns asked for (a null array for NULL), row after row.
+struct ExportPage {
+    QByteArray bytes;
+    QList<quint32> offsets;
+    QList<QByteArray> blobs; // rows x blob columns
+    bool atEnd = false;
+};
+
+struct ExportCursor {
+    ResultColumns columns;
+};
+
+// Opens the export's own cursor over the statement (kept under cursorName) and describes its
+// columns; a statement that returns no rows is refused.
+ExportCursor OpenExportCursor(model::BackgroundJob& job, const QString& cursorName, const QString& sql,
+                               const QList<NamedValue>& parameters);
+// Up to maxRows rows, or fewer once the page holds maxBytes, with the contents of the BLOB
+// columns in blobColumns read whole in the cursor's transaction. Never stops half-way through
+// a page: a page is all the rows it read or a failure. At the end the cursor goes.
+ExportPage FetchExportPage(model::BackgroundJob& job, const QString& cursorName, const ResultColumns& columns,
+                           const QList<int>& blobColumns, int maxRows, qint64 maxBytes);
+
 // The stored key of a table: primary key, else a unique key of NOT NULL columns; empty when none.
 QStringList ReadTableKey(model::BackgroundJob& job, const QString& table);
 
@@ -100,3 +123,5 @@ QStringList ReadTableKey(model::BackgroundJob& job, const QString& table);
 Q_DECLARE_METATYPE(data::FetchedPage)
 Q_DECLARE_METATYPE(data::OpenedResult)
 Q_DECLARE_METATYPE(data::PostResult)
+Q_DECLARE_METATYPE(data::ExportPage)
+Q_DECLARE_METATYPE(data::ExportCursor)

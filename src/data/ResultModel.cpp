@@ -23,33 +23,6 @@ constexpr int BlobCacheLimit = 4096;
 
 const QString DbKey = QStringLiteral("RDB$DB_KEY");
 
-CompareKind compareKind(const fb::ColumnInfo& column)
-{
-    switch (column.sqlType) {
-    case SQL_SHORT:
-    case SQL_LONG:
-    case SQL_INT64: return column.scale < 0 ? CompareKind::Float : CompareKind::Integer;
-    case SQL_FLOAT:
-    case SQL_DOUBLE: return CompareKind::Float;
-    case SQL_TYPE_DATE:
-    case SQL_TYPE_TIME:
-    case SQL_TIMESTAMP: return CompareKind::DateTime;
-    default: return CompareKind::Text;
-    }
-}
-
-QDateTime dateTimeOf(const QVariant& sortKey, const fb::ColumnInfo& column)
-{
-    const qint64 key = sortKey.toLongLong();
-    switch (column.sqlType) {
-    case SQL_TYPE_DATE: return QDateTime(fb::SqlDate::decodeDate(ISC_DATE(key)), QTime(0, 0));
-    case SQL_TYPE_TIME: return QDateTime(QDate(1899, 12, 30), fb::TimeOfDay{quint32(key)}.toQTime());
-    default:
-        return QDateTime(fb::SqlDate::decodeDate(ISC_DATE(key / 864000000LL)),
-                         fb::TimeOfDay{quint32(key % 864000000LL)}.toQTime());
-    }
-}
-
 } // namespace
 
 ResultModel::ResultModel(model::BackgroundConnection* connection, QObject* parent)
@@ -195,6 +168,7 @@ void ResultModel::takeOpened(const OpenedResult& result)
     beginResetModel();
     m_open = true;
     m_columns = result.columns;
+    m_runSql = result.sql;
     m_hiddenColumns = result.hiddenColumns;
     m_charset = result.charset;
     m_decoder = ValueDecoder(fb::TextCodec(result.charset));
@@ -450,7 +424,7 @@ QVariant ResultModel::displayValue(int row, int column, const QVariant& value, b
     case SQL_TYPE_TIME:
     case SQL_TIMESTAMP: {
         const auto raw = rawValue(row, column);
-        const QDateTime stamp = dateTimeOf(m_decoder.sortKey(*raw, info), info);
+        const QDateTime stamp = SortKeyDateTime(m_decoder.sortKey(*raw, info), info);
         return kito::FormatDateTimeMask(info.sqlType == SQL_TIMESTAMP ? m_formats.dateTimeMask : m_formats.timeMask,
                                         stamp);
     }
@@ -502,6 +476,17 @@ void ResultModel::requestBlob(const QByteArray& id, int column) const
         });
 }
 
+ExportQuery ResultModel::exportQuery() const
+{
+    ExportQuery query;
+    query.sql = m_runSql;
+    query.parameters = m_parameters;
+    query.columns = m_columns;
+    query.shownColumns = columnCount();
+    query.charset = m_charset;
+    return query;
+}
+
 QVariant ResultModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
@@ -533,14 +518,14 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const
         return value.toBool() ? Qt::Checked : Qt::Unchecked;
     }
     case Qt::TextAlignmentRole: {
-        const CompareKind kind = compareKind(info);
+        const CompareKind kind = ColumnCompareKind(info);
         if (kind == CompareKind::Integer || kind == CompareKind::Float)
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     }
     case IsNullRole: return isNull(row, column);
     case IsBlobRole: return IsBlobColumn(info);
-    case CompareKindRole: return int(compareKind(info));
+    case CompareKindRole: return int(ColumnCompareKind(info));
     case FilterTextRole: {
         bool edited = false;
         const QVariant value = cellValue(row, column, &edited);
@@ -556,16 +541,9 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const
         const auto raw = row == m_editRow && m_editValues.contains(column) ? std::nullopt : rawValue(row, column);
         if (!raw)
             return row == m_editRow && m_editValues.contains(column) ? m_editValues.value(column) : QVariant();
-        const QVariant key = m_decoder.sortKey(*raw, info);
         if (role == SortKeyRole)
-            return key;
-        switch (compareKind(info)) {
-        case CompareKind::Integer: return key;
-        case CompareKind::Float: return info.sqlType == SQL_FLOAT || info.sqlType == SQL_DOUBLE ? key : QVariant(fb::Numeric{key.toLongLong(), info.scale}.toDouble());
-        case CompareKind::DateTime: return dateTimeOf(key, info);
-        case CompareKind::Text: return m_decoder.text(*raw, info);
-        }
-        return {};
+            return m_decoder.sortKey(*raw, info);
+        return FilterValueOf(m_decoder, *raw, info).value;
     }
     default: return {};
     }

@@ -9,6 +9,7 @@
 #include "CompactRow.h"
 #include "DataRoles.h"
 #include "GridFilter.h"
+#include "ExportRows.h"
 #include "ResultJobs.h"
 #include "RowStore.h"
 #include "model/BackgroundConnection.h"
@@ -105,6 +106,9 @@ public:
     qint64 prepareTime() const { return m_prepareMs; }
     qint64 executeTime() const { return m_executeMs; }
     const ResultColumns& columns() const { return m_columns; }
+    // What an export needs to read the rows again: the statement as run, its parameters, every
+    // column and the character set (the grid's order and filters are the view's to add).
+    ExportQuery exportQuery() const;
     QStringList fieldNames() const;
     bool hasBlobColumn() const;
     bool isNull(int row, int column) const;
@@ -167,6 +171,7 @@ private:
     int m_pageRows = 200;
 
     QString m_sql;
+    QString m_runSql; // the statement as the open ran it
     QString m_tableName;
     QList<NamedValue> m_parameters;
     bool m_readOnly = false;

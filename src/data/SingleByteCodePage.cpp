@@ -35,4 +35,22 @@ QByteArray SingleByteCodePage::Encode(const QString& text, int maxBytes) const
     return bytes;
 }
 
+std::optional<QByteArray> SingleByteCodePage::EncodeExactly(const QString& text, QString* missing) const
+{
+    QByteArray bytes = Encode(text);
+    // A character the page lacks comes back as another: decoding shows which.
+    QStringDecoder decoder(name.toLatin1().constData());
+    const QString back = decoder.decode(bytes);
+    if (back == text)
+        return bytes;
+    if (missing) {
+        qsizetype at = 0;
+        while (at < text.size() && at < back.size() && text[at] == back[at])
+            ++at;
+        const qsizetype length = at + 1 < text.size() && text[at].isHighSurrogate() ? 2 : 1;
+        *missing = text.mid(at, length);
+    }
+    return std::nullopt;
+}
+
 } // namespace data

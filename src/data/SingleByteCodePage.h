@@ -5,6 +5,7 @@
 // before anything is written.
 #include <QString>
 #include <QStringEncoder>
+#include <optional>
 
 namespace data {
 
@@ -17,6 +18,9 @@ struct SingleByteCodePage {
     QStringEncoder Encoder() const;
     // The encoded text, cut to at most maxBytes bytes.
     QByteArray Encode(const QString& text, int maxBytes = -1) const;
+    // The encoded text when every character has its byte in this code page; otherwise nothing,
+    // with `missing` (when given) set to the first character it lacks.
+    std::optional<QByteArray> EncodeExactly(const QString& text, QString* missing = nullptr) const;
 };
 
 } // namespace data

@@ -25,40 +25,18 @@ QString oneLine(QString text)
     return text;
 }
 
-// The text in double quotes, inner quotes doubled.
 QString quoted(const QString& text)
 {
-    QString result;
-    result.reserve(text.size() + 2);
-    result += QLatin1Char('"');
-    for (const QChar c : text) {
-        if (c == QLatin1Char('"'))
-            result += QLatin1Char('"');
-        result += c;
-    }
-    result += QLatin1Char('"');
-    return result;
-}
-
-// The value as a plain number in the C locale, exact for integers and exact numbers.
-QString plainNumber(TFieldType type, const QVariant& value)
-{
-    switch (type) {
-    case TFieldType::ftFloat:
-    case TFieldType::ftCurrency:
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case TFieldType::ftBCD:
-        if (const auto number = fb::Numeric::fromString(value.toString()))
-            return number->toString();
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    default:
-        return QString::number(value.toLongLong());
-    }
+    return TVExport::CsvCell(text, QChar(), true);
 }
 
 } // namespace
 
-TVASCIIExport::TVASCIIExport() = default;
+TVASCIIExport::TVASCIIExport()
+{
+    // A file for other programs: every value whole.
+    Formats().SetStyle(TFormatStyle::Exact);
+}
 TVASCIIExport::~TVASCIIExport() = default;
 
 void TVASCIIExport::EscapeText(const QString& text, QString& result) const
@@ -73,10 +51,7 @@ void TVASCIIExport::EscapeText(const QString& text, QString& result) const
 
 QString TVASCIIExport::csvCell(const QString& text) const
 {
-    const bool needsQuotes = std::any_of(text.begin(), text.end(), [this](QChar c) {
-        return c == m_csvComma || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
-    });
-    return needsQuotes ? quoted(text) : text;
+    return CsvCell(text, m_csvComma);
 }
 
 QString TVASCIIExport::valueText(const kito::TkitoField& field, bool escape) const
@@ -110,9 +85,8 @@ QString TVASCIIExport::padded(const QString& text, int width) const
     return text.rightJustified(width + m_txtOptions.Spacing, QLatin1Char(' '));
 }
 
-bool TVASCIIExport::Execute()
+bool TVASCIIExport::Write()
 {
-    TVExport::Execute();
     m_phase = Phase::Preamble;
     m_fields = ExportedFieldList();
     if (OnBeginExport)
@@ -125,19 +99,14 @@ bool TVASCIIExport::Execute()
     writePreamble();
     if (m_exportType == TASCIIExportType::etDIF && !countDifRecords()) {
         closeOutput();
-        return true;
+        return false;
     }
     writeCaptions();
     const bool complete = m_exportType == TASCIIExportType::etTxt ? writeTextTable() : writeRows();
     if (complete)
         writeTrailer();
     closeOutput();
-    if (!complete)
-        return true;
-    if (OnEndExport)
-        OnEndExport();
-    ShowResult();
-    return true;
+    return complete;
 }
 
 void TVASCIIExport::writePreamble()
@@ -316,7 +285,7 @@ void TVASCIIExport::writeDifValue(const kito::TkitoField& field)
         m_output->WriteLine(QStringLiteral("1,0"));
         m_output->WriteLine(QStringLiteral("\"\""));
     } else if (IsNumericFieldType(field.DataType())) {
-        m_output->WriteLine(QStringLiteral("0,") + oneLine(ApplyExportText(field, plainNumber(field.DataType(), field.Value()))));
+        m_output->WriteLine(QStringLiteral("0,") + oneLine(ApplyExportText(field, ExactNumberText(field.DataType(), field.Value()))));
         m_output->WriteLine(QStringLiteral("V"));
     } else {
         m_output->WriteLine(QStringLiteral("1,0"));

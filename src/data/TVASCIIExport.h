@@ -32,7 +32,10 @@ public:
     // Raised for each record of a counting (DIF) or measuring (text table) pass.
     std::function<void(qint64 recordNumber)> OnRecordFetched;
 
-    bool Execute() override;
+protected:
+    bool Write() override;
+
+public:
 
 protected:
     void AbortExport() override;

@@ -11,6 +11,8 @@ const QString LineEnd = QStringLiteral("\r\n");
 TVClipboardExport::TVClipboardExport()
 {
     SetFileName(QStringLiteral("Clipboard"));
+    // Pasted into other programs: every value whole.
+    Formats().SetStyle(TFormatStyle::Exact);
 }
 
 TVClipboardExport::~TVClipboardExport() = default;
@@ -19,7 +21,8 @@ QString TVClipboardExport::cellText(const kito::TkitoField& field) const
 {
     QString text;
     FormatFieldText(field, text);
-    return ApplyExportText(field, text);
+    // A separator, quote or line break inside a value would split it when pasted.
+    return CsvCell(ApplyExportText(field, text), m_exportType == TExportType::etSeparated ? m_separator : QLatin1Char('\t'));
 }
 
 void TVClipboardExport::publish()
@@ -28,11 +31,10 @@ void TVClipboardExport::publish()
         SetClipboardText(m_text);
 }
 
-bool TVClipboardExport::Execute()
+bool TVClipboardExport::Write()
 {
     // The base checks want a file name; the clipboard has none.
     SetFileName(QStringLiteral("Dummy"));
-    TVExport::Execute();
     m_fields = ExportedFieldList();
     m_text.clear();
     m_stopped = false;
@@ -58,13 +60,11 @@ bool TVClipboardExport::Execute()
         publish();
         AbortExport();
         ClearStop();
-        return true;
+        return false;
     }
     for (const QString& line : std::as_const(Footer()))
         m_text += line + LineEnd;
     publish();
-    if (OnEndExport)
-        OnEndExport();
     return true;
 }
 
@@ -74,7 +74,7 @@ void TVClipboardExport::writeSeparated()
     if (ColHeaders()) {
         QStringList captions;
         for (const kito::TkitoField* field : std::as_const(m_fields))
-            captions << Caption(field->Index());
+            captions << CsvCell(Caption(field->Index()), m_separator);
         m_text += captions.join(separator) + LineEnd;
     }
     kito::TkitoDataSet* dataset = Dataset();
@@ -98,7 +98,7 @@ qint64 TVClipboardExport::measureWidths(bool& stopped)
 {
     m_widths.clear();
     for (const kito::TkitoField* field : std::as_const(m_fields))
-        m_widths << (ColHeaders() ? int(Caption(field->Index()).size()) : 0);
+        m_widths << (ColHeaders() ? int(CsvCell(Caption(field->Index()), QLatin1Char('\t')).size()) : 0);
     kito::TkitoDataSet* dataset = Dataset();
     qint64 record = 0;
     while (!dataset->Eof()) {
@@ -130,7 +130,7 @@ void TVClipboardExport::writeFixed(qint64 records)
     if (ColHeaders()) {
         QStringList captions;
         for (const kito::TkitoField* field : std::as_const(m_fields))
-            captions << Caption(field->Index());
+            captions << CsvCell(Caption(field->Index()), QLatin1Char('\t'));
         appendFixedLine(captions);
     }
     kito::TkitoDataSet* dataset = Dataset();

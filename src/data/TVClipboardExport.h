@@ -29,7 +29,10 @@ public:
     // The text of the last export.
     const QString& Text() const { return m_text; }
 
-    bool Execute() override;
+protected:
+    bool Write() override;
+
+public:
 
 private:
     QString cellText(const kito::TkitoField& field) const;

@@ -3,7 +3,9 @@
 #include "ExportError.h"
 #include "TVExportStream.h"
 
+#include <QFileInfo>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -36,19 +38,10 @@ bool putRight(char* target, int length, const QByteArray& text)
     return true;
 }
 
-// Four decimals, exact for decimal text; the C locale's full stop whatever the system's.
-QByteArray fixedFour(kito::TFieldType type, const QVariant& value)
+void put32BigEndian(QByteArray& data, quint32 value)
 {
-    if (type == TFieldType::ftBCD) {
-        if (const auto exact = fb::Numeric::fromString(value.toString())) {
-            if (const auto four = exact->rescaled(-4))
-                return four->toString().toLatin1();
-        }
-    }
-    const double number = value.toDouble();
-    if (!std::isfinite(number))
-        return {};
-    return QString::asprintf("%.4f", number).toLatin1();
+    const quint32 big = qToBigEndian(value);
+    data.append(reinterpret_cast<const char*>(&big), 4);
 }
 
 } // namespace
@@ -68,7 +61,8 @@ TDBF::TDBF(QList<TDBFField> fields, int languageDriver)
 void TDBF::WriteHeader(const QDate& date)
 {
     QByteArray header(32, 0);
-    header[0] = 3;
+    // 0xF5: with a FoxPro memo file; 3: a plain table.
+    header[0] = char(HasMemo() ? 0xF5 : 0x03);
     header[1] = char(std::clamp(date.year() - 1900, 0, 255));
     header[2] = char(date.month());
     header[3] = char(date.day());
@@ -86,6 +80,11 @@ void TDBF::WriteHeader(const QDate& date)
     }
     header += char(0x0D);
     m_output->WriteBytes(header);
+}
+
+bool TDBF::HasMemo() const
+{
+    return std::any_of(m_fields.begin(), m_fields.end(), [](const TDBFField& field) { return field.type == 'M'; });
 }
 
 void TDBF::WriteRecord(const QByteArray& record)
@@ -121,24 +120,42 @@ TDBFField TDBF::Descriptor(kito::TkitoField& field, const SingleByteCodePage& co
 {
     TDBFField descriptor;
     descriptor.field = &field;
+    const auto set = [&descriptor](char type, int length, int decimals = 0) {
+        descriptor.type = type;
+        descriptor.length = length;
+        descriptor.decimals = decimals;
+    };
     switch (field.DataType()) {
     case TFieldType::ftString:
-        descriptor.length = field.Size() > 0 ? std::min(field.Size(), MaxCharacterLength) : MaxCharacterLength;
+        // A text longer than a character field goes into the memo file whole.
+        if (field.Size() > 0 && field.Size() <= MaxCharacterLength)
+            set('C', field.Size());
+        else
+            set('M', 10);
         break;
-    case TFieldType::ftSmallint: descriptor = {{}, 'N', 6, 0, 0, &field}; break;
-    case TFieldType::ftInteger: descriptor = {{}, 'N', 11, 0, 0, &field}; break;
-    case TFieldType::ftWord: descriptor = {{}, 'N', 5, 0, 0, &field}; break;
+    case TFieldType::ftSmallint: set('N', 6); break;
+    case TFieldType::ftInteger: set('N', 11); break;
+    case TFieldType::ftWord: set('N', 5); break;
     // Nineteen digits and a sign.
-    case TFieldType::ftLargeint: descriptor = {{}, 'N', 20, 0, 0, &field}; break;
-    case TFieldType::ftBoolean: descriptor = {{}, 'L', 1, 0, 0, &field}; break;
+    case TFieldType::ftLargeint: set('N', MaxNumberLength); break;
+    case TFieldType::ftBoolean: set('L', 1); break;
+    case TFieldType::ftBCD: {
+        // Every digit of the column's precision, its point and a sign.
+        const int precision = field.Precision() > 0 ? field.Precision() : 18;
+        const int scale = std::max(0, field.Scale());
+        set('N', std::min(MaxNumberLength, precision + (scale > 0 ? 2 : 1)), scale);
+        break;
+    }
+    // The shortest text that reads back as the same double; its decimals vary.
     case TFieldType::ftFloat:
-    case TFieldType::ftCurrency:
-    case TFieldType::ftBCD: descriptor = {{}, 'N', 15, 4, 0, &field}; break;
-    case TFieldType::ftDate:
-    case TFieldType::ftDateTime: descriptor = {{}, 'D', 8, 0, 0, &field}; break;
-    // A date field has no time of day: the time is kept as text.
-    case TFieldType::ftTime: descriptor.length = 12; break;
-    default: descriptor.length = 10; break;
+    case TFieldType::ftCurrency: set('N', MaxNumberLength, 10); break;
+    case TFieldType::ftDate: set('D', 8); break;
+    // A date field has no time of day: times and timestamps are text with every digit.
+    case TFieldType::ftTime: set('C', 13); break;
+    case TFieldType::ftDateTime: set('C', 24); break;
+    case TFieldType::ftMemo:
+    case TFieldType::ftBlob: set('M', 10); break;
+    default: set('C', MaxCharacterLength); break;
     }
     const QByteArray full = codePage.Encode(field.FieldName().toUpper());
     QByteArray name = full.left(MaxNameBytes);
@@ -151,10 +168,47 @@ TDBFField TDBF::Descriptor(kito::TkitoField& field, const SingleByteCodePage& co
     return descriptor;
 }
 
-TVDBFExport::TVDBFExport() = default;
+TVDBFExport::TVDBFExport()
+{
+    // A file for other programs: every value whole.
+    Formats().SetStyle(TFormatStyle::Exact);
+}
+
 TVDBFExport::~TVDBFExport() = default;
 
-void TVDBFExport::writeValue(const TDBFField& descriptor, char* target, qint64 recordNumber) const
+QString TVDBFExport::MemoFileName(const QString& tableFileName)
+{
+    const QFileInfo info(tableFileName);
+    const QString suffix = info.suffix();
+    const QString stem = suffix.isEmpty() ? tableFileName : tableFileName.left(tableFileName.size() - suffix.size() - 1);
+    // The memo file's extension follows the table's case, as readers look for either.
+    const bool upper = !suffix.isEmpty() && suffix == suffix.toUpper() && suffix != suffix.toLower();
+    return stem + (upper ? QStringLiteral(".FPT") : QStringLiteral(".fpt"));
+}
+
+void TVDBFExport::refuse(const TDBFField& descriptor, qint64 recordNumber, const QString& why) const
+{
+    throw ExportError(QStringLiteral("Record %1, field \"%2\": %3. Nothing was written.")
+                          .arg(recordNumber)
+                          .arg(descriptor.field->FieldName(), why));
+}
+
+QByteArray TVDBFExport::encoded(const TDBFField& descriptor, const QString& text, qint64 recordNumber) const
+{
+    QString missing;
+    const auto bytes = m_codePage.EncodeExactly(text, &missing);
+    if (!bytes) {
+        refuse(descriptor, recordNumber,
+               QStringLiteral("the value holds \"%1\" (U+%2), which the code page %3 cannot write; choose a code page "
+                              "that has it")
+                   .arg(missing)
+                   .arg(missing.toUcs4().value(0), 4, 16, QLatin1Char('0'))
+                   .arg(m_codePage.name));
+    }
+    return *bytes;
+}
+
+void TVDBFExport::writeValue(const TDBFField& descriptor, char* target, qint64 recordNumber)
 {
     const kito::TkitoField& field = *descriptor.field;
     const QVariant value = field.Value();
@@ -162,12 +216,10 @@ void TVDBFExport::writeValue(const TDBFField& descriptor, char* target, qint64 r
         return;
     switch (descriptor.type) {
     case 'N': {
-        const QByteArray text = descriptor.decimals > 0 ? fixedFour(field.DataType(), value)
-                                                        : QByteArray::number(value.toLongLong());
+        const QByteArray text = ExactNumberText(field.DataType(), value).toLatin1();
         if (!putRight(target, descriptor.length, text))
-            throw ExportError(QStringLiteral("The value %1 of the field \"%2\" in record %3 is wider than the "
-                                             "%4 characters of its dBase field")
-                                  .arg(QString::fromLatin1(text), field.FieldName()).arg(recordNumber).arg(descriptor.length));
+            refuse(descriptor, recordNumber, QStringLiteral("the value %1 is wider than the %2 characters of a dBase number field")
+                                                 .arg(QString::fromLatin1(text)).arg(descriptor.length));
         return;
     }
     case 'L':
@@ -179,22 +231,27 @@ void TVDBFExport::writeValue(const TDBFField& descriptor, char* target, qint64 r
             std::memcpy(target, date.toString(QStringLiteral("yyyyMMdd")).toLatin1().constData(), 8);
         return;
     }
+    case 'M': {
+        const bool binary = field.DataType() == TFieldType::ftBlob && value.typeId() == QMetaType::QByteArray;
+        const QByteArray bytes = binary ? value.toByteArray() : encoded(descriptor, value.toString(), recordNumber);
+        const qint64 block = m_memo->Write(binary ? TDBFMemo::Kind::Bytes : TDBFMemo::Kind::Text, bytes);
+        putRight(target, descriptor.length, QByteArray::number(block));
+        return;
+    }
     default: {
         QString text;
-        if (field.DataType() == TFieldType::ftTime)
-            text = value.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
-        else if (field.DataType() == TFieldType::ftBlob)
-            return; // binary data has no text
-        else
-            text = kito::TkitoField::FormatValue(field.DataType(), value);
-        const QByteArray bytes = m_codePage.Encode(text, descriptor.length);
+        FormatFieldText(field, text);
+        const QByteArray bytes = encoded(descriptor, text, recordNumber);
+        if (bytes.size() > descriptor.length)
+            refuse(descriptor, recordNumber, QStringLiteral("the value is %1 characters long, its dBase field %2")
+                                                 .arg(bytes.size()).arg(descriptor.length));
         std::memcpy(target, bytes.constData(), size_t(bytes.size()));
         return;
     }
     }
 }
 
-QByteArray TVDBFExport::recordBytes(const TDBF& table, qint64 recordNumber) const
+QByteArray TVDBFExport::recordBytes(const TDBF& table, qint64 recordNumber)
 {
     QByteArray record(table.RecordLength(), ' ');
     for (const TDBFField& descriptor : table.Fields())
@@ -202,9 +259,8 @@ QByteArray TVDBFExport::recordBytes(const TDBF& table, qint64 recordNumber) cons
     return record;
 }
 
-bool TVDBFExport::Execute()
+bool TVDBFExport::Write()
 {
-    TVExport::Execute();
     m_codePage = SingleByteCodePage::FromName(CodePage());
     QList<TDBFField> descriptors;
     QList<QByteArray> taken;
@@ -215,39 +271,76 @@ bool TVDBFExport::Execute()
     if (OnBeginExport)
         OnBeginExport();
     std::unique_ptr<TVExportStream> output = OpenOutput();
+    m_memo.reset();
+    m_memoOutput.reset();
+    if (table.HasMemo()) {
+        m_memoOutput = CreateOutput(MemoFileName(FileName()));
+        m_memo = std::make_unique<TDBFMemo>(*m_memoOutput);
+    }
     table.Attach(*output);
     table.WriteHeader(m_exportDate.isValid() ? m_exportDate : QDate::currentDate());
     kito::TkitoDataSet* dataset = Dataset();
     qint64 record = 0;
     bool stopped = false;
-    try {
-        while (!dataset->Eof()) {
-            table.WriteRecord(recordBytes(table, record + 1));
-            dataset->Next();
-            RaiseRecordExported(++record);
-            if (StopRequested()) {
-                stopped = true;
-                break;
-            }
+    while (!dataset->Eof()) {
+        table.WriteRecord(recordBytes(table, record + 1));
+        dataset->Next();
+        RaiseRecordExported(++record);
+        if (StopRequested()) {
+            stopped = true;
+            break;
         }
-    } catch (...) {
-        // The records written stay readable: the header counts them.
-        table.UpdateCount();
-        throw;
     }
     table.UpdateCount();
+    if (m_memo)
+        m_memo->Finish();
     if (stopped) {
         output->Close();
         AbortExport();
         ClearStop();
-        return true;
+        return false;
     }
     table.WriteEnd();
     output->Close();
-    if (OnEndExport)
-        OnEndExport();
-    ShowResult();
+    if (m_memoOutput)
+        m_memoOutput->Close();
     return true;
+}
+
+TDBFMemo::TDBFMemo(TVExportStream& output) : m_output(output), m_nextBlock(512 / BlockSize)
+{
+    QByteArray header;
+    put32BigEndian(header, quint32(m_nextBlock));
+    header += char(0);
+    header += char(0);
+    header += char(BlockSize >> 8);
+    header += char(BlockSize & 0xff);
+    header.resize(512, '\0');
+    m_output.WriteBytes(header);
+}
+
+qint64 TDBFMemo::Write(Kind kind, const QByteArray& bytes)
+{
+    const qint64 block = m_nextBlock;
+    QByteArray data;
+    data.reserve(8 + bytes.size() + BlockSize);
+    put32BigEndian(data, quint32(kind));
+    put32BigEndian(data, quint32(bytes.size()));
+    data += bytes;
+    const qsizetype blocks = (data.size() + BlockSize - 1) / BlockSize;
+    data.resize(blocks * BlockSize, '\0');
+    if (block + blocks > 0xffffffffLL)
+        throw ExportError(QStringLiteral("The memo file would pass the 4,294,967,295 blocks a memo file can number"));
+    m_output.WriteBytes(data);
+    m_nextBlock += blocks;
+    return block;
+}
+
+void TDBFMemo::Finish()
+{
+    QByteArray next;
+    put32BigEndian(next, quint32(m_nextBlock));
+    m_output.WriteAt(0, next);
 }
 
 } // namespace data

@@ -1,7 +1,10 @@
 #include "TVExcelExport.h"
 
 #include "ExportError.h"
+#include "CompoundFile.h"
 #include "TVExportStream.h"
+#include "fb/Numeric.h"
+#include "fb/TimeOfDay.h"
 
 #include <QDate>
 #include <QtEndian>
@@ -14,25 +17,47 @@ namespace {
 
 using kito::TFieldType;
 
-constexpr quint16 BofRecord = 0x0009;
+constexpr quint16 BofRecord = 0x0809;
+constexpr quint16 EofRecord = 0x000A;
 constexpr quint16 CodePageRecord = 0x0042;
-constexpr quint16 DimensionsRecord = 0x0200;
+constexpr quint16 Window1Record = 0x003D;
 constexpr quint16 FontRecord = 0x0031;
+constexpr quint16 FormatRecord = 0x041E;
+constexpr quint16 XfRecord = 0x00E0;
+constexpr quint16 StyleRecord = 0x0293;
+constexpr quint16 BoundSheetRecord = 0x0085;
+constexpr quint16 SstRecord = 0x00FC;
+constexpr quint16 ContinueRecord = 0x003C;
 constexpr quint16 HeaderRecord = 0x0014;
 constexpr quint16 FooterRecord = 0x0015;
-constexpr quint16 FormatRecord = 0x001E;
-constexpr quint16 StyleRecord = 0x0043;
-constexpr quint16 IntegerRecord = 0x0002;
-constexpr quint16 NumberRecord = 0x0003;
-constexpr quint16 LabelRecord = 0x0004;
-constexpr quint16 ColumnWidthRecord = 0x0024;
-constexpr quint16 EofRecord = 0x000A;
-constexpr int MaxTextBytes = 255;
+constexpr quint16 ColumnInfoRecord = 0x007D;
+constexpr quint16 DimensionsRecord = 0x0200;
+constexpr quint16 NumberRecord = 0x0203;
+constexpr quint16 LabelSstRecord = 0x00FD;
+constexpr quint16 Window2Record = 0x023E;
+constexpr int MaxRecordData = 8224;
+constexpr int FirstCustomFormat = 164;
+// Cell styles: 0 to 14 the style records a workbook needs, 15 the default cell style, then ours.
+constexpr int TextStyle = 16;
+constexpr int HeaderStyle = 17;
+constexpr int FirstFormatStyle = 18;
+const QString SheetName = QStringLiteral("Sheet1");
+
+void append8(QByteArray& data, int value)
+{
+    data += char(value & 0xff);
+}
 
 void append16(QByteArray& data, int value)
 {
     const quint16 little = qToLittleEndian(quint16(value));
     data.append(reinterpret_cast<const char*>(&little), 2);
+}
+
+void append32(QByteArray& data, quint32 value)
+{
+    const quint32 little = qToLittleEndian(value);
+    data.append(reinterpret_cast<const char*>(&little), 4);
 }
 
 void appendDouble(QByteArray& data, double value)
@@ -43,11 +68,58 @@ void appendDouble(QByteArray& data, double value)
     data.append(reinterpret_cast<const char*>(&bits), 8);
 }
 
-// A length byte and at most 255 bytes of text.
-QByteArray shortText(const SingleByteCodePage& codePage, const QString& text)
+void appendUtf16(QByteArray& data, QStringView text)
 {
-    const QByteArray bytes = codePage.Encode(text, MaxTextBytes);
-    return char(bytes.size()) + bytes;
+    for (const QChar c : text)
+        append16(data, c.unicode());
+}
+
+QByteArray record(quint16 type, const QByteArray& data)
+{
+    QByteArray bytes;
+    bytes.reserve(4 + data.size());
+    append16(bytes, type);
+    append16(bytes, int(data.size()));
+    bytes += data;
+    return bytes;
+}
+
+// A text with a 16-bit length, always in UTF-16.
+QByteArray unicodeString(const QString& text, int maxCharacters)
+{
+    const QString cut = text.left(maxCharacters);
+    QByteArray data;
+    append16(data, int(cut.size()));
+    append8(data, 1);
+    appendUtf16(data, cut);
+    return data;
+}
+
+// A text with an 8-bit length (font and sheet names).
+QByteArray shortUnicodeString(const QString& text)
+{
+    const QString cut = text.left(255);
+    QByteArray data;
+    append8(data, int(cut.size()));
+    append8(data, 1);
+    appendUtf16(data, cut);
+    return data;
+}
+
+int paletteIndex(TExcelColor color)
+{
+    switch (color) {
+    case TExcelColor::eclBlack: return 8;
+    case TExcelColor::eclWhite: return 9;
+    case TExcelColor::eclRed: return 10;
+    case TExcelColor::eclGreen: return 17;
+    case TExcelColor::eclBlue: return 12;
+    case TExcelColor::eclYellow: return 13;
+    case TExcelColor::eclMagenta: return 14;
+    case TExcelColor::eclCyan: return 15;
+    case TExcelColor::eclDefault: break;
+    }
+    return 0x7FFF;
 }
 
 int colorOf(TExcelColor color)
@@ -66,19 +138,11 @@ int colorOf(TExcelColor color)
     return -1;
 }
 
-// Days since 30 December 1899, the time of day as the fraction.
-double serialOf(TFieldType type, const QVariant& value)
+// Days since 30 December 1899, the time of day as the fraction (to the ten-thousandth).
+double serialOf(const QDate& date, const fb::TimeOfDay& time)
 {
     static const QDate epoch(1899, 12, 30);
-    constexpr double DayMilliseconds = 86400000.0;
-    switch (type) {
-    case TFieldType::ftDate: return double(epoch.daysTo(value.toDate()));
-    case TFieldType::ftTime: return value.toTime().msecsSinceStartOfDay() / DayMilliseconds;
-    default: {
-        const QDateTime stamp = value.toDateTime();
-        return double(epoch.daysTo(stamp.date())) + stamp.time().msecsSinceStartOfDay() / DayMilliseconds;
-    }
-    }
+    return double(epoch.daysTo(date)) + double(time.fractions) / (86400.0 * fb::TimeOfDay::FractionsPerSecond);
 }
 
 // A number the export-text handler wrote, in the C locale or the formats' locale.
@@ -106,7 +170,74 @@ QString spreadsheetDatePattern(const QString& pattern)
     return result;
 }
 
+// Whether the double stands for the exact number without rounding it.
+bool doubleHolds(const fb::Numeric& number, double value)
+{
+    const auto back = fb::Numeric::fromString(QString::number(value, 'f', -number.scale));
+    return back && *back == number;
+}
+
 } // namespace
+
+// The shared string table, written record by record into a temporary file: each text goes
+// where the last left off, a text's characters carrying on in a CONTINUE record.
+class TVExcelExport::SharedStrings {
+public:
+    SharedStrings()
+    {
+        if (!m_file.open())
+            throw ExportError(QStringLiteral("Cannot make the spreadsheet's temporary file: %1").arg(m_file.errorString()));
+        m_current = QByteArray(8, '\0'); // the counts, written at the end
+    }
+    quint32 Add(const QString& text)
+    {
+        // The length and option bytes never split from the first character.
+        if (m_current.size() + 5 > MaxRecordData)
+            flush();
+        append16(m_current, int(text.size()));
+        append8(m_current, 1);
+        qsizetype at = 0;
+        while (at < text.size()) {
+            const qsizetype room = (MaxRecordData - m_current.size()) / 2;
+            if (room <= 0) {
+                flush();
+                append8(m_current, 1); // a continued text is UTF-16 again
+                continue;
+            }
+            const qsizetype take = std::min(room, text.size() - at);
+            appendUtf16(m_current, QStringView(text).mid(at, take));
+            at += take;
+        }
+        return m_count++;
+    }
+    // The records, with their counts; the file is read from its start.
+    QIODevice& Finish()
+    {
+        flush();
+        QByteArray counts;
+        append32(counts, m_count);
+        append32(counts, m_count);
+        if (!m_file.seek(4) || m_file.write(counts) != counts.size() || !m_file.flush() || !m_file.seek(0))
+            throw ExportError(QStringLiteral("Cannot write the spreadsheet's temporary file: %1").arg(m_file.errorString()));
+        return m_file;
+    }
+    qint64 Bytes() const { return m_file.size(); }
+
+private:
+    void flush()
+    {
+        const QByteArray bytes = record(m_records == 0 ? SstRecord : ContinueRecord, m_current);
+        if (m_file.write(bytes) != bytes.size())
+            throw ExportError(QStringLiteral("Cannot write the spreadsheet's temporary file: %1").arg(m_file.errorString()));
+        ++m_records;
+        m_current.clear();
+    }
+
+    QTemporaryFile m_file;
+    QByteArray m_current;
+    quint32 m_count = 0;
+    int m_records = 0;
+};
 
 TExcelOptions::TExcelOptions()
 {
@@ -136,195 +267,241 @@ QString TExcelOptions::ColorName(TExcelColor color)
     return QString::fromLatin1(Names[int(color)]);
 }
 
-TVExcelExport::TVExcelExport() = default;
+TVExcelExport::TVExcelExport()
+{
+    // A file for other programs: every value whole.
+    Formats().SetStyle(TFormatStyle::Exact);
+}
+
 TVExcelExport::~TVExcelExport() = default;
 
-void TVExcelExport::record(quint16 type, const QByteArray& data)
+void TVExcelExport::sheetRecord(quint16 type, const QByteArray& data)
 {
-    QByteArray bytes;
-    bytes.reserve(4 + data.size());
-    append16(bytes, type);
-    append16(bytes, int(data.size()));
-    bytes += data;
-    m_output->WriteBytes(bytes);
+    const QByteArray bytes = record(type, data);
+    if (m_sheet->write(bytes) != bytes.size())
+        throw ExportError(QStringLiteral("Cannot write the spreadsheet's temporary file: %1").arg(m_sheet->errorString()));
 }
 
-void TVExcelExport::writePrologue()
+int TVExcelExport::styleOfFormat(int format) const
 {
-    // BIFF2 worksheet: with it readers apply the formats of the cell styles.
-    record(BofRecord, QByteArray("\x00\x00\x10\x00", 4));
-    QByteArray codePage;
-    append16(codePage, m_codePage.number);
-    record(CodePageRecord, codePage);
-    record(DimensionsRecord, QByteArray("\x00\x00\x04\x00\x00\x00\x0E\x00\x00\x00", 10));
-    writeFonts();
-    if (!m_options.PageHeader.isEmpty())
-        record(HeaderRecord, shortText(m_codePage, m_options.PageHeader));
-    if (!m_options.PageFooter.isEmpty())
-        record(FooterRecord, shortText(m_codePage, m_options.PageFooter));
-    writeFormats();
-    writeStyles();
-}
-
-void TVExcelExport::writeFonts()
-{
-    const TExportFont plain;
-    const TExportFont* const fonts[] = {&plain, &m_options.DefaultFont, &m_options.RowHeaderFont()};
-    for (const TExportFont* font : fonts) {
-        QByteArray data;
-        append16(data, font->Size * 20);
-        append16(data, (font->Bold ? 1 : 0) | (font->Italic ? 2 : 0) | (font->Underline ? 4 : 0) | (font->StrikeOut ? 8 : 0));
-        data += shortText(m_codePage, font->Name);
-        record(FontRecord, data);
-    }
-}
-
-void TVExcelExport::writeFormats()
-{
-    QStringList patterns{QStringLiteral("General")};
-    patterns += m_userPatterns;
-    const TVFormats& formats = Formats();
-    patterns << formats.IntegerFormat() << formats.FloatFormat() << spreadsheetDatePattern(formats.DateFormat())
-             << spreadsheetDatePattern(formats.TimeFormat()) << spreadsheetDatePattern(formats.DateTimeFormat())
-             << formats.CurrencyFormat();
-    if (m_options.RowHeaderFontColor() != TExcelColor::eclDefault)
-        patterns << QStringLiteral("[%1]General").arg(TExcelOptions::ColorName(m_options.RowHeaderFontColor()));
-    for (const QString& pattern : std::as_const(patterns))
-        record(FormatRecord, shortText(m_codePage, pattern));
-}
-
-void TVExcelExport::writeStyles()
-{
-    const auto style = [this](int font, int format) {
-        const char data[4] = {char(font), 0, char(format + 64), 0};
-        record(StyleRecord, QByteArray(data, 4));
-    };
-    const int users = int(m_userPatterns.size());
-    style(1, 0);
-    style(2, 0);
-    for (int format = 1; format <= users + 6; ++format)
-        style(1, format);
-    if (m_options.RowHeaderFontColor() != TExcelColor::eclDefault)
-        style(2, users + 7);
+    return FirstFormatStyle + format;
 }
 
 int TVExcelExport::cellStyle(CellKind kind) const
 {
-    const int users = int(m_userPatterns.size());
     switch (kind) {
-    case CellKind::Integer: return users + 2;
-    case CellKind::Float: return users + 3;
-    case CellKind::Date: return users + 4;
-    case CellKind::Time: return users + 5;
-    case CellKind::DateTime: return users + 6;
-    case CellKind::Currency: return users + 7;
+    case CellKind::Integer: return styleOfFormat(0);
+    case CellKind::Float: return styleOfFormat(1);
+    case CellKind::Date: return styleOfFormat(2);
+    case CellKind::Time: return styleOfFormat(3);
+    case CellKind::DateTime: return styleOfFormat(4);
+    case CellKind::Currency: return styleOfFormat(5);
     case CellKind::Text: break;
     }
-    return 0;
+    return TextStyle;
 }
 
 int TVExcelExport::headerStyle() const
 {
-    return m_options.RowHeaderFontColor() != TExcelColor::eclDefault ? int(m_userPatterns.size()) + 8 : 1;
+    return HeaderStyle;
 }
 
-void TVExcelExport::writeLabel(int row, int column, int style, const QString& text)
-{
-    QByteArray data = cellStart(row, column, style);
-    data += shortText(m_codePage, text);
-    record(LabelRecord, data);
-}
-
-QByteArray TVExcelExport::cellStart(int row, int column, int style) const
+QByteArray TVExcelExport::globals(qint64 sharedStringBytes) const
 {
     QByteArray data;
-    append16(data, row);
-    append16(data, column);
-    data += char(64 + style);
-    data += QByteArray(2, 0);
+    QByteArray bof;
+    append16(bof, 0x0600);
+    append16(bof, 0x0005);
+    append16(bof, 0x0DBB);
+    append16(bof, 0x07CC);
+    append32(bof, 0);
+    append32(bof, 0x06);
+    data += record(BofRecord, bof);
+    QByteArray codePage;
+    append16(codePage, 1200); // UTF-16
+    data += record(CodePageRecord, codePage);
+    QByteArray window;
+    for (int value : {0, 0, 0x3000, 0x2000, 0x0038, 0, 0, 1, 600})
+        append16(window, value);
+    data += record(Window1Record, window);
+    // Fonts 0 to 3 (a font 4 there is not); 0 plain, 1 the default font, 2 the header font.
+    const TExportFont plain;
+    const TExportFont* const fonts[] = {&plain, &m_options.DefaultFont, &m_options.RowHeaderFont(), &plain};
+    for (int index = 0; index < 4; ++index) {
+        const TExportFont& font = *fonts[index];
+        QByteArray entry;
+        append16(entry, font.Size * 20);
+        append16(entry, (font.Italic ? 2 : 0) | (font.StrikeOut ? 8 : 0));
+        append16(entry, index == 2 ? paletteIndex(m_options.RowHeaderFontColor()) : 0x7FFF);
+        append16(entry, font.Bold ? 700 : 400);
+        append16(entry, 0);
+        append8(entry, font.Underline ? 1 : 0);
+        append8(entry, 0);
+        append8(entry, 1);
+        append8(entry, 0);
+        entry += shortUnicodeString(font.Name);
+        data += record(FontRecord, entry);
+    }
+    for (int index = 0; index < m_formats.size(); ++index) {
+        QByteArray entry;
+        append16(entry, FirstCustomFormat + index);
+        entry += unicodeString(m_formats[index], 255);
+        data += record(FormatRecord, entry);
+    }
+    const auto xf = [&data](int font, int format, bool style) {
+        QByteArray entry;
+        append16(entry, font);
+        append16(entry, format);
+        append16(entry, style ? 0xFFF5 : 0x0001);
+        append8(entry, 0x20); // bottom
+        append8(entry, 0);
+        append8(entry, 0);
+        append8(entry, style ? 0 : 0xFC);
+        append32(entry, 0);
+        append32(entry, 0);
+        append16(entry, 0x20C0);
+        data += record(XfRecord, entry);
+    };
+    for (int style = 0; style < 15; ++style)
+        xf(0, 0, true);
+    xf(0, 0, false);
+    xf(1, 0, false);
+    xf(2, 0, false);
+    for (int index = 0; index < m_formats.size(); ++index)
+        xf(1, FirstCustomFormat + index, false);
+    QByteArray normal;
+    append16(normal, 0x8000);
+    append8(normal, 0);
+    append8(normal, 0xFF);
+    data += record(StyleRecord, normal);
+    QByteArray sheet;
+    const qint64 sheetRecordBytes = 4 + 8 + 2 * SheetName.size();
+    append32(sheet, quint32(data.size() + sheetRecordBytes + sharedStringBytes + 4));
+    append8(sheet, 0);
+    append8(sheet, 0);
+    sheet += shortUnicodeString(SheetName);
+    data += record(BoundSheetRecord, sheet);
     return data;
 }
 
-void TVExcelExport::writeInteger(int row, int column, int style, quint16 value)
+void TVExcelExport::writeText(int row, int column, int style, const QString& text)
 {
-    QByteArray data = cellStart(row, column, style);
-    append16(data, value);
-    record(IntegerRecord, data);
+    if (text.size() > MaxCellCharacters)
+        ++m_valuesCut;
+    QByteArray data;
+    append16(data, row);
+    append16(data, column);
+    append16(data, style);
+    append32(data, m_strings->Add(text.left(MaxCellCharacters)));
+    sheetRecord(LabelSstRecord, data);
 }
 
 void TVExcelExport::writeNumber(int row, int column, int style, double value)
 {
-    QByteArray data = cellStart(row, column, style);
+    QByteArray data;
+    append16(data, row);
+    append16(data, column);
+    append16(data, style);
     appendDouble(data, value);
-    record(NumberRecord, data);
+    sheetRecord(NumberRecord, data);
 }
 
 void TVExcelExport::writeCell(int row, int column, const Column& entry)
 {
     const kito::TkitoField& field = *entry.field;
     const QVariant value = field.Value();
+    if (value.isNull())
+        return;
     CellKind kind = CellKind::Text;
-    QString text;
-    if (!value.isNull() && field.DataType() != TFieldType::ftBlob) {
-        switch (field.DataType()) {
-        case TFieldType::ftSmallint:
-        case TFieldType::ftInteger:
-        case TFieldType::ftWord: kind = CellKind::Integer; break;
-        case TFieldType::ftFloat:
-        case TFieldType::ftBCD: kind = CellKind::Float; break;
-        case TFieldType::ftCurrency: kind = CellKind::Currency; break;
-        case TFieldType::ftDate: kind = CellKind::Date; break;
-        case TFieldType::ftTime: kind = CellKind::Time; break;
-        case TFieldType::ftDateTime: kind = CellKind::DateTime; break;
-        default: break;
-        }
-        if (field.DataType() == TFieldType::ftBoolean)
-            text = value.toBool() ? Formats().BooleanTrue() : Formats().BooleanFalse();
-        else
-            text = kito::TkitoField::FormatValue(field.DataType(), value).trimmed().left(MaxTextBytes);
+    QString typed;
+    switch (field.DataType()) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord: kind = CellKind::Integer; break;
+    case TFieldType::ftFloat:
+    case TFieldType::ftBCD: kind = CellKind::Float; break;
+    case TFieldType::ftCurrency: kind = CellKind::Currency; break;
+    case TFieldType::ftDate: kind = CellKind::Date; break;
+    case TFieldType::ftTime: kind = CellKind::Time; break;
+    case TFieldType::ftDateTime: kind = CellKind::DateTime; break;
+    case TFieldType::ftBoolean: typed = value.toBool() ? Formats().BooleanTrue() : Formats().BooleanFalse(); break;
+    case TFieldType::ftLargeint: typed = QString::number(value.toLongLong()); break;
+    default:
+        // Bytes (a binary BLOB, OCTETS) in hexadecimal.
+        typed = value.typeId() == QMetaType::QByteArray ? QString::fromLatin1(value.toByteArray().toHex().toUpper())
+                                                       : value.toString();
     }
-    const QString typed = text;
-    text = ApplyExportText(field, text);
-    const int userStyle = entry.userFormat > 0 ? entry.userFormat + 1 : -1;
+    if (kind != CellKind::Text)
+        FormatFieldText(field, typed);
+    const QString text = ApplyExportText(field, typed);
+    const int userStyle = entry.userFormat > 0 ? styleOfFormat(6 + entry.userFormat - 1) : -1;
     const auto styleOf = [&](CellKind cell) { return userStyle >= 0 ? userStyle : cellStyle(cell); };
     if (kind == CellKind::Text) {
-        writeLabel(row, column, styleOf(CellKind::Text), text);
+        writeText(row, column, userStyle >= 0 ? userStyle : TextStyle, text);
         return;
     }
-    std::optional<double> number;
-    const bool dateKind = kind == CellKind::Date || kind == CellKind::Time || kind == CellKind::DateTime;
-    if (text != typed)
-        number = dateKind ? std::nullopt : numberOf(text, Formats().Locale());
-    else if (dateKind)
-        number = serialOf(field.DataType(), value);
-    else if (field.DataType() == TFieldType::ftBCD) {
-        const auto exact = fb::Numeric::fromString(value.toString());
-        number = exact ? exact->toDouble() : value.toDouble();
-    } else
-        number = value.toDouble();
-    if (!number) {
-        // The handler made the text something else: it stays that text.
-        writeLabel(row, column, styleOf(CellKind::Text), text);
-        return;
-    }
-    if (kind == CellKind::Integer) {
-        // Only 0 to 65535 fit an integer cell; other integers are numbers in the general style.
-        const double integer = *number;
-        if (integer >= 0 && integer <= 65535 && integer == std::floor(integer))
-            writeInteger(row, column, styleOf(CellKind::Integer), quint16(integer));
+    if (text != typed) {
+        // The handler made the text something else: a number when it reads as one.
+        const bool dateKind = kind == CellKind::Date || kind == CellKind::Time || kind == CellKind::DateTime;
+        const auto number = dateKind ? std::nullopt : numberOf(text, Formats().Locale());
+        if (number)
+            writeNumber(row, column, styleOf(kind), *number);
         else
-            writeNumber(row, column, userStyle >= 0 ? userStyle : 0, integer);
+            writeText(row, column, TextStyle, text);
         return;
     }
-    writeNumber(row, column, styleOf(kind), *number);
+    switch (kind) {
+    case CellKind::Date:
+    case CellKind::DateTime: {
+        const QVariant exact = Dataset()->ExactValue(field.Index());
+        QDate date;
+        fb::TimeOfDay time;
+        if (kind == CellKind::Date) {
+            date = value.toDate();
+        } else {
+            date = value.toDateTime().date();
+            time = fb::TimeOfDay::fromQTime(value.toDateTime().time());
+            const QString stamp = exact.typeId() == QMetaType::QString ? exact.toString() : QString();
+            if (const auto precise = fb::TimeOfDay::fromString(stamp.section(QLatin1Char(' '), 1)))
+                time = *precise;
+        }
+        // Before 1 March 1900 a sheet's serials are not the calendar's: the date stays text.
+        if (date < QDate(1900, 3, 1)) {
+            writeText(row, column, TextStyle, text);
+            return;
+        }
+        writeNumber(row, column, styleOf(kind), serialOf(date, time));
+        return;
+    }
+    case CellKind::Time: {
+        const QVariant exact = Dataset()->ExactValue(field.Index());
+        const auto time = exact.typeId() == QMetaType::QString ? fb::TimeOfDay::fromString(exact.toString())
+                                                               : std::optional(fb::TimeOfDay::fromQTime(value.toTime()));
+        writeNumber(row, column, styleOf(kind), time ? serialOf(QDate(1899, 12, 30), *time) : 0.0);
+        return;
+    }
+    default: break;
+    }
+    if (field.DataType() == TFieldType::ftBCD) {
+        const auto exact = fb::Numeric::fromString(value.toString());
+        const double number = exact ? exact->toDouble() : value.toDouble();
+        // A number cell holds about 15 digits: more stay text, every digit kept.
+        if (exact && !doubleHolds(*exact, number)) {
+            writeText(row, column, TextStyle, exact->toString());
+            return;
+        }
+        writeNumber(row, column, userStyle >= 0 ? userStyle : entry.exactFormat >= 0 ? entry.exactFormat : cellStyle(kind), number);
+        return;
+    }
+    writeNumber(row, column, styleOf(kind), value.toDouble());
 }
 
-void TVExcelExport::writeColumnWidths(bool stopped)
+QByteArray TVExcelExport::columnWidths(bool stopped) const
 {
+    QByteArray bytes;
     for (int column = 0; column < m_columns.size(); ++column) {
         const kito::TkitoField& field = *m_columns[column].field;
-        const QString caption = Caption(field.Index());
-        int width = int(caption.size());
+        int width = int(Caption(field.Index()).size());
         if (!stopped) {
             if (field.IsStringField() && field.Size() > 0)
                 width = field.Size();
@@ -336,57 +513,143 @@ void TVExcelExport::writeColumnWidths(bool stopped)
         if (ok)
             width = chosen;
         width = std::clamp(width, 0, 255);
-        QByteArray data(2, char(column));
+        QByteArray data;
+        append16(data, column);
+        append16(data, column);
         append16(data, width * 256);
-        record(ColumnWidthRecord, data);
+        append16(data, TextStyle);
+        append16(data, 0);
+        append16(data, 0);
+        bytes += record(ColumnInfoRecord, data);
     }
+    return bytes;
 }
 
-void TVExcelExport::finish()
+void TVExcelExport::finish(int rows, bool stopped)
 {
-    record(EofRecord, {});
+    Q_UNUSED(stopped);
+    QByteArray window;
+    append16(window, 0x06B6);
+    append16(window, 0);
+    append16(window, 0);
+    append16(window, 0x40);
+    append16(window, 0);
+    append16(window, 0);
+    append32(window, 0);
+    sheetRecord(Window2Record, window);
+    sheetRecord(EofRecord, {});
+    // The dimensions, now that the rows are known.
+    QByteArray dimensions;
+    append32(dimensions, 0);
+    append32(dimensions, quint32(rows));
+    append16(dimensions, 0);
+    append16(dimensions, int(m_columns.size()));
+    append16(dimensions, 0);
+    const qint64 end = m_sheet->pos();
+    if (!m_sheet->seek(m_dimensionsAt + 4) || m_sheet->write(dimensions) != dimensions.size() || !m_sheet->seek(end)
+        || !m_sheet->flush() || !m_sheet->seek(0))
+        throw ExportError(QStringLiteral("Cannot write the spreadsheet's temporary file: %1").arg(m_sheet->errorString()));
+
+    QIODevice& strings = m_strings->Finish();
+    CompoundFileWriter container(*m_output, QStringLiteral("Workbook"));
+    container.Write(globals(m_strings->Bytes()));
+    const auto copy = [&container](QIODevice& from) {
+        while (!from.atEnd()) {
+            const QByteArray chunk = from.read(1 << 20);
+            if (chunk.isEmpty())
+                throw ExportError(QStringLiteral("Cannot read the spreadsheet's temporary file: %1").arg(from.errorString()));
+            container.Write(chunk);
+        }
+    };
+    copy(strings);
+    container.Write(record(EofRecord, {}));
+    copy(*m_sheet);
+    container.Finish();
     const std::unique_ptr<TVExportStream> output = std::move(m_output);
     output->Close();
+    m_sheet.reset();
+    m_strings.reset();
 }
 
-bool TVExcelExport::Execute()
+bool TVExcelExport::Write()
 {
-    TVExport::Execute();
-    m_codePage = SingleByteCodePage::FromName(CodePage());
     m_rowsLeftOut = 0;
-    m_userPatterns.clear();
+    m_valuesCut = 0;
     m_columns.clear();
     const QList<kito::TkitoField*> fields = ExportedFieldList();
     m_columnsLeftOut = std::max(0, int(fields.size()) - (MaxColumn + 1));
     for (kito::TkitoField* field : fields.mid(0, MaxColumn + 1))
-        m_columns.append({field, 0});
-    // One format per user-format line naming an exported field, in line order.
+        m_columns.append({field, 0, -1});
+    // The formats: integer, float, date, time, date and time, currency, then one per user-format
+    // line naming an exported field, then one per scale of exact numbers.
+    const TVFormats& formats = Formats();
+    const auto orElse = [](const QString& format, const QString& fallback) { return format.isEmpty() ? fallback : format; };
+    const QString date = spreadsheetDatePattern(formats.DateFormat());
+    m_formats = QStringList{orElse(formats.IntegerFormat(), QStringLiteral("0")),
+                            orElse(formats.FloatFormat(), QStringLiteral("General")),
+                            date,
+                            orElse(spreadsheetDatePattern(formats.TimeFormat()), QStringLiteral("hh:mm:ss")),
+                            orElse(spreadsheetDatePattern(formats.DateTimeFormat()), date + QStringLiteral(" hh:mm:ss")),
+                            orElse(formats.CurrencyFormat(), QStringLiteral("General"))};
     for (const QString& line : std::as_const(UserFormats())) {
         const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals < 0 || m_userPatterns.size() >= MaxUserFormats)
+        if (equals < 0 || m_formats.size() >= 6 + MaxUserFormats)
             continue;
         const QString name = line.left(equals).trimmed();
         for (Column& column : m_columns) {
             if (column.userFormat == 0 && column.field->FieldName().compare(name, Qt::CaseInsensitive) == 0) {
-                m_userPatterns << line.mid(equals + 1).trimmed();
-                column.userFormat = int(m_userPatterns.size());
+                m_formats << spreadsheetDatePattern(line.mid(equals + 1).trimmed());
+                column.userFormat = int(m_formats.size()) - 6;
             }
+        }
+    }
+    if (formats.FloatFormat().isEmpty()) {
+        for (Column& column : m_columns) {
+            if (column.field->DataType() != TFieldType::ftBCD)
+                continue;
+            const int scale = std::max(0, column.field->Scale());
+            const QString pattern = scale == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(scale, QLatin1Char('0'));
+            qsizetype index = m_formats.indexOf(pattern, 6);
+            if (index < 0) {
+                m_formats << pattern;
+                index = m_formats.size() - 1;
+            }
+            column.exactFormat = styleOfFormat(int(index));
         }
     }
     if (OnBeginExport)
         OnBeginExport();
     m_output = OpenOutput();
-    writePrologue();
+    m_sheet = std::make_unique<QTemporaryFile>();
+    if (!m_sheet->open())
+        throw ExportError(QStringLiteral("Cannot make the spreadsheet's temporary file: %1").arg(m_sheet->errorString()));
+    m_strings = std::make_unique<SharedStrings>();
+
+    QByteArray bof;
+    append16(bof, 0x0600);
+    append16(bof, 0x0010);
+    append16(bof, 0x0DBB);
+    append16(bof, 0x07CC);
+    append32(bof, 0);
+    append32(bof, 0x06);
+    sheetRecord(BofRecord, bof);
+    sheetRecord(HeaderRecord, m_options.PageHeader.isEmpty() ? QByteArray() : unicodeString(m_options.PageHeader, 255));
+    sheetRecord(FooterRecord, m_options.PageFooter.isEmpty() ? QByteArray() : unicodeString(m_options.PageFooter, 255));
+    const QByteArray widths = columnWidths(false);
+    if (m_sheet->write(widths) != widths.size())
+        throw ExportError(QStringLiteral("Cannot write the spreadsheet's temporary file: %1").arg(m_sheet->errorString()));
+    m_dimensionsAt = m_sheet->pos();
+    sheetRecord(DimensionsRecord, QByteArray(14, '\0'));
 
     int row = 0;
     for (const QString& line : std::as_const(Header())) {
         if (row <= MaxRow)
-            writeLabel(row, 0, 0, line);
+            writeText(row, 0, TextStyle, line);
         ++row;
     }
     if (ColHeaders() && row <= MaxRow) {
         for (int column = 0; column < m_columns.size(); ++column)
-            writeLabel(row, column, headerStyle(), Caption(m_columns[column].field->Index()));
+            writeText(row, column, headerStyle(), Caption(m_columns[column].field->Index()));
         ++row;
     }
     kito::TkitoDataSet* dataset = Dataset();
@@ -401,31 +664,26 @@ bool TVExcelExport::Execute()
         }
         RaiseRecordExported(++record);
         if (StopRequested()) {
+            m_rows = std::min(row, MaxRow + 1);
             AbortExport();
             ClearStop();
-            return true;
+            return false;
         }
         dataset->Next();
     }
     for (const QString& line : std::as_const(Footer())) {
         if (row <= MaxRow)
-            writeLabel(row, 0, 0, line);
+            writeText(row, 0, TextStyle, line);
         ++row;
     }
-    writeColumnWidths(false);
-    finish();
-    if (OnEndExport)
-        OnEndExport();
-    ShowResult();
+    finish(std::min(row, MaxRow + 1), false);
     return true;
 }
 
 void TVExcelExport::AbortExport()
 {
-    if (m_output) {
-        writeColumnWidths(true);
-        finish();
-    }
+    if (m_output)
+        finish(m_rows, true);
     TVExport::AbortExport();
 }
 

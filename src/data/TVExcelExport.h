@@ -1,14 +1,15 @@
 #pragma once
-// Writes a dataset as a single-sheet spreadsheet in the binary interchange format of the first
-// Excel (".xls", BIFF2 records): fonts, number formats, cell styles, typed cells and column
-// widths, in a single-byte code page that the file names. Numbers and date serials come from
-// the typed values, so they never depend on a locale's text; BIGINT stays an exact text cell.
-// The sheet holds rows 0 to 65535 and columns 0 to 255: what lies beyond is counted, not
-// written. A stop still writes the widths and the end record, so the file opens.
+// Writes a dataset as a single-sheet Excel 97 workbook (".xls": BIFF8 records in a compound
+// document): fonts, number formats, cell styles, typed cells and column widths, every text as
+// Unicode in the shared string table. Numbers and date serials come from the typed values, so
+// they never depend on a locale's text; a value a number cell cannot hold whole (BIGINT, an
+// exact number a double would round, a date before 1 March 1900) is a text cell. The sheet holds
+// rows 0 to 65535 and columns 0 to 255, and a cell 32,767 characters: what lies beyond is
+// counted, not written. A stop still writes the end records, so the file opens.
 #include "TExportFont.h"
 #include "TVExport.h"
 
-#include "SingleByteCodePage.h"
+#include <QTemporaryFile>
 
 namespace data {
 
@@ -48,13 +49,17 @@ public:
     // What the last export could not place on the sheet.
     qint64 RowsLeftOut() const { return m_rowsLeftOut; }
     int ColumnsLeftOut() const { return m_columnsLeftOut; }
+    qint64 ValuesCut() const { return m_valuesCut; }
 
     static constexpr int MaxRow = 65535;
     static constexpr int MaxColumn = 255;
-    // Cell styles and formats are six-bit indexes: user formats past this many are not applied.
-    static constexpr int MaxUserFormats = 55;
+    static constexpr int MaxCellCharacters = 32767;
+    static constexpr int MaxUserFormats = 200;
 
-    bool Execute() override;
+protected:
+    bool Write() override;
+
+public:
 
 protected:
     void AbortExport() override;
@@ -64,32 +69,34 @@ private:
     struct Column {
         kito::TkitoField* field;
         int userFormat; // 1-based index of its user format, 0 without
+        int exactFormat; // the cell style of its exact numbers (scale), -1 without
     };
+    class SharedStrings;
 
-    void record(quint16 type, const QByteArray& data);
-    void writePrologue();
-    void writeFonts();
-    void writeFormats();
-    void writeStyles();
-    void writeLabel(int row, int column, int style, const QString& text);
-    QByteArray cellStart(int row, int column, int style) const;
-    void writeInteger(int row, int column, int style, quint16 value);
+    void sheetRecord(quint16 type, const QByteArray& data);
+    QByteArray globals(qint64 sharedStringBytes) const;
+    void writeText(int row, int column, int style, const QString& text);
     void writeNumber(int row, int column, int style, double value);
     void writeCell(int row, int column, const Column& entry);
-    void writeColumnWidths(bool stopped);
-    void finish();
+    QByteArray columnWidths(bool stopped) const;
+    void finish(int rows, bool stopped);
     int cellStyle(CellKind kind) const;
     int headerStyle() const;
+    int styleOfFormat(int format) const;
 
     TExcelOptions m_options;
     QStringList m_columnsWidth;
     qint64 m_rowsLeftOut = 0;
     int m_columnsLeftOut = 0;
+    qint64 m_valuesCut = 0;
 
     std::unique_ptr<TVExportStream> m_output;
-    SingleByteCodePage m_codePage;
+    std::unique_ptr<QTemporaryFile> m_sheet;
+    std::unique_ptr<SharedStrings> m_strings;
     QList<Column> m_columns;
-    QStringList m_userPatterns;
+    QStringList m_formats; // the sheet's number formats, from the first custom index on
+    qint64 m_dimensionsAt = 0;
+    int m_rows = 0;
 };
 
 } // namespace data

@@ -4,7 +4,11 @@
 #include "ExportPatterns.h"
 #include "TVExportStream.h"
 
+#include "fb/Timestamp.h"
+
 #include <QDateTime>
+#include <algorithm>
+#include <cmath>
 
 namespace data {
 
@@ -76,9 +80,27 @@ bool TVExport::Execute()
     if (!m_dataset->Active())
         throw ExportError("Dataset not active!");
     m_stopRequested = false;
+    m_stopped = false;
+    m_files.Discard();
     BuildCaptions();
     if (m_goToFirstRecord)
         m_dataset->First();
+    bool complete = false;
+    try {
+        complete = Write();
+    } catch (...) {
+        m_files.Discard();
+        throw;
+    }
+    if (!complete) {
+        m_stopped = true;
+        m_files.Discard();
+        return true;
+    }
+    m_files.Commit();
+    if (OnEndExport)
+        OnEndExport();
+    ShowResult();
     return true;
 }
 
@@ -126,6 +148,65 @@ QString TVExport::userFormat(const kito::TkitoField& field) const
     return {};
 }
 
+QString TVExport::ExactTimeOf(const kito::TkitoField& field) const
+{
+    // The dataset's exact text keeps the ten-thousandths a QTime cannot hold.
+    const QVariant exact = m_dataset ? m_dataset->ExactValue(field.Index()) : QVariant();
+    if (exact.typeId() == QMetaType::QString) {
+        QString text = exact.toString().trimmed();
+        const qsizetype blank = text.indexOf(QLatin1Char(' '));
+        if (blank >= 0)
+            text = text.mid(blank + 1);
+        if (const auto time = fb::TimeOfDay::fromString(text))
+            return ExactTimeText(time->hour(), time->minute(), time->second(), time->tenThousandths());
+    }
+    const QVariant value = field.Value();
+    const QTime time = value.typeId() == QMetaType::QDateTime ? value.toDateTime().time() : value.toTime();
+    return ExactTimeText(time.hour(), time.minute(), time.second(), time.msec() * 10);
+}
+
+QString TVExport::CsvCell(const QString& text, QChar separator, bool always)
+{
+    const bool needsQuotes = always || std::any_of(text.begin(), text.end(), [separator](QChar c) {
+        return c == separator || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+    });
+    if (!needsQuotes)
+        return text;
+    QString result;
+    result.reserve(text.size() + 2);
+    result += QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            result += QLatin1Char('"');
+        result += c;
+    }
+    result += QLatin1Char('"');
+    return result;
+}
+
+QString TVExport::ExactNumberText(kito::TFieldType type, const QVariant& value)
+{
+    // The shortest text of a double, the sign of -0.0 kept.
+    const auto shortest = [](double number) {
+        if (number == 0 && std::signbit(number))
+            return QStringLiteral("-0");
+        return QString::number(number, 'g', QLocale::FloatingPointShortest);
+    };
+    switch (type) {
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency: return shortest(value.toDouble());
+    case TFieldType::ftBCD:
+        if (const auto number = fb::Numeric::fromString(value.toString()))
+            return number->toString();
+        return shortest(value.toDouble());
+    case TFieldType::ftLargeint:
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord: return QString::number(value.toLongLong());
+    default: return value.toString();
+    }
+}
+
 void TVExport::FormatFieldText(const kito::TkitoField& field, QString& text) const
 {
     const QVariant value = field.Value();
@@ -136,11 +217,15 @@ void TVExport::FormatFieldText(const kito::TkitoField& field, QString& text) con
     const PatternLocale& locale = m_formats.Separators();
     const QString pattern = m_userFormats.isEmpty() ? QString() : userFormat(field);
     const bool user = !pattern.isEmpty();
+    // An empty default format writes the value whole (exact style).
+    const auto exact = [&](const QString& format) { return !user && format.isEmpty(); };
     switch (field.DataType()) {
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
     case TFieldType::ftWord:
-        text = FormatExactPattern(user ? pattern : m_formats.IntegerFormat(), fb::Numeric{value.toLongLong(), 0}, locale);
+        text = exact(m_formats.IntegerFormat())
+                   ? QString::number(value.toLongLong())
+                   : FormatExactPattern(user ? pattern : m_formats.IntegerFormat(), fb::Numeric{value.toLongLong(), 0}, locale);
         return;
     case TFieldType::ftBoolean:
         if (user)
@@ -149,26 +234,38 @@ void TVExport::FormatFieldText(const kito::TkitoField& field, QString& text) con
             text = value.toBool() ? m_formats.BooleanTrue() : m_formats.BooleanFalse();
         return;
     case TFieldType::ftFloat:
-        text = FormatFloatPattern(user ? pattern : m_formats.FloatFormat(), value.toDouble(), locale);
+        text = exact(m_formats.FloatFormat()) ? ExactNumberText(field.DataType(), value)
+                                              : FormatFloatPattern(user ? pattern : m_formats.FloatFormat(), value.toDouble(), locale);
         return;
     case TFieldType::ftBCD:
-        text = exactText(user ? pattern : m_formats.FloatFormat(), value, locale);
+        text = exact(m_formats.FloatFormat()) ? ExactNumberText(field.DataType(), value)
+                                              : exactText(user ? pattern : m_formats.FloatFormat(), value, locale);
         return;
     case TFieldType::ftCurrency:
-        text = FormatFloatPattern(user ? pattern : m_formats.CurrencyFormat(), value.toDouble(), locale);
+        text = exact(m_formats.CurrencyFormat())
+                   ? ExactNumberText(field.DataType(), value)
+                   : FormatFloatPattern(user ? pattern : m_formats.CurrencyFormat(), value.toDouble(), locale);
         return;
     case TFieldType::ftDate:
         text = FormatDatePattern(user ? pattern : m_formats.DateFormat(), dateTimeOf(field.DataType(), value), locale);
         return;
     case TFieldType::ftTime:
-        text = FormatDatePattern(user ? pattern : m_formats.TimeFormat(), dateTimeOf(field.DataType(), value), locale);
+        text = exact(m_formats.TimeFormat())
+                   ? ExactTimeOf(field)
+                   : FormatDatePattern(user ? pattern : m_formats.TimeFormat(), dateTimeOf(field.DataType(), value), locale);
         return;
     case TFieldType::ftDateTime:
-        text = FormatDatePattern(user ? pattern : m_formats.DateTimeFormat(), dateTimeOf(field.DataType(), value),
-                                 locale);
+        if (exact(m_formats.DateTimeFormat())) {
+            text = FormatDatePattern(m_formats.DateFormat(), dateTimeOf(field.DataType(), value), locale)
+                 + QLatin1Char(' ') + ExactTimeOf(field);
+            return;
+        }
+        text = FormatDatePattern(user ? pattern : m_formats.DateTimeFormat(), dateTimeOf(field.DataType(), value), locale);
         return;
     default:
-        text = value.toString();
+        // Bytes (a binary BLOB, OCTETS text) in hexadecimal, two digits a byte.
+        text = value.typeId() == QMetaType::QByteArray ? QString::fromLatin1(value.toByteArray().toHex().toUpper())
+                                                       : value.toString();
         return;
     }
 }
@@ -198,12 +295,17 @@ void TVExport::ShowResult()
         OpenFile(m_fileName);
 }
 
-std::unique_ptr<TVExportStream> TVExport::OpenOutput() const
+std::unique_ptr<TVExportStream> TVExport::OpenOutput()
 {
     if (m_device)
         return std::make_unique<TVExportStream>(*m_device, m_fileName.isEmpty() ? QStringLiteral("output") : m_fileName,
                                                 m_codePage);
-    return std::make_unique<TVExportStream>(m_fileName, m_codePage);
+    return CreateOutput(m_fileName);
+}
+
+std::unique_ptr<TVExportStream> TVExport::CreateOutput(const QString& destination)
+{
+    return std::make_unique<TVExportStream>(m_files.Create(destination), destination, m_codePage);
 }
 
 } // namespace data

@@ -5,6 +5,11 @@
 // the stop request. A writer is configured, then Execute writes the whole dataset; a Stop made
 // from an event during Execute ends the file with a well-formed trailer. Failures throw
 // ExportError (or the dataset's error); a stopped export is no failure. One thread.
+//
+// Files are written beside their destinations and put in place only when the export ran to its
+// end (ExportFiles): a failed or stopped export leaves the old file, or none. A writer given an
+// open device (SetOutputDevice) writes there as it goes, trailer of a stop included.
+#include "ExportFiles.h"
 #include "TVFormats.h"
 
 #include "kito/TkitoDataSet.h"
@@ -44,6 +49,7 @@ public:
     QString Title() const { return m_title; }
     void SetTitle(const QString& title) { m_title = title; }
     TVFormats& Formats() { return m_formats; }
+    const TVFormats& Formats() const { return m_formats; }
     QStringList& UserFormats() { return m_userFormats; }
     QStringList& Header() { return m_header; }
     QStringList& Footer() { return m_footer; }
@@ -72,8 +78,12 @@ public:
     // ShowFile without an opener does nothing more.
     std::function<void(const QString& fileName)> OpenFile;
 
-    // Runs the export; true when it ran to its end or was stopped.
-    bool Execute() override;
+    // Runs the export: the checks, the captions, the first record, then Write; the files are
+    // committed when Write ran to its end and discarded when it was stopped or threw. True when
+    // it ran to its end or was stopped.
+    bool Execute() final;
+    // Whether the last Execute ended by a stop.
+    bool Stopped() const { return m_stopped; }
     void Stop() override { m_stopRequested = true; }
     bool IsFieldExported(const kito::TkitoField& field) const;
     // The caption of the dataset field with that index, after Execute built the list.
@@ -82,13 +92,26 @@ public:
 
     // The display text of a field of the current record.
     virtual void FormatFieldText(const kito::TkitoField& field, QString& text) const;
+    // A number whole: integers in decimal, exact numbers in their scale, doubles in the shortest
+    // text that reads back as the same double; "." and no grouping.
+    static QString ExactNumberText(kito::TFieldType type, const QVariant& value);
+    // A cell as CSV writes it (RFC 4180): in double quotes, inner quotes doubled, when `always` is
+    // set or it holds the separator, a double quote, a CR or an LF; otherwise unchanged.
+    static QString CsvCell(const QString& text, QChar separator, bool always = false);
+    // The time of day of a time or timestamp field of the current record, every digit kept.
+    QString ExactTimeOf(const kito::TkitoField& field) const;
 
 protected:
+    // Writes the whole export; false when a stop ended it (after AbortExport).
+    virtual bool Write() = 0;
     virtual void AbortExport();
     virtual void EscapeText(const QString& text, QString& result) const { result = text; }
     virtual void ShowResult();
 
-    std::unique_ptr<TVExportStream> OpenOutput() const;
+    // The output: the device when one is set, else a new file that becomes FileName.
+    std::unique_ptr<TVExportStream> OpenOutput();
+    // Another file of the export (a page, a style sheet, a memo file), committed with the rest.
+    std::unique_ptr<TVExportStream> CreateOutput(const QString& destination);
     void BuildCaptions();
     // The exported fields in dataset order.
     QList<kito::TkitoField*> ExportedFieldList() const;
@@ -118,6 +141,8 @@ private:
     QSet<QString> m_hidden;             // upper-case field names
     QStringList m_captionList;
     bool m_stopRequested = false;
+    bool m_stopped = false;
+    ExportFiles m_files;
 };
 
 } // namespace data

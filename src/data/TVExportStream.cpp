@@ -7,28 +7,13 @@
 
 namespace data {
 
-TVExportStream::TVExportStream(const QString& fileName, const QString& codePage)
-    : m_file(std::make_unique<QFile>(fileName)), m_name(fileName)
-{
-    initEncoder(codePage);
-    if (!m_file->open(QIODevice::ReadWrite | QIODevice::Truncate))
-        fail(QStringLiteral("create"));
-    m_device = m_file.get();
-}
-
 TVExportStream::TVExportStream(QIODevice& device, const QString& name, const QString& codePage)
     : m_device(&device), m_name(name)
 {
     initEncoder(codePage);
 }
 
-TVExportStream::~TVExportStream()
-{
-    // Cleanup after an error: the partial file stays; a failure here has been reported before
-    // or is reported by Close on the normal path.
-    if (m_file && m_file->isOpen())
-        m_file->close();
-}
+TVExportStream::~TVExportStream() = default;
 
 void TVExportStream::initEncoder(const QString& codePage)
 {
@@ -40,8 +25,7 @@ void TVExportStream::initEncoder(const QString& codePage)
 
 void TVExportStream::fail(const QString& action) const
 {
-    throw ExportError(QStringLiteral("Cannot %1 \"%2\": %3").arg(action, m_name, m_device ? m_device->errorString()
-                                                                                          : m_file->errorString()));
+    throw ExportError(QStringLiteral("Cannot %1 \"%2\": %3").arg(action, m_name, m_device->errorString()));
 }
 
 void TVExportStream::WriteBytes(const QByteArray& bytes)
@@ -116,13 +100,8 @@ void TVExportStream::Close()
     if (m_closed)
         return;
     m_closed = true;
-    if (!m_file)
-        return;
-    if (!m_file->flush())
+    if (auto* file = qobject_cast<QFileDevice*>(m_device); file && !file->flush())
         fail(QStringLiteral("write"));
-    m_file->close();
-    if (m_file->error() != QFileDevice::NoError)
-        fail(QStringLiteral("close"));
 }
 
 } // namespace data

@@ -1,24 +1,21 @@
 #pragma once
 // The output of an export writer: text encoded in UTF-8 or a named code page, lines ending
-// CR LF, written to a file it creates (truncating an old one) or to a device the caller opened.
-// Every failed write or close throws ExportError naming the file; nothing is reported written
-// that was not. InsertAt shifts the rest of a seekable output in chunks, never holding it whole.
+// CR LF, written to a device the caller opened (an export file from ExportFiles, which puts it
+// in place when the export is complete, or any other device). Every failed write throws
+// ExportError naming the output; nothing is reported written that was not. InsertAt shifts the
+// rest of a seekable output in chunks, never holding it whole.
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
 #include <QStringEncoder>
 #include <memory>
 
-class QFile;
-
 namespace data {
 
 class TVExportStream {
 public:
-    // Creates or truncates the file. An unknown code page or a file that cannot be created
-    // throws ExportError.
-    explicit TVExportStream(const QString& fileName, const QString& codePage = {});
-    // Writes to an open device the caller keeps; `name` stands for it in messages.
+    // Writes to an open device the caller keeps; `name` stands for it in messages. An unknown code
+    // page throws ExportError.
     TVExportStream(QIODevice& device, const QString& name, const QString& codePage = {});
     ~TVExportStream();
     TVExportStream(const TVExportStream&) = delete;
@@ -33,7 +30,7 @@ public:
     void InsertAt(qint64 position, const QByteArray& buffer);
     // Overwrites bytes at the position of a seekable output, then goes back to its end.
     void WriteAt(qint64 position, const QByteArray& bytes);
-    // Flushes and closes a file it created; throws when the data did not reach it.
+    // Flushes the device; throws when the data did not reach it. The device stays open.
     void Close();
 
     static constexpr qint64 ShiftChunkBytes = 64 * 1024;
@@ -42,7 +39,6 @@ private:
     void initEncoder(const QString& codePage);
     [[noreturn]] void fail(const QString& action) const;
 
-    std::unique_ptr<QFile> m_file;
     QIODevice* m_device = nullptr;
     QString m_name;
     QStringEncoder m_encoder;

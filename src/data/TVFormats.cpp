@@ -15,7 +15,7 @@ const QString EmptyFloatFormat = QStringLiteral("#,###,###0.00");
 
 } // namespace
 
-TVFormats::TVFormats(const QLocale& locale)
+TVFormats::TVFormats(const QLocale& locale, TFormatStyle style) : m_style(style)
 {
     SetLocale(locale);
 }
@@ -24,12 +24,45 @@ void TVFormats::SetLocale(const QLocale& locale)
 {
     m_locale = locale;
     m_separators = PatternLocale::FromLocale(locale);
-    m_integerFormat = DefaultIntegerFormat;
-    m_floatFormat = DefaultFloatFormat;
+    m_integerFormat = defaultIntegerFormat();
+    m_floatFormat = m_style == TFormatStyle::Exact ? QString() : DefaultFloatFormat;
     m_currencyFormat = defaultCurrencyFormat();
-    m_dateFormat = LocaleDatePattern(locale);
-    m_timeFormat = LocaleTimePattern(locale);
-    m_dateTimeFormat = m_dateFormat + QLatin1Char(' ') + m_timeFormat;
+    m_dateFormat = defaultDateFormat();
+    m_timeFormat = defaultTimeFormat();
+    m_dateTimeFormat = defaultDateTimeFormat();
+}
+
+void TVFormats::SetStyle(TFormatStyle style)
+{
+    m_style = style;
+    SetLocale(m_locale);
+}
+
+const PatternLocale& TVFormats::ExactSeparators()
+{
+    static const PatternLocale separators{QLatin1Char('.'), QLatin1Char(','), QLatin1Char('/'), QLatin1Char(':')};
+    return separators;
+}
+
+QString TVFormats::defaultIntegerFormat() const
+{
+    return m_style == TFormatStyle::Exact ? QString() : DefaultIntegerFormat;
+}
+
+QString TVFormats::defaultDateFormat() const
+{
+    return m_style == TFormatStyle::Exact ? DataDatePattern(m_locale) : LocaleDatePattern(m_locale);
+}
+
+QString TVFormats::defaultTimeFormat() const
+{
+    return m_style == TFormatStyle::Exact ? QString() : LocaleTimePattern(m_locale);
+}
+
+QString TVFormats::defaultDateTimeFormat() const
+{
+    // Exact: the date pattern, a blank and the exact time (see TVExport::FormatFieldText).
+    return m_style == TFormatStyle::Exact ? QString() : LocaleDatePattern(m_locale) + QLatin1Char(' ') + LocaleTimePattern(m_locale);
 }
 
 void TVFormats::Assign(const TVFormats& other)
@@ -46,6 +79,8 @@ void TVFormats::Assign(const TVFormats& other)
 
 QString TVFormats::defaultCurrencyFormat() const
 {
+    if (m_style == TFormatStyle::Exact)
+        return {};
     // The currency symbol is quoted so that its letters or digits are not read as pattern marks.
     QString symbol = m_locale.currencySymbol();
     symbol.replace(QLatin1Char('"'), QString());
@@ -54,12 +89,12 @@ QString TVFormats::defaultCurrencyFormat() const
 
 void TVFormats::SetIntegerFormat(const QString& format)
 {
-    m_integerFormat = format.isEmpty() ? DefaultIntegerFormat : format;
+    m_integerFormat = format.isEmpty() ? defaultIntegerFormat() : format;
 }
 
 void TVFormats::SetFloatFormat(const QString& format)
 {
-    m_floatFormat = format.isEmpty() ? EmptyFloatFormat : format;
+    m_floatFormat = !format.isEmpty() ? format : m_style == TFormatStyle::Exact ? QString() : EmptyFloatFormat;
 }
 
 void TVFormats::SetCurrencyFormat(const QString& format)
@@ -69,18 +104,17 @@ void TVFormats::SetCurrencyFormat(const QString& format)
 
 void TVFormats::SetDateFormat(const QString& format)
 {
-    m_dateFormat = format.isEmpty() ? LocaleDatePattern(m_locale) : format;
+    m_dateFormat = format.isEmpty() ? defaultDateFormat() : format;
 }
 
 void TVFormats::SetTimeFormat(const QString& format)
 {
-    m_timeFormat = format.isEmpty() ? LocaleTimePattern(m_locale) : format;
+    m_timeFormat = format.isEmpty() ? defaultTimeFormat() : format;
 }
 
 void TVFormats::SetDateTimeFormat(const QString& format)
 {
-    m_dateTimeFormat = format.isEmpty() ? LocaleDatePattern(m_locale) + QLatin1Char(' ') + LocaleTimePattern(m_locale)
-                                        : format;
+    m_dateTimeFormat = format.isEmpty() ? defaultDateTimeFormat() : format;
 }
 
 } // namespace data

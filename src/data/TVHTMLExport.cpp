@@ -310,16 +310,16 @@ QStringList TVHTMLExport::styleLines() const
     return lines;
 }
 
-void TVHTMLExport::writeStyleReference(TVExportStream& output, bool writeSheet) const
+void TVHTMLExport::writeStyleReference(TVExportStream& output, bool writeSheet)
 {
     if (m_usingCSS == TUsingCSS::usExternal) {
         const QString cssName = EffectiveCSSFileName();
         output.WriteLine(QStringLiteral(" <link rel=\"stylesheet\" type=\"text/css\" href=\"%1\">").arg(entities(cssName)));
         if (writeSheet) {
-            TVExportStream sheet(cssName, CodePage());
+            const std::unique_ptr<TVExportStream> sheet = CreateOutput(cssName);
             for (const QString& line : styleLines())
-                sheet.WriteLine(line);
-            sheet.Close();
+                sheet->WriteLine(line);
+            sheet->Close();
         }
         return;
     }
@@ -334,7 +334,7 @@ void TVHTMLExport::startPage()
     m_page.reset();
     ++m_pages;
     if (m_maxRecords > 0)
-        m_page = std::make_unique<TVExportStream>(PageFileName(m_pages), CodePage());
+        m_page = CreateOutput(PageFileName(m_pages));
     else
         m_page = OpenOutput();
     TVExportStream& page = *m_page;
@@ -438,9 +438,10 @@ void TVHTMLExport::endPage()
     page->Close();
 }
 
-void TVHTMLExport::writeIndex() const
+void TVHTMLExport::writeIndex()
 {
-    TVExportStream index(FileName(), CodePage());
+    const std::unique_ptr<TVExportStream> output = CreateOutput(FileName());
+    TVExportStream& index = *output;
     index.WriteLine(QStringLiteral("<HTML>"));
     index.WriteLine(QStringLiteral("<HEAD>"));
     index.WriteLine(QStringLiteral(" <meta http-equiv=\"Content-Type\" content=\"text/html; charset=%1\">")
@@ -463,9 +464,8 @@ void TVHTMLExport::writeIndex() const
     index.Close();
 }
 
-bool TVHTMLExport::Execute()
+bool TVHTMLExport::Write()
 {
-    TVExport::Execute();
     if (m_maxRecords > 0 && FileName().isEmpty())
         throw ExportError("Invalid file name!");
     m_fields = ExportedFieldList();
@@ -485,7 +485,7 @@ bool TVHTMLExport::Execute()
         if (StopRequested()) {
             AbortExport();
             ClearStop();
-            return true;
+            return false;
         }
         dataset->Next();
         if (m_maxRecords > 0 && record % m_maxRecords == 0)
@@ -497,9 +497,6 @@ bool TVHTMLExport::Execute()
     endPage();
     if (m_maxRecords > 0 && m_generateIndex)
         writeIndex();
-    if (OnEndExport)
-        OnEndExport();
-    ShowResult();
     return true;
 }
 

@@ -82,7 +82,10 @@ public:
     // The style sheet file an external style sheet goes to.
     QString EffectiveCSSFileName() const;
 
-    bool Execute() override;
+protected:
+    bool Write() override;
+
+public:
 
 protected:
     void AbortExport() override;
@@ -95,12 +98,12 @@ private:
     void computeAlignments();
     QStringList styleLines() const;
     QStringList fontLines(int indent) const;
-    void writeStyleReference(TVExportStream& output, bool writeSheet) const;
+    void writeStyleReference(TVExportStream& output, bool writeSheet);
     void startPage();
     void writeRecord();
     QString cellAttributes(const kito::TkitoField& field, THTMLAlign defaultAlign, int defaultBackground) const;
     void endPage();
-    void writeIndex() const;
+    void writeIndex();
 
     TUsingCSS m_usingCSS = TUsingCSS::usInternal;
     QString m_cssFileName;

@@ -60,31 +60,93 @@ QString TVLaTeXExport::InputEncoding(const QString& codePage)
 
 QString TVLaTeXExport::Escape(const QString& text)
 {
+    constexpr int BreakAfter = 8;
     QString result;
-    result.reserve(text.size());
+    result.reserve(text.size() + 8);
+    int run = 0; // characters since the last blank
+    const auto breakable = [&] {
+        if (++run % BreakAfter == 0)
+            result += QLatin1String("\\hspace{0pt}");
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        switch (c.unicode()) {
+        const char16_t unit = c.unicode();
+        if (unit == ' ' || unit == '\t' || unit == '\r' || unit == '\n') {
+            // A CR LF or LF CR pair is one break.
+            if ((unit == '\r' || unit == '\n') && i + 1 < text.size()) {
+                const char16_t next = text[i + 1].unicode();
+                if ((next == '\r' || next == '\n') && next != unit)
+                    ++i;
+            }
+            result += QLatin1Char(' ');
+            run = 0;
+            continue;
+        }
+        switch (unit) {
         case '\\': result += QLatin1String("\\textbackslash{}"); break;
         case '^': result += QLatin1String("\\textasciicircum{}"); break;
         case '~': result += QLatin1String("\\textasciitilde{}"); break;
+        case '<': result += QLatin1String("\\textless{}"); break;
+        case '>': result += QLatin1String("\\textgreater{}"); break;
+        case '|': result += QLatin1String("\\textbar{}"); break;
+        case '"': result += QLatin1String("\\textquotedbl{}"); break;
+        case '\'': result += QLatin1String("\\textquotesingle{}"); break;
+        case '`': result += QLatin1String("\\textasciigrave{}"); break;
+        // No ligature: "--" stays two hyphens ("!`" and "?`" cannot arise: "`" is a command).
+        case '-':
+            result += i + 1 < text.size() && text[i + 1] == QLatin1Char('-') ? QLatin1String("-{}") : QLatin1String("-");
+            break;
         case '#': case '$': case '%': case '&': case '_': case '{': case '}':
             result += QLatin1Char('\\');
             result += c;
             break;
-        case '\r':
-        case '\n': {
-            result += QLatin1Char(' ');
-            const char16_t pair = c.unicode() == '\r' ? '\n' : '\r';
-            if (i + 1 < text.size() && text[i + 1].unicode() == pair)
-                ++i;
-            break;
+        default: {
+            if (unit >= 0x20 && unit < 0x7f) {
+                result += c;
+                break;
+            }
+            char32_t code = unit;
+            QString character(c);
+            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                code = QChar::surrogateToUcs4(c, text[i + 1]);
+                character += text[++i];
+            }
+            const QString hex = QString::number(quint32(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+            // Control characters and lone surrogates have no glyph: their code point stands.
+            if (code < 0x20 || code == 0x7f || (code >= 0x80 && code < 0xa0) || QChar::isSurrogate(code))
+                result += QStringLiteral("[U+%1]").arg(hex);
+            else if (code >= 0x400 && code <= 0x4ff)
+                result += QStringLiteral("\\orvcyr{%1}{%2}").arg(character, hex);
+            else
+                result += QStringLiteral("\\orvc{%1}{%2}").arg(character, hex);
         }
-        default:
-            result += c;
         }
+        breakable();
     }
     return result;
+}
+
+QString TVLaTeXExport::FontSizeFor(int columns)
+{
+    if (columns <= 5)
+        return {};
+    if (columns <= 8)
+        return QStringLiteral("\\small");
+    if (columns <= 12)
+        return QStringLiteral("\\footnotesize");
+    if (columns <= 18)
+        return QStringLiteral("\\scriptsize");
+    return QStringLiteral("\\tiny");
+}
+
+bool TVLaTeXExport::landscape() const
+{
+    switch (m_options.Orientation) {
+    case TLaTeXOrientation::Portrait: return false;
+    case TLaTeXOrientation::Landscape: return true;
+    case TLaTeXOrientation::Auto: break;
+    }
+    return m_fields.size() > TLaTeXOptions::LandscapeColumns;
 }
 
 void TVLaTeXExport::writePreamble(TLaTeX& latex) const
@@ -96,13 +158,34 @@ void TVLaTeXExport::writePreamble(TLaTeX& latex) const
         latex.WriteLine(QStringLiteral("\\%1{%2}").arg(command, style));
     else
         latex.WriteLine(QStringLiteral("\\%1[%2]{%3}").arg(command, m_options.DocumentParams, style));
-    if (m_options.LaTeXVersion != TLaTeXVersion::LaTeX2e)
+    // A character beyond ASCII prints as itself where a font has it, else as its code point.
+    const QString characters = QStringLiteral(
+        "\\newcommand\\orvc[2]{\\ifcsname u8:\\detokenize{#1}\\endcsname#1\\else\\textnormal{[U+#2]}\\fi}\n"
+        "\\newcommand\\orvcyr[2]{\\ifdefined\\orvcyrenc{\\fontencoding{\\orvcyrenc}\\selectfont#1}\\else\\orvc{#1}{#2}\\fi}");
+    if (m_options.LaTeXVersion != TLaTeXVersion::LaTeX2e) {
+        for (const QString& line : characters.split(QLatin1Char('\n')))
+            latex.WriteLine(line);
         return;
+    }
     latex.UsePackage(QStringLiteral("inputenc"), InputEncoding(CodePage()));
-    if (m_options.Languages.toUpper().contains(QLatin1String("RUSSIAN")))
-        latex.UsePackage(QStringLiteral("fontenc"), QStringLiteral("T2A"));
-    // babel knows its languages by lower-case names only.
-    latex.UsePackage(QStringLiteral("babel"), m_options.Languages.toLower());
+    // Cyrillic through T2A where the installation has it; T1 stays the text's encoding.
+    latex.WriteLine(QStringLiteral("\\IfFileExists{t2aenc.def}{\\usepackage[T2A,T1]{fontenc}\\def\\orvcyrenc{T2A}}"
+                                   "{\\usepackage[T1]{fontenc}}"));
+    latex.WriteLine(QStringLiteral("\\usepackage{textcomp}"));
+    // babel with the languages the installation knows.
+    for (QString language : m_options.Languages.toLower().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        language = language.trimmed();
+        const QString file = language == QLatin1String("russian") ? QStringLiteral("russianb.ldf") : language + QStringLiteral(".ldf");
+        latex.WriteLine(QStringLiteral("\\IfFileExists{%1}{\\PassOptionsToPackage{%2}{babel}\\def\\orvbabel{}}{}").arg(file, language));
+    }
+    latex.WriteLine(QStringLiteral("\\ifdefined\\orvbabel\\usepackage{babel}\\fi"));
+    latex.WriteLine(QStringLiteral("\\usepackage{array}"));
+    latex.WriteLine(QStringLiteral("\\usepackage{longtable}"));
+    latex.UsePackage(QStringLiteral("geometry"), landscape() ? QStringLiteral("landscape,margin=1.5cm") : QStringLiteral("margin=2cm"));
+    // Text that copies out of the PDF as it went in.
+    latex.WriteLine(QStringLiteral("\\ifdefined\\pdfgentounicode\\input{glyphtounicode}\\pdfgentounicode=1\\fi"));
+    for (const QString& line : characters.split(QLatin1Char('\n')))
+        latex.WriteLine(line);
     if (!m_preambula.isEmpty()) {
         for (const QString& line : m_preambula)
             latex.WriteLine(line);
@@ -117,9 +200,28 @@ QString TVLaTeXExport::cellText(const kito::TkitoField& field) const
     return ApplyExportText(field, Escape(text));
 }
 
-bool TVLaTeXExport::Execute()
+QString TVLaTeXExport::columnSpecification() const
 {
-    TVExport::Execute();
+    if (m_options.LaTeXVersion != TLaTeXVersion::LaTeX2e) {
+        QString columns = QStringLiteral("|");
+        for (const kito::TkitoField* field : std::as_const(m_fields))
+            columns += IsNumericFieldType(field->DataType()) ? QStringLiteral("r|") : QStringLiteral("l|");
+        return columns;
+    }
+    // The columns share the text width and wrap their text.
+    const int count = std::max(1, int(m_fields.size()));
+    const QString width = QStringLiteral("\\dimexpr(\\linewidth-%1\\tabcolsep-%2\\arrayrulewidth)/%3\\relax")
+                              .arg(2 * count).arg(count + 1).arg(count);
+    QString columns = QStringLiteral("|");
+    for (const kito::TkitoField* field : std::as_const(m_fields)) {
+        const QString align = IsNumericFieldType(field->DataType()) ? QStringLiteral("raggedleft") : QStringLiteral("raggedright");
+        columns += QStringLiteral(">{\\%1\\arraybackslash}p{%2}|").arg(align, width);
+    }
+    return columns;
+}
+
+bool TVLaTeXExport::Write()
+{
     if (m_options.LaTeXVersion == TLaTeXVersion::LaTeX2e && InputEncoding(CodePage()).isEmpty())
         throw ExportError(QStringLiteral("LaTeX has no input encoding for the code page \"%1\"").arg(CodePage()));
     m_fields = ExportedFieldList();
@@ -129,29 +231,32 @@ bool TVLaTeXExport::Execute()
     TLaTeX latex(*m_output);
     writePreamble(latex);
     latex.BeginEnv(QStringLiteral("document"));
-    if (m_options.LaTeXVersion == TLaTeXVersion::LaTeX2e && m_options.Languages.toUpper().contains(QLatin1String("RUSSIAN")))
-        latex.WriteLine(QStringLiteral("\\selectlanguage{russian}"));
     latex.WriteLine();
     for (const QString& line : std::as_const(Header()))
         latex.WriteLine(line);
     latex.WriteLine(QStringLiteral("\\par\\bigskip"));
-    QString columns = QStringLiteral("|");
-    for (const kito::TkitoField* field : std::as_const(m_fields))
-        columns += IsNumericFieldType(field->DataType()) ? QStringLiteral("r|") : QStringLiteral("l|");
-    latex.BeginEnv(QStringLiteral("tabular"), columns);
+    const bool longTable = m_options.LaTeXVersion == TLaTeXVersion::LaTeX2e;
+    const QString environment = longTable ? QStringLiteral("longtable") : QStringLiteral("tabular");
+    const QString size = m_options.FontSize.isEmpty() ? FontSizeFor(int(m_fields.size())) : m_options.FontSize;
+    latex.WriteLine(QStringLiteral("{") + size);
+    latex.BeginEnv(environment, columnSpecification());
     latex.HLine();
     if (ColHeaders()) {
         QStringList cells;
         for (const kito::TkitoField* field : std::as_const(m_fields))
-            cells << QStringLiteral("{\\bf ") + Escape(Caption(field->Index())) + QLatin1Char('}');
+            cells << QStringLiteral("\\textbf{") + Escape(Caption(field->Index())) + QLatin1Char('}');
         latex.WriteLine(cells.join(QStringLiteral(" & ")));
         latex.RowEnd();
         latex.HLine();
+        // The captions again at the top of every page.
+        if (longTable)
+            latex.WriteLine(QStringLiteral("\\endhead"));
     }
     kito::TkitoDataSet* dataset = Dataset();
     qint64 record = 0;
+    QStringList cells;
     while (!dataset->Eof()) {
-        QStringList cells;
+        cells.clear();
         for (const kito::TkitoField* field : std::as_const(m_fields))
             cells << cellText(*field);
         latex.WriteLine(cells.join(QStringLiteral(" & ")));
@@ -161,14 +266,11 @@ bool TVLaTeXExport::Execute()
         if (StopRequested()) {
             AbortExport();
             ClearStop();
-            return true;
+            return false;
         }
         dataset->Next();
     }
     closeDocument(false);
-    if (OnEndExport)
-        OnEndExport();
-    ShowResult();
     return true;
 }
 
@@ -178,7 +280,8 @@ void TVLaTeXExport::closeDocument(bool stopped)
     TLaTeX latex(*output);
     if (stopped)
         latex.HLine();
-    latex.EndEnv(QStringLiteral("tabular"));
+    latex.EndEnv(m_options.LaTeXVersion == TLaTeXVersion::LaTeX2e ? QStringLiteral("longtable") : QStringLiteral("tabular"));
+    latex.WriteLine(QStringLiteral("}"));
     latex.WriteLine();
     if (!stopped) {
         for (const QString& line : std::as_const(Footer()))

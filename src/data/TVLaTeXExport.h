@@ -1,9 +1,13 @@
 #pragma once
-// Writes a dataset as a LaTeX source document holding one ruled tabular environment, for
-// LaTeX 2e (input encoding from the output's code page, babel languages) or LaTeX 2.09. Every
-// LaTeX special character in values and captions is written so that it prints as itself;
-// Header, Footer and Preambula lines are raw LaTeX. A stop still closes the table and the
-// document, so the file compiles.
+// Writes a dataset as a LaTeX source document holding one ruled table, for LaTeX 2e (input
+// encoding from the output's code page, babel languages when installed) or LaTeX 2.09. The file
+// compiles with pdflatex whatever text the database holds: every special character of values
+// and captions prints as itself; a character beyond ASCII prints as itself where the TeX
+// installation has a font for it (Latin through T1, Cyrillic through T2A when installed) and as
+// "[U+XXXX]" where it has none. The table breaks across pages (longtable) and fits the page's
+// width: its columns share the width and wrap their text, and a wide table turns the page and
+// takes a smaller font (as TLaTeXOptions says). Header, Footer and Preambula lines are raw
+// LaTeX. A stop still closes the table and the document.
 #include "TVExport.h"
 
 namespace data {
@@ -11,11 +15,19 @@ namespace data {
 enum class TLaTeXVersion { LaTeX209, LaTeX2e };
 enum class TDocumentStyle { dsArticle, dsBook };
 
+enum class TLaTeXOrientation { Auto, Portrait, Landscape };
+
 struct TLaTeXOptions {
     TLaTeXVersion LaTeXVersion = TLaTeXVersion::LaTeX2e;
     TDocumentStyle DocumentStyle = TDocumentStyle::dsArticle;
     QString DocumentParams = QStringLiteral("a4paper");
     QString Languages = QStringLiteral("english");
+    // Auto: landscape beyond LandscapeColumns columns.
+    TLaTeXOrientation Orientation = TLaTeXOrientation::Auto;
+    // Auto: a font size command by the number of columns; otherwise the command ("\\small").
+    QString FontSize;
+
+    static constexpr int LandscapeColumns = 6;
 };
 
 // The writer's line operations on an export stream.
@@ -45,10 +57,18 @@ public:
     // Windows or DOS code page, "latin" and the number of an ISO 8859 part; empty when LaTeX
     // has none.
     static QString InputEncoding(const QString& codePage);
-    // The text with the ten special characters written as text and line breaks as blanks.
+    // The text as LaTeX prints it: special characters as commands, line breaks and tabs as
+    // blanks, characters beyond ASCII through \\orvc (\\orvcyr for Cyrillic), which print them
+    // or their code point, and a place to break a line after every 8 characters of a run
+    // without a blank (a long word or a BLOB's hexadecimal digits).
     static QString Escape(const QString& text);
+    // The font size command for a table of that many columns.
+    static QString FontSizeFor(int columns);
 
-    bool Execute() override;
+protected:
+    bool Write() override;
+
+public:
 
 protected:
     void AbortExport() override;
@@ -56,6 +76,8 @@ protected:
 
 private:
     void writePreamble(TLaTeX& latex) const;
+    bool landscape() const;
+    QString columnSpecification() const;
     QString cellText(const kito::TkitoField& field) const;
     void closeDocument(bool stopped);
 

@@ -48,9 +48,8 @@ int TVRTFExport::measure(const QString& text, const TExportFont& font) const
     return int(text.size()) * DefaultCharacterWidth;
 }
 
-bool TVRTFExport::Execute()
+bool TVRTFExport::Write()
 {
-    TVExport::Execute();
     m_fields = ExportedFieldList();
     if (OnBeginExport)
         OnBeginExport();
@@ -82,14 +81,11 @@ bool TVRTFExport::Execute()
         if (StopRequested()) {
             AbortExport();
             ClearStop();
-            return true;
+            return false;
         }
         dataset->Next();
     }
     writeDocumentEnd();
-    if (OnEndExport)
-        OnEndExport();
-    ShowResult();
     return true;
 }
 

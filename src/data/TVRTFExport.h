@@ -35,7 +35,10 @@ public:
     std::function<void(const kito::TkitoField& field, TRTFAlign& align, TExportFont& font, int& background)>
         OnGetRTFCellParams;
 
-    bool Execute() override;
+protected:
+    bool Write() override;
+
+public:
 
 protected:
     void AbortExport() override;

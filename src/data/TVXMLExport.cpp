@@ -75,7 +75,11 @@ void TXMLFile::Finish()
     m_output.Close();
 }
 
-TVXMLExport::TVXMLExport() = default;
+TVXMLExport::TVXMLExport()
+{
+    // A file for other programs: every value whole.
+    Formats().SetStyle(TFormatStyle::Exact);
+}
 TVXMLExport::~TVXMLExport() = default;
 
 QString TVXMLExport::XmlName(const QString& name, const Writable& writable)
@@ -202,9 +206,8 @@ void TVXMLExport::writeMetadata(TXMLFile& file) const
     file.CloseTag(QStringLiteral("METADATA"));
 }
 
-bool TVXMLExport::Execute()
+bool TVXMLExport::Write()
 {
-    TVExport::Execute();
     const QString encoding = !m_options.Encoding.trimmed().isEmpty() ? m_options.Encoding.trimmed() : CodePage();
     if (!encoding.isEmpty() && !QStringEncoder(encoding.toLatin1().constData()).isValid())
         throw ExportError(QStringLiteral("Unknown encoding \"%1\" for the XML file").arg(encoding));
@@ -243,13 +246,10 @@ bool TVXMLExport::Execute()
             file.Finish();
             AbortExport();
             ClearStop();
-            return true;
+            return false;
         }
     }
     file.Finish();
-    if (OnEndExport)
-        OnEndExport();
-    ShowResult();
     return true;
 }
 

@@ -51,7 +51,10 @@ public:
     static QString FieldTypeName(kito::TFieldType type);
     static QString FieldClassName(kito::TFieldType type);
 
-    bool Execute() override;
+protected:
+    bool Write() override;
+
+public:
 
 protected:
     void EscapeText(const QString& text, QString& result) const override { result = Escape(text, m_writable); }

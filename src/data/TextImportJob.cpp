@@ -8,7 +8,14 @@
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 
+#include "kito/DataFolder.h"
+#include "kito/Error.h"
+
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace data {
 
@@ -55,6 +62,57 @@ QString ImportStatusText(qint64 committed)
     return QStringLiteral("Importing (%1 records commited)").arg(committed);
 }
 
+namespace {
+
+// The run's log: each entry is written through at once, so what a killed run leaves is whole up
+// to its last entry. A log that cannot be written is noted once and the run goes on.
+class ImportLog {
+public:
+    explicit ImportLog(const QString& fileName) : m_file(fileName)
+    {
+        if (fileName.isEmpty())
+            return;
+        QDir().mkpath(QFileInfo(fileName).absolutePath());
+        m_open = m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+    }
+    void write(const QString& entry)
+    {
+        if (!m_open)
+            return;
+        const QString stamp = QDateTime::currentDateTime().toString(Qt::ISODate);
+        if (m_file.write((stamp + QLatin1Char(' ') + entry + QLatin1Char('\n')).toUtf8()) < 0 || !m_file.flush())
+            m_open = false;
+    }
+
+private:
+    QFile m_file;
+    bool m_open = false;
+};
+
+QString committedEntry(const TextImportResult& result)
+{
+    return QStringLiteral("Committed through line %1: %2 records. To go on from here, import again from line %3.")
+        .arg(result.committedLine)
+        .arg(result.committed)
+        .arg(result.committedLine + 1);
+}
+
+// The problem of one record, or an empty text when it can go in.
+QString checkRecord(const TextRecordReader& reader, const TextImportRequest& request, qsizetype fieldCount)
+{
+    if (reader.undecodable())
+        return QStringLiteral("the line holds bytes that are not %1 text").arg(request.formats.Encoding);
+    if (request.kind == TTextKind::tkDelimited && reader.fields().fields.size() != fieldCount)
+        return QStringLiteral("%1 fields where the file's first line has %2")
+            .arg(reader.fields().fields.size())
+            .arg(fieldCount);
+    if (request.kind == TTextKind::tkDelimited && reader.fields().open)
+        return QStringLiteral("a quoted field is not closed before the end of the file");
+    return {};
+}
+
+} // namespace
+
 TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportRequest& request)
 {
     const QList<TBisFieldItem> fields = mappedFields(request);
@@ -77,58 +135,115 @@ TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportReques
     for (int i = 0; i < insert.parameterCount(); ++i)
         types << insert.parameter(i);
 
+    ImportLog log(request.logFile);
+    log.write(QStringLiteral("Import of %1 into %2 from line %3.")
+                  .arg(request.fileName, request.table)
+                  .arg(std::max<qint64>(1, request.firstLine)));
     TextImportResult result;
+    result.committedLine = std::max<qint64>(1, request.firstLine) - 1;
     TextRecordReader reader(&file, request.formats.Encoding, request.kind, request.formats);
     const auto commit = [&] {
         job.transaction().commitRetaining();
         result.committed = result.count;
+        result.committedLine = result.lastLine;
+        log.write(committedEntry(result));
     };
+    qsizetype fieldCount = -1;
     job.reportProgress(ImportStatusText(0), 0);
-    while (!stopRequested(job, request) && reader.next()) {
-        QString problem;
-        for (int i = 0; i < fields.size() && problem.isEmpty(); ++i) {
-            const TBisFieldItem& item = fields[i];
-            const TextField field = request.kind == TTextKind::tkDelimited
-                                        ? ExtractColumn(reader.fields().fields, item.Column)
-                                        : ExtractColumn(reader.record(), item);
-            QString reason;
-            if (const auto value = StoreValue(field, types[i], request.formats, &reason))
-                insert.setParameter(i, *value);
-            else
-                problem = QStringLiteral("%1: \"%2\" is %3").arg(item.Name, field.text, reason);
-        }
-        if (problem.isEmpty()) {
-            try {
-                // A refused statement undoes only its own work; the transaction goes on.
-                insert.execute(job.transaction());
-                ++result.count;
-            } catch (const fb::FbError& error) {
-                if (stopRequested(job, request))
-                    break;
-                problem = error.message();
+    try {
+        while (!stopRequested(job, request) && reader.next()) {
+            const bool first = fieldCount < 0;
+            if (first)
+                fieldCount = reader.fields().fields.size();
+            if ((first && request.captionLine) || reader.lineNumber() < request.firstLine) {
+                // Lines already imported by an earlier run count as committed.
+                if (result.count == 0)
+                    result.committedLine = std::max(result.committedLine, reader.endLineNumber());
+                continue;
             }
+            result.lastLine = reader.endLineNumber();
+            QString problem = checkRecord(reader, request, fieldCount);
+            for (int i = 0; i < fields.size() && problem.isEmpty(); ++i) {
+                const TBisFieldItem& item = fields[i];
+                const TextField field = request.kind == TTextKind::tkDelimited
+                                            ? ExtractColumn(reader.fields().fields, item.Column)
+                                            : ExtractColumn(reader.record(), item);
+                QString reason;
+                if (const auto value = StoreValue(field, types[i], request.formats, &reason))
+                    insert.setParameter(i, *value);
+                else
+                    problem = QStringLiteral("%1: \"%2\" is %3").arg(item.Name, field.text, reason);
+            }
+            if (problem.isEmpty()) {
+                try {
+                    // A refused statement undoes only its own work; the transaction goes on.
+                    insert.execute(job.transaction());
+                    ++result.count;
+                } catch (const fb::FbError& error) {
+                    if (stopRequested(job, request))
+                        break;
+                    problem = error.message();
+                }
+            }
+            if (!problem.isEmpty()) {
+                reject(result, reader.lineNumber(), problem);
+                log.write(QStringLiteral("Line %1 rejected: %2").arg(reader.lineNumber()).arg(problem));
+            }
+            if (request.commitInterval > 0 && problem.isEmpty() && result.count % request.commitInterval == 0)
+                commit();
+            job.reportProgress(ImportStatusText(result.committed), result.count);
+            if (request.afterLine)
+                request.afterLine(result);
         }
-        if (!problem.isEmpty())
-            reject(result, reader.lineNumber(), problem);
-        if (request.commitInterval > 0 && problem.isEmpty() && result.count % request.commitInterval == 0)
+        result.stopped = stopRequested(job, request);
+        if (!result.stopped && request.commitAfterDone && (result.pending() > 0 || result.lastLine > result.committedLine))
             commit();
-        job.reportProgress(ImportStatusText(result.committed), result.count);
-        if (request.afterLine)
-            request.afterLine(result);
+    } catch (const kito::Error& error) {
+        log.write(QStringLiteral("The import failed: %1 %2").arg(error.message(), committedEntry(result)));
+        throw;
     }
-    result.stopped = stopRequested(job, request);
-    if (!result.stopped && request.commitAfterDone && result.pending() > 0)
-        commit();
+    if (result.stopped)
+        log.write(QStringLiteral("Stopped after line %1 with %2 records not committed yet. %3")
+                      .arg(result.lastLine)
+                      .arg(result.pending())
+                      .arg(committedEntry(result)));
+    else
+        log.write(QStringLiteral("Finished: %1 records imported, %2 committed, %3 rejected.")
+                      .arg(result.count)
+                      .arg(result.committed)
+                      .arg(result.rejectedCount));
     job.reportProgress(ImportStatusText(result.committed), result.count);
     return result;
 }
 
-void EndTextImport(model::BackgroundJob& job, bool commit)
+void EndTextImport(model::BackgroundJob& job, bool commit, const QString& logFile, const TextImportResult& result)
 {
     if (commit)
         job.transaction().commitRetaining();
     else
         job.transaction().rollbackRetaining();
+    ImportLog log(logFile);
+    if (commit) {
+        TextImportResult ended = result;
+        ended.committed = ended.count;
+        ended.committedLine = ended.lastLine;
+        log.write(committedEntry(ended));
+    } else {
+        log.write(QStringLiteral("The %1 records after line %2 were rolled back. %3")
+                      .arg(result.pending())
+                      .arg(result.committedLine)
+                      .arg(committedEntry(result)));
+    }
+}
+
+QString NewImportLogPath(const QString& fileName)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    QString base = QFileInfo(fileName).completeBaseName();
+    base.replace(QRegularExpression(QStringLiteral("[^\\w.-]")), QStringLiteral("_"));
+    if (base.isEmpty() || base.startsWith(QLatin1Char('.')))
+        base.prepend(QStringLiteral("import"));
+    return QDir(kito::dataFolder()).filePath(QStringLiteral("import-logs/%1-%2.log").arg(base, stamp));
 }
 
 } // namespace data

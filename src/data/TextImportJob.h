@@ -3,9 +3,11 @@
 // each record's mapped fields are converted (TextImportRules.h) and go into the table through
 // one prepared INSERT with bound parameters, in the connection's transaction, which is
 // committed (retaining, so open cursors stay) every CommitInterval lines. A line whose value
-// does not convert or that the server refuses is rejected with its number and reason; the run
-// goes on. A stop request ends the run before the next line and leaves the lines since the last
-// commit pending for EndTextImport.
+// does not convert, that has another number of fields than the file's first line, or that the
+// server refuses is rejected with its number and reason; the run goes on. A stop request ends
+// the run before the next line and leaves the lines since the last commit pending for
+// EndTextImport. The run's log file names each rejected line and, after each commit, the last
+// file line committed, so a run that was stopped, failed or killed can go on from the next line.
 #include "TextImportRules.h"
 
 #include <QList>
@@ -31,6 +33,8 @@ struct TextImportResult {
     qint64 rejectedCount = 0;
     QList<RejectedLine> rejected; // the first MaxRejectedKept of them
     bool stopped = false;
+    qint64 lastLine = 0;          // the last file line read
+    qint64 committedLine = 0;     // the last file line whose record is committed (or was rejected before it)
     qint64 pending() const { return count - committed; }
 
     static constexpr int MaxRejectedKept = 100000;
@@ -42,6 +46,9 @@ struct TextImportRequest {
     TTextKind kind = TTextKind::tkDelimited;
     TBisASCIIFormats formats;
     QList<TBisFieldItem> fields;   // mapped ones go into the INSERT, in this order
+    bool captionLine = false;      // the file's first record names its columns and is not imported
+    qint64 firstLine = 1;          // records that start before this line are skipped (a run that goes on)
+    QString logFile;               // appended to as the run goes; empty: no log
     int commitInterval = 1000;     // 0: no periodic commit
     bool commitAfterDone = true;
     // Set from any thread to stop before the next line; may be null.
@@ -58,8 +65,11 @@ QString ImportStatusText(qint64 committed);
 // Throws (file or prepare errors, a failed commit) before or between lines; progress reports
 // go out as ImportStatusText with the inserted count as the value.
 TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportRequest& request);
-// After a stopped run: commits or rolls back the lines since the last commit.
-void EndTextImport(model::BackgroundJob& job, bool commit);
+// After a stopped run: commits or rolls back the lines since the last commit, and says so in the log.
+void EndTextImport(model::BackgroundJob& job, bool commit, const QString& logFile = {}, const TextImportResult& result = {});
+
+// A new log file for an import of that file, in the data folder's "import-logs".
+QString NewImportLogPath(const QString& fileName);
 
 } // namespace data
 

@@ -8,13 +8,17 @@
 #include <QFile>
 #include <QIODevice>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace data {
 
 TBisASCIIFormats::TBisASCIIFormats()
-    : DecimalSymbol(QLocale::system().decimalPoint()), DigitGroupSymbol(QLocale::system().groupSeparator())
+    : DecimalSymbol(QLocale::system().decimalPoint()), DigitGroupSymbol(QLocale::system().groupSeparator()),
+      DateOrder(LocaleDateOrder(QLocale::system()))
 {
 }
 
@@ -86,25 +90,66 @@ TextField ExtractColumn(const QString& line, const TBisFieldItem& item)
 
 namespace {
 
-// The number's text in C form: grouping characters dropped, the decimal symbol made a point.
-QString plainNumber(QString text, const TBisASCIIFormats& formats)
+bool isDigits(QStringView text)
 {
-    text = text.trimmed();
-    for (QChar c : formats.DigitGroupSymbol)
-        if (!formats.DecimalSymbol.contains(c))
-            text.remove(c);
-    if (!formats.DecimalSymbol.isEmpty() && formats.DecimalSymbol != QLatin1String("."))
-        text.replace(formats.DecimalSymbol, QStringLiteral("."));
-    if (text.startsWith(QLatin1Char('+')))
-        text.remove(0, 1);
-    return text;
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Blanks of any width group digits alike: a locale's no-break space and a typed blank.
+bool isBlankGroup(QChar c)
+{
+    return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F);
+}
+
+bool isGroupMark(QChar c, const QString& groupSymbol, QChar decimal)
+{
+    if (c == decimal)
+        return false;
+    for (QChar g : groupSymbol)
+        if (c == g || (isBlankGroup(g) && isBlankGroup(c)))
+            return true;
+    return false;
+}
+
+// The integer digits of a number, grouping marks removed when they stand every three digits.
+std::optional<QString> ungrouped(QStringView digits, const TBisASCIIFormats& formats, QChar decimal)
+{
+    QString result;
+    QList<qsizetype> groupSizes{0};
+    for (QChar c : digits) {
+        if (isGroupMark(c, formats.DigitGroupSymbol, decimal)) {
+            groupSizes.append(0);
+            continue;
+        }
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        result += c;
+        ++groupSizes.last();
+    }
+    if (groupSizes.size() > 1) {
+        if (groupSizes.first() < 1 || groupSizes.first() > 3)
+            return std::nullopt;
+        for (qsizetype i = 1; i < groupSizes.size(); ++i)
+            if (groupSizes[i] != 3)
+                return std::nullopt;
+    }
+    return result;
 }
 
 std::optional<fb::Numeric> exactNumber(const QString& text)
 {
-    if (auto exact = fb::Numeric::fromString(text))
-        return exact;
-    return std::nullopt;
+    return fb::Numeric::fromString(text);
+}
+
+// To the nearest double, whatever the process locale; nothing outside the double's range.
+std::optional<double> nearestDouble(const QString& text)
+{
+    const QByteArray bytes = text.toLatin1();
+    double value = 0;
+    const auto [end, error] = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
+    if (error != std::errc() || end != bytes.constData() + bytes.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 qint64 powerOfTen(int digits)
@@ -123,18 +168,32 @@ std::optional<fb::ParameterValue> integerValue(const QString& text, const fb::Co
         // Truncated toward zero: 12.7 is 12, -3.9 is -3.
         return fb::ParameterValue(qint64(exact->value / powerOfTen(-exact->scale)));
     }
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    if (ok && std::isfinite(value) && std::fabs(value) < 9.2e18) {
+    const auto value = nearestDouble(text);
+    if (value && std::fabs(*value) < 9.2e18) {
         if (column.scale < 0)
-            return fb::ParameterValue(value);
-        return fb::ParameterValue(qint64(std::trunc(value)));
+            return fb::ParameterValue(*value);
+        return fb::ParameterValue(qint64(std::trunc(*value)));
     }
-    *reason = QStringLiteral("not a number");
+    *reason = value ? QStringLiteral("out of range") : QStringLiteral("not a number");
     return std::nullopt;
 }
 
-std::optional<QDate> dateOf(const QString& text, const TBisASCIIFormats& formats)
+// A year of one or two digits is the one nearest to this year, as the server reads it.
+int fullYear(QStringView digits)
+{
+    const int year = digits.toInt();
+    if (digits.size() > 2)
+        return year;
+    const int now = QDate::currentDate().year();
+    int full = now - now % 100 + year;
+    if (full > now + 50)
+        full -= 100;
+    else if (full <= now - 50)
+        full += 100;
+    return full;
+}
+
+std::optional<QDate> patternDate(const QString& text, const TBisASCIIFormats& formats)
 {
     for (const QString& format : formats.DateFormats) {
         const QDate date = QDate::fromString(text, format);
@@ -144,33 +203,19 @@ std::optional<QDate> dateOf(const QString& text, const TBisASCIIFormats& formats
     return std::nullopt;
 }
 
-std::optional<QTime> timeOf(const QString& text, const TBisASCIIFormats& formats)
-{
-    for (const QString& format : formats.TimeFormats) {
-        const QTime time = QTime::fromString(text, format);
-        if (time.isValid())
-            return time;
-    }
-    return std::nullopt;
-}
-
 std::optional<fb::ParameterValue> timestampValue(const QString& text, const TBisASCIIFormats& formats)
 {
-    if (const auto date = dateOf(text, formats))
+    if (const auto date = ParseImportDate(text, formats))
         return fb::ParameterValue(fb::Timestamp{*date, fb::TimeOfDay::fromParts(0, 0, 0)});
-    // A date and a time separated by a blank or a "T".
-    for (QChar between : {QLatin1Char(' '), QLatin1Char('T')}) {
-        const qsizetype at = text.indexOf(between);
-        if (at < 0)
+    // A date and a time separated by blanks or a "T"; the last such place that splits it well.
+    for (qsizetype at = text.size() - 1; at > 0; --at) {
+        if (text[at] != u' ' && text[at] != u'T')
             continue;
-        const auto date = dateOf(text.left(at), formats);
-        const QString timeText = text.mid(at + 1).trimmed();
-        if (!date)
+        const auto time = ParseImportTime(text.mid(at + 1).trimmed(), formats);
+        if (!time)
             continue;
-        if (const auto exact = fb::TimeOfDay::fromString(timeText))
-            return fb::ParameterValue(fb::Timestamp{*date, *exact});
-        if (const auto time = timeOf(timeText, formats))
-            return fb::ParameterValue(fb::Timestamp{*date, fb::TimeOfDay::fromQTime(*time)});
+        if (const auto date = ParseImportDate(text.left(at).trimmed(), formats))
+            return fb::ParameterValue(fb::Timestamp{*date, *time});
     }
     return std::nullopt;
 }
@@ -185,6 +230,113 @@ QString withoutDelimiters(QString text, const QString& delimiter)
 }
 
 } // namespace
+
+TDateOrder LocaleDateOrder(const QLocale& locale)
+{
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    const qsizetype day = format.indexOf(u'd');
+    const qsizetype month = format.indexOf(u'M');
+    const qsizetype year = format.indexOf(u'y');
+    if (year >= 0 && (day < 0 || year < day) && (month < 0 || year < month))
+        return TDateOrder::YMD;
+    if (month >= 0 && day >= 0 && month < day)
+        return TDateOrder::MDY;
+    return TDateOrder::DMY;
+}
+
+std::optional<QString> PlainNumber(const QString& input, const TBisASCIIFormats& formats)
+{
+    QString text = input.trimmed();
+    QString sign;
+    if (text.startsWith(u'-') || text.startsWith(u'+')) {
+        if (text.startsWith(u'-'))
+            sign = QStringLiteral("-");
+        text.remove(0, 1);
+    }
+    QString exponent;
+    const qsizetype e = std::max(text.indexOf(u'e'), text.indexOf(u'E'));
+    if (e >= 0) {
+        QStringView power = QStringView(text).mid(e + 1);
+        const bool negative = power.startsWith(u'-');
+        if (negative || power.startsWith(u'+'))
+            power = power.mid(1);
+        if (!isDigits(power))
+            return std::nullopt;
+        exponent = (negative ? QStringLiteral("e-") : QStringLiteral("e")) + power.toString();
+        text.truncate(e);
+    }
+    const QChar decimal = formats.DecimalSymbol.isEmpty() ? QChar(u'.') : formats.DecimalSymbol.front();
+    const qsizetype point = text.indexOf(decimal);
+    const QStringView fraction = point < 0 ? QStringView() : QStringView(text).mid(point + 1);
+    const auto digits = ungrouped(QStringView(text).left(point < 0 ? text.size() : point), formats, decimal);
+    if (!digits || (digits->isEmpty() && fraction.isEmpty()) || (!fraction.isEmpty() && !isDigits(fraction)))
+        return std::nullopt;
+    QString result = sign + (digits->isEmpty() ? QStringLiteral("0") : *digits);
+    if (!fraction.isEmpty())
+        result += QLatin1Char('.') + fraction.toString();
+    return result + exponent;
+}
+
+std::optional<QDate> ParseImportDate(const QString& input, const TBisASCIIFormats& formats)
+{
+    const QString text = input.trimmed();
+    if (const auto date = patternDate(text, formats))
+        return date;
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,4})([-./ ])(\\d{1,2})\\2(\\d{1,4})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QStringView first = match.capturedView(1);
+    const QStringView second = match.capturedView(3);
+    const QStringView third = match.capturedView(4);
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (first.size() > 2 || formats.DateOrder == TDateOrder::YMD) {
+        if (third.size() > 2)
+            return std::nullopt;
+        year = fullYear(first);
+        month = second.toInt();
+        day = third.toInt();
+    } else {
+        const bool dayFirst = match.capturedView(2) == QLatin1String(".") || formats.DateOrder == TDateOrder::DMY;
+        day = (dayFirst ? first : second).toInt();
+        month = (dayFirst ? second : first).toInt();
+        year = fullYear(third);
+    }
+    const QDate date(year, month, day);
+    if (!date.isValid() || year < 1)
+        return std::nullopt;
+    return date;
+}
+
+std::optional<fb::TimeOfDay> ParseImportTime(const QString& input, const TBisASCIIFormats& formats)
+{
+    const QString text = input.trimmed();
+    for (const QString& format : formats.TimeFormats) {
+        const QTime time = QTime::fromString(text, format);
+        if (time.isValid())
+            return fb::TimeOfDay::fromQTime(time);
+    }
+    // Fractions finer than the server keeps are cut off, as the server itself does.
+    static const QRegularExpression pattern(QStringLiteral(
+        "^(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,9}))?)?(?:\\s*([AaPp])\\.?[Mm]\\.?)?$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    int hour = match.capturedView(1).toInt();
+    const int minute = match.capturedView(2).toInt();
+    const int second = match.capturedView(3).toInt();
+    const int fraction = match.captured(4).left(4).leftJustified(4, u'0').toInt();
+    if (const QStringView half = match.capturedView(5); !half.isEmpty()) {
+        if (hour < 1 || hour > 12)
+            return std::nullopt;
+        hour = hour % 12 + (half.compare(u"p", Qt::CaseInsensitive) == 0 ? 12 : 0);
+    }
+    if (hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    return fb::TimeOfDay::fromParts(hour, minute, second, fraction);
+}
 
 std::optional<fb::ParameterValue> StoreValue(const TextField& field, const fb::ColumnInfo& column,
                                              const TBisASCIIFormats& formats, QString* reason)
@@ -203,16 +355,19 @@ std::optional<fb::ParameterValue> StoreValue(const TextField& field, const fb::C
     switch (column.sqlType) {
     case SQL_SHORT:
     case SQL_LONG:
-    case SQL_INT64:
-        return integerValue(plainNumber(trimmed, formats), column, reason);
+    case SQL_INT64: {
+        if (const auto number = PlainNumber(trimmed, formats))
+            return integerValue(*number, column, reason);
+        *reason = QStringLiteral("not a number");
+        return std::nullopt;
+    }
     case SQL_FLOAT:
     case SQL_DOUBLE:
     case SQL_D_FLOAT: {
-        bool ok = false;
-        const double value = QLocale::c().toDouble(plainNumber(trimmed, formats), &ok);
-        if (ok)
-            return fb::ParameterValue(value);
-        *reason = QStringLiteral("not a number");
+        const auto number = PlainNumber(trimmed, formats);
+        if (const auto value = number ? nearestDouble(*number) : std::nullopt)
+            return fb::ParameterValue(*value);
+        *reason = number ? QStringLiteral("out of range") : QStringLiteral("not a number");
         return std::nullopt;
     }
     case SQL_BOOLEAN:
@@ -223,15 +378,13 @@ std::optional<fb::ParameterValue> StoreValue(const TextField& field, const fb::C
         *reason = QStringLiteral("neither \"%1\" nor \"%2\"").arg(formats.TrueAsString, formats.FalseAsString);
         return std::nullopt;
     case SQL_TYPE_DATE:
-        if (const auto date = dateOf(trimmed, formats))
+        if (const auto date = ParseImportDate(trimmed, formats))
             return fb::ParameterValue(*date);
         *reason = QStringLiteral("not a date");
         return std::nullopt;
     case SQL_TYPE_TIME:
-        if (const auto exact = fb::TimeOfDay::fromString(trimmed))
-            return fb::ParameterValue(*exact);
-        if (const auto time = timeOf(trimmed, formats))
-            return fb::ParameterValue(fb::TimeOfDay::fromQTime(*time));
+        if (const auto time = ParseImportTime(trimmed, formats))
+            return fb::ParameterValue(*time);
         *reason = QStringLiteral("not a time");
         return std::nullopt;
     case SQL_TIMESTAMP:
@@ -305,17 +458,22 @@ TextRecordReader::TextRecordReader(QIODevice* device, const QString& encoding, T
 
 TextRecordReader::~TextRecordReader() = default;
 
-bool TextRecordReader::readLine(QString& line)
+bool TextRecordReader::readLine(QString& line, QString* ending)
 {
     if (m_device->atEnd())
         return false;
     QByteArray bytes = m_device->readLine();
+    qsizetype endingBytes = 0;
     if (bytes.endsWith('\n'))
-        bytes.chop(1);
-    if (bytes.endsWith('\r'))
-        bytes.chop(1);
+        endingBytes = bytes.endsWith("\r\n") ? 2 : 1;
     ++m_line;
+    *ending = endingBytes == 2 ? QStringLiteral("\r\n") : endingBytes == 1 ? QStringLiteral("\n") : QString();
+    bytes.chop(endingBytes);
     line = m_decoder->decode(bytes);
+    if (m_decoder->hasError()) {
+        m_undecodable = true;
+        m_decoder->resetState();
+    }
     if (m_line == 1 && line.startsWith(QChar(0xFEFF)))
         line.remove(0, 1);
     return true;
@@ -324,8 +482,10 @@ bool TextRecordReader::readLine(QString& line)
 bool TextRecordReader::next()
 {
     QString line;
+    QString ending;
     do {
-        if (!readLine(line))
+        m_undecodable = false;
+        if (!readLine(line, &ending))
             return false;
     } while (line.trimmed().isEmpty());
     m_startLine = m_line;
@@ -335,8 +495,11 @@ bool TextRecordReader::next()
         return true;
     }
     m_split = SplitDelimited(m_record, m_formats.FieldSeparator, m_formats.StringDelimiter);
-    while (m_split.open && readLine(line)) {
-        m_record += QLatin1Char('\n') + line;
+    // A line break inside a quoted field belongs to the value as the file wrote it.
+    QString previousEnding = ending;
+    while (m_split.open && readLine(line, &ending)) {
+        m_record += previousEnding + line;
+        previousEnding = ending;
         m_split = SplitDelimited(m_record, m_formats.FieldSeparator, m_formats.StringDelimiter);
     }
     return true;

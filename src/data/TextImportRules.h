@@ -5,8 +5,10 @@
 // touches the program's locale or settings and two runs never share state.
 #include "fb/ColumnInfo.h"
 #include "fb/ParameterValue.h"
+#include "fb/TimeOfDay.h"
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -19,7 +21,12 @@ namespace data {
 
 enum class TTextKind { tkDelimited, tkFixed };
 
-// The value formats of one run. DecimalSymbol and DigitGroupSymbol start as the system's.
+// The order of day, month and year in a date that is not written year first.
+enum class TDateOrder { DMY, MDY, YMD };
+TDateOrder LocaleDateOrder(const QLocale& locale);
+
+// The value formats of one run. DecimalSymbol, DigitGroupSymbol and DateOrder start as the
+// system's.
 struct TBisASCIIFormats {
     QString TrueAsString = QStringLiteral("True");
     QString FalseAsString = QStringLiteral("False");
@@ -27,9 +34,12 @@ struct TBisASCIIFormats {
     QString DecimalSymbol;
     QString DigitGroupSymbol;
     QString StringDelimiter = QStringLiteral("\"");
-    // Tried in order (QDateTime patterns); a timestamp also takes a date or a date and time.
-    QStringList DateFormats{QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd.MM.yyyy"), QStringLiteral("MM/dd/yyyy")};
-    QStringList TimeFormats{QStringLiteral("HH:mm:ss.zzz"), QStringLiteral("HH:mm:ss"), QStringLiteral("HH:mm")};
+    // Dates are read as year-month-day when they start with a four-digit year, as day.month.year
+    // with full stops, else in this order; any of "-", ".", "/" and a blank separates the parts.
+    TDateOrder DateOrder = TDateOrder::MDY;
+    // Further patterns (QDateTime's), tried first; a timestamp also takes a date or a date and time.
+    QStringList DateFormats;
+    QStringList TimeFormats;
     // The file's text encoding, as QStringDecoder names it.
     QString Encoding = QStringLiteral("UTF-8");
 
@@ -71,6 +81,9 @@ TextField ExtractColumn(const QString& line, const TBisFieldItem& item);
 // The parameter value of a field's text for a column of the given type; nothing, with the
 // reason in *reason, when the text does not convert. An empty text is NULL, except a quoted
 // empty text into a text column, which is the empty string. Integers are truncated toward zero.
+// Numbers take the digit grouping symbol only where grouping puts it (every three digits left
+// of the decimal symbol): a text that groups otherwise is refused rather than misread. Doubles
+// are read to the nearest double.
 std::optional<fb::ParameterValue> StoreValue(const TextField& field, const fb::ColumnInfo& column,
                                              const TBisASCIIFormats& formats, QString* reason);
 
@@ -87,8 +100,8 @@ QString SeparatorToHex(const QString& separator);
 std::optional<QString> HexToSeparator(const QString& hex);
 
 // Reads a text file record by record: delimited records run on over line breaks inside quoted
-// fields. Empty and all-blank lines between records are skipped. Not copyable; reads from the
-// device it is given (not owned).
+// fields, which keep the line break as the file wrote it (CR LF or LF). Empty and all-blank
+// lines between records are skipped. Not copyable; reads from the device it is given (not owned).
 class TextRecordReader {
 public:
     TextRecordReader(QIODevice* device, const QString& encoding, TTextKind kind, const TBisASCIIFormats& formats);
@@ -100,11 +113,15 @@ public:
     bool next();
     const QString& record() const { return m_record; }
     const SplitRecord& fields() const { return m_split; }
-    // The file line on which the record starts (1-based).
+    // The file lines on which the record starts and ends (1-based).
     qint64 lineNumber() const { return m_startLine; }
+    qint64 endLineNumber() const { return m_line; }
+    // The record holds bytes that are not text in the file's encoding.
+    bool undecodable() const { return m_undecodable; }
 
 private:
-    bool readLine(QString& line);
+    // The line without its ending, which goes to *ending ("\r\n", "\n" or empty at the end).
+    bool readLine(QString& line, QString* ending);
 
     QIODevice* m_device;
     std::unique_ptr<QStringDecoder> m_decoder;
@@ -114,7 +131,15 @@ private:
     SplitRecord m_split;
     qint64 m_line = 0;
     qint64 m_startLine = 0;
+    bool m_undecodable = false;
 };
+
+// A date, a time of day or a date and time as the import reads them (see TBisASCIIFormats).
+std::optional<QDate> ParseImportDate(const QString& text, const TBisASCIIFormats& formats);
+std::optional<fb::TimeOfDay> ParseImportTime(const QString& text, const TBisASCIIFormats& formats);
+// The number's text in C form ("-1234.5e3"): grouping marks gone, the decimal symbol a point;
+// nothing when it is not a number under the formats.
+std::optional<QString> PlainNumber(const QString& text, const TBisASCIIFormats& formats);
 
 // The first `count` lines of a file, decoded; fewer at its end, none when it cannot be read.
 QStringList ReadTextLines(const QString& fileName, const QString& encoding, int count);

@@ -5,6 +5,7 @@
 // zooms, lays the report out on pages and saves it as PDF.
 #include "../model/ConnectionFixture.h"
 #include "HandMadeMetafile.h"
+#include "data/GridLayout.h"
 #include "data/GridProxyModel.h"
 #include "data/ResultModel.h"
 #include "kito/TkitoMemoryDataSet.h"
@@ -20,6 +21,7 @@
 #include "data/ui/FormPage.h"
 #include "data/ui/PrintPage.h"
 #include "model/BackgroundConnection.h"
+#include "model/BackgroundJob.h"
 #include "shell/DataPage.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ProgramSteps.h"
@@ -59,6 +61,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextList>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QLabel>
@@ -245,14 +248,106 @@ private slots:
             frame->SaveLayout();
         }
         QVERIFY(!layout.isEmpty());
-        // A statement that lost a column: the others keep their places and widths.
-        auto frame = openFrame(QStringLiteral("select ID, CITY from PEOPLE"), &layout);
-        QVERIFY(frame);
-        QCOMPARE(frame->header()->logicalIndex(0), 1);
-        auto again = openFrame(QStringLiteral("select ID, NAME, CITY from PEOPLE"), &layout);
+        // The same statement again: the columns keep their places and widths.
+        auto again = openFrame(QStringLiteral("select ID,  NAME, CITY\nfrom PEOPLE"), &layout);
         QVERIFY(again);
         QCOMPARE(again->header()->logicalIndex(0), 2);
         QCOMPARE(again->header()->sectionSize(1), 123);
+    }
+
+    void theNextStatementShowsItsOwnColumnOrder()
+    {
+        QByteArray layout;
+        auto frame = openFrame(QStringLiteral("select ID, NAME, CITY from PEOPLE"), &layout);
+        QVERIFY(frame);
+        frame->header()->moveSection(2, 0); // CITY, ID, NAME
+        // The next statement in the same grid, as the SQL editor runs it.
+        QSignalSpy opened(frame.get(), &TDataFrame::dataOpened);
+        frame->SetSQLText(QStringLiteral("select CITY, NAME, ID from PEOPLE"));
+        frame->OpenData();
+        QVERIFY(opened.wait(20000));
+        for (int visual = 0; visual < 3; ++visual)
+            QCOMPARE(frame->header()->logicalIndex(visual), visual);
+        // Its own order is what the grid keeps for it from now on.
+        frame->header()->moveSection(0, 2); // NAME, ID, CITY
+        frame->OpenData();
+        QVERIFY(opened.wait(20000));
+        QCOMPARE(frame->header()->logicalIndex(0), 1);
+        QCOMPARE(frame->header()->logicalIndex(2), 0);
+
+        // A table's grid takes a layout kept before layouts named their statement, and one that
+        // names a dropped column; a statement's grid takes neither.
+        for (const bool table : {true, false}) {
+            QByteArray old = *data::SaveGridLayout(
+                {0, {{QStringLiteral("GONE"), 50}, {QStringLiteral("CITY"), 60}, {QStringLiteral("ID"), 70}}});
+            TDataFrame grid;
+            grid.SetConnectionSettings(testfixture::embeddedSettings(m_database->path()), {});
+            grid.setLayoutStream(&old);
+            if (table)
+                grid.SetTableName(QStringLiteral("PEOPLE"));
+            else
+                grid.SetSQLText(QStringLiteral("select * from PEOPLE"));
+            QSignalSpy shown(&grid, &TDataFrame::dataOpened);
+            grid.OpenData();
+            QVERIFY(shown.wait(20000));
+            QCOMPARE(grid.header()->logicalIndex(0), table ? 2 : 0);
+            QCOMPARE(grid.header()->logicalIndex(1), table ? 0 : 1);
+        }
+    }
+
+    // The "Fetching..." windows on screen.
+    static QList<QWidget*> fetchingBoxes()
+    {
+        QList<QWidget*> boxes;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<data::FetchingForm*>(widget) && widget->isVisible())
+                boxes << widget;
+        return boxes;
+    }
+
+    void lastLeavesNoFetchingBoxBehind()
+    {
+        QWidget window;
+        window.resize(800, 500);
+        auto* frame = new TDataFrame(&window);
+        frame->resize(700, 400);
+        frame->SetConnectionSettings(testfixture::embeddedSettings(m_database->path()), {});
+        frame->OnDataError = [](const QString& message) { qWarning() << "data error:" << message; };
+        frame->SetSQLText(QStringLiteral("select a.RDB$RELATION_ID, b.RDB$FIELD_NAME from RDB$RELATIONS a "
+                                         "cross join RDB$FIELDS b"));
+        QSignalSpy opened(frame, &TDataFrame::dataOpened);
+        frame->OpenData();
+        QVERIFY(opened.wait(20000));
+        window.show();
+        QVERIFY(frame->grid()->model()->rowCount() < 1000);
+        // The worker is held until the box is up, so the fetch's reports and its end come in a
+        // known order, whatever the speed of the machine.
+        auto release = std::make_shared<std::atomic<bool>>(false);
+        frame->connection()->submit([release](model::BackgroundJob&) {
+            for (int i = 0; i < 6000 && !release->load(); ++i)
+                QThread::msleep(10);
+            return QVariant();
+        });
+        QSignalSpy ended(frame, &TDataFrame::fetchEnded);
+        frame->navigate(int(data::DataNavigator::Button::Last));
+        emit frame->resultModel()->fetchProgress(1500);
+        QVERIFY(frame->fetchingForm());
+        QCOMPARE(frame->fetchingForm()->labelText(), QStringLiteral("1500 records fetched..."));
+        QCOMPARE(fetchingBoxes().size(), 1);
+        release->store(true);
+        QVERIFY(ended.wait(60000));
+        QCOMPARE(frame->currentSourceRow(), frame->resultModel()->rowCount() - 1);
+        QVERIFY(frame->resultModel()->atEnd());
+        QVERIFY2(fetchingBoxes().isEmpty(), "the box of the fetch is still on screen");
+        // A report that comes in after the end opens no box either.
+        emit frame->resultModel()->fetchProgress(frame->resultModel()->rowCount());
+        QVERIFY(!frame->fetchingForm());
+        QVERIFY(fetchingBoxes().isEmpty());
+        // Nothing modal is left over the window: it takes the keyboard again.
+        QVERIFY(!QApplication::activeModalWidget());
+        frame->grid()->setFocus();
+        QTest::keyClick(frame->grid(), Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(frame->currentSourceRow(), 0);
     }
 
     void longFetchShowsProgressAndCancels()

@@ -6,9 +6,15 @@
 #include "data/ExportError.h"
 #include "data/ExportPatterns.h"
 #include "data/THexIniFile.h"
+#include "data/CompactRow.h"
+#include "data/ExportFiles.h"
+#include "data/ExportRows.h"
 #include "data/TVExportStream.h"
+#include "fb/SqlDate.h"
 
 #include <QBuffer>
+#include <cmath>
+#include <sys/stat.h>
 
 using data::TASCIIExportType;
 using data::TVASCIIExport;
@@ -100,33 +106,45 @@ private slots:
     void userFormats_data()
     {
         QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<bool>("exact");
         QTest::addColumn<QStringList>("userFormats");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("expected");
         const QLocale us(QLocale::English, QLocale::UnitedStates);
         const QLocale german(QLocale::German, QLocale::Germany);
-        QTest::newRow("float") << us << QStringList{"PRICE = 0.000"} << "PRICE" << "12.500";
-        QTest::newRow("float, German") << german << QStringList{"PRICE = 0.000"} << "PRICE" << "12,500";
-        QTest::newRow("string untouched") << us << QStringList{"NAME = 0.000"} << "NAME" << "Smith; \"Jo\"";
-        QTest::newRow("first matching line") << us << QStringList{"X=0", "price=0.0", "PRICE=0.00"} << "PRICE" << "12.5";
-        QTest::newRow("line without equals") << us << QStringList{"PRICE 0.000"} << "PRICE" << "12.50";
-        QTest::newRow("exact number") << us << QStringList{"AMOUNT=#,##0.000"} << "AMOUNT" << "1,234.568";
-        QTest::newRow("integer") << us << QStringList{"ID=000"} << "ID" << "001";
-        QTest::newRow("date") << german << QStringList{"BORN=dd/mm/yy"} << "BORN" << "14.12.26";
-        QTest::newRow("boolean as number") << us << QStringList{"FLAG=0"} << "FLAG" << "1";
-        QTest::newRow("no format: integer") << german << QStringList{} << "ID" << "1";
-        QTest::newRow("no format: big integer") << us << QStringList{} << "BIG" << "4611686018427387904";
-        QTest::newRow("no format: exact") << german << QStringList{} << "AMOUNT" << "1.234,57";
-        QTest::newRow("no format: boolean") << us << QStringList{} << "FLAG" << "True";
+        QTest::newRow("float") << us << false << QStringList{"PRICE = 0.000"} << "PRICE" << "12.500";
+        QTest::newRow("float, German") << german << false << QStringList{"PRICE = 0.000"} << "PRICE" << "12,500";
+        QTest::newRow("string untouched") << us << false << QStringList{"NAME = 0.000"} << "NAME" << "Smith; \"Jo\"";
+        QTest::newRow("first matching line") << us << false << QStringList{"X=0", "price=0.0", "PRICE=0.00"} << "PRICE" << "12.5";
+        QTest::newRow("line without equals") << us << false << QStringList{"PRICE 0.000"} << "PRICE" << "12.50";
+        QTest::newRow("exact number") << us << false << QStringList{"AMOUNT=#,##0.000"} << "AMOUNT" << "1,234.568";
+        QTest::newRow("integer") << us << false << QStringList{"ID=000"} << "ID" << "001";
+        QTest::newRow("date") << german << false << QStringList{"BORN=dd/mm/yy"} << "BORN" << "14.12.26";
+        QTest::newRow("boolean as number") << us << false << QStringList{"FLAG=0"} << "FLAG" << "1";
+        QTest::newRow("no format: integer") << german << false << QStringList{} << "ID" << "1";
+        QTest::newRow("no format: big integer") << us << false << QStringList{} << "BIG" << "4611686018427387904";
+        QTest::newRow("no format: exact") << german << false << QStringList{} << "AMOUNT" << "1.234,57";
+        QTest::newRow("no format: boolean") << us << false << QStringList{} << "FLAG" << "True";
+        // Files for other programs: every digit, "." and no grouping, whatever the locale; a
+        // user's own format still applies.
+        QTest::newRow("exact: float") << german << true << QStringList{} << "PRICE" << "12.5";
+        QTest::newRow("exact: exact number in its scale") << german << true << QStringList{} << "AMOUNT" << "1234.5678";
+        QTest::newRow("exact: integer") << us << true << QStringList{} << "ID" << "1";
+        QTest::newRow("exact: date, German") << german << true << QStringList{} << "BORN" << "14.12.2026";
+        QTest::newRow("exact: date, US") << us << true << QStringList{} << "BORN" << "12/14/2026";
+        QTest::newRow("exact: date, C locale") << QLocale::c() << true << QStringList{} << "BORN" << "2026-12-14";
+        QTest::newRow("exact: a user's format") << german << true << QStringList{"PRICE = 0.000"} << "PRICE" << "12,500";
     }
     void userFormats()
     {
         QFETCH(QLocale, locale);
+        QFETCH(bool, exact);
         QFETCH(QStringList, userFormats);
         QFETCH(QString, field);
         QFETCH(QString, expected);
         auto dataset = customers();
         TVASCIIExport writer;
+        writer.Formats().SetStyle(exact ? data::TFormatStyle::Exact : data::TFormatStyle::Display);
         writer.Formats().SetLocale(locale);
         writer.UserFormats() = userFormats;
         dataset->First();
@@ -299,13 +317,13 @@ private slots:
         QTest::addColumn<bool>("quoteStrings");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("semicolon, quoted strings") << QChar(';') << true
-            << QStringList{"ID;NAME;\"Price; net\"", "1;\"Smith; \"\"Jo\"\"\";12.50", "1,234;\"a,b\";-0.25", ";\"\";"};
+            << QStringList{"ID;NAME;\"Price; net\"", "1;\"Smith; \"\"Jo\"\"\";12.5", "1234;\"a,b\";-0.25", ";\"\";"};
         QTest::newRow("comma, quoted strings") << QChar(',') << true
-            << QStringList{"ID,NAME,Price; net", "1,\"Smith; \"\"Jo\"\"\",12.50", "\"1,234\",\"a,b\",-0.25", ",\"\","};
+            << QStringList{"ID,NAME,Price; net", "1,\"Smith; \"\"Jo\"\"\",12.5", "1234,\"a,b\",-0.25", ",\"\","};
         QTest::newRow("comma, bare strings") << QChar(',') << false
-            << QStringList{"ID,NAME,Price; net", "1,\"Smith; \"\"Jo\"\"\",12.50", "\"1,234\",\"a,b\",-0.25", ",,"};
+            << QStringList{"ID,NAME,Price; net", "1,\"Smith; \"\"Jo\"\"\",12.5", "1234,\"a,b\",-0.25", ",,"};
         QTest::newRow("semicolon, bare strings") << QChar(';') << false
-            << QStringList{"ID;NAME;\"Price; net\"", "1;\"Smith; \"\"Jo\"\"\";12.50", "1,234;a,b;-0.25", ";;"};
+            << QStringList{"ID;NAME;\"Price; net\"", "1;\"Smith; \"\"Jo\"\"\";12.5", "1234;a,b;-0.25", ";;"};
     }
     void csvQuoting()
     {
@@ -336,7 +354,7 @@ private slots:
         QTest::newRow("measured, spacing 3") << true << 3 << QStringList{} << QStringList{"V"}
             << QStringList{"     V", "", "     a", "   abc", ""};
         QTest::newRow("explicit widths") << false << 1 << QStringList{"V=2", "N = 6", "V=x"} << QStringList{"V", "N"}
-            << QStringList{"  V      N", "", "  a      1", "abc  1,234", ""};
+            << QStringList{"  V      N", "", "  a      1", "abc   1234", ""};
         QTest::newRow("an unexported zero width still measures") << false << 1 << QStringList{"V=1"} << QStringList{"V"}
             << QStringList{"   V", "", "   a", " abc", ""};
     }
@@ -424,15 +442,33 @@ private slots:
             writer.OnRecordFetched = stopAt;
         else
             writer.OnRecordExported = stopAt;
+        // On a device the stopped export ends with its trailer.
+        QBuffer device;
+        QVERIFY(device.open(QIODevice::ReadWrite));
+        writer.SetOutputDevice(&device);
+        QVERIFY(writer.Execute());
+        QVERIFY(writer.Stopped());
+        QCOMPARE(run.events, QStringList{"stop"});
+        QVERIFY(matchesGolden(device.data(), golden));
+        // Into a file it leaves the old file as it was, and nothing beside it.
+        writer.SetOutputDevice(nullptr);
+        {
+            QFile old(run.path);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        }
+        run.events.clear();
         QVERIFY(writer.Execute());
         QCOMPARE(run.events, QStringList{"stop"});
-        QVERIFY(matchesGolden(run.bytes(), golden));
+        QCOMPARE(run.bytes(), QByteArray("old"));
+        QCOMPARE(QDir(run.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});
         // The request is cleared: the same writer runs the next export to its end.
         run.events.clear();
         writer.OnRecordFetched = nullptr;
         writer.OnRecordExported = nullptr;
         QVERIFY(writer.Execute());
+        QVERIFY(!writer.Stopped());
         QCOMPARE(run.events, QStringList{"end"});
+        QVERIFY(run.bytes() != QByteArray("old"));
     }
 
     void exportTextHandlerSeesEveryCell()
@@ -444,7 +480,7 @@ private slots:
             text = field.FieldName() + QLatin1Char(':') + text;
         };
         QVERIFY(writer.Execute());
-        QCOMPARE(run.lines(), (QStringList{"ID;NAME", "ID:1;NAME:\"Smith; \"\"Jo\"\"\"", "ID:1,234;NAME:\"a,b\"", "ID:;NAME:\"\""}));
+        QCOMPARE(run.lines(), (QStringList{"ID;NAME", "ID:1;NAME:\"Smith; \"\"Jo\"\"\"", "ID:1234;NAME:\"a,b\"", "ID:;NAME:\"\""}));
     }
 
     void failedWriteIsReportedWithTheFileName()
@@ -454,10 +490,22 @@ private slots:
         auto dataset = customers();
         TVASCIIExport writer;
         writer.SetDataset(dataset.get());
-        writer.SetFileName(QStringLiteral("/dev/full"));
         writer.SetExportType(TASCIIExportType::etCSV);
         bool ended = false;
         writer.OnEndExport = [&ended] { ended = true; };
+        // A device is never replaced by a file written beside it.
+        writer.SetFileName(QStringLiteral("/dev/full"));
+        try {
+            writer.Execute();
+            QFAIL("a device was taken for a file");
+        } catch (const data::ExportError& error) {
+            QVERIFY2(error.message().contains(QStringLiteral("/dev/full")), qPrintable(error.message()));
+        }
+        QVERIFY(QFileInfo(QStringLiteral("/dev/full")).exists() && !QFileInfo(QStringLiteral("/dev/full")).isFile());
+        // A write that fails names the output.
+        QFile full(QStringLiteral("/dev/full"));
+        QVERIFY(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        writer.SetOutputDevice(&full);
         try {
             writer.Execute();
             QFAIL("the failed write was not reported");
@@ -465,6 +513,184 @@ private slots:
             QVERIFY2(error.message().contains(QStringLiteral("/dev/full")), qPrintable(error.message()));
         }
         QVERIFY(!ended);
+    }
+
+    // Files for other programs: the texts readers take back as the same values.
+    void exactTexts_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("-0.0 keeps its sign") << QVariant(-0.0) << int(TFieldType::ftFloat) << "-0";
+        QTest::newRow("1e-307") << QVariant(1e-307) << int(TFieldType::ftFloat) << "1e-307";
+        QTest::newRow("subnormal") << QVariant(5e-324) << int(TFieldType::ftFloat) << "5e-324";
+        QTest::newRow("a third") << QVariant(1.0 / 3) << int(TFieldType::ftFloat) << "0.3333333333333333";
+        QTest::newRow("exact, own scale") << QVariant(QStringLiteral("99999999999999.9999")) << int(TFieldType::ftBCD) << "99999999999999.9999";
+        QTest::newRow("exact, tiny") << QVariant(QStringLiteral("-0.0001")) << int(TFieldType::ftBCD) << "-0.0001";
+        QTest::newRow("BIGINT min") << QVariant(std::numeric_limits<qint64>::min()) << int(TFieldType::ftLargeint) << "-9223372036854775808";
+    }
+    void exactTexts()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, type);
+        QFETCH(QString, text);
+        QCOMPARE(data::TVExport::ExactNumberText(TFieldType(type), value), text);
+    }
+
+    void dataDatePatterns_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("date");
+        // Day, month and year as numbers with a separator: the locale's order, four-digit years.
+        QTest::newRow("US") << QLocale(QLocale::English, QLocale::UnitedStates) << "mm/dd/yyyy" << "02/29/2024";
+        QTest::newRow("British") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "dd/mm/yyyy" << "29/02/2024";
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "dd.mm.yyyy" << "29.02.2024";
+        QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia) << "dd.mm.yyyy" << "29.02.2024";
+        // No usable separator (the C locale writes the month's name): ISO 8601.
+        QTest::newRow("C") << QLocale::c() << "yyyy-mm-dd" << "2024-02-29";
+    }
+    void dataDatePatterns()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, pattern);
+        QFETCH(QString, date);
+        QCOMPARE(data::DataDatePattern(locale), pattern);
+        QCOMPARE(data::FormatDatePattern(pattern, QDateTime(QDate(2024, 2, 29), QTime(0, 0), Qt::UTC), locale), date);
+        QCOMPARE(data::FormatDatePattern(pattern, QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC), locale).count(QLatin1String("0001")), 1);
+    }
+
+    void exactTimes()
+    {
+        QCOMPARE(data::ExactTimeText(9, 5, 0, 0), QStringLiteral("09:05:00"));
+        QCOMPARE(data::ExactTimeText(23, 59, 59, 9999), QStringLiteral("23:59:59.9999"));
+        QCOMPARE(data::ExactTimeText(0, 0, 0, 1), QStringLiteral("00:00:00.0001"));
+        QCOMPARE(data::ExactTimeText(12, 0, 0, 5000), QStringLiteral("12:00:00.5"));
+    }
+
+    // A timestamp before 17 November 1858 (a negative day number) keeps its day and time.
+    void timestampsBeforeTheEpoch()
+    {
+        fb::ColumnInfo column;
+        column.sqlType = SQL_TIMESTAMP;
+        for (const QDate date : {QDate(1, 1, 1), QDate(1858, 11, 16), QDate(1858, 11, 17), QDate(9999, 12, 31)}) {
+            const qint64 key = qint64(fb::SqlDate::encodeDate(date)) * 864000000LL + 1;
+            const QDateTime stamp = data::SortKeyDateTime(QVariant(key), column);
+            QCOMPARE(stamp.date(), date);
+            QCOMPARE(stamp.time(), QTime(0, 0));
+        }
+    }
+
+    // The grid's order over rows in sorted runs merged from temporary files: ties keep the
+    // rows' order, NULL first; First 10 counts in the final order, conditions before.
+    void gridOrderMergesRuns_data()
+    {
+        QTest::addColumn<bool>("ascending");
+        QTest::addColumn<QList<data::FilterData>>("filters");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::newRow("ascending") << true << QList<data::FilterData>{} << QList<int>{3, 7, 11, 10, 1, 4, 2, 6, 0, 5, 8, 9};
+        QTest::newRow("descending") << false << QList<data::FilterData>{} << QList<int>{0, 5, 8, 9, 2, 6, 1, 4, 10, 3, 7, 11};
+        data::FilterData firstThree{.kind = data::FilterKind::FirstTen, .fieldName = QStringLiteral("ID")};
+        data::FilterData notEight{.kind = data::FilterKind::Condition, .operation1 = data::FilterOperation::NotEquals,
+                                  .value1 = QStringLiteral("8"), .fieldName = QStringLiteral("ID")};
+        QTest::newRow("a condition, then First 10") << false << QList<data::FilterData>{notEight, firstThree}
+                                                    << QList<int>{0, 5, 9, 2, 6, 1, 4, 10, 3, 7};
+    }
+    void gridOrderMergesRuns()
+    {
+        QFETCH(bool, ascending);
+        QFETCH(QList<data::FilterData>, filters);
+        QFETCH(QList<int>, ids);
+        // Rows ID, KEY; KEY NULL for ids 3, 7 and 11.
+        fb::ColumnInfo id;
+        id.sqlType = SQL_LONG;
+        id.length = 4;
+        fb::ColumnInfo key = id;
+        const data::ResultColumns columns{id, key};
+        const QList<std::optional<int>> keys{40, 20, 30, std::nullopt, 20, 40, 30, std::nullopt, 40, 40, 10, std::nullopt};
+        struct Rows : data::ExportRowSource {
+            QList<data::ExportRow> rows;
+            int next = 0;
+            bool Next(data::ExportRow& row) override
+            {
+                if (next >= rows.size())
+                    return false;
+                row = rows[next++];
+                return true;
+            }
+        };
+        auto source = std::make_unique<Rows>();
+        for (int n = 0; n < keys.size(); ++n) {
+            const qint32 idValue = n;
+            const qint32 keyValue = keys[n].value_or(0);
+            data::RawValues values{QByteArrayView(reinterpret_cast<const char*>(&idValue), 4),
+                                   keys[n] ? std::optional(QByteArrayView(reinterpret_cast<const char*>(&keyValue), 4)) : std::nullopt};
+            source->rows.append({data::JoinCompactRow(values, columns), {}});
+        }
+        data::ExportQuery query;
+        query.columns = columns;
+        query.shownColumns = 2;
+        query.sortColumn = 1;
+        query.sortAscending = ascending;
+        query.filters = filters;
+        for (int i = 0; i < filters.size(); ++i)
+            query.filterColumns << 0;
+        // One row a run: every row goes through a temporary file and the merge.
+        data::GridOrderedRows ordered(std::move(source), query, {}, 1);
+        QList<int> order;
+        data::ExportRow row;
+        while (ordered.Next(row))
+            order << int(data::ValueDecoder().value(*data::SplitCompactRow(row.row, columns)[0], id).toLongLong());
+        QCOMPARE(order, ids);
+        QCOMPARE(ordered.RowsRead(), 12);
+    }
+
+    // An export's files go in place together, only when complete; a link is followed; a device
+    // or a folder is never replaced.
+    void exportFilesCommitTogether()
+    {
+        QTemporaryDir dir;
+        const QString table = dir.filePath(QStringLiteral("t.dbf"));
+        const QString memo = dir.filePath(QStringLiteral("t.fpt"));
+        {
+            QFile old(table);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old table") == 9);
+        }
+        {
+            data::ExportFiles files;
+            files.Create(table).write("new table");
+            files.Create(memo).write("new memo");
+            // Discarded: the old table stays, no memo, nothing beside them.
+        }
+        QCOMPARE(readAll(table), QByteArray("old table"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"t.dbf"});
+        {
+            data::ExportFiles files;
+            files.Create(table).write("new table");
+            files.Create(memo).write("new memo");
+            files.Commit();
+        }
+        QCOMPARE(readAll(table), QByteArray("new table"));
+        QCOMPARE(readAll(memo), QByteArray("new memo"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"t.dbf", "t.fpt"}));
+        // Through a link: the file it names is replaced, the link stays a link.
+        const QString link = dir.filePath(QStringLiteral("link.dbf"));
+        QVERIFY(QFile::link(table, link));
+        {
+            data::ExportFiles files;
+            files.Create(link).write("through the link");
+            files.Commit();
+        }
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readAll(table), QByteArray("through the link"));
+        // A device, a pipe or a folder is refused before anything is written.
+        const QString pipe = dir.filePath(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        for (const QString& refused : {pipe, dir.path(), dir.filePath(QStringLiteral("missing/x.csv"))}) {
+            data::ExportFiles files;
+            QVERIFY_THROWS_EXCEPTION(data::ExportError, files.Create(refused));
+        }
+        QVERIFY(!QFileInfo(pipe).isFile());
     }
 
     void codePages()
@@ -494,7 +720,7 @@ private slots:
         writer.SetExportType(TASCIIExportType::etSYLK);
         writer.ExportedFields() = QStringList{"ID"};
         QVERIFY(writer.Execute());
-        QCOMPARE(buffer.data(), QByteArray("ID;PVASCIIEXPORT\r\nC;X1;Y1;K\"ID\"\r\nC;X1;Y2;K\"1\"\r\nC;X1;Y3;K\"1,234\"\r\n"
+        QCOMPARE(buffer.data(), QByteArray("ID;PVASCIIEXPORT\r\nC;X1;Y1;K\"ID\"\r\nC;X1;Y2;K\"1\"\r\nC;X1;Y3;K\"1234\"\r\n"
                                            "C;X1;Y4;K\"\"\r\nE\r\n"));
     }
 
@@ -536,7 +762,9 @@ private slots:
             content[i] = char('a' + (i * 7 + i / 251) % 26);
         const QByteArray inserted("<inserted>");
         {
-            data::TVExportStream stream(path);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+            data::TVExportStream stream(file, path);
             stream.WriteBytes(content);
             stream.InsertAt(position, inserted);
             QCOMPARE(stream.Position(), content.size() + inserted.size());

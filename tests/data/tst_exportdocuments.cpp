@@ -10,6 +10,7 @@
 #include "data/TVRTFExport.h"
 
 #include <QFileInfo>
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -370,13 +371,18 @@ private slots:
             if (record == 3)
                 writer.Stop();
         };
+        // A stopped split export leaves none of its pages, nor their style sheet or index.
         QVERIFY(writer.Execute());
         QCOMPARE(target.events, QStringList{"stop"});
+        QCOMPARE(QDir(target.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        // Run to its end, the pages and the index come together.
+        writer.OnRecordExported = nullptr;
+        QVERIFY(writer.Execute());
+        QCOMPARE(QDir(target.dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"name.html", "name01.html", "name02.html", "name03.html"}));
         const QString page = target.text(QStringLiteral("name02.html"));
-        QCOMPARE(count(page, QStringLiteral("<td class=\"Tr")), 2);
+        QCOMPARE(count(page, QStringLiteral("<td class=\"Tr")), 4); // two records of two fields
         QVERIFY(page.endsWith(QStringLiteral("</Table>\r\n<br>\r\n</BODY>\r\n</HTML>\r\n")));
-        QVERIFY(!QFile::exists(target.dir.filePath(QStringLiteral("name03.html"))));
-        QVERIFY(!QFile::exists(target.path));
     }
 
     void htmlTemplates_data()
@@ -514,9 +520,15 @@ private slots:
         writer.Footer() = QStringList{QStringLiteral("Footer")};
         if (golden == u"width.rtf")
             writer.ColumnsWidth() = QStringList{QStringLiteral(" id = 10"), QStringLiteral("NAME=x")};
-        if (golden == u"stop.rtf")
+        // A stopped document is written whole on a device (into a file it is not written).
+        QFile device(target.path);
+        if (golden == u"stop.rtf") {
             writer.OnRecordExported = [&writer](qint64) { writer.Stop(); };
+            QVERIFY(device.open(QIODevice::ReadWrite | QIODevice::Truncate));
+            writer.SetOutputDevice(&device);
+        }
         QVERIFY(writer.Execute());
+        device.close();
         QCOMPARE(target.events, QStringList{golden == u"stop.rtf" ? "stop" : "end"});
         QVERIFY(matchesGolden(target.goldenBytes(), QStringLiteral("rtf-") + golden));
         const QString text = target.text();
@@ -643,8 +655,16 @@ sys.stdout.buffer.write('\x1f'.join(p.out).encode('utf-8'))
         QTest::newRow("backslash") << "C:\\x" << "C:\\textbackslash{}x";
         QTest::newRow("accents are not made") << "^a~b" << "\\textasciicircum{}a\\textasciitilde{}b";
         QTest::newRow("the rest") << "#$_{}" << "\\#\\$\\_\\{\\}";
-        QTest::newRow("line breaks become blanks") << "a\r\nb\nc" << "a b c";
-        QTest::newRow("UTF-8 text as it is") << "Zoë €" << "Zoë €";
+        QTest::newRow("no ligatures, no font's own glyphs")
+            << "<a> |\"'`--!" << "\\textless{}a\\textgreater{} \\textbar{}\\textquotedbl{}\\textquotesingle{}\\textasciigrave{}-{}-!";
+        QTest::newRow("line breaks and tabs become blanks") << "a\r\nb\nc\td" << "a b c d";
+        QTest::newRow("beyond ASCII: printed where a font has it")
+            << QStringLiteral("Zoë € Ж 😀") << QStringLiteral("Zo\\orvc{ë}{00EB} \\orvc{€}{20AC} \\orvcyr{Ж}{0416} \\orvc{😀}{1F600}");
+        QTest::newRow("control characters by their code point") << QStringLiteral("a\u0001b") << "a[U+0001]b";
+        QTest::newRow("a long run can break")
+            << QString(10, QLatin1Char('x')) + QStringLiteral(" ") + QString(17, QLatin1Char('y'))
+            << QString(8, QLatin1Char('x')) + QStringLiteral("\\hspace{0pt}xx ") + QString(8, QLatin1Char('y')) + QStringLiteral("\\hspace{0pt}")
+                   + QString(8, QLatin1Char('y')) + QStringLiteral("\\hspace{0pt}y");
     }
     void latexEscaping()
     {
@@ -699,10 +719,16 @@ sys.stdout.buffer.write('\x1f'.join(p.out).encode('utf-8'))
         } else if (golden == u"russian.tex") {
             writer.LaTeXOptions().Languages = QStringLiteral("Russian,english");
             writer.SetCodePage(QStringLiteral("windows-1251"));
-        } else if (golden == u"latex-stop.tex") {
+        }
+        // A stopped document is written whole on a device (into a file it is not written).
+        QFile device(target.path);
+        if (golden == u"latex-stop.tex") {
             writer.OnRecordExported = [&writer](qint64) { writer.Stop(); };
+            QVERIFY(device.open(QIODevice::ReadWrite | QIODevice::Truncate));
+            writer.SetOutputDevice(&device);
         }
         QVERIFY(writer.Execute());
+        device.close();
         QCOMPARE(target.events, QStringList{golden == u"latex-stop.tex" ? "stop" : "end"});
         QVERIFY(matchesGolden(readAll(target.path), golden));
     }
@@ -717,36 +743,80 @@ sys.stdout.buffer.write('\x1f'.join(p.out).encode('utf-8'))
         QVERIFY(!QFile::exists(target.path));
     }
 
-    void latexCompiles_data()
+    // pdflatex takes any text and pdftotext reads it back; a wide, long table fits its pages
+    // (landscape, a smaller font, wrapped columns, the captions again on each page).
+    void latexCompilesAnyTextAndFitsThePage_data()
     {
-        QTest::addColumn<bool>("stop");
-        QTest::newRow("complete") << false;
-        QTest::newRow("stopped") << true;
+        QTest::addColumn<int>("columns");
+        QTest::newRow("every kind of text") << 1;
+        QTest::newRow("fifteen columns, many pages") << 15;
     }
-    void latexCompiles()
+    void latexCompilesAnyTextAndFitsThePage()
     {
-        QFETCH(bool, stop);
-        if (QStandardPaths::findExecutable(QStringLiteral("pdflatex")).isEmpty())
-            QSKIP("pdflatex is not installed (texlive-latex-base)");
-        auto dataset = nameAndId({qMakePair(QStringLiteral("# $ % & \\ ^ _ { } ~"), QVariant(1)),
-                                  qMakePair(QStringLiteral("Zoë über café"), QVariant(2)),
-                                  qMakePair(QStringLiteral("line\r\nbreak"), QVariant(3))});
+        QFETCH(int, columns);
+        for (const char* tool : {"pdflatex", "pdftotext", "pdfinfo", "kpsewhich"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed (texlive-latex-base, poppler-utils)").arg(QLatin1String(tool))));
+        }
+        const QStringList hard{QStringLiteral("# $ % & \\ ^ _ { } ~ < > | \" ' ` -- !` ?`"), QStringLiteral("Zoë über café"),
+                               QStringLiteral("Привет мир"), QStringLiteral("Ωμέγα"), QStringLiteral("日本語"), QStringLiteral("😀"),
+                               QStringLiteral("ctl\u0001x"), QStringLiteral("line\r\nbreak")};
+        QList<kito::TkitoFieldDef> fields{{QStringLiteral("TEXT"), TFieldType::ftString, 200}};
+        for (int column = 1; column < columns; ++column)
+            fields.append({QStringLiteral("COLUMN_%1").arg(column), column == 1 ? TFieldType::ftFloat : TFieldType::ftString, 200});
+        kito::TkitoMemoryDataSet dataset(fields);
+        const int rows = columns == 1 ? int(hard.size()) : 150;
+        for (int row = 0; row < rows; ++row) {
+            QList<QVariant> values{columns == 1 ? hard[row] : QStringLiteral("r%1").arg(row)};
+            for (int column = 1; column < columns; ++column)
+                values << (column == 1 ? QVariant(-0.5 - row) : QVariant(QStringLiteral("r%1c%2").arg(row).arg(column)));
+            dataset.AppendRecord(values);
+        }
+        dataset.Open();
         TVLaTeXExport writer;
-        Target target(writer, *dataset, QStringLiteral("out.tex"));
-        writer.Captions() = QStringList{QStringLiteral("NAME=Name & ~")};
-        if (stop)
-            writer.OnRecordExported = [&writer](qint64 record) {
-                if (record == 2)
-                    writer.Stop();
-            };
+        Target target(writer, dataset, QStringLiteral("out.tex"));
+        writer.Captions() = QStringList{QStringLiteral("TEXT=Name & ~")};
         QVERIFY(writer.Execute());
         QProcess latex;
         latex.setWorkingDirectory(target.dir.path());
-        latex.start(QStringLiteral("pdflatex"), {QStringLiteral("-interaction=nonstopmode"), QStringLiteral("-halt-on-error"),
-                                                 target.path});
+        latex.start(QStringLiteral("pdflatex"), {QStringLiteral("-interaction=nonstopmode"), QStringLiteral("-halt-on-error"), target.path});
         QVERIFY(latex.waitForFinished(180000));
         QVERIFY2(latex.exitCode() == 0, latex.readAllStandardOutput().right(3000).constData());
-        QVERIFY(QFile::exists(target.dir.filePath(QStringLiteral("out.pdf"))));
+        const QString pdf = target.dir.filePath(QStringLiteral("out.pdf"));
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished(60000));
+        const QString pages = QString::fromUtf8(info.readAllStandardOutput());
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(60000));
+        const QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'));
+        if (columns > 1) {
+            QVERIFY2(pages.contains(QStringLiteral("841.89 x 595.276")), qPrintable(pages)); // A4 landscape
+            QVERIFY2(!pages.contains(QStringLiteral("Pages:          1\n")), qPrintable(pages));
+            // Every row is there, the last too, and the captions head every page.
+            QVERIFY(lines.contains(QStringLiteral("r149c14")));
+            QVERIFY(lines.contains(QStringLiteral("-149.50"))); // a document keeps the display format
+            QVERIFY(lines.filter(QStringLiteral("Name")).size() > 1);
+            // Narrow columns wrap their text instead of running into the next.
+            QVERIFY(!lines.contains(QStringLiteral("COLUMN_13COLUMN_14")) && !lines.join(QString()).contains(QStringLiteral("COLUMN_13COLUMN_14")));
+            return;
+        }
+        QVERIFY2(pages.contains(QStringLiteral("595.276 x 841.89")), qPrintable(pages)); // A4 portrait
+        QVERIFY2(lines.contains(QStringLiteral("Name & ~")), qPrintable(lines.join(QLatin1Char('|'))));
+        for (const QString& value : {hard[0], hard[1], QStringLiteral("ctl[U+0001]x"), QStringLiteral("line break")})
+            QVERIFY2(lines.contains(value), qPrintable(value + QStringLiteral(" in ") + lines.join(QLatin1Char('|'))));
+        // Cyrillic prints where the installation has its fonts; otherwise its code points do.
+        QProcess which;
+        which.start(QStringLiteral("kpsewhich"), {QStringLiteral("t2aenc.def")});
+        QVERIFY(which.waitForFinished(60000));
+        const bool cyrillic = !which.readAllStandardOutput().trimmed().isEmpty();
+        QVERIFY2(lines.contains(cyrillic ? hard[2] : QStringLiteral("[U+041F][U+0440][U+0438][U+0432][U+0435][U+0442] [U+043C][U+0438][U+0440]")),
+                 qPrintable(lines.join(QLatin1Char('|'))));
+        // Greek, CJK and emoji: the character or its code point, never a failed run.
+        QVERIFY(lines.contains(hard[3]) || lines.contains(QStringLiteral("[U+03A9][U+03BC][U+03AD][U+03B3][U+03B1]")));
+        QVERIFY(lines.contains(hard[4]) || lines.contains(QStringLiteral("[U+65E5][U+672C][U+8A9E]")));
+        QVERIFY(lines.contains(hard[5]) || lines.contains(QStringLiteral("[U+1F600]")));
     }
 };
 

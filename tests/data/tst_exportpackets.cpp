@@ -3,12 +3,15 @@
 // records, golden files, well-formed XML for awkward names and values, the clipboard text of
 // both layouts, stops, and the sheet's row limit.
 #include "ExportFixture.h"
+#include "XlsReader.h"
 #include "data/ExportError.h"
 #include "data/TVClipboardExport.h"
 #include "data/TVDBFExport.h"
 #include "data/TVExcelExport.h"
 #include "data/TVXMLExport.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtEndian>
@@ -18,59 +21,6 @@ using namespace data;
 using namespace exportfixture;
 
 namespace {
-
-struct XlsRecord {
-    int type = 0;
-    QByteArray data;
-
-    int word(int offset) const { return qFromLittleEndian<quint16>(data.constData() + offset); }
-    int row() const { return word(0); }
-    int column() const { return word(2); }
-    int style() const { return quint8(data[4]) - 64; }
-    double number() const
-    {
-        double value = 0;
-        std::memcpy(&value, data.constData() + 7, 8);
-        return qFromLittleEndian(value);
-    }
-    // The text of a LABEL or of a length-prefixed record starting at `offset`.
-    QByteArray text(int offset = 7) const { return data.mid(offset + 1, quint8(data[offset])); }
-};
-
-// The records of a BIFF file; an empty list when a length runs past the end.
-QList<XlsRecord> xlsRecords(const QByteArray& bytes)
-{
-    QList<XlsRecord> records;
-    qsizetype at = 0;
-    while (at + 4 <= bytes.size()) {
-        const int type = qFromLittleEndian<quint16>(bytes.constData() + at);
-        const int length = qFromLittleEndian<quint16>(bytes.constData() + at + 2);
-        if (at + 4 + length > bytes.size())
-            return {};
-        records.append({type, bytes.mid(at + 4, length)});
-        at += 4 + length;
-    }
-    return at == bytes.size() ? records : QList<XlsRecord>{};
-}
-
-QList<XlsRecord> ofType(const QList<XlsRecord>& records, int type)
-{
-    QList<XlsRecord> found;
-    for (const XlsRecord& record : records) {
-        if (record.type == type)
-            found << record;
-    }
-    return found;
-}
-
-const XlsRecord* cellAt(const QList<XlsRecord>& records, int row, int column)
-{
-    for (const XlsRecord& record : records) {
-        if (record.type >= 2 && record.type <= 4 && record.row() == row && record.column() == column)
-            return &record;
-    }
-    return nullptr;
-}
 
 // ID (integer), NAME (string 30), PRICE (float), MADE (date).
 std::unique_ptr<kito::TkitoMemoryDataSet> products(const QList<QList<QVariant>>& rows)
@@ -159,75 +109,57 @@ private slots:
         QCOMPARE(writer.ExcelOptions().RowHeaderFontColor(), TExcelColor::eclRed);
         QVERIFY(writer.Execute());
         QCOMPARE(output.events, QStringList{"end"});
-        const QList<XlsRecord> records = xlsRecords(output.bytes());
-        QVERIFY(!records.isEmpty());
-        QCOMPARE(records.first().type, 0x0009);
-        QCOMPARE(records.first().data, QByteArray("\x00\x00\x10\x00", 4));
-        QCOMPARE(records[1].type, 0x0042);
-        QCOMPARE(records[1].word(0), 1252);
-        QCOMPARE(records.last().type, 0x000A);
+        const xlsreader::Book book = xlsreader::read(output.bytes());
+        QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+        QCOMPARE(book.globals.first().type, 0x0809);
+        QCOMPARE(book.globals.first().word(0), 0x0600);
+        QCOMPARE(book.globals.first().word(2), 0x0005);
+        QCOMPARE(book.ofType(0x0042, false).first().word(0), 1200); // UTF-16
+        QCOMPARE(book.sheet.first().word(2), 0x0010);
+        QCOMPARE(qint64(book.ofType(0x0085, false).first().dword(0)), book.sheetOffset);
 
-        // Types in file order, cells and widths folded.
-        QList<int> order;
-        for (const XlsRecord& record : records) {
-            const int type = record.type >= 2 && record.type <= 4 ? 2 : record.type;
-            if (order.isEmpty() || order.last() != type)
-                order << type;
-        }
-        QCOMPARE(order, (QList<int>{0x0009, 0x0042, 0x0200, 0x0031, 0x0015, 0x001E, 0x0043, 2, 0x0024, 0x000A}));
-
-        const QList<XlsRecord> fonts = ofType(records, 0x0031);
-        QCOMPARE(fonts.size(), 3);
+        // Fonts 0 to 3; the header font bold and red.
+        const QList<xlsreader::Record> fonts = book.ofType(0x0031, false);
+        QCOMPARE(fonts.size(), 4);
         QCOMPARE(fonts[2].word(0), 200);
-        QCOMPARE(fonts[2].word(2), 1);
-        QCOMPARE(fonts[2].text(4), QByteArray("Arial"));
+        QCOMPARE(fonts[2].word(4), 10); // red in the palette
+        QCOMPARE(fonts[2].word(6), 700);
 
-        // General, the two user formats in line order, the six kinds, the header colour.
-        QByteArrayList formats;
-        for (const XlsRecord& record : ofType(records, 0x001E))
-            formats << record.text(0);
-        QCOMPARE(formats, (QByteArrayList{"General", "0.000", "@", "#,###,##0", "#,###,##0.00", "yyyy-mm-dd", "h:mm AM/PM",
-                                          "yyyy-mm-dd \"at\" hh:mm", writer.Formats().CurrencyFormat().toLatin1(),
-                                          "[Red]General"}));
-        const QList<XlsRecord> styles = ofType(records, 0x0043);
-        QCOMPARE(styles.size(), 11);
-        QCOMPARE(styles[0].data, QByteArray("\x01\x00\x40\x00", 4));
-        QCOMPARE(styles[1].data, QByteArray("\x02\x00\x40\x00", 4));
-        QCOMPARE(styles[2].data, QByteArray("\x01\x00\x41\x00", 4)); // PRICE's 0.000
-        QCOMPARE(styles[4].data, QByteArray("\x01\x00\x43\x00", 4)); // integers
-        QCOMPARE(styles[10].data, QByteArray("\x02\x00\x49\x00", 4)); // red header
+        // The six kinds, then the user formats in line order.
+        QStringList formats;
+        for (const xlsreader::Record& record : book.ofType(0x041E, false))
+            formats << QString::fromUtf16(reinterpret_cast<const char16_t*>(record.data.constData() + 5), record.word(2));
+        QCOMPARE(formats, (QStringList{"0", "General", "yyyy-mm-dd", "h:mm AM/PM", "yyyy-mm-dd \"at\" hh:mm", "General",
+                                       "0.000", "@"}));
 
-        // Two header lines: captions on row 2 in style U+8, data from row 3.
-        QCOMPARE(cellAt(records, 0, 0)->text(), QByteArray("first"));
-        QCOMPARE(cellAt(records, 1, 0)->text(), QByteArray("second"));
-        QCOMPARE(cellAt(records, 2, 1)->text(), QByteArray("NAME"));
-        QCOMPARE(cellAt(records, 2, 1)->style(), 10);
-        const XlsRecord* small = cellAt(records, 3, 0);
-        QCOMPARE(small->type, 2);
-        QCOMPARE(small->style(), 4);
-        QCOMPARE(small->word(7), 65535);
-        for (const auto& [row, value] : {std::pair{4, 70000.0}, std::pair{5, -1.0}}) {
-            const XlsRecord* number = cellAt(records, row, 0);
-            QCOMPARE(number->type, 3);
-            QCOMPARE(number->style(), 0);
+        // Two header lines: captions on row 2 in the header style, data from row 3.
+        QCOMPARE(book.text(0, 0), QStringLiteral("first"));
+        QCOMPARE(book.text(1, 0), QStringLiteral("second"));
+        QCOMPARE(book.text(2, 1), QStringLiteral("NAME"));
+        QCOMPARE(book.cell(2, 1)->style(), 17);
+        for (const auto& [row, value] : {std::pair{3, 65535.0}, std::pair{4, 70000.0}, std::pair{5, -1.0}}) {
+            const xlsreader::Record* number = book.cell(row, 0);
+            QCOMPARE(number->type, 0x0203);
+            QCOMPARE(number->style(), 18); // the integer format
             QCOMPARE(number->number(), value);
         }
-        QCOMPARE(cellAt(records, 3, 1)->style(), 3); // NAME's user format
-        QCOMPARE(cellAt(records, 3, 2)->number(), 12.5);
-        QCOMPARE(cellAt(records, 3, 2)->style(), 2);
-        QCOMPARE(cellAt(records, 3, 3)->number(), 36526.0);
-        QCOMPARE(cellAt(records, 3, 3)->style(), 6);
-        QCOMPARE(cellAt(records, 5, 3)->number(), 1.0);
-        const XlsRecord* nullDate = cellAt(records, 4, 3);
-        QCOMPARE(nullDate->type, 4);
-        QCOMPARE(nullDate->text(), QByteArray());
-        QCOMPARE(nullDate->style(), 0);
+        QCOMPARE(book.cell(3, 1)->style(), 18 + 7); // NAME's user format
+        QCOMPARE(book.cell(3, 2)->number(), 12.5);
+        QCOMPARE(book.cell(3, 2)->style(), 18 + 6); // PRICE's 0.000
+        QCOMPARE(book.cell(3, 3)->number(), 36526.0);
+        QCOMPARE(book.cell(3, 3)->style(), 18 + 2);
+        // Before 1 March 1900 a sheet's serials are not the calendar's: the date is text.
+        QCOMPARE(book.text(5, 3), QStringLiteral("1899-12-31"));
+        // NULL leaves the cell empty.
+        QVERIFY(!book.cell(4, 3));
+        QVERIFY(!book.cell(5, 1));
+        QCOMPARE(book.ofType(0x0200, true).first().dword(4), 6u);
 
         // Widths: NAME from its size, the others from their captions, at least 12.
-        const QList<XlsRecord> widths = ofType(records, 0x0024);
+        const QList<xlsreader::Record> widths = book.ofType(0x007D, true);
         QCOMPARE(widths.size(), 4);
-        QCOMPARE(widths[1].data, QByteArray("\x01\x01\x00\x1e", 4));
-        QCOMPARE(widths[0].word(2), 12 * 256);
+        QCOMPARE(widths[1].word(4), 30 * 256);
+        QCOMPARE(widths[0].word(4), 12 * 256);
     }
 
     void excelNoUserFormatsAndPageTexts()
@@ -240,16 +172,15 @@ private slots:
         writer.ColumnsWidth() = QStringList{QStringLiteral(" id = 7"), QStringLiteral("NAME=wide"), QStringLiteral("PRICE")};
         writer.SetColHeaders(false);
         QVERIFY(writer.Execute());
-        const QList<XlsRecord> records = xlsRecords(output.bytes());
-        QVERIFY(!records.isEmpty());
-        QCOMPARE(ofType(records, 0x0014).first().text(0), QByteArray(255, 'h'));
-        QVERIFY(ofType(records, 0x0015).isEmpty());
-        QCOMPARE(ofType(records, 0x0043).size(), 8);
-        QCOMPARE(cellAt(records, 0, 0)->style(), 2);
-        QCOMPARE(cellAt(records, 0, 0)->word(7), 1);
-        const QList<XlsRecord> widths = ofType(records, 0x0024);
-        QCOMPARE(widths[0].word(2), 7 * 256);
-        QCOMPARE(widths[1].word(2), 30 * 256);
+        const xlsreader::Book book = xlsreader::read(output.bytes());
+        QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+        QCOMPARE(book.ofType(0x0014, true).first().word(0), 255);
+        QVERIFY(book.ofType(0x0015, true).first().data.isEmpty());
+        QCOMPARE(book.cell(0, 0)->style(), 18);
+        QCOMPARE(book.cell(0, 0)->number(), 1.0);
+        const QList<xlsreader::Record> widths = book.ofType(0x007D, true);
+        QCOMPARE(widths[0].word(4), 7 * 256);
+        QCOMPARE(widths[1].word(4), 30 * 256);
     }
 
     void excelTextFromTheHandler_data()
@@ -257,9 +188,9 @@ private slots:
         QTest::addColumn<QString>("replacement");
         QTest::addColumn<int>("type");
         QTest::addColumn<double>("number");
-        QTest::newRow("unchanged") << QString() << 3 << 12.5;
-        QTest::newRow("a number") << QStringLiteral("7.25") << 3 << 7.25;
-        QTest::newRow("not a number") << QStringLiteral("n/a") << 4 << 0.0;
+        QTest::newRow("unchanged") << QString() << 0x0203 << 12.5;
+        QTest::newRow("a number") << QStringLiteral("7.25") << 0x0203 << 7.25;
+        QTest::newRow("not a number") << QStringLiteral("n/a") << 0x00FD << 0.0;
     }
     void excelTextFromTheHandler()
     {
@@ -276,14 +207,14 @@ private slots:
                 text = replacement;
         };
         QVERIFY(writer.Execute());
-        const QList<XlsRecord> records = xlsRecords(output.bytes());
-        const XlsRecord* cell = cellAt(records, 0, 0);
+        const xlsreader::Book book = xlsreader::read(output.bytes());
+        const xlsreader::Record* cell = book.cell(0, 0);
         QVERIFY(cell);
         QCOMPARE(cell->type, type);
-        if (type == 3)
+        if (type == 0x0203)
             QCOMPARE(cell->number(), number);
         else
-            QCOMPARE(cell->text(), replacement.toLatin1());
+            QCOMPARE(book.text(0, 0), replacement);
     }
 
     void excelStopStillEndsTheSheet()
@@ -294,65 +225,69 @@ private slots:
         Output output(writer, *dataset, QStringLiteral("stop.xls"));
         writer.Footer() = QStringList{QStringLiteral("not written")};
         stopAfter(writer, 2);
+        // Into a file, a stopped export leaves none.
         QVERIFY(writer.Execute());
         QCOMPARE(output.events, QStringList{"stop"});
-        const QList<XlsRecord> records = xlsRecords(output.bytes());
-        QVERIFY(!records.isEmpty());
-        QCOMPARE(records.last().type, 0x000A);
-        QVERIFY(cellAt(records, 2, 0));
-        QVERIFY(!cellAt(records, 3, 0));
-        // The widths of a stop come from the captions alone.
-        QCOMPARE(ofType(records, 0x0024)[0].word(2), 2 * 256);
+        QVERIFY(!QFile::exists(output.path));
+        QCOMPARE(QDir(output.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        // On a device the sheet still ends whole.
+        QBuffer device;
+        QVERIFY(device.open(QIODevice::ReadWrite));
+        writer.SetOutputDevice(&device);
+        QVERIFY(writer.Execute());
+        const xlsreader::Book book = xlsreader::read(device.data());
+        QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+        QCOMPARE(book.sheet.last().type, 0x000A);
+        QVERIFY(book.cell(2, 0));
+        QVERIFY(!book.cell(3, 0));
     }
 
     void excelSheetEndsAtItsLastRow()
     {
-        auto dataset = std::make_unique<kito::TkitoMemoryDataSet>(QList<kito::TkitoFieldDef>{{QStringLiteral("N"), TFieldType::ftInteger}});
+        auto dataset = std::make_unique<kito::TkitoMemoryDataSet>(QList<kito::TkitoFieldDef>{
+            {QStringLiteral("N"), TFieldType::ftInteger}, {QStringLiteral("T"), TFieldType::ftString, 80}});
+        const QString text(60, QLatin1Char('t'));
         for (int n = 0; n < TVExcelExport::MaxRow + 5; ++n)
-            dataset->AppendRecord({n});
+            dataset->AppendRecord({n, text});
         dataset->Open();
         TVExcelExport writer;
         Output output(writer, *dataset, QStringLiteral("full.xls"));
         QVERIFY(writer.Execute());
         // Row 0 holds the captions: rows 1 to 65535 take 65535 of the 65540 records.
         QCOMPARE(writer.RowsLeftOut(), 5);
-        const QList<XlsRecord> records = xlsRecords(output.bytes());
-        QVERIFY(!records.isEmpty());
-        const XlsRecord* last = cellAt(records, TVExcelExport::MaxRow, 0);
+        const QByteArray bytes = output.bytes();
+        // Past 109 allocation sectors the table goes on in its extension.
+        QVERIFY(bytes.size() > 109 * 128 * 512);
+        const xlsreader::Book book = xlsreader::read(bytes);
+        QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+        const xlsreader::Record* last = book.cell(TVExcelExport::MaxRow, 0);
         QVERIFY(last);
-        QCOMPARE(last->word(7), TVExcelExport::MaxRow - 1);
-        QCOMPARE(cellAt(records, 0, 0)->text(), QByteArray("N"));
+        QCOMPARE(last->number(), double(TVExcelExport::MaxRow - 1));
+        QCOMPARE(book.text(0, 0), QStringLiteral("N"));
     }
 
-    void excelCodePages_data()
+    void excelTextIsUnicodeAndWhole()
     {
-        QTest::addColumn<QString>("codePage");
-        QTest::addColumn<int>("number");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("default") << QString() << 1252 << QByteArray("Gr\xfc\xdf" "e");
-        QTest::newRow("Cyrillic") << QStringLiteral("windows-1251") << 1251 << QByteArray("\xcf\xf0\xe8");
-        QTest::newRow("multi-byte") << QStringLiteral("UTF-8") << 0 << QByteArray();
-    }
-    void excelCodePages()
-    {
-        QFETCH(QString, codePage);
-        QFETCH(int, number);
-        QFETCH(QByteArray, bytes);
-        kito::TkitoMemoryDataSet dataset({{QStringLiteral("V"), TFieldType::ftString, 10}});
-        dataset.AppendRecord({number == 1251 ? QStringLiteral("При") : QStringLiteral("Grüße")});
+        // Every script in one sheet, whatever the encoding box said; a text longer than a cell
+        // is cut and counted; texts cross the shared strings' record boundaries.
+        const QString mixed = QStringLiteral("Grüße Привет Ωμέγα 日本語 😀 \"q\";\r\n\tend");
+        const QString longText = QString(40000, QLatin1Char('x'));
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("V"), TFieldType::ftString, 0}});
+        dataset.AppendRecord({mixed});
+        dataset.AppendRecord({longText});
+        for (int n = 0; n < 3000; ++n)
+            dataset.AppendRecord({QStringLiteral("row %1 Ж").arg(n)});
         dataset.Open();
         TVExcelExport writer;
-        Output output(writer, dataset, QStringLiteral("code.xls"));
-        writer.SetCodePage(codePage);
-        if (number == 0) {
-            QVERIFY_THROWS_EXCEPTION(ExportError, writer.Execute());
-            QVERIFY(!QFile::exists(output.path));
-            return;
-        }
+        Output output(writer, dataset, QStringLiteral("unicode.xls"));
+        writer.SetCodePage(QStringLiteral("windows-1252"));
         QVERIFY(writer.Execute());
-        const QList<XlsRecord> records = xlsRecords(output.bytes());
-        QCOMPARE(ofType(records, 0x0042).first().word(0), number);
-        QCOMPARE(cellAt(records, 1, 0)->text(), bytes);
+        QCOMPARE(writer.ValuesCut(), 1);
+        const xlsreader::Book book = xlsreader::read(output.bytes());
+        QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+        QCOMPARE(book.text(1, 0), mixed);
+        QCOMPARE(book.text(2, 0), longText.left(TVExcelExport::MaxCellCharacters));
+        QCOMPARE(book.text(3002, 0), QStringLiteral("row 2999 Ж"));
     }
 
     // --- dBase ---
@@ -367,14 +302,16 @@ private slots:
         QVERIFY(writer.Execute());
         const QByteArray bytes = output.bytes();
         QVERIFY(matchesGolden(bytes, QStringLiteral("products.dbf")));
-        QCOMPARE(bytes.size(), 161 + 2 * 65 + 1);
+        // A double takes 20 characters: its shortest exact text, whatever its decimals.
+        const int record = 1 + 11 + 30 + 20 + 8;
+        QCOMPARE(bytes.size(), 161 + 2 * record + 1);
         QCOMPARE(bytes.left(4), QByteArray("\x03\x7e\x0c\x0f", 4));
         QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 4), 2u);
         QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + 8), 161);
-        QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + 10), 65);
+        QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + 10), record);
         QCOMPARE(bytes[29], char(0x03));
         const QList<std::tuple<QByteArray, char, int, int, int>> descriptors{
-            {"ID", 'N', 11, 0, 0}, {"NAME", 'C', 30, 0, 11}, {"PRICE", 'N', 15, 4, 41}, {"MADE", 'D', 8, 0, 56}};
+            {"ID", 'N', 11, 0, 0}, {"NAME", 'C', 30, 0, 11}, {"PRICE", 'N', 20, 10, 41}, {"MADE", 'D', 8, 0, 61}};
         for (int index = 0; index < descriptors.size(); ++index) {
             const QByteArray descriptor = bytes.mid(32 + 32 * index, 32);
             const auto& [name, type, length, decimals, offset] = descriptors[index];
@@ -385,8 +322,8 @@ private slots:
             QCOMPARE(int(descriptor[17]), decimals);
         }
         QCOMPARE(bytes[160], char(0x0D));
-        QCOMPARE(bytes.mid(161, 65), QByteArray(" " "          1" "Widget                        " "      1234.5000" "20261214"));
-        QCOMPARE(bytes.mid(226, 65), QByteArray(65, ' '));
+        QCOMPARE(bytes.mid(161, record), QByteArray(" " "          1" "Widget                        " "              1234.5" "20261214"));
+        QCOMPARE(bytes.mid(161 + record, record), QByteArray(record, ' '));
         QCOMPARE(bytes.back(), char(0x1A));
     }
 
@@ -400,42 +337,73 @@ private slots:
             {QStringLiteral("DATA"), TFieldType::ftBlob},
             {QStringLiteral("AT"), TFieldType::ftTime},
             {QStringLiteral("STAMP"), TFieldType::ftDateTime}});
-        dataset->AppendRecord({QVariant::fromValue(std::numeric_limits<qint64>::min()), true, QStringLiteral("-0.00005"),
-                               QStringLiteral("a long memo text"), QByteArray("\x01\x02"), QTime(10, 11, 12, 13),
-                               QDateTime(QDate(1999, 1, 2), QTime(23, 59))});
-        dataset->AppendRecord({QVariant(), false, QStringLiteral("123456789.1"), QVariant(), QVariant(), QVariant(), QVariant()});
+        dataset->AppendRecord({QVariant::fromValue(std::numeric_limits<qint64>::min()), true,
+                               QStringLiteral("99999999999999.9999"), QStringLiteral("a long memo text"),
+                               QByteArray("\x01\x1a\x00\x02", 4), QTime(10, 11, 12, 13), QDateTime(QDate(1999, 1, 2), QTime(23, 59))});
+        dataset->AppendRecord({QVariant(), false, QStringLiteral("-0.0001"), QString(""), QVariant(), QVariant(), QVariant()});
         dataset->Open();
         TVDBFExport writer;
         Output output(writer, *dataset, QStringLiteral("kinds.dbf"));
         writer.ExportedFields() = QStringList{"A_VERY_LONG_NAME_ONE", "A_VERY_LONG_NAME_TWO", "AMOUNT", "NOTES", "DATA", "AT", "STAMP"};
         QVERIFY(writer.Execute());
         const QByteArray bytes = output.bytes();
+        QCOMPARE(bytes[0], char(0xF5)); // with a memo file
         QCOMPARE(bytes.mid(32, 11), QByteArray("A_VERY_LON\0", 11));
         QCOMPARE(bytes.mid(64, 11), QByteArray("A_VERY_L_2\0", 11));
-        const int recordLength = 1 + 20 + 1 + 15 + 10 + 10 + 12 + 8;
+        QCOMPARE(bytes.mid(96 + 11, 1), QByteArray("N"));
+        QCOMPARE(int(bytes[96 + 16]), 20); // NUMERIC(18,4) whole: 18 digits, a point and a sign
+        QCOMPARE(int(bytes[96 + 17]), 4);
+        const int recordLength = 1 + 20 + 1 + 20 + 10 + 10 + 13 + 24;
         QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + 10), recordLength);
         const int header = 32 * 7 + 33;
+        // The memos in blocks of 64 bytes after the 512-byte header: 8, 9 and 10.
         QCOMPARE(bytes.mid(header, recordLength),
-                 QByteArray(" -9223372036854775808T        -0.0001a long mem          10:11:12.01319990102"));
+                 QByteArray(" -9223372036854775808T 99999999999999.9999         8         9"
+                            "10:11:12.013 1999-01-02 23:59:00     "));
         QCOMPARE(bytes.mid(header + recordLength, recordLength),
-                 QByteArray(" " + QByteArray(20, ' ') + "F" + " 123456789.1000" + QByteArray(10 + 10 + 12 + 8, ' ')));
+                 QByteArray(" " + QByteArray(20, ' ') + "F" + QByteArray(13, ' ') + "-0.0001" + "        10"
+                            + QByteArray(10 + 13 + 24, ' ')));
+        const QByteArray memo = readAll(output.dir.filePath(QStringLiteral("kinds.fpt")));
+        QCOMPARE(qFromBigEndian<quint32>(memo.constData()), 11u);
+        QCOMPARE(qFromBigEndian<quint16>(memo.constData() + 6), 64);
+        QCOMPARE(memo.mid(8 * 64, 8 + 16), QByteArray("\0\0\0\x01\0\0\0\x10" "a long memo text", 24));
+        QCOMPARE(memo.mid(9 * 64, 8 + 4), QByteArray("\0\0\0\x02\0\0\0\x04\x01\x1a\x00\x02", 12));
+        QCOMPARE(memo.mid(10 * 64, 8), QByteArray("\0\0\0\x01\0\0\0\0", 8));
+        QCOMPARE(memo.size(), 11 * 64);
     }
 
-    void dbfNumberWiderThanItsFieldStops()
+    void dbfValueThatCannotBeWrittenStops_data()
     {
-        auto dataset = products({{1, QStringLiteral("a"), 1.0, QVariant()}, {2, QStringLiteral("b"), 1e15, QVariant()}});
+        QTest::addColumn<QVariant>("price");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a double wider than 20 characters") << QVariant(-2.2250738585072014e-308) << QStringLiteral("b")
+                                                           << QStringLiteral("wider than the 20 characters");
+        QTest::newRow("a character the code page lacks") << QVariant(2.0) << QStringLiteral("b \u0416")
+                                                         << QStringLiteral("U+0416");
+    }
+    void dbfValueThatCannotBeWrittenStops()
+    {
+        QFETCH(QVariant, price);
+        QFETCH(QString, name);
+        QFETCH(QString, why);
+        auto dataset = products({{1, QStringLiteral("a"), 1.0, QVariant()}, {2, name, price, QVariant()}});
         TVDBFExport writer;
         Output output(writer, *dataset, QStringLiteral("wide.dbf"));
+        {
+            QFile old(output.path);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        }
         try {
             writer.Execute();
             QFAIL("the export went on");
         } catch (const ExportError& error) {
-            QVERIFY2(error.message().contains(QLatin1String("PRICE")) && error.message().contains(QLatin1String("record 2")),
+            QVERIFY2(error.message().contains(QLatin1String("Record 2")) && error.message().contains(why),
                      qPrintable(error.message()));
         }
-        const QByteArray bytes = output.bytes();
-        QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 4), 1u);
-        QCOMPARE(bytes.size(), 161 + 65);
+        // Nothing half-written: the old file stays, alone.
+        QCOMPARE(output.bytes(), QByteArray("old"));
+        QCOMPARE(QDir(output.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"wide.dbf"});
     }
 
     // Columns past the sheet's last are counted, not written; a dBase record past 65535 bytes
@@ -455,10 +423,12 @@ private slots:
         Output sheetOutput(sheet, dataset, QStringLiteral("wide.xls"));
         QVERIFY(sheet.Execute());
         QCOMPARE(sheet.ColumnsLeftOut(), 44);
-        const QList<XlsRecord> records = xlsRecords(sheetOutput.bytes());
-        QCOMPARE(cellAt(records, 1, 255)->text(), QByteArray("v255"));
-        QCOMPARE(ofType(records, 0x0024).size(), 256);
-        QCOMPARE(ofType(records, 0x0024).last().data, QByteArray("\xff\xff\x00\xfe", 4));
+        const xlsreader::Book book = xlsreader::read(sheetOutput.bytes());
+        QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+        QCOMPARE(book.text(1, 255), QStringLiteral("v255"));
+        QCOMPARE(book.ofType(0x007D, true).size(), 256);
+        QCOMPARE(book.ofType(0x007D, true).last().word(0), 255);
+        QCOMPARE(book.ofType(0x007D, true).last().word(4), 254 * 256);
 
         TVDBFExport table;
         Output tableOutput(table, dataset, QStringLiteral("wide.dbf"));
@@ -466,19 +436,25 @@ private slots:
         QVERIFY(!QFile::exists(tableOutput.path));
     }
 
-    void dbfStopLeavesACountedFile()
+    void dbfStopLeavesNoFile()
     {
-        auto dataset = products({{1, QStringLiteral("a"), 1.0, QVariant()}, {2, QStringLiteral("b"), 2.0, QVariant()},
-                                 {3, QStringLiteral("c"), 3.0, QVariant()}});
+        auto dataset = std::make_unique<kito::TkitoMemoryDataSet>(QList<kito::TkitoFieldDef>{
+            {QStringLiteral("ID"), TFieldType::ftInteger}, {QStringLiteral("NOTES"), TFieldType::ftMemo}});
+        for (int n = 1; n <= 3; ++n)
+            dataset->AppendRecord({n, QStringLiteral("memo %1").arg(n)});
+        dataset->Open();
         TVDBFExport writer;
         Output output(writer, *dataset, QStringLiteral("stop.dbf"));
+        writer.ExportedFields() = QStringList{"ID", "NOTES"};
         stopAfter(writer, 2);
+        // Neither the table nor its memo file.
         QVERIFY(writer.Execute());
         QCOMPARE(output.events, QStringList{"stop"});
-        const QByteArray bytes = output.bytes();
-        QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 4), 2u);
-        QCOMPARE(bytes.size(), 161 + 2 * 65);
-        QVERIFY(bytes.back() != char(0x1A));
+        QCOMPARE(QDir(output.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        // Run to its end, both come together.
+        writer.OnRecordExported = nullptr;
+        QVERIFY(writer.Execute());
+        QCOMPARE(QDir(output.dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"stop.dbf", "stop.fpt"}));
     }
 
     // --- XML data packet ---
@@ -502,7 +478,14 @@ private slots:
         writer.SetColHeaders(headers);
         writer.Captions() = QStringList{QStringLiteral("NAME=Customer <\"name\">")};
         stopAfter(writer, stopAt);
+        // A stopped packet is well-formed on a device; into a file it is not written.
+        QFile device(output.path);
+        if (stopAt) {
+            QVERIFY(device.open(QIODevice::ReadWrite | QIODevice::Truncate));
+            writer.SetOutputDevice(&device);
+        }
         QVERIFY(writer.Execute());
+        device.close();
         QCOMPARE(output.events, QStringList{stopAt ? "stop" : "end"});
         QVERIFY(matchesGolden(output.bytes(), golden));
         const auto errors = xmllintErrors({QStringLiteral("--noout"), output.path});

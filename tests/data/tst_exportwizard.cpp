@@ -306,7 +306,9 @@ private slots:
         dialog.startExport();
         finishExport(dialog, xls);
         const QByteArray xlsBytes = readFile(folder.filePath(QStringLiteral("c.xls")));
-        QVERIFY(xlsBytes.contains("Seite &P") && !xlsBytes.contains("Page &P of &N"));
+        // Texts of a sheet are UTF-16.
+        const auto utf16 = [](const QString& text) { return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2); };
+        QVERIFY(xlsBytes.contains(utf16(QStringLiteral("Seite &P"))) && !xlsBytes.contains(utf16(QStringLiteral("Page &P of &N"))));
 
         dialog.selectTarget(QStringLiteral("xml"));
         dialog.xmlOptions()->standalone()->setChecked(false);
@@ -359,7 +361,10 @@ private slots:
         finishExport(dialog, stopped);
         const qint64 written = stopped.first().first().toLongLong();
         QVERIFY2(written < rows, qPrintable(QString::number(written)));
-        QVERIFY(m_boxTexts.last().contains(QStringLiteral("%1 records are exported!").arg(written)));
+        QVERIFY2(m_boxTexts.last().contains(QStringLiteral("The export was stopped after %1 records; no file was written.").arg(written)),
+                 qPrintable(m_boxTexts.last()));
+        // The file of the first export stays as it was.
+        QCOMPARE(readFile(folder.filePath(QStringLiteral("big.csv"))).count('\n'), rows + 1);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Export Data"));
         m_answerYes = false;
     }
@@ -372,9 +377,9 @@ private slots:
         dialog.selectTarget(QStringLiteral("clipboard"));
         QSignalSpy spy(&dialog, &TfrmExport::exportFinished);
         dialog.startExport();
-        QCOMPARE(spy.size(), 1);
+        QVERIFY(spy.wait(60000));
         QCOMPARE(spy.first().first().toLongLong(), 3);
-        QVERIFY2(QGuiApplication::clipboard()->text().contains(QStringLiteral("name 2")), qPrintable(QGuiApplication::clipboard()->text()));
+        QTRY_VERIFY2(QGuiApplication::clipboard()->text().contains(QStringLiteral("name 2")), qPrintable(QGuiApplication::clipboard()->text()));
     }
 
     void everyTargetWritesItsFileFromADatabaseTable()
@@ -486,19 +491,18 @@ private slots:
         QVERIFY(m_boxTexts.join(QString()).contains(QStringLiteral("1200 record(s) were exported.")));
         const QString script = QString::fromUtf8(readFile(path));
         QVERIFY(script.startsWith(QStringLiteral("CREATE TABLE STAFF (\r\n")));
-        QCOMPARE(int(script.count(QStringLiteral("COMMIT WORK;"))), 3);
+        // After the CREATE TABLE, after rows 500 and 1000, and at the end.
+        QCOMPARE(int(script.count(QStringLiteral("COMMIT WORK;"))), 4);
+        QVERIFY(script.contains(QStringLiteral("(1200,'name 1200',")) && script.endsWith(QStringLiteral(");\r\nCOMMIT WORK;\r\n")));
         QVERIFY(script.contains(QStringLiteral("INSERT INTO STAFF\r\n  (ID,NAME,PRICE)\r\nVALUES\r\n  (1,'name 1',1.5);\r\n")));
 
-        // Stop ends after a whole statement.
+        // Stop leaves the script of the export before as it was.
         QSignalSpy stopped(&dialog, &data::TExportAsInsertForm::exportFinished);
         dialog.startExport();
         dialog.btStop()->click();
         QVERIFY(stopped.wait(60000));
-        const qint64 written = stopped.first().first().toLongLong();
-        QVERIFY(written < 1200);
-        const QString partial = QString::fromUtf8(readFile(path));
-        QCOMPARE(int(partial.count(QStringLiteral("INSERT INTO"))), int(written));
-        QVERIFY(partial.trimmed().endsWith(QStringLiteral("COMMIT WORK;")));
+        QCOMPARE(QString::fromUtf8(readFile(path)), script);
+        QVERIFY(m_boxTexts.last().contains(QStringLiteral("no script was written")));
     }
 };
 

@@ -14,6 +14,7 @@
 #include "support/TempDatabase.h"
 
 #include "fb/Attachment.h"
+#include "fb/Numeric.h"
 #include "model/BackgroundConnection.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
@@ -38,9 +39,43 @@ using data::TfrmImportWizard;
 
 namespace {
 
+const QString HardColumns = QStringLiteral(
+    "(ID INTEGER NOT NULL PRIMARY KEY, TXT VARCHAR(100), BIG BIGINT, MONEY NUMERIC(18,4), DBL DOUBLE PRECISION,\n"
+    "  FLAG BOOLEAN, D DATE, T TIME, TS TIMESTAMP, W1252 VARCHAR(40) CHARACTER SET WIN1252,\n"
+    "  RAW VARCHAR(40) CHARACTER SET NONE)");
+
+// Hard values, then plain rows to pass the grid's first page. The doubles are bound (see
+// initTestCase): the server's reading of a literal is not always the nearest double.
 const QString Schema = QStringLiteral(
     "CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30), BORN DATE);\n"
-    "COMMIT;\n");
+    "CREATE TABLE HARD %1;\n"
+    "CREATE TABLE HARD_COPY %1;\n"
+    "INSERT INTO HARD (ID) VALUES (1);\n"
+    "INSERT INTO HARD VALUES (2, '', 0, 0, NULL, FALSE, '2024-02-29', '00:00:00', '2024-02-29 00:00:00', '', '');\n"
+    "INSERT INTO HARD VALUES (3, '  ', 1, 0.0001, NULL, TRUE, '2024-01-02', '12:00:00', '2024-01-02 12:00:00.5', ' ', ' ');\n"
+    "INSERT INTO HARD VALUES (4, 'say \"hi\"; it''s, a|b' || ASCII_CHAR(9) || 'tab' || ASCII_CHAR(13) || ASCII_CHAR(10)\n"
+    "  || 'next line' || ASCII_CHAR(10) || 'and LF', -1, -0.0001, NULL, NULL, NULL, NULL, NULL, 'quote \"', '; ,');\n"
+    "INSERT INTO HARD VALUES (5, 'Ελληνικά Кириллица 漢字 😀', 9223372036854775807, 99999999999999.9999, NULL, TRUE,\n"
+    "  '9999-12-31', '23:59:59.9999', '9999-12-31 23:59:59.9999', _UTF8 'café € œ', 'bytes');\n"
+    "INSERT INTO HARD VALUES (6, ' leading and trailing ', -9223372036854775808, -99999999999999.9999, NULL, FALSE,\n"
+    "  '0001-01-01', '00:00:00.0001', '0001-01-01 00:00:00.0001', _UTF8 'Ÿ', NULL);\n"
+    "SET TERM ^;\n"
+    "EXECUTE BLOCK AS DECLARE I INTEGER = 7; BEGIN\n"
+    "  WHILE (I <= 260) DO BEGIN\n"
+    "    INSERT INTO HARD VALUES (:I, 'row ' || :I, :I * 1000003, :I * 1.0001, NULL, MOD(:I, 2) = 0,\n"
+    "      DATEADD(:I DAY TO DATE '2000-01-01'), DATEADD(:I SECOND TO TIME '00:00:00'),\n"
+    "      DATEADD(:I SECOND TO TIMESTAMP '2000-01-01 00:00:00'), 'w' || :I, 'n' || :I);\n"
+    "    I = I + 1; END\n"
+    "END^\n"
+    "SET TERM ;^\n"
+    "COMMIT;\n").arg(HardColumns);
+
+// The doubles of the hard rows, by ID; others get I / 3.
+const QList<std::pair<int, double>> HardDoubles{{2, -0.0}, {3, 0.1}, {5, 1.7976931348623157e308}, {6, 1e-307},
+                                                 {4, 4.9406564584124654e-324}};
+
+// The columns the hard rows are compared by.
+const QStringList HardNames{"ID", "TXT", "BIG", "MONEY", "DBL", "FLAG", "D", "T", "TS", "W1252", "RAW"};
 
 template <typename T>
 T* child(QWidget& parent, const char* name)
@@ -84,8 +119,9 @@ private:
         return path;
     }
 
-    // Runs on a connection of its own, committed; the COUNT(*) of a SELECT COUNT.
-    int onOtherConnection(const QString& sql)
+    // Runs the statement on a connection of its own and reads what it returns; committed.
+    template <typename Read>
+    auto withOtherConnection(const QString& sql, Read read)
     {
         fb::Attachment other = fb::Attachment::attach(
             m_database->path(), model::attachParameters(testfixture::embeddedSettings(m_database->path())));
@@ -94,25 +130,75 @@ private:
         fb::Statement statement(other);
         statement.prepare(transaction, sql);
         statement.execute();
-        const int rows = statement.columnCount() > 0 && statement.fetch() ? int(statement.getInt64(0).value_or(-1)) : 0;
+        const auto result = read(statement);
         transaction.commit();
-        return rows;
+        return result;
+    }
+
+    // The COUNT(*) of a SELECT COUNT; 0 for other statements.
+    int onOtherConnection(const QString& sql)
+    {
+        return withOtherConnection(sql, [](fb::Statement& statement) {
+            return statement.columnCount() > 0 && statement.fetch() ? int(statement.getInt64(0).value_or(-1)) : 0;
+        });
     }
 
     int committedRows() { return onOtherConnection(QStringLiteral("SELECT COUNT(*) FROM ITEMS")); }
 
-    std::unique_ptr<data::TDataFrame> openFrame()
+    // Rows of HARD and the copy that differ in any of the columns (or are missing on one side).
+    int hardRowsDiffering(const QString& copy, const QStringList& columns)
+    {
+        QStringList differs;
+        for (const QString& name : columns)
+            differs << QStringLiteral("a.%1 IS DISTINCT FROM c.%1").arg(name);
+        return onOtherConnection(QStringLiteral("SELECT COUNT(*) FROM HARD a FULL JOIN %1 c ON a.ID = c.ID WHERE %2")
+                                     .arg(copy, differs.join(QStringLiteral(" OR "))));
+    }
+
+    // -0.0 and 0.0 compare equal in SQL: the sign is read apart.
+    bool negativeZeroKept(const QString& copy)
+    {
+        return withOtherConnection(QStringLiteral("SELECT DBL FROM %1 WHERE ID = 2").arg(copy), [](fb::Statement& statement) {
+            const std::optional<double> value = statement.fetch() ? statement.getDouble(0) : std::nullopt;
+            return value && *value == 0 && std::signbit(*value);
+        });
+    }
+
+    std::unique_ptr<data::TDataFrame> openTable(const QString& table)
     {
         auto frame = std::make_unique<data::TDataFrame>();
         frame->resize(700, 400);
         frame->SetConnectionSettings(testfixture::embeddedSettings(m_database->path()), {});
         frame->OnDataError = [](const QString& message) { qWarning() << "data error:" << message; };
-        frame->SetTableName(QStringLiteral("ITEMS"));
+        frame->SetTableName(table);
         QSignalSpy opened(frame.get(), &data::TDataFrame::dataOpened);
         frame->OpenData();
         if (!opened.wait(20000))
             return nullptr;
         return frame;
+    }
+
+    // Imports the file into the frame's table through the grid's wizard, taking every setting
+    // as the wizard proposes it: the user only chooses the file and clicks on.
+    data::TfrmImportProgress* importWithDefaults(data::TDataFrame& frame, const QString& file)
+    {
+        data::TfrmImportWizard* wizard = data::ImportData(frame, frame.GetExportTitle());
+        if (!wizard)
+            return nullptr;
+        wizard->chooseFile(file);
+        for (int step = 0; step < TfrmImportWizard::StepCount - 1; ++step) {
+            if (!wizard->NextB()->isEnabled()) {
+                qWarning("\"&Next >\" is disabled on step %d", wizard->StepIndex() + 1);
+                return nullptr;
+            }
+            wizard->NextB()->click();
+        }
+        QSignalSpy reopened(&frame, &data::TDataFrame::dataOpened);
+        wizard->FinishB()->click();
+        auto* progress = frame.window()->findChild<data::TfrmImportProgress*>();
+        if (!progress || !reopened.wait(60000))
+            return nullptr;
+        return progress;
     }
 
     // Steps the wizard to the mapping step and maps ID, NAME and BORN to columns 1 to 3.
@@ -138,6 +224,23 @@ private slots:
         qRegisterMetaType<data::TextImportResult>();
         m_database = std::make_unique<testsupport::TempDatabase>(Schema);
         QVERIFY2(m_database->isValid(), qPrintable(m_database->errorText()));
+        fb::Attachment attachment = fb::Attachment::attach(
+            m_database->path(), model::attachParameters(testfixture::embeddedSettings(m_database->path())));
+        fb::Transaction transaction(attachment);
+        transaction.start();
+        fb::Statement update(attachment);
+        update.prepare(transaction, QStringLiteral("UPDATE HARD SET DBL = ? WHERE ID = ?"));
+        for (int id = 7; id <= 260; ++id) {
+            update.setParameter(0, fb::ParameterValue(id / 3.0));
+            update.setParameter(1, fb::ParameterValue(qint64(id)));
+            update.execute(transaction);
+        }
+        for (const auto& [id, value] : HardDoubles) {
+            update.setParameter(0, fb::ParameterValue(value));
+            update.setParameter(1, fb::ParameterValue(qint64(id)));
+            update.execute(transaction);
+        }
+        transaction.commit();
     }
 
     void aSemicolonFileStartsDelimited()
@@ -244,7 +347,7 @@ private slots:
 
     void aGridImportsThroughTheWizard()
     {
-        auto frame = openFrame();
+        auto frame = openTable(QStringLiteral("ITEMS"));
         QVERIFY(frame);
         QCOMPARE(data::ImportTargetOf(*frame).fields, (QStringList{"ID", "NAME", "BORN"}));
         // Through the grid's own menu, as the program installs it.
@@ -282,9 +385,61 @@ private slots:
         QVERIFY(committedRows() == 2500);
     }
 
+    // The CSV of the hard rows as the export writes it for other programs: a caption line, no
+    // digit grouping, "." as decimal symbol, the column's own scale, the shortest exact double,
+    // ISO dates and times, RFC 4180 quoting (an empty text quoted, NULL an empty cell), CR LF.
+    QByteArray agreedCsv()
+    {
+        QByteArray csv = "ID,TXT,BIG,MONEY,DBL,FLAG,D,T,TS,W1252,RAW\r\n"
+                         "1,,,,,,,,,,\r\n"
+                         "2,\"\",0,0.0000,-0,False,2024-02-29,00:00:00.0000,2024-02-29 00:00:00.0000,\"\",\"\"\r\n"
+                         "3,  ,1,0.0001,0.1,True,2024-01-02,12:00:00.0000,2024-01-02 12:00:00.5000, , \r\n"
+                         "4,\"say \"\"hi\"\"; it's, a|b\ttab\r\nnext line\nand LF\",-1,-0.0001,4.9406564584124654e-324,,,,,"
+                         "\"quote \"\"\",\"; ,\"\r\n"
+                         "5,Ελληνικά Кириллица 漢字 😀,9223372036854775807,99999999999999.9999,1.7976931348623157e+308,True,"
+                         "9999-12-31,23:59:59.9999,9999-12-31 23:59:59.9999,café € œ,bytes\r\n"
+                         "6, leading and trailing ,-9223372036854775808,-99999999999999.9999,1e-307,False,0001-01-01,"
+                         "00:00:00.0001,0001-01-01 00:00:00.0001,Ÿ,\r\n";
+        for (int id = 7; id <= 260; ++id) {
+            const QDate day = QDate(2000, 1, 1).addDays(id);
+            const QString time = QTime(0, 0).addSecs(id).toString(QStringLiteral("HH:mm:ss"));
+            const fb::Numeric money{qint64(id) * 10001, -4};
+            csv += QStringLiteral("%1,row %1,%2,%3,%4,%5,%6,%7.0000,2000-01-01 %7.0000,w%1,n%1\r\n")
+                       .arg(id)
+                       .arg(qint64(id) * 1000003)
+                       .arg(money.toString(),
+                            QString::number(id / 3.0, 'g', QLocale::FloatingPointShortest),
+                            id % 2 == 0 ? QStringLiteral("True") : QStringLiteral("False"),
+                            day.toString(Qt::ISODate), time)
+                       .toUtf8();
+        }
+        return csv;
+    }
+
+    void csvInTheExportFormatImportsBackWhole()
+    {
+        const QString path = m_files.filePath(QStringLiteral("HARD.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(agreedCsv());
+        file.close();
+        onOtherConnection(QStringLiteral("DELETE FROM HARD_COPY"));
+        auto frame = openTable(QStringLiteral("HARD_COPY"));
+        QVERIFY(frame);
+        data::registerShellServices();
+        data::TfrmImportProgress* progress = importWithDefaults(*frame, path);
+        QVERIFY(progress);
+        QVERIFY2(progress->result().rejected.isEmpty(), qPrintable(progress->rejectedText()));
+        QCOMPARE(progress->result().count, 260);
+        QCOMPARE(onOtherConnection(QStringLiteral("SELECT COUNT(*) FROM HARD_COPY")), 260);
+        QCOMPARE(hardRowsDiffering(QStringLiteral("HARD_COPY"), HardNames), 0);
+        QVERIFY(negativeZeroKept(QStringLiteral("HARD_COPY")));
+        progress->close();
+    }
+
     void aConfirmedCancelRollsBackThePendingLines()
     {
-        auto frame = openFrame();
+        auto frame = openTable(QStringLiteral("ITEMS"));
         QVERIFY(frame);
         data::TextImportRequest request;
         request.fileName = writeLines(QStringLiteral("cancel.csv"), 2500);

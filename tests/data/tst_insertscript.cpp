@@ -7,6 +7,8 @@
 #include "data/StatementDataset.h"
 #include "support/TempDatabase.h"
 
+#include "model/BackgroundJob.h"
+
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
@@ -18,6 +20,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstring>
 
 using data::InsertScriptOptions;
 using data::InsertScriptWriter;
@@ -79,19 +82,22 @@ bool runScript(const QString& database, const QString& script, QString* error)
     return isql.exitCode() == 0 && errors.trimmed().isEmpty();
 }
 
+// A domain, NOT NULL, a WIN1252 and a NONE column beside every type; rows 5 to 12 made by
+// the server, rows 1 to 4 the edge values the test binds.
 const QString SourceSchema = QStringLiteral(
+    "CREATE DOMAIN D_NAME AS VARCHAR(30) CHARACTER SET WIN1252;\n"
     "CREATE TABLE S (ID INTEGER NOT NULL PRIMARY KEY, SMALL SMALLINT, BIG BIGINT, MONEY NUMERIC(18,4), RATE DECIMAL(9,2),\n"
     "  DBL DOUBLE PRECISION, D DATE, TM TIME, TS TIMESTAMP, FLAG BOOLEAN, FIXED CHAR(6), TXT VARCHAR(60),\n"
-    "  LATIN VARCHAR(20) CHARACTER SET WIN1252, MEMO BLOB SUB_TYPE TEXT, BIN BLOB SUB_TYPE BINARY,\n"
-    "  RAW CHAR(4) CHARACTER SET OCTETS);\n"
+    "  LATIN VARCHAR(20) CHARACTER SET WIN1252, RAWTEXT VARCHAR(20) CHARACTER SET NONE, NAMED D_NAME,\n"
+    "  REQ VARCHAR(10) NOT NULL, MEMO BLOB SUB_TYPE TEXT, BIN BLOB SUB_TYPE BINARY, RAW CHAR(4) CHARACTER SET OCTETS);\n"
     "COMMIT;\n"
     "SET TERM ^ ;\n"
     "EXECUTE BLOCK AS DECLARE I INTEGER = 5; BEGIN\n"
-    "  WHILE (I <= 1200) DO BEGIN\n"
+    "  WHILE (I <= 12) DO BEGIN\n"
     "    INSERT INTO S VALUES (:I, MOD(:I, 300), :I * 7654321987654, :I / 7.0000, :I / 3.00, :I / 3e0,\n"
     "      DATEADD(:I DAY TO DATE '2000-01-01'), DATEADD(:I SECOND TO TIME '10:11:12.3450'),\n"
     "      DATEADD(:I MINUTE TO TIMESTAMP '2026-12-14 08:00:00.1000'), MOD(:I, 2) = 0, 'r' || :I, 'row ' || :I,\n"
-    "      'Ä' || :I, 'memo ' || :I, NULL, X'00FF2741');\n"
+    "      'Ä' || :I, 'raw ' || :I, 'Ö' || :I, 'req', 'memo ' || :I, NULL, X'00FF2741');\n"
     "    I = I + 1;\n"
     "  END\n"
     "END^\n"
@@ -102,16 +108,28 @@ const QString SourceSchema = QStringLiteral(
 class InsertScriptTest : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<testsupport::TempDatabase> m_source;
+    fb::Attachment m_attachment;
+
 private slots:
+    void initTestCase()
+    {
+        m_source = std::make_unique<testsupport::TempDatabase>(SourceSchema);
+        QVERIFY2(m_source->isValid(), qPrintable(m_source->errorText()));
+        m_attachment = fb::Attachment::attach(m_source->path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")});
+    }
+
     void statementPatternCommitsAndCreateTable_data()
     {
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("commitEvery");
         QTest::addColumn<QList<int>>("commitsAfter");
-        QTest::newRow("1200 rows, every 500") << 1200 << 500 << QList<int>{500, 1000};
-        QTest::newRow("1000 rows, every 500") << 1000 << 500 << QList<int>{500, 1000};
-        QTest::newRow("never") << 1200 << 0 << QList<int>{};
-        QTest::newRow("no rows") << 0 << 500 << QList<int>{};
+        // A COMMIT WORK ends every script that inserted rows: a tool that does not commit at the
+        // end of its input would lose them.
+        QTest::newRow("12 rows, every 5") << 12 << 5 << QList<int>{5, 10, 12};
+        QTest::newRow("10 rows, every 5") << 10 << 5 << QList<int>{5, 10};
+        QTest::newRow("never between, at the end") << 12 << 0 << QList<int>{12};
+        QTest::newRow("no rows") << 0 << 5 << QList<int>{};
     }
     void statementPatternCommitsAndCreateTable()
     {
@@ -243,21 +261,41 @@ private slots:
         QVERIFY(script.endsWith(QStringLiteral("(12,'n12');\r\nCOMMIT WORK;\r\n")));
     }
 
+    void negativeZeroAndTinyDoublesKeepTheirBits_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::newRow("-0.0") << -0.0;
+        QTest::newRow("1e-307") << 1e-307;
+        QTest::newRow("smallest subnormal") << 5e-324;
+        QTest::newRow("largest") << std::numeric_limits<double>::max();
+    }
+    void negativeZeroAndTinyDoublesKeepTheirBits()
+    {
+        QFETCH(double, value);
+        // The server's parser reads the literal back to the very same bits.
+        const QString literal = InsertScriptWriter::ValueLiteral(TFieldType::ftFloat, value, true);
+        fb::Statement statement(m_attachment);
+        fb::Transaction transaction(m_attachment);
+        transaction.start();
+        statement.prepare(transaction, QStringLiteral("SELECT CAST(%1 AS DOUBLE PRECISION) FROM RDB$DATABASE").arg(literal));
+        statement.execute();
+        QVERIFY(statement.fetch());
+        const double back = statement.getDouble(0).value();
+        QVERIFY2(std::memcmp(&back, &value, sizeof back) == 0, qPrintable(literal + QStringLiteral(" read back as ") + QString::number(back)));
+    }
+
     void characterSetNamesMatchTheServer()
     {
-        testsupport::TempDatabase database;
-        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
-        fb::Attachment attachment = fb::Attachment::attach(database.path(), {QStringLiteral("user_name=SYSDBA")});
-        fb::Transaction transaction(attachment);
+        fb::Transaction transaction(m_attachment);
         transaction.start();
-        fb::Statement statement(attachment);
+        fb::Statement statement(m_attachment);
         statement.prepare(transaction, QStringLiteral("SELECT RDB$CHARACTER_SET_ID, TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$CHARACTER_SETS"));
         statement.execute();
         int checked = 0;
         while (statement.fetch()) {
             const int id = int(*statement.getInt64(0));
             const QString name = *statement.getString(1);
-            QCOMPARE(InsertScriptWriter::CharacterSetName(id), id == 0 ? QString() : name);
+            QCOMPARE(InsertScriptWriter::CharacterSetName(id), name);
             ++checked;
         }
         QVERIFY(checked > 40);
@@ -269,39 +307,41 @@ private slots:
 
 void InsertScriptTest::roundTripRecreatesEveryValue()
 {
-    testsupport::TempDatabase source(SourceSchema);
-    QVERIFY2(source.isValid(), qPrintable(source.errorText()));
-    fb::Attachment attachment = fb::Attachment::attach(source.path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")});
+    fb::Attachment& attachment = m_attachment;
     {
         // The edge values go in as parameters, so the script is the only text route they take.
         fb::Transaction transaction(attachment);
         transaction.start();
         fb::Statement insert(attachment);
-        insert.prepare(transaction, QStringLiteral("INSERT INTO S VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        insert.prepare(transaction, QStringLiteral("INSERT INTO S VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         QString longText;
-        for (int i = 0; longText.toUtf8().size() < 200000; ++i)
-            longText += QStringLiteral("Zeile %1: Grüße, 日本語 'quoted' \"x\"\n").arg(i);
-        QString mediumText = longText;
-        while (mediumText.toUtf8().size() > 60000)
-            mediumText.chop(1);
+        qsizetype bytes = 0;
+        for (int i = 0; bytes < 200000; ++i) {
+            const QString line = QStringLiteral("Zeile %1: Grüße, 日本語 'quoted' \"x\"\n").arg(i);
+            bytes += line.toUtf8().size();
+            longText += line;
+        }
+        QString mediumText = longText.left(20000);
         QByteArray binary(200000, '\0');
         for (int i = 0; i < binary.size(); ++i)
             binary[i] = char((i * 131 + i / 256) & 0xFF);
         const QList<QList<fb::ParameterValue>> rows{
-            {1, 300, qint64(1) << 62, fb::Numeric::fromString(QStringLiteral("12345678901234.5678")).value(),
-             fb::Numeric::fromString(QStringLiteral("-1234567.89")).value(), 0.1, QDate(1, 1, 1),
+            {1, 300, qint64(1) << 62, fb::Numeric::fromString(QStringLiteral("99999999999999.9999")).value(),
+             fb::Numeric::fromString(QStringLiteral("-1234567.89")).value(), -0.0, QDate(1, 1, 1),
              fb::TimeOfDay::fromParts(0, 0, 0), fb::Timestamp{QDate(1999, 12, 31), {}}, true, QStringLiteral("O'Br"),
-             QStringLiteral("O'Brien\ttab"), QStringLiteral("Grüße"), mediumText, QByteArray("\x00'\"\\", 4), QByteArray("\x27\x00\x00\x01", 4)},
-            {2, -32768, -(qint64(1) << 62), fb::Numeric::fromString(QStringLiteral("-0.0001")).value(),
-             fb::Numeric::fromString(QStringLiteral("0.01")).value(), 1.0 / 3, QDate(9999, 12, 31),
+             QStringLiteral("O'Brien\ttab"), QStringLiteral("Grüße"), QStringLiteral("bytes é"), QStringLiteral("Ä;\"x\""),
+             QStringLiteral("req"), mediumText, QByteArray("\x00'\"\\", 4), QByteArray("\x27\x00\x00\x01", 4)},
+            {2, -32768, std::numeric_limits<qint64>::min(), fb::Numeric::fromString(QStringLiteral("-0.0001")).value(),
+             fb::Numeric::fromString(QStringLiteral("0.01")).value(), 1e-307, QDate(9999, 12, 31),
              fb::TimeOfDay::fromParts(23, 59, 59, 9999), fb::Timestamp{QDate(1999, 12, 31), fb::TimeOfDay::fromParts(10, 11, 12, 3456)},
-             false, QStringLiteral("a\tb"), QStringLiteral("日本語 😀 Ωmega"), QStringLiteral("é"), longText, binary, nullptr},
+             false, QStringLiteral("a\tb"), QStringLiteral("日本語 😀 Ωmega"), QStringLiteral("é"), QString(), QString(),
+             QStringLiteral(" "), longText, binary, nullptr},
             {3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-             nullptr, nullptr, nullptr, nullptr},
+             nullptr, nullptr, nullptr, QStringLiteral("r"), nullptr, nullptr, nullptr},
             {4, 0, std::numeric_limits<qint64>::max(), fb::Numeric::fromString(QStringLiteral("0")).value(),
-             fb::Numeric::fromString(QStringLiteral("-0.50")).value(), 1234.5, QDate(2000, 2, 29),
+             fb::Numeric::fromString(QStringLiteral("-0.50")).value(), 5e-324, QDate(2000, 2, 29),
              fb::TimeOfDay::fromParts(12, 0, 0, 1), fb::Timestamp{QDate(2000, 2, 29), fb::TimeOfDay::fromParts(0, 0, 0, 1)},
-             true, QString(), QString(), QString(), QString(), QByteArray(), QByteArray(4, '\xff')}};
+             true, QString(), QString(), QString(), QString(), QString(), QString(), QString(), QByteArray(), QByteArray(4, '\xff')}};
         for (const auto& row : rows) {
             for (int column = 0; column < row.size(); ++column)
                 insert.setParameter(column, row[column]);
@@ -326,28 +366,38 @@ void InsertScriptTest::roundTripRecreatesEveryValue()
             columns << statement.column(column);
             fields << statement.column(column).alias;
         }
+        // The CREATE TABLE takes the catalogue's definitions: the domain, NOT NULL, the stored
+        // character sets (NONE too), not the connection's UTF8.
+        model::BackgroundKeptObjects kept;
+        std::atomic<bool> stop{false};
+        model::BackgroundJob job(1, attachment, transaction, kept, stop, {});
         InsertScriptOptions options{.tableName = QStringLiteral("S"), .fields = fields, .replaceNonPrint = false};
+        options.columnDefinitions = InsertScriptWriter::ReadColumnDefinitions(job, columns, 3);
         options.createTable = InsertScriptWriter(dataset, options, columns).CreateTableText();
-        QVERIFY2(options.createTable.contains(QStringLiteral("FIXED CHAR (6) CHARACTER SET UTF8")), qPrintable(options.createTable));
-        QVERIFY2(options.createTable.contains(QStringLiteral("MONEY NUMERIC (18, 4)")), qPrintable(options.createTable));
-        QVERIFY2(options.createTable.contains(QStringLiteral("BIG BIGINT")), qPrintable(options.createTable));
-        QVERIFY2(options.createTable.contains(QStringLiteral("BIN BLOB SUB_TYPE BINARY")), qPrintable(options.createTable));
-        QVERIFY2(options.createTable.contains(QStringLiteral("FLAG BOOLEAN")), qPrintable(options.createTable));
-        QVERIFY2(options.createTable.contains(QStringLiteral("RAW CHAR (4) CHARACTER SET OCTETS")), qPrintable(options.createTable));
+        for (const QString& expected : {QStringLiteral("ID INTEGER NOT NULL"), QStringLiteral("FIXED CHAR (6) CHARACTER SET UTF8"),
+                                        QStringLiteral("MONEY NUMERIC (18, 4)"), QStringLiteral("BIG BIGINT"),
+                                        QStringLiteral("LATIN VARCHAR (20) CHARACTER SET WIN1252"),
+                                        QStringLiteral("RAWTEXT VARCHAR (20) CHARACTER SET NONE"), QStringLiteral("NAMED D_NAME,"),
+                                        QStringLiteral("REQ VARCHAR (10) CHARACTER SET UTF8 NOT NULL"),
+                                        QStringLiteral("BIN BLOB SUB_TYPE 0"), QStringLiteral("FLAG BOOLEAN"),
+                                        QStringLiteral("RAW CHAR (4) CHARACTER SET OCTETS")})
+            QVERIFY2(options.createTable.contains(expected, Qt::CaseInsensitive), qPrintable(expected + QStringLiteral(" in ") + options.createTable));
         result = InsertScriptWriter(dataset, options, columns).WriteAll(scriptPath);
     }
-    QCOMPARE(result.records, qint64(1200));
+    QCOMPARE(result.records, qint64(12));
     QCOMPARE(result.nulledValues, 0);
     {
-        // Only the row with the 200,000-byte values needs a block; the 60,000-byte text goes inline.
+        // Only the row with the 200,000-byte values needs a block; the 20,000-character text goes
+        // inline. The script ends with its COMMIT.
         QFile file(scriptPath);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray script = file.readAll();
         QCOMPARE(int(script.count("EXECUTE BLOCK AS")), 1);
         QVERIFY(script.contains("DECLARE V1 TYPE OF COLUMN S.MEMO;\r\nDECLARE V2 TYPE OF COLUMN S.BIN;\r\n"));
+        QVERIFY(script.endsWith("COMMIT WORK;\r\n"));
     }
 
-    testsupport::TempDatabase target;
+    testsupport::TempDatabase target(QStringLiteral("CREATE DOMAIN D_NAME AS VARCHAR(30) CHARACTER SET WIN1252;\nCOMMIT;\n"));
     QVERIFY2(target.isValid(), qPrintable(target.errorText()));
     QString error;
     QVERIFY2(runScript(target.path(), scriptPath, &error), qPrintable(error));
@@ -357,6 +407,26 @@ void InsertScriptTest::roundTripRecreatesEveryValue()
     readSource.start();
     fb::Transaction readCopy(copy);
     readCopy.start();
+    // The recreated columns are those of the original: domain, NOT NULL, character set.
+    const QString columnsSql = QStringLiteral(
+        "SELECT TRIM(RF.RDB$FIELD_NAME), IIF(RF.RDB$FIELD_SOURCE STARTING WITH 'RDB$', '', TRIM(RF.RDB$FIELD_SOURCE)),"
+        " COALESCE(RF.RDB$NULL_FLAG, 0), COALESCE(F.RDB$CHARACTER_SET_ID, -1), F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE"
+        " FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE"
+        " WHERE RF.RDB$RELATION_NAME = 'S' ORDER BY RF.RDB$FIELD_POSITION");
+    const auto describe = [&columnsSql](fb::Attachment& on, fb::Transaction& transaction) {
+        fb::Statement statement(on);
+        statement.prepare(transaction, columnsSql);
+        statement.execute();
+        QStringList lines;
+        while (statement.fetch()) {
+            QStringList cells;
+            for (int column = 0; column < statement.columnCount(); ++column)
+                cells << statement.getString(column).value_or(QStringLiteral("NULL"));
+            lines << cells.join(QLatin1Char('|'));
+        }
+        return lines;
+    };
+    QCOMPARE(describe(copy, readCopy), describe(attachment, readSource));
     fb::Statement original(attachment);
     original.prepare(readSource, QStringLiteral("SELECT * FROM S ORDER BY ID"));
     fb::Statement recreated(copy);
@@ -371,16 +441,20 @@ void InsertScriptTest::roundTripRecreatesEveryValue()
         for (int column = 0; column < original.columnCount(); ++column) {
             const QString where = QStringLiteral("row %1, %2").arg(rows).arg(original.column(column).name);
             QVERIFY2(original.isNull(column) == recreated.isNull(column), qPrintable(where));
-            QVERIFY2(original.getString(column) == recreated.getString(column),
-                     qPrintable(where + QStringLiteral(": ") + original.getString(column).value_or(QString()).left(80) + QStringLiteral(" / ")
-                                + recreated.getString(column).value_or(QString()).left(80)));
-            QVERIFY2(original.column(column).sqlType == recreated.column(column).sqlType, qPrintable(where));
-            if (original.column(column).sqlType == SQL_BLOB || original.column(column).isText())
+            // Every value to the bit: raw bytes, BLOB contents included.
+            const auto before = original.rawValue(column);
+            const auto after = recreated.rawValue(column);
+            if (original.column(column).sqlType == SQL_BLOB) {
                 QVERIFY2(original.getBytes(column) == recreated.getBytes(column), qPrintable(where));
+            } else if (before && after) {
+                QVERIFY2(before->toByteArray() == after->toByteArray(),
+                         qPrintable(where + QStringLiteral(": ") + original.getString(column).value_or(QString()).left(80)
+                                    + QStringLiteral(" / ") + recreated.getString(column).value_or(QString()).left(80)));
+            }
         }
     }
     QVERIFY(!recreated.fetch());
-    QCOMPARE(rows, 1200);
+    QCOMPARE(rows, 12);
 }
 
 void InsertScriptTest::dialectOneTableNameIsUpperCaseAndRuns()

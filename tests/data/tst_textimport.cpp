@@ -7,6 +7,7 @@
 #include "data/ImportPreviewLayout.h"
 #include "data/StatementDataset.h"
 #include "data/TVASCIIExport.h"
+#include "data/TextImportDetection.h"
 #include "data/TextImportJob.h"
 #include "model/BackgroundConnection.h"
 #include "model/BackgroundJob.h"
@@ -21,6 +22,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
+#include <cstring>
 
 using data::TBisASCIIFormats;
 using data::TBisFieldItem;
@@ -44,7 +47,8 @@ QString shown(const fb::ParameterValue& value)
             else if constexpr (std::is_same_v<T, fb::Numeric>)
                 return QStringLiteral("numeric ") + v.toString();
             else if constexpr (std::is_same_v<T, double>)
-                return QStringLiteral("double ") + QString::number(v);
+                return QStringLiteral("double ") + (v == 0 && std::signbit(v) ? QStringLiteral("-0")
+                                                    : QString::number(v, 'g', QLocale::FloatingPointShortest));
             else if constexpr (std::is_same_v<T, bool>)
                 return v ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
             else if constexpr (std::is_same_v<T, QString>)
@@ -59,6 +63,14 @@ QString shown(const fb::ParameterValue& value)
                 return QStringLiteral("other");
         },
         value.storage());
+}
+
+// A double's exact bits, readable.
+QString hexDouble(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%a", value);
+    return QString::fromLatin1(text);
 }
 
 fb::ColumnInfo columnOf(int sqlType, int scale = 0)
@@ -166,6 +178,24 @@ private:
             job.transaction().commitRetaining();
             return QVariant();
         });
+    }
+
+    // The rows of ITEMS as "ID|NAME|BORN".
+    QStringList itemRows()
+    {
+        return runJob([](model::BackgroundJob& job) {
+                   fb::Statement select(job.attachment());
+                   select.prepare(job.transaction(), QStringLiteral("SELECT ID, NAME, BORN FROM ITEMS ORDER BY ID"));
+                   select.execute();
+                   QStringList rows;
+                   while (select.fetch())
+                       rows << QStringLiteral("%1|%2|%3")
+                                   .arg(select.getInt64(0).value_or(-1))
+                                   .arg(select.getString(1).value_or(QStringLiteral("NULL")),
+                                        select.getDate(2) ? select.getDate(2)->toString(Qt::ISODate) : QStringLiteral("NULL"));
+                   return QVariant(rows);
+               })
+            .toStringList();
     }
 
     TextImportRequest itemsRequest(const QString& file)
@@ -277,6 +307,25 @@ private slots:
         QTest::newRow("numeric, comma decimal") << "1.234,5678" << false << SQL_INT64 << -4 << "," << "." << "numeric 1234.5678";
         QTest::newRow("numeric, negative") << "-0.0001" << false << SQL_INT64 << -4 << "." << "," << "numeric -0.0001";
         QTest::newRow("double") << "1 234,5" << false << SQL_DOUBLE << 0 << "," << " " << "double 1234.5";
+        QTest::newRow("double, no-break space") << "1\u00A0234,5" << false << SQL_DOUBLE << 0 << "," << " " << "double 1234.5";
+        QTest::newRow("double, nearest") << "1e-307" << false << SQL_DOUBLE << 0 << "." << "," << "double 1e-307";
+        QTest::newRow("double, subnormal") << "4.9e-324" << false << SQL_DOUBLE << 0 << "." << "," << "double 5e-324";
+        QTest::newRow("double, largest") << "1.7976931348623157e308" << false << SQL_DOUBLE << 0 << "." << ","
+                                         << "double 1.7976931348623157e+308";
+        QTest::newRow("double, negative zero") << "-0.0" << false << SQL_DOUBLE << 0 << "." << "," << "double -0";
+        QTest::newRow("double, too large") << "1e309" << false << SQL_DOUBLE << 0 << "." << "," << "";
+        QTest::newRow("double, grouped") << "12,345.678" << false << SQL_DOUBLE << 0 << "." << "," << "double 12345.678";
+        // A grouping mark where grouping puts none is refused, never dropped.
+        QTest::newRow("misplaced grouping") << "1,23,456" << false << SQL_LONG << 0 << "." << "," << "";
+        QTest::newRow("point where comma is decimal") << "1234.5678" << false << SQL_INT64 << -4 << "," << "." << "";
+        QTest::newRow("grouping after the decimal") << "1.234,567.8" << false << SQL_DOUBLE << 0 << "," << "." << "";
+        QTest::newRow("numeric, largest") << "99999999999999.9999" << false << SQL_INT64 << -4 << "." << ","
+                                          << "numeric 99999999999999.9999";
+        QTest::newRow("numeric, grouped") << "-99,999,999,999,999.9999" << false << SQL_INT64 << -4 << "." << ","
+                                          << "numeric -99999999999999.9999";
+        QTest::newRow("smallest bigint") << "-9223372036854775808" << false << SQL_INT64 << 0 << "." << ","
+                                         << "int -9223372036854775808";
+        QTest::newRow("bigint, too large") << "9223372036854775808" << false << SQL_INT64 << 0 << "." << "," << "";
         QTest::newRow("true, any case") << "tRuE" << false << SQL_BOOLEAN << 0 << "." << "," << "TRUE";
         QTest::newRow("false") << "FALSE" << false << SQL_BOOLEAN << 0 << "." << "," << "FALSE";
         QTest::newRow("neither") << "maybe" << false << SQL_BOOLEAN << 0 << "." << "," << "";
@@ -288,12 +337,16 @@ private slots:
         QTest::newRow("empty number is NULL") << "" << false << SQL_LONG << 0 << "." << "," << "NULL";
         QTest::newRow("ISO date") << "2026-12-14" << false << SQL_TYPE_DATE << 0 << "." << "," << "date 2026-12-14";
         QTest::newRow("dotted date") << "14.12.2026" << false << SQL_TYPE_DATE << 0 << "." << "," << "date 2026-12-14";
+        QTest::newRow("first day") << "0001-01-01" << false << SQL_TYPE_DATE << 0 << "." << "," << "date 0001-01-01";
+        QTest::newRow("last day") << "9999-12-31" << false << SQL_TYPE_DATE << 0 << "." << "," << "date 9999-12-31";
         QTest::newRow("bad date") << "2026-13-40" << false << SQL_TYPE_DATE << 0 << "." << "," << "";
         QTest::newRow("time") << "10:11:12" << false << SQL_TYPE_TIME << 0 << "." << "," << "time 10:11:12.0000";
         QTest::newRow("timestamp") << "2026-12-14 10:11:12.3456" << false << SQL_TIMESTAMP << 0 << "." << ","
                                    << "timestamp 2026-12-14 10:11:12.3456";
         QTest::newRow("timestamp from a date") << "2026-12-14" << false << SQL_TIMESTAMP << 0 << "." << ","
                                                << "timestamp 2026-12-14 00:00:00.0000";
+        QTest::newRow("ISO timestamp") << "9999-12-31T23:59:59.9999" << false << SQL_TIMESTAMP << 0 << "." << ","
+                                       << "timestamp 9999-12-31 23:59:59.9999";
     }
 
     void storeValue()
@@ -312,6 +365,53 @@ private slots:
         const auto value = data::StoreValue({text, quoted}, columnOf(sqlType, scale), formats, &reason);
         if (expected.isEmpty()) {
             QVERIFY(!value);
+            QVERIFY(!reason.isEmpty());
+        } else {
+            QVERIFY2(value, qPrintable(reason));
+            QCOMPARE(shown(*value), expected);
+        }
+    }
+
+    void datesAndTimesInTheOrderOfTheFile_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<int>("sqlType");
+        QTest::addColumn<QString>("expected"); // empty: refused
+        const int dmy = int(data::TDateOrder::DMY);
+        const int mdy = int(data::TDateOrder::MDY);
+        QTest::newRow("month first") << "02/01/2024" << mdy << SQL_TYPE_DATE << "date 2024-02-01";
+        QTest::newRow("day first") << "02/01/2024" << dmy << SQL_TYPE_DATE << "date 2024-01-02";
+        QTest::newRow("no month 13") << "13/01/2024" << mdy << SQL_TYPE_DATE << "";
+        QTest::newRow("full stops are day first") << "29.02.2024" << mdy << SQL_TYPE_DATE << "date 2024-02-29";
+        QTest::newRow("blanks, as the C locale writes") << "29 02 2024" << dmy << SQL_TYPE_DATE << "date 2024-02-29";
+        QTest::newRow("no 30 February") << "30.02.2024" << dmy << SQL_TYPE_DATE << "";
+        QTest::newRow("year first") << "2024/02/29" << mdy << SQL_TYPE_DATE << "date 2024-02-29";
+        QTest::newRow("two-digit year") << "1/2/26" << mdy << SQL_TYPE_DATE << "date 2026-01-02";
+        QTest::newRow("afternoon") << "1:05:09 PM" << mdy << SQL_TYPE_TIME << "time 13:05:09.0000";
+        QTest::newRow("midnight") << "12:00 am" << mdy << SQL_TYPE_TIME << "time 00:00:00.0000";
+        QTest::newRow("no 13 PM") << "13:00 PM" << mdy << SQL_TYPE_TIME << "";
+        QTest::newRow("finer fractions are cut") << "10:11:12.123456" << mdy << SQL_TYPE_TIME << "time 10:11:12.1234";
+        QTest::newRow("no 24 o'clock") << "24:00:00" << mdy << SQL_TYPE_TIME << "";
+        QTest::newRow("locale date and time") << "12/31/2024 11:59:59 PM" << mdy << SQL_TIMESTAMP
+                                              << "timestamp 2024-12-31 23:59:59.0000";
+        QTest::newRow("blank date and time") << "31 12 2024 23:59:59.5" << dmy << SQL_TIMESTAMP
+                                             << "timestamp 2024-12-31 23:59:59.5000";
+        QTest::newRow("a time zone is not ours") << "2024-12-31T23:59:59Z" << dmy << SQL_TIMESTAMP << "";
+    }
+
+    void datesAndTimesInTheOrderOfTheFile()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, order);
+        QFETCH(int, sqlType);
+        QFETCH(QString, expected);
+        TBisASCIIFormats formats = fixedFormats();
+        formats.DateOrder = data::TDateOrder(order);
+        QString reason;
+        const auto value = data::StoreValue({text, false}, columnOf(sqlType), formats, &reason);
+        if (expected.isEmpty()) {
+            QVERIFY2(!value, qPrintable(value ? shown(*value) : QString()));
             QVERIFY(!reason.isEmpty());
         } else {
             QVERIFY2(value, qPrintable(reason));
@@ -401,7 +501,9 @@ private slots:
         QCOMPARE(reader.lineNumber(), 1);
         QCOMPARE(reader.fields().fields.size(), 3);
         QCOMPARE(reader.fields().fields[0].text, QStringLiteral("1"));
-        QCOMPARE(reader.fields().fields[1].text, QStringLiteral("a\nb"));
+        // The line break inside the quotes is the file's own: CR LF.
+        QCOMPARE(reader.fields().fields[1].text, QStringLiteral("a\r\nb"));
+        QCOMPARE(reader.endLineNumber(), 2);
         QVERIFY(reader.next());
         QCOMPARE(reader.lineNumber(), 5);
         QCOMPARE(reader.fields().fields[1].text, QStringLiteral("plain"));
@@ -526,6 +628,119 @@ private slots:
         QCOMPARE(request.formats.TrueAsString, QStringLiteral("True"));
     }
 
+    void linesWithAnotherNumberOfFieldsAreRejected()
+    {
+        execute(QStringLiteral("DELETE FROM ITEMS"));
+        const TextImportRequest request = itemsRequest(writeFile(
+            QStringLiteral("fields.csv"), "ID;NAME;BORN\n1;one;2026-12-14\n2;two\n3;three;2026-12-14;extra\n"
+                                         "4;\"four;\r\nlines\";2026-12-14\n5;five;\n6;\"open"));
+        TextImportRequest captioned = request;
+        captioned.captionLine = true;
+        QString error;
+        const TextImportResult result = import(captioned, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(result.count, 3);
+        QStringList rejected;
+        for (const data::RejectedLine& line : result.rejected)
+            rejected << QStringLiteral("%1: %2").arg(line.line).arg(line.reason);
+        QCOMPARE(rejected, (QStringList{QStringLiteral("3: 2 fields where the file's first line has 3"),
+                                        QStringLiteral("4: 4 fields where the file's first line has 3"),
+                                        QStringLiteral("8: 2 fields where the file's first line has 3")}));
+        QCOMPARE(itemRows(), (QStringList{"1|one|2026-12-14", "4|four;\r\nlines|2026-12-14", "5|five|NULL"}));
+    }
+
+    void theLogNamesTheLastCommittedLineAndARunGoesOnFromIt()
+    {
+        execute(QStringLiteral("DELETE FROM ITEMS"));
+        TextImportRequest request = itemsRequest(
+            writeFile(QStringLiteral("resume.csv"), "ID;NAME;BORN\n" + itemLines(2500, {{700, "7;duplicate;2026-12-14"}})));
+        request.captionLine = true;
+        request.logFile = m_files.filePath(QStringLiteral("logs/resume.log"));
+        request.stop = std::make_shared<std::atomic<bool>>(false);
+        // What a killed run leaves: read while the run is at line 1501, after its commit at 1000.
+        auto logSoFar = std::make_shared<QString>();
+        request.afterLine = [stop = request.stop, logSoFar, path = request.logFile](const TextImportResult& sofar) {
+            if (sofar.count != 1500)
+                return;
+            QFile log(path);
+            if (log.open(QIODevice::ReadOnly))
+                *logSoFar = QString::fromUtf8(log.readAll());
+            stop->store(true);
+        };
+        const TextImportResult stopped = import(request);
+        QVERIFY(stopped.stopped);
+        QCOMPARE(stopped.committed, 1000);
+        // Line 1 names the columns; 1000 records and one rejected line later, line 1002 is committed.
+        QCOMPARE(stopped.committedLine, 1002);
+        QVERIFY2(logSoFar->contains(QStringLiteral("Line 701 rejected: ")), qPrintable(*logSoFar));
+        QVERIFY2(logSoFar->trimmed().endsWith(QStringLiteral(
+                     "Committed through line 1002: 1000 records. To go on from here, import again from line 1003.")),
+                 qPrintable(*logSoFar));
+        runJob([log = request.logFile, stopped](model::BackgroundJob& job) {
+            data::EndTextImport(job, false, log, stopped);
+            return QVariant();
+        });
+        QCOMPARE(committedRows(QStringLiteral("ITEMS")), 1000);
+        QFile log(request.logFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        QVERIFY2(text.contains(QStringLiteral("Stopped after line 1502 with 500 records not committed yet.")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("The 500 records after line 1002 were rolled back.")), qPrintable(text));
+
+        // Going on from the line the log names imports each line once.
+        request.firstLine = 1003;
+        request.afterLine = {};
+        request.stop->store(false);
+        const TextImportResult rest = import(request);
+        QCOMPARE(rest.count, 1499);
+        QCOMPARE(rest.rejectedCount, 0);
+        QCOMPARE(rest.committedLine, 2501);
+        QCOMPARE(committedRows(QStringLiteral("ITEMS")), 2499);
+    }
+
+    void theWizardsGuessesComeFromTheFile()
+    {
+        TBisASCIIFormats formats = fixedFormats();
+        const QString comma = writeFile(QStringLiteral("comma.csv"),
+                                        "\"ID\",\"Name\",\"AMOUNT\"\r\n1,\"a; b\",\"1,234.50\"\r\n2,\"x\r\ny\",0.5\r\n");
+        QCOMPARE(data::DetectSeparator(comma, formats), std::optional<QString>(QStringLiteral(",")));
+        formats.FieldSeparator = QStringLiteral(",");
+        const auto records = data::ReadSampleRecords(comma, formats, 10);
+        QCOMPARE(records.size(), 3);
+        const QStringList table{QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("AMOUNT"), QStringLiteral("NOTE")};
+        QVERIFY(data::IsCaptionLine(records[0], table));
+        QVERIFY(!data::IsCaptionLine(records[1], table));
+        const QList<TBisFieldItem> mapped = data::MapByCaptions(
+            records[0], {{0, 0, 0, QStringLiteral("NOTE")}, {0, 0, 0, QStringLiteral("AMOUNT")}, {0, 0, 0, QStringLiteral("NAME")}});
+        QCOMPARE(mapped[0].Column, 0);
+        QCOMPARE(mapped[1].Column, 3);
+        QCOMPARE(mapped[2].Column, 2);
+        QCOMPARE(data::DetectNumberSymbols(records.mid(1))->decimal, QStringLiteral("."));
+        QVERIFY(!data::DetectSeparator(writeFile(QStringLiteral("ragged.csv"), "a;b\nc;d;e\n"), fixedFormats()));
+
+        const auto symbols = [](const QStringList& texts) {
+            QList<TextField> record;
+            for (const QString& text : texts)
+                record << TextField{text, false};
+            const auto found = data::DetectNumberSymbols({record});
+            return found ? found->decimal : QStringLiteral("none");
+        };
+        QCOMPARE(symbols({"1234.5678", "12"}), QStringLiteral("."));
+        QCOMPARE(symbols({"-0,0001"}), QStringLiteral(","));
+        QCOMPARE(symbols({"1.234.567", "7"}), QStringLiteral(","));
+        QCOMPARE(symbols({"1.234", "12,500"}), QStringLiteral("none"));  // either could group
+        QCOMPARE(symbols({"14.12.2026", "1.2.3"}), QStringLiteral("none")); // dates and versions
+        QCOMPARE(symbols({"0.5", "0,5"}), QStringLiteral("none"));
+
+        const auto order = [](const QString& text) {
+            const auto found = data::DetectDateOrder({{TextField{text, false}}});
+            return found ? int(*found) : -1;
+        };
+        QCOMPARE(order(QStringLiteral("31/12/2024")), int(data::TDateOrder::DMY));
+        QCOMPARE(order(QStringLiteral("12/31/2024 10:00")), int(data::TDateOrder::MDY));
+        QCOMPARE(order(QStringLiteral("01/02/2024")), -1);
+    }
+
     void aStopLeavesThePendingLinesToTheUser_data()
     {
         QTest::addColumn<bool>("commit");
@@ -569,18 +784,46 @@ private slots:
         const TextImportResult result = import(request, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(result.count, 3);
-        const QVariant rows = runJob([](model::BackgroundJob& job) {
+        QCOMPARE(itemRows(), (QStringList{"1|Smith|2026-12-14", "2|O'Neil \"x\"|1999-02-01", "3|NULL|NULL"}));
+    }
+
+    void doublesLandAsTheNearestDouble()
+    {
+        execute(QStringLiteral("DELETE FROM ALL_COPY"));
+        const QList<double> values{1e-307, 4.9406564584124654e-324, 2.2250738585072014e-308, 0.1,
+                                   1.7976931348623157e308, -0.0, 123456789.12345679};
+        QByteArray lines;
+        for (int i = 0; i < values.size(); ++i) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%d;%.17g\n", i + 1, values[i]);
+            lines += text;
+        }
+        TextImportRequest request;
+        request.fileName = writeFile(QStringLiteral("doubles.csv"), lines);
+        request.table = QStringLiteral("ALL_COPY");
+        request.formats = fixedFormats();
+        request.fields = {{1, 0, 0, QStringLiteral("ID")}, {2, 0, 0, QStringLiteral("DBL")}};
+        QString error;
+        const TextImportResult result = import(request, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(result.count, values.size());
+        const QVariant stored = runJob([](model::BackgroundJob& job) {
             fb::Statement select(job.attachment());
-            select.prepare(job.transaction(), QStringLiteral("SELECT ID, NAME, BORN FROM ITEMS ORDER BY ID"));
+            select.prepare(job.transaction(), QStringLiteral("SELECT DBL FROM ALL_COPY ORDER BY ID"));
             select.execute();
-            QStringList rows;
+            QVariantList doubles;
             while (select.fetch())
-                rows << QStringLiteral("%1|%2|%3").arg(select.getInt64(0).value_or(-1))
-                            .arg(select.getString(1).value_or(QStringLiteral("NULL")),
-                                 select.getDate(2) ? select.getDate(2)->toString(Qt::ISODate) : QStringLiteral("NULL"));
-            return QVariant(rows);
+                doubles << select.getDouble(0).value_or(42.0);
+            return QVariant(doubles);
         });
-        QCOMPARE(rows.toStringList(), (QStringList{"1|Smith|2026-12-14", "2|O'Neil \"x\"|1999-02-01", "3|NULL|NULL"}));
+        const QVariantList got = stored.toList();
+        QCOMPARE(got.size(), values.size());
+        for (int i = 0; i < values.size(); ++i) {
+            const double value = got[i].toDouble();
+            QVERIFY2(std::memcmp(&value, &values[i], sizeof value) == 0,
+                     qPrintable(hexDouble(values[i]) + QStringLiteral(" stored as ") + hexDouble(value)));
+        }
+        execute(QStringLiteral("DELETE FROM ALL_COPY"));
     }
 
     void csvWrittenByTheWriterReadsBackUnchanged()

@@ -1,5 +1,6 @@
 #include "DataRegistration.h"
 
+#include "BlobFile.h"
 #include "ClipboardExport.h"
 #include "TBlobMainForm.h"
 #include "TDataFrame.h"
@@ -129,6 +130,7 @@ void registerShellServices()
     registerExportTargets();
     installExportHooks();
     TDataFrame::hooks().quickCopy = QuickCopy;
+    TDataFrame::hooks().saveBlob = SaveBlobToFile;
     TDataFrame::hooks().importData = [](TDataFrame& frame) { ImportData(frame, frame.GetExportTitle()); };
     shell::shellHooks().showBlobEditor = [](model::TjxDatabase* database, const QString& caption, QWidget* page,
                                             const QString& fieldName, bool readOnly, QWidget* owner) {

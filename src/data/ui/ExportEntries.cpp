@@ -7,12 +7,12 @@
 #include "data/ExportDatasets.h"
 #include "data/ExportError.h"
 #include "data/ResultModel.h"
-#include "data/ResultModelDataset.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/TjxDatabase.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QListView>
 
@@ -29,12 +29,23 @@ Dialog* openDialog(Dialog* dialog)
     return dialog;
 }
 
-// The grid's rows as fetched so far, in a dataset the dialog owns.
-ResultModelDataset* gridDataset(TDataFrame& frame)
+// The dialogs over a grid leave its window usable: the export reads the rows on its own while
+// the user goes on with the grid.
+template <typename Dialog>
+Dialog* openBesideGrid(Dialog* dialog)
 {
-    auto* dataset = new ResultModelDataset(*frame.resultModel());
-    dataset->Open();
-    return dataset;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    return dialog;
+}
+
+// The grid's query, read again to its end on the grid's connection when the export starts.
+ExportSource gridSource(TDataFrame& frame)
+{
+    return ExportSource::Query(frame.connection(), frame.exportQuery());
 }
 
 } // namespace
@@ -73,9 +84,14 @@ TExportAsInsertForm* ExportAsInsert(const QString& tableName, int dialect, kito:
 void installExportHooks()
 {
     // The clipboard lives in the window layer; the wizard runs this target on the UI thread.
+    // The wizard writes on a thread of its own; the clipboard is set on the UI thread.
     shell::exportFormats().add({"clipboard", "Windows Clipboard", "", "", 11, [] {
                                     auto writer = std::make_unique<TVClipboardExport>();
-                                    writer->SetClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+                                    writer->SetClipboardText = [](const QString& text) {
+                                        QMetaObject::invokeMethod(
+                                            qApp, [text] { QGuiApplication::clipboard()->setText(text); },
+                                            Qt::QueuedConnection);
+                                    };
                                     return writer;
                                 }});
     shell::DatasetExportDialogs& dialogs = shell::datasetExportDialogs();
@@ -93,17 +109,19 @@ void installExportHooks()
     hooks.exportData = [](TDataFrame& frame) {
         if (!frame.resultModel() || !frame.resultModel()->isOpen())
             return;
-        ResultModelDataset* dataset = gridDataset(frame);
-        TfrmExport* dialog = ExportDataSet(dataset, frame.GetExportTitle(), &frame);
-        dataset->setParent(dialog);
+        auto* dialog = new TfrmExport(&frame);
+        dialog->SetSource(gridSource(frame), frame.GetExportTitle());
+        openBesideGrid(dialog);
     };
     hooks.exportAsInsert = [](TDataFrame& frame) {
         if (!frame.resultModel() || !frame.resultModel()->isOpen())
             return;
-        ResultModelDataset* dataset = gridDataset(frame);
         const int dialect = frame.database() ? frame.database()->identifierOptions().dialect : 3;
-        TExportAsInsertForm* dialog = ExportAsInsert(frame.GetExportTitle(), dialect, dataset, frame.resultModel()->columns(), &frame);
-        dataset->setParent(dialog);
+        auto* dialog = new TExportAsInsertForm(&frame);
+        dialog->SetDialect(dialect);
+        dialog->SetSource(gridSource(frame));
+        dialog->SetTableName(frame.GetExportTitle());
+        openBesideGrid(dialog);
     };
 }
 

@@ -25,10 +25,21 @@ FetchingForm::FetchingForm(QWidget* owner)
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     layout->addWidget(cancel, 0, Qt::AlignHCenter);
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        m_stop = true;
-        emit cancelRequested();
-    });
+    connect(cancel, &QPushButton::clicked, this, &FetchingForm::requestStop);
+}
+
+void FetchingForm::requestStop()
+{
+    if (m_stop)
+        return;
+    m_stop = true;
+    emit cancelRequested();
+}
+
+void FetchingForm::finish()
+{
+    m_finished = true;
+    close();
 }
 
 void FetchingForm::setRecords(qint64 records)
@@ -44,17 +55,19 @@ QString FetchingForm::labelText() const
 
 void FetchingForm::closeEvent(QCloseEvent* event)
 {
-    m_stop = true;
-    QDialog::closeEvent(event);
+    // Not QDialog's, which would reject() and so keep the window open.
+    if (m_finished) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    requestStop();
 }
 
 void FetchingForm::reject()
 {
     // Escape cancels the fetch; the window closes when the fetch has ended.
-    if (!m_stop) {
-        m_stop = true;
-        emit cancelRequested();
-    }
+    requestStop();
 }
 
 } // namespace data

@@ -1,7 +1,8 @@
 #pragma once
 // The "Fetching..." window of a long fetch: a bold label that counts the records in steps of
 // 500 and "&Cancel", which stops the fetch. Modal to the frame's own window only, so the rest
-// of the program stays usable; it closes itself when the fetch ends and frees itself on close.
+// of the program stays usable. Closing it by hand or Escape asks the fetch to stop; the window
+// goes when the frame ends it (finish()), and frees itself then.
 #include <QDialog>
 
 class QLabel;
@@ -17,6 +18,8 @@ public:
     void setRecords(qint64 records);
     QString labelText() const;
     bool stopRequested() const { return m_stop; }
+    // The fetch is over: the window closes for good.
+    void finish();
 
 signals:
     void cancelRequested();
@@ -26,8 +29,11 @@ protected:
     void reject() override;
 
 private:
+    void requestStop();
+
     QLabel* m_label;
     bool m_stop = false;
+    bool m_finished = false;
 };
 
 } // namespace data

@@ -73,8 +73,11 @@ TfrmImportWizard* ImportData(TDataFrame& frame, const QString& title)
     wizard->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<TDataFrame> owner(&frame);
     QObject::connect(wizard, &QDialog::accepted, &frame, [owner, wizard] {
-        if (owner)
-            runImport(*owner, wizard->request(), wizard->goBackToCurrentRecord());
+        if (!owner)
+            return;
+        TextImportRequest request = wizard->request();
+        request.logFile = NewImportLogPath(request.fileName);
+        runImport(*owner, request, wizard->goBackToCurrentRecord());
     });
     wizard->open();
     return wizard;

@@ -300,6 +300,7 @@ void TDataFrame::OpenData()
     if (m_model->isOpen())
         SaveLayout();
     closeFetchingForm();
+    m_fetchingAll = false;
     m_formPage->ClearFormPage();
     if (m_ownConnection && m_connection == m_ownConnection.get() && !m_ownConnection->isOpen()
         && !m_ownConnection->isBusy()) {
@@ -308,11 +309,16 @@ void TDataFrame::OpenData()
     }
     setCursor(Qt::BusyCursor);
     m_fetchNote.clear();
+    m_openingTable = m_model->tableName();
+    m_openingSql = m_model->sqlText();
     m_model->open();
 }
 
 void TDataFrame::modelOpened()
 {
+    // The layout from here on belongs to the statement now shown.
+    m_openTable = m_openingTable;
+    m_openSql = m_openingSql;
     unsetCursor();
     applyColumnOptions();
     resortAndRefilter();
@@ -490,6 +496,7 @@ void TDataFrame::SaveLayout()
         return;
     GridLayout layout;
     layout.tabIndex = quint16(m_tabs->currentIndex());
+    layout.sourceKey = GridLayoutKey(m_openTable, m_openSql);
     for (int visual = 0; visual < m_header->count(); ++visual) {
         const int logical = m_header->logicalIndex(visual);
         layout.columns.append({m_model->headerData(logical, Qt::Horizontal, FieldNameRole).toString(),
@@ -507,6 +514,8 @@ void TDataFrame::LoadLayout()
     if (!layout)
         return;
     m_storedTabIndex = layout->tabIndex;
+    if (!GridLayoutApplies(*layout, m_openTable, m_openSql))
+        return;
     const QList<PlacedColumn> placed = PlaceGridLayout(*layout, m_model->fieldNames());
     for (int position = 0; position < placed.size(); ++position) {
         const PlacedColumn& column = placed[position];
@@ -554,14 +563,18 @@ int TDataFrame::currentColumn() const
 
 void TDataFrame::fetchAllRows()
 {
-    if (m_model && m_model->isOpen() && !m_model->atEnd())
+    if (m_model && m_model->isOpen() && !m_model->atEnd()) {
+        m_fetchingAll = true;
         m_model->fetchAll();
+    }
 }
 
 void TDataFrame::fetchProgress(qint64 records)
 {
     m_status[0]->setText(fetchedText(int(records), m_model->serverRecordCount()));
-    if (!m_model->fetchingAll() || records < 1000)
+    // Only a fetch of all rows that is still running shows the window: a report that comes in
+    // after its end (or from a page the grid asked for) opens none.
+    if (!m_fetchingAll || !m_model->fetchingAll() || !m_model->isFetching() || records < 1000)
         return;
     if (!m_fetchingForm) {
         m_fetchingForm = new FetchingForm(this);
@@ -574,13 +587,14 @@ void TDataFrame::fetchProgress(qint64 records)
 void TDataFrame::closeFetchingForm()
 {
     if (m_fetchingForm) {
-        m_fetchingForm->close();
+        m_fetchingForm->finish();
         m_fetchingForm = nullptr;
     }
 }
 
 void TDataFrame::fetchFinished(bool stopped)
 {
+    m_fetchingAll = false;
     closeFetchingForm();
     updateStatus();
     m_fetchNote = stopped ? QStringLiteral("Fetching stopped after %1 records.").arg(m_model->rowCount()) : QString();
@@ -889,6 +903,20 @@ void TDataFrame::release(std::function<void(bool released)> done)
             done(false);
     });
     m_model->commit();
+}
+
+ExportQuery TDataFrame::exportQuery() const
+{
+    ExportQuery query = m_model->exportQuery();
+    if (!m_proxy->sortFieldName().isEmpty()) {
+        query.sortColumn = m_proxy->columnOf(m_proxy->sortFieldName());
+        query.sortAscending = m_proxy->sortAscending();
+    }
+    for (const FilterData& filter : m_proxy->filters()) {
+        query.filters << filter;
+        query.filterColumns << m_proxy->columnOf(filter.fieldName);
+    }
+    return query;
 }
 
 TDataFrame* CreateDataFrame(QWidget* sheet, QByteArray* layoutStream, model::TjxDatabase* database)

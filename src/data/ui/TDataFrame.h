@@ -7,6 +7,7 @@
 #include "data/GridFilter.h"
 #include "data/ui/FetchingForm.h"
 #include "data/GridLayout.h"
+#include "data/ExportRows.h"
 #include "data/ResultJobs.h"
 #include "model/BackgroundConnection.h"
 #include "model/ConnectionSettings.h"
@@ -97,6 +98,10 @@ public:
     // done(false) keeps the frame. The frame deletes itself after done(true).
     void release(std::function<void(bool released)> done);
 
+    // The grid's query as an export reads it again: the model's statement with the grid's
+    // order and filters. Only while a result is open.
+    ExportQuery exportQuery() const;
+
     QTableView* grid() const { return m_grid; }
     ResultModel* resultModel() const { return m_model; }
     // The model row and column of the grid's current cell; -1 without one.
@@ -172,10 +177,16 @@ private:
     QAction* m_actions[10] = {};
 
     QByteArray* m_layoutStream = nullptr;
+    // The table or statement of the result shown, and of the one being opened.
+    QString m_openTable;
+    QString m_openSql;
+    QString m_openingTable;
+    QString m_openingSql;
     quint16 m_storedTabIndex = 0;
     bool m_restoreRow = false;
     int m_rowToRestore = -1;
     QPointer<FetchingForm> m_fetchingForm;
+    bool m_fetchingAll = false; // between fetchAllRows and the fetch's end
     QString m_lastError;
     QString m_fetchNote;
     FormPage* m_formPage = nullptr;

@@ -1,6 +1,9 @@
 #include "TExportAsInsertForm.h"
 
 #include "SaveFileEdit.h"
+#include "data/ExportRun.h"
+#include "kito/TkitoMemoryDataSet.h"
+#include "model/BackgroundConnection.h"
 #include "kito/ui/MessageBoxes.h"
 #include "shell/SqlService.h"
 #include "shell/ui/TFieldsAddFrame.h"
@@ -14,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -140,14 +144,20 @@ TExportAsInsertForm::TExportAsInsertForm(QWidget* parent) : QDialog(parent)
     connect(m_fields->RightList()->model(), &QAbstractItemModel::modelReset, this, &TExportAsInsertForm::updateState);
     connect(m_export, &QPushButton::clicked, this, &TExportAsInsertForm::startExport);
     connect(m_stop, &QPushButton::clicked, this, [this] {
-        if (m_writer)
-            m_writer->Stop();
+        if (m_run)
+            m_run->Stop();
     });
+    auto* counterTimer = new QTimer(this);
+    counterTimer->setInterval(100);
+    connect(counterTimer, &QTimer::timeout, this, [this] { m_counter->setText(QString::number(m_records.load())); });
+    counterTimer->start();
     updateState();
 }
 
 TExportAsInsertForm::~TExportAsInsertForm()
 {
+    // The run stops and waits for its thread first.
+    m_run.reset();
     // The lists empty themselves as the children go; this form is no more to hear it.
     m_fields->RightList()->model()->disconnect(this);
 }
@@ -161,17 +171,66 @@ void TExportAsInsertForm::SetDialect(int dialect)
 
 void TExportAsInsertForm::SetDataset(kito::TkitoDataSet* dataset, const QList<fb::ColumnInfo>& columns)
 {
-    m_dataset = dataset;
-    m_columns = columns;
+    SetSource(ExportSource::Dataset(dataset), columns);
+}
+
+void TExportAsInsertForm::SetSource(const ExportSource& source, const QList<fb::ColumnInfo>& columns)
+{
+    m_source = source;
+    m_fieldDefs = source.Fields();
+    m_columns = columns.isEmpty() ? source.Columns() : columns;
+    m_definitions.clear();
     m_fields->ClearItems();
-    for (int index = 0; dataset && index < dataset->FieldCount(); ++index) {
-        const kito::TkitoField& field = *dataset->Field(index);
-        const bool blob = field.DataType() == kito::TFieldType::ftBlob || field.DataType() == kito::TFieldType::ftMemo;
-        QListWidgetItem* item = blob ? m_fields->AddLeftItem(field.FieldName(), shell::TFieldsAddFrame::FieldImage)
-                                     : m_fields->AddRightItem(field.FieldName(), shell::TFieldsAddFrame::FieldImage);
+    for (int index = 0; index < m_fieldDefs.size(); ++index) {
+        const kito::TkitoFieldDef& field = m_fieldDefs[index];
+        const bool blob = field.type == kito::TFieldType::ftBlob || field.type == kito::TFieldType::ftMemo;
+        QListWidgetItem* item = blob ? m_fields->AddLeftItem(field.name, shell::TFieldsAddFrame::FieldImage)
+                                     : m_fields->AddRightItem(field.name, shell::TFieldsAddFrame::FieldImage);
         item->setData(shell::TjxDualList::HomeRole, index);
     }
+    readColumnDefinitions();
     updateState();
+}
+
+void TExportAsInsertForm::readColumnDefinitions()
+{
+    // Domains, NOT NULL and the stored character sets are the catalogue's: read on the source's
+    // connection, they reach the CREATE TABLE text when they arrive.
+    model::BackgroundConnection* connection = m_source.Connection();
+    if (!connection || m_columns.isEmpty())
+        return;
+    const QList<fb::ColumnInfo> columns = m_columns;
+    const int dialect = m_dialect;
+    const quint64 id = connection->submit([columns, dialect](model::BackgroundJob& job) {
+        return QVariant(InsertScriptWriter::ReadColumnDefinitions(job, columns, dialect));
+    });
+    if (id == 0)
+        return;
+    auto finished = std::make_shared<QMetaObject::Connection>();
+    auto failed = std::make_shared<QMetaObject::Connection>();
+    *finished = connect(connection, &model::BackgroundConnection::finished, this,
+                        [this, id, finished, failed](quint64 job, const QVariant& result) {
+                            if (job != id)
+                                return;
+                            disconnect(*finished);
+                            disconnect(*failed);
+                            SetColumnDefinitions(result.toStringList());
+                        });
+    *failed = connect(connection, &model::BackgroundConnection::failed, this,
+                      [id, finished, failed](quint64 job, const model::BackgroundError&) {
+                          // Without the catalogue the types the result describes stay.
+                          if (job != id)
+                              return;
+                          QObject::disconnect(*finished);
+                          QObject::disconnect(*failed);
+                      });
+}
+
+void TExportAsInsertForm::SetColumnDefinitions(const QStringList& definitions)
+{
+    m_definitions = definitions;
+    if (m_createTable->isChecked())
+        regenerateCreateTable();
 }
 
 void TExportAsInsertForm::SetTableName(const QString& name)
@@ -191,15 +250,19 @@ InsertScriptOptions TExportAsInsertForm::options() const
         options.fields << item.caption;
     options.commitEvery = m_commit->value();
     options.replaceNonPrint = m_replace->isChecked();
+    options.columnDefinitions = m_definitions;
     return options;
 }
 
 void TExportAsInsertForm::regenerateCreateTable()
 {
-    if (!m_dataset || !m_createTable->isChecked())
+    if (!m_source.IsValid() || !m_createTable->isChecked())
         return;
     try {
-        m_createText->setPlainText(InsertScriptWriter(*m_dataset, options(), m_columns).CreateTableText());
+        // The text needs the fields only: an empty dataset of them stands for the rows.
+        kito::TkitoMemoryDataSet fields(m_fieldDefs);
+        fields.Open();
+        m_createText->setPlainText(InsertScriptWriter(fields, options(), m_columns).CreateTableText());
     } catch (const std::exception& error) {
         // A name the dialect cannot write, or nothing chosen: say so where the text would be.
         m_createText->setPlainText(QStringLiteral("/* ") + errorText(error) + QStringLiteral(" */"));
@@ -208,10 +271,10 @@ void TExportAsInsertForm::regenerateCreateTable()
 
 void TExportAsInsertForm::updateState()
 {
-    const bool idle = !m_writer;
+    const bool idle = !m_run;
     const bool hasFile = !m_file->text().trimmed().isEmpty();
     m_createTable->setEnabled(idle && hasFile);
-    m_export->setEnabled(idle && m_dataset && hasFile && !m_table->text().trimmed().isEmpty()
+    m_export->setEnabled(idle && m_source.IsValid() && hasFile && !m_table->text().trimmed().isEmpty()
                          && m_fields->RightList()->count() > 0);
     m_export->setVisible(idle);
     m_stop->setVisible(!idle);
@@ -223,68 +286,62 @@ void TExportAsInsertForm::updateState()
 
 void TExportAsInsertForm::startExport()
 {
-    if (m_writer || !m_dataset)
+    if (m_run || !m_source.IsValid())
         return;
+    InsertScriptOptions chosen;
     try {
-        InsertScriptOptions chosen = options();
+        chosen = options();
         if (m_createTable->isChecked()) {
             if (m_createText->toPlainText().isEmpty())
                 regenerateCreateTable();
             chosen.createTable = m_createText->toPlainText().replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                                      .replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
         }
-        m_writer = std::make_unique<InsertScriptWriter>(*m_dataset, chosen, m_columns);
-        m_writer->Begin(m_file->text().trimmed());
+        m_run = m_source.MakeRun(chosen.fields);
     } catch (const std::exception& error) {
-        m_writer.reset();
+        m_run.reset();
         updateState();
         emit exportFinished(-1);
         kito::ShowErrorMsg(errorText(error));
         return;
     }
+    m_records = 0;
+    m_result = {};
     m_counter->setText(QStringLiteral("0"));
+    ExportRun* run = m_run.get();
+    connect(run, &ExportRun::Finished, this, &TExportAsInsertForm::finish);
     updateState();
-    QTimer::singleShot(0, this, &TExportAsInsertForm::step);
-}
-
-void TExportAsInsertForm::step()
-{
-    if (!m_writer)
-        return;
-    try {
-        const bool more = m_writer->WriteRecords(RecordsPerTurn);
-        m_counter->setText(QString::number(m_writer->RecordCount()));
-        if (more) {
-            QTimer::singleShot(0, this, &TExportAsInsertForm::step);
-            return;
+    const QString fileName = m_file->text().trimmed();
+    const QList<fb::ColumnInfo> columns = m_columns;
+    run->Start([this, run, chosen, columns, fileName](kito::TkitoDataSet& dataset) {
+        InsertScriptWriter writer(dataset, chosen, columns);
+        writer.Begin(fileName);
+        while (writer.WriteRecords(RecordsPerTurn)) {
+            m_records = writer.RecordCount();
+            if (run->StopRequested())
+                writer.Stop();
         }
-        finish({});
-    } catch (const std::exception& error) {
-        finish(errorText(error));
-    }
+        m_records = writer.RecordCount();
+        m_result = writer.Finish();
+    });
 }
 
-void TExportAsInsertForm::finish(const QString& error)
+void TExportAsInsertForm::finish(bool stopped, const QString& error)
 {
-    InsertScriptResult result;
-    QString failure = error;
-    try {
-        if (failure.isEmpty())
-            result = m_writer->Finish();
-    } catch (const std::exception& closing) {
-        failure = errorText(closing);
-    }
-    m_writer.reset();
+    const InsertScriptResult result = m_result;
+    m_run.reset();
     updateState();
-    if (!failure.isEmpty()) {
+    if (!error.isEmpty()) {
         emit exportFinished(-1);
-        kito::ShowErrorMsg(failure);
+        kito::ShowErrorMsg(error + QStringLiteral("\r\nNo script was written."));
         return;
     }
     emit exportFinished(result.records);
+    if (stopped || result.stopped) {
+        kito::ShowInfoMsg(QStringLiteral("The export was stopped after %1 record(s); no script was written.").arg(m_records.load()));
+        return;
+    }
     QString text = QStringLiteral("Export completed!\r\n%1 record(s) were exported.").arg(result.records);
-    if (result.stopped)
-        text += QStringLiteral("\r\nThe export was stopped; the script ends with COMMIT WORK.");
     if (result.nulledValues > 0)
         text += QStringLiteral("\r\n%1 value(s) beyond the statement limit were written as NULL (see the comments in the script).")
                     .arg(result.nulledValues);
@@ -300,8 +357,8 @@ void TExportAsInsertForm::finish(const QString& error)
 
 void TExportAsInsertForm::reject()
 {
-    if (m_writer) {
-        m_writer->Stop();
+    if (m_run) {
+        m_run->Stop();
         return;
     }
     QDialog::reject();

@@ -1,13 +1,15 @@
 #pragma once
-// The dialog that writes a dataset's rows as an INSERT script for a named table, optionally
-// after a CREATE TABLE statement the user may edit, with COMMIT WORK after every N rows; the
-// script can then open in the script window. The rows go some hundred per event-loop turn, with
-// a live count and Stop (which ends the script after a whole statement with COMMIT WORK). The
-// dataset is not owned and must stay open while the dialog lives; UI thread only.
+// The dialog that writes rows as an INSERT script for a named table, optionally after a CREATE
+// TABLE statement the user may edit, with COMMIT WORK after every N rows and at the end; the
+// script can then open in the script window. The rows come from the source (a grid's query read
+// again to its end, or a dataset at hand) and are written on a thread of its own, with a live
+// count and Stop, which leaves no script behind. UI thread only.
+#include "data/ExportSource.h"
 #include "data/InsertScriptWriter.h"
 
 #include <QDialog>
 #include <QPointer>
+#include <atomic>
 #include <memory>
 
 class QCheckBox;
@@ -37,6 +39,10 @@ public:
     // Lists the fields: BLOB fields available, all others chosen. `columns` describe them when
     // they come from a statement.
     void SetDataset(kito::TkitoDataSet* dataset, const QList<fb::ColumnInfo>& columns = {});
+    void SetSource(const ExportSource& source, const QList<fb::ColumnInfo>& columns = {});
+    // The CREATE TABLE column definitions read from the catalogue (domains, NOT NULL, the
+    // stored character sets), by field; an empty entry keeps the type the result describes.
+    void SetColumnDefinitions(const QStringList& definitions);
     // Sets the table name, the caption and (when empty) the file name.
     void SetTableName(const QString& name);
 
@@ -51,7 +57,7 @@ public:
     QTabWidget* pages() const { return m_pages; }
     QPushButton* btExport() const { return m_export; }
     QPushButton* btStop() const { return m_stop; }
-    bool busy() const { return bool(m_writer); }
+    bool busy() const { return bool(m_run); }
 
     // Starts the export; `exportFinished` comes when it ended, stopped or failed (-1).
     void startExport();
@@ -66,11 +72,13 @@ private:
     InsertScriptOptions options() const;
     void regenerateCreateTable();
     void updateState();
-    void step();
-    void finish(const QString& error);
+    void finish(bool stopped, const QString& error);
+    void readColumnDefinitions();
 
-    QPointer<kito::TkitoDataSet> m_dataset;
+    ExportSource m_source;
+    QList<kito::TkitoFieldDef> m_fieldDefs;
     QList<fb::ColumnInfo> m_columns;
+    QStringList m_definitions;
     int m_dialect = 3;
 
     SaveFileEdit* m_fileEdit = nullptr;
@@ -88,7 +96,10 @@ private:
     QPushButton* m_export = nullptr;
     QPushButton* m_stop = nullptr;
 
-    std::unique_ptr<InsertScriptWriter> m_writer;
+    std::unique_ptr<ExportRun> m_run;
+    std::atomic<qint64> m_records{0};
+    std::atomic<bool> m_stopped{false};
+    InsertScriptResult m_result;
 };
 
 } // namespace data

@@ -3,6 +3,9 @@
 #include "ExportOptionPages.h"
 #include "SaveFileEdit.h"
 #include "data/ExportDatasets.h"
+#include "data/ExportRun.h"
+#include "data/TVASCIIExport.h"
+#include "data/TVClipboardExport.h"
 #include "data/ExportPatterns.h"
 #include "data/TVExcelExport.h"
 #include "data/TVExport.h"
@@ -39,7 +42,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextStream>
-#include <QThread>
+#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -77,7 +80,7 @@ QString kindOf(TFieldType type)
     }
 }
 
-// The encodings the writers can produce here, UTF-8 first.
+// The encodings the text writers can produce here, UTF-8 first.
 QStringList encodings()
 {
     QStringList result;
@@ -87,6 +90,24 @@ QStringList encodings()
             result << QString::fromLatin1(name);
     }
     return result;
+}
+
+// The single-byte code pages a dBase table can name in its header.
+QStringList tableCodePages()
+{
+    QStringList result;
+    for (const char* name : {"windows-1252", "windows-1251", "windows-1250", "windows-1253", "windows-1254",
+                             "windows-1257", "IBM437", "IBM850", "IBM852", "IBM866"}) {
+        if (QStringEncoder(name).isValid())
+            result << QString::fromLatin1(name);
+    }
+    return result;
+}
+
+// Targets whose writer reads the rows twice (widths, a count).
+bool readsTwice(const QString& target)
+{
+    return target == QStringLiteral("txt") || target == QStringLiteral("dif");
 }
 
 QString withExtension(const QString& fileName, const QString& extension)
@@ -189,18 +210,22 @@ TfrmExport::TfrmExport(QWidget* parent) : QDialog(parent)
 
     m_counterTimer = new QTimer(this);
     m_counterTimer->setInterval(100);
-    connect(m_counterTimer, &QTimer::timeout, this, [this] { m_counter->setText(QString::number(m_records.load())); });
+    connect(m_counterTimer, &QTimer::timeout, this, [this] {
+        // Before the first record is written a two-pass writer is reading: that count shows.
+        const qint64 written = m_records.load();
+        const qint64 read = std::max(m_fetched.load(), m_run ? m_run->RowsRead() : 0);
+        m_counterCaption->setText(written == 0 && read > 0 ? QStringLiteral("Records read:") : QStringLiteral("Records exported:"));
+        m_counter->setText(QString::number(written == 0 && read > 0 ? read : written));
+    });
     connect(m_start, &QPushButton::clicked, this, &TfrmExport::startExport);
     connect(m_cancel, &QPushButton::clicked, this, &TfrmExport::cancelClicked);
     connect(m_fileName, &QLineEdit::textChanged, this, &TfrmExport::updateState);
 
-    const model::Options& options = model::GlobalOptions();
-    m_standard[IntegerFormat]->setText(options.IntegerDisplayFormat);
-    m_standard[FloatFormat]->setText(options.FloatDisplayFormat);
-    m_standard[CurrencyFormat]->setText(options.FloatDisplayFormat);
-    m_standard[DateFormat]->setText(options.DateDisplayFormat);
-    m_standard[TimeFormat]->setText(options.TimeDisplayFormat);
-    m_standard[DateTimeFormat]->setText(options.DateTimeDisplayFormat);
+    for (QLineEdit* edit : m_standard)
+        connect(edit, &QLineEdit::textChanged, this, [this] {
+            for (int row = 0; row < m_userFormats->rowCount(); ++row)
+                updateSample(row);
+        });
     setBusy(false);
     if (m_targets->button(0))
         m_targets->button(0)->setChecked(true);
@@ -209,10 +234,8 @@ TfrmExport::TfrmExport(QWidget* parent) : QDialog(parent)
 
 TfrmExport::~TfrmExport()
 {
-    if (m_worker) {
-        m_stopRequested = true;
-        m_worker->wait();
-    }
+    // The run stops and waits for its thread before the writer goes.
+    m_run.reset();
 }
 
 QWidget* TfrmExport::buildTypePage()
@@ -328,18 +351,21 @@ void TfrmExport::SetIdleCaption(const QString& caption)
 
 void TfrmExport::SetDataset(kito::TkitoDataSet* dataset, const QString& title, bool titleNamesFile)
 {
-    m_dataset = dataset;
+    SetSource(ExportSource::Dataset(dataset), title, titleNamesFile);
+}
+
+void TfrmExport::SetSource(const ExportSource& source, const QString& title, bool titleNamesFile)
+{
+    m_source = source;
+    m_fieldDefs = source.Fields();
     m_title = title;
     m_fields->ClearItems();
-    m_captions->setRowCount(0);
-    if (dataset) {
-        m_captions->setRowCount(dataset->FieldCount());
-        for (int index = 0; index < dataset->FieldCount(); ++index) {
-            const QString name = dataset->Field(index)->FieldName();
-            m_fields->AddLeftItem(name, shell::TFieldsAddFrame::FieldImage)->setData(shell::TjxDualList::HomeRole, index);
-            m_captions->setItem(index, 0, fixedItem(name));
-            m_captions->setItem(index, 1, new QTableWidgetItem(name));
-        }
+    m_captions->setRowCount(int(m_fieldDefs.size()));
+    for (int index = 0; index < m_fieldDefs.size(); ++index) {
+        const QString name = m_fieldDefs[index].name;
+        m_fields->AddLeftItem(name, shell::TFieldsAddFrame::FieldImage)->setData(shell::TjxDualList::HomeRole, index);
+        m_captions->setItem(index, 0, fixedItem(name));
+        m_captions->setItem(index, 1, new QTableWidgetItem(name));
     }
     fillUserFormats();
     m_htmlOptions->setTitle(title);
@@ -352,13 +378,13 @@ void TfrmExport::fillUserFormats()
 {
     const QSignalBlocker blocker(m_userFormats);
     m_userFormats->setRowCount(0);
-    for (int index = 0; m_dataset && index < m_dataset->FieldCount(); ++index) {
-        const QString kind = kindOf(m_dataset->Field(index)->DataType());
+    for (const kito::TkitoFieldDef& field : std::as_const(m_fieldDefs)) {
+        const QString kind = kindOf(field.type);
         if (kind.isEmpty())
             continue;
         const int row = m_userFormats->rowCount();
         m_userFormats->insertRow(row);
-        m_userFormats->setItem(row, UserFieldName, fixedItem(m_dataset->Field(index)->FieldName()));
+        m_userFormats->setItem(row, UserFieldName, fixedItem(field.name));
         m_userFormats->setItem(row, UserFieldType, fixedItem(kind));
         m_userFormats->setItem(row, UserFormat, new QTableWidgetItem());
         m_userFormats->setItem(row, UserSample, fixedItem({}));
@@ -373,14 +399,20 @@ void TfrmExport::updateSample(int row)
     QString format = m_userFormats->item(row, UserFormat)->text();
     const QLocale locale = QLocale::system();
     QString sample;
+    const auto number = [&](int which, double value) {
+        const QString pattern = format.isEmpty() ? standardFormat(which, true) : format;
+        // An empty pattern writes the value whole.
+        return pattern.isEmpty() ? TVExport::ExactNumberText(kito::TFieldType::ftFloat, value)
+                                 : FormatFloatPattern(pattern, value, locale);
+    };
     if (kind == IntegerKind)
-        sample = FormatFloatPattern(format.isEmpty() ? m_standard[IntegerFormat]->text() : format, 1234, locale);
+        sample = number(IntegerFormat, 1234);
     else if (kind == FloatKind)
-        sample = FormatFloatPattern(format.isEmpty() ? m_standard[FloatFormat]->text() : format, 1234.567, locale);
+        sample = number(FloatFormat, 1234.567);
     else if (kind == CurrencyKind)
-        sample = FormatFloatPattern(format.isEmpty() ? m_standard[CurrencyFormat]->text() : format, 1234.567, locale);
+        sample = number(CurrencyFormat, 1234.567);
     else
-        sample = FormatDatePattern(format.isEmpty() ? m_standard[DateFormat]->text() : format, QDateTime::currentDateTime(), locale);
+        sample = FormatDatePattern(format.isEmpty() ? standardFormat(DateFormat, true) : format, QDateTime::currentDateTime(), locale);
     const QSignalBlocker blocker(m_userFormats);
     m_userFormats->item(row, UserSample)->setText(sample);
 }
@@ -401,11 +433,11 @@ bool TfrmExport::saveCaptions(const QString& fileName) const
     QStringList lines;
     for (int row = 0; row < m_captions->rowCount(); ++row)
         lines << m_captions->item(row, 1)->text();
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
     const QByteArray bytes = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-    return file.write(bytes) == bytes.size() && file.flush();
+    return file.write(bytes) == bytes.size() && file.commit();
 }
 
 void TfrmExport::targetChosen()
@@ -424,14 +456,78 @@ void TfrmExport::targetChosen()
     m_pages->setTabVisible(m_pages->indexOf(m_excelOptions), name == QStringLiteral("xls"));
     m_pages->setTabVisible(m_pages->indexOf(m_rtfOptions), name == QStringLiteral("doc") || name == QStringLiteral("rtf"));
     m_pages->setTabVisible(m_pages->indexOf(m_xmlOptions), name == QStringLiteral("xml"));
+    fillEncodings();
+    showFormatDefaults();
     updateState();
+}
+
+void TfrmExport::fillEncodings()
+{
+    const shell::ExportFormat* chosen = target(m_targets->checkedId());
+    const QString name = chosen ? chosen->name : QString();
+    const QString current = m_encoding->currentText();
+    const QStringList offered = name == QStringLiteral("dbf") ? tableCodePages() : encodings();
+    const QSignalBlocker blocker(m_encoding);
+    m_encoding->clear();
+    m_encoding->addItems(offered);
+    if (offered.contains(current))
+        m_encoding->setCurrentText(current);
+    // An Excel sheet holds Unicode text; a clipboard text has no bytes of its own.
+    const bool fixed = name == QStringLiteral("xls") || (chosen && chosen->extension.isEmpty());
+    m_encoding->setEnabled(!fixed && !m_busy);
+    m_encoding->setToolTip(name == QStringLiteral("xls") ? QStringLiteral("Excel sheets hold Unicode text")
+                           : name == QStringLiteral("dbf")
+                               ? QStringLiteral("The code page the table is written in and names in its header")
+                               : QString());
+}
+
+void TfrmExport::showFormatDefaults()
+{
+    const shell::ExportFormat* chosen = target(m_targets->checkedId());
+    std::unique_ptr<shell::ExportWriter> probe = chosen && chosen->createWriter ? chosen->createWriter() : nullptr;
+    const auto* writer = dynamic_cast<TVExport*>(probe.get());
+    const bool exact = writer && writer->Formats().Style() == TFormatStyle::Exact;
+    for (int which = 0; which < 6; ++which) {
+        const QString standsFor = standardFormat(which, false);
+        const QString text = exact && standsFor.isEmpty() ? QStringLiteral("every digit") : standsFor;
+        m_standard[which]->setPlaceholderText(text);
+    }
+    m_exactFormats = exact;
+    for (int row = 0; row < m_userFormats->rowCount(); ++row)
+        updateSample(row);
+}
+
+QString TfrmExport::standardFormat(int which, bool) const
+{
+    const QString typed = m_standard[which]->text();
+    if (!typed.isEmpty())
+        return typed;
+    if (m_exactFormats) {
+        // What the writer falls back to: the exact style's defaults.
+        const TVFormats exact(QLocale::system(), TFormatStyle::Exact);
+        switch (which) {
+        case DateFormat: return exact.DateFormat();
+        case DateTimeFormat: return exact.DateFormat() + QStringLiteral(" hh:nn:ss");
+        case TimeFormat: return QStringLiteral("hh:nn:ss");
+        default: return {};
+        }
+    }
+    const model::Options& options = model::GlobalOptions();
+    switch (which) {
+    case IntegerFormat: return options.IntegerDisplayFormat;
+    case FloatFormat:
+    case CurrencyFormat: return options.FloatDisplayFormat;
+    case DateFormat: return options.DateDisplayFormat;
+    case TimeFormat: return options.TimeDisplayFormat;
+    default: return options.DateTimeDisplayFormat;
+    }
 }
 
 void TfrmExport::updateState()
 {
     const shell::ExportFormat* chosen = target(m_targets->checkedId());
     const bool hasFile = chosen && !chosen->extension.isEmpty();
-    const bool canStart = chosen && m_dataset && (!hasFile || !m_fileName->text().trimmed().isEmpty());
+    const bool canStart = chosen && m_source.IsValid() && (!hasFile || !m_fileName->text().trimmed().isEmpty());
     m_start->setEnabled(!m_busy && canStart);
     m_view->setEnabled(!m_busy && canStart && hasFile);
     m_fileEdit->setEnabled(!m_busy && hasFile);
@@ -444,6 +540,8 @@ void TfrmExport::setBusy(bool busy)
     m_counterCaption->setVisible(busy);
     m_counter->setVisible(busy);
     m_pages->setEnabled(!busy);
+    if (!busy)
+        fillEncodings();
     if (busy)
         m_counterTimer->start();
     else
@@ -471,12 +569,16 @@ void TfrmExport::rememberFormats() const
 void TfrmExport::configure(TVExport& writer) const
 {
     TVFormats& formats = writer.Formats();
-    formats.SetIntegerFormat(m_standard[IntegerFormat]->text());
-    formats.SetFloatFormat(m_standard[FloatFormat]->text());
-    formats.SetCurrencyFormat(m_standard[CurrencyFormat]->text());
-    formats.SetDateFormat(m_standard[DateFormat]->text());
-    formats.SetTimeFormat(m_standard[TimeFormat]->text());
-    formats.SetDateTimeFormat(m_standard[DateTimeFormat]->text());
+    // An empty box keeps the writer's default: every digit for files, the display formats for
+    // documents.
+    const bool exact = formats.Style() == TFormatStyle::Exact;
+    const auto chosen = [&](int which) { return exact ? m_standard[which]->text() : standardFormat(which, false); };
+    formats.SetIntegerFormat(chosen(IntegerFormat));
+    formats.SetFloatFormat(chosen(FloatFormat));
+    formats.SetCurrencyFormat(chosen(CurrencyFormat));
+    formats.SetDateFormat(chosen(DateFormat));
+    formats.SetTimeFormat(chosen(TimeFormat));
+    formats.SetDateTimeFormat(chosen(DateTimeFormat));
     writer.UserFormats().clear();
     for (int row = 0; row < m_userFormats->rowCount(); ++row) {
         const QString format = m_userFormats->item(row, UserFormat)->text();
@@ -501,83 +603,121 @@ void TfrmExport::configure(TVExport& writer) const
         m_xmlOptions->apply(*xml);
 }
 
+bool TfrmExport::confirmLimits() const
+{
+    const shell::ExportFormat* chosen = target(m_targets->checkedId());
+    if (!chosen || chosen->name != QStringLiteral("xls"))
+        return true;
+    QStringList blobs;
+    for (const shell::DualListItem& item : m_fields->rightItems()) {
+        for (const kito::TkitoFieldDef& field : m_fieldDefs) {
+            if (field.name == item.caption && (field.type == kito::TFieldType::ftBlob || field.type == kito::TFieldType::ftMemo))
+                blobs << field.name;
+        }
+    }
+    if (blobs.isEmpty())
+        return true;
+    return kito::AskYesNo(QStringLiteral("A cell of an Excel sheet holds at most %1 characters: a longer value of %2 "
+                                         "is cut to that length (binary values are written in hexadecimal, two "
+                                         "characters a byte), and the export counts the values cut.\r\nExport anyway?")
+                              .arg(TVExcelExport::MaxCellCharacters)
+                              .arg(blobs.join(QStringLiteral(", "))));
+}
+
 void TfrmExport::startExport()
 {
     const shell::ExportFormat* chosen = target(m_targets->checkedId());
-    if (m_busy || !chosen || !m_dataset || !chosen->createWriter)
+    if (m_busy || !chosen || !m_source.IsValid() || !chosen->createWriter)
+        return;
+    if (!confirmLimits())
         return;
     rememberFormats();
+    QStringList chosenFields;
+    for (const shell::DualListItem& item : m_fields->rightItems())
+        chosenFields << item.caption;
     try {
         m_writer = chosen->createWriter();
         if (auto* writer = dynamic_cast<TVExport*>(m_writer.get()))
             configure(*writer);
-        m_copy = CopyDataset(*m_dataset);
-        m_writer->SetDataset(m_copy.get());
         m_writer->SetFileName(chosen->extension.isEmpty() ? chosen->name : destinationFile());
-        const QString encoding = m_encoding->currentText();
+        const QString encoding = m_encoding->isEnabled() ? m_encoding->currentText() : QString();
         m_writer->SetCodePage(encoding == QStringLiteral("UTF-8") ? QString() : encoding);
+        m_run = m_source.MakeRun(chosenFields);
+        m_run->SetRewindable(readsTwice(chosen->name));
     } catch (const std::exception& error) {
         m_writer.reset();
-        m_copy.reset();
+        m_run.reset();
         kito::ShowErrorMsg(QString::fromUtf8(error.what()));
         return;
     }
     m_records = 0;
-    m_stopRequested = false;
-    m_workerError.clear();
+    m_fetched = 0;
     shell::ExportWriter* writer = m_writer.get();
+    ExportRun* run = m_run.get();
     if (auto* exporter = dynamic_cast<TVExport*>(writer)) {
-        // Runs on the thread that writes; Stop is asked there too.
-        exporter->OnRecordExported = [this, writer](qint64) {
+        // These run on the export's thread; Stop is asked there too.
+        exporter->OnRecordExported = [this, writer, run](qint64) {
             ++m_records;
-            if (m_stopRequested)
+            if (run->StopRequested())
                 writer->Stop();
         };
-    }
-    setBusy(true);
-    auto run = [this, writer] {
-        try {
-            writer->Execute();
-        } catch (const std::exception& error) {
-            m_workerError = QString::fromUtf8(error.what());
-            if (m_workerError.isEmpty())
-                m_workerError = QStringLiteral("The export failed");
-        } catch (...) {
-            m_workerError = QStringLiteral("The export failed");
+        if (auto* ascii = dynamic_cast<TVASCIIExport*>(writer)) {
+            ascii->OnRecordFetched = [this, writer, run](qint64 record) {
+                m_fetched = record;
+                if (run->StopRequested())
+                    writer->Stop();
+            };
         }
-    };
-    if (chosen->extension.isEmpty()) {
-        // The clipboard belongs to the UI thread.
-        run();
-        finishExport(m_records, m_workerError);
-        return;
     }
-    m_worker = QThread::create(run);
-    connect(m_worker, &QThread::finished, this, [this] {
-        m_worker->wait();
-        m_worker->deleteLater();
-        m_worker = nullptr;
-        finishExport(m_records, m_workerError);
+    connect(run, &ExportRun::Finished, this, [this](bool stopped, const QString& error) {
+        finishExport(m_records.load(), stopped, error);
     });
-    m_worker->start();
+    setBusy(true);
+    run->Start([writer](kito::TkitoDataSet& dataset) {
+        writer->SetDataset(&dataset);
+        writer->Execute();
+        writer->SetDataset(nullptr);
+    });
 }
 
-void TfrmExport::finishExport(qint64 records, const QString& error)
+void TfrmExport::finishExport(qint64 records, bool stopped, const QString& error)
 {
     const QString fileName = destinationFile();
     const shell::ExportFormat* chosen = target(m_targets->checkedId());
     const bool hasFile = chosen && !chosen->extension.isEmpty();
+    QStringList notes;
+    if (const auto* excel = dynamic_cast<const TVExcelExport*>(m_writer.get())) {
+        if (excel->RowsLeftOut() > 0)
+            notes << QStringLiteral("%1 records lie beyond the %2 rows of a sheet and were left out.")
+                         .arg(excel->RowsLeftOut()).arg(TVExcelExport::MaxRow + 1);
+        if (excel->ColumnsLeftOut() > 0)
+            notes << QStringLiteral("%1 fields lie beyond the %2 columns of a sheet and were left out.")
+                         .arg(excel->ColumnsLeftOut()).arg(TVExcelExport::MaxColumn + 1);
+        if (excel->ValuesCut() > 0)
+            notes << QStringLiteral("%1 values were longer than the %2 characters of a cell and were cut.")
+                         .arg(excel->ValuesCut()).arg(TVExcelExport::MaxCellCharacters);
+    }
+    const bool writerStopped = dynamic_cast<const TVExport*>(m_writer.get())
+                                   && static_cast<const TVExport*>(m_writer.get())->Stopped();
+    m_run.reset();
     m_writer.reset();
-    m_copy.reset();
     setBusy(false);
     m_counter->setText(QString::number(records));
     if (!error.isEmpty()) {
         emit exportFinished(-1);
-        kito::ShowErrorMsg(error);
+        kito::ShowErrorMsg(error + (hasFile ? QStringLiteral("\r\nNo file was written.") : QString()));
         return;
     }
     emit exportFinished(records);
-    kito::ShowInfoMsg(QStringLiteral("%1 records are exported!").arg(records));
+    if (stopped || writerStopped) {
+        kito::ShowInfoMsg(hasFile ? QStringLiteral("The export was stopped after %1 records; no file was written.").arg(records)
+                                  : QStringLiteral("The export was stopped after %1 records.").arg(records));
+        return;
+    }
+    QString text = QStringLiteral("%1 records are exported!").arg(records);
+    for (const QString& note : std::as_const(notes))
+        text += QStringLiteral("\r\n") + note;
+    kito::ShowInfoMsg(text);
     if (m_view->isChecked() && hasFile)
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
 }
@@ -595,8 +735,8 @@ void TfrmExport::cancelClicked()
         QDialog::reject();
         return;
     }
-    if (kito::AskYesNo(QStringLiteral("Abort export?")))
-        m_stopRequested = true;
+    if (kito::AskYesNo(QStringLiteral("Abort export?")) && m_run)
+        m_run->Stop();
 }
 
 void TfrmExport::reject()

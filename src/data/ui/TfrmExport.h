@@ -1,10 +1,15 @@
 #pragma once
 // The Export Data wizard: the target (every registered export target), the file and its
 // encoding, the fields, the display formats, per-field formats and column captions; Start runs
-// the target's writer over a copy of the dataset on a worker thread, with a live record count
-// and Cancel, and reports the records written. The HTML, Excel, RTF and XML writers have an
-// options page each, shown for their targets only. Targets without a file (the clipboard) run on
-// the UI thread, where the clipboard lives. The dataset is not owned; it is read at Start.
+// the target's writer on a thread of its own over the source's rows (a grid's query read again
+// to its end, or a dataset at hand), with a live record count and Cancel, and reports the
+// records written. The window stays usable meanwhile, and the grid behind it too. The HTML,
+// Excel, RTF and XML writers have an options page each, shown for their targets only.
+//
+// Files for other programs (CSV, text, DIF, SYLK, XML, dBase, Excel, the clipboard) keep every
+// value whole unless the user types a format of their own; documents (HTML, RTF, LaTeX) use the
+// program's display formats. The format boxes show the default they stand for while empty.
+#include "data/ExportSource.h"
 #include "shell/ExportFormatRegistry.h"
 
 #include <QDialog>
@@ -20,7 +25,6 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
-class QThread;
 class QTimer;
 
 namespace kito {
@@ -35,6 +39,7 @@ class TjxDualList;
 namespace data {
 
 class ExcelOptionsPage;
+class ExportRun;
 class HtmlOptionsPage;
 class RtfOptionsPage;
 class SaveFileEdit;
@@ -47,8 +52,10 @@ public:
     explicit TfrmExport(QWidget* parent = nullptr);
     ~TfrmExport() override;
 
-    // Binds the dataset (lists its fields, fills the captions and user formats) and the title,
+    // Binds the source (lists its fields, fills the captions and user formats) and the title,
     // which names the file ("title.xls" at first) unless `titleNamesFile` is false.
+    void SetSource(const ExportSource& source, const QString& title, bool titleNamesFile = true);
+    // The same over a dataset that must outlive the dialog.
     void SetDataset(kito::TkitoDataSet* dataset, const QString& title, bool titleNamesFile = true);
     // The idle caption ("Export Data" when empty).
     void SetIdleCaption(const QString& caption);
@@ -72,6 +79,7 @@ public:
     RtfOptionsPage* rtfOptions() const { return m_rtfOptions; }
     XmlOptionsPage* xmlOptions() const { return m_xmlOptions; }
     bool busy() const { return m_busy; }
+    ExportRun* run() const { return m_run.get(); }
     // The registered target of a radio button id (ids follow the list order).
     const shell::ExportFormat* target(int id) const;
     void selectTarget(const QString& name);
@@ -102,13 +110,20 @@ private:
     void fillUserFormats();
     void updateSample(int row);
     void configure(TVExport& writer) const;
+    void fillEncodings();
+    void showFormatDefaults();
+    // The standard format a row of the User grid starts from: the edit's text, or what it stands for.
+    QString standardFormat(int which, bool forSample) const;
+    // Asks before an export that cannot hold every value chosen; false to go back.
+    bool confirmLimits() const;
     void setBusy(bool busy);
-    void finishExport(qint64 records, const QString& error);
+    void finishExport(qint64 records, bool stopped, const QString& error);
     void rememberFormats() const;
     // The file the export writes: the name as typed, a relative one in the home folder.
     QString destinationFile() const;
 
-    QPointer<kito::TkitoDataSet> m_dataset;
+    ExportSource m_source;
+    QList<kito::TkitoFieldDef> m_fieldDefs;
     QString m_title;
     QString m_idleCaption = QStringLiteral("Export Data");
     std::vector<shell::ExportFormat> m_targetList;
@@ -135,12 +150,11 @@ private:
     QTimer* m_counterTimer = nullptr;
 
     bool m_busy = false;
-    std::unique_ptr<kito::TkitoMemoryDataSet> m_copy;
+    bool m_exactFormats = false;
     std::unique_ptr<shell::ExportWriter> m_writer;
-    QThread* m_worker = nullptr;
+    std::unique_ptr<ExportRun> m_run;
     std::atomic<qint64> m_records{0};
-    std::atomic<bool> m_stopRequested{false};
-    QString m_workerError;
+    std::atomic<qint64> m_fetched{0};
 };
 
 } // namespace data

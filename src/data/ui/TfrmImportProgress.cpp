@@ -4,6 +4,7 @@
 #include "model/BackgroundConnection.h"
 #include "model/BackgroundJob.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -132,6 +133,7 @@ void TfrmImportProgress::jobFinished(quint64 job, const QVariant& value)
     if (job == m_endJob) {
         m_endJob = 0;
         m_result.committed = m_result.count;
+        m_result.committedLine = m_result.lastLine;
         showSummary();
         return;
     }
@@ -171,8 +173,8 @@ void TfrmImportProgress::endTransaction(bool commit)
 {
     if (!commit)
         m_result.count = m_result.committed;
-    m_endJob = m_connection->submit([commit](model::BackgroundJob& job) {
-        EndTextImport(job, commit);
+    m_endJob = m_connection->submit([commit, log = m_request.logFile, result = m_result](model::BackgroundJob& job) {
+        EndTextImport(job, commit, log, result);
         return QVariant();
     });
 }
@@ -189,6 +191,15 @@ void TfrmImportProgress::showSummary()
                          .arg(m_result.stopped ? QStringLiteral(", cancelled") : QString());
     if (!m_error.isEmpty())
         status = QStringLiteral("The import failed: ") + m_error;
+    // A failed run's counts stayed on the worker: its log holds them.
+    if (m_error.isEmpty() && m_result.stopped)
+        status += QStringLiteral(" Committed through line %1; to go on, import again from line %2.")
+                      .arg(m_result.committedLine)
+                      .arg(m_result.committedLine + 1);
+    if (!m_request.logFile.isEmpty())
+        status += (m_error.isEmpty() ? QStringLiteral(" The log is %1.")
+                                     : QStringLiteral(" The log %1 names the last line committed."))
+                      .arg(QDir::toNativeSeparators(m_request.logFile));
     m_status->setText(status);
     m_status->setWordWrap(true);
     if (m_result.rejectedCount > 0) {

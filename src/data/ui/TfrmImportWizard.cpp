@@ -1,6 +1,7 @@
 #include "TfrmImportWizard.h"
 
 #include "TBisASCIIPreview.h"
+#include "data/TextImportDetection.h"
 #include "kito/ui/TkitoExpertTree.h"
 
 #include <QCheckBox>
@@ -14,10 +15,12 @@
 #include <QLocale>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QStringDecoder>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace data {
 
@@ -157,9 +160,16 @@ QWidget* TfrmImportWizard::makeSeparatorPage()
     grid->addWidget(m_hex, 1, 3);
     grid->addWidget(m_hexError, 2, 0, 1, 4);
     grid->addWidget(m_fixed, 3, 0, 1, 4);
+    m_captionLine = new QCheckBox(QStringLiteral("First line holds the column names"));
+    m_captionLine->setObjectName(QStringLiteral("CaptionLineCB"));
+    grid->addWidget(m_captionLine, 4, 0, 1, 4);
     grid->addWidget(note(QStringLiteral("Step 2: Right-click to delete arrow-like field separator, double-click to add a "
                                         "new one. Drag separators to change column widths.")),
-                    4, 0, 1, 4);
+                    5, 0, 1, 4);
+    connect(m_captionLine, &QCheckBox::toggled, this, [this](bool checked) {
+        if (checked)
+            mapByCaptions();
+    });
     connect(m_characters, &QLineEdit::editingFinished, this, &TfrmImportWizard::separatorTextLeft);
     connect(m_characters, &QLineEdit::textChanged, this, &TfrmImportWizard::updateButtons);
     connect(m_hex, &QLineEdit::editingFinished, this, &TfrmImportWizard::hexTextLeft);
@@ -204,6 +214,16 @@ QWidget* TfrmImportWizard::makeFormatsPage()
     m_delimiter = text(2, QStringLiteral("String delimiter"), QStringLiteral("\""), "DelimiterE");
     m_trueText = text(3, QStringLiteral("TRUE as string"), QStringLiteral("True"), "TrueE");
     m_falseText = text(4, QStringLiteral("FALSE as string"), QStringLiteral("False"), "FalseE");
+    m_dateOrder = new QComboBox;
+    m_dateOrder->setObjectName(QStringLiteral("DateOrderC"));
+    m_dateOrder->addItem(QStringLiteral("Day Month Year"), int(TDateOrder::DMY));
+    m_dateOrder->addItem(QStringLiteral("Month Day Year"), int(TDateOrder::MDY));
+    m_dateOrder->addItem(QStringLiteral("Year Month Day"), int(TDateOrder::YMD));
+    m_dateOrder->setCurrentIndex(m_dateOrder->findData(int(LocaleDateOrder(QLocale::system()))));
+    m_dateOrder->setToolTip(QStringLiteral("The order of dates not written year first (2026-12-14) or with full stops "
+                                           "(14.12.2026)"));
+    grid->addWidget(new QLabel(QStringLiteral("Date order")), 5, 0);
+    grid->addWidget(m_dateOrder, 5, 1, 1, 2);
     grid->setColumnStretch(3, 1);
     return page;
 }
@@ -264,9 +284,16 @@ QWidget* TfrmImportWizard::makeCommitPage()
     grid->addWidget(new QLabel(QStringLiteral("records")), 0, 2);
     grid->addWidget(m_commitDone, 1, 0, 1, 3);
     grid->addWidget(m_goBack, 2, 0, 1, 3);
+    m_firstLine = new QSpinBox;
+    m_firstLine->setObjectName(QStringLiteral("FirstLineE"));
+    m_firstLine->setRange(1, std::numeric_limits<int>::max());
+    m_firstLine->setToolTip(QStringLiteral("To go on with an import that stopped, start at the line after the last "
+                                           "committed line its log names"));
+    grid->addWidget(new QLabel(QStringLiteral("Start at line")), 3, 0);
+    grid->addWidget(m_firstLine, 3, 1);
     grid->addWidget(note(QStringLiteral("Step 5: Now you can click 'Finish' button to execute import of your data to "
                                         "the current table.")),
-                    3, 0, 1, 4);
+                    4, 0, 1, 4);
     grid->setColumnStretch(3, 1);
     connect(m_commitEach, &QCheckBox::toggled, m_commitCount, &QWidget::setEnabled);
     return page;
@@ -276,7 +303,14 @@ void TfrmImportWizard::chooseFile(const QString& fileName)
 {
     m_fileEdit->setText(fileName);
     const QString encoding = IsKnownEncoding(m_encoding->currentText()) ? m_encoding->currentText() : QStringLiteral("UTF-8");
-    const TTextKind detected = DetectTextKind(ReadTextLines(fileName, encoding, 10), m_separator);
+    TBisASCIIFormats trial = formats();
+    trial.Encoding = encoding;
+    // Records that a separator cuts alike (quoted fields whole) are delimited by it.
+    const auto separator = DetectSeparator(fileName, trial);
+    if (separator)
+        m_separator = *separator;
+    const TTextKind detected =
+        separator ? TTextKind::tkDelimited : DetectTextKind(ReadTextLines(fileName, encoding, 10), m_separator);
     {
         const QSignalBlocker blockDelimited(m_delimited);
         const QSignalBlocker blockFixed(m_fixed);
@@ -286,6 +320,49 @@ void TfrmImportWizard::chooseFile(const QString& fileName)
     m_hex->setText(SeparatorToHex(m_separator));
     m_preview->setKind(kind(), formats());
     m_preview->setSource(fileName, encoding);
+    examineFile();
+    updateButtons();
+}
+
+void TfrmImportWizard::examineFile()
+{
+    if (kind() != TTextKind::tkDelimited || !IsKnownEncoding(m_encoding->currentText()))
+        return;
+    constexpr int Sample = 200;
+    const QList<QList<TextField>> records = ReadSampleRecords(m_fileEdit->text(), formats(), Sample);
+    if (records.isEmpty())
+        return;
+    QStringList names;
+    for (const TBisFieldItem& item : std::as_const(m_fields))
+        names << item.Name;
+    const bool captions = IsCaptionLine(records.front(), names);
+    m_captionLine->setChecked(captions);
+    const QList<QList<TextField>> values = captions ? records.mid(1) : records;
+    // A file's own symbols take over from the system's; symbols the user typed stay.
+    if (const auto symbols = DetectNumberSymbols(values); symbols && m_decimalDefault->isChecked()
+                                                           && symbols->decimal != m_decimal->text()) {
+        m_decimalDefault->setChecked(false);
+        m_decimal->setText(symbols->decimal);
+        m_groupingDefault->setChecked(false);
+        m_grouping->setText(symbols->grouping);
+    }
+    if (const auto order = DetectDateOrder(values))
+        m_dateOrder->setCurrentIndex(m_dateOrder->findData(int(*order)));
+    formatsChanged();
+}
+
+void TfrmImportWizard::mapByCaptions()
+{
+    if (!m_captionLine->isChecked() || kind() != TTextKind::tkDelimited
+        || std::any_of(m_fields.begin(), m_fields.end(), [this](const TBisFieldItem& item) { return item.isMapped(kind()); }))
+        return;
+    const QList<QList<TextField>> records = ReadSampleRecords(m_fileEdit->text(), formats(), 1);
+    if (records.isEmpty())
+        return;
+    m_fields = MapByCaptions(records.front(), m_fields);
+    if (m_fieldName->currentIndex() > 0)
+        m_preview->setSelectedColumn(m_fields[m_fieldName->currentIndex() - 1].Column);
+    showFieldBoxes();
     updateButtons();
 }
 
@@ -320,6 +397,7 @@ void TfrmImportWizard::formatsChanged()
 {
     // The separators are laid out afresh at once; the column numbers already mapped stay.
     m_preview->setKind(kind(), formats());
+    mapByCaptions();
     updateButtons();
 }
 
@@ -338,6 +416,7 @@ TBisASCIIFormats TfrmImportWizard::formats() const
     result.TrueAsString = m_trueText->text();
     result.FalseAsString = m_falseText->text();
     result.Encoding = m_encoding->currentText();
+    result.DateOrder = TDateOrder(m_dateOrder->currentData().toInt());
     return result;
 }
 
@@ -442,6 +521,8 @@ TextImportRequest TfrmImportWizard::request() const
     result.fields = m_fields;
     result.commitInterval = commitInterval();
     result.commitAfterDone = m_commitDone->isChecked();
+    result.captionLine = m_captionLine->isChecked();
+    result.firstLine = m_firstLine->value();
     return result;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The "Import Data Wizard": five steps that choose a text file (and its encoding), say how its
 // fields are separated, set the value formats, map the table's columns to the file's columns by
-// clicking them in the preview, and choose the commit behaviour. The wizard only collects a
-// TextImportRequest; running it is the caller's (ImportData). UI thread only.
+// clicking them in the preview, and choose the commit behaviour. A file chosen is looked at
+// first: its separator, a first line that names the table's columns (which then maps them),
+// the decimal symbol and the date order its values show become the wizard's settings. The
+// wizard only collects a TextImportRequest; running it is the caller's (ImportData). UI thread only.
 #include "data/ImportPreviewLayout.h"
 #include "data/TextImportJob.h"
 #include "shell/ui/TJXExpertForm.h"
@@ -12,6 +14,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class QSpinBox;
 
 namespace data {
 
@@ -57,6 +60,10 @@ private:
     void fieldChosen(int index);
     void columnClicked(const std::optional<PreviewColumn>& column);
     void showFieldBoxes();
+    // Takes the caption line's column names as the mapping while nothing is mapped.
+    void mapByCaptions();
+    // The file's separator, caption line, decimal symbol and date order as its records show them.
+    void examineFile();
     TBisASCIIFormats formats() const;
     TTextKind kind() const;
 
@@ -80,6 +87,9 @@ private:
     QLineEdit* m_delimiter = nullptr;
     QLineEdit* m_trueText = nullptr;
     QLineEdit* m_falseText = nullptr;
+    QComboBox* m_dateOrder = nullptr;
+    QCheckBox* m_captionLine = nullptr;
+    QSpinBox* m_firstLine = nullptr;
     QComboBox* m_fieldName = nullptr;
     QLineEdit* m_columnBox = nullptr;
     QLineEdit* m_positionBox = nullptr;

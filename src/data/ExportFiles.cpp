@@ -1,0 +1,155 @@
+#include "ExportFiles.h"
+
+#include "ExportError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace data {
+
+namespace {
+
+// The permissions a new file gets here: what the process's file-creation mask leaves of 0666.
+QFileDevice::Permissions newFilePermissions()
+{
+    unsigned mask = 022;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        while (!status.atEnd()) {
+            const QByteArray line = status.readLine();
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const unsigned read = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    mask = read;
+                break;
+            }
+        }
+    }
+    const unsigned mode = 0666 & ~mask;
+    QFileDevice::Permissions permissions;
+    const std::pair<unsigned, QFileDevice::Permission> bits[] = {
+        {0400, QFileDevice::ReadOwner},  {0200, QFileDevice::WriteOwner}, {0040, QFileDevice::ReadGroup},
+        {0020, QFileDevice::WriteGroup}, {0004, QFileDevice::ReadOther},  {0002, QFileDevice::WriteOther}};
+    for (const auto& [bit, permission] : bits) {
+        if (mode & bit)
+            permissions |= permission;
+    }
+    if (permissions & QFileDevice::ReadOwner)
+        permissions |= QFileDevice::ReadUser;
+    if (permissions & QFileDevice::WriteOwner)
+        permissions |= QFileDevice::WriteUser;
+    return permissions;
+}
+
+} // namespace
+
+ExportFiles::ExportFiles() = default;
+
+ExportFiles::~ExportFiles()
+{
+    Discard();
+}
+
+QString ExportFiles::TemporaryTemplate(const QString& destination)
+{
+    const QFileInfo info(destination);
+    return info.dir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX.part"));
+}
+
+QFile& ExportFiles::Create(const QString& destination)
+{
+    if (destination.isEmpty())
+        throw ExportError(QStringLiteral("Invalid file name!"));
+    // A link is followed: the file it names is the one replaced, and the link stays.
+    const QFileInfo given(destination);
+    const QFileInfo target(given.isSymLink() ? given.symLinkTarget() : given.absoluteFilePath());
+    if (target.isDir())
+        throw ExportError(QStringLiteral("Cannot write \"%1\": it is a folder").arg(destination));
+    // A device or a pipe is never replaced by a file.
+    struct stat status {};
+    if (::stat(QFile::encodeName(target.absoluteFilePath()).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        throw ExportError(QStringLiteral("Cannot write \"%1\": it is not a plain file").arg(destination));
+    if (!target.dir().exists())
+        throw ExportError(QStringLiteral("Cannot write \"%1\": the folder \"%2\" does not exist")
+                              .arg(destination, QDir::toNativeSeparators(target.absolutePath())));
+    auto file = std::make_unique<QTemporaryFile>(TemporaryTemplate(target.absoluteFilePath()));
+    if (!file->open())
+        throw ExportError(QStringLiteral("Cannot create \"%1\": %2").arg(destination, file->errorString()));
+    QFile& created = *file;
+    m_files.push_back({std::move(file), target.absoluteFilePath()});
+    return created;
+}
+
+void ExportFiles::Commit()
+{
+    // First every file reaches the disk; then the old files are kept aside (hard links) so that
+    // a rename failing half-way puts every destination back as it was.
+    for (Pending& pending : m_files) {
+        QTemporaryFile& file = *pending.file;
+        if (!file.flush() || ::fsync(file.handle()) != 0) {
+            const QString error = file.errorString();
+            Discard();
+            throw ExportError(QStringLiteral("Cannot write \"%1\": %2").arg(pending.destination, error));
+        }
+        const QFileInfo old(pending.destination);
+        file.setPermissions(old.exists() ? old.permissions() : newFilePermissions());
+        file.close();
+    }
+    QStringList backups;
+    for (const Pending& pending : m_files) {
+        QString backup;
+        if (QFileInfo::exists(pending.destination)) {
+            for (int attempt = 0; attempt < 100 && backup.isEmpty(); ++attempt) {
+                const QString name = pending.destination + QStringLiteral(".%1.old").arg(::getpid() * 100 + attempt);
+                if (::link(QFile::encodeName(pending.destination).constData(), QFile::encodeName(name).constData()) == 0)
+                    backup = name;
+            }
+        }
+        backups << backup;
+    }
+    const auto removeBackups = [&backups] {
+        for (const QString& backup : std::as_const(backups)) {
+            if (!backup.isEmpty())
+                QFile::remove(backup);
+        }
+    };
+    for (size_t index = 0; index < m_files.size(); ++index) {
+        const QString temporary = m_files[index].file->fileName();
+        const QString destination = m_files[index].destination;
+        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(destination).constData()) == 0) {
+            m_files[index].file->setAutoRemove(false);
+            continue;
+        }
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        for (size_t done = 0; done < index; ++done) {
+            const QString& backup = backups[qsizetype(done)];
+            const QByteArray put = QFile::encodeName(m_files[done].destination);
+            if (backup.isEmpty())
+                ::unlink(put.constData());
+            else
+                std::rename(QFile::encodeName(backup).constData(), put.constData());
+        }
+        removeBackups();
+        m_files.erase(m_files.begin(), m_files.begin() + qsizetype(index));
+        Discard();
+        throw ExportError(QStringLiteral("Cannot write \"%1\": %2").arg(destination, reason));
+    }
+    removeBackups();
+    m_files.clear();
+}
+
+void ExportFiles::Discard()
+{
+    // QTemporaryFile removes its file when it goes.
+    m_files.clear();
+}
+
+} // namespace data

@@ -1,0 +1,67 @@
+#include "BlobFile.h"
+
+#include "TDataFrame.h"
+#include "data/ResultModel.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSaveFile>
+
+namespace data {
+
+namespace {
+
+void showError(QWidget* parent, const QString& message)
+{
+    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Error"), message, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+} // namespace
+
+void WriteBlobToFile(TDataFrame& frame, int row, int column, const QString& fileName,
+                     std::function<void(const QString& error)> done)
+{
+    ResultModel* model = frame.resultModel();
+    if (!model || row < 0 || column < 0) {
+        done(QStringLiteral("No BLOB cell is chosen."));
+        return;
+    }
+    model->readBlob(
+        row, column,
+        [fileName, done](const QByteArray& bytes) {
+            QSaveFile file(fileName);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+                done(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+                return;
+            }
+            done({});
+        },
+        [done](const QString& error) { done(error); });
+}
+
+void SaveBlobToFile(TDataFrame& frame, int column)
+{
+    const int row = frame.currentSourceRow();
+    if (row < 0 || column < 0)
+        return;
+    auto* dialog = new QFileDialog(&frame, QStringLiteral("Save Blob To File"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters({QStringLiteral("All files (*)")});
+    QPointer<TDataFrame> target(&frame);
+    QObject::connect(dialog, &QFileDialog::fileSelected, &frame, [target, row, column](const QString& fileName) {
+        if (!target)
+            return;
+        WriteBlobToFile(*target, row, column, fileName, [target](const QString& error) {
+            if (!error.isEmpty() && target)
+                showError(target, error);
+        });
+    });
+    dialog->open();
+}
+
+} // namespace data
