@@ -250,26 +250,4 @@ QByteArray TextCodec::encodeStatement(const QString& sql) const
                       .arg(noPlaceReason(m_kind == Kind::AsciiOnly)));
 }
 
-QByteArray TextCodec::encodeReplacing(const QString& text, int* replaced) const
-{
-    int count = 0;
-    QString kept;
-    qsizetype from = 0;
-    for (qsizetype at = unencodableAt(text); at >= 0;) {
-        const qsizetype width = characterAt(text, at).size();
-        kept += QStringView(text).mid(from, at - from);
-        kept += QLatin1Char('?');
-        ++count;
-        from = at + width;
-        const qsizetype next = unencodableAt(text.mid(from));
-        at = next < 0 ? -1 : from + next;
-    }
-    if (replaced)
-        *replaced = count;
-    if (count == 0)
-        return encodeUnchecked(text);
-    kept += QStringView(text).mid(from);
-    return encodeUnchecked(kept);
-}
-
 } // namespace fb

@@ -3,7 +3,7 @@
 // character set the server describes for a column). The only place of the program where text
 // meets a character set. A character that the set has no place for is never dropped or
 // replaced without a word: encode() refuses the whole text with an FbError naming the value and
-// the character; a caller that offers replacement asks for it and gets the count.
+// the character.
 #include <QByteArray>
 #include <QString>
 #include <QStringDecoder>
@@ -45,9 +45,6 @@ public:
     // Where the first character the set cannot hold begins (a surrogate pair counts as one
     // character at its first half); -1 when the set holds them all.
     qsizetype unencodableAt(const QString& text) const;
-    // The bytes of a value whose characters without a place become "?"; `replaced` (when
-    // given) counts them. For the callers where the user chose such a replacement.
-    QByteArray encodeReplacing(const QString& text, int* replaced = nullptr) const;
 
 private:
     enum class Kind { Utf8, Latin1, Ascii, Other, AsciiOnly, None };

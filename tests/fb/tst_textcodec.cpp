@@ -35,9 +35,6 @@ private slots:
         QCOMPARE(codec.encode(text), bytes);
         QCOMPARE(codec.tryEncode(text), std::optional<QByteArray>(bytes));
         QCOMPARE(codec.decode(bytes), text);
-        int replaced = -1;
-        QCOMPARE(codec.encodeReplacing(text, &replaced), bytes);
-        QCOMPARE(replaced, 0);
     }
 
     void characterWithoutPlaceStopsTheValue_data()
@@ -104,14 +101,6 @@ private slots:
         }
         QCOMPARE(fb::TextCodec(QStringLiteral("WIN1251")).encodeStatement(QStringLiteral("SELECT 'Ёж' FROM T")),
                  QByteArray("SELECT '\xa8\xe6' FROM T"));
-    }
-
-    void replacementIsCounted()
-    {
-        int replaced = 0;
-        const QByteArray bytes = fb::TextCodec(QStringLiteral("WIN1251")).encodeReplacing(QStringLiteral("Müller Straße 😀 Ж"), &replaced);
-        QCOMPARE(bytes, QByteArray("M?ller Stra?e ? \xc6"));
-        QCOMPARE(replaced, 3);
     }
 
     void charsetNamesById()
