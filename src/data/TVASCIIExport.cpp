@@ -59,7 +59,8 @@ QString TVASCIIExport::valueText(const kito::TkitoField& field, bool escape) con
     QString text;
     FormatFieldText(field, text);
     if (m_exportType == TASCIIExportType::etCSV) {
-        if (field.IsStringField())
+        // NULL is an empty cell and an empty text a quoted one, so that a reader tells them apart.
+        if (field.IsStringField() && !field.IsNull())
             EscapeText(text, text);
         else
             text = csvCell(text);

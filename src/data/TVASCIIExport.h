@@ -1,7 +1,8 @@
 #pragma once
 // Writes a dataset as a fixed-width text table, CSV, DIF or SYLK file that spreadsheets and
 // scripts read back cell for cell. CSV quotes every cell that holds the separator, a double
-// quote or a line break, whatever CSVQuoteStrings says; DIF writes numbers as plain numbers and
+// quote or a line break, whatever CSVQuoteStrings says, and writes NULL as an empty cell that is
+// never quoted (an empty text is ""); DIF writes numbers as plain numbers and
 // NULL as an empty string; the line-based formats turn line breaks inside values into blanks.
 // A stop ends each format with its trailer, so the file stays readable.
 #include "TVExport.h"

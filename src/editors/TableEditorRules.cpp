@@ -121,7 +121,11 @@ TableChangeResponse TableChangeFor(const QString& table, const QString& objectNa
         response.fieldsPage = response.fieldsGroup = true;
         break;
     case 12:
+    case 30: // the explorer dropped a primary key
+    case 31: // or a foreign key
+        // A primary, unique or foreign key comes and goes with the index the server made for it.
         response.constraintsPage = response.constraintsGroup = true;
+        response.indicesPage = response.indicesGroup = true;
         break;
     default:
         break;

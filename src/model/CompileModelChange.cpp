@@ -51,13 +51,21 @@ QList<ModelChange> SequenceModelChanges(const std::vector<TCompileStatement>& st
             addChanges(step, changes);
     // An object dropped and created again under its name in one run was re-declared: its
     // editor, which ran the sequence, stays open; the name only leaves the lists to come back.
+    // One dropped and another of its kind created after it was renamed the editor's way.
     for (qsizetype i = 0; i < changes.size(); ++i) {
         if (changes.at(i).action != A::Dropped)
             continue;
-        for (qsizetype later = i + 1; later < changes.size(); ++later)
-            if (changes.at(later).action == A::Created && changes.at(later).name == changes.at(i).name
-                && changes.at(later).kind == changes.at(i).kind)
+        for (qsizetype later = i + 1; later < changes.size(); ++later) {
+            const ModelChange& created = changes.at(later);
+            if (created.action != A::Created || created.kind != changes.at(i).kind)
+                continue;
+            if (created.name == changes.at(i).name) {
                 changes[i].action = A::Renamed;
+                break;
+            }
+            if (changes.at(i).createdAs.isEmpty())
+                changes[i].createdAs = created.name;
+        }
     }
     return changes;
 }

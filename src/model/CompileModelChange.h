@@ -19,6 +19,9 @@ struct ModelChange {
     Action action = Action::Created;
     QString name;
     ObjectKind kind = ObjectKind::None;
+    // For a drop: the object of the same kind the run created after it (a rename done by drop
+    // and create); the window that ran it stays open and takes that name.
+    QString createdAs = {};
     bool operator==(const ModelChange&) const = default;
 };
 

@@ -26,7 +26,7 @@ void DatabaseCompileHost::applyModelChange(const ModelChange& change)
     case ModelChange::Action::Dropped:
         // Object editors carry their kind's window kind.
         if (const std::optional<int> windowKind = windowKindOf(change.kind))
-            closeObjectWindows(change.name, *windowKind);
+            closeObjectWindows(change.name, *windowKind, change.createdAs.isEmpty() ? nullptr : m_runningWindow);
         m_database.RemoveCachedObject(change.name, change.kind);
         emit compileNotifier().objectRemoved(&m_database, change.name, change.kind);
         break;
@@ -38,13 +38,13 @@ void DatabaseCompileHost::applyModelChange(const ModelChange& change)
     }
 }
 
-void DatabaseCompileHost::closeObjectWindows(const QString& name, int windowKind)
+void DatabaseCompileHost::closeObjectWindows(const QString& name, int windowKind, const DatabaseWindow* keep)
 {
     // Collected first: a closing window removes itself from the database's list.
     QList<DatabaseWindow*> found;
     for (int i = 0; i < m_database.WindowCount(); ++i) {
         DatabaseWindow* window = m_database.GetWindow(i);
-        if (window->windowKind() == windowKind && window->windowObjectName() == name)
+        if (window != keep && window->windowKind() == windowKind && window->windowObjectName() == name)
             found << window;
     }
     for (DatabaseWindow* window : found) {

@@ -7,6 +7,7 @@
 
 namespace model {
 
+class DatabaseWindow;
 class TjxDatabase;
 
 class DatabaseCompileHost : public CompileHost {
@@ -15,11 +16,15 @@ public:
 
     DDLLogSettings ddlLog() const override;
     void applyModelChange(const ModelChange& change) override;
+    // The window that runs the sequence: when the run renames its object by drop and create,
+    // it stays open (it takes the new name itself) while other windows of the old name close.
+    void setRunningWindow(const DatabaseWindow* window) { m_runningWindow = window; }
 
 private:
-    void closeObjectWindows(const QString& name, int windowKind);
+    void closeObjectWindows(const QString& name, int windowKind, const DatabaseWindow* keep);
 
     TjxDatabase& m_database;
+    const DatabaseWindow* m_runningWindow = nullptr;
 };
 
 } // namespace model

@@ -50,6 +50,10 @@ void MetadataCache::AddCachedObject(const QString& name, ObjectKind kind, const 
     if (!index)
         return;
     TjxObjectsList& list = m_objects.at(*index);
+    // An object is listed once, however often its creation is reported (the compile's model
+    // update and the editor that ran it both add a new object).
+    if (list.names().contains(name))
+        return;
     list.AddObjectRecord(name, description);
     // The type text tells the two kinds of function apart in their shared list.
     if (kind == ObjectKind::PsqlFunction || kind == ObjectKind::ExternalFunction)

@@ -150,6 +150,9 @@ const Field OptionFields[] = {
 
     {61300, K::Colour, &O::NullColor},
     {61301, K::String, &O::NullText},
+
+    {61400, K::String, &O::HomePageAddress},
+    {61401, K::String, &O::BugReportAddress},
 };
 
 // The three format histories in their stored order.

@@ -186,6 +186,11 @@ struct Options {
     Color NullColor = 0;
     QString NullText;
 
+    // Where the Help menu's home page item goes, and where bug reports are sent (a mail address
+    // or a web address); empty until set, the items are then disabled.
+    QString HomePageAddress;
+    QString BugReportAddress;
+
     ColorScheme EditorColors = DefaultColorScheme();
 
     // Set at start-up, never stored.

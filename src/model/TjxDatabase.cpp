@@ -131,6 +131,7 @@ void TjxDatabase::SaveToStream(TaggedStream& stream) const
 void TjxDatabase::LoadFromStream(TaggedStream& stream)
 {
     m_passwordFromOldRecord = false;
+    m_storeMayHoldPassword = true;
     for (quint16 tag = stream.ReadTag(); tag != 0; tag = stream.ReadTag()) {
         switch (tag) {
         case PasswordTag: {
@@ -253,6 +254,8 @@ void TjxDatabase::fetchPassword(std::function<void()> done)
     m_passwordStore->read(id(), m_storeContext.get(), [this](const PasswordStoreResult& result) {
         m_passwordReading = false;
         m_storeProblem = result.error;
+        if (result.ok())
+            m_storeMayHoldPassword = result.password.has_value();
         // A password set while the read was on its way is newer than the stored one.
         if (!m_passwordKnown && result.password) {
             m_password = *result.password;
@@ -270,11 +273,26 @@ void TjxDatabase::flushPassword()
     m_passwordChanged = false;
     const QString alias = m_settings.alias;
     const bool fromOldRecord = std::exchange(m_passwordFromOldRecord, false);
-    auto answered = [this, alias, fromOldRecord](const PasswordStoreResult& result) {
+    // An empty password is stored by removing the entry: there is nothing to do, and nothing
+    // to tell, when the store holds none.
+    const bool removing = m_password.isEmpty();
+    if (removing && !m_storeMayHoldPassword)
+        return;
+    // From the moment a password is handed over the store may hold it; a write that fails
+    // leaves the store as it was.
+    const bool heldBefore = std::exchange(m_storeMayHoldPassword, true);
+    auto answered = [this, alias, fromOldRecord, removing, heldBefore](const PasswordStoreResult& result) {
         m_storeProblem = result.error;
-        if (result.ok())
+        if (result.ok()) {
+            m_storeMayHoldPassword = !removing;
             return;
-        if (fromOldRecord)
+        }
+        if (!removing)
+            m_storeMayHoldPassword = heldBefore;
+        if (removing)
+            reportPasswordProblem(QStringLiteral("The password of \"%1\" could not be removed from the keyring: %2.")
+                                      .arg(alias, result.error));
+        else if (fromOldRecord)
             reportPasswordProblem(QStringLiteral("The password of \"%1\" was stored in clear in the settings file and "
                                                  "could not be moved to the keyring: %2. It is kept for this "
                                                  "session only and will be asked for at the next connection after a "
@@ -286,7 +304,7 @@ void TjxDatabase::flushPassword()
                                                  "connection after a restart.")
                                       .arg(alias, result.error));
     };
-    if (m_password.isEmpty())
+    if (removing)
         m_passwordStore->remove(id(), m_storeContext.get(), answered);
     else
         m_passwordStore->write(id(), m_password, m_storeContext.get(), answered);
@@ -295,7 +313,7 @@ void TjxDatabase::flushPassword()
 void TjxDatabase::forgetPassword(QObject* context)
 {
     m_passwordChanged = false;
-    if (!m_passwordStore)
+    if (!m_passwordStore || !std::exchange(m_storeMayHoldPassword, false))
         return;
     // The database is going away: the answer goes to the caller's context, not to this object.
     m_passwordStore->remove(id(), context, [alias = m_settings.alias, report = m_onPasswordProblem](

@@ -242,6 +242,10 @@ private:
     bool m_passwordKnown = false;
     bool m_passwordChanged = false;
     bool m_passwordFromOldRecord = false;
+    // Whether the store may keep a password of this registration: unknown for one read from
+    // the settings, none for one made this session until a password is stored. Nothing is
+    // removed (and no failure told) while the store cannot hold one.
+    bool m_storeMayHoldPassword = false;
     bool m_passwordReading = false;
     bool m_passwordForSession = false;
     std::vector<std::function<void()>> m_afterPasswordRead;

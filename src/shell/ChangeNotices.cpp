@@ -35,8 +35,10 @@ void ChangeNotices::RefreshTimer()
     m_timer.stop();
     // A window reloading may notify again; that notice waits for the next tick.
     const std::vector<ChangeNotice> notices = std::exchange(m_pending, {});
-    for (const ChangeNotice& notice : notices)
+    for (const ChangeNotice& notice : notices) {
         deliver(notice);
+        emit delivered(notice);
+    }
 }
 
 void ChangeNotices::Forget(const model::TjxDatabase* database)

@@ -50,6 +50,10 @@ public:
     bool isWaiting() const { return m_timer.isActive(); }
     int remainingTime() const { return m_timer.remainingTime(); }
 
+signals:
+    // The notice reached every window of its database.
+    void delivered(const shell::ChangeNotice& notice);
+
 private:
     void deliver(const ChangeNotice& notice);
 

@@ -1,5 +1,8 @@
 #include "CommandLine.h"
 
+#include "model/ConnectionString.h"
+
+#include <QDir>
 #include <QFileInfo>
 
 namespace shell {
@@ -15,6 +18,23 @@ CommandLineRequest parseCommandLine(const QStringList& arguments)
     if (suffix == QLatin1String("SQL"))
         return {CommandLineAction::ScriptFile, file};
     return {};
+}
+
+QStringList absoluteFileArguments(const QStringList& arguments, const QString& workingFolder)
+{
+    const QDir folder(workingFolder);
+    QStringList result;
+    result.reserve(arguments.size());
+    for (const QString& argument : arguments) {
+        const bool relative = !argument.isEmpty() && !argument.startsWith(QLatin1Char('-'))
+                              && QDir::isRelativePath(argument);
+        // A file that is there is a file whatever it looks like ("a@b.fdb").
+        const bool file = relative
+                          && (QFileInfo::exists(folder.absoluteFilePath(argument))
+                              || model::ConnectionString::parse(argument).protocol == model::ConnectionProtocol::Local);
+        result << (file ? QDir::cleanPath(folder.absoluteFilePath(argument)) : argument);
+    }
+    return result;
 }
 
 } // namespace shell

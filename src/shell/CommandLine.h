@@ -16,4 +16,10 @@ struct CommandLineRequest {
 // Reads the arguments that follow the program name; only the first one counts.
 CommandLineRequest parseCommandLine(const QStringList& arguments);
 
+// The arguments with every file name made absolute against `workingFolder`, so that another
+// running copy, started elsewhere, finds the same files. Switches ("-x", "/x:1" stays a path
+// when it names one) and connection strings that name a server ("host:/db.fdb",
+// "inet://host/db.fdb") are left as they are.
+QStringList absoluteFileArguments(const QStringList& arguments, const QString& workingFolder);
+
 } // namespace shell

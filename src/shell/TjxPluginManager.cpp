@@ -7,6 +7,7 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QSaveFile>
@@ -421,6 +422,22 @@ TjxPluginTreeItem* TjxPluginManager::Item(const kito::TkitoMemoryNode* node)
 kito::TkitoMemoryNode* TjxPluginManager::AddTreeItem(kito::TkitoMemoryNode* parent, const TjxPluginTreeItem& item)
 {
     return m_tree.AddNode(parent, new TjxPluginTreeItem(item));
+}
+
+int TjxPluginManager::RegisterInstalledPlugins(const QString& folder)
+{
+    const QDir dir(folder);
+    int registered = 0;
+    for (const QString& file : dir.entryList({QStringLiteral("*.vxl")}, QDir::Files, QDir::Name)) {
+        const QString path = dir.absoluteFilePath(file);
+        if (IndexOfFile(path) >= 0 || RegisterPlugin(path) != PluginRegisterResult::Registered)
+            continue;
+        ++registered;
+        PluginRegistration& r = GetRegistration(Count() - 1);
+        if (!r.storedAfterTree())
+            AddTreeItem(nullptr, {false, r.Name, &r});
+    }
+    return registered;
 }
 
 kito::TkitoMemoryNode* TjxPluginManager::FindTreeNode(const PluginRegistration* registration) const

@@ -89,6 +89,10 @@ public:
     static TjxPluginTreeItem* Item(const kito::TkitoMemoryNode* node);
     // Adds a node under parent (the root when null) holding a new item.
     kito::TkitoMemoryNode* AddTreeItem(kito::TkitoMemoryNode* parent, const TjxPluginTreeItem& item);
+    // Registers every plug-in library ("*.vxl", by name) of the folder that is not registered
+    // yet; the common commands among them go at the end of the menu's top level. Libraries
+    // that fail to load are left out. Answers how many were registered.
+    int RegisterInstalledPlugins(const QString& folder);
     // The node of a plug-in's item, depth first from the root; null when it has none.
     kito::TkitoMemoryNode* FindTreeNode(const PluginRegistration* registration) const;
 

@@ -317,9 +317,9 @@ private slots:
         QTest::addColumn<bool>("quoteStrings");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("semicolon, quoted strings") << QChar(';') << true
-            << QStringList{"ID;NAME;\"Price; net\"", "1;\"Smith; \"\"Jo\"\"\";12.5", "1234;\"a,b\";-0.25", ";\"\";"};
+            << QStringList{"ID;NAME;\"Price; net\"", "1;\"Smith; \"\"Jo\"\"\";12.5", "1234;\"a,b\";-0.25", ";;"};
         QTest::newRow("comma, quoted strings") << QChar(',') << true
-            << QStringList{"ID,NAME,Price; net", "1,\"Smith; \"\"Jo\"\"\",12.5", "1234,\"a,b\",-0.25", ",\"\","};
+            << QStringList{"ID,NAME,Price; net", "1,\"Smith; \"\"Jo\"\"\",12.5", "1234,\"a,b\",-0.25", ",,"};
         QTest::newRow("comma, bare strings") << QChar(',') << false
             << QStringList{"ID,NAME,Price; net", "1,\"Smith; \"\"Jo\"\"\",12.5", "1234,\"a,b\",-0.25", ",,"};
         QTest::newRow("semicolon, bare strings") << QChar(';') << false
@@ -480,7 +480,7 @@ private slots:
             text = field.FieldName() + QLatin1Char(':') + text;
         };
         QVERIFY(writer.Execute());
-        QCOMPARE(run.lines(), (QStringList{"ID;NAME", "ID:1;NAME:\"Smith; \"\"Jo\"\"\"", "ID:1234;NAME:\"a,b\"", "ID:;NAME:\"\""}));
+        QCOMPARE(run.lines(), (QStringList{"ID;NAME", "ID:1;NAME:\"Smith; \"\"Jo\"\"\"", "ID:1234;NAME:\"a,b\"", "ID:;NAME:"}));
     }
 
     void failedWriteIsReportedWithTheFileName()

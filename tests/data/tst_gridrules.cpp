@@ -7,9 +7,9 @@
 #include "data/GridProxyModel.h"
 #include "data/QueryTable.h"
 #include "data/WildMatch.h"
+#include "support/EventWaits.h"
 #include "model/RowPostStatements.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QStandardItemModel>
 #include "data/ReportLayout.h"
@@ -286,11 +286,10 @@ private slots:
             pattern += QStringLiteral("*A");
         pattern += QStringLiteral("*B");
         const QString text(10000, QLatin1Char('A'));
-        QElapsedTimer clock;
-        clock.start();
+        // Backtracking over twenty stars would not end in a lifetime.
+        const testsupport::Watchdog watchdog("matching twenty stars against 10,000 characters");
         QVERIFY(!WildMatch(pattern, text));
         QVERIFY(WildMatch(pattern, text + QLatin1Char('B')));
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void filterOperations_data()

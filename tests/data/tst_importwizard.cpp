@@ -10,6 +10,7 @@
 #include "data/ui/TDataFrame.h"
 #include "data/ui/TfrmImportProgress.h"
 #include "data/ui/TfrmImportWizard.h"
+#include "data/ui/TfrmExport.h"
 #include "support/BoxAnswers.h"
 #include "support/TempDatabase.h"
 
@@ -433,6 +434,47 @@ private slots:
         QCOMPARE(progress->result().count, 260);
         QCOMPARE(onOtherConnection(QStringLiteral("SELECT COUNT(*) FROM HARD_COPY")), 260);
         QCOMPARE(hardRowsDiffering(QStringLiteral("HARD_COPY"), HardNames), 0);
+        QVERIFY(negativeZeroKept(QStringLiteral("HARD_COPY")));
+        progress->close();
+    }
+
+    // The round trip as a user makes it: "Export Data..." on the table's grid, CSV with
+    // the wizard's defaults, then "Import Data..." on an empty copy with the settings the import
+    // wizard proposes. The grid has fetched only its first page; the export reads the rest.
+    void aTablesCsvExportImportsBackWhole()
+    {
+        data::registerShellServices();
+        auto source = openTable(QStringLiteral("HARD"));
+        QVERIFY(source);
+        QVERIFY(source->resultModel()->rowCount() < 260);
+        data::TDataFrame::hooks().exportData(*source);
+        auto* dialog = source->findChild<data::TfrmExport*>();
+        QVERIFY(dialog);
+        const QString path = m_files.filePath(QStringLiteral("HARD-export.csv"));
+        dialog->selectTarget(QStringLiteral("csv"));
+        dialog->eFileName()->setText(path);
+        testsupport::BoxAnswers boxes;
+        QSignalSpy exported(dialog, &data::TfrmExport::exportFinished);
+        dialog->startExport();
+        QVERIFY(exported.wait(60000));
+        QCOMPARE(exported.first().first().toLongLong(), 260);
+        dialog->close();
+
+        onOtherConnection(QStringLiteral("DELETE FROM HARD_COPY"));
+        auto frame = openTable(QStringLiteral("HARD_COPY"));
+        QVERIFY(frame);
+        data::TfrmImportProgress* progress = importWithDefaults(*frame, path);
+        QVERIFY(progress);
+        QVERIFY2(progress->result().rejected.isEmpty(), qPrintable(progress->rejectedText()));
+        QCOMPARE(progress->result().count, 260);
+        QStringList differing;
+        for (const QString& name : HardNames)
+            if (hardRowsDiffering(QStringLiteral("HARD_COPY"), {name}) > 0)
+                differing << name;
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY2(differing.isEmpty(), qPrintable(differing.join(QLatin1Char(' ')) + QLatin1Char('\n')
+                                                 + QString::fromUtf8(written.read(2000))));
         QVERIFY(negativeZeroKept(QStringLiteral("HARD_COPY")));
         progress->close();
     }

@@ -258,6 +258,10 @@ private slots:
         // The error picture stands beside the message until a compile succeeds.
         QLabel* picture = editors::ErrorPicture(*window->ErrorWindow());
         QVERIFY(picture && picture->isVisibleTo(window));
+        // Beside it, the server's own words.
+        QVERIFY(window->ErrorM()->isVisibleTo(window));
+        QVERIFY2(window->ErrorM()->toPlainText().contains(QStringLiteral("Token unknown")),
+                 qPrintable(window->ErrorM()->toPlainText()));
         window->EditFm->SetText(QStringLiteral("AS\nBEGIN\n  /* fixed */\nEND"));
         shell::setCompileDialogDriver([](model::CompileDialog& dialog) { dialog.commitAndClose(); });
         QVERIFY(window->Compile());
@@ -431,6 +435,28 @@ private slots:
         for (const QString& grant : grants)
             QVERIFY2(after.contains(grant), qPrintable(grant));
         QVERIFY(!window->Modified());
+    }
+
+    // A new name recreates the trigger; the window that did it stays open on the new name,
+    // and the name lists hold the new name once and the old one no more.
+    void renamedTriggerKeepsItsWindow()
+    {
+        shell::setCompileDialogDriver([](model::CompileDialog& dialog) { dialog.commitAndClose(); });
+        const QStringList before = triggerRow(QStringLiteral("TR_V"));
+        QVERIFY(!before.isEmpty());
+        QPointer<TViewTriggerForm> window = editors::OpenTriggerEditor(QStringLiteral("TR_V"), m_database.get());
+        QVERIFY(window);
+        window->NameE->setText(QStringLiteral("TR_V_RENAMED"));
+        QVERIFY(window->Compile());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->GetObjectName(), QStringLiteral("TR_V_RENAMED"));
+        QVERIFY(triggerRow(QStringLiteral("TR_V")).isEmpty());
+        QCOMPARE(triggerRow(QStringLiteral("TR_V_RENAMED")), before);
+        const QStringList triggers = m_database->GetObjectList(model::TjxObjectType::Trigger).names();
+        QCOMPARE(triggers.count(QStringLiteral("TR_V_RENAMED")), 1);
+        QVERIFY(!triggers.contains(QStringLiteral("TR_V")));
     }
 };
 

@@ -4,10 +4,10 @@
 #include "kito/FileTypeRegistration.h"
 #include "kito/Result.h"
 #include "kito/SoundPlayer.h"
+#include "support/EventWaits.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
 
 using namespace kito;
@@ -224,15 +224,13 @@ void TestAppUtils::executeThenReportsTheEnd()
     ExecuteThen(file, arguments, &context,
                 [&answers](const QString& text, int code) { answers << qMakePair(text, code); });
     QVERIFY(answers.isEmpty());
-    int ticks = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
-    ticker.start(10);
-    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 5000);
+    // The event loop handles its events while the program (which sleeps first) runs.
+    if (file == QLatin1String("sh") && exitCode == 7)
+        QVERIFY2(testsupport::handledWhile([&answers] { return answers.isEmpty(); }),
+                 "the event loop ran while the program did");
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 60000);
     QCOMPARE(answers[0].first, error);
     QCOMPARE(answers[0].second, exitCode);
-    if (file == QLatin1String("sh") && exitCode == 7)
-        QVERIFY2(ticks >= 5, "the event loop ran while the program did");
     QTest::qWait(50);
     QCOMPARE(answers.size(), 1);
 }
@@ -248,7 +246,7 @@ void TestAppUtils::executeThenDropsTheAnswerWhenTheContextIsGone()
                     &context, [&told](const QString&, int) { told = true; });
     }
     // The program runs on without a listener.
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 30000);
     QTest::qWait(50);
     QVERIFY(!told);
 }

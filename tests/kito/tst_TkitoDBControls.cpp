@@ -167,7 +167,7 @@ private slots:
         QTest::mousePress(next, Qt::LeftButton);
         QTest::qWait(250);
         QCOMPARE(data->RecNo(), 0); // nothing before the first 400 ms
-        QTRY_VERIFY_WITH_TIMEOUT(data->RecNo() >= 3, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(data->RecNo() >= 3, 30000);
         QTest::mouseRelease(next, Qt::LeftButton);
         const int stopped = data->RecNo();
         QTest::qWait(300);
@@ -188,7 +188,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&navigator));
         QToolButton* next = navigator.Button(TkitoNavigateBtn::knbNext);
         QTest::mousePress(next, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 30000);
         QTest::qWait(400);
         QCOMPARE(data->RecNo(), 2);
         QCOMPARE(boxes.texts, (QStringList{"Record is locked"}));

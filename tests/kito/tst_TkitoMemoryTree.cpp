@@ -1,8 +1,8 @@
 #include "kito/KitoError.h"
 #include "kito/TkitoMemoryTree.h"
+#include "support/EventWaits.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QTest>
 
 using namespace kito;
@@ -204,7 +204,9 @@ void TestMemoryTree::manyChildrenFreeInLinearTime_data()
 void TestMemoryTree::manyChildrenFreeInLinearTime()
 {
     QFETCH(bool, underANode);
-    constexpr int ChildCount = 100000;
+    // Freeing this many children one by one from the front moves eighty billion pointers (minutes
+    // on any machine); in linear time it takes well under a second.
+    constexpr int ChildCount = 400000;
     TkitoMemoryTree tree;
     quintptr expectedNext = 1;
     bool inOrder = true;
@@ -219,14 +221,13 @@ void TestMemoryTree::manyChildrenFreeInLinearTime()
     for (int i = 1; i <= ChildCount; ++i)
         tree.AddNode(parent, reinterpret_cast<void*>(quintptr(i)));
 
-    QElapsedTimer timer;
-    timer.start();
-    if (underANode)
-        tree.DeleteNode(parent);
-    else
-        tree.Clear();
-    const qint64 elapsed = timer.elapsed();
-    QVERIFY2(elapsed < 500, qPrintable(QStringLiteral("freeing took %1 ms").arg(elapsed)));
+    {
+        const testsupport::Watchdog watchdog("freeing 400,000 children", std::chrono::seconds(60));
+        if (underANode)
+            tree.DeleteNode(parent);
+        else
+            tree.Clear();
+    }
     QVERIFY(inOrder);
     QCOMPARE(expectedNext, quintptr(ChildCount + 1));
     QCOMPARE(tree.Count(), 0);

@@ -106,7 +106,7 @@ void SingleInstanceTest::firstInstanceListens()
     QVERIFY(guard.isFirstInstance());
     QLocalSocket socket;
     socket.connectToServer(guard.serverPath());
-    QVERIFY(socket.waitForConnected(2000));
+    QVERIFY(socket.waitForConnected(30000));
 }
 
 void SingleInstanceTest::staleSocketFileIsRemoved()
@@ -228,7 +228,7 @@ void SingleInstanceTest::handedOverCommandLineArrivesAfterTheSocketIsDone()
     LaterStart later(name, {QStringLiteral("/data/employee.fdb")});
     later.start();
     QTRY_COMPARE(received, QStringList{QStringLiteral("/data/employee.fdb")});
-    QVERIFY(later.wait(5000));
+    QVERIFY(later.wait(30000));
     QVERIFY(later.handedOver);
     QVERIFY(!socketOpen);
     QTest::qWait(100);

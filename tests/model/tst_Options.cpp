@@ -58,7 +58,8 @@ const Expected DefaultItems[] = {
                  "SUSPEND;\r\nEND"},
     {61207, 's', "BEGIN\r\n  /* Procedure body */\r\n  SUSPEND;\r\nEND"},
     {61208, 's', "CREATE VIEW \"NEW VIEW\" (\r\n)\r\nAS\r\nSELECT\r\nFROM\r\nWHERE"},
-    {61300, 'c', "clBlack"}, {61301, 's', ""}, {6000, 'x', ""},
+    {61300, 'c', "clBlack"}, {61301, 's', ""}, {61400, 's', ""}, {61401, 's', ""},
+    {6000, 'x', ""},
 };
 
 QByteArray word(quint16 value)

@@ -138,6 +138,7 @@ private slots:
     void storeFailuresAreToldOnce();
     void passwordIsRecalledFromTheStore();
     void unregisterForgetsThePassword();
+    void nothingToStoreOrRemoveSaysNothing();
     void recordCutShortKeepsWhatWasRead();
     void listTooLongForItsCountIsRefused();
     void countBeyondTheDataIsDamage_data();
@@ -355,6 +356,34 @@ void TestRegisteredDatabases::unregisterForgetsThePassword()
     list.Unregister(&database);
     QCOMPARE(list.Count(), 0);
     QVERIFY(!store.passwords().contains(8));
+}
+
+void TestRegisteredDatabases::nothingToStoreOrRemoveSaysNothing()
+{
+    MemoryPasswordStore store;
+    store.setFailure(QStringLiteral("no keyring is running"));
+    QStringList told;
+    TjxRegisteredDatabases list;
+    list.setPasswordStore(&store);
+    list.setPasswordProblemHandler([&](const QString& message) { told << message; });
+    // Registered this session without a password, then unregistered: the keyring is not needed.
+    auto fresh = fullRegistration(4, "no password");
+    fresh->setPassword(QString());
+    TjxDatabase& database = list.Add(std::move(fresh));
+    list.SaveToBytes();
+    list.Unregister(&database);
+    QTest::qWait(400);
+    QVERIFY2(told.isEmpty(), qPrintable(told.join('\n')));
+
+    // A registration from the settings may have a password in the keyring: clearing it is a
+    // removal, and its failure is told as one.
+    QVERIFY(list.LoadFromBytes(word(26000) + word(26005) + word(2) + word(5) + word(26020) + counted("Kept")
+                               + word(0) + word(0)));
+    list.Get(0).setPassword(QString());
+    list.SaveToBytes();
+    QTRY_COMPARE(told.size(), 1);
+    QVERIFY2(told[0].contains(QStringLiteral("\"Kept\" could not be removed from the keyring: no keyring is running")),
+             qPrintable(told[0]));
 }
 
 void TestRegisteredDatabases::recordCutShortKeepsWhatWasRead()

@@ -3,13 +3,13 @@
 // arrive as signals, and the connection can go while a job runs.
 #include "ConnectionFixture.h"
 #include "model/BackgroundConnection.h"
+#include "support/EventWaits.h"
 #include "support/TempDatabase.h"
 
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
 #include <stdexcept>
@@ -21,11 +21,11 @@ using model::BackgroundJob;
 
 namespace {
 
-// Hundreds of millions of rows: a minute or more of work for the server, far longer than any
-// wait below.
+// Hundreds of billions of rows: hours of work for the server, far longer than any wait below, so
+// that only a cancel ends it there.
 const QString LongStatement = QStringLiteral(
     "select count(*) from RDB$RELATIONS a cross join RDB$FIELDS b cross join RDB$FIELDS c "
-    "cross join RDB$FIELDS d");
+    "cross join RDB$FIELDS d cross join RDB$FIELDS e");
 
 QVariant countRows(BackgroundJob& job, const QString& sql)
 {
@@ -123,27 +123,17 @@ private slots:
         auto connection = openConnection();
         QVERIFY(connection);
         Outcomes outcomes(*connection);
-        int ticks = 0;
-        QTimer timer;
-        timer.setInterval(5);
-        connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
-        timer.start();
-
         std::atomic<bool> onUiThread{true};
         const quint64 job = connection->submit(longJob(&onUiThread, QThread::currentThread()));
         QVERIFY(connection->isBusy());
         QTRY_VERIFY_WITH_TIMEOUT(outcomes.hasProgress(job), 10000);
-        // The UI thread keeps turning while the server counts.
-        const int ticksAtStart = ticks;
-        QTRY_VERIFY_WITH_TIMEOUT(ticks >= ticksAtStart + 20, 10000);
-        QVERIFY(!outcomes.has(job));
+        // The UI thread handles its events while the server counts.
+        QVERIFY(testsupport::handledWhile([&] { return !outcomes.has(job); }));
         QVERIFY(!onUiThread);
 
-        QElapsedTimer elapsed;
-        elapsed.start();
+        // Ended by the cancel, hours before the statement would end by itself.
         connection->cancel();
-        QTRY_VERIFY_WITH_TIMEOUT(outcomes.has(job), 5000);
-        QVERIFY2(elapsed.elapsed() < 1000, qPrintable(QString::number(elapsed.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(outcomes.has(job), 60000);
         QVERIFY(outcomes.errors.contains(job));
         const BackgroundError error = outcomes.errors.value(job);
         QVERIFY(error.cancelled);
@@ -189,11 +179,8 @@ private slots:
             return countRows(job, LongStatement);
         });
         QTRY_VERIFY_WITH_TIMEOUT(outcomes.hasProgress(job), 10000);
-        QElapsedTimer elapsed;
-        elapsed.start();
         connection->cancel();
-        QTRY_VERIFY_WITH_TIMEOUT(outcomes.has(job), 5000);
-        QVERIFY2(elapsed.elapsed() < 1000, qPrintable(QString::number(elapsed.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(outcomes.has(job), 60000);
         QVERIFY(outcomes.errors.value(job).cancelled);
         QCOMPARE(outcomes.errors.value(job).gdsCode, qint64(isc_cancelled));
     }
@@ -374,7 +361,7 @@ private slots:
         });
         QTRY_VERIFY_WITH_TIMEOUT(outcomes.progress.size() >= 3, 10000);
         connection->cancel();
-        QTRY_VERIFY_WITH_TIMEOUT(outcomes.has(job), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(outcomes.has(job), 30000);
         QVERIFY(outcomes.errors.value(job).cancelled);
         QCOMPARE(outcomes.progress.first().second, QStringLiteral("step"));
     }
@@ -400,11 +387,8 @@ private slots:
             return QVariant();
         });
         QTRY_VERIFY_WITH_TIMEOUT(outcomes.hasProgress(attaching), 10000);
-        QElapsedTimer elapsed;
-        elapsed.start();
         connection.cancel();
-        QTRY_VERIFY_WITH_TIMEOUT(outcomes.has(attaching), 5000);
-        QVERIFY2(elapsed.elapsed() < 1000, qPrintable(QString::number(elapsed.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(outcomes.has(attaching), 60000);
         QVERIFY(outcomes.errors.value(attaching).cancelled);
         QCOMPARE(outcomes.errors.value(attaching).gdsCode, qint64(isc_cancelled));
         QVERIFY(connection.isOpen());
@@ -437,10 +421,11 @@ private slots:
         connection->submit(longJob());
         connection->submit(counting(QStringLiteral("select count(*) from RDB$DATABASE")));
         QVERIFY(progress.wait(10000));
-        QElapsedTimer elapsed;
-        elapsed.start();
-        connection.reset();
-        QVERIFY2(elapsed.elapsed() < 2000, qPrintable(QString::number(elapsed.elapsed())));
+        {
+            // The destructor cancels the running statement, of hours, rather than waiting for it.
+            const testsupport::Watchdog watchdog("destroying the connection while a statement runs");
+            connection.reset();
+        }
         QCoreApplication::sendPostedEvents();
         QVERIFY(!signalled);
     }

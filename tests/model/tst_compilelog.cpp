@@ -157,6 +157,14 @@ void TestCompileLog::modelChanges()
                                       {A::Renamed, "D1", K::Domain},     {A::Created, "D2", K::Domain},
                                       {A::Dropped, "R", K::Role}};
     QCOMPARE(SequenceModelChanges(sequence.steps()), expected);
+
+    // A trigger renamed by drop and create: the drop names what it became.
+    TCompileSequence rename(plainQuote);
+    rename.AddDropObject(ObjectKind::Trigger, "TR_OLD");
+    rename.AddCreateTrigger("TR_NEW", "x");
+    markRan(rename);
+    const QList<ModelChange> renamed{{A::Dropped, "TR_OLD", K::Trigger, "TR_NEW"}, {A::Created, "TR_NEW", K::Trigger}};
+    QCOMPARE(SequenceModelChanges(rename.steps()), renamed);
 }
 
 QTEST_GUILESS_MAIN(TestCompileLog)

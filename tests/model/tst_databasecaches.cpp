@@ -60,6 +60,11 @@ private slots:
         // A later addition stays: the list is not read again behind the caller's back.
         m_database->AddCachedObject(QStringLiteral("ORDERS"), ObjectKind::Table);
         QCOMPARE(m_database->GetObjectList(TjxObjectType::Table).count(), 3);
+        // Reported again (the compile and the editor both add what they created): still once.
+        m_database->AddCachedObject(QStringLiteral("ORDERS"), ObjectKind::Table);
+        m_database->AddCachedObject(QStringLiteral("V_CUSTOMER"), ObjectKind::View);
+        QCOMPARE(m_database->GetObjectList(TjxObjectType::Table).count(), 3);
+        QCOMPARE(m_database->GetObjectList(TjxObjectType::View).names(), QStringList(QStringLiteral("V_CUSTOMER")));
         m_database->RemoveCachedObject(QStringLiteral("customer"), ObjectKind::Table);
         m_database->RemoveCachedObject(QStringLiteral("NOT_THERE"), ObjectKind::Table);
         QCOMPARE(m_database->GetObjectList(TjxObjectType::Table).names(),

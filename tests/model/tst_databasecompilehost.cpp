@@ -75,6 +75,7 @@ class TestDatabaseCompileHost : public QObject {
 private slots:
     void commitUpdatesCachesWindowsAndLog();
     void redeclaredFunctionKeepsItsWindow();
+    void renamingWindowStaysOpenOthersClose();
     void failedRunChangesNothing();
 };
 
@@ -161,6 +162,34 @@ void TestDatabaseCompileHost::redeclaredFunctionKeepsItsWindow()
     QVERIFY(!IsPsqlFunction(functions.record(functions.indexOf(QStringLiteral("F_EXT")))));
     QVERIFY(IsPsqlFunction(functions.record(functions.indexOf(QStringLiteral("F_PSQL")))));
     database.RemoveWindow(&editor);
+}
+
+void TestDatabaseCompileHost::renamingWindowStaysOpenOthersClose()
+{
+    Fixture f(QStringLiteral("CREATE TABLE OLD_T (A INTEGER); CREATE TABLE GONE (A INTEGER);"));
+    QVERIFY2(f.file.isValid(), qPrintable(f.file.errorText()));
+    TjxDatabase& database = f.database;
+    FakeWindow renaming(database, 1, QStringLiteral("OLD_T"));
+    FakeWindow other(database, 1, QStringLiteral("OLD_T"));
+    f.host.setRunningWindow(&renaming);
+    // Renamed the editors' way: the old name dropped, the new one created, in one run.
+    TCompileSequence sequence;
+    sequence.AddDropObject(ObjectKind::Table, QStringLiteral("OLD_T"));
+    sequence.AddCreateTable(QStringLiteral("NEW_T"), QStringLiteral("CREATE TABLE NEW_T (A INTEGER)"));
+    QVERIFY(RunCompileSequence(sequence, QStringLiteral("Renaming"), false, {}, f.target));
+    QVERIFY(!renaming.closed);
+    QVERIFY(other.closed);
+    QVERIFY(!database.metadataCache().objects(TjxObjectType::Table).contains(QStringLiteral("OLD_T")));
+    QVERIFY(database.metadataCache().objects(TjxObjectType::Table).contains(QStringLiteral("NEW_T")));
+
+    // A plain drop run from the object's own window closes it.
+    FakeWindow dropping(database, 1, QStringLiteral("GONE"));
+    f.host.setRunningWindow(&dropping);
+    TCompileSequence drop;
+    drop.AddDropObject(ObjectKind::Table, QStringLiteral("GONE"));
+    QVERIFY(RunCompileSequence(drop, QStringLiteral("Dropping"), false, {}, f.target));
+    QVERIFY(dropping.closed);
+    database.RemoveWindow(&renaming);
 }
 
 void TestDatabaseCompileHost::failedRunChangesNothing()

@@ -143,6 +143,13 @@ void ChildWindowStateTest::zoomGeometry()
     const QRect main(0, 0, 1920, 60);
     const QRect explorer(0, 61, 250, 900);
     QCOMPARE(MaximizedGeometry(mode, work, main, explorer), expected);
+    // With a title bar and borders the whole frame stays in the same area: the title bar never
+    // covers the main window's lowest toolbar row.
+    const QMargins frame(3, 24, 3, 3);
+    const QRect client = MaximizedGeometry(mode, work, main, explorer, frame);
+    QCOMPARE(client.marginsAdded(frame), expected);
+    if (mode != 0)
+        QVERIFY(!client.marginsAdded(frame).intersects(main));
 }
 
 QTEST_GUILESS_MAIN(ChildWindowStateTest)

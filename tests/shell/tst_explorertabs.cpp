@@ -77,6 +77,17 @@ private:
     }
 };
 
+// A window that shows a database's objects without editing one, as the grant manager does.
+class ObjectsToolWindow : public TjxChildForm {
+public:
+    explicit ObjectsToolWindow(TjxDatabase* database)
+    {
+        setListedWithDatabase(true);
+        SetDatabase(database);
+    }
+    int GetWindowKind() const override { return 20; }
+};
+
 // Points the explorer service at one explorer, with no object editors, and gives the previous ones back.
 struct HooksGuard {
     registrytest::EditorsGuard editors;
@@ -251,11 +262,17 @@ private slots:
         script->show();
         QPointer<CountingEditor> customer = open(QStringLiteral("CUSTOMER"), m_shop);
         QPointer<CountingEditor> orders = open(QStringLiteral("ORDERS"), m_shop);
+        QPointer<ObjectsToolWindow> grants = new ObjectsToolWindow(m_shop);
+        grants->show();
 
         QTreeWidget& tree = form.windowsTree();
+        form.RefreshWindowsTab(nullptr);
         QTreeWidgetItem* shop = findNode(tree, QStringLiteral("Shop"));
         QVERIFY(shop);
-        QCOMPARE(shop->childCount(), 3);
+        QCOMPARE(shop->childCount(), 4);
+        // Listed under its database only, not among the windows that edit no object (the
+        // monitor and the script window stand there).
+        QCOMPARE(tree.topLevelItemCount(), 3);
         tree.setCurrentItem(findNode(tree, QStringLiteral("ORDERS"), shop));
         form.aCloseWindowExecute();
         QTRY_VERIFY(!orders);
@@ -263,6 +280,7 @@ private slots:
 
         form.aCloseAllExecute();
         QTRY_VERIFY(!customer);
+        QTRY_VERIFY(!grants);
         QVERIFY(monitor);
         QVERIFY(script);
         QCOMPARE(m_shop->WindowCount(), 1);

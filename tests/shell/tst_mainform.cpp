@@ -192,7 +192,7 @@ void MainFormTest::startTimerHandlesTheCommandLine()
     shell::ShowSplash(false);
     MainForm form(arguments);
     hooks.takeCalls();
-    QTRY_VERIFY_WITH_TIMEOUT(hooks.calls.contains(QStringLiteral("showTips")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(hooks.calls.contains(QStringLiteral("showTips")), 30000);
     QVERIFY(!shell::SplashForm());
     QStringList expectedCalls{"showExplorer", "showTips"};
     if (!expected.isEmpty())

@@ -10,13 +10,17 @@
 #include "shell/ProgramSteps.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
+#include "shell/ExplorerTreeModel.h"
 #include "shell/ui/ExplorerForm.h"
 #include "shell/ui/ExplorerSetup.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/MainMenus.h"
 #include "shell/ui/ShellWindowServices.h"
+#include "shell/ui/HelpContexts.h"
+#include "shell/HelpFiles.h"
 #include "shell/ui/TDBDependForm.h"
 #include "shell/ui/TRegisterDBForm.h"
+#include "shell/ui/TJXPluginsForm.h"
 #include "shell/ui/TSplashForm.h"
 #include "shell/MessageFile.h"
 #include "shell/ui/TjxChildForm.h"
@@ -37,6 +41,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -67,7 +72,8 @@ struct ExplorerInstalled {
     ~ExplorerInstalled()
     {
         programSteps().run(ProgramStage::Finalize);
-        for (const char* name : {"miDBInspector", "miRegister", "miUnregister", "WindowListA", "CloseAllA"})
+        for (const char* name : {"miDBInspector", "miRegister", "miUnregister", "ConnectB", "DisconnectB",
+                                 "WindowListA", "CloseAllA"})
             commandRegistry().unregisterCommand(QString::fromLatin1(name));
     }
 };
@@ -164,11 +170,8 @@ private slots:
         QVERIFY(!create->isEnabled());
         QCOMPARE(create->toolTip(), QStringLiteral("Create Database: not available yet"));
         QVERIFY(form.menus().menu(QStringLiteral("DBM"))->toolTipsVisible());
-        // Every command of the Help menu but About waits for its provider.
-        for (QAction* item : form.menus().menu(QStringLiteral("miHelp"))->actions()) {
-            if (!item->menu() && !item->isSeparator() && item->objectName() != QStringLiteral("miAbout"))
-                QVERIFY2(!item->isEnabled(), qPrintable(item->objectName()));
-        }
+        // The tips wait for their provider; the Help menu's documents follow what is installed.
+        QVERIFY(!form.menus().action(QStringLiteral("TipsoftheDay1"))->isEnabled());
 
         int runs = 0;
         {
@@ -407,7 +410,8 @@ private slots:
         child->show();
         QVERIFY(QTest::qWaitForWindowExposed(child));
         inspector->resize(inspector->width() + 50, inspector->height());
-        QTRY_COMPARE(child->geometry().left(),
+        // Frames are placed side by side: the child's frame starts right of the explorer's.
+        QTRY_COMPARE(child->frameGeometry().left(),
                      inspector->frameGeometry().left() + inspector->frameGeometry().width() + 1);
         // F7 fits the explorer into the gap left of the child window.
         child->move(500, child->y());
@@ -712,6 +716,150 @@ private slots:
         QCOMPARE(form.maximumHeight(), form.height());
         form.toolbar(QStringLiteral("ToolsT"))->show();
         QTRY_COMPARE(form.height(), full);
+        QVERIFY(form.close());
+    }
+
+    void biggerFontKeepsEveryToolbarRowInside()
+    {
+        explorertest::OptionsGuard options;
+        MainForm form;
+        form.setGeometry(0, 0, 900, form.height());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const int before = form.height();
+        // A window placed just below the strip, as the explorer and child windows are.
+        QWidget below;
+        below.setGeometry(0, form.frameGeometry().bottom() + 1, 300, 200);
+        below.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&below));
+        model::GlobalOptions().SystemFontSize = 14;
+        ApplyOptionsToForm(&form, nullptr);
+        // The strip grows with its rows at once, without a restart; nothing is cut off.
+        QTRY_VERIFY(form.height() > before);
+        for (const char* name : {"StandartT", "ToolsT", "NavigationT", "ControlT", "OptionsT"})
+            QTRY_VERIFY2(form.rect().contains(form.toolbar(QString::fromLatin1(name))->geometry()), name);
+        QCOMPARE(form.maximumHeight(), form.height());
+        // The window below moved down with the strip's bottom: it covers none of its rows.
+        QTRY_VERIFY(!below.frameGeometry().intersects(form.frameGeometry()));
+        QVERIFY(form.close());
+    }
+
+    void explorerTakesTheWindowFontAtStartUp()
+    {
+        explorertest::OptionsGuard options;
+        model::GlobalOptions().SystemFontSize = 14;
+        ExplorerInstalled explorer;
+        MainForm form;
+        programSteps().run(ProgramStage::Started);
+        QVERIFY(Explorer());
+        QCOMPARE(Explorer()->font().pointSize(), 14);
+        QCOMPARE(Explorer()->font().pointSize(), form.font().pointSize());
+    }
+
+    void databaseToolbarConnectsAndDisconnectsTheSelection()
+    {
+        testsupport::TempDatabase file(QStringLiteral("CREATE TABLE T1 (ID INTEGER);"));
+        QVERIFY2(file.isValid(), qPrintable(file.errorText()));
+        ExplorerInstalled installed;
+        MainForm form;
+        model::TjxDatabase& database = explorertest::addRegistration(RegisteredDatabases(), QStringLiteral("Shop"),
+                                                                     file.path());
+        programSteps().run(ProgramStage::Started);
+        TInspectorForm* explorer = Explorer();
+        QVERIFY(explorer);
+        explorer->selectNode(explorer->treeModel().FindDatabaseNode(&database));
+        QCOMPARE(explorer->selectedDatabase(), &database);
+        QToolBar* bar = form.toolbar(QStringLiteral("StandartT"));
+        QAction* connect = form.menus().action(QStringLiteral("ConnectB"));
+        QAction* disconnect = form.menus().action(QStringLiteral("DisconnectB"));
+        QVERIFY(connect && disconnect);
+        QVERIFY(bar->actions().contains(connect));
+        QVERIFY(bar->actions().contains(disconnect));
+        QCOMPARE(connect->toolTip(), QStringLiteral("Connect to Database"));
+        form.ActionList1Update();
+        QVERIFY(connect->isEnabled());
+        QVERIFY(!disconnect->isEnabled());
+        connect->trigger();
+        QVERIFY(database.IsConnected());
+        form.ActionList1Update();
+        QVERIFY(!connect->isEnabled());
+        QVERIFY(disconnect->isEnabled());
+        disconnect->trigger();
+        QVERIFY(!database.IsConnected());
+    }
+
+    void tallDialogOpensWithItsTitleBarOnScreen()
+    {
+        MainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TJXPluginsForm dialog(&form);
+        const QRect area = form.screen()->availableGeometry();
+        dialog.resize(500, std::min(area.height() - 40, 560));
+        // Centred over the short strip at the top, it would start above the screen.
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            dialog.reject();
+        });
+        dialog.exec();
+        QVERIFY2(dialog.frameGeometry().top() >= area.top(), qPrintable(QString::number(dialog.frameGeometry().top())));
+        QVERIFY(area.contains(dialog.frameGeometry().topLeft()));
+        QVERIFY(form.close());
+    }
+
+    void helpMenuOpensTheManualAndTheAddresses()
+    {
+        explorertest::OptionsGuard options;
+        const QDir help(m_home.filePath(QStringLiteral("help")));
+        QVERIFY(help.mkpath(QStringLiteral(".")));
+        for (const char* name : {"index.html", "1050.html", "whatsnew.html", "sqlreference.htm"}) {
+            QFile file(help.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<p>page</p>");
+        }
+        QList<QUrl> opened;
+        const auto previous = setDocumentOpener([&opened](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+        const auto restore = qScopeGuard([&previous] { setDocumentOpener(previous); });
+        MainForm form;
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        MainMenus& menus = form.menus();
+        // The manual opens at the topic of the window the user is in, here the main window's.
+        QAction* contents = menus.action(QStringLiteral("miContents"));
+        QVERIFY(contents->isEnabled());
+        QCOMPARE(contents->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F1));
+        contents->trigger();
+        QCOMPARE(opened.value(0), QUrl::fromLocalFile(help.filePath(QStringLiteral("1050.html"))));
+        menus.action(QStringLiteral("miWhatsNew"))->trigger();
+        QCOMPARE(opened.value(1), QUrl::fromLocalFile(help.filePath(QStringLiteral("whatsnew.html"))));
+        menus.action(QStringLiteral("SQLReference1"))->trigger();
+        QCOMPARE(opened.value(2), QUrl::fromLocalFile(help.filePath(QStringLiteral("sqlreference.htm"))));
+
+        // The server's documents follow the distribution's package, which the tooltip names.
+        QAction* server = menus.action(QStringLiteral("miInterbaseHelp"));
+        QCOMPARE(server->isEnabled(), !ServerDocumentationFolder().isEmpty());
+        QVERIFY2(server->toolTip().contains(QStringLiteral("firebird3.0-doc")), qPrintable(server->toolTip()));
+
+        // The addresses are settings: without one the item is off and says where to set it.
+        QAction* home = menus.action(QStringLiteral("miOrvandaleHome"));
+        QAction* bugs = menus.action(QStringLiteral("miSendBugReports"));
+        menus.UpdateHelpItems();
+        QVERIFY(!home->isEnabled());
+        QVERIFY(!bugs->isEnabled());
+        QVERIFY(home->toolTip().contains(QStringLiteral("Environment Options")));
+        model::GlobalOptions().HomePageAddress = QStringLiteral("https://orvandale.example/");
+        model::GlobalOptions().BugReportAddress = QStringLiteral("bugs@orvandale.example");
+        menus.UpdateHelpItems();
+        QVERIFY(home->isEnabled() && bugs->isEnabled());
+        home->trigger();
+        QCOMPARE(opened.value(3), QUrl(QStringLiteral("https://orvandale.example/")));
+        bugs->trigger();
+        QCOMPARE(opened.value(4).scheme(), QStringLiteral("mailto"));
+        QCOMPARE(opened.value(4).path(), QStringLiteral("bugs@orvandale.example"));
         QVERIFY(form.close());
     }
 

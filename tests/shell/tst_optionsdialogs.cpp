@@ -5,6 +5,7 @@
 #include "kito/ui/TkitoBitBtn.h"
 #include "kito/ui/TkitoCheckBox.h"
 #include "kito/ui/TkitoEdit.h"
+#include "kito/ui/TkitoFontComboBox.h"
 #include "kito/ui/TkitoFilenameEdit.h"
 #include "kito/ui/TkitoGroupButton.h"
 #include "kito/ui/TkitoMultiLineEdit.h"
@@ -22,6 +23,7 @@
 #include "shell/ProgramSteps.h"
 #include "shell/ui/ExternalToolsMenu.h"
 #include "shell/ui/OptionsCommands.h"
+#include "shell/ui/ShellWindowServices.h"
 #include "shell/ui/TFieldsAddFrame.h"
 #include "shell/ui/TNewObjectForm.h"
 #include "shell/ui/TSelectObjectFrame.h"
@@ -44,6 +46,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QStackedWidget>
+#include <QFontInfo>
 #include <QtTest>
 
 using namespace shell;
@@ -134,6 +137,7 @@ private slots:
     void badFontSizeStoresNothing();
     void unreadableCountStoresNothing_data();
     void unreadableCountStoresNothing();
+    void fontPageShowsTheFaceTheWindowsUse();
 
     void templatesStoreDefaultsForEmptyNames();
     void templatesGroupNodeShowsEmpty();
@@ -366,6 +370,27 @@ void TestOptionsDialogs::unreadableCountStoresNothing()
     QCOMPARE(after.RecentWindowsCount, before.RecentWindowsCount);
     QCOMPARE(after.StringFieldWidth, before.StringFieldWidth);
     QCOMPARE(after.ConfirmProgramExit, before.ConfirmProgramExit);
+}
+
+void TestOptionsDialogs::fontPageShowsTheFaceTheWindowsUse()
+{
+    OptionsGuard guard;
+    // The default name of the options is not an installed font here.
+    model::GlobalOptions().SystemFontName = QStringLiteral("Ms Sans Serif");
+    model::GlobalOptions().SystemFontSize = 14;
+    QWidget window;
+    ApplyOptionsToForm(&window, nullptr);
+    const QString used = QFontInfo(window.font()).family();
+    TOptionsForm dialog;
+    dialog.SetActivePage(9);
+    dialog.show();
+    QCOMPARE(dialog.FontsC->FontName(), used);
+    const auto* sample = dialog.findChild<QLabel*>(QStringLiteral("FontSampleP"));
+    QCOMPARE(QFontInfo(sample->font()).family(), used);
+    QCOMPARE(sample->font().pointSize(), 14);
+    // Confirming without choosing another face keeps the stored name.
+    dialog.accept();
+    QCOMPARE(model::GlobalOptions().SystemFontName, QStringLiteral("Ms Sans Serif"));
 }
 
 void TestOptionsDialogs::templatesStoreDefaultsForEmptyNames()

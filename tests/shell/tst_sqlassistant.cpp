@@ -6,6 +6,11 @@
 #include "shell/ExplorerTreeModel.h"
 #include "shell/ui/ExplorerAssistantPane.h"
 #include "shell/ui/ExplorerForm.h"
+#include "shell/ui/ExplorerProgressPanel.h"
+#include "shell/ChangeNotices.h"
+#include "model/DatabaseConnection.h"
+#include "fb/Attachment.h"
+#include "fb/Transaction.h"
 
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
@@ -415,6 +420,50 @@ private slots:
         QCOMPARE(explorer.form->windowTitle(), m_file->path() + dialect);
         QTRY_COMPARE(explorer.rows().size(), 11);
         QCOMPARE(explorer.rows().at(1), (QStringList{"Tables", "1"}));
+    }
+
+    // Something changed the object the pane shows (an editor, a generator stepped elsewhere):
+    // once its notice is delivered the pane shows it as it is now, not as it was when selected.
+    void aChangedObjectShowsAsItIsNow()
+    {
+        Explorer& explorer = *m_explorer;
+        explorer.show(explorer.object(5, QStringLiteral("GEN_CUSTOMER")));
+        const QString before = explorer.frameText() + explorer.pane().objPanel().text();
+        QVERIFY2(before.contains(QStringLiteral("42")), qPrintable(before));
+        {
+            fb::Attachment& attachment = *explorer.database->connection().mainAttachment();
+            fb::Transaction transaction(attachment);
+            transaction.start();
+            attachment.executeImmediate(transaction, QStringLiteral("SET GENERATOR GEN_CUSTOMER TO 77"));
+            transaction.commit();
+        }
+        explorer.form->NotifyObjectChanged(QStringLiteral("GEN_CUSTOMER"), 5, 15);
+        explorer.form->changeNotices().RefreshTimer();
+        const QString after = explorer.frameText() + explorer.pane().objPanel().text();
+        QVERIFY2(after.contains(QStringLiteral("77")), qPrintable(after));
+    }
+
+    // A group reloaded from elsewhere (a commit in an SQL editor) leaves no progress line behind.
+    void reloadingAGroupLeavesNoProgressLine()
+    {
+        Explorer& explorer = *m_explorer;
+        explorer.show(explorer.object(1, QStringLiteral("CUSTOMER")));
+        explorer.form->ReloadGroup(model::ObjectKind::Table, explorer.database);
+        auto* progress = explorer.form->findChild<ExplorerProgressPanel*>();
+        QVERIFY(progress);
+        QVERIFY(!progress->isVisible());
+        QVERIFY(explorer.object(1, QStringLiteral("CUSTOMER")));
+    }
+
+    // Find Item looks for names without regard to letter case, as the tree's names are kept.
+    void findItemIgnoresLetterCase()
+    {
+        Explorer& explorer = *m_explorer;
+        explorer.form->show();
+        explorer.select(explorer.model().FindDatabaseNode(explorer.database));
+        QVERIFY(explorer.form->FindNext(QStringLiteral("tr_customer")));
+        QCOMPARE(explorer.form->selectedNode(), explorer.object(4, QStringLiteral("TR_CUSTOMER_BI")));
+        explorer.form->hide();
     }
 };
 

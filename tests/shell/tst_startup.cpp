@@ -17,8 +17,10 @@ namespace {
 class Program {
 public:
     explicit Program(const QString& home, const QStringList& arguments = {},
-                     const QStringList& extraEnvironment = {})
+                     const QStringList& extraEnvironment = {}, const QString& workingFolder = {})
     {
+        if (!workingFolder.isEmpty())
+            m_process.setWorkingDirectory(workingFolder);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("ORVANDALE_HOME"), home);
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/xdg"));
@@ -118,6 +120,12 @@ void StartupTest::startsOnEmptyFolderAndLeavesValidDataFileOnQuit()
     QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("xdg/mime/packages/orvandale-gdb.xml"))));
     QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("xdg/mime/packages/orvandale-sql.xml"))));
     QCOMPARE(file.serialize().size(), QFileInfo(home.filePath(QStringLiteral("Orvandale.dat"))).size());
+    // The first start registered the plug-ins installed beside the program.
+    QFile plugins(home.filePath(QStringLiteral("Plugins.dat")));
+    QVERIFY(plugins.open(QIODevice::ReadOnly));
+    const QByteArray registered = plugins.readAll();
+    QVERIFY(registered.contains("/plugins/Converter.vxl"));
+    QVERIFY(registered.contains("/plugins/jxDataGenerator.vxl"));
 }
 
 void StartupTest::secondStartHandsOverItsCommandLineAndEnds()
@@ -126,11 +134,15 @@ void StartupTest::secondStartHandsOverItsCommandLineAndEnds()
     Program first(home.path());
     QVERIFY2(first.waitForOutput(RunningText), qPrintable(first.output()));
 
-    Program second(home.path(), {QStringLiteral("script.sql")});
+    // Started in another folder with a relative name: the first copy gets the full name.
+    QTemporaryDir elsewhere;
+    QVERIFY(QDir(elsewhere.path()).mkpath(QStringLiteral("scripts")));
+    Program second(home.path(), {QStringLiteral("scripts/script.sql")}, {}, elsewhere.path());
     QVERIFY(second.finish());
     QCOMPARE(second.process().exitCode(), 0);
     QVERIFY(!second.output().contains(RunningText));
-    QVERIFY2(first.waitForOutput(QStringLiteral("Command line from another start: script.sql")),
+    const QString full = QDir(elsewhere.path()).filePath(QStringLiteral("scripts/script.sql"));
+    QVERIFY2(first.waitForOutput(QStringLiteral("Command line from another start: ") + full),
              qPrintable(first.output()));
 
     // Another data folder is another instance.
@@ -160,7 +172,8 @@ void StartupTest::registeredDatabaseHandedOverKeepsTheFirstInstanceRunning()
     Program third(home.path(), {QStringLiteral("after.sql")});
     QVERIFY(third.finish());
     QCOMPARE(third.process().exitCode(), 0);
-    QVERIFY2(first.waitForOutput(QStringLiteral("Handled the command line from another start: after.sql")),
+    QVERIFY2(first.waitForOutput(QStringLiteral("Handled the command line from another start: ")
+                                 + QDir::cleanPath(QDir::current().absoluteFilePath(QStringLiteral("after.sql")))),
              qPrintable(first.output()));
     QVERIFY(first.process().state() == QProcess::Running);
 }
@@ -242,8 +255,17 @@ void StartupTest::damagedLayoutSectionStillStarts()
     QVERIFY2(program.waitForOutput(RunningText), qPrintable(program.output()));
     QVERIFY2(program.waitForOutput(QStringLiteral("main window layout is damaged")), qPrintable(program.output()));
     QCOMPARE(program.process().state(), QProcess::Running);
-    program.signal(SIGKILL);
-    QVERIFY(program.finish());
+    // The warning's box is up now; a termination signal still closes the program the ordinary
+    // way, and the layout is saved whole.
+    QTest::qWait(1000);
+    program.signal(SIGTERM);
+    QVERIFY2(program.finish(), qPrintable(program.output()));
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process().exitCode(), 0);
+    shell::DataFile file;
+    QVERIFY(file.read(home.filePath(QStringLiteral("Orvandale.dat"))));
+    QVERIFY2(file.warning().isEmpty(), qPrintable(file.warning()));
+    QVERIFY(file.section(shell::DataFile::Layout).size() > 2);
 }
 
 void StartupTest::lostDisplayEndsWithoutCrashAndSavesSettings()

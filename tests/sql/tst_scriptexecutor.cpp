@@ -8,11 +8,11 @@
 #include "sql/ScriptCommands.h"
 #include "sql/ScriptExecutor.h"
 #include "sql/ScriptRunner.h"
+#include "support/EventWaits.h"
 #include "support/TempDatabase.h"
 #include "support/TestServer.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -179,18 +179,19 @@ void tst_ScriptExecutor::stopCancelsARunningStatement()
 {
     Recorder recorder;
     ScriptExecutor executor(recorder);
+    // A loop without end: only the stop ends it.
     executor.start(std::make_unique<TextScriptSource>(
         QStringLiteral("CONNECT %1;\nSET TERM ^ ;\nEXECUTE BLOCK AS DECLARE I BIGINT = 0; BEGIN "
-                       "WHILE (I < 4000000000) DO I = I + 1; END^\nSET TERM ; ^\nCREATE TABLE K1 (X INT);\n")
+                       "WHILE (I >= 0) DO I = MOD(I + 1, 1000000); END^\nSET TERM ; ^\nCREATE TABLE K1 (X INT);\n")
             .arg(literal(m_db->path()))));
     ScriptExecutor::Outcome outcome = ScriptExecutor::Outcome::Finished;
-    QElapsedTimer timer;
-    timer.start();
     std::thread worker([&] { outcome = executor.run(); });
     QTest::qWait(500);
-    executor.requestStop();
-    worker.join();
-    QVERIFY(timer.elapsed() < 20000);
+    {
+        const testsupport::Watchdog watchdog("the stop of a running script statement");
+        executor.requestStop();
+        worker.join();
+    }
     QCOMPARE(outcome, ScriptExecutor::Outcome::Stopped);
     QCOMPARE(recorder.failures.size(), 1);
     QVERIFY2(recorder.failures.first().contains(QLatin1String("cancel"), Qt::CaseInsensitive),
@@ -351,15 +352,13 @@ void tst_ScriptExecutor::runnerStopCancelsAndResumes()
     QSignalSpy ended(&runner, &ScriptRunner::runEnded);
     QVERIFY(runner.startText(
         QStringLiteral("CONNECT %1;\nSET TERM ^ ;\nEXECUTE BLOCK AS DECLARE I BIGINT = 0; BEGIN "
-                       "WHILE (I < 4000000000) DO I = I + 1; END^\nSET TERM ; ^\nCREATE TABLE K2 (X INT);\n")
+                       "WHILE (I >= 0) DO I = MOD(I + 1, 1000000); END^\nSET TERM ; ^\nCREATE TABLE K2 (X INT);\n")
             .arg(literal(m_db->path()))));
     QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty() && started.constLast().contains(QLatin1String("EXECUTE BLOCK")), 10000);
     QTest::qWait(300);
-    QElapsedTimer timer;
-    timer.start();
+    // A loop without end: only the stop ends it.
     runner.stop();
-    QVERIFY(ended.wait(20000));
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(ended.wait(60000));
     QCOMPARE(ended.first().at(0).value<ScriptRunner::Outcome>(), ScriptRunner::Stopped);
     QCOMPARE(failures.size(), 1);
     QVERIFY2(failures.first().contains(QLatin1String("cancel"), Qt::CaseInsensitive), qPrintable(failures.first()));

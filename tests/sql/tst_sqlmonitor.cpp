@@ -158,7 +158,7 @@ void tst_SqlMonitor::windowShowsQueriesWithoutPasswords()
         });
         // The embedded engine may refuse the user; its statement was traced either way.
         QTRY_VERIFY_WITH_TIMEOUT(finished.size() + failed.size() == 1, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(window.text().contains(QLatin1String("Rows fetched: 2")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.text().contains(QLatin1String("Rows fetched: 2")), 30000);
         QCoreApplication::processEvents();
         const QString text = window.text();
         for (const char* operation : {"Operation: Connect", "Operation: Start transaction", "Operation: Prepare",

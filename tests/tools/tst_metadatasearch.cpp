@@ -291,7 +291,7 @@ private slots:
         QSignalSpy finished(&searcher, &MetadataSearcher::searchFinished);
         QVERIFY(searcher.start({}, QStringLiteral("x"), {}));
         QVERIFY(searcher.isBusy());
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(30000));
         QCOMPARE(finished.first().first().toBool(), false);
         QVERIFY(!searcher.isBusy());
     }

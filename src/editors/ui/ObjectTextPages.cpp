@@ -51,8 +51,12 @@ void ShowErrorPicture(QDockWidget& pane, bool show)
         picture->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
         layout->addWidget(picture);
         pane.setWidget(holder);
-        if (messages)
+        // The dock hid the messages when they stopped being its widget: they show again beside
+        // the picture, or the server's error text would never be seen.
+        if (messages) {
             layout->addWidget(messages, 1);
+            messages->show();
+        }
     }
     picture->setVisible(show);
 }

@@ -84,6 +84,7 @@ TGrantManager::TGrantManager(bool objectMode) : m_objectMode(objectMode)
 {
     s_instance = this;
     SetObjectName(QStringLiteral("Grant Manager"));
+    setListedWithDatabase(true);
     setWindowTitle(QStringLiteral("GrantManager"));
     buildControls();
 }

@@ -40,7 +40,11 @@ TTableListFrame::TTableListFrame(quint16 stateSection, QWidget* parent) : QFrame
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid palette(midlight); }"));
+    // Once items are styled the selection must be too: left to the style sheet's defaults the
+    // selected row keeps the base colour behind the highlighted text, which then cannot be read.
+    m_list->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid palette(midlight); }"
+                                         "QTreeView::item:selected { background: palette(highlight);"
+                                         " color: palette(highlighted-text); }"));
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(m_list);
     m_menu = new QMenu(this);

@@ -9,4 +9,9 @@ namespace kito {
 // one pixel from the edge.
 void PlacePopup(QWidget& dialog, const QWidget* edit, bool keepOnScreen);
 
+// Moves a top-level window so that its whole frame, title bar first, lies in its screen's work
+// area (a tall dialog centred over the short main window would start above the screen). A frame
+// not known yet is reckoned with the style's title bar height.
+void KeepFrameOnScreen(QWidget& window);
+
 } // namespace kito

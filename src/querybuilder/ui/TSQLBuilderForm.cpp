@@ -86,6 +86,7 @@ TSQLBuilderForm::TSQLBuilderForm(QWidget* parent) : shell::TjxChildForm(parent)
 {
     setObjectName(QStringLiteral("SQLBuilderForm"));
     SetObjectName(QStringLiteral("SQL Builder"));
+    setListedWithDatabase(true);
     setWindowTitle(QStringLiteral("SQL builder"));
     resize(727, 462);
     createPages();

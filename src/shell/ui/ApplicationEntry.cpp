@@ -12,7 +12,12 @@
 #include "kito/SingleInstance.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/RapidBitmapPlugin.h"
+#include "shell/CommandLine.h"
 #include "shell/ProgramSteps.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
 
 #include <QSocketNotifier>
 #include <atomic>
@@ -72,6 +77,21 @@ void takeTerminationSignalsOnOneThread()
     }).detach();
 }
 
+// Closes every modal window, innermost first; each one's own event loop ends with it.
+void closeModalWindows()
+{
+    // A window that refuses to close would otherwise be asked for ever.
+    for (int tries = 0; tries < 32; ++tries) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+}
+
 // SIGTERM and SIGINT close the main window the ordinary way, so that settings are saved. A
 // window may still ask about its unsaved work then; a second signal while the program runs on
 // saves the settings and ends it, leaving every question unanswered, as a session that is
@@ -86,6 +106,9 @@ void watchTerminationSignals(MainForm& form)
         [[maybe_unused]] const auto read = ::read(signalPipe[1], &byte, 1);
         static int received = 0;
         if (++received == 1) {
+            // A box that waits for an answer (a start-up warning, a question) is answered as
+            // Esc would: the program is asked to end, and nobody may be there to answer.
+            closeModalWindows();
             // Closing may ask about open work; that never runs inside the notifier's own handler.
             QMetaObject::invokeMethod(&form, &MainForm::CloseWithoutQuestion, Qt::QueuedConnection);
             return;
@@ -156,6 +179,8 @@ int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClient
 
     QStringList arguments = application.arguments();
     arguments.removeFirst();
+    // A copy that started elsewhere hands its files to the running one by their full names.
+    arguments = absoluteFileArguments(arguments, QDir::currentPath());
     kito::SingleInstance guard;
     if (guard.CheckSingleInstance(kito::SingleInstance::socketName(QStringLiteral("Orvandale"), kito::dataFolder()),
                                   arguments))

@@ -2,6 +2,7 @@
 
 #include "kito/ui/MessageBoxes.h"
 #include "model/DatabaseCompileHost.h"
+#include "model/DatabaseWindow.h"
 #include "model/Options.h"
 #include "model/Quoting.h"
 #include "model/TjxDatabase.h"
@@ -9,6 +10,7 @@
 #include "shell/FieldDuplication.h"
 
 #include <QApplication>
+#include <QWidget>
 
 namespace shell {
 
@@ -51,6 +53,7 @@ bool RunDatabaseSequence(model::TCompileSequence& sequence, const QString& capti
         return false;
     const model::Options& options = model::GlobalOptions();
     model::DatabaseCompileHost host(database);
+    host.setRunningWindow(dynamic_cast<const model::DatabaseWindow*>(parent));
     model::CompileTarget target;
     target.attachment = attachment;
     target.transactionParameters = transactionParameters(options.MetadataTPB);

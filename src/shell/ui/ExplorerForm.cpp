@@ -10,6 +10,7 @@
 #include "ExplorerObjectChanges.h"
 #include "ExplorerObjectsTree.h"
 #include "ExplorerProgressPanel.h"
+#include "shell/ChangeNotices.h"
 #include "ExplorerTabsController.h"
 #include "ExplorerViewController.h"
 #include "ExplorerViewModel.h"
@@ -228,6 +229,20 @@ void TInspectorForm::wireControllers()
     connect(registrations, &ExplorerRegistrationController::unregistered, m_project, refreshProject);
     connect(m_pages, &QTabWidget::currentChanged, this,
             [this](int page) { m_assistant->pageChanged(m_pages->widget(page) == &m_tabs->windowsTree()); });
+    // An editor changed the object the SQL Assistant shows (a trigger's type or position): the
+    // pane shows it as it is now.
+    connect(&m_tabs->changeNotices(), &ChangeNotices::delivered, this, [this](const ChangeNotice& notice) {
+        const ExplorerNode* node = selectedNode();
+        if (node && node->record && node->database() == notice.database && node->record->name == notice.objectName)
+            ChangeTimerTimer();
+    });
+}
+
+void TInspectorForm::ReloadGroup(model::ObjectKind kind, TjxDatabase* database)
+{
+    m_model->ReloadGroup(kind, database);
+    m_progress->hideProgress();
+    ChangeTimerTimer();
 }
 
 // Refresh, register, unregister, the quick jump, connect, disconnect and the view options.
@@ -281,8 +296,11 @@ void TInspectorForm::showEvent(QShowEvent* event)
     if (!m_layout.defaultPlacement)
         return;
     if (const MainForm* main = MainFormInstance()) {
+        // The client area is placed: a window system that puts a new window's frame around
+        // the given position would otherwise lay the title bar over the main window's toolbars.
         const QRect frame = main->frameGeometry();
-        move(frame.left(), frame.bottom() + 1 + 2);
+        const QMargins margins = WindowFrameMargins(this);
+        setGeometry(QRect(QPoint(frame.left() + margins.left(), frame.bottom() + 1 + 2 + margins.top()), size()));
     }
 }
 

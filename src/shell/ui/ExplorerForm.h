@@ -124,6 +124,10 @@ public:
     // A database file dropped onto the explorer: connects its registration, or registers it.
     // False for a file that is not a database file by its extension.
     bool DropDatabaseFile(const QString& file) { return m_registrations->DropDatabaseFile(file); }
+    // Reloads one object group of the database (after a change elsewhere, a commit in an SQL
+    // editor): the progress panel goes again when it is done, and the SQL Assistant shows what
+    // the selection is now.
+    void ReloadGroup(model::ObjectKind kind, model::TjxDatabase* database);
     // After the SeparateSystemObjects option changed.
     void RebuildSystemNodes() { m_registrations->RebuildSystemNodes(); }
     // The quick-jump menu: one item per registration, alias and connection string.

@@ -140,7 +140,7 @@ public:
     {
         const model::ObjectKind kind = model::kindOfImageIndex(objectImage);
         if (TInspectorForm* form = Explorer(); form && kind != model::ObjectKind::None)
-            form->treeModel().ReloadGroup(kind, database);
+            form->ReloadGroup(kind, database);
     }
     QObject* explorerWindow() override { return Explorer(); }
 };
@@ -180,6 +180,14 @@ void registerExplorerCommands(CommandRegistry& registry)
     registry.registerCommand(
         QStringLiteral("miUnregister"), [] { createExplorer().UnregisterDatabase(createExplorer().selectedDatabase()); },
         [] { return Explorer() && Explorer()->selectedDatabase(); });
+    // The Database toolbar's Connect and Disconnect work on the explorer's selection.
+    const auto selected = [] { return Explorer() ? Explorer()->selectedDatabase() : nullptr; };
+    registry.registerCommand(
+        QStringLiteral("ConnectB"), [selected] { createExplorer().ConnectDatabase(selected()); },
+        [selected] { return selected() && !selected()->IsConnected(); });
+    registry.registerCommand(
+        QStringLiteral("DisconnectB"), [selected] { createExplorer().DisconnectDatabase(selected(), true); },
+        [selected] { return selected() && selected()->IsConnected(); });
     registry.registerCommand(QStringLiteral("WindowListA"), [] { createExplorer().ShowWindowsTab(); });
     registry.registerCommand(QStringLiteral("CloseAllA"), [] { createExplorer().aCloseAllExecute(); });
 }
@@ -219,6 +227,8 @@ void installExplorer(ProgramSteps& steps)
               }));
     steps.add(Stage::Started, QStringLiteral("showExplorer"), std::function<void()>([] {
                   explorerShown() = true;
+                  // Made before the options were read: it takes the window font and lists now.
+                  ApplyOptionsToForm(&createExplorer(), nullptr);
                   createExplorer().InitExplorer();
               }));
     // A user item still being edited in the SQL Assistant is stored before anything closes.

@@ -77,9 +77,14 @@ void setImage(QTreeWidgetItem* item, std::optional<int> image)
         item->setIcon(0, ExplorerViewModel::iconOfImage(*image));
 }
 
+// Object windows and the other windows that show a database's objects (grant manager, query
+// builder, metadata printing): they stand under their database and close with Close All.
 bool isObjectWindow(const QObject* window)
 {
-    return qobject_cast<const TDBDependForm*>(window) != nullptr;
+    if (qobject_cast<const TDBDependForm*>(window))
+        return true;
+    const auto* child = qobject_cast<const TjxChildForm*>(window);
+    return child && child->listedWithDatabase();
 }
 
 void deliverNotice(model::DatabaseWindow& window, const ChangeNotice& notice)

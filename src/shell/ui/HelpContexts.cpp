@@ -1,11 +1,12 @@
 #include "HelpContexts.h"
 
-#include "kito/DataFolder.h"
+#include "shell/HelpFiles.h"
 #include "kito/ui/MessageBoxes.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
+#include <utility>
 #include <QWidget>
 
 namespace shell {
@@ -15,6 +16,12 @@ namespace {
 std::function<bool(int)>& viewer()
 {
     static std::function<bool(int)> value;
+    return value;
+}
+
+std::function<bool(const QUrl&)>& opener()
+{
+    static std::function<bool(const QUrl&)> value;
     return value;
 }
 
@@ -47,7 +54,19 @@ void ClearHelpContexts(QObject* component)
 
 QString HelpContextFile(int context)
 {
-    return kito::findDefaultFile(QStringLiteral("help/%1.html").arg(context));
+    return ManualTopicFile(context);
+}
+
+bool OpenDocument(const QUrl& url)
+{
+    if (!url.isValid())
+        return false;
+    return opener() ? opener()(url) : QDesktopServices::openUrl(url);
+}
+
+std::function<bool(const QUrl&)> setDocumentOpener(std::function<bool(const QUrl&)> replacement)
+{
+    return std::exchange(opener(), std::move(replacement));
 }
 
 bool ShowHelpContext(int context)
@@ -60,7 +79,7 @@ bool ShowHelpContext(int context)
         kito::ShowInfoMsg(QStringLiteral("There is no help page for this window (topic %1).").arg(context));
         return false;
     }
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+    if (OpenDocument(QUrl::fromLocalFile(file)))
         return true;
     kito::ShowErrorMsg(QStringLiteral("The help page \"%1\" could not be opened.").arg(file));
     return false;

@@ -3,6 +3,7 @@
 // none), F1 and the Help buttons show the nearest one. The topics are HTML pages opened with the
 // desktop's browser where the help files exist; tests replace the viewer. UI thread only.
 #include <QString>
+#include <QUrl>
 #include <functional>
 
 class QObject;
@@ -25,5 +26,10 @@ bool ShowHelpContext(int context);
 QString HelpContextFile(int context);
 // Replaces what ShowHelpContext does (tests record the number); an empty viewer restores it.
 void setHelpContextViewer(std::function<bool(int context)> viewer);
+
+// Opens a help document or address with the desktop's opener; false when it could not.
+bool OpenDocument(const QUrl& url);
+// Replaces the desktop's opener (tests record the address); answers the one it replaced.
+std::function<bool(const QUrl&)> setDocumentOpener(std::function<bool(const QUrl&)> opener);
 
 } // namespace shell

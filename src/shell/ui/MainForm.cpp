@@ -48,6 +48,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace shell {
 
@@ -135,10 +136,10 @@ void MainForm::createMenusAndToolbars()
         QToolBar* bar = addToolBar(QString::fromLatin1(title));
         bar->setObjectName(QString::fromLatin1(name));
         // Queued: the layout has not yet dropped a hidden toolbar's row when the signal comes.
-        connect(bar, &QToolBar::visibilityChanged, this, [this] {
-            QMetaObject::invokeMethod(this, &MainForm::AdjustHeightToDock, Qt::QueuedConnection);
-        });
+        connect(bar, &QToolBar::visibilityChanged, this, &MainForm::queueHeightAdjustment);
+        bar->installEventFilter(this);
     }
+    menuBar()->installEventFilter(this);
     m_menus = new MainMenus(*this);
     connect(m_menus, &MainMenus::exitRequested, this, &QWidget::close);
     connect(m_menus, &MainMenus::dropDatabaseRequested, this, &MainForm::DropDBMClick);
@@ -162,8 +163,56 @@ void MainForm::AdjustHeightToDock()
                 height = std::max(height, bar->geometry().bottom() + 1);
         }
         // Fixing both limits leaves the width to the user and the height to the toolbars.
+        const bool grew = height > this->height();
         setFixedHeight(height);
+        if (grew && isVisible())
+            KeepWindowsBelow();
     }
+}
+
+void MainForm::KeepWindowsBelow()
+{
+    // The explorer and the child windows stood below the strip; a taller strip (a bigger font)
+    // would slide under their title bars, so they move down with its bottom edge.
+    const QRect strip = frameGeometry();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == this || !window->isVisible() || window->isModal() || window->windowType() == Qt::Popup
+            || window->windowType() == Qt::ToolTip || window->isMaximized() || window->isFullScreen())
+            continue;
+        const QRect frame = window->frameGeometry();
+        const bool underStrip = frame.top() >= strip.top() && frame.top() <= strip.bottom()
+                                && frame.left() <= strip.right() && frame.right() >= strip.left();
+        if (underStrip)
+            window->move(frame.left(), strip.bottom() + 1 + (window == ExplorerWidget() ? 2 : 0));
+    }
+}
+
+void MainForm::queueHeightAdjustment()
+{
+    if (std::exchange(m_heightAdjustQueued, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_heightAdjustQueued = false;
+            AdjustHeightToDock();
+        },
+        Qt::QueuedConnection);
+}
+
+void MainForm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // A new window font (the options) makes every toolbar row taller or shorter.
+    if (event->type() == QEvent::FontChange)
+        queueHeightAdjustment();
+}
+
+bool MainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+        queueHeightAdjustment();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainForm::showEvent(QShowEvent* event)
@@ -240,6 +289,7 @@ void MainForm::FormCreate()
     SplashProgress(QString());
     m_autoSaveTimer.start();
     m_startTimer.start();
+    SetHelpContext(this, 1050);
     if (!m_startupWarnings.isEmpty()) {
         const QString warning = m_startupWarnings.join(QStringLiteral("\n\n"));
         m_startupWarnings.clear();

@@ -91,6 +91,8 @@ public:
 
     // The window is exactly as tall as its menu and toolbar rows; only the width is the user's.
     void AdjustHeightToDock();
+    // Moves the windows whose title bars the grown strip would cover to just below it.
+    void KeepWindowsBelow();
     // Whether enough of the title bar above a client-area placement lies inside one of the
     // screens' work areas to be seen and grabbed.
     static bool TitleBarOnScreen(const QRect& placement, int titleHeight, const QList<QRect>& areas);
@@ -98,6 +100,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // Sees the toolbars and the menu bar change size (a bigger font, a toolbar moved to a row).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -148,7 +153,11 @@ private:
     QMenu* m_blobMenu = nullptr;
     CommandActions* m_blobCommands = nullptr;
     QPointer<QWidget> m_blobControl;
+    // Queues one AdjustHeightToDock for the changes of one pass through the event loop.
+    void queueHeightAdjustment();
+
     bool m_askOnClose = true;
+    bool m_heightAdjustQueued = false;
     bool m_closed = false;
 };
 

@@ -1,6 +1,7 @@
 #include "MainMenus.h"
 
 #include "CommandActions.h"
+#include "HelpCommands.h"
 #include "ShellWindowServices.h"
 #include "TSplashForm.h"
 #include "TjxChildForm.h"
@@ -221,15 +222,25 @@ void MainMenus::buildHelpMenu()
     m->setObjectName(L("miHelp"));
     m_menus.insert(L("miHelp"), m);
     addCommand(m, L("TipsoftheDay1"), L("Tips of the Day"));
-    addCommand(m, L("miWhatsNew"), L("&What's New?"));
-    addCommand(m, L("miContents"), L("&Contents"), QKeySequence(Qt::SHIFT | Qt::Key_F1));
-    addCommand(m, L("miInterbaseHelp"), L("&Interbase Help"));
-    addCommand(m, L("SQLReference1"), L("SQL Reference"));
+    const auto helpItem = [this, m](const char* name, const char* text, const QKeySequence& shortcut = {}) {
+        QAction* item = addAction(m, L(name), L(text), shortcut);
+        connect(item, &QAction::triggered, this, [name] { RunHelpItem(L(name)); });
+        return item;
+    };
+    helpItem("miWhatsNew", "&What's New?");
+    // Shift+F1 opens the manual at the page of whichever window of the program is active.
+    helpItem("miContents", "&Contents", QKeySequence(Qt::SHIFT | Qt::Key_F1))
+        ->setShortcutContext(Qt::ApplicationShortcut);
+    helpItem("miInterbaseHelp", "&Interbase Help");
+    helpItem("SQLReference1", "SQL Reference");
     QMenu* additional = m->addMenu(L("Additional Help &Files"));
     additional->setObjectName(L("miAdditionalHelp"));
     m_menus.insert(L("miAdditionalHelp"), additional);
-    addCommand(m, L("miOrvandaleHome"), L("&Orvandale Home Page"));
-    addCommand(m, L("miSendBugReports"), L("&Send bug reports to..."));
+    helpItem("miOrvandaleHome", "&Orvandale Home Page");
+    helpItem("miSendBugReports", "&Send bug reports to...");
+    // The items' states follow installed documents and the address settings.
+    connect(m, &QMenu::aboutToShow, this, &MainMenus::UpdateHelpItems);
+    UpdateHelpItems();
     connect(addAction(m, L("miAbout"), L("&About...")), &QAction::triggered, this, [] { ShowSplash(true); });
 }
 
@@ -242,7 +253,10 @@ void MainMenus::buildToolbars()
                 toolbar->addAction(a);
         }
     };
-    fill(bar("StandartT"), {"miRegister", "miUnregister", "CreateDBM"});
+    // Toolbar-only commands: the explorer's connect and disconnect of its selected database.
+    addCommand(nullptr, L("ConnectB"), L("Connect"))->setToolTip(L("Connect to Database"));
+    addCommand(nullptr, L("DisconnectB"), L("Disconnect"))->setToolTip(L("Disconnect from Database"));
+    fill(bar("StandartT"), {"miRegister", "miUnregister", "ConnectB", "DisconnectB", "CreateDBM"});
     fill(bar("ToolsT"), {"aSQLEditor", "aNewSQLEditor", "QueryBuilderA", "SQLMonitorA", "SQLScriptA", "ScriptCompareA",
                          "aFindMetadata", "ExtractMetaDataA", "aPrintMetadata", "aGrantManager", "aUserManager"});
     fill(bar("NavigationT"), {"WindowListA", "CascadeA", "TileVertA", "TileHorA", "CloseAllA", "PrevWindowA",
@@ -295,6 +309,17 @@ void MainMenus::ActionList1Update()
     const MainActionInputs inputs = CurrentActionInputs();
     if (QAction* drop = m_actions.value(QStringLiteral("DropDBM")))
         drop->setEnabled(MainActionEnabled(drop->objectName(), inputs).value_or(true));
+}
+
+void MainMenus::UpdateHelpItems()
+{
+    for (const QString& name : HelpItemNames()) {
+        if (QAction* item = m_actions.value(name)) {
+            const HelpItemState state = HelpItemStateOf(name);
+            item->setEnabled(state.enabled);
+            item->setToolTip(state.toolTip);
+        }
+    }
 }
 
 void MainMenus::UpdateControlToolbarHints()

@@ -38,6 +38,8 @@ public:
     void TablesBClick(int kind);
     void CloseObjectsType(int kind);
     void LocalizeControls();
+    // Enables the Help menu's documents that are installed and addresses that are set.
+    void UpdateHelpItems();
     void FillAdditionalHelpMenu(const QString& folder);
 
 signals:

@@ -17,6 +17,8 @@
 
 #include <QMenu>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace shell {
@@ -51,9 +53,26 @@ void initPluginEnvironment()
     PluginManager().setEnvironment(HostPluginEnvironment(static_cast<QWidget*>(MainFormInstance())));
 }
 
+QString installedPluginsFolder()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins"));
+}
+
+// The first start of a data folder registers the plug-ins installed with the program, so that
+// a new user finds them in the Plugins menu; from then on the user's list is kept as it is.
+QString registerInstalledPlugins()
+{
+    TjxPluginManager& manager = PluginManager();
+    if (manager.RegisterInstalledPlugins(installedPluginsFolder()) == 0)
+        return {};
+    const auto saved = manager.SavePlugins(pluginsFilePath());
+    return saved ? QString() : saved.errorMessage();
+}
+
 void loadPlugins()
 {
-    const QString warning = PluginManager().LoadPlugins(pluginsFilePath());
+    const QString warning = QFileInfo::exists(pluginsFilePath()) ? PluginManager().LoadPlugins(pluginsFilePath())
+                                                                  : registerInstalledPlugins();
     if (!warning.isEmpty()) {
         qWarning().noquote() << warning;
         QTimer::singleShot(0, qApp, [warning] { kito::ShowErrorMsg(warning); });

@@ -21,6 +21,7 @@
 #include "shell/ExplorerService.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
+#include "shell/ZoomGeometry.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>
@@ -28,6 +29,7 @@
 #include <QTableView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
@@ -104,15 +106,26 @@ void ApplyLabelOptions(kito::TkitoLabel* label, const QFont& font, const model::
     label->SetBevel(options.BevelLabels);
 }
 
+QFont WindowFont(const QFont& base, const QString& family, int pointSize)
+{
+    QFont font = base;
+    font.setFamily(family);
+    if (pointSize > 0)
+        font.setPointSize(pointSize);
+    return font;
+}
+
+QString InstalledFontFamily(const QString& family)
+{
+    return QFontInfo(QFont(family)).family();
+}
+
 void ApplyOptionsToForm(QWidget* form, model::TjxDatabase* database)
 {
     if (!form)
         return;
     const model::Options& options = model::GlobalOptions();
-    QFont windowFont = form->font();
-    windowFont.setFamily(options.SystemFontName);
-    if (options.SystemFontSize > 0)
-        windowFont.setPointSize(options.SystemFontSize);
+    const QFont windowFont = WindowFont(form->font(), options.SystemFontName, options.SystemFontSize);
     QFont editorFont(options.EditorFontName);
     editorFont.setStyleHint(QFont::Monospace);
     if (options.EditorFontSize > 0)
@@ -219,13 +232,34 @@ bool PlaySoundEvent(const QString& name)
     return mainForm && mainForm->Sound() && mainForm->Sound()->PlaySound(name);
 }
 
+namespace {
+
+QMargins marginsBetween(const QRect& client, const QRect& frame)
+{
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
+}
+
+} // namespace
+
+QMargins WindowFrameMargins(const QWidget* window)
+{
+    if (window && window->isVisible() && window->frameGeometry() != window->geometry())
+        return marginsBetween(window->geometry(), window->frameGeometry());
+    if (mainForm && mainForm->isVisible())
+        return marginsBetween(mainForm->geometry(), mainForm->frameGeometry());
+    return {};
+}
+
 void PlaceChildForm(QWidget* form)
 {
     auto* child = qobject_cast<TjxChildForm*>(form);
     if (!form || !mainForm || (child && child->isScreenCentred()) || !model::GlobalOptions().PlaceChildWindows)
         return;
+    // Frames are placed: the window's title bar goes below the main window, not over its toolbars.
+    const QMargins margins = WindowFrameMargins(form);
     const QRect main = mainForm->frameGeometry();
-    QRect placed = form->geometry();
+    QRect placed = form->geometry().marginsAdded(margins);
     placed.moveTop(main.y() + main.height() + 1);
     QWidget* explorer = ExplorerWidget();
     if (explorer && explorer->isVisible()) {
@@ -238,7 +272,7 @@ void PlaceChildForm(QWidget* form)
         placed.setLeft(main.x());
         placed.setWidth(main.width());
     }
-    form->setGeometry(placed);
+    form->setGeometry(ClientRectInFrame(placed, margins));
 }
 
 void CloseExcessWindows()

@@ -3,10 +3,11 @@
 // caption, pushing the options into a form, placing a new child window, the window limit, and
 // finding and closing object windows. UI thread only.
 #include <QList>
+#include <QFont>
+#include <QMargins>
 #include <QString>
 
 class QComboBox;
-class QFont;
 class QTabWidget;
 class QWidget;
 
@@ -39,6 +40,13 @@ void ApplyOptionsToForm(QWidget* form, model::TjxDatabase* database);
 void ApplyLabelOptions(kito::TkitoLabel* label, const QFont& font, const model::Options& options);
 // With PlaceChildWindows on: below the main window, right of a visible explorer.
 void PlaceChildForm(QWidget* form);
+// The title bar and borders the window system puts around a top-level window: its own once it
+// is shown, else the main window's (every window gets the same decoration); none without either.
+QMargins WindowFrameMargins(const QWidget* window);
+// The window font of the options: `base` with that family and, when above 0, that point size.
+QFont WindowFont(const QFont& base, const QString& family, int pointSize);
+// The installed family a font name is drawn with (the name itself when it is installed).
+QString InstalledFontFamily(const QString& family);
 // With RestrictWindowCount on, closes the oldest windows above MaxOpenWindows.
 void CloseExcessWindows();
 // The database's first open window of that kind whose object name matches, letter case ignored.

@@ -1,5 +1,8 @@
 #include "TDBDependForm.h"
 
+#include "HelpContexts.h"
+#include "shell/HelpFiles.h"
+
 #include "MainForm.h"
 #include "PluginWindowItems.h"
 #include "ShellWindowServices.h"
@@ -221,7 +224,7 @@ void TDBDependForm::UpdateToolbar()
 
 QString TDBDependForm::SQLReferenceFile()
 {
-    return kito::findDefaultFile(QStringLiteral("SQL Reference.htm"));
+    return shell::SqlReferenceFile();
 }
 
 QUrl TDBDependForm::SQLHelpUrl(const QString& referenceFile, const QString& keyword)
@@ -236,7 +239,7 @@ void TDBDependForm::SQLHelpAExecute()
 {
     const QString reference = SQLReferenceFile();
     if (!reference.isEmpty())
-        QDesktopServices::openUrl(SQLHelpUrl(reference, SQLHelpKeyword()));
+        OpenDocument(SQLHelpUrl(reference, SQLHelpKeyword()));
 }
 
 void TDBDependForm::UpdateExplorerDescription(const QStringList& lines)

@@ -62,7 +62,7 @@ public:
     void UpdateObjectCombo();
     // With object descriptions shown, the explorer shows these lines after the object's name.
     void UpdateExplorerDescription(const QStringList& lines);
-    // The installed SQL reference ("SQL Reference.htm"), or empty: then "Help on SQL" is off.
+    // The installed SQL reference ("help/sqlreference.htm"), or empty: then "Help on SQL" is off.
     static QString SQLReferenceFile();
     static QUrl SQLHelpUrl(const QString& referenceFile, const QString& keyword);
     void SQLHelpAExecute();

@@ -1,9 +1,11 @@
 #include "TModalForm.h"
 
 #include "kito/ui/ApplicationMinimize.h"
+#include "kito/ui/PopupPlacement.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QWindowStateChangeEvent>
 
 namespace shell {
@@ -18,6 +20,9 @@ void TModalForm::showEvent(QShowEvent* event)
     // Watching the application sees every control of the dialog, however deep or late made.
     qApp->installEventFilter(this);
     QDialog::showEvent(event);
+    // Centred over the short main window, a tall dialog would start above the screen.
+    if (!event->spontaneous())
+        kito::KeepFrameOnScreen(*this);
 }
 
 void TModalForm::hideEvent(QHideEvent* event)

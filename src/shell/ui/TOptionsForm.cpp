@@ -1,6 +1,7 @@
 #include "TOptionsForm.h"
 
 #include "shell/OptionChecks.h"
+#include "ShellWindowServices.h"
 #include "TOkCancelFrame.h"
 #include "TjxTreeView.h"
 #include "TreePagesLayout.h"
@@ -250,6 +251,18 @@ void TOptionsForm::buildLookPages()
     for (kito::TkitoColorComboBox* combo : {AliveCB, LightCB, ShadowCB})
         connect(combo, &kito::TkitoColorComboBox::ColorChanged, this,
                 [this] { kito::RunGuarded([this] { LabelsPreviewChange(); }); });
+    // The addresses of the Help menu's home page and bug report items.
+    auto* help = new QGroupBox(QStringLiteral(" Help "), enhanced);
+    pageLayout(enhanced)->addWidget(help);
+    auto* helpForm = new QFormLayout(help);
+    HomePageE = new kito::TkitoEdit(help);
+    HomePageE->setObjectName(QStringLiteral("HomePageE"));
+    HomePageE->setPlaceholderText(QStringLiteral("https://..."));
+    helpForm->addRow(QStringLiteral("&Home page"), HomePageE);
+    BugReportE = new kito::TkitoEdit(help);
+    BugReportE->setObjectName(QStringLiteral("BugReportE"));
+    BugReportE->setPlaceholderText(QStringLiteral("an e-mail address, or the web address of an issue tracker"));
+    helpForm->addRow(QStringLiteral("Send &bug reports to"), BugReportE);
 
     QWidget* fonts = addPage(9, QStringLiteral("Fonts"), 230);
     auto* fontForm = new QFormLayout;
@@ -412,12 +425,10 @@ void TOptionsForm::TPBMemoExit(kito::TkitoMultiLineEdit* memo)
 
 void TOptionsForm::FontSampleChange()
 {
-    QFont font = FontSampleP->font();
-    font.setFamily(FontsC->FontName());
+    // The sample is drawn as the windows will be: the same font made the same way.
     // A size that is not a number shows at size 0, which Qt draws at its smallest.
     const int size = FontSizeC->currentText().trimmed().toInt();
-    font.setPointSize(size > 0 ? size : 1);
-    FontSampleP->setFont(font);
+    FontSampleP->setFont(WindowFont(FontSampleP->font(), FontsC->FontName(), size > 0 ? size : 1));
 }
 
 } // namespace shell

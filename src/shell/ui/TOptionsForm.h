@@ -93,6 +93,8 @@ public:
     kito::TkitoColorComboBox* RowColorC = nullptr;
     kito::TkitoColorComboBox* StriplyColorC = nullptr;
     kito::TkitoEdit* NullTextE = nullptr;
+    kito::TkitoEdit* HomePageE = nullptr;
+    kito::TkitoEdit* BugReportE = nullptr;
     kito::TkitoColorComboBox* NullColorC = nullptr;
 
 protected:

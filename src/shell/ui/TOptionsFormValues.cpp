@@ -66,7 +66,10 @@ void TOptionsForm::LoadFromOptions(const model::Options& options)
     AliveCB->SetColorValue(options.AliveLabelColor);
     LightCB->SetColorValue(options.LabelLightColor);
     ShadowCB->SetColorValue(options.LabelShadowColor);
+    // A stored name that is not installed shows as the face the windows are drawn in.
     FontsC->SetFontName(options.SystemFontName);
+    if (FontsC->FontName().isEmpty())
+        FontsC->SetFontName(InstalledFontFamily(options.SystemFontName));
     FontSizeC->setCurrentText(QString::number(options.SystemFontSize));
     rgDataTransactions->SetItemIndex(options.DataTransactionKind);
     rgMetadataTransactions->SetItemIndex(options.MetadataTransactionKind);
@@ -84,6 +87,8 @@ void TOptionsForm::LoadFromOptions(const model::Options& options)
     StriplyColorC->SetColorValue(options.GridStripeColor);
     setSpin(seStrFldWidth, options.StringFieldWidth);
     NullTextE->setText(options.NullText);
+    HomePageE->setText(options.HomePageAddress);
+    BugReportE->setText(options.BugReportAddress);
     NullColorC->SetColorValue(options.NullColor);
     m_loading = false;
     AbortOnErrorCClick();
@@ -135,7 +140,11 @@ bool TOptionsForm::StoreToOptions(model::Options& options, QString& problem, QWi
     next.AliveLabelColor = AliveCB->ColorValue();
     next.LabelLightColor = LightCB->ColorValue();
     next.LabelShadowColor = ShadowCB->ColorValue();
-    next.SystemFontName = FontsC->FontName().isEmpty() ? options.SystemFontName : FontsC->FontName();
+    // Showing the face that stands in for the stored name changes nothing.
+    const QString chosen = FontsC->FontName();
+    next.SystemFontName = chosen.isEmpty() || chosen == InstalledFontFamily(options.SystemFontName)
+                              ? options.SystemFontName
+                              : chosen;
     next.SystemFontSize = *fontSize;
     const auto format = [](const kito::TkitoComboBox* combo, QString& value, QStringList& history) {
         value = combo->currentText();
@@ -152,6 +161,8 @@ bool TOptionsForm::StoreToOptions(model::Options& options, QString& problem, QWi
     next.StringFieldWidth = int(*seStrFldWidth->ReadValue());
     next.NullColor = NullColorC->ColorValue();
     next.NullText = NullTextE->text();
+    next.HomePageAddress = HomePageE->text().trimmed();
+    next.BugReportAddress = BugReportE->text().trimmed();
     options = next;
     return true;
 }

@@ -86,8 +86,28 @@ void TjxChildForm::SetDatabase(model::TjxDatabase* database)
 {
     if (database == m_database)
         return;
+    if (m_listedWithDatabase && m_database)
+        m_database->RemoveWindow(this);
     m_database = database;
+    if (m_listedWithDatabase && database && !m_closed)
+        database->AddWindow(this);
     ApplyOptionsToForm(this, database);
+    if (m_listedWithDatabase)
+        if (ExplorerService* explorer = explorerService())
+            explorer->refreshWindowsTab(this);
+}
+
+void TjxChildForm::setListedWithDatabase(bool listed)
+{
+    if (listed == m_listedWithDatabase)
+        return;
+    m_listedWithDatabase = listed;
+    if (!m_database || m_closed)
+        return;
+    if (listed)
+        m_database->AddWindow(this);
+    else
+        m_database->RemoveWindow(this);
 }
 
 void TjxChildForm::LogChanged(const QString&) {}
@@ -192,7 +212,9 @@ void TjxChildForm::placeBesideExplorer()
     const QRect m = main->frameGeometry();
     const int left = e.x() + e.width() + 1;
     const int top = m.y() + m.height() + 1;
-    setGeometry(left, top, work.x() + work.width() - left, work.y() + work.height() - top);
+    // The frame goes there: the title bar stays below the main window's toolbars.
+    const QRect frame(left, top, work.x() + work.width() - left, work.y() + work.height() - top);
+    setGeometry(ClientRectInFrame(frame, WindowFrameMargins(this)));
 }
 
 void TjxChildForm::showEvent(QShowEvent* event)
@@ -289,6 +311,8 @@ void TjxChildForm::FormClose()
     HideCodeInsight();
     m_closed = true;
     WindowsManager().Remove(this);
+    if (m_listedWithDatabase && m_database)
+        m_database->RemoveWindow(this);
     if (ExplorerService* explorer = explorerService())
         explorer->refreshWindowsTab(nullptr);
     SaveState();
@@ -297,6 +321,8 @@ void TjxChildForm::FormClose()
 void TjxChildForm::leaveWindowLists()
 {
     WindowsManager().Remove(this);
+    if (m_listedWithDatabase && m_database)
+        m_database->RemoveWindow(this);
 }
 
 void TjxChildForm::aResizeExecute()
@@ -319,7 +345,8 @@ void TjxChildForm::aResizeExecute()
     // window themselves and remember the normal geometry to return to.
     m_geometryBeforeZoom = geometry();
     const QRect explorerRect = explorer ? explorer->frameGeometry() : QRect();
-    setGeometry(MaximizedGeometry(zoomMode, screen()->availableGeometry(), main->frameGeometry(), explorerRect));
+    setGeometry(MaximizedGeometry(zoomMode, screen()->availableGeometry(), main->frameGeometry(), explorerRect,
+                                  WindowFrameMargins(this)));
     m_zoomed = true;
 }
 

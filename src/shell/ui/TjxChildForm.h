@@ -57,6 +57,8 @@ public:
     // F5: maximised (within the ZoomMode area) or back to normal.
     void aResizeExecute();
     bool isZoomed() const { return m_zoomed; }
+    // Whether the window is one of its database's windows without being an object window.
+    bool listedWithDatabase() const { return m_listedWithDatabase; }
 
     // ManagedWindow and DatabaseWindow.
     bool closeWindow() override { return close(); }
@@ -94,6 +96,10 @@ protected:
     virtual void FormClose();
 
     QAction* addObjectAction(const QString& name, const QString& text, const QKeySequence& shortcut);
+    // A window that shows its database's objects is one of the database's windows: it closes
+    // with them (Close All, a disconnect) and stands under the database in the Windows tab.
+    // Object windows list themselves; other windows that show objects say so here.
+    void setListedWithDatabase(bool listed);
 
 private:
     WindowPlacement currentPlacement() const;
@@ -110,6 +116,7 @@ private:
     bool m_shownOnce = false;
     bool m_closed = false;
     bool m_zoomed = false;
+    bool m_listedWithDatabase = false;
     QRect m_geometryBeforeZoom;
 };
 

@@ -77,6 +77,7 @@ TfrmPrintMetadata::TfrmPrintMetadata(QWidget* parent) : shell::TjxChildForm(pare
     setObjectName(QStringLiteral("frmPrintMetadata"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Print Metadata"));
+    setListedWithDatabase(true);
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
     buildToolbar();
     setCentralWidget(buildLists());

@@ -58,6 +58,7 @@ private slots:
     void emptyTreeGivesNoPlugins();
     void truncatedFileKeepsWholeRecordsAndIsCopiedAside();
     void missingLibraryIsKeptDisabled();
+    void installedPluginsAreRegisteredOnce();
 };
 
 void tst_PluginManager::commandPluginGetsTheDefaults()
@@ -291,6 +292,33 @@ void tst_PluginManager::missingLibraryIsKeptDisabled()
     QCOMPARE(reread.Count(), 1);
     QVERIFY(!reread.GetRegistration(0).Enabled);
     QVERIFY(!reread.ExecutePlugin(nullptr, -1, 0, QString()));
+}
+
+void tst_PluginManager::installedPluginsAreRegisteredOnce()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const auto install = [&folder](const QString& from, const QString& name) {
+        return QFile::copy(from, folder.filePath(name));
+    };
+    QVERIFY(install(plugintest::commandPlugin(), QStringLiteral("b_command.vxl")));
+    QVERIFY(install(plugintest::pagePlugin(), QStringLiteral("a_page.vxl")));
+    QVERIFY(install(plugintest::notPlugin(), QStringLiteral("c_broken.vxl")));
+    QVERIFY(install(plugintest::commandPlugin(), QStringLiteral("readme.txt")));
+
+    TjxPluginManager manager;
+    QCOMPARE(manager.RegisterInstalledPlugins(folder.path()), 2);
+    QCOMPARE(manager.Count(), 2);
+    QCOMPARE(QFileInfo(manager.GetRegistration(0).FileName).fileName(), QStringLiteral("a_page.vxl"));
+    // The command stands in the menu; the tab page is built into windows and has no item.
+    const kito::TkitoMemoryNode* root = manager.MenuTree().Root();
+    QCOMPARE(root->ChildCount(), 1);
+    QCOMPARE(TjxPluginManager::Item(root->Child(0))->Caption, QStringLiteral("Test Command"));
+    QCOMPARE(TjxPluginManager::Item(root->Child(0))->Registration, &manager.GetRegistration(1));
+    // What is registered already is not registered again.
+    QCOMPARE(manager.RegisterInstalledPlugins(folder.path()), 0);
+    QCOMPARE(manager.Count(), 2);
+    QCOMPARE(manager.RegisterInstalledPlugins(folder.filePath(QStringLiteral("missing"))), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_PluginManager)

@@ -1,0 +1,76 @@
+// The command line a start hands to the running copy: what the first argument asks for, and
+// file names made absolute where the start was made.
+#include "shell/CommandLine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace shell;
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+private slots:
+    void firstArgumentChoosesTheAction_data();
+    void firstArgumentChoosesTheAction();
+    void fileArgumentsBecomeAbsolute_data();
+    void fileArgumentsBecomeAbsolute();
+    void anExistingFileIsAFileWhateverItLooksLike();
+};
+
+void CommandLineTest::firstArgumentChoosesTheAction_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("action");
+    QTest::newRow("none") << QStringList{} << int(CommandLineAction::None);
+    QTest::newRow("database any case") << QStringList{"/d/A.Gdb"} << int(CommandLineAction::DatabaseFile);
+    QTest::newRow("fdb") << QStringList{"/d/a.fdb"} << int(CommandLineAction::DatabaseFile);
+    QTest::newRow("script") << QStringList{"/d/x.SQL", "/d/a.fdb"} << int(CommandLineAction::ScriptFile);
+    QTest::newRow("other") << QStringList{"/d/notes.txt"} << int(CommandLineAction::None);
+}
+
+void CommandLineTest::firstArgumentChoosesTheAction()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, action);
+    QCOMPARE(int(parseCommandLine(arguments).action), action);
+}
+
+void CommandLineTest::fileArgumentsBecomeAbsolute_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain name") << "script.sql" << "/work/here/script.sql";
+    QTest::newRow("folder and dots") << "../db/./x.fdb" << "/work/db/x.fdb";
+    QTest::newRow("blanks and Cyrillic") << "мои файлы/a b.sql" << "/work/here/мои файлы/a b.sql";
+    QTest::newRow("absolute stays") << "/srv/db/a.fdb" << "/srv/db/a.fdb";
+    QTest::newRow("server and path") << "dbhost:/srv/a.fdb" << "dbhost:/srv/a.fdb";
+    QTest::newRow("server with port") << "dbhost/3051:/srv/a.fdb" << "dbhost/3051:/srv/a.fdb";
+    QTest::newRow("url form") << "inet://dbhost/srv/a.fdb" << "inet://dbhost/srv/a.fdb";
+    QTest::newRow("switch") << "-v" << "-v";
+    QTest::newRow("empty") << "" << "";
+}
+
+void CommandLineTest::fileArgumentsBecomeAbsolute()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, expected);
+    QCOMPARE(absoluteFileArguments({argument}, QStringLiteral("/work/here")), QStringList{expected});
+}
+
+void CommandLineTest::anExistingFileIsAFileWhateverItLooksLike()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // Reads like a server and a path, but it is a file in the folder.
+    QFile file(folder.filePath(QStringLiteral("host:a.sql")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QStringList result = absoluteFileArguments({QStringLiteral("host:a.sql"), QStringLiteral("other:b.sql")},
+                                                     folder.path());
+    QCOMPARE(result, (QStringList{QDir(folder.path()).filePath(QStringLiteral("host:a.sql")), QStringLiteral("other:b.sql")}));
+}
+
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "tst_commandline.moc"
