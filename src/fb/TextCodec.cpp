@@ -137,6 +137,19 @@ QString TextCodec::decode(const char* data, qsizetype size) const
     return utf8.hasError() ? QString::fromLatin1(data, size) : text;
 }
 
+QStringDecoder TextCodec::decoder() const
+{
+    switch (m_kind) {
+    case Kind::Latin1:
+    case Kind::Ascii: return QStringDecoder(QStringDecoder::Latin1);
+    case Kind::Other: return QStringDecoder(m_codecName.constData());
+    case Kind::Utf8:
+    case Kind::AsciiOnly:
+    case Kind::None: break;
+    }
+    return QStringDecoder(QStringDecoder::Utf8);
+}
+
 // One character (a single code unit or a surrogate pair) and whether the set has it.
 bool TextCodec::holds(QStringView character) const
 {

@@ -45,6 +45,11 @@ public:
     // Where the first character the set cannot hold begins (a surrogate pair counts as one
     // character at its first half); -1 when the set holds them all.
     qsizetype unencodableAt(const QString& text) const;
+    // Whether the set has a conversion of its own (NONE and unknown sets have none).
+    bool converts() const { return m_kind != Kind::None && m_kind != Kind::AsciiOnly; }
+    // A decoder that keeps its state between pieces of one text (a file read in parts); for a
+    // set without a conversion, UTF-8.
+    QStringDecoder decoder() const;
 
 private:
     enum class Kind { Utf8, Latin1, Ascii, Other, AsciiOnly, None };

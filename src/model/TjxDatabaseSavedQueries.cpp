@@ -176,10 +176,10 @@ kito::Result<QString> TjxDatabase::LoadSavedQueryText(int index, const QString& 
         return Error(QStringLiteral("The saved query file %1 could not be read: %2").arg(fileName, file.errorString()));
     const SavedQueryScan scan = ScanSavedQueries(file);
     const SavedQueryRecord* record = scan.recordAt(m_savedQueries[size_t(index)].position);
-    if (!record || record->databaseId != id() || !file.seek(record->textPosition))
+    if (!record || record->databaseId != id())
         return Error(QStringLiteral("The saved text of the query tab \"%1\" is no longer in %2.")
                          .arg(SavedQueryName(index), fileName));
-    return QString::fromUtf8(file.read(record->textLength));
+    return ReadSavedQueryText(file, *record);
 }
 
 kito::Result<bool> TjxDatabase::WriteSQLLog(SqlLogKind kind, const QString& text)

@@ -248,6 +248,23 @@ void Diagram::BringToFront(TnoxJXTable* box)
         std::rotate(m_boxes.begin(), m_boxes.begin() + index, m_boxes.begin() + index + 1);
 }
 
+void Diagram::sendToBack(TnoxJXTable* box)
+{
+    const int index = boxIndex(box);
+    if (index >= 0)
+        std::rotate(m_boxes.begin() + index, m_boxes.begin() + index + 1, m_boxes.end());
+}
+
+void Diagram::takeContents(Diagram& other)
+{
+    m_links = std::move(other.m_links);
+    m_joins = std::move(other.m_joins);
+    m_boxes = std::move(other.m_boxes);
+    other.m_links.clear();
+    other.m_joins.clear();
+    other.m_boxes.clear();
+}
+
 void Diagram::recalcLinks(const TnoxJXTable* box)
 {
     for (TnoxJXLink* link : linksOf(box))

@@ -84,6 +84,12 @@ struct ValidationOptions {
 };
 
 fb::ParameterBlock ValidationRequest(const QString& databasePath, const ValidationOptions& options);
+// Whether the server runs the options only on a database nobody else has attached (it refuses
+// "secondary server attachments cannot validate databases" otherwise): validation and repair.
+bool ValidationNeedsSoleAttachment(const ValidationOptions& options);
+// What a completed run did, one line per chosen action, then what the server found: the number
+// of lines it reported, or that it reported nothing.
+QStringList ValidationReport(const ValidationOptions& options, int serverLines);
 
 // How a shutdown waits for the work going on: forced after the wait, or once no transaction
 // (no attachment) is left within it.

@@ -14,7 +14,10 @@
 #include "data/ui/DataNavigator.h"
 #include "data/ui/FetchingForm.h"
 #include "data/ui/FilterDialog.h"
+#include "data/ui/BlobFile.h"
 #include "data/ui/ClipboardExport.h"
+#include "data/ui/TExportAsInsertForm.h"
+#include "data/ui/TfrmExport.h"
 #include "data/ui/DataRegistration.h"
 #include "data/ui/ExportFontMetrics.h"
 #include "data/ui/TDataFrame.h"
@@ -102,6 +105,9 @@ const QString Schema = QStringLiteral(
     "  TIMESTAMP '2024-02-29 13:05:59', 'some notes', x'0102');\n"
     "INSERT INTO FORMS VALUES (2, 'second', NULL, NULL, NULL, NULL, NULL, NULL, NULL);\n"
     "CREATE TABLE NOTES (ID INTEGER NOT NULL PRIMARY KEY, BODY BLOB SUB_TYPE TEXT);\n"
+    "SET TERM ^;\n"
+    "CREATE PROCEDURE COUNT_PEOPLE RETURNS (TOTAL INTEGER) AS BEGIN SELECT COUNT(*) FROM PEOPLE INTO :TOTAL; END^\n"
+    "SET TERM ;^\n"
     "INSERT INTO NOTES VALUES (1, 'one');\n"
     "INSERT INTO NOTES VALUES (2, 'two');\n"
     "INSERT INTO NOTES VALUES (3, 'three');\n"
@@ -149,11 +155,12 @@ class DataFrameTest : public QObject {
 private:
     std::unique_ptr<testsupport::TempDatabase> m_database;
 
-    std::unique_ptr<TDataFrame> openFrame(const QString& sql, QByteArray* layout = nullptr)
+    std::unique_ptr<TDataFrame> openFrame(const QString& sql, QByteArray* layout = nullptr, int pageRows = 200)
     {
         auto frame = std::make_unique<TDataFrame>();
         frame->resize(700, 400);
         frame->SetConnectionSettings(testfixture::embeddedSettings(m_database->path()), {});
+        frame->resultModel()->setPageRows(pageRows);
         frame->setLayoutStream(layout);
         frame->OnDataError = [](const QString& message) { qWarning() << "data error:" << message; };
         frame->SetSQLText(sql);
@@ -1403,6 +1410,140 @@ private slots:
         copy->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("  ID      NAME\r\n   1  Person 1\r\n   3  Person 3\r\n"));
+    }
+
+    // Export Data from the grid's menu reads the whole query again (not the first page the grid
+    // holds), in the grid's order and with its filter, while the grid goes on fetching; the
+    // dialog leaves the window usable.
+    void exportDataReadsTheWholeQueryInTheGridsOrder()
+    {
+        data::registerShellServices();
+        auto frame = openFrame(QStringLiteral("select ID, NAME, CITY from PEOPLE"), nullptr, 20);
+        QVERIFY(frame);
+        frame->show();
+        QCOMPARE(frame->resultModel()->rowCount(), 20);
+        frame->sortByColumn(0, false);
+        data::FilterData city{.kind = data::FilterKind::Condition, .operation1 = data::FilterOperation::Equals,
+                              .value1 = QStringLiteral("City 1"), .fieldName = QStringLiteral("CITY")};
+        frame->applyFilter(2, city);
+        QAction* exportData = nullptr;
+        for (QAction* action : frame->gridMenu()->actions()) {
+            if (action->text() == QStringLiteral("Export Data..."))
+                exportData = action;
+        }
+        QVERIFY(exportData && exportData->isVisible());
+        exportData->trigger();
+        auto* dialog = frame->findChild<data::TfrmExport*>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowModality(), Qt::NonModal);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("people.csv"));
+        dialog->selectTarget(QStringLiteral("csv"));
+        dialog->eFileName()->setText(path);
+        testsupport::BoxAnswers answers;
+        QSignalSpy finished(dialog, &data::TfrmExport::exportFinished);
+        dialog->startExport();
+        // The grid fetches the rest meanwhile, on the same connection.
+        frame->fetchAllRows();
+        QVERIFY(finished.wait(60000));
+        QTRY_COMPARE(frame->resultModel()->rowCount(), 60);
+        QTRY_VERIFY(!frame->fetchingForm());
+        QStringList expected{QStringLiteral("ID;NAME;CITY")};
+        for (int id = 60; id >= 1; --id) {
+            if (id % 3 != 0 && id % 7 == 1)
+                expected << QStringLiteral("%1;\"Person %1\";\"City 1\"").arg(id);
+        }
+        QCOMPARE(finished.first().first().toLongLong(), qint64(expected.size() - 1));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), expected);
+        // The grid shows the same rows in the same order.
+        QCOMPARE(frame->proxy()->rowCount(), int(expected.size() - 1));
+        QCOMPARE(frame->proxy()->index(0, 0).data().toString(), expected[1].section(QLatin1Char(';'), 0, 0));
+    }
+
+    // A statement that is no SELECT (it must not run twice) exports the rows the grid holds.
+    void exportOfAStatementThatIsNoSelect()
+    {
+        data::registerShellServices();
+        auto frame = openFrame(QStringLiteral("execute procedure COUNT_PEOPLE"));
+        QVERIFY(frame);
+        QVERIFY(!frame->resultModel()->selects());
+        data::TDataFrame::hooks().exportData(*frame);
+        auto* dialog = frame->findChild<data::TfrmExport*>();
+        QVERIFY(dialog);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("count.csv"));
+        dialog->selectTarget(QStringLiteral("csv"));
+        dialog->eFileName()->setText(path);
+        testsupport::BoxAnswers answers;
+        QSignalSpy finished(dialog, &data::TfrmExport::exportFinished);
+        dialog->startExport();
+        QVERIFY(finished.wait(60000));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("TOTAL\r\n60\r\n"));
+    }
+
+    // Export As Insert from the grid: every row of the query, CREATE TABLE from the catalogue
+    // (NOT NULL kept), and a COMMIT WORK at the end.
+    void exportAsInsertReadsTheWholeQuery()
+    {
+        data::registerShellServices();
+        auto frame = openFrame(QStringLiteral("select ID, NAME from PEOPLE"), nullptr, 20);
+        QVERIFY(frame);
+        QCOMPARE(frame->resultModel()->rowCount(), 20);
+        data::TDataFrame::hooks().exportAsInsert(*frame);
+        auto* dialog = frame->findChild<data::TExportAsInsertForm*>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowModality(), Qt::NonModal);
+        dialog->cbCreateTable()->setChecked(true);
+        QTRY_VERIFY2(dialog->createTableText()->toPlainText().contains(QStringLiteral("ID INTEGER NOT NULL")),
+                     qPrintable(dialog->createTableText()->toPlainText()));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("people.sql"));
+        dialog->feExportFile()->setText(path);
+        dialog->cbLoadScript()->setChecked(false);
+        testsupport::BoxAnswers answers;
+        QSignalSpy finished(dialog, &data::TExportAsInsertForm::exportFinished);
+        dialog->startExport();
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.first().first().toLongLong(), 60);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString script = QString::fromUtf8(file.readAll());
+        QCOMPARE(int(script.count(QStringLiteral("INSERT INTO"))), 60);
+        QVERIFY(script.endsWith(QStringLiteral("COMMIT WORK;\r\n")));
+    }
+
+    // "Save Blob To File..." is on the grid's menu for a BLOB cell and writes its whole value.
+    void saveBlobWritesTheWholeValue()
+    {
+        data::registerShellServices();
+        auto frame = openFrame(QStringLiteral("select ID, DATA, NOTE from DOCS order by ID"));
+        QVERIFY(frame);
+        frame->show();
+        frame->grid()->setCurrentIndex(frame->grid()->model()->index(0, 2));
+        QAction* save = nullptr;
+        for (QAction* action : frame->gridMenu()->actions()) {
+            if (action->text() == QStringLiteral("&Save Blob To File..."))
+                save = action;
+        }
+        QVERIFY(save);
+        emit frame->grid()->customContextMenuRequested(QPoint(5, 5));
+        frame->gridMenu()->hide();
+        QVERIFY(save->isVisible() && save->isEnabled());
+        QTemporaryDir folder;
+        for (const auto& [column, bytes] : {std::pair{1, QByteArray("\x00", 1)}, std::pair{2, QStringLiteral("Привет").toUtf8()}}) {
+            const QString path = folder.filePath(QStringLiteral("blob%1.bin").arg(column));
+            QString error = QStringLiteral("pending");
+            data::WriteBlobToFile(*frame, 0, column, path, [&error](const QString& result) { error = result; });
+            QTRY_VERIFY(error != QStringLiteral("pending"));
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), bytes);
+        }
     }
 };
 

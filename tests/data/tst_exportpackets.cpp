@@ -627,6 +627,12 @@ private slots:
         QTest::newRow("separated") << int(TExportType::etSeparated) << true << "ID,NAME\r\n7,a\r\n8,abc\r\n";
         QTest::newRow("fixed") << int(TExportType::etFixed) << true << "  ID  NAME\r\n   7     a\r\n   8   abc\r\n";
         QTest::newRow("fixed, no captions") << int(TExportType::etFixed) << false << "  7    a\r\n  8  abc\r\n";
+        // A separator, a quote or a line break inside a value is quoted as CSV quotes it, so that
+        // a paste keeps rows and columns (the fixed layout's separator is the tab).
+        QTest::newRow("separated, awkward values") << int(TExportType::etSeparated) << true
+            << "ID,NAME\r\n7,\"a,b\"\r\n8,\"say \"\"hi\"\"\"\r\n9,\"two\r\nlines\"\r\n10,\"tab\there\"\r\n";
+        QTest::newRow("fixed, awkward values") << int(TExportType::etFixed) << true
+            << "  ID          NAME\r\n   7           a,b\r\n   8  \"say \"\"hi\"\"\"\r\n   9  \"two\r\nlines\"\r\n  10    \"tab\there\"\r\n";
     }
     void clipboardLayouts()
     {
@@ -634,8 +640,15 @@ private slots:
         QFETCH(bool, headers);
         QFETCH(QString, text);
         kito::TkitoMemoryDataSet dataset({{QStringLiteral("ID"), TFieldType::ftInteger}, {QStringLiteral("NAME"), TFieldType::ftString, 10}});
-        dataset.AppendRecord({7, QStringLiteral("a")});
-        dataset.AppendRecord({8, QStringLiteral("abc")});
+        if (QByteArray(QTest::currentDataTag()).contains("awkward")) {
+            dataset.AppendRecord({7, QStringLiteral("a,b")});
+            dataset.AppendRecord({8, QStringLiteral("say \"hi\"")});
+            dataset.AppendRecord({9, QStringLiteral("two\r\nlines")});
+            dataset.AppendRecord({10, QStringLiteral("tab\there")});
+        } else {
+            dataset.AppendRecord({7, QStringLiteral("a")});
+            dataset.AppendRecord({8, QStringLiteral("abc")});
+        }
         dataset.Open();
         TVClipboardExport writer;
         writer.SetDataset(&dataset);

@@ -7,6 +7,7 @@
 #include "data/ui/TBlobMainForm.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
+#include "model/Options.h"
 #include "model/PrecompileProcedure.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
@@ -823,6 +824,42 @@ private slots:
         QVERIFY(next);
         next->CloseSilently = true;
         delete next.data();
+    }
+
+    // A SELECT whose work happens while its rows are fetched: the analysis shows that work in
+    // the execute time and the counters, and its copy holds the plan.
+    void selectAnalysisShowsItsWorkAndPlan()
+    {
+        model::Options& options = model::GlobalOptions();
+        const bool showPlan = std::exchange(options.ShowQueryPlan, true);
+        const auto restore = qScopeGuard([&options, showPlan] { options.ShowQueryPlan = showPlan; });
+        run(QStringLiteral("select count(*) from rdb$relation_fields a cross join rdb$relation_fields b"));
+        QVERIFY(idle(60000));
+        TPerformanceFrame& frame = *form().PerformanceFm;
+        const qint64 execute = QLocale().toLongLong(frame.lExecuteTime->text());
+        QVERIFY2(execute > 0, qPrintable(frame.lExecuteTime->text()));
+        QVERIFY(QLocale().toLongLong(frame.lFetches->text()) > 0);
+        // One row fetched: the average is the whole time.
+        QCOMPARE(frame.lAvgFetchTime->text(), QLocale().toString(double(execute), 'f', 2) + QStringLiteral(" ms"));
+        const QString report = frame.ReportText();
+        QVERIFY2(report.contains(QLatin1String("Plan:")) && report.contains(QLatin1String("PLAN JOIN")), qPrintable(report));
+    }
+
+    // Stop during a SELECT's fetch is a stop: "Stopped.", without the error picture.
+    void stoppedSelectSaysStopped()
+    {
+        run(QStringLiteral("select count(*) from rdb$relation_fields a cross join rdb$relation_fields b "
+                           "cross join rdb$relation_fields c cross join rdb$relation_fields d"));
+        QTRY_VERIFY_WITH_TIMEOUT(form().dataPage(), 20000);
+        QTest::qWait(300);
+        QVERIFY(form().isRunning());
+        QTest::mouseClick(form().StopB, Qt::LeftButton);
+        QVERIFY(idle(20000));
+        // The page's report of the cancelled fetch comes after the window stopped waiting.
+        QTest::qWait(500);
+        QVERIFY2(messages().endsWith(QLatin1String("\nStopped.")), qPrintable(messages()));
+        QVERIFY2(!messages().contains(QLatin1String("cancel"), Qt::CaseInsensitive), qPrintable(messages()));
+        QVERIFY(form().ErrorImage->isHidden());
     }
 };
 

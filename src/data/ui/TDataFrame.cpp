@@ -490,6 +490,11 @@ qint64 TDataFrame::ExecuteTime() const
     return m_model ? m_model->executeTime() : 0;
 }
 
+qint64 TDataFrame::FetchTime() const
+{
+    return m_model ? m_model->fetchTime() : 0;
+}
+
 void TDataFrame::SaveLayout()
 {
     if (!m_layoutStream || !m_model || !m_model->isOpen())

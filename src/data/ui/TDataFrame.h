@@ -84,6 +84,8 @@ public:
     QString GetExportTitle() const;
     qint64 PrepareTime() const;
     qint64 ExecuteTime() const;
+    // Milliseconds the first page of rows took to fetch.
+    qint64 FetchTime() const;
 
     // The window's layout bytes; not owned, may be null.
     void setLayoutStream(QByteArray* stream) { m_layoutStream = stream; }

@@ -35,6 +35,7 @@ ServiceWizard::ServiceWizard(const QString& operation, QWidget* parent)
     , m_operation(operation)
 {
     connect(&m_runner, &ServiceRunner::lineRead, this, [this](const QString& line) {
+        ++m_linesRead;
         if (const std::optional<QString> shown = m_output.route(line))
             addLine(*shown);
     });
@@ -236,6 +237,7 @@ void ServiceWizard::startRun(const ServiceLogin& login, const fb::ParameterBlock
                              bool listsLimbo)
 {
     addLine(QStringLiteral("JX: Starting ") + m_operation.toLower());
+    m_linesRead = 0;
     const bool started = listsLimbo ? m_runner.startLimboList(login, request) : m_runner.start(login, request, stopTarget);
     if (!started)
         return;

@@ -82,6 +82,8 @@ protected:
     void endWithoutRun();
     // Called once a run has ended and its "JX: " line is in; subclasses add their messages.
     virtual void RunEnded(ServiceRunner::Outcome outcome, const QString& message);
+    // The lines the server wrote in the run under way or last ended, wherever they went.
+    int linesRead() const { return m_linesRead; }
     virtual QString StopUnavailableReason() const;
     // Enables the run action as its rule says (never during a run).
     virtual void UpdateActions() {}
@@ -92,6 +94,7 @@ private:
     void updateOutputControls();
 
     QString m_operation;
+    int m_linesRead = 0;
     ServiceRunner m_runner;
     ServiceOutput m_output;
     OutputMode m_lastMode = OutputMode::Screen;
