@@ -100,7 +100,8 @@ kito::Result<> TjxDatabase::StoreSavedQuery(int index, const QString& text, cons
     if (index < 0 || index >= SavedQueryCount() || index > 0xFFFF)
         return Error(QStringLiteral("There is no query tab %1 to save.").arg(index));
     SavedQueryTab& tab = m_savedQueries[size_t(index)];
-    const kito::Result<QByteArray> encoded = EncodeSavedQuery(id(), quint16(index), tab.name, text);
+    // No password goes into the file: a literal after PASSWORD is kept as '*****'.
+    const kito::Result<QByteArray> encoded = EncodeSavedQuery(id(), quint16(index), tab.name, MaskPasswords(text));
     if (!encoded)
         return encoded.error();
     const QByteArray& record = encoded.value();

@@ -147,14 +147,9 @@ kito::Result<QByteArray> EncodeScriptText(const QString& text, const QString& ch
     const fb::TextCodec codec(charset);
     if (!codec.converts() || codec.charsetName() == QLatin1String("UTF8"))
         return text.toUtf8();
-    const QByteArray bytes = codec.encode(text);
-    // A character the set cannot hold does not come back from the bytes as it was.
-    const QString back = codec.decode(bytes);
-    if (back == text)
-        return bytes;
-    qsizetype at = 0;
-    while (at < text.size() - 1 && at < back.size() && text.at(at) == back.at(at))
-        ++at;
+    const qsizetype at = codec.unencodableAt(text);
+    if (at < 0)
+        return codec.encode(text);
     return kito::Error(QStringLiteral("The character set %1 cannot hold the character \"%2\" of line %3: the file "
                                       "was not saved.")
                            .arg(codec.charsetName(), text.mid(at, text.at(at).isHighSurrogate() ? 2 : 1))

@@ -33,7 +33,7 @@ public:
     void afterStatement(const ScriptStatement&) override {}
     bool statementFailed(const ScriptStatement& statement, const QString& message) override
     {
-        emit m_runner.statementFailed(statement, message);
+        emit m_runner.statementFailed(statement, model::MaskPasswords(message));
         return abortOnError.load();
     }
     void warning(const ScriptWarning& warning) override { emit m_runner.warned(warning.message, warning.position); }

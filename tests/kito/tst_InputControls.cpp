@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
+#include <limits>
+#include <optional>
 
 using namespace kito;
 
@@ -101,6 +103,8 @@ private slots:
     void comboTypeAhead();
     void spinArrowsStopAtLimits();
     void spinExitPullsIntoLimits();
+    void spinKeepsATextItCannotRead();
+    void typedBoxConfirmsItsValue();
     void radioGroupPlacementAndSpace();
     void radioGroupUndo();
     void calendarHeightsFollowPanels();
@@ -566,6 +570,52 @@ void TestInputControls::spinExitPullsIntoLimits()
     QTest::keyClick(spin, Qt::Key_Backspace);
     QTest::keyClick(spin, Qt::Key_Down);
     QCOMPARE(spin->Edit()->text(), QStringLiteral("9"));
+}
+
+// A text the box cannot read is the user's to mend: the arrows and leaving the box keep it, and
+// a dialog's OK hears why it is refused.
+void TestInputControls::spinKeepsATextItCannotRead()
+{
+    MessageRecorder boxes;
+    TkitoSpinEdit spin;
+    spin.SetValueType(TValueType::vtInt64);
+    spin.SetMinValue(static_cast<long double>(std::numeric_limits<qint64>::min()));
+    spin.SetMaxValue(static_cast<long double>(std::numeric_limits<qint64>::max()));
+    spin.Edit()->setText(QStringLiteral("99999999999999999999"));
+    QVERIFY(!spin.ReadValue());
+    spin.UpClick();
+    QCOMPARE(spin.Edit()->text(), QStringLiteral("99999999999999999999"));
+    QVERIFY(!spin.ConfirmValue());
+    QCOMPARE(spin.Edit()->text(), QStringLiteral("99999999999999999999"));
+    QCOMPARE(boxes.messages.size(), 1);
+    QVERIFY2(boxes.messages.at(0).contains(QStringLiteral("\"99999999999999999999\"")), qPrintable(boxes.messages.at(0)));
+    spin.Edit()->setText(QStringLiteral("-9223372036854775808"));
+    QVERIFY(spin.ConfirmValue());
+    QCOMPARE(qint64(*spin.ReadValue()), std::numeric_limits<qint64>::min());
+    QCOMPARE(boxes.messages.size(), 1);
+}
+
+void TestInputControls::typedBoxConfirmsItsValue()
+{
+    MessageRecorder boxes;
+    Form form;
+    form.box->SetValueKind(TValueKind::vkFloat);
+    form.box->ShowMessage = false;
+    form.box->setText(QStringLiteral("1e"));
+    QVERIFY(!form.box->ReadAsFloat());
+    // The refusal is shown even where the box's own messages are off.
+    QVERIFY(!form.box->ConfirmValue());
+    QCOMPARE(boxes.messages, QStringList{QStringLiteral("Enter float value!")});
+    QCOMPARE(form.box->text(), QStringLiteral("1e"));
+    form.box->setText(QStringLiteral("2.5"));
+    QVERIFY(form.box->ConfirmValue());
+    QCOMPARE(form.box->ReadAsFloat(), std::optional<double>(2.5));
+    form.box->SetValueKind(TValueKind::vkInteger);
+    form.box->setText(QStringLiteral("99999999999999999999"));
+    QVERIFY(!form.box->ReadAsInteger());
+    QVERIFY(!form.box->ConfirmValue());
+    form.box->setText(QString());
+    QVERIFY(form.box->ConfirmValue());
 }
 
 void TestInputControls::radioGroupPlacementAndSpace()

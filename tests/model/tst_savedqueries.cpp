@@ -176,6 +176,22 @@ private slots:
         QCOMPARE(savedText(*reloaded, 0, m_file), QStringLiteral("One text"));
     }
 
+    // The file never holds a password: the tab comes back with '*****' in its place, and the
+    // rest of its text as it was.
+    void passwordsAreStoredMasked()
+    {
+        auto database = storedTabs(3, {QStringLiteral("Users")});
+        QVERIFY(database->StoreSavedQuery(
+            0, QStringLiteral("ALTER USER Y PASSWORD q'{secret1}';\nselect 'secret1' from rdb$database"), m_file));
+        QFile file(m_file);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count("secret1"), 1);
+        auto reloaded = databaseWithId(3);
+        QCOMPARE(loadProblem(*reloaded, m_file), QString());
+        QCOMPARE(savedText(*reloaded, 0, m_file),
+                 QStringLiteral("ALTER USER Y PASSWORD '*****';\nselect 'secret1' from rdb$database"));
+    }
+
     void deletingTheFirstOfThreeRenumbers()
     {
         auto database = storedTabs(3, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});

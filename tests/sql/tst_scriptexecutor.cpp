@@ -80,6 +80,7 @@ private slots:
     void stopThenResumeContinuesAfterTheStatement();
     void stopCancelsARunningStatement();
     void describeWritesDescriptions();
+    void textTheConnectionCannotHoldIsRefused();
     void clientCommandErrors_data();
     void clientCommandErrors();
     void createDatabaseInDialect3();
@@ -201,6 +202,24 @@ void tst_ScriptExecutor::stopCancelsARunningStatement()
     // Resuming runs what follows, on a connection the cancel no longer hits.
     QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
     QCOMPARE(recorder.failures.size(), 1);
+}
+
+// A statement holding a character the connection's set has no place for is refused, naming the
+// character and where it stands, and nothing of it is stored; the script goes on.
+void tst_ScriptExecutor::textTheConnectionCannotHoldIsRefused()
+{
+    Recorder recorder;
+    ScriptOptions options;
+    options.characterSet = QStringLiteral("WIN1251");
+    const auto outcome = run(recorder,
+                             QStringLiteral("CREATE TABLE W1 (S VARCHAR(20) CHARACTER SET UTF8);\nCOMMIT;\n"
+                                            "INSERT INTO W1 VALUES ('Ёж');\nINSERT INTO W1 VALUES\n  ('Müller');\nCOMMIT;\n"),
+                             options);
+    QCOMPARE(outcome, ScriptExecutor::Outcome::Finished);
+    QCOMPARE(recorder.failures.size(), 1);
+    QVERIFY2(recorder.failures.first().contains(QStringLiteral("\"ü\"")), qPrintable(recorder.failures.first()));
+    QVERIFY2(recorder.failures.first().contains(QStringLiteral("line 3, column 6")), qPrintable(recorder.failures.first()));
+    QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT LIST(S) FROM W1")).toString(), QStringLiteral("Ёж"));
 }
 
 void tst_ScriptExecutor::describeWritesDescriptions()

@@ -51,6 +51,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QDialog>
+#include <QDirIterator>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace sql;
@@ -335,6 +337,42 @@ private slots:
         QCOMPARE(line, 0);
         QCOMPARE(index, 7);
         QVERIFY(form().LogFm->GetText().contains(QLatin1String("!!! Error occured !!!")));
+    }
+
+    // However a statement writes its password (nested in a statement literal, behind a comment,
+    // in a q'{...}' literal), neither the log file, the window's log nor any other file of the
+    // data folder holds it.
+    void passwordsNeverReachTheLog()
+    {
+        const QString logFile = m_home.filePath(QStringLiteral("sqleditor.log"));
+        m_database->settings().sqlEditorLogOn = true;
+        m_database->settings().sqlEditorLogFile = logFile;
+        const auto logOff = qScopeGuard([this] { m_database->settings().sqlEditorLogOn = false; });
+        const QStringList statements = {
+            QStringLiteral("execute block as begin\n  execute statement 'ALTER USER NOBODY_72 PASSWORD ''secret1''';\nend"),
+            QStringLiteral("ALTER USER NOBODY_72 PASSWORD /* c */ 'secret1'"),
+            QStringLiteral("ALTER USER NOBODY_72 PASSWORD q'{secret1}'")};
+        for (const QString& sql : statements) {
+            run(sql);
+            QVERIFY(idle());
+        }
+        QVERIFY2(!form().LogFm->GetText().contains(QLatin1String("secret1")), qPrintable(form().LogFm->GetText()));
+        QFile log(logFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        QVERIFY2(logged.contains(QLatin1String("PASSWORD ''*****''")), qPrintable(logged));
+        QVERIFY2(logged.contains(QLatin1String("PASSWORD /* c */ '*****'")), qPrintable(logged));
+        QCOMPARE(logged.count(QLatin1String("'*****'")), 3);
+        // The tab is stored with its passwords masked; run as it reads then, it is refused.
+        run(QStringLiteral("ALTER USER NOBODY_72 PASSWORD '*****'"));
+        QVERIFY(!form().isRunning());
+        QVERIFY2(messages().contains(QLatin1String("Type the password again")), qPrintable(messages()));
+        QDirIterator files(m_home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains("secret1"), qPrintable(file.fileName()));
+        }
     }
 
     void closingWithAnOpenTransactionAsks()

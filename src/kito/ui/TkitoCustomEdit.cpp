@@ -409,6 +409,35 @@ QString TkitoCustomEdit::substituted(const QString& value) const
     return result;
 }
 
+std::optional<qint64> TkitoCustomEdit::ReadAsInteger() const
+{
+    bool error = false;
+    const qint64 value = ParseInteger(text(), error);
+    return error ? std::nullopt : std::optional<qint64>(value);
+}
+
+std::optional<double> TkitoCustomEdit::ReadAsFloat() const
+{
+    bool error = false;
+    const double value = ParseFloat(text(), error, m_decimalSeparator);
+    return error ? std::nullopt : std::optional<double>(value);
+}
+
+bool TkitoCustomEdit::ConfirmValue()
+{
+    if (m_mayBeEmpty && text().isEmpty())
+        return true;
+    const QString message = validationError();
+    if (message.isEmpty())
+        return true;
+    if (ShowMessage)
+        ShowError(message);
+    else
+        ShowErrorMsg(message);
+    setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 void TkitoCustomEdit::RejectValue(const QString& message)
 {
     ShowError(message);

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTime>
 #include <functional>
+#include <optional>
 
 
 namespace kito {
@@ -80,8 +81,17 @@ public:
     QChar DecimalSeparator() const { return m_decimalSeparator; }
 
     QString GetAsString() const { return text(); }
+    // The classic accessors: a text that does not convert shows the error and reads as 0. Code
+    // that takes a value for the user reads it with ReadAsInteger / ReadAsFloat, which never
+    // substitute, after ConfirmValue.
     qint64 GetAsInteger();
     double GetAsFloat();
+    std::optional<qint64> ReadAsInteger() const;
+    std::optional<double> ReadAsFloat() const;
+    // What a dialog's OK asks before it takes the value: false, after the error message (shown
+    // even with ShowMessage off) and with the focus back on the box and its text as typed,
+    // when the text does not convert to the box's kind. An empty text passes where MayBeEmpty.
+    bool ConfirmValue();
     QDate GetAsDate();
     QTime GetAsTime();
     QDateTime GetAsDateTime();

@@ -7,6 +7,7 @@
 #include "TCaptureSnippetForm.h"
 #include "model/SavedQueryFile.h"
 #include "model/Options.h"
+#include "model/PasswordMask.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/Globals.h"
@@ -517,6 +518,11 @@ bool TSQLEditorForm::storeCurrentTab()
     }
     m_lastStoreError.clear();
     EditFm->SetModified(false);
+    if (!m_toldPasswordsMasked && model::MaskPasswords(EditFm->GetText()) != EditFm->GetText()) {
+        m_toldPasswordsMasked = true;
+        ErrorM()->appendPlainText(QStringLiteral("Passwords are not saved with the query tab: they read '*****' when "
+                                                 "the tab is opened again."));
+    }
     return true;
 }
 
@@ -741,8 +747,10 @@ void TSQLEditorForm::ClearLogs()
     }
 }
 
-void TSQLEditorForm::AddToLog(const QString& text)
+void TSQLEditorForm::AddToLog(const QString& logged)
 {
+    // The window's own log shows what the log file would hold: no password.
+    const QString text = model::MaskPasswords(logged);
     model::TjxDatabase* database = GetDatabase();
     if (database) {
         const kito::Result<bool> written = database->WriteSQLLog(model::SqlLogKind::SqlEditor, text);

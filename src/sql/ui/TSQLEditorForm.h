@@ -197,6 +197,8 @@ private:
     // The tab whose text the editor shows; -1 before the tabs are loaded.
     int m_shownTab = -1;
     QString m_lastStoreError;
+    // The window has said once that stored tabs read their passwords as '*****'.
+    bool m_toldPasswordsMasked = false;
     QElapsedTimer m_runClock;
     shell::DataPage::OpenedInfo m_opened;
 };

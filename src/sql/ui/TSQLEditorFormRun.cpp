@@ -7,6 +7,7 @@
 #include "kito/ui/MessageBoxes.h"
 #include "model/DatabaseConnection.h"
 #include "model/Options.h"
+#include "model/PasswordMask.h"
 #include "model/PrecompileProcedure.h"
 #include "shell/ShellHooks.h"
 #include "shell/ui/ShellWindowServices.h"
@@ -111,6 +112,12 @@ bool TSQLEditorForm::startPrepare(Step then)
     m_runText = GetStatementText();
     m_preparedPlan.clear();
     m_stopRequested = false;
+    // A tab opened again reads its passwords as '*****': run, it would set that word.
+    if (model::HoldsMaskedPassword(m_runText)) {
+        ErrorM()->setPlainText(QStringLiteral("The password in this statement reads '*****' because passwords are "
+                                              "not saved with the query tab. Type the password again, then run it."));
+        return false;
+    }
     m_runStartLine = 1;
     m_runStartColumn = 1;
     if (model::GlobalOptions().ExecuteSelectionSeparately && EditFm->EditM->hasSelectedText()) {
