@@ -14,17 +14,6 @@ namespace {
 
 using kito::TFieldType;
 
-// A line-based format keeps a value on its line.
-QString oneLine(QString text)
-{
-    if (!std::any_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }))
-        return text;
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
-}
-
 QString quoted(const QString& text)
 {
     return TVExport::CsvCell(text, QChar(), true);
@@ -86,9 +75,23 @@ QString TVASCIIExport::padded(const QString& text, int width) const
     return text.rightJustified(width + m_txtOptions.Spacing, QLatin1Char(' '));
 }
 
+QString TVASCIIExport::oneLine(QString text) const
+{
+    if (!std::any_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }))
+        return text;
+    // The measuring pass of a text table sees every value once more.
+    if (m_phase == Phase::Body)
+        ++m_lineBreaksJoined;
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
 bool TVASCIIExport::Write()
 {
     m_phase = Phase::Preamble;
+    m_lineBreaksJoined = 0;
     m_fields = ExportedFieldList();
     if (OnBeginExport)
         OnBeginExport();

@@ -5,6 +5,7 @@
 #include "ExportFixture.h"
 #include "XlsReader.h"
 #include "data/ExportError.h"
+#include "data/TVASCIIExport.h"
 #include "data/TVClipboardExport.h"
 #include "data/TVDBFExport.h"
 #include "data/TVExcelExport.h"
@@ -288,6 +289,35 @@ private slots:
         QCOMPARE(book.text(1, 0), mixed);
         QCOMPARE(book.text(2, 0), longText.left(TVExcelExport::MaxCellCharacters));
         QCOMPARE(book.text(3002, 0), QStringLiteral("row 2999 Ж"));
+    }
+
+    void lineBreaksOfLineFormatsAreCounted_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("text table") << int(TASCIIExportType::etTxt);
+        QTest::newRow("DIF") << int(TASCIIExportType::etDIF);
+        QTest::newRow("SYLK") << int(TASCIIExportType::etSYLK);
+    }
+    void lineBreaksOfLineFormatsAreCounted()
+    {
+        // A value whose lines a format joins is changed: the run says how many were.
+        QFETCH(int, type);
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("V"), TFieldType::ftString, 40}});
+        for (const QVariant& value : {QVariant(QStringLiteral("first\r\nsecond")), QVariant(QStringLiteral("plain")),
+                                      QVariant(), QVariant(QStringLiteral("a\nb\rc"))})
+            dataset.AppendRecord({value});
+        dataset.Open();
+        TVASCIIExport writer;
+        writer.SetExportType(TASCIIExportType(type));
+        Output output(writer, dataset, QStringLiteral("lines.out"));
+        QVERIFY(writer.Execute());
+        QCOMPARE(writer.LineBreaksJoined(), 2);
+        const QByteArray bytes = output.bytes();
+        QVERIFY2(bytes.contains("first second"), bytes.constData());
+        QVERIFY2(bytes.contains("a b c"), bytes.constData());
+        // A second run counts anew.
+        QVERIFY(writer.Execute());
+        QCOMPARE(writer.LineBreaksJoined(), 2);
     }
 
     // --- dBase ---

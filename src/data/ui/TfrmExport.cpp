@@ -704,6 +704,10 @@ void TfrmExport::finishExport(qint64 records, bool stopped, const QString& error
             notes << QStringLiteral("%1 values were longer than the %2 characters of a cell and were cut.")
                          .arg(excel->ValuesCut()).arg(TVExcelExport::MaxCellCharacters);
     }
+    if (const auto* ascii = dynamic_cast<const TVASCIIExport*>(m_writer.get()); ascii && ascii->LineBreaksJoined() > 0)
+        notes << QStringLiteral("%1 values held line breaks, which a %2 keeps on one line: they were written as blanks.")
+                     .arg(ascii->LineBreaksJoined())
+                     .arg(chosen ? chosen->caption : QString());
     const bool writerStopped = dynamic_cast<const TVExport*>(m_writer.get())
                                    && static_cast<const TVExport*>(m_writer.get())->Stopped();
     m_run.reset();
