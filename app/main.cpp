@@ -12,6 +12,7 @@
 #include "sql/ui/ScriptWindow.h"
 #include "sql/ui/SqlMonitorWindow.h"
 #include "sql/ui/SqlEditorRegistration.h"
+#include "sql/ui/TEditFrame.h"
 #include "sql/ui/TypingAids.h"
 #include "tools/ui/ToolsRegistration.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char* argv[])
     tools::registerShellServices();
     sql::registerSqlMonitor();
     sql::registerEditorOptionsDialog();
+    sql::registerEditFrameCommands();
     sql::registerKeyTemplateEditor();
     querybuilder::registerSqlBuilder();
     return shell::runApplication(argc, argv, &fb::ClientLibrary::load);

@@ -38,22 +38,30 @@ QString runOurs(const QString& connectionString, bool backup, const QString& fil
     const tools::ServiceEndpoint endpoint = tools::ResolveServiceEndpoint(connectionString);
     if (!endpoint.unavailableReason.isEmpty())
         return endpoint.unavailableReason;
+    // As the wizards do: the file is written beside its target and takes its name when whole.
+    const tools::RestoreOptions options{.replaceExisting = true};
+    const tools::StagedTarget staged(backup ? tools::StagedTarget::Kind::BackupFile : tools::StagedTarget::Kind::Database,
+                                     endpoint, backup ? file : endpoint.databasePath, true);
     const fb::ParameterBlock request =
-        backup ? tools::BackupRequest(endpoint.databasePath, file, {}, true)
-               : tools::RestoreRequest({file}, endpoint.databasePath, tools::RestoreOptions{.replaceExisting = true}, true);
+        backup ? tools::BackupRequest(endpoint.databasePath, staged.writtenPath(), {}, true)
+               : tools::RestoreRequest({file}, staged.writtenPath(), staged.isStaged() ? options.intoNewFile() : options, true);
     tools::ServiceRunner runner;
     QEventLoop loop;
     QString error;
+    QStringList notes;
     qint64 lines = 0;
     QObject::connect(&runner, &tools::ServiceRunner::lineRead, [&lines](const QString&) { ++lines; });
+    QObject::connect(&runner, &tools::ServiceRunner::noteRead, [&notes](const QString& note) { notes << note; });
     QObject::connect(&runner, &tools::ServiceRunner::finished,
                      [&](tools::ServiceRunner::Outcome outcome, const QString& message) {
                          if (outcome != tools::ServiceRunner::Outcome::Completed)
                              error = message.isEmpty() ? QStringLiteral("failed") : message;
                          loop.quit();
                      });
-    runner.start({endpoint.host, user(), password()}, request);
+    runner.start({endpoint.host, user(), password()}, request, nullptr, staged);
     loop.exec();
+    if (!error.isEmpty() && !notes.isEmpty())
+        error += QLatin1Char('\n') + notes.join(QLatin1Char('\n'));
     return error;
 }
 

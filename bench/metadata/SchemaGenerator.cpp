@@ -12,7 +12,7 @@ QString tableDdl(int n)
     QString sql = QStringLiteral("CREATE TABLE T%1 (ID INTEGER NOT NULL PRIMARY KEY, NAME D_NAME, "
                                  "AMOUNT NUMERIC(18,2) DEFAULT 0, CREATED TIMESTAMP, FLAG BOOLEAN, "
                                  "NOTE BLOB SUB_TYPE TEXT, CODE CHAR(8) CHARACTER SET WIN1252, QTY SMALLINT, "
-                                 "PRICE DOUBLE PRECISION, REF_ID INTEGER")
+                                 "PRICE DOUBLE PRECISION, REF_ID INTEGER, LABEL VARCHAR(30) COLLATE UNICODE_CI")
                       .arg(n);
     if (n > 0)
         sql += QStringLiteral(", CONSTRAINT FK_T%1 FOREIGN KEY (REF_ID) REFERENCES T%2 (ID)").arg(n).arg(n - 1);
@@ -20,10 +20,14 @@ QString tableDdl(int n)
     return sql;
 }
 
+// Parameters typed after a column follow its collation, or name their own.
 QString routines(int n)
 {
-    return QStringLiteral("CREATE PROCEDURE P%1 (A INTEGER, B VARCHAR(20)) RETURNS (X INTEGER) AS "
+    return QStringLiteral("CREATE PROCEDURE P%1 (A INTEGER, B VARCHAR(20), L TYPE OF COLUMN T%1.LABEL, "
+                          "U TYPE OF COLUMN T%1.LABEL COLLATE UNICODE) RETURNS (X INTEGER, Y TYPE OF COLUMN T%1.LABEL) AS "
                           "BEGIN SELECT COUNT(*) FROM T%1 WHERE ID = :A INTO :X; SUSPEND; END^\n"
+                          "CREATE FUNCTION F%1 (L TYPE OF COLUMN T%1.LABEL) RETURNS TYPE OF COLUMN T%1.LABEL AS "
+                          "BEGIN RETURN UPPER(L); END^\n"
                           "CREATE TRIGGER TR_T%1 FOR T%1 BEFORE INSERT OR UPDATE AS "
                           "BEGIN IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(G%1, 1); END^\n")
         .arg(n);

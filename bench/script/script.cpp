@@ -1,5 +1,10 @@
-// Script executor speed: one script file, or a comparison with isql-fb on generated scripts.
+// Script executor speed: one script file, or a comparison with isql-fb on generated scripts; and
+// --reference: a script (the packaged employee.sql) through the executor and through isql-fb,
+// whose databases must hold the same metadata and rows.
+#include "fb/Attachment.h"
 #include "fb/ClientLibrary.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
 #include "sql/ScriptExecutor.h"
 
 #include <QCoreApplication>
@@ -9,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -191,6 +197,132 @@ int compare(const QString& folderPath, const Sizes& sizes)
     return allWithin ? 0 : 1;
 }
 
+// --- The same script through the executor and isql-fb: the two databases must be equal. ---
+
+QString readScript(const QString& file)
+{
+    if (file.endsWith(QLatin1String(".gz"))) {
+        QProcess gzip;
+        gzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), file});
+        gzip.waitForFinished(-1);
+        return QString::fromUtf8(gzip.readAllStandardOutput());
+    }
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
+}
+
+// The script with its first CREATE DATABASE pointed at another file.
+QString withDatabase(const QString& script, const QString& database)
+{
+    for (const ScriptStatement& statement : parseScript(script).statements) {
+        if (statement.kind != ScriptKind::CreateDatabase)
+            continue;
+        const qsizetype at = script.indexOf(statement.objectName, statement.startPos - 1);
+        if (at < 0)
+            break;
+        return script.left(at) + quoted(database) + script.mid(at + statement.objectName.size());
+    }
+    return {};
+}
+
+bool writeText(const QString& file, const QString& text)
+{
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text.toUtf8()) >= 0;
+}
+
+QString isqlOutput(const QStringList& arguments, const QString& input = {})
+{
+    QProcess isql;
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QStringLiteral("isql-fb"), arguments);
+    if (!input.isEmpty())
+        isql.write(input.toUtf8());
+    isql.closeWriteChannel();
+    isql.waitForFinished(-1);
+    return QString::fromUtf8(isql.readAll());
+}
+
+// An isql-fb script that selects every user table's rows, ordered by every column that can be
+// ordered (not BLOBs or arrays), BLOBs shown whole. Its attachment is gone when it returns: the
+// engine locks the file for the isql-fb that runs the script.
+QString tableRowsScript(const QString& database)
+{
+    QString script = QStringLiteral("SET BLOB ALL;\n");
+    fb::Attachment attachment = fb::Attachment::attach(database, {});
+    fb::Transaction transaction(attachment);
+    transaction.start();
+    fb::Statement tables(attachment);
+    tables.prepare(transaction, QStringLiteral(
+        "select trim(r.RDB$RELATION_NAME), list(iif(f.RDB$FIELD_TYPE = 261 or f.RDB$DIMENSIONS is not null, "
+        "null, rf.RDB$FIELD_POSITION + 1)) from RDB$RELATIONS r join RDB$RELATION_FIELDS rf on "
+        "rf.RDB$RELATION_NAME = r.RDB$RELATION_NAME join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+        "where r.RDB$SYSTEM_FLAG = 0 and r.RDB$VIEW_BLR is null group by 1 order by 1"));
+    tables.execute(transaction);
+    while (tables.fetch()) {
+        const QString table = tables.getString(0).value_or(QString());
+        const QString order = tables.getString(1).value_or(QString());
+        script += QStringLiteral("SELECT '%1' AS TABLE_NAME FROM RDB$DATABASE;\nSELECT * FROM \"%1\"%2;\n")
+                      .arg(table, order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order);
+    }
+    tables.close();
+    transaction.commit();
+    return script;
+}
+
+// Every user table's rows as isql-fb prints them.
+QString tableRows(const QString& database)
+{
+    return isqlOutput({QStringLiteral("-q"), database}, tableRowsScript(database));
+}
+
+// The first line where two texts differ, for the report.
+QString firstDifference(const QString& a, const QString& b)
+{
+    const QStringList left = a.split(u'\n');
+    const QStringList right = b.split(u'\n');
+    for (qsizetype i = 0; i < std::max(left.size(), right.size()); ++i)
+        if (left.value(i) != right.value(i))
+            return QStringLiteral("line %1: executor \"%2\", isql-fb \"%3\"").arg(i + 1).arg(left.value(i), right.value(i));
+    return {};
+}
+
+int reference(const QString& scriptFile, const QString& folderPath)
+{
+    QTemporaryDir temp;
+    const QDir folder(folderPath.isEmpty() ? temp.path() : folderPath);
+    const QString script = readScript(scriptFile);
+    const QString ours = folder.filePath(QStringLiteral("executor.fdb"));
+    const QString theirs = folder.filePath(QStringLiteral("isql.fdb"));
+    QFile::remove(ours);
+    QFile::remove(theirs);
+    const QString oursScript = folder.filePath(QStringLiteral("executor.sql"));
+    const QString theirsScript = folder.filePath(QStringLiteral("isql.sql"));
+    if (script.isEmpty() || !writeText(oursScript, withDatabase(script, ours))
+        || !writeText(theirsScript, withDatabase(script, theirs)) || withDatabase(script, ours).isEmpty()) {
+        std::fprintf(stderr, "%s: no script with a CREATE DATABASE to run\n", qPrintable(scriptFile));
+        return 2;
+    }
+    const Timing executor = runExecutor(oursScript, {}, {}, {});
+    QElapsedTimer timer;
+    timer.start();
+    const QString isqlRun = isqlOutput({QStringLiteral("-q"), QStringLiteral("-i"), theirsScript});
+    const qint64 isqlMs = timer.elapsed();
+    if (!isqlRun.trimmed().isEmpty())
+        std::fprintf(stderr, "isql-fb: %s\n", qPrintable(isqlRun.left(400)));
+    // The extracted metadata names its database; the rest must be the same.
+    const auto extracted = [](const QString& database) {
+        return isqlOutput({QStringLiteral("-x"), database}).replace(database, QStringLiteral("DATABASE"));
+    };
+    const QString metadataDifference = firstDifference(extracted(ours), extracted(theirs));
+    const QString rowsDifference = firstDifference(tableRows(ours), tableRows(theirs));
+    std::printf("%s: statements %lld failures %lld executor %lld ms isql-fb %lld ms\n", qPrintable(scriptFile),
+                qint64(executor.statements), qint64(executor.failures), executor.ms, isqlMs);
+    std::printf("metadata (isql-fb -x): %s\n", metadataDifference.isEmpty() ? "equal" : qPrintable(metadataDifference));
+    std::printf("rows of every table: %s\n", rowsDifference.isEmpty() ? "equal" : qPrintable(rowsDifference));
+    return executor.failures == 0 && metadataDifference.isEmpty() && rowsDifference.isEmpty() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -220,9 +352,12 @@ int main(int argc, char* argv[])
         }
         return compare(folder, sizes);
     }
+    if (args.value(0) == QLatin1String("--reference") && args.size() >= 2)
+        return reference(args.at(1), args.value(2));
     if (args.isEmpty()) {
         std::fprintf(stderr, "usage: script FILE.sql [DATABASE] | script --compare [FOLDER] [--inserts N] [--ddl N] "
-                             "[--only insert|ddl] [--place embedded|server] [--once]\n");
+                             "[--only insert|ddl] [--place embedded|server] [--once] | script --reference "
+                             "FILE.sql[.gz] [FOLDER]\n");
         return 2;
     }
     const Timing timing = runExecutor(args.at(0), args.value(1), qEnvironmentVariable("ISC_USER"),

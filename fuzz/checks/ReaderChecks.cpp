@@ -15,7 +15,9 @@
 #include "shell/MessageFile.h"
 #include "shell/WindowStateFile.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -98,6 +100,13 @@ void PrepareEnvironment()
 {
     qputenv("ORVANDALE_HOME", scratchFolder().toUtf8());
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    if (!QCoreApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "fuzz";
+        static char* argv[] = {name, nullptr};
+        static QGuiApplication application(argc, argv);
+    }
 }
 
 QString CheckOptions(const QByteArray& bytes)
@@ -344,6 +353,11 @@ const std::vector<Check>& AllChecks()
         {"registrations", CheckRegistrations}, {"layouts", CheckLayouts},
         {"explorerstate", CheckExplorerState}, {"windowstatefile", CheckWindowStateFile},
         {"messagefile", CheckMessageFile},   {"memorytree", CheckMemoryTree},
+        {"rtf", CheckRtf},                   {"textimport", CheckTextImport},
+        {"dbase", CheckDbase},               {"select", CheckSelect},
+        {"script", CheckScript},             {"psql", CheckPsql},
+        {"servermessages", CheckServerMessages}, {"reporttemplate", CheckReportTemplate},
+        {"blobimage", CheckBlobImage},
     };
     return checks;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// One check per stored-file reader: feeds it arbitrary bytes the way the program would, then
-// verifies what every reader promises (no crash, damage reported rather than invented data,
-// what was read saves and reads back the same). The fuzz harnesses and the regression test
-// of the inputs they found share these. Each answers an empty text, or what went wrong.
+// One check per reader of stored files and of outside text and files: feeds it arbitrary bytes
+// the way the program would, then verifies what every reader promises (no crash, damage
+// reported rather than invented data, what was read saves and reads back the same where the
+// program writes the format too). The fuzz harnesses and the regression test of the inputs
+// they found share these. Each answers an empty text, or what went wrong.
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -18,6 +19,16 @@ QString CheckExplorerState(const QByteArray& bytes);
 QString CheckWindowStateFile(const QByteArray& bytes);
 QString CheckMessageFile(const QByteArray& bytes);
 QString CheckMemoryTree(const QByteArray& bytes);
+// The readers of outside text and files (ContentChecks.cpp).
+QString CheckRtf(const QByteArray& bytes);
+QString CheckTextImport(const QByteArray& bytes);
+QString CheckDbase(const QByteArray& bytes);
+QString CheckSelect(const QByteArray& bytes);
+QString CheckScript(const QByteArray& bytes);
+QString CheckPsql(const QByteArray& bytes);
+QString CheckServerMessages(const QByteArray& bytes);
+QString CheckReportTemplate(const QByteArray& bytes);
+QString CheckBlobImage(const QByteArray& bytes);
 
 struct Check {
     const char* name; // also the folder name of its regression inputs
@@ -25,8 +36,9 @@ struct Check {
 };
 const std::vector<Check>& AllChecks();
 
-// Points the data folder at a private temporary folder and silences Qt's messages; call once
-// before the first check.
+// Points the data folder at a private temporary folder, silences Qt's messages and makes a
+// (window-less) application object when there is none, for the readers that measure fonts;
+// call once before the first check.
 void PrepareEnvironment();
 
 } // namespace fuzzchecks

@@ -120,7 +120,7 @@ BlobText BlobText::decode(const QByteArray& bytes, const QString& charset)
     const fb::TextCodec codec(charset);
     BlobText result;
     result.text = codec.decode(bytes);
-    result.exact = codec.encode(result.text) == bytes;
+    result.exact = codec.tryEncode(result.text) == bytes;
     return result;
 }
 

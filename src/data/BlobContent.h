@@ -71,6 +71,7 @@ struct BlobText {
     bool exact = true;
 
     static BlobText decode(const QByteArray& bytes, const QString& charset);
+    // Throws fb::FbError naming the first character the character set has no place for.
     static QByteArray encode(const QString& text, const QString& charset);
 };
 

@@ -5,6 +5,8 @@
 // The gd image the player draws into: libwmf does not free it, nor export gd's own destroy.
 #include <gd.h>
 
+#include <QtEndian>
+
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -63,9 +65,46 @@ QRgb fromGd(int pixel)
 
 } // namespace
 
+bool BlobMetafile::headerFits(const QByteArray& bytes)
+{
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype length = bytes.size();
+    constexpr quint32 PlaceableKey = 0x9AC6CDD7;
+    constexpr qsizetype PlaceableSize = 22;
+    constexpr qsizetype HeaderSize = 18;
+    const qsizetype start = length >= 4 && qFromLittleEndian<quint32>(data) == PlaceableKey ? PlaceableSize : 0;
+    if (length < start + HeaderSize)
+        return false;
+    const uchar* header = data + start;
+    const quint16 type = qFromLittleEndian<quint16>(header);
+    const quint16 headerWords = qFromLittleEndian<quint16>(header + 2);
+    const quint16 version = qFromLittleEndian<quint16>(header + 4);
+    const quint64 sizeBytes = 2 * quint64(qFromLittleEndian<quint32>(header + 6));
+    const quint64 maxRecordWords = qFromLittleEndian<quint32>(header + 12);
+    if ((type != 1 && type != 2) || headerWords != 9 || (version != 0x0100 && version != 0x0300))
+        return false;
+    // The player reads that many bytes and allocates the largest record: both must lie within.
+    if (sizeBytes < quint64(HeaderSize) || sizeBytes > quint64(length - start) || maxRecordWords < 3
+        || 2 * maxRecordWords > sizeBytes)
+        return false;
+    qsizetype at = start + HeaderSize;
+    const qsizetype end = start + qsizetype(sizeBytes);
+    while (at + 6 <= end) {
+        const quint64 words = qFromLittleEndian<quint32>(data + at);
+        const quint16 function = qFromLittleEndian<quint16>(data + at + 4);
+        if (words < 3 || words > maxRecordWords || 2 * words > quint64(end - at))
+            return false;
+        if (function == 0)
+            return true;
+        at += qsizetype(2 * words);
+    }
+    // Without an end record the metafile must at least end on a record's end.
+    return at == end;
+}
+
 QImage BlobMetafile::render(const QByteArray& bytes)
 {
-    if (bytes.size() < 18)
+    if (!headerFits(bytes))
         return {};
     WmfPlayer player;
     wmfAPI* api = player.api();

@@ -1,7 +1,8 @@
 #pragma once
 // Windows metafiles (placeable or bare) drawn into a picture by libwmf, for the BLOB editor's
 // image page. The picture is at most MaxSide pixels on its longer side; a metafile larger than
-// that is drawn scaled down, so a hostile header cannot ask for gigabytes.
+// that is drawn scaled down, so a hostile header cannot ask for gigabytes. The player sizes its
+// buffers by the header's counts, so only bytes whose header and records fit the BLOB reach it.
 #include <QByteArray>
 #include <QImage>
 
@@ -12,6 +13,9 @@ struct BlobMetafile {
 
     // The metafile drawn on a transparent picture; a null image when the bytes do not play.
     static QImage render(const QByteArray& bytes);
+    // Whether the header is a metafile's and its sizes agree with the bytes: the whole size and
+    // the largest record lie within them, and every record up to the end record fits.
+    static bool headerFits(const QByteArray& bytes);
 };
 
 } // namespace data

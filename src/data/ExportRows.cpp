@@ -2,10 +2,13 @@
 
 #include "ExportError.h"
 #include "FieldDefinition.h"
+#include "fb/SqlDate.h"
+#include "fb/TimeOfDay.h"
 #include "kito/KitoError.h"
 
 #include <QDateTime>
 #include <algorithm>
+#include <cstring>
 #include <queue>
 
 namespace data {
@@ -443,13 +446,17 @@ QVariant ExportRowsDataset::FieldValue(int index) const
         return {};
     const fb::ColumnInfo& column = m_columns[index];
     switch (column.sqlType) {
-    case SQL_TYPE_TIME:
+    case SQL_TYPE_TIME: {
+        ISC_TIME time = 0;
+        std::memcpy(&time, raw->data(), sizeof time);
+        return fb::TimeOfDay{time}.toQTime();
+    }
     case SQL_TIMESTAMP: {
-        // UTC: the value has no zone, and a local one would move a time inside a daylight-saving gap.
-        const QDateTime stamp = SortKeyDateTime(m_decoder.sortKey(*raw, column), column);
-        if (column.sqlType == SQL_TYPE_TIME)
-            return stamp.time();
-        return QDateTime(stamp.date(), stamp.time(), Qt::UTC);
+        ISC_TIMESTAMP stamp{};
+        std::memcpy(&stamp, raw->data(), sizeof stamp);
+        // UTC: the value has no zone; a local one would look the zone up for every value and move
+        // a time inside a daylight-saving gap.
+        return QDateTime(fb::SqlDate::decodeDate(stamp.timestamp_date), fb::TimeOfDay{stamp.timestamp_time}.toQTime(), Qt::UTC);
     }
     case SQL_BLOB: {
         const int slot = m_blobSlot[index];

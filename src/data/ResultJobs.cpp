@@ -181,10 +181,13 @@ OpenedResult OpenResultCursor(model::BackgroundJob& job, const OpenRequest& requ
         if (result.readOnlyReason.isEmpty())
             result.updateTable = table;
     }
-    if (statement.type() != fb::StatementType::Select && statement.type() != fb::StatementType::SelectForUpdate)
+    result.selects = statement.type() == fb::StatementType::Select || statement.type() == fb::StatementType::SelectForUpdate;
+    if (!result.selects)
         result.updateTable.clear();
     job.kept().keep(request.cursorName, std::move(statement));
+    clock.restart();
     result.first = FetchResultPage(job, request.cursorName, result.columns, request.firstPageRows, 1000);
+    result.fetchMs = clock.elapsed();
     return result;
 }
 

@@ -44,6 +44,7 @@ struct OpenedResult {
     QString charset;
     QString sql;              // the statement as run
     int hiddenColumns = 0;    // trailing columns that only serve posts (the database key)
+    bool selects = true;      // a SELECT, which can run again; not an EXECUTE PROCEDURE
     QString updateTable;      // empty when read-only
     QString readOnlyReason;
     QStringList keyColumns;   // table columns, "RDB$DB_KEY" for the database key
@@ -51,6 +52,8 @@ struct OpenedResult {
     qint64 recordCount = -1;  // asked beforehand, else -1
     qint64 prepareMs = 0;
     qint64 executeMs = 0;
+    // Fetching the first page: where a query without a sort does its work.
+    qint64 fetchMs = 0;
     FetchedPage first;
 };
 

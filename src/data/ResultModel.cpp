@@ -169,12 +169,14 @@ void ResultModel::takeOpened(const OpenedResult& result)
     m_open = true;
     m_columns = result.columns;
     m_runSql = result.sql;
+    m_selects = result.selects;
     m_hiddenColumns = result.hiddenColumns;
     m_charset = result.charset;
     m_decoder = ValueDecoder(fb::TextCodec(result.charset));
     m_recordCount = result.recordCount;
     m_prepareMs = result.prepareMs;
     m_executeMs = result.executeMs;
+    m_fetchMs = result.fetchMs;
     m_updateTable = result.updateTable;
     if (!result.readOnlyReason.isEmpty())
         m_readOnlyReason = result.readOnlyReason;

@@ -105,10 +105,15 @@ public:
 
     qint64 prepareTime() const { return m_prepareMs; }
     qint64 executeTime() const { return m_executeMs; }
+    // Milliseconds the first page took to fetch.
+    qint64 fetchTime() const { return m_fetchMs; }
     const ResultColumns& columns() const { return m_columns; }
     // What an export needs to read the rows again: the statement as run, its parameters, every
     // column and the character set (the grid's order and filters are the view's to add).
     ExportQuery exportQuery() const;
+    // The statement is a SELECT, which an export can run again (not an EXECUTE PROCEDURE,
+    // whose rows the model holds whole).
+    bool selects() const { return m_selects; }
     QStringList fieldNames() const;
     bool hasBlobColumn() const;
     bool isNull(int row, int column) const;
@@ -172,6 +177,7 @@ private:
 
     QString m_sql;
     QString m_runSql; // the statement as the open ran it
+    bool m_selects = true;
     QString m_tableName;
     QList<NamedValue> m_parameters;
     bool m_readOnly = false;
@@ -188,6 +194,7 @@ private:
     qint64 m_recordCount = -1;
     qint64 m_prepareMs = 0;
     qint64 m_executeMs = 0;
+    qint64 m_fetchMs = 0;
 
     QString m_updateTable;
     QString m_readOnlyReason;

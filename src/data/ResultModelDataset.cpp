@@ -73,11 +73,16 @@ void ResultModelDataset::Close()
     SetState(kito::TDataSetState::dsInactive);
 }
 
-void ResultModelDataset::moveTo(int row)
+int ResultModelDataset::rowCount() const
 {
-    const int rows = m_model.rowCount();
-    m_row = std::clamp(row, 0, std::max(0, rows - 1));
-    m_bof = m_row == 0;
+    return m_ordered ? int(m_rows.size()) : m_model.rowCount();
+}
+
+void ResultModelDataset::moveTo(int position)
+{
+    const int rows = rowCount();
+    m_position = std::clamp(position, 0, std::max(0, rows - 1));
+    m_bof = m_position == 0;
     m_eof = rows == 0;
     emit dataChanged(-1);
 }
@@ -95,28 +100,28 @@ void ResultModelDataset::First()
 
 void ResultModelDataset::Prior()
 {
-    if (!Active() || m_row == 0) {
+    if (!Active() || m_position == 0) {
         m_bof = true;
         return;
     }
-    moveTo(m_row - 1);
+    moveTo(m_position - 1);
 }
 
 void ResultModelDataset::Next()
 {
     if (!Active() || m_eof)
         return;
-    if (m_row + 1 >= m_model.rowCount()) {
+    if (m_position + 1 >= rowCount()) {
         m_eof = true;
         return;
     }
-    moveTo(m_row + 1);
+    moveTo(m_position + 1);
 }
 
 void ResultModelDataset::Last()
 {
     if (Active())
-        moveTo(m_model.rowCount() - 1);
+        moveTo(rowCount() - 1);
 }
 
 void ResultModelDataset::Insert() { refuse("insert"); }
@@ -127,7 +132,7 @@ void ResultModelDataset::Post() { refuse("post"); }
 void ResultModelDataset::Refresh()
 {
     if (Active())
-        moveTo(m_row);
+        moveTo(m_position);
 }
 
 void ResultModelDataset::SetFieldValue(int, const QVariant&)
@@ -139,7 +144,7 @@ QVariant ResultModelDataset::FieldValue(int index) const
 {
     if (!Active() || m_eof || index < 0 || index >= FieldCount())
         return {};
-    const QModelIndex cell = m_model.index(m_row, index);
+    const QModelIndex cell = m_model.index(modelRow(), index);
     if (m_model.data(cell, IsNullRole).toBool())
         return {};
     return typedValue(Field(index)->DataType(), m_model.data(cell, Qt::EditRole).toString());
@@ -153,7 +158,7 @@ QVariant ResultModelDataset::ExactValue(int index) const
                               .arg(Field(index)->FieldName()));
     }
     if ((type == TFieldType::ftTime || type == TFieldType::ftDateTime) && Active() && !m_eof) {
-        const QModelIndex cell = m_model.index(m_row, index);
+        const QModelIndex cell = m_model.index(modelRow(), index);
         if (m_model.data(cell, IsNullRole).toBool())
             return {};
         return m_model.data(cell, Qt::EditRole).toString();

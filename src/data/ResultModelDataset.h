@@ -1,6 +1,6 @@
 #pragma once
 // A read-only dataset over the rows a result model holds (those fetched so far, edits shown as
-// edited), in the model's order, with typed values: the data grid's rows for the export writers.
+// edited), in the model's order or in an order given (a grid's sort and filter), with typed values: the data grid's rows for the export writers.
 // Integers stay 64-bit, exact numbers decimal text, timestamps keep their time to the
 // millisecond. The model must outlive the dataset; owner (UI) thread only.
 #include "kito/TkitoDataSet.h"
@@ -16,10 +16,13 @@ class ResultModelDataset : public kito::TkitoDataSet {
 public:
     explicit ResultModelDataset(const ResultModel& model, QObject* parent = nullptr);
 
+    // The model's rows to give, in this order (the rows a grid shows, as it shows them); every
+    // row in the model's order when never set. Before Open.
+    void SetRows(QList<int> rows) { m_rows = std::move(rows); m_ordered = true; }
     void Open();
     void Close();
     // 0-based row of the model; -1 when closed or empty.
-    int RecNo() const { return Active() && !m_eof ? m_row : -1; }
+    int RecNo() const { return Active() && !m_eof ? modelRow() : -1; }
 
     bool Bof() const override { return m_bof; }
     bool Eof() const override { return m_eof; }
@@ -41,11 +44,15 @@ public:
     void SetFieldValue(int index, const QVariant& value) override;
 
 private:
-    void moveTo(int row);
+    void moveTo(int position);
+    int rowCount() const;
+    int modelRow() const { return m_ordered ? m_rows.value(m_position, -1) : m_position; }
     [[noreturn]] void refuse(const char* action) const;
 
     const ResultModel& m_model;
-    int m_row = 0;
+    QList<int> m_rows;
+    bool m_ordered = false;
+    int m_position = 0;
     bool m_bof = true;
     bool m_eof = true;
 };

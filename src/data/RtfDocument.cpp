@@ -157,7 +157,7 @@ public:
             } else if (c == '\\') {
                 ++m_position;
                 readControl();
-            } else if (c == '\r' || c == '\n' || c == '\0') {
+            } else if (isIgnoredByte(c)) {
                 ++m_position;
             } else if (uchar(c) >= 0x80) {
                 byte(c);
@@ -172,6 +172,10 @@ public:
     }
 
 private:
+    // Line breaks and other control characters in the file are no text (the writer never
+    // writes them); a tab is.
+    static bool isIgnoredByte(char c) { return uchar(c) < 0x20 && c != '\t'; }
+
     GroupState& top() { return m_groups.last(); }
 
     void endGroup()
@@ -191,7 +195,7 @@ private:
         const qsizetype start = m_position;
         while (m_position < m_rtf.size()) {
             const char c = m_rtf.at(m_position);
-            if (c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n' || c == '\0' || uchar(c) >= 0x80)
+            if (c == '{' || c == '}' || c == '\\' || isIgnoredByte(c) || uchar(c) >= 0x80)
                 break;
             ++m_position;
         }
@@ -449,12 +453,17 @@ private:
         case Destination::Text:
             break;
         }
+        // Control characters given as \uN are no text either; a tab is.
+        QString shown = text;
+        shown.removeIf([](QChar c) { return c.unicode() < 0x20 && c != u'\t'; });
+        if (shown.isEmpty())
+            return;
         if (m_paragraphEnded) {
             m_cursor.insertBlock(QTextBlockFormat(), charFormat());
             m_paragraphEnded = false;
         }
         m_paragraphOpen = true;
-        m_cursor.insertText(text, charFormat());
+        m_cursor.insertText(shown, charFormat());
     }
 
     void fontText(const QString& text)

@@ -14,17 +14,6 @@ namespace {
 
 using kito::TFieldType;
 
-// A line-based format keeps a value on its line.
-QString oneLine(QString text)
-{
-    if (!std::any_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }))
-        return text;
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
-}
-
 QString quoted(const QString& text)
 {
     return TVExport::CsvCell(text, QChar(), true);
@@ -86,9 +75,23 @@ QString TVASCIIExport::padded(const QString& text, int width) const
     return text.rightJustified(width + m_txtOptions.Spacing, QLatin1Char(' '));
 }
 
+QString TVASCIIExport::oneLine(QString text) const
+{
+    if (!std::any_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }))
+        return text;
+    // The measuring pass of a text table sees every value once more.
+    if (m_phase == Phase::Body)
+        ++m_lineBreaksJoined;
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
 bool TVASCIIExport::Write()
 {
     m_phase = Phase::Preamble;
+    m_lineBreaksJoined = 0;
     m_fields = ExportedFieldList();
     if (OnBeginExport)
         OnBeginExport();
@@ -286,7 +289,17 @@ void TVASCIIExport::writeDifValue(const kito::TkitoField& field)
         m_output->WriteLine(QStringLiteral("1,0"));
         m_output->WriteLine(QStringLiteral("\"\""));
     } else if (IsNumericFieldType(field.DataType())) {
-        m_output->WriteLine(QStringLiteral("0,") + oneLine(ApplyExportText(field, ExactNumberText(field.DataType(), field.Value()))));
+        const QString text = oneLine(ApplyExportText(field, ExactNumberText(field.DataType(), field.Value())));
+        // A reader takes a DIF number as a double: a BIGINT or exact number a double cannot hold
+        // goes as text, every digit kept.
+        const bool exactKind = field.DataType() == kito::TFieldType::ftLargeint || field.DataType() == kito::TFieldType::ftBCD;
+        const auto exact = exactKind ? fb::Numeric::fromString(text) : std::nullopt;
+        if (exact && !SheetHoldsExactly(*exact)) {
+            m_output->WriteLine(QStringLiteral("1,0"));
+            m_output->WriteLine(difString(text));
+            return;
+        }
+        m_output->WriteLine(QStringLiteral("0,") + text);
         m_output->WriteLine(QStringLiteral("V"));
     } else {
         m_output->WriteLine(QStringLiteral("1,0"));

@@ -29,6 +29,8 @@ public:
     bool CSVQuoteStrings() const { return m_csvQuoteStrings; }
     void SetCSVQuoteStrings(bool quote) { m_csvQuoteStrings = quote; }
     TTxtOptions& TxtOptions() { return m_txtOptions; }
+    // Values of the last run whose line breaks a text table, DIF or SYLK file wrote as blanks.
+    qint64 LineBreaksJoined() const { return m_lineBreaksJoined; }
 
     // Raised for each record of a counting (DIF) or measuring (text table) pass.
     std::function<void(qint64 recordNumber)> OnRecordFetched;
@@ -60,6 +62,8 @@ private:
     bool stoppedAfterRecord();
 
     QString valueText(const kito::TkitoField& field, bool escape) const;
+    // A line-based format keeps a value on its line; a written value's joined lines are counted.
+    QString oneLine(QString text) const;
     QString csvCell(const QString& text) const;
     void writeDifValue(const kito::TkitoField& field);
     QString sylkText(QString text) const;
@@ -67,6 +71,7 @@ private:
     QString padded(const QString& text, int width) const;
 
     TASCIIExportType m_exportType = TASCIIExportType::etTxt;
+    mutable qint64 m_lineBreaksJoined = 0;
     QChar m_csvComma = QLatin1Char(';');
     bool m_csvQuoteStrings = true;
     TTxtOptions m_txtOptions;

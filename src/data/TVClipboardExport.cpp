@@ -21,8 +21,10 @@ QString TVClipboardExport::cellText(const kito::TkitoField& field) const
 {
     QString text;
     FormatFieldText(field, text);
-    // A separator, quote or line break inside a value would split it when pasted.
-    return CsvCell(ApplyExportText(field, text), m_exportType == TExportType::etSeparated ? m_separator : QLatin1Char('\t'));
+    // A separator, a tab, a quote or a line break inside a value would split it when pasted.
+    text = ApplyExportText(field, text);
+    return CsvCell(text, m_exportType == TExportType::etSeparated ? m_separator : QLatin1Char('\t'),
+                   text.contains(QLatin1Char('\t')));
 }
 
 void TVClipboardExport::publish()

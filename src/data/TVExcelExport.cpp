@@ -170,13 +170,6 @@ QString spreadsheetDatePattern(const QString& pattern)
     return result;
 }
 
-// Whether the double stands for the exact number without rounding it.
-bool doubleHolds(const fb::Numeric& number, double value)
-{
-    const auto back = fb::Numeric::fromString(QString::number(value, 'f', -number.scale));
-    return back && *back == number;
-}
-
 } // namespace
 
 // The shared string table, written record by record into a temporary file: each text goes
@@ -486,7 +479,7 @@ void TVExcelExport::writeCell(int row, int column, const Column& entry)
         const auto exact = fb::Numeric::fromString(value.toString());
         const double number = exact ? exact->toDouble() : value.toDouble();
         // A number cell holds about 15 digits: more stay text, every digit kept.
-        if (exact && !doubleHolds(*exact, number)) {
+        if (exact && !SheetHoldsExactly(*exact)) {
             writeText(row, column, TextStyle, exact->toString());
             return;
         }

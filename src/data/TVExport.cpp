@@ -4,6 +4,7 @@
 #include "ExportPatterns.h"
 #include "TVExportStream.h"
 
+#include "fb/Numeric.h"
 #include "fb/Timestamp.h"
 
 #include <QDateTime>
@@ -182,6 +183,15 @@ QString TVExport::CsvCell(const QString& text, QChar separator, bool always)
     }
     result += QLatin1Char('"');
     return result;
+}
+
+bool TVExport::SheetHoldsExactly(const fb::Numeric& number)
+{
+    QString digits = QString::number(number.value);
+    digits.remove(QLatin1Char('-'));
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+    return digits.size() <= 15;
 }
 
 QString TVExport::ExactNumberText(kito::TFieldType type, const QVariant& value)

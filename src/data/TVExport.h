@@ -22,6 +22,10 @@
 #include <QStringList>
 #include <functional>
 
+namespace fb {
+struct Numeric;
+}
+
 namespace data {
 
 class TVExportStream;
@@ -95,6 +99,9 @@ public:
     // A number whole: integers in decimal, exact numbers in their scale, doubles in the shortest
     // text that reads back as the same double; "." and no grouping.
     static QString ExactNumberText(kito::TFieldType type, const QVariant& value);
+    // Whether a spreadsheet, which takes a number as a double and shows 15 significant digits,
+    // keeps every digit of the exact number.
+    static bool SheetHoldsExactly(const fb::Numeric& number);
     // A cell as CSV writes it (RFC 4180): in double quotes, inner quotes doubled, when `always` is
     // set or it holds the separator, a double quote, a CR or an LF; otherwise unchanged.
     static QString CsvCell(const QString& text, QChar separator, bool always = false);

@@ -21,6 +21,8 @@ void TVExportStream::initEncoder(const QString& codePage)
     m_encoder = QStringEncoder(name.toLatin1().constData());
     if (!m_encoder.isValid())
         throw ExportError(QStringLiteral("Unknown code page \"%1\" for \"%2\"").arg(name, m_name));
+    if (!name.startsWith(QLatin1String("UTF"), Qt::CaseInsensitive))
+        m_codePage = name;
 }
 
 void TVExportStream::fail(const QString& action) const
@@ -36,9 +38,30 @@ void TVExportStream::WriteBytes(const QByteArray& bytes)
         fail(QStringLiteral("write"));
 }
 
+void TVExportStream::checkEncoded(const QString& text, const QByteArray& bytes)
+{
+    QStringDecoder decoder(m_codePage.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    const QString back = decoder.decode(bytes);
+    if (back == text)
+        return;
+    qsizetype at = 0;
+    while (at < text.size() && at < back.size() && text[at] == back[at])
+        ++at;
+    const qsizetype length = at + 1 < text.size() && text[at].isHighSurrogate() ? 2 : 1;
+    const QString missing = text.mid(at, length);
+    throw ExportError(QStringLiteral("\"%1\" holds \"%2\" (U+%3), which the code page %4 cannot write; choose UTF-8 or a "
+                                     "code page that has it. Nothing was written.")
+                          .arg(m_name, missing)
+                          .arg(missing.toUcs4().value(0), 4, 16, QLatin1Char('0'))
+                          .arg(m_codePage));
+}
+
 void TVExportStream::WriteText(const QString& text)
 {
-    WriteBytes(m_encoder.encode(text));
+    const QByteArray bytes = m_encoder.encode(text);
+    if (!m_codePage.isEmpty())
+        checkEncoded(text, bytes);
+    WriteBytes(bytes);
 }
 
 void TVExportStream::WriteLine(const QString& text)
@@ -48,6 +71,8 @@ void TVExportStream::WriteLine(const QString& text)
     *end++ = '\r';
     *end++ = '\n';
     m_lineBuffer.truncate(end - m_lineBuffer.data());
+    if (!m_codePage.isEmpty())
+        checkEncoded(text, m_lineBuffer.chopped(2));
     WriteBytes(m_lineBuffer);
 }
 

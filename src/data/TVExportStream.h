@@ -2,7 +2,8 @@
 // The output of an export writer: text encoded in UTF-8 or a named code page, lines ending
 // CR LF, written to a device the caller opened (an export file from ExportFiles, which puts it
 // in place when the export is complete, or any other device). Every failed write throws
-// ExportError naming the output; nothing is reported written that was not. InsertAt shifts the
+// ExportError naming the output; nothing is reported written that was not, and a character the
+// code page cannot write stops the export (it is never written as a "?"). InsertAt shifts the
 // rest of a seekable output in chunks, never holding it whole.
 #include <QByteArray>
 #include <QIODevice>
@@ -38,10 +39,13 @@ public:
 private:
     void initEncoder(const QString& codePage);
     [[noreturn]] void fail(const QString& action) const;
+    // In a code page other than UTF-8 or UTF-16, a text must come back from its bytes whole.
+    void checkEncoded(const QString& text, const QByteArray& bytes);
 
     QIODevice* m_device = nullptr;
     QString m_name;
     QStringEncoder m_encoder;
+    QString m_codePage;      // empty for the Unicode encodings, which write every character
     QByteArray m_lineBuffer; // reused for every line
     bool m_closed = false;
 };

@@ -5,6 +5,8 @@
 #include "TVExportStream.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace data {
 
@@ -58,8 +60,14 @@ QString TVLaTeXExport::InputEncoding(const QString& codePage)
     return {};
 }
 
-QString TVLaTeXExport::Escape(const QString& text)
+QString TVLaTeXExport::Escape(const QString& text, const QString& codePage)
 {
+    const bool unicode = codePage.isEmpty() || codePage.startsWith(QLatin1String("UTF"), Qt::CaseInsensitive);
+    const auto inCodePage = [&codePage](const QString& character) {
+        QStringEncoder encoder(codePage.toLatin1().constData(), QStringConverter::Flag::Stateless);
+        QStringDecoder decoder(codePage.toLatin1().constData(), QStringConverter::Flag::Stateless);
+        return QString(decoder.decode(encoder.encode(character))) == character;
+    };
     constexpr int BreakAfter = 8;
     QString result;
     result.reserve(text.size() + 8);
@@ -115,6 +123,8 @@ QString TVLaTeXExport::Escape(const QString& text)
             // Control characters and lone surrogates have no glyph: their code point stands.
             if (code < 0x20 || code == 0x7f || (code >= 0x80 && code < 0xa0) || QChar::isSurrogate(code))
                 result += QStringLiteral("[U+%1]").arg(hex);
+            else if (!unicode)
+                result += inCodePage(character) ? character : QStringLiteral("[U+%1]").arg(hex);
             else if (code >= 0x400 && code <= 0x4ff)
                 result += QStringLiteral("\\orvcyr{%1}{%2}").arg(character, hex);
             else
@@ -197,10 +207,10 @@ QString TVLaTeXExport::cellText(const kito::TkitoField& field) const
 {
     QString text;
     FormatFieldText(field, text);
-    return ApplyExportText(field, Escape(text));
+    return ApplyExportText(field, Escape(text, CodePage()));
 }
 
-QString TVLaTeXExport::columnSpecification() const
+QString TVLaTeXExport::tabularColumns() const
 {
     if (m_options.LaTeXVersion != TLaTeXVersion::LaTeX2e) {
         QString columns = QStringLiteral("|");
@@ -239,12 +249,12 @@ bool TVLaTeXExport::Write()
     const QString environment = longTable ? QStringLiteral("longtable") : QStringLiteral("tabular");
     const QString size = m_options.FontSize.isEmpty() ? FontSizeFor(int(m_fields.size())) : m_options.FontSize;
     latex.WriteLine(QStringLiteral("{") + size);
-    latex.BeginEnv(environment, columnSpecification());
+    latex.BeginEnv(environment, tabularColumns());
     latex.HLine();
     if (ColHeaders()) {
         QStringList cells;
         for (const kito::TkitoField* field : std::as_const(m_fields))
-            cells << QStringLiteral("\\textbf{") + Escape(Caption(field->Index())) + QLatin1Char('}');
+            cells << QStringLiteral("\\textbf{") + Escape(Caption(field->Index()), CodePage()) + QLatin1Char('}');
         latex.WriteLine(cells.join(QStringLiteral(" & ")));
         latex.RowEnd();
         latex.HLine();

@@ -61,7 +61,9 @@ public:
     // blanks, characters beyond ASCII through \\orvc (\\orvcyr for Cyrillic), which print them
     // or their code point, and a place to break a line after every 8 characters of a run
     // without a blank (a long word or a BLOB's hexadecimal digits).
-    static QString Escape(const QString& text);
+    // In a single-byte code page (`codePage` not empty) a character it has is written as it is
+    // and one it lacks as its code point.
+    static QString Escape(const QString& text, const QString& codePage = {});
     // The font size command for a table of that many columns.
     static QString FontSizeFor(int columns);
 
@@ -72,12 +74,12 @@ public:
 
 protected:
     void AbortExport() override;
-    void EscapeText(const QString& text, QString& result) const override { result = Escape(text); }
+    void EscapeText(const QString& text, QString& result) const override { result = Escape(text, CodePage()); }
 
 private:
     void writePreamble(TLaTeX& latex) const;
     bool landscape() const;
-    QString columnSpecification() const;
+    QString tabularColumns() const;
     QString cellText(const kito::TkitoField& field) const;
     void closeDocument(bool stopped);
 

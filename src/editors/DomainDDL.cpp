@@ -110,9 +110,18 @@ void ApplyDomainEdits(const DomainEdits& edits, model::TnoxIB_FieldDef& definiti
     const int code = edits.typeCode;
     const bool numeric = isNumericCode(code);
     const bool blob = code == 10;
+    // A collation the editor does not name (none is offered for a BLOB, none may be listed for
+    // NONE) stays the domain's own while the character set stays: a changed default alone
+    // sends no TYPE step.
+    const model::FieldValues& loaded = definition.loaded();
+    const bool loadedHasCharset = blob ? loaded.fieldType == 261 : loaded.fieldType == 14 || loaded.fieldType == 37;
+    const bool sameCharset = (isCharacterCode(code) || blob) && loadedHasCharset && edits.charsetId == loaded.charsetId;
+    int collation = isCharacterCode(code) ? edits.collationId : -1;
+    if (collation == -1 && sameCharset)
+        collation = loaded.collationId;
     definition.SetTypeFromList(code, isCharacterCode(code) ? edits.length : 0, numeric ? edits.length : 0,
                                numeric ? -edits.scale : 0, blob ? edits.subType : -1, blob ? edits.segmentSize : -1,
-                               edits.charsetId, isCharacterCode(code) ? edits.collationId : -1, edits.notNull);
+                               edits.charsetId, collation, edits.notNull);
     model::FieldValues& v = definition.current();
     v.check = edits.check.trimmed();
     v.defaultValue = edits.defaultValue.trimmed();

@@ -28,7 +28,8 @@ QString characterSetOf(const QStringList& parameters)
 
 Attachment::~Attachment()
 {
-    if (!m_handle)
+    // After the library's shutdown every handle is closed already.
+    if (!m_handle || ClientLibrary::isShutDown())
         return;
     ISC_STATUS_ARRAY status;
     // A destructor cannot report: a failed detach (lost connection) only frees the handle.
@@ -107,7 +108,7 @@ Attachment Attachment::create(const QString& database, const QStringList& parame
 
 Attachment Attachment::createByStatement(const QString& statement, int dialect, const QStringList& parameters)
 {
-    const QByteArray text = TextCodec(characterSetOf(parameters)).encode(statement);
+    const QByteArray text = TextCodec(characterSetOf(parameters)).encodeStatement(statement);
     Attachment attachment;
     isc_tr_handle transaction = 0;
     ISC_STATUS_ARRAY status;
@@ -207,7 +208,7 @@ void Attachment::cancelOperation(CancelOption option)
 void Attachment::executeImmediate(Transaction& transaction, const QString& sql)
 {
     trace::report(TraceOperation::Execute, [&sql] { return sql; });
-    const QByteArray text = m_codec.encode(sql);
+    const QByteArray text = m_codec.encodeStatement(sql);
     ISC_STATUS_ARRAY status;
     ClientLibrary::api().executeImmediate(status, &m_handle, transaction.handle(), 0, text.constData(),
                                           static_cast<unsigned short>(m_dialect), nullptr);

@@ -69,6 +69,10 @@ void Blob::release() noexcept
 {
     if (!m_handle)
         return;
+    if (ClientLibrary::isShutDown()) {
+        m_handle = 0;
+        return;
+    }
     ISC_STATUS_ARRAY status;
     // An unfinished BLOB is not stored half written.
     if (m_writing)

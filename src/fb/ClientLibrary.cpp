@@ -2,9 +2,12 @@
 
 #include "fb/FbError.h"
 
+#include <QCoreApplication>
 #include <QLibrary>
 #include <QMutex>
 #include <QStringList>
+#include <atomic>
+#include <cstdlib>
 
 namespace fb {
 
@@ -15,6 +18,7 @@ struct LoadState {
     bool attempted = false;
     std::optional<QString> error;
     ClientApi api;
+    std::atomic_bool shutDown{false};
 };
 
 LoadState& state()
@@ -75,6 +79,7 @@ std::optional<QString> bindEntryPoints(QLibrary& library, ClientApi& api)
     resolve(library, api.sqlState, "fb_sqlstate", missing);
     resolve(library, api.clientMajorVersion, "isc_get_client_major_version", missing);
     api.shutdownCallback = reinterpret_cast<decltype(api.shutdownCallback)>(library.resolve("fb_shutdown_callback"));
+    api.shutdown = reinterpret_cast<decltype(api.shutdown)>(library.resolve("fb_shutdown"));
     if (missing.isEmpty())
         return std::nullopt;
     return QStringLiteral("The client library %1 lacks the entry points %2.")
@@ -107,6 +112,21 @@ std::optional<QString> bindLibrary(ClientApi& api)
     return lastError;
 }
 
+void shutdownAtTheEnd()
+{
+    ClientLibrary::shutdown();
+}
+
+// The engine's threads must be gone before the statics they use are destroyed: the shutdown
+// runs as the application object goes, before any static, or at exit without one.
+void arrangeShutdown()
+{
+    if (QCoreApplication::instance())
+        qAddPostRoutine(&shutdownAtTheEnd);
+    else
+        std::atexit(&shutdownAtTheEnd);
+}
+
 } // namespace
 
 QString ClientLibrary::missingLibraryMessage()
@@ -124,8 +144,10 @@ std::optional<QString> ClientLibrary::load()
         current.attempted = true;
         ClientApi api;
         current.error = bindLibrary(api);
-        if (!current.error)
+        if (!current.error) {
             current.api = api;
+            arrangeShutdown();
+        }
     }
     return current.error;
 }
@@ -160,6 +182,23 @@ void ClientLibrary::leaveTerminationSignalsToTheProgram()
         return;
     ISC_STATUS_ARRAY status;
     state().api.shutdownCallback(status, &refuseShutdownOnSignal, fb_shut_confirmation, nullptr);
+}
+
+void ClientLibrary::shutdown()
+{
+    LoadState& current = state();
+    {
+        QMutexLocker lock(&current.mutex);
+        if (!current.attempted || current.error || current.shutDown.exchange(true))
+            return;
+    }
+    if (current.api.shutdown)
+        current.api.shutdown(0, fb_shutrsn_app_stopped);
+}
+
+bool ClientLibrary::isShutDown()
+{
+    return state().shutDown;
 }
 
 int ClientLibrary::majorVersion()

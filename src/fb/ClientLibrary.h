@@ -51,6 +51,8 @@ struct ClientApi {
     decltype(&::isc_get_client_major_version) clientMajorVersion = nullptr;
     // Optional: a library without it simply keeps its own signal handling.
     decltype(&::fb_shutdown_callback) shutdownCallback = nullptr;
+    // Optional: a library without it has no engine of its own to stop.
+    decltype(&::fb_shutdown) shutdown = nullptr;
 };
 
 class ClientLibrary {
@@ -73,6 +75,15 @@ public:
 
     // Major version of the client library (3 for Firebird 3), 0 when unknown.
     static int majorVersion();
+
+    // Closes every attachment and service the library still holds and stops the embedded
+    // engine's threads (fb_shutdown), so that none of them runs on while the process tears down
+    // its statics. Once is enough; later calls do nothing. Binding the library arranges for
+    // this to run when the QCoreApplication is destroyed (or at exit when there is none), so
+    // every program, bench and test that reaches the library ends it in order; a program may
+    // call it earlier itself. Handles closed afterwards are only forgotten.
+    static void shutdown();
+    static bool isShutDown();
 };
 
 } // namespace fb

@@ -100,7 +100,7 @@ void EventListener::unregisterEvents()
 {
     ++m_generation; // notices already on their way are for the old names
     for (auto& block : m_groups) {
-        if (block->queued && m_attachment->isAttached()) {
+        if (block->queued && m_attachment->isAttached() && !ClientLibrary::isShutDown()) {
             ISC_STATUS_ARRAY status;
             ClientLibrary::api().cancelEvents(status, m_attachment->handle(), &block->id);
             if (FbError::failed(status))

@@ -42,6 +42,9 @@ public:
     int column() const { return m_position.column; }
     ErrorPosition position() const { return m_position; }
 
+    // The same error (codes, SQLSTATE) told with another text.
+    FbError withMessage(const QString& message) const { return FbError(message, m_sqlCode, m_gdsCodes, m_sqlState); }
+
     // The attachment is gone (network failure, server shut down, database shut down).
     bool isConnectionLost() const;
 

@@ -34,7 +34,7 @@ QString Service::serviceManagerName(const QString& host)
 
 Service::~Service()
 {
-    if (!m_handle)
+    if (!m_handle || ClientLibrary::isShutDown())
         return;
     ISC_STATUS_ARRAY status;
     ClientLibrary::api().serviceDetach(status, &m_handle);

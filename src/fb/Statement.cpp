@@ -9,6 +9,8 @@
 #include "fb/Transaction.h"
 
 #include <QDebug>
+#include <QStringList>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -95,7 +97,7 @@ Statement& Statement::operator=(Statement&& other) noexcept
 void Statement::freeHandle() noexcept
 {
     // Statements die with their attachment: once it is detached there is nothing to free.
-    if (!m_handle || !m_attachment || !m_attachment->isAttached())
+    if (!m_handle || !m_attachment || !m_attachment->isAttached() || ClientLibrary::isShutDown())
         return;
     ISC_STATUS_ARRAY status;
     ClientLibrary::api().freeStatement(status, &m_handle, DSQL_drop);
@@ -118,13 +120,26 @@ void Statement::prepare(Transaction& transaction, const QString& sql)
     m_names = NamedParameters::parse(sql);
     m_transaction = &transaction;
     trace::report(TraceOperation::Prepare, [&sql] { return sql; });
-    const QByteArray text = m_attachment->codec().encode(m_names.sql);
+    const QByteArray text = m_attachment->codec().encodeStatement(m_names.sql);
     m_output.resize(InitialColumns);
     api.prepare(status, transaction.handle(), &m_handle, 0, text.constData(),
                 static_cast<unsigned short>(m_attachment->sqlDialect()), m_output.get());
     FbError::check(status);
     describe();
     m_prepared = true;
+}
+
+TextCodec Statement::textCodecOf(const ColumnInfo& info) const
+{
+    const TextCodec& connection = m_attachment->codec();
+    if (!connection.isNone() || !info.isText())
+        return connection;
+    const int charsetId = info.subType & 0xFF;
+    // OCTETS text holds bytes; NONE keeps the bytes as they come.
+    if (charsetId <= 1)
+        return connection;
+    const QString name = TextCodec::charsetNameOfId(charsetId);
+    return name.isEmpty() ? connection : TextCodec(name);
 }
 
 void Statement::describe()
@@ -189,6 +204,28 @@ void Statement::clearParameters()
     m_values.assign(m_values.size(), ParameterValue());
 }
 
+namespace {
+
+// The server does not say which value it could not convert to a column's character set: the
+// texts sent with characters beyond ASCII are the candidates, and the message names them.
+QString transliterationDetail(const std::vector<ParameterValue>& values)
+{
+    QStringList named;
+    for (const ParameterValue& value : values) {
+        const QString* text = std::get_if<QString>(&value.storage());
+        if (!text || named.size() == 3)
+            continue;
+        const bool beyondAscii = std::any_of(text->cbegin(), text->cend(), [](QChar c) { return c.unicode() > 0x7F; });
+        if (beyondAscii)
+            named << u'"' + TextCodec::shownValue(*text) + u'"';
+    }
+    if (named.isEmpty())
+        return {};
+    return QStringLiteral("\nThe value that could not be stored is one of: ") + named.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 void Statement::execute()
 {
     if (!m_transaction)
@@ -212,7 +249,12 @@ void Statement::execute(Transaction& transaction)
     ISC_STATUS_ARRAY status;
     ClientLibrary::api().execute2(status, transaction.handle(), &m_handle, SQLDA_VERSION1, input,
                                   singleton ? m_output.get() : nullptr);
-    FbError::check(status);
+    if (FbError::failed(status)) {
+        const FbError error = FbError::fromStatus(status);
+        if (error.hasGdsCode(isc_transliteration_failed))
+            throw error.withMessage(error.message() + transliterationDetail(m_values));
+        throw error;
+    }
     m_cursorOpen = m_type == StatementType::Select || m_type == StatementType::SelectForUpdate;
     m_singletonPending = singleton;
 }

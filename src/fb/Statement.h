@@ -7,6 +7,7 @@
 #include "fb/Numeric.h"
 #include "fb/ParameterValue.h"
 #include "fb/SqlDescriptor.h"
+#include "fb/TextCodec.h"
 #include "fb/Timestamp.h"
 
 #include <ibase.h>
@@ -111,6 +112,9 @@ private:
     QByteArray readBlob(const ISC_QUAD& id) const;
     QString readArrayText(int column) const;
     const XSQLVAR& checkedVariable(int column) const;
+    // The character set text of a column or parameter travels in: the connection's, or with
+    // the connection set NONE (no conversion on the server) the column's own.
+    TextCodec textCodecOf(const ColumnInfo& info) const;
 
     Attachment* m_attachment = nullptr;
     Transaction* m_transaction = nullptr;

@@ -52,7 +52,7 @@ void Statement::encodeParameter(int index, Transaction& transaction)
     short& indicator = m_inputNull[size_t(index)];
     int type = described.sqlType;
     int scale = 0;
-    const TextCodec& codec = m_attachment->codec();
+    const TextCodec codec = textCodecOf(described);
 
     // Each kind is sent as it is and the server converts it to the declared type, so values
     // keep their exactness; text and bytes going into a BLOB are written as a BLOB first.

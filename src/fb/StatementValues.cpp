@@ -253,7 +253,7 @@ std::optional<QString> Statement::getString(int column) const
     const XSQLVAR& var = checkedVariable(column);
     if (m_output.isNull(column))
         return std::nullopt;
-    const TextCodec& codec = m_attachment->codec();
+    const TextCodec codec = textCodecOf(m_output.column(column));
     switch (var.sqltype & ~1) {
     case SQL_SHORT:
     case SQL_LONG:

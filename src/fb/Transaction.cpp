@@ -62,6 +62,10 @@ void Transaction::rollbackQuietly() noexcept
 {
     if (!m_handle)
         return;
+    if (ClientLibrary::isShutDown()) {
+        m_handle = 0;
+        return;
+    }
     try {
         trace::report(TraceOperation::Rollback, [this] { return traceBody(); });
     } catch (...) {

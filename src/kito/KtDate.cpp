@@ -1,5 +1,7 @@
 #include "KtDate.h"
 
+#include <QRegularExpression>
+
 #include "kito/TextUtils.h"
 
 namespace kito {
@@ -176,7 +178,14 @@ QDateTime TextToDateTime(const QString& text, const DateFormatSettings& settings
     if (IsEmptyDate(text, settings))
         return {};
     const QString trimmed = text.trimmed();
-    const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
+    // The blank after the date: after its third word when the date itself is written with
+    // blanks ("29 Feb 2024 13:05:59" in the C locale), else the first one.
+    qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
+    if (settings.DateSeparator == QLatin1Char(' ')) {
+        static const QRegularExpression threeWords(QStringLiteral("^\\S+\\s+\\S+\\s+\\S+"));
+        const QRegularExpressionMatch words = threeWords.match(trimmed);
+        blank = words.hasMatch() && words.capturedEnd() < trimmed.size() ? words.capturedEnd() : -1;
+    }
     const QDate date = ParseDate(blank < 0 ? trimmed : trimmed.left(blank), settings);
     if (!date.isValid())
         return {};

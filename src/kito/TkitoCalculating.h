@@ -29,6 +29,8 @@ public:
     void SetValue(double value);
     double Value() const { return m_values[0]; }
     QString GetDisplayText() const;
+    // The separator the display writes; its button carries it.
+    QChar DecimalSeparator() const { return m_decimalSeparator; }
 
     bool Error() const { return m_error; }
     const QString& ErrorText() const { return m_errorText; }

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QRegularExpression>
 
 namespace model {
 
@@ -29,14 +28,6 @@ QString CompileLogHeader(const QDateTime& when)
     const QString stamp = locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ')
                           + locale.toString(when.time(), QLocale::LongFormat);
     return CRLF + CRLF + CRLF + QStringLiteral("/*------ ") + stamp + QStringLiteral(" --------*/") + CRLF + CRLF;
-}
-
-QString MaskPasswords(const QString& text)
-{
-    static const QRegularExpression password(QStringLiteral("(\\bPASSWORD\\s*)'(?:[^']|'')*'"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    QString result = text;
-    return result.replace(password, QStringLiteral("\\1'*****'"));
 }
 
 QString FormatCompileLogEntry(const TCompileStatement& step)

@@ -3,6 +3,7 @@
 // statements run elsewhere) changed, appended as runnable SQL under a dated header. The
 // formatting is pure; only AppendToDDLLog touches the file. Passwords never reach the log.
 #include "kito/Result.h"
+#include "PasswordMask.h"
 #include "TCompileStatement.h"
 
 #include <QDateTime>
@@ -27,8 +28,6 @@ QString FormatCompileLogEntry(const TCompileStatement& step);
 QString FormatCompileLog(const std::vector<TCompileStatement>& steps, const QDateTime& when);
 // A block run outside the compile dialog: one header, the lines, one ";".
 QString FormatDDLStatementsLog(const QStringList& lines, const QDateTime& when);
-// PASSWORD '...' becomes PASSWORD '*****'.
-QString MaskPasswords(const QString& text);
 
 // Appends UTF-8 text at the end of the file, creating it when missing. On failure the
 // error is "Unable to create/open log file: <path>!".

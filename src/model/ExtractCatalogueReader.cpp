@@ -147,11 +147,20 @@ ExtractColumn ExtractCatalogueReader::columnOn(const QString& columnName, const 
     return column;
 }
 
+void ExtractCatalogueReader::followColumnCollation(ExtractColumn& parameter, const QString& ownCollation)
+{
+    if (!parameter.typeOfRelation.isEmpty())
+        parameter.field.collationName = ownCollation;
+}
+
 void ExtractCatalogueReader::readRelations(ExtractCatalogue& catalogue)
 {
+    // Tables by name; views as they were created, which their dependency order then only
+    // mends, so that a recreated database holds them in the order of the original.
     forEachRow(QStringLiteral("SELECT RDB$RELATION_NAME, RDB$EXTERNAL_FILE, RDB$VIEW_SOURCE, RDB$DESCRIPTION, "
                               "RDB$RELATION_TYPE, RDB$VIEW_BLR FROM RDB$RELATIONS "
-                              "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY RDB$RELATION_NAME"),
+                              "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                              "ORDER BY IIF(RDB$VIEW_BLR IS NULL, RDB$RELATION_NAME, ''), RDB$RELATION_ID"),
                [&](const fb::Statement& row) {
                    ExtractRelation relation;
                    relation.name = name(row, 0);

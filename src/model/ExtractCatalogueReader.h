@@ -53,6 +53,9 @@ private:
     // A column or parameter on its domain, with its own null flag, default and collation.
     ExtractColumn columnOn(const QString& name, const QString& source, bool notNull, const QString& defaultSource,
                            const QString& collation) const;
+    // A parameter declared TYPE OF COLUMN follows its column's collation unless it named its
+    // own: only that one is written.
+    static void followColumnCollation(ExtractColumn& parameter, const QString& ownCollation);
 
     fb::Attachment& m_attachment;
     fb::Transaction& m_transaction;

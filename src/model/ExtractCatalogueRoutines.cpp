@@ -50,6 +50,7 @@ void ExtractCatalogueReader::readProcedures(ExtractCatalogue& catalogue)
                    parameter.typeOf = number(row, 7) == 1;
                    parameter.typeOfRelation = name(row, 8);
                    parameter.typeOfColumn = name(row, 9);
+                   followColumnCollation(parameter, name(row, 6));
                    parameter.description = text(row, 10);
                    ExtractRoutine& routine = catalogue.routines[*it];
                    (number(row, 2) == 0 ? routine.inputs : routine.outputs).push_back(std::move(parameter));
@@ -111,6 +112,7 @@ void ExtractCatalogueReader::readFunctions(ExtractCatalogue& catalogue)
                    argument.typeOf = number(row, 14) == 1;
                    argument.typeOfRelation = name(row, 15);
                    argument.typeOfColumn = name(row, 16);
+                   followColumnCollation(argument, name(row, 13));
                    argument.description = text(row, 17);
                    (number(row, 1) == 0 ? it->outputs : it->inputs).push_back(std::move(argument));
                });

@@ -22,12 +22,14 @@ QList<FieldTypeChoice> FillFieldTypeList(bool caseSensitiveNames)
 
 int FieldTypeToListCode(int fieldType, int scale, int subType)
 {
+    // The sub type of an exact number says how it was declared: 1 NUMERIC, 2 DECIMAL. A scaled
+    // integer without one (written by old tools) is offered as NUMERIC, which keeps its scale.
+    const int scaled = subType == 2 ? 12 : 11;
     switch (fieldType) {
-    // A SMALLINT with a scale is a small NUMERIC: offering it as NUMERIC keeps its scale.
-    case 7: return scale < 0 ? 11 : 1;
-    case 8: return scale < 0 ? 11 : 2;
+    case 7: return scale < 0 || subType > 0 ? scaled : 1;
+    case 8: return scale < 0 || subType > 0 ? scaled : 2;
     // A 64-bit integer without scale or numeric sub type is a BIGINT.
-    case 16: return scale < 0 || subType > 0 ? 11 : 14;
+    case 16: return scale < 0 || subType > 0 ? scaled : 14;
     case 23: return 15;
     case 9: return 13;
     case 10: return 3;

@@ -16,7 +16,7 @@ struct FieldTypeChoice {
 // TIME 5, TIMESTAMP 8 (case-sensitive names) or DATE 8 (otherwise), then CHAR 6, VARCHAR 9, BLOB 10, BOOLEAN 15.
 QList<FieldTypeChoice> FillFieldTypeList(bool caseSensitiveNames);
 // The list code of a catalogue type; -1 for a type the list does not offer. The sub type tells
-// a NUMERIC(18,0) from a BIGINT.
+// a NUMERIC(18,0) from a BIGINT and a DECIMAL from a NUMERIC.
 int FieldTypeToListCode(int fieldType, int scale, int subType = 0);
 
 } // namespace model

@@ -196,7 +196,7 @@ void Parser::declarations(ListBuilder& list)
         if (cur().isOp("=") || cur().is("DEFAULT")) {
             // The initial value is the variable's first step.
             advance();
-            const int index = newStatement(PsqlAssignment, declare, list);
+            const int index = newStatement(PsqlAssignment, declare, list, -1);
             m_result.statements[size_t(index)].outputs = {int(m_result.variables.size()) - 1};
             expression(index, [](const PsqlToken& t, const PsqlToken&) { return t.isOp(";"); });
             expectOp(";");

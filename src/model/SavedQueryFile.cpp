@@ -17,6 +17,9 @@ namespace {
 
 constexpr qint64 HeaderSize = 8; // live, database id, tab index, name length
 constexpr qsizetype MaxCount = 0xFFFF;
+// Flags in the high byte of a live word.
+constexpr quint16 MorePieces = 0x0100;
+constexpr quint16 Piece = 0x0200;
 
 quint16 wordAt(const QByteArray& bytes, qsizetype offset)
 {
@@ -29,14 +32,26 @@ void putWord(QByteArray& out, quint16 value)
     out.append(reinterpret_cast<const char*>(&le), 2);
 }
 
-std::optional<SavedQueryRecord> readRecord(QFile& file, qint64 size)
+// One record as it lies in the file, before pieces are joined to their tab's record.
+struct RawRecord {
+    qint64 position = 0;
+    quint16 liveWord = 0;
+    quint16 databaseId = 0;
+    quint16 tabIndex = 0;
+    QString name;
+    qint64 textPosition = 0;
+    quint16 textLength = 0;
+    qint64 end() const { return textPosition + textLength; }
+};
+
+std::optional<RawRecord> readRecord(QFile& file, qint64 size)
 {
-    SavedQueryRecord record;
+    RawRecord record;
     record.position = file.pos();
     const QByteArray header = file.read(HeaderSize);
     if (header.size() < HeaderSize)
         return std::nullopt;
-    record.live = (static_cast<uchar>(header[0])) != 0;
+    record.liveWord = wordAt(header, 0);
     record.databaseId = wordAt(header, 2);
     record.tabIndex = wordAt(header, 4);
     const quint16 nameLength = wordAt(header, 6);
@@ -50,6 +65,18 @@ std::optional<SavedQueryRecord> readRecord(QFile& file, qint64 size)
     if (record.end() > size || !file.seek(record.end()))
         return std::nullopt;
     return record;
+}
+
+void appendRecord(QByteArray& out, quint16 liveWord, quint16 databaseId, quint16 tabIndex, const QByteArray& name,
+                  QByteArrayView text)
+{
+    putWord(out, liveWord);
+    putWord(out, databaseId);
+    putWord(out, tabIndex);
+    putWord(out, quint16(name.size()));
+    out.append(name);
+    putWord(out, quint16(text.size()));
+    out.append(text.data(), text.size());
 }
 
 } // namespace
@@ -72,9 +99,41 @@ SavedQueryScan ScanSavedQueries(QFile& file)
     scan.size = file.size();
     if (!file.seek(0))
         return scan;
-    while (std::optional<SavedQueryRecord> record = readRecord(file, scan.size)) {
-        scan.wholeEnd = record->end();
-        scan.records.push_back(std::move(*record));
+    // The tab's record whose next pieces are still to come, and whether it is one to keep.
+    std::optional<SavedQueryRecord> open;
+    while (std::optional<RawRecord> raw = readRecord(file, scan.size)) {
+        const bool piece = (raw->liveWord & Piece) != 0;
+        const bool more = (raw->liveWord & MorePieces) != 0;
+        if (piece) {
+            // A piece belongs to the record before it; one that follows none is passed over.
+            if (open) {
+                open->textPieces.push_back({raw->textPosition, raw->textLength});
+                open->endPosition = raw->end();
+                if (!more) {
+                    scan.records.push_back(std::move(*open));
+                    open.reset();
+                }
+            }
+            if (!open)
+                scan.wholeEnd = raw->end();
+            continue;
+        }
+        // A record whose pieces stopped coming before another record is no record.
+        open.reset();
+        SavedQueryRecord record;
+        record.position = raw->position;
+        record.live = (raw->liveWord & 0xFF) != 0;
+        record.databaseId = raw->databaseId;
+        record.tabIndex = raw->tabIndex;
+        record.name = raw->name;
+        record.textPieces.push_back({raw->textPosition, raw->textLength});
+        record.endPosition = raw->end();
+        if (more && record.live) {
+            open = std::move(record);
+            continue;
+        }
+        scan.wholeEnd = raw->end();
+        scan.records.push_back(std::move(record));
     }
     return scan;
 }
@@ -88,21 +147,35 @@ kito::Result<QByteArray> EncodeSavedQuery(quint16 databaseId, quint16 tabIndex, 
         return Error(QStringLiteral("The name of the query tab is too long to be saved: %1 bytes, at most %2.")
                          .arg(nameBytes.size())
                          .arg(MaxCount));
-    if (textBytes.size() > MaxCount)
-        return Error(QStringLiteral("The query \"%1\" is too long to be saved as a tab: %2 bytes, at most %3. "
-                                    "Save it to a script file instead.")
-                         .arg(name)
-                         .arg(textBytes.size())
-                         .arg(MaxCount));
     QByteArray record;
-    putWord(record, 1);
-    putWord(record, databaseId);
-    putWord(record, tabIndex);
-    putWord(record, quint16(nameBytes.size()));
-    record.append(nameBytes);
-    putWord(record, quint16(textBytes.size()));
-    record.append(textBytes);
+    record.reserve(HeaderSize + nameBytes.size() + textBytes.size() + (textBytes.size() / MaxCount + 1) * 10);
+    const QByteArrayView all(textBytes);
+    qsizetype at = std::min(all.size(), MaxCount);
+    appendRecord(record, quint16(1 | (at < all.size() ? MorePieces : 0)), databaseId, tabIndex, nameBytes,
+                 all.first(at));
+    while (at < all.size()) {
+        const qsizetype length = std::min(all.size() - at, MaxCount);
+        const bool more = at + length < all.size();
+        appendRecord(record, quint16(Piece | (more ? MorePieces : 0)), databaseId, tabIndex, {},
+                     all.sliced(at, length));
+        at += length;
+    }
     return record;
+}
+
+kito::Result<QString> ReadSavedQueryText(QFile& file, const SavedQueryRecord& record)
+{
+    QByteArray bytes;
+    for (const auto& [position, length] : record.textPieces) {
+        if (!file.seek(position))
+            return Error(file.errorString());
+        const QByteArray piece = file.read(length);
+        if (piece.size() != length)
+            return Error(QStringLiteral("The saved query file %1 could not be read: %2")
+                             .arg(file.fileName(), file.errorString()));
+        bytes += piece;
+    }
+    return QString::fromUtf8(bytes);
 }
 
 kito::Result<> WriteSavedQueryWord(QFile& file, qint64 position, quint16 value)
@@ -148,9 +221,9 @@ kito::Result<> CompactSavedQueries(const QString& fileName)
             continue;
         if (!file.seek(record.position))
             return Error(file.errorString());
+        // The record with its pieces; its live word says live and keeps the flag of the pieces.
         QByteArray bytes = file.read(record.end() - record.position);
         bytes[0] = 1;
-        bytes[1] = 0;
         kept.append(bytes);
     }
     file.close();

@@ -3,13 +3,20 @@
 // registered database, as records appended at the end of the file. A record is u16 live
 // (1 live, 0 deleted; any non-zero low byte reads as live), u16 database id, u16 tab index,
 // u16 name length, the name, u16 text length, the text (little-endian, texts in UTF-8).
-// A record cut short at the end of the file (a crash during an append) is no record: the
-// whole records before it are read, and the next write copies the damaged file aside before
-// it cuts that tail off. Whole-file operations rewrite the file through QSaveFile.
+// A text longer than one length word can count is written in pieces: the tab's record holds
+// the first piece and has the flag MorePieces in the high byte of its live word, and the
+// records right after it hold the next pieces (flag Piece, with MorePieces on all but the
+// last; their low byte is 0, so a reader that does not know pieces passes them over as
+// deleted). Retiring a tab's record retires its pieces with it.
+// A record cut short at the end of the file (a crash during an append) is no record, nor is a
+// record whose pieces do not all follow: the whole records before it are read, and the next
+// write copies the damaged file aside before it cuts that tail off. Whole-file operations
+// rewrite the file through QSaveFile.
 #include "kito/Result.h"
 
 #include <QByteArray>
 #include <QString>
+#include <utility>
 #include <vector>
 
 class QFile;
@@ -19,15 +26,17 @@ namespace model {
 // The file in the data folder.
 QString SavedQueriesFilePath();
 
+// One tab's record with the pieces of its text.
 struct SavedQueryRecord {
     qint64 position = 0;
     bool live = false;
     quint16 databaseId = 0;
     quint16 tabIndex = 0;
     QString name;
-    qint64 textPosition = 0;
-    quint16 textLength = 0;
-    qint64 end() const { return textPosition + textLength; }
+    // Where each piece of the text lies in the file, and its byte count, in order.
+    std::vector<std::pair<qint64, quint16>> textPieces;
+    qint64 endPosition = 0;
+    qint64 end() const { return endPosition; }
 };
 
 // The whole records of an open file in file order, and where the last one ends.
@@ -41,10 +50,12 @@ struct SavedQueryScan {
 };
 SavedQueryScan ScanSavedQueries(QFile& file);
 
-// The bytes of a live record; an error when the name or the text does not fit a 16-bit byte
-// count.
+// The bytes of a live record, with as many pieces as its text needs; an error when the name
+// does not fit a 16-bit byte count.
 kito::Result<QByteArray> EncodeSavedQuery(quint16 databaseId, quint16 tabIndex, const QString& name,
                                           const QString& text);
+// The text of a record of an open file; an error when it cannot be read.
+kito::Result<QString> ReadSavedQueryText(QFile& file, const SavedQueryRecord& record);
 
 // Writes a little-endian u16 at a position of an open file.
 kito::Result<> WriteSavedQueryWord(QFile& file, qint64 position, quint16 value);

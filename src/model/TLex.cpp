@@ -101,6 +101,9 @@ TLexTokenKind TLex::NextToken()
         return TLexTokenKind::End; // the previous token's text stays readable
     m_tokenStart = m_current;
     const char first = m_ch;
+    if (first == 'Q' && m_current + 2 < m_end && m_data[m_current + 1] == '\'' && !tables.blank[byteOf(m_data[m_current + 2])]
+        && m_data[m_current + 2] != '\'' && m_data[m_current + 2] != '\0')
+        return scanAlternativeQuoted();
     if ((first >= 'A' && first <= 'Z') || first == '_')
         return scanIdentifier();
     if (IsDigit(first))
@@ -160,6 +163,24 @@ TLexTokenKind TLex::scanQuoted(char quote, TLexTokenKind complete)
         if (m_ch != quote)
             return finish(complete);
     }
+}
+
+// Firebird 3's q'{...}' literal: everything up to the closing delimiter followed by an
+// apostrophe, apostrophes inside included. Unterminated, it is a malformed token.
+TLexTokenKind TLex::scanAlternativeQuoted()
+{
+    // A byte of code 0 ends the text here too.
+    const qint64 limit = find(m_current, '\0');
+    const QByteArrayView text(m_data, limit);
+    qsizetype opening = 0;
+    const QByteArray closing = AlternativeQuoteEnd(text.sliced(m_current), &opening);
+    const qsizetype found = text.indexOf(closing, m_current + opening);
+    if (found < 0) {
+        jumpTo(limit);
+        return finish(TLexTokenKind::Other);
+    }
+    jumpTo(found + closing.size());
+    return finish(TLexTokenKind::String);
 }
 
 TLexTokenKind TLex::scanBlockComment()
@@ -293,6 +314,24 @@ QString TLex::TokenName() const
     if (text.startsWith(u'"'))
         return unquoted(text);
     return text.toUpper();
+}
+
+QByteArray AlternativeQuoteEnd(QByteArrayView literal, qsizetype* openingSize)
+{
+    const unsigned char lead = literal.size() > 2 ? byteOf(literal[2]) : 0;
+    const qsizetype width = std::min<qsizetype>(lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4,
+                                                std::max<qsizetype>(0, literal.size() - 2));
+    if (openingSize)
+        *openingSize = 2 + width;
+    QByteArray closing = literal.sliced(std::min<qsizetype>(2, literal.size()), width).toByteArray();
+    switch (lead) {
+    case '(': closing = ")"; break;
+    case '[': closing = "]"; break;
+    case '{': closing = "}"; break;
+    case '<': closing = ">"; break;
+    default: break;
+    }
+    return closing + '\'';
 }
 
 QString upperCaseCyr(const QString& text)

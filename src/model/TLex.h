@@ -60,6 +60,7 @@ private:
     TLexTokenKind scanIdentifier();
     TLexTokenKind scanNumber();
     TLexTokenKind scanQuoted(char quote, TLexTokenKind complete);
+    TLexTokenKind scanAlternativeQuoted();
     TLexTokenKind scanBlockComment();
     TLexTokenKind scanLineComment();
     TLexTokenKind scanOperator();
@@ -77,6 +78,12 @@ private:
     qint64 m_tokenEnd = 0;
     TLexTokenKind m_kind = TLexTokenKind::End;
 };
+
+// The end of a q'<delimiter>...' literal that opens with `literal` (q, apostrophe, then the
+// delimiter: one character, a UTF-8 sequence taken whole): ( [ { < close with their partners,
+// any other delimiter with itself, and an apostrophe follows. `openingSize` gets how many
+// bytes the opening takes.
+QByteArray AlternativeQuoteEnd(QByteArrayView literal, qsizetype* openingSize = nullptr);
 
 // Upper-cases as the program always has: a to z, and the Cyrillic small letters а to я.
 QString upperCaseCyr(const QString& text);

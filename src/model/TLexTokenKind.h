@@ -8,7 +8,7 @@ enum class TLexTokenKind {
     Keyword = 2,      // an identifier that the keyword list holds
     Identifier = 3,
     Number = 4,
-    String = 5,       // apostrophe literal, doubled apostrophes folded to one
+    String = 5,       // apostrophe literal, doubled apostrophes folded to one; or q'{...}' as written
     NotEqual = 6,     // <>
     GreaterEqual = 7, // >=
     LessEqual = 8,    // <=

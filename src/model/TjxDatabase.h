@@ -103,7 +103,7 @@ public:
     void SetSavedQueryName(int index, const QString& name) { m_savedQueries.at(size_t(index)).name = name; }
     qint64 SavedQueryPosition(int index) const;
     // Appends the tab's text as its new record, then retires the old one. A name or text of
-    // more than 65535 bytes in UTF-8 is refused.
+    // more than 65535 bytes in UTF-8 is refused. Passwords are stored masked ('*****').
     kito::Result<> StoreSavedQuery(int index, const QString& text, const QString& fileName);
     // Removes the tab and its record; the later tabs' records move up one place.
     kito::Result<> DeleteSavedQuery(int index, const QString& fileName);

@@ -100,7 +100,8 @@ kito::Result<> TjxDatabase::StoreSavedQuery(int index, const QString& text, cons
     if (index < 0 || index >= SavedQueryCount() || index > 0xFFFF)
         return Error(QStringLiteral("There is no query tab %1 to save.").arg(index));
     SavedQueryTab& tab = m_savedQueries[size_t(index)];
-    const kito::Result<QByteArray> encoded = EncodeSavedQuery(id(), quint16(index), tab.name, text);
+    // No password goes into the file: a literal after PASSWORD is kept as '*****'.
+    const kito::Result<QByteArray> encoded = EncodeSavedQuery(id(), quint16(index), tab.name, MaskPasswords(text));
     if (!encoded)
         return encoded.error();
     const QByteArray& record = encoded.value();
@@ -175,10 +176,10 @@ kito::Result<QString> TjxDatabase::LoadSavedQueryText(int index, const QString& 
         return Error(QStringLiteral("The saved query file %1 could not be read: %2").arg(fileName, file.errorString()));
     const SavedQueryScan scan = ScanSavedQueries(file);
     const SavedQueryRecord* record = scan.recordAt(m_savedQueries[size_t(index)].position);
-    if (!record || record->databaseId != id() || !file.seek(record->textPosition))
+    if (!record || record->databaseId != id())
         return Error(QStringLiteral("The saved text of the query tab \"%1\" is no longer in %2.")
                          .arg(SavedQueryName(index), fileName));
-    return QString::fromUtf8(file.read(record->textLength));
+    return ReadSavedQueryText(file, *record);
 }
 
 kito::Result<bool> TjxDatabase::WriteSQLLog(SqlLogKind kind, const QString& text)

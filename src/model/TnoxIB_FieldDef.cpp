@@ -74,7 +74,7 @@ void TnoxIB_FieldDef::SetTypeFromList(int code, qint32 characterLength, qint32 p
     case 9: text(37); break;
     case 14: simple(16, 8); break;
     case 15: simple(23, 1); break;
-    case 10: SetTypeValues(261, 8, 0, 0, subType, segmentLength, charsetId, -1, notNull); break;
+    case 10: SetTypeValues(261, 8, 0, 0, subType, segmentLength, charsetId, collationId, notNull); break;
     case 11:
     case 12: {
         // NUMERIC and DECIMAL are told apart by the sub type; above 9 digits dialect 3 keeps a 64-bit integer.

@@ -62,7 +62,9 @@ std::optional<TableFields> readTableFields(fb::Attachment& attachment, fb::Trans
         QStringList marks;
         for (qsizetype i = 0; i < names.size(); ++i)
             marks << QStringLiteral("?");
-        source += QLatin1Char('(') + marks.join(QLatin1String(", ")) + QLatin1Char(')');
+        // Firebird refuses empty parentheses after a procedure without input parameters.
+        if (!marks.isEmpty())
+            source += QLatin1Char('(') + marks.join(QLatin1String(", ")) + QLatin1Char(')');
         fb::Statement statement(attachment);
         statement.prepare(transaction, QStringLiteral("SELECT * FROM ") + source);
         for (int i = 0; i < statement.parameterCount() && i < names.size(); ++i)

@@ -2,7 +2,7 @@
 
 #include "Diagram.h"
 #include "QueryBuilderError.h"
-#include "TnoxJXParser.h"
+#include "SqlTokens.h"
 
 #include <QDate>
 #include <QLocale>
@@ -342,7 +342,7 @@ bool checkConditionTypes(const TnoxJXWhereRow& row, const FieldTypeLookup& looku
 std::optional<FieldType> referencedFieldType(const Diagram& diagram, const QString& text)
 {
     const QString trimmed = text.trimmed();
-    const int point = TnoxJXParser::PosOutsideQuotes(QStringLiteral("."), trimmed);
+    const int point = PosOutsideQuotes(QStringLiteral("."), trimmed);
     if (point <= 0)
         return std::nullopt;
     const QString reference = trimmed.left(point - 1).trimmed().toUpper();

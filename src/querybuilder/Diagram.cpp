@@ -4,8 +4,6 @@
 
 #include "model/Quoting.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 namespace querybuilder {
@@ -19,21 +17,6 @@ QString referenceKey(const QString& text)
     if (trimmed.size() >= 2 && trimmed.startsWith(QLatin1Char('"')) && trimmed.endsWith(QLatin1Char('"')))
         return UnquoteName(trimmed);
     return trimmed.toUpper();
-}
-
-bool validAlias(const QString& text, const QuotingOptions& quoting)
-{
-    if (text.startsWith(QLatin1Char('"'))) {
-        if (text.size() < 3 || !text.endsWith(QLatin1Char('"')))
-            return false;
-        QString inner = text.mid(1, text.size() - 2);
-        return !inner.remove(QStringLiteral("\"\"")).contains(QLatin1Char('"'));
-    }
-    static const QRegularExpression bare(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
-    if (!bare.match(text).hasMatch())
-        return false;
-    const QSet<QString> reserved = quoting.reservedWords.isEmpty() ? model::KeywordList() : quoting.reservedWords;
-    return !reserved.contains(text.toUpper());
 }
 
 } // namespace
@@ -248,6 +231,23 @@ void Diagram::BringToFront(TnoxJXTable* box)
         std::rotate(m_boxes.begin(), m_boxes.begin() + index, m_boxes.begin() + index + 1);
 }
 
+void Diagram::sendToBack(TnoxJXTable* box)
+{
+    const int index = boxIndex(box);
+    if (index >= 0)
+        std::rotate(m_boxes.begin() + index, m_boxes.begin() + index + 1, m_boxes.end());
+}
+
+void Diagram::takeContents(Diagram& other)
+{
+    m_links = std::move(other.m_links);
+    m_joins = std::move(other.m_joins);
+    m_boxes = std::move(other.m_boxes);
+    other.m_links.clear();
+    other.m_joins.clear();
+    other.m_boxes.clear();
+}
+
 void Diagram::recalcLinks(const TnoxJXTable* box)
 {
     for (TnoxJXLink* link : linksOf(box))
@@ -266,7 +266,7 @@ void Diagram::setAlias(TnoxJXTable* box, const QString& edited)
             throw QueryBuilderError(QStringLiteral("Table with alias") + QLatin1Char(' ') + effective + QLatin1Char(' ')
                                     + QStringLiteral("already exist") + QLatin1Char('!'));
     }
-    if (!text.isEmpty() && !validAlias(text, quoting))
+    if (!text.isEmpty() && !IsValidAlias(text, quoting))
         throw QueryBuilderError(QStringLiteral("%1 is not a valid alias!").arg(text));
     const QString old = box->GetAliasOrName();
     box->Alias = text;

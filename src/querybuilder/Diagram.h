@@ -16,8 +16,6 @@
 
 namespace querybuilder {
 
-class TnoxJXParser;
-
 enum class AddRemove { Add = 0, Remove = 1 };
 
 // Answers the columns (and a procedure's input parameters) of a table or procedure by its
@@ -81,17 +79,14 @@ public:
 
     // The FROM clause of the diagram, items separated by "," and CRLF.
     QString GetFromText() const;
-    // Rebuilds the diagram from the FROM node of a parsed SELECT; answers the warnings (unknown
-    // tables and fields, refused operators, failed field lists). Throws before changing anything
-    // when the node is not a FROM clause or no provider is given.
-    QStringList LoadFromClause(const TnoxJXParser& node, const TableFieldsProvider& provider);
+    // The box goes behind all others (to the end of the FROM clause).
+    void sendToBack(TnoxJXTable* box);
+    // Replaces the boxes, joins and links by those of the other diagram, which is left empty.
+    void takeContents(Diagram& other);
 
 private:
     void placeBox(TnoxJXTable* box) const;
     void removeLinkAt(std::size_t index);
-    TnoxJXTable* loadTableNode(const TnoxJXParser& node, const TableFieldsProvider& provider, QStringList& warnings);
-    void loadJoinNode(const TnoxJXParser& node, const TableFieldsProvider& provider, QStringList& warnings);
-    void loadJoinConditions(const TnoxJXParser& group, const TnoxJXTable* joined, int kind, QStringList& warnings);
 
     std::vector<std::unique_ptr<TnoxJXTable>> m_boxes;
     std::vector<std::unique_ptr<TnoxJXJoin>> m_joins;

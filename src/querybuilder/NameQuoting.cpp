@@ -4,6 +4,8 @@
 #include "model/Quoting.h"
 #include "model/SqlTextRule.h"
 
+#include <QRegularExpression>
+
 namespace querybuilder {
 
 namespace {
@@ -36,6 +38,21 @@ QString UnquoteName(const QString& text)
     QString inner = text.mid(1, text.size() - 2);
     const QString quote(text.front());
     return inner.replace(quote + quote, quote);
+}
+
+bool IsValidAlias(const QString& text, const QuotingOptions& quoting)
+{
+    if (text.startsWith(QLatin1Char('"'))) {
+        if (text.size() < 3 || !text.endsWith(QLatin1Char('"')))
+            return false;
+        QString inner = text.mid(1, text.size() - 2);
+        return !inner.remove(QStringLiteral("\"\"")).contains(QLatin1Char('"'));
+    }
+    static const QRegularExpression bare(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    if (!bare.match(text).hasMatch())
+        return false;
+    const QSet<QString> reserved = quoting.reservedWords.isEmpty() ? model::KeywordList() : quoting.reservedWords;
+    return !reserved.contains(text.toUpper());
 }
 
 } // namespace querybuilder

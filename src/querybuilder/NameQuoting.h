@@ -19,5 +19,8 @@ QString QuoteFieldName(const QString& name, const QuotingOptions& options);
 // A name without one pair of enclosing double or single quotes (inner doubled quotes undone
 // for double quotes).
 QString UnquoteName(const QString& text);
+// Whether the text can stand as a box's alias as it is: a plain identifier that is no reserved
+// word, or a whole double-quoted name.
+bool IsValidAlias(const QString& text, const QuotingOptions& options);
 
 } // namespace querybuilder

@@ -1,8 +1,8 @@
 #include "QueryModel.h"
 
-#include "ClauseLoaders.h"
 #include "QueryBuilderError.h"
-#include "TnoxJXParser.h"
+#include "SelectLoader.h"
+#include "SqlTokens.h"
 
 #include <algorithm>
 
@@ -80,7 +80,7 @@ void QueryModel::tableRenamed(TnoxJXTable* box, const QString& oldReference)
 
 TnoxJXListItem* QueryModel::fieldRow(const QString& text) const
 {
-    const int point = TnoxJXParser::PosOutsideQuotes(QStringLiteral("."), text);
+    const int point = PosOutsideQuotes(QStringLiteral("."), text);
     const QString reference = point > 0 ? text.left(point - 1) : QString();
     const QString field = point > 0 ? text.mid(point) : text;
     const TnoxJXTable* box = m_diagram.FindTable(reference);
@@ -205,48 +205,48 @@ void QueryModel::ClearAll()
     m_sort.entries().clear();
 }
 
-QStringList QueryModel::LoadSQL(const QString& text)
+void QueryModel::refreshAvailableFields()
 {
-    if (text == GenerateSQL())
-        return {};
-    const auto root = TnoxJXParser::Create(text);
-    ClearAll();
-    QStringList warnings;
-    for (const auto& child : root->Children) {
-        if (child->Kind != KindClause)
-            continue;
-        switch (child->Section) {
-        case SectionFrom: {
-            warnings += m_diagram.LoadFromClause(*child, provider);
-            // Aliases are given after a box is added: the field list is taken from the result.
-            m_availableFields.clear();
-            for (const auto& box : m_diagram.boxes())
-                tableAdded(box.get());
-            if (LoadSelectList(*root, m_select)) {
-                const auto& boxes = m_diagram.boxes();
-                for (auto it = boxes.rbegin(); it != boxes.rend(); ++it)
-                    m_diagram.setAllChecked(it->get(), 2);
-            } else {
-                for (const SelectRow& row : m_select.rows())
-                    if (row.aggregate.trimmed().isEmpty())
-                        selectFieldAdded(row.expression);
-            }
-            break;
-        }
-        case SectionWhere:
-            LoadConditions(*child, m_where);
-            break;
-        case SectionHaving:
-            LoadConditions(*child, m_having);
-            break;
-        case SectionOrderBy:
-            LoadOrder(*child, m_select, m_sort);
-            break;
-        default:
-            break;
-        }
+    m_availableFields.clear();
+    for (const auto& box : m_diagram.boxes())
+        for (const auto& row : box->Items)
+            if (row->Kind == RowKind::Field)
+                m_availableFields << fieldText(*box, *row);
+}
+
+void QueryModel::adopt(QueryModel& other)
+{
+    m_diagram.takeContents(other.m_diagram);
+    m_select = std::move(other.m_select);
+    m_where = std::move(other.m_where);
+    m_having = std::move(other.m_having);
+    m_sort = std::move(other.m_sort);
+    m_checkedFields = std::move(other.m_checkedFields);
+    m_availableFields = std::move(other.m_availableFields);
+}
+
+bool QueryModel::LoadSQL(const QString& text)
+{
+    try {
+        if (text == GenerateSQL())
+            return false;
+    } catch (const QueryBuilderError&) {
+        // A model its pages cannot write yet is replaced all the same.
     }
-    return warnings;
+    // Read into a model of its own: the text is taken whole or not at all.
+    Diagram scratch;
+    scratch.quoting = m_diagram.quoting;
+    scratch.captionHeight = m_diagram.captionHeight;
+    scratch.rowHeight = m_diagram.rowHeight;
+    scratch.captionExtent = m_diagram.captionExtent;
+    scratch.canAddRemoveTable = m_diagram.canAddRemoveTable;
+    scratch.canAddRemoveLink = m_diagram.canAddRemoveLink;
+    QueryModel loaded(scratch);
+    loaded.provider = provider;
+    loaded.setOperators(operators());
+    LoadSelect(text, loaded);
+    adopt(loaded);
+    return true;
 }
 
 } // namespace querybuilder

@@ -26,15 +26,18 @@ public:
     // The field lists of tables and procedures named in loaded text.
     TableFieldsProvider provider;
 
-    // The comparison operators of both condition trees (the fourteen defaults at first).
+    // The comparison operators of both condition trees (the defaults at first).
     const TOperatorList& operators() const { return m_where.operators(); }
     void setOperators(const TOperatorList& operators);
 
     QString GenerateSQL() const;
-    // Loads SELECT text; text equal to the current one changes nothing. Answers the warnings
-    // of the FROM clause. Throws for text that is not a SELECT, before anything changes.
-    QStringList LoadSQL(const QString& text);
+    // Loads SELECT text whole or not at all: text equal to the current one changes nothing
+    // (false); text the model cannot hold throws QueryBuilderError, naming what could not be
+    // read, and leaves the model as it was.
+    bool LoadSQL(const QString& text);
     void ClearAll();
+    // AvailableFields again from the boxes (after their aliases changed without the hook).
+    void refreshAvailableFields();
 
     // The select list's side: a plain row names a field, which is ticked quietly.
     void selectFieldAdded(const QString& text);
@@ -60,6 +63,8 @@ private:
     void tableRemoved(TnoxJXTable* box);
     void tableRenamed(TnoxJXTable* box, const QString& oldReference);
     TnoxJXListItem* fieldRow(const QString& text) const;
+    // Takes over another model's state, its diagram's boxes and links included.
+    void adopt(QueryModel& other);
 
     Diagram& m_diagram;
     SelectList m_select;

@@ -22,6 +22,9 @@ TOperatorList TOperatorList::defaults()
     add("NOT BETWEEN", " and ", "", "", 2);
     add("IS NULL", "", "", "", 0);
     add("IS NOT NULL", "", "", "", 0);
+    // Firebird's own string predicates, so that conditions read from text keep them.
+    for (const char* name : {"CONTAINING", "NOT CONTAINING", "STARTING WITH", "NOT STARTING WITH"})
+        add(name, "", "", "", 1);
     return list;
 }
 

@@ -22,7 +22,8 @@ struct TnoxJXOperator {
 
 class TOperatorList {
 public:
-    // The fourteen default operators, "=" first.
+    // The default operators, "=" first: the fourteen comparisons and predicates, then CONTAINING
+    // and STARTING WITH with their NOT forms.
     static TOperatorList defaults();
 
     int Count() const { return int(m_items.size()); }

@@ -3,7 +3,9 @@
 #include "ConditionTree.h"
 #include "QueryBuilderError.h"
 #include "QueryOperators.h"
-#include "TnoxJXParser.h"
+#include "SqlTokens.h"
+
+#include <QRegularExpression>
 
 namespace querybuilder {
 
@@ -24,9 +26,30 @@ int rowOfName(const SelectList& select, const QString& name)
 
 QString SelectList::defaultOutputName(const QString& aggregate, const QString& expression)
 {
-    const int point = TnoxJXParser::PosOutsideQuotes(QStringLiteral("."), expression);
+    const int point = PosOutsideQuotes(QStringLiteral("."), expression);
     const QString rest = point > 0 ? expression.mid(point) : expression;
-    return aggregate.trimmed().isEmpty() ? rest : aggregate + QStringLiteral("_OF_") + rest;
+    if (aggregate.trimmed().isEmpty())
+        return rest;
+    // The name must stay a name: SUM_OF_QTY, "SUM_OF_order qty"; over anything else (COUNT(*),
+    // SUM(A.X * 2)) the column keeps the function's name, as the server gives it.
+    static const QRegularExpression bare(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    if (bare.match(rest).hasMatch())
+        return aggregate.trimmed() + QStringLiteral("_OF_") + rest;
+    if (rest.size() > 2 && rest.startsWith(QLatin1Char('"')) && rest.endsWith(QLatin1Char('"')))
+        return QLatin1Char('"') + aggregate.trimmed() + QStringLiteral("_OF_") + rest.mid(1);
+    return aggregate.trimmed();
+}
+
+bool SelectList::writesAlias(const SelectRow& row)
+{
+    const QString name = row.outputName.trimmed();
+    // An output name cleared by the user drops the alias rather than writing " AS " alone.
+    if (name.isEmpty())
+        return false;
+    // An aggregate column is named after its function by the server.
+    if (!row.aggregate.trimmed().isEmpty())
+        return name != row.aggregate.trimmed();
+    return row.outputName != defaultOutputName(QString(), row.expression);
 }
 
 bool SelectList::isPlain(const SelectRow& row, const QStringList& fields) const
@@ -57,8 +80,7 @@ QStringList SelectList::GetSelectTexts(const QStringList& fields) const
         list += expression;
         if (hasAggregate)
             list += QStringLiteral(" )");
-        // An output name cleared by the user drops the alias rather than writing " AS " alone.
-        if (row.outputName != defaultOutputName(QString(), row.expression) && !row.outputName.trimmed().isEmpty())
+        if (writesAlias(row))
             list += QStringLiteral(" AS ") + row.outputName.trimmed();
         list += QLatin1Char(',') + Crlf;
     }

@@ -17,8 +17,12 @@ struct SelectRow {
 
 class SelectList {
 public:
-    // rest of the expression after its first point outside quotes; aggregate + "_OF_" + rest.
+    // Without an aggregate the rest of the expression after its first point outside quotes; with
+    // one, aggregate + "_OF_" + that rest when the rest is a name, else the aggregate alone.
     static QString defaultOutputName(const QString& aggregate, const QString& expression);
+    // Whether the row is written with " AS " and its output name: not when the name is the one
+    // the server gives the column itself.
+    static bool writesAlias(const SelectRow& row);
 
     std::vector<SelectRow>& rows() { return m_rows; }
     const std::vector<SelectRow>& rows() const { return m_rows; }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QVariant>
 #include <QtEndian>
 
 namespace shell {
@@ -174,6 +175,17 @@ QString GetMessageText(int number, const QString& defaultText)
 int GetMessageFileCharset()
 {
     return GlobalMessageFile().GetMessageFileCharset();
+}
+
+QString LocalizedText(QObject* holder, const char* key, int number, const QString& current)
+{
+    const QByteArray name = QByteArrayLiteral("orvBuiltIn_") + key;
+    QVariant builtIn = holder->property(name.constData());
+    if (!builtIn.isValid()) {
+        builtIn = current;
+        holder->setProperty(name.constData(), builtIn);
+    }
+    return GetMessageText(number, builtIn.toString());
 }
 
 } // namespace shell

@@ -3,6 +3,7 @@
 // English captions. Every lookup stays inside the bytes read from the file; a missing, short
 // or damaged file, or a damaged entry, answers the caller's built-in text. UI thread only.
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -57,5 +58,8 @@ private:
 MessageFile& GlobalMessageFile();
 QString GetMessageText(int number, const QString& defaultText);
 int GetMessageFileCharset();
+// The text of message n for a caption on screen: the caption's built-in text is kept on the
+// holder under the key the first time, so that a message emptied later brings it back.
+QString LocalizedText(QObject* holder, const char* key, int number, const QString& current);
 
 } // namespace shell

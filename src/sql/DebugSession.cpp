@@ -143,6 +143,7 @@ DebugStepRequest DebugSession::requestFor(int index)
     default: // the DML statements, singleton selects and procedure calls
         request.sql = sql;
         request.fetchRow = !st.outputs.isEmpty();
+        request.singleton = st.kind == PsqlSelectInto;
         break;
     }
     return request;

@@ -12,6 +12,8 @@ namespace sql {
 
 namespace {
 
+struct SingletonError {};
+
 void readRow(fb::Statement& statement, DebugStepResult& result)
 {
     result.rowFetched = statement.fetch();
@@ -59,6 +61,8 @@ DebugStepResult RunDebugStep(fb::Attachment& attachment, fb::Transaction& transa
             prepareAndRun(statement, transaction, request, result);
             if (request.fetchRow)
                 readRow(statement, result);
+            if (request.singleton && result.rowFetched && statement.fetch())
+                throw SingletonError();
             statement.closeQuietly();
             break;
         }
@@ -82,6 +86,13 @@ DebugStepResult RunDebugStep(fb::Attachment& attachment, fb::Transaction& transa
             break;
         }
         }
+    } catch (const SingletonError&) {
+        // What the server answers when the procedure itself runs the statement.
+        result.ok = false;
+        result.rowFetched = false;
+        result.row.clear();
+        result.sqlCode = -811;
+        result.error = QStringLiteral("multiple rows in singleton select");
     } catch (const fb::FbError& error) {
         result.ok = false;
         result.sqlCode = error.sqlCode();

@@ -32,6 +32,8 @@ struct DebugStepRequest {
     QString sql;
     std::vector<fb::ParameterValue> parameters;
     bool fetchRow = false;
+    // A SELECT ... INTO: a second row is the server's "multiple rows in singleton select".
+    bool singleton = false;
     QString cursorName;
 };
 

@@ -61,6 +61,11 @@ ClassifiedStatement parseCreate(Reader& r)
         if (!Reader::is(r.take(), "ALTER"))
             return {};
     }
+    if (Reader::is(r.peek(), "GLOBAL")) {
+        r.take();
+        if (!Reader::is(r.take(), "TEMPORARY"))
+            return {};
+    }
     const QString word = r.upperWord(r.peek());
     if (word == QLatin1String("UNIQUE") || order.contains(word)) {
         r.take();
@@ -78,7 +83,8 @@ ClassifiedStatement parseAlter(Reader& r)
     using namespace ScriptKind;
     static const QHash<QString, quint8> kinds{
         {"DATABASE", AlterDatabase}, {"TABLE", AlterTable}, {"DOMAIN", AlterDomain}, {"TRIGGER", AlterTrigger},
-        {"PROCEDURE", AlterProcedure}, {"EXCEPTION", AlterException}, {"INDEX", AlterIndex}};
+        {"PROCEDURE", AlterProcedure}, {"EXCEPTION", AlterException}, {"INDEX", AlterIndex},
+        {"SEQUENCE", SetGenerator}, {"GENERATOR", SetGenerator}};
     return byObjectWord(r, kinds, StringQuotedWord);
 }
 
@@ -131,9 +137,31 @@ ClassifiedStatement parseGrant(Reader& r, const char* toWord, quint8 base, const
     return {quint8(viewNames.contains(name) ? base + 2 : base + 1), name};
 }
 
-} // namespace
+// The statements of Firebird 3 that change metadata, by their leading words: CREATE, RECREATE,
+// ALTER, DROP (tables, views, domains, procedures, functions, packages and package bodies,
+// triggers, exceptions, sequences and generators, indices, roles, users, collations,
+// character sets, shadows, filters, external functions, mappings, the database), DECLARE
+// EXTERNAL FUNCTION and DECLARE FILTER, COMMENT ON, GRANT, REVOKE, SET GENERATOR and SET
+// STATISTICS. The server reports each of them as a DDL statement.
+bool isDdl(const QList<ScriptToken>& head)
+{
+    const auto word = [&head](int i) {
+        return i < head.size() && head.at(i).kind == ScriptToken::Word ? head.at(i).text.toUpper() : QString();
+    };
+    static const QStringList leading{QStringLiteral("CREATE"),  QStringLiteral("RECREATE"), QStringLiteral("ALTER"),
+                                     QStringLiteral("DROP"),    QStringLiteral("COMMENT"),  QStringLiteral("GRANT"),
+                                     QStringLiteral("REVOKE")};
+    const QString first = word(0);
+    if (leading.contains(first))
+        return true;
+    if (first == QLatin1String("DECLARE"))
+        return word(1) == QLatin1String("EXTERNAL") || word(1) == QLatin1String("FILTER");
+    if (first == QLatin1String("SET"))
+        return word(1) == QLatin1String("GENERATOR") || word(1) == QLatin1String("STATISTICS");
+    return false;
+}
 
-ClassifiedStatement classifyStatement(const QList<ScriptToken>& head, const QStringList& viewNames)
+ClassifiedStatement classifyByKeywords(const QList<ScriptToken>& head, const QStringList& viewNames)
 {
     using namespace ScriptKind;
     if (head.isEmpty())
@@ -181,6 +209,15 @@ ClassifiedStatement classifyStatement(const QList<ScriptToken>& head, const QStr
         result = parseGrant(r, "TO", GrantProcedure, viewNames);
     else if (first == QLatin1String("REVOKE"))
         result = parseGrant(r, "FROM", RevokeProcedure, viewNames);
+    return result;
+}
+
+} // namespace
+
+ClassifiedStatement classifyStatement(const QList<ScriptToken>& head, const QStringList& viewNames)
+{
+    ClassifiedStatement result = classifyByKeywords(head, viewNames);
+    result.ddl = isDdl(head);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "ScriptCommands.h"
 
+#include "ScriptScanner.h"
 #include "ScriptStatement.h"
 #include "model/Quoting.h"
 
@@ -42,16 +43,6 @@ QString storedName(const QString& name, bool quoted)
     return result.replace(QStringLiteral("\"\""), QStringLiteral("\""));
 }
 
-QString descriptionOf(const QString& text)
-{
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("'([^']|'')*'")).match(text);
-    if (!match.hasMatch())
-        return {};
-    QString value = match.captured(0).mid(1);
-    value.chop(1);
-    return value.replace(QStringLiteral("''"), QStringLiteral("'"));
-}
-
 } // namespace
 
 QString RemoveScriptComments(const QString& text)
@@ -60,7 +51,9 @@ QString RemoveScriptComments(const QString& text)
     result.reserve(text.size());
     qsizetype i = 0;
     while (i < text.size()) {
-        if (text.at(i) == u'/' && i + 1 < text.size() && text.at(i + 1) == u'*') {
+        const QChar c = text.at(i);
+        const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
+        if (c == u'/' && next == u'*') {
             const qsizetype close = text.indexOf(QStringLiteral("*/"), i + 2);
             result += u' ';
             if (close < 0)
@@ -69,9 +62,18 @@ QString RemoveScriptComments(const QString& text)
             i = close + 2;
             continue;
         }
-        if (text.at(i) == u'\'' || text.at(i) == u'"') {
-            // A literal or quoted name is copied whole: "/*" inside it starts no comment.
-            const qsizetype close = text.indexOf(text.at(i), i + 1);
+        if (c == u'-' && next == u'-') {
+            // A line comment ends before its line break, as the scanner reads it.
+            const qsizetype close = text.indexOf(u'\n', i + 2);
+            result += u' ';
+            if (close < 0)
+                break;
+            i = close;
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            // A literal or quoted name is copied whole: "/*" or "--" inside it starts no comment.
+            const qsizetype close = text.indexOf(c, i + 1);
             const qsizetype end = close < 0 ? text.size() : close + 1;
             result += QStringView(text).mid(i, end - i);
             i = end;
@@ -158,37 +160,51 @@ QString UnsupportedConnectionString(const QString& text)
     }
 }
 
-kito::Result<QString> DescribeToCommentOn(quint8 kind, const QString& objectName, const QString& statement)
+kito::Result<QString> DescribeToCommentOn(quint8 kind, const QString& statement)
 {
-    const QString text = RemoveScriptComments(statement);
-    const bool quoted = text.contains(u'"');
-    const QString name = model::QuoteIdentifier(storedName(objectName, quoted), true);
-    if (kind == ScriptKind::DescribeField || kind == ScriptKind::DescribeParameter) {
-        static const QRegularExpression head(
-            QStringLiteral("^[\\x01-\\x20]*DESCRIBE[\\x01-\\x20]+(FIELD|PARAMETER)[\\x01-\\x20]+"
-                           "((\"([^\"]|\"\")*\")|([$0-9A-Za-z_]+))[\\x01-\\x20]+(TABLE|PROCEDURE)[\\x01-\\x20]+"
-                           "((\"([^\"]|\"\")*\")|([$0-9A-Za-z_]+))"),
-            QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch match = head.match(text);
-        if (!match.hasMatch())
-            return kito::Error(QStringLiteral("Incorrect DESCRIBE statement!"));
-        const QString description = descriptionOf(text.mid(match.capturedEnd()));
-        if (description.trimmed().isEmpty())
-            return QString();
-        const QString owner = model::QuoteIdentifier(storedName(match.captured(7), quoted), true);
-        return QStringLiteral("COMMENT ON %1 %2.%3 IS %4")
-            .arg(kind == ScriptKind::DescribeField ? QStringLiteral("COLUMN") : QStringLiteral("PARAMETER"), owner,
-                 name, model::QuoteString(description));
-    }
-    static const char* const objects[] = {"DOMAIN", "TABLE", "VIEW", "PROCEDURE", "TRIGGER", "EXTERNAL FUNCTION",
-                                          "EXCEPTION"};
-    if (kind < ScriptKind::DescribeDomain || kind > ScriptKind::DescribeException)
-        return kito::Error(QStringLiteral("Incorrect DESCRIBE statement!"));
-    const QString description = descriptionOf(text);
+    // Read by the scanner's tokens: comments of both kinds are passed over, and a quote inside
+    // a quoted name or a literal is no delimiter.
+    QList<ScriptToken> tokens;
+    for (const ScriptToken& token : ScriptScanner::tokenize(statement))
+        if (token.kind != ScriptToken::Comment)
+            tokens.append(token);
+    const auto word = [&tokens](int i, const char* text) {
+        return i < tokens.size() && tokens.at(i).kind == ScriptToken::Word
+               && tokens.at(i).text.compare(QLatin1String(text), Qt::CaseInsensitive) == 0;
+    };
+    const auto isName = [&tokens](int i) {
+        return i < tokens.size()
+               && (tokens.at(i).kind == ScriptToken::QuotedIdentifier || tokens.at(i).kind == ScriptToken::Word);
+    };
+    const kito::Error incorrect(QStringLiteral("Incorrect DESCRIBE statement!"));
+    if (!word(0, "DESCRIBE") || !isName(2))
+        return incorrect;
+    const bool column = kind == ScriptKind::DescribeField || kind == ScriptKind::DescribeParameter;
+    if (!column && (kind < ScriptKind::DescribeDomain || kind > ScriptKind::DescribeException))
+        return incorrect;
+    if (column && !((word(3, "TABLE") || word(3, "PROCEDURE")) && isName(4)))
+        return incorrect;
+    int at = column ? 5 : 3;
+    while (at < tokens.size() && tokens.at(at).kind != ScriptToken::String)
+        ++at;
+    if (at >= tokens.size())
+        return QString();
+    const QString description = ExtractQuotedValue(tokens.at(at).text, 0, nullptr);
     if (description.trimmed().isEmpty())
         return QString();
+    // Each name on its own: a quoted one keeps its case, an unquoted one is upper-cased.
+    const auto stored = [&tokens](int i) {
+        const ScriptToken& token = tokens.at(i);
+        return model::QuoteIdentifier(storedName(token.text, token.kind == ScriptToken::QuotedIdentifier), true);
+    };
+    if (column)
+        return QStringLiteral("COMMENT ON %1 %2.%3 IS %4")
+            .arg(kind == ScriptKind::DescribeField ? QStringLiteral("COLUMN") : QStringLiteral("PARAMETER"), stored(4),
+                 stored(2), model::QuoteString(description));
+    static const char* const objects[] = {"DOMAIN", "TABLE", "VIEW", "PROCEDURE", "TRIGGER", "EXTERNAL FUNCTION",
+                                          "EXCEPTION"};
     return QStringLiteral("COMMENT ON %1 %2 IS %3")
-        .arg(QLatin1String(objects[kind - ScriptKind::DescribeDomain]), name, model::QuoteString(description));
+        .arg(QLatin1String(objects[kind - ScriptKind::DescribeDomain]), stored(2), model::QuoteString(description));
 }
 
 std::optional<bool> ReadAutoDdl(const QString& statement, bool current)

@@ -9,7 +9,8 @@
 
 namespace sql {
 
-// Every /* */ comment becomes one blank; literals and quoted names are kept whole.
+// Every /* */ and -- comment becomes one blank (a -- comment keeps its line break); literals
+// and quoted names are kept whole.
 QString RemoveScriptComments(const QString& text);
 // The first '...' or "..." literal at or after from, without its quotes and with doubled quotes
 // made single; *end is set just past it. Empty (and *end unchanged) when there is none.
@@ -38,10 +39,10 @@ int ClassifyConnectionString(const QString& text);
 // Empty when the connection string can be used here; otherwise why not.
 QString UnsupportedConnectionString(const QString& text);
 
-// The COMMENT ON statement of a DESCRIBE statement of the given kind (30 to 38) for the object
-// name as the scanner took it. Empty when the description is empty (nothing changes); refused
-// when the statement cannot be read.
-kito::Result<QString> DescribeToCommentOn(quint8 kind, const QString& objectName, const QString& statement);
+// The COMMENT ON statement of a DESCRIBE statement of the given kind (30 to 38), read by the
+// scanner's tokens: each name keeps its case when quoted and is upper-cased otherwise. Empty when
+// the description is empty (nothing changes); refused when the statement cannot be read.
+kito::Result<QString> DescribeToCommentOn(quint8 kind, const QString& statement);
 
 // SET AUTODDL ON|OFF or alone (toggles); nothing when the statement is not one of these.
 std::optional<bool> ReadAutoDdl(const QString& statement, bool current);

@@ -7,6 +7,9 @@
 #include "fb/Transaction.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace sql {
 
@@ -24,12 +27,21 @@ bool returnsRows(const QList<ScriptToken>& head)
            || word.compare(QLatin1String("WITH"), Qt::CaseInsensitive) == 0;
 }
 
-bool isDataStatement(quint8 kind)
+// Why a statement text cannot go to the server as written, with the offset of the character
+// concerned: a NUL would end the text the server reads (the rest of an UPDATE's WHERE among
+// it), and U+FFFD stands for bytes the script's character set could not read. What comes before
+// the statement's first word (blanks, comments) is not sent as part of it.
+std::optional<std::pair<qsizetype, QString>> unsendable(const QString& text, qsizetype from)
 {
-    // Unclassified statements are mostly queries and data changes (SELECT, MERGE, UPDATE OR
-    // INSERT): like INSERT, UPDATE and DELETE they wait for COMMIT or the end of the run.
-    return kind == ScriptKind::Insert || kind == ScriptKind::Update || kind == ScriptKind::Delete
-           || kind == ScriptKind::Other;
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < text.size(); ++i) {
+        if (text.at(i).unicode() == 0)
+            return std::pair{i, QStringLiteral("The statement holds a NUL character (line %1) and was not run.")};
+        if (text.at(i) == QChar::ReplacementCharacter)
+            return std::pair{i, QStringLiteral("The statement holds characters that could not be read in the "
+                                               "script's character set (line %1, shown as \uFFFD) and was not run: "
+                                               "open the script in the character set it was written in.")};
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -91,7 +103,7 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
             if (classified.kind == ScriptKind::CreateView || classified.kind == ScriptKind::DropView)
                 m_viewNames.append(classified.objectName);
             m_statements.append({classified.kind, scanned.startPos, scanned.endPos, classified.objectName});
-            execute(m_statements.constLast(), scanned);
+            execute(m_statements.constLast(), scanned, classified.ddl);
         }
         finishRun();
         return Outcome::Finished;
@@ -126,19 +138,25 @@ void ScriptExecutor::requestStop()
     m_ownSession.requestStop();
 }
 
-void ScriptExecutor::execute(const ScriptStatement& statement, const ScannedStatement& scanned)
+void ScriptExecutor::execute(const ScriptStatement& statement, const ScannedStatement& scanned, bool ddl)
 {
     const QString& text = scanned.text;
     m_reporter.beforeStatement(statement, text);
+    const qsizetype first = scanned.head.isEmpty() ? 0 : scanned.head.first().start - (statement.startPos - 1);
+    if (const auto refused = unsendable(text, first)) {
+        fail(statement, refused->second.arg(m_scanner->lineOf(statement.startPos + refused->first)));
+        m_reporter.afterStatement(statement);
+        return;
+    }
     try {
         if (isClientSideKind(statement.kind))
             executeClientSide(statement, text);
         else
-            executeOnServer(statement, text, returnsRows(scanned.head));
+            executeOnServer(statement, text, returnsRows(scanned.head), ddl);
     } catch (const fb::FbError& error) {
         m_session->setCancellable(false);
         fail(statement, error.message());
-        if (!isClientSideKind(statement.kind))
+        if (!isClientSideKind(statement.kind) && ddl)
             autoCommit(statement);
     }
     m_reporter.afterStatement(statement);
@@ -161,7 +179,7 @@ fb::Transaction& ScriptExecutor::transaction()
     return tr;
 }
 
-void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QString& text, bool query)
+void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QString& text, bool query, bool ddl)
 {
     fb::Transaction& tr = transaction();
     m_session->setCancellable(true);
@@ -174,16 +192,18 @@ void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QSt
         attachment()->executeImmediate(tr, text);
     }
     m_session->setCancellable(false);
-    autoCommit(statement);
+    if (ddl)
+        autoCommit(statement);
 }
 
-// The commit after a statement keeps the transaction (as COMMIT in a script does), as the
+// The commit after a DDL statement keeps the transaction (as COMMIT in a script does), as the
 // server's own script tool does: a hard commit after every DDL statement makes the engine
 // write more pages and wake its background threads each time. The run's end commits hard.
+// Queries, data changes and procedure calls wait for COMMIT or the end of the run.
 void ScriptExecutor::autoCommit(const ScriptStatement& statement)
 {
     fb::Transaction* tr = currentTransaction();
-    if (m_options.rollbackOnAbort || !m_options.autoDdl || isDataStatement(statement.kind) || !tr || !tr->isActive())
+    if (m_options.rollbackOnAbort || !m_options.autoDdl || !tr || !tr->isActive())
         return;
     try {
         tr->commitRetaining();
@@ -233,7 +253,7 @@ void ScriptExecutor::executeClientSide(const ScriptStatement& statement, const Q
             fail(statement, QStringLiteral("Incorrect SET SQL DIALECT statement!"));
         break;
     default: { // DESCRIBE: a COMMENT ON of the same object
-        const kito::Result<QString> described = DescribeToCommentOn(statement.kind, statement.objectName, text);
+        const kito::Result<QString> described = DescribeToCommentOn(statement.kind, text);
         if (!described) {
             fail(statement, described.errorMessage());
             break;
@@ -243,7 +263,7 @@ void ScriptExecutor::executeClientSide(const ScriptStatement& statement, const Q
             break;
         fb::Transaction& tr = transaction();
         attachment()->executeImmediate(tr, comment);
-        autoCommit({CreateTable, 0, 0, {}});
+        autoCommit(statement);
         break;
     }
     }

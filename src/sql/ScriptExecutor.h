@@ -87,9 +87,9 @@ public:
 private:
     struct AbortRun {};
 
-    void execute(const ScriptStatement& statement, const ScannedStatement& scanned);
+    void execute(const ScriptStatement& statement, const ScannedStatement& scanned, bool ddl);
     void executeClientSide(const ScriptStatement& statement, const QString& text);
-    void executeOnServer(const ScriptStatement& statement, const QString& text, bool query);
+    void executeOnServer(const ScriptStatement& statement, const QString& text, bool query, bool ddl);
     void autoCommit(const ScriptStatement& statement);
     void fail(const ScriptStatement& statement, const QString& message);
     void connectTo(const ScriptStatement& statement, const QString& text);

@@ -33,7 +33,7 @@ public:
     void afterStatement(const ScriptStatement&) override {}
     bool statementFailed(const ScriptStatement& statement, const QString& message) override
     {
-        emit m_runner.statementFailed(statement, message);
+        emit m_runner.statementFailed(statement, model::MaskPasswords(message));
         return abortOnError.load();
     }
     void warning(const ScriptWarning& warning) override { emit m_runner.warned(warning.message, warning.position); }
@@ -127,11 +127,11 @@ bool ScriptRunner::startText(const QString& text)
     return true;
 }
 
-kito::Result<> ScriptRunner::startFile(const QString& path)
+kito::Result<> ScriptRunner::startFile(const QString& path, const QString& charset)
 {
     if (m_running)
         return kito::Error(QStringLiteral("A script is already running."));
-    auto source = std::make_shared<FileScriptSource>(path);
+    auto source = std::make_shared<FileScriptSource>(path, charset);
     if (!source->errorText().isEmpty())
         return kito::Error(source->errorText());
     launch(std::move(source));

@@ -28,10 +28,10 @@ public:
     // "Abort Script on Error" and "Rollback on Abort".
     void setAbortOnError(bool abort, bool rollbackOnAbort);
 
-    // A fresh run over a text or a file; false, or refused with the reason, when the file cannot
-    // be read or a run is going on.
+    // A fresh run over a text or a file (read in a Firebird character set); false, or refused
+    // with the reason, when the file cannot be read or a run is going on.
     bool startText(const QString& text);
-    kito::Result<> startFile(const QString& path);
+    kito::Result<> startFile(const QString& path, const QString& charset = QStringLiteral("UTF8"));
     // Continues a stopped run.
     bool resume();
     // Asks the run to stop; the connection repeats the cancel of the running statement until

@@ -1,5 +1,7 @@
 #include "ScriptScanner.h"
 
+#include "fb/TextCodec.h"
+
 namespace sql {
 
 namespace {
@@ -41,7 +43,8 @@ QString TextScriptSource::read(qint64 maxChars)
     return piece;
 }
 
-FileScriptSource::FileScriptSource(const QString& path) : m_file(path)
+FileScriptSource::FileScriptSource(const QString& path, const QString& charset)
+    : m_file(path), m_decoder(fb::TextCodec(charset).decoder())
 {
     if (!m_file.open(QIODevice::ReadOnly))
         m_error = QStringLiteral("Cannot open %1: %2").arg(path, m_file.errorString());
@@ -87,10 +90,18 @@ QChar ScriptScanner::at(qint64 index)
     return m_buf.at(index);
 }
 
+bool ScriptScanner::has(qint64 index)
+{
+    while (index >= m_buf.size())
+        if (!load())
+            return false;
+    return true;
+}
+
 bool ScriptScanner::startsWith(qint64 index, const QString& text)
 {
     for (qint64 i = 0; i < text.size(); ++i)
-        if (at(index + i) != text.at(i) || at(index + i).isNull())
+        if (!has(index + i) || at(index + i) != text.at(i))
             return false;
     return !text.isEmpty();
 }
@@ -105,15 +116,14 @@ void ScriptScanner::scanQuoted(QChar quote, ScriptToken& token)
 {
     qint64 i = m_pos + 1;
     for (;;) {
-        const QChar c = at(i);
-        if (c.isNull()) {
+        if (!has(i)) {
             m_unterminated = true;
             warn(quote == u'\'' ? QStringLiteral("Unterminated string literal")
                                 : QStringLiteral("Unterminated quoted name"),
                  m_bufStart + m_pos);
             break;
         }
-        ++i;
+        const QChar c = at(i++);
         if (c == quote) {
             if (at(i) != quote)
                 break;
@@ -128,7 +138,7 @@ void ScriptScanner::scanUntil(const QString& closing, ScriptToken& token)
 {
     qint64 i = m_pos + 2;
     for (;;) {
-        if (at(i).isNull()) {
+        if (!has(i)) {
             if (closing != QStringLiteral("\n")) {
                 m_unterminated = true;
                 warn(QStringLiteral("Unterminated comment"), m_bufStart + m_pos);
@@ -150,14 +160,16 @@ void ScriptScanner::scanUntil(const QString& closing, ScriptToken& token)
 ScriptToken ScriptScanner::nextToken()
 {
     ScriptToken token;
-    while (!at(m_pos).isNull() && isBlank(at(m_pos)))
+    // A NUL byte outside literals, quoted names and comments is a blank like the other control
+    // characters: it never ends the script.
+    while (has(m_pos) && isBlank(at(m_pos)))
         ++m_pos;
-    const QChar c = at(m_pos);
     token.start = m_bufStart + m_pos;
-    if (c.isNull()) {
+    if (!has(m_pos)) {
         token.end = token.start;
         return token;
     }
+    const QChar c = at(m_pos);
     const qint64 begin = m_pos;
     if (c == u'"' || c == u'\'') {
         scanQuoted(c, token);
@@ -178,8 +190,10 @@ ScriptToken ScriptScanner::nextToken()
     } else {
         ++m_pos;
         for (;;) {
+            if (!has(m_pos))
+                break;
             const QChar d = at(m_pos);
-            if (d.isNull() || isBlank(d) || d == m_terminator.at(0) || d == u'"' || d == u'\'' || d == u'*'
+            if (isBlank(d) || d == m_terminator.at(0) || d == u'"' || d == u'\'' || d == u'*'
                 || d == u'/' || (d == u'-' && at(m_pos + 1) == u'-'))
                 break;
             ++m_pos;
@@ -204,6 +218,7 @@ void ScriptScanner::compact()
     const qint64 drop = m_nextStart - m_bufStart;
     if (drop <= 0 || (drop < 65536 && drop * 2 < m_buf.size()))
         return;
+    countLinesTo(m_bufStart + drop);
     m_buf.remove(0, drop);
     m_bufStart += drop;
     m_pos -= drop;
@@ -277,6 +292,21 @@ void ScriptScanner::setTerm(ScriptToken& termToken)
         i = after - m_bufStart;
     m_pos = qMax(m_pos, i);
     m_nextStart = m_bufStart + i;
+}
+
+void ScriptScanner::countLinesTo(qint64 absolutePosition)
+{
+    const qint64 end = qMin(absolutePosition, m_bufStart + m_buf.size());
+    for (qint64 i = qMax(m_linesCounted, m_bufStart); i < end; ++i)
+        if (m_buf.at(i - m_bufStart) == u'\n')
+            ++m_line;
+    m_linesCounted = qMax(m_linesCounted, end);
+}
+
+qint64 ScriptScanner::lineOf(qint64 position)
+{
+    countLinesTo(position - 1);
+    return m_line;
 }
 
 QList<ScriptToken> ScriptScanner::tokenize(const QString& text, const QString& terminator)

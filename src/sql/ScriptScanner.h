@@ -31,17 +31,17 @@ private:
     qint64 m_pos = 0;
 };
 
-// Reads a UTF-8 file piece by piece.
+// Reads a file piece by piece, in a Firebird character set (UTF8 unless told otherwise).
 class FileScriptSource final : public ScriptSource {
 public:
     // Check errorText() after construction: empty when the file is open.
-    explicit FileScriptSource(const QString& path);
+    explicit FileScriptSource(const QString& path, const QString& charset = QStringLiteral("UTF8"));
     QString errorText() const { return m_error; }
     QString read(qint64 maxChars) override;
 
 private:
     QFile m_file;
-    QStringDecoder m_decoder{QStringDecoder::Utf8};
+    QStringDecoder m_decoder;
     QString m_error;
 };
 
@@ -81,12 +81,17 @@ public:
     bool next(ScannedStatement& statement);
     void setWarningSink(std::function<void(const ScriptWarning&)> sink) { m_warn = std::move(sink); }
     QString terminator() const { return m_terminator; }
+    // The 1-based line of a 1-based position of the statement last returned or later.
+    qint64 lineOf(qint64 position);
 
     // The tokens of a text, for tests and the classifier's callers.
     static QList<ScriptToken> tokenize(const QString& text, const QString& terminator = QStringLiteral(";"));
 
 private:
     bool load();
+    // Whether the text reaches that index (loading more when needed); at() of an index past
+    // the end answers a null character, which the text itself may hold.
+    bool has(qint64 index);
     QChar at(qint64 index);
     ScriptToken nextToken();
     ScriptToken nextSignificant();
@@ -96,6 +101,7 @@ private:
     void warn(const QString& message, qint64 absolutePosition);
     void setTerm(ScriptToken& termToken);
     void compact();
+    void countLinesTo(qint64 absolutePosition);
 
     std::unique_ptr<ScriptSource> m_source;
     qint64 m_chunkSize;
@@ -107,6 +113,8 @@ private:
     bool m_unterminated = false;
     QString m_terminator = QStringLiteral(";");
     qint64 m_nextStart = 0; // absolute 0-based start of the next statement
+    qint64 m_linesCounted = 0; // absolute position up to which m_line counts the line breaks
+    qint64 m_line = 1;
     std::function<void(const ScriptWarning&)> m_warn;
 };
 
@@ -115,6 +123,9 @@ private:
 struct ClassifiedStatement {
     quint8 kind = ScriptKind::Other;
     QString objectName;
+    // A statement that changes metadata (every Firebird 3 DDL form, GRANT and REVOKE included):
+    // under AUTODDL it is committed at once, as isql-fb does.
+    bool ddl = false;
 };
 ClassifiedStatement classifyStatement(const QList<ScriptToken>& head, const QStringList& viewNames = {});
 

@@ -1,7 +1,9 @@
 #include "SqlEditorRules.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <array>
+#include <cmath>
 
 namespace sql {
 
@@ -319,6 +321,29 @@ bool IsExactNumberText(const QString& text, int scale, bool complete)
     if (!QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(text).hasMatch())
         return false;
     return !complete || text.contains(QRegularExpression(QStringLiteral("\\d")));
+}
+
+std::optional<double> FloatParameterValue(const QString& text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString ParameterTextProblem(ParameterEditor editor, const QString& text, int scale)
+{
+    switch (editor) {
+    case ParameterEditor::ExactNumber:
+        if (IsExactNumberText(text, scale, true))
+            return {};
+        return scale < 0 ? QStringLiteral("\"%1\" is not a number with at most %2 decimals.").arg(text).arg(-scale)
+                         : QStringLiteral("\"%1\" is not a whole number.").arg(text);
+    case ParameterEditor::FloatNumber:
+        return FloatParameterValue(text) ? QString() : QStringLiteral("\"%1\" is not a number.").arg(text);
+    default: return {};
+    }
 }
 
 } // namespace sql

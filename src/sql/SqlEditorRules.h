@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace sql {
 
@@ -84,6 +85,12 @@ ParameterEditor ParameterEditorFor(int fieldType);
 // (scale as stored: 0 or negative); an empty or partly typed text ("-", "1.") is acceptable
 // while typing, and `complete` asks for a whole number.
 bool IsExactNumberText(const QString& text, int scale, bool complete);
+// The number a floating editor's text holds, read in the C locale; nothing for a text that is
+// not a whole finite number ("1e", "-", ".", "").
+std::optional<double> FloatParameterValue(const QString& text);
+// Why a parameter cannot take an editor's text ("" when it can): an exact editor needs a
+// complete number with `scale` decimals at most, a floating one a finite number.
+QString ParameterTextProblem(ParameterEditor editor, const QString& text, int scale);
 
 // The input dialog's caption column: the widest name or "(type)" text, plus 10.
 int ParameterCaptionWidth(const QStringList& names, const QStringList& typeTexts,

@@ -16,7 +16,8 @@ kito::Error lineError(int line, const QString& what)
     return kito::Error(QStringLiteral("Report template, line %1: %2").arg(line).arg(what));
 }
 
-// "Name:40|Type:60" -> columns; a caption without a share leaves the width to the layout.
+// "Name:40|Type:60" -> columns; a caption without a share leaves the width to the layout. Only
+// a positive share is one: "Total:0" is a caption, as the writer would give it back.
 std::vector<ReportColumn> parseColumns(const QString& text)
 {
     std::vector<ReportColumn> columns;
@@ -24,6 +25,7 @@ std::vector<ReportColumn> parseColumns(const QString& text)
         const qsizetype colon = part.lastIndexOf(QLatin1Char(':'));
         bool ok = false;
         const int percent = colon >= 0 ? part.mid(colon + 1).toInt(&ok) : 0;
+        ok = ok && percent > 0;
         columns.push_back({ok ? part.left(colon) : part, ok ? percent : 0});
     }
     return columns;
@@ -96,6 +98,19 @@ QString trimmedBody(const QStringList& lines)
     return text;
 }
 
+// The template's lines. Ours end with LF, so a CR at the end of a line is the text's own and
+// stays; a file whose first line ends with CR LF (edited on Windows) loses one CR per line.
+QStringList templateLines(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() > 1 && lines.first().endsWith(QLatin1Char('\r'))) {
+        for (QString& line : lines)
+            if (line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
+    }
+    return lines;
+}
+
 } // namespace
 
 const ReportBand* ReportTemplate::band(const QString& name) const
@@ -109,9 +124,7 @@ const ReportBand* ReportTemplate::band(const QString& name) const
 
 kito::Result<ReportTemplate> ParseReportTemplate(const QString& text)
 {
-    QString normalised = text;
-    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QStringList lines = normalised.split(QLatin1Char('\n'));
+    const QStringList lines = templateLines(text);
     const QString first = lines.value(0).trimmed();
     if (!first.startsWith(Signature))
         return kito::Error(QStringLiteral("Not a report template of this program."));

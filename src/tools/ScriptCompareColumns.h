@@ -6,15 +6,28 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace tools {
 
-// The column items of a table's statement, sorted without regard to case. Table-level
-// constraints (CONSTRAINT, PRIMARY KEY, UNIQUE, FOREIGN KEY, CHECK items) are left out.
-QStringList ListTableColumns(const ScriptCatalogue& script, const ScriptObject& table);
+// The column items of a table's statement, sorted without regard to case (in the statement's
+// order when not `sorted`). Table-level constraints (CONSTRAINT, PRIMARY KEY, UNIQUE, FOREIGN
+// KEY, CHECK items) are left out.
+QStringList ListTableColumns(const ScriptCatalogue& script, const ScriptObject& table, bool sorted = true);
 // The item's column name: its text up to the first blank.
 QString ColumnItemName(const QString& item);
+// The value the target's rows get in an added NOT NULL column, by the column's type word (a
+// domain's name included); empty when the type gives a default of its own or no value fits.
+using ColumnFillValue = std::function<QString(const QString& typeWord)>;
+
 // "ALTER TABLE " + table + " ADD " + item + ";" for each master item whose column the target
-// has not, in the master's order.
-QStringList MissingColumnStatements(const QString& table, QStringList target, const QStringList& master);
+// has not, in the master's order; given both lists in their statements' order, an added column
+// that the master has before others is moved there (ALTER ... POSITION). A NOT NULL column without a default is added as the column
+// editor adds one to a table with rows: nullable, its rows filled and committed, then SET NOT
+// NULL; each such column is named in `filled` ("T.C = 0").
+QStringList MissingColumnStatements(const QString& table, QStringList target, const QStringList& master,
+                                    const ColumnFillValue& fillValue = {}, QStringList* filled = nullptr);
+// The position of a phrase in a column item outside quotes and parentheses, -1 when none.
+qsizetype ColumnPhrase(const QString& item, const QString& phrase);
 
 } // namespace tools

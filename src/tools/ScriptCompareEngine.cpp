@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
 
 namespace tools {
 
@@ -129,6 +130,7 @@ private:
         return QByteArrayView(script.bytes().constData() + from, std::max<qint64>(0, to - from));
     }
     void warningEntry(ScriptKind kind, const ScriptObject& target, const ScriptObject& master);
+    QString fillValue(const QString& typeWord) const;
     void results(const QStringList& lines) { m_out.results.append(lines); }
     void result(const QString& line) { m_out.results.append(line); }
 
@@ -186,8 +188,15 @@ void Comparison::writeRevokes()
     const QStringList lines = GrantLines(m_targetBytes);
     if (!lines.isEmpty()) {
         result(QStringLiteral("/* Revoke: */"));
-        for (const QString& line : lines)
-            result(GrantToRevoke(line));
+        QSet<QString> masterGrants;
+        for (const QString& line : GrantLines(m_masterBytes))
+            masterGrants.insert(line.trimmed());
+        for (const QString& line : lines) {
+            // A grant the master holds without its option loses only the option.
+            bool option = false;
+            const QString plain = WithoutGrantOption(line, &option).trimmed();
+            result(GrantToRevoke(line, option && masterGrants.contains(plain)));
+        }
     }
     result(QString());
 }
@@ -259,6 +268,41 @@ void Comparison::warningEntry(ScriptKind kind, const ScriptObject& target, const
     out.append(QString());
 }
 
+// A value of the type for the rows of an added NOT NULL column; a domain answers by its base
+// type, or nothing when it gives a default.
+QString Comparison::fillValue(const QString& typeWord) const
+{
+    const QString type = typeWord.startsWith(u'"') ? typeWord : typeWord.toUpper();
+    static const QHash<QString, QString> values{
+        {QStringLiteral("SMALLINT"), QStringLiteral("0")},  {QStringLiteral("INTEGER"), QStringLiteral("0")},
+        {QStringLiteral("INT"), QStringLiteral("0")},       {QStringLiteral("BIGINT"), QStringLiteral("0")},
+        {QStringLiteral("FLOAT"), QStringLiteral("0")},     {QStringLiteral("DOUBLE"), QStringLiteral("0")},
+        {QStringLiteral("REAL"), QStringLiteral("0")},      {QStringLiteral("NUMERIC"), QStringLiteral("0")},
+        {QStringLiteral("DECIMAL"), QStringLiteral("0")},   {QStringLiteral("CHAR"), QStringLiteral("''")},
+        {QStringLiteral("CHARACTER"), QStringLiteral("''")}, {QStringLiteral("VARCHAR"), QStringLiteral("''")},
+        {QStringLiteral("NCHAR"), QStringLiteral("''")},    {QStringLiteral("NATIONAL"), QStringLiteral("''")},
+        {QStringLiteral("BLOB"), QStringLiteral("''")},     {QStringLiteral("BOOLEAN"), QStringLiteral("FALSE")},
+        {QStringLiteral("DATE"), QStringLiteral("CURRENT_DATE")}, {QStringLiteral("TIME"), QStringLiteral("CURRENT_TIME")},
+        {QStringLiteral("TIMESTAMP"), QStringLiteral("CURRENT_TIMESTAMP")}};
+    if (const auto found = values.constFind(type); found != values.constEnd())
+        return *found;
+    for (const ScriptObject& domain : m_master.objects(ScriptKind::Domains)) {
+        if (domain.name != type)
+            continue;
+        const QString rest = m_master.rest(domain, u';');
+        if (ColumnPhrase(rest.simplified() + u' ', QStringLiteral(" DEFAULT ")) >= 0)
+            return {};
+        QStringList words = rest.simplified().split(u' ', Qt::SkipEmptyParts);
+        if (!words.isEmpty() && words.front().compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0)
+            words.removeFirst();
+        if (words.isEmpty())
+            return {};
+        const QString base = words.front().section(u'(', 0, 0).toUpper();
+        return values.value(base);
+    }
+    return {};
+}
+
 void Comparison::onBoth(ScriptKind kind, const ScriptObject& target, const ScriptObject& master)
 {
     if (kind == ScriptKind::Generators)
@@ -275,11 +319,18 @@ void Comparison::onBoth(ScriptKind kind, const ScriptObject& target, const Scrip
     case ScriptKind::UDFs:
         warningEntry(kind, target, master);
         break;
-    case ScriptKind::Tables:
+    case ScriptKind::Tables: {
         warningEntry(kind, target, master);
-        results(MissingColumnStatements(target.name, ListTableColumns(m_target, target),
-                                        ListTableColumns(m_master, master)));
+        QStringList filled;
+        results(MissingColumnStatements(target.name, ListTableColumns(m_target, target, false),
+                                        ListTableColumns(m_master, master, false),
+                                        [this](const QString& type) { return fillValue(type); }, &filled));
+        for (const QString& column : filled)
+            m_out.warnings.append(QStringLiteral("[Warning]: NOT NULL column ") + column.section(u' ', 0, 0)
+                                  + QStringLiteral(" is added with ") + column.section(QStringLiteral(" = "), 1)
+                                  + QStringLiteral(" in the target's rows before its NOT NULL;"));
         break;
+    }
     case ScriptKind::Exceptions:
         results(joined(QStringLiteral("ALTER EXCEPTION ") + master.name, rest, false));
         break;

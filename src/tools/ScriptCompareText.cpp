@@ -12,10 +12,38 @@ QString ReplaceFirst(const QString& text, const QString& oldText, const QString&
     return result;
 }
 
-QString GrantToRevoke(const QString& line)
+QString WithoutGrantOption(const QString& line, bool* option, bool* admin)
 {
-    return ReplaceFirst(ReplaceFirst(line, QStringLiteral("GRANT"), QStringLiteral("REVOKE")), QStringLiteral(" TO "),
-                        QStringLiteral(" FROM "));
+    QString text = line;
+    bool found = false;
+    bool isAdmin = false;
+    for (const QString& phrase : {QStringLiteral(" WITH GRANT OPTION"), QStringLiteral(" WITH ADMIN OPTION")}) {
+        const qsizetype at = text.indexOf(phrase, 0, Qt::CaseInsensitive);
+        if (at >= 0) {
+            text.remove(at, phrase.size());
+            found = true;
+            isAdmin = phrase.contains(QLatin1String("ADMIN"));
+            break;
+        }
+    }
+    if (option)
+        *option = found;
+    if (admin)
+        *admin = isAdmin;
+    return text;
+}
+
+QString GrantToRevoke(const QString& line, bool onlyTheOption)
+{
+    bool option = false;
+    bool admin = false;
+    const QString base = WithoutGrantOption(line, &option, &admin);
+    QString revoke = ReplaceFirst(ReplaceFirst(base, QStringLiteral("GRANT"), QStringLiteral("REVOKE")),
+                                  QStringLiteral(" TO "), QStringLiteral(" FROM "));
+    if (onlyTheOption && option)
+        revoke = ReplaceFirst(revoke, QStringLiteral("REVOKE "),
+                              admin ? QStringLiteral("REVOKE ADMIN OPTION FOR ") : QStringLiteral("REVOKE GRANT OPTION FOR "));
+    return revoke;
 }
 
 bool DefinitionsDiffer(const QStringList& target, const QStringList& master)

@@ -290,6 +290,12 @@ QByteArray write(const QByteArray& header, const std::vector<ServerMessageRow>& 
         out.append(QByteArray(AlignToFour(int(text.size())) - text.size(), '\0'));
         used += bytes;
     }
+    // A file without messages still needs a leaf of its own, apart from the index: one empty
+    // record of code 0, which readers pass over.
+    if (rows.empty()) {
+        appendU32(out, 0);
+        appendU32(out, 0);
+    }
     const quint32 top = quint32(out.size());
     for (const auto& [code, offset] : pairs) {
         appendU32(out, code);

@@ -35,11 +35,18 @@ quint32 RestoreOptions::bits() const
         result |= isc_spb_res_no_validity;
     if (commitAfterTable)
         result |= isc_spb_res_one_at_a_time;
-    const bool replace = into == RestoreInto::ExistingDatabase || replaceExisting;
-    result |= replace ? isc_spb_res_replace : isc_spb_res_create;
+    result |= replaces() ? isc_spb_res_replace : isc_spb_res_create;
     if (useAllSpace)
         result |= isc_spb_res_use_all_space;
     return result >> 8;
+}
+
+RestoreOptions RestoreOptions::intoNewFile() const
+{
+    RestoreOptions options = *this;
+    options.into = RestoreInto::NewDatabase;
+    options.replaceExisting = false;
+    return options;
 }
 
 std::optional<int> PageSizeChoice(const QString& text)
@@ -165,6 +172,42 @@ fb::ParameterBlock ValidationRequest(const QString& databasePath, const Validati
     request.addServiceString(isc_spb_dbname, databasePath);
     request.addServiceInteger(isc_spb_options, options.serviceBits());
     return request;
+}
+
+bool ValidationNeedsSoleAttachment(const ValidationOptions& options)
+{
+    return options.checkDatabase || options.validateDatabase || options.validateFull || options.mendDatabase
+           || options.ignoreChecksum || options.killShadows
+           || options == ValidationOptions{}; // no box: the server's own validation
+}
+
+QStringList ValidationReport(const ValidationOptions& options, int serverLines)
+{
+    QStringList lines;
+    if (options.validateFull)
+        lines << QStringLiteral("Checked: every page and record structure, record fragments and BLOBs included "
+                                "(Validate Full).");
+    else if (options.validateDatabase || options == ValidationOptions{})
+        lines << QStringLiteral("Checked: every page and its structures (Validate Database).");
+    if (options.checkDatabase)
+        lines << QStringLiteral("Checked: the database's pages, reading only: nothing was repaired (Check Database).");
+    if (options.ignoreChecksum)
+        lines << QStringLiteral("Page checksums were not checked (Ignore Checksum).");
+    if (options.mendDatabase)
+        lines << QStringLiteral("Repaired: damaged records and pages were marked to be skipped (Mend Database).");
+    if (options.killShadows)
+        lines << QStringLiteral("Removed: the shadow files that were not available (Kill Shadows).");
+    if (options.sweepDatabase)
+        lines << QStringLiteral("Swept: record versions no transaction needs were removed (Sweep Database).");
+    if (options.limboTransactions)
+        lines << QStringLiteral("Listed: the transactions in limbo (Limbo Transactions).");
+    if (serverLines == 0)
+        lines << QStringLiteral("The server reported no errors.");
+    else if (serverLines == 1)
+        lines << QStringLiteral("The server reported 1 line.");
+    else
+        lines << QStringLiteral("The server reported %1 lines.").arg(serverLines);
+    return lines;
 }
 
 fb::ParameterBlock ShutdownRequest(const QString& databasePath, ShutdownMethod method, int waitSeconds)

@@ -42,6 +42,10 @@ struct RestoreOptions {
 
     // Exactly one of Replace (0x10) and CreateNewDB (0x20) is set.
     quint32 bits() const;
+    // Whether the restore may take the place of an existing database.
+    bool replaces() const { return into == RestoreInto::ExistingDatabase || replaceExisting; }
+    // The same options for a restore into a new file of a staged name (CreateNewDB).
+    RestoreOptions intoNewFile() const;
     // The bits as the server reads them.
     quint32 serviceBits() const { return bits() << 8; }
     bool operator==(const RestoreOptions&) const = default;
@@ -84,6 +88,12 @@ struct ValidationOptions {
 };
 
 fb::ParameterBlock ValidationRequest(const QString& databasePath, const ValidationOptions& options);
+// Whether the server runs the options only on a database nobody else has attached (it refuses
+// "secondary server attachments cannot validate databases" otherwise): validation and repair.
+bool ValidationNeedsSoleAttachment(const ValidationOptions& options);
+// What a completed run did, one line per chosen action, then what the server found: the number
+// of lines it reported, or that it reported nothing.
+QStringList ValidationReport(const ValidationOptions& options, int serverLines);
 
 // How a shutdown waits for the work going on: forced after the wait, or once no transaction
 // (no attachment) is left within it.

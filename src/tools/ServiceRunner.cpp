@@ -9,8 +9,6 @@
 #include "fb/Transaction.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 #include <QList>
 #include <QPointer>
 #include <exception>
@@ -99,9 +97,10 @@ ServiceRunner::~ServiceRunner()
         m_worker.join();
 }
 
-bool ServiceRunner::start(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget)
+bool ServiceRunner::start(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget,
+                          const std::optional<StagedTarget>& staged)
 {
-    return startRun(login, request, stopTarget, ReadMode::Text);
+    return startRun(login, request, stopTarget, ReadMode::Text, staged);
 }
 
 bool ServiceRunner::startLimboList(const ServiceLogin& login, const fb::ParameterBlock& request)
@@ -110,7 +109,7 @@ bool ServiceRunner::startLimboList(const ServiceLogin& login, const fb::Paramete
 }
 
 bool ServiceRunner::startRun(const ServiceLogin& login, const fb::ParameterBlock& request,
-                             const StopTarget* stopTarget, ReadMode mode)
+                             const StopTarget* stopTarget, ReadMode mode, std::optional<StagedTarget> staged)
 {
     if (m_running)
         return false;
@@ -120,20 +119,21 @@ bool ServiceRunner::startRun(const ServiceLogin& login, const fb::ParameterBlock
     m_running = true;
     m_stoppable = stopTarget != nullptr;
     const std::optional<StopTarget> target = stopTarget ? std::optional<StopTarget>(*stopTarget) : std::nullopt;
-    // Only a file this run creates may be removed after a stop.
-    const QString partialFile =
-        target && !target->partialFile.isEmpty() && !QFileInfo::exists(target->partialFile) ? target->partialFile : QString();
     QPointer<ServiceRunner> self(this);
     auto post = [self](auto call) {
         // Queued to the runner's thread; dropped when the runner is gone by then.
         QMetaObject::invokeMethod(self.data(), std::move(call), Qt::QueuedConnection);
     };
-    m_worker = std::thread([shared = m_shared, login, request, target, partialFile, post, self, mode]() {
+    m_worker = std::thread([shared = m_shared, login, request, target, post, self, mode, staged]() mutable {
         Outcome outcome = Outcome::Completed;
-        bool stopped = false;
+        bool started = false;
         QString message;
         std::unique_ptr<AttachmentKiller> killer;
         try {
+            if (staged) {
+                if (const QString refusal = staged->refusal(); !refusal.isEmpty())
+                    throw fb::FbError(refusal);
+            }
             if (target) {
                 try {
                     killer = std::make_unique<AttachmentKiller>(*target);
@@ -152,10 +152,14 @@ bool ServiceRunner::startRun(const ServiceLogin& login, const fb::ParameterBlock
             if (outcome == Outcome::Completed) {
                 outcome = Outcome::Failed; // until the server says the request ended well
                 service.start(request);
+                started = true;
                 QByteArray pending;
                 // One queued call carries a batch of lines, in order.
-                auto deliver = [&post, self](const QByteArray& text) {
+                auto deliver = [&post, self, &staged](const QByteArray& text) {
                     const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+                    if (staged)
+                        for (const QString& line : lines)
+                            staged->noteOutput(line);
                     post([self, lines] {
                         if (self)
                             for (const QString& line : lines)
@@ -189,8 +193,6 @@ bool ServiceRunner::startRun(const ServiceLogin& login, const fb::ParameterBlock
                             // Until the service has attached, there is nothing to delete yet: try again.
                             if (killer->kill() == 0)
                                 shared->stopRequested = true;
-                            else
-                                stopped = true;
                         } catch (const fb::FbError& error) {
                             const QString text = error.message();
                             post([self, text] { if (self) emit self->stopFailed(text); });
@@ -223,7 +225,7 @@ bool ServiceRunner::startRun(const ServiceLogin& login, const fb::ParameterBlock
                 // A Stop asked just before the owner went away is still carried out.
                 if (shared->quit && outcome != Outcome::Completed && shared->stopRequested && killer) {
                     try {
-                        stopped = killer->kill() > 0;
+                        killer->kill();
                     } catch (const fb::FbError& error) {
                         qWarning("stopping the service failed: %s", qPrintable(error.message()));
                     }
@@ -238,10 +240,27 @@ bool ServiceRunner::startRun(const ServiceLogin& login, const fb::ParameterBlock
             outcome = Outcome::Failed;
             message = QString::fromLocal8Bit(error.what());
         }
-        // The server usually removes what a stopped backup wrote; whatever it left goes here.
-        if (stopped && outcome != Outcome::Completed && !partialFile.isEmpty() && QFileInfo::exists(partialFile)
-            && !QFile::remove(partialFile))
-            qWarning("the partial backup file could not be removed: %s", qPrintable(partialFile));
+        // A run that never started leaves nothing to settle; any other one settles its file here,
+        // on this thread, so that it is done even when nobody waits for the outcome.
+        if (staged && started) {
+            StagedTarget::Settlement settlement;
+            try {
+                settlement = staged->settle(outcome == Outcome::Completed, login);
+            } catch (const std::exception& error) {
+                settlement.failed = true;
+                settlement.message = QString::fromLocal8Bit(error.what());
+            }
+            if (settlement.failed && outcome == Outcome::Completed) {
+                outcome = Outcome::Failed;
+                message = settlement.message;
+            }
+            const QStringList notes = settlement.notes;
+            post([self, notes] {
+                if (self)
+                    for (const QString& note : notes)
+                        emit self->noteRead(note);
+            });
+        }
         post([self, outcome, message] { if (self) self->deliverFinished(outcome, message); });
     });
     return true;

@@ -6,11 +6,13 @@
 // owns it, and destroying it waits (at most about one read) for the worker to end.
 #include "fb/LimboTransaction.h"
 #include "fb/ParameterBlock.h"
+#include "tools/StagedTarget.h"
 
 #include <QObject>
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace tools {
@@ -30,9 +32,6 @@ struct StopTarget {
     QString database; // a connection string
     QString user;
     QString password;
-    // A file on this machine that the run writes (a local backup); after a stopped run it is
-    // removed, but only when it was not there before the start.
-    QString partialFile;
 };
 
 class ServiceRunner : public QObject {
@@ -45,8 +44,12 @@ public:
     ~ServiceRunner() override;
 
     // Starts the request; false when a run is going on. A run without a stop target cannot be
-    // stopped.
-    bool start(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget = nullptr);
+    // stopped. A run that writes a backup file or a database names `staged.writtenPath()` in its
+    // request; when the run has ended (completed, failed, stopped or abandoned) the worker
+    // settles the file (StagedTarget::settle) before the outcome is delivered, so it is settled
+    // even when the runner is destroyed first.
+    bool start(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget = nullptr,
+               const std::optional<StagedTarget>& staged = std::nullopt);
     // Starts a repair request that lists the limbo transactions: their answer comes as limbo
     // items, not text. The list arrives through limboListRead (one line per transaction through
     // lineRead too) before finished().
@@ -61,6 +64,8 @@ public:
 
 signals:
     void lineRead(const QString& line);
+    // What the run did with its staged file ("JX: ..." lines), before finished().
+    void noteRead(const QString& line);
     void limboListRead(const fb::LimboList& list);
     // Once per run; the message is the server's (or the stop's) error text.
     void finished(tools::ServiceRunner::Outcome outcome, const QString& message);
@@ -71,7 +76,7 @@ private:
     struct Shared;
     enum class ReadMode { Text, Limbo };
     bool startRun(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget,
-                  ReadMode mode);
+                  ReadMode mode, std::optional<StagedTarget> staged = std::nullopt);
     void deliverFinished(Outcome outcome, const QString& message);
 
     std::shared_ptr<Shared> m_shared;

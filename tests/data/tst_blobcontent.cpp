@@ -207,6 +207,39 @@ private slots:
         QVERIFY(data::BlobMetafile::render(QByteArray(wmf.left(22)).append(QByteArray(18, '\xFF'))).isNull());
         QVERIFY(data::BlobMetafile::render("short").isNull());
     }
+
+    // A header whose sizes the bytes do not hold never reaches the player, which would size its
+    // buffers by them (a 39-byte metafile asked it for 3.3 GB).
+    void metafileHeaderMustFitItsBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("fits");
+        const QByteArray wmf = testdata::handMadeMetafile();
+        const QByteArray bare = wmf.mid(22);
+        const auto patched = [](QByteArray bytes, int at, quint32 value) {
+            qToLittleEndian<quint32>(value, bytes.data() + at);
+            return bytes;
+        };
+        QTest::newRow("placeable") << wmf << true;
+        QTest::newRow("bare") << bare << true;
+        QByteArray hostile = patched(bare, 12, 0x62000000); // the largest record: 3.3 GB
+        hostile.append(QByteArray(39 - hostile.size(), '\0'));
+        QTest::newRow("39 bytes asking for 3.3 GB") << hostile.left(39) << false;
+        QTest::newRow("size beyond the bytes") << patched(bare, 6, 1000) << false;
+        QTest::newRow("record beyond the size") << patched(bare, 18, 400) << false;
+        QTest::newRow("record longer than the largest") << patched(bare, 12, 4) << false;
+        QTest::newRow("cut before the end record") << bare.left(bare.size() - 6) << false;
+        QTest::newRow("header alone") << bare.left(18) << false;
+        QTest::newRow("wrong header size") << patched(bare, 2, 10) << false;
+    }
+
+    void metafileHeaderMustFitItsBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, fits);
+        QCOMPARE(data::BlobMetafile::headerFits(bytes), fits);
+        QCOMPARE(data::BlobMetafile::render(bytes).isNull(), !fits);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestBlobContent)

@@ -14,7 +14,10 @@
 #include "data/ui/DataNavigator.h"
 #include "data/ui/FetchingForm.h"
 #include "data/ui/FilterDialog.h"
+#include "data/ui/BlobFile.h"
 #include "data/ui/ClipboardExport.h"
+#include "data/ui/TExportAsInsertForm.h"
+#include "data/ui/TfrmExport.h"
 #include "data/ui/DataRegistration.h"
 #include "data/ui/ExportFontMetrics.h"
 #include "data/ui/TDataFrame.h"
@@ -31,6 +34,11 @@
 #include "data/ui/TBlobMainForm.h"
 #include "data/ui/FrameRowDataset.h"
 #include "kito/ui/TkitoDBNavigator.h"
+#include "kito/ui/DialogRunner.h"
+#include "kito/ui/KtCalendarForm.h"
+#include "kito/ui/TkitoCalculatorForm.h"
+#include "kito/ui/TkitoCheckBox.h"
+#include "kito/ui/TkitoDBEdit.h"
 #include "model/TjxDatabase.h"
 #include "shell/ShellHooks.h"
 #include "shell/ui/HelpContexts.h"
@@ -44,7 +52,10 @@
 #include "support/WidgetSnapshot.h"
 
 #include <QClipboard>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QScopeGuard>
+#include <QTimeEdit>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
@@ -101,7 +112,14 @@ const QString Schema = QStringLiteral(
     "INSERT INTO FORMS VALUES (1, NULL, 9223372036854775807, 1234567890123456.78, TRUE, DATE '2024-02-29',\n"
     "  TIMESTAMP '2024-02-29 13:05:59', 'some notes', x'0102');\n"
     "INSERT INTO FORMS VALUES (2, 'second', NULL, NULL, NULL, NULL, NULL, NULL, NULL);\n"
+    "CREATE TABLE CALCS (ID INTEGER NOT NULL PRIMARY KEY, N INTEGER, X DOUBLE PRECISION, D DATE, TS TIMESTAMP,\n"
+    "  BIG BIGINT);\n"
+    "INSERT INTO CALCS VALUES (1, 7, 2.5, DATE '2024-02-29', TIMESTAMP '2024-02-29 13:05:59', 9007199254740993);\n"
+    "INSERT INTO CALCS VALUES (2, 1, 1, NULL, NULL, NULL);\n"
     "CREATE TABLE NOTES (ID INTEGER NOT NULL PRIMARY KEY, BODY BLOB SUB_TYPE TEXT);\n"
+    "SET TERM ^;\n"
+    "CREATE PROCEDURE COUNT_PEOPLE RETURNS (TOTAL INTEGER) AS BEGIN SELECT COUNT(*) FROM PEOPLE INTO :TOTAL; END^\n"
+    "SET TERM ;^\n"
     "INSERT INTO NOTES VALUES (1, 'one');\n"
     "INSERT INTO NOTES VALUES (2, 'two');\n"
     "INSERT INTO NOTES VALUES (3, 'three');\n"
@@ -149,11 +167,12 @@ class DataFrameTest : public QObject {
 private:
     std::unique_ptr<testsupport::TempDatabase> m_database;
 
-    std::unique_ptr<TDataFrame> openFrame(const QString& sql, QByteArray* layout = nullptr)
+    std::unique_ptr<TDataFrame> openFrame(const QString& sql, QByteArray* layout = nullptr, int pageRows = 200)
     {
         auto frame = std::make_unique<TDataFrame>();
         frame->resize(700, 400);
         frame->SetConnectionSettings(testfixture::embeddedSettings(m_database->path()), {});
+        frame->resultModel()->setPageRows(pageRows);
         frame->setLayoutStream(layout);
         frame->OnDataError = [](const QString& message) { qWarning() << "data error:" << message; };
         frame->SetSQLText(sql);
@@ -428,16 +447,23 @@ private slots:
         QVERIFY(form->formPanel()->isVisibleTo(form));
         data::ResultModel* model = frame->resultModel();
 
-        QCheckBox* nullS = form->nullCheck(QStringLiteral("S"));
+        QAbstractButton* nullS = form->nullCheck(QStringLiteral("S"));
         QVERIFY(nullS && nullS->isChecked() && nullS->isEnabled());
         QCOMPARE(nullS->palette().color(QPalette::WindowText), nullColor);
         QVERIFY(!form->nullCheck(QStringLiteral("FLAG")));
-        auto* flag = qobject_cast<QCheckBox*>(form->editorOf(QStringLiteral("FLAG")));
+        auto* flag = qobject_cast<kito::TkitoCheckBox*>(form->editorOf(QStringLiteral("FLAG")));
         QVERIFY(flag && flag->isChecked());
         QCOMPARE(flag->geometry().width(), 250);
-        auto* big = qobject_cast<QLineEdit*>(form->editorOf(QStringLiteral("BIG")));
+        auto* big = qobject_cast<kito::TkitoDBEdit*>(form->editorOf(QStringLiteral("BIG")));
         QVERIFY(big);
         QCOMPARE(big->text(), QStringLiteral("9223372036854775807"));
+        // Numbers and dates are typed edits with their side button; exact numbers stay text.
+        QCOMPARE(big->ValueKind(), kito::TValueKind::vkInteger);
+        QVERIFY(big->RightControl());
+        QCOMPARE(qobject_cast<kito::TkitoDBEdit*>(form->editorOf(QStringLiteral("D")))->ValueKind(), kito::TValueKind::vkDate);
+        QCOMPARE(qobject_cast<kito::TkitoDBEdit*>(form->editorOf(QStringLiteral("TS")))->ValueKind(),
+                 kito::TValueKind::vkDateTime);
+        QVERIFY(!qobject_cast<kito::TkitoDBEdit*>(form->editorOf(QStringLiteral("AMOUNT")))->RightControl());
         QCOMPARE(qobject_cast<QLineEdit*>(form->editorOf(QStringLiteral("AMOUNT")))->text(),
                  QStringLiteral("1234567890123456.78"));
         auto* notes = qobject_cast<QPlainTextEdit*>(form->editorOf(QStringLiteral("NOTES")));
@@ -448,17 +474,19 @@ private slots:
         QCOMPARE(qobject_cast<QPlainTextEdit*>(form->editorOf(QStringLiteral("S")))->height(), 38);
 
         // Unchecking "Null" puts an empty value in and leaves the record in edit.
-        nullS->click();
+        QTest::mouseClick(nullS, Qt::LeftButton);
         QCOMPARE(model->editRow(), 0);
         QVERIFY(!model->isNull(0, 1));
         QCOMPARE(model->data(model->index(0, 1), Qt::EditRole).toString(), QString());
         QCOMPARE(nullS->palette().color(QPalette::WindowText), QPalette().color(QPalette::WindowText));
         QVERIFY(!model->isPosting());
-        QCheckBox* nullBig = form->nullCheck(QStringLiteral("BIG"));
-        nullBig->click();
+        QAbstractButton* nullBig = form->nullCheck(QStringLiteral("BIG"));
+        QTest::mouseClick(nullBig, Qt::LeftButton);
         QVERIFY(model->isNull(0, 2));
-        nullBig->click();
+        QCOMPARE(big->text(), QString());
+        QTest::mouseClick(nullBig, Qt::LeftButton);
         QCOMPARE(model->data(model->index(0, 2), Qt::EditRole).toString(), QStringLiteral("0"));
+        QCOMPARE(big->text(), QStringLiteral("0"));
 
         // Cancel brings the values and the caption colours back.
         frame->navigator()->button(data::DataNavigator::Button::Cancel)->click();
@@ -479,17 +507,18 @@ private slots:
         QCOMPARE(model->data(model->index(0, 1), Qt::EditRole).toString(), QStringLiteral("typed in form"));
         QCOMPARE(qobject_cast<QPlainTextEdit*>(form->editorOf(QStringLiteral("S")))->toPlainText(), QStringLiteral("second"));
         QVERIFY(form->nullCheck(QStringLiteral("BIG"))->isChecked());
-        QVERIFY(!qobject_cast<QCheckBox*>(form->editorOf(QStringLiteral("FLAG")))->isChecked());
+        QVERIFY(!qobject_cast<QAbstractButton*>(form->editorOf(QStringLiteral("FLAG")))->isChecked());
         QCOMPARE(form->editorOf(QStringLiteral("BIN"))->findChild<QLabel*>()->text(), QStringLiteral("(Blob)"));
 
         // A read-only frame disables every box.
         frame->SetReadOnly(true);
         frame->pageTabs()->setCurrentIndex(0);
         frame->pageTabs()->setCurrentIndex(1);
-        for (QCheckBox* box : form->formPanel()->findChildren<QCheckBox*>())
+        for (kito::TkitoCheckBox* box : form->formPanel()->findChildren<kito::TkitoCheckBox*>())
             QVERIFY2(!box->isEnabled(), qPrintable(box->objectName()));
+        QVERIFY(qobject_cast<kito::TkitoDBEdit*>(form->editorOf(QStringLiteral("BIG")))->isReadOnly());
         frame->pageTabs()->setCurrentIndex(0);
-        QVERIFY(form->formPanel()->findChildren<QCheckBox*>().isEmpty());
+        QVERIFY(form->formPanel()->findChildren<kito::TkitoCheckBox*>().isEmpty());
     }
 
     void formMemoOpensTheMainWindowsBlobMenu()
@@ -514,15 +543,13 @@ private slots:
         data::FormPage* form = owned->formPage();
         data::ResultModel* model = owned->resultModel();
         auto* big = qobject_cast<QLineEdit*>(form->editorOf(QStringLiteral("BIG")));
-        big->setText(QStringLiteral("-9223372036854775808"));
-        big->setModified(true);
+        QTest::keyClicks(big, QStringLiteral("-9223372036854775808"));
         auto* amount = qobject_cast<QLineEdit*>(form->editorOf(QStringLiteral("AMOUNT")));
-        amount->setText(QStringLiteral("9999999999999999.99"));
-        amount->setModified(true);
-        qobject_cast<QCheckBox*>(form->editorOf(QStringLiteral("FLAG")))->click();
-        form->nullCheck(QStringLiteral("S"))->click(); // now NULL
-        form->nullCheck(QStringLiteral("D"))->click();  // day 0 of the calendar
-        form->nullCheck(QStringLiteral("TS"))->click();
+        QTest::keyClicks(amount, QStringLiteral("9999999999999999.99"));
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(form->editorOf(QStringLiteral("FLAG"))), Qt::LeftButton);
+        QTest::mouseClick(form->nullCheck(QStringLiteral("S")), Qt::LeftButton); // now NULL
+        QTest::mouseClick(form->nullCheck(QStringLiteral("D")), Qt::LeftButton); // day 0 of the calendar
+        QTest::mouseClick(form->nullCheck(QStringLiteral("TS")), Qt::LeftButton);
         owned->navigator()->button(data::DataNavigator::Button::Post)->click();
         QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, 20000);
         QVERIFY(model->isNull(0, 1));
@@ -540,6 +567,119 @@ private slots:
         QVERIFY2(output.contains(QStringLiteral("<true>")) || output.contains(QStringLiteral("TRUE")), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("was null")), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("1899-12-30 00:00:00")), qPrintable(output));
+    }
+
+    void formTypedEditsTakeTheCalculatorsAndTheCalendarsChoice()
+    {
+        auto owned = openFrame(QStringLiteral("select * from CALCS where ID = 1"));
+        QVERIFY(owned);
+        owned->show();
+        QVERIFY(QTest::qWaitForWindowExposed(owned.get()));
+        owned->pageTabs()->setCurrentIndex(1);
+        data::FormPage* form = owned->formPage();
+        const auto edit = [form](const char* field) {
+            return qobject_cast<kito::TkitoDBEdit*>(form->editorOf(QString::fromLatin1(field)));
+        };
+        for (const char* field : {"N", "X", "D", "TS", "BIG"}) {
+            QVERIFY2(edit(field) && edit(field)->SideButton()->isVisible(), field);
+            // The button stands beside its box, inside the form.
+            QCOMPARE(edit(field)->SideButton()->parentWidget(), form->formPanel());
+            QVERIFY(form->formPanel()->rect().contains(edit(field)->SideButton()->geometry()));
+        }
+        QStringList opened;
+        const kito::DialogRunner previous = kito::setDialogRunner([&opened](QDialog& dialog) {
+            if (auto* calculator = qobject_cast<kito::TkitoCalculatorForm*>(&dialog)) {
+                opened << QStringLiteral("calculator ") + calculator->DisplayText().trimmed();
+                if (opened.size() < 4) // the BIGINT, opened last, is left as it was
+                    for (QChar key : QStringLiteral("*6="))
+                        calculator->SendKey(key);
+                calculator->accept();
+                return calculator->result();
+            }
+            if (auto* calendar = qobject_cast<kito::TKtCalendarForm*>(&dialog)) {
+                opened << QStringLiteral("calendar ") + calendar->MonthE()->selectedDate().toString(Qt::ISODate);
+                calendar->MonthE()->setSelectedDate(QDate(2025, 2, 28));
+                calendar->TimeE()->setTime(QTime(17, 45, 30));
+                calendar->accept();
+                return calendar->result();
+            }
+            return int(QDialog::Rejected);
+        });
+        const auto restore = qScopeGuard([&previous] { kito::setDialogRunner(previous); });
+        testsupport::BoxAnswers boxes;
+        for (const char* field : {"N", "X", "D", "TS", "BIG"})
+            QTest::mouseClick(edit(field)->SideButton(), Qt::LeftButton);
+        QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(QLatin1Char('\n'))));
+        QCOMPARE(opened.mid(0, 4), (QStringList{QStringLiteral("calculator 7"), QStringLiteral("calculator 2.5"),
+                                                QStringLiteral("calendar 2024-02-29"), QStringLiteral("calendar 2024-02-29")}));
+        QCOMPARE(opened.size(), 5);
+        QCOMPARE(edit("N")->text(), QStringLiteral("42"));
+        QCOMPARE(edit("X")->text(), QStringLiteral("15"));
+        QCOMPARE(edit("BIG")->text(), QStringLiteral("9007199254740993")); // not through a double
+        data::ResultModel* model = owned->resultModel();
+        QCOMPARE(model->editRow(), 0);
+        owned->navigator()->button(data::DataNavigator::Button::Post)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, 20000);
+        QPointer<TDataFrame> frame = owned.release();
+        data::FreeDataFrame(frame, {});
+        QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), 20000);
+        QString output;
+        QString error;
+        testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                            m_database->path()},
+                                           QStringLiteral("set list on; select N, X, D, TS, BIG from CALCS where ID = 1;"),
+                                           &output, &error);
+        const QString list = output.simplified();
+        QVERIFY2(list.contains(QStringLiteral("N 42 ")), qPrintable(output + error));
+        QVERIFY2(list.contains(QStringLiteral("X 15.00000000000000 ")), qPrintable(output));
+        QVERIFY2(list.contains(QStringLiteral("D 2025-02-28 ")), qPrintable(output));
+        QVERIFY2(list.contains(QStringLiteral("TS 2025-02-28 17:45:30.0000 ")), qPrintable(output));
+        QVERIFY2(list.contains(QStringLiteral("BIG 9007199254740993")), qPrintable(output));
+    }
+
+    void formTypedEditRefusesWhatItsFieldCannotTake()
+    {
+        auto frame = openFrame(QStringLiteral("select * from CALCS where ID = 2"));
+        QVERIFY(frame);
+        frame->show();
+        frame->pageTabs()->setCurrentIndex(1);
+        data::FormPage* form = frame->formPage();
+        auto* number = qobject_cast<kito::TkitoDBEdit*>(form->editorOf(QStringLiteral("N")));
+        auto* day = qobject_cast<kito::TkitoDBEdit*>(form->editorOf(QStringLiteral("D")));
+        QVERIFY(number && day);
+        testsupport::BoxAnswers boxes;
+        number->setFocus();
+        number->selectAll();
+        QTest::keyClicks(number, QStringLiteral("99999999999")); // beyond INTEGER
+        frame->navigator()->button(data::DataNavigator::Button::Post)->click();
+        QCOMPARE(boxes.texts.size(), 1);
+        QCOMPARE(number->text(), QStringLiteral("99999999999")); // the user's text stays
+        QTRY_VERIFY(number->hasFocus());
+        data::ResultModel* model = frame->resultModel();
+        QVERIFY(!model->isPosting());
+        QCOMPARE(model->data(model->index(0, 1), Qt::EditRole).toString(), QStringLiteral("1"));
+        // Nor does the record move.
+        frame->navigator()->button(data::DataNavigator::Button::First)->click();
+        QCOMPARE(boxes.texts.size(), 2);
+        QCOMPARE(form->currentRow(), 0);
+        number->selectAll();
+        QTest::keyClicks(number, QStringLiteral("12"));
+        day->setFocus();
+        day->selectAll();
+        QTest::keyClicks(day, QStringLiteral("31/31/2025"));
+        frame->navigator()->button(data::DataNavigator::Button::Post)->click();
+        QCOMPARE(boxes.texts.size(), 3);
+        QVERIFY2(boxes.texts.last().contains(QStringLiteral("31/31/2025")), qPrintable(boxes.texts.last()));
+        QCOMPARE(day->text(), QStringLiteral("31/31/2025"));
+        QCOMPARE(model->data(model->index(0, 1), Qt::EditRole).toString(), QStringLiteral("12"));
+        // Cancel drops the refused text with the edit, without a word, and the stored values show.
+        frame->navigator()->button(data::DataNavigator::Button::Cancel)->click();
+        QCOMPARE(boxes.texts.size(), 3);
+        QCOMPARE(model->editRow(), -1);
+        QCOMPARE(data::FrameRowDataset::of(frame.get())->State(), kito::TDataSetState::dsBrowse);
+        QCOMPARE(number->text(), QStringLiteral("1"));
+        QCOMPARE(day->text(), QString());
+        QVERIFY(!frame->navigator()->button(data::DataNavigator::Button::Post)->isEnabled());
     }
 
     void printPageZoomsAndSavesTheReport()
@@ -1403,6 +1543,150 @@ private slots:
         copy->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("  ID      NAME\r\n   1  Person 1\r\n   3  Person 3\r\n"));
+        // The rows as the grid shows them: in its order, then with its filter.
+        frame->sortByColumn(0, false);
+        copy->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("  ID      NAME\r\n   3  Person 3\r\n   1  Person 1\r\n"));
+        data::FilterData one{.kind = data::FilterKind::Condition, .operation1 = data::FilterOperation::Equals,
+                             .value1 = QStringLiteral("Person 1"), .fieldName = QStringLiteral("NAME")};
+        frame->applyFilter(2, one);
+        copy->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("  ID      NAME\r\n   1  Person 1\r\n"));
+    }
+
+    // Export Data from the grid's menu reads the whole query again (not the first page the grid
+    // holds), in the grid's order and with its filter, while the grid goes on fetching; the
+    // dialog leaves the window usable.
+    void exportDataReadsTheWholeQueryInTheGridsOrder()
+    {
+        data::registerShellServices();
+        auto frame = openFrame(QStringLiteral("select ID, NAME, CITY from PEOPLE"), nullptr, 20);
+        QVERIFY(frame);
+        frame->show();
+        QCOMPARE(frame->resultModel()->rowCount(), 20);
+        frame->sortByColumn(0, false);
+        data::FilterData city{.kind = data::FilterKind::Condition, .operation1 = data::FilterOperation::Equals,
+                              .value1 = QStringLiteral("City 1"), .fieldName = QStringLiteral("CITY")};
+        frame->applyFilter(2, city);
+        QAction* exportData = nullptr;
+        for (QAction* action : frame->gridMenu()->actions()) {
+            if (action->text() == QStringLiteral("Export Data..."))
+                exportData = action;
+        }
+        QVERIFY(exportData && exportData->isVisible());
+        exportData->trigger();
+        auto* dialog = frame->findChild<data::TfrmExport*>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowModality(), Qt::NonModal);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("people.csv"));
+        dialog->selectTarget(QStringLiteral("csv"));
+        dialog->eFileName()->setText(path);
+        testsupport::BoxAnswers answers;
+        QSignalSpy finished(dialog, &data::TfrmExport::exportFinished);
+        dialog->startExport();
+        // The grid fetches the rest meanwhile, on the same connection.
+        frame->fetchAllRows();
+        QVERIFY(finished.wait(60000));
+        QTRY_COMPARE(frame->resultModel()->rowCount(), 60);
+        QTRY_VERIFY(!frame->fetchingForm());
+        QStringList expected{QStringLiteral("ID;NAME;CITY")};
+        for (int id = 60; id >= 1; --id) {
+            if (id % 3 != 0 && id % 7 == 1)
+                expected << QStringLiteral("%1;\"Person %1\";\"City 1\"").arg(id);
+        }
+        QCOMPARE(finished.first().first().toLongLong(), qint64(expected.size() - 1));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), expected);
+        // The grid shows the same rows in the same order.
+        QCOMPARE(frame->proxy()->rowCount(), int(expected.size() - 1));
+        QCOMPARE(frame->proxy()->index(0, 0).data().toString(), expected[1].section(QLatin1Char(';'), 0, 0));
+    }
+
+    // A statement that is no SELECT (it must not run twice) exports the rows the grid holds.
+    void exportOfAStatementThatIsNoSelect()
+    {
+        data::registerShellServices();
+        auto frame = openFrame(QStringLiteral("execute procedure COUNT_PEOPLE"));
+        QVERIFY(frame);
+        QVERIFY(!frame->resultModel()->selects());
+        data::TDataFrame::hooks().exportData(*frame);
+        auto* dialog = frame->findChild<data::TfrmExport*>();
+        QVERIFY(dialog);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("count.csv"));
+        dialog->selectTarget(QStringLiteral("csv"));
+        dialog->eFileName()->setText(path);
+        testsupport::BoxAnswers answers;
+        QSignalSpy finished(dialog, &data::TfrmExport::exportFinished);
+        dialog->startExport();
+        QVERIFY(finished.wait(60000));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("TOTAL\r\n60\r\n"));
+    }
+
+    // Export As Insert from the grid: every row of the query, CREATE TABLE from the catalogue
+    // (NOT NULL kept), and a COMMIT WORK at the end.
+    void exportAsInsertReadsTheWholeQuery()
+    {
+        data::registerShellServices();
+        auto frame = openFrame(QStringLiteral("select ID, NAME from PEOPLE"), nullptr, 20);
+        QVERIFY(frame);
+        QCOMPARE(frame->resultModel()->rowCount(), 20);
+        data::TDataFrame::hooks().exportAsInsert(*frame);
+        auto* dialog = frame->findChild<data::TExportAsInsertForm*>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowModality(), Qt::NonModal);
+        dialog->cbCreateTable()->setChecked(true);
+        QTRY_VERIFY2(dialog->createTableText()->toPlainText().contains(QStringLiteral("ID INTEGER NOT NULL")),
+                     qPrintable(dialog->createTableText()->toPlainText()));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("people.sql"));
+        dialog->feExportFile()->setText(path);
+        dialog->cbLoadScript()->setChecked(false);
+        testsupport::BoxAnswers answers;
+        QSignalSpy finished(dialog, &data::TExportAsInsertForm::exportFinished);
+        dialog->startExport();
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.first().first().toLongLong(), 60);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString script = QString::fromUtf8(file.readAll());
+        QCOMPARE(int(script.count(QStringLiteral("INSERT INTO"))), 60);
+        QVERIFY(script.endsWith(QStringLiteral("COMMIT WORK;\r\n")));
+    }
+
+    // "Save Blob To File..." is on the grid's menu for a BLOB cell and writes its whole value.
+    void saveBlobWritesTheWholeValue()
+    {
+        data::registerShellServices();
+        auto frame = openFrame(QStringLiteral("select ID, DATA, NOTE from DOCS order by ID"));
+        QVERIFY(frame);
+        frame->show();
+        frame->grid()->setCurrentIndex(frame->grid()->model()->index(0, 2));
+        QAction* save = nullptr;
+        for (QAction* action : frame->gridMenu()->actions()) {
+            if (action->text() == QStringLiteral("&Save Blob To File..."))
+                save = action;
+        }
+        QVERIFY(save);
+        emit frame->grid()->customContextMenuRequested(QPoint(5, 5));
+        frame->gridMenu()->hide();
+        QVERIFY(save->isVisible() && save->isEnabled());
+        QTemporaryDir folder;
+        for (const auto& [column, bytes] : {std::pair{1, QByteArray("\x00", 1)}, std::pair{2, QStringLiteral("Привет").toUtf8()}}) {
+            const QString path = folder.filePath(QStringLiteral("blob%1.bin").arg(column));
+            QString error = QStringLiteral("pending");
+            data::WriteBlobToFile(*frame, 0, column, path, [&error](const QString& result) { error = result; });
+            QTRY_VERIFY(error != QStringLiteral("pending"));
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), bytes);
+        }
     }
 };
 

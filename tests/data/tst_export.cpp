@@ -707,6 +707,19 @@ private slots:
         QCOMPARE(run.bytes(), QByteArray("V\r\n\"Gr\xfc\xdf" "e\"\r\n"));
         writer.SetCodePage(QStringLiteral("no such code page"));
         QVERIFY_THROWS_EXCEPTION(data::ExportError, writer.Execute());
+        // A character the code page lacks stops the export; it is never written as "?".
+        kito::TkitoMemoryDataSet cyrillic({{QStringLiteral("V"), TFieldType::ftString}});
+        cyrillic.AppendRecord({QStringLiteral("Жук")});
+        cyrillic.Open();
+        writer.SetDataset(&cyrillic);
+        writer.SetCodePage(QStringLiteral("ISO-8859-1"));
+        try {
+            writer.Execute();
+            QFAIL("an unwritable character was written");
+        } catch (const data::ExportError& error) {
+            QVERIFY2(error.message().contains(QStringLiteral("U+0416")), qPrintable(error.message()));
+        }
+        QCOMPARE(run.bytes(), QByteArray("V\r\n\"Gr\xfc\xdf" "e\"\r\n"));
     }
 
     void writesToADevice()

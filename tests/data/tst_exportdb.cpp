@@ -214,20 +214,34 @@ QList<QStringList> rowsOf(const QJsonDocument& document)
     return rows;
 }
 
-// LibreOffice converts every file given to `format` in one run (a run takes many seconds).
-QString convertWithOffice(const QStringList& files, const QString& format, const QString& outDir, const QString& profile)
+// LibreOffice runs converting files, all at once (a run takes many seconds); each run converts
+// every file given to its format, with a profile of its own. The errors, one a run.
+struct OfficeRun {
+    QStringList files;
+    QString format;
+};
+QStringList convertWithOffice(const QList<OfficeRun>& runs, const QString& outDir, const QString& profiles)
 {
-    QProcess office;
+    std::vector<std::unique_ptr<QProcess>> processes;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    office.setProcessEnvironment(environment);
-    office.start(QStringLiteral("soffice"), QStringList{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
-                                                        QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
-                                                        QStringLiteral("--outdir"), outDir}
-                                                + files);
-    if (!office.waitForFinished(300000) || office.exitCode() != 0)
-        return QStringLiteral("soffice failed: ") + QString::fromUtf8(office.readAllStandardError());
-    return {};
+    for (int index = 0; index < runs.size(); ++index) {
+        auto office = std::make_unique<QProcess>();
+        office->setProcessEnvironment(environment);
+        const QString profile = QDir(profiles).filePath(QString::number(index));
+        office->start(QStringLiteral("soffice"),
+                      QStringList{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+                                  QStringLiteral("--headless"), QStringLiteral("--convert-to"), runs[index].format,
+                                  QStringLiteral("--outdir"), outDir}
+                          + runs[index].files);
+        processes.push_back(std::move(office));
+    }
+    QStringList errors;
+    for (const auto& office : processes) {
+        if (!office->waitForFinished(300000) || office->exitCode() != 0)
+            errors << QStringLiteral("soffice failed: ") + QString::fromUtf8(office->readAllStandardError());
+    }
+    return errors;
 }
 
 } // namespace
@@ -565,14 +579,12 @@ private slots:
         QTemporaryDir converted;
         // DIF names no encoding: its reader is told the file's (76 is UTF-8).
         const QString dif = sheets.takeLast();
-        QString error = convertWithOffice(sheets, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), converted.path(),
-                                          m_officeProfile.path());
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        error = convertWithOffice({QStringLiteral("--infilter=DIF:76"), dif}, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
-                                  converted.path(), m_officeProfile.path());
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        error = convertWithOffice(documents, QStringLiteral("txt:Text (encoded):UTF8"), converted.path(), m_officeProfile.path());
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QString csv = QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76");
+        const QStringList errors = convertWithOffice({{sheets, csv}, {{QStringLiteral("--infilter=DIF:76"), dif}, csv},
+                                                      {documents, QStringLiteral("txt:Text (encoded):UTF8")}},
+                                                     converted.path(), m_officeProfile.path());
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QString error;
 
         for (const QString& format : {QStringLiteral("xls"), QStringLiteral("slk"), QStringLiteral("dif")}) {
             const QList<QStringList> rows = rowsOf(python(CsvReader, {QDir(converted.path()).filePath(QStringLiteral("sheet_%1.csv").arg(format)),
@@ -594,12 +606,12 @@ private slots:
                 QCOMPARE(rows[row + 1].value(1).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), text);
             }
             // Numbers by value; the exact ones a double cannot hold stay text, every digit.
-            // DIF writes numbers as numbers: a reader takes them as doubles.
-            if (format != u"dif")
-                QCOMPARE(rows[3].value(2), QStringLiteral("9223372036854775807"));
+            QCOMPARE(rows[3].value(2), QStringLiteral("9223372036854775807"));
+            QCOMPARE(rows[4].value(2), QStringLiteral("-9223372036854775808"));
+            QCOMPARE(rows[3].value(3), QStringLiteral("99999999999999.9999"));
+            QCOMPARE(rows[4].value(3), QStringLiteral("-99999999999999.9999"));
             QCOMPARE(rows[13].value(0), QStringLiteral("250"));
             if (format == u"xls") {
-                QCOMPARE(rows[3].value(3), QStringLiteral("99999999999999.9999"));
                 QCOMPARE(rows[4].value(5), QStringLiteral("9999-12-31"));
                 QCOMPARE(rows[3].value(5), QStringLiteral("0001-01-01"));
                 QCOMPARE(rows[3].value(9), QStringLiteral("Grüße €"));

@@ -5,6 +5,7 @@
 #include "ExportFixture.h"
 #include "XlsReader.h"
 #include "data/ExportError.h"
+#include "data/TVASCIIExport.h"
 #include "data/TVClipboardExport.h"
 #include "data/TVDBFExport.h"
 #include "data/TVExcelExport.h"
@@ -288,6 +289,35 @@ private slots:
         QCOMPARE(book.text(1, 0), mixed);
         QCOMPARE(book.text(2, 0), longText.left(TVExcelExport::MaxCellCharacters));
         QCOMPARE(book.text(3002, 0), QStringLiteral("row 2999 Ж"));
+    }
+
+    void lineBreaksOfLineFormatsAreCounted_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("text table") << int(TASCIIExportType::etTxt);
+        QTest::newRow("DIF") << int(TASCIIExportType::etDIF);
+        QTest::newRow("SYLK") << int(TASCIIExportType::etSYLK);
+    }
+    void lineBreaksOfLineFormatsAreCounted()
+    {
+        // A value whose lines a format joins is changed: the run says how many were.
+        QFETCH(int, type);
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("V"), TFieldType::ftString, 40}});
+        for (const QVariant& value : {QVariant(QStringLiteral("first\r\nsecond")), QVariant(QStringLiteral("plain")),
+                                      QVariant(), QVariant(QStringLiteral("a\nb\rc"))})
+            dataset.AppendRecord({value});
+        dataset.Open();
+        TVASCIIExport writer;
+        writer.SetExportType(TASCIIExportType(type));
+        Output output(writer, dataset, QStringLiteral("lines.out"));
+        QVERIFY(writer.Execute());
+        QCOMPARE(writer.LineBreaksJoined(), 2);
+        const QByteArray bytes = output.bytes();
+        QVERIFY2(bytes.contains("first second"), bytes.constData());
+        QVERIFY2(bytes.contains("a b c"), bytes.constData());
+        // A second run counts anew.
+        QVERIFY(writer.Execute());
+        QCOMPARE(writer.LineBreaksJoined(), 2);
     }
 
     // --- dBase ---
@@ -627,6 +657,12 @@ private slots:
         QTest::newRow("separated") << int(TExportType::etSeparated) << true << "ID,NAME\r\n7,a\r\n8,abc\r\n";
         QTest::newRow("fixed") << int(TExportType::etFixed) << true << "  ID  NAME\r\n   7     a\r\n   8   abc\r\n";
         QTest::newRow("fixed, no captions") << int(TExportType::etFixed) << false << "  7    a\r\n  8  abc\r\n";
+        // A separator, a quote or a line break inside a value is quoted as CSV quotes it, so that
+        // a paste keeps rows and columns (the fixed layout's separator is the tab).
+        QTest::newRow("separated, awkward values") << int(TExportType::etSeparated) << true
+            << "ID,NAME\r\n7,\"a,b\"\r\n8,\"say \"\"hi\"\"\"\r\n9,\"two\r\nlines\"\r\n10,\"tab\there\"\r\n";
+        QTest::newRow("fixed, awkward values") << int(TExportType::etFixed) << true
+            << "  ID          NAME\r\n   7           a,b\r\n   8  \"say \"\"hi\"\"\"\r\n   9  \"two\r\nlines\"\r\n  10    \"tab\there\"\r\n";
     }
     void clipboardLayouts()
     {
@@ -634,8 +670,15 @@ private slots:
         QFETCH(bool, headers);
         QFETCH(QString, text);
         kito::TkitoMemoryDataSet dataset({{QStringLiteral("ID"), TFieldType::ftInteger}, {QStringLiteral("NAME"), TFieldType::ftString, 10}});
-        dataset.AppendRecord({7, QStringLiteral("a")});
-        dataset.AppendRecord({8, QStringLiteral("abc")});
+        if (QByteArray(QTest::currentDataTag()).contains("awkward")) {
+            dataset.AppendRecord({7, QStringLiteral("a,b")});
+            dataset.AppendRecord({8, QStringLiteral("say \"hi\"")});
+            dataset.AppendRecord({9, QStringLiteral("two\r\nlines")});
+            dataset.AppendRecord({10, QStringLiteral("tab\there")});
+        } else {
+            dataset.AppendRecord({7, QStringLiteral("a")});
+            dataset.AppendRecord({8, QStringLiteral("abc")});
+        }
         dataset.Open();
         TVClipboardExport writer;
         writer.SetDataset(&dataset);

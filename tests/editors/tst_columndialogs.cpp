@@ -48,6 +48,7 @@ CREATE TABLE PEOPLE (ID INTEGER NOT NULL, NAME VARCHAR(10));
 INSERT INTO PEOPLE VALUES (1, 'a');
 INSERT INTO PEOPLE VALUES (2, 'b');
 CREATE TABLE FIVE (A INTEGER, B INTEGER, C INTEGER, D INTEGER, E INTEGER);
+CREATE TABLE PRICES (AMOUNT DECIMAL(9,2), TOTAL DECIMAL(18,4), COUNTED NUMERIC(4,0), TENTHS NUMERIC(4,1));
 )SQL";
 
 template <typename T> T* child(QObject& parent, const char* name)
@@ -282,6 +283,37 @@ private slots:
         domain.OkClick();
         QVERIFY2(domain.result() == QDialog::Accepted, qPrintable(m_shownError));
         QCOMPARE(rows(typeOfNote, {QStringLiteral("NOTE2")}), QStringList(QStringLiteral("37|30|1|D_NAME")));
+    }
+
+    // A column whose type the user left alone gets no TYPE step: a DECIMAL shows as DECIMAL and
+    // stays one when only its description changes.
+    void anUnchangedTypeIsNotAltered_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("DECIMAL(9,2)") << "AMOUNT" << "DECIMAL";
+        QTest::newRow("DECIMAL(18,4)") << "TOTAL" << "DECIMAL";
+        QTest::newRow("NUMERIC(4,0)") << "COUNTED" << "NUMERIC";
+        QTest::newRow("NUMERIC(4,1)") << "TENTHS" << "NUMERIC";
+    }
+    void anUnchangedTypeIsNotAltered()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, type);
+        const QString typeOf = QStringLiteral(
+            "select f.rdb$field_type, f.rdb$field_sub_type, f.rdb$field_precision, f.rdb$field_scale "
+            "from rdb$relation_fields r join rdb$fields f on f.rdb$field_name = r.rdb$field_source "
+            "where r.rdb$relation_name = 'PRICES' and r.rdb$field_name = ?");
+        const QStringList before = rows(typeOf, {column});
+        TAddColumnForm form(*m_database);
+        QVERIFY(form.ExecuteEditColumn(QStringLiteral("PRICES"), column));
+        QCOMPARE(child<QComboBox>(form, "TypeC")->currentText(), type);
+        form.findChild<QPlainTextEdit*>(QStringLiteral("DescriptionE"))->setPlainText(QStringLiteral("checked"));
+        const QString preview = form.previewText();
+        QVERIFY2(!preview.contains(QStringLiteral("TYPE")), qPrintable(preview));
+        form.OkClick();
+        QVERIFY2(form.result() == QDialog::Accepted, qPrintable(m_shownError));
+        QCOMPARE(rows(typeOf, {column}), before);
     }
 
     void notNullColumnOnRowsIsFilledThenMadeNotNull()

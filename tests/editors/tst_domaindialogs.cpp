@@ -8,6 +8,7 @@
 #include "editors/ui/TViewExcForm.h"
 #include "editors/ui/TViewGeneratorForm.h"
 #include "editors/ui/TViewUDFForm.h"
+#include "kito/ui/TkitoFlatEdit.h"
 #include "kito/ui/TkitoSpinEdit.h"
 
 #include "fb/Statement.h"
@@ -38,11 +39,13 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <limits>
 #include <memory>
 
 using editors::TDomainForm;
@@ -55,6 +58,20 @@ CREATE DOMAIN D_SHARED AS INTEGER;
 CREATE DOMAIN D_UNUSED AS SMALLINT;
 CREATE TABLE B_T (Z D_SHARED, A D_SHARED);
 CREATE TABLE A_T (Y D_SHARED);
+CREATE DOMAIN D_DEC AS DECIMAL(9,2);
+CREATE DOMAIN D_DEC18 AS DECIMAL(18,4);
+CREATE DOMAIN D_N4 AS NUMERIC(4,0);
+CREATE DOMAIN D_SMALLNUM AS NUMERIC(4,1);
+CREATE DOMAIN D_VNONE AS VARCHAR(20) CHARACTER SET NONE;
+CREATE DOMAIN D_CWIN AS CHAR(5) CHARACTER SET WIN1251;
+CREATE DOMAIN D_OCTETS AS CHAR(8) CHARACTER SET OCTETS;
+CREATE DOMAIN D_BTEXT AS BLOB SUB_TYPE TEXT CHARACTER SET NONE;
+CREATE DOMAIN D_BUTF AS BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
+CREATE DOMAIN D_BBIN AS BLOB SUB_TYPE BINARY;
+CREATE DOMAIN D_STAMP AS TIMESTAMP;
+CREATE DOMAIN D_DOUBLE AS DOUBLE PRECISION;
+CREATE SEQUENCE GEN_KEEP;
+ALTER SEQUENCE GEN_KEEP RESTART WITH 5;
 )SQL";
 
 template <typename T> T* child(QObject& parent, const char* name)
@@ -502,6 +519,93 @@ private slots:
         QCOMPARE(rows(QStringLiteral("select coalesce(rdb$module_name, 'psql') from rdb$functions "
                                      "where rdb$function_name = 'f new'")),
                  QStringList{QStringLiteral("psql")});
+        form->close();
+    }
+
+    // What the server keeps of a domain's type.
+    QString domainType(const QString& domain)
+    {
+        return rows(QStringLiteral("select f.rdb$field_type, coalesce(f.rdb$field_sub_type, -1), "
+                                   "coalesce(f.rdb$field_precision, 0), f.rdb$field_scale, f.rdb$field_length, "
+                                   "coalesce(f.rdb$character_set_id, -1), coalesce(f.rdb$collation_id, -1) "
+                                   "from rdb$fields f where f.rdb$field_name = ?"),
+                    {domain})
+            .value(0);
+    }
+
+    // A default and a check are all that changed: no ALTER DOMAIN ... TYPE goes to the server,
+    // which would turn a DECIMAL into a NUMERIC or reset a character set.
+    void onlyAChangedTypeIsAltered_data()
+    {
+        QTest::addColumn<QString>("domain");
+        for (const char* domain : {"D_DEC", "D_DEC18", "D_N4", "D_SMALLNUM", "D_VNONE", "D_CWIN", "D_OCTETS", "D_BTEXT",
+                                   "D_BUTF", "D_BBIN", "D_STAMP", "D_DOUBLE", "D_MONEY", "D_NAME", "D_SHARED"})
+            QTest::newRow(domain) << QString::fromLatin1(domain);
+    }
+    void onlyAChangedTypeIsAltered()
+    {
+        QFETCH(QString, domain);
+        const QString log = m_home.filePath(QStringLiteral("ddl.log"));
+        QFile::remove(log);
+        m_database->settings().metadataLogOn = true;
+        m_database->settings().metadataLogFile = log;
+        const auto logOff = qScopeGuard([this] { m_database->settings().metadataLogOn = false; });
+        const QString before = domainType(domain);
+        QVERIFY(!before.isEmpty());
+        TDomainForm form(*m_database);
+        QVERIFY(form.OpenExisting(domain));
+        QVERIFY(!form.Compile());
+        setSql(form, "DefaultM", QStringLiteral("NULL"));
+        setSql(form, "CheckM", QStringLiteral("VALUE IS NULL OR VALUE IS NOT NULL"));
+        QVERIFY2(form.Compile(), qPrintable(m_shownError));
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString compiled = QString::fromUtf8(file.readAll());
+        QVERIFY2(compiled.contains(QStringLiteral("CHECK")), qPrintable(compiled));
+        QVERIFY2(!compiled.contains(QStringLiteral(" TYPE")), qPrintable(compiled));
+        QCOMPARE(domainType(domain), before);
+    }
+
+    // A changed precision does alter the type, and a DECIMAL stays a DECIMAL.
+    void aChangedDecimalStaysDecimal()
+    {
+        TDomainForm form(*m_database);
+        QVERIFY(form.OpenExisting(QStringLiteral("D_DEC")));
+        QCOMPARE(child<QComboBox>(form, "TypeC")->currentText(), QStringLiteral("DECIMAL"));
+        child<QSpinBox>(form, "LenE")->setValue(12);
+        QVERIFY2(form.Compile(), qPrintable(m_shownError));
+        QCOMPARE(domainType(QStringLiteral("D_DEC")), QStringLiteral("16|2|12|-2|8|-1|-1"));
+    }
+
+    // The value box refuses, with a message and the text kept, a value it cannot read exactly:
+    // nothing is compiled with a substitute.
+    void generatorRefusesAValueItCannotRead_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("beyond 64 bits") << "99999999999999999999";
+        QTest::newRow("one past the largest") << "9223372036854775808";
+        QTest::newRow("one below the smallest") << "-9223372036854775809";
+        QTest::newRow("sign alone") << "-";
+        QTest::newRow("empty") << "";
+        QTest::newRow("fraction") << "1.5";
+    }
+    void generatorRefusesAValueItCannotRead()
+    {
+        QFETCH(QString, text);
+        editors::TViewGeneratorForm* form = editors::OpenGeneratorEditor(QStringLiteral("GEN_KEEP"), m_database.get());
+        QVERIFY(form);
+        QCOMPARE(generatorValue(QStringLiteral("GEN_KEEP")), qint64(5));
+        form->valueEdit()->Edit()->setText(text);
+        QVERIFY(!form->Compile());
+        QCOMPARE(form->valueEdit()->Edit()->text(), text);
+        QCOMPARE(generatorValue(QStringLiteral("GEN_KEEP")), qint64(5));
+        QVERIFY2(m_boxTexts.join(u' ').contains(u'"' + text + u'"'), qPrintable(m_boxTexts.join(u' ')));
+        // The largest value it can read goes through unchanged.
+        form->valueEdit()->Edit()->setText(QStringLiteral("9223372036854775807"));
+        QVERIFY2(form->Compile(), qPrintable(m_shownError));
+        QCOMPARE(generatorValue(QStringLiteral("GEN_KEEP")), std::numeric_limits<qint64>::max());
+        form->valueEdit()->Edit()->setText(QStringLiteral("5"));
+        QVERIFY2(form->Compile(), qPrintable(m_shownError));
         form->close();
     }
 

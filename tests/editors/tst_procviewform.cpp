@@ -202,9 +202,10 @@ private slots:
         model::GlobalOptions().AutoGrant = false;
         m_file = std::make_unique<testsupport::TempDatabase>(
             testfixture::metadataScript()
-            + QStringLiteral("CREATE TABLE LOG_ROWS (ID INTEGER);\nSET TERM ^ ;\n"
+            + QStringLiteral("CREATE TABLE LOG_ROWS (ID INTEGER);\nCREATE TABLE LOG_D (D DOUBLE PRECISION);\nSET TERM ^ ;\n"
                              "CREATE PROCEDURE P_CALLER AS BEGIN EXECUTE PROCEDURE P_EXEC(1); END^\n"
                              "CREATE PROCEDURE P_LOG (A INTEGER) AS BEGIN INSERT INTO LOG_ROWS VALUES (:A); END^\n"
+                             "CREATE PROCEDURE P_DOUBLE (D DOUBLE PRECISION) AS BEGIN INSERT INTO LOG_D VALUES (:D); END^\n"
                              "CREATE PROCEDURE P_FAIL AS BEGIN INSERT INTO LOG_ROWS VALUES (-1); "
                              "EXCEPTION E_BAD; END^\nSET TERM ; ^\ncommit;\n"));
         QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
@@ -459,6 +460,44 @@ private slots:
         window->aCommitTransactionExecute();
         QVERIFY(ended.wait(15000));
         QCOMPARE(editorstest::firstValue(m_file->path(), QStringLiteral("select count(*) from LOG_ROWS")), QStringLiteral("1"));
+        closeWindow(window);
+    }
+
+    // A DOUBLE PRECISION box refuses at OK a text it cannot read, naming it and keeping it as
+    // typed: the procedure never runs with 0 in its place. A number that reads runs.
+    void unreadableNumbersAreRefusedAtOk()
+    {
+        Boxes boxes;
+        TProcViewForm* window = open(QStringLiteral("P_DOUBLE"));
+        QVERIFY(window);
+        QStringList refusedTexts;
+        QTimer::singleShot(0, [&refusedTexts, &boxes] {
+            sql::TfrmInputParams* dialog = nullptr;
+            const auto widgets = QApplication::topLevelWidgets();
+            for (QWidget* widget : widgets)
+                if (auto* found = qobject_cast<sql::TfrmInputParams*>(widget); found && found->isVisible())
+                    dialog = found;
+            QVERIFY(dialog);
+            auto* edit = qobject_cast<QLineEdit*>(dialog->editor(0));
+            dialog->nullCheckBox(0)->setChecked(false);
+            for (const QString& text : {QStringLiteral("1e"), QStringLiteral("-"), QStringLiteral("."), QString()}) {
+                edit->setText(text);
+                dialog->accept();
+                if (dialog->isVisible() && edit->text() == text && boxes.asked.size() == refusedTexts.size() + 1
+                    && boxes.asked.last().contains(u'"' + text + u'"'))
+                    refusedTexts << text;
+            }
+            edit->setText(QStringLiteral("2.5"));
+            dialog->accept();
+        });
+        QSignalSpy ended(window, &TProcViewForm::runEnded);
+        window->aExecuteProcedureExecute();
+        QVERIFY(ended.wait(15000));
+        QCOMPARE(refusedTexts.size(), 4);
+        window->aCommitTransactionExecute();
+        QVERIFY(ended.wait(15000));
+        QCOMPARE(editorstest::firstValue(m_file->path(), QStringLiteral("select count(*) || ':' || sum(iif(D = 2.5, 1, 0)) from LOG_D")),
+                 QStringLiteral("1:1"));
         closeWindow(window);
     }
 

@@ -171,6 +171,71 @@ private slots:
             QCOMPARE(error.sqlState().size(), 5);
         }
     }
+
+    // A value whose characters the connection's character set, or with NONE the column's own,
+    // has no place for is refused with its text named, and nothing of it is stored; what the
+    // sets hold arrives unchanged, also through a NONE connection.
+    void textBeyondTheCharacterSetIsRefused()
+    {
+        testsupport::TempDatabase database(
+            QStringLiteral("CREATE TABLE W (ID INTEGER, A VARCHAR(20) CHARACTER SET WIN1251, "
+                           "U VARCHAR(20) CHARACTER SET UTF8);"),
+            QStringLiteral("WIN1251"));
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        const auto connect = [&database](const char* charset) {
+            return fb::Attachment::attach(database.path(), {QStringLiteral("user_name=SYSDBA"),
+                                                            QStringLiteral("lc_ctype=") + QLatin1String(charset)});
+        };
+        const auto insert = [](fb::Attachment& attachment, int id, const QString& a, const QString& u) {
+            fb::Transaction transaction(attachment);
+            transaction.start();
+            fb::Statement statement(attachment);
+            statement.prepare(transaction, QStringLiteral("INSERT INTO W (ID, A, U) VALUES (?, ?, ?)"));
+            statement.setParameter(0, id);
+            statement.setParameter(1, a);
+            statement.setParameter(2, u);
+            statement.execute(transaction);
+            transaction.commit();
+        };
+        const auto refusal = [&insert](fb::Attachment& attachment, const QString& a, const QString& u) {
+            try {
+                insert(attachment, 99, a, u);
+            } catch (const fb::FbError& error) {
+                return error.message();
+            }
+            return QString();
+        };
+
+        fb::Attachment win1251 = connect("WIN1251");
+        QVERIFY(refusal(win1251, QStringLiteral("Müller Straße"), QString()).contains(QStringLiteral("\"Müller Straße\"")));
+        QVERIFY(refusal(win1251, QStringLiteral("Ёж"), QStringLiteral("Köln")).contains(QStringLiteral("\"Köln\"")));
+        insert(win1251, 1, QStringLiteral("Ёж"), QStringLiteral("Ёж"));
+
+        fb::Attachment none = connect("NONE");
+        QVERIFY(refusal(none, QStringLiteral("Köln"), QString()).contains(QStringLiteral("WIN1251")));
+        insert(none, 2, QStringLiteral("Привет"), QStringLiteral("Müller 😀"));
+
+        fb::Attachment utf8 = connect("UTF8");
+        const QString serverRefusal = refusal(utf8, QStringLiteral("Straße"), QStringLiteral("x"));
+        QVERIFY2(serverRefusal.contains(QStringLiteral("\"Straße\"")), qPrintable(serverRefusal));
+        QVERIFY2(!serverRefusal.contains(QStringLiteral("\"x\"")), qPrintable(serverRefusal));
+
+        for (fb::Attachment* reader : {&utf8, &none}) {
+            fb::Transaction transaction(*reader);
+            transaction.start();
+            fb::Statement select(*reader);
+            select.prepare(transaction, QStringLiteral("SELECT ID, A, U FROM W ORDER BY ID"));
+            select.execute(transaction);
+            QVERIFY(select.fetch());
+            QCOMPARE(*select.getString(1), QStringLiteral("Ёж"));
+            QCOMPARE(*select.getString(2), QStringLiteral("Ёж"));
+            QVERIFY(select.fetch());
+            QCOMPARE(*select.getString(1), QStringLiteral("Привет"));
+            QCOMPARE(*select.getString(2), QStringLiteral("Müller 😀"));
+            QVERIFY(!select.fetch());
+            transaction.commit();
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(FbTypesTest)

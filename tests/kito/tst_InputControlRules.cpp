@@ -33,6 +33,8 @@ private slots:
     void spinIncrement_data();
     void spinIncrement();
     void spinTextValues();
+    void spinTextsReadOnlyWhenExact_data();
+    void spinTextsReadOnlyWhenExact();
     void radioPlacement();
     void radioColumns_data();
     void radioColumns();
@@ -182,6 +184,50 @@ void TestInputControlRules::spinTextValues()
     const long double big = SpinTextValue(QStringLiteral("9223372036854775807"), TValueType::vtInt64, 0);
     QCOMPARE(SpinText(big, TValueType::vtInt64, 0), QStringLiteral("9223372036854775807"));
     QCOMPARE(RoundHalfEven(1e30L), std::numeric_limits<qint64>::max());
+}
+
+// A box takes a text as its value only when it reads exactly, never a substitute.
+void TestInputControlRules::spinTextsReadOnlyWhenExact_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("reads");
+    QTest::addColumn<QString>("problem");
+    const int whole = int(TValueType::vtInt64);
+    const int real = int(TValueType::vtFloat);
+    QTest::newRow("twenty nines") << "99999999999999999999" << whole << false << "is not a whole number";
+    QTest::newRow("one past the largest") << "9223372036854775808" << whole << false << "is not a whole number";
+    QTest::newRow("largest") << "9223372036854775807" << whole << true << "";
+    QTest::newRow("smallest") << "-9223372036854775808" << whole << true << "";
+    QTest::newRow("sign alone") << "-" << whole << false << "is not a whole number";
+    QTest::newRow("empty") << "" << whole << false << "is not a whole number";
+    QTest::newRow("fraction in a whole box") << "1.5" << whole << false << "is not a whole number";
+    QTest::newRow("blanks around") << " 42 " << whole << true << "";
+    QTest::newRow("float exponent cut") << "1e" << real << false << "is not a number";
+    QTest::newRow("float point alone") << "." << real << false << "is not a number";
+    QTest::newRow("float") << "2.25" << real << true << "";
+    QTest::newRow("float overflow") << "1e999" << real << false << "is not a number";
+}
+
+void TestInputControlRules::spinTextsReadOnlyWhenExact()
+{
+    QFETCH(QString, text);
+    QFETCH(int, type);
+    QFETCH(bool, reads);
+    QFETCH(QString, problem);
+    const std::optional<long double> value = ReadSpinText(text, TValueType(type));
+    QCOMPARE(value.has_value(), reads);
+    const SpinLimits unbounded;
+    const QString found = SpinTextProblem(text, TValueType(type), unbounded);
+    QVERIFY2(problem.isEmpty() ? found.isEmpty() : found.contains(problem), qPrintable(found));
+    if (!reads)
+        QVERIFY2(found.contains(u'"' + text.trimmed() + u'"'), qPrintable(found));
+    // Inside the text's reading, a value beyond the limits is a problem of its own.
+    if (reads) {
+        const SpinLimits small{.MinValue = 0, .MaxValue = 10};
+        const bool inside = *value >= 0 && *value <= 10;
+        QCOMPARE(SpinTextProblem(text, TValueType(type), small).isEmpty(), inside);
+    }
 }
 
 void TestInputControlRules::radioPlacement()

@@ -14,6 +14,7 @@
 #include "kito/ui/TkitoSpinEdit.h"
 
 #include <QAbstractButton>
+#include <QScopeGuard>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialog>
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
+#include <limits>
+#include <optional>
 
 using namespace kito;
 
@@ -82,9 +85,13 @@ private slots:
     void leavingForSideButtonChecksNothing();
     void sideButtonCalculatesIntoBox();
     void calculatorOkRefusedOnError();
+    void calculatorSeparatorButtonWritesWhatItShows_data();
+    void calculatorSeparatorButtonWritesWhatItShows();
     void substitutedCharacterTyped();
     void typingRules();
     void blankMaskedDateNotChecked();
+    void maskOtherThanTheLocaleReadsItsOwnDates_data();
+    void maskOtherThanTheLocaleReadsItsOwnDates();
     void maskTypingOverwrites();
     void escapeUndoesAndCancels();
     void enterReachesDefaultButton();
@@ -96,6 +103,8 @@ private slots:
     void comboTypeAhead();
     void spinArrowsStopAtLimits();
     void spinExitPullsIntoLimits();
+    void spinKeepsATextItCannotRead();
+    void typedBoxConfirmsItsValue();
     void radioGroupPlacementAndSpace();
     void radioGroupUndo();
     void calendarHeightsFollowPanels();
@@ -176,6 +185,31 @@ void TestInputControls::calculatorOkRefusedOnError()
     QCOMPARE(calculator.findChildren<QAbstractButton*>().size(), 31);
 }
 
+void TestInputControls::calculatorSeparatorButtonWritesWhatItShows_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("display");
+    QTest::newRow("C locale") << QStringLiteral("C") << QStringLiteral("1.5 ");
+    QTest::newRow("German") << QStringLiteral("de_DE") << QStringLiteral("1,5 ");
+}
+
+void TestInputControls::calculatorSeparatorButtonWritesWhatItShows()
+{
+    QFETCH(QString, locale);
+    const QLocale saved;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&saved] { QLocale::setDefault(saved); });
+    TkitoCalculatorForm calculator;
+    const QChar separator = QLocale().decimalPoint().at(0);
+    QAbstractButton* button = calculator.Button(QString(separator));
+    QVERIFY(button);
+    calculator.SendKey(QLatin1Char('1'));
+    button->click();
+    calculator.SendKey(QLatin1Char('5'));
+    QTEST(calculator.DisplayText(), "display");
+    QCOMPARE(calculator.findChildren<QAbstractButton*>().size(), 31);
+}
+
 void TestInputControls::substitutedCharacterTyped()
 {
     Form form;
@@ -243,6 +277,61 @@ void TestInputControls::blankMaskedDateNotChecked()
     form.box->setText(QStringLiteral("31.02.____"));
     form.other->setFocus();
     QTRY_COMPARE(recorder.messages, QStringList{QStringLiteral("Enter date!")});
+}
+
+void TestInputControls::maskOtherThanTheLocaleReadsItsOwnDates_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QDateTime>("value");
+    QTest::addColumn<QString>("message");
+    const QDateTime day(QDate(2025, 2, 28), QTime(0, 0));
+    QTest::newRow("date") << int(TValueKind::vkDate) << "dd.MM.yyyy" << "28022025" << "28.02.2025" << day << "";
+    QTest::newRow("year first") << int(TValueKind::vkDate) << "yyyy-MM-dd" << "20250228" << "2025-02-28" << day << "";
+    QTest::newRow("no such day") << int(TValueKind::vkDate) << "dd.MM.yyyy" << "31022025" << "31.02.2025"
+                                 << QDateTime() << "Enter date!";
+    QTest::newRow("date and time") << int(TValueKind::vkDateTime) << "dd.MM.yyyy hh:mm" << "280220251745"
+                                   << "28.02.2025 17:45" << QDateTime(QDate(2025, 2, 28), QTime(17, 45)) << "";
+}
+
+void TestInputControls::maskOtherThanTheLocaleReadsItsOwnDates()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, mask);
+    QFETCH(QString, message);
+    const QLocale saved;
+    QLocale::setDefault(QLocale::c()); // the C locale's short date is "M/d/yy"
+    const auto restore = qScopeGuard([&saved] { QLocale::setDefault(saved); });
+    MessageRecorder recorder;
+    Form form;
+    form.box->SetValueKind(TValueKind(kind));
+    form.box->SetMask(mask);
+    form.box->setFocus();
+    form.box->setCursorPosition(0);
+    QFETCH(QString, typed);
+    QTest::keyClicks(form.box, typed);
+    QTEST(form.box->text(), "shown");
+    form.other->setFocus();
+    if (message.isEmpty()) {
+        QTest::qWait(20);
+        QCOMPARE(recorder.messages, QStringList());
+        QFETCH(QDateTime, value);
+        if (TValueKind(kind) == TValueKind::vkDate)
+            QCOMPARE(form.box->GetAsDate(), value.date());
+        else
+            QCOMPARE(form.box->GetAsDateTime(), value);
+        // Written back in the mask's own format.
+        if (TValueKind(kind) == TValueKind::vkDate)
+            form.box->SetAsDate(value.date());
+        else
+            form.box->SetAsDateTime(value);
+        QTEST(form.box->text(), "shown");
+    } else {
+        QTRY_COMPARE(recorder.messages, QStringList{message});
+        QTEST(form.box->text(), "shown"); // the user's text stays
+    }
 }
 
 void TestInputControls::maskTypingOverwrites()
@@ -481,6 +570,52 @@ void TestInputControls::spinExitPullsIntoLimits()
     QTest::keyClick(spin, Qt::Key_Backspace);
     QTest::keyClick(spin, Qt::Key_Down);
     QCOMPARE(spin->Edit()->text(), QStringLiteral("9"));
+}
+
+// A text the box cannot read is the user's to mend: the arrows and leaving the box keep it, and
+// a dialog's OK hears why it is refused.
+void TestInputControls::spinKeepsATextItCannotRead()
+{
+    MessageRecorder boxes;
+    TkitoSpinEdit spin;
+    spin.SetValueType(TValueType::vtInt64);
+    spin.SetMinValue(static_cast<long double>(std::numeric_limits<qint64>::min()));
+    spin.SetMaxValue(static_cast<long double>(std::numeric_limits<qint64>::max()));
+    spin.Edit()->setText(QStringLiteral("99999999999999999999"));
+    QVERIFY(!spin.ReadValue());
+    spin.UpClick();
+    QCOMPARE(spin.Edit()->text(), QStringLiteral("99999999999999999999"));
+    QVERIFY(!spin.ConfirmValue());
+    QCOMPARE(spin.Edit()->text(), QStringLiteral("99999999999999999999"));
+    QCOMPARE(boxes.messages.size(), 1);
+    QVERIFY2(boxes.messages.at(0).contains(QStringLiteral("\"99999999999999999999\"")), qPrintable(boxes.messages.at(0)));
+    spin.Edit()->setText(QStringLiteral("-9223372036854775808"));
+    QVERIFY(spin.ConfirmValue());
+    QCOMPARE(qint64(*spin.ReadValue()), std::numeric_limits<qint64>::min());
+    QCOMPARE(boxes.messages.size(), 1);
+}
+
+void TestInputControls::typedBoxConfirmsItsValue()
+{
+    MessageRecorder boxes;
+    Form form;
+    form.box->SetValueKind(TValueKind::vkFloat);
+    form.box->ShowMessage = false;
+    form.box->setText(QStringLiteral("1e"));
+    QVERIFY(!form.box->ReadAsFloat());
+    // The refusal is shown even where the box's own messages are off.
+    QVERIFY(!form.box->ConfirmValue());
+    QCOMPARE(boxes.messages, QStringList{QStringLiteral("Enter float value!")});
+    QCOMPARE(form.box->text(), QStringLiteral("1e"));
+    form.box->setText(QStringLiteral("2.5"));
+    QVERIFY(form.box->ConfirmValue());
+    QCOMPARE(form.box->ReadAsFloat(), std::optional<double>(2.5));
+    form.box->SetValueKind(TValueKind::vkInteger);
+    form.box->setText(QStringLiteral("99999999999999999999"));
+    QVERIFY(!form.box->ReadAsInteger());
+    QVERIFY(!form.box->ConfirmValue());
+    form.box->setText(QString());
+    QVERIFY(form.box->ConfirmValue());
 }
 
 void TestInputControls::radioGroupPlacementAndSpace()

@@ -138,6 +138,11 @@ void TestKtDate::dateTimeTexts()
     QVERIFY(!TextToDateTime(QStringLiteral("05-Mar-2001 25:07"), settings).isValid());
     QCOMPARE(ParseTime(QStringLiteral("9:30"), settings), QTime(9, 30));
     QVERIFY(!ParseTime(QStringLiteral("  "), settings).isValid());
+    // A date written with blanks, as the C locale writes it, reads back with its time.
+    const DateFormatSettings c = DateFormatSettings::FromLocale(QLocale::c());
+    const QString written = DateTimeToText(moment, c);
+    QCOMPARE(TextToDateTime(written, c), moment);
+    QCOMPARE(TextToDateTime(DateToText(moment.date(), c), c), QDateTime(moment.date(), QTime(0, 0)));
 }
 
 void TestKtDate::formatMaskText_data()

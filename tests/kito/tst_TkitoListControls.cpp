@@ -172,18 +172,29 @@ private slots:
             QTest::mouseClick(tree, Qt::LeftButton, {}, tree->ItemRects()[step].center());
         };
 
-        next->setEnabled(false); // a disabled Next also blocks a click on the next step
+        tree->SetItems({QStringLiteral("Source"), QStringLiteral("Fields"), QStringLiteral("Options"),
+                        QStringLiteral("Check"), QStringLiteral("Finish")});
+        BoxAnswerer boxes;
+        QSignalSpy refusals(tree, &TkitoExpertTree::stepRefused);
+        next->setEnabled(false); // a disabled Next also blocks a click on the next step, and says why
         clickStep(1);
         QCOMPARE(tree->ItemIndex(), 0);
+        QCOMPARE(refusals.count(), 1);
+        QCOMPARE(refusals[0][0].toInt(), 1);
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral(
+                                  "The step \"Source\" is not complete yet: finish it before you go on to \"Fields\".")});
         clickStep(2);
         QCOMPARE(tree->ItemIndex(), 2);
         QCOMPARE(pages->currentIndex(), 2);
         QVERIFY(next->isEnabled() && prior->isEnabled());
 
         tree->OnChanging = [](int&) { return false; };
+        tree->RefusalReason = [](int step) { return QStringLiteral("No way to step %1.").arg(step); };
         clickStep(3);
         QTest::mouseClick(next, Qt::LeftButton);
         QCOMPARE(tree->ItemIndex(), 2);
+        // The click on the step and the refused Next each say why, in the handler's words.
+        QCOMPARE(boxes.texts.mid(1), (QStringList{QStringLiteral("No way to step 3."), QStringLiteral("No way to step 3.")}));
 
         tree->OnChanging = [](int& target) {
             target = 4; // redirected

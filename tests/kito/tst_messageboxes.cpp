@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -56,6 +57,9 @@ private slots:
     void customBoxLongCaptionWidensAllButtons();
     void inputQueryKeepsValueOnCancel();
     void positionSetsOnlyGivenEdges();
+    void boxOpensOverItsWindow();
+    void titleIsShownWhole_data();
+    void titleIsShownWhole();
     void errorBoxRestoresArrowCursor();
     void delayCallsBackWithoutWaiting();
     void pageSelectionTellsItsListeners();
@@ -203,6 +207,64 @@ void MessageBoxesTest::positionSetsOnlyGivenEdges()
     centred = shownAt;
     KtMessageDlgPos(QStringLiteral("x"), MsgDlgType::Information, MsgDlgBtn::OK, 0, 10, -1);
     QCOMPARE(shownAt, QPoint(10, centred.y()));
+}
+
+void MessageBoxesTest::boxOpensOverItsWindow()
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Owner"));
+    window.setGeometry(40, 60, 500, 300);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QPoint boxCentre;
+    RunnerGuard guard([&boxCentre](TMessageForm& form) {
+        boxCentre = form.geometry().center();
+        return int(ModalResult::OK);
+    });
+    ShowErrorMsg(QStringLiteral("Over the window, not the screen."));
+    const QPoint windowCentre = window.frameGeometry().center();
+    QVERIFY2((boxCentre - windowCentre).manhattanLength() <= 4,
+             qPrintable(QStringLiteral("box at %1,%2, window at %3,%4")
+                            .arg(boxCentre.x()).arg(boxCentre.y()).arg(windowCentre.x()).arg(windowCentre.y())));
+}
+
+void MessageBoxesTest::titleIsShownWhole_data()
+{
+    QTest::addColumn<int>("kind"); // 0 information box, 1 own caption, 2 input query
+    QTest::addColumn<QString>("title");
+    QTest::newRow("information") << 0 << QStringLiteral("Information");
+    QTest::newRow("own caption") << 1 << QStringLiteral("Database Properties of a long alias");
+    QTest::newRow("input query") << 2 << QStringLiteral("Rename the query tab of this SQL editor");
+}
+
+void MessageBoxesTest::titleIsShownWhole()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, title);
+    int width = 0;
+    QString shownTitle;
+    RunnerGuard guard([&](TMessageForm& form) {
+        width = form.width();
+        shownTitle = form.windowTitle();
+        const auto* message = form.findChild<QLabel*>(QStringLiteral("Message"));
+        // The content stays inside the wider box.
+        if (message && message->geometry().right() > form.width())
+            width = -1;
+        return int(ModalResult::Cancel);
+    });
+    QString value;
+    if (kind == 0)
+        ShowInfoMsg(QStringLiteral("Done."));
+    else if (kind == 1)
+        KtMessageDlgCaption(title, QStringLiteral("Done."), MsgDlgType::Information, MsgDlgBtn::OK);
+    else
+        KtInputQuery(title, QStringLiteral("Name:"), value);
+    QCOMPARE(shownTitle, title);
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    // Beside the title the window system puts its menu icon and three buttons.
+    QVERIFY2(width >= QFontMetrics(bold).horizontalAdvance(title) + 100, qPrintable(QString::number(width)));
 }
 
 void MessageBoxesTest::errorBoxRestoresArrowCursor()

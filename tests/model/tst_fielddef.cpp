@@ -245,6 +245,13 @@ void TestFieldDef::typeListAndCodes()
     QCOMPARE(FieldTypeToListCode(9, 0), 13);
     QCOMPARE(FieldTypeToListCode(40, 0), 6);
     QCOMPARE(FieldTypeToListCode(99, 0), -1);
+    // The sub type tells DECIMAL (2) from NUMERIC (1), also where no scale shows it.
+    QCOMPARE(FieldTypeToListCode(8, -2, 2), 12);
+    QCOMPARE(FieldTypeToListCode(16, -4, 2), 12);
+    QCOMPARE(FieldTypeToListCode(8, 0, 2), 12);
+    QCOMPARE(FieldTypeToListCode(7, 0, 1), 11);
+    QCOMPARE(FieldTypeToListCode(8, -2, 1), 11);
+    QCOMPARE(FieldTypeToListCode(8, 0, 0), 2);
 }
 
 void TestFieldDef::dimensionsText()

@@ -89,6 +89,15 @@ void TstLex::tokenTable_data()
     QTest::newRow("number before less-than") << QByteArray("1<2") << QStringList{"13:1<", "4:2"};
     QTest::newRow("leading dot") << QByteArray(".5") << QStringList{"10:.", "4:5"};
     QTest::newRow("code 0 ends the text") << QByteArray("a\0b", 3) << QStringList{"3:a"};
+    QTest::newRow("q literal with apostrophe and semicolon")
+        << QByteArray("x q'{it's; done}' y") << QStringList{"3:x", "5:q'{it's; done}'", "3:y"};
+    QTest::newRow("q literal with own delimiter") << QByteArray("Q'!a'b!'") << QStringList{"5:Q'!a'b!'"};
+    QTest::newRow("q literal with paired delimiters")
+        << QByteArray("q'(a)' q'[b]' q'<c>'") << QStringList{"5:q'(a)'", "5:q'[b]'", "5:q'<c>'"};
+    QTest::newRow("q literal with a UTF-8 delimiter") << QByteArray("q'\xc3\xa9x\xc3\xa9'") << QStringList{"5:q'\xc3\xa9x\xc3\xa9'"};
+    QTest::newRow("unterminated q literal") << QByteArray("q'{abc") << QStringList{"13:q'{abc"};
+    QTest::newRow("q before a plain literal") << QByteArray("q 'a'") << QStringList{"3:q", "5:'a'"};
+    QTest::newRow("q then blank in quotes is no q literal") << QByteArray("q' a'") << QStringList{"3:q", "5:' a'"};
 }
 
 void TstLex::tokenTable()

@@ -157,6 +157,20 @@ void PsqlParserTest::ifWithoutElseAndNestedBlocks()
     QCOMPARE(result.statements[6].next, 7);
     QCOMPARE(result.statements[7].parent, 4);
     QCOMPARE(secondIf.next, 8);
+
+    // The initial value of a declared variable is a step of the body's top level, before a
+    // body whose handlers make it one handled block.
+    const PsqlParseResult handled =
+        ParsePsql(procedure(QStringLiteral("  R = I;\n  WHEN ANY DO R = 0;"),
+                            QStringLiteral("DECLARE VARIABLE I INTEGER = 5;")),
+                  3);
+    QVERIFY2(handled.ok(), qPrintable(handled.error));
+    QCOMPARE(kindsOf(handled), (QStringList{"1", "2", "1", "1"}));
+    QCOMPARE(handled.statements[0].parent, -1);
+    QCOMPARE(handled.statements[0].next, 1);
+    QCOMPARE(handled.statements[1].parent, -1);
+    QCOMPARE(handled.statements[2].parent, 1);
+    QCOMPARE(handled.statements[3].parent, 1);
 }
 
 void PsqlParserTest::dmlReferencesBecomePlaceholders()

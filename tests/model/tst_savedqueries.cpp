@@ -1,6 +1,7 @@
 // The saved query tabs of a registered database in their record file, and its SQL editor log:
 // stores that never lose a record, renumbering on delete, compaction, damaged and read-only
-// files, texts too long for a record, and a log that masks passwords and is only appended to.
+// files, texts longer than a record stored in pieces, and a log that masks passwords and is only
+// appended to.
 #include "model/DatabaseWindow.h"
 #include "model/SavedQueryFile.h"
 #include "model/TjxDatabase.h"
@@ -175,6 +176,22 @@ private slots:
         QCOMPARE(savedText(*reloaded, 0, m_file), QStringLiteral("One text"));
     }
 
+    // The file never holds a password: the tab comes back with '*****' in its place, and the
+    // rest of its text as it was.
+    void passwordsAreStoredMasked()
+    {
+        auto database = storedTabs(3, {QStringLiteral("Users")});
+        QVERIFY(database->StoreSavedQuery(
+            0, QStringLiteral("ALTER USER Y PASSWORD q'{secret1}';\nselect 'secret1' from rdb$database"), m_file));
+        QFile file(m_file);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count("secret1"), 1);
+        auto reloaded = databaseWithId(3);
+        QCOMPARE(loadProblem(*reloaded, m_file), QString());
+        QCOMPARE(savedText(*reloaded, 0, m_file),
+                 QStringLiteral("ALTER USER Y PASSWORD '*****';\nselect 'secret1' from rdb$database"));
+    }
+
     void deletingTheFirstOfThreeRenumbers()
     {
         auto database = storedTabs(3, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
@@ -300,26 +317,88 @@ private slots:
         QCOMPARE(savedText(*again, 1, m_file), QStringLiteral("B again"));
     }
 
-    void tooLongForARecordIsRefused_data()
+    void longTextIsStoredInPieces_data()
     {
-        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
-        QTest::newRow("text of 70,000 bytes") << QStringLiteral("Tab") << QString(70000, QLatin1Char('x'));
-        QTest::newRow("text of 25,000 characters, 75,000 bytes") << QStringLiteral("Tab") << QString(25000, QChar(0x20AC));
-        QTest::newRow("name of 70,000 bytes") << QString(70000, QLatin1Char('n')) << QStringLiteral("select 1");
+        QTest::newRow("one byte over a record") << QString(65536, QLatin1Char('x'));
+        QTest::newRow("25,000 characters of 3 bytes, cut inside one") << QString(25000, QChar(0x20AC));
+        QString lines;
+        for (int i = 0; lines.size() < 140000; ++i)
+            lines += QStringLiteral("select 'Строка %1 €' from rdb$database;\r\n").arg(i);
+        QTest::newRow("140,000 characters in lines, Cyrillic, CR LF") << lines;
     }
 
-    void tooLongForARecordIsRefused()
+    // A text longer than one record's count goes into the tab's record and pieces after it: it
+    // comes back whole, a store replaces all of it, and compaction keeps the pieces.
+    void longTextIsStoredInPieces()
     {
-        QFETCH(QString, name);
         QFETCH(QString, text);
+        auto database = storedTabs(3, {QStringLiteral("Kept"), QStringLiteral("Long")});
+        QVERIFY2(database->StoreSavedQuery(1, text, m_file), "the long text was not stored");
+        QCOMPARE(savedText(*database, 1, m_file), text);
+        auto reloaded = databaseWithId(3);
+        QCOMPARE(loadProblem(*reloaded, m_file), QString());
+        QCOMPARE(tabNames(*reloaded), (QStringList{"Kept", "Long"}));
+        QCOMPARE(savedText(*reloaded, 1, m_file), text);
+        // A reader that knows no pieces finds one live record per tab: the pieces read as deleted.
+        {
+            QFile file(m_file);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            qsizetype at = 0;
+            int live = 0;
+            while (at < bytes.size()) {
+                const auto word = [&bytes](qsizetype offset) {
+                    return qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(bytes.constData()) + offset);
+                };
+                live += static_cast<uchar>(bytes.at(at)) != 0 ? 1 : 0;
+                const qsizetype nameLength = word(at + 6);
+                at += 8 + nameLength;
+                at += 2 + word(at);
+            }
+            QCOMPARE(at, bytes.size());
+            QCOMPARE(live, 2); // Kept and Long: Long's earlier record is retired, its pieces read as deleted
+        }
+        QVERIFY(reloaded->StoreSavedQuery(1, QStringLiteral("short again"), m_file));
+        QVERIFY(CompactSavedQueries(m_file));
+        auto compacted = databaseWithId(3);
+        QCOMPARE(loadProblem(*compacted, m_file), QString());
+        QCOMPARE(savedText(*compacted, 1, m_file), QStringLiteral("short again"));
+        QVERIFY(compacted->StoreSavedQuery(0, text, m_file));
+        QVERIFY(CompactSavedQueries(m_file));
+        auto again = databaseWithId(3);
+        QCOMPARE(loadProblem(*again, m_file), QString());
+        QCOMPARE(savedText(*again, 0, m_file), text);
+        QCOMPARE(savedText(*again, 1, m_file), QStringLiteral("short again"));
+    }
+
+    // A crash in the middle of a long text's pieces leaves no record of it: the tab keeps the
+    // text it had, and the damaged tail is reported and cut off by the next store.
+    void crashInsideThePiecesKeepsTheOlderText()
+    {
+        auto database = storedTabs(3, {QStringLiteral("A")});
+        const kito::Result<QByteArray> newer =
+            EncodeSavedQuery(3, 0, QStringLiteral("A"), QString(200000, QLatin1Char('n')));
+        QVERIFY2(newer, qPrintable(newer.errorMessage()));
+        appendBytes(m_file, newer.value().left(newer.value().size() - 70000));
+        auto reloaded = databaseWithId(3);
+        const kito::Result<QString> loaded = reloaded->LoadSavedQueries(m_file);
+        QVERIFY2(loaded && loaded.value().contains(QLatin1String("damaged")), qPrintable(loaded.valueOr({})));
+        QCOMPARE(savedText(*reloaded, 0, m_file), QStringLiteral("A text"));
+        QVERIFY(reloaded->StoreSavedQuery(0, QStringLiteral("A again"), m_file));
+        auto again = databaseWithId(3);
+        QCOMPARE(loadProblem(*again, m_file), QString());
+        QCOMPARE(savedText(*again, 0, m_file), QStringLiteral("A again"));
+    }
+
+    void tooLongANameIsRefused()
+    {
         auto database = storedTabs(3, {QStringLiteral("Kept")});
         const QByteArray bytes = fileBytes(m_file);
-        database->AddSavedQuery(name);
-        const kito::Result<> stored = database->StoreSavedQuery(1, text, m_file);
+        database->AddSavedQuery(QString(70000, QLatin1Char('n')));
+        const kito::Result<> stored = database->StoreSavedQuery(1, QStringLiteral("select 1"), m_file);
         QVERIFY(!stored);
-        const QString error = stored.errorMessage();
-        QVERIFY2(error.contains(QLatin1String("65535")), qPrintable(error));
+        QVERIFY2(stored.errorMessage().contains(QLatin1String("65535")), qPrintable(stored.errorMessage()));
         QCOMPARE(fileBytes(m_file), bytes);
         QCOMPARE(database->SavedQueryPosition(1), qint64(-1));
     }

@@ -3,10 +3,9 @@
 // operator, group-kind and aggregate lists they use.
 #include "FakeTables.h"
 
-#include "querybuilder/ClauseLoaders.h"
 #include "querybuilder/ConditionTree.h"
-#include "querybuilder/TnoxJXParser.h"
 #include "querybuilder/QueryBuilderError.h"
+#include "querybuilder/SelectLoader.h"
 
 #include <QtTest>
 
@@ -45,10 +44,11 @@ private slots:
     void listsOperatorsKindsAndAggregates()
     {
         const TOperatorList operators = TOperatorList::defaults();
-        QCOMPARE(operators.Count(), 14);
+        QCOMPARE(operators.Count(), 18);
         QCOMPARE(operators.Items(0)->Name, QStringLiteral("="));
         QCOMPARE(operators.Items(13)->Name, QStringLiteral("IS NOT NULL"));
-        QCOMPARE(operators.Items(14), nullptr);
+        QCOMPARE(operators.Items(17)->Name, QStringLiteral("NOT STARTING WITH"));
+        QCOMPARE(operators.Items(18), nullptr);
         QCOMPARE(operators.Items(-1), nullptr);
         const TnoxJXOperator* notIn = operators.FindByName(QStringLiteral("NOT IN"));
         QVERIFY(notIn);
@@ -273,7 +273,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("and before or nests the and")
             << "A = 1 AND B = 2 OR C = 3" << "Any" << " ( ((A = 1) and (B = 2)) or (C = 3))";
-        QTest::newRow("or before and") << "A = 1 OR B = 2 AND C = 3" << "All" << " ( ((A = 1) or (B = 2)) and (C = 3))";
+        QTest::newRow("and binds before or") << "A = 1 OR B = 2 AND C = 3" << "Any" << " ((A = 1) or  ((B = 2) and (C = 3)))";
+        QTest::newRow("parentheses keep their group")
+            << "(A = 1 OR B = 2) AND C = 3" << "All" << " ( ((A = 1) or (B = 2)) and (C = 3))";
         QTest::newRow("negated group") << "NOT (A = 1 AND B = 2)" << "None" << "not((A = 1) and (B = 2))";
         QTest::newRow("negated condition after and keeps its not")
             << "B = 1 AND NOT (A = 2)" << "All" << " ((B = 1) and not((A = 2)))";
@@ -287,7 +289,18 @@ private slots:
         QTest::newRow("not-equal spelled !=") << "A != 1" << "All" << " ((A <> 1))";
         QTest::newRow("aggregate on the left") << "SUM(T.QTY) > 5" << "All" << " ((SUM(T.QTY) > 5))";
         QTest::newRow("function on the operand") << "A = UPPER('x')" << "All" << " ((A = UPPER('x')))";
-        QTest::newRow("predicate without operator") << "A CONTAINING 'x'" << "All" << " ((A =          ))";
+        QTest::newRow("containing") << "A CONTAINING 'x'" << "All" << " ((A CONTAINING 'x'))";
+        QTest::newRow("not starting, with WITH left out")
+            << "A NOT STARTING 'x'" << "All" << " ((A NOT STARTING WITH 'x'))";
+        QTest::newRow("parenthesised operand is no group") << "(A + 1) * 2 = B" << "All" << " (((A + 1) * 2 = B))";
+        QTest::newRow("case with and inside an operand")
+            << "A = CASE WHEN B = 1 AND C = 2 THEN 1 END OR D IS NOT NULL" << "Any"
+            << " ((A = CASE WHEN B = 1 AND C = 2 THEN 1 END) or (D IS NOT NULL ))";
+        QTest::newRow("sub-select and escape")
+            << "A IN (SELECT X FROM T WHERE Y = 1 AND Z = 2) AND B LIKE 'a\\_%' ESCAPE '\\'" << "All"
+            << " ((A IN (SELECT X FROM T WHERE Y = 1 AND Z = 2)) and (B LIKE 'a\\_%' ESCAPE '\\'))";
+        QTest::newRow("parameters and comments")
+            << "A = :ID /* the key */ AND -- rest\nB >= ?" << "All" << " ((A = :ID) and (B >= ?))";
     }
 
     void loadsConditions()
@@ -295,12 +308,9 @@ private slots:
         QFETCH(QString, condition);
         QFETCH(QString, caption);
         QFETCH(QString, text);
-        const auto root = TnoxJXParser::Create(QStringLiteral("SELECT * FROM T WHERE ") + condition);
-        const TnoxJXParser* where = root->Children.back().get();
-        QCOMPARE(where->Section, int(SectionWhere));
         ConditionTree tree;
         tree.addCondition(&tree.root());
-        LoadConditions(*where, tree);
+        LoadConditionText(condition, tree, false);
         QCOMPARE(tree.root().Caption, caption);
         QCOMPARE(tree.root().GetConditionText(false), text);
         std::function<void(const TnoxJXWhereRow&)> checkParents = [&](const TnoxJXWhereRow& row) {
@@ -324,10 +334,52 @@ private slots:
         condition(tree, group, QStringLiteral("T.ID"), QStringLiteral("NOT IN"), {QStringLiteral("7, 8")});
         const QString text = tree.GetWhereText();
         ConditionTree loaded;
-        const auto root = TnoxJXParser::Create(QStringLiteral("SELECT * FROM T WHERE ") + text);
-        LoadConditions(*root->Children.back(), loaded);
+        LoadConditionText(text, loaded, false);
         QCOMPARE(loaded.GetWhereText(), text);
-        QVERIFY_THROWS_EXCEPTION(QueryBuilderError, LoadConditions(*root, loaded));
+        QCOMPARE(loaded.root().Members.at(1)->Caption, QStringLiteral("Not all"));
+    }
+
+    // What the Criterions page cannot hold is refused whole, the tree left empty.
+    void refusesConditionsWithoutAnOperator_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("exists") << "EXISTS (SELECT 1 FROM T)" << "has no operator the Criterions page offers";
+        QTest::newRow("boolean column") << "A = 1 AND B.ACTIVE" << "has no operator the Criterions page offers";
+        QTest::newRow("is distinct from") << "A IS DISTINCT FROM B" << "IS DISTINCT FROM B";
+        QTest::newRow("similar to") << "A SIMILAR TO 'x'" << "SIMILAR TO";
+        QTest::newRow("dangling and") << "A = 1 AND" << "condition is missing";
+        QTest::newRow("missing operand") << "A = " << "has no operand";
+        QTest::newRow("between without and") << "A BETWEEN 1" << "has no AND";
+        QTest::newRow("unclosed string") << "A = 'x" << "quoted string";
+    }
+
+    void refusesConditionsWithoutAnOperator()
+    {
+        QFETCH(QString, condition);
+        QFETCH(QString, message);
+        ConditionTree tree;
+        tree.addCondition(&tree.root());
+        try {
+            LoadConditionText(condition, tree, false);
+            QFAIL("loaded");
+        } catch (const QueryBuilderError& error) {
+            QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+        }
+        QVERIFY(tree.root().Members.empty());
+    }
+
+    void havingTakesAggregatesIntoItsFunctions()
+    {
+        ConditionTree tree;
+        LoadConditionText(QStringLiteral("SUM(T.QTY) > MAX(T.ID) OR COUNT(*) = 1"), tree, true);
+        const TnoxJXWhereRow& first = *tree.root().Members.front();
+        QCOMPARE(first.FunctionName, QStringLiteral("SUM"));
+        QCOMPARE(first.FieldText, QStringLiteral("T.QTY"));
+        QCOMPARE(first.OperandFunction, QStringLiteral("MAX"));
+        QCOMPARE(first.Operands, QStringList{"T.ID"});
+        QCOMPARE(tree.root().Members.back()->FieldText, QStringLiteral("*"));
+        QCOMPARE(tree.root().GetConditionText(false), QStringLiteral(" ((SUM(T.QTY) > MAX(T.ID)) or (COUNT(*) = 1))"));
     }
 };
 

@@ -6,7 +6,7 @@
 #include "querybuilder/NameQuoting.h"
 #include "querybuilder/ProcArguments.h"
 #include "querybuilder/QueryBuilderError.h"
-#include "querybuilder/TnoxJXParser.h"
+#include "querybuilder/QueryModel.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -60,13 +60,26 @@ TnoxJXLink* linkSideBySide(Diagram& diagram, int rightRow)
     return diagram.AddLink(a, b, a->Items[0].get(), b->Items[std::size_t(rightRow)].get());
 }
 
-QStringList load(Diagram& diagram, const QString& from)
+// Loads "SELECT * FROM " + from into the diagram as the builder does; answers why it was
+// refused, empty when it was loaded.
+QString load(Diagram& diagram, const QString& from)
 {
-    const auto root = TnoxJXParser::Create(QStringLiteral("SELECT * FROM ") + from);
-    const TnoxJXParser* node = root->childOfKind(KindClause);
-    if (!node)
-        throw QueryBuilderError(QStringLiteral("no FROM"));
-    return diagram.LoadFromClause(*node, fakeProvider());
+    QString refused;
+    {
+        QueryModel model(diagram);
+        model.provider = fakeProvider();
+        try {
+            model.LoadSQL(QStringLiteral("SELECT * FROM ") + from);
+        } catch (const QueryBuilderError& error) {
+            refused = error.message();
+        }
+    }
+    // The model's hooks go with it.
+    diagram.onFieldCheckChanged = nullptr;
+    diagram.onTableAdded = nullptr;
+    diagram.onTableRemoved = nullptr;
+    diagram.onTableRenamed = nullptr;
+    return refused;
 }
 
 } // namespace
@@ -88,26 +101,26 @@ private slots:
                                                           << "DEPARTMENT," + Crlf + "EMPLOYEE";
         QTest::newRow("inner join with alias")
             << QStringList{"EMPLOYEE E", "DEPARTMENT"} << deptLink << QList<int>{0} << -1
-            << "DEPARTMENT" + Crlf + "   INNER JOIN EMPLOYEE E ON (DEPARTMENT.DEPT_NO = E.DEPT_NO)";
+            << "DEPARTMENT" + Crlf + "   INNER JOIN EMPLOYEE E ON (E.DEPT_NO = DEPARTMENT.DEPT_NO)";
         QTest::newRow("first box's rows kept, first box in front")
             << empDept << deptLink << QList<int>{1} << 0
             << "EMPLOYEE" + Crlf + "   LEFT OUTER JOIN DEPARTMENT ON (EMPLOYEE.DEPT_NO = DEPARTMENT.DEPT_NO)";
         QTest::newRow("first box's rows kept, second box in front")
             << empDept << deptLink << QList<int>{1} << -1
-            << "DEPARTMENT" + Crlf + "   RIGHT OUTER JOIN EMPLOYEE ON (DEPARTMENT.DEPT_NO = EMPLOYEE.DEPT_NO)";
+            << "DEPARTMENT" + Crlf + "   RIGHT OUTER JOIN EMPLOYEE ON (EMPLOYEE.DEPT_NO = DEPARTMENT.DEPT_NO)";
         QTest::newRow("second box's rows kept")
             << empDept << deptLink << QList<int>{2} << -1
-            << "DEPARTMENT" + Crlf + "   LEFT OUTER JOIN EMPLOYEE ON (DEPARTMENT.DEPT_NO = EMPLOYEE.DEPT_NO)";
+            << "DEPARTMENT" + Crlf + "   LEFT OUTER JOIN EMPLOYEE ON (EMPLOYEE.DEPT_NO = DEPARTMENT.DEPT_NO)";
         QTest::newRow("full") << empDept << deptLink << QList<int>{3} << 0
                               << "EMPLOYEE" + Crlf + "   FULL OUTER JOIN DEPARTMENT ON (EMPLOYEE.DEPT_NO = DEPARTMENT.DEPT_NO)";
         QTest::newRow("two links in one ON")
             << empDept << QStringList{"0.DEPT_NO=1.DEPT_NO", "0.EMP_NO=1.MNGR_NO"} << QList<int>{0} << -1
             << "DEPARTMENT" + Crlf
-                   + "   INNER JOIN EMPLOYEE ON (DEPARTMENT.DEPT_NO = EMPLOYEE.DEPT_NO) AND "
-                     "(DEPARTMENT.MNGR_NO = EMPLOYEE.EMP_NO)";
-        QTest::newRow("greater-than written from the second box is mirrored")
+                   + "   INNER JOIN EMPLOYEE ON (EMPLOYEE.DEPT_NO = DEPARTMENT.DEPT_NO) AND "
+                     "(EMPLOYEE.EMP_NO = DEPARTMENT.MNGR_NO)";
+        QTest::newRow("greater-than keeps the link's order when written from the second box")
             << empDept << QStringList{"0.EMP_NO>1.MNGR_NO"} << QList<int>{0} << -1
-            << "DEPARTMENT" + Crlf + "   INNER JOIN EMPLOYEE ON (DEPARTMENT.MNGR_NO < EMPLOYEE.EMP_NO)";
+            << "DEPARTMENT" + Crlf + "   INNER JOIN EMPLOYEE ON (EMPLOYEE.EMP_NO > DEPARTMENT.MNGR_NO)";
         QTest::newRow("greater-or-equal from the first box")
             << empDept << QStringList{"0.EMP_NO>=1.MNGR_NO"} << QList<int>{0} << 0
             << "EMPLOYEE" + Crlf + "   INNER JOIN DEPARTMENT ON (EMPLOYEE.EMP_NO >= DEPARTMENT.MNGR_NO)";
@@ -123,12 +136,12 @@ private slots:
                    + "   RIGHT OUTER JOIN C ON (B.ID <> C.REF)," + Crlf + "ORDERS";
         QTest::newRow("self-join")
             << QStringList{"ORDERS", "ORDERS"} << QStringList{"0.ID=1.PARENT_ID"} << QList<int>{0} << -1
-            << "ORDERS ORDERS1" + Crlf + "   INNER JOIN ORDERS ON (ORDERS1.PARENT_ID = ORDERS.ID)";
+            << "ORDERS ORDERS1" + Crlf + "   INNER JOIN ORDERS ON (ORDERS.ID = ORDERS1.PARENT_ID)";
         QTest::newRow("quoted mixed-case names and a reserved word")
             << QStringList{"orders", "Customer"} << QStringList{"0.ORDER=1.ORDER"} << QList<int>{0} << -1
-            << "\"Customer\"" + Crlf + "   INNER JOIN \"orders\" ON (\"Customer\".\"ORDER\" = \"orders\".\"ORDER\")";
-        QTest::newRow("procedure without arguments") << QStringList{"PROC0"} << QStringList() << QList<int>() << -1
-                                                     << "PROC0()";
+            << "\"Customer\"" + Crlf + "   INNER JOIN \"orders\" ON (\"orders\".\"ORDER\" = \"Customer\".\"ORDER\")";
+        QTest::newRow("procedure without input parameters takes no parentheses")
+            << QStringList{"PROC0"} << QStringList() << QList<int>() << -1 << "PROC0";
         QTest::newRow("procedure arguments")
             << QStringList{"PROC_ARGS P"} << QStringList() << QList<int>() << -1
             << "PROC_ARGS(:FIRST_NAME, NULL, 'O''Brien', '2024-03-05', TRUE, '13:14:15.5', "
@@ -149,7 +162,7 @@ private slots:
         QCOMPARE(built.GetFromText(), text);
 
         Diagram loaded;
-        QCOMPARE(load(loaded, text), QStringList());
+        QCOMPARE(load(loaded, text), QString());
         QCOMPARE(loaded.GetFromText(), text);
         QCOMPARE(loaded.links().size(), built.links().size());
     }
@@ -160,23 +173,29 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("left join naming the joined table first")
             << "ORDERS O LEFT JOIN CUSTOMERS C ON (C.ID = O.CUST_ID)"
-            << "ORDERS O" + Crlf + "   LEFT OUTER JOIN CUSTOMERS C ON (O.CUST_ID = C.ID)";
+            << "ORDERS O" + Crlf + "   LEFT OUTER JOIN CUSTOMERS C ON (C.ID = O.CUST_ID)";
         QTest::newRow("right join naming the joined table first")
             << "ORDERS O RIGHT OUTER JOIN CUSTOMERS C ON C.ID = O.CUST_ID"
-            << "ORDERS O" + Crlf + "   RIGHT OUTER JOIN CUSTOMERS C ON (O.CUST_ID = C.ID)";
-        QTest::newRow("mirrored comparison") << "orders o join customers c on c.id > o.cust_id"
-                                             << "ORDERS O" + Crlf + "   INNER JOIN CUSTOMERS C ON (O.CUST_ID < C.ID)";
+            << "ORDERS O" + Crlf + "   RIGHT OUTER JOIN CUSTOMERS C ON (C.ID = O.CUST_ID)";
+        QTest::newRow("comparison kept as written") << "orders o join customers c on c.id > o.cust_id"
+                                                    << "ORDERS O" + Crlf + "   INNER JOIN CUSTOMERS C ON (C.ID > O.CUST_ID)";
         QTest::newRow("not-equal in its other spelling")
             << "ORDERS O JOIN CUSTOMERS C ON O.CUST_ID != C.ID"
             << "ORDERS O" + Crlf + "   INNER JOIN CUSTOMERS C ON (O.CUST_ID <> C.ID)";
         QTest::newRow("same table with and without alias") << "ORDERS, ORDERS O2" << "ORDERS," + Crlf + "ORDERS O2";
-        QTest::newRow("same reference twice") << "ORDERS, ORDERS" << "ORDERS";
+        QTest::newRow("cross join is a comma") << "ORDERS O CROSS JOIN CUSTOMERS" << "ORDERS O," + Crlf + "CUSTOMERS";
+        QTest::newRow("unqualified column of one table")
+            << "ORDERS O JOIN CUSTOMERS C ON CUST_ID = C.ID" << "ORDERS O" + Crlf + "   INNER JOIN CUSTOMERS C ON (O.CUST_ID = C.ID)";
+        QTest::newRow("procedure without inputs written with parentheses") << "PROC0()" << "PROC0";
+        QTest::newRow("one pair of columns, two operators, a condition twice")
+            << "A JOIN B ON A.ID >= B.REF AND B.REF >= A.ID AND A.ID <= B.REF"
+            << "A" + Crlf + "   INNER JOIN B ON (A.ID >= B.REF) AND (A.ID <= B.REF)";
         QTest::newRow("quoted field in a lower-case table")
             << "\"orders\" o join \"Customer\" c on o.\"ORDER\" = c.\"ORDER\""
             << "\"orders\" O" + Crlf + "   INNER JOIN \"Customer\" C ON (O.\"ORDER\" = C.\"ORDER\")";
         QTest::newRow("procedure with old Boolean and placeholder")
-            << "PROC_ARGS(?, 5, 'x', '2024-01-02', 'T')"
-            << "PROC_ARGS(:FIRST_NAME, 5, 'x', '2024-01-02', TRUE, '13:14:15.5', '2024-03-05 13:14:15.123', 2.5, -7)";
+            << "PROC_ARGS(?, 5, 'x', '2024-01-02', 'T', :T, '2024-03-05 13:14:15.123', -2.5, - 7) P"
+            << "PROC_ARGS(:FIRST_NAME, 5, 'x', '2024-01-02', TRUE, :T, '2024-03-05 13:14:15.123', -2.5, -7) P";
     }
 
     void keepsOuterSideOfHandWrittenJoins()
@@ -184,46 +203,51 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, text);
         Diagram diagram;
-        QCOMPARE(load(diagram, from), QStringList());
+        QCOMPARE(load(diagram, from), QString());
         QCOMPARE(diagram.GetFromText(), text);
     }
 
-    void reportsWhatItCannotLoad_data()
+    // A FROM clause the links cannot express is refused whole: the diagram keeps what it had.
+    void refusesWhatTheLinksCannotHold_data()
     {
         QTest::addColumn<QString>("from");
-        QTest::addColumn<QString>("warning");
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
         QTest::newRow("unknown table in condition")
-            << "ORDERS O JOIN CUSTOMERS C ON X.ID = C.ID" << "Could not find table: X"
-            << "ORDERS O," + Crlf + "CUSTOMERS C";
+            << "ORDERS O JOIN CUSTOMERS C ON X.ID = C.ID" << "The join condition X.ID = C.ID cannot be shown as a link";
         QTest::newRow("unknown field") << "ORDERS O JOIN CUSTOMERS C ON O.NOPE = C.ID"
-                                       << "Could not find field: NOPE in O" << "ORDERS O," + Crlf + "CUSTOMERS C";
-        QTest::newRow("unsupported operator")
-            << "ORDERS O JOIN CUSTOMERS C ON O.CUST_ID !< C.ID"
-            << "The operator \"!<\" of the join condition O.CUST_ID !< C.ID is not supported"
-            << "ORDERS O," + Crlf + "CUSTOMERS C";
-        QTest::newRow("field list fails") << "BROKEN, ORDERS" << "BROKEN: the field list failed" << "ORDERS";
-        QTest::newRow("unknown table") << "NOWHERE, ORDERS" << "Could not find table: NOWHERE" << "ORDERS";
+                                       << "The join condition O.NOPE = C.ID cannot be shown as a link";
+        QTest::newRow("constant in condition") << "ORDERS O JOIN CUSTOMERS C ON O.CUST_ID = C.ID AND C.ID > 5"
+                                               << "C.ID > 5 cannot be shown as a link";
+        QTest::newRow("or in condition") << "ORDERS O JOIN CUSTOMERS C ON O.CUST_ID = C.ID OR O.ID = C.ID"
+                                         << "OR has no link";
+        QTest::newRow("condition not on the joined table")
+            << "A JOIN B ON A.ID = B.REF JOIN C ON A.ID = B.ID" << "does not name a column of C";
+        QTest::newRow("using") << "ORDERS O JOIN CUSTOMERS C USING (ID)" << "USING";
+        QTest::newRow("natural") << "ORDERS NATURAL JOIN CUSTOMERS" << "NATURAL JOIN";
+        QTest::newRow("no on") << "ORDERS O JOIN CUSTOMERS C" << "has no ON condition";
+        QTest::newRow("field list fails") << "BROKEN, ORDERS" << "BROKEN: the field list failed";
+        QTest::newRow("unknown table") << "NOWHERE, ORDERS" << "Could not find table: NOWHERE";
+        QTest::newRow("same reference twice") << "ORDERS, ORDERS" << "ORDERS names two tables";
+        QTest::newRow("procedure arguments missing") << "PROC_ARGS" << "takes 9 input parameters; the text gives 0";
+        QTest::newRow("procedure argument an expression")
+            << "PROC_ARGS(1 + 1, 5, 'x', '2024-01-02', 'T', :T, :TS, 2.5, 7)" << "The argument 1 + 1 of PROC_ARGS";
+        QTest::newRow("table with arguments") << "ORDERS(1)" << "ORDERS is a table or view";
+        QTest::newRow("derived table") << "(SELECT ID FROM ORDERS) T" << "derived table";
+        QTest::newRow("parenthesised joins") << "(ORDERS O JOIN CUSTOMERS C ON O.CUST_ID = C.ID)" << "Parentheses in FROM";
+        QTest::newRow("outer joins the walk would reorder")
+            << "A JOIN B ON A.ID = B.REF RIGHT JOIN C ON A.ID = C.REF JOIN ORDERS O ON B.ID = O.ID"
+            << "cannot be written back in the same order";
     }
 
-    void reportsWhatItCannotLoad()
+    void refusesWhatTheLinksCannotHold()
     {
         QFETCH(QString, from);
-        QFETCH(QString, warning);
-        QFETCH(QString, text);
-        Diagram diagram;
-        QCOMPARE(load(diagram, from), QStringList{warning});
-        QCOMPARE(diagram.GetFromText(), text);
-    }
-
-    void refusesToLoadWithoutFromOrProvider()
-    {
+        QFETCH(QString, message);
         Diagram diagram;
         diagram.AddTable(QStringLiteral("ORDERS"), fakeTables().value(QStringLiteral("ORDERS")));
-        const auto root = TnoxJXParser::Create(QStringLiteral("select a from t"));
-        QVERIFY_THROWS_EXCEPTION(QueryBuilderError, diagram.LoadFromClause(*root, fakeProvider()));
-        QVERIFY_THROWS_EXCEPTION(QueryBuilderError, diagram.LoadFromClause(*root->Children[1], {}));
-        QCOMPARE(diagram.boxes().size(), std::size_t(1));
+        const QString refused = load(diagram, from);
+        QVERIFY2(refused.contains(message), qPrintable(refused));
+        QCOMPARE(diagram.GetFromText(), QStringLiteral("ORDERS"));
     }
 
     void quotesNames_data()
@@ -263,7 +287,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(model::MetadataError,
                                  diagram.AddTable(QStringLiteral("orders"), fakeTables().value(QStringLiteral("orders"))));
         QVERIFY(diagram.boxes().empty());
-        QCOMPARE(load(diagram, QStringLiteral("A JOIN B ON A.ID = B.REF")), QStringList());
+        QCOMPARE(load(diagram, QStringLiteral("A JOIN B ON A.ID = B.REF")), QString());
         QCOMPARE(diagram.GetFromText(), "A" + Crlf + "   INNER JOIN B ON (A.ID = B.REF)");
     }
 

@@ -3,7 +3,6 @@
 #include "querybuilder/CatalogueFields.h"
 #include "querybuilder/Diagram.h"
 #include "querybuilder/QueryModel.h"
-#include "querybuilder/TnoxJXParser.h"
 #include "support/TempDatabase.h"
 
 #include "fb/Attachment.h"
@@ -151,8 +150,9 @@ private slots:
         QCOMPARE(runFrom(transaction, text), 1);
 
         Diagram loaded;
-        const auto root = TnoxJXParser::Create(QStringLiteral("SELECT * FROM ") + text);
-        QCOMPARE(loaded.LoadFromClause(*root->childOfKind(KindClause), fields), QStringList());
+        QueryModel model(loaded);
+        model.provider = fields;
+        QVERIFY(model.LoadSQL(QStringLiteral("SELECT * FROM ") + text));
         QCOMPARE(loaded.GetFromText(), text);
     }
 
@@ -171,7 +171,7 @@ private slots:
                "and c.active = true";
         QTest::newRow("quoted names and a procedure")
             << "select o.\"ORDER\", p.who from \"orders\" o join orders_of(5, '2024-03-05', 'x', true, '10:00:00', "
-               "'2024-03-05 10:00:00', 2.5) p on p.id = o.id order by o.\"order_date\"";
+               "'2024-03-05 10:00:00', 2.5) p on p.id = o.id order by o.\"ORDER\"";
     }
 
     void generatedQueriesPrepare()
@@ -182,7 +182,7 @@ private slots:
         Diagram diagram;
         QueryModel model(diagram);
         model.provider = provider(transaction);
-        QCOMPARE(model.LoadSQL(sql), QStringList());
+        QVERIFY(model.LoadSQL(sql));
         const QString generated = model.GenerateSQL();
         fb::Statement statement(m_attachment);
         statement.prepare(transaction, generated);

@@ -39,7 +39,7 @@ private slots:
         m_model->sort().entries().push_back(SortEntry{QStringLiteral("NAME"), true});
         QCOMPARE(m_model->GenerateSQL(),
                  lines({"SELECT ORDERS.ID,", "       CUSTOMERS.NAME", "FROM CUSTOMERS",
-                        "   INNER JOIN ORDERS ON (CUSTOMERS.ID = ORDERS.CUST_ID)", "ORDER BY CUSTOMERS.NAME DESC"}));
+                        "   INNER JOIN ORDERS ON (ORDERS.CUST_ID = CUSTOMERS.ID)", "ORDER BY CUSTOMERS.NAME DESC"}));
 
         // Renaming a box renames its references everywhere.
         TnoxJXWhereRow* row = m_model->where().addCondition(&m_model->where().root());
@@ -64,12 +64,12 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("generated");
-        QTest::newRow("select star over two boxes ticks every field")
+        QTest::newRow("select star over two boxes ticks every field in column order")
             << "select * from a, b"
-            << lines({"SELECT B.ID,", "       B.REF,", "       A.ID,", "       A.REF", "FROM A,", "B"});
+            << lines({"SELECT A.ID,", "       A.REF,", "       B.ID,", "       B.REF", "FROM A,", "B"});
         QTest::newRow("aggregate, aliases and order by position")
             << "SELECT O.ID AS KEY, SUM(O.CUST_ID), C.NAME FROM ORDERS O JOIN CUSTOMERS C ON O.CUST_ID = C.ID "
-               "WHERE C.NAME LIKE 'A%' GROUP BY 1 HAVING SUM(O.CUST_ID) > 1 ORDER BY 2 DESC"
+               "WHERE C.NAME LIKE 'A%' GROUP BY 1, 3 HAVING SUM(O.CUST_ID) > 1 ORDER BY 2 DESC"
             << lines({"SELECT O.ID AS KEY,", "       SUM( O.CUST_ID ) AS SUM_OF_CUST_ID,", "       C.NAME",
                       "FROM ORDERS O", "   INNER JOIN CUSTOMERS C ON (O.CUST_ID = C.ID)", "WHERE ", "   (",
                       "      (C.NAME LIKE 'A%')", "   )", "GROUP BY O.ID, C.NAME", "HAVING ", "   (",
@@ -84,24 +84,112 @@ private slots:
             << "select upper(c.name), (c.id + 1), lower(c.name) from customers c"
             << lines({"SELECT UPPER(C.NAME) AS FIELD_NAME1,", "       (C.ID + 1) AS FIELD_NAME2,",
                       "       LOWER(C.NAME) AS FIELD_NAME3", "FROM CUSTOMERS C"});
+        QTest::newRow("count star keeps the server's name")
+            << "select count(*), count(distinct o.cust_id) n from orders o"
+            << lines({"SELECT COUNT( * ),", "       COUNT( DISTINCT O.CUST_ID ) AS N", "FROM ORDERS O"});
+        QTest::newRow("an expression keeps its alias")
+            << "select e.emp_no * 2 as dbl, e.first_name || ' ' || e.dept_no full_name from employee e"
+            << lines({"SELECT E.EMP_NO * 2 AS DBL,", "       E.FIRST_NAME || ' ' || E.DEPT_NO AS FULL_NAME",
+                      "FROM EMPLOYEE E"});
+        QTest::newRow("comments are no select items")
+            << "select /* the key */ c.id, -- the name\n c.name from customers c /* all */"
+            << lines({"SELECT C.ID,", "       C.NAME", "FROM CUSTOMERS C"});
+        QTest::newRow("containing and starting with")
+            << "select c.id from customers c where c.name containing 'x' and c.name not starting with 'Y'"
+            << lines({"SELECT C.ID", "FROM CUSTOMERS C", "WHERE ", "   (", "      (C.NAME CONTAINING 'x')", "   and ",
+                      "      (C.NAME NOT STARTING WITH 'Y')", "   )"});
+        QTest::newRow("quoted mixed-case names")
+            << "select \"o\".\"order_date\", max(\"o\".\"ORDER\") from \"orders\" \"o\" group by \"o\".\"order_date\""
+            << lines({"SELECT \"o\".\"order_date\",", "       MAX( \"o\".\"ORDER\" ) AS \"MAX_OF_ORDER\"",
+                      "FROM \"orders\" \"o\"", "GROUP BY \"o\".\"order_date\""});
+        QTest::newRow("unqualified column of the only table")
+            << "select id, name from customers order by name desc"
+            << lines({"SELECT CUSTOMERS.ID,", "       CUSTOMERS.NAME", "FROM CUSTOMERS", "ORDER BY CUSTOMERS.NAME DESC"});
+        QTest::newRow("order by an alias and by an expression")
+            << "select c.id k, upper(c.name) u from customers c order by u, k desc"
+            << lines({"SELECT C.ID AS K,", "       UPPER(C.NAME) AS U", "FROM CUSTOMERS C", "ORDER BY 2, C.ID DESC"});
+        QTest::newRow("a missing group by is the one the columns need")
+            << "select c.name, count(*) from customers c"
+            << lines({"SELECT C.NAME,", "       COUNT( * )", "FROM CUSTOMERS C", "GROUP BY C.NAME"});
+        QTest::newRow("parameters and a procedure without inputs")
+            << "select p.x from proc0() p where p.x = :wanted or p.x between ? and 10"
+            << lines({"SELECT P.X", "FROM PROC0 P", "WHERE ", "   (", "      (P.X = :WANTED)", "   or ",
+                      "      (P.X BETWEEN ? and 10)", "   )"});
     }
 
     void loadsAndWritesBack()
     {
         QFETCH(QString, sql);
         QFETCH(QString, generated);
-        QCOMPARE(m_model->LoadSQL(sql), QStringList());
+        QVERIFY(m_model->LoadSQL(sql));
         QCOMPARE(m_model->GenerateSQL(), generated);
         // Loading what was generated changes nothing: the very boxes stay.
         const TnoxJXTable* first = m_diagram->boxes().front().get();
-        QCOMPARE(m_model->LoadSQL(generated), QStringList());
+        QVERIFY(!m_model->LoadSQL(generated));
         QCOMPARE(m_diagram->boxes().front().get(), first);
         // A fresh model reads the generated text into the same text.
         Diagram other;
         QueryModel reloaded(other);
         reloaded.provider = fakeProvider();
-        reloaded.LoadSQL(generated);
+        QVERIFY(reloaded.LoadSQL(generated));
         QCOMPARE(reloaded.GenerateSQL(), generated);
+    }
+
+    // Forms the diagram cannot hold are refused whole, with what could not be read; the model
+    // keeps what it had.
+    void refusesWhatTheDiagramCannotHold_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("union") << "select c.id from customers c union select o.id from orders o" << "UNION";
+        QTest::newRow("union all in parentheses") << "(select c.id from customers c) union all (select 1 from a)"
+                                                  << "A SELECT in parentheses";
+        QTest::newRow("common table expression")
+            << "with t as (select id from customers) select t.id from t" << "common table expression";
+        QTest::newRow("derived table") << "select t.id from (select id from customers) t" << "derived table";
+        QTest::newRow("subquery in a join")
+            << "select c.id from customers c join (select cust_id from orders) o on o.cust_id = c.id" << "derived table";
+        QTest::newRow("first and skip") << "select first 5 c.id from customers c" << "FIRST";
+        QTest::newRow("rows") << "select c.id from customers c order by c.id rows 1 to 5" << "ROWS";
+        QTest::newRow("plan") << "select c.id from customers c plan (c natural)" << "PLAN";
+        QTest::newRow("for update") << "select c.id from customers c for update" << "FOR UPDATE";
+        QTest::newRow("two statements") << "select c.id from customers c; select 1 from a" << "more than one statement";
+        QTest::newRow("no from") << "select current_date" << "no FROM clause";
+        QTest::newRow("not a select") << "delete from a" << "Given statement is not SELECT clause";
+        QTest::newRow("order by a column not selected") << "select c.id from customers c order by c.name"
+                                                        << "ORDER BY C.NAME";
+        QTest::newRow("nulls last") << "select c.id from customers c order by c.id nulls last" << "NULLS";
+        QTest::newRow("group by another column") << "select count(*) from customers c group by c.name" << "GROUP BY C.NAME";
+        QTest::newRow("group by without aggregate") << "select c.name from customers c group by c.name"
+                                                    << "no column that is an aggregate";
+        QTest::newRow("having without group") << "select count(*) from customers c having count(*) > 1" << "HAVING";
+        QTest::newRow("aggregate inside an expression")
+            << "select c.name, sum(c.id) * 2 from customers c group by c.name" << "no column that is an aggregate";
+        QTest::newRow("aggregate inside an expression beside an aggregate")
+            << "select c.name, sum(c.id) * 2, count(*) from customers c group by c.name" << "There is no agregate function";
+        QTest::newRow("exists") << "select c.id from customers c where exists (select 1 from orders o where o.cust_id = c.id)"
+                                << "has no operator";
+        QTest::newRow("unknown table") << "select x.id from nowhere x" << "Could not find table: NOWHERE";
+        QTest::newRow("unclosed quote") << "select c.id from customers c where c.name = 'x" << "quoted string";
+        QTest::newRow("unclosed parenthesis") << "select c.id from customers c where (c.id = 1" << "not closed";
+    }
+
+    void refusesWhatTheDiagramCannotHold()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, message);
+        QVERIFY(m_model->LoadSQL(QStringLiteral("select c.name from customers c where c.id = 5")));
+        const QString before = m_model->GenerateSQL();
+        const TnoxJXTable* box = m_diagram->boxes().front().get();
+        try {
+            m_model->LoadSQL(sql);
+            QFAIL(qPrintable(QStringLiteral("loaded as ") + m_model->GenerateSQL()));
+        } catch (const QueryBuilderError& error) {
+            QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+        }
+        QCOMPARE(m_model->GenerateSQL(), before);
+        QCOMPARE(m_diagram->boxes().front().get(), box);
+        QCOMPARE(m_model->checkedFields(), QStringList{"C.NAME"});
     }
 
     void plainRowsTickTheirFields()

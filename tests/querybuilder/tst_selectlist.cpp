@@ -1,8 +1,6 @@
 // The select list, its GROUP BY list and the sort list, and the whole SELECT text written from
 // the clauses: golden texts.
-#include "querybuilder/ClauseLoaders.h"
 #include "querybuilder/ConditionTree.h"
-#include "querybuilder/TnoxJXParser.h"
 #include "querybuilder/QueryBuilderError.h"
 #include "querybuilder/SelectList.h"
 
@@ -128,31 +126,32 @@ private slots:
         QCOMPARE(select.rows().size(), std::size_t(2));
     }
 
-    void loadsSelectListAndOrder()
+    // Output names stay names: an aggregate over anything but a column keeps the function's
+    // name, which the server gives the column itself, and is written without an alias.
+    void aggregateNamesStayNames_data()
     {
-        const auto root = TnoxJXParser::Create(QStringLiteral(
-            "select distinct t.id, sum(t.qty), t.name as n, upper(t.name), (t.id + 1), t.id + t.qty, 5, count(*) c "
-            "from t order by 1 desc, t.name, upper(t.name), 9, 2"));
-        SelectList select;
-        select.rows().push_back(SelectRow{QStringLiteral("OLD"), QString(), QStringLiteral("X")});
-        QVERIFY(!LoadSelectList(*root, select));
-        QVERIFY(select.distinct);
-        QStringList rows;
-        for (const SelectRow& row : select.rows())
-            rows << row.outputName + QLatin1Char('|') + row.aggregate + QLatin1Char('|') + row.expression;
-        QCOMPARE(rows, (QStringList{"ID||T.ID", "SUM_OF_QTY|SUM|T.QTY", "N||T.NAME", "FIELD_NAME1||UPPER(T.NAME)",
-                                    "FIELD_NAME2||(T.ID + 1)", "ID||T.ID+T.QTY", "5||5", "C|COUNT|*"}));
-        SortList sort;
-        LoadOrder(*root->Children.back(), select, sort);
-        QCOMPARE(sort.entries().size(), std::size_t(3));
-        QCOMPARE(sort.GetOrderText(select, Fields), QStringLiteral("T.ID DESC, T.NAME, 2"));
-        QVERIFY_THROWS_EXCEPTION(QueryBuilderError, LoadOrder(*root, select, sort));
-        QVERIFY_THROWS_EXCEPTION(QueryBuilderError, LoadSelectList(*root->Children.back(), select));
+        QTest::addColumn<QString>("aggregate");
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("column") << "SUM" << "T.QTY" << "SUM_OF_QTY" << "SUM( T.QTY ) AS SUM_OF_QTY";
+        QTest::newRow("star") << "COUNT" << "*" << "COUNT" << "COUNT( * )";
+        QTest::newRow("expression") << "SUM" << "T.QTY * 2" << "SUM" << "SUM( T.QTY * 2 )";
+        QTest::newRow("quoted column") << "MAX" << "T.\"order date\"" << "\"MAX_OF_order date\""
+                                       << "MAX( T.\"order date\" ) AS \"MAX_OF_order date\"";
+        QTest::newRow("distinct column") << "COUNT" << "DISTINCT T.ID" << "COUNT_OF_ID"
+                                         << "COUNT( DISTINCT T.ID ) AS COUNT_OF_ID";
+    }
 
-        const auto plain = TnoxJXParser::Create(QStringLiteral("select * from a, b"));
-        QVERIFY(LoadSelectList(*plain, select));
-        QVERIFY(!select.distinct);
-        QVERIFY(select.rows().empty());
+    void aggregateNamesStayNames()
+    {
+        QFETCH(QString, aggregate);
+        QFETCH(QString, expression);
+        QFETCH(QString, name);
+        QFETCH(QString, written);
+        QCOMPARE(SelectList::defaultOutputName(aggregate, expression), name);
+        const SelectList select = selectOf({SelectRow{name, aggregate, expression}});
+        QCOMPARE(select.GetSelectTexts(Fields), (QStringList{written, QString()}));
     }
 };
 

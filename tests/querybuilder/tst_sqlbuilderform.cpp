@@ -345,7 +345,97 @@ private slots:
         QCOMPARE(m_form->Pages->currentWidget(), m_form->tsEdit);
         QCOMPARE(boxes.texts.size(), 2);
         QCOMPARE(m_form->editText(), QStringLiteral("DELETE FROM ITEMS"));
-        QCOMPARE(boxes.texts.last(), QStringLiteral("Given statement is not SELECT clause"));
+        QVERIFY2(boxes.texts.last().contains(QStringLiteral("Given statement is not SELECT clause")),
+                 qPrintable(boxes.texts.last()));
+    }
+
+    // SELECT text typed on the Edit page becomes the diagram when the Builder page comes up;
+    // the diagram's changes come back to the Edit page.
+    void typedTextGoesToTheDiagramAndBack()
+    {
+        testsupport::BoxAnswers boxes;
+        m_form->Pages->setCurrentWidget(m_form->tsEdit);
+        // Typed, so the editor's modified mark is not set.
+        m_form->setEditText(QStringLiteral("select i.id, i.name, l.y from items i join \"lower\" l on l.\"x\" = i.id "
+                                           "where i.name containing 'o' order by i.name desc"));
+        m_form->Pages->setCurrentWidget(m_form->tsBuilder);
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->Pages->currentWidget(), m_form->tsBuilder, 10000);
+        QCOMPARE(boxes.texts, QStringList());
+        const Diagram& diagram = m_form->Builder->workArea()->diagram();
+        QCOMPARE(diagram.boxes().size(), std::size_t(2));
+        QCOMPARE(diagram.boxes().front()->GetCaption(), QStringLiteral("ITEMS (I)"));
+        QCOMPARE(diagram.links().size(), std::size_t(1));
+        QVERIFY(diagram.boxes().front()->FindItem(QStringLiteral("NAME"))->Checked);
+        QCOMPARE(m_form->Builder->model().where().root().Members.front()->Operator.Name, QStringLiteral("CONTAINING"));
+
+        // Back on the Edit page without a change, the text stays as typed.
+        m_form->Pages->setCurrentWidget(m_form->tsEdit);
+        QVERIFY(m_form->editText().startsWith(QStringLiteral("select i.id")));
+        // A field ticked in the diagram comes to the Edit page.
+        m_form->Pages->setCurrentWidget(m_form->tsBuilder);
+        QCOMPARE(m_form->Pages->currentWidget(), m_form->tsBuilder);
+        m_form->Builder->workArea()->diagram().setChecked(diagram.boxes().back()->FindItem(QStringLiteral("\"x\"")),
+                                                          true);
+        m_form->Pages->setCurrentWidget(m_form->tsEdit);
+        QCOMPARE(m_form->editText(), m_form->Builder->GenerateSQL());
+        QVERIFY2(m_form->editText().contains(QStringLiteral("L.\"x\"")), qPrintable(m_form->editText()));
+        QCOMPARE(boxes.texts, QStringList());
+    }
+
+    // Text the diagram cannot read stays as typed, with what could not be read; the user
+    // chooses to stay or to see the diagram, which then writes over the text only when asked.
+    void unreadableTextStaysAsTyped()
+    {
+        TnoxJXTable* items = add(m_form->lwListTables, QStringLiteral("ITEMS"));
+        QVERIFY(items);
+        tick(items, QStringLiteral("ID"));
+        m_form->Pages->setCurrentWidget(m_form->tsEdit);
+        const QString typed = QStringLiteral("SELECT ID FROM ITEMS\nUNION\nSELECT ID FROM V_ITEMS");
+        m_form->setEditText(typed);
+        testsupport::BoxAnswers boxes;
+        boxes.answers = {1}; // Stay on Edit
+        m_form->Pages->setCurrentWidget(m_form->tsBuilder);
+        QCOMPARE(m_form->Pages->currentWidget(), m_form->tsEdit);
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().contains(QStringLiteral("UNION cannot be shown in the diagram")),
+                 qPrintable(boxes.texts.first()));
+        QCOMPARE(m_form->editText(), typed);
+
+        boxes.answers = {2}; // Show the Builder
+        m_form->Pages->setCurrentWidget(m_form->tsBuilder);
+        QCOMPARE(m_form->Pages->currentWidget(), m_form->tsBuilder);
+        QCOMPARE(boxes.texts.size(), 2);
+        QCOMPARE(m_form->Builder->workArea()->diagram().boxes().size(), std::size_t(1));
+        // The diagram did not change: the text stays, nothing is asked.
+        m_form->Pages->setCurrentWidget(m_form->tsEdit);
+        QCOMPARE(m_form->editText(), typed);
+        QCOMPARE(boxes.texts.size(), 2);
+        // Nor when the Builder page comes up again with the same text.
+        m_form->Pages->setCurrentWidget(m_form->tsBuilder);
+        QCOMPARE(m_form->Pages->currentWidget(), m_form->tsBuilder);
+        QCOMPARE(boxes.texts.size(), 2);
+        // A changed diagram asks before it writes over the text: No keeps it, Yes replaces it.
+        tick(items, QStringLiteral("NAME"));
+        boxes.answers = {kito::ModalResult::No};
+        m_form->Pages->setCurrentWidget(m_form->tsEdit);
+        QCOMPARE(boxes.texts.size(), 3);
+        QVERIFY(boxes.texts.last().contains(QStringLiteral("Replace it with the diagram's SELECT?")));
+        QCOMPARE(m_form->editText(), typed);
+        m_form->Pages->setCurrentWidget(m_form->tsBuilder);
+        QCOMPARE(m_form->Pages->currentWidget(), m_form->tsBuilder);
+        boxes.answers = {kito::ModalResult::Yes};
+        m_form->Pages->setCurrentWidget(m_form->tsEdit);
+        QCOMPARE(boxes.texts.size(), 4);
+        QCOMPARE(m_form->editText(), m_form->Builder->GenerateSQL());
+
+        // A table the database does not have is named.
+        m_form->setEditText(QStringLiteral("SELECT X FROM NOPE"));
+        boxes.answers = {1};
+        m_form->Pages->setCurrentWidget(m_form->tsBuilder);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_form->isLoadingText() && boxes.texts.size() == 5, 10000);
+        QVERIFY2(boxes.texts.last().contains(QStringLiteral("Could not find table: NOPE")), qPrintable(boxes.texts.last()));
+        QCOMPARE(m_form->Pages->currentWidget(), m_form->tsEdit);
+        QCOMPARE(m_form->Builder->workArea()->diagram().boxes().size(), std::size_t(1));
     }
 
     void paramTypesTable_data()
@@ -561,15 +651,23 @@ private slots:
 
     void droppedObjectLandsAtThePoint()
     {
+        // A box already there keeps its place; the dropped one goes where it is dropped.
+        TnoxJXTable* items = add(m_form->lwListTables, QStringLiteral("ITEMS"));
+        QVERIFY(items);
+        const QPoint itemsPlace(items->left(), items->top());
         std::unique_ptr<QMimeData> data(TSQLBuilderForm::objectMimeData(QStringLiteral("V_ITEMS")));
         TnoxJXWorkArea* area = m_form->Builder->workArea();
         QVERIFY(area->acceptsExternalDrop(data.get()));
         QSignalSpy added(m_form, &TSQLBuilderForm::objectAdded);
         area->externalDrop(data.get(), QPoint(300, 220));
         QVERIFY(added.wait(10000));
-        QCOMPARE(area->diagram().boxes().size(), std::size_t(1));
-        QCOMPARE(area->diagram().boxes().back()->left(), 300);
-        QCOMPARE(area->diagram().boxes().back()->top(), 220);
+        QCOMPARE(area->diagram().boxes().size(), std::size_t(2));
+        const TnoxJXTable* dropped = area->diagram().FindTable(QStringLiteral("V_ITEMS"));
+        QVERIFY(dropped);
+        QCOMPARE(dropped->left(), 300);
+        QCOMPARE(dropped->top(), 220);
+        QCOMPARE(QPoint(items->left(), items->top()), itemsPlace);
+        QVERIFY(area->diagram().closeBox(items));
         // Another database asks whether the diagram goes.
         testsupport::BoxAnswers boxes;
         boxes.answers = {kito::ModalResult::No};

@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(m_area->diagram().links().size(), std::size_t(1));
         QVERIFY(changed.count() >= 1);
         QCOMPARE(m_area->GetFromText(),
-                 QStringLiteral("DEPARTMENT\r\n   INNER JOIN EMPLOYEE ON (DEPARTMENT.DEPT_NO = EMPLOYEE.DEPT_NO)"));
+                 QStringLiteral("DEPARTMENT\r\n   INNER JOIN EMPLOYEE ON (EMPLOYEE.DEPT_NO = DEPARTMENT.DEPT_NO)"));
         // The same pair again, a string row onto an integer row, a row onto its own box: refused.
         QVERIFY(!dropRow(*m_area, deptNo, rowPoint(*m_area, m_department->FindItem(QStringLiteral("DEPT_NO")))));
         QVERIFY(!dropRow(*m_area, m_employee->FindItem(QStringLiteral("FIRST_NAME")),

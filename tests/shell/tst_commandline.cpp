@@ -41,9 +41,9 @@ void CommandLineTest::fileArgumentsBecomeAbsolute_data()
 {
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain name") << "script.sql" << "/work/here/script.sql";
-    QTest::newRow("folder and dots") << "../db/./x.fdb" << "/work/db/x.fdb";
-    QTest::newRow("blanks and Cyrillic") << "мои файлы/a b.sql" << "/work/here/мои файлы/a b.sql";
+    QTest::newRow("plain name") << "script.sql" << "/home/ann/here/script.sql";
+    QTest::newRow("folder and dots") << "../db/./x.fdb" << "/home/ann/db/x.fdb";
+    QTest::newRow("blanks and Cyrillic") << "мои файлы/a b.sql" << "/home/ann/here/мои файлы/a b.sql";
     QTest::newRow("absolute stays") << "/srv/db/a.fdb" << "/srv/db/a.fdb";
     QTest::newRow("server and path") << "dbhost:/srv/a.fdb" << "dbhost:/srv/a.fdb";
     QTest::newRow("server with port") << "dbhost/3051:/srv/a.fdb" << "dbhost/3051:/srv/a.fdb";
@@ -56,7 +56,7 @@ void CommandLineTest::fileArgumentsBecomeAbsolute()
 {
     QFETCH(QString, argument);
     QFETCH(QString, expected);
-    QCOMPARE(absoluteFileArguments({argument}, QStringLiteral("/work/here")), QStringList{expected});
+    QCOMPARE(absoluteFileArguments({argument}, QStringLiteral("/home/ann/here")), QStringList{expected});
 }
 
 void CommandLineTest::anExistingFileIsAFileWhateverItLooksLike()

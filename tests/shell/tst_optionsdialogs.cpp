@@ -45,8 +45,8 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QStackedWidget>
 #include <QFontInfo>
-#include <QLabel>
 #include <QtTest>
 
 using namespace shell;
@@ -135,6 +135,8 @@ private slots:
     void monitorChangesLeaveTransactionsUntouched();
     void lowerWindowLimitClosesOldest();
     void badFontSizeStoresNothing();
+    void unreadableCountStoresNothing_data();
+    void unreadableCountStoresNothing();
     void fontPageShowsTheFaceTheWindowsUse();
 
     void templatesStoreDefaultsForEmptyNames();
@@ -328,6 +330,46 @@ void TestOptionsDialogs::badFontSizeStoresNothing()
     dialog.accept();
     QCOMPARE(model::GlobalOptions().SystemFontSize, 12);
     QCOMPARE(model::GlobalOptions().ConfirmProgramExit, !before.ConfirmProgramExit);
+}
+
+// A count the box cannot read is refused on its own page, with the text kept and named; nothing
+// is stored, least of all a 0 in its place.
+void TestOptionsDialogs::unreadableCountStoresNothing_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("window count, twenty nines") << "OpenNumberE" << "99999999999999999999";
+    QTest::newRow("recent windows, sign alone") << "RecentE" << "-";
+    QTest::newRow("string width, empty") << "seStrFldWidth" << "";
+    QTest::newRow("string width, beyond the limit") << "seStrFldWidth" << "10000";
+}
+
+void TestOptionsDialogs::unreadableCountStoresNothing()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    OptionsGuard guard;
+    BoxAnswers boxes;
+    model::GlobalOptions().RestrictWindowCount = true;
+    const model::Options before = model::GlobalOptions();
+    TOptionsForm dialog;
+    dialog.show();
+    auto* spin = dialog.findChild<kito::TkitoSpinEdit*>(box);
+    QVERIFY(spin);
+    dialog.checkBox("ExitC")->SetChecked(!before.ConfirmProgramExit);
+    spin->Edit()->setText(text);
+    dialog.accept();
+    QCOMPARE(boxes.seen.size(), 1);
+    QVERIFY2(boxes.seen.first().contains(text.isEmpty() ? QStringLiteral("\"\"") : text), qPrintable(boxes.seen.first()));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(spin->Edit()->text(), text);
+    const auto* pages = dialog.findChild<QStackedWidget*>();
+    QVERIFY(pages && pages->currentWidget()->isAncestorOf(spin));
+    const model::Options& after = model::GlobalOptions();
+    QCOMPARE(after.MaxOpenWindows, before.MaxOpenWindows);
+    QCOMPARE(after.RecentWindowsCount, before.RecentWindowsCount);
+    QCOMPARE(after.StringFieldWidth, before.StringFieldWidth);
+    QCOMPARE(after.ConfirmProgramExit, before.ConfirmProgramExit);
 }
 
 void TestOptionsDialogs::fontPageShowsTheFaceTheWindowsUse()

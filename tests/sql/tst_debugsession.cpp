@@ -1,5 +1,6 @@
 #include "../model/PsqlSamples.h"
 #include "fb/Attachment.h"
+#include "fb/FbError.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 #include "model/BackgroundKeptObjects.h"
@@ -64,6 +65,7 @@ private slots:
     void unsupportedStatementsStopTheSession_data();
     void unsupportedStatementsStopTheSession();
     void failedStepStaysOnItsStatement();
+    void singletonSelectOfSeveralRowsFailsAsTheServerDoes();
     void loopControlAndConditions();
     void firebirdCompilesTheParserSamples();
 
@@ -407,6 +409,48 @@ void DebugSessionTest::failedStepStaysOnItsStatement()
     step(session);
     QCOMPARE(session.current(), 1);
     QCOMPARE(ValueText(session.variables()[1]), QStringLiteral("2"));
+}
+
+// The server itself refuses a SELECT ... INTO that finds more than one row; the debugger must
+// not quietly take the first.
+void DebugSessionTest::singletonSelectOfSeveralRowsFailsAsTheServerDoes()
+{
+    const QString procedure = QStringLiteral("CREATE PROCEDURE SINGLE_NAME (LO INTEGER) RETURNS (NAME VARCHAR(20))\nAS\n"
+                                             "BEGIN\n"
+                                             "  SELECT NAME FROM T WHERE ID >= :LO INTO :NAME;\n"
+                                             "  SUSPEND;\n"
+                                             "END");
+    {
+        fb::Transaction ddl(m_attachment);
+        ddl.start();
+        m_attachment.executeImmediate(ddl, procedure);
+        ddl.commit();
+    }
+    QString serverMessage;
+    try {
+        count(QStringLiteral("SELECT COUNT(*) FROM SINGLE_NAME(1)"));
+    } catch (const fb::FbError& error) {
+        serverMessage = error.message();
+    }
+    QVERIFY2(serverMessage.contains(QStringLiteral("multiple rows in singleton select")), qPrintable(serverMessage));
+
+    DebugSession session;
+    QVERIFY(startSession(session, procedure));
+    session.variables()[0].Value = qint64(1);
+    step(session);
+    QCOMPARE(session.state(), DebugSession::State::Ready);
+    QCOMPARE(session.current(), 0);
+    auto messages = session.takeMessages();
+    QCOMPARE(messages.size(), size_t(1));
+    QCOMPARE(messages[0].text, QStringLiteral("multiple rows in singleton select"));
+    QCOMPARE(messages[0].sqlCode, -811);
+    QVERIFY(session.variables()[1].Value.isNull());
+
+    session.variables()[0].Value = qint64(3);
+    step(session);
+    QVERIFY(session.takeMessages().empty());
+    QCOMPARE(session.current(), 1);
+    QCOMPARE(ValueText(session.variables()[1]), QStringLiteral("'three'"));
 }
 
 void DebugSessionTest::loopControlAndConditions()

@@ -12,7 +12,11 @@
 #include "shell/CommandRegistry.h"
 #include "shell/ui/TjxChildForm.h"
 #include "sql/SharedHighlighter.h"
+#include "shell/Globals.h"
+#include "shell/ui/TDBDependForm.h"
+#include "shell/ui/TDoItForm.h"
 #include "sql/ui/CodeInsightWindows.h"
+#include "sql/ui/EditorOptionsDialog.h"
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TInsightListF.h"
 #include "sql/ui/TSQLMemo.h"
@@ -27,7 +31,10 @@
 #include <QLabel>
 #include <QFileDialog>
 #include <QListView>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QAbstractProxyModel>
@@ -93,6 +100,17 @@ private:
 
 } // namespace
 
+// A window of a database object (a table), as the to-do command needs one.
+class TableWindow final : public shell::TDBDependForm {
+public:
+    int GetWindowKind() const override { return 1; }
+    int GetPluginObjectKind() const override { return 1; }
+    bool Compile() override { return true; }
+    bool SaveDescription() override { return true; }
+    void Print() override {}
+    void LoadDescription() override {}
+};
+
 class TstEditFrame : public QObject {
     Q_OBJECT
 private:
@@ -140,6 +158,8 @@ private slots:
     void dropsFromAnotherEditorAndSnippets();
     void dropsFromTheExplorer();
     void commandsWithoutProviderSayNotAvailable();
+    void windowKeysBeforeEditorKeys();
+    void propertiesAndToDoHaveTheirCommands();
     void filesAreUtf8AndFailedSavesSaySo();
     void printToPdfAndPreview();
     void look();
@@ -585,6 +605,91 @@ void TstEditFrame::commandsWithoutProviderSayNotAvailable()
     QVERIFY(find->isEnabled());
     find->trigger();
     QCOMPARE(ranOn, m_frame);
+}
+
+// A window's own key (Ctrl+D here) reaches the window's command, not the editor's line
+// duplicate, also for a command the window adds after it was shown; a frame command that has
+// the window's key gives it up.
+void TstEditFrame::windowKeysBeforeEditorKeys()
+{
+    int deleted = 0;
+    auto* remove = new QAction(QStringLiteral("Delete Query"), m_window.get());
+    remove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    connect(remove, &QAction::triggered, this, [&deleted] { ++deleted; });
+    m_window->addAction(remove);
+    auto* exportData = new QAction(QStringLiteral("Export Data"), m_window.get());
+    exportData->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_window->addAction(exportData);
+    m_frame->SetText(QStringLiteral("select 1 from rdb$database"));
+    m_frame->EditM->setFocus();
+    QTest::keyClick(m_frame->EditM, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(deleted, 1);
+    QCOMPARE(m_frame->GetText(), QStringLiteral("select 1 from rdb$database"));
+    QVERIFY(m_frame->action(QStringLiteral("aIncrementalSearch"))->shortcut().isEmpty());
+    QVERIFY(m_frame->windowShortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_D)));
+}
+
+// "Properties" opens the editor options and "Add To-Do Item" adds an item for the window's
+// object; both are enabled once their commands are there.
+void TstEditFrame::propertiesAndToDoHaveTheirCommands()
+{
+    registerEditorOptionsDialog();
+    registerEditFrameCommands();
+    const auto unregister = qScopeGuard([] {
+        shell::commandRegistry().unregisterCommand(QStringLiteral("EditFrame.Properties1"));
+        shell::commandRegistry().unregisterCommand(QStringLiteral("EditFrame.AddToDoA"));
+    });
+    m_frame->pmEditPopup();
+    QAction* properties = m_frame->action(QStringLiteral("Properties1"));
+    QVERIFY(properties->isEnabled());
+    QString shown;
+    QTimer::singleShot(0, this, [&shown] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            shown = QString::fromLatin1(dialog->metaObject()->className());
+            dialog->close();
+        }
+    });
+    properties->trigger();
+    QCOMPARE(shown, QStringLiteral("sql::TEditorOptionsForm"));
+
+    // The command is offered in the windows of database objects, on a connected database.
+    auto registration = std::make_unique<model::TjxDatabase>();
+    registration->settings().id = 41;
+    registration->settings().alias = QStringLiteral("to-do");
+    registration->settings().connectionString = database().settings().connectionString;
+    registration->settings().userName = QStringLiteral("SYSDBA");
+    registration->setPassword(QStringLiteral("masterkey"));
+    model::TjxDatabase& listed = shell::RegisteredDatabases().Add(std::move(registration));
+    listed.Connect({});
+    QVERIFY(listed.IsConnected());
+    const auto unlist = qScopeGuard([] {
+        if (shell::TDoItForm* toDo = shell::TDoItForm::instance())
+            delete toDo;
+        shell::RegisteredDatabases().Clear();
+    });
+    TableWindow owner;
+    owner.SetObjectName(QStringLiteral("ORDERS"));
+    auto* frame = new TEditFrame(&owner);
+    owner.setCentralWidget(frame);
+    frame->SetDatabase(&listed);
+    QAction* toDo = frame->action(QStringLiteral("AddToDoA"));
+    frame->updateActions();
+    QVERIFY(toDo->isEnabled());
+    QString object;
+    QTimer::singleShot(0, this, [&object] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("ObjectE")))
+                object = name->text();
+            if (auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("TextM")))
+                text->setPlainText(QStringLiteral("check the orders"));
+            static_cast<QDialog*>(dialog)->accept();
+        }
+    });
+    toDo->trigger();
+    QCOMPARE(object, QStringLiteral("ORDERS"));
+    QCOMPARE(listed.settings().toDoItems.Count(), 1);
+    QCOMPARE(listed.settings().toDoItems.GetObjectName(0), QStringLiteral("ORDERS"));
+    listed.Disconnect(true);
 }
 
 void TstEditFrame::filesAreUtf8AndFailedSavesSaySo()

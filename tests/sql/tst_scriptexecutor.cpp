@@ -1,6 +1,7 @@
 // Running scripts on real databases: auto-commit, rollback on abort, stop and resume, a
 // cancelled statement, COMMIT and ROLLBACK, DESCRIBE as COMMENT ON, CREATE DATABASE in
-// dialect 3, and CONNECT on the test server.
+// dialect 3, a script with comments before its client commands and every DDL form built as
+// isql-fb builds it, NUL and unreadable characters refused, and CONNECT on the test server.
 #include "fb/Attachment.h"
 #include "fb/FbError.h"
 #include "fb/Statement.h"
@@ -79,9 +80,12 @@ private slots:
     void stopThenResumeContinuesAfterTheStatement();
     void stopCancelsARunningStatement();
     void describeWritesDescriptions();
+    void textTheConnectionCannotHoldIsRefused();
     void clientCommandErrors_data();
     void clientCommandErrors();
     void createDatabaseInDialect3();
+    void runsAsIsqlAfterCommentsAndCommitsEveryDdlForm();
+    void nulAndUnreadableCharactersAreRefusedNamingTheLine();
     void connectOnTheServer();
     void runnerFollowsConnectCreateAndDropOnItsWorker();
     void runnerStopCancelsAndResumes();
@@ -200,12 +204,32 @@ void tst_ScriptExecutor::stopCancelsARunningStatement()
     QCOMPARE(recorder.failures.size(), 1);
 }
 
+// A statement holding a character the connection's set has no place for is refused, naming the
+// character and where it stands, and nothing of it is stored; the script goes on.
+void tst_ScriptExecutor::textTheConnectionCannotHoldIsRefused()
+{
+    Recorder recorder;
+    ScriptOptions options;
+    options.characterSet = QStringLiteral("WIN1251");
+    const auto outcome = run(recorder,
+                             QStringLiteral("CREATE TABLE W1 (S VARCHAR(20) CHARACTER SET UTF8);\nCOMMIT;\n"
+                                            "INSERT INTO W1 VALUES ('Ёж');\nINSERT INTO W1 VALUES\n  ('Müller');\nCOMMIT;\n"),
+                             options);
+    QCOMPARE(outcome, ScriptExecutor::Outcome::Finished);
+    QCOMPARE(recorder.failures.size(), 1);
+    QVERIFY2(recorder.failures.first().contains(QStringLiteral("\"ü\"")), qPrintable(recorder.failures.first()));
+    QVERIFY2(recorder.failures.first().contains(QStringLiteral("line 3, column 6")), qPrintable(recorder.failures.first()));
+    QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT LIST(S) FROM W1")).toString(), QStringLiteral("Ёж"));
+}
+
 void tst_ScriptExecutor::describeWritesDescriptions()
 {
     Recorder recorder;
+    // Each name is read on its own: the lower-case d is the column D of the quoted table.
     run(recorder, QStringLiteral("DESCRIBE TABLE \"Quoted T\" 'The table''s text';\n"
                                  "DESCRIBE FIELD \"c\" TABLE \"Quoted T\" 'Column c';\n"
-                                 "DESCRIBE FIELD D TABLE \"Quoted T\" '';\n"));
+                                 "DESCRIBE FIELD \"c\" TABLE \"Quoted T\" '';\n"
+                                 "-- the other column\nDESCRIBE FIELD d TABLE \"Quoted T\" 'Column D';\n"));
     QVERIFY2(recorder.failures.isEmpty(), qPrintable(recorder.failures.join(u'\n')));
     QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$RELATIONS WHERE "
                                                      "RDB$RELATION_NAME = 'Quoted T'"))
@@ -215,10 +239,10 @@ void tst_ScriptExecutor::describeWritesDescriptions()
                                                      "RDB$RELATION_NAME = 'Quoted T' AND RDB$FIELD_NAME = 'c'"))
                  .toString(),
              QStringLiteral("Column c"));
-    // An empty literal changes nothing.
-    QVERIFY(queryValue(m_db->path(), QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$RELATION_FIELDS WHERE "
-                                                    "RDB$RELATION_NAME = 'Quoted T' AND RDB$FIELD_NAME = 'D'"))
-                .isNull());
+    QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$RELATION_FIELDS WHERE "
+                                                     "RDB$RELATION_NAME = 'Quoted T' AND RDB$FIELD_NAME = 'D'"))
+                 .toString(),
+             QStringLiteral("Column D"));
 }
 
 void tst_ScriptExecutor::clientCommandErrors_data()
@@ -284,6 +308,92 @@ void tst_ScriptExecutor::connectOnTheServer()
     QCOMPARE(recorder.failures.size(), 1);
     QVERIFY2(recorder.failures.first().contains(QLatin1String("password"), Qt::CaseInsensitive),
              qPrintable(recorder.failures.first()));
+}
+
+namespace {
+
+// A script as Firebird's own examples write them: comments before the client commands, and a
+// statement after each DDL form that needs it committed.
+QString isqlStyleScript(const QString& database)
+{
+    return QStringLiteral(
+               "-- This is a generated file\nset sql dialect 3;\n/* the database */ -- made here\n"
+               "create database %1;\n-- how DDL goes, as isql-fb has it\nSET AUTODDL ON;\n"
+               "CREATE DOMAIN \"Money\" AS DECIMAL(12,2);\n"
+               "CREATE TABLE T (ID INTEGER, PRICE \"Money\", TAX COMPUTED BY (PRICE * 0.5));\n"
+               "CREATE GLOBAL TEMPORARY TABLE GTT (X INTEGER) ON COMMIT PRESERVE ROWS;\n"
+               "INSERT INTO GTT VALUES (1);\n"
+               "CREATE VIEW V AS SELECT ID FROM T;\nALTER TABLE T ADD ID2 INTEGER;\n"
+               "ALTER VIEW V AS SELECT ID, ID2 FROM T;\nSELECT ID2 FROM V;\n"
+               "SET TERM ^ ;\n"
+               "CREATE FUNCTION F (A INTEGER) RETURNS INTEGER AS BEGIN RETURN A + 1; END^\n"
+               "CREATE PACKAGE PK AS BEGIN FUNCTION G RETURNS INTEGER; END^\n"
+               "CREATE PACKAGE BODY PK AS BEGIN FUNCTION G RETURNS INTEGER AS BEGIN RETURN 7; END END^\n"
+               "CREATE PROCEDURE P AS BEGIN INSERT INTO T (ID) VALUES (99); END^\n"
+               "SET TERM ; ^\n"
+               "CREATE SEQUENCE S;\nALTER SEQUENCE S RESTART WITH 41;\n"
+               "INSERT INTO T (ID, PRICE, ID2) VALUES (NEXT VALUE FOR S, 2.5, 3);\n"
+               "INSERT INTO T (ID, ID2) SELECT F(1), PK.G() FROM RDB$DATABASE;\n"
+               "COMMENT ON TABLE T IS 'table T';\nCOMMIT;\n"
+               "-- a procedure's change waits for COMMIT like any other\nEXECUTE PROCEDURE P;\nROLLBACK;\n"
+               "-- and again\nCONNECT %1;\nINSERT INTO T (ID) VALUES (5);\nCOMMIT;\n")
+        .arg(literal(database));
+}
+
+// The metadata isql-fb extracts, with the database's name left out.
+QString extracted(const QString& database)
+{
+    QString output, error;
+    if (!TempDatabase::runIsql({QStringLiteral("-x"), database}, {}, &output, &error))
+        return QStringLiteral("isql-fb failed: ") + error;
+    return output.replace(database, QStringLiteral("DATABASE"));
+}
+
+} // namespace
+
+// Comments of both kinds before SET SQL DIALECT, CREATE DATABASE, SET AUTODDL and CONNECT, and
+// every Firebird 3 DDL form committed as it comes: the database equals the one isql-fb builds.
+void tst_ScriptExecutor::runsAsIsqlAfterCommentsAndCommitsEveryDdlForm()
+{
+    QTemporaryDir folder;
+    const QString ours = QDir(folder.path()).filePath(QStringLiteral("ours.fdb"));
+    const QString theirs = QDir(folder.path()).filePath(QStringLiteral("theirs.fdb"));
+    Recorder recorder;
+    ScriptExecutor executor(recorder);
+    executor.start(std::make_unique<TextScriptSource>(isqlStyleScript(ours)));
+    QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
+    QVERIFY2(recorder.failures.isEmpty(), qPrintable(recorder.failures.join(u'\n')));
+    QString output, error;
+    QVERIFY2(TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-b")}, isqlStyleScript(theirs), &output, &error),
+             qPrintable(error + output));
+    QCOMPARE(extracted(ours), extracted(theirs));
+    QVERIFY(extracted(ours).contains(QLatin1String("COMPUTED BY")));
+    // Dialect 3: DECIMAL(12,2) is a BIGINT with scale -2 (a DOUBLE PRECISION in dialect 1).
+    QCOMPARE(queryValue(ours, QStringLiteral("SELECT RDB$FIELD_TYPE FROM RDB$FIELDS WHERE RDB$FIELD_NAME = 'Money'")).toInt(),
+             16);
+    QCOMPARE(queryValue(ours, QStringLiteral("SELECT LIST(ID, ',') FROM (SELECT ID FROM T ORDER BY ID)")).toString(),
+             QStringLiteral("2,5,42"));
+}
+
+void tst_ScriptExecutor::nulAndUnreadableCharactersAreRefusedNamingTheLine()
+{
+    const QChar nul(0);
+    Recorder recorder;
+    const auto outcome = run(recorder, QStringLiteral("CREATE TABLE N1 (X VARCHAR(10));") + nul
+                                           + QStringLiteral("\nINSERT INTO N1 VALUES ('a") + nul
+                                           + QStringLiteral("b');\nINSERT INTO N1 VALUES ('c") + QChar::ReplacementCharacter
+                                           + QStringLiteral("d');\nUPDATE N1 SET X = 'z' ") + nul
+                                           + QStringLiteral(" WHERE X = 'none';\nCREATE TABLE N2 (X INT);\n"));
+    QCOMPARE(outcome, ScriptExecutor::Outcome::Finished);
+    // The CONNECT line comes first: the refused statements are on lines 3, 4 and 5.
+    QCOMPARE(recorder.failures.size(), 3);
+    QVERIFY2(recorder.failures.at(0).contains(QLatin1String("NUL character (line 3)")), qPrintable(recorder.failures.at(0)));
+    QVERIFY2(recorder.failures.at(1).contains(QLatin1String("line 4")), qPrintable(recorder.failures.at(1)));
+    QVERIFY2(recorder.failures.at(2).contains(QLatin1String("NUL character (line 5)")), qPrintable(recorder.failures.at(2)));
+    QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM N1")).toInt(), 0);
+    QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'N2'"))
+                 .toInt(),
+             1);
 }
 
 // The window's runner: the script's CONNECT, CREATE DATABASE and DROP DATABASE change the

@@ -1,6 +1,7 @@
 // Splitting scripts into statements: kinds, names and positions, SET TERM, terminators inside
 // literals and comments, chunk boundaries and the warnings of a damaged script.
 #include "sql/ScriptCommands.h"
+#include "sql/ScriptFileText.h"
 #include "sql/ScriptGroups.h"
 #include "sql/ScriptScanner.h"
 #include "sql/TextOffset.h"
@@ -33,6 +34,10 @@ private slots:
     void parse();
     void texts();
     void largeScriptStreamed();
+    void ddlStatements_data();
+    void ddlStatements();
+    void statementLines();
+    void scriptFileCharsets();
     void describeToCommentOn_data();
     void describeToCommentOn();
     void connectionClauses();
@@ -124,6 +129,52 @@ void tst_ScriptScanner::parse_data()
         << StatementList{} << QStringList{QStringLiteral("Unterminated string literal")};
     QTest::newRow("empty statements and comments only")
         << QStringLiteral(";;/* c */ -- d\n;COMMIT;") << StatementList{st(Commit, 17, 23)} << QStringList{};
+    // A NUL byte is a blank between statements and a character inside a literal: the scan goes on.
+    QTest::newRow("NUL bytes")
+        << QStringLiteral("CREATE TABLE A (X INT);") + QChar(0) + QStringLiteral("\nINSERT INTO T VALUES ('a") + QChar(0)
+               + QStringLiteral("b');\nCREATE TABLE B (X INT);")
+        << StatementList{st(CreateTable, 1, 23, "A"), st(Insert, 24, 54, "T"), st(CreateTable, 55, 78, "B")}
+        << QStringList{};
+    QTest::newRow("global temporary table, alter sequence, alter view")
+        << QStringLiteral("CREATE GLOBAL TEMPORARY TABLE G (X INT) ON COMMIT PRESERVE ROWS;ALTER SEQUENCE S RESTART WITH 5;"
+                          "ALTER VIEW V AS SELECT 1 FROM RDB$DATABASE;")
+        << StatementList{st(CreateTable, 1, 64, "G"), st(SetGenerator, 65, 96, "S"), st(Other, 97, 139)}
+        << QStringList{};
+}
+
+void tst_ScriptScanner::ddlStatements_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("ddl");
+    const QStringList ddl{
+        "CREATE GLOBAL TEMPORARY TABLE G (X INT)", "create or alter view V as select 1 from rdb$database",
+        "ALTER VIEW V AS SELECT 2 FROM RDB$DATABASE", "RECREATE TABLE T (X INT)",
+        "CREATE FUNCTION F (A INT) RETURNS INT AS BEGIN RETURN A; END", "ALTER FUNCTION F RETURNS INT AS BEGIN END",
+        "CREATE PACKAGE P AS BEGIN END", "CREATE PACKAGE BODY P AS BEGIN END", "DROP PACKAGE P",
+        "ALTER SEQUENCE S RESTART WITH 1", "SET GENERATOR G TO 1", "COMMENT ON TABLE T IS 'x'",
+        "/* lead */ -- line\nCREATE INDEX I ON T (X)", "DROP TABLE T", "ALTER DATABASE ADD DIFFERENCE FILE 'x'",
+        "DECLARE EXTERNAL FUNCTION F RETURNS INT ENTRY_POINT 'f' MODULE_NAME 'm'", "DECLARE FILTER F",
+        "GRANT SELECT ON T TO U", "REVOKE ALL ON T FROM U", "CREATE USER U PASSWORD 'p'", "ALTER USER U SET FIRSTNAME 'x'",
+        "SET STATISTICS INDEX I", "CREATE COLLATION C FOR UTF8 FROM UNICODE", "CREATE ROLE R", "ALTER CHARACTER SET UTF8 SET DEFAULT COLLATION UNICODE"};
+    const QStringList data{"SELECT * FROM T", "WITH A AS (SELECT 1 X FROM RDB$DATABASE) SELECT * FROM A",
+                           "INSERT INTO T VALUES (1)", "UPDATE T SET X = 1", "DELETE FROM T",
+                           "UPDATE OR INSERT INTO T (X) VALUES (1) MATCHING (X)", "MERGE INTO T USING S ON 1 = 1 WHEN "
+                           "MATCHED THEN DELETE", "EXECUTE PROCEDURE P", "EXECUTE BLOCK AS BEGIN END",
+                           "SET TRANSACTION", "SAVEPOINT S1", "RELEASE SAVEPOINT S1", "ROLLBACK TO SAVEPOINT S1"};
+    for (const QString& statement : ddl)
+        QTest::newRow(qPrintable(statement.left(40).replace(u'\n', u' '))) << statement << true;
+    for (const QString& statement : data)
+        QTest::newRow(qPrintable(statement.left(40).replace(u'\n', u' '))) << statement << false;
+}
+
+void tst_ScriptScanner::ddlStatements()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, ddl);
+    ScriptScanner scanner(std::make_unique<TextScriptSource>(statement + u';'));
+    ScannedStatement scanned;
+    QVERIFY(scanner.next(scanned));
+    QCOMPARE(classifyStatement(scanned.head).ddl, ddl);
 }
 
 void tst_ScriptScanner::parse()
@@ -206,6 +257,18 @@ void tst_ScriptScanner::describeToCommentOn_data()
     QTest::newRow("empty description") << QStringLiteral("DESCRIBE TABLE t ''") << QString() << QString();
     QTest::newRow("column without owner") << QStringLiteral("DESCRIBE FIELD c 'x'") << QString()
                                           << QStringLiteral("Incorrect DESCRIBE statement!");
+    // Each name is read on its own: quoted keeps its case, unquoted is upper-cased.
+    QTest::newRow("lower-case column of a quoted table")
+        << QStringLiteral("DESCRIBE FIELD c TABLE \"Quoted T\" 'About c'")
+        << QStringLiteral("COMMENT ON COLUMN \"Quoted T\".C IS 'About c'") << QString();
+    QTest::newRow("quoted column of a lower-case table")
+        << QStringLiteral("DESCRIBE FIELD \"c\" TABLE t 'About c'")
+        << QStringLiteral("COMMENT ON COLUMN T.\"c\" IS 'About c'") << QString();
+    QTest::newRow("apostrophe in a quoted name") << QStringLiteral("DESCRIBE TABLE \"It's\" 'x'")
+                                                << QStringLiteral("COMMENT ON TABLE \"It's\" IS 'x'") << QString();
+    QTest::newRow("line comments before and inside")
+        << QStringLiteral("-- about orders\nDESCRIBE TABLE orders -- 'not this'\n 'This'")
+        << QStringLiteral("COMMENT ON TABLE ORDERS IS 'This'") << QString();
 }
 
 void tst_ScriptScanner::describeToCommentOn()
@@ -215,7 +278,7 @@ void tst_ScriptScanner::describeToCommentOn()
     QFETCH(QString, error);
     const QList<ScriptStatement> parsed = parseScript(statement + u';').statements;
     QCOMPARE(parsed.size(), 1);
-    const kito::Result<QString> comment = DescribeToCommentOn(parsed.first().kind, parsed.first().objectName, statement);
+    const kito::Result<QString> comment = DescribeToCommentOn(parsed.first().kind, statement);
     QCOMPARE(comment.valueOr(QString()), expected);
     QCOMPARE(comment.errorMessage(), error);
 }
@@ -246,6 +309,67 @@ void tst_ScriptScanner::connectionClauses()
     QVERIFY(!UnsupportedConnectionString(QStringLiteral("\\\\server\\x.fdb")).isEmpty());
     QCOMPARE(RemoveScriptComments(QStringLiteral("a /* b */ 'c /* d */' \"/*\" e")),
              QStringLiteral("a    'c /* d */' \"/*\" e"));
+    QCOMPARE(RemoveScriptComments(QStringLiteral("-- x\na 'b -- c' -- d")), QStringLiteral(" \na 'b -- c'  "));
+    // CONNECT and CREATE DATABASE after a line comment, and with one between their clauses.
+    const ConnectClauses afterComment =
+        ReadConnectClauses(QStringLiteral("-- the test database\nCONNECT 'a.fdb' -- USER 'no'\n USER 'yes'"));
+    QCOMPARE(afterComment.database, QStringLiteral("a.fdb"));
+    QCOMPARE(afterComment.user, QStringLiteral("yes"));
+    QCOMPARE(ReadCreateDatabaseClauses(QStringLiteral("-- This is a generated file\ncreate database 'employee.fdb'"))
+                 .file,
+             QStringLiteral("employee.fdb"));
+}
+
+void tst_ScriptScanner::statementLines()
+{
+    // Lines of positions of the statements as they come, across chunks the scanner drops.
+    const QString script = QStringLiteral("A;\n\nB;\r\nC\n\nD;\nE;");
+    ScriptScanner scanner(std::make_unique<TextScriptSource>(script), 2);
+    ScannedStatement statement;
+    QList<qint64> lines;
+    while (scanner.next(statement))
+        lines << scanner.lineOf(statement.startPos + statement.text.indexOf(statement.head.first().text));
+    QCOMPARE(lines, (QList<qint64>{1, 3, 4, 7}));
+}
+
+void tst_ScriptScanner::scriptFileCharsets()
+{
+    // UTF-8 (and plain ASCII) is read as it is.
+    const QByteArray utf8 = QStringLiteral("INSERT INTO T VALUES ('Привет');\n").toUtf8();
+    QVERIFY(CheckScriptBytes(utf8).utf8);
+    QCOMPARE(ScriptCharsetWithoutAsking(CheckScriptBytes(utf8), {}), QStringLiteral("UTF8"));
+    // Cyrillic in WIN1251 is no UTF-8; its words of high bytes make WIN1251 the likely set.
+    const QByteArray cyrillic = QByteArray("-- names\nINSERT INTO T VALUES ('") + QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2")
+                                + QByteArray("');\n");
+    const ScriptFileCheck check = CheckScriptBytes(cyrillic);
+    QVERIFY(!check.utf8);
+    QCOMPARE(check.firstInvalidLine, qint64(2));
+    QCOMPARE(check.likelySet, QStringLiteral("WIN1251"));
+    QVERIFY(check.setNames.isEmpty());
+    QCOMPARE(ScriptCharsetWithoutAsking(check, {}), QString());
+    QCOMPARE(ScriptCharsetWithoutAsking(check, QStringLiteral("WIN1251")), QStringLiteral("WIN1251"));
+    QCOMPARE(DecodeScriptBytes(cyrillic, QStringLiteral("WIN1251")).text,
+             QStringLiteral("-- names\nINSERT INTO T VALUES ('Привет');\n"));
+    // Read as UTF-8 the bytes become U+FFFD, and the line is named.
+    const DecodedScript wrong = DecodeScriptBytes(cyrillic, QStringLiteral("UTF8"));
+    QVERIFY(wrong.text.contains(QChar::ReplacementCharacter));
+    QCOMPARE(wrong.unreadableLine, qint64(2));
+    // A Latin letter among ASCII ones: WIN1252 is likely; SET NAMES decides over the memory.
+    const QByteArray western = QByteArray("/* SET NAMES WIN1251; */ SET NAMES win1252;\nINSERT INTO T VALUES ('M\xfcller');");
+    const ScriptFileCheck named = CheckScriptBytes(western);
+    QCOMPARE(named.likelySet, QStringLiteral("WIN1252"));
+    QCOMPARE(named.setNames, QStringLiteral("WIN1252"));
+    QCOMPARE(ScriptCharsetWithoutAsking(named, QStringLiteral("WIN1251")), QStringLiteral("WIN1252"));
+    // Writing back: the set holds the text or the save is refused, naming the line.
+    QCOMPARE(EncodeScriptText(QStringLiteral("-- names\nINSERT INTO T VALUES ('Привет');\n"), QStringLiteral("WIN1251"))
+                 .valueOr({}),
+             cyrillic);
+    const kito::Result<QByteArray> refused =
+        EncodeScriptText(QStringLiteral("SELECT 1;\nSELECT '€ 中' FROM RDB$DATABASE;"), QStringLiteral("WIN1251"));
+    QVERIFY(!refused);
+    QVERIFY2(refused.errorMessage().contains(QLatin1String("line 2")), qPrintable(refused.errorMessage()));
+    QVERIFY(ScriptCharsets().startsWith(QStringLiteral("UTF8")));
+    QVERIFY(ScriptCharsets().contains(QStringLiteral("WIN1251")));
 }
 
 void tst_ScriptScanner::switches_data()
@@ -259,6 +383,12 @@ void tst_ScriptScanner::switches_data()
     QTest::newRow("dialect 3") << QStringLiteral("SET SQL DIALECT 3") << -1 << 3;
     QTest::newRow("dialect 1 short") << QStringLiteral("set sql 1") << -1 << 1;
     QTest::newRow("dialect 2") << QStringLiteral("SET SQL DIALECT 2") << -1 << -1;
+    // Comments of both kinds are passed over as the scanner passes them.
+    QTest::newRow("dialect after a line comment")
+        << QStringLiteral("-- This is a generated file\nset sql dialect 3") << -1 << 3;
+    QTest::newRow("dialect with comments inside")
+        << QStringLiteral("/* a */ SET -- b\n SQL /* c */ DIALECT -- d\n 3 -- e") << -1 << 3;
+    QTest::newRow("autoddl after a line comment") << QStringLiteral("-- off now\r\nSET AUTODDL OFF") << 0 << -1;
 }
 
 void tst_ScriptScanner::switches()

@@ -1,9 +1,17 @@
 // The script window offscreen: the explorer groups a script, a run lists its failures and ends
 // with "Done with errors!", passwords are masked on the Results page, Stop then Run resumes,
 // the recent-script list keeps one entry per file and offers the chosen database's scripts,
-// and DROP DATABASE of a chosen database asks, then closes its connection.
+// DROP DATABASE of a chosen database asks, then closes its connection; a WIN1251 file is read in
+// its set, Run after Stop runs the script shown, a run from a file shows the file, a NUL byte
+// is named and passed, and the database box lists the databases connected later.
+#include "fb/Attachment.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+#include "kito/ui/DialogRunner.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/TjxDatabase.h"
+#include "model/TjxRegisteredDatabases.h"
+#include "shell/Globals.h"
 #include "shell/ui/HelpContexts.h"
 #include "sql/ui/ScriptWindow.h"
 #include "sql/ui/TEditFrame.h"
@@ -13,6 +21,8 @@
 #include "support/WidgetSnapshot.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -37,6 +47,11 @@ private slots:
     void chosenDatabaseOffersItsRecentScripts();
     void dropDatabaseOfAChosenDatabase_data();
     void dropDatabaseOfAChosenDatabase();
+    void win1251FileIsReadInItsCharacterSet();
+    void runAfterStopRunsTheScriptShown();
+    void executeFromFileShowsTheFile();
+    void nulInAFileIsKeptAndNamed();
+    void databaseBoxListsDatabasesConnectedLater();
 
 private:
     QString connectLine() const;
@@ -235,6 +250,178 @@ void tst_ScriptWindow::dropDatabaseOfAChosenDatabase()
     if (!agree)
         QVERIFY(messages->topLevelItem(0)->text(1).contains(QLatin1String("DROP DATABASE was not confirmed")));
     m_window->SetDatabase(nullptr);
+}
+
+namespace {
+
+QString writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+// The first column of the first row, as text.
+QString readValue(const QString& database, const QString& sql)
+{
+    fb::Attachment attachment = fb::Attachment::attach(database, {QStringLiteral("lc_ctype=UTF8")});
+    fb::Transaction transaction(attachment);
+    transaction.start();
+    fb::Statement statement(attachment);
+    statement.prepare(transaction, sql);
+    statement.execute(transaction);
+    const QString value = statement.fetch() ? statement.getString(0).value_or(QString()).trimmed() : QString();
+    statement.close();
+    transaction.commit();
+    return value;
+}
+
+// Answers the character-set dialog with a set, or cancels it; keeps the sets it offered.
+struct CharsetAnswer {
+    QString answer;
+    QStringList offered;
+    kito::DialogRunner previous = kito::setDialogRunner([this](QDialog& dialog) {
+        auto* sets = dialog.findChild<QComboBox*>(QStringLiteral("Charset"));
+        offered << (sets ? sets->currentText() : QString());
+        if (answer.isEmpty() || !sets)
+            return int(QDialog::Rejected);
+        sets->setCurrentText(answer);
+        return int(QDialog::Accepted);
+    });
+    ~CharsetAnswer() { kito::setDialogRunner(previous); }
+};
+
+} // namespace
+
+// A WIN1251 file is not UTF-8: its set is offered, chosen once and remembered for the file,
+// and its Cyrillic reaches the database as written; the save writes WIN1251 back.
+void tst_ScriptWindow::win1251FileIsReadInItsCharacterSet()
+{
+    const QByteArray privet("\xcf\xf0\xe8\xe2\xe5\xf2");
+    const QByteArray bytes = QStringLiteral("CONNECT '%1';\n-- names\nCREATE TABLE CYR (S VARCHAR(20));\n")
+                                 .arg(m_db->path())
+                                 .toUtf8()
+                             + "INSERT INTO CYR VALUES ('" + privet + "');\nCOMMIT;\n";
+    const QString file = writeFile(QDir(m_home.path()).filePath(QStringLiteral("cyr.sql")), bytes);
+    QVERIFY(!file.isEmpty());
+    CharsetAnswer charset;
+    // Cancelled: nothing is loaded and nothing is said.
+    m_window->setScriptText(QStringLiteral("-- before"));
+    QString error;
+    QVERIFY(!m_window->openFile(file, &error));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(m_window->editFrame()->GetText(), QStringLiteral("-- before"));
+    QCOMPARE(charset.offered, QStringList{QStringLiteral("WIN1251")});
+    charset.answer = QStringLiteral("WIN1251");
+    QVERIFY2(m_window->openFile(file, &error), qPrintable(error));
+    QVERIFY(m_window->editFrame()->GetText().contains(QStringLiteral("'Привет'")));
+    QSignalSpy ended(m_window.data(), &ScriptWindow::runEnded);
+    m_window->run();
+    QVERIFY(ended.wait(20000));
+    QCOMPARE(m_window->messageList()->topLevelItemCount(), 0);
+    QCOMPARE(readValue(m_db->path(), QStringLiteral("SELECT S FROM CYR")), QStringLiteral("Привет"));
+    // Remembered for the file: no second question; the save keeps the file's bytes.
+    QVERIFY2(m_window->openFile(file, &error), qPrintable(error));
+    QCOMPARE(charset.offered.size(), 2);
+    m_window->editFrame()->SetText(m_window->editFrame()->GetText());
+    QVERIFY(m_window->editFrame()->SaveToFile(file, &error));
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), bytes);
+    // SET NAMES decides without a question.
+    const QString named = writeFile(QDir(m_home.path()).filePath(QStringLiteral("named.sql")),
+                                    "SET NAMES WIN1251;\nSELECT '" + privet + "' FROM RDB$DATABASE;\n");
+    QVERIFY2(m_window->openFile(named, &error), qPrintable(error));
+    QCOMPARE(charset.offered.size(), 2);
+    QVERIFY(m_window->editFrame()->GetText().contains(QStringLiteral("'Привет'")));
+}
+
+// Stop, then another script: Run runs the script the window shows, not the rest of the old one.
+void tst_ScriptWindow::runAfterStopRunsTheScriptShown()
+{
+    m_window->setScriptText(connectLine() + QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE I BIGINT = 0; BEGIN "
+                                                           "WHILE (I < 4000000000) DO I = I + 1; END^\nSET TERM ; ^\n"
+                                                           "CREATE TABLE OLD_REST (A INT);\n"));
+    QSignalSpy ended(m_window.data(), &ScriptWindow::runEnded);
+    m_window->run();
+    QTest::qWait(500);
+    m_window->stop();
+    QVERIFY(ended.wait(20000));
+    m_window->setScriptText(connectLine() + QStringLiteral("CREATE TABLE SHOWN (A INT);\n"));
+    m_window->run();
+    QVERIFY(ended.wait(20000));
+    QVERIFY2(m_window->statusText().startsWith(QLatin1String("Done! (")), qPrintable(m_window->statusText()));
+    QCOMPARE(readValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME "
+                                                    "IN ('SHOWN', 'OLD_REST')")),
+             QStringLiteral("1"));
+    QVERIFY(readValue(m_db->path(), QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE "
+                                                   "RDB$RELATION_NAME = 'SHOWN'"))
+                .startsWith(QLatin1String("SHOWN")));
+}
+
+// The window shows the file it runs, and a message leads to the statement in that file.
+void tst_ScriptWindow::executeFromFileShowsTheFile()
+{
+    m_window->setScriptText(QStringLiteral("-- an unrelated script\nSELECT 1 FROM RDB$DATABASE;\n"));
+    const QByteArray script =
+        (connectLine() + QStringLiteral("CREATE TABLE FROM_FILE (A INT);\nINSERT INTO MISSING_T VALUES (1);\n")).toUtf8();
+    const QString file = writeFile(QDir(m_home.path()).filePath(QStringLiteral("run.sql")), script);
+    QSignalSpy ended(m_window.data(), &ScriptWindow::runEnded);
+    QString error;
+    QVERIFY2(m_window->runFile(file, {}, &error), qPrintable(error));
+    QVERIFY(ended.wait(20000));
+    QCOMPARE(m_window->editFrame()->GetText(), QString::fromUtf8(script));
+    QCOMPARE(m_window->fileName(), file);
+    QTreeWidget* messages = m_window->messageList();
+    QCOMPARE(messages->topLevelItemCount(), 1);
+    messages->setCurrentItem(messages->topLevelItem(0));
+    QCOMPARE(m_window->editFrame()->EditM->selectedText(), QStringLiteral("INSERT INTO MISSING_T VALUES (1)"));
+}
+
+// A NUL byte in a file neither cuts the text in the editor nor ends the run: the statement
+// that holds it is refused, naming its line, and the rest runs.
+void tst_ScriptWindow::nulInAFileIsKeptAndNamed()
+{
+    const QByteArray script = connectLine().toUtf8() + QByteArray("CREATE TABLE NUL_T (S VARCHAR(5));\n")
+                              + QByteArray("INSERT INTO NUL_T VALUES ('a\0b');\n", 34)
+                              + QByteArray("CREATE TABLE AFTER_NUL (A INT);\n");
+    const QString file = writeFile(QDir(m_home.path()).filePath(QStringLiteral("nul.sql")), script);
+    QString error;
+    QVERIFY2(m_window->openFile(file, &error), qPrintable(error));
+    QVERIFY(m_window->editFrame()->GetText().endsWith(QLatin1String("CREATE TABLE AFTER_NUL (A INT);\n")));
+    QSignalSpy ended(m_window.data(), &ScriptWindow::runEnded);
+    m_window->run();
+    QVERIFY(ended.wait(20000));
+    QTreeWidget* messages = m_window->messageList();
+    QCOMPARE(messages->topLevelItemCount(), 1);
+    QVERIFY2(messages->topLevelItem(0)->text(1).contains(QLatin1String("line 3")), qPrintable(messages->topLevelItem(0)->text(1)));
+    QVERIFY(m_window->statusText().startsWith(QLatin1String("Done with errors!")));
+    QVERIFY(readValue(m_db->path(), QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE "
+                                                   "RDB$RELATION_NAME = 'AFTER_NUL'"))
+                .startsWith(QLatin1String("AFTER_NUL")));
+}
+
+void tst_ScriptWindow::databaseBoxListsDatabasesConnectedLater()
+{
+    auto* box = m_window->findChild<QComboBox*>(QStringLiteral("cbDatabases"));
+    QVERIFY(box);
+    const int before = box->count();
+    auto registration = std::make_unique<model::TjxDatabase>();
+    registration->settings().id = *shell::RegisteredDatabases().NextFreeId();
+    registration->settings().connectionString = m_db->path();
+    registration->settings().alias = QStringLiteral("later");
+    registration->settings().userName = QStringLiteral("SYSDBA");
+    registration->setPassword(QStringLiteral("masterkey"));
+    model::TjxDatabase& later = shell::RegisteredDatabases().Add(std::move(registration));
+    const auto unregister = qScopeGuard([] { shell::RegisteredDatabases().Clear(); });
+    later.Connect({});
+    QVERIFY(later.IsConnected());
+    box->showPopup();
+    box->hidePopup();
+    QCOMPARE(box->count(), before + 1);
+    QVERIFY(box->itemText(before).startsWith(QLatin1String("later")));
+    later.Disconnect(true);
 }
 
 QTEST_MAIN(tst_ScriptWindow)

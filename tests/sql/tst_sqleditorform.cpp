@@ -7,6 +7,7 @@
 #include "data/ui/TBlobMainForm.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
+#include "model/Options.h"
 #include "model/PrecompileProcedure.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
@@ -50,6 +51,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QDialog>
+#include <QDirIterator>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace sql;
@@ -334,6 +337,42 @@ private slots:
         QCOMPARE(line, 0);
         QCOMPARE(index, 7);
         QVERIFY(form().LogFm->GetText().contains(QLatin1String("!!! Error occured !!!")));
+    }
+
+    // However a statement writes its password (nested in a statement literal, behind a comment,
+    // in a q'{...}' literal), neither the log file, the window's log nor any other file of the
+    // data folder holds it.
+    void passwordsNeverReachTheLog()
+    {
+        const QString logFile = m_home.filePath(QStringLiteral("sqleditor.log"));
+        m_database->settings().sqlEditorLogOn = true;
+        m_database->settings().sqlEditorLogFile = logFile;
+        const auto logOff = qScopeGuard([this] { m_database->settings().sqlEditorLogOn = false; });
+        const QStringList statements = {
+            QStringLiteral("execute block as begin\n  execute statement 'ALTER USER NOBODY_72 PASSWORD ''secret1''';\nend"),
+            QStringLiteral("ALTER USER NOBODY_72 PASSWORD /* c */ 'secret1'"),
+            QStringLiteral("ALTER USER NOBODY_72 PASSWORD q'{secret1}'")};
+        for (const QString& sql : statements) {
+            run(sql);
+            QVERIFY(idle());
+        }
+        QVERIFY2(!form().LogFm->GetText().contains(QLatin1String("secret1")), qPrintable(form().LogFm->GetText()));
+        QFile log(logFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        QVERIFY2(logged.contains(QLatin1String("PASSWORD ''*****''")), qPrintable(logged));
+        QVERIFY2(logged.contains(QLatin1String("PASSWORD /* c */ '*****'")), qPrintable(logged));
+        QCOMPARE(logged.count(QLatin1String("'*****'")), 3);
+        // The tab is stored with its passwords masked; run as it reads then, it is refused.
+        run(QStringLiteral("ALTER USER NOBODY_72 PASSWORD '*****'"));
+        QVERIFY(!form().isRunning());
+        QVERIFY2(messages().contains(QLatin1String("Type the password again")), qPrintable(messages()));
+        QDirIterator files(m_home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains("secret1"), qPrintable(file.fileName()));
+        }
     }
 
     void closingWithAnOpenTransactionAsks()
@@ -785,6 +824,42 @@ private slots:
         QVERIFY(next);
         next->CloseSilently = true;
         delete next.data();
+    }
+
+    // A SELECT whose work happens while its rows are fetched: the analysis shows that work in
+    // the execute time and the counters, and its copy holds the plan.
+    void selectAnalysisShowsItsWorkAndPlan()
+    {
+        model::Options& options = model::GlobalOptions();
+        const bool showPlan = std::exchange(options.ShowQueryPlan, true);
+        const auto restore = qScopeGuard([&options, showPlan] { options.ShowQueryPlan = showPlan; });
+        run(QStringLiteral("select count(*) from rdb$relation_fields a cross join rdb$relation_fields b"));
+        QVERIFY(idle(60000));
+        TPerformanceFrame& frame = *form().PerformanceFm;
+        const qint64 execute = QLocale().toLongLong(frame.lExecuteTime->text());
+        QVERIFY2(execute > 0, qPrintable(frame.lExecuteTime->text()));
+        QVERIFY(QLocale().toLongLong(frame.lFetches->text()) > 0);
+        // One row fetched: the average is the whole time.
+        QCOMPARE(frame.lAvgFetchTime->text(), QLocale().toString(double(execute), 'f', 2) + QStringLiteral(" ms"));
+        const QString report = frame.ReportText();
+        QVERIFY2(report.contains(QLatin1String("Plan:")) && report.contains(QLatin1String("PLAN JOIN")), qPrintable(report));
+    }
+
+    // Stop during a SELECT's fetch is a stop: "Stopped.", without the error picture.
+    void stoppedSelectSaysStopped()
+    {
+        run(QStringLiteral("select count(*) from rdb$relation_fields a cross join rdb$relation_fields b "
+                           "cross join rdb$relation_fields c cross join rdb$relation_fields d"));
+        QTRY_VERIFY_WITH_TIMEOUT(form().dataPage(), 20000);
+        QTest::qWait(300);
+        QVERIFY(form().isRunning());
+        QTest::mouseClick(form().StopB, Qt::LeftButton);
+        QVERIFY(idle(20000));
+        // The page's report of the cancelled fetch comes after the window stopped waiting.
+        QTest::qWait(500);
+        QVERIFY2(messages().endsWith(QLatin1String("\nStopped.")), qPrintable(messages()));
+        QVERIFY2(!messages().contains(QLatin1String("cancel"), Qt::CaseInsensitive), qPrintable(messages()));
+        QVERIFY(form().ErrorImage->isHidden());
     }
 };
 

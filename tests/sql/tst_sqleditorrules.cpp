@@ -159,6 +159,43 @@ private slots:
         QCOMPARE(IsExactNumberText(text, scale, true), complete);
     }
 
+    // What OK of the parameters dialog refuses: a text that does not read exactly as the
+    // parameter's number, named in the reason.
+    void parameterTextProblems_data()
+    {
+        QTest::addColumn<int>("editor");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<bool>("refused");
+        const int exact = int(ParameterEditor::ExactNumber);
+        const int real = int(ParameterEditor::FloatNumber);
+        QTest::newRow("double: exponent without digits") << real << "1e" << 0 << true;
+        QTest::newRow("double: minus alone") << real << "-" << 0 << true;
+        QTest::newRow("double: point alone") << real << "." << 0 << true;
+        QTest::newRow("double: empty") << real << "" << 0 << true;
+        QTest::newRow("double: exponent") << real << "-1.5e-3" << 0 << false;
+        QTest::newRow("double: subnormal") << real << "4.9e-324" << 0 << false;
+        QTest::newRow("double: overflow") << real << "1e400" << 0 << true;
+        QTest::newRow("numeric: minus alone") << exact << "-" << -2 << true;
+        QTest::newRow("numeric: point alone") << exact << "." << -2 << true;
+        QTest::newRow("numeric: two decimals") << exact << "-0.25" << -2 << false;
+        QTest::newRow("integer: fraction") << exact << "1.5" << 0 << true;
+        QTest::newRow("text is never refused") << int(ParameterEditor::Text) << "1e" << 0 << false;
+    }
+    void parameterTextProblems()
+    {
+        QFETCH(int, editor);
+        QFETCH(QString, text);
+        QFETCH(int, scale);
+        QFETCH(bool, refused);
+        const QString problem = ParameterTextProblem(ParameterEditor(editor), text, scale);
+        QCOMPARE(!problem.isEmpty(), refused);
+        if (refused)
+            QVERIFY2(problem.contains(u'"' + text + u'"'), qPrintable(problem));
+        if (ParameterEditor(editor) == ParameterEditor::FloatNumber)
+            QCOMPARE(FloatParameterValue(text).has_value(), !refused);
+    }
+
     void tabCaptionsAfterDelete_data()
     {
         QTest::addColumn<QStringList>("captions");

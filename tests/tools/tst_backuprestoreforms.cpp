@@ -322,9 +322,18 @@ private slots:
         form.VerboseFileEdit()->setText(log);
         form.BackupClick();
         QVERIFY(waitForRun(form));
-        QCOMPARE(memoLines(form).mid(1),
-                 (QStringList{QStringLiteral("JX: Creating log file ") + log, QStringLiteral("JX: Can't create log file ") + log,
-                              QStringLiteral("JX: Starting backup"), QStringLiteral("JX: Backup completed")}));
+        QStringList lines = memoLines(form).mid(1);
+        // The backup is written beside its file first; the name of that file is drawn at random.
+        const QString staged = form.FileNameE()->text() + QStringLiteral(".partial-");
+        QVERIFY2(lines.size() > 3 && lines.at(3).startsWith(QStringLiteral("JX: Writing ") + staged)
+                     && lines.at(3).endsWith(QLatin1String(" until the backup is complete")),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+        const QString writing = lines.takeAt(3);
+        QCOMPARE(lines, (QStringList{QStringLiteral("JX: Creating log file ") + log, QStringLiteral("JX: Can't create log file ") + log,
+                                     QStringLiteral("JX: Starting backup"), QStringLiteral("JX: Backup completed")}));
+        // The whole backup took its name; nothing is left beside it.
+        QVERIFY(QFile::exists(form.FileNameE()->text()));
+        QVERIFY(!QFile::exists(writing.section(QLatin1Char(' '), 2, 2)));
     }
 
     void verboseToAFileWritesLinesWithCrLf()

@@ -117,15 +117,16 @@ private slots:
         BoxCatcher boxes;
         TCreateDBExpertF form;
         form.NextB()->click();
-        QCOMPARE(form.StepIndex(), 0); // empty fields refuse silently
-        QVERIFY(boxes.texts().isEmpty());
+        QCOMPARE(form.StepIndex(), 0); // empty fields refuse, and say why
+        QCOMPARE(boxes.texts(),
+                 QStringList{QStringLiteral("Enter the name of the new database, the user name and the password first.")});
         form.DBNameE()->setText(QStringLiteral("/tmp/never.fdb"));
         form.UserNameE()->setText(QStringLiteral("SYSDBA"));
         form.PasswordE()->setText(QStringLiteral("one"));
         form.ConfirmE()->setText(QStringLiteral("two"));
         form.NextB()->click();
         QCOMPARE(form.StepIndex(), 0);
-        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("The password does not match the confirmation of password")});
+        QCOMPARE(boxes.texts().last(), QStringLiteral("The password does not match the confirmation of password"));
         form.ConfirmE()->setText(QStringLiteral("one"));
         form.NextB()->click();
         QCOMPARE(form.StepIndex(), 1);
@@ -134,6 +135,8 @@ private slots:
         form.SingleFileCB()->setChecked(false);
         form.NextB()->click();
         QCOMPARE(form.StepIndex(), 1);
+        QCOMPARE(boxes.texts().last(),
+                 QStringLiteral("Add the secondary files of the database, or choose a single-file database."));
         form.SingleFileCB()->setChecked(true);
         form.NextB()->click();
         QCOMPARE(form.StepIndex(), 2);

@@ -8,7 +8,6 @@
 #include "tools/ui/ToolsRegistration.h"
 
 #include "BoxCatcher.h"
-#include "SchemaGenerator.h"
 
 #include "kito/ui/TkitoExpertTree.h"
 #include "model/TjxDatabase.h"
@@ -19,6 +18,7 @@
 #include "support/WidgetSnapshot.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -491,21 +491,26 @@ private slots:
         QFile::remove(file);
     }
 
-    void stopLeavesNoFileAndASecondRunSucceeds()
+    // Stop while the rows of a table are written: the file of an earlier run stays as it was and
+    // nothing is left beside it; a second run then writes the file whole.
+    void stopKeepsTheOldFileAndASecondRunSucceeds()
     {
         BoxCatcher boxes;
-        QTemporaryDir folder;
-        const QString path = folder.path() + QStringLiteral("/big.fdb");
-        // The generator's 2,000 tables take a few minutes on a busy machine.
-        const QString generator = folder.path() + QStringLiteral("/big-schema.sql");
-        QVERIFY(writeText(generator, bench::generatedSchemaScript(path, 2000)));
-        QString output;
-        QVERIFY2(runScriptFile(generator, &output), qPrintable(output));
-        model::TjxDatabase* big = addTestRegistration(25, QStringLiteral("Big"), path);
-        big->Connect({});
-        const QString file = folder.path() + QStringLiteral("/big.sql");
-        auto form = wizardOn(big, file);
-        form->ExtractAllBox()->setChecked(true);
+        TempDatabase rows(QStringLiteral(
+            "CREATE TABLE MANY (ID INTEGER NOT NULL PRIMARY KEY, S VARCHAR(100));\n"
+            "SET TERM ^;\n"
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 200000) DO BEGIN "
+            "INSERT INTO MANY VALUES (:I, LPAD('', 80, 'x')); I = I + 1; END END^\n"
+            "SET TERM ;^\nCOMMIT;\n"));
+        QVERIFY2(rows.isValid(), qPrintable(rows.errorText()));
+        model::TjxDatabase* database = addTestRegistration(25, QStringLiteral("Rows"), rows.path());
+        database->Connect({});
+        const QString file = rows.folder() + QStringLiteral("/rows.sql");
+        const QString earlier = QStringLiteral("-- the script of an earlier run\n");
+        QVERIFY(writeText(file, earlier));
+        auto form = wizardOn(database, file);
+        form->DataBox()->setChecked(true);
+        choose(form->DataTablesFrame(), 2, {QStringLiteral("MANY")});
         QSignalSpy finished(form.get(), &TMetaDataExtractForm::extractionFinished);
         form->ExtractClick();
         QVERIFY(form->isRunning());
@@ -513,26 +518,29 @@ private slots:
         QVERIFY(!form->FinishB()->isEnabled());
         int target = 1;
         QVERIFY(!form->ExpertTree()->CanChange(target));
-        // Stopped once the tables are being written.
-        QVERIFY(QTest::qWaitFor([&] { return form->ProgressLabels().at(0)->text() == QLatin1String("Extracting Tables..."); }, 120000));
+        // Stopped once the rows are being written.
+        QVERIFY(QTest::qWaitFor([&] { return !form->ProgressLabels().at(2)->text().isEmpty() || !finished.isEmpty(); }, 120000));
         testsupport::saveWidgetPng(form.get(), QStringLiteral("extract-wizard-running"));
         form->StopB()->click();
-        QVERIFY(finished.wait(120000));
-        QVERIFY(!finished.first().at(0).toBool());
+        QVERIFY(!finished.isEmpty() || finished.wait(120000));
+        QVERIFY2(!finished.first().at(0).toBool(), "the run ended before Stop");
         QVERIFY(finished.first().at(1).toBool());
-        QVERIFY(!QFile::exists(file));
+        QCOMPARE(readText(file), earlier);
+        QCOMPARE(QDir(rows.folder()).entryList({QStringLiteral("rows.sql*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("rows.sql")});
         QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
         for (QLabel* label : form->ProgressLabels())
             QVERIFY(label->text().isEmpty());
 
         QVERIFY(form->ExpertTree()->CanChange(target));
-        form->ExtractAllBox()->setChecked(false);
-        choose(form->ObjectsFrame(), 2, {QStringLiteral("T1999")});
+        form->DataTablesFrame()->MoveToAvailable(true);
+        choose(form->ObjectsFrame(), 2, {QStringLiteral("MANY")});
         QCOMPARE(extract(*form), QString());
-        QVERIFY(readText(file).contains(QLatin1String("CREATE TABLE T1999")));
+        QVERIFY(readText(file).contains(QLatin1String("CREATE TABLE MANY")));
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Extracting completed successfully!")});
-        big->Disconnect(true);
-        shell::RegisteredDatabases().Unregister(big);
+        form.reset();
+        database->Disconnect(true);
+        shell::RegisteredDatabases().Unregister(database);
     }
 };
 

@@ -120,14 +120,17 @@ private slots:
 
     void stepsCannotBeLeftWithoutADatabase()
     {
+        BoxCatcher boxes;
         TDBStatisticForm statistics;
         TDBValidateForm validation;
         for (DatabaseServiceWizard* form : {static_cast<DatabaseServiceWizard*>(&statistics),
                                             static_cast<DatabaseServiceWizard*>(&validation)}) {
             int target = 1;
             QVERIFY(!form->ExpertTree()->CanChange(target));
+            // Next says why it does not move.
             form->NextB()->click();
             QCOMPARE(form->StepIndex(), 0);
+            QCOMPARE(boxes.texts().value(form == &statistics ? 0 : 1), QStringLiteral("Choose a connected database first."));
             form->SetDatabase(m_database);
             QVERIFY(form->ExpertTree()->CanChange(target));
             form->NextB()->click();
@@ -203,6 +206,9 @@ private slots:
         const QString text = memoText(form);
         if (refusal.isEmpty()) {
             QVERIFY2(text.contains(QLatin1String("JX: Validation completed")), qPrintable(text));
+            // What was done is said, not only that the run ended.
+            const QString done = options.sweepDatabase ? QStringLiteral("JX: Swept: ") : QStringLiteral("JX: Checked: every page");
+            QVERIFY2(text.contains(done) && text.contains(QLatin1String("JX: The server reported")), qPrintable(text));
             QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
             return;
         }
@@ -211,6 +217,38 @@ private slots:
         QCOMPARE(boxes.texts().size(), 1);
         QVERIFY(boxes.texts().first().contains(refusal));
         testsupport::saveWidgetPng(&form, QStringLiteral("validation-wizard-refused"));
+    }
+
+    // The server does not validate a database the program has open: the wizard says so and
+    // offers to disconnect it; No leaves it connected and runs nothing.
+    void validationOfAConnectedDatabaseOffersToDisconnect()
+    {
+        BoxCatcher boxes;
+        m_database->Connect({});
+        QVERIFY(m_database->IsConnected());
+        TDBValidateForm form;
+        form.SetDatabase(m_database);
+        form.SetOptions(ValidationOptions{.validateDatabase = true, .validateFull = true});
+        boxes.answer = kito::ModalResult::No;
+        form.ValidateClick();
+        QVERIFY(!form.isRunning());
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().first().contains(QLatin1String("must be disconnected before it can be validated")),
+                 qPrintable(boxes.texts().first()));
+        QVERIFY(m_database->IsConnected());
+        QVERIFY(memoText(form).contains(QLatin1String("JX: Validation not started")));
+
+        boxes.answer = kito::ModalResult::Yes;
+        form.ValidateClick();
+        QVERIFY(!m_database->IsConnected());
+        QVERIFY(form.isRunning());
+        QVERIFY(waitForRun(form));
+        const QString text = memoText(form);
+        QVERIFY2(text.contains(QLatin1String("JX: Validation completed"))
+                     && text.contains(QLatin1String("JX: Checked: every page and record structure"))
+                     && text.contains(QLatin1String("JX: The server reported")),
+                 qPrintable(text));
+        QCOMPARE(boxes.texts().size(), 2);
     }
 
     void validationLogFileThatCannotBeCreatedStopsTheRun()

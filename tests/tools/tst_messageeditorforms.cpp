@@ -3,6 +3,8 @@
 #include "BoxCatcher.h"
 #include "kito/DataFolder.h"
 #include "shell/CommandRegistry.h"
+#include "shell/MessageFile.h"
+#include "shell/ui/TjxChildForm.h"
 #include "MessageEditorTestFiles.h"
 #include "tools/ResourcesEditorRules.h"
 #include "tools/ServerMessageFile.h"
@@ -54,6 +56,16 @@ QString cell(const QTableView* view, int row, int column)
 {
     return view->model()->index(row, column).data().toString();
 }
+
+// A window whose caption is UI text 1, as the program's windows take theirs.
+class CaptionedWindow : public shell::TjxChildForm {
+public:
+    CaptionedWindow() { setWindowTitle(QStringLiteral("Built-in caption")); }
+    void LocalizeControls() override
+    {
+        setWindowTitle(shell::LocalizedText(this, "caption", 1, windowTitle()));
+    }
+};
 
 } // namespace
 
@@ -309,6 +321,44 @@ private slots:
         QCOMPARE(shell::GetMessageText(1, QString()), QStringLiteral("&Bearbeiten"));
         // The installed file is untouched.
         QCOMPARE(writer.ReadMessages().at(1).text, QStringLiteral("&Edit"));
+        shell::GlobalMessageFile().close();
+    }
+
+    // Saved texts reach the open windows at once, and a text emptied gives the built-in back.
+    void savedTextsReachOpenWindows()
+    {
+        BoxCatcher boxes;
+        QVERIFY(shell::GlobalMessageFile().WriteLanguageFile(kito::dataFilePath(QStringLiteral("Orvandale.lng")), 0,
+                                                             {{0, QStringLiteral("&File")}, {0, QString()}}));
+        auto* window = new CaptionedWindow;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<CaptionedWindow> windowAlive = window;
+        window->show();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Built-in caption"));
+
+        shell::commandRegistry().run(QStringLiteral("JXMessagerA"));
+        ResourcesEditorForm* editor = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<ResourcesEditorForm*>(widget); found && found->isVisible())
+                editor = found;
+        QVERIFY(editor);
+        QPointer<ResourcesEditorForm> alive = editor;
+        QTRY_VERIFY(editor->isLoaded());
+        editor->list()->setCurrentItem(editor->list()->topLevelItem(1));
+        editor->memo()->setPlainText(QStringLiteral("Überschrift"));
+        editor->saveAction()->trigger();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Überschrift"));
+        editor->memo()->setPlainText(QStringLiteral("   "));
+        editor->saveAction()->trigger();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Built-in caption"));
+        editor->memo()->setPlainText(QStringLiteral("Caption once closed"));
+        boxes.answer = kito::ModalResult::Yes;
+        QVERIFY(editor->close());
+        QTRY_VERIFY(!alive);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Caption once closed"));
+        window->CloseSilently = true;
+        window->close();
+        QTRY_VERIFY(!windowAlive);
         shell::GlobalMessageFile().close();
     }
 };

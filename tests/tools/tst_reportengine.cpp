@@ -111,6 +111,40 @@ private slots:
         QCOMPARE(again.value(), report);
     }
 
+    // Texts that end a line with CR, shares that are no shares, and a Windows-edited file keep
+    // what they hold through any number of loads and saves.
+    void oddTextsSurviveLoadAndSave_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("trailing CR") << "ORVANDALE REPORT 1\nheader:\n<p>a</p>\r\nfooter:\n" << "<p>a</p>\r";
+        QTest::newRow("CR in the middle") << "ORVANDALE REPORT 1\nheader:\na\r\r\nb\r\n" << "a\r\r\nb\r";
+        QTest::newRow("CR-only line") << "ORVANDALE REPORT 1\nheader:\n\r\nband: B columns=Total:0|N:-5|x:+5\n" << "\r";
+        QTest::newRow("Windows file") << "ORVANDALE REPORT 1\r\nheader:\r\n<p>a</p>\r\r\n<p>b</p>\r\nfooter:\r\n" << "<p>a</p>\r\n<p>b</p>";
+    }
+
+    void oddTextsSurviveLoadAndSave()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, header);
+        auto parsed = ParseReportTemplate(text);
+        QVERIFY2(parsed.ok(), qPrintable(parsed.errorMessage()));
+        QCOMPARE(parsed.value().header, header);
+        ReportTemplate report = parsed.value();
+        for (int round = 0; round < 3; ++round) {
+            auto again = ParseReportTemplate(WriteReportTemplate(report));
+            QVERIFY2(again.ok(), qPrintable(again.errorMessage()));
+            QCOMPARE(again.value(), report);
+            report = again.value();
+        }
+        if (const ReportBand* band = report.band(QStringLiteral("B"))) {
+            QCOMPARE(band->columns.size(), size_t(3));
+            QCOMPARE(band->columns[0].caption, QStringLiteral("Total:0"));
+            QCOMPARE(band->columns[1].caption, QStringLiteral("N:-5"));
+            QCOMPARE(band->columns[2].percent, 5);
+        }
+    }
+
     void badTemplatesSayWhy_data()
     {
         QTest::addColumn<QString>("text");

@@ -147,6 +147,19 @@ QByteArray extractScript(const QString& path)
     return lines.join(QStringLiteral("\r\n")).toUtf8();
 }
 
+// The database as isql-fb -x writes it, without the lines that name its file.
+QStringList isqlExtract(const QString& path)
+{
+    QString output;
+    QString error;
+    if (!testsupport::TempDatabase::runIsql({QStringLiteral("-x"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), path},
+                                            QString(), &output, &error))
+        return {QStringLiteral("isql-fb -x failed: ") + error};
+    QStringList lines = output.split(u'\n');
+    lines.removeIf([&path](const QString& line) { return line.contains(path); });
+    return lines;
+}
+
 struct StepRecorder : ScriptCompareProgress {
     QStringList captions;
     QList<int> steps;
@@ -193,7 +206,10 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("grant") << "GRANT SELECT ON T TO PUBLIC;" << "REVOKE SELECT ON T FROM PUBLIC;";
         QTest::newRow("with grant option") << "GRANT ALL ON T TO CLERK WITH GRANT OPTION;"
-                                           << "REVOKE ALL ON T FROM CLERK WITH GRANT OPTION;";
+                                           << "REVOKE ALL ON T FROM CLERK;";
+        QTest::newRow("grantor kept") << "GRANT SELECT ON T TO U WITH GRANT OPTION GRANTED BY BOSS;"
+                                      << "REVOKE SELECT ON T FROM U GRANTED BY BOSS;";
+        QTest::newRow("role with admin option") << "GRANT CLERK TO U WITH ADMIN OPTION;" << "REVOKE CLERK FROM U;";
         QTest::newRow("other line") << "COMMIT WORK;" << "COMMIT WORK;";
         QTest::newRow("no blank around TO") << "GRANT X ON T TO;" << "REVOKE X ON T TO;";
     }
@@ -202,6 +218,19 @@ private slots:
         QFETCH(QString, line);
         QFETCH(QString, expected);
         QCOMPARE(GrantToRevoke(line), expected);
+    }
+
+    // A grant the master keeps without its option loses only the option; others go whole.
+    void revokesOnlyTheOptionTheMasterDropped()
+    {
+        const ScriptCompareResult result = CompareScriptTexts(
+            QByteArray("GRANT SELECT ON T TO PUBLIC WITH GRANT OPTION;\nGRANT CLERK TO U WITH ADMIN OPTION;\n"
+                       "GRANT UPDATE ON T TO V WITH GRANT OPTION;\n"),
+            QByteArray("GRANT SELECT ON T TO PUBLIC;\nGRANT CLERK TO U;\n"), optionsFor(QStringLiteral("grants")));
+        QCOMPARE(resultBody(result.results),
+                 (QStringList{"/* Revoke: */", "REVOKE GRANT OPTION FOR SELECT ON T FROM PUBLIC;",
+                              "REVOKE ADMIN OPTION FOR CLERK FROM U;", "REVOKE UPDATE ON T FROM V;",
+                              "/* Grants: */", "GRANT SELECT ON T TO PUBLIC;", "GRANT CLERK TO U;"}));
     }
 
     void definitionsDiffer_data()
@@ -454,6 +483,83 @@ private slots:
         QCOMPARE(resultBody(again.results).filter(QRegularExpression(QStringLiteral("^(?!(RE)?(VOKE|GRANT) )"))),
                  (QStringList{"/* Revoke: */", "/* Grants: */"}));
         QCOMPARE(again.warnings, QStringList());
+    }
+
+    // One kind of difference per row between two databases built from the shared part and their
+    // own: the statements the comparison of their extracted scripts writes, run on the target by
+    // isql-fb, leave the target's isql-fb -x equal to the master's.
+    void resultsMakeTheTargetExtractLikeTheMaster_data()
+    {
+        QTest::addColumn<QString>("shared");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("master");
+        const QString table = QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL, C INTEGER NOT NULL);\n"
+                                             "INSERT INTO T VALUES (1, 10);\nINSERT INTO T VALUES (2, 20);\n");
+        QTest::newRow("tables") << table << "CREATE TABLE OLD_T (X INTEGER);"
+                                << "CREATE TABLE NEW_T (ID BIGINT, NAME VARCHAR(20) CHARACTER SET UTF8, AMOUNT NUMERIC(15,2));";
+        QTest::newRow("columns, NOT NULL on a table with rows")
+            << "CREATE DOMAIN D_NAME AS VARCHAR(20);\nCREATE DOMAIN D_CODE AS CHAR(2) DEFAULT 'XX';"
+            << "CREATE TABLE T (ID INTEGER);\nINSERT INTO T VALUES (1);\nINSERT INTO T VALUES (2);"
+            << "CREATE TABLE T (NOTE VARCHAR(40), ID INTEGER, CODE VARCHAR(10) NOT NULL, N INTEGER DEFAULT 7 NOT NULL,"
+               " D DATE NOT NULL, F BOOLEAN NOT NULL, NAME D_NAME NOT NULL, K D_CODE NOT NULL);";
+        QTest::newRow("primary, unique and foreign keys")
+            << "CREATE TABLE P (ID INTEGER NOT NULL, C INTEGER NOT NULL);\nINSERT INTO P VALUES (1, 2);\n"
+               "CREATE TABLE K (ID INTEGER, P_ID INTEGER);\nINSERT INTO K VALUES (5, 1);"
+            << ""
+            << "ALTER TABLE P ADD CONSTRAINT PK_P PRIMARY KEY (ID);\nALTER TABLE P ADD CONSTRAINT UQ_P UNIQUE (C);\n"
+               "ALTER TABLE K ADD CONSTRAINT FK_K_P FOREIGN KEY (P_ID) REFERENCES P (ID) ON DELETE CASCADE;";
+        QTest::newRow("indices") << table << ""
+                                 << "CREATE DESCENDING INDEX IX_T_ID ON T (ID);\nCREATE UNIQUE INDEX UX_T_C ON T (C);";
+        QTest::newRow("views") << table << "CREATE VIEW V_OLD AS SELECT ID FROM T;"
+                               << "CREATE VIEW V_NEW (K) AS SELECT ID FROM T WHERE C > 10;";
+        QTest::newRow("procedures")
+            << table
+            << "SET TERM ^ ;\nCREATE PROCEDURE P_SUM RETURNS (S INTEGER) AS BEGIN SELECT SUM(ID) FROM T INTO :S; "
+               "SUSPEND; END^\nSET TERM ; ^"
+            << "SET TERM ^ ;\nCREATE PROCEDURE P_SUM RETURNS (S INTEGER) AS BEGIN SELECT SUM(C) FROM T INTO :S; "
+               "SUSPEND; END^\nCREATE PROCEDURE P_NEW (A INTEGER) RETURNS (B INTEGER) AS BEGIN B = A + 1; SUSPEND; "
+               "END^\nSET TERM ; ^";
+        QTest::newRow("triggers")
+            << table + "CREATE SEQUENCE S_T;"
+            << "SET TERM ^ ;\nCREATE TRIGGER T_BI FOR T BEFORE INSERT AS BEGIN NEW.C = 0; END^\n"
+               "CREATE TRIGGER T_OLD FOR T AFTER DELETE AS BEGIN END^\nSET TERM ; ^"
+            << "SET TERM ^ ;\nCREATE TRIGGER T_BI FOR T BEFORE INSERT AS BEGIN IF (NEW.ID IS NULL) THEN "
+               "NEW.ID = NEXT VALUE FOR S_T; END^\nCREATE TRIGGER T_BU FOR T ACTIVE BEFORE UPDATE POSITION 5 AS "
+               "BEGIN NEW.C = OLD.C; END^\nSET TERM ; ^";
+        QTest::newRow("grants, with and without their option")
+            << table + "CREATE TABLE U (ID INTEGER);\nCREATE ROLE CLERK;"
+            << "GRANT SELECT ON T TO PUBLIC WITH GRANT OPTION;\nGRANT DELETE, UPDATE ON T TO CLERK WITH GRANT OPTION;\n"
+               "GRANT INSERT ON U TO USER1 WITH GRANT OPTION;\nGRANT SELECT ON U TO USER2;"
+            << "GRANT SELECT ON T TO PUBLIC;\nGRANT DELETE, UPDATE ON T TO CLERK WITH GRANT OPTION;\n"
+               "GRANT SELECT ON U TO USER1;\nGRANT CLERK TO USER2;";
+        QTest::newRow("domains, sequences and exceptions")
+            << "CREATE EXCEPTION E_FAIL 'Failed';"
+            << "CREATE DOMAIN D_OLD AS INTEGER;\nCREATE EXCEPTION E_GONE 'gone';"
+            << "CREATE DOMAIN D_NEW AS VARCHAR(5) DEFAULT 'x' NOT NULL CHECK (VALUE <> '');\nCREATE SEQUENCE S_NEW;\n"
+               "CREATE EXCEPTION E_NEW 'new';";
+    }
+
+    void resultsMakeTheTargetExtractLikeTheMaster()
+    {
+        QFETCH(QString, shared);
+        QFETCH(QString, target);
+        QFETCH(QString, master);
+        testsupport::TempDatabase targetDatabase(shared + QStringLiteral("\nCOMMIT;\n") + target);
+        QVERIFY2(targetDatabase.isValid(), qPrintable(targetDatabase.errorText()));
+        testsupport::TempDatabase masterDatabase(shared + QStringLiteral("\nCOMMIT;\n") + master);
+        QVERIFY2(masterDatabase.isValid(), qPrintable(masterDatabase.errorText()));
+        const ScriptCompareResult result =
+            CompareScriptTexts(extractScript(targetDatabase.path()), extractScript(masterDatabase.path()), {});
+        QStringList script = result.results;
+        const qsizetype connect = script.indexOf(QStringLiteral("CONNECT 'target.gdb'"));
+        QVERIFY(connect >= 0);
+        script[connect] = QStringLiteral("CONNECT ") + model::QuoteString(targetDatabase.path());
+        QString output;
+        QString error;
+        QVERIFY2(testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-b")},
+                                                    script.join(QStringLiteral("\n")), &output, &error),
+                 qPrintable(error + QStringLiteral("\n") + script.join(u'\n')));
+        QCOMPARE(isqlExtract(targetDatabase.path()), isqlExtract(masterDatabase.path()));
     }
 
     void unreadableOrUnwritableFilesEndTheRun()

@@ -163,15 +163,23 @@ private slots:
         const bool last = step == 3;
         QCOMPARE(form.NextB()->isEnabled(), next && !last);
         QCOMPARE(form.FinishB()->isEnabled(), next && last);
-        // The step list moves only while Next is enabled, either way.
+        // The step list moves only while Next is enabled, either way; a refused click says why.
+        testsupport::BoxAnswers boxes;
         if (!last) {
             clickStep(form, step + 1);
             QCOMPARE(form.StepIndex(), next ? step + 1 : step);
+            if (!next) {
+                QCOMPARE(boxes.texts.size(), 1);
+                QVERIFY2(boxes.texts.first().contains(QStringLiteral("is not complete yet")), qPrintable(boxes.texts.first()));
+            }
         }
         if (!next && step > 0) {
             clickStep(form, step - 1);
             QCOMPARE(form.StepIndex(), step);
+            QVERIFY2(boxes.texts.last().contains(QStringLiteral("cannot be left now")), qPrintable(boxes.texts.last()));
         }
+        if (next)
+            QCOMPARE(boxes.texts, QStringList());
     }
 
     void runWritesBothFilesAndOpensTheResults()

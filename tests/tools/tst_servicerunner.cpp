@@ -1,8 +1,12 @@
 // The services runner: backups and restores through the embedded engine and the test server,
-// interchangeable with gbak both ways, failures with the server's message, and Stop.
+// interchangeable with gbak both ways, failures with the server's message, and Stop; files
+// staged beside their targets, so that a failed, stopped or abandoned run (or a process that
+// ends in the middle of one) leaves the target as it was; processes that end at once after a
+// run, or during one, end cleanly.
 #include "tools/LimboText.h"
 #include "tools/ServiceRequests.h"
 #include "tools/ServiceRunner.h"
+#include "tools/StagedTarget.h"
 
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
@@ -11,7 +15,9 @@
 #include "support/TempDatabase.h"
 #include "support/TestServer.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
@@ -37,15 +43,17 @@ struct RunResult {
     ServiceRunner::Outcome outcome = ServiceRunner::Outcome::Failed;
     QString message;
     QStringList lines;
+    QStringList notes;
 };
 
 RunResult runToEnd(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stop = nullptr,
-                   bool stopAtOnce = false)
+                   bool stopAtOnce = false, const std::optional<StagedTarget>& staged = std::nullopt)
 {
     ServiceRunner runner;
     RunResult result;
     bool done = false;
     QObject::connect(&runner, &ServiceRunner::lineRead, [&](const QString& line) { result.lines << line; });
+    QObject::connect(&runner, &ServiceRunner::noteRead, [&](const QString& line) { result.notes << line; });
     QObject::connect(&runner, &ServiceRunner::stopFailed,
                      [&](const QString& line) { result.lines << QStringLiteral("stop failed: ") + line; });
     QObject::connect(&runner, &ServiceRunner::finished, [&](ServiceRunner::Outcome outcome, const QString& message) {
@@ -53,7 +61,7 @@ RunResult runToEnd(const ServiceLogin& login, const fb::ParameterBlock& request,
         result.message = message;
         done = true;
     });
-    if (!runner.start(login, request, stop))
+    if (!runner.start(login, request, stop, staged))
         return result;
     if (stopAtOnce)
         runner.stop();
@@ -93,6 +101,39 @@ QString contents(const QString& database, const QString& password = {})
                                          "SELECT NOTE FROM T WHERE ID = 1099511627776; SELECT N FROM P;"),
                           &output, &error);
     return output + error;
+}
+
+// Files a staged run left beside its target.
+QStringList leftBeside(const QString& target)
+{
+    const QFileInfo file(target);
+    return file.dir().entryList({file.fileName() + QStringLiteral(".partial-*")}, QDir::Files | QDir::Hidden);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// A staged backup or restore through the given manager, as the wizards make it.
+RunResult runStaged(const ServiceLogin& login, StagedTarget::Kind kind, const QString& source, const QString& target,
+                    const RestoreOptions& options = {.replaceExisting = true})
+{
+    const ServiceEndpoint endpoint{login.host, QString(), QString(), QString()};
+    const StagedTarget staged(kind, endpoint, target, kind == StagedTarget::Kind::BackupFile || options.replaces());
+    if (!staged.isStaged())
+        return {ServiceRunner::Outcome::Failed, QStringLiteral("the run is not staged"), {}, {}};
+    const fb::ParameterBlock request = kind == StagedTarget::Kind::BackupFile
+                                           ? BackupRequest(source, staged.writtenPath(), {}, true)
+                                           : RestoreRequest({source}, staged.writtenPath(), options.intoNewFile(), true);
+    return runToEnd(login, request, nullptr, false, staged);
 }
 
 bool runGbak(const QStringList& arguments, QString* output)
@@ -260,12 +301,17 @@ private slots:
                                      QStringLiteral("password=") + login.password};
         // An attachment that is there before the start survives the stop.
         fb::Attachment before = fb::Attachment::attach(database, parameters);
+        // The backup file of an earlier run is kept whole; the stopped run leaves nothing.
         const QString backup = m_big->folder() + QStringLiteral("/stopped.fbk");
-        const StopTarget stop{database, login.user, login.password, onServer ? QString() : backup};
-        const RunResult run = runToEnd(login, BackupRequest(m_big->path(), backup, {}, true), &stop, true);
+        QVERIFY(writeAll(backup, "an earlier backup"));
+        const StopTarget stop{database, login.user, login.password};
+        const StagedTarget staged(StagedTarget::Kind::BackupFile, ServiceEndpoint{login.host, {}, {}, {}}, backup, true);
+        QVERIFY(staged.isStaged());
+        const RunResult run = runToEnd(login, BackupRequest(m_big->path(), staged.writtenPath(), {}, true), &stop, true, staged);
         QCOMPARE(run.outcome, ServiceRunner::Outcome::Failed);
         QVERIFY(!run.message.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(backup), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(leftBeside(backup).isEmpty(), 10000);
+        QCOMPARE(readAll(backup), QByteArray("an earlier backup"));
 
         fb::Transaction transaction(before);
         transaction.start();
@@ -291,9 +337,131 @@ private slots:
         run = runToEnd(m_embedded, RestoreRequest({backup}, target, RestoreOptions{.into = RestoreInto::ExistingDatabase}, false));
         QCOMPARE(run.outcome, ServiceRunner::Outcome::Failed);
         QVERIFY2(run.message.contains(QLatin1String("in use")), qPrintable(run.message));
+        // Restored beside it, the new database still cannot take the place of one in use: the
+        // restored copy goes and the attached database stays as it was.
+        run = runStaged(m_embedded, StagedTarget::Kind::Database, backup, target,
+                        RestoreOptions{.into = RestoreInto::ExistingDatabase});
+        QCOMPARE(run.outcome, ServiceRunner::Outcome::Failed);
+        QVERIFY2(run.message.contains(QLatin1String("cannot replace")), qPrintable(run.message));
+        QVERIFY(leftBeside(target).isEmpty());
         attached.detach();
+        QCOMPARE(contents(target), contents(m_source->path()));
         run = runToEnd(m_embedded, RestoreRequest({backup}, target, RestoreOptions{.into = RestoreInto::ExistingDatabase}, false));
         QVERIFY2(run.outcome == ServiceRunner::Outcome::Completed, qPrintable(run.message));
+    }
+
+    // A restore of a cut backup fails after it has created its database: the target keeps its
+    // old database, or stays absent, and the run says that the incomplete one is removed.
+    void failedRestoreLeavesTheTargetAsItWas_data()
+    {
+        QTest::addColumn<bool>("onServer");
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("embedded, new") << false << false;
+        QTest::newRow("embedded, replacing") << false << true;
+        QTest::newRow("server, new") << true << false;
+        QTest::newRow("server, replacing") << true << true;
+    }
+    void failedRestoreLeavesTheTargetAsItWas()
+    {
+        QFETCH(bool, onServer);
+        QFETCH(bool, targetExists);
+        if (onServer)
+            ORV_REQUIRE_SERVER();
+        const ServiceLogin login = onServer ? serverLogin() : m_embedded;
+        const QString folder = m_source->folder();
+        const QString whole = folder + QStringLiteral("/whole.fbk");
+        RunResult run = runToEnd(m_embedded, BackupRequest(m_source->path(), whole, {}, false));
+        QVERIFY2(run.outcome == ServiceRunner::Outcome::Completed, qPrintable(run.message));
+        const QString cut = folder + QStringLiteral("/cut.fbk");
+        QVERIFY(writeAll(cut, readAll(whole).left(readAll(whole).size() * 2 / 3)));
+
+        const QString target = folder + QStringLiteral("/target-%1-%2.fdb").arg(onServer).arg(targetExists);
+        TempDatabase old(QStringLiteral("CREATE TABLE OLD_ONE (ID INTEGER);\nINSERT INTO OLD_ONE VALUES (7);\nCOMMIT;\n"));
+        if (targetExists)
+            QVERIFY(QFile::copy(old.path(), target));
+        run = runStaged(login, StagedTarget::Kind::Database, cut, target);
+        QCOMPARE(run.outcome, ServiceRunner::Outcome::Failed);
+        QVERIFY2(run.notes.join(QLatin1Char('\n')).contains(QLatin1String("The incomplete database is removed")),
+                 qPrintable(run.notes.join(QLatin1Char('\n')) + run.message));
+        QVERIFY(leftBeside(target).isEmpty());
+        QCOMPARE(QFile::exists(target), targetExists);
+        // A file the server has open is read through the server, never beside it.
+        const QString reached = onServer ? TestServer::connectionString(target) : target;
+        const QString password = onServer ? TestServer::password() : QString();
+        if (targetExists)
+            QCOMPARE(extract(reached, password), extract(old.path()));
+
+        // The whole backup then takes the target's place.
+        run = runStaged(login, StagedTarget::Kind::Database, whole, target);
+        QVERIFY2(run.outcome == ServiceRunner::Outcome::Completed, qPrintable(run.message));
+        QVERIFY(leftBeside(target).isEmpty());
+        QCOMPARE(contents(reached, password), contents(m_source->path()));
+        // Without Replace an existing database is refused before anything is written.
+        run = runStaged(login, StagedTarget::Kind::Database, whole, target, RestoreOptions{});
+        QCOMPARE(run.outcome, ServiceRunner::Outcome::Failed);
+        QVERIFY2(run.message.contains(QLatin1String("already exists")), qPrintable(run.message));
+        QVERIFY(leftBeside(target).isEmpty());
+    }
+
+    // A completed backup replaces the file of an earlier one only once it is whole.
+    void stagedBackupTakesItsNameWhenWhole()
+    {
+        const QString backup = m_source->folder() + QStringLiteral("/named.fbk");
+        QVERIFY(writeAll(backup, "an earlier backup"));
+        RunResult run = runStaged(m_embedded, StagedTarget::Kind::BackupFile, m_source->path(), backup);
+        QVERIFY2(run.outcome == ServiceRunner::Outcome::Completed, qPrintable(run.message));
+        QVERIFY(leftBeside(backup).isEmpty());
+        const QString restored = m_source->folder() + QStringLiteral("/from-named.fdb");
+        run = runToEnd(m_embedded, RestoreRequest({backup}, restored, {}, false));
+        QVERIFY2(run.outcome == ServiceRunner::Outcome::Completed, qPrintable(run.message));
+        QCOMPARE(contents(restored), contents(m_source->path()));
+    }
+
+    // A process that ends at once after a backup or restore, or while one runs, ends cleanly
+    // (the embedded engine is shut down before the statics go), and the target holds its old
+    // file or the new one whole.
+    void processesEndCleanlyAfterAndDuringARun_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("when");
+        QTest::newRow("backup, then end") << "backup" << "wait";
+        QTest::newRow("end during a backup") << "backup" << "quit";
+        QTest::newRow("restore, then end") << "restore" << "wait";
+        QTest::newRow("end during a restore") << "restore" << "quit";
+    }
+    void processesEndCleanlyAfterAndDuringARun()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, when);
+        const QString folder = m_source->folder();
+        const QString backup = folder + QStringLiteral("/child.fbk");
+        if (!QFile::exists(backup)) {
+            const RunResult run = runToEnd(m_embedded, BackupRequest(m_source->path(), backup, {}, false));
+            QVERIFY2(run.outcome == ServiceRunner::Outcome::Completed, qPrintable(run.message));
+        }
+        const bool isBackup = operation == QLatin1String("backup");
+        const QString target = folder + (isBackup ? QStringLiteral("/child-target.fbk") : QStringLiteral("/child-target.fdb"));
+        for (int round = 0; round < 4; ++round) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QStringLiteral(ORV_SERVICE_CHILD),
+                        {operation, when, isBackup ? m_source->path() : backup, target});
+            QVERIFY(child.waitForFinished(120000));
+            const QString output = QString::fromLocal8Bit(child.readAll());
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                     qPrintable(QStringLiteral("round %1: exit %2\n%3").arg(round).arg(child.exitCode()).arg(output)));
+            QVERIFY2(leftBeside(target).isEmpty(), qPrintable(leftBeside(target).join(QLatin1Char(' '))));
+            if (when == QLatin1String("wait") || QFile::exists(target)) {
+                if (isBackup) {
+                    const QString check = folder + QStringLiteral("/child-check.fdb");
+                    QFile::remove(check);
+                    const RunResult run = runToEnd(m_embedded, RestoreRequest({target}, check, {}, false));
+                    QVERIFY2(run.outcome == ServiceRunner::Outcome::Completed, qPrintable(run.message));
+                } else {
+                    QCOMPARE(contents(target), contents(m_source->path()));
+                }
+            }
+        }
     }
 };
 

@@ -21,13 +21,8 @@ TConvertStructure::TConvertStructure(ConversionSource& source, ConversionHost& h
     : Source(source.Kind()), m_source(source)
 {
     m_context.host = &host;
-    m_context.attachment = interBase;
-    if (interBase) {
-        m_transaction = std::make_unique<fb::Transaction>(*interBase);
-        m_context.transaction = m_transaction.get();
-        m_query = std::make_unique<fb::Statement>(*interBase);
-        m_context.query = m_query.get();
-    }
+    if (interBase)
+        AttachInterBase(*interBase);
     const QStringList names = source.TableNames(*this);
     host.setGaugeMaximum(int(names.size()) * 2);
     for (const QString& name : names) {
@@ -37,6 +32,15 @@ TConvertStructure::TConvertStructure(ConversionSource& source, ConversionHost& h
     source.ReadRelations(*this);
     if (Source == DatabaseKind::InterBase && m_transaction && m_transaction->isActive())
         m_transaction->commit();
+}
+
+void TConvertStructure::AttachInterBase(fb::Attachment& interBase)
+{
+    m_context.attachment = &interBase;
+    m_transaction = std::make_unique<fb::Transaction>(interBase);
+    m_context.transaction = m_transaction.get();
+    m_query = std::make_unique<fb::Statement>(interBase);
+    m_context.query = m_query.get();
 }
 
 // Relations point at tables and their fields, so they go first.

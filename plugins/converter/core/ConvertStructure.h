@@ -28,6 +28,9 @@ class TConvertStructure {
 public:
     // Reads the source's tables and relations; the source's errors propagate.
     TConvertStructure(ConversionSource& source, ConversionHost& host, fb::Attachment* interBase = nullptr);
+    // The Firebird connection, when it is opened after the source was read (a source that
+    // cannot be read then leaves no target behind).
+    void AttachInterBase(fb::Attachment& interBase);
     ~TConvertStructure();
     TConvertStructure(const TConvertStructure&) = delete;
     TConvertStructure& operator=(const TConvertStructure&) = delete;

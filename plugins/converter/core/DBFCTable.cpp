@@ -5,8 +5,8 @@
 #include "core/DBFDataset.h"
 #include "core/DBFField.h"
 #include "core/IBTargetWriter.h"
+#include "core/ConverterError.h"
 
-#include <cmath>
 
 namespace converter {
 
@@ -42,15 +42,18 @@ fb::ParameterValue ValueOf(const QVariant& value, const TDBFField& field)
     switch (field.TypeLetter().toLatin1()) {
     case 'L': return value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
     case 'N':
-    case 'F':
-        if (field.IBType() == 8 || (field.IBType() == 16 && field.GetDstPrec() == 0))
-            return qint64(std::llround(value.toDouble()));
-        // A scaled column gets the decimal text the file held, not a binary fraction.
-        if (field.IBType() == 16) {
-            if (const auto exact = fb::Numeric::fromString(QString::number(value.toDouble(), 'f', field.GetDstPrec())))
-                return *exact;
-        }
-        return value.toDouble();
+    case 'F': {
+        // The decimal text the file holds goes to an exact column as it stands (the server
+        // fits its scale to the column's); only a floating column takes the nearest double.
+        const QString text = value.toString();
+        const int type = field.IBType();
+        if (type == 10 || (type == 27 && field.GetDstPrec() == 0))
+            return text.toDouble();
+        if (const std::optional<fb::Numeric> exact = fb::Numeric::fromString(text))
+            return *exact;
+        throw ConverterError(QStringLiteral("The value %1 of the field %2 has more digits than the column %3 holds.")
+                                 .arg(text, field.GetSrcName(), field.GetDstName()));
+    }
     default: return fb::ParameterValue::fromVariant(value);
     }
 }

@@ -201,7 +201,7 @@ QVariant TDBFDataset::load(int fieldNumber)
     switch (descriptor.type) {
     case 'C': return decode(ReadDBFCharacters(text));
     case 'N':
-    case 'F': return ReadDBFNumber(text);
+    case 'F': return ReadDBFDecimalText(text);
     case 'D': {
         const auto date = ReadDBFDate(text);
         return date ? QVariant(*date) : QVariant(QMetaType(QMetaType::QDate));

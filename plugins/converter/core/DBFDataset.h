@@ -60,7 +60,8 @@ public:
     int bookmark() const { return recNo(); }
     void gotoBookmark(int bookmark) { setRecNo(bookmark); }
 
-    // The value of a field of the current record: C and M as text, N and F as a double, D as a
+    // The value of a field of the current record: C and M as text, N and F as the exact decimal
+    // text the file holds ("-12.50"; QVariant reads it as a double too), D as a
     // date (null when blank or invalid), L as a boolean, B as bytes. Null without a record, and
     // for fields of a new record not set yet.
     QVariant value(int field);

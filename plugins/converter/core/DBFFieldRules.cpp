@@ -7,26 +7,34 @@
 
 namespace converter {
 
-double ReadDBFNumber(const QByteArray& text)
+QString ReadDBFDecimalText(const QByteArray& text)
 {
-    QByteArray number;
+    QString digits;
+    bool negative = false;
     bool separatorSeen = false;
-    bool digitSeen = false;
     for (const char c : text) {
-        if (c >= '0' && c <= '9') {
-            number += c;
-            digitSeen = true;
-        } else if (c == '-') {
-            number += c;
-        } else if ((c == '.' || c == ',') && !separatorSeen) {
-            number += '.';
+        if (c >= '0' && c <= '9')
+            digits += QLatin1Char(c);
+        else if (c == '-')
+            negative = true;
+        else if ((c == '.' || c == ',') && !separatorSeen) {
+            digits += QLatin1Char('.');
             separatorSeen = true;
         }
     }
-    if (!digitSeen)
-        return 0;
+    if (digits.endsWith(QLatin1Char('.')))
+        digits.chop(1);
+    if (digits.startsWith(QLatin1Char('.')))
+        digits.prepend(QLatin1Char('0'));
+    if (digits.isEmpty())
+        return QStringLiteral("0");
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
+double ReadDBFNumber(const QByteArray& text)
+{
     bool ok = false;
-    const double value = number.toDouble(&ok);
+    const double value = ReadDBFDecimalText(text).toDouble(&ok);
     return ok ? value : 0;
 }
 

@@ -3,14 +3,18 @@
 // functions over bytes; the record set and the dataset apply them.
 #include <QByteArray>
 #include <QDate>
+#include <QString>
 #include <optional>
 
 namespace converter {
 
 struct DBFDescriptor;
 
-// Digits, a minus sign and the first "." or "," as the decimal point; everything else is dropped.
-// No digits reads as 0.
+// The number a field holds as exact decimal text ("-12.50", "123456789012345678"): its digits,
+// a minus sign and the first "." or "," as the decimal point; everything else is dropped. No
+// digits reads as "0".
+QString ReadDBFDecimalText(const QByteArray& text);
+// The same number as the nearest double.
 double ReadDBFNumber(const QByteArray& text);
 // YYYYMMDD; a blank or impossible date has no value.
 std::optional<QDate> ReadDBFDate(const QByteArray& text);

@@ -17,11 +17,27 @@ fb::Attachment OpenIBDatabase(const IBConnectionSettings& settings, int mode, Co
     if (mode != 0)
         return fb::Attachment::attach(settings.database, parameters);
     fb::Attachment created = fb::Attachment::create(settings.database, parameters, settings.pageSize, settings.charset, 3);
-    if (host) {
-        const int made = int(created.infoInteger(isc_info_page_size));
-        host->addLog(QStringLiteral("Database %1 created with page size %2").arg(settings.database).arg(made), 4);
+    try {
+        if (host) {
+            const int made = int(created.infoInteger(isc_info_page_size));
+            host->addLog(QStringLiteral("Database %1 created with page size %2").arg(settings.database).arg(made), 4);
+        }
+    } catch (...) {
+        // What this call created goes with its failure: a retry must not find the file.
+        DropCreatedDatabase(created);
+        throw;
     }
     return created;
+}
+
+void DropCreatedDatabase(fb::Attachment& created) noexcept
+{
+    try {
+        if (created.isAttached())
+            created.drop();
+    } catch (const std::exception&) {
+        // The original failure is the one to report; the file stays for the user to remove.
+    }
 }
 
 } // namespace converter

@@ -51,6 +51,10 @@ void TIBTargetField::SetDstType(const QString& name)
     if (found == types.cend())
         return;
     m_ibType = found->code;
+    // SMALLINT, INTEGER and BIGINT chosen by name are whole numbers: a scale left from an
+    // earlier NUMERIC would make them NUMERIC again.
+    if (found->code == 7 || found->code == 8 || found->code == 16)
+        m_dstScale = 0;
     if (found->code == 0) {
         m_ibType = m_dstLength <= 8 ? 8 : m_dstLength <= 15 ? 27 : 16;
         // A column without a length (a date, a memo) gets nine digits, which an INTEGER holds.

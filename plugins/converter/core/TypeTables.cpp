@@ -86,7 +86,8 @@ bool IBHasScale(int ibType, int scale)
 void FillIBTypeList(QList<IBTypeEntry>& list)
 {
     list = {{QStringLiteral("SMALLINT"), 7},  {QStringLiteral("INTEGER"), 8},
-            {QStringLiteral("FLOAT"), 10},    {QStringLiteral("DOUBLE PRECISION"), 27},
+            {QStringLiteral("BIGINT"), 16},   {QStringLiteral("FLOAT"), 10},
+            {QStringLiteral("DOUBLE PRECISION"), 27},
             {QStringLiteral("NUMERIC"), 0},   {QStringLiteral("DATE"), 12},
             {QStringLiteral("TIME"), 13},     {QStringLiteral("TIMESTAMP"), 35},
             {QStringLiteral("CHAR"), 14},     {QStringLiteral("VARCHAR"), 37},

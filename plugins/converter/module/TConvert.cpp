@@ -11,6 +11,7 @@
 #include "TExecForm.h"
 
 #include "core/ConversionChoice.h"
+#include "core/IBConnection.h"
 #include "core/ConversionSource.h"
 #include "core/ConvertStructure.h"
 #include "core/ConvertNames.h"
@@ -144,8 +145,8 @@ void TConvert::CloseConnections()
     m_connectedTarget = DatabaseKind::None;
 }
 
-// The source and the target are opened before the source is read, so the model knows the
-// Firebird connection (and its dialect) from the start.
+// The source is opened and read whole before the target is created or opened: a source that
+// cannot be read leaves no new database behind, so a retry does not meet "File exists".
 void TConvert::NextFromSources()
 {
     const DatabaseKind sourceKind = m_sourceTarget->sourceKind();
@@ -172,19 +173,43 @@ void TConvert::NextFromSources()
         m_sourceTarget->setConnectionString(dialog.connectionString());
         source = OpenConversionSource(m_sourceTarget->sourceChoice());
     }
-    Connect(std::move(source), targetKind, OpenConversionTarget(m_sourceTarget->targetChoice(), this));
+    const TargetChoice target = m_sourceTarget->targetChoice();
+    Connect(std::move(source), targetKind, [this, target] { return OpenConversionTarget(target, this); },
+            target.mode == 0);
 }
 
 void TConvert::Connect(std::unique_ptr<ConversionSource> source, DatabaseKind targetKind, fb::Attachment target)
 {
+    auto opened = std::make_shared<fb::Attachment>(std::move(target));
+    Connect(std::move(source), targetKind, [opened] { return std::move(*opened); }, false);
+}
+
+void TConvert::Connect(std::unique_ptr<ConversionSource> source, DatabaseKind targetKind,
+                       const std::function<fb::Attachment()>& openTarget, bool createsTarget)
+{
     CloseConnections();
     m_source = std::move(source);
     m_connectedSource = m_source->Kind();
-    m_target = std::move(target);
-    m_connectedTarget = targetKind;
+    // An InterBase source is read through the plug-in's one Firebird connection.
+    const bool readsThroughTarget = m_connectedSource == DatabaseKind::InterBase;
+    bool created = false;
     try {
+        if (readsThroughTarget) {
+            m_target = openTarget();
+            m_connectedTarget = targetKind;
+        }
         m_structure = std::make_unique<TConvertStructure>(*m_source, *this, m_target.isAttached() ? &m_target : nullptr);
+        if (!readsThroughTarget) {
+            m_target = openTarget();
+            m_connectedTarget = targetKind;
+            created = createsTarget && m_target.isAttached();
+            if (m_target.isAttached())
+                m_structure->AttachInterBase(m_target);
+        }
     } catch (...) {
+        m_structure.reset();
+        if (created)
+            DropCreatedDatabase(m_target);
         CloseConnections();
         throw;
     }

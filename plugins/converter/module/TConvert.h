@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class QPushButton;
@@ -73,6 +74,11 @@ public:
     // Takes the opened source and target over (closing earlier ones), reads the source and shows
     // the second page; the model reports to this window.
     void Connect(std::unique_ptr<ConversionSource> source, DatabaseKind targetKind, fb::Attachment target);
+    // The same with the target opened only once the source has been read (an InterBase source
+    // excepted, which is read through it). A target that openTarget creates (createsTarget) is
+    // dropped again when the step fails after creating it.
+    void Connect(std::unique_ptr<ConversionSource> source, DatabaseKind targetKind,
+                 const std::function<fb::Attachment()>& openTarget, bool createsTarget);
     // The success banner's timer: the first tick shows the banner, the next one ends it with the
     // log line.
     void BannerTick();

@@ -24,7 +24,9 @@ void QuickCopy(TDataFrame& frame)
     if (!model || !model->isOpen())
         return;
     try {
+        // The rows as the grid shows them: in its order, its filters applied.
         ResultModelDataset dataset(*model);
+        dataset.SetRows(frame.shownSourceRows());
         dataset.Open();
         TVClipboardExport writer;
         writer.SetDataset(&dataset);

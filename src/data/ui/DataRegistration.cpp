@@ -75,7 +75,7 @@ public:
             return;
         TDataFrame* frame = m_frame;
         m_opened = QObject::connect(frame, &TDataFrame::dataOpened, frame, [frame, handler = std::move(handler)] {
-            handler({frame->PrepareTime(), frame->ExecuteTime(), frame->RecordCount()});
+            handler({frame->PrepareTime(), frame->ExecuteTime(), frame->RecordCount(), frame->FetchTime()});
         });
     }
     void release(std::function<void(bool)> done) override

@@ -7,6 +7,7 @@
 #include "data/ExportDatasets.h"
 #include "data/ExportError.h"
 #include "data/ResultModel.h"
+#include "data/ResultModelDataset.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/TjxDatabase.h"
 
@@ -42,10 +43,17 @@ Dialog* openBesideGrid(Dialog* dialog)
     return dialog;
 }
 
-// The grid's query, read again to its end on the grid's connection when the export starts.
-ExportSource gridSource(TDataFrame& frame)
+// The grid's query, read again to its end on the grid's connection when the export starts. A
+// statement that is no SELECT (an EXECUTE PROCEDURE, which must not run twice) gave all its rows
+// at once: the grid's own rows go as it shows them, in a dataset the dialog owns.
+ExportSource gridSource(TDataFrame& frame, QObject* dialog)
 {
-    return ExportSource::Query(frame.connection(), frame.exportQuery());
+    if (frame.resultModel()->selects() || !frame.resultModel()->atEnd())
+        return ExportSource::Query(frame.connection(), frame.exportQuery());
+    auto* rows = new ResultModelDataset(*frame.resultModel(), dialog);
+    rows->SetRows(frame.shownSourceRows());
+    rows->Open();
+    return ExportSource::Dataset(rows);
 }
 
 } // namespace
@@ -110,7 +118,7 @@ void installExportHooks()
         if (!frame.resultModel() || !frame.resultModel()->isOpen())
             return;
         auto* dialog = new TfrmExport(&frame);
-        dialog->SetSource(gridSource(frame), frame.GetExportTitle());
+        dialog->SetSource(gridSource(frame, dialog), frame.GetExportTitle());
         openBesideGrid(dialog);
     };
     hooks.exportAsInsert = [](TDataFrame& frame) {
@@ -119,7 +127,7 @@ void installExportHooks()
         const int dialect = frame.database() ? frame.database()->identifierOptions().dialect : 3;
         auto* dialog = new TExportAsInsertForm(&frame);
         dialog->SetDialect(dialect);
-        dialog->SetSource(gridSource(frame));
+        dialog->SetSource(gridSource(frame, dialog), frame.resultModel()->columns().mid(0, frame.resultModel()->columnCount()));
         dialog->SetTableName(frame.GetExportTitle());
         openBesideGrid(dialog);
     };

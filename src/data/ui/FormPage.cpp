@@ -2,17 +2,20 @@
 
 #include "data/FieldDefinition.h"
 #include "data/ResultModel.h"
+#include "kito/TkitoDataSet.h"
 #include "kito/ui/KtVCLUtils.h"
+#include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TkitoCheckBox.h"
+#include "kito/ui/TkitoDBEdit.h"
 #include "kito/ui/TkitoLabel.h"
+#include "kito/ui/TkitoMultiLineEdit.h"
 #include "model/Options.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ShellWindowServices.h"
 
-#include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -66,11 +69,12 @@ void FormPage::ClearFormPage()
         delete *it;
 }
 
-void FormPage::BuildFormPage(ResultModel* model, int row)
+void FormPage::BuildFormPage(ResultModel* model, int row, kito::TkitoDataSet* record)
 {
     ClearFormPage();
     m_panel->show();
     m_model = model;
+    m_record = record;
     m_row = row;
     if (!model || !model->isOpen())
         return;
@@ -107,7 +111,9 @@ void FormPage::BuildFormPage(ResultModel* model, int row)
     for (int index = 0; index < m_rows.size(); ++index) {
         buildRow(m_rows[index], m_geometry[index], true);
         bottom = std::max(bottom, m_geometry[index].top + m_geometry[index].height);
-        right = std::max({right, m_geometry[index].editor.right(), m_geometry[index].nullBox.right()});
+        // A typed edit's side button stands right of it, as wide as the edit is high.
+        const QRect editor = m_geometry[index].editor;
+        right = std::max({right, editor.right() + 2 + editor.height(), m_geometry[index].nullBox.right()});
     }
     m_panel->resize(right + 10, bottom + 10);
     RefreshNullChecks();
@@ -133,25 +139,27 @@ void FormPage::buildRow(Row& row, const FormRowGeometry& geometry, bool)
         label->SetTransparent(false);
         label->setGeometry(geometry.label);
         row.label = label;
-        row.nullBox = new QCheckBox(QStringLiteral("Null"), m_panel);
+        row.nullBox = new kito::TkitoCheckBox(QStringLiteral("Null"), m_panel);
         row.nullBox->setObjectName(QStringLiteral("Null_") + row.field);
         row.nullBox->setProperty("fieldColumn", column);
         row.nullBox->setGeometry(geometry.nullBox);
-        connect(row.nullBox, &QCheckBox::clicked, this, [this, column](bool checked) { NullCheckClick(column, checked); });
+        connect(row.nullBox, &QAbstractButton::clicked, this, [this, column](bool checked) { NullCheckClick(column, checked); });
     }
     switch (row.kind) {
     case FormRowKind::Edit: {
-        auto* edit = new QLineEdit(m_panel);
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit, column] {
-            if (edit->isModified())
-                storeText(m_rows[column], edit->text());
-        });
+        // The typed edit of the field's kind, bound to the frame's record: numbers open the
+        // calculator and dates and times the calendar from the side button, below the box.
+        auto* edit = new kito::TkitoDBEdit(m_panel);
+        edit->CenterDialog = false;
+        edit->SetDataSource(m_record);
+        edit->SetDataFieldIndex(column);
+        edit->SetRightControl(edit->ValueKind() != kito::TValueKind::vkString);
         row.editor = edit;
         break;
     }
     case FormRowKind::TextEdit:
     case FormRowKind::Memo: {
-        auto* edit = new QPlainTextEdit(m_panel);
+        auto* edit = new kito::TkitoMultiLineEdit(m_panel);
         edit->setTabChangesFocus(true);
         edit->installEventFilter(this);
         if (row.kind == FormRowKind::Memo && shell::MainFormInstance()) {
@@ -163,8 +171,8 @@ void FormPage::buildRow(Row& row, const FormRowGeometry& geometry, bool)
         break;
     }
     case FormRowKind::Boolean: {
-        auto* box = new QCheckBox(row.field, m_panel);
-        connect(box, &QCheckBox::clicked, this, [this, column](bool checked) {
+        auto* box = new kito::TkitoCheckBox(row.field, m_panel);
+        connect(box, &QAbstractButton::clicked, this, [this, column](bool checked) {
             if (m_model && !m_loading)
                 m_model->setData(m_model->index(m_row, column), int(checked ? Qt::Checked : Qt::Unchecked),
                                  Qt::CheckStateRole);
@@ -199,7 +207,9 @@ void FormPage::buildRow(Row& row, const FormRowGeometry& geometry, bool)
 
 void FormPage::setCurrentRow(int row)
 {
-    commitEdits();
+    // The typed edits were handed over before the record moved (they write to the record that
+    // is current); the text boxes write to the row they show.
+    commitTextEdits();
     if (row != m_row)
         m_blobLengths.clear();
     m_row = row;
@@ -233,19 +243,17 @@ void FormPage::showValue(const Row& row)
     const Qt::ItemFlags flags = valid ? m_model->flags(index) : Qt::ItemFlags();
     const bool editable = flags & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
     if (row.nullBox) {
-        row.nullBox->setChecked(null);
+        row.nullBox->SetChecked(null);
         row.nullBox->setEnabled(editable);
         colorNullBox(row);
     }
     const QString text = valid && !null ? m_model->data(index, Qt::EditRole).toString() : QString();
     switch (row.kind) {
     case FormRowKind::Edit: {
-        auto* edit = static_cast<QLineEdit*>(row.editor);
-        if (m_keepPending && edit->isModified())
-            break;
-        edit->setText(text);
-        edit->setModified(false);
-        edit->setReadOnly(!editable);
+        auto* edit = static_cast<kito::TkitoDBEdit*>(row.editor);
+        edit->SetReadOnly(!editable);
+        if (!(m_keepPending && edit->Modified()))
+            edit->Reset();
         break;
     }
     case FormRowKind::TextEdit:
@@ -260,8 +268,8 @@ void FormPage::showValue(const Row& row)
         break;
     }
     case FormRowKind::Boolean: {
-        auto* box = static_cast<QCheckBox*>(row.editor);
-        box->setChecked(valid && !null && m_model->data(index, Qt::CheckStateRole).toInt() == Qt::Checked);
+        auto* box = static_cast<kito::TkitoCheckBox*>(row.editor);
+        box->SetChecked(valid && !null && m_model->data(index, Qt::CheckStateRole).toInt() == Qt::Checked);
         box->setEnabled(editable);
         break;
     }
@@ -313,21 +321,37 @@ void FormPage::storeText(const Row& row, const QString& text)
     m_model->setData(m_model->index(m_row, row.column), text, Qt::EditRole);
 }
 
-void FormPage::commitEdits()
+bool FormPage::commitEdits()
 {
     for (const Row& row : std::as_const(m_rows)) {
-        if (row.kind == FormRowKind::Edit) {
-            auto* edit = static_cast<QLineEdit*>(row.editor);
-            if (edit->isModified()) {
-                edit->setModified(false);
-                storeText(row, edit->text());
-            }
-        } else if (row.kind == FormRowKind::TextEdit || row.kind == FormRowKind::Memo) {
-            auto* edit = static_cast<QPlainTextEdit*>(row.editor);
-            if (edit->document()->isModified() && !edit->isReadOnly()) {
-                edit->document()->setModified(false);
-                storeText(row, edit->toPlainText());
-            }
+        if (row.kind != FormRowKind::Edit)
+            continue;
+        auto* edit = static_cast<kito::TkitoDBEdit*>(row.editor);
+        if (!edit->Modified())
+            continue;
+        try {
+            edit->UpdateData();
+        } catch (const std::exception& error) {
+            // The text stays in its box for the user to mend.
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->selectAll();
+            kito::ShowErrorMsg(QString::fromUtf8(error.what()));
+            return false;
+        }
+    }
+    commitTextEdits();
+    return true;
+}
+
+void FormPage::commitTextEdits()
+{
+    for (const Row& row : std::as_const(m_rows)) {
+        if (row.kind != FormRowKind::TextEdit && row.kind != FormRowKind::Memo)
+            continue;
+        auto* edit = static_cast<QPlainTextEdit*>(row.editor);
+        if (edit->document()->isModified() && !edit->isReadOnly()) {
+            edit->document()->setModified(false);
+            storeText(row, edit->toPlainText());
         }
     }
 }
@@ -370,12 +394,12 @@ void FormPage::NullCheckClick(int column, bool checked)
         return;
     }
     if (row.nullBox) {
-        row.nullBox->setChecked(checked);
+        row.nullBox->SetChecked(checked);
         colorNullBox(row);
     }
 }
 
-QCheckBox* FormPage::nullCheck(const QString& fieldName) const
+QAbstractButton* FormPage::nullCheck(const QString& fieldName) const
 {
     for (const Row& row : m_rows)
         if (row.field == fieldName)

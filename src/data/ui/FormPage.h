@@ -2,8 +2,10 @@
 // The data frame's "Form &View" page: the current record as a column of rows inside the
 // scroll box "FormPanel", one per field: caption, "Null" switch and an edit; a check box for
 // Booleans; a memo below for text BLOBs; binary BLOBs show their state and a button to the
-// BLOB window instead of a text memo. Edits go into the model's row in edit and are never
-// posted here: the navigator posts or cancels. UI thread only.
+// BLOB window instead of a text memo. Numbers, dates and times are typed edits bound to the
+// frame's record (the calculator or the calendar behind their side button); text the field
+// cannot take is refused with a message and stays in its box. Edits go into the model's row
+// in edit and are never posted here: the navigator posts or cancels. UI thread only.
 #include "data/ReportLayout.h"
 
 #include <QColor>
@@ -12,10 +14,12 @@
 #include <QWidget>
 #include <functional>
 
-class QCheckBox;
+class QAbstractButton;
 class QLabel;
 
 namespace kito {
+class TkitoCheckBox;
+class TkitoDataSet;
 class TkitoLabel;
 }
 class QScrollArea;
@@ -33,8 +37,9 @@ public:
     std::function<void(int column)> editBlob;
     void setNullColor(const QColor& color) { m_nullColor = color; }
 
-    // Builds the rows for the model's fields and shows the given row (model row, -1 none).
-    void BuildFormPage(ResultModel* model, int row);
+    // Builds the rows for the model's fields and shows the given row (model row, -1 none). The
+    // typed edits are bound to `record`, the dataset whose current record is that row.
+    void BuildFormPage(ResultModel* model, int row, kito::TkitoDataSet* record);
     void ClearFormPage();
     // Shows another record.
     void setCurrentRow(int row);
@@ -43,13 +48,17 @@ public:
     void RefreshNullChecks();
     // The same after a change of the model, keeping what the user typed and has not handed over.
     void refreshFromModel(bool keepPendingEdits);
-    // Hands what an edit holds to the model before a post.
-    void commitEdits();
+    // Hands what the edits hold to the model before a post or a move to another record; false,
+    // with the field's message and the focus on the box that keeps the refused text, when a
+    // field cannot take it.
+    bool commitEdits();
+    // Only the text boxes, which write to the row they show.
+    void commitTextEdits();
     // The "Null" box's click: NULL when checked, else an empty value of the field's kind.
     void NullCheckClick(int column, bool checked);
 
     QWidget* formPanel() const { return m_panel; }
-    QCheckBox* nullCheck(const QString& fieldName) const;
+    QAbstractButton* nullCheck(const QString& fieldName) const;
     QWidget* editorOf(const QString& fieldName) const;
     QList<FormRowGeometry> rowGeometry() const { return m_geometry; }
 
@@ -59,7 +68,7 @@ private:
         FormRowKind kind = FormRowKind::None;
         QString field;
         QLabel* label = nullptr;
-        QCheckBox* nullBox = nullptr;
+        kito::TkitoCheckBox* nullBox = nullptr;
         QWidget* editor = nullptr;
     };
     void buildRow(Row& row, const FormRowGeometry& geometry, bool editable);
@@ -72,6 +81,7 @@ private:
     QScrollArea* m_scroll = nullptr;
     QWidget* m_panel = nullptr;
     QPointer<ResultModel> m_model;
+    QPointer<kito::TkitoDataSet> m_record;
     int m_row = -1;
     QList<Row> m_rows;
     QList<FormRowGeometry> m_geometry;

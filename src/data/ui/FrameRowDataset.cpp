@@ -150,6 +150,12 @@ void FrameRowDataset::Cancel()
     emit dataChanged(-1);
 }
 
+void FrameRowDataset::DropEdit()
+{
+    m_editing = false;
+    syncState();
+}
+
 void FrameRowDataset::Refresh()
 {
     m_editing = false;
@@ -160,7 +166,10 @@ QVariant FrameRowDataset::FieldValue(int index) const
 {
     const ResultModel* rows = model();
     const int row = currentRow();
-    return rows && row >= 0 ? rows->data(rows->index(row, index), Qt::EditRole) : QVariant();
+    // NULL is the null variant, not the empty text the grid edits (a date box shows it blank).
+    if (!rows || row < 0 || rows->isNull(row, index))
+        return {};
+    return rows->data(rows->index(row, index), Qt::EditRole);
 }
 
 void FrameRowDataset::SetFieldValue(int index, const QVariant& value)

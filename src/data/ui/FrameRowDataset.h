@@ -39,6 +39,8 @@ public:
     void Post() override;
     void Cancel() override;
     void Refresh() override;
+    // The frame cancelled the record's edit itself: the record is browsed again.
+    void DropEdit();
     QVariant FieldValue(int index) const override;
     void SetFieldValue(int index, const QVariant& value) override;
 

@@ -6,6 +6,7 @@
 #include "data/BlobContent.h"
 #include "data/BlobMetafile.h"
 #include "data/ResultModel.h"
+#include "fb/FbError.h"
 #include "kito/ui/MessageBoxes.h"
 
 #include <QCloseEvent>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -88,7 +90,12 @@ TBlobEditorWindow::TBlobEditorWindow(ResultModel* model, int row, int column, bo
     m_text->setReadOnly(true);
 
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int) {
-        storePage();
+        if (!storePage()) {
+            // The text stays on its page, as typed, until it can be stored.
+            const QSignalBlocker blocker(m_pages);
+            m_pages->setCurrentIndex(m_shownPage);
+            return;
+        }
         loadPage();
     });
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
@@ -199,14 +206,22 @@ void TBlobEditorWindow::setBytes(const QByteArray& bytes)
 
 // The text page's edit becomes the bytes only when it was changed, so a value that is only
 // looked at is never rewritten.
-void TBlobEditorWindow::storePage()
+bool TBlobEditorWindow::storePage()
 {
-    if (m_shownPage == TextPage && m_text->document()->isModified() && !m_text->isReadOnly() && m_model)
-        m_bytes = BlobText::encode(m_text->toPlainText(), m_model->charset());
+    if (m_shownPage == TextPage && m_text->document()->isModified() && !m_text->isReadOnly() && m_model) {
+        try {
+            m_bytes = BlobText::encode(m_text->toPlainText(), m_model->charset());
+        } catch (const fb::FbError& error) {
+            m_status[0]->setText(error.message());
+            kito::ShowErrorMsg(error.message());
+            return false;
+        }
+    }
     m_text->document()->setModified(false);
     if (m_shownPage == RichTextPage && m_rich->isModified() && !m_rich->isReadOnly() && m_model)
         m_bytes = m_rich->rtf();
     m_rich->setModified(false);
+    return true;
 }
 
 void TBlobEditorWindow::loadPage()
@@ -283,7 +298,8 @@ bool TBlobEditorWindow::loadFile(const QString& fileName)
 
 bool TBlobEditorWindow::saveFile(const QString& fileName)
 {
-    storePage();
+    if (!storePage())
+        return false;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(m_bytes) != m_bytes.size() || !file.commit()) {
         m_status[0]->setText(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
@@ -294,7 +310,8 @@ bool TBlobEditorWindow::saveFile(const QString& fileName)
 
 bool TBlobEditorWindow::stage()
 {
-    storePage();
+    if (!storePage())
+        return false;
     if (!m_model || m_readOnly || m_detached || m_bytes == m_original) {
         updateActions();
         return false;

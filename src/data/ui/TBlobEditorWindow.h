@@ -81,7 +81,8 @@ protected:
 
 private:
     void setBytes(const QByteArray& bytes);
-    void storePage();
+    // False, with the reason shown, when the text page's text cannot be stored as it stands.
+    bool storePage();
     void loadPage();
     void updateActions();
 

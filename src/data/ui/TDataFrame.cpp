@@ -6,6 +6,7 @@
 #include "FetchingForm.h"
 #include "FilterDialog.h"
 #include "FormPage.h"
+#include "FrameRowDataset.h"
 #include "PrintPage.h"
 #include "data/GridProxyModel.h"
 #include "data/ResultModel.h"
@@ -232,9 +233,10 @@ void TDataFrame::setUpConnection()
     connect(m_model, &ResultModel::stateChanged, this, &TDataFrame::updateState);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
-                // What the form holds belongs to the row being left.
+                // What the form's text boxes hold belongs to the row being left; its typed
+                // edits were handed over before the move (navigate).
                 if (m_tabs->currentIndex() == 1)
-                    m_formPage->commitEdits();
+                    m_formPage->commitTextEdits();
                 // Leaving the row in edit posts it, as a dataset does.
                 const int editRow = m_model->editRow();
                 if (editRow >= 0 && m_proxy->mapToSource(current).row() != editRow && !m_model->isPosting())
@@ -490,6 +492,11 @@ qint64 TDataFrame::ExecuteTime() const
     return m_model ? m_model->executeTime() : 0;
 }
 
+qint64 TDataFrame::FetchTime() const
+{
+    return m_model ? m_model->fetchTime() : 0;
+}
+
 void TDataFrame::SaveLayout()
 {
     if (!m_layoutStream || !m_model || !m_model->isOpen())
@@ -555,6 +562,15 @@ int TDataFrame::currentSourceRow() const
     return current.isValid() ? m_proxy->mapToSource(current).row() : -1;
 }
 
+QList<int> TDataFrame::shownSourceRows() const
+{
+    QList<int> rows;
+    rows.reserve(m_proxy->rowCount());
+    for (int row = 0; row < m_proxy->rowCount(); ++row)
+        rows << m_proxy->mapToSource(m_proxy->index(row, 0)).row();
+    return rows;
+}
+
 int TDataFrame::currentColumn() const
 {
     const QModelIndex current = m_grid->currentIndex();
@@ -602,9 +618,21 @@ void TDataFrame::fetchFinished(bool stopped)
     emit fetchEnded();
 }
 
+void TDataFrame::dropRecordEdit()
+{
+    if (auto* record = findChild<FrameRowDataset*>(QString(), Qt::FindDirectChildrenOnly))
+        record->DropEdit();
+}
+
 void TDataFrame::navigate(int which)
 {
     using Button = DataNavigator::Button;
+    // The form's typed edits write to the current record: they hand their text over before
+    // the record moves or is posted, and a text their field refuses keeps the record where it is.
+    // Cancel and Delete drop the record's edit, so nothing is handed over for them.
+    const bool dropsTheEdit = Button(which) == Button::Cancel || Button(which) == Button::Delete;
+    if (!dropsTheEdit && Button(which) != Button::Edit && !m_formPage->commitEdits())
+        return;
     const int rows = m_proxy->rowCount();
     const QModelIndex current = m_grid->currentIndex();
     const int column = current.isValid() ? current.column() : 0;
@@ -643,6 +671,7 @@ void TDataFrame::navigate(int which)
         break;
     }
     case Button::Delete:
+        dropRecordEdit();
         if (current.isValid())
             m_model->removeRows(m_proxy->mapToSource(current).row(), 1);
         break;
@@ -657,10 +686,12 @@ void TDataFrame::navigate(int which)
             QMetaObject::invokeMethod(m_grid, "closeEditor", Q_ARG(QWidget*, editor),
                                       Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
         }
-        m_formPage->commitEdits();
+        // What the form typed is in the model now; the model's row holds the edit.
+        dropRecordEdit();
         m_model->post();
         break;
     case Button::Cancel:
+        dropRecordEdit();
         m_model->cancelEdit();
         if (m_tabs->currentIndex() == 1)
             m_formPage->RefreshNullChecks();
@@ -683,7 +714,9 @@ void TDataFrame::updateState()
     m_grid->setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                            | QAbstractItemView::AnyKeyPressed
                                      : QAbstractItemView::NoEditTriggers);
-    const bool editing = m_model->editRow() >= 0;
+    // The form's typed edits put the record into edit before its model row takes a value.
+    const auto* record = findChild<FrameRowDataset*>(QString(), Qt::FindDirectChildrenOnly);
+    const bool editing = m_model->editRow() >= 0 || (record && record->Editing());
     // Its shortcut works without the menu: it copies only while there are rows to copy.
     m_actions[QuickCopy]->setEnabled(m_model->isOpen());
     using Button = DataNavigator::Button;
@@ -749,7 +782,9 @@ void TDataFrame::buildFormPage()
     else
         m_formPage->editBlob = {};
     try {
-        m_formPage->BuildFormPage(m_model, currentSourceRow());
+        FrameRowDataset* record = FrameRowDataset::of(this);
+        connect(record, &kito::TkitoDataSet::stateChanged, this, &TDataFrame::updateState, Qt::UniqueConnection);
+        m_formPage->BuildFormPage(m_model, currentSourceRow(), record);
     } catch (const std::exception& error) {
         reportError(QString::fromLocal8Bit(error.what()));
     }

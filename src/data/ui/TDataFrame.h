@@ -84,6 +84,8 @@ public:
     QString GetExportTitle() const;
     qint64 PrepareTime() const;
     qint64 ExecuteTime() const;
+    // Milliseconds the first page of rows took to fetch.
+    qint64 FetchTime() const;
 
     // The window's layout bytes; not owned, may be null.
     void setLayoutStream(QByteArray* stream) { m_layoutStream = stream; }
@@ -107,6 +109,8 @@ public:
     // The model row and column of the grid's current cell; -1 without one.
     int currentSourceRow() const;
     int currentColumn() const;
+    // The model rows the grid shows, in the order it shows them (its sort and filters).
+    QList<int> shownSourceRows() const;
     GridProxyModel* proxy() const { return m_proxy; }
     DataNavigator* navigator() const { return m_navigator; }
     DataGridHeader* header() const { return m_header; }
@@ -135,6 +139,9 @@ signals:
     void fetchEnded();
 
 private:
+    // The record's own edit mark (set by the form's typed edits) ends: the model's row alone
+    // says whether the record is in edit.
+    void dropRecordEdit();
     void buildMenus();
     void updateTitleMenu();
     void updateGridMenu();

@@ -606,7 +606,7 @@ void TfrmExport::configure(TVExport& writer) const
 bool TfrmExport::confirmLimits() const
 {
     const shell::ExportFormat* chosen = target(m_targets->checkedId());
-    if (!chosen || chosen->name != QStringLiteral("xls"))
+    if (!chosen)
         return true;
     QStringList blobs;
     for (const shell::DualListItem& item : m_fields->rightItems()) {
@@ -617,11 +617,18 @@ bool TfrmExport::confirmLimits() const
     }
     if (blobs.isEmpty())
         return true;
-    return kito::AskYesNo(QStringLiteral("A cell of an Excel sheet holds at most %1 characters: a longer value of %2 "
-                                         "is cut to that length (binary values are written in hexadecimal, two "
-                                         "characters a byte), and the export counts the values cut.\r\nExport anyway?")
-                              .arg(TVExcelExport::MaxCellCharacters)
-                              .arg(blobs.join(QStringLiteral(", "))));
+    if (chosen->name == QStringLiteral("xls"))
+        return kito::AskYesNo(QStringLiteral("A cell of an Excel sheet holds at most %1 characters: a longer value of %2 "
+                                             "is cut to that length (binary values are written in hexadecimal, two "
+                                             "characters a byte), and the export counts the values cut.\r\nExport anyway?")
+                                  .arg(TVExcelExport::MaxCellCharacters)
+                                  .arg(blobs.join(QStringLiteral(", "))));
+    // These formats keep a value on its line.
+    if (chosen->name == QStringLiteral("txt") || chosen->name == QStringLiteral("dif") || chosen->name == QStringLiteral("slk"))
+        return kito::AskYesNo(QStringLiteral("A %1 keeps each value on one line: line breaks inside the values of %2 are "
+                                             "written as blanks.\r\nExport anyway?")
+                                  .arg(chosen->caption, blobs.join(QStringLiteral(", "))));
+    return true;
 }
 
 void TfrmExport::startExport()
@@ -697,6 +704,10 @@ void TfrmExport::finishExport(qint64 records, bool stopped, const QString& error
             notes << QStringLiteral("%1 values were longer than the %2 characters of a cell and were cut.")
                          .arg(excel->ValuesCut()).arg(TVExcelExport::MaxCellCharacters);
     }
+    if (const auto* ascii = dynamic_cast<const TVASCIIExport*>(m_writer.get()); ascii && ascii->LineBreaksJoined() > 0)
+        notes << QStringLiteral("%1 values held line breaks, which a %2 keeps on one line: they were written as blanks.")
+                     .arg(ascii->LineBreaksJoined())
+                     .arg(chosen ? chosen->caption : QString());
     const bool writerStopped = dynamic_cast<const TVExport*>(m_writer.get())
                                    && static_cast<const TVExport*>(m_writer.get())->Stopped();
     m_run.reset();

@@ -259,7 +259,7 @@ void TTableViewForm::LocalizeControls()
                                                  {"ExportDataA", 314}, {"ExportAsInsertA", 315}};
     for (const auto& [name, number] : hints)
         if (QAction* item = action(QLatin1String(name)))
-            item->setToolTip(shell::GetMessageText(number, item->toolTip()));
+            item->setToolTip(shell::LocalizedText(item, "toolTip", number, item->toolTip()));
 }
 
 void TTableViewForm::UpdateActions()

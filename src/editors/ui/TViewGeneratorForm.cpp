@@ -90,9 +90,12 @@ bool TViewGeneratorForm::Compile()
     model::TjxDatabase* database = GetDatabase();
     if (!database)
         return false;
+    // A value the box cannot read is refused as typed, never sent as some other number.
+    if (!m_value->ConfirmValue())
+        return false;
     const GeneratorEdits edits{.loadedName = Exists() ? GetObjectName() : QString(),
                                .name = m_name->text().trimmed(),
-                               .value = m_value->AsInteger()};
+                               .value = qint64(*m_value->ReadValue())};
     if (edits.name.isEmpty()) {
         kito::ShowErrorMsg(QStringLiteral("The generator needs a name."));
         return false;

@@ -218,9 +218,10 @@ void TViewViewForm::LocalizeControls()
     const std::pair<int, int> pages[] = {{FieldsPage, 300}, {DependenciesPage, 303}, {TriggersPage, 304},
                                          {DataPage, 305},     {DescriptionPage, 306}, {SQLPage, 308}};
     for (const auto& [page, number] : pages)
-        Pages->setTabText(page, shell::GetMessageText(number, Pages->tabText(page)));
+        Pages->setTabText(page, shell::LocalizedText(Pages, QByteArray::number(page).constData(), number,
+                                                     Pages->tabText(page)));
     if (QAction* grants = action(QStringLiteral("aGrants")); grants && grants->isEnabled())
-        grants->setToolTip(shell::GetMessageText(310, grants->toolTip()));
+        grants->setToolTip(shell::LocalizedText(grants, "toolTip", 310, grants->toolTip()));
 }
 
 void TViewViewForm::SetDatabase(model::TjxDatabase* database)

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
+#include <algorithm>
 #include <array>
 
 namespace kito {
@@ -123,6 +125,25 @@ TkitoBitBtn* addButton(TMessageForm* form, const QString& caption, int result)
     return button;
 }
 
+// The caption, with the box widened (its content kept centred) so that the window system's title
+// bar shows it whole beside its buttons. Answers the client width.
+int setTitle(QWidget* form, const QString& title, int clientWidth)
+{
+    form->setWindowTitle(title);
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    // Room for the window menu icon and the close, minimise and maximise buttons.
+    constexpr int Decorations = 112;
+    const int needed = QFontMetrics(titleFont).horizontalAdvance(title) + Decorations;
+    if (needed <= clientWidth)
+        return clientWidth;
+    const int shift = (needed - clientWidth) / 2;
+    for (QWidget* child : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->move(child->pos() + QPoint(shift, 0));
+    form->setFixedWidth(needed);
+    return needed;
+}
+
 struct BoxLayout {
     int buttonWidth = 0;
     int buttonHeight = 0;
@@ -189,7 +210,7 @@ BoxLayout layoutBody(TMessageForm* form, const QString& text, MsgDlgType type, i
                          textRect.width() + 2, textRect.height());
     layout.buttonTop = layout.verticalMargin + layout.verticalSpacing + bodyHeight
                        + (checkHeight > 0 ? layout.verticalSpacing : 0);
-    form->setWindowTitle(captionOf(type));
+    layout.clientWidth = setTitle(form, captionOf(type), layout.clientWidth);
     return layout;
 }
 
@@ -204,16 +225,38 @@ void placeButtons(const std::vector<QPushButton*>& buttons, const BoxLayout& lay
     }
 }
 
+// The window a box speaks for: the dialog that runs modally, else the active window.
+QWidget* ownerWindow()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+// Centred over the window it belongs to (the screen without one), kept inside that screen; an
+// edge given by the caller is used as it stands.
 void centre(QWidget* form, int x = -1, int y = -1)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    QWidget* owner = ownerWindow();
+    if (owner == form)
+        owner = nullptr;
+    const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    QPoint position = area.center() - QPoint(form->width() / 2, form->height() / 2);
+    const QRect over = owner && owner->isVisible() ? owner->frameGeometry() : area;
+    QPoint position = over.center() - QPoint(form->width() / 2, form->height() / 2);
+    position.setX(std::clamp(position.x(), area.left(), std::max(area.left(), area.right() - form->width())));
+    position.setY(std::clamp(position.y(), area.top(), std::max(area.top(), area.bottom() - form->height())));
     if (x >= 0)
         position.setX(x);
     if (y >= 0)
         position.setY(y);
     form->move(position);
+    // The window system keeps the box above its window.
+    if (owner && owner->windowHandle()) {
+        form->winId();
+        if (QWindow* handle = form->windowHandle())
+            handle->setTransientParent(owner->windowHandle());
+    }
 }
 
 } // namespace
@@ -310,7 +353,7 @@ int KtMessageDlgPosHelp(const QString& text, MsgDlgType type, unsigned buttons, 
 int KtMessageDlgCaption(const QString& caption, const QString& text, MsgDlgType type, unsigned buttons)
 {
     std::unique_ptr<TMessageForm> form(KtCreateMessageDialog(text, type, buttons));
-    form->setWindowTitle(caption);
+    setTitle(form.get(), caption, form->width());
     centre(form.get());
     return runBox(*form);
 }
@@ -389,6 +432,7 @@ bool KtInputQuery(const QString& caption, const QString& prompt, QString& value)
     cancel->setGeometry(units.x(92), units.y(41), units.x(50), units.y(14));
     form.setDefaultButton(ok);
     form.setCancelButton(cancel);
+    setTitle(&form, caption, form.width());
     centre(&form);
     edit->setFocus();
     if (runBox(form) != ModalResult::OK)

@@ -72,12 +72,14 @@ TkitoCalculatorForm::TkitoCalculatorForm(QWidget* parent)
         {"*", '*', 4, 96, 1}, {"%", '%', 5, 96, 1}, {")", ')', 6, 96, 1},
         {"MS", 's', 0, 128, 2}, {"1", '1', 1, 128, 0}, {"2", '2', 2, 128, 0}, {"3", '3', 3, 128, 0},
         {"-", '-', 4, 128, 1}, {"1/x", 'X', 5, 128, 1},
-        {"M+", 'p', 0, 160, 2}, {"0", '0', 1, 160, 0}, {"+/-", '~', 2, 160, 0}, {",", '.', 3, 160, 0},
+        {"M+", 'p', 0, 160, 2}, {"0", '0', 1, 160, 0}, {"+/-", '~', 2, 160, 0},
         {"+", '+', 4, 160, 1}, {"=", '=', 5, 160, 1},
     };
     for (const auto& b : buttons)
         addButton(QString::fromLatin1(b.caption), QLatin1Char(b.key), col[b.column], b.row,
                   b.kind == 1 ? grey : (b.kind == 2 ? navy : black), b.kind == 1);
+    // The separator button shows the separator that the display writes.
+    addButton(QString(m_engine.DecimalSeparator()), QLatin1Char('.'), col[3], 160, black, false);
 
     const auto addAction = [this](const QString& caption, const QKeySequence& keys, void (TkitoCalculatorForm::*slot)()) {
         auto* action = new QAction(caption, this);

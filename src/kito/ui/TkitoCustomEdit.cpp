@@ -26,6 +26,16 @@ QString integerText(qint64 value)
     return QString::number(value);
 }
 
+// Every digit the value needs to read back the same, without an exponent sign the box would
+// refuse.
+QString floatText(double value, QChar decimalSeparator)
+{
+    return QLocale::c()
+        .toString(value, 'g', QLocale::FloatingPointShortest)
+        .remove(QLatin1Char('+'))
+        .replace(QLatin1Char('.'), decimalSeparator);
+}
+
 QChar groupSeparator(QChar decimalSeparator)
 {
     return decimalSeparator == QLatin1Char(',') ? QLatin1Char(' ') : QLatin1Char(',');
@@ -82,7 +92,7 @@ void TkitoCustomEdit::SetValueKind(TValueKind kind)
     case TValueKind::vkFloat: {
         bool error = false;
         const double value = ParseFloat(text(), error, m_decimalSeparator);
-        setText(QLocale::c().toString(error ? 0.0 : value, 'g', 15).replace(QLatin1Char('.'), m_decimalSeparator));
+        setText(floatText(error ? 0.0 : value, m_decimalSeparator));
         setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         break;
     }
@@ -214,6 +224,43 @@ void TkitoCustomEdit::SetShadow(const QColor& color)
 
 // ---- values
 
+namespace {
+
+// A time mask as a time format: its am/pm endings in the format's letters.
+QString timeFormatOfMask(const QString& mask)
+{
+    return QString(mask)
+        .replace(QLatin1String("am/pm"), QLatin1String("ap"))
+        .replace(QLatin1String("a/p"), QLatin1String("a"))
+        .replace(QLatin1String("ampm"), QLatin1String("AP"));
+}
+
+} // namespace
+
+DateFormatSettings TkitoCustomEdit::ValueDateSettings() const
+{
+    if (!m_useMask || m_mask.isEmpty())
+        return m_dateSettings;
+    switch (m_valueKind) {
+    case TValueKind::vkDate: return m_dateSettings.WithShortDateFormat(m_mask.mask());
+    case TValueKind::vkTime: {
+        DateFormatSettings settings = m_dateSettings;
+        settings.TimeFormat = timeFormatOfMask(m_mask.mask());
+        return settings;
+    }
+    case TValueKind::vkDateTime: {
+        // The first blank-separated word is the date, the rest the time.
+        const QString mask = m_mask.mask();
+        const qsizetype blank = mask.indexOf(QLatin1Char(' '));
+        DateFormatSettings settings = m_dateSettings.WithShortDateFormat(blank < 0 ? mask : mask.left(blank));
+        if (blank >= 0)
+            settings.TimeFormat = timeFormatOfMask(mask.mid(blank + 1).trimmed());
+        return settings;
+    }
+    default: return m_dateSettings;
+    }
+}
+
 qint64 TkitoCustomEdit::GetAsInteger()
 {
     bool error = false;
@@ -238,9 +285,10 @@ double TkitoCustomEdit::GetAsFloat()
 
 QDate TkitoCustomEdit::GetAsDate()
 {
-    if (IsEmptyDate(text(), m_dateSettings) || text() == GetBlankText())
+    const DateFormatSettings settings = ValueDateSettings();
+    if (IsEmptyDate(text(), settings) || text() == GetBlankText())
         return {};
-    const QDate date = ParseDate(text(), m_dateSettings);
+    const QDate date = ParseDate(text(), settings);
     if (!date.isValid())
         ShowError(QStringLiteral("It is not date!"));
     return date;
@@ -250,7 +298,7 @@ QTime TkitoCustomEdit::GetAsTime()
 {
     if (FilledPercent(QString(text()).replace(m_blankChar, QLatin1Char(' '))) == 0)
         return {};
-    const QTime time = ParseTime(text(), m_dateSettings);
+    const QTime time = ParseTime(text(), ValueDateSettings());
     if (!time.isValid())
         ShowError(QStringLiteral("It is not time!"));
     return time;
@@ -258,9 +306,10 @@ QTime TkitoCustomEdit::GetAsTime()
 
 QDateTime TkitoCustomEdit::GetAsDateTime()
 {
-    if (IsEmptyDate(text(), m_dateSettings) || text() == GetBlankText())
+    const DateFormatSettings settings = ValueDateSettings();
+    if (IsEmptyDate(text(), settings) || text() == GetBlankText())
         return {};
-    const QDateTime moment = TextToDateTime(text(), m_dateSettings);
+    const QDateTime moment = TextToDateTime(text(), settings);
     if (!moment.isValid())
         ShowError(QStringLiteral("It is not date!"));
     return moment;
@@ -287,7 +336,7 @@ void TkitoCustomEdit::SetAsFloat(double value)
     if (m_valueKind != TValueKind::vkFloat)
         return ShowError(QStringLiteral("Can not set float value! Wrong type of argument!"));
     SaveOldValue();
-    setText(QLocale::c().toString(value, 'g', 15).replace(QLatin1Char('.'), m_decimalSeparator));
+    setText(floatText(value, m_decimalSeparator));
 }
 
 void TkitoCustomEdit::SetAsDate(const QDate& value)
@@ -295,8 +344,7 @@ void TkitoCustomEdit::SetAsDate(const QDate& value)
     if (m_valueKind != TValueKind::vkDate)
         return ShowError(QStringLiteral("Can not set date value! Wrong type of argument!"));
     SaveOldValue();
-    const DateFormatSettings settings = m_useMask ? m_dateSettings.WithShortDateFormat(m_mask.mask()) : m_dateSettings;
-    setText(DateToText(value, settings));
+    setText(DateToText(value, ValueDateSettings()));
 }
 
 void TkitoCustomEdit::SetAsTime(const QTime& value)
@@ -304,11 +352,7 @@ void TkitoCustomEdit::SetAsTime(const QTime& value)
     if (m_valueKind != TValueKind::vkTime)
         return ShowError(QStringLiteral("Can not set time value! Wrong type of argument!"));
     SaveOldValue();
-    DateFormatSettings settings = m_dateSettings;
-    if (m_useMask)
-        settings.TimeFormat = QString(m_mask.mask()).replace(QLatin1String("am/pm"), QLatin1String("ap"))
-                                  .replace(QLatin1String("a/p"), QLatin1String("a")).replace(QLatin1String("ampm"), QLatin1String("AP"));
-    setText(TimeToText(value, settings));
+    setText(TimeToText(value, ValueDateSettings()));
 }
 
 void TkitoCustomEdit::SetAsDateTime(const QDateTime& value)
@@ -316,13 +360,7 @@ void TkitoCustomEdit::SetAsDateTime(const QDateTime& value)
     if (m_valueKind != TValueKind::vkDateTime)
         return ShowError(QStringLiteral("Can not set date and time value! Wrong type of argument!"));
     SaveOldValue();
-    DateFormatSettings settings = m_dateSettings;
-    if (m_useMask) {
-        const QStringList words = m_mask.mask().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        settings = settings.WithShortDateFormat(words.value(0));
-        settings.TimeFormat = words.value(1);
-    }
-    setText(DateTimeToText(value, settings));
+    setText(DateTimeToText(value, ValueDateSettings()));
 }
 
 void TkitoCustomEdit::ShowError(const QString& message)
@@ -339,6 +377,7 @@ void TkitoCustomEdit::ShowError(const QString& message)
 QString TkitoCustomEdit::validationError() const
 {
     const QString value = text();
+    const DateFormatSettings settings = ValueDateSettings();
     bool error = false;
     switch (m_valueKind) {
     case TValueKind::vkInteger:
@@ -348,13 +387,13 @@ QString TkitoCustomEdit::validationError() const
         ParseFloat(value, error, m_decimalSeparator);
         return error ? QStringLiteral("Enter float value!") : QString();
     case TValueKind::vkDate:
-        if (!IsEmptyDate(value, m_dateSettings) && !ParseDate(value, m_dateSettings).isValid())
+        if (!IsEmptyDate(value, settings) && !ParseDate(value, settings).isValid())
             return QStringLiteral("Enter date!");
         return {};
     case TValueKind::vkTime:
-        return ParseTime(value, m_dateSettings).isValid() ? QString() : QStringLiteral("Enter time!");
+        return ParseTime(value, settings).isValid() ? QString() : QStringLiteral("Enter time!");
     case TValueKind::vkDateTime:
-        if (!IsEmptyDate(value, m_dateSettings) && !TextToDateTime(value, m_dateSettings).isValid())
+        if (!IsEmptyDate(value, settings) && !TextToDateTime(value, settings).isValid())
             return QStringLiteral("Enter date and time!");
         return {};
     case TValueKind::vkString: break;
@@ -368,6 +407,35 @@ QString TkitoCustomEdit::substituted(const QString& value) const
     for (qsizetype i = 0; i < FromChars.size() && i < ToChars.size(); ++i)
         result.replace(FromChars.at(i), ToChars.at(i));
     return result;
+}
+
+std::optional<qint64> TkitoCustomEdit::ReadAsInteger() const
+{
+    bool error = false;
+    const qint64 value = ParseInteger(text(), error);
+    return error ? std::nullopt : std::optional<qint64>(value);
+}
+
+std::optional<double> TkitoCustomEdit::ReadAsFloat() const
+{
+    bool error = false;
+    const double value = ParseFloat(text(), error, m_decimalSeparator);
+    return error ? std::nullopt : std::optional<double>(value);
+}
+
+bool TkitoCustomEdit::ConfirmValue()
+{
+    if (m_mayBeEmpty && text().isEmpty())
+        return true;
+    const QString message = validationError();
+    if (message.isEmpty())
+        return true;
+    if (ShowMessage)
+        ShowError(message);
+    else
+        ShowErrorMsg(message);
+    setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 void TkitoCustomEdit::RejectValue(const QString& message)
@@ -572,7 +640,7 @@ QString TkitoCustomEdit::GetDisplayText() const
             break;
         }
         default: {
-            const QDateTime moment = TextToDateTime(text(), m_dateSettings);
+            const QDateTime moment = TextToDateTime(text(), ValueDateSettings());
             if (moment.isValid())
                 display = QLocale::c().toString(moment, DisplayFormat());
             break;
@@ -691,13 +759,25 @@ void TkitoCustomEdit::openCalculator()
 {
     TkitoCalculator calculator;
     calculator.SetEdit(CenterDialog ? nullptr : this);
-    calculator.Value = m_valueKind == TValueKind::vkInteger ? double(GetAsInteger()) : GetAsFloat();
+    const double start = m_valueKind == TValueKind::vkInteger ? double(GetAsInteger()) : GetAsFloat();
+    calculator.Value = start;
     if (!calculator.Execute())
         return;
-    if (m_valueKind == TValueKind::vkInteger)
+    // A value the user did not change keeps its text: the calculator works in doubles, and a
+    // 64-bit whole number or a float's last digits must not change on the way.
+    if (calculator.Value == start)
+        return;
+    if (m_valueKind == TValueKind::vkInteger) {
+        constexpr double limit = 9223372036854775808.0; // 2^63
+        if (!(calculator.Value < limit && calculator.Value >= -limit)) {
+            ShowError(QStringLiteral("%1 is outside the range of whole numbers; the value stays as it was.")
+                          .arg(floatText(calculator.Value, m_decimalSeparator)));
+            return;
+        }
         SetAsInteger(RoundHalfAway(calculator.Value));
-    else
+    } else {
         SetAsFloat(calculator.Value);
+    }
 }
 
 void TkitoCustomEdit::openCalendar()
@@ -705,7 +785,7 @@ void TkitoCustomEdit::openCalendar()
     QWidget* at = CenterDialog ? nullptr : this;
     const QDateTime now = QDateTime::currentDateTime();
     if (m_valueKind == TValueKind::vkDate) {
-        QDate date = IsEmptyDate(text(), m_dateSettings) || text() == GetBlankText() ? now.date() : GetAsDate();
+        QDate date = IsEmptyDate(text(), ValueDateSettings()) || text() == GetBlankText() ? now.date() : GetAsDate();
         if (!date.isValid())
             return;
         if (SelectDate(at, date))
@@ -717,7 +797,7 @@ void TkitoCustomEdit::openCalendar()
         if (SelectTime(at, time))
             SetAsTime(time);
     } else {
-        QDateTime moment = IsEmptyDate(text(), m_dateSettings) || text() == GetBlankText() ? now : GetAsDateTime();
+        QDateTime moment = IsEmptyDate(text(), ValueDateSettings()) || text() == GetBlankText() ? now : GetAsDateTime();
         if (!moment.isValid())
             return;
         if (SelectDateTime(at, moment))

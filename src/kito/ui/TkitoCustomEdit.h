@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTime>
 #include <functional>
+#include <optional>
 
 
 namespace kito {
@@ -74,11 +75,23 @@ public:
     // The formats that dates and times are written and read in (the system locale's by default).
     const DateFormatSettings& DateSettings() const { return m_dateSettings; }
     void SetDateSettings(const DateFormatSettings& settings) { m_dateSettings = settings; }
+    // The formats the value is written and read in: with an entry mask, the mask's own (a box
+    // masked "dd.MM.yyyy" reads 28.02.2025 whatever the locale's short date format is).
+    DateFormatSettings ValueDateSettings() const;
     QChar DecimalSeparator() const { return m_decimalSeparator; }
 
     QString GetAsString() const { return text(); }
+    // The classic accessors: a text that does not convert shows the error and reads as 0. Code
+    // that takes a value for the user reads it with ReadAsInteger / ReadAsFloat, which never
+    // substitute, after ConfirmValue.
     qint64 GetAsInteger();
     double GetAsFloat();
+    std::optional<qint64> ReadAsInteger() const;
+    std::optional<double> ReadAsFloat() const;
+    // What a dialog's OK asks before it takes the value: false, after the error message (shown
+    // even with ShowMessage off) and with the focus back on the box and its text as typed,
+    // when the text does not convert to the box's kind. An empty text passes where MayBeEmpty.
+    bool ConfirmValue();
     QDate GetAsDate();
     QTime GetAsTime();
     QDateTime GetAsDateTime();

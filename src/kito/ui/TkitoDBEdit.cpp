@@ -46,9 +46,19 @@ void TkitoDBEdit::SetDataField(const QString& name)
     ActiveChange();
 }
 
+void TkitoDBEdit::SetDataFieldIndex(int index)
+{
+    m_fieldIndex = index;
+    ActiveChange();
+}
+
 TkitoField* TkitoDBEdit::Field() const
 {
-    return m_dataSet && !m_dataField.isEmpty() ? m_dataSet->FindField(m_dataField) : nullptr;
+    if (!m_dataSet)
+        return nullptr;
+    if (m_fieldIndex >= 0)
+        return m_fieldIndex < m_dataSet->FieldCount() ? m_dataSet->Field(m_fieldIndex) : nullptr;
+    return !m_dataField.isEmpty() ? m_dataSet->FindField(m_dataField) : nullptr;
 }
 
 void TkitoDBEdit::SetReadOnly(bool readOnly)
@@ -105,8 +115,12 @@ void TkitoDBEdit::DataChange(int fieldIndex)
     }
     if (fieldIndex >= 0 && fieldIndex != field->Index())
         return;
-    if (m_modified && m_dataSet->Editing() && fieldIndex == -1 && hasFocus())
-        return; // the user's text stays while the record only moved its buffer
+    // The user's text stays while the record is still in edit and only told its controls to
+    // look again (another field of the record changed, or its position marks moved): it is
+    // written by the post, or dropped when the edit ends. Whether the box still holds the
+    // focus does not matter; a click on a button that takes no focus must not lose it.
+    if (m_modified && m_dataSet->Editing() && fieldIndex == -1)
+        return;
     setTextQuietly(fieldText(*field, m_focused && CanModify()));
     m_modified = false;
 }
@@ -117,9 +131,9 @@ QString TkitoDBEdit::fieldText(const TkitoField& field, bool forEditing) const
     const QVariant value = field.Value();
     if (!value.isNull()) {
         switch (ValueKind()) {
-        case TValueKind::vkDate: return DateToText(value.toDate(), DateSettings());
-        case TValueKind::vkTime: return TimeToText(value.toTime(), DateSettings());
-        case TValueKind::vkDateTime: return DateTimeToText(value.toDateTime(), DateSettings());
+        case TValueKind::vkDate: return DateToText(value.toDate(), ValueDateSettings());
+        case TValueKind::vkTime: return TimeToText(value.toTime(), ValueDateSettings());
+        case TValueKind::vkDateTime: return DateTimeToText(value.toDateTime(), ValueDateSettings());
         default: break;
         }
     }
@@ -134,17 +148,17 @@ void TkitoDBEdit::writeField(TkitoField& field)
         field.SetEditText(text());
         return;
     }
-    if (value.isEmpty() || IsEmptyDate(value, DateSettings())) {
+    if (value.isEmpty() || IsEmptyDate(value, ValueDateSettings())) {
         field.SetValue(QVariant());
         return;
     }
     QVariant parsed;
     if (kind == TValueKind::vkDate)
-        parsed = ParseDate(value, DateSettings());
+        parsed = ParseDate(value, ValueDateSettings());
     else if (kind == TValueKind::vkTime)
-        parsed = ParseTime(value, DateSettings());
+        parsed = ParseTime(value, ValueDateSettings());
     else
-        parsed = TextToDateTime(value, DateSettings());
+        parsed = TextToDateTime(value, ValueDateSettings());
     const bool valid = kind == TValueKind::vkDate ? parsed.toDate().isValid()
                      : kind == TValueKind::vkTime ? parsed.toTime().isValid()
                                                   : parsed.toDateTime().isValid();
@@ -172,11 +186,17 @@ void TkitoDBEdit::UpdateData()
 void TkitoDBEdit::ButtonClick()
 {
     const QString before = text();
+    // The chosen value must survive the focus coming back to the box before it is written.
+    m_inButtonClick = true;
     TkitoCustomEdit::ButtonClick();
-    if (text() == before || !CanModify())
+    m_inButtonClick = false;
+    const QString chosen = text();
+    if (chosen == before || !CanModify())
         return;
-    RunGuarded([this] {
+    RunGuarded([this, &chosen] {
+        // Entering edit shows the field's value again; the chosen one goes back in and is written.
         EditDataSet();
+        setText(chosen);
         writeField(*Field());
         m_modified = false;
     });
@@ -215,7 +235,7 @@ void TkitoDBEdit::focusInEvent(QFocusEvent* event)
 {
     m_focused = true;
     TkitoCustomEdit::focusInEvent(event);
-    if (!m_modified)
+    if (!m_modified && !m_inButtonClick)
         RunGuarded([this] { DataChange(-1); });
 }
 

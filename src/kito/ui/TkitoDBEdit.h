@@ -22,7 +22,11 @@ public:
     void SetDataSource(TkitoDataSet* dataSet);
     QString DataField() const { return m_dataField; }
     void SetDataField(const QString& name);
-    // Nullptr without a dataset or when it has no field of that name.
+    // Binds the box to the field at that position instead of by name, for datasets whose fields
+    // may share a name (a query's columns); -1 binds by name again.
+    int DataFieldIndex() const { return m_fieldIndex; }
+    void SetDataFieldIndex(int index);
+    // Nullptr without a dataset or when it has no such field.
     TkitoField* Field() const;
     // The link's own read-only switch: the box then never edits the field.
     bool ReadOnly() const { return m_readOnly; }
@@ -34,6 +38,8 @@ public:
     void ButtonClick() override;
     // Writes the text to the field when the user changed it; throws when the field refuses it.
     void UpdateData();
+    // Shows the field's value again, dropping what was typed (what Esc does).
+    void Reset();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -47,7 +53,6 @@ private:
     void DataChange(int fieldIndex);
     void EditingChange();
     void ActiveChange();
-    void Reset();
     void setTextQuietly(const QString& text);
     QString fieldText(const TkitoField& field, bool forEditing) const;
     void writeField(TkitoField& field);
@@ -55,9 +60,11 @@ private:
 
     QPointer<TkitoDataSet> m_dataSet;
     QString m_dataField;
+    int m_fieldIndex = -1;
     bool m_readOnly = false;
     bool m_focused = false;
     bool m_modified = false;
+    bool m_inButtonClick = false;
 };
 
 } // namespace kito

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "GuardedCall.h"
+#include "MessageBoxes.h"
 
 #include <QAbstractButton>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QToolTip>
 
 namespace kito {
 
@@ -117,9 +119,12 @@ void TkitoExpertTree::ButtonClick(TExpertButton which)
 {
     // The button's own click handlers, connected before or after, run as well.
     RunGuarded([this, which] {
-        int target = ExpertButtonTarget(which, m_itemIndex, int(m_items.size()));
+        const int aim = ExpertButtonTarget(which, m_itemIndex, int(m_items.size()));
+        int target = aim;
         if (CanChange(target) && target >= 0 && target < m_items.size())
             SetItemIndex(target);
+        else if (aim >= 0 && aim < m_items.size() && aim != m_itemIndex)
+            Refuse(aim);
     });
 }
 
@@ -229,17 +234,66 @@ void TkitoExpertTree::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     RunGuarded([this, event] {
-        const int step = StepAt(event->position().toPoint());
+        const QPoint point = event->position().toPoint();
+        const int step = StepAt(point);
         if (step >= 0)
             SetItemIndex(step);
+        else if (const int refused = StepUnder(point); refused >= 0)
+            Refuse(refused);
     });
+}
+
+int TkitoExpertTree::StepUnder(QPoint point) const
+{
+    return ExpertStepHitTest(ItemRects(), point, m_itemIndex, [](int&) { return true; });
+}
+
+QString TkitoExpertTree::RefusalText(int step) const
+{
+    QString reason = RefusalReason ? RefusalReason(step) : QString();
+    if (!reason.isEmpty())
+        return reason;
+    const QString current = m_items.value(m_itemIndex);
+    if (step > m_itemIndex)
+        return QStringLiteral("The step \"%1\" is not complete yet: finish it before you go on to \"%2\".")
+            .arg(current, m_items.value(step));
+    return QStringLiteral("The step \"%1\" cannot be left now.").arg(current);
+}
+
+void TkitoExpertTree::Refuse(int step)
+{
+    const QString reason = RefusalText(step);
+    emit stepRefused(step, reason);
+    ShowInfoMsg(reason);
+}
+
+bool TkitoExpertTree::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const QPoint point = static_cast<QHelpEvent*>(event)->pos();
+        bool handled = false;
+        RunGuarded([&] {
+            const int step = StepUnder(point);
+            if (step < 0 || StepAt(point) >= 0)
+                return;
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), RefusalText(step), this);
+            handled = true;
+        });
+        if (!handled)
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void TkitoExpertTree::mouseMoveEvent(QMouseEvent* event)
 {
     QWidget::mouseMoveEvent(event);
     RunGuarded([this, event] {
-        setCursor(StepAt(event->position().toPoint()) >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        const QPoint point = event->position().toPoint();
+        setCursor(StepAt(point) >= 0      ? Qt::PointingHandCursor
+                  : StepUnder(point) >= 0 ? Qt::ForbiddenCursor
+                                          : Qt::ArrowCursor);
     });
 }
 

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 namespace kito {
 
@@ -57,16 +58,27 @@ public:
     int ItemsWidth() const;
     // The step a click at `point` would select, -1 when none.
     int StepAt(QPoint point) const;
+    // The step other than the current one whose box or text lies at `point`, allowed or not; -1.
+    int StepUnder(QPoint point) const;
+
+    // Why a step cannot be reached now, in the wizard's words. The tree says it when a click on
+    // the step (or a navigation button aiming at it) is refused, and shows it as the step's
+    // tooltip; without an answer it names the step to complete first.
+    std::function<QString(int step)> RefusalReason;
+    QString RefusalText(int step) const;
 
     QSize sizeHint() const override { return {133, 140}; }
 
 signals:
     void changed(int itemIndex);
+    // A step was asked for and refused; the reason has been shown.
+    void stepRefused(int step, const QString& reason);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     struct Attached {
@@ -80,6 +92,7 @@ private:
     };
 
     void ButtonClick(TExpertButton which);
+    void Refuse(int step);
     QList<Row> layoutRows() const;
 
     QStringList m_items;

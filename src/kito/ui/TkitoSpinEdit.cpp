@@ -1,6 +1,7 @@
 #include "TkitoSpinEdit.h"
 
 #include "kito/FormatFloat.h"
+#include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TkitoFlatEdit.h"
 
 #include <QApplication>
@@ -91,6 +92,27 @@ void TkitoSpinEdit::SetValue(long double value)
     m_edit->setText(SpinText(m_limits.Check(value), m_valueType, m_decimal, decimalSeparator()));
 }
 
+std::optional<long double> TkitoSpinEdit::ReadValue() const
+{
+    return ReadSpinText(m_edit->text(), m_valueType, decimalSeparator());
+}
+
+QString TkitoSpinEdit::ValueProblem() const
+{
+    return SpinTextProblem(m_edit->text(), m_valueType, m_limits, decimalSeparator());
+}
+
+bool TkitoSpinEdit::ConfirmValue()
+{
+    const QString problem = ValueProblem();
+    if (problem.isEmpty())
+        return true;
+    ShowErrorMsg(problem);
+    setFocus();
+    m_edit->selectAll();
+    return false;
+}
+
 qint64 TkitoSpinEdit::AsInteger() const
 {
     const long double value = Value();
@@ -119,8 +141,14 @@ void TkitoSpinEdit::step(long double delta)
         return;
     }
     const QString before = m_edit->text();
+    // A text that does not read is the user's to mend: an arrow never replaces it.
+    const std::optional<long double> value = ReadValue();
+    if (!value) {
+        QApplication::beep();
+        return;
+    }
     m_stepping = true;
-    SetValue(Value() + delta);
+    SetValue(*value + delta);
     m_stepping = false;
     if (before.compare(m_edit->text(), Qt::CaseInsensitive) != 0) {
         m_edit->setModified(true);
@@ -181,9 +209,10 @@ void TkitoSpinEdit::keyPressEvent(QKeyEvent* event)
 void TkitoSpinEdit::focusOutEvent(QFocusEvent* event)
 {
     QAbstractSpinBox::focusOutEvent(event);
-    const long double value = Value();
-    if (m_limits.Check(value) != value)
-        SetValue(value);
+    // A value outside the limits is pulled to the nearest one, in sight; a text that does not
+    // read stays as typed for the dialog's OK to refuse.
+    if (const std::optional<long double> value = ReadValue(); value && m_limits.Check(*value) != *value)
+        SetValue(*value);
     update();
 }
 

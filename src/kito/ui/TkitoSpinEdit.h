@@ -31,8 +31,17 @@ public:
     void SetEditorEnabled(bool on) { m_editorEnabled = on; }
     bool ArrowKeys = true;
 
+    // The value for stepping: a text that does not read gives the lower limit (floats) or 0.
     long double Value() const;
     void SetValue(long double value);
+    // The value the text holds exactly; nothing when it does not read.
+    std::optional<long double> ReadValue() const;
+    // Why the text cannot be taken as the box's value (it does not read, or lies outside the
+    // limits); empty when it can.
+    QString ValueProblem() const;
+    // What a dialog's OK asks before it takes the value: false, after showing the problem and
+    // putting the focus back on the box with the text as typed, when it cannot be taken.
+    bool ConfirmValue();
     qint64 AsInteger() const;
     void SetAsInteger(qint64 value) { SetValue(static_cast<long double>(value)); }
     long double CheckValue(long double value) const { return m_limits.Check(value); }

@@ -19,6 +19,7 @@
 #include "sql/ui/TSQLMemo.h"
 #include "sql/ui/TfrmInputParams.h"
 #include "querybuilder/CatalogueFields.h"
+#include "querybuilder/SelectLoader.h"
 #include "shell/ViewHooks.h"
 
 #include <QAction>
@@ -349,8 +350,13 @@ void TSQLBuilderForm::SetDatabase(model::TjxDatabase* database)
     loadLists();
     if (!Builder->workArea()->diagram().boxes().empty()
         && kito::KtMessageDlgCaption(QStringLiteral("Waring"), QStringLiteral("Clear contents?"),
-                                     kito::MsgDlgType::Confirmation, kito::MsgDlgBtn::YesNo) == kito::ModalResult::Yes)
+                                     kito::MsgDlgType::Confirmation, kito::MsgDlgBtn::YesNo) == kito::ModalResult::Yes) {
         Builder->ClearAll();
+        m_unreadText.clear();
+        m_syncedSql = Builder->GenerateSQL();
+        setEditText(m_syncedSql);
+        m_syncedText = m_syncedSql;
+    }
     UpdateActions();
 }
 
@@ -440,11 +446,14 @@ void TSQLBuilderForm::addObject(const QString& objectName, std::optional<QPoint>
             } else {
                 m_fields.insert(objectName, **fields);
                 TnoxJXWorkArea* area = Builder->workArea();
-                const std::size_t before = area->diagram().boxes().size();
-                area->AddTable(objectName, **fields);
-                if (at && at->x() > 0 && at->y() > 0 && area->diagram().boxes().size() > before) {
-                    area->diagram().boxes().back()->moveTo(at->x(), at->y());
-                    area->viewport()->update();
+                // The new box itself goes to the drop point (new boxes stand first in the list).
+                TnoxJXTable* box = area->AddTable(objectName, **fields);
+                if (box && at && at->x() > 0 && at->y() > 0) {
+                    box->moveTo(std::min(at->x(), TnoxJXTable::CanvasSize - box->width()),
+                                std::min(at->y(), TnoxJXTable::CanvasSize - box->height()));
+                    area->diagram().recalcLinks(box);
+                    // Its row scroll bar follows it.
+                    area->setSelectedBox(box);
                 }
             }
             emit objectAdded(objectName);
@@ -487,31 +496,135 @@ bool TSQLBuilderForm::hasSelectList() const
     return !Builder->model().select().rows().empty() && !currentText().isEmpty();
 }
 
+void TSQLBuilderForm::showPage(int page)
+{
+    {
+        const QSignalBlocker blocker(Pages);
+        Pages->setCurrentIndex(page);
+    }
+    m_currentPage = page;
+    UpdateActions();
+}
+
 void TSQLBuilderForm::pageChanging(int from, int to)
 {
     if (from == to)
         return;
-    if (from == BuilderPage) {
-        QString text;
-        try {
-            text = Builder->GenerateSQL();
-        } catch (const kito::Error&) {
-        }
-        setEditText(text);
-    } else if (from == EditPage && EditFm->Modified()) {
-        try {
-            Builder->LoadSQL(editText());
-            EditFm->SetModified(false);
-        } catch (const kito::Error& error) {
-            // The page stays: its text is not lost.
-            const QSignalBlocker blocker(Pages);
-            Pages->setCurrentIndex(EditPage);
-            reportError(error.message());
-            return;
-        }
+    // Typed text is on its way into the diagram: the page changes once it is there.
+    if (m_loadingText) {
+        showPage(from);
+        return;
     }
+    if (to == BuilderPage && !enterBuilder()) {
+        if (!m_loadingText)
+            showPage(EditPage);
+        else
+            showPage(from);
+        return;
+    }
+    if (from == BuilderPage)
+        leaveBuilder(true);
     m_currentPage = to;
     UpdateActions();
+}
+
+bool TSQLBuilderForm::enterBuilder()
+{
+    const QString text = editText();
+    if (text == m_syncedText || text == m_unreadText || text.trimmed().isEmpty())
+        return true;
+    QStringList names;
+    try {
+        names = SelectObjectNames(text);
+    } catch (const kito::Error& error) {
+        return refuseEditText(text, error.message());
+    }
+    QStringList unknown;
+    for (const QString& name : std::as_const(names))
+        if (!m_fields.contains(name))
+            unknown << name;
+    if (unknown.isEmpty())
+        return loadEditText(text);
+    // The field lists come from the database first; the Builder page shows once they are read.
+    m_loadingText = true;
+    auto fields = std::make_shared<QHash<QString, TableFields>>();
+    submit(
+        [unknown, fields](model::BackgroundJob& job) {
+            for (const QString& name : unknown)
+                if (const std::optional<TableFields> found = readTableFields(job.attachment(), job.transaction(), name))
+                    fields->insert(name, *found);
+            return QVariant();
+        },
+        [this, text, fields](const QVariant&) {
+            m_loadingText = false;
+            m_fields.insert(*fields);
+            showPage(loadEditText(text) ? BuilderPage : EditPage);
+        },
+        [this] {
+            m_loadingText = false;
+            showPage(EditPage);
+        });
+    return false;
+}
+
+bool TSQLBuilderForm::loadEditText(const QString& text)
+{
+    try {
+        Builder->LoadSQL(text);
+    } catch (const kito::Error& error) {
+        return refuseEditText(text, error.message());
+    }
+    m_syncedText = text;
+    try {
+        m_syncedSql = Builder->GenerateSQL();
+    } catch (const kito::Error&) {
+        m_syncedSql.clear();
+    }
+    m_unreadText.clear();
+    EditFm->SetModified(false);
+    return true;
+}
+
+bool TSQLBuilderForm::refuseEditText(const QString& text, const QString& reason)
+{
+    const int answer = kito::KtMessageDlgCustom(QStringLiteral("The diagram cannot show this statement:\n") + reason
+                                                    + QStringLiteral("\n\nThe text stays on the Edit page as typed."),
+                                                kito::MsgDlgType::Warning,
+                                                {QStringLiteral("Stay on &Edit"), QStringLiteral("Show the &Builder")});
+    if (answer != 2)
+        return false;
+    // The diagram shows what it had; the text waits on the Edit page.
+    m_unreadText = text;
+    return true;
+}
+
+void TSQLBuilderForm::leaveBuilder(bool ask)
+{
+    QString sql;
+    try {
+        sql = Builder->GenerateSQL();
+    } catch (const kito::Error& error) {
+        // The Edit page keeps its text; the diagram says what it cannot write.
+        if (ask)
+            reportError(error.message());
+        return;
+    }
+    const QString text = editText();
+    if (text.trimmed().isEmpty() || text == m_syncedText) {
+        if (sql == m_syncedSql && !text.trimmed().isEmpty())
+            return; // the user's formatting stays while the diagram is unchanged
+    } else {
+        // The user's own text: kept while the diagram has nothing new, replaced only when asked.
+        if (sql == m_syncedSql || !ask)
+            return;
+        if (!kito::AskYesNo(QStringLiteral("The Edit page holds text that the diagram does not show. "
+                                           "Replace it with the diagram's SELECT?")))
+            return;
+    }
+    setEditText(sql);
+    m_syncedText = sql;
+    m_syncedSql = sql;
+    m_unreadText.clear();
 }
 
 void TSQLBuilderForm::UpdateActions()
@@ -583,8 +696,9 @@ void TSQLBuilderForm::aRunQueryExecute()
         reportError(QStringLiteral("Only a SELECT statement runs here; other statements run in the SQL editor."));
         return;
     }
-    // Texts of both pages agree before the results cover them.
-    pageChanging(page, page == BuilderPage ? EditPage : BuilderPage);
+    // The Edit page shows what the Builder page runs, unless it holds the user's own text.
+    if (page == BuilderPage)
+        leaveBuilder(false);
     m_runText = text;
     if (m_runner.prepare(text, {}))
         UpdateActions();
@@ -644,7 +758,7 @@ void TSQLBuilderForm::measured(const sql::RunOutcome& outcome)
     // The engine's reads of the catalogue for the statement are not the user's tables.
     sql::DropCatalogueCounters(info.counters, m_runText);
     info.prepareTime = m_opened.prepareTime;
-    info.executeTime = m_opened.executeTime;
+    info.executeTime = m_opened.statementTime();
     info.fetchedRows = m_opened.rows;
     info.plan = outcome.plan;
     PerformanceFm->ShowInfo(info, {outcome.currentMemory, outcome.maxMemory, outcome.buffers},

@@ -61,6 +61,9 @@ public:
     // The Edit page's text and its modified mark.
     QString editText() const;
     void setEditText(const QString& text, bool modified = false);
+    // Whether the field lists of the objects that typed text names are being read before the
+    // Builder page takes the text.
+    bool isLoadingText() const { return m_loadingText; }
     // The ":NAME" parameters of the statement last prepared, with the values last given.
     QList<sql::QueryParameter>& queryParameters() { return m_params; }
     // Opens the "Procedure parameter" dialog on a parameter row; true when OK changed it.
@@ -121,6 +124,16 @@ private:
     void createActions();
     void loadLists();
     void pageChanging(int from, int to);
+    void showPage(int page);
+    // The Edit page's own text goes into the diagram before the Builder page shows: false while
+    // its field lists are read, or when it stays on the Edit page.
+    bool enterBuilder();
+    bool loadEditText(const QString& text);
+    // Text the diagram cannot read: the user stays on the Edit page or shows the Builder page,
+    // and the text is kept either way.
+    bool refuseEditText(const QString& text, const QString& reason);
+    // The diagram's SELECT goes to the Edit page, over the user's own text only when asked.
+    void leaveBuilder(bool ask);
     bool isSelect(const QString& text) const;
     bool hasSelectList() const;
     void endTransaction(bool commit, bool askedOnClose = false);
@@ -153,6 +166,14 @@ private:
     std::unique_ptr<shell::DataPage> m_dataPage;
     QByteArray m_layout;
     int m_currentPage = 0;
+    // The Edit page's text as the diagram last gave or took it, and the diagram's SELECT then:
+    // other text on the Edit page is the user's own, and a changed diagram writes over it only
+    // when the user agrees.
+    QString m_syncedText;
+    QString m_syncedSql;
+    // The user's text the diagram could not read, kept while the Builder page shows the diagram.
+    QString m_unreadText;
+    bool m_loadingText = false;
     bool m_transactionActive = false;
     bool m_closeAfterEnd = false;
     // Closed and waiting to be deleted: an opening makes a new window.

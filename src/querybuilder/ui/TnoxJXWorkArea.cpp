@@ -173,14 +173,11 @@ void TnoxJXWorkArea::Clear()
     emit selectionChanged();
 }
 
-void TnoxJXWorkArea::LoadFromClause(const TnoxJXParser& node, const TableFieldsProvider& provider)
+void TnoxJXWorkArea::diagramReplaced()
 {
     forget(nullptr);
-    const QStringList warnings = m_diagram.LoadFromClause(node, provider);
     changed();
     emit selectionChanged();
-    if (!warnings.isEmpty())
-        kito::KtMessageDlg(warnings.join(QLatin1Char('\n')), kito::MsgDlgType::Warning, kito::MsgDlgBtn::OK);
 }
 
 void TnoxJXWorkArea::setSelectedBox(TnoxJXTable* box)

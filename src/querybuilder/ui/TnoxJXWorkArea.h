@@ -45,8 +45,8 @@ public:
     TnoxJXLink* AddLink(TnoxJXTable* first, TnoxJXTable* second, TnoxJXListItem* firstRow, TnoxJXListItem* secondRow);
     void Clear();
     QString GetFromText() const { return m_diagram.GetFromText(); }
-    // Loads the FROM node; the warnings of the load are shown in one box.
-    void LoadFromClause(const TnoxJXParser& node, const TableFieldsProvider& provider);
+    // The diagram's boxes were replaced as a whole (loaded text): nothing of the old ones is kept.
+    void diagramReplaced();
 
     void setSelectedBox(TnoxJXTable* box);
     void setSelectedLink(TnoxJXLink* link);

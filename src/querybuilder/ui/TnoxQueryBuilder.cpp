@@ -4,7 +4,6 @@
 #include "TnoxJXSelectPanel.h"
 #include "TnoxJXWherePanel.h"
 #include "TnoxJXWorkArea.h"
-#include "kito/ui/MessageBoxes.h"
 
 #include <QMouseEvent>
 #include <QSplitter>
@@ -70,20 +69,13 @@ QString TnoxQueryBuilder::GenerateSQL() const
     return m_model->GenerateSQL();
 }
 
-void TnoxQueryBuilder::LoadSQL(const QString& text)
+bool TnoxQueryBuilder::LoadSQL(const QString& text)
 {
-    if (text == m_model->GenerateSQL())
-        return;
-    QStringList warnings;
-    try {
-        warnings = m_model->LoadSQL(text);
-    } catch (...) {
-        showModel();
-        throw;
-    }
+    if (!m_model->LoadSQL(text))
+        return false;
+    m_area->diagramReplaced();
     showModel();
-    if (!warnings.isEmpty())
-        kito::KtMessageDlg(warnings.join(QLatin1Char('\n')), kito::MsgDlgType::Warning, kito::MsgDlgBtn::OK);
+    return true;
 }
 
 void TnoxQueryBuilder::ClearAll()

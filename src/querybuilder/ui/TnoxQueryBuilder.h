@@ -30,10 +30,10 @@ public:
 
     // Throws QueryBuilderError for a select row the aggregate query cannot group.
     QString GenerateSQL() const;
-    // Text equal to the current one changes nothing. Throws for text that is not a SELECT
-    // (nothing changes) and for a failed clause (the clauses before it stay loaded); the
-    // warnings of the FROM clause are shown in one box.
-    void LoadSQL(const QString& text);
+    // Loads the text whole; text equal to the current one changes nothing (false). Throws
+    // QueryBuilderError, naming what could not be read, for text the diagram cannot hold; the
+    // builder then stays as it was.
+    bool LoadSQL(const QString& text);
     void ClearAll();
 
     // The look of both condition pages.

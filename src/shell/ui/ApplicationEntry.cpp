@@ -191,19 +191,26 @@ int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClient
     application.setApplicationDisplayName(QStringLiteral("Nox Orvandale"));
     ShowSplash(false);
     SplashForm()->SetStepCount(5);
-    MainForm form(arguments);
-    QObject::connect(&guard, &kito::SingleInstance::argumentsReceived, &form, [&form](const QStringList& arguments) {
-        form.ActivateFromOtherInstance(arguments);
-        qInfo().noquote() << "Handled the command line from another start:" << arguments.join(QLatin1Char(' '));
-    });
-    steps.run(ProgramStage::MainWindowCreated);
-    watchTerminationSignals(form);
-    form.show();
-    qInfo().noquote() << "Orvandale is running; data folder" << kito::dataFolder();
-    watchForExitFromTheEventLoop(form);
-    const int result = application.exec();
-    runningForm = nullptr;
-    steps.run(ProgramStage::Finalize);
+    int result = 0;
+    {
+        MainForm form(arguments);
+        QObject::connect(&guard, &kito::SingleInstance::argumentsReceived, &form, [&form](const QStringList& arguments) {
+            form.ActivateFromOtherInstance(arguments);
+            qInfo().noquote() << "Handled the command line from another start:" << arguments.join(QLatin1Char(' '));
+        });
+        steps.run(ProgramStage::MainWindowCreated);
+        watchTerminationSignals(form);
+        form.show();
+        qInfo().noquote() << "Orvandale is running; data folder" << kito::dataFolder();
+        watchForExitFromTheEventLoop(form);
+        result = application.exec();
+        runningForm = nullptr;
+        steps.run(ProgramStage::Finalize);
+    }
+    // The windows are gone. Whatever is still attached (a quit on a second signal leaves it so)
+    // is closed, and a service the embedded engine still runs for a backup or restore ends,
+    // before the program's statics are destroyed under the engine's threads.
+    fb::ClientLibrary::shutdown();
     return result;
 }
 

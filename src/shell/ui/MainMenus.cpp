@@ -386,7 +386,7 @@ void MainMenus::LocalizeControls()
                                                  {31, "miToolbars"}, {72, "miClose"}, {76, "miAdditionalHelp"}};
     for (const auto& [number, name] : menus) {
         if (QMenu* m = m_menus.value(L(name)))
-            m->setTitle(GetMessageText(number, m->title()));
+            m->setTitle(LocalizedText(m, "title", number, m->title()));
     }
     const std::pair<int, const char*> captions[] = {
         {26, "miUnregister"}, {28, "DropDBM"}, {29, "miExit"}, {30, "miDBInspector"}, {32, "miDatabaseTB"},
@@ -400,7 +400,7 @@ void MainMenus::LocalizeControls()
         {75, "miInterbaseHelp"}, {77, "miOrvandaleHome"}, {78, "miSendBugReports"}, {79, "miAbout"}};
     for (const auto& [number, name] : captions) {
         if (QAction* a = m_actions.value(L(name)))
-            a->setText(GetMessageText(number, a->text()));
+            a->setText(LocalizedText(a, "text", number, a->text()));
     }
     QAction* registerItem = m_actions.value(L("miRegister"));
     registerItem->setText(GetMessageText(25, L("Register Database")) + L("..."));
@@ -410,7 +410,7 @@ void MainMenus::LocalizeControls()
                                                  {83, "aPrintMetadata"}, {84, "aUserManager"}, {85, "aGrantManager"}};
     for (const auto& [number, name] : hints) {
         if (QAction* a = m_actions.value(L(name)))
-            a->setToolTip(GetMessageText(number, a->toolTip()));
+            a->setToolTip(LocalizedText(a, "toolTip", number, a->toolTip()));
     }
 }
 

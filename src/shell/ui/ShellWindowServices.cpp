@@ -1,6 +1,7 @@
 #include "ShellWindowServices.h"
 
 #include "MainForm.h"
+#include "MainMenus.h"
 #include "TDBDependForm.h"
 #include "TjxChildForm.h"
 #include "HelpContexts.h"
@@ -44,6 +45,16 @@ constexpr int WindowFontTag = 1000;
 MainForm* MainFormInstance()
 {
     return mainForm;
+}
+
+void LocalizeOpenWindows()
+{
+    if (MainForm* main = MainFormInstance())
+        if (MainMenus* menus = main->menusIfBuilt())
+            menus->LocalizeControls();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<TjxChildForm*>(widget))
+            form->LocalizeControls();
 }
 
 void setMainFormInstance(MainForm* form)

@@ -75,6 +75,10 @@ void UpdateParamHintPos();
 int ActivePageIndexOf(const QTabWidget* pages);
 void SelectPageByIndex(QTabWidget* pages, int index);
 
+// The UI texts again on the main window's menus and on every open child window, at once (after
+// the UI-text editor saved them).
+void LocalizeOpenWindows();
+
 // Plays a named sound event through the main window's sound player; false when nothing played.
 bool PlaySoundEvent(const QString& name);
 

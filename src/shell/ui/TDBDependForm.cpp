@@ -110,8 +110,8 @@ void TDBDependForm::LocalizeControls()
 {
     QAction* saveDescription = objectAction(QStringLiteral("ObjectSaveDescA"));
     QAction* print = objectAction(QStringLiteral("ObjectPrintA"));
-    saveDescription->setToolTip(GetMessageText(311, saveDescription->toolTip()));
-    print->setToolTip(GetMessageText(316, print->toolTip()));
+    saveDescription->setToolTip(LocalizedText(saveDescription, "toolTip", 311, saveDescription->toolTip()));
+    print->setToolTip(LocalizedText(print, "toolTip", 316, print->toolTip()));
 }
 
 void TDBDependForm::SetObjectName(const QString& name)

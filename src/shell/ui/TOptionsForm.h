@@ -48,8 +48,9 @@ public:
     // Every control from the options (the dialog does this when it is shown).
     void LoadFromOptions(const model::Options& options);
     // Checks every control and stores them into `options`; false, with the reason in `problem`,
-    // when a control holds a value its option cannot take (then `options` is unchanged).
-    bool StoreToOptions(model::Options& options, QString& problem) const;
+    // when a control holds a value its option cannot take (then `options` is unchanged, and the
+    // control to correct goes to `problemWidget` when given).
+    bool StoreToOptions(model::Options& options, QString& problem, QWidget** problemWidget = nullptr) const;
     // OK: stores into the program's options and pushes them into the open windows; false (after
     // telling the user) when a control was refused.
     bool ApplyEnvironmentOptions();

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QStackedWidget>
 
 namespace shell {
 
@@ -104,7 +105,7 @@ void TOptionsForm::storeChecks(model::Options& options) const
     }
 }
 
-bool TOptionsForm::StoreToOptions(model::Options& options, QString& problem) const
+bool TOptionsForm::StoreToOptions(model::Options& options, QString& problem, QWidget** problemWidget) const
 {
     // Everything is checked before anything is stored.
     const std::optional<int> fontSize = ParseFontSize(FontSizeC->currentText());
@@ -112,6 +113,16 @@ bool TOptionsForm::StoreToOptions(model::Options& options, QString& problem) con
         problem = QStringLiteral("The system font size \"%1\" is not a whole number from 1 to 200.")
                       .arg(FontSizeC->currentText());
         return false;
+    }
+
+    // A count the box cannot read is refused as typed, never stored as 0.
+    for (kito::TkitoSpinEdit* count : {OpenNumberE, RecentE, seStrFldWidth}) {
+        if (const QString countProblem = count->ValueProblem(); !countProblem.isEmpty()) {
+            problem = countProblem;
+            if (problemWidget)
+                *problemWidget = count;
+            return false;
+        }
     }
 
     model::Options next = options;
@@ -122,10 +133,10 @@ bool TOptionsForm::StoreToOptions(model::Options& options, QString& problem) con
         next.MetadataTransactionKind = rgMetadataTransactions->ItemIndex();
     }
     storeChecks(next);
-    next.MaxOpenWindows = int(OpenNumberE->AsInteger());
+    next.MaxOpenWindows = int(*OpenNumberE->ReadValue());
     next.ZoomMode = std::max(0, ZoomGr->ItemIndex());
     next.ToolbarCreatesNew = ControlTBCreateNewR->ItemIndex() != 1;
-    next.RecentWindowsCount = int(RecentE->AsInteger());
+    next.RecentWindowsCount = int(*RecentE->ReadValue());
     next.AliveLabelColor = AliveCB->ColorValue();
     next.LabelLightColor = LightCB->ColorValue();
     next.LabelShadowColor = ShadowCB->ColorValue();
@@ -147,7 +158,7 @@ bool TOptionsForm::StoreToOptions(model::Options& options, QString& problem) con
     next.GridColor = GridColorC->ColorValue();
     next.GridRowColor = RowColorC->ColorValue();
     next.GridStripeColor = StriplyColorC->ColorValue();
-    next.StringFieldWidth = int(seStrFldWidth->AsInteger());
+    next.StringFieldWidth = int(*seStrFldWidth->ReadValue());
     next.NullColor = NullColorC->ColorValue();
     next.NullText = NullTextE->text();
     next.HomePageAddress = HomePageE->text().trimmed();
@@ -161,10 +172,13 @@ bool TOptionsForm::ApplyEnvironmentOptions()
     model::Options& options = model::GlobalOptions();
     const bool systemNodesBefore = options.SeparateSystemObjects;
     QString problem;
-    if (!StoreToOptions(options, problem)) {
+    QWidget* problemWidget = FontSizeC;
+    if (!StoreToOptions(options, problem, &problemWidget)) {
         kito::ShowErrorMsg(problem);
-        SetActivePage(9);
-        FontSizeC->setFocus();
+        for (int page = 0; page < m_pages->count(); ++page)
+            if (m_pages->widget(page)->isAncestorOf(problemWidget))
+                SetActivePage(page);
+        problemWidget->setFocus();
         return false;
     }
     MainForm* main = MainFormInstance();

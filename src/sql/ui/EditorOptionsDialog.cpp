@@ -478,7 +478,8 @@ void applySharedHighlighterColors()
 void registerEditorOptionsDialog()
 {
     shell::commandRegistry().registerCommand(QStringLiteral("EditorOptA"), [] { ShowEditorOptions(); });
-    shell::commandRegistry().registerCommand(QStringLiteral("Properties1"), [] { ShowEditorOptions(); });
+    // The edit frame's "Properties" looks its command up under the frame's own prefix.
+    shell::commandRegistry().registerCommand(QStringLiteral("EditFrame.Properties1"), [] { ShowEditorOptions(); });
     shell::programSteps().add(shell::ProgramStage::MainWindowCreated, QStringLiteral("applyHighlighterColors"),
                               std::function<void()>([] { applySharedHighlighterColors(); }));
 }

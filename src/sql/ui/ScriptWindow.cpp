@@ -46,6 +46,20 @@ constexpr int ScriptHelpContext = 810;
 
 const QString filter = QStringLiteral("SQL scripts (*.sql);;Text Files (*.txt);;All Files (*)");
 
+// The database box lists the databases connected when it opens, not only those connected
+// when the window was made.
+class DatabaseBox final : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> beforePopup;
+    void showPopup() override
+    {
+        if (beforePopup)
+            beforePopup();
+        QComboBox::showPopup();
+    }
+};
+
 } // namespace
 
 ScriptWindow::ScriptWindow(QWidget* parent) : shell::TjxChildForm(parent)
@@ -157,7 +171,10 @@ void ScriptWindow::createActions()
                  &ScriptWindow::newScript);
     m_fromFile = make(QStringLiteral("Execute Script from File..."), QStringLiteral("Execute Script from File"), {},
                       &ScriptWindow::executeFromFile);
-    m_databases = new QComboBox(bar);
+    auto* databases = new DatabaseBox(bar);
+    databases->beforePopup = [this] { fillDatabases(); };
+    m_databases = databases;
+    m_databases->setObjectName(QStringLiteral("cbDatabases"));
     m_databases->setMinimumContentsLength(30);
     bar->addWidget(m_databases);
     connect(m_databases, &QComboBox::activated, this, [this](int index) {
@@ -185,12 +202,10 @@ void ScriptWindow::createActions()
             m_viewExplorer->setChecked(!m_explorerDock->isHidden());
     });
     m_editFrame->popupMenu()->addAction(m_viewExplorer);
-    auto* resize = new QAction(QStringLiteral("Resize"), this);
-    resize->setShortcut(QKeySequence(Qt::Key_F5));
-    connect(resize, &QAction::triggered, this, &ScriptWindow::aResizeExecute);
-    addAction(resize);
-    auto* closeAction = new QAction(this);
-    closeAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::ALT | Qt::Key_F4)});
+    // F5 (Resize) and Ctrl+F4 (Close) are the child window's own; Alt+F4 closes this one too.
+    auto* closeAction = new QAction(QStringLiteral("Close"), this);
+    closeAction->setObjectName(QStringLiteral("Close2"));
+    closeAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
     addAction(closeAction);
     rebuildRecentMenu();
@@ -198,11 +213,13 @@ void ScriptWindow::createActions()
 
 void ScriptWindow::fillDatabases()
 {
+    const QSignalBlocker blocker(m_databases);
     m_databases->clear();
     m_databases->addItem(QStringLiteral("--- Don't use active connect ---"), QVariant::fromValue<void*>(nullptr));
     for (const auto& entry : shell::RegisteredDatabases().FillConnectedDatabases())
         m_databases->addItem(entry.caption, QVariant::fromValue<void*>(entry.database));
-    m_databases->setCurrentIndex(0);
+    const int index = m_databases->findData(QVariant::fromValue<void*>(GetDatabase()));
+    m_databases->setCurrentIndex(index >= 0 ? index : 0);
 }
 
 void ScriptWindow::SetDatabase(model::TjxDatabase* database)
@@ -272,6 +289,8 @@ void ScriptWindow::setRunning(bool running)
 
 void ScriptWindow::setScriptText(const QString& text)
 {
+    // A script made here is written back as UTF-8.
+    m_editFrame->SetFileCharset(QStringLiteral("UTF8"));
     m_editFrame->SetText(text);
     m_scriptSaved = true;
     rebuildExplorer();
@@ -291,6 +310,11 @@ bool ScriptWindow::loadFile(const QString& file, QString* error)
     m_scriptSaved = true;
     rebuildExplorer();
     return true;
+}
+
+bool ScriptWindow::resumable() const
+{
+    return m_runner.isStopped() && m_runText && *m_runText == m_editFrame->GetText();
 }
 
 bool ScriptWindow::openFile(const QString& file, QString* error)
@@ -326,7 +350,7 @@ void ScriptWindow::rebuildRecentMenu()
     for (const QString& file : recentScripts())
         m_reopenMenu->addAction(file, this, [this, file] {
             QString error;
-            if (askToSave() && !loadFile(file, &error))
+            if (askToSave() && !loadFile(file, &error) && !error.isEmpty())
                 kito::ShowErrorMsg(error);
         });
 }
@@ -393,7 +417,9 @@ void ScriptWindow::run()
     if (m_runner.isRunning())
         return;
     m_fromFileRun = false;
-    if (m_runner.isStopped()) {
+    // A stopped run goes on only while the window still shows its script: after an edit,
+    // another file or a run from a file, Run runs what the window shows.
+    if (resumable()) {
         m_elapsed.start();
         setRunning(true);
         m_resultsTimer.start();
@@ -402,7 +428,9 @@ void ScriptWindow::run()
     }
     m_statementCounter = 1;
     m_errors->clear();
-    startRun([this](QString*) { return m_runner.startText(m_editFrame->GetText()); });
+    const QString text = m_editFrame->GetText();
+    m_runText = text;
+    startRun([this, text](QString*) { return m_runner.startText(text); });
 }
 
 void ScriptWindow::startRun(const std::function<bool(QString*)>& start)
@@ -492,6 +520,9 @@ bool ScriptWindow::runFile(const QString& file, const QString& resultsFile, QStr
 {
     if (m_runner.isRunning())
         return false;
+    // The window shows the file it runs, so that a message leads to its statement.
+    if (!loadFile(file, error))
+        return false;
     if (!resultsFile.isEmpty()) {
         m_resultsFile.setFileName(resultsFile);
         if (!m_resultsFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -500,9 +531,10 @@ bool ScriptWindow::runFile(const QString& file, const QString& resultsFile, QStr
         }
     }
     m_fromFileRun = true;
+    m_runText.reset();
     bool started = false;
     startRun([&](QString* startError) {
-        const kito::Result<> run = m_runner.startFile(file);
+        const kito::Result<> run = m_runner.startFile(file, m_editFrame->FileCharset());
         started = run.ok();
         if (!started)
             *error = *startError = run.errorMessage();
@@ -515,6 +547,8 @@ bool ScriptWindow::runFile(const QString& file, const QString& resultsFile, QStr
 
 void ScriptWindow::executeFromFile()
 {
+    if (!askToSave())
+        return;
     const QString file =
         QFileDialog::getOpenFileName(this, QStringLiteral("Open script file"), m_scriptDir, filter);
     if (file.isEmpty())
@@ -571,7 +605,7 @@ void ScriptWindow::openScript()
     const QString file =
         QFileDialog::getOpenFileName(this, QStringLiteral("Open script file"), m_scriptDir, filter);
     QString error;
-    if (!file.isEmpty() && !openFile(file, &error))
+    if (!file.isEmpty() && !openFile(file, &error) && !error.isEmpty())
         kito::ShowErrorMsg(error);
 }
 
@@ -628,7 +662,9 @@ ScriptWindow* ShowSQLScript(const QString& file)
     QString error;
     if (!file.isEmpty() && !window->openFile(file, &error)) {
         // The box comes after the caller's handler: a hand-over from another start goes on.
-        QTimer::singleShot(0, qApp, [error] { kito::ShowErrorMsg(error); });
+        // A choice of character set the user cancelled needs none.
+        if (!error.isEmpty())
+            QTimer::singleShot(0, qApp, [error] { kito::ShowErrorMsg(error); });
         if (!existed)
             window->deleteLater();
         return existed ? window : nullptr;

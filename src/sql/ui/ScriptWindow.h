@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QTimer>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -69,6 +70,8 @@ private:
     void createDocks();
     void fillDatabases();
     void setRunning(bool running);
+    // Whether Run continues the stopped run: it still has the script the window shows.
+    bool resumable() const;
     void startRun(const std::function<bool(QString*)>& start);
     void statementStarted(const ScriptStatement& statement, const QString& text);
     void addMessage(const QString& message, qint64 startPos, qint64 endPos);
@@ -118,6 +121,8 @@ private:
     QStringList m_recent;
     QStringList m_databaseRecent;
     int m_statementCounter = 1;
+    // The text the last run from the editor started with; none after a run from a file.
+    std::optional<QString> m_runText;
     bool m_scriptSaved = true;
     bool m_fromFileRun = false;
 };

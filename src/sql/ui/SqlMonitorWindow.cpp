@@ -70,12 +70,9 @@ SqlMonitorWindow::SqlMonitorWindow(QWidget* parent)
     toolbar->addAction(m_editFrame->action(QStringLiteral("aSearchAgain")));
     toolbar->addAction(m_editFrame->action(QStringLiteral("aFind")));
 
-    auto* resize = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    connect(resize, &QShortcut::activated, this, [this] { isMaximized() ? showNormal() : showMaximized(); });
-    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::ALT | Qt::Key_F4)}) {
-        auto* close = new QShortcut(key, this);
-        connect(close, &QShortcut::activated, this, &QWidget::close);
-    }
+    // F5 (Resize) and Ctrl+F4 (Close) are the child window's own; Alt+F4 closes this one too.
+    auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
 
     // Reports come from any thread: masked there, shown here. The sink goes in the destructor,
     // which waits for a report in progress, so none reaches a window that is gone.

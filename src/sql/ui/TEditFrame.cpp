@@ -28,8 +28,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace sql {
 
@@ -129,16 +132,69 @@ void TEditFrame::releaseEditorKeys()
     // frame's commands take theirs (Ctrl+L is Load from File here, not the editor's line cut).
     // Cut, copy and paste do the same either way.
     const QStringList shared{QStringLiteral("aCut"), QStringLiteral("aCopy"), QStringLiteral("aPaste")};
-    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
-        if (shared.contains(it.key()) || it.value()->shortcut().isEmpty())
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
+        if (!shared.contains(it.key()))
+            releaseEditorKey(it.value()->shortcut());
+}
+
+void TEditFrame::releaseEditorKey(const QKeySequence& shortcut)
+{
+    if (shortcut.isEmpty())
+        return;
+    const int key = shortcut[0].toCombined();
+    while (QsciCommand* command = EditM->standardCommands()->boundTo(key)) {
+        if (command->key() == key)
+            command->setKey(0);
+        if (command->alternateKey() == key)
+            command->setAlternateKey(0);
+    }
+}
+
+QList<QKeySequence> TEditFrame::windowShortcuts() const
+{
+    // The keys of the commands that reach the editor, as Qt matches them: a window command
+    // from any widget of the window, a command of a widget and its children from a widget
+    // around the editor. The frame's own commands and those of other frames are not counted.
+    QList<QKeySequence> keys;
+    QWidget* top = window();
+    const auto reaches = [this, top](const QWidget* widget, Qt::ShortcutContext context) {
+        if (!widget || widget == this)
+            return false;
+        if (context == Qt::WidgetWithChildrenShortcut)
+            return widget == EditM || widget->isAncestorOf(EditM);
+        return context != Qt::WidgetShortcut && widget->window() == top;
+    };
+    const QList<QAction*> ownActions = m_actions.values();
+    for (QAction* action : top->findChildren<QAction*>()) {
+        if (ownActions.contains(action) || action->shortcuts().isEmpty())
             continue;
-        const int key = it.value()->shortcut()[0].toCombined();
-        while (QsciCommand* command = EditM->standardCommands()->boundTo(key)) {
-            if (command->key() == key)
-                command->setKey(0);
-            if (command->alternateKey() == key)
-                command->setAlternateKey(0);
-        }
+        const QList<QObject*> owners = action->associatedObjects();
+        if (std::any_of(owners.begin(), owners.end(), [&](const QObject* owner) {
+                return reaches(qobject_cast<const QWidget*>(owner), action->shortcutContext());
+            }))
+            keys += action->shortcuts();
+    }
+    for (QShortcut* shortcut : top->findChildren<QShortcut*>())
+        if (reaches(shortcut->parentWidget(), shortcut->context()))
+            keys += shortcut->keys();
+    return keys;
+}
+
+void TEditFrame::releaseWindowKeys()
+{
+    // The window's commands come first: the editor gives up its command for each of their keys
+    // (Ctrl+D is the SQL editor's Delete Query, not the editor's line duplicate), and a frame
+    // command without a key of its own yields one the window uses.
+    const QList<QKeySequence> keys = windowShortcuts();
+    for (const QKeySequence& key : keys) {
+        if (key.matches(QKeySequence::Cut) == QKeySequence::ExactMatch
+            || key.matches(QKeySequence::Copy) == QKeySequence::ExactMatch
+            || key.matches(QKeySequence::Paste) == QKeySequence::ExactMatch)
+            continue;
+        releaseEditorKey(key);
+        for (QAction* action : std::as_const(m_actions))
+            if (action->shortcut() == key)
+                action->setShortcut({});
     }
 }
 
@@ -146,7 +202,10 @@ void TEditFrame::releaseEditorKeys()
 
 QString TEditFrame::GetText() const
 {
-    return EditM->text();
+    // Read by length: a NUL in the text does not end it.
+    const auto length = EditM->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const auto* bytes = reinterpret_cast<const char*>(EditM->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    return QString::fromUtf8(bytes, qsizetype(length));
 }
 
 void TEditFrame::SetText(const QString& text)
@@ -244,6 +303,19 @@ void TEditFrame::EditMLink(const QString& name)
     shell::OpenObjectByName(name, m_database);
 }
 
+void TEditFrame::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // By now the window has made its commands; one it adds later is taken as it comes.
+    if (m_watchedWindow != window()) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = window();
+        m_watchedWindow->installEventFilter(this);
+    }
+    releaseWindowKeys();
+}
+
 void TEditFrame::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -252,6 +324,8 @@ void TEditFrame::resizeEvent(QResizeEvent* event)
 
 bool TEditFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_watchedWindow && event->type() == QEvent::ActionAdded)
+        releaseWindowKeys();
     if (watched != EditM && watched != EditM->viewport())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
@@ -362,7 +436,7 @@ void TEditFrame::openFileDialog(bool save, const std::function<bool(const QStrin
     dialog->setDefaultSuffix(QStringLiteral("sql"));
     connect(dialog, &QFileDialog::fileSelected, this, [use](const QString& file) {
         QString error;
-        if (!use(file, &error))
+        if (!use(file, &error) && !error.isEmpty())
             kito::ShowErrorMsg(error);
     });
     dialog->open();

@@ -6,6 +6,8 @@
 // The host binds it to a database and reads and writes its text. UI thread only; owned by
 // its Qt parent.
 #include <QHash>
+#include <QKeySequence>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -77,10 +79,15 @@ public:
     void GotoBookmark(int number);
     bool IsBookmarkSet(int number) const;
 
-    // The editor's text as UTF-8 bytes, to and from files; the save replaces the file whole or
-    // leaves it as it was. False with the reason in `error` on failure.
+    // The editor's text to and from files. A load reads the file in its character set (UTF-8, or
+    // the set its SET NAMES names or the user chooses) and a save writes that set back, whole
+    // or not at all. False with the reason in `error` on failure; with an empty reason when the
+    // user cancelled the choice of the set.
     bool LoadFromFile(const QString& fileName, QString* error = nullptr);
     bool SaveToFile(const QString& fileName, QString* error = nullptr);
+    // The Firebird character set of the file last loaded ("UTF8" for a text never loaded).
+    QString FileCharset() const { return m_fileCharset; }
+    void SetFileCharset(const QString& charset) { m_fileCharset = charset; }
 
     // The highlighted text on the printer, with date and time, the database's alias and the
     // page number in the page frame.
@@ -100,6 +107,11 @@ public:
     void pmEditPopup();
     // Enables and shows the commands for the selection, the focus, the clipboard and the mode.
     void updateActions();
+    // The keys of the window's commands that reach the editor (its actions and shortcuts and
+    // those of the widgets around the frame); the editor's key table holds none of them once
+    // the frame has been shown.
+    QList<QKeySequence> windowShortcuts() const;
+    void releaseWindowKeys();
 
     // The frame whose command runs now (for the providers of the frame's registry commands).
     static TEditFrame* commandFrame();
@@ -110,11 +122,13 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     static void setCommandFrame(TEditFrame* frame);
     void createActions();
     void releaseEditorKeys();
+    void releaseEditorKey(const QKeySequence& shortcut);
     QAction* addFrameAction(const QString& name, const QString& text, const QKeySequence& shortcut,
                             std::function<void()> handler);
     QAction* addRegistryAction(const QString& name, const QString& text, const QKeySequence& shortcut);
@@ -135,12 +149,15 @@ private:
     QString textBeforeCaret() const;
 
     model::TjxDatabase* m_database = nullptr;
+    QString m_fileCharset = QStringLiteral("UTF8");
     bool m_readOnly = false;
     bool m_modified = false;
     StatusPanelWriter m_statusWriter;
     QHash<QString, QAction*> m_actions;
     shell::CommandActions* m_commands = nullptr;
     QMenu* m_popup = nullptr;
+    // The window whose added commands take their keys from the editor.
+    QPointer<QWidget> m_watchedWindow;
     QMenu* m_toggleBookmarks = nullptr;
     QMenu* m_gotoBookmarks = nullptr;
     struct Bookmark {
@@ -149,5 +166,8 @@ private:
     };
     std::array<Bookmark, 10> m_bookmarks;
 };
+
+// Registers the frame's commands that no window of their own brings: "EditFrame.AddToDoA".
+void registerEditFrameCommands();
 
 } // namespace sql

@@ -5,7 +5,9 @@
 
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
+#include "shell/CommandRegistry.h"
 #include "shell/ui/CommandActions.h"
+#include "shell/ui/TDoItForm.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "shell/ui/TDBDependForm.h"
 #include "sql/EditFrameText.h"
@@ -199,6 +201,19 @@ void TEditFrame::updateActions()
     action(QStringLiteral("AddToDoA"))
         ->setVisible(m_database && m_database->IsConnected() && owner && owner->GetWindowKind() < 8);
     m_commands->update();
+}
+
+void registerEditFrameCommands()
+{
+    // "Add To-Do Item": an item for the object of the frame's window, on the frame's database.
+    shell::commandRegistry().registerCommand(QStringLiteral("EditFrame.AddToDoA"), [] {
+        TEditFrame* frame = TEditFrame::commandFrame();
+        if (!frame || !frame->Database())
+            return;
+        const auto* owner = qobject_cast<const shell::TjxChildForm*>(frame->window());
+        shell::AddToDoForObject(frame->Database(), owner ? owner->GetWindowKind() : 0,
+                                owner ? owner->GetObjectName() : QString());
+    });
 }
 
 } // namespace sql

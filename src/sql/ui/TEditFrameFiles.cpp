@@ -1,9 +1,11 @@
 // TEditFrame: the text to and from files, and on the printer (with preview and PDF).
 #include "TEditFrame.h"
 
+#include "ScriptFileReading.h"
 #include "TSQLMemo.h"
 
 #include "model/TjxDatabase.h"
+#include "sql/ScriptFileText.h"
 
 #include <Qsci/qsciprinter.h>
 
@@ -88,28 +90,29 @@ bool printText(EditorPrinter& printer, QsciScintillaBase* editor)
 
 bool TEditFrame::LoadFromFile(const QString& fileName, QString* error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot open %1: %2").arg(fileName, file.errorString());
+    QString reason;
+    const std::optional<ScriptFileContents> contents = ReadScriptFile(this, fileName, &reason);
+    if (error)
+        *error = reason;
+    if (!contents)
         return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString());
-        return false;
-    }
-    EditM->setUtf8Text(bytes);
+    // A loaded text starts a fresh undo history; a NUL in it is kept.
+    EditM->setUtf8Text(contents->text.toUtf8());
+    m_fileCharset = contents->charset;
     return true;
 }
 
 bool TEditFrame::SaveToFile(const QString& fileName, QString* error)
 {
-    const long length = EditM->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    const auto* text = reinterpret_cast<const char*>(EditM->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    // Written back in the character set it was read in.
+    const kito::Result<QByteArray> bytes = EncodeScriptText(GetText(), m_fileCharset);
+    if (!bytes) {
+        if (error)
+            *error = bytes.errorMessage();
+        return false;
+    }
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text, length) != length || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.value()) != bytes.value().size() || !file.commit()) {
         if (error)
             *error = QStringLiteral("The file %1 was not saved and stays as it was: %2").arg(fileName, file.errorString());
         return false;

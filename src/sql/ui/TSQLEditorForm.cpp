@@ -7,6 +7,7 @@
 #include "TCaptureSnippetForm.h"
 #include "model/SavedQueryFile.h"
 #include "model/Options.h"
+#include "model/PasswordMask.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/Globals.h"
@@ -42,6 +43,8 @@ namespace sql {
 
 namespace {
 constexpr quint16 SwitchToResultsTag = 52000;
+// A changed tab is stored once typing has paused this long, so a crash loses at most that.
+constexpr int TabStoreDelayMs = 3000;
 
 } // namespace
 
@@ -144,11 +147,12 @@ void TSQLEditorForm::createPages()
     EditFm->ShowModifiedInStatus = false;
     EditFm->setStatusBar(status);
 
-    connect(History, &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index >= 0 && index != History->currentIndex())
-            storeCurrentTab();
-    });
-    connect(History, &QTabBar::currentChanged, this, [this](int index) { showTab(index); });
+    connect(History, &QTabBar::currentChanged, this, [this](int index) { tabChosen(index); });
+    m_storeTimer = new QTimer(this);
+    m_storeTimer->setSingleShot(true);
+    m_storeTimer->setInterval(TabStoreDelayMs);
+    connect(m_storeTimer, &QTimer::timeout, this, [this] { storeCurrentTab(); });
+    EditFm->OnChange = [this](TEditFrame&) { tabEdited(); };
 }
 
 void TSQLEditorForm::createActions()
@@ -420,12 +424,17 @@ void TSQLEditorForm::updateProgress()
 
 void TSQLEditorForm::Stop()
 {
+    if (!isRunning())
+        return;
+    m_stopRequested = true;
     m_connection.cancel();
     if (m_waitingForPage && !m_runner.isBusy()) {
         // The page reports its own cancelled fetch; the window stops waiting for it.
         m_waitingForPage = false;
         setRunning(false);
-        ErrorM()->appendPlainText(QStringLiteral("Stopped."));
+        showStopped();
+        // The page's report of the cancel that follows is the same stop.
+        m_stopRequested = true;
     }
 }
 
@@ -462,6 +471,7 @@ void TSQLEditorForm::SetDatabase(model::TjxDatabase* database)
 void TSQLEditorForm::loadTabs()
 {
     model::TjxDatabase* database = GetDatabase();
+    m_shownTab = -1;
     const QSignalBlocker blocker(History);
     while (History->count() > 0)
         History->removeTab(0);
@@ -478,15 +488,55 @@ void TSQLEditorForm::loadTabs()
     showTab(0);
 }
 
-void TSQLEditorForm::storeCurrentTab()
+void TSQLEditorForm::tabEdited()
 {
+    // The frame's modified mark says the tab differs from its record.
+    EditFm->SetModified(true);
+    m_storeTimer->start();
+}
+
+bool TSQLEditorForm::storeCurrentTab()
+{
+    m_storeTimer->stop();
     model::TjxDatabase* database = GetDatabase();
-    const int index = History->currentIndex();
+    const int index = m_shownTab;
     if (!database || index < 0 || index >= database->SavedQueryCount())
+        return true;
+    if (!EditFm->Modified() && database->SavedQueryPosition(index) >= 0)
+        return true;
+    const kito::Result<> stored = database->StoreSavedQuery(index, EditFm->GetText(), SavedQueriesFile());
+    if (!stored) {
+        // Said once for each new reason: the store is tried again after the next pause.
+        const QString message =
+            stored.errorMessage() + QStringLiteral("\nThe tab keeps its text and stays open until it can be saved.");
+        if (message != m_lastStoreError) {
+            ErrorWindow()->show();
+            ErrorM()->appendPlainText(message);
+        }
+        m_lastStoreError = message;
+        return false;
+    }
+    m_lastStoreError.clear();
+    EditFm->SetModified(false);
+    if (!m_toldPasswordsMasked && model::MaskPasswords(EditFm->GetText()) != EditFm->GetText()) {
+        m_toldPasswordsMasked = true;
+        ErrorM()->appendPlainText(QStringLiteral("Passwords are not saved with the query tab: they read '*****' when "
+                                                 "the tab is opened again."));
+    }
+    return true;
+}
+
+void TSQLEditorForm::tabChosen(int index)
+{
+    if (index < 0 || index == m_shownTab)
         return;
-    shell::HideCodeInsight();
-    if (const kito::Result<> stored = database->StoreSavedQuery(index, EditFm->GetText(), SavedQueriesFile()); !stored)
-        ErrorM()->appendPlainText(stored.errorMessage());
+    // Text that could not be stored is not left.
+    if (!storeCurrentTab()) {
+        const QSignalBlocker blocker(History);
+        History->setCurrentIndex(m_shownTab);
+        return;
+    }
+    showTab(index);
 }
 
 void TSQLEditorForm::showTab(int index)
@@ -499,15 +549,16 @@ void TSQLEditorForm::showTab(int index)
     if (!text)
         ErrorM()->appendPlainText(text.errorMessage());
     EditFm->SetText(text.valueOr(QString()));
+    m_shownTab = index;
+    m_storeTimer->stop();
     EditFm->SetModified(false);
     EditFm->EditM->ClearErrorLine();
 }
 
 void TSQLEditorForm::SelectTab(int index)
 {
-    if (index < 0 || index >= History->count())
+    if (index < 0 || index >= History->count() || !storeCurrentTab())
         return;
-    storeCurrentTab();
     const QSignalBlocker blocker(History);
     History->setCurrentIndex(index);
     showTab(index);
@@ -529,14 +580,16 @@ void TSQLEditorForm::setTabCaptions(const QStringList& captions)
 void TSQLEditorForm::aNewQueryExecute()
 {
     model::TjxDatabase* database = GetDatabase();
-    if (!database)
+    if (!database || !storeCurrentTab())
         return;
-    storeCurrentTab();
     const QString caption = NewTabCaption(History->count() + 1);
     const QSignalBlocker blocker(History);
-    History->setCurrentIndex(History->addTab(caption));
+    m_shownTab = History->addTab(caption);
+    History->setCurrentIndex(m_shownTab);
     database->AddSavedQuery(caption);
+    // The new tab and its name are stored like typed text.
     EditFm->SetText({});
+    tabEdited();
 }
 
 void TSQLEditorForm::aDeleteQueryExecute()
@@ -559,6 +612,8 @@ void TSQLEditorForm::aDeleteQueryExecute()
         database->AddSavedQuery(after.first());
         setTabCaptions(after);
         EditFm->SetText({});
+        EditFm->SetModified(false);
+        m_storeTimer->stop();
         EditFm->EditM->setCursorPosition(0, 0);
         return;
     }
@@ -586,7 +641,10 @@ void TSQLEditorForm::aClearHistoryExecute()
     database->AddSavedQuery(NewTabCaption(1));
     const QSignalBlocker blocker(History);
     History->setCurrentIndex(0);
+    m_shownTab = 0;
     EditFm->SetText({});
+    EditFm->SetModified(false);
+    m_storeTimer->stop();
 }
 
 void TSQLEditorForm::aRenameTabExecute()
@@ -599,7 +657,7 @@ void TSQLEditorForm::aRenameTabExecute()
     if (kito::KtInputQuery(QStringLiteral("Rename Tab"), QStringLiteral("Enter new tab name"), name)) {
         History->setTabText(index, name);
         database->SetSavedQueryName(index, name);
-        EditFm->SetModified(true);
+        tabEdited();
     }
 }
 
@@ -631,8 +689,10 @@ bool TSQLEditorForm::handleFormKey(QKeyEvent* event)
         default: break;
         }
         if (target >= 0) {
-            // The tab is stored and loaded again also when the selection does not move.
-            storeCurrentTab();
+            // The tab is stored and loaded again also when the selection does not move; text
+            // that could not be stored stays.
+            if (!storeCurrentTab())
+                return true;
             const QSignalBlocker blocker(History);
             History->setCurrentIndex(target);
             showTab(target);
@@ -687,8 +747,10 @@ void TSQLEditorForm::ClearLogs()
     }
 }
 
-void TSQLEditorForm::AddToLog(const QString& text)
+void TSQLEditorForm::AddToLog(const QString& logged)
 {
+    // The window's own log shows what the log file would hold: no password.
+    const QString text = model::MaskPasswords(logged);
     model::TjxDatabase* database = GetDatabase();
     if (database) {
         const kito::Result<bool> written = database->WriteSQLLog(model::SqlLogKind::SqlEditor, text);
@@ -727,6 +789,11 @@ void TSQLEditorForm::LoadFormState(const QByteArray& state)
 bool TSQLEditorForm::FormCloseQuery()
 {
     if (!shell::TjxChildWithError::FormCloseQuery())
+        return false;
+    if (!CloseSilently && !storeCurrentTab()
+        && !kito::AskYesNo(QStringLiteral("The text of the query tab \"%1\" could not be saved. Close the window "
+                                          "and lose it?")
+                               .arg(History->tabText(m_shownTab))))
         return false;
     if (CloseSilently || isRunning() || !transactionActive())
         return !isRunning() || CloseSilently;

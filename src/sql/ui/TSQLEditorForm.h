@@ -136,7 +136,12 @@ private:
 
     // Tabs.
     void loadTabs();
-    void storeCurrentTab();
+    // Stores the shown tab when its text or name changed since it was stored; false (said in
+    // the "Messages" pane) when the store failed, and the text must not be left then.
+    bool storeCurrentTab();
+    void tabEdited();
+    // The tab bar's selection moved: the shown tab is stored first, or the selection goes back.
+    void tabChosen(int index);
     void showTab(int index);
     void setTabCaptions(const QStringList& captions);
 
@@ -151,6 +156,8 @@ private:
     void measured(const RunOutcome& outcome);
     void runFailed(const model::BackgroundError& error);
     void ShowStatementError(const QString& message, const fb::ErrorPosition& position);
+    // "Stopped." in the "Messages" pane, without the error picture or sound.
+    void showStopped();
     void showPerformance(const RunOutcome& outcome);
     void transactionEnded(bool committed);
     void askEndTransaction(bool commit);
@@ -173,6 +180,9 @@ private:
     quint8 m_lastStatementKind = 22;
     Step m_step = Step::None;
     QString m_runText;
+    QString m_preparedPlan;
+    // Stop was asked for the running statement: the error its cancel brings is no error.
+    bool m_stopRequested = false;
     int m_runStartLine = 1;
     int m_runStartColumn = 1;
     bool m_waitingForPage = false;
@@ -182,6 +192,13 @@ private:
     // The edit frame whose Find the window's Find Text runs; none on the other pages.
     TEditFrame* m_findFrame = nullptr;
     QTimer* m_progressTimer = nullptr;
+    // Stores a changed tab once typing pauses.
+    QTimer* m_storeTimer = nullptr;
+    // The tab whose text the editor shows; -1 before the tabs are loaded.
+    int m_shownTab = -1;
+    QString m_lastStoreError;
+    // The window has said once that stored tabs read their passwords as '*****'.
+    bool m_toldPasswordsMasked = false;
     QElapsedTimer m_runClock;
     shell::DataPage::OpenedInfo m_opened;
 };

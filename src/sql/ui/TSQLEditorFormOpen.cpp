@@ -82,8 +82,10 @@ void TSQLEditorForm::switchDatabase(quint16 databaseId)
     model::TjxDatabase* database = shell::RegisteredDatabases().FindById(databaseId);
     if (!database || !database->IsConnected())
         return;
+    // The shown text is stored before another database's tabs replace it, or the window stays.
+    if (!storeCurrentTab())
+        return;
     releaseDataPage();
-    storeCurrentTab();
     m_queryParams.clear();
     m_touchedImages.clear();
     m_lastStatementKind = StatementKind::None;
@@ -114,8 +116,13 @@ TSQLEditorForm* TSQLEditorForm::OpenUserItemInSQLEditor(const QString& caption, 
     }
     if (window->isRunning())
         return window;
-    if (newQuery)
+    if (newQuery) {
+        const int tabs = window->History->count();
         window->aNewQueryExecute();
+        // No new tab: the text of the tab shown could not be stored and is not replaced.
+        if (window->History->count() == tabs)
+            return window;
+    }
     window->EditFm->SetText(text);
     const int index = window->History->currentIndex();
     if (index >= 0) {

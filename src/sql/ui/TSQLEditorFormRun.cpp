@@ -7,6 +7,7 @@
 #include "kito/ui/MessageBoxes.h"
 #include "model/DatabaseConnection.h"
 #include "model/Options.h"
+#include "model/PasswordMask.h"
 #include "model/PrecompileProcedure.h"
 #include "shell/ShellHooks.h"
 #include "shell/ui/ShellWindowServices.h"
@@ -109,6 +110,14 @@ bool TSQLEditorForm::startPrepare(Step then)
     ErrorM()->clear();
     EditFm->EditM->ClearErrorLine();
     m_runText = GetStatementText();
+    m_preparedPlan.clear();
+    m_stopRequested = false;
+    // A tab opened again reads its passwords as '*****': run, it would set that word.
+    if (model::HoldsMaskedPassword(m_runText)) {
+        ErrorM()->setPlainText(QStringLiteral("The password in this statement reads '*****' because passwords are "
+                                              "not saved with the query tab. Type the password again, then run it."));
+        return false;
+    }
     m_runStartLine = 1;
     m_runStartColumn = 1;
     if (model::GlobalOptions().ExecuteSelectionSeparately && EditFm->EditM->hasSelectedText()) {
@@ -155,6 +164,14 @@ bool TSQLEditorForm::precompile()
 void TSQLEditorForm::prepared(const RunOutcome& outcome)
 {
     m_lastStatementKind = outcome.kind;
+    m_preparedPlan = outcome.plan;
+    // Stop came while the statement was prepared: it does not run.
+    if (m_stopRequested) {
+        m_step = Step::None;
+        setRunning(false);
+        showStopped();
+        return;
+    }
     syncQueryParams(outcome.parameterNames);
     if (!outcome.plan.isEmpty() || runOptions().readPlan) {
         if (runOptions().readPlan)
@@ -252,6 +269,11 @@ void TSQLEditorForm::runSelect(const QString& sql)
                 m_waitingForPage = false;
                 setRunning(false);
             }
+            // The fetch the user stopped ends as stopped, not as an error.
+            if (m_stopRequested) {
+                showStopped();
+                return;
+            }
             ShowStatementError(message, fb::FbError::parsePosition(message));
         });
         // The first rows have been fetched: the counters are read behind the fetch.
@@ -285,8 +307,10 @@ void TSQLEditorForm::measured(const RunOutcome& outcome)
     RunOutcome shown = outcome;
     DropCatalogueCounters(shown.info.counters, m_runText);
     shown.info.prepareTime = m_opened.prepareTime;
-    shown.info.executeTime = m_opened.executeTime;
+    shown.info.executeTime = m_opened.statementTime();
     shown.info.fetchedRows = m_opened.rows;
+    // The plan was read when the statement was prepared.
+    shown.plan = m_preparedPlan;
     showPerformance(shown);
     if (!m_dataPage)
         return;
@@ -342,11 +366,21 @@ void TSQLEditorForm::runFailed(const model::BackgroundError& error)
     m_closeAfterEnd = false;
     m_switchAfterEnd = -1;
     setRunning(false);
-    if (error.cancelled) {
-        ErrorM()->appendPlainText(QStringLiteral("Stopped."));
+    if (error.cancelled || m_stopRequested) {
+        showStopped();
         return;
     }
     ShowStatementError(error.message, error.position);
+}
+
+void TSQLEditorForm::showStopped()
+{
+    m_stopRequested = false;
+    ErrorImage->hide();
+    ErrorWindow()->show();
+    if (!ErrorM()->toPlainText().endsWith(QLatin1String("Stopped.")))
+        ErrorM()->appendPlainText(QStringLiteral("Stopped."));
+    updateActions();
 }
 
 void TSQLEditorForm::ShowStatementError(const QString& message, const fb::ErrorPosition& position)

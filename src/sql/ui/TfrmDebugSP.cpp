@@ -165,12 +165,7 @@ void TfrmDebugSP::createActions()
                    &TfrmDebugSP::aResetExecute);
     addDebugAction(QStringLiteral("aToggleBreakpoint"), QStringLiteral("Toggle breakpoint"),
                    QKeySequence(Qt::CTRL | Qt::Key_F8), &TfrmDebugSP::aToggleBreakpointExecute);
-    QAction* closeAction = new QAction(QStringLiteral("Close"), this);
-    closeAction->setObjectName(QStringLiteral("aCloseDebugger"));
-    closeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
-    connect(closeAction, &QAction::triggered, this, &QWidget::close);
-    QMainWindow::addAction(closeAction);
-    m_actions.insert(closeAction->objectName(), closeAction);
+    // Ctrl+F4 closes the window through the child window's own command.
 
     QToolBar* toolbar = ChildToolbar();
     for (QAction* each : toolbar->actions()) {

@@ -2,6 +2,8 @@
 
 #include "TDateTimeEditFrame.h"
 
+#include "kito/ui/MessageBoxes.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -191,7 +193,9 @@ void TfrmInputParams::storeValues()
             m_parameters.SetValue(i, static_cast<QLineEdit*>(editor)->text());
             break;
         case ParameterEditor::FloatNumber:
-            m_parameters.SetValue(i, static_cast<QLineEdit*>(editor)->text().toDouble());
+            // accept() let only texts through that read exactly.
+            if (const std::optional<double> value = FloatParameterValue(static_cast<QLineEdit*>(editor)->text()))
+                m_parameters.SetValue(i, *value);
             break;
         case ParameterEditor::DateTime:
             m_parameters.SetValue(i, static_cast<TDateTimeEditFrame*>(editor)->value());
@@ -202,6 +206,26 @@ void TfrmInputParams::storeValues()
         case ParameterEditor::None: break;
         }
     }
+}
+
+void TfrmInputParams::accept()
+{
+    for (int i = 0; i < m_parameters.count() && i < m_editors.size(); ++i) {
+        auto* edit = qobject_cast<QLineEdit*>(m_editors.at(i));
+        if (!edit || m_nulls.at(i)->isChecked())
+            continue;
+        const model::TjxParamInfo& parameter = m_parameters.record(i);
+        const QString problem =
+            ParameterTextProblem(ParameterEditorFor(parameter.fieldType), edit->text(), parameter.scale);
+        if (problem.isEmpty())
+            continue;
+        kito::ShowErrorMsg(QStringLiteral("The parameter %1 (%2) cannot take this value: %3 Correct it or tick Null.")
+                               .arg(m_parameters.name(i), m_parameters.GetTypeText(i), problem));
+        edit->setFocus();
+        edit->selectAll();
+        return;
+    }
+    QDialog::accept();
 }
 
 void ShowInputParamsDialog(model::TjxParamsList& parameters, bool showTypes, QWidget* parent,

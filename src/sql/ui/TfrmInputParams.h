@@ -29,6 +29,9 @@ public:
     int captionWidth() const { return m_captionWidth; }
 
     void storeValues();
+    // OK: refused, with the parameter and the text named and the focus on its editor, while a
+    // number editor (not ticked Null) holds a text that is not a whole number of its kind.
+    void accept() override;
 
 private:
     void BuildEditors();

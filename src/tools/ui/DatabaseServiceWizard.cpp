@@ -15,6 +15,7 @@ DatabaseServiceWizard::DatabaseServiceWizard(const QString& operation, QWidget* 
 {
     // No step can be left while no database is chosen.
     ExpertTree()->OnChanging = [this](int&) { return m_databases && m_databases->currentIndex() >= 0 && m_database; };
+    ExpertTree()->RefusalReason = [](int) { return QStringLiteral("Choose a connected database first."); };
 }
 
 QWidget* DatabaseServiceWizard::makeDatabasePage()
@@ -47,7 +48,7 @@ bool DatabaseServiceWizard::resolveTarget(ServiceEndpoint& endpoint, ServiceLogi
     }
     login = ServiceLogin{endpoint.host, settings.userName, settings.password};
     if (stop)
-        *stop = StopTarget{settings.connectionString, settings.userName, settings.password, QString()};
+        *stop = StopTarget{settings.connectionString, settings.userName, settings.password};
     return true;
 }
 

@@ -6,8 +6,6 @@
 
 #include "kito/DataFolder.h"
 #include "kito/ui/MessageBoxes.h"
-#include "shell/ui/MainForm.h"
-#include "shell/ui/MainMenus.h"
 #include "shell/ui/ShellWindowServices.h"
 
 #include <QAction>
@@ -157,6 +155,8 @@ bool ResourcesEditorForm::SaveChanges()
         return false;
     }
     setUnsaved(false);
+    // The open windows show the saved texts at once.
+    shell::LocalizeOpenWindows();
     return true;
 }
 
@@ -300,11 +300,7 @@ ResourcesEditorForm* ShowResourcesEditor()
         }
         auto* editor = new ResourcesEditorForm(file);
         editor->setWindowModality(Qt::ApplicationModal);
-        QObject::connect(editor, &QObject::destroyed, [] {
-            if (shell::MainForm* main = shell::MainFormInstance())
-                if (shell::MainMenus* menus = main->menusIfBuilt())
-                    menus->LocalizeControls();
-        });
+        QObject::connect(editor, &QObject::destroyed, [] { shell::LocalizeOpenWindows(); });
         editor->show();
         return editor;
     } catch (const std::exception& error) {

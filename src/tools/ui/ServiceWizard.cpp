@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace tools {
 
@@ -35,10 +36,14 @@ ServiceWizard::ServiceWizard(const QString& operation, QWidget* parent)
     , m_operation(operation)
 {
     connect(&m_runner, &ServiceRunner::lineRead, this, [this](const QString& line) {
+        ++m_linesRead;
         if (const std::optional<QString> shown = m_output.route(line))
             addLine(*shown);
     });
     connect(&m_runner, &ServiceRunner::finished, this, &ServiceWizard::onFinished);
+    // What became of the staged file is always shown, whatever the output mode, after the line
+    // that gives the run's outcome.
+    connect(&m_runner, &ServiceRunner::noteRead, this, [this](const QString& note) { m_notes << note; });
     connect(&m_runner, &ServiceRunner::stopFailed, this,
             [this](const QString& message) { addLine(QStringLiteral("JX: Cannot stop: ") + message); });
 }
@@ -209,6 +214,12 @@ void ServiceWizard::addLine(const QString& line)
     m_memo->verticalScrollBar()->setValue(m_memo->verticalScrollBar()->maximum());
 }
 
+void ServiceWizard::addNotes()
+{
+    for (const QString& note : std::exchange(m_notes, {}))
+        addLine(note);
+}
+
 bool ServiceWizard::beginOutput(LogFilePolicy policy)
 {
     if (!m_verbose) {
@@ -236,9 +247,24 @@ void ServiceWizard::startRun(const ServiceLogin& login, const fb::ParameterBlock
                              bool listsLimbo)
 {
     addLine(QStringLiteral("JX: Starting ") + m_operation.toLower());
-    const bool started = listsLimbo ? m_runner.startLimboList(login, request) : m_runner.start(login, request, stopTarget);
-    if (!started)
-        return;
+    m_linesRead = 0;
+    if (listsLimbo ? m_runner.startLimboList(login, request) : m_runner.start(login, request, stopTarget))
+        runStarted();
+}
+
+void ServiceWizard::startRun(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget,
+                             const StagedTarget& staged)
+{
+    addLine(QStringLiteral("JX: Starting ") + m_operation.toLower());
+    if (staged.isStaged())
+        addLine(QStringLiteral("JX: Writing %1 until the %2 is complete").arg(staged.writtenPath(), m_operation.toLower()));
+    m_linesRead = 0;
+    if (m_runner.start(login, request, stopTarget, staged))
+        runStarted();
+}
+
+void ServiceWizard::runStarted()
+{
     QApplication::setOverrideCursor(Qt::BusyCursor);
     m_elapsed.start();
     m_elapsedLabel->setText(QStringLiteral("00:00:00"));
@@ -260,9 +286,12 @@ void ServiceWizard::onFinished(ServiceRunner::Outcome outcome, const QString& me
     QApplication::restoreOverrideCursor();
     FirstB()->setText(QStringLiteral("&Close"));
     updateRunControls();
-    if (outcome == ServiceRunner::Outcome::Completed)
+    if (outcome == ServiceRunner::Outcome::Completed) {
         addLine(QStringLiteral("JX: ") + m_operation + QStringLiteral(" completed"));
+        addNotes();
+    }
     RunEnded(outcome, message);
+    addNotes();
     emit runFinished(outcome, message);
 }
 
@@ -271,6 +300,7 @@ void ServiceWizard::RunEnded(ServiceRunner::Outcome outcome, const QString& mess
     if (outcome == ServiceRunner::Outcome::Completed)
         return;
     addLine(QStringLiteral("JX: ") + m_operation + QStringLiteral(" failed: ") + message);
+    addNotes();
     kito::ShowErrorMsg(message);
 }
 

@@ -69,6 +69,8 @@ protected:
     QGroupBox* makeOutputGroup(QWidget* parent);
     QWidget* makeRunPage(const QString& firstLine);
     void addLine(const QString& line);
+    // The notes of the run's staged file, once the outcome's line is in.
+    void addNotes();
     // How a run treats its log file: announce it in the memo and go on without output when it
     // cannot be created, or stop before the start with an error.
     enum class LogFilePolicy { AnnounceAndGoOn, Required };
@@ -78,10 +80,15 @@ protected:
     // With `listsLimbo` the request's answer is read as a limbo list (ServiceRunner::startLimboList).
     void startRun(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget,
                   bool listsLimbo = false);
+    // A run that writes a backup file or a database through a staged name (StagedTarget).
+    void startRun(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget,
+                  const StagedTarget& staged);
     // The end of a run that never started (service check failed): clean-up only.
     void endWithoutRun();
     // Called once a run has ended and its "JX: " line is in; subclasses add their messages.
     virtual void RunEnded(ServiceRunner::Outcome outcome, const QString& message);
+    // The lines the server wrote in the run under way or last ended, wherever they went.
+    int linesRead() const { return m_linesRead; }
     virtual QString StopUnavailableReason() const;
     // Enables the run action as its rule says (never during a run).
     virtual void UpdateActions() {}
@@ -89,9 +96,11 @@ protected:
 
 private:
     void onFinished(ServiceRunner::Outcome outcome, const QString& message);
+    void runStarted();
     void updateOutputControls();
 
     QString m_operation;
+    int m_linesRead = 0;
     ServiceRunner m_runner;
     ServiceOutput m_output;
     OutputMode m_lastMode = OutputMode::Screen;
@@ -105,6 +114,7 @@ private:
     QPushButton* m_stop = nullptr;
     QTimer* m_tick = nullptr;
     QElapsedTimer m_elapsed;
+    QStringList m_notes;
 };
 
 } // namespace tools

@@ -123,11 +123,11 @@ void TBackupDBForm::BackupClick()
         return;
     }
     const ServiceLogin login{endpoint.host, settings.userName, settings.password};
-    const QString backupFile = m_fileName->text().trimmed();
-    // A backup through the local engine writes here, so what a stop leaves behind can be removed.
-    const StopTarget stop{settings.connectionString, settings.userName, settings.password,
-                          endpoint.host.isEmpty() ? backupFile : QString()};
-    startRun(login, BackupRequest(endpoint.databasePath, backupFile, Options(), VerboseBox()->isChecked()), &stop);
+    // The backup is written beside the file and takes its name once it is whole.
+    const StagedTarget staged(StagedTarget::Kind::BackupFile, endpoint, m_fileName->text().trimmed(), true);
+    const StopTarget stop{settings.connectionString, settings.userName, settings.password};
+    startRun(login, BackupRequest(endpoint.databasePath, staged.writtenPath(), Options(), VerboseBox()->isChecked()),
+             &stop, staged);
 }
 
 void ShowBackupDialog(model::TjxDatabase* database)

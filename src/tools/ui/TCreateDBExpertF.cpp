@@ -59,7 +59,8 @@ TCreateDBExpertF::TCreateDBExpertF(QWidget* parent)
     FinishB()->setText(QStringLiteral("C&reate"));
     FinishB()->setEnabled(false);
     connect(FinishB(), &QPushButton::clicked, this, &TCreateDBExpertF::CreateClick);
-    ExpertTree()->OnChanging = [this](int& target) { return target == StepIndex() || CanLeave(StepIndex()); };
+    ExpertTree()->OnChanging = [this](int& target) { return target == StepIndex() || LeaveProblem(StepIndex()).isEmpty(); };
+    ExpertTree()->RefusalReason = [this](int) { return LeaveProblem(StepIndex()); };
     connect(this, &shell::TJXExpertForm::stepChanged, this, [this](int step) {
         const bool last = step == FilesStep + 1;
         FinishB()->setEnabled(last && !m_creating);
@@ -228,21 +229,18 @@ void TCreateDBExpertF::AddSecondaryFile()
     updateFileControls();
 }
 
-bool TCreateDBExpertF::CanLeave(int step)
+QString TCreateDBExpertF::LeaveProblem(int step) const
 {
     if (step == GeneralStep) {
         if (m_name->text().trimmed().isEmpty() || m_user->text().trimmed().isEmpty() || m_password->text().isEmpty())
-            return false;
-        if (m_password->text() != m_confirm->text()) {
-            kito::ShowErrorMsg(QStringLiteral("The password does not match the confirmation of password"));
-            m_confirm->setFocus();
-            return false;
-        }
-        return true;
+            return QStringLiteral("Enter the name of the new database, the user name and the password first.");
+        if (m_password->text() != m_confirm->text())
+            return QStringLiteral("The password does not match the confirmation of password");
+        return {};
     }
-    if (step == FilesStep)
-        return m_single->isChecked() || m_files->topLevelItemCount() > 0;
-    return true;
+    if (step == FilesStep && !m_single->isChecked() && m_files->topLevelItemCount() == 0)
+        return QStringLiteral("Add the secondary files of the database, or choose a single-file database.");
+    return {};
 }
 
 NewDatabaseDefinition TCreateDBExpertF::Definition() const

@@ -70,7 +70,8 @@ private:
     QWidget* makeFilesPage();
     QWidget* makeStatementPage();
     // Whether the step may be left, as its rule says (a password mismatch is shown).
-    bool CanLeave(int step);
+    // Why a step cannot be left yet; empty when it can.
+    QString LeaveProblem(int step) const;
     void updateFileControls();
     void onCreated(bool succeeded, const QString& message);
 

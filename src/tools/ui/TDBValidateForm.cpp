@@ -5,6 +5,8 @@
 
 #include "shell/ui/HelpContexts.h"
 #include "shell/ui/ShellWindowServices.h"
+#include "kito/ui/MessageBoxes.h"
+#include "model/TjxDatabase.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -116,12 +118,43 @@ void TDBValidateForm::ValidateClick()
     ServiceLogin login;
     if (!beginOutput(LogFilePolicy::Required))
         return;
+    const ValidationOptions options = Options();
+    // The server validates a database only while nobody else has it attached.
+    if (ValidationNeedsSoleAttachment(options) && Database()->IsConnected()) {
+        if (!kito::AskYesNo(QStringLiteral("The database %1 must be disconnected before it can be validated: the "
+                                           "server validates only a database that no other connection has open.\n\n"
+                                           "Disconnect it now?")
+                                .arg(Database()->settings().alias))) {
+            addLine(QStringLiteral("JX: Validation not started: the database is connected."));
+            endWithoutRun();
+            return;
+        }
+        if (!DisconnectInProgram(Database())) {
+            addLine(QStringLiteral("JX: Validation not started: the database stays connected."));
+            endWithoutRun();
+            return;
+        }
+    }
     if (!resolveTarget(endpoint, login))
         return;
+    m_runOptions = options;
     // The limbo listing answers with limbo items instead of text.
-    const ValidationOptions options = Options();
     startRun(login, ValidationRequest(endpoint.databasePath, options), nullptr,
              options == ValidationOptions{.limboTransactions = true});
+}
+
+void TDBValidateForm::RunEnded(ServiceRunner::Outcome outcome, const QString& message)
+{
+    if (outcome == ServiceRunner::Outcome::Completed) {
+        for (const QString& line : ValidationReport(m_runOptions, linesRead()))
+            addLine(QStringLiteral("JX: ") + line);
+        return;
+    }
+    if (message.contains(QLatin1String("secondary server attachments cannot validate"), Qt::CaseInsensitive))
+        addLine(QStringLiteral("JX: Another connection has the database open (another program, or a window of this "
+                               "one on another registration): the server validates only a database nobody else "
+                               "has attached."));
+    DatabaseServiceWizard::RunEnded(outcome, message);
 }
 
 void ShowValidateDialog(model::TjxDatabase* database)

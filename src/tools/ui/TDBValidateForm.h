@@ -1,7 +1,9 @@
 #pragma once
 // The "Database Validation" wizard: validation, sweep or repair of a registered database with
-// the server's report in the memo or a log file. A combination the server refuses ends the run
-// with its message in the results and an error box. A running repair cannot be stopped.
+// the server's report in the memo or a log file. A database the program has connected is
+// disconnected first when the user agrees: the server validates only a database nobody else
+// has open. A completed run says what it checked; a combination the server refuses ends the
+// run with its message in the results and an error box. A running repair cannot be stopped.
 #include "DatabaseServiceWizard.h"
 #include "tools/ServiceRequests.h"
 
@@ -23,6 +25,8 @@ public:
 
 protected:
     void UpdateActions() override;
+    // A completed run reports what it checked and what the server found.
+    void RunEnded(ServiceRunner::Outcome outcome, const QString& message) override;
     QString StopUnavailableReason() const override;
 
 private:
@@ -38,6 +42,7 @@ private:
     QCheckBox* m_full = nullptr;
     QPushButton* m_limboList = nullptr;
     int m_runStep = 2;
+    ValidationOptions m_runOptions;
 };
 
 void ShowValidateDialog(model::TjxDatabase* database);

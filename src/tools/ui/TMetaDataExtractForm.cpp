@@ -76,6 +76,9 @@ TMetaDataExtractForm::TMetaDataExtractForm(QWidget* parent)
     connect(this, &shell::TJXExpertForm::stepChanged, this, &TMetaDataExtractForm::EnterPage);
     // The choices of a running extraction stay on screen until it ends.
     ExpertTree()->OnChanging = [this](int&) { return !m_running; };
+    ExpertTree()->RefusalReason = [](int) {
+        return QStringLiteral("The extraction is running: its choices stay as they are until it ends or is stopped.");
+    };
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
     m_timer->setInterval(400);

@@ -200,8 +200,14 @@ void TRestoreDBForm::runRestore()
     }
     m_serverCaption = endpoint.serverCaption;
     const ServiceLogin login{endpoint.host, m_userName->text(), m_password->text()};
-    const bool verbose = VerboseBox()->isChecked();
-    startRun(login, RestoreRequest(files, endpoint.databasePath, Options(), verbose), nullptr);
+    const RestoreOptions options = Options();
+    // The database is restored beside its target and takes its place once the restore is whole;
+    // a failed restore leaves the target as it was.
+    const StagedTarget staged(StagedTarget::Kind::Database, endpoint, endpoint.databasePath, options.replaces());
+    const bool verbose = VerboseBox()->isChecked() || staged.needsVerboseOutput();
+    startRun(login,
+             RestoreRequest(files, staged.writtenPath(), staged.isStaged() ? options.intoNewFile() : options, verbose),
+             nullptr, staged);
 }
 
 void TRestoreDBForm::RunEnded(ServiceRunner::Outcome outcome, const QString& message)

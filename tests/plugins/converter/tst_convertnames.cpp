@@ -223,10 +223,12 @@ private slots:
     {
         QList<IBTypeEntry> list = {{QStringLiteral("stale"), 99}};
         FillIBTypeList(list);
-        QCOMPARE(list.size(), 11);
+        QCOMPARE(list.size(), 12);
         QCOMPARE(list.first(), (IBTypeEntry{QStringLiteral("SMALLINT"), 7}));
-        QCOMPARE(list.at(3), (IBTypeEntry{QStringLiteral("DOUBLE PRECISION"), 27}));
-        QCOMPARE(list.at(4), (IBTypeEntry{QStringLiteral("NUMERIC"), 0}));
+        // Firebird 3's 64-bit integer is offered by its name.
+        QCOMPARE(list.at(2), (IBTypeEntry{QStringLiteral("BIGINT"), 16}));
+        QCOMPARE(list.at(4), (IBTypeEntry{QStringLiteral("DOUBLE PRECISION"), 27}));
+        QCOMPARE(list.at(5), (IBTypeEntry{QStringLiteral("NUMERIC"), 0}));
         QCOMPARE(list.last(), (IBTypeEntry{QStringLiteral("BLOB"), 261}));
     }
 };

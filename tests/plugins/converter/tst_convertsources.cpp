@@ -407,6 +407,60 @@ private slots:
             QVERIFY2(extracted.contains(QLatin1String(column)), column);
     }
 
+    // dBase numbers reach exact columns digit for digit (no double in between); a name the
+    // connection's character set cannot hold is refused with its text named and counted, the
+    // run ends with that count, and no row is stored with letters missing.
+    void exactNumbersAndUnheldCharacters_data()
+    {
+        QTest::addColumn<QString>("charset");
+        QTest::addColumn<int>("refused");
+        QTest::addColumn<QStringList>("rows");
+        const QString plain = QStringLiteral("3|0.0001|Plain");
+        QTest::newRow("WIN1251 holds no umlaut") << "WIN1251" << 2 << QStringList{plain};
+        QTest::newRow("UTF8 holds all")
+            << "UTF8" << 0
+            << QStringList{QStringLiteral("-99999999999999999|-0.5000|Köln"),
+                           QStringLiteral("123456789012345678|1234567890123.4567|Müller Straße"), plain};
+    }
+    void exactNumbersAndUnheldCharacters()
+    {
+        QFETCH(QString, charset);
+        QFETCH(int, refused);
+        QFETCH(QStringList, rows);
+        QTemporaryDir folder;
+        const QList<Field> fields = {{"ID", 'N', 18, 0}, {"AMOUNT", 'N', 18, 4}, {"NAME", 'C', 20, 0}};
+        const auto record = [](const QByteArray& id, const QByteArray& amount, const QByteArray& name) {
+            return " " + id.rightJustified(18, ' ') + amount.rightJustified(18, ' ') + name.leftJustified(20, ' ');
+        };
+        // Code page mark 0x57: the names are WIN1252 bytes.
+        const QByteArray table = dbffixture::Table(
+            0x03, fields,
+            {record("123456789012345678", "1234567890123.4567", "M\xfcller Stra\xdf" "e"),
+             record("-99999999999999999", "-0.5", "K\xf6ln"), record("3", ".0001", "Plain")},
+            {}, 0x57);
+        QVERIFY(dbffixture::Write(folder.filePath(QStringLiteral("PEOPLE.DBF")), table));
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = fb::Attachment::attach(
+            database.path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=") + charset});
+        {
+            DBFSource source(folder.path());
+            ScriptedHost host;
+            TConvertStructure structure(source, host, &attachment);
+            structure.Prepare(DatabaseKind::InterBase);
+            structure.GetTable(0)->SetDstName(QStringLiteral("PEOPLE"));
+            QCOMPARE(structure.GetTable(0)->GetField(0)->GetDstType(), QStringLiteral("BIGINT"));
+            RunAll(structure);
+            QCOMPARE(structure.FailureCount(), refused);
+            if (refused > 0) {
+                QVERIFY2(host.log.join(u'\n').contains(QStringLiteral("\"Müller Straße")), qPrintable(host.log.join(u'\n')));
+                QVERIFY(host.log.join(u'\n').contains(QStringLiteral("\"Köln")));
+                QVERIFY(structure.CompletionText().contains(QString::number(refused)));
+            }
+        }
+        QCOMPARE(Rows(attachment, QStringLiteral("select ID, AMOUNT, trim(NAME) from PEOPLE order by NAME")), rows);
+    }
+
     void existingTable_data()
     {
         QTest::addColumn<int>("answer");

@@ -25,6 +25,7 @@
 #include "core/ConvRelation.h"
 #include "core/ConvertStructure.h"
 #include "core/ConvertTable.h"
+#include "core/IBTargetField.h"
 
 #include "support/TempDatabase.h"
 
@@ -652,6 +653,90 @@ private slots:
         QCOMPARE(Rows(database, QStringLiteral("select count(*) from \"A_BIG.DBF\"")), QStringList{QString::number(BigRows)});
         QCOMPARE(Rows(database, QStringLiteral("select PRICE from \"B_ORDERS.DBF\" order by ID")),
                  (QStringList{QStringLiteral("10.50"), QStringLiteral("7.25"), QStringLiteral("0.00")}));
+    }
+
+    // The default WIN1251 target has no "ü": the row is refused with its text named, the run
+    // ends with the warning count instead of the banner, and no "Mller" is stored.
+    void unheldCharactersEndTheRunWithAWarning()
+    {
+        QTemporaryDir folder;
+        const QList<Field> fields = {{"ID", 'N', 5, 0}, {"NAME", 'C', 20, 0}};
+        QVERIFY(dbffixture::Write(folder.filePath(QStringLiteral("PEOPLE.DBF")),
+                                  dbffixture::Table(0x03, fields,
+                                                    {Record({"1", "M\xfcller Stra\xdf" "e"}, fields),
+                                                     Record({"2", "Plain"}, fields)},
+                                                    {}, 0x57)));
+        const QString database = folder.filePath(QStringLiteral("NEW.FDB"));
+        {
+            auto wizard = wizardOnFolder(database);
+            wizard->sourceTargetPage()->DBFName->setText(folder.path());
+            wizard->sourceTargetPage()->cbCharSet->setCurrentText(QStringLiteral("WIN1251"));
+            BoxAnswerer boxes;
+            QCOMPARE(run(*wizard), int(TExecForm::ResultOK));
+            QVERIFY(!wizard->bannerTimer().isActive());
+            const QString log = LogLines(*wizard).join(u'\n');
+            QVERIFY2(log.contains(QStringLiteral("\"Müller Straße")), qPrintable(log));
+            QVERIFY2(wizard->runLog()->lastLine().startsWith(QStringLiteral("Conversion completed with 1 warning")),
+                     qPrintable(wizard->runLog()->lastLine()));
+        }
+        QCOMPARE(Rows(database, QStringLiteral("select ID, trim(NAME) from \"PEOPLE.DBF\" order by ID")),
+                 QStringList{QStringLiteral("2|Plain")});
+    }
+
+    // The source is read before the target is created: a damaged table leaves no database
+    // behind, and the retry with the table mended creates it.
+    void unreadableSourceLeavesNoDatabase()
+    {
+        QTemporaryDir folder;
+        const QString table = folder.filePath(QStringLiteral("BAD.DBF"));
+        QVERIFY(dbffixture::Write(table, QByteArray("\x03\x7c\x05", 3)));
+        const QString database = folder.filePath(QStringLiteral("NEW.FDB"));
+        auto wizard = wizardOnFolder(database);
+        wizard->sourceTargetPage()->DBFName->setText(folder.path());
+        {
+            BoxAnswerer boxes;
+            Click(wizard.get(), "btnNext");
+            QCOMPARE(boxes.seen.size(), 1);
+            QVERIFY2(boxes.seen.at(0).contains(QStringLiteral("BAD.DBF")), qPrintable(boxes.seen.at(0)));
+        }
+        QCOMPARE(wizard->currentPage(), 0);
+        QVERIFY(!QFile::exists(database));
+        QVERIFY(dbffixture::Write(table, dbffixture::Table(0x03, BigFields, {Record({"1", "one"}, BigFields)})));
+        BoxAnswerer boxes;
+        Click(wizard.get(), "btnNext");
+        QCOMPARE(boxes.seen, QStringList());
+        QCOMPARE(wizard->currentPage(), 1);
+        QVERIFY(QFile::exists(database));
+    }
+
+    // A whole number of 10 to 18 digits is planned as BIGINT: the type box shows it, and it can
+    // be chosen again after another type.
+    void bigintInTheTypeBox()
+    {
+        QTemporaryDir folder;
+        auto wizard = wizardOnFolder(folder.filePath(QStringLiteral("NEW.FDB")));
+        BoxAnswerer boxes;
+        Click(wizard.get(), "btnNext");
+        Click(wizard.get(), "btnNext");
+        QCOMPARE(wizard->currentPage(), 2);
+        TOffersPage* offers = wizard->offersPage();
+        QTreeWidget* target = offers->TargetTree;
+        target->setCurrentItem(Node(target, {QStringLiteral("Tables"), QStringLiteral("B_ORDERS.DBF"),
+                                             QStringLiteral("Fields"), QStringLiteral("ID")}));
+        QCOMPARE(offers->cbDstType->currentText(), QStringLiteral("BIGINT"));
+        const auto choose = [offers](const QString& type) {
+            offers->cbDstType->setCurrentIndex(offers->cbDstType->findText(type));
+            emit offers->cbDstType->textActivated(type);
+        };
+        choose(QStringLiteral("NUMERIC"));
+        QVERIFY(offers->spinLength->isVisibleTo(offers->gbField));
+        choose(QStringLiteral("BIGINT"));
+        QCOMPARE(offers->cbDstType->currentText(), QStringLiteral("BIGINT"));
+        auto* field = wizard->structure()->GetTable(1)->GetField(0);
+        QCOMPARE(field->GetDstType(), QStringLiteral("BIGINT"));
+        QVERIFY(!field->DstHasLength() && !field->DstHasPrec());
+        QVERIFY(!offers->spinLength->isVisibleTo(offers->gbField));
+        QCOMPARE(static_cast<TIBTargetField*>(field)->ColumnText(), QStringLiteral("ID BIGINT"));
     }
 
     void stopDuringData()

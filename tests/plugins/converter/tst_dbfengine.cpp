@@ -84,6 +84,28 @@ private slots:
         QCOMPARE(ReadDBFNumber(text), value);
     }
 
+    // The exact digits the file holds, never a double's nearest neighbour.
+    void decimalTextRule_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("decimal");
+        QTest::newRow("18 digits") << QByteArray("123456789012345678") << "123456789012345678";
+        QTest::newRow("scaled, padded") << QByteArray("  -12.50") << "-12.50";
+        QTest::newRow("comma") << QByteArray("    3,75") << "3.75";
+        QTest::newRow("second separator") << QByteArray("   1.2.3") << "1.23";
+        QTest::newRow("blank") << QByteArray("        ") << "0";
+        QTest::newRow("leading point") << QByteArray("  .5") << "0.5";
+        QTest::newRow("trailing point") << QByteArray("  5.") << "5";
+        QTest::newRow("zero padded") << QByteArray("00042") << "00042";
+        QTest::newRow("17 significant decimals") << QByteArray("0.12345678901234567") << "0.12345678901234567";
+    }
+    void decimalTextRule()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, decimal);
+        QCOMPARE(ReadDBFDecimalText(text), decimal);
+    }
+
     void dateAndLogicalRules()
     {
         QCOMPARE(ReadDBFDate("19991231"), std::optional<QDate>(QDate(1999, 12, 31)));

@@ -11,6 +11,7 @@
 #include "shell/PluginHostServices.h"
 #include "support/TempDatabase.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <map>
@@ -21,6 +22,7 @@ namespace {
 constexpr int IdleId = 0;
 constexpr int MainId = 1;
 constexpr int DialectOneId = 2;
+constexpr int Win1251Id = 3;
 
 // The program's entries, and how often the counted ones were called.
 TjxPluginEnvironment g_host{};
@@ -53,6 +55,7 @@ private slots:
     void everyKindOfValueReachesTheTable();
     void dialectOneDatabase();
     void refusedRowLeavesNothing();
+    void textTheConnectionCannotHoldIsRefused();
     void listSurvivesUnregistration();
 
 private:
@@ -208,6 +211,33 @@ void tst_datagenhost::refusedRowLeavesNothing()
     QCOMPARE(g_calls["rollback"], 1);
     QCOMPARE(shell::OpenPluginHandleCount(), 0);
     QCOMPARE(scalar(m_database->path(), "select count(*) from CHECKED"), qint64(0));
+}
+
+// Generated text with a character the connection's set has no place for stops the run with the
+// value named; no row is kept with the character dropped.
+void tst_datagenhost::textTheConnectionCannotHoldIsRefused()
+{
+    model::TjxDatabase& cyrillic = datagentest::addRegistration(Win1251Id, QStringLiteral("cyrillic"), m_database->path());
+    cyrillic.settings().characterSet = QStringLiteral("WIN1251");
+    cyrillic.Connect({});
+    QVERIFY(cyrillic.IsConnected());
+    const auto unregister = qScopeGuard([&cyrillic] { shell::RegisteredDatabases().Unregister(&cyrillic); });
+    Rules rules = rulesOf(Win1251Id, QStringLiteral("T"));
+    QCOMPARE(rules.size(), std::size_t(2));
+    rules[1].startCharCode = rules[1].endCharCode = 0xFC; // ü
+    const qint64 before = scalar(m_database->path(), "select count(*) from T");
+    datagen::GenerationRun run(*m_host, {Win1251Id, QStringLiteral("T"), rules, 10}, 5);
+    run.start();
+    try {
+        run.step(10);
+        QFAIL("the unheld text was not reported");
+    } catch (const datagen::GenerationError& error) {
+        QVERIFY2(error.message().contains(QStringLiteral("\"üü")), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QStringLiteral("WIN1251")), qPrintable(error.message()));
+        QVERIFY(error.message().contains(QStringLiteral("no record was kept")));
+    }
+    QCOMPARE(shell::OpenPluginHandleCount(), 0);
+    QCOMPARE(scalar(m_database->path(), "select count(*) from T"), before);
 }
 
 void tst_datagenhost::listSurvivesUnregistration()

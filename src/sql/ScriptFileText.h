@@ -1,0 +1,50 @@
+#pragma once
+// The character set of a script file. A file whose bytes read as UTF-8 is UTF-8; any other file
+// is read in the set its SET NAMES names, or else in the set chosen for that file (remembered in
+// the program's settings, by the file's path). Pure functions and the settings; the windows ask.
+#include "kito/Result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace sql {
+
+struct ScriptFileCheck {
+    bool utf8 = true;
+    // The first line UTF-8 cannot read (1-based); 0 when it reads the whole file.
+    qint64 firstInvalidLine = 0;
+    // The set of the script's first SET NAMES, upper-cased; empty without one.
+    QString setNames;
+    // For a file that is not UTF-8: the single-byte set its text most likely is.
+    QString likelySet;
+};
+
+ScriptFileCheck CheckScriptBytes(const QByteArray& bytes);
+// The same over a file read in pieces.
+kito::Result<ScriptFileCheck> CheckScriptFile(const QString& path);
+
+// The set a checked file is read in without asking: UTF8, or the set of its SET NAMES when the
+// program can read that set, or the set remembered for the file; empty when the user must choose.
+QString ScriptCharsetWithoutAsking(const ScriptFileCheck& check, const QString& remembered);
+
+struct DecodedScript {
+    QString text;
+    // The first line holding bytes the set could not read (shown as U+FFFD); 0 for none.
+    qint64 unreadableLine = 0;
+};
+DecodedScript DecodeScriptBytes(const QByteArray& bytes, const QString& charset);
+// The text in the set for writing it back; refused, naming the line, when the set cannot hold a
+// character of it.
+kito::Result<QByteArray> EncodeScriptText(const QString& text, const QString& charset);
+
+// The sets a script file can be read in, UTF8 first.
+QStringList ScriptCharsets();
+// The set chosen for a file before; empty when none was.
+QString RememberedScriptCharset(const QString& path);
+void RememberScriptCharset(const QString& path, const QString& charset);
+
+// The 1-based line of a 0-based offset of a text.
+qint64 LineOfOffset(const QString& text, qsizetype offset);
+
+} // namespace sql

@@ -1,0 +1,78 @@
+#pragma once
+// Where a backup or a restore writes until its run is whole. The backup file or the restored
+// database is written under a name beside its target and takes the target's name only once the
+// services run has completed; a failed, stopped or abandoned run removes it. The target thus
+// holds its old file or none, never a partial one, even when the program is killed.
+// Staging needs the target on this machine in a folder this program may write (the embedded
+// engine's files, or a server on the loopback address given an absolute path). Elsewhere the
+// server writes the target itself; a failed restore's database is then dropped when the run's
+// output says the run created it. A restore whose backup file ends too early still ends
+// without an error at the server ("Backup incomplete"): a restore counts as complete only when
+// its output reaches the server's last step, so its request always asks for that output.
+// The settling runs on the services runner's worker thread.
+#include "tools/ServiceEndpoint.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tools {
+
+struct ServiceLogin;
+
+class StagedTarget {
+public:
+    enum class Kind { BackupFile, Database };
+
+    // `replace`: the run may take the place of an existing target (a restore's Replace; a
+    // backup always overwrites its file).
+    StagedTarget(Kind kind, const ServiceEndpoint& endpoint, const QString& target, bool replace);
+
+    Kind kind() const { return m_kind; }
+    const QString& target() const { return m_target; }
+    // What the request names: the staging name beside the target, or the target itself.
+    const QString& writtenPath() const { return m_written; }
+    bool isStaged() const { return m_written != m_target; }
+    // A restore learns from the verbose output whether it created its database and whether it
+    // reached its end, so its request asks for that output whatever the user chose to see.
+    bool needsVerboseOutput() const { return m_kind == Kind::Database; }
+
+    // Before the start: why the run must not start (a staged restore onto an existing database
+    // without Replace, which the server would refuse), or nothing.
+    QString refusal() const;
+    // One line of the run's output.
+    void noteOutput(const QString& line);
+
+    struct Settlement {
+        // The run completed, but its file could not take the target's place.
+        bool failed = false;
+        QString message;
+        // What was done with the file, as lines for the run's output.
+        QStringList notes;
+    };
+    // After the run: a completed run's file takes the target's name (an existing database is
+    // dropped first, which fails while anything uses it); any other run's file is removed, and
+    // so is a restore's that did not reach its end, which then fails.
+    Settlement settle(bool completed, const ServiceLogin& login);
+
+    // The name a staged file gets beside `target` (exposed for tests).
+    static QString stagingNameFor(const QString& target);
+    // Whether a services manager at `host` ("name" or "name/port", empty for the embedded
+    // engine) writes the files of this machine.
+    static bool isThisMachine(const QString& host);
+
+private:
+    Settlement promote(const ServiceLogin& login);
+    Settlement discard(const ServiceLogin& login);
+    QString connectionString(const QString& path) const;
+
+    Kind m_kind;
+    QString m_host;
+    QString m_target;
+    QString m_written;
+    bool m_replace = false;
+    bool m_created = false;
+    bool m_reachedEnd = false;
+    QString m_serverError;
+};
+
+} // namespace tools

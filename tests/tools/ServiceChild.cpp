@@ -1,0 +1,57 @@
+// A program that backs up or restores through the services runner, as the wizards do, and then
+// ends: with "wait" once the run has finished, with "quit" as soon as the server has said its
+// first line, while the run goes on. The runner's test starts it and reads its exit code: the
+// process must end cleanly in both cases, and the target must hold its old file or the whole
+// new one.
+//   servicechild backup|restore wait|quit SOURCE TARGET
+#include "tools/ServiceEndpoint.h"
+#include "tools/ServiceRequests.h"
+#include "tools/ServiceRunner.h"
+#include "tools/StagedTarget.h"
+
+#include "fb/ClientLibrary.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments().mid(1);
+    if (arguments.size() != 4) {
+        std::fprintf(stderr, "usage: servicechild backup|restore wait|quit SOURCE TARGET\n");
+        return 2;
+    }
+    if (fb::ClientLibrary::load())
+        return 2;
+    const bool backup = arguments[0] == QLatin1String("backup");
+    const bool wait = arguments[1] == QLatin1String("wait");
+    const QString source = arguments[2];
+    const QString target = arguments[3];
+    const tools::ServiceEndpoint endpoint = tools::ResolveServiceEndpoint(backup ? source : target);
+    const tools::StagedTarget staged(backup ? tools::StagedTarget::Kind::BackupFile : tools::StagedTarget::Kind::Database,
+                                     endpoint, backup ? target : endpoint.databasePath, true);
+    const tools::RestoreOptions options{.replaceExisting = true};
+    const fb::ParameterBlock request =
+        backup ? tools::BackupRequest(endpoint.databasePath, staged.writtenPath(), {}, true)
+               : tools::RestoreRequest({source}, staged.writtenPath(), staged.isStaged() ? options.intoNewFile() : options, true);
+    const QString user = qEnvironmentVariableIsSet("ISC_USER") ? qEnvironmentVariable("ISC_USER") : QStringLiteral("SYSDBA");
+    tools::ServiceRunner runner;
+    int result = 1;
+    bool ended = false;
+    bool spoke = false;
+    QObject::connect(&runner, &tools::ServiceRunner::lineRead, [&spoke](const QString&) { spoke = true; });
+    QObject::connect(&runner, &tools::ServiceRunner::finished,
+                     [&](tools::ServiceRunner::Outcome outcome, const QString& message) {
+                         ended = true;
+                         if (outcome != tools::ServiceRunner::Outcome::Completed)
+                             std::fprintf(stderr, "%s\n", qPrintable(message));
+                         result = outcome == tools::ServiceRunner::Outcome::Completed ? 0 : 3;
+                     });
+    if (!runner.start({endpoint.host, user, qEnvironmentVariable("ISC_PASSWORD")}, request, nullptr, staged))
+        return 1;
+    while (!ended && (wait || !spoke))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return wait ? result : 0;
+}
