@@ -5,6 +5,7 @@
 #include "editors/ui/DomainDialogs.h"
 #include "editors/ui/TDomainForm.h"
 #include "editors/ui/TDomainUsedForm.h"
+#include "kito/ui/TkitoListView.h"
 #include "editors/ui/TViewExcForm.h"
 #include "editors/ui/TViewGeneratorForm.h"
 #include "editors/ui/TViewUDFForm.h"
@@ -43,6 +44,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <QHeaderView>
 #include <QTreeWidget>
 #include <QtTest>
 #include <limits>
@@ -333,6 +335,23 @@ private slots:
         QCOMPARE(usage.list()->topLevelItemCount(), 1);
         QCOMPARE(usage.list()->topLevelItem(0)->text(0), QStringLiteral("O'Brien"));
         QCOMPARE(usage.list()->topLevelItem(0)->text(1), QStringLiteral("NAME"));
+
+        // The window's list is striped and keeps the reader's order: its header does not sort.
+        editors::TDomainUsedForm shared(*m_database, QStringLiteral("D_SHARED"));
+        QVERIFY(shared.FillList());
+        shared.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shared));
+        kito::TkitoListView* rows = shared.list();
+        QVERIFY(rows->Striply() && rows->alternatingRowColors());
+        QHeaderView* header = rows->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(1) + 10, header->height() / 2));
+        QStringList order;
+        for (int i = 0; i < rows->topLevelItemCount(); ++i)
+            order << rows->topLevelItem(i)->text(0) + '.' + rows->topLevelItem(i)->text(1);
+        QCOMPARE(order, (QStringList{"A_T.Y", "B_T.A", "B_T.Z"}));
+        QVERIFY(!header->isSortIndicatorShown());
+        QVERIFY(!rows->topLevelItem(0)->icon(0).isNull());
     }
 
     void anUnusedDomainIsReported()

@@ -12,6 +12,7 @@
 #include "editors/ui/ProcedureOperationsPage.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
+#include "kito/ui/TkitoListView.h"
 #include "model/MetadataFixture.h"
 #include "model/Options.h"
 #include "model/TaggedStream.h"
@@ -40,6 +41,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QHeaderView>
 #include <QIODevice>
 #include <QLabel>
 #include <QLineEdit>
@@ -389,6 +391,50 @@ private slots:
         QCOMPARE(ProcedureOperationsPage::LineAndColumn(QStringLiteral("ab\ncd\nef"), 4), std::make_pair(1, 1));
         QCOMPARE(ProcedureOperationsPage::LineAndColumn(QStringLiteral("ab\ncd"), 3), std::make_pair(1, 0));
         closeWindow(window);
+    }
+
+    // A header click sorts the operations by that column with the arrow shown; every row keeps
+    // its own statement, and the rows are striped.
+    void operationsSortByAHeaderClick()
+    {
+        ProcedureOperationsPage page;
+        page.resize(700, 400);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.Fill(QStringLiteral("BEGIN\n  INSERT INTO \"B\u00e9ta\" VALUES (1);\n  UPDATE ALPHA SET X = 2;\n"
+                                 "  DELETE FROM GAMMA WHERE X = 'it''s';\nEND"),
+                  3);
+        kito::TkitoListView* rows = page.OperationL;
+        QVERIFY(rows->Striply());
+        QVERIFY(rows->alternatingRowColors());
+        const auto column = [rows](int index) {
+            QStringList texts;
+            for (int i = 0; i < rows->topLevelItemCount(); ++i)
+                texts << rows->topLevelItem(i)->text(index);
+            return texts;
+        };
+        QCOMPARE(column(1), (QStringList{QStringLiteral("B\u00e9ta"), "ALPHA", "GAMMA"}));
+        QHeaderView* header = rows->header();
+        const auto clickHeader = [header](int index) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(index) + 10, header->height() / 2));
+        };
+        clickHeader(1);
+        QCOMPARE(column(1), (QStringList{"ALPHA", QStringLiteral("B\u00e9ta"), "GAMMA"}));
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorSection(), 1);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        clickHeader(1);
+        QCOMPARE(column(1), (QStringList{"GAMMA", QStringLiteral("B\u00e9ta"), "ALPHA"}));
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        clickHeader(0);
+        QCOMPARE(column(0), (QStringList{"Delete", "Insert", "Update"}));
+        QCOMPARE(header->sortIndicatorSection(), 0);
+        rows->setCurrentItem(rows->topLevelItem(0));
+        QCOMPARE(page.StatementM->text(), QStringLiteral("DELETE FROM GAMMA WHERE X = 'it''s';"));
+        rows->setCurrentItem(rows->topLevelItem(2));
+        QCOMPARE(page.StatementM->text(), QStringLiteral("UPDATE ALPHA SET X = 2;"));
+        testsupport::saveWidgetPng(&page, QStringLiteral("procedure_operations_sorted"));
     }
 
     void printOffersTheProcedureReport()

@@ -6,6 +6,8 @@
 #include "editors/ui/TCreateProcFromTableF.h"
 #include "editors/ui/TCreateViewFromTableForm.h"
 #include "editors/ui/TDuplicateForm.h"
+#include "kito/ui/TkitoEnhTreeView.h"
+#include "kito/ui/TkitoImageComboBox.h"
 #include "editors/ui/TableWizardsRegistration.h"
 #include "editors/ui/WizardPieces.h"
 #include "model/MetadataFixture.h"
@@ -230,7 +232,32 @@ private slots:
         QVERIFY(keys && indices);
         QCOMPARE(indices->childCount(), 2);
         QCOMPARE(indices->child(1)->text(0), QStringLiteral("IDX_ORDER_COPY1"));
-        keys->child(0)->setCheckState(0, Qt::Unchecked);
+        // The user unticks the foreign key with two clicks (select, then the box); the groups
+        // carry no box; Space unticks and ticks the second index back.
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        kito::TkitoEnhTreeView* tree = dialog.tree();
+        QVERIFY(!tree->topLevelItem(0)->data(0, Qt::CheckStateRole).isValid());
+        QVERIFY(!keys->data(0, Qt::CheckStateRole).isValid());
+        QTreeWidgetItem* key = keys->child(0);
+        QCOMPARE(kito::TkitoEnhTreeView::GetCheckState(key), Qt::Checked);
+        tree->scrollToItem(key);
+        const QPoint box = tree->CheckArea(key).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box);
+        QCOMPARE(tree->currentItem(), key);
+        QCOMPARE(kito::TkitoEnhTreeView::GetCheckState(key), Qt::Checked); // the first click selects
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box);
+        QCOMPARE(kito::TkitoEnhTreeView::GetCheckState(key), Qt::Unchecked);
+        QCOMPARE(key->checkState(0), Qt::Unchecked);
+        tree->setFocus();
+        tree->setCurrentItem(indices->child(1));
+        QTest::keyClick(tree, Qt::Key_Space);
+        QCOMPARE(kito::TkitoEnhTreeView::GetCheckState(indices->child(1)), Qt::Unchecked);
+        QTest::keyClick(tree, Qt::Key_Space);
+        QCOMPARE(kito::TkitoEnhTreeView::GetCheckState(indices->child(1)), Qt::Checked);
+        tree->setCurrentItem(keys);
+        QTest::keyClick(tree, Qt::Key_Space);
+        QVERIFY(!keys->data(0, Qt::CheckStateRole).isValid());
         indices->child(0)->setText(0, QStringLiteral("IX by price"));
         dialog.tree()->setCurrentItem(indices->child(0));
         QVERIFY(dialog.statementView()->GetText().contains(QStringLiteral("\"IX by price\"")));
@@ -241,8 +268,8 @@ private slots:
                                                    "where RDB$RELATION_NAME = 'ORDER_COPY' order by 1")),
                  (QStringList{"NOT NULL", "PRIMARY KEY"}));
         QCOMPARE(names(*m_database, QStringLiteral("select RDB$INDEX_NAME from RDB$INDICES where RDB$INDEX_NAME "
-                                                   "= 'IX by price'")),
-                 QStringList{"IX by price"});
+                                                   "in ('IX by price', 'IDX_ORDER_COPY1') order by 1")),
+                 (QStringList{"IDX_ORDER_COPY1", "IX by price"}));
     }
 
     void duplicateIntoSecondDatabase()

@@ -802,6 +802,22 @@ void TestInputControls::imageComboHeightAndImages()
     combo.OnGetImageIndex = [](TkitoImageComboBox*, int item, int& image) { image = item == 0 ? 0 : 1; };
     QCOMPARE(combo.GetImageIndex(1), 1);
     QCOMPARE(combo.itemData(0, Qt::SizeHintRole).toSize().height(), 42);
+
+    // The closed box shows the chosen item's picture; an item without one shows none.
+    const auto showsRed = [&combo] {
+        const QImage shot = combo.grab().toImage();
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixelColor(x, y) == QColor(Qt::red))
+                    return true;
+        return false;
+    };
+    combo.resize(220, 50);
+    combo.setCurrentIndex(0);
+    QVERIFY(showsRed());
+    combo.OnGetImageIndex = [](TkitoImageComboBox*, int, int& image) { image = -1; };
+    combo.update();
+    QVERIFY(!showsRed());
 }
 
 QTEST_MAIN(TestInputControls)

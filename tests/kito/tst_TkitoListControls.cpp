@@ -12,6 +12,7 @@
 #include "kito/ui/TkitoStatusBar.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -24,6 +25,8 @@
 #include <QStatusTipEvent>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <limits>
 
 using namespace kito;
 
@@ -354,6 +357,41 @@ private slots:
         clickHeader(0);
         QCOMPARE(topTexts(list, 0), (QStringList{"a", "b", "c"}));
         QCOMPARE(clicks.count(), 4);
+    }
+
+    void sortKeysSortByValueNotByText()
+    {
+        // Texts that sort wrongly as text: "10" before "9", "1 Feb" before "31 Jan", -0.5 after -10.
+        TkitoListView list;
+        list.SetColumns({QStringLiteral("Name"), QStringLiteral("Count"), QStringLiteral("Day"),
+                         QStringLiteral("Amount")});
+        struct Row {
+            const char* name;
+            qint64 count;
+            QDate day;
+            double amount;
+        };
+        const Row rows[] = {{"a", 10, QDate(2025, 2, 1), -0.5},
+                            {"b", 9, QDate(2025, 1, 31), -10.0},
+                            {"c", std::numeric_limits<qint64>::max(), QDate(1, 1, 1), 1e-310},
+                            {"d", std::numeric_limits<qint64>::min(), QDate(9999, 12, 31), 0.0}};
+        for (const Row& row : rows) {
+            QTreeWidgetItem* item = list.AddItem({QString::fromLatin1(row.name), QString::number(row.count),
+                                                  row.day.toString(QStringLiteral("d MMM yyyy")),
+                                                  QString::number(row.amount)});
+            TkitoListView::SetSortKey(item, 1, row.count);
+            TkitoListView::SetSortKey(item, 2, row.day);
+            TkitoListView::SetSortKey(item, 3, row.amount);
+        }
+        list.SortByColumn(1);
+        QCOMPARE(topTexts(list, 0), (QStringList{"d", "b", "a", "c"}));
+        list.SortByColumn(1);
+        QCOMPARE(topTexts(list, 0), (QStringList{"c", "a", "b", "d"}));
+        list.SortByColumn(2);
+        QCOMPARE(topTexts(list, 0), (QStringList{"c", "b", "a", "d"}));
+        list.SortByColumn(3);
+        QCOMPARE(topTexts(list, 0), (QStringList{"b", "a", "d", "c"}));
+        QCOMPARE(list.header()->sortIndicatorSection(), 3);
     }
 
     void dividerDragsAreAnnounced()

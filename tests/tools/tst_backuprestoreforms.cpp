@@ -1,6 +1,7 @@
 // The backup and restore wizards and their file list, offscreen: the option boxes, the output
 // routing, and runs through the embedded engine (and the test server for a refused login).
 #include "tools/ui/TBackRestFilesFrame.h"
+#include "kito/ui/TkitoImageComboBox.h"
 #include "tools/ui/TBackupDBForm.h"
 #include "tools/ui/TRestoreDBForm.h"
 
@@ -211,6 +212,10 @@ private slots:
     {
         TBackupDBForm form;
         QCOMPARE(form.DatabasesCombo()->count(), 1); // the registration answers the services probe
+        // The entry shows the picture of a connected or a disconnected database, as it is now.
+        auto* images = qobject_cast<kito::TkitoImageComboBox*>(form.DatabasesCombo());
+        QVERIFY(images);
+        QCOMPARE(images->GetImageIndex(0), m_database->IsConnected() ? 0 : 1);
         QVERIFY(!form.FinishB()->isEnabled());
         form.SetDatabase(m_database);
         QVERIFY(!form.FinishB()->isEnabled());

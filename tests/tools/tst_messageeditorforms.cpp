@@ -14,6 +14,7 @@
 #include "tools/ui/ToolsRegistration.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -23,6 +24,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 using namespace tools;
@@ -181,8 +183,8 @@ private slots:
         auto* goTo = openDialog<MessageGoToDialog>(editor);
         QVERIFY(goTo);
         goTo->combo()->setCurrentText(QStringLiteral("0"));
-        goTo->accept();
-        QCOMPARE(boxes.texts().value(0), QStringLiteral("Message number must be between 1 and 200!"));
+        QTest::keyClick(goTo->combo()->lineEdit(), Qt::Key_Return); // Enter asks OK once
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Message number must be between 1 and 200!")});
         QVERIFY(goTo->isVisible());
         goTo->combo()->setCurrentText(QStringLiteral("201"));
         goTo->accept();
@@ -217,6 +219,15 @@ private slots:
         find->combo()->setCurrentText(QStringLiteral("nowhere"));
         find->accept();
         QCOMPARE(boxes.texts().last(), QStringLiteral("Search string \"nowhere\" not found!"));
+        const qsizetype shown = boxes.texts().size();
+        editor->command(QStringLiteral("FindA"))->trigger();
+        find = openDialog<MessageFindDialog>(editor);
+        QVERIFY(find);
+        find->combo()->setCurrentText(QStringLiteral("message text 1"));
+        QTest::keyClick(find->caseSensitive(), Qt::Key_Escape); // Esc from any control cancels
+        QTRY_VERIFY(!find->isVisible());
+        QCOMPARE(find->result(), int(QDialog::Rejected));
+        QCOMPARE(boxes.texts().size(), shown);
         editor->close();
     }
 

@@ -9,6 +9,8 @@
 #include "shell/Globals.h"
 #include "support/TempDatabase.h"
 #include "tools/ui/TAlertEventManagerForm.h"
+#include "kito/ui/TkitoStringGrid.h"
+#include "kito/ui/TkitoListView.h"
 #include "tools/ui/TAlertsForm.h"
 #include "tools/ui/TSearchMetaDataForm.h"
 #include "tools/ui/TTableChangesForm.h"
@@ -27,7 +29,9 @@
 #include <QDockWidget>
 #include <QTabWidget>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QPointer>
 #include <QSignalSpy>
@@ -407,6 +411,33 @@ private slots:
         QCOMPARE(rows.at(0).event, QStringLiteral("ORDER_ADDED"));
         QCOMPARE(rows.at(0).count, 3);
         QVERIFY(QTime::fromString(rows.at(0).time, QStringLiteral("HH:mm:ss")).isValid());
+
+        // A click on "Count" sorts by the number (10 after 9), again the other way, with the arrow.
+        shell::DeliverEventAlert(QStringLiteral("[main]"), QStringLiteral("BULK"), 10);
+        shell::DeliverEventAlert(QStringLiteral("[main]"), QStringLiteral("NINE"), 9);
+        kito::TkitoListView* list = window->list();
+        QVERIFY(list->alternatingRowColors());
+        QHeaderView* header = list->header();
+        const auto clickHeader = [header](int column) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
+        };
+        const auto events = [&window] {
+            QStringList names;
+            for (const EventAlertRow& row : window->rows())
+                names << row.event;
+            return names;
+        };
+        clickHeader(3);
+        QCOMPARE(events(), (QStringList{"PAID", "ORDER_ADDED", "NINE", "BULK"}));
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorSection(), 3);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        clickHeader(3);
+        QCOMPARE(events(), (QStringList{"BULK", "NINE", "ORDER_ADDED", "PAID"}));
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        clickHeader(1); // by arrival time: the order they came in
+        QCOMPARE(events(), (QStringList{"ORDER_ADDED", "PAID", "BULK", "NINE"}));
         saveScreenshot(*window, QStringLiteral("alerts.png"));
         window->ClearEvents();
         QCOMPARE(window->rows().size(), 0);
@@ -415,24 +446,48 @@ private slots:
         shell::DeliverEventAlert(QStringLiteral("[main]"), QStringLiteral("LATE"), 1); // no window: nothing
     }
 
+    // Names typed into the grid's cells (the last one still in its editor when OK runs) are the
+    // names watched, in row order with the empty rows skipped; choosing the database again
+    // shows them back.
     void managerKeepsNamesAndTheSwitch()
     {
         TAlertEventManagerForm form;
         form.prepare(m_hits);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.database(), m_hits);
         QCOMPARE(form.databases()->count(), 2);
-        QCOMPARE(form.grid()->rowCount(), 16);
-        form.grid()->item(0, 0)->setText(QStringLiteral("FIRST"));
-        form.grid()->item(2, 0)->setText(QStringLiteral("THIRD"));
+        kito::TkitoStringGrid* grid = form.grid();
+        QCOMPARE(grid->RowCount(), 17);
+        QCOMPARE(grid->ColCount(), 2);
+        QVERIFY(grid->IsFixed(1, 0) && grid->IsFixed(0, 5) && !grid->IsFixed(1, 1));
+        QVERIFY(grid->Options().testFlag(kito::TGridOption::goEditing));
+        grid->setFocus();
+        const auto type = [grid](int row, const QString& text, bool finish) {
+            grid->FocusCell(1, row);
+            // The first key opens the cell's editor and the rest go where the focus went.
+            QTest::keyClick(grid, text.at(0).toLatin1());
+            QVERIFY(grid->InplaceEditor());
+            QTest::keyClicks(grid->InplaceEditor(), text.mid(1));
+            if (finish)
+                QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
+        };
+        type(1, QStringLiteral("FIRST"), true);
+        QTRY_COMPARE(grid->Cells(1, 1), QStringLiteral("FIRST"));
+        QVERIFY(form.isVisible()); // Enter ends the cell's edit, not the dialog
+        type(3, QStringLiteral("THIRD_EVENT"), false);
         form.registeredBox()->setChecked(false);
         QVERIFY(form.apply());
-        QCOMPARE(m_hits->settings().eventNames, (QStringList{"FIRST", "THIRD"}));
+        QCOMPARE(m_hits->settings().eventNames, (QStringList{"FIRST", "THIRD_EVENT"}));
         QVERIFY(!m_hits->settings().eventsRegistered);
 
-        form.LoadEvents();
-        QCOMPARE(form.grid()->item(1, 0)->text(), QStringLiteral("THIRD"));
-        for (int row = 0; row < 16; ++row)
-            form.grid()->item(row, 0)->setText({});
+        grid->SetCells(1, 2, QStringLiteral("DROPPED"));
+        form.LoadEvents(); // edits are dropped, the database's names come back
+        QCOMPARE(grid->Cells(1, 1), QStringLiteral("FIRST"));
+        QCOMPARE(grid->Cells(1, 2), QStringLiteral("THIRD_EVENT"));
+        QCOMPARE(grid->Cells(1, 3), QString());
+        for (int row = 1; row <= 16; ++row)
+            grid->SetCells(1, row, {});
         form.registeredBox()->setChecked(true);
         QVERIFY(form.apply());
         QVERIFY(!m_hits->settings().eventsRegistered); // no names: watching stays off

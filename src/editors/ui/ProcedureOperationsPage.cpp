@@ -1,5 +1,6 @@
 #include "ProcedureOperationsPage.h"
 
+#include "kito/ui/TkitoListView.h"
 #include "model/BodyStatements.h"
 #include "model/PsqlChecks.h"
 #include "sql/ui/TSQLMemo.h"
@@ -19,11 +20,12 @@ constexpr int LengthRole = Qt::UserRole + 1;
 ProcedureOperationsPage::ProcedureOperationsPage(QWidget* parent) : QSplitter(Qt::Vertical, parent)
 {
     setObjectName(QStringLiteral("OperationsPage"));
-    OperationL = new QTreeWidget(this);
+    // A header click sorts by that column; each row keeps where its statement stands in the text.
+    OperationL = new kito::TkitoListView(this);
     OperationL->setObjectName(QStringLiteral("OperationL"));
-    OperationL->setRootIsDecorated(false);
     OperationL->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    OperationL->setHeaderLabels({QStringLiteral("Operation"), QStringLiteral("Table"), QStringLiteral("Statement")});
+    OperationL->SetColumns({QStringLiteral("Operation"), QStringLiteral("Table"), QStringLiteral("Statement")});
+    OperationL->SetStriply(true);
     OperationL->header()->resizeSection(0, 90);
     OperationL->header()->resizeSection(1, 80);
     OperationL->header()->resizeSection(2, 500);
@@ -49,7 +51,7 @@ void ProcedureOperationsPage::Fill(const QString& editorText, int sqlDialect)
     StatementM->setText(QString());
     for (const model::BodyStatementItem& item :
          model::ListBodyStatements(editorText, sqlDialect, &model::PsqlStatementTree)) {
-        auto* row = new QTreeWidgetItem(OperationL, {item.caption, item.table, item.text});
+        QTreeWidgetItem* row = OperationL->AddItem({item.caption, item.table, item.text});
         row->setData(0, StartRole, item.start);
         row->setData(0, LengthRole, item.length);
     }

@@ -5,7 +5,9 @@
 // statement in its editor. UI thread only.
 #include <QSplitter>
 
-class QTreeWidget;
+namespace kito {
+class TkitoListView;
+}
 
 namespace sql {
 class TSQLMemo;
@@ -18,7 +20,7 @@ class ProcedureOperationsPage : public QSplitter {
 public:
     explicit ProcedureOperationsPage(QWidget* parent = nullptr);
 
-    QTreeWidget* OperationL = nullptr;
+    kito::TkitoListView* OperationL = nullptr;
     sql::TSQLMemo* StatementM = nullptr;
 
     // Lists the statements of the editor's text; the first row is selected and focused.

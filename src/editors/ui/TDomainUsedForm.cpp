@@ -5,15 +5,17 @@
 #include "DomainDialogs.h"
 
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TkitoListView.h"
 #include "model/TjxDatabase.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ObjectEditorRegistry.h"
+#include "shell/ui/ExplorerViewModel.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace editors {
@@ -27,13 +29,16 @@ TDomainUsedForm::TDomainUsedForm(model::TjxDatabase& database, const QString& do
     resize(380, 320);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Is used by:"), this));
-    m_list = new QTreeWidget(this);
+    // Striped and in the reader's order (by table, then column): the header does not sort it.
+    m_list = new kito::TkitoListView(this);
     m_list->setObjectName(QStringLiteral("UsedByL"));
-    m_list->setHeaderLabels({QStringLiteral("Table Name"), QStringLiteral("Column Name")});
-    m_list->setRootIsDecorated(false);
-    m_list->setAlternatingRowColors(true);
+    m_list->SetColumns({QStringLiteral("Table Name"), QStringLiteral("Column Name")});
+    m_list->SetAutoSort(false);
+    m_list->header()->setSectionsClickable(false);
+    m_list->SetStriply(true);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setColumnWidth(0, 200);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setColumnWidth(1, 128);
     m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_export = new QAction(QStringLiteral("Export Metadata..."), m_list);
     m_export->setObjectName(QStringLiteral("ExportA"));
@@ -64,8 +69,9 @@ bool TDomainUsedForm::FillList()
     QStringList tables;
     QStringList columns;
     ReadDomainUsage(m_database, m_domain, tables, columns);
+    const QIcon columnIcon = shell::ExplorerViewModel::iconOfImage(9);
     for (qsizetype i = 0; i < tables.size(); ++i)
-        new QTreeWidgetItem(m_list, {tables.at(i), columns.at(i)});
+        m_list->AddItem({tables.at(i), columns.at(i)})->setIcon(0, columnIcon);
     UpdateListExportAction(*m_export, *m_list);
     return !tables.isEmpty();
 }

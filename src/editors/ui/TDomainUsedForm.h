@@ -4,7 +4,10 @@
 #include <QWidget>
 
 class QAction;
-class QTreeWidget;
+
+namespace kito {
+class TkitoListView;
+}
 
 namespace model {
 class TjxDatabase;
@@ -19,7 +22,7 @@ public:
 
     // Reads the list; false when the domain has no user (the caller says so).
     bool FillList();
-    QTreeWidget* list() const { return m_list; }
+    kito::TkitoListView* list() const { return m_list; }
 
 private:
     void openTable();
@@ -27,7 +30,7 @@ private:
     model::TjxDatabase& m_database;
     QString m_domain;
     QAction* m_export = nullptr;
-    QTreeWidget* m_list = nullptr;
+    kito::TkitoListView* m_list = nullptr;
 };
 
 } // namespace editors

@@ -4,6 +4,8 @@
 
 #include "kito/ui/DialogRunner.h"
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TkitoEnhTreeView.h"
+#include "kito/ui/TkitoImageComboBox.h"
 #include "model/CatalogueSession.h"
 #include "model/ExtractNameFormat.h"
 #include "model/ObjectCodes.h"
@@ -19,10 +21,10 @@
 #include "shell/ui/ShellWindowServices.h"
 #include "sql/ui/TEditFrame.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -51,17 +53,18 @@ TDuplicateForm::TDuplicateForm(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("New object options"), this));
     auto* splitter = new QSplitter(Qt::Vertical, this);
-    m_tree = new QTreeWidget(splitter);
+    m_tree = new kito::TkitoEnhTreeView(splitter);
     m_tree->setObjectName(QStringLiteral("SubObjectsTV"));
     m_tree->setHeaderHidden(true);
-    m_tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked
-                            | QAbstractItemView::DoubleClicked);
+    m_tree->SetShowChecks(true);
+    m_tree->SetAutoChecks(false); // a tick belongs to one sub-object, never to its group
+    m_tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
     m_edit = new sql::TEditFrame(splitter);
     m_edit->setObjectName(QStringLiteral("EditM"));
     m_edit->SetReadOnly(true);
     layout->addWidget(splitter, 1);
     auto* targetRow = new QHBoxLayout;
-    m_databases = new QComboBox(this);
+    m_databases = shell::NewDatabaseCombo(this);
     m_databases->setObjectName(QStringLiteral("cbDatabases"));
     auto* targetLabel = new QLabel(QStringLiteral("To &Database"), this);
     targetLabel->setBuddy(m_databases);
@@ -83,6 +86,9 @@ TDuplicateForm::TDuplicateForm(QWidget* parent) : QDialog(parent)
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { showStatement(item); });
     connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { itemChanged(item); });
+    connect(m_tree, &kito::TkitoEnhTreeView::checkNode, this, [this](QTreeWidgetItem* item) { toggleTick(item); });
+    auto* tickKey = new QShortcut(QKeySequence(Qt::Key_Space), m_tree, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(tickKey, &QShortcut::activated, this, [this] { m_tree->CheckNode(m_tree->currentItem()); });
     connect(m_databases, &QComboBox::activated, this, [this](int index) {
         try {
             selectTarget(shell::DatabaseOfComboItem(m_databases, index));
@@ -158,10 +164,10 @@ void TDuplicateForm::fillTree()
             const DuplicateNode& nodeData = groupData.nodes[node];
             auto* item = new QTreeWidgetItem(groupItem, {nodeData.name});
             item->setIcon(0, kindIcon(nodeData.kind));
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
-            item->setCheckState(0, nodeData.ticked ? Qt::Checked : Qt::Unchecked);
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
             item->setData(0, GroupRole, group);
             item->setData(0, NodeRole, node);
+            kito::TkitoEnhTreeView::SetCheckState(item, nodeData.ticked ? Qt::Checked : Qt::Unchecked);
         }
     }
     m_tree->expandAll();
@@ -176,7 +182,7 @@ void TDuplicateForm::itemChanged(QTreeWidgetItem* item)
     if (m_filling || group < 0)
         return;
     const int node = item->data(0, NodeRole).toInt();
-    m_plan->setTicked(group, node, item->checkState(0) == Qt::Checked);
+    m_plan->setTicked(group, node, kito::TkitoEnhTreeView::GetCheckState(item) == Qt::Checked);
     const QString name = item->text(0).trimmed();
     if (name.isEmpty()) {
         m_filling = true;
@@ -187,6 +193,14 @@ void TDuplicateForm::itemChanged(QTreeWidgetItem* item)
     }
     if (item == m_tree->currentItem())
         showStatement(item);
+}
+
+void TDuplicateForm::toggleTick(QTreeWidgetItem* item)
+{
+    if (!item || item->data(0, GroupRole).toInt() < 0)
+        return; // the root and the groups carry no tick
+    const bool ticked = kito::TkitoEnhTreeView::GetCheckState(item) == Qt::Checked;
+    kito::TkitoEnhTreeView::SetCheckState(item, ticked ? Qt::Unchecked : Qt::Checked);
 }
 
 void TDuplicateForm::showStatement(QTreeWidgetItem* item)

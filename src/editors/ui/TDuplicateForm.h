@@ -9,9 +9,12 @@
 #include <QDialog>
 #include <optional>
 
-class QComboBox;
-class QTreeWidget;
 class QTreeWidgetItem;
+
+namespace kito {
+class TkitoEnhTreeView;
+class TkitoImageComboBox;
+}
 
 namespace model {
 class TjxDatabase;
@@ -33,8 +36,10 @@ public:
     void OkClick();
     void selectTarget(model::TjxDatabase* database);
 
-    QTreeWidget* tree() const { return m_tree; }
-    QComboBox* databases() const { return m_databases; }
+    // Only sub-object nodes carry a check box: a click on it (once the node is selected) or Space
+    // ticks or unticks it; ticked nodes are compiled with the root.
+    kito::TkitoEnhTreeView* tree() const { return m_tree; }
+    kito::TkitoImageComboBox* databases() const { return m_databases; }
     sql::TEditFrame* statementView() const { return m_edit; }
     const DuplicatePlan* plan() const { return m_plan ? &*m_plan : nullptr; }
 
@@ -42,6 +47,7 @@ private:
     void extract();
     void fillTree();
     void itemChanged(QTreeWidgetItem* item);
+    void toggleTick(QTreeWidgetItem* item);
     void showStatement(QTreeWidgetItem* item);
 
     DuplicateKind m_kind = DuplicateKind::Table;
@@ -50,9 +56,9 @@ private:
     model::TjxDatabase* m_source = nullptr;
     model::TjxDatabase* m_target = nullptr;
     std::optional<DuplicatePlan> m_plan;
-    QTreeWidget* m_tree = nullptr;
+    kito::TkitoEnhTreeView* m_tree = nullptr;
     sql::TEditFrame* m_edit = nullptr;
-    QComboBox* m_databases = nullptr;
+    kito::TkitoImageComboBox* m_databases = nullptr;
     bool m_filling = false;
 };
 

@@ -8,7 +8,9 @@
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/Globals.h"
+#include "kito/ui/TkitoImageComboBox.h"
 #include "shell/ui/ExplorerViewModel.h"
+#include "shell/ui/ShellWindowServices.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -105,7 +107,7 @@ void TGrantManager::buildControls()
     auto* databaseRow = new QHBoxLayout(m_databasesPanel);
     databaseRow->setContentsMargins(0, 0, 0, 0);
     auto* databaseLabel = new QLabel(QStringLiteral("&Database"), m_databasesPanel);
-    m_databases = new QComboBox(m_databasesPanel);
+    m_databases = shell::NewDatabaseCombo(m_databasesPanel);
     m_databases->setObjectName(QStringLiteral("cbDatabases"));
     databaseLabel->setBuddy(m_databases);
     databaseRow->addWidget(databaseLabel);
@@ -587,15 +589,13 @@ void TGrantManager::fillDatabases()
         model::TjxDatabase* database = &registered.Get(i);
         if (!database->IsConnected())
             continue;
-        m_databases->addItem(shell::ExplorerViewModel::iconOfImage(0), databaseCaption(*database),
-                             QVariant::fromValue<void*>(database));
+        shell::AddDatabaseToCombo(m_databases, databaseCaption(*database), database);
         if (database == GetDatabase())
             m_databases->setCurrentIndex(m_databases->count() - 1);
     }
     // A database opened from outside the registered list still shows as the chosen one.
     if (GetDatabase() && m_databases->findData(QVariant::fromValue<void*>(GetDatabase())) < 0) {
-        m_databases->addItem(shell::ExplorerViewModel::iconOfImage(0), databaseCaption(*GetDatabase()),
-                             QVariant::fromValue<void*>(GetDatabase()));
+        shell::AddDatabaseToCombo(m_databases, databaseCaption(*GetDatabase()), GetDatabase());
         m_databases->setCurrentIndex(m_databases->count() - 1);
     }
 }

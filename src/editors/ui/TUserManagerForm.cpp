@@ -9,7 +9,9 @@
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/Globals.h"
 #include "shell/ui/DatabaseSequence.h"
+#include "kito/ui/TkitoImageComboBox.h"
 #include "shell/ui/ExplorerViewModel.h"
+#include "shell/ui/ShellWindowServices.h"
 #include "shell/ui/LoginDialog.h"
 #include "shell/ui/TjxDualList.h"
 
@@ -63,7 +65,7 @@ TUserManagerForm::TUserManagerForm(QWidget* parent) : TjxChildForm(parent)
     auto* top = new QFormLayout;
     m_servers = new QComboBox(central);
     m_servers->setObjectName(QStringLiteral("ServersC"));
-    m_databases = new QComboBox(central);
+    m_databases = shell::NewDatabaseCombo(central);
     m_databases->setObjectName(QStringLiteral("cbDatabases"));
     top->addRow(QStringLiteral("&Servers"), m_servers);
     top->addRow(QStringLiteral("&Databases"), m_databases);
@@ -168,10 +170,10 @@ void TUserManagerForm::fillDatabases(const QString& server, bool readUsers)
         model::TjxDatabase* database = &registered.Get(i);
         if (serverOf(*database) != server)
             continue;
-        m_databases->addItem(shell::ExplorerViewModel::iconOfImage(database->IsConnected() ? 0 : 22),
-                             database->settings().alias + QStringLiteral(" [") +
-                                 database->settings().connectionString + QLatin1Char(']'),
-                             QVariant::fromValue<void*>(database));
+        shell::AddDatabaseToCombo(m_databases,
+                                  database->settings().alias + QStringLiteral(" [")
+                                      + database->settings().connectionString + QLatin1Char(']'),
+                                  database);
     }
     if (m_databases->count() > 0)
         chooseDatabase(static_cast<model::TjxDatabase*>(m_databases->itemData(0).value<void*>()));
@@ -189,10 +191,10 @@ void TUserManagerForm::SetDatabase(model::TjxDatabase* database)
         fillDatabases(server, false);
         // A database opened from outside the registered list still shows as the chosen one.
         if (m_databases->findData(QVariant::fromValue<void*>(database)) < 0)
-            m_databases->addItem(shell::ExplorerViewModel::iconOfImage(database->IsConnected() ? 0 : 22),
-                                 database->settings().alias + QStringLiteral(" [") +
-                                     database->settings().connectionString + QLatin1Char(']'),
-                                 QVariant::fromValue<void*>(database));
+            shell::AddDatabaseToCombo(m_databases,
+                                      database->settings().alias + QStringLiteral(" [")
+                                          + database->settings().connectionString + QLatin1Char(']'),
+                                      database);
         m_databases->setCurrentIndex(m_databases->findData(QVariant::fromValue<void*>(database)));
     }
     chooseDatabase(database);

@@ -1,6 +1,7 @@
 #include "TkitoImageComboBox.h"
 
 #include <QPainter>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 
 namespace kito {
@@ -80,6 +81,23 @@ int TkitoImageComboBox::GetItemHeight() const
 {
     const int textHeight = TkitoOwnerDrawComboBox::GetItemHeight();
     return m_images.isEmpty() ? textHeight : qMax(m_images.first().height() + 2, textHeight);
+}
+
+void TkitoImageComboBox::paintEvent(QPaintEvent* event)
+{
+    const int imageIndex = currentIndex() >= 0 ? GetImageIndex(currentIndex()) : -1;
+    if (imageIndex < 0 || imageIndex >= m_images.size())
+        return TkitoOwnerDrawComboBox::paintEvent(event);
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.currentIcon = QIcon(m_images.at(imageIndex));
+    option.iconSize = m_images.at(imageIndex).size();
+    if (m_drawType == TkitoImageDrawType::dtNoText)
+        option.currentText.clear();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    paintFlatFrame(painter);
 }
 
 int TkitoImageComboBox::GetImageIndex(int itemIndex) const

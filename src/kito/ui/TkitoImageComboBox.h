@@ -25,6 +25,10 @@ public:
 
     std::function<void(TkitoImageComboBox* sender, int itemIndex, int& imageIndex)> OnGetImageIndex;
 
+protected:
+    // The closed box shows the chosen item's picture as the list does.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QList<QPixmap> m_images;
     TkitoImageDrawType m_drawType = TkitoImageDrawType::dtLeft;

@@ -111,6 +111,11 @@ QTreeWidgetItem* TkitoListView::AddItem(const QStringList& texts)
     return new QTreeWidgetItem(this, texts);
 }
 
+void TkitoListView::SetSortKey(QTreeWidgetItem* item, int column, const QVariant& key)
+{
+    item->setData(column, SortKeyRole, key);
+}
+
 void TkitoListView::ColClick(int column)
 {
     RunGuarded([this, column] {
@@ -132,6 +137,15 @@ void TkitoListView::SortByColumn(int column)
     const TColumnSortType type = m_sortType;
     const bool ascending = m_sort.ascending;
     std::stable_sort(items.begin(), items.end(), [column, type, ascending](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+        const QVariant first = a->data(column, SortKeyRole);
+        const QVariant second = b->data(column, SortKeyRole);
+        if (first.isValid() && second.isValid()) {
+            const QPartialOrdering order = QVariant::compare(first, second);
+            if (order == QPartialOrdering::Less || order == QPartialOrdering::Greater)
+                return (order == QPartialOrdering::Less) == ascending;
+            if (order == QPartialOrdering::Equivalent)
+                return false;
+        }
         return CompareListTexts(a->text(column), b->text(column), type, ascending) < 0;
     });
     addTopLevelItems(items);

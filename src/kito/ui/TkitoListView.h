@@ -3,7 +3,8 @@
 // a click on a column header (the same header again flips the direction) with the arrow in
 // the header, integer sorting of right-aligned columns under lvmJustify, a last column that
 // fills the width (AutoWidth), a switch that forbids resizing columns, striped rows, hot
-// tracking that selects the item under the mouse, and column-resize notices.
+// tracking that selects the item under the mouse, and column-resize notices. A cell that holds
+// a value under SortKeyRole (a number, a date, a time) sorts by that value, not by its text.
 #include "kito/ListViewSort.h"
 
 #include <QColor>
@@ -14,6 +15,8 @@ namespace kito {
 class TkitoListView : public QTreeWidget {
     Q_OBJECT
 public:
+    static constexpr int SortKeyRole = Qt::UserRole + 0x4c0;
+
     explicit TkitoListView(QWidget* parent = nullptr);
 
     bool AutoWidth() const { return m_autoWidth; }
@@ -39,6 +42,8 @@ public:
     void SetColumnAlignment(int column, Qt::Alignment alignment);
     // A new item with its caption and sub-items.
     QTreeWidgetItem* AddItem(const QStringList& texts);
+    // The value a cell sorts by in place of its text.
+    static void SetSortKey(QTreeWidgetItem* item, int column, const QVariant& key);
 
     int SortColumn() const { return m_sort.column; }
     bool Ascending() const { return m_sort.ascending; }

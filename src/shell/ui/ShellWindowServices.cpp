@@ -9,10 +9,13 @@
 #include "kito/ui/KtVCLUtils.h"
 #include "kito/ui/ScreenInfo.h"
 #include "kito/ui/TkitoCustomGrid.h"
+#include "kito/ui/TkitoImageComboBox.h"
 #include "kito/ui/TkitoLabel.h"
 #include "kito/ui/TkitoListView.h"
 #include "kito/ui/TkitoSound.h"
 #include "shell/DatabaseCombo.h"
+#include "shell/TExplorerObject.h"
+#include "shell/ui/ExplorerViewModel.h"
 
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
@@ -34,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 
 namespace shell {
 
@@ -236,6 +240,19 @@ void AddDatabaseToCombo(QComboBox* combo, const QString& caption, model::TjxData
 model::TjxDatabase* DatabaseOfComboItem(const QComboBox* combo, int index)
 {
     return static_cast<model::TjxDatabase*>(combo->itemData(index).value<void*>());
+}
+
+kito::TkitoImageComboBox* NewDatabaseCombo(QWidget* parent)
+{
+    auto* combo = new kito::TkitoImageComboBox(parent);
+    const int side = combo->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, combo);
+    combo->SetImages({ExplorerViewModel::iconOfImage(ExplorerImage::ConnectedDatabase).pixmap(side, side),
+                      ExplorerViewModel::iconOfImage(ExplorerImage::DisconnectedDatabase).pixmap(side, side)});
+    combo->OnGetImageIndex = [](kito::TkitoImageComboBox* sender, int item, int& image) {
+        model::TjxDatabase* database = DatabaseOfComboItem(sender, item);
+        image = !database ? -1 : IsConnected(database) ? 0 : 1;
+    };
+    return combo;
 }
 
 bool PlaySoundEvent(const QString& name)

@@ -12,6 +12,7 @@ class QTabWidget;
 class QWidget;
 
 namespace kito {
+class TkitoImageComboBox;
 class TkitoLabel;
 }
 
@@ -60,6 +61,9 @@ void SelectDatabaseInCombo(QComboBox* combo, model::TjxDatabase* database);
 // Adds a database entry the way SelectDatabaseInCombo finds it; and reads it back.
 void AddDatabaseToCombo(QComboBox* combo, const QString& caption, model::TjxDatabase* database);
 model::TjxDatabase* DatabaseOfComboItem(const QComboBox* combo, int index);
+// A dialog's database combo: each entry (added by AddDatabaseToCombo) shows the explorer's
+// picture of a connected or a disconnected database.
+kito::TkitoImageComboBox* NewDatabaseCombo(QWidget* parent);
 
 // Hides the parameter hint of the SQL editors, then the code-insight list.
 void HideCodeInsight();

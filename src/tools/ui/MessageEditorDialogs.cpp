@@ -69,12 +69,13 @@ void MessageTextDialog::updateCount()
 }
 
 HistoryDialog::HistoryDialog(const QString& historyFile, QWidget* parent)
-    : QDialog(parent), m_historyFile(historyFile)
+    : kito::TkitoModalForm(parent), m_historyFile(historyFile)
 {
     m_combo = new QComboBox(this);
     m_combo->setEditable(true);
     m_combo->setInsertPolicy(QComboBox::NoInsert);
-    m_combo->installEventFilter(this);
+    // The combo's focus leaving is seen through the modal form's watch of the whole application
+    // while the dialog is shown; a filter of its own would see every key a second time.
 }
 
 void HistoryDialog::addTypedText()
@@ -87,7 +88,7 @@ void HistoryDialog::addTypedText()
 
 void HistoryDialog::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    kito::TkitoModalForm::showEvent(event);
     const QString path = kito::dataFilePath(m_historyFile);
     const QString typed = m_combo->currentText();
     const QStringList entries = LoadHistoryFile(path);
@@ -103,7 +104,7 @@ bool HistoryDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_combo && event->type() == QEvent::FocusOut)
         addTypedText();
-    return QDialog::eventFilter(watched, event);
+    return kito::TkitoModalForm::eventFilter(watched, event);
 }
 
 void HistoryDialog::done(int result)
@@ -114,7 +115,7 @@ void HistoryDialog::done(int result)
         entries.append(m_combo->itemText(i));
     // A history that cannot be written is not worth a message.
     SaveHistoryFile(kito::dataFilePath(m_historyFile), entries);
-    QDialog::done(result);
+    kito::TkitoModalForm::done(result);
 }
 
 MessageFindDialog::MessageFindDialog(QWidget* parent) : HistoryDialog(QStringLiteral("LocalizeFind.lst"), parent)

@@ -4,6 +4,8 @@
 // two with a history kept in the data folder ("LocalizeFind.lst", "LocalizeGoto.lst").
 #include "tools/MessageEditorRules.h"
 
+#include "kito/ui/TkitoModalForm.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -32,8 +34,9 @@ private:
 };
 
 // A combo whose entries are kept in a history file of the data folder: loaded when shown,
-// the typed text added when it loses focus, written back whenever the dialog closes.
-class HistoryDialog : public QDialog {
+// the typed text added when it loses focus, written back whenever the dialog closes. Enter
+// closes the dialog with OK and Esc with Cancel from any of its controls.
+class HistoryDialog : public kito::TkitoModalForm {
     Q_OBJECT
 public:
     HistoryDialog(const QString& historyFile, QWidget* parent);

@@ -1,6 +1,7 @@
 #include "ServiceWizard.h"
 
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TkitoImageComboBox.h"
 #include "model/ServicesDatabases.h"
 #include "model/TjxDatabase.h"
 #include "shell/Globals.h"
@@ -79,13 +80,10 @@ QWidget* ServiceWizard::SaveFileEdit(QLineEdit** edit, const QString& objectName
 
 QComboBox* ServiceWizard::MakeDatabasesCombo(QWidget* parent)
 {
-    auto* combo = new QComboBox(parent);
+    QComboBox* combo = shell::NewDatabaseCombo(parent);
     combo->setObjectName(QStringLiteral("cbDatabases"));
-    for (const model::ServicesDatabaseItem& item : model::FillServicesDatabases(shell::RegisteredDatabases())) {
+    for (const model::ServicesDatabaseItem& item : model::FillServicesDatabases(shell::RegisteredDatabases()))
         shell::AddDatabaseToCombo(combo, item.caption, item.database);
-        const int image = item.database->IsConnected() ? shell::ExplorerImage::ConnectedDatabase : shell::ExplorerImage::DisconnectedDatabase;
-        combo->setItemIcon(combo->count() - 1, shell::ExplorerViewModel::iconOfImage(image));
-    }
     combo->setCurrentIndex(-1);
     return combo;
 }

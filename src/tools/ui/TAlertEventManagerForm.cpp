@@ -2,6 +2,8 @@
 
 #include "fb/FbError.h"
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TkitoImageComboBox.h"
+#include "kito/ui/TkitoStringGrid.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/Globals.h"
@@ -11,9 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QHeaderView>
 #include <QLabel>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace tools {
@@ -21,14 +21,25 @@ namespace tools {
 TAlertEventManagerForm::TAlertEventManagerForm(QWidget* parent) : shell::TjxDialogForm(parent)
 {
     setWindowTitle(QStringLiteral("Alert Events Manager"));
-    m_databases = new QComboBox(this);
+    m_databases = shell::NewDatabaseCombo(this);
     m_databases->setObjectName(QStringLiteral("cbDatabases"));
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("EventsP"));
-    m_grid = new QTableWidget(MaxWatchedEvents, 1, m_panel);
+    // One editable name per row; the fixed column numbers the rows.
+    m_grid = new kito::TkitoStringGrid(m_panel);
     m_grid->setObjectName(QStringLiteral("Grid"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("Events")});
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->SetColCount(2);
+    m_grid->SetRowCount(MaxWatchedEvents + 1);
+    m_grid->SetFixedCols(1);
+    m_grid->SetFixedRows(1);
+    m_grid->SetOptions(m_grid->Options() | kito::TGridOption::goEditing | kito::TGridOption::goTabs);
+    m_grid->SetSelectRow(false);
+    m_grid->SetSmashColumn(true);
+    m_grid->SetColWidths(0, 32);
+    m_grid->SetColWidths(1, 260);
+    m_grid->SetCells(1, 0, QStringLiteral("Event Name"));
+    for (int row = 1; row <= MaxWatchedEvents; ++row)
+        m_grid->SetCells(0, row, QString::number(row));
     m_registered = new QCheckBox(QStringLiteral("&Registered"), m_panel);
     m_registered->setObjectName(QStringLiteral("RegisteredCB"));
     auto* panelLayout = new QVBoxLayout(m_panel);
@@ -69,15 +80,16 @@ void TAlertEventManagerForm::prepare(model::TjxDatabase* current)
 void TAlertEventManagerForm::LoadEvents()
 {
     m_registered->setChecked(false);
-    for (int row = 0; row < MaxWatchedEvents; ++row)
-        m_grid->setItem(row, 0, new QTableWidgetItem);
+    m_grid->HideEditor();
+    for (int row = 1; row <= MaxWatchedEvents; ++row)
+        m_grid->SetCells(1, row, QString());
     model::TjxDatabase* chosen = database();
     m_panel->setEnabled(chosen && chosen->IsConnected());
     if (!chosen)
         return;
     const QStringList names = chosen->settings().eventNames;
     for (int row = 0; row < std::min<int>(int(names.size()), MaxWatchedEvents); ++row)
-        m_grid->item(row, 0)->setText(names.at(row));
+        m_grid->SetCells(1, row + 1, names.at(row));
     m_registered->setChecked(chosen->settings().eventsRegistered);
 }
 
@@ -86,9 +98,10 @@ bool TAlertEventManagerForm::apply()
     model::TjxDatabase* chosen = database();
     if (!chosen)
         return true;
+    m_grid->HideEditor(); // a name still being typed counts
     QStringList cells;
-    for (int row = 0; row < MaxWatchedEvents; ++row)
-        cells << (m_grid->item(row, 0) ? m_grid->item(row, 0)->text() : QString());
+    for (int row = 1; row <= MaxWatchedEvents; ++row)
+        cells << m_grid->Cells(1, row);
     const QStringList names = EventNamesFromCells(cells);
     try {
         ApplyEventAlerts(*chosen, names, EventsSwitch(m_registered->isChecked(), names));

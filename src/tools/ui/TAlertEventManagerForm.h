@@ -6,7 +6,10 @@
 
 class QCheckBox;
 class QComboBox;
-class QTableWidget;
+
+namespace kito {
+class TkitoStringGrid;
+}
 
 namespace model {
 class TjxDatabase;
@@ -25,7 +28,8 @@ public:
     bool apply();
     void LoadEvents();
     model::TjxDatabase* database() const;
-    QTableWidget* grid() const { return m_grid; }
+    // The names stand in column 1, rows 1 to 16; row 0 and column 0 are the grid's fixed edge.
+    kito::TkitoStringGrid* grid() const { return m_grid; }
     QCheckBox* registeredBox() const { return m_registered; }
     QComboBox* databases() const { return m_databases; }
 
@@ -35,7 +39,7 @@ public:
 private:
     QComboBox* m_databases;
     QWidget* m_panel;
-    QTableWidget* m_grid;
+    kito::TkitoStringGrid* m_grid;
     QCheckBox* m_registered;
 };
 

@@ -1,6 +1,7 @@
 #include "TAlertsForm.h"
 
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TkitoListView.h"
 #include "shell/EventAlertReceiver.h"
 #include "shell/ui/ShellWindowServices.h"
 
@@ -9,7 +10,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTime>
-#include <QTreeWidget>
 
 namespace tools {
 
@@ -26,16 +26,17 @@ TAlertsForm::TAlertsForm(QWidget* parent) : shell::TjxChildForm(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Event Alerts"));
     SetObjectName(QStringLiteral("Event Alerts"));
-    m_list = new QTreeWidget(this);
+    // A header click sorts the arrivals; the time and the count sort by value.
+    m_list = new kito::TkitoListView(this);
     m_list->setObjectName(QStringLiteral("AlertsL"));
-    m_list->setRootIsDecorated(false);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setHeaderLabels({QStringLiteral("Database"), QStringLiteral("Time"), QStringLiteral("Event"),
-                             QStringLiteral("Count")});
+    m_list->SetColumns({QStringLiteral("Database"), QStringLiteral("Time"), QStringLiteral("Event"),
+                        QStringLiteral("Count")});
+    m_list->SetStriply(true);
     m_list->setColumnWidth(0, 170);
     m_list->setColumnWidth(2, 250);
-    m_list->headerItem()->setTextAlignment(1, Qt::AlignCenter);
-    m_list->headerItem()->setTextAlignment(3, Qt::AlignCenter);
+    m_list->SetColumnAlignment(1, Qt::AlignHCenter);
+    m_list->SetColumnAlignment(3, Qt::AlignHCenter);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* menu = new QMenu(this);
     menu->addAction(QStringLiteral("&Clear Events"), this, &TAlertsForm::ClearEvents)->setObjectName("ClearEventsA");
@@ -62,10 +63,11 @@ TAlertsForm* TAlertsForm::instance() { return alertsWindow(); }
 
 void TAlertsForm::AddEvent(const QString& database, const QString& event, int count)
 {
-    auto* item = new QTreeWidgetItem(m_list, {database, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
-                                              event, QString::number(count)});
-    item->setTextAlignment(1, Qt::AlignCenter);
-    item->setTextAlignment(3, Qt::AlignCenter);
+    QTreeWidgetItem* item = m_list->AddItem(
+        {database, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), event, QString::number(count)});
+    // The time sorts in the order of arrival: after midnight, or twice in one second, too.
+    kito::TkitoListView::SetSortKey(item, 1, ++m_arrivals);
+    kito::TkitoListView::SetSortKey(item, 3, count);
     if (isVisible() && playSound)
         playSound();
 }

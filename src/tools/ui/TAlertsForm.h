@@ -5,7 +5,9 @@
 #include "shell/ui/TjxChildForm.h"
 #include "tools/EventAlerts.h"
 
-class QTreeWidget;
+namespace kito {
+class TkitoListView;
+}
 
 namespace tools {
 
@@ -21,7 +23,7 @@ public:
 
     void AddEvent(const QString& database, const QString& event, int count);
     QList<EventAlertRow> rows() const;
-    QTreeWidget* list() const { return m_list; }
+    kito::TkitoListView* list() const { return m_list; }
     void ClearEvents();
     // Asks for a file and saves the rows; errors are shown.
     void SaveEvents();
@@ -32,7 +34,8 @@ public:
     static TAlertsForm* instance();
 
 private:
-    QTreeWidget* m_list;
+    kito::TkitoListView* m_list;
+    qint64 m_arrivals = 0;
 };
 
 // Brings the window to the front, creating it when needed.
