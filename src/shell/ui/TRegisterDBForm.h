@@ -87,7 +87,6 @@ private:
     // The switches, folders, log files and quick-save interval of a registration.
     void showValues(const model::RegistrationSettings& values);
     void updateEnabling();
-    void browseDatabaseFile();
     // Proposes the file's base name as the alias while the user has not typed one.
     void proposeAlias();
     // Shows the registration's password, reading a remembered one from the store when needed.

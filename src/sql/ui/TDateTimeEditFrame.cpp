@@ -32,7 +32,13 @@ TDateTimeEditFrame::TDateTimeEditFrame(QWidget* parent) : QWidget(parent)
     layout->addSpacing(4);
     layout->addWidget(TimeEdit);
     layout->addStretch(1);
-    connect(DateEdit, &QLineEdit::textChanged, this, &TDateTimeEditFrame::DateEditChange);
+    // Typing and a date chosen in the calendar are changes; setting the value is not.
+    connect(DateEdit, &QLineEdit::textEdited, this, &TDateTimeEditFrame::DateEditChange);
+    connect(DateEdit->SideButton(), &QAbstractButton::pressed, this, [this] { m_textBeforeButton = DateEdit->text(); });
+    DateEdit->OnRightClick = [this](kito::TkitoCustomEdit*) {
+        if (DateEdit->text() != m_textBeforeButton)
+            DateEditChange();
+    };
     connect(TimeEdit, &QTimeEdit::timeChanged, this, &TDateTimeEditFrame::DateEditChange);
 }
 
@@ -49,8 +55,11 @@ QDateTime TDateTimeEditFrame::value() const
 void TDateTimeEditFrame::setValue(const QDateTime& value)
 {
     m_setting = true;
-    DateEdit->SetAsDate(value.date());
-    TimeEdit->setTime(value.time());
+    // A value without a date (a time of day alone) leaves the shown date as it is.
+    if (value.date().isValid())
+        DateEdit->SetAsDate(value.date());
+    if (value.time().isValid())
+        TimeEdit->setTime(value.time());
     m_setting = false;
 }
 

@@ -37,6 +37,7 @@ private:
     QDate date() const;
     void DateEditChange();
     bool m_setting = false;
+    QString m_textBeforeButton;
 };
 
 } // namespace sql

@@ -154,8 +154,15 @@ QWidget* TfrmInputParams::createEditor(int index, QWidget* parent)
             else
                 edit->setText(value.toString());
         }
-        // A value the calculator puts in counts as typed.
-        connect(edit, &QLineEdit::textChanged, this, [this, edit] { EditControlChange(edit); });
+        // Typing and a value taken from the calculator are changes of the user's.
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] { EditControlChange(edit); });
+        if (edit->SideButton())
+            connect(edit->SideButton(), &QAbstractButton::pressed, edit,
+                    [edit] { edit->setProperty("textBeforeButton", edit->text()); });
+        edit->OnRightClick = [this](kito::TkitoCustomEdit* sender) {
+            if (sender->text() != sender->property("textBeforeButton").toString())
+                EditControlChange(sender);
+        };
         return edit;
     }
     case ParameterEditor::DateTime: {
