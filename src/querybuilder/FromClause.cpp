@@ -17,7 +17,7 @@ struct JoinClause {
     QStringList conditions;
 };
 
-struct FromItem {
+struct FromTree {
     const TnoxJXTable* root = nullptr;
     std::vector<JoinClause> clauses;
 };
@@ -74,7 +74,7 @@ public:
 
     void addRoot(const TnoxJXTable* box)
     {
-        m_items.push_back(FromItem{box, {}});
+        m_items.push_back(FromTree{box, {}});
         m_order[box] = int(m_order.size());
         walk(box);
     }
@@ -82,7 +82,7 @@ public:
     QString text() const
     {
         QStringList items;
-        for (const FromItem& item : m_items) {
+        for (const FromTree& item : m_items) {
             QString text = tableText(*item.root);
             for (const JoinClause& clause : item.clauses)
                 text += Crlf + clause.word + tableText(*clause.box) + QStringLiteral(" ON ")
@@ -118,7 +118,7 @@ private:
                 continue;
             }
             m_order[b] = int(m_order.size());
-            FromItem& item = m_items.back();
+            FromTree& item = m_items.back();
             item.clauses.push_back(JoinClause{b, joinWord(*join, a), conditions(join.get())});
             m_clauseOf[b] = {m_items.size() - 1, item.clauses.size() - 1};
             walk(b);
@@ -127,7 +127,7 @@ private:
 
     const std::vector<std::unique_ptr<TnoxJXJoin>>& m_joins;
     const std::vector<std::unique_ptr<TnoxJXLink>>& m_links;
-    std::vector<FromItem> m_items;
+    std::vector<FromTree> m_items;
     std::map<const TnoxJXTable*, int> m_order;
     std::map<const TnoxJXJoin*, bool> m_writtenJoins;
     std::map<const TnoxJXTable*, std::pair<std::size_t, std::size_t>> m_clauseOf;

@@ -24,13 +24,16 @@ TempDatabase::TempDatabase(const QString& script, const QString& charset, int pa
     const QString create = QStringLiteral("SET SQL DIALECT 3;\nCREATE DATABASE %1 USER 'SYSDBA' PAGE_SIZE %2 "
                                           "DEFAULT CHARACTER SET %3;\n")
                                .arg(quoted(m_path), QString::number(pageSize), charset);
+    // One isql-fb run creates the database and runs the script on the attachment it opened.
+    QString text = create + QStringLiteral("COMMIT;\n");
+    if (!script.isEmpty())
+        text += script + QStringLiteral("\nCOMMIT;\n");
     QString error;
-    if (!runIsql({QStringLiteral("-q"), QStringLiteral("-b")}, create + QStringLiteral("COMMIT;\n"), nullptr,
-                 &error)) {
+    if (!runIsql({QStringLiteral("-q"), QStringLiteral("-b")}, text, nullptr, &error)) {
         m_error = error;
         return;
     }
-    m_valid = script.isEmpty() || run(script);
+    m_valid = true;
 }
 
 bool TempDatabase::run(const QString& script, QString* output)

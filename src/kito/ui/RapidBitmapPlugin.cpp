@@ -94,3 +94,6 @@ QString PictureFileFilter()
 }
 
 } // namespace kito
+
+// The plug-in class's meta-object, compiled here with QT_STATICPLUGIN (see CMakeLists.txt).
+#include "moc_RapidBitmapPlugin.cpp"
