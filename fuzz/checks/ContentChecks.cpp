@@ -546,7 +546,7 @@ QString CheckBlobImage(const QByteArray& bytes)
         picture = data::BlobMetafile::render(bytes);
         if (!picture.isNull() && (picture.width() > data::BlobMetafile::MaxSide || picture.height() > data::BlobMetafile::MaxSide))
             return problem("a metafile was drawn larger than the largest picture");
-    } else if (kind != data::BlobImageKind::None) {
+    } else if (kind != data::BlobImageKind::None && data::BlobImage::chunksFit(bytes)) {
         picture.loadFromData(bytes);
     }
     // libpng writes no side longer than a million pixels (a bitmap's header may claim one from
