@@ -42,6 +42,22 @@ QStringList ConvertFileFilter(const QString& filter)
     return result;
 }
 
+QString FileFilterOfNameFilters(const QString& nameFilters)
+{
+    static const QRegularExpression patterns(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+    QStringList parts;
+    for (const QString& line : nameFilters.split(QStringLiteral(";;"), Qt::SkipEmptyParts)) {
+        const QString caption = line.trimmed();
+        if (caption.isEmpty())
+            continue;
+        const QRegularExpressionMatch match = patterns.match(caption);
+        // A line without a bracket is a pattern list of its own ("*.txt *.log").
+        const QString list = match.hasMatch() ? match.captured(1) : caption;
+        parts << caption << list.split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(';'));
+    }
+    return parts.join(QLatin1Char('|'));
+}
+
 QString FileFilterAt(const QStringList& filters, int filterIndex)
 {
     if (filters.isEmpty())

@@ -8,6 +8,10 @@
 namespace kito {
 
 QStringList ConvertFileFilter(const QString& filter);
+// The other way: the file dialog's name filters ("CSV files (*.csv);;All files (*)") as a
+// library filter ("CSV files (*.csv)|*.csv|All files (*)|*"), so that a box takes the filters
+// the program keeps in the dialog's form.
+QString FileFilterOfNameFilters(const QString& nameFilters);
 
 // FilterIndex counts from 1; 0 or an index past the list picks the first filter. Empty when
 // there are none.

@@ -13,8 +13,10 @@
 #include "kito/TkitoMemoryDataSet.h"
 #include "model/Options.h"
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TkitoFilenameEdit.h"
 #include "kito/ui/TMessageForm.h"
 #include "shell/ui/TjxDualList.h"
+#include "support/FileBoxAnswer.h"
 #include "support/TempDatabase.h"
 
 #include "fb/Attachment.h"
@@ -190,8 +192,21 @@ private slots:
         TfrmExport dialog;
         dialog.SetDataset(dataset.get(), QStringLiteral("T"));
         QTemporaryDir folder;
+        dialog.show();
         dialog.selectTarget(QStringLiteral("csv"));
-        dialog.eFileName()->setText(folder.filePath(QStringLiteral("t.csv")));
+        // The destination comes from the file box's button: a save dialog with the target's
+        // filter adds its suffix to a name typed without one.
+        auto* box = qobject_cast<kito::TkitoFilenameEdit*>(dialog.eFileName());
+        QVERIFY(box && box->SideButton() && box->SideButton()->isVisible());
+        {
+            testsupport::FileBoxAnswer answer(folder.filePath(QStringLiteral("t")));
+            QTest::mouseClick(box->SideButton(), Qt::LeftButton);
+            QCOMPARE(answer.opened, 1);
+            QVERIFY(answer.saving);
+            QCOMPARE(answer.defaultSuffix, QStringLiteral("csv"));
+            QCOMPARE(answer.nameFilters.first(), QStringLiteral("CSV files (*.csv)"));
+        }
+        QCOMPARE(dialog.eFileName()->text(), folder.filePath(QStringLiteral("t.csv")));
         dialog.sgCaptions()->item(1, 1)->setText(QStringLiteral("Full name"));
         QSignalSpy spy(&dialog, &TfrmExport::exportFinished);
         dialog.startExport();

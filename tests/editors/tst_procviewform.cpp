@@ -10,7 +10,10 @@
 #include "editors/ui/TfmPrintParams.h"
 #include "shell/PrintHooks.h"
 #include "editors/ui/ProcedureOperationsPage.h"
+#include "kito/ui/DialogRunner.h"
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TkitoCalculatorForm.h"
+#include "kito/ui/TkitoEdit.h"
 #include "kito/ui/TMessageForm.h"
 #include "model/MetadataFixture.h"
 #include "model/Options.h"
@@ -464,7 +467,8 @@ private slots:
     }
 
     // A DOUBLE PRECISION box refuses at OK a text it cannot read, naming it and keeping it as
-    // typed: the procedure never runs with 0 in its place. A number that reads runs.
+    // typed: the procedure never runs with 0 in its place. A number chosen in the box's
+    // calculator runs, and the table holds exactly that number.
     void unreadableNumbersAreRefusedAtOk()
     {
         Boxes boxes;
@@ -487,7 +491,21 @@ private slots:
                     && boxes.asked.last().contains(u'"' + text + u'"'))
                     refusedTexts << text;
             }
-            edit->setText(QStringLiteral("2.5"));
+            auto* typed = qobject_cast<kito::TkitoEdit*>(edit);
+            QVERIFY(typed && typed->SideButton() && typed->SideButton()->isVisible());
+            const kito::DialogRunner previous = kito::setDialogRunner([](QDialog& shown) {
+                auto* calculator = qobject_cast<kito::TkitoCalculatorForm*>(&shown);
+                if (!calculator)
+                    return int(QDialog::Rejected);
+                for (QChar key : QStringLiteral("5/2="))
+                    calculator->SendKey(key);
+                calculator->accept();
+                return calculator->result();
+            });
+            QTest::mouseClick(typed->SideButton(), Qt::LeftButton);
+            kito::setDialogRunner(previous);
+            QCOMPARE(edit->text(), QStringLiteral("2.5"));
+            QVERIFY(!dialog->nullCheckBox(0)->isChecked());
             dialog->accept();
         });
         QSignalSpy ended(window, &TProcViewForm::runEnded);

@@ -19,6 +19,8 @@
 
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
+#include "kito/ui/TkitoFlatEdit.h"
+#include "kito/ui/TkitoSpinEdit.h"
 #include "model/CatalogueRow.h"
 #include "model/CatalogueSession.h"
 #include "model/Options.h"
@@ -152,7 +154,7 @@ private slots:
         QCOMPARE(existing->NameE->text(), QStringLiteral("TR_ORDER_BIU"));
         QCOMPARE(existing->selectedType(), qint64(17));
         QCOMPARE(existing->TableC->currentText(), QStringLiteral("ORDER"));
-        QCOMPARE(existing->PosE->value(), 5);
+        QCOMPARE(existing->PosE->AsInteger(), 5);
         QVERIFY(existing->ActiveC->isChecked());
         QVERIFY(existing->EditFm->GetText().contains(QStringLiteral("EXCEPTION E_BAD")));
         QVERIFY(!existing->Modified());
@@ -173,7 +175,7 @@ private slots:
         QVERIFY(!created->Exists());
         QCOMPARE(created->selectedType(), qint64(1));
         QCOMPARE(created->TableC->currentText(), QStringLiteral("ORDER"));
-        QCOMPARE(created->PosE->value(), 1);
+        QCOMPARE(created->PosE->AsInteger(), 1);
         QVERIFY(created->EditFm->GetText().contains(QStringLiteral("Trigger body")));
     }
 
@@ -228,6 +230,29 @@ private slots:
         QVERIFY2(m_boxTexts.join(QLatin1Char('\n')).contains(QStringLiteral("type")), qPrintable(m_boxTexts.join(u'\n')));
         QVERIFY(triggerRow(QStringLiteral("NEW_TRIGGER")).isEmpty());
         QVERIFY(window->Modified());
+    }
+
+    // The position box refuses a text it cannot take (beyond 32767, or no number) with its
+    // message, keeps it as typed and runs nothing; a position it reads is the trigger's.
+    void positionTheBoxCannotTakeIsRefused()
+    {
+        TViewTriggerForm* window = editors::NewTableTriggerEditor(2, QStringLiteral("ORDER"), m_database.get());
+        QVERIFY(window);
+        window->NameE->setText(QStringLiteral("ORDER_POS"));
+        window->EditFm->SetText(QStringLiteral("AS\nBEGIN\n  /* nothing */\nEND"));
+        for (const QString& text : {QStringLiteral("40000"), QStringLiteral("7x")}) {
+            m_boxTexts.clear();
+            window->PosE->Edit()->setText(text);
+            QVERIFY(!window->Compile());
+            QCOMPARE(m_dialogs, 0);
+            QVERIFY(!m_boxTexts.isEmpty());
+            QCOMPARE(window->PosE->Edit()->text(), text);
+            QVERIFY(triggerRow(QStringLiteral("ORDER_POS")).isEmpty());
+        }
+        window->PosE->Edit()->setText(QStringLiteral("32767"));
+        shell::setCompileDialogDriver([](model::CompileDialog& dialog) { dialog.commitAndClose(); });
+        QVERIFY(window->Compile());
+        QCOMPARE(triggerRow(QStringLiteral("ORDER_POS")).value(0).section(QLatin1Char('|'), 1, 1), QStringLiteral("32767"));
     }
 
     void multiActionTriggerCompilesUnchangedFromItsWindow()

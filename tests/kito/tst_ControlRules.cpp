@@ -336,6 +336,30 @@ private slots:
         QTEST(ConvertFileFilter(filter), "expected");
     }
 
+    void nameFiltersBecomeLibraryFilters_data()
+    {
+        QTest::addColumn<QString>("nameFilters");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("one") << "CSV files (*.csv)" << "CSV files (*.csv)|*.csv" << QStringList{"CSV files (*.csv)"};
+        QTest::newRow("two, several patterns")
+            << "Graphics files (*.jpg *.gif);;All files (*)" << "Graphics files (*.jpg *.gif)|*.jpg;*.gif|All files (*)|*"
+            << QStringList{"Graphics files (*.jpg *.gif)", "All files (*)"};
+        QTest::newRow("no blank before the bracket") << "SQL files(*.sql)" << "SQL files(*.sql)|*.sql"
+                                                     << QStringList{"SQL files (*.sql)"};
+        QTest::newRow("bare patterns") << "*.txt *.log" << "*.txt *.log|*.txt;*.log"
+                                       << QStringList{"*.txt *.log (*.txt *.log)"};
+        QTest::newRow("empty") << "" << "" << QStringList{};
+    }
+    // The box's dialog shows the filters the program wrote in the dialog's form.
+    void nameFiltersBecomeLibraryFilters()
+    {
+        QFETCH(QString, nameFilters);
+        QFETCH(QString, expected);
+        QCOMPARE(FileFilterOfNameFilters(nameFilters), expected);
+        QTEST(ConvertFileFilter(FileFilterOfNameFilters(nameFilters)), "shown");
+    }
+
     void filterIndexes()
     {
         const QStringList filters{QStringLiteral("A (*.a)"), QStringLiteral("B (*.b)")};

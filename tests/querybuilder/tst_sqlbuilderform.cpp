@@ -6,6 +6,7 @@
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TkitoEdit.h"
 #include "model/BackgroundConnection.h"
 #include "model/BackgroundJob.h"
 #include "model/TjxDatabase.h"
@@ -496,7 +497,7 @@ private slots:
             QVERIFY(!dialog.dateTimeEdit->isEnabled()); // Null is still ticked
             dialog.chIsNull->setChecked(false);
             QVERIFY(dialog.dateTimeEdit->isEnabled());
-            dialog.dateTimeEdit->DateEdit->setDate(QDate(2026, 12, 15));
+            dialog.dateTimeEdit->DateEdit->SetAsDate(QDate(2026, 12, 15));
             dialog.dateTimeEdit->TimeEdit->setTime(QTime(13, 45, 30));
             QVERIFY(dialog.storeValue());
         }

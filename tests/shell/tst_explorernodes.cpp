@@ -7,12 +7,15 @@
 #include "shell/ui/ExplorerForm.h"
 #include "shell/ui/TRegisterDBForm.h"
 
+#include "kito/ui/TkitoDirectoryEdit.h"
+#include "kito/ui/TkitoFilenameEdit.h"
 #include "model/MemoryPasswordStore.h"
 #include "model/Options.h"
 #include "model/TjxRegisteredDatabases.h"
 
 #include "ExplorerTestSupport.h"
 
+#include "support/FileBoxAnswer.h"
 #include "support/TempDatabase.h"
 
 #include <QAction>
@@ -288,6 +291,49 @@ private slots:
         QVERIFY(!database.settings().quickSaveOn);
         TRegisterDBForm::CreateFolders(database.settings());
         QVERIFY(QFileInfo(folder).isDir());
+    }
+
+    // The log files and folders are the library's file and folder boxes: their buttons open
+    // the dialogs (a save dialog with the log filter, a folder dialog) and the chosen path is
+    // what the registration keeps.
+    void registerDialogFileBoxesChooseThroughTheirButtons()
+    {
+        auto databases = makeDatabases();
+        TRegisterDBForm dialog(*databases);
+        dialog.show();
+        showPage(dialog, QStringLiteral("Logging"));
+        dialog.findChild<QCheckBox*>(QStringLiteral("cbSQLEditorLog"))->setChecked(true);
+        auto* log = dialog.findChild<kito::TkitoFilenameEdit*>(QStringLiteral("feSQLEditorLog"));
+        QVERIFY(log);
+        QVERIFY(log->SideButton() && log->SideButton()->isVisible());
+        const QString logFile = m_home.filePath(QStringLiteral("chosen log.sql"));
+        {
+            testsupport::FileBoxAnswer answer(logFile);
+            QTest::mouseClick(log->SideButton(), Qt::LeftButton);
+            QCOMPARE(answer.opened, 1);
+            QVERIFY(answer.saving);
+            QCOMPARE(answer.nameFilters,
+                     QStringList({QStringLiteral("SQL Log Files (*.sql)"), QStringLiteral("All Files (*)")}));
+        }
+        QCOMPARE(log->text(), logFile);
+
+        showPage(dialog, QStringLiteral("Save Options"));
+        auto* quick = dialog.findChild<kito::TkitoDirectoryEdit*>(QStringLiteral("SaveDirE"));
+        QVERIFY(quick);
+        QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("picked")));
+        const QString folder = m_home.filePath(QStringLiteral("picked"));
+        {
+            testsupport::FileBoxAnswer answer(folder);
+            QTest::mouseClick(quick->SideButton(), Qt::LeftButton);
+            QCOMPARE(answer.opened, 1);
+            QVERIFY(answer.folders);
+        }
+        QCOMPARE(quick->text(), folder + QLatin1Char('/'));
+        TjxDatabase made;
+        dialog.StoreToDatabase(made);
+        QCOMPARE(made.settings().sqlEditorLogFile, logFile);
+        QVERIFY(made.settings().sqlEditorLogOn);
+        QCOMPARE(made.settings().quickSaveFolder, folder + QLatin1Char('/'));
     }
 
     void registerDialogKeepsThePasswordAsTyped()

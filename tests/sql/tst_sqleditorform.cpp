@@ -5,7 +5,10 @@
 // ends a long statement while the UI thread keeps turning.
 #include "data/ui/DataRegistration.h"
 #include "data/ui/TBlobMainForm.h"
+#include "kito/ui/DialogRunner.h"
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TkitoCalculatorForm.h"
+#include "kito/ui/TkitoEdit.h"
 #include "kito/ui/TMessageForm.h"
 #include "model/Options.h"
 #include "model/PrecompileProcedure.h"
@@ -656,7 +659,7 @@ private slots:
         TfrmInputParams dialog(list, true, nullptr);
         auto* stamp = qobject_cast<TDateTimeEditFrame*>(dialog.editor(0));
         QVERIFY(stamp);
-        QCOMPARE(stamp->DateEdit->date(), QDate(2001, 2, 3));
+        QCOMPARE(stamp->value().date(), QDate(2001, 2, 3));
         QCOMPARE(stamp->TimeEdit->time(), QTime(4, 5, 6));
         QVERIFY(!dialog.nullCheckBox(0)->isChecked());
         auto* name = qobject_cast<QLineEdit*>(dialog.editor(1));
@@ -691,6 +694,89 @@ private slots:
         QCOMPARE(list.GetValue(2), QVariant(QStringLiteral("123456789012345.67")));
         QCOMPARE(list.GetValue(3), QVariant(false));
         QCOMPARE(list.GetValue(4), QVariant(QStringLiteral("kept")));
+    }
+
+    // The number boxes are typed boxes with the calculator; what the calculator gives is stored
+    // exactly, a whole number the calculator left alone keeps all its digits, the date box takes
+    // the first and the last day of the calendar, and a date that does not exist is refused at
+    // OK with the date box's message, its text kept.
+    void typedParameterEditorsKeepValuesExactly()
+    {
+        model::TjxParamsList list;
+        const auto add = [&list](const char* name, int type, int scale, const QVariant& value) {
+            model::TjxParamInfo info;
+            info.fieldType = type;
+            info.fieldLength = 8;
+            info.scale = scale;
+            info.value = value;
+            list.append(QString::fromLatin1(name), info);
+        };
+        add("RATE", 27, 0, 0.1);
+        add("BIG", 16, 0, QStringLiteral("9223372036854775807"));
+        add("FIRST_DAY", 12, 0, QDate(1, 1, 1));
+        add("LAST_DAY", 35, 0, QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
+        add("AMOUNT", 16, -4, QStringLiteral("-92233720368547.5808"));
+        TfrmInputParams dialog(list, true, nullptr);
+        dialog.show();
+        auto* rate = qobject_cast<kito::TkitoEdit*>(dialog.editor(0));
+        auto* big = qobject_cast<kito::TkitoEdit*>(dialog.editor(1));
+        auto* amount = qobject_cast<kito::TkitoEdit*>(dialog.editor(4));
+        QVERIFY(rate && big && amount);
+        QCOMPARE(rate->ValueKind(), kito::TValueKind::vkFloat);
+        QCOMPARE(big->ValueKind(), kito::TValueKind::vkInteger);
+        // NUMERIC(18,4) has no calculator: its doubles would round the value.
+        QVERIFY(!amount->SideButton() || !amount->SideButton()->isVisible());
+        QCOMPARE(rate->text(), QStringLiteral("0.1"));
+        QStringList opened;
+        const kito::DialogRunner previous = kito::setDialogRunner([&opened](QDialog& shown) {
+            auto* calculator = qobject_cast<kito::TkitoCalculatorForm*>(&shown);
+            if (!calculator)
+                return int(QDialog::Rejected);
+            opened << calculator->DisplayText().trimmed();
+            if (opened.size() == 1)
+                for (QChar key : QStringLiteral("*3="))
+                    calculator->SendKey(key);
+            calculator->accept();
+            return calculator->result();
+        });
+        const auto restore = qScopeGuard([&previous] { kito::setDialogRunner(previous); });
+        for (kito::TkitoEdit* box : {rate, big}) {
+            QVERIFY(box->SideButton() && box->SideButton()->isVisible());
+            QTest::mouseClick(box->SideButton(), Qt::LeftButton);
+        }
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(big->text(), QStringLiteral("9223372036854775807"));
+        auto* first = qobject_cast<TDateTimeEditFrame*>(dialog.editor(2));
+        auto* last = qobject_cast<TDateTimeEditFrame*>(dialog.editor(3));
+        QVERIFY(first && last);
+        QCOMPARE(first->DateEdit->text(), QStringLiteral("0001-01-01"));
+        QCOMPARE(last->DateEdit->text(), QStringLiteral("9999-12-31"));
+
+        QStringList refused;
+        kito::setMessageBoxRunner([&refused](kito::TMessageForm& box) {
+            const QWidget* message = box.findChild<QWidget*>(QStringLiteral("Message"));
+            refused << (message ? message->property("text").toString() : QString());
+            return kito::ModalResult::OK;
+        });
+        const auto noBoxes = qScopeGuard([] { kito::setMessageBoxRunner({}); });
+        last->DateEdit->setText(QStringLiteral("2025-02-30"));
+        QVERIFY(!dialog.nullCheckBox(3)->isChecked());
+        dialog.accept();
+        QCOMPARE(refused, QStringList{QStringLiteral("Enter date!")});
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(last->DateEdit->text(), QStringLiteral("2025-02-30"));
+        QTRY_VERIFY(last->DateEdit->hasFocus());
+        last->DateEdit->setText(QStringLiteral("9999-12-31"));
+        dialog.accept();
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        dialog.storeValues();
+        QCOMPARE(list.GetValue(0).toDouble(), 0.1 * 3);
+        QCOMPARE(list.GetValue(1), QVariant(QStringLiteral("9223372036854775807")));
+        QCOMPARE(list.GetValue(2).toDateTime().date(), QDate(1, 1, 1));
+        QCOMPARE(list.GetValue(3).toDateTime(), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
+        QCOMPARE(list.GetValue(4), QVariant(QStringLiteral("-92233720368547.5808")));
     }
 
     void createProcedureOrViewHandsTheResultColumnsToItsEditor_data()

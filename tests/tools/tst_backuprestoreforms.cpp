@@ -7,11 +7,13 @@
 #include "BoxCatcher.h"
 
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TkitoCustomEdit.h"
 #include "kito/ui/TMessageForm.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/CommandRegistry.h"
 #include "shell/Globals.h"
+#include "support/FileBoxAnswer.h"
 #include "support/TempDatabase.h"
 #include "support/TestServer.h"
 #include "support/WidgetSnapshot.h"
@@ -48,6 +50,28 @@ QLineEdit* openFileEditor(QWidget* parent)
         if (edit->isVisible())
             return edit;
     return nullptr;
+}
+
+// What a file box's dialog offered.
+struct Offered {
+    QStringList nameFilters;
+    QString defaultSuffix;
+    bool saving = false;
+};
+
+// Clicks the side button of a file box and answers its dialog with `path`.
+void chooseWithTheButton(QLineEdit* box, const QString& path, Offered* seen = nullptr)
+{
+    auto* typed = qobject_cast<kito::TkitoCustomEdit*>(box);
+    QVERIFY(typed && typed->SideButton() && typed->SideButton()->isVisible());
+    testsupport::FileBoxAnswer answer(path);
+    QTest::mouseClick(typed->SideButton(), Qt::LeftButton);
+    QCOMPARE(answer.opened, 1);
+    if (seen) {
+        seen->nameFilters = answer.nameFilters;
+        seen->defaultSuffix = answer.defaultSuffix;
+        seen->saving = answer.saving;
+    }
 }
 
 bool waitForRun(ServiceWizard& form)
@@ -248,13 +272,21 @@ private slots:
     void backupAndRestoreThroughTheWizards()
     {
         BoxCatcher boxes;
-        const QString backup = m_source->folder() + QStringLiteral("/wizard.fbk");
+        // The backup file is chosen with the file box's button, without its suffix: the save
+        // dialog adds the backup suffix.
+        const QString backup = m_source->folder() + QStringLiteral("/wizard.gbk");
         {
             TBackupDBForm form;
             form.resize(640, 440);
             form.show();
             form.SetDatabase(m_database);
-            form.FileNameE()->setText(backup);
+            Offered seen;
+            chooseWithTheButton(form.FileNameE(), m_source->folder() + QStringLiteral("/wizard"), &seen);
+            QVERIFY(seen.saving);
+            QCOMPARE(seen.defaultSuffix, QStringLiteral("gbk"));
+            QCOMPARE(seen.nameFilters,
+                     QStringList({QStringLiteral("Interbase Backup Files (*.gbk)"), QStringLiteral("All Files (*)")}));
+            QCOMPARE(form.FileNameE()->text(), backup);
             form.BackupClick();
             QVERIFY(form.isRunning());
             QVERIFY(!form.FinishB()->isEnabled());
@@ -283,7 +315,9 @@ private slots:
             form.UserNameE()->setText(QStringLiteral("SYSDBA"));
             auto* editor = openFileEditor(&form);
             QVERIFY(editor);
-            editor->setText(backup);
+            // The list's inline file box takes the backup through its button.
+            chooseWithTheButton(editor, backup);
+            QCOMPARE(form.Files()->GetFileName(0), backup);
             // The editor laid over the first row before the wizard was shown spans its cell now.
             const QRect cell = form.Files()->List()->visualRect(form.Files()->List()->model()->index(0, 0));
             QCOMPARE(form.Files()->FileEditor()->width(), cell.width());

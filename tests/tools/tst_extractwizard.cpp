@@ -10,10 +10,12 @@
 #include "BoxCatcher.h"
 
 #include "kito/ui/TkitoExpertTree.h"
+#include "kito/ui/TkitoFilenameEdit.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/CommandRegistry.h"
 #include "shell/Globals.h"
+#include "support/FileBoxAnswer.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
 
@@ -171,6 +173,33 @@ private slots:
         m_database = addTestRegistration(21, QStringLiteral("Fixture"), m_fixture->path());
         m_database->Connect({});
         QVERIFY(m_database->IsConnected());
+    }
+
+    // The file row is the library's file box: while it is empty its dialog opens in the
+    // registration's folder for extracted scripts, and a name chosen there without a suffix
+    // becomes a script file.
+    void fileBoxStartsInTheScriptsFolder()
+    {
+        QTemporaryDir scripts;
+        const QString kept = m_database->settings().metadataFolder;
+        m_database->settings().metadataFolder = scripts.path();
+        const auto restore = qScopeGuard([this, kept] { m_database->settings().metadataFolder = kept; });
+        TMetaDataExtractForm form;
+        form.show();
+        form.SetDatabase(m_database);
+        form.SetSaveToFile(true);
+        auto* box = qobject_cast<kito::TkitoFilenameEdit*>(form.FileNameE());
+        QVERIFY(box && box->SideButton());
+        QTRY_VERIFY(box->SideButton()->isVisible());
+        {
+            testsupport::FileBoxAnswer answer(scripts.filePath(QStringLiteral("all objects")));
+            QTest::mouseClick(box->SideButton(), Qt::LeftButton);
+            QCOMPARE(answer.opened, 1);
+            QVERIFY(answer.saving);
+            QCOMPARE(answer.directory, QDir(scripts.path()).absolutePath());
+            QCOMPARE(answer.nameFilters, QStringList{QStringLiteral("SQL Scripts (*.sql)")});
+        }
+        QCOMPARE(form.FileNameE()->text(), scripts.filePath(QStringLiteral("all objects.sql")));
     }
 
     void cleanupTestCase()

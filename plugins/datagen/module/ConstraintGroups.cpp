@@ -2,6 +2,8 @@
 
 #include "datagen/core/RuleCheck.h"
 #include "PluginGuard.h"
+#include "kito/ui/TkitoEdit.h"
+#include "kito/ui/TkitoSpinEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +13,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -71,12 +72,13 @@ QGroupBox* ConstraintGroups::buildIntegerGroup()
 {
     m_integerGroup = newGroup(QStringLiteral(" Integer Constraints  "), QStringLiteral("gbIntCon"), this);
     auto* form = new QFormLayout(m_integerGroup);
-    auto* validator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,19}")), this);
-    m_minInt = named(new QLineEdit, QStringLiteral("seMinInt"));
-    m_maxInt = named(new QLineEdit, QStringLiteral("seMaxInt"));
-    for (QLineEdit* edit : {m_minInt, m_maxInt}) {
-        edit->setValidator(validator);
-        connect(edit, &QLineEdit::editingFinished, this, pluginmodule::Guarded(this, [this] { storeIntegers(); }));
+    m_minInt = named(new kito::TkitoSpinEdit, QStringLiteral("seMinInt"));
+    m_maxInt = named(new kito::TkitoSpinEdit, QStringLiteral("seMaxInt"));
+    for (kito::TkitoSpinEdit* spin : {m_minInt, m_maxInt}) {
+        spin->SetValueType(kito::TValueType::vtInt64);
+        spin->setMinimumWidth(180);
+        connect(spin, &QAbstractSpinBox::editingFinished, this,
+                pluginmodule::Guarded(this, [this, spin] { storeInteger(spin); }));
     }
     addRow(form, QStringLiteral("M&in Value"), m_minInt);
     addRow(form, QStringLiteral("Ma&x Value"), m_maxInt);
@@ -112,18 +114,31 @@ QGroupBox* ConstraintGroups::buildDateGroup()
 {
     m_dateGroup = newGroup(QStringLiteral(" Date Constraints  "), QStringLiteral("gbDatCon"), this);
     auto* form = new QFormLayout(m_dateGroup);
-    m_minDate = named(new QLineEdit, QStringLiteral("deMinDate"));
-    m_maxDate = named(new QLineEdit, QStringLiteral("deMaxDate"));
-    connect(m_minDate, &QLineEdit::editingFinished, this,
-            pluginmodule::Guarded(this, [this] { storeDate(m_minDate, m_rule->minimumDate); }));
-    connect(m_maxDate, &QLineEdit::editingFinished, this,
-            pluginmodule::Guarded(this, [this] { storeDate(m_maxDate, m_rule->maximumDate); }));
+    m_minDate = named(new kito::TkitoEdit, QStringLiteral("deMinDate"));
+    m_maxDate = named(new kito::TkitoEdit, QStringLiteral("deMaxDate"));
+    for (kito::TkitoEdit* edit : {m_minDate, m_maxDate}) {
+        kito::DateFormatSettings settings = edit->DateSettings().WithShortDateFormat(dateFormat);
+        settings.TimeFormat = QStringLiteral("HH:mm:ss");
+        edit->SetDateSettings(settings);
+        edit->SetValueKind(kito::TValueKind::vkDate);
+        edit->SetRightControl(true);
+        edit->CenterDialog = false;
+        // "It is not date!" comes from storing the date, once.
+        edit->ShowMessage = false;
+        const auto store = pluginmodule::Guarded(this, [this, edit] {
+            if (m_rule)
+                storeDate(edit, edit == m_minDate ? m_rule->minimumDate : m_rule->maximumDate);
+        });
+        connect(edit, &QLineEdit::editingFinished, this, store);
+        // A date chosen in the calendar is stored at once.
+        edit->OnRightClick = [store](kito::TkitoCustomEdit*) { store(); };
+    }
     m_includeTime = named(new QCheckBox(QStringLiteral("In&clude Time")), QStringLiteral("deIncludeTime"));
     connect(m_includeTime, &QCheckBox::toggled, this, [this](bool on) {
         pluginmodule::RunGuarded(this, [this, on] { includeTimeToggled(on); });
     });
-    addRow(form, QStringLiteral("M&in Date"), m_minDate);
-    addRow(form, QStringLiteral("Ma&x Date"), m_maxDate);
+    addRow(form, QStringLiteral("M&in Date"), kito::SideButtonRow(m_minDate, m_dateGroup));
+    addRow(form, QStringLiteral("Ma&x Date"), kito::SideButtonRow(m_maxDate, m_dateGroup));
     form->addRow(m_includeTime);
     return m_dateGroup;
 }
@@ -188,8 +203,12 @@ void ConstraintGroups::showRule(TTestField* rule)
 void ConstraintGroups::loadRule()
 {
     m_loading = true;
-    m_minInt->setText(QString::number(m_rule->integerMinimum));
-    m_maxInt->setText(QString::number(m_rule->integerMaximum));
+    for (kito::TkitoSpinEdit* spin : {m_minInt, m_maxInt}) {
+        spin->SetMinValue(static_cast<long double>(integerTypeMinimum(m_rule->typeCode)));
+        spin->SetMaxValue(static_cast<long double>(integerTypeMaximum(m_rule->typeCode)));
+    }
+    m_minInt->SetAsInteger(m_rule->integerMinimum);
+    m_maxInt->SetAsInteger(m_rule->integerMaximum);
     m_minLength->setValue(m_rule->minimumLength);
     m_maxLength->setMaximum(m_rule->charLength > 0 ? m_rule->charLength : 32765);
     m_maxLength->setValue(m_rule->maximumLength);
@@ -216,27 +235,29 @@ QString ConstraintGroups::dateText(const QDateTime& value) const
 
 void ConstraintGroups::loadDates()
 {
+    const kito::TValueKind kind = m_rule->includeTime ? kito::TValueKind::vkDateTime : kito::TValueKind::vkDate;
+    m_minDate->SetValueKind(kind);
+    m_maxDate->SetValueKind(kind);
     m_minDate->setText(dateText(m_rule->minimumDate));
     m_maxDate->setText(dateText(m_rule->maximumDate));
 }
 
-void ConstraintGroups::storeIntegers()
+void ConstraintGroups::storeInteger(kito::TkitoSpinEdit* spin)
 {
     if (m_loading || !m_rule)
         return;
-    bool minimumOk = false;
-    bool maximumOk = false;
-    const qint64 minimum = m_minInt->text().toLongLong(&minimumOk);
-    const qint64 maximum = m_maxInt->text().toLongLong(&maximumOk);
-    const qint64 lowest = integerTypeMinimum(m_rule->typeCode);
-    const qint64 highest = integerTypeMaximum(m_rule->typeCode);
-    // A value the column cannot hold is put back to what the rule has.
-    if (minimumOk && minimum >= lowest && minimum <= highest)
-        m_rule->integerMinimum = minimum;
-    if (maximumOk && maximum >= lowest && maximum <= highest)
-        m_rule->integerMaximum = maximum;
-    m_minInt->setText(QString::number(m_rule->integerMinimum));
-    m_maxInt->setText(QString::number(m_rule->integerMaximum));
+    // A number beyond the column's type is brought to its nearest limit, in sight (the box does
+    // so as the focus leaves); a text that is no whole number is refused with the box's message
+    // and stays as typed, and the rule keeps its value.
+    const std::optional<long double> value = spin->ReadValue();
+    if (!value) {
+        spin->ConfirmValue();
+        return;
+    }
+    const qint64 taken = qint64(spin->CheckValue(*value));
+    (spin == m_minInt ? m_rule->integerMinimum : m_rule->integerMaximum) = taken;
+    if (static_cast<long double>(taken) != *value)
+        spin->SetAsInteger(taken);
 }
 
 void ConstraintGroups::storeStrings()
@@ -263,7 +284,7 @@ void ConstraintGroups::endCharChosen(int index)
     storeStrings();
 }
 
-void ConstraintGroups::storeDate(QLineEdit* edit, QDateTime& target)
+void ConstraintGroups::storeDate(kito::TkitoEdit* edit, QDateTime& target)
 {
     if (m_loading || !m_rule)
         return;

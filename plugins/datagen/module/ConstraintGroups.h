@@ -15,6 +15,11 @@ class QPlainTextEdit;
 class QSpinBox;
 class QTimeEdit;
 
+namespace kito {
+class TkitoEdit;
+class TkitoSpinEdit;
+}
+
 namespace datagen {
 
 class ConstraintGroups : public QWidget {
@@ -35,9 +40,9 @@ private:
     QGroupBox* buildListGroup();
     void loadRule();
     void loadDates();
-    void storeIntegers();
+    void storeInteger(kito::TkitoSpinEdit* spin);
     void storeStrings();
-    void storeDate(QLineEdit* edit, QDateTime& target);
+    void storeDate(kito::TkitoEdit* edit, QDateTime& target);
     void storeFloats();
     void storeTimes();
     void storeList();
@@ -54,14 +59,14 @@ private:
     QGroupBox* m_floatGroup = nullptr;
     QGroupBox* m_timeGroup = nullptr;
     QGroupBox* m_listGroup = nullptr;
-    QLineEdit* m_minInt = nullptr;
-    QLineEdit* m_maxInt = nullptr;
+    kito::TkitoSpinEdit* m_minInt = nullptr;
+    kito::TkitoSpinEdit* m_maxInt = nullptr;
     QSpinBox* m_minLength = nullptr;
     QSpinBox* m_maxLength = nullptr;
     QComboBox* m_startChar = nullptr;
     QComboBox* m_endChar = nullptr;
-    QLineEdit* m_minDate = nullptr;
-    QLineEdit* m_maxDate = nullptr;
+    kito::TkitoEdit* m_minDate = nullptr;
+    kito::TkitoEdit* m_maxDate = nullptr;
     QCheckBox* m_includeTime = nullptr;
     QCheckBox* m_fixedFloat = nullptr;
     QSpinBox* m_digits = nullptr;

@@ -1,7 +1,7 @@
 #include "ExportOptionPages.h"
 
 #include "ExportFontMetrics.h"
-#include "SaveFileEdit.h"
+#include "kito/ui/TkitoFilenameEdit.h"
 #include "data/TVExcelExport.h"
 #include "data/TVRTFExport.h"
 #include "data/TVXMLExport.h"
@@ -241,6 +241,11 @@ void FontSampleBox::mouseDoubleClickEvent(QMouseEvent*)
     choose();
 }
 
+QLineEdit* HtmlOptionsPage::cssFileEdit() const
+{
+    return m_cssFile;
+}
+
 HtmlOptionsPage::HtmlOptionsPage(QWidget* parent) : QTabWidget(parent), m_settings(std::make_unique<TVHTMLExport>())
 {
     setObjectName(QStringLiteral("pcHTML"));
@@ -381,22 +386,25 @@ QWidget* HtmlOptionsPage::buildAdvanced()
     cssLayout->addWidget(m_external);
     connect(m_external, &QRadioButton::toggled, this, &HtmlOptionsPage::updateState);
 
-    m_cssFile = new SaveFileEdit(page);
-    m_cssFile->setDialog(QStringLiteral("CSS file name"), QStringLiteral("CSS files (*.css);;All files (*)"), QStringLiteral("css"));
+    m_cssFile = new kito::TkitoFilenameEdit(page);
+    m_cssFile->SetKind(kito::TkitoDialogKind::sdSave);
+    m_cssFile->Title = QStringLiteral("CSS file name");
+    m_cssFile->Filter = QStringLiteral("CSS files (*.css)|*.css|All files (*.*)|*.*");
+    m_cssFile->DefaultExt = QStringLiteral("css");
+    m_cssFileRow = kito::SideButtonRow(m_cssFile, page);
 
     auto* body = new QGroupBox(QStringLiteral("Body options"), page);
     m_bodyAttributes = new QLineEdit(body);
     m_font = new QFontComboBox(body);
     m_font->setCurrentFont(QFont(m_settings->HTMLOptions().TextFont.Name));
     connect(m_font, &QFontComboBox::currentFontChanged, this, [this] { m_fontChosen = true; });
-    m_background = new SaveFileEdit(body);
-    m_background->setOpenDialog(true);
-    m_background->setDialog(QStringLiteral("Background"),
-                            QStringLiteral("Graphics files (*.jpg *.gif *.bmp *.png);;All files (*)"), QString());
+    m_background = new kito::TkitoFilenameEdit(body);
+    m_background->Title = QStringLiteral("Background");
+    m_background->Filter = QStringLiteral("Graphics files (*.jpg *.gif *.bmp *.png)|*.jpg;*.gif;*.bmp;*.png|All files (*.*)|*.*");
     auto* bodyForm = new QFormLayout(body);
     bodyForm->addRow(QStringLiteral("Advanced attributes"), m_bodyAttributes);
     bodyForm->addRow(QStringLiteral("Default font"), m_font);
-    bodyForm->addRow(QStringLiteral("Background"), m_background);
+    bodyForm->addRow(QStringLiteral("Background"), kito::SideButtonRow(m_background, body));
 
     auto* tableBox = new QGroupBox(QStringLiteral("Table Options"), page);
     const auto spin = [tableBox](int value) {
@@ -438,7 +446,7 @@ QWidget* HtmlOptionsPage::buildAdvanced()
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(css);
     auto* cssForm = new QFormLayout;
-    cssForm->addRow(QStringLiteral("CSS file name"), m_cssFile);
+    cssForm->addRow(QStringLiteral("CSS file name"), m_cssFileRow);
     layout->addLayout(cssForm);
     layout->addWidget(body);
     layout->addWidget(tableBox);
@@ -449,7 +457,7 @@ QWidget* HtmlOptionsPage::buildAdvanced()
 
 void HtmlOptionsPage::updateState()
 {
-    m_cssFile->setEnabled(m_external->isChecked());
+    m_cssFileRow->setEnabled(m_external->isChecked());
     m_maxRecords->setEnabled(m_multiFile->isChecked());
     m_generateIndex->setEnabled(m_multiFile->isChecked());
 }
@@ -553,11 +561,11 @@ void HtmlOptionsPage::apply(TVHTMLExport& writer) const
     writer.Footer() = lines(m_footer->toPlainText());
     writer.SetBoolAsCheckBox(m_boolAsCheckBox->isChecked());
     writer.SetUsingCSS(m_external->isChecked() ? TUsingCSS::usExternal : TUsingCSS::usInternal);
-    writer.SetCSSFileName(m_external->isChecked() ? m_cssFile->edit()->text().trimmed() : QString());
+    writer.SetCSSFileName(m_external->isChecked() ? m_cssFile->text().trimmed() : QString());
     if (m_fontChosen)
         writer.HTMLOptions().TextFont.Name = m_font->currentFont().family();
     writer.HTMLOptions().AdvancedAttributes = lines(m_bodyAttributes->text());
-    writer.HTMLOptions().BackgroundFileName = m_background->edit()->text().trimmed();
+    writer.HTMLOptions().BackgroundFileName = m_background->text().trimmed();
     writer.TableOptions().AdvancedAttributes = lines(m_tableAttributes->text());
     writer.TableOptions().CellPadding = m_padding->value();
     writer.TableOptions().CellSpacing = m_spacing->value();

@@ -22,9 +22,12 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
+namespace kito {
+class TkitoFilenameEdit;
+}
+
 namespace data {
 
-class SaveFileEdit;
 class TVExcelExport;
 class TVRTFExport;
 class TVXMLExport;
@@ -128,7 +131,7 @@ public:
     QPlainTextEdit* footerEdit() const { return m_footer; }
     QCheckBox* boolAsCheckBox() const { return m_boolAsCheckBox; }
     QRadioButton* externalCss() const { return m_external; }
-    SaveFileEdit* cssFileEdit() const { return m_cssFile; }
+    QLineEdit* cssFileEdit() const;
     QFontComboBox* defaultFont() const { return m_font; }
     QSpinBox* cellPadding() const { return m_padding; }
     QSpinBox* cellSpacing() const { return m_spacing; }
@@ -165,11 +168,12 @@ private:
     QCheckBox* m_boolAsCheckBox = nullptr;
     QRadioButton* m_internal = nullptr;
     QRadioButton* m_external = nullptr;
-    SaveFileEdit* m_cssFile = nullptr;
+    kito::TkitoFilenameEdit* m_cssFile = nullptr;
+    QWidget* m_cssFileRow = nullptr;
     QLineEdit* m_bodyAttributes = nullptr;
     QFontComboBox* m_font = nullptr;
     bool m_fontChosen = false;   // else the template's font name stays
-    SaveFileEdit* m_background = nullptr;
+    kito::TkitoFilenameEdit* m_background = nullptr;
     QSpinBox* m_padding = nullptr;
     QSpinBox* m_spacing = nullptr;
     QSpinBox* m_border = nullptr;

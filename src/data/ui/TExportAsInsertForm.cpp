@@ -1,6 +1,6 @@
 #include "TExportAsInsertForm.h"
 
-#include "SaveFileEdit.h"
+#include "kito/ui/TkitoFilenameEdit.h"
 #include "data/ExportRun.h"
 #include "kito/TkitoMemoryDataSet.h"
 #include "model/BackgroundConnection.h"
@@ -42,9 +42,12 @@ TExportAsInsertForm::TExportAsInsertForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ExportAsInsertForm"));
     resize(520, 420);
-    m_fileEdit = new SaveFileEdit(this);
-    m_fileEdit->setDialog(QStringLiteral("Browse"), QStringLiteral("SQL files(*.sql)"), QStringLiteral("sql"));
-    m_file = m_fileEdit->edit();
+    auto* file = new kito::TkitoFilenameEdit(this);
+    file->SetKind(kito::TkitoDialogKind::sdSave);
+    file->Filter = QStringLiteral("SQL files(*.sql)|*.sql");
+    file->DefaultExt = QStringLiteral("sql");
+    m_fileRow = kito::SideButtonRow(file, this);
+    m_file = file;
     m_file->setObjectName(QStringLiteral("feExportFile"));
     m_table = new QLineEdit(this);
     m_table->setObjectName(QStringLiteral("TableNameE"));
@@ -56,7 +59,7 @@ TExportAsInsertForm::TExportAsInsertForm(QWidget* parent) : QDialog(parent)
     fileLabel->setBuddy(m_file);
     auto* tableLabel = new QLabel(QStringLiteral("&Table Name"), this);
     tableLabel->setBuddy(m_table);
-    top->addRow(fileLabel, m_fileEdit);
+    top->addRow(fileLabel, m_fileRow);
     top->addRow(tableLabel, m_table);
     top->addRow(QString(), m_createTable);
 
@@ -280,7 +283,7 @@ void TExportAsInsertForm::updateState()
     m_stop->setVisible(!idle);
     m_counter->setVisible(!idle);
     m_pages->setEnabled(idle);
-    m_fileEdit->setEnabled(idle);
+    m_fileRow->setEnabled(idle);
     m_table->setEnabled(idle);
 }
 

@@ -26,7 +26,6 @@ class TjxDualList;
 
 namespace data {
 
-class SaveFileEdit;
 
 class TExportAsInsertForm : public QDialog {
     Q_OBJECT
@@ -81,7 +80,7 @@ private:
     QStringList m_definitions;
     int m_dialect = 3;
 
-    SaveFileEdit* m_fileEdit = nullptr;
+    QWidget* m_fileRow = nullptr;
     QLineEdit* m_file = nullptr;
     QLineEdit* m_table = nullptr;
     QCheckBox* m_createTable = nullptr;

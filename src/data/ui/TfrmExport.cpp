@@ -1,7 +1,6 @@
 #include "TfrmExport.h"
 
 #include "ExportOptionPages.h"
-#include "SaveFileEdit.h"
 #include "data/ExportDatasets.h"
 #include "data/ExportRun.h"
 #include "data/TVASCIIExport.h"
@@ -10,6 +9,8 @@
 #include "data/TVExcelExport.h"
 #include "data/TVExport.h"
 #include "data/TVHTMLExport.h"
+#include "kito/FileDialogFilter.h"
+#include "kito/ui/TkitoFilenameEdit.h"
 #include "data/TVRTFExport.h"
 #include "data/TVXMLExport.h"
 #include "kito/NumberUtils.h"
@@ -197,6 +198,11 @@ public:
 
 } // namespace
 
+QLineEdit* TfrmExport::eFileName() const
+{
+    return m_fileName;
+}
+
 TfrmExport::TfrmExport(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmExport"));
@@ -292,9 +298,11 @@ QWidget* TfrmExport::buildTypePage()
         grid->addWidget(new QLabel(QStringLiteral("No export target is available"), group), 0, 0);
     connect(m_targets, &QButtonGroup::idClicked, this, &TfrmExport::targetChosen);
 
-    m_fileEdit = new SaveFileEdit(page);
-    m_fileName = m_fileEdit->edit();
+    m_fileName = new kito::TkitoFilenameEdit(page);
     m_fileName->setObjectName(QStringLiteral("eFileName"));
+    m_fileName->SetKind(kito::TkitoDialogKind::sdSave);
+    m_fileName->Title = QStringLiteral("Destination file");
+    m_fileRow = kito::SideButtonRow(m_fileName, page);
     m_encoding = new QComboBox(page);
     m_encoding->setObjectName(QStringLiteral("cbEncoding"));
     m_encoding->addItems(encodings());
@@ -313,7 +321,7 @@ QWidget* TfrmExport::buildTypePage()
     m_view->setObjectName(QStringLiteral("cbView"));
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Destination file"), m_fileEdit);
+    form->addRow(QStringLiteral("Destination file"), m_fileRow);
     form->addRow(QStringLiteral("Encoding"), m_encoding);
     form->addRow(QString(), m_encodingNote);
     auto* layout = new QVBoxLayout(page);
@@ -492,8 +500,11 @@ bool TfrmExport::saveCaptions(const QString& fileName) const
 void TfrmExport::targetChosen()
 {
     const shell::ExportFormat* chosen = target(m_targets->checkedId());
-    if (chosen)
-        m_fileEdit->setDialog(QStringLiteral("Destination file"), chosen->fileFilter, chosen->extension);
+    if (chosen) {
+        m_fileName->Filter = kito::FileFilterOfNameFilters(chosen->fileFilter);
+        m_fileName->FilterIndex = 0;
+        m_fileName->DefaultExt = chosen->extension;
+    }
     if (chosen && !chosen->extension.isEmpty() && !m_fileName->text().trimmed().isEmpty())
         m_fileName->setText(withExtension(m_fileName->text().trimmed(), chosen->extension));
     // dBase files take neither display formats nor captions.
@@ -600,7 +611,7 @@ void TfrmExport::updateState()
     const bool canStart = chosen && m_source.IsValid() && (!hasFile || !m_fileName->text().trimmed().isEmpty());
     m_start->setEnabled(!m_busy && canStart);
     m_view->setEnabled(!m_busy && canStart && hasFile);
-    m_fileEdit->setEnabled(!m_busy && hasFile);
+    m_fileRow->setEnabled(!m_busy && hasFile);
 }
 
 void TfrmExport::setBusy(bool busy)

@@ -29,6 +29,7 @@ class QTimer;
 
 namespace kito {
 class TkitoDataSet;
+class TkitoFilenameEdit;
 class TkitoMemoryDataSet;
 } // namespace kito
 
@@ -42,7 +43,6 @@ class ExcelOptionsPage;
 class ExportRun;
 class HtmlOptionsPage;
 class RtfOptionsPage;
-class SaveFileEdit;
 class XmlOptionsPage;
 class TVExport;
 
@@ -62,7 +62,7 @@ public:
 
     // The controls, for tests and the entry routines.
     QButtonGroup* rgExpType() const { return m_targets; }
-    QLineEdit* eFileName() const { return m_fileName; }
+    QLineEdit* eFileName() const;
     QComboBox* cbEncoding() const { return m_encoding; }
     QCheckBox* cbView() const { return m_view; }
     shell::TjxDualList* frFields() const { return m_fields; }
@@ -131,8 +131,9 @@ private:
 
     QTabWidget* m_pages = nullptr;
     QButtonGroup* m_targets = nullptr;
-    SaveFileEdit* m_fileEdit = nullptr;
-    QLineEdit* m_fileName = nullptr;
+    // The destination file's box and the row that holds it with its button.
+    kito::TkitoFilenameEdit* m_fileName = nullptr;
+    QWidget* m_fileRow = nullptr;
     QComboBox* m_encoding = nullptr;
     QCheckBox* m_view = nullptr;
     shell::TjxDualList* m_fields = nullptr;

@@ -4,6 +4,7 @@
 #include "editors/SmallObjectDDL.h"
 
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TkitoEdit.h"
 #include "model/CatalogueSession.h"
 #include "model/NameCacheReader.h"
 #include "model/TjxDatabase.h"
@@ -27,10 +28,10 @@ TViewExcForm::TViewExcForm(QWidget* parent) : shell::TDBDependForm(parent)
     m_pages = new QTabWidget(this);
     auto* page = new QWidget(m_pages);
     auto* form = new QFormLayout(page);
-    m_name = new QLineEdit(page);
+    m_name = new kito::TkitoEdit(page);
     m_name->setObjectName(QStringLiteral("NameE"));
     m_name->setMaxLength(31);
-    m_text = new QLineEdit(page);
+    m_text = new kito::TkitoEdit(page);
     m_text->setObjectName(QStringLiteral("TextE"));
     form->addRow(QStringLiteral("Name"), m_name);
     form->addRow(QStringLiteral("Text"), m_text);

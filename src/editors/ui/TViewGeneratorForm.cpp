@@ -3,6 +3,7 @@
 #include "editors/SmallObjectDDL.h"
 
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TkitoEdit.h"
 #include "kito/ui/TkitoSpinEdit.h"
 #include "model/CatalogueSession.h"
 #include "model/NameCacheReader.h"
@@ -25,7 +26,7 @@ TViewGeneratorForm::TViewGeneratorForm(QWidget* parent) : shell::TDBDependForm(p
     setWindowTitle(QStringLiteral("Generator"));
     auto* central = new QWidget(this);
     auto* layout = new QFormLayout(central);
-    m_name = new QLineEdit(central);
+    m_name = new kito::TkitoEdit(central);
     m_name->setObjectName(QStringLiteral("GenNameE"));
     m_name->setMaxLength(31);
     m_value = new kito::TkitoSpinEdit(central);

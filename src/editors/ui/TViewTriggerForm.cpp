@@ -7,6 +7,8 @@
 #include "editors/EditorWindowState.h"
 #include "editors/TriggerText.h"
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TkitoEdit.h"
+#include "kito/ui/TkitoSpinEdit.h"
 #include "model/CatalogueSession.h"
 #include "model/NameFormat.h"
 #include "model/ObjectCodes.h"
@@ -105,7 +107,7 @@ void TViewTriggerForm::createPages()
         column->addWidget(box);
         boxes->addLayout(column, stretch);
     };
-    NameE = new QLineEdit(triggerPage);
+    NameE = new kito::TkitoEdit(triggerPage);
     NameE->setObjectName(QStringLiteral("NameE"));
     TypeC = new QComboBox(triggerPage);
     TypeC->setObjectName(QStringLiteral("TypeC"));
@@ -115,9 +117,11 @@ void TViewTriggerForm::createPages()
     TypeC->setCurrentIndex(-1);
     TableC = new QComboBox(triggerPage);
     TableC->setObjectName(QStringLiteral("TableC"));
-    PosE = new QSpinBox(triggerPage);
+    PosE = new kito::TkitoSpinEdit(triggerPage);
     PosE->setObjectName(QStringLiteral("PosE"));
-    PosE->setRange(0, 32767);
+    PosE->SetValueType(kito::TValueType::vtInteger);
+    PosE->SetMinValue(0);
+    PosE->SetMaxValue(32767);
     ActiveC = new QCheckBox(QStringLiteral("Is &Active"), triggerPage);
     ActiveC->setObjectName(QStringLiteral("ActiveC"));
     ActiveC->setChecked(true);
@@ -161,7 +165,7 @@ void TViewTriggerForm::createPages()
         TableCChange();
         modified();
     });
-    connect(PosE, &QSpinBox::valueChanged, this, modified);
+    connect(PosE, &kito::TkitoSpinEdit::Changed, this, modified);
     connect(ActiveC, &QCheckBox::toggled, this, modified);
     connect(DescriptionM, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_settingText)
@@ -287,7 +291,7 @@ void TViewTriggerForm::PresetTableTrigger(const QString& table, int type, int po
     m_settingText = true;
     showType(type);
     TableC->setCurrentIndex(TableC->findText(table));
-    PosE->setValue(position);
+    PosE->SetAsInteger(position);
     m_settingText = false;
     TableCChange();
 }
@@ -309,7 +313,7 @@ void TViewTriggerForm::LoadTrigger()
     if (found) {
         showType(info.type);
         TableC->setCurrentIndex(TableC->findText(info.tableName));
-        PosE->setValue(info.sequence);
+        PosE->SetAsInteger(info.sequence);
         ActiveC->setChecked(info.active);
         const QString body = EditorLineBreaks(info.source);
         EditFm->SetText(body.trimmed().isEmpty() ? body : withoutBlankLeadingLines(body));
@@ -366,9 +370,12 @@ bool TViewTriggerForm::Compile()
         kito::ShowErrorMsg(QStringLiteral("Choose the trigger's type before compiling it."));
         return false;
     }
+    // A position the box cannot read is refused as typed, never compiled as some other number.
+    if (!PosE->ConfirmValue())
+        return false;
     const bool tableTrigger = model::TriggerType::category(type) == model::TriggerCategory::Table;
     const TriggerHeader header{NameE->text().trimmed(), tableTrigger ? TableC->currentText() : QString(), type,
-                               PosE->value(), ActiveC->isChecked()};
+                               int(PosE->AsInteger()), ActiveC->isChecked()};
     if (header.name.isEmpty() || (tableTrigger && header.table.isEmpty())) {
         kito::ShowErrorMsg(header.name.isEmpty() ? QStringLiteral("The trigger needs a name.")
                                                  : QStringLiteral("Choose the table or view of the trigger."));

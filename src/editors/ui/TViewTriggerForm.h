@@ -11,9 +11,12 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QSpinBox;
 class QTabWidget;
 class QTreeWidget;
+
+namespace kito {
+class TkitoSpinEdit;
+}
 
 namespace sql {
 class TEditFrame;
@@ -35,7 +38,7 @@ public:
     QLineEdit* NameE = nullptr;
     QComboBox* TypeC = nullptr;
     QComboBox* TableC = nullptr;
-    QSpinBox* PosE = nullptr;
+    kito::TkitoSpinEdit* PosE = nullptr;
     QCheckBox* ActiveC = nullptr;
     sql::TEditFrame* EditFm = nullptr;
     QPlainTextEdit* DescriptionM = nullptr;

@@ -5,6 +5,7 @@
 #include "editors/EditorWindowState.h"
 
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TkitoEdit.h"
 #include "model/CatalogueSession.h"
 #include "model/FunctionReader.h"
 #include "model/MetadataCache.h"
@@ -106,7 +107,7 @@ void TViewUDFForm::createUDFPage()
     external->setContentsMargins(0, 0, 0, 0);
     auto* form = new QFormLayout;
     const auto lineEdit = [this](const char* name) {
-        auto* edit = new QLineEdit(m_externalPage);
+        QLineEdit* edit = new kito::TkitoEdit(m_externalPage);
         edit->setObjectName(QLatin1String(name));
         connect(edit, &QLineEdit::textChanged, this, &TViewUDFForm::markModified);
         return edit;

@@ -12,6 +12,7 @@
 #include "kito/ui/TkitoSound.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
@@ -822,6 +823,17 @@ void TkitoCustomEdit::ButtonClick()
     setFocus(Qt::OtherFocusReason);
     if (OnRightClick)
         OnRightClick(this);
+}
+
+QWidget* SideButtonRow(TkitoCustomEdit* edit, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, edit->sizeHint().height() + 4, 0);
+    edit->setParent(row);
+    layout->addWidget(edit);
+    row->setFocusProxy(edit);
+    return row;
 }
 
 } // namespace kito

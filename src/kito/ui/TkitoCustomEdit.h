@@ -161,4 +161,9 @@ private:
     QChar m_decimalSeparator;
 };
 
+// A row holding a box whose side button stands right of it, in the box's parent: the box
+// fills the row and leaves the button its room. The box becomes the row's child; the row is
+// what a layout takes (and what shows, hides or disables the box with its button).
+QWidget* SideButtonRow(TkitoCustomEdit* edit, QWidget* parent);
+
 } // namespace kito

@@ -1,12 +1,12 @@
 #include "TfrmProcParam.h"
 
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TkitoEdit.h"
 #include "querybuilder/ProcArguments.h"
 #include "sql/ui/TDateTimeEditFrame.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,11 +99,23 @@ void TfrmProcParam::SetItem(TnoxJXListItem* row)
     QWidget* created = nullptr;
     switch (m_kind) {
     case EditorKind::Number:
-        numberEdit = new QLineEdit(this);
+        numberEdit = new kito::TkitoEdit(this);
         numberEdit->setFixedWidth(150);
+        numberEdit->CenterDialog = false;
+        // The refusal's message comes from OK, naming the parameter.
+        numberEdit->ShowMessage = false;
+        // Whole numbers and floats take the calculator; exact decimals stay text without it,
+        // since the calculator's doubles would round them.
+        if (row->ValueType == kito::TFieldType::ftFloat) {
+            numberEdit->SetValueKind(kito::TValueKind::vkFloat);
+            numberEdit->SetRightControl(true);
+        } else if (row->ValueType != kito::TFieldType::ftBCD && row->ValueType != kito::TFieldType::ftCurrency) {
+            numberEdit->SetValueKind(kito::TValueKind::vkInteger);
+            numberEdit->SetRightControl(true);
+        }
         if (showValue)
             numberEdit->setText(procArgumentText(*row, 0));
-        created = numberEdit;
+        created = numberEdit->RightControl() ? kito::SideButtonRow(numberEdit, this) : numberEdit;
         break;
     case EditorKind::Text:
         textEdit = new QPlainTextEdit(this);
@@ -182,6 +194,8 @@ bool TfrmProcParam::storeValue()
     }
     case EditorKind::Text: value = textEdit->toPlainText(); break;
     case EditorKind::DateTime: {
+        if (!dateTimeEdit->ConfirmValue())
+            return false;
         const QDateTime stamp = dateTimeEdit->value();
         if (m_row->ValueType == kito::TFieldType::ftDate)
             value = stamp.date();

@@ -14,6 +14,10 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
+namespace kito {
+class TkitoEdit;
+}
+
 namespace sql {
 class TDateTimeEditFrame;
 }
@@ -34,7 +38,7 @@ public:
     QCheckBox* chUndefined = nullptr;
     QCheckBox* chIsNull = nullptr;
     // The editor of the parameter's kind; null for the others.
-    QLineEdit* numberEdit = nullptr;
+    kito::TkitoEdit* numberEdit = nullptr;
     QPlainTextEdit* textEdit = nullptr;
     sql::TDateTimeEditFrame* dateTimeEdit = nullptr;
     QComboBox* booleanBox = nullptr;

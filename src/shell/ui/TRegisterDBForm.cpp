@@ -5,6 +5,7 @@
 #include "ShellWindowServices.h"
 
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TkitoFilenameEdit.h"
 #include "model/CharacterSets.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/RegisterConnection.h"
@@ -18,7 +19,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -30,7 +30,6 @@
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -171,16 +170,15 @@ void TRegisterDBForm::buildGeneralPage(QTabWidget& pages)
         caption->setBuddy(buddy);
         form->addRow(caption, row);
     };
-    m_file = new QLineEdit(page);
-    m_file->setObjectName(QStringLiteral("eDBFile"));
-    auto* browse = new QToolButton(page);
-    browse->setObjectName(QStringLiteral("eDBFileB"));
-    browse->setText(QStringLiteral("..."));
-    browse->setToolTip(QStringLiteral("Choose the database file"));
-    connect(browse, &QToolButton::clicked, this, [this] { browseDatabaseFile(); });
+    auto* file = new kito::TkitoFilenameEdit(page);
+    file->setObjectName(QStringLiteral("eDBFile"));
+    file->Title = QStringLiteral("Database File");
+    file->Filter = QStringLiteral("Firebird databases (*.fdb *.gdb)|*.fdb;*.gdb;*.FDB;*.GDB|All files (*.*)|*.*");
+    file->SideButton()->setObjectName(QStringLiteral("eDBFileB"));
+    file->SideButton()->setToolTip(QStringLiteral("Choose the database file"));
+    m_file = file;
     auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(m_file, 1);
-    fileRow->addWidget(browse);
+    fileRow->addWidget(kito::SideButtonRow(file, page), 1);
     layoutRow(QStringLiteral("Data&base File:"), m_file, fileRow);
     m_alias = line("eAlias", QStringLiteral("Databas&e Alias:"));
     m_securityPath = line("feISC4", QStringLiteral("Path to &ISC4.GDB"));
@@ -237,15 +235,6 @@ void TRegisterDBForm::buildGeneralPage(QTabWidget& pages)
     connect(m_server->lineEdit(), &QLineEdit::editingFinished, this, [this] { ServerCExit(); });
     form->addRow(location);
     pages.addTab(page, QStringLiteral("General"));
-}
-
-void TRegisterDBForm::browseDatabaseFile()
-{
-    const QString chosen = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Database File"), m_file->text(),
-        QStringLiteral("Firebird databases (*.fdb *.gdb *.FDB *.GDB);;All files (*)"));
-    if (!chosen.isEmpty())
-        m_file->setText(QDir::toNativeSeparators(chosen));
 }
 
 void TRegisterDBForm::proposeAlias()

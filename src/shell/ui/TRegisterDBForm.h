@@ -80,13 +80,13 @@ private:
     void buildDataOptionsPage(QTabWidget& pages);
     void buildSaveOptionsPage(QTabWidget& pages);
     void buildLoggingPage(QTabWidget& pages);
-    // A line edit with a browse button: a folder, or a file to write when `fileFilter` is set.
+    // The library's folder box, or its file box for a file to write when `fileFilter` (a library
+    // filter, "caption|pattern|...") is set; laid in a row that leaves room for its button.
     QLineEdit* pathBox(QWidget& parent, const char* name, const QString& fileFilter = {});
     void addCheck(QCheckBox* box, bool model::RegistrationSettings::*member);
     // The switches, folders, log files and quick-save interval of a registration.
     void showValues(const model::RegistrationSettings& values);
     void updateEnabling();
-    void browseDatabaseFile();
     // Proposes the file's base name as the alias while the user has not typed one.
     void proposeAlias();
     // Shows the registration's password, reading a remembered one from the store when needed.

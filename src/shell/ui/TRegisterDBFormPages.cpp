@@ -2,8 +2,10 @@
 // folders with quick save, and the metadata and SQL editor logs.
 #include "TRegisterDBForm.h"
 
+#include "kito/ui/TkitoDirectoryEdit.h"
+#include "kito/ui/TkitoFilenameEdit.h"
+
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,7 +13,6 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace shell {
@@ -25,22 +26,17 @@ void TRegisterDBForm::addCheck(QCheckBox* box, bool RegistrationSettings::*membe
 
 QLineEdit* TRegisterDBForm::pathBox(QWidget& parent, const char* name, const QString& fileFilter)
 {
-    auto* holder = new QWidget(&parent);
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* edit = new QLineEdit(holder);
+    kito::TkitoCustomEdit* edit = nullptr;
+    if (fileFilter.isEmpty()) {
+        edit = new kito::TkitoDirectoryEdit(&parent);
+    } else {
+        auto* file = new kito::TkitoFilenameEdit(&parent);
+        file->SetKind(kito::TkitoDialogKind::sdSave);
+        file->Filter = fileFilter;
+        edit = file;
+    }
     edit->setObjectName(QString::fromLatin1(name));
-    auto* browse = new QToolButton(holder);
-    browse->setText(QStringLiteral("..."));
-    row->addWidget(edit, 1);
-    row->addWidget(browse);
-    connect(browse, &QToolButton::clicked, this, [this, edit, fileFilter] {
-        const QString chosen = fileFilter.isEmpty()
-                                   ? QFileDialog::getExistingDirectory(this, {}, edit->text())
-                                   : QFileDialog::getSaveFileName(this, {}, edit->text(), fileFilter);
-        if (!chosen.isEmpty())
-            edit->setText(chosen);
-    });
+    kito::SideButtonRow(edit, &parent);
     return edit;
 }
 
@@ -118,7 +114,7 @@ void TRegisterDBForm::buildLoggingPage(QTabWidget& pages)
 {
     auto* page = new QWidget(&pages);
     auto* layout = new QVBoxLayout(page);
-    const QString filter = QStringLiteral("SQL Log Files (*.sql);;All Files (*)");
+    const QString filter = QStringLiteral("SQL Log Files (*.sql)|*.sql|All Files (*.*)|*.*");
     auto logGroup = [&](const QString& caption, const char* checkName, const QString& checkText,
                         bool RegistrationSettings::*on, const char* fileName, const QString& fileLabel,
                         QString RegistrationSettings::*file) {

@@ -1,6 +1,9 @@
 #include "TDateTimeEditFrame.h"
 
-#include <QDateEdit>
+#include "kito/KtDate.h"
+#include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TkitoEdit.h"
+
 #include <QHBoxLayout>
 #include <QTimeEdit>
 
@@ -10,36 +13,68 @@ TDateTimeEditFrame::TDateTimeEditFrame(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    DateEdit = new QDateEdit(this);
+    DateEdit = new kito::TkitoEdit(this);
     DateEdit->setObjectName(QStringLiteral("DateEdit"));
-    DateEdit->setCalendarPopup(true);
+    DateEdit->SetValueKind(kito::TValueKind::vkDate);
+    DateEdit->SetDateSettings(DateEdit->DateSettings().WithShortDateFormat(QStringLiteral("yyyy-MM-dd")));
+    DateEdit->SetRightControl(true);
+    DateEdit->CenterDialog = false;
+    // The message comes from OK (ConfirmValue), not a second time when the focus leaves.
+    DateEdit->ShowMessage = false;
     DateEdit->setAlignment(Qt::AlignCenter);
-    DateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DateEdit->setMinimumWidth(79);
-    DateEdit->setDate(QDate::currentDate());
+    DateEdit->setMinimumWidth(DateEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 16);
+    DateEdit->SetAsDate(QDate::currentDate());
     TimeEdit = new QTimeEdit(this);
     TimeEdit->setObjectName(QStringLiteral("TimeEdit"));
     TimeEdit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     TimeEdit->setMinimumWidth(84);
-    layout->addWidget(DateEdit);
-    layout->addSpacing(25);
+    layout->addWidget(kito::SideButtonRow(DateEdit, this));
+    layout->addSpacing(4);
     layout->addWidget(TimeEdit);
     layout->addStretch(1);
-    connect(DateEdit, &QDateEdit::dateChanged, this, &TDateTimeEditFrame::DateEditChange);
+    // Typing and a date chosen in the calendar are changes; setting the value is not.
+    connect(DateEdit, &QLineEdit::textEdited, this, &TDateTimeEditFrame::DateEditChange);
+    connect(DateEdit->SideButton(), &QAbstractButton::pressed, this, [this] { m_textBeforeButton = DateEdit->text(); });
+    DateEdit->OnRightClick = [this](kito::TkitoCustomEdit*) {
+        if (DateEdit->text() != m_textBeforeButton)
+            DateEditChange();
+    };
     connect(TimeEdit, &QTimeEdit::timeChanged, this, &TDateTimeEditFrame::DateEditChange);
+}
+
+QDate TDateTimeEditFrame::date() const
+{
+    return kito::ParseDate(DateEdit->text().trimmed(), DateEdit->ValueDateSettings());
 }
 
 QDateTime TDateTimeEditFrame::value() const
 {
-    return QDateTime(DateEdit->date(), TimeEdit->time());
+    return QDateTime(date(), TimeEdit->time());
 }
 
 void TDateTimeEditFrame::setValue(const QDateTime& value)
 {
     m_setting = true;
-    DateEdit->setDate(value.date());
-    TimeEdit->setTime(value.time());
+    // A value without a date (a time of day alone) leaves the shown date as it is.
+    if (value.date().isValid())
+        DateEdit->SetAsDate(value.date());
+    if (value.time().isValid())
+        TimeEdit->setTime(value.time());
     m_setting = false;
+}
+
+bool TDateTimeEditFrame::ConfirmValue()
+{
+    if (DateEdit->isHidden())
+        return true;
+    if (!DateEdit->ConfirmValue())
+        return false;
+    if (date().isValid())
+        return true;
+    // An empty box passes the box's own check; a date-and-time value needs its date.
+    kito::ShowErrorMsg(QStringLiteral("Enter date!"));
+    DateEdit->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 void TDateTimeEditFrame::DateEditChange()

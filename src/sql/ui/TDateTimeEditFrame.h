@@ -1,12 +1,18 @@
 #pragma once
-// A date box with a calendar and a time box side by side, edited as one date-and-time value;
-// any change of either is reported once through OnChange with the frame as sender. UI thread.
+// A date box with a calendar button and a time box side by side, edited as one date-and-time
+// value; any change of either is reported once through OnChange with the frame as sender. The
+// date box is the library's typed date box in the year-month-day order: it takes every date
+// from 0001-01-01 to 9999-12-31 and refuses, through ConfirmValue, a text that is no date. UI
+// thread.
 #include <QDateTime>
 #include <QWidget>
 #include <functional>
 
-class QDateEdit;
 class QTimeEdit;
+
+namespace kito {
+class TkitoEdit;
+}
 
 namespace sql {
 
@@ -15,18 +21,23 @@ class TDateTimeEditFrame : public QWidget {
 public:
     explicit TDateTimeEditFrame(QWidget* parent = nullptr);
 
-    QDateEdit* DateEdit = nullptr;
+    kito::TkitoEdit* DateEdit = nullptr;
     QTimeEdit* TimeEdit = nullptr;
     std::function<void(QObject* sender)> OnChange;
 
-    // The date's whole day plus the time of day.
+    // The date box's date (invalid while its text is no date) plus the time of day.
     QDateTime value() const;
     // Shows the value's date and time of day; changes made here are not reported.
     void setValue(const QDateTime& value);
+    // What a dialog's OK asks first: false, after the date box's message and with the focus
+    // on it and its text as typed, when the shown date box holds no date.
+    bool ConfirmValue();
 
 private:
+    QDate date() const;
     void DateEditChange();
     bool m_setting = false;
+    QString m_textBeforeButton;
 };
 
 } // namespace sql

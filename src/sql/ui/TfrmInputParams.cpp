@@ -3,18 +3,16 @@
 #include "TDateTimeEditFrame.h"
 
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TkitoEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
-#include <QDoubleValidator>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimeEdit>
@@ -89,7 +87,10 @@ void TfrmInputParams::BuildEditors()
             m_parameters.SetEditControl(i, editor);
             m_parameters.SetNullCheckBox(i, nullBox);
             grid->addWidget(nullBox, row, 1);
-            grid->addWidget(editor, row, 2, Qt::AlignLeft);
+            // A box with a side button stands in a row that leaves the button its room.
+            auto* typed = qobject_cast<kito::TkitoEdit*>(editor);
+            grid->addWidget(typed && typed->RightControl() ? kito::SideButtonRow(typed, rows) : editor, row, 2,
+                            Qt::AlignLeft);
         }
         m_editors << editor;
         m_nulls << nullBox;
@@ -124,25 +125,44 @@ QWidget* TfrmInputParams::createEditor(int index, QWidget* parent)
     case ParameterEditor::ExactNumber:
     case ParameterEditor::FloatNumber:
     case ParameterEditor::Text: {
-        auto* edit = new QLineEdit(parent);
+        auto* edit = new kito::TkitoEdit(parent);
+        // The refusal's message comes from OK, naming the parameter, not when the focus leaves.
+        edit->ShowMessage = false;
+        edit->CenterDialog = false;
         const ParameterEditor kind = ParameterEditorFor(parameter.fieldType);
         if (kind == ParameterEditor::ExactNumber) {
+            // Whole numbers take the calculator; NUMERIC/DECIMAL stay exact text without it,
+            // since the calculator's doubles would round their eighteen digits.
+            if (parameter.scale >= 0) {
+                edit->SetValueKind(kito::TValueKind::vkInteger);
+                edit->SetRightControl(true);
+            }
             edit->setValidator(new ExactNumberValidator(parameter.scale, edit));
-            edit->setFixedWidth(120);
+            edit->setFixedWidth(150);
         } else if (kind == ParameterEditor::FloatNumber) {
-            auto* validator = new QDoubleValidator(edit);
-            validator->setLocale(QLocale::c());
-            edit->setValidator(validator);
-            edit->setFixedWidth(120);
+            edit->SetValueKind(kito::TValueKind::vkFloat);
+            edit->SetRightControl(true);
+            edit->setFixedWidth(150);
         } else {
             edit->setMinimumWidth(280);
             if (parameter.fieldLength > 0)
                 edit->setMaxLength(parameter.fieldLength);
         }
-        if (hasValue)
-            edit->setText(kind == ParameterEditor::FloatNumber ? QString::number(value.toDouble(), 'g', 17)
-                                                               : value.toString());
+        if (hasValue) {
+            if (kind == ParameterEditor::FloatNumber)
+                edit->SetAsFloat(value.toDouble());
+            else
+                edit->setText(value.toString());
+        }
+        // Typing and a value taken from the calculator are changes of the user's.
         connect(edit, &QLineEdit::textEdited, this, [this, edit] { EditControlChange(edit); });
+        if (edit->SideButton())
+            connect(edit->SideButton(), &QAbstractButton::pressed, edit,
+                    [edit] { edit->setProperty("textBeforeButton", edit->text()); });
+        edit->OnRightClick = [this](kito::TkitoCustomEdit* sender) {
+            if (sender->text() != sender->property("textBeforeButton").toString())
+                EditControlChange(sender);
+        };
         return edit;
     }
     case ParameterEditor::DateTime: {
@@ -170,6 +190,11 @@ QWidget* TfrmInputParams::createEditor(int index, QWidget* parent)
     return nullptr;
 }
 
+kito::TkitoEdit* TfrmInputParams::lineEdit(int index) const
+{
+    return qobject_cast<kito::TkitoEdit*>(m_editors.value(index));
+}
+
 void TfrmInputParams::EditControlChange(QObject* sender)
 {
     const int index = int(m_editors.indexOf(qobject_cast<QWidget*>(sender)));
@@ -190,11 +215,11 @@ void TfrmInputParams::storeValues()
         switch (ParameterEditorFor(m_parameters.GetFieldType(i))) {
         case ParameterEditor::ExactNumber:
         case ParameterEditor::Text:
-            m_parameters.SetValue(i, static_cast<QLineEdit*>(editor)->text());
+            m_parameters.SetValue(i, lineEdit(i)->text());
             break;
         case ParameterEditor::FloatNumber:
-            // accept() let only texts through that read exactly.
-            if (const std::optional<double> value = FloatParameterValue(static_cast<QLineEdit*>(editor)->text()))
+            // accept() let only texts through that read.
+            if (const std::optional<double> value = lineEdit(i)->ReadAsFloat())
                 m_parameters.SetValue(i, *value);
             break;
         case ParameterEditor::DateTime:
@@ -211,12 +236,23 @@ void TfrmInputParams::storeValues()
 void TfrmInputParams::accept()
 {
     for (int i = 0; i < m_parameters.count() && i < m_editors.size(); ++i) {
-        auto* edit = qobject_cast<QLineEdit*>(m_editors.at(i));
-        if (!edit || m_nulls.at(i)->isChecked())
+        if (!m_editors.at(i) || m_nulls.at(i)->isChecked())
+            continue;
+        if (auto* frame = qobject_cast<TDateTimeEditFrame*>(m_editors.at(i))) {
+            if (!frame->ConfirmValue())
+                return;
+            continue;
+        }
+        kito::TkitoEdit* edit = lineEdit(i);
+        if (!edit)
             continue;
         const model::TjxParamInfo& parameter = m_parameters.record(i);
-        const QString problem =
-            ParameterTextProblem(ParameterEditorFor(parameter.fieldType), edit->text(), parameter.scale);
+        const ParameterEditor kind = ParameterEditorFor(parameter.fieldType);
+        QString problem;
+        if (kind == ParameterEditor::FloatNumber)
+            problem = edit->ReadAsFloat() ? QString() : QStringLiteral("\"%1\" is not a number.").arg(edit->text());
+        else
+            problem = ParameterTextProblem(kind, edit->text(), parameter.scale);
         if (problem.isEmpty())
             continue;
         kito::ShowErrorMsg(QStringLiteral("The parameter %1 (%2) cannot take this value: %3 Correct it or tick Null.")

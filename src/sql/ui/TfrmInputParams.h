@@ -14,6 +14,10 @@
 
 class QCheckBox;
 
+namespace kito {
+class TkitoEdit;
+}
+
 namespace sql {
 
 class TfrmInputParams : public QDialog {
@@ -21,7 +25,8 @@ class TfrmInputParams : public QDialog {
 public:
     TfrmInputParams(model::TjxParamsList& parameters, bool showTypes, QWidget* parent);
 
-    // The editor of parameter i: a QLineEdit, a TDateTimeEditFrame or a QComboBox; null for a
+    // The editor of parameter i: a typed box (kito::TkitoEdit: whole numbers and floats with the
+    // calculator button, NUMERIC/DECIMAL and texts without), a TDateTimeEditFrame or a QComboBox; null for a
     // type without one.
     QWidget* editor(int index) const { return m_editors.value(index); }
     QCheckBox* nullCheckBox(int index) const { return m_nulls.value(index); }
@@ -37,6 +42,8 @@ private:
     void BuildEditors();
     QWidget* createEditor(int index, QWidget* parent);
     void EditControlChange(QObject* sender);
+    // The typed box of parameter i; null for the other editors.
+    kito::TkitoEdit* lineEdit(int index) const;
 
     model::TjxParamsList& m_parameters;
     bool m_showTypes = false;

@@ -1,11 +1,12 @@
 #include "TfrmModifyVar.h"
 
 #include "TDateTimeEditFrame.h"
+
+#include "kito/ui/TkitoEdit.h"
 #include "model/PsqlParser.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +149,8 @@ std::optional<fb::ParameterValue> TfrmModifyVar::value()
 
 void TfrmModifyVar::accept()
 {
+    if (dtf && !cbNull->isChecked() && !dtf->ConfirmValue())
+        return;
     if (value())
         QDialog::accept();
 }

@@ -1,6 +1,7 @@
 #include "ServiceWizard.h"
 
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TkitoFilenameEdit.h"
 #include "model/ServicesDatabases.h"
 #include "model/TjxDatabase.h"
 #include "shell/Globals.h"
@@ -13,7 +14,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,7 +25,6 @@
 #include <QScrollBar>
 #include <QTime>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -56,25 +55,13 @@ ServiceWizard::~ServiceWizard()
 QWidget* ServiceWizard::SaveFileEdit(QLineEdit** edit, const QString& objectName, const QString& filter,
                                      const QString& defaultSuffix, QWidget* parent)
 {
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* line = new QLineEdit(box);
-    line->setObjectName(objectName);
-    auto* browse = new QToolButton(box);
-    browse->setText(QStringLiteral("..."));
-    row->addWidget(line, 1);
-    row->addWidget(browse);
-    connect(browse, &QToolButton::clicked, box, [box, line, filter, defaultSuffix] {
-        auto* dialog = new QFileDialog(box->window(), QString(), line->text().trimmed(), filter);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setAcceptMode(QFileDialog::AcceptSave);
-        dialog->setDefaultSuffix(defaultSuffix);
-        connect(dialog, &QFileDialog::fileSelected, line, &QLineEdit::setText);
-        dialog->open();
-    });
-    *edit = line;
-    return box;
+    auto* box = new kito::TkitoFilenameEdit(parent);
+    box->setObjectName(objectName);
+    box->SetKind(kito::TkitoDialogKind::sdSave);
+    box->Filter = filter;
+    box->DefaultExt = defaultSuffix;
+    *edit = box;
+    return kito::SideButtonRow(box, parent);
 }
 
 QComboBox* ServiceWizard::MakeDatabasesCombo(QWidget* parent)
@@ -148,7 +135,7 @@ QGroupBox* ServiceWizard::makeOutputGroup(QWidget* parent)
     m_verboseOutput->setObjectName(QStringLiteral("cbVerboseOutput"));
     m_verboseOutput->addItems({QStringLiteral("To Screen"), QStringLiteral("To File")});
     m_verboseFileRow = SaveFileEdit(&m_verboseFile, QStringLiteral("feVerboseFile"),
-                                    QStringLiteral("Text Files (*.txt);;All Files (*)"), QStringLiteral("txt"), group);
+                                    QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*"), QStringLiteral("txt"), group);
     layout->addWidget(m_verbose);
     layout->addWidget(m_verboseOutput);
     layout->addWidget(m_verboseFileRow);

@@ -55,7 +55,8 @@ public:
     static bool DisconnectInProgram(model::TjxDatabase* database);
     // Selects the database's item; none when the combo does not offer it.
     static void SelectDatabaseItem(QComboBox* combo, model::TjxDatabase* database);
-    // A line edit with a button that picks a file to write.
+    // The library's file box for a file to write (its filter "caption|pattern|...") in a row
+    // that leaves room for its button; the row is answered, the box goes to `edit`.
     static QWidget* SaveFileEdit(QLineEdit** edit, const QString& objectName, const QString& filter,
                                  const QString& defaultSuffix, QWidget* parent);
 

@@ -1,7 +1,8 @@
 #include "TBackRestFilesFrame.h"
 
+#include "kito/ui/TkitoFilenameEdit.h"
+
 #include <QApplication>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -11,7 +12,6 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QToolButton>
 
 namespace tools {
 
@@ -47,18 +47,14 @@ TBackRestFilesFrame::TBackRestFilesFrame(QWidget* parent)
     m_view->viewport()->installEventFilter(this);
 
     // The editors live on the list's viewport, hidden until a row is edited.
-    m_fileEditor = new QWidget(m_view->viewport());
+    auto* fileEdit = new kito::TkitoFilenameEdit(m_view->viewport());
+    fileEdit->setObjectName(QStringLiteral("ceFile"));
+    fileEdit->setFrame(false);
+    // A file to restore from or to write: the dialog takes names that do not exist yet.
+    fileEdit->FileMustExist = false;
+    m_fileEdit = fileEdit;
+    m_fileEditor = kito::SideButtonRow(fileEdit, m_view->viewport());
     m_fileEditor->setObjectName(QStringLiteral("FileEditor"));
-    auto* editorRow = new QHBoxLayout(m_fileEditor);
-    editorRow->setContentsMargins(0, 0, 0, 0);
-    editorRow->setSpacing(0);
-    m_fileEdit = new QLineEdit(m_fileEditor);
-    m_fileEdit->setObjectName(QStringLiteral("ceFile"));
-    m_fileEdit->setFrame(false);
-    auto* browse = new QToolButton(m_fileEditor);
-    browse->setText(QStringLiteral("..."));
-    editorRow->addWidget(m_fileEdit, 1);
-    editorRow->addWidget(browse);
     m_fileEditor->setFocusProxy(m_fileEdit);
     m_fileEditor->hide();
     m_fileEdit->installEventFilter(this);
@@ -68,13 +64,6 @@ TBackRestFilesFrame::TBackRestFilesFrame(QWidget* parent)
     m_sizeEditor->setFrame(false);
     m_sizeEditor->hide();
 
-    connect(browse, &QToolButton::clicked, this, [this] {
-        auto* dialog = new QFileDialog(this, QString(), m_fileEdit->text().trimmed(), QStringLiteral("All files (*)"));
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setFileMode(QFileDialog::AnyFile);
-        connect(dialog, &QFileDialog::fileSelected, m_fileEdit, &QLineEdit::setText);
-        dialog->open();
-    });
     // Typing (or browsing) sets the edited row's text at once; placing the editor does not.
     connect(m_fileEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!m_placing && m_editedRow >= 0 && m_editedRow < m_model->rowCount())

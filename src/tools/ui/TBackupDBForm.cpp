@@ -49,7 +49,7 @@ QWidget* TBackupDBForm::makeFilePage()
     form->addRow(QStringLiteral("Database"), m_databases);
     form->addRow(QStringLiteral("Backup File Name"),
                  SaveFileEdit(&m_fileName, QStringLiteral("FileNameE"),
-                              QStringLiteral("Interbase Backup Files (*.gbk);;All Files (*)"), QStringLiteral("gbk"),
+                              QStringLiteral("Interbase Backup Files (*.gbk)|*.gbk|All Files (*.*)|*.*"), QStringLiteral("gbk"),
                               page));
     return page;
 }

@@ -4,6 +4,7 @@
 
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TkitoExpertTree.h"
+#include "kito/ui/TkitoFilenameEdit.h"
 #include "model/BackgroundConnection.h"
 #include "model/BackgroundJob.h"
 #include "model/TjxDatabase.h"
@@ -19,7 +20,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,7 +33,6 @@
 #include <QStackedWidget>
 #include <QTemporaryFile>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <atomic>
 
@@ -144,32 +143,23 @@ QWidget* TMetaDataExtractForm::makeTypePage()
     auto* fileRow = new QHBoxLayout(m_fileRow);
     fileRow->setContentsMargins(0, 0, 0, 0);
     fileRow->addWidget(new QLabel(QStringLiteral("File Name"), m_fileRow));
-    m_fileName = new QLineEdit(m_fileRow);
+    m_fileName = new kito::TkitoFilenameEdit(m_fileRow);
     m_fileName->setObjectName(QStringLiteral("FileNameE"));
-    fileRow->addWidget(m_fileName, 1);
-    auto* browse = new QToolButton(m_fileRow);
-    browse->setText(QStringLiteral("..."));
-    fileRow->addWidget(browse);
+    m_fileName->SetKind(kito::TkitoDialogKind::sdSave);
+    m_fileName->Filter = QStringLiteral("SQL Scripts (*.sql)|*.sql");
+    m_fileName->DefaultExt = QStringLiteral("sql");
+    fileRow->addWidget(kito::SideButtonRow(m_fileName, m_fileRow), 1);
     targetLayout->addWidget(m_fileRow);
     layout->addWidget(target);
     layout->addStretch();
-    connect(browse, &QToolButton::clicked, this, [this] {
-        // The dialog starts in the registration's folder for extracted scripts when it has one.
-        QString start = m_fileName->text().trimmed();
-        if (start.isEmpty() && m_database)
-            start = m_database->settings().metadataFolder;
-        auto* dialog = new QFileDialog(this, QString(), start, QStringLiteral("SQL Scripts (*.sql)"));
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setAcceptMode(QFileDialog::AcceptSave);
-        dialog->setDefaultSuffix(QStringLiteral("sql"));
-        connect(dialog, &QFileDialog::fileSelected, m_fileName, &QLineEdit::setText);
-        dialog->open();
-    });
     connect(m_target, &QButtonGroup::idToggled, this, [this] {
         m_fileRow->setEnabled(SaveToFile());
         UpdateActions();
     });
-    connect(m_fileName, &QLineEdit::textChanged, this, &TMetaDataExtractForm::UpdateActions);
+    connect(m_fileName, &QLineEdit::textChanged, this, [this] {
+        updateStartFolder();
+        UpdateActions();
+    });
     return page;
 }
 
@@ -281,9 +271,23 @@ void TMetaDataExtractForm::addProgressPanel()
     outer->insertLayout(0, column);
 }
 
+QLineEdit* TMetaDataExtractForm::FileNameE() const
+{
+    return m_fileName;
+}
+
+// The file dialog starts in the registration's folder for extracted scripts while the box is
+// empty, and in the folder of the box's file otherwise.
+void TMetaDataExtractForm::updateStartFolder()
+{
+    m_fileName->InitialDir =
+        m_fileName->text().trimmed().isEmpty() && m_database ? m_database->settings().metadataFolder : QString();
+}
+
 void TMetaDataExtractForm::SetDatabase(model::TjxDatabase* database)
 {
     m_database = database;
+    updateStartFolder();
     int index = -1;
     for (int i = 0; i < m_databases->count() && database; ++i)
         if (shell::DatabaseOfComboItem(m_databases, i) == database)

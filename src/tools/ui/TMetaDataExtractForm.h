@@ -19,6 +19,10 @@ class QSpinBox;
 class QTimer;
 class QToolButton;
 
+namespace kito {
+class TkitoFilenameEdit;
+}
+
 namespace model {
 class BackgroundConnection;
 struct BackgroundError;
@@ -44,7 +48,7 @@ public:
     // Script target: true "Save to file", false "Automatically load to Script Editor".
     void SetSaveToFile(bool save);
     bool SaveToFile() const;
-    QLineEdit* FileNameE() const { return m_fileName; }
+    QLineEdit* FileNameE() const;
     QCheckBox* ExtractAllBox() const { return m_extractAll; }
     QComboBox* KindCombo() const { return m_kinds; }
     QTimer* KindTimer() const { return m_timer; }
@@ -84,6 +88,7 @@ private:
     void EnterPage();
     void updateDropRule();
     void UpdateActions();
+    void updateStartFolder();
     void showProgress(int label, const QString& text);
     void runFinished(bool ok, bool stopped, const QString& message);
     bool prepareTarget(QString& fileName);
@@ -93,7 +98,7 @@ private:
     QCheckBox* m_metadata = nullptr;
     QCheckBox* m_data = nullptr;
     QButtonGroup* m_target = nullptr;
-    QLineEdit* m_fileName = nullptr;
+    kito::TkitoFilenameEdit* m_fileName = nullptr;
     QWidget* m_fileRow = nullptr;
     QCheckBox* m_extractAll = nullptr;
     QWidget* m_objectsPanel = nullptr;

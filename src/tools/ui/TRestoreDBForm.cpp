@@ -70,7 +70,7 @@ QWidget* TRestoreDBForm::makeFilePage()
     auto* targetRow = new QHBoxLayout(target);
     targetRow->setContentsMargins(0, 0, 0, 0);
     m_fileNameRow = SaveFileEdit(&m_fileName, QStringLiteral("FileNameE"),
-                                 QStringLiteral("Interbase Database Files (*.gdb *.fdb);;All Files (*)"), QString(),
+                                 QStringLiteral("Interbase Database Files (*.gdb *.fdb)|*.gdb;*.fdb|All Files (*.*)|*.*"), QString(),
                                  target);
     m_databases = MakeDatabasesCombo(target);
     connect(m_databases, &QComboBox::activated, this,

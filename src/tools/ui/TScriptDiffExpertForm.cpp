@@ -79,19 +79,6 @@ QLabel* label(const QString& text, QWidget* parent)
     return result;
 }
 
-// The edit's browse button stands to the right of the edit, in the edit's parent: a row that
-// leaves it room.
-QWidget* editRow(QWidget* edit, QWidget* page)
-{
-    auto* row = new QWidget(page);
-    auto* layout = new QHBoxLayout(row);
-    const int room = edit->sizeHint().height() + 4;
-    layout->setContentsMargins(0, 0, room, 0);
-    edit->setParent(row);
-    layout->addWidget(edit);
-    return row;
-}
-
 } // namespace
 
 TScriptDiffExpertForm::TScriptDiffExpertForm(QWidget* parent)
@@ -146,9 +133,9 @@ QWidget* TScriptDiffExpertForm::makeScriptsPage()
     m_target = fileEdit("TargetE", false, ScriptFilter, QStringLiteral("SQL"));
     m_master = fileEdit("EtalonE", false, ScriptFilter, QStringLiteral("SQL"));
     layout->addWidget(label(QStringLiteral("Select target script file"), page));
-    layout->addWidget(editRow(m_target, page));
+    layout->addWidget(kito::SideButtonRow(m_target, page));
     layout->addWidget(label(QStringLiteral("Select etalon script file"), page));
-    layout->addWidget(editRow(m_master, page));
+    layout->addWidget(kito::SideButtonRow(m_master, page));
     layout->addStretch();
     return page;
 }
@@ -160,9 +147,9 @@ QWidget* TScriptDiffExpertForm::makeResultsPage()
     m_results = fileEdit("ResultsE", true, ScriptFilter, QStringLiteral("SQL"));
     m_warnings = fileEdit("WarningsE", true, TextFilter, QStringLiteral("TXT"));
     layout->addWidget(label(QStringLiteral("Select file for results"), page));
-    layout->addWidget(editRow(m_results, page));
+    layout->addWidget(kito::SideButtonRow(m_results, page));
     layout->addWidget(label(QStringLiteral("Select file for warnings"), page));
-    layout->addWidget(editRow(m_warnings, page));
+    layout->addWidget(kito::SideButtonRow(m_warnings, page));
     m_load = new kito::TkitoCheckBox(QStringLiteral("&Load result script into SQL Script Editor"), page);
     m_load->setObjectName(QStringLiteral("LoadToSSEC"));
     m_load->SetChecked(true);

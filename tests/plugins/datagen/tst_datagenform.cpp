@@ -11,6 +11,7 @@
 
 #include <QtTest>
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,6 +67,19 @@ void runScript(QWidget* window)
 template <class Widget> Widget* child(QWidget* window, const char* name)
 {
     return window->findChild<Widget*>(QString::fromLatin1(name));
+}
+
+// Types into a number box of the window (a spin box whose line is its child), leaves it as
+// the focus would, and answers what the box shows then.
+QString typeInto(QWidget* window, const char* name, const QString& text)
+{
+    auto* spin = child<QAbstractSpinBox>(window, name);
+    auto* line = spin ? spin->findChild<QLineEdit*>() : nullptr;
+    if (!line)
+        return QStringLiteral("no box ") + QString::fromLatin1(name);
+    line->setText(text);
+    emit spin->editingFinished();
+    return line->text();
 }
 
 Step choose(const char* comboName, QString text)
@@ -235,10 +249,8 @@ void tst_datagenform::refusedRowKeepsTheWindowOpen()
         act([](QWidget* window) {
             checkRow(window, 0, true);
             selectRow(window, 0);
-            child<QLineEdit>(window, "seMinInt")->setText(QStringLiteral("0"));
-            emit child<QLineEdit>(window, "seMinInt")->editingFinished();
-            child<QLineEdit>(window, "seMaxInt")->setText(QStringLiteral("100"));
-            emit child<QLineEdit>(window, "seMaxInt")->editingFinished();
+            typeInto(window, "seMinInt", QStringLiteral("0"));
+            typeInto(window, "seMaxInt", QStringLiteral("100"));
             child<QSpinBox>(window, "seNumGen")->setValue(200);
             clickLater(child<QPushButton>(window, "Button1"));
         }),
@@ -259,6 +271,7 @@ void tst_datagenform::groupsFollowTheSelectedField()
     // Rows of ALLKINDS: I integer, S varchar, D date, F double, TM time, L integer from a list.
     const QStringList groups{"gbIntCon", "gbStrCon", "gbDatCon", "gbFltCon", "gbTimeCon", "gbList"};
     QStringList shown;
+    QStringList integerShown;
     QString selectedCaption;
     QVariantList charLists;
     const auto recordGroup = [&](int row, const QString& picture) {
@@ -275,7 +288,13 @@ void tst_datagenform::groupsFollowTheSelectedField()
     g_steps = {
         choose("cb", QStringLiteral("ALLKINDS")),
         recordGroup(0, QStringLiteral("datagen-integer")),
-        act([&](QWidget* window) { selectedCaption = child<QLabel>(window, "Label4")->text(); }),
+        act([&](QWidget* window) {
+            selectedCaption = child<QLabel>(window, "Label4")->text();
+            // A minimum beyond INTEGER is brought to INTEGER's lowest value in sight, not
+            // replaced by the rule's old value without a word.
+            integerShown << typeInto(window, "seMinInt", QStringLiteral("-99999999999"));
+            integerShown << typeInto(window, "seMaxInt", QStringLiteral("2147483647"));
+        }),
         recordGroup(1, QStringLiteral("datagen-string")),
         act([&](QWidget* window) {
             // A start character above the end character takes the end character with it.
@@ -303,6 +322,7 @@ void tst_datagenform::groupsFollowTheSelectedField()
     runWindow();
     QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
     QCOMPARE(selectedCaption, QStringLiteral("ALLKINDS.I - INTEGER"));
+    QCOMPARE(integerShown, (QStringList{QStringLiteral("-2147483648"), QStringLiteral("2147483647")}));
     QCOMPARE(shown, groups);
     QCOMPARE(charLists, (QVariantList{224, QStringLiteral("A (65)"), 200, 100}));
 }
