@@ -484,6 +484,7 @@ private slots:
         form.InitExplorer();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        addDatabase(*databases, QStringLiteral("Other"), m_file->path());
         QVERIFY(form.ConnectDatabase(&only));
         form.selectNode(form.treeModel().FindDatabaseNode(&only));
         form.findChild<QAction*>(QStringLiteral("aToggleSQLA"))->setChecked(false);
@@ -493,7 +494,9 @@ private slots:
         QVERIFY(list.topLevelItemCount() > 0);
         explorertest::MessageCatcher messages;
         QVERIFY(form.UnregisterDatabase(&only, false));
+        // Neither its objects nor its columns stay behind.
         QTRY_COMPARE(list.topLevelItemCount(), 0);
+        QTRY_COMPARE(list.columnCount(), 0);
     }
 };
 
