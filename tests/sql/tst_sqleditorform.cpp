@@ -513,6 +513,9 @@ private slots:
         QTRY_VERIFY(exportData->isEnabled());
         QVERIFY(exportAsInsert->isEnabled());
         QCOMPARE(exportData->toolTip(), QStringLiteral("Export Data"));
+        // Two commands, two buttons a user tells apart.
+        QCOMPARE(exportData->text(), QStringLiteral("Export Data"));
+        QCOMPARE(exportAsInsert->text(), QStringLiteral("Export Data As Insert"));
         exportAsInsert->trigger();
         QDialog* dialog = nullptr;
         QTRY_VERIFY((dialog = form().findChild<QDialog*>(QStringLiteral("ExportAsInsertForm"))));
