@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -42,6 +43,8 @@ QString runOurs(const QString& connectionString, bool backup, const QString& fil
     const tools::RestoreOptions options{.replaceExisting = true};
     const tools::StagedTarget staged(backup ? tools::StagedTarget::Kind::BackupFile : tools::StagedTarget::Kind::Database,
                                      endpoint, backup ? file : endpoint.databasePath, true);
+    for (const QString& note : staged.leftoverNotes())
+        std::fprintf(stderr, "%s\n", qPrintable(note));
     const fb::ParameterBlock request =
         backup ? tools::BackupRequest(endpoint.databasePath, staged.writtenPath(), {}, true)
                : tools::RestoreRequest({file}, staged.writtenPath(), staged.isStaged() ? options.intoNewFile() : options, true);

@@ -105,6 +105,9 @@ ImportedText importText(QIODevice* device, const QString& encoding, const data::
             return result;
         }
         line = reader.lineNumber();
+        // The import refuses a record with bytes that are not text in the encoding.
+        if (reader.undecodable())
+            continue;
         QStringList fields;
         for (const data::TextField& field : reader.fields().fields)
             fields << field.text;
@@ -189,8 +192,10 @@ QString CheckRtf(const QByteArray& bytes)
         return problem("written RTF does not read back");
     if (again.toPlainText() != document.toPlainText())
         return problem("written RTF reads back another text", document.toPlainText(), again.toPlainText());
-    if (data::RtfDocument::write(&again) != written)
-        return problem("written RTF read back writes other RTF");
+    const QByteArray rewritten = data::RtfDocument::write(&again);
+    if (rewritten != written)
+        return problem("written RTF read back writes other RTF", QString::fromLatin1(written),
+                       QString::fromLatin1(rewritten));
     return {};
 }
 
@@ -541,10 +546,13 @@ QString CheckBlobImage(const QByteArray& bytes)
         picture = data::BlobMetafile::render(bytes);
         if (!picture.isNull() && (picture.width() > data::BlobMetafile::MaxSide || picture.height() > data::BlobMetafile::MaxSide))
             return problem("a metafile was drawn larger than the largest picture");
-    } else if (kind != data::BlobImageKind::None) {
+    } else if (kind != data::BlobImageKind::None && data::BlobImage::chunksFit(bytes)) {
         picture.loadFromData(bytes);
     }
-    if (!picture.isNull()) {
+    // libpng writes no side longer than a million pixels (a bitmap's header may claim one from
+    // a few bytes); the program itself never writes a picture, only the BLOB's own bytes.
+    constexpr int PngMaxSide = 1000000;
+    if (!picture.isNull() && picture.width() <= PngMaxSide && picture.height() <= PngMaxSide) {
         // The picture saved in a format of its own reads back with the same pixels.
         QByteArray png;
         QBuffer buffer(&png);

@@ -145,6 +145,25 @@ quint16 word(const QByteArray& bytes, qsizetype at)
 
 } // namespace
 
+bool BlobImage::chunksFit(const QByteArray& bytes)
+{
+    if (kindOf(bytes) != BlobImageKind::Png)
+        return true;
+    // After the 8-byte signature: length (4 bytes, big-endian), type (4), data, CRC (4).
+    qsizetype at = 8;
+    while (at + 12 <= bytes.size()) {
+        const auto byte = [&bytes](qsizetype i) { return quint32(uchar(bytes.at(i))); };
+        const quint32 length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+        if (length > quint64(bytes.size() - at - 12))
+            return false;
+        const bool end = bytes.mid(at + 4, 4) == "IEND";
+        at += 12 + qsizetype(length);
+        if (end)
+            return true;
+    }
+    return at == bytes.size();
+}
+
 BlobImageKind BlobImage::kindOf(const QByteArray& bytes)
 {
     // A bitmap file header is 14 bytes, followed by the size of the information header.

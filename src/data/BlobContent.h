@@ -81,6 +81,9 @@ struct BlobImage {
     // The kind the bytes' signature announces, tried as bitmap, metafile, icon, JPEG, then PNG
     // and GIF.
     static BlobImageKind kindOf(const QByteArray& bytes);
+    // Whether every chunk of a PNG ends within its bytes (true for other kinds). The PNG reader
+    // allocates what a chunk's length claims: a few hundred bytes could ask for gigabytes.
+    static bool chunksFit(const QByteArray& bytes);
     // "Bitmap", "Metafile", "Icon", "JPEGImage", "PNGImage", "GIFImage"; "(not image)".
     static QString typeName(BlobImageKind kind);
     // The status panels: "Type: %s" and "Size: %d K" (bytes / 1024 + 1, 0 for no picture).

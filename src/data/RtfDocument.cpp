@@ -466,12 +466,13 @@ private:
         m_cursor.insertText(shown, charFormat());
     }
 
+    // A font's name holds no control characters (the writer could not write them back).
     void fontText(const QString& text)
     {
         for (const QChar c : text) {
             if (c == u';')
                 commitFont();
-            else
+            else if (c.unicode() >= 0x20 && c != QChar::ObjectReplacementCharacter)
                 m_fontName.append(c);
         }
     }

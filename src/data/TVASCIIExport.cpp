@@ -5,8 +5,13 @@
 #include "TVExportStream.h"
 
 #include "fb/Numeric.h"
+#include "fb/TimeOfDay.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace data {
 
@@ -17,6 +22,26 @@ using kito::TFieldType;
 QString quoted(const QString& text)
 {
     return TVExport::CsvCell(text, QChar(), true);
+}
+
+// The cell formats a SYLK file declares (P records), by their index.
+enum SylkPicture { SylkDate, SylkTime, SylkTimeFraction, SylkDateTime, SylkDateTimeFraction };
+
+// The line break of a text in a SYLK cell, as spreadsheets write and read it.
+const QLatin1String SylkLineBreak("\x1b :");
+
+// Days since 30 December 1899, the time of day as the fraction; nothing when a sheet, which
+// keeps 15 significant digits of a number, would not give the ten-thousandths of a second back
+// (a late date with a fraction of a second).
+std::optional<QString> sylkSerial(qint64 days, const fb::TimeOfDay& time)
+{
+    constexpr double fractionsPerDay = 86400.0 * fb::TimeOfDay::FractionsPerSecond;
+    const double serial = double(days) + double(time.fractions) / fractionsPerDay;
+    const double shown = QString::number(serial, 'g', 15).toDouble();
+    const double back = std::round((shown - std::floor(shown)) * fractionsPerDay);
+    if (std::floor(shown) != double(days) || back != double(time.fractions))
+        return std::nullopt;
+    return TVExport::ExactNumberText(TFieldType::ftFloat, serial);
 }
 
 } // namespace
@@ -65,9 +90,129 @@ QString TVASCIIExport::difString(QString text) const
     return quoted(oneLine(text));
 }
 
-QString TVASCIIExport::sylkText(QString text) const
+QString TVASCIIExport::sylkText(const QString& text, bool count) const
 {
-    return oneLine(text).replace(QLatin1Char(';'), QLatin1String(";;"));
+    // A cell's text goes as it stands but for its line breaks and doubled semicolons; what a
+    // reader cannot take back (a CR, another control character, a character the file's code
+    // page lacks) is left out or written as "?", and the value counted.
+    QString result;
+    result.reserve(text.size() + 8);
+    bool changed = false;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text[at];
+        if (c == QLatin1Char(';')) {
+            result += QLatin1String(";;");
+        } else if (c == QLatin1Char('\n')) {
+            result += SylkLineBreak;
+        } else if (c == QLatin1Char('\r')) {
+            changed = true;
+            if (at + 1 >= text.size() || text[at + 1] != QLatin1Char('\n'))
+                result += SylkLineBreak;
+        } else if (c.unicode() < 0x20 && c != QLatin1Char('\t')) {
+            changed = true;
+            result += QLatin1Char('?');
+        } else {
+            result += c;
+        }
+    }
+    if (!m_sylkCodePage.isEmpty() && std::any_of(result.begin(), result.end(), [](QChar c) { return c.unicode() > 0x7F; })) {
+        QStringEncoder encoder(m_sylkCodePage.toLatin1().constData(), QStringConverter::Flag::Stateless);
+        QStringDecoder decoder(m_sylkCodePage.toLatin1().constData(), QStringConverter::Flag::Stateless);
+        if (QString(decoder.decode(encoder.encode(result))) != result) {
+            QString kept;
+            kept.reserve(result.size());
+            for (qsizetype at = 0; at < result.size(); ++at) {
+                const qsizetype length = result[at].isHighSurrogate() && at + 1 < result.size() ? 2 : 1;
+                const QString character = result.mid(at, length);
+                at += length - 1;
+                QStringEncoder one(m_sylkCodePage.toLatin1().constData(), QStringConverter::Flag::Stateless);
+                QStringDecoder back(m_sylkCodePage.toLatin1().constData(), QStringConverter::Flag::Stateless);
+                if (QString(back.decode(one.encode(character))) == character) {
+                    kept += character;
+                } else {
+                    kept += QLatin1Char('?');
+                    changed = true;
+                }
+            }
+            result = kept;
+        }
+    }
+    if (changed && count && m_phase == Phase::Body)
+        ++m_valuesNotExact;
+    return result;
+}
+
+QString TVASCIIExport::sylkCell(const kito::TkitoField& field) const
+{
+    // Numbers, dates and times are typed cells a sheet computes with; a value a number cell
+    // cannot hold whole (more digits than a sheet keeps, a date before 1 March 1900, whose
+    // serial is not the calendar's there, a late timestamp's ten-thousandths), a number in a user's format and whatever the text
+    // handler made of a value are text.
+    QString formatted;
+    FormatFieldText(field, formatted);
+    const QString text = ApplyExportText(field, formatted);
+    const QString textCell = QLatin1Char('"') + sylkText(text, true) + QLatin1Char('"');
+    const QVariant value = field.Value();
+    if (text != formatted)
+        return textCell;
+    QString exact;
+    switch (field.DataType()) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftLargeint:
+    case TFieldType::ftFloat:
+    case TFieldType::ftBCD:
+    case TFieldType::ftCurrency: {
+        exact = ExactNumberText(field.DataType(), value);
+        if (exact != text)
+            return textCell;
+        const bool exactKind = field.DataType() == TFieldType::ftLargeint || field.DataType() == TFieldType::ftBCD;
+        const auto number = exactKind ? fb::Numeric::fromString(exact) : std::nullopt;
+        if (number && !SheetHoldsExactly(*number))
+            return textCell;
+        return exact;
+    }
+    case TFieldType::ftDate:
+    case TFieldType::ftDateTime: {
+        const QDate date = field.DataType() == TFieldType::ftDate ? value.toDate() : value.toDateTime().date();
+        if (date < QDate(1900, 3, 1))
+            return textCell;
+        fb::TimeOfDay time;
+        if (field.DataType() == TFieldType::ftDateTime) {
+            if (const auto precise = fb::TimeOfDay::fromString(ExactTimeOf(field)))
+                time = *precise;
+        }
+        const int picture = field.DataType() == TFieldType::ftDate ? SylkDate
+                            : time.tenThousandths() ? SylkDateTimeFraction : SylkDateTime;
+        const auto serial = sylkSerial(QDate(1899, 12, 30).daysTo(date), time);
+        return serial ? QStringLiteral("%1\n%2").arg(picture).arg(*serial) : textCell;
+    }
+    case TFieldType::ftTime: {
+        const auto time = fb::TimeOfDay::fromString(ExactTimeOf(field));
+        if (!time)
+            return textCell;
+        const auto serial = sylkSerial(0, *time);
+        return serial ? QStringLiteral("%1\n%2").arg(time->tenThousandths() ? SylkTimeFraction : SylkTime).arg(*serial) : textCell;
+    }
+    default:
+        return textCell;
+    }
+}
+
+void TVASCIIExport::writeSylkCell(int column, qint64 row, const kito::TkitoField& field)
+{
+    // NULL is an empty cell.
+    if (field.IsNull())
+        return;
+    const QString cell = sylkCell(field);
+    const qsizetype newline = cell.indexOf(QLatin1Char('\n'));
+    if (newline > 0 && !cell.startsWith(QLatin1Char('"'))) {
+        m_output->WriteLine(QStringLiteral("F;P%1;FG0G;X%2;Y%3").arg(cell.left(newline)).arg(column).arg(row));
+        m_output->WriteLine(QStringLiteral("C;X%1;Y%2;K%3").arg(column).arg(row).arg(cell.mid(newline + 1)));
+        return;
+    }
+    m_output->WriteLine(QStringLiteral("C;X%1;Y%2;K%3").arg(column).arg(row).arg(cell));
 }
 
 QString TVASCIIExport::padded(const QString& text, int width) const
@@ -92,6 +237,9 @@ bool TVASCIIExport::Write()
 {
     m_phase = Phase::Preamble;
     m_lineBreaksJoined = 0;
+    m_valuesNotExact = 0;
+    // Unicode files hold every character.
+    m_sylkCodePage = CodePage().startsWith(QLatin1String("UTF"), Qt::CaseInsensitive) ? QString() : CodePage();
     m_fields = ExportedFieldList();
     if (OnBeginExport)
         OnBeginExport();
@@ -138,6 +286,10 @@ void TVASCIIExport::writePreamble()
         break;
     case TASCIIExportType::etSYLK:
         m_output->WriteLine(QStringLiteral("ID;PVASCIIEXPORT"));
+        // The pictures of SylkPicture, in its order.
+        for (const char* picture : {"yyyy\\-mm\\-dd", "hh:mm:ss", "hh:mm:ss.0000", "yyyy\\-mm\\-dd\\ hh:mm:ss",
+                                    "yyyy\\-mm\\-dd\\ hh:mm:ss.0000"})
+            m_output->WriteLine(QStringLiteral("P;P") + QLatin1String(picture));
         break;
     }
 }
@@ -197,7 +349,7 @@ void TVASCIIExport::writeCaptions()
         break;
     case TASCIIExportType::etSYLK:
         for (int n = 0; n < m_fields.size(); ++n)
-            m_output->WriteLine(QStringLiteral("C;X%1;Y1;K\"%2\"").arg(n + 1).arg(sylkText(Caption(m_fields[n]->Index()))));
+            m_output->WriteLine(QStringLiteral("C;X%1;Y1;K\"%2\"").arg(n + 1).arg(sylkText(Caption(m_fields[n]->Index()), false)));
         break;
     }
 }
@@ -244,7 +396,7 @@ bool TVASCIIExport::writeRows()
     kito::TkitoDataSet* dataset = Dataset();
     dataset->First();
     qint64 record = 0;
-    int sylkRow = ColHeaders() ? 2 : 1;
+    qint64 sylkRow = ColHeaders() ? 2 : 1;
     QString line;
     while (!dataset->Eof()) {
         ++record;
@@ -265,8 +417,7 @@ bool TVASCIIExport::writeRows()
                 writeDifValue(field);
                 break;
             case TASCIIExportType::etSYLK:
-                m_output->WriteLine(QStringLiteral("C;X%1;Y%2;K\"%3\"").arg(n + 1).arg(sylkRow)
-                                        .arg(sylkText(valueText(field, true))));
+                writeSylkCell(n + 1, sylkRow, field);
                 break;
             case TASCIIExportType::etTxt:
                 break;

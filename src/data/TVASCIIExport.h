@@ -3,7 +3,11 @@
 // scripts read back cell for cell. CSV quotes every cell that holds the separator, a double
 // quote or a line break, whatever CSVQuoteStrings says, and writes NULL as an empty cell that is
 // never quoted (an empty text is ""); DIF writes numbers as plain numbers and
-// NULL as an empty string; the line-based formats turn line breaks inside values into blanks.
+// NULL as an empty string; the text table and DIF turn line breaks inside values into blanks.
+// SYLK writes numbers, dates and times as typed cells with their formats, texts with their line
+// breaks, NULL as no cell. SYLK names no encoding (a spreadsheet reads it in its system's code
+// page), so its writer counts the values it could not write as they stand (a CR, a control
+// character, a character the code page lacks) instead of stopping.
 // A stop ends each format with its trailer, so the file stays readable.
 #include "TVExport.h"
 
@@ -31,6 +35,8 @@ public:
     TTxtOptions& TxtOptions() { return m_txtOptions; }
     // Values of the last run whose line breaks a text table, DIF or SYLK file wrote as blanks.
     qint64 LineBreaksJoined() const { return m_lineBreaksJoined; }
+    // Values of the last SYLK run written otherwise than they stand (see above).
+    qint64 ValuesNotExact() const { return m_valuesNotExact; }
 
     // Raised for each record of a counting (DIF) or measuring (text table) pass.
     std::function<void(qint64 recordNumber)> OnRecordFetched;
@@ -66,12 +72,18 @@ private:
     QString oneLine(QString text) const;
     QString csvCell(const QString& text) const;
     void writeDifValue(const kito::TkitoField& field);
-    QString sylkText(QString text) const;
+    // A text of a SYLK cell without its quotes; `count` counts a value that could not be written whole.
+    QString sylkText(const QString& text, bool count) const;
+    // A typed cell's picture index, a line feed and its number; or a text cell in quotes.
+    QString sylkCell(const kito::TkitoField& field) const;
+    void writeSylkCell(int column, qint64 row, const kito::TkitoField& field);
     QString difString(QString text) const;
     QString padded(const QString& text, int width) const;
 
     TASCIIExportType m_exportType = TASCIIExportType::etTxt;
     mutable qint64 m_lineBreaksJoined = 0;
+    mutable qint64 m_valuesNotExact = 0;
+    QString m_sylkCodePage;   // empty for a Unicode file
     QChar m_csvComma = QLatin1Char(';');
     bool m_csvQuoteStrings = true;
     TTxtOptions m_txtOptions;

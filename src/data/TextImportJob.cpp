@@ -1,5 +1,7 @@
 #include "TextImportJob.h"
 
+#include "kito/NumberUtils.h"
+
 #include "model/BackgroundJob.h"
 #include "model/Quoting.h"
 
@@ -59,7 +61,7 @@ QString TextImportStatement(const TextImportRequest& request)
 
 QString ImportStatusText(qint64 committed)
 {
-    return QStringLiteral("Importing (%1 records commited)").arg(committed);
+    return QStringLiteral("Importing (%1 commited)").arg(kito::CountedText(committed, QStringLiteral("record"), QStringLiteral("records")));
 }
 
 namespace {
@@ -91,9 +93,9 @@ private:
 
 QString committedEntry(const TextImportResult& result)
 {
-    return QStringLiteral("Committed through line %1: %2 records. To go on from here, import again from line %3.")
+    return QStringLiteral("Committed through line %1: %2. To go on from here, import again from line %3.")
         .arg(result.committedLine)
-        .arg(result.committed)
+        .arg(kito::CountedText(result.committed, QStringLiteral("record"), QStringLiteral("records")))
         .arg(result.committedLine + 1);
 }
 
@@ -103,8 +105,8 @@ QString checkRecord(const TextRecordReader& reader, const TextImportRequest& req
     if (reader.undecodable())
         return QStringLiteral("the line holds bytes that are not %1 text").arg(request.formats.Encoding);
     if (request.kind == TTextKind::tkDelimited && reader.fields().fields.size() != fieldCount)
-        return QStringLiteral("%1 fields where the file's first line has %2")
-            .arg(reader.fields().fields.size())
+        return QStringLiteral("%1 where the file's first line has %2")
+            .arg(kito::CountedText(reader.fields().fields.size(), QStringLiteral("field"), QStringLiteral("fields")))
             .arg(fieldCount);
     if (request.kind == TTextKind::tkDelimited && reader.fields().open)
         return QStringLiteral("a quoted field is not closed before the end of the file");
@@ -203,13 +205,13 @@ TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportReques
         throw;
     }
     if (result.stopped)
-        log.write(QStringLiteral("Stopped after line %1 with %2 records not committed yet. %3")
+        log.write(QStringLiteral("Stopped after line %1 with %2 not committed yet. %3")
                       .arg(result.lastLine)
-                      .arg(result.pending())
+                      .arg(kito::CountedText(result.pending(), QStringLiteral("record"), QStringLiteral("records")))
                       .arg(committedEntry(result)));
     else
-        log.write(QStringLiteral("Finished: %1 records imported, %2 committed, %3 rejected.")
-                      .arg(result.count)
+        log.write(QStringLiteral("Finished: %1 imported, %2 committed, %3 rejected.")
+                      .arg(kito::CountedText(result.count, QStringLiteral("record"), QStringLiteral("records")))
                       .arg(result.committed)
                       .arg(result.rejectedCount));
     job.reportProgress(ImportStatusText(result.committed), result.count);
@@ -229,7 +231,8 @@ void EndTextImport(model::BackgroundJob& job, bool commit, const QString& logFil
         ended.committedLine = ended.lastLine;
         log.write(committedEntry(ended));
     } else {
-        log.write(QStringLiteral("The %1 records after line %2 were rolled back. %3")
+        log.write((result.pending() == 1 ? QStringLiteral("The %1 record after line %2 was rolled back. %3")
+                                         : QStringLiteral("The %1 records after line %2 were rolled back. %3"))
                       .arg(result.pending())
                       .arg(result.committedLine)
                       .arg(committedEntry(result)));

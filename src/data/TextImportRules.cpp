@@ -449,10 +449,121 @@ std::optional<QString> HexToSeparator(const QString& hex)
     return result;
 }
 
+namespace {
+
+bool hasUnpairedSurrogate(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+EncodedLineReader::EncodedLineReader(QIODevice* device, const QString& encoding)
+    : m_device(device), m_encoding(encoding)
+{
+}
+
+EncodedLineReader::~EncodedLineReader() = default;
+
+// The bytes of one line with its ending, whole units of the encoding (a shorter tail only at
+// the end of the file).
+QByteArray EncodedLineReader::readUnits()
+{
+    if (m_unit == 1)
+        return m_device->readLine();
+    constexpr qint64 Ahead = 64 * 1024;
+    QByteArray bytes;
+    for (;;) {
+        const QByteArray ahead = m_device->peek(Ahead);
+        if (ahead.isEmpty())
+            return bytes;
+        const qsizetype feedAt = m_bigEndian ? m_unit - 1 : 0;
+        qsizetype take = ahead.size() - ahead.size() % m_unit;
+        bool ended = false;
+        for (qsizetype at = 0; at + m_unit <= ahead.size(); at += m_unit) {
+            bool feed = true;
+            for (int byte = 0; byte < m_unit && feed; ++byte)
+                feed = ahead.at(at + byte) == (byte == feedAt ? '\n' : '\0');
+            if (feed) {
+                take = at + m_unit;
+                ended = true;
+                break;
+            }
+        }
+        if (take == 0) // the file ends within a unit
+            take = ahead.size();
+        bytes += m_device->read(take);
+        if (ended || take < m_unit)
+            return bytes;
+    }
+}
+
+bool EncodedLineReader::readLine(QString* line, QString* ending, bool* undecodable)
+{
+    if (!m_started) {
+        // Wide encodings are split at their own line feeds; their byte order comes from the
+        // byte order mark, or is the one the decoder takes without it.
+        m_started = true;
+        auto encoding = QStringConverter::encodingForName(m_encoding.toUtf8().constData());
+        const QByteArray mark = m_device->peek(4);
+        if (encoding == QStringConverter::Utf16 || encoding == QStringConverter::Utf32) {
+            const bool wide = encoding == QStringConverter::Utf32;
+            const bool big = wide ? mark.startsWith(QByteArray("\0\0\xFE\xFF", 4)) : mark.startsWith("\xFE\xFF");
+            const bool little = wide ? mark.startsWith(QByteArray("\xFF\xFE\0\0", 4)) : mark.startsWith("\xFF\xFE");
+            const bool hostBig = QSysInfo::ByteOrder == QSysInfo::BigEndian;
+            const bool bigEndian = big || (!little && hostBig);
+            encoding = wide ? (bigEndian ? QStringConverter::Utf32BE : QStringConverter::Utf32LE)
+                            : (bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE);
+        }
+        if (encoding) {
+            m_unit = *encoding == QStringConverter::Utf16LE || *encoding == QStringConverter::Utf16BE   ? 2
+                     : *encoding == QStringConverter::Utf32LE || *encoding == QStringConverter::Utf32BE ? 4
+                                                                                                          : 1;
+            m_bigEndian = *encoding == QStringConverter::Utf16BE || *encoding == QStringConverter::Utf32BE;
+            m_decoder = std::make_unique<QStringDecoder>(*encoding);
+        } else {
+            m_decoder = std::make_unique<QStringDecoder>(m_encoding.toUtf8().constData());
+        }
+    }
+    if (m_device->atEnd())
+        return false;
+    QByteArray bytes = readUnits();
+    *undecodable = bytes.size() % m_unit != 0;
+    bytes.chop(bytes.size() % m_unit);
+    // The ending: a line feed unit, perhaps after a carriage return unit.
+    auto endsWithUnit = [this, &bytes](qsizetype fromEnd, char c) {
+        const qsizetype at = bytes.size() - fromEnd * m_unit;
+        if (at < 0)
+            return false;
+        for (int byte = 0; byte < m_unit; ++byte) {
+            if (bytes.at(at + byte) != (byte == (m_bigEndian ? m_unit - 1 : 0) ? c : '\0'))
+                return false;
+        }
+        return true;
+    };
+    qsizetype endingUnits = 0;
+    if (endsWithUnit(1, '\n'))
+        endingUnits = endsWithUnit(2, '\r') ? 2 : 1;
+    *ending = endingUnits == 2 ? QStringLiteral("\r\n") : endingUnits == 1 ? QStringLiteral("\n") : QString();
+    bytes.chop(endingUnits * m_unit);
+    *line = m_decoder->decode(bytes);
+    if (m_decoder->hasError() || hasUnpairedSurrogate(*line)) {
+        *undecodable = true;
+        m_decoder->resetState();
+    }
+    return true;
+}
+
 TextRecordReader::TextRecordReader(QIODevice* device, const QString& encoding, TTextKind kind,
                                    const TBisASCIIFormats& formats)
-    : m_device(device), m_decoder(std::make_unique<QStringDecoder>(encoding.toUtf8().constData())), m_kind(kind),
-      m_formats(formats)
+    : m_lines(device, encoding), m_kind(kind), m_formats(formats)
 {
 }
 
@@ -460,20 +571,11 @@ TextRecordReader::~TextRecordReader() = default;
 
 bool TextRecordReader::readLine(QString& line, QString* ending)
 {
-    if (m_device->atEnd())
+    bool undecodable = false;
+    if (!m_lines.readLine(&line, ending, &undecodable))
         return false;
-    QByteArray bytes = m_device->readLine();
-    qsizetype endingBytes = 0;
-    if (bytes.endsWith('\n'))
-        endingBytes = bytes.endsWith("\r\n") ? 2 : 1;
     ++m_line;
-    *ending = endingBytes == 2 ? QStringLiteral("\r\n") : endingBytes == 1 ? QStringLiteral("\n") : QString();
-    bytes.chop(endingBytes);
-    line = m_decoder->decode(bytes);
-    if (m_decoder->hasError()) {
-        m_undecodable = true;
-        m_decoder->resetState();
-    }
+    m_undecodable = m_undecodable || undecodable;
     if (m_line == 1 && line.startsWith(QChar(0xFEFF)))
         line.remove(0, 1);
     return true;
@@ -511,12 +613,13 @@ QStringList ReadTextLines(const QString& fileName, const QString& encoding, int 
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly) || !IsKnownEncoding(encoding))
         return lines;
-    QStringDecoder decoder(encoding.toUtf8().constData());
-    while (lines.size() < count && !file.atEnd()) {
-        QByteArray bytes = file.readLine();
-        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-            bytes.chop(1);
-        QString line = decoder.decode(bytes);
+    EncodedLineReader reader(&file, encoding);
+    QString line;
+    QString ending;
+    bool undecodable = false;
+    while (lines.size() < count && reader.readLine(&line, &ending, &undecodable)) {
+        while (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
         if (lines.isEmpty() && line.startsWith(QChar(0xFEFF)))
             line.remove(0, 1);
         lines << line;

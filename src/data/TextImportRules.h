@@ -99,6 +99,31 @@ QString SeparatorToHex(const QString& separator);
 // is not hexadecimal or gives character 0.
 std::optional<QString> HexToSeparator(const QString& hex);
 
+// Reads a text file line by line in its encoding: a line ends at the encoding's own line feed
+// (two bytes in UTF-16, four in UTF-32), never at a byte of a wider character.
+class EncodedLineReader {
+public:
+    EncodedLineReader(QIODevice* device, const QString& encoding);
+    ~EncodedLineReader();
+    EncodedLineReader(const EncodedLineReader&) = delete;
+    EncodedLineReader& operator=(const EncodedLineReader&) = delete;
+
+    // The next line without its ending, which goes to *ending ("\r\n", "\n" or empty at the
+    // end); false at the end of the file. *undecodable tells whether the line holds bytes that
+    // are not text in the encoding (an unpaired surrogate of UTF-16 among them).
+    bool readLine(QString* line, QString* ending, bool* undecodable);
+
+private:
+    QByteArray readUnits();
+
+    QIODevice* m_device;
+    QString m_encoding;
+    std::unique_ptr<QStringDecoder> m_decoder;
+    int m_unit = 1;
+    bool m_bigEndian = false;
+    bool m_started = false;
+};
+
 // Reads a text file record by record: delimited records run on over line breaks inside quoted
 // fields, which keep the line break as the file wrote it (CR LF or LF). Empty and all-blank
 // lines between records are skipped. Not copyable; reads from the device it is given (not owned).
@@ -120,11 +145,9 @@ public:
     bool undecodable() const { return m_undecodable; }
 
 private:
-    // The line without its ending, which goes to *ending ("\r\n", "\n" or empty at the end).
     bool readLine(QString& line, QString* ending);
 
-    QIODevice* m_device;
-    std::unique_ptr<QStringDecoder> m_decoder;
+    EncodedLineReader m_lines;
     TTextKind m_kind;
     TBisASCIIFormats m_formats;
     QString m_record;

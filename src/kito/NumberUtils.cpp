@@ -112,4 +112,9 @@ int ScaleByPercent(int percent, int length)
     return int(qint64(length) * percent / 100);
 }
 
+QString CountedText(qint64 count, const QString& one, const QString& many)
+{
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
+}
+
 } // namespace kito

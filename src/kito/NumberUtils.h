@@ -35,6 +35,9 @@ qint64 RoundHalfAway(double x);
 // Rounds to digits decimals (negative: to tens, hundreds, ...), halves away from zero.
 double RoundTo(int digits, double x);
 
+// The count and the wording that agrees with it: "1 record", "2 records".
+QString CountedText(qint64 count, const QString& one, const QString& many);
+
 // part x 100 / whole truncated toward zero, kept within 0..100; 0 when whole is 0.
 int PercentOfRange(qint64 part, qint64 whole);
 // The share of length that percent covers, truncated toward zero.

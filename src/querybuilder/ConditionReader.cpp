@@ -192,6 +192,7 @@ private:
         const qsizetype leftEnd = operandEnd(start, true);
         if (leftEnd == start)
             refuse(QStringLiteral("A condition of %1 has no left side: %2.").arg(clauseName(), renderTokens(m_t, start, m_end)));
+        refuseBareSelect(start, leftEnd);
         auto row = std::make_unique<TnoxJXWhereRow>();
         const SqlTokens left = sliceTokens(m_t, start, leftEnd);
         QString arguments;
@@ -212,6 +213,15 @@ private:
         return row;
     }
 
+    // A subquery is an operand only in parentheses; a bare one would be written back inside the
+    // condition's own parentheses and then read as a subquery with no operator.
+    void refuseBareSelect(qsizetype from, qsizetype end) const
+    {
+        if (isWordAt(m_t, from, "SELECT"))
+            refuse(QStringLiteral("A SELECT in a condition of %1 must be in parentheses: %2.")
+                       .arg(clauseName(), renderTokens(m_t, from, end)));
+    }
+
     void setOperator(TnoxJXWhereRow& row, const QString& name) const
     {
         row.Operator = operatorNamed(name);
@@ -224,6 +234,7 @@ private:
         const qsizetype end = operandEnd(m_at, false, stopAtAnd);
         if (end == m_at)
             refuse(QStringLiteral("The condition %1 of %2 has no operand.").arg(condition, clauseName()));
+        refuseBareSelect(m_at, end);
         SqlTokens run = sliceTokens(m_t, m_at, end);
         m_at = end;
         return run;

@@ -5,9 +5,11 @@
 #include "fb/Attachment.h"
 #include "fb/FbError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSysInfo>
 
 #include <ibase.h>
@@ -16,9 +18,33 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tools {
+
+// The lock of the staged runs toward one target: shared while a run lives, exclusive for the
+// clean-up of what killed runs left. The lock file goes with the last run that holds it.
+class TargetRunLock {
+public:
+    // Takes the lock for a run toward `target`; when no other run holds it, first removes the
+    // staging files killed runs left (what was removed goes to *notes). Nothing when the lock
+    // file cannot be opened.
+    static std::shared_ptr<TargetRunLock> acquire(const QString& target, QStringList* notes);
+    ~TargetRunLock();
+    TargetRunLock(const TargetRunLock&) = delete;
+    TargetRunLock& operator=(const TargetRunLock&) = delete;
+
+private:
+    TargetRunLock(const QByteArray& path, int descriptor) : m_path(path), m_descriptor(descriptor) {}
+    // Whether the locked file is still the one under the lock's name (a run that ended may have
+    // removed it between our open and our lock).
+    bool stillNamed() const;
+
+    QByteArray m_path;
+    int m_descriptor;
+};
 
 namespace {
 
@@ -55,7 +81,67 @@ QStringList loginParameters(const ServiceLogin& login)
     return {QStringLiteral("user_name=") + login.user, QStringLiteral("password=") + login.password};
 }
 
+// The staging files of `target`'s runs in its folder.
+QStringList stagingFilesOf(const QString& target)
+{
+    const QFileInfo file(target);
+    const QRegularExpression staging(QStringLiteral("^") + QRegularExpression::escape(file.fileName())
+                                     + QStringLiteral("\\.partial-[A-Za-z0-9]{6}$"));
+    QStringList found;
+    const QDir folder = file.absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (staging.match(name).hasMatch())
+            found << folder.filePath(name);
+    }
+    return found;
+}
+
 } // namespace
+
+std::shared_ptr<TargetRunLock> TargetRunLock::acquire(const QString& target, QStringList* notes)
+{
+    const QByteArray path = QFile::encodeName(target + QStringLiteral(".partial.lock"));
+    for (;;) {
+        int descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (descriptor < 0 && errno == EACCES) // another user's lock file: reading is enough to lock it
+            descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            return {};
+        std::shared_ptr<TargetRunLock> lock(new TargetRunLock(path, descriptor));
+        const bool alone = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+        if (!alone && ::flock(descriptor, LOCK_SH) != 0)
+            return {};
+        if (!lock->stillNamed())
+            continue; // removed by a run that ended meanwhile: lock the new one
+        if (alone) {
+            for (const QString& leftover : stagingFilesOf(target)) {
+                if (QFile::remove(leftover))
+                    *notes << QStringLiteral("JX: Removed %1, left by a run that did not end.").arg(leftover);
+                else
+                    *notes << QStringLiteral("JX: %1, left by a run that did not end, cannot be removed.").arg(leftover);
+            }
+            // From here on, as every other run: shared.
+            ::flock(descriptor, LOCK_SH);
+        }
+        return lock;
+    }
+}
+
+bool TargetRunLock::stillNamed() const
+{
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(m_descriptor, &held) == 0 && ::stat(m_path.constData(), &named) == 0 && held.st_dev == named.st_dev
+           && held.st_ino == named.st_ino;
+}
+
+TargetRunLock::~TargetRunLock()
+{
+    // The last run toward the target takes its lock file with it.
+    if (::flock(m_descriptor, LOCK_EX | LOCK_NB) == 0 && stillNamed())
+        ::unlink(m_path.constData());
+    ::close(m_descriptor);
+}
 
 StagedTarget::StagedTarget(Kind kind, const ServiceEndpoint& endpoint, const QString& target, bool replace)
     : m_kind(kind)
@@ -68,8 +154,10 @@ StagedTarget::StagedTarget(Kind kind, const ServiceEndpoint& endpoint, const QSt
     // A server resolves a relative name against its own folder, not ours.
     const bool sameNames = m_host.isEmpty() || file.isAbsolute();
     const QFileInfo folder(file.absolutePath());
-    if (!target.isEmpty() && isThisMachine(m_host) && sameNames && folder.isDir() && folder.isWritable())
+    if (!target.isEmpty() && isThisMachine(m_host) && sameNames && folder.isDir() && folder.isWritable()) {
+        m_lock = TargetRunLock::acquire(target, &m_leftoverNotes);
         m_written = stagingNameFor(target);
+    }
 }
 
 QString StagedTarget::stagingNameFor(const QString& target)

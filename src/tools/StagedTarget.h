@@ -10,14 +10,21 @@
 // without an error at the server ("Backup incomplete"): a restore counts as complete only when
 // its output reaches the server's last step, so its request always asks for that output.
 // The settling runs on the services runner's worker thread.
+// A run killed before it could settle leaves its staging file; the next run toward the same
+// target removes such leftovers, but only when no run toward that target is going on in any
+// process: every staged run holds a shared lock on "<target>.partial.lock" while it lives, and
+// the clean-up needs the lock alone (the lock goes with a killed process).
 #include "tools/ServiceEndpoint.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace tools {
 
 struct ServiceLogin;
+class TargetRunLock;
 
 class StagedTarget {
 public:
@@ -35,6 +42,10 @@ public:
     // A restore learns from the verbose output whether it created its database and whether it
     // reached its end, so its request asks for that output whatever the user chose to see.
     bool needsVerboseOutput() const { return m_kind == Kind::Database; }
+
+    // The staging files of earlier runs toward the same target that this one removed, as lines
+    // for the run's output.
+    const QStringList& leftoverNotes() const { return m_leftoverNotes; }
 
     // Before the start: why the run must not start (a staged restore onto an existing database
     // without Replace, which the server would refuse), or nothing.
@@ -73,6 +84,9 @@ private:
     bool m_created = false;
     bool m_reachedEnd = false;
     QString m_serverError;
+    QStringList m_leftoverNotes;
+    // Held by every copy of this run until the last one goes.
+    std::shared_ptr<TargetRunLock> m_lock;
 };
 
 } // namespace tools

@@ -5,6 +5,8 @@
 #include "data/BlobContent.h"
 #include "data/BlobMetafile.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QtTest/QTest>
 
 using data::BlobHexBuffer;
@@ -239,6 +241,25 @@ private slots:
         QFETCH(bool, fits);
         QCOMPARE(data::BlobMetafile::headerFits(bytes), fits);
         QCOMPARE(data::BlobMetafile::render(bytes).isNull(), !fits);
+    }
+
+    // A PNG chunk whose length runs past the BLOB's bytes is not handed to the PNG reader, which
+    // would allocate what the length claims (282 bytes asked for 1.7 GB).
+    void pngChunksMustFitTheirBytes()
+    {
+        QImage small(8, 6, QImage::Format_RGB32);
+        small.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(small.save(&buffer, "PNG"));
+        QVERIFY(data::BlobImage::chunksFit(png));
+        QByteArray hostile = png;
+        hostile.insert(png.size() - 12, QByteArray("\x69\x69\x69\x25tEXtdate", 12));
+        QCOMPARE(data::BlobImage::kindOf(hostile), data::BlobImageKind::Png);
+        QVERIFY(!data::BlobImage::chunksFit(hostile));
+        QVERIFY(!data::BlobImage::chunksFit(png.left(png.size() - 20)));
+        QVERIFY(data::BlobImage::chunksFit(QByteArray("GIF89a and the rest")));
     }
 };
 

@@ -733,8 +733,10 @@ private slots:
         writer.SetExportType(TASCIIExportType::etSYLK);
         writer.ExportedFields() = QStringList{"ID"};
         QVERIFY(writer.Execute());
-        QCOMPARE(buffer.data(), QByteArray("ID;PVASCIIEXPORT\r\nC;X1;Y1;K\"ID\"\r\nC;X1;Y2;K\"1\"\r\nC;X1;Y3;K\"1234\"\r\n"
-                                           "C;X1;Y4;K\"\"\r\nE\r\n"));
+        // Numbers are typed cells, NULL no cell.
+        QCOMPARE(buffer.data(), QByteArray("ID;PVASCIIEXPORT\r\nP;Pyyyy\\-mm\\-dd\r\nP;Phh:mm:ss\r\nP;Phh:mm:ss.0000\r\n"
+                                           "P;Pyyyy\\-mm\\-dd\\ hh:mm:ss\r\nP;Pyyyy\\-mm\\-dd\\ hh:mm:ss.0000\r\n"
+                                           "C;X1;Y1;K\"ID\"\r\nC;X1;Y2;K1\r\nC;X1;Y3;K1234\r\nE\r\n"));
     }
 
     void hexIniFile()

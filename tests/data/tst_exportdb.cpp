@@ -12,6 +12,7 @@
 #include "data/ExportTargets.h"
 #include "data/InsertScriptWriter.h"
 #include "data/ResultModel.h"
+#include "data/TVASCIIExport.h"
 #include "data/TVExport.h"
 #include "model/BackgroundConnection.h"
 #include "support/TempDatabase.h"
@@ -182,6 +183,39 @@ with open(sys.argv[1], newline='', encoding='utf-8') as f:
     print(json.dumps(list(csv.reader(f, delimiter=sys.argv[2]))))
 )";
 
+// Each cell of a CSV file as its text and whether it was quoted.
+const char* QuotedCsvReader = R"(import json, sys
+s = open(sys.argv[1], encoding='utf-8', newline='').read()
+rows, row, i, n = [], [], 0, len(s)
+while i < n:
+    if s[i] == '"':
+        j, v = i + 1, ''
+        while True:
+            k = s.index('"', j)
+            if k + 1 < n and s[k + 1] == '"':
+                v, j = v + s[j:k] + '"', k + 2
+            else:
+                v, i = v + s[j:k], k + 1
+                break
+        row.append([v, True])
+    else:
+        j = i
+        while j < n and s[j] not in ',\r\n':
+            j += 1
+        row.append([s[i:j], False])
+        i = j
+    if i < n and s[i] == ',':
+        i += 1
+        continue
+    rows.append(row)
+    row = []
+    if i < n and s[i] == '\r':
+        i += 1
+    if i < n and s[i] == '\n':
+        i += 1
+print(json.dumps(rows))
+)";
+
 const char* XmlReader = R"(import json, sys, xml.etree.ElementTree as ET
 rows = [dict(row.attrib) for row in ET.parse(sys.argv[1]).getroot().iter('ROW')]
 print(json.dumps(rows))
@@ -260,6 +294,7 @@ private:
         qint64 records = 0;
         bool stopped = false;
         QString error;
+        qint64 notExact = 0;   // SYLK values written otherwise than they stand
     };
 
     // The grid's query: the model opens it (its first page) and describes it.
@@ -338,6 +373,8 @@ private:
         result.stopped = finished.first().at(0).toBool();
         result.error = finished.first().at(1).toString();
         result.records = records;
+        if (const auto* ascii = dynamic_cast<const data::TVASCIIExport*>(raw))
+            result.notExact = ascii->ValuesNotExact();
         return result;
     }
 
@@ -580,8 +617,13 @@ private slots:
         // DIF names no encoding: its reader is told the file's (76 is UTF-8).
         const QString dif = sheets.takeLast();
         const QString csv = QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76");
+        // The SYLK sheet once more with every text cell quoted and every cell as shown: what is a
+        // number or a date there and how it shows.
+        const QString typed = QDir(converted.path()).filePath(QStringLiteral("typed"));
         const QStringList errors = convertWithOffice({{sheets, csv}, {{QStringLiteral("--infilter=DIF:76"), dif}, csv},
-                                                      {documents, QStringLiteral("txt:Text (encoded):UTF8")}},
+                                                      {documents, QStringLiteral("txt:Text (encoded):UTF8")},
+                                                      {{sheets.value(1), QStringLiteral("--outdir"), typed},
+                                                       QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true")}},
                                                      converted.path(), m_officeProfile.path());
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
         QString error;
@@ -592,13 +634,11 @@ private slots:
                                                           &error));
             QVERIFY2(error.isEmpty(), qPrintable(error));
             QVERIFY2(rows.size() >= 14, qPrintable(format));
-            // A sheet keeps texts whole (line-based formats put blanks for line breaks).
-            const bool lineBased = format != u"xls";
+            // A sheet keeps texts whole (DIF puts blanks for line breaks; a sheet's line break is
+            // a line feed). The SYLK file is UTF-8, the encoding of this system's reader.
+            const bool lineBased = format == u"dif";
             for (int row = 1; row < m_hard.size(); ++row) {
                 QString text = expectedCells(m_hard[row])[1];
-                // SYLK names no encoding either, and its readers take their own: ASCII is what it carries.
-                if (format == u"slk" && std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 127; }))
-                    continue;
                 if (lineBased)
                     text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
                 else
@@ -619,6 +659,39 @@ private slots:
                          memoValue().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
             }
         }
+        // SYLK: numbers, dates and times are typed cells (unquoted) in their formats; what a
+        // number cell cannot hold whole is text, every digit.
+        const QJsonArray cells = python(QuotedCsvReader, {QDir(typed).filePath(QStringLiteral("sheet_slk.csv"))}, &error).array();
+        QVERIFY2(error.isEmpty() && cells.size() >= 14, qPrintable(error));
+        const auto cell = [&cells](int id, int column) {
+            const QJsonArray pair = cells[id].toArray()[column].toArray();
+            return (pair[1].toBool() ? QStringLiteral("text ") : QStringLiteral("number ")) + pair[0].toString();
+        };
+        QCOMPARE(cell(2, 2), QStringLiteral("number 0"));
+        QCOMPARE(cell(2, 5), QStringLiteral("number 2024-02-29"));
+        QCOMPARE(cell(2, 6), QStringLiteral("number 00:00:00"));
+        QCOMPARE(cell(2, 7), QStringLiteral("number 2024-02-29 00:00:00"));
+        QCOMPARE(cell(2, 8), QStringLiteral("text False"));
+        QCOMPARE(cell(3, 2), QStringLiteral("text 9223372036854775807"));
+        QCOMPARE(cell(3, 3), QStringLiteral("text 99999999999999.9999"));
+        QVERIFY2(cell(3, 4) == u"number 0" || cell(3, 4) == u"number -0", qPrintable(cell(3, 4)));
+        QCOMPARE(cell(3, 5), QStringLiteral("text 0001-01-01"));
+        QCOMPARE(cell(3, 6), QStringLiteral("number 23:59:59.9999"));
+        QCOMPARE(cell(3, 7), QStringLiteral("text 0001-01-01 00:00:00.0001"));
+        QCOMPARE(cell(4, 3), QStringLiteral("text -99999999999999.9999"));
+        QCOMPARE(cell(4, 4), QStringLiteral("number 1E-307"));
+        QCOMPARE(cell(4, 5), QStringLiteral("number 9999-12-31"));
+        QCOMPARE(cell(4, 6), QStringLiteral("number 12:34:56.0007"));
+        // Its serial wants more digits than a sheet keeps.
+        QCOMPARE(cell(4, 7), QStringLiteral("text 9999-12-31 23:59:59.9999"));
+        QCOMPARE(cell(5, 3), QStringLiteral("number -0.0001"));
+        QCOMPARE(cell(5, 4), QStringLiteral("number 5E-324"));
+        QCOMPARE(cell(5, 5), QStringLiteral("number 1900-03-01"));
+        QCOMPARE(cell(6, 5), QStringLiteral("text 1899-12-31"));
+        QCOMPARE(cell(7, 2), QStringLiteral("text 9007199254740993"));
+        QCOMPARE(cell(7, 3), QStringLiteral("number 12345678.9012"));
+        QCOMPARE(cell(8, 1), QStringLiteral("text =1+1"));
+        QCOMPARE(cell(13, 0), QStringLiteral("number 250"));
         for (const QString& format : {QStringLiteral("rtf"), QStringLiteral("html")}) {
             const QString text = QString::fromUtf8(readAll(QDir(converted.path()).filePath(QStringLiteral("document_%1.txt").arg(format))));
             for (int row = 2; row < m_hard.size(); ++row) {
@@ -628,6 +701,30 @@ private slots:
             }
             QVERIFY2(text.contains(QStringLiteral("Строка 399: Grüße, 日本語")), qPrintable(format));
         }
+    }
+
+    // SYLK names no encoding: a text goes in the chosen code page, and what it cannot write as it
+    // stands (a character the code page lacks, a CR) is counted, never stopped on or hidden.
+    void sylkCountsTheTextsItCannotWriteAsTheyStand()
+    {
+        const ExportQuery query = gridQuery(QStringLiteral("SELECT ID, TXT, LATIN FROM H WHERE ID <= 12 ORDER BY ID"));
+        const QStringList fields{QStringLiteral("ID"), QStringLiteral("TXT"), QStringLiteral("LATIN")};
+        const Export unicode = runExport(QStringLiteral("slk"), query, QStringLiteral("unicode.slk"), {}, fields);
+        QVERIFY2(unicode.error.isEmpty(), qPrintable(unicode.error));
+        QCOMPARE(unicode.records, qint64(12));
+        QCOMPARE(unicode.notExact, qint64(1)); // the CR of row 5
+        const QByteArray utf8 = readAll(unicode.path);
+        QVERIFY(utf8.contains(QStringLiteral("C;X2;Y7;K\"Ελληνικά Кириллица 漢字 😀\"").toUtf8()));
+        QVERIFY(utf8.contains("C;X2;Y6;K\"line one\x1b :line two\x1b :line three\""));
+        QVERIFY(utf8.contains("C;X2;Y5;K\"quotes \"double\" and 'single';; semi, comma\ttab\""));
+        const auto windows1252 = [](data::TVExport& writer) { writer.SetCodePage(QStringLiteral("windows-1252")); };
+        const Export western = runExport(QStringLiteral("slk"), query, QStringLiteral("western.slk"), windows1252, fields);
+        QVERIFY2(western.error.isEmpty(), qPrintable(western.error));
+        QCOMPARE(western.records, qint64(12));
+        QCOMPARE(western.notExact, qint64(2));
+        const QByteArray bytes = readAll(western.path);
+        QVERIFY(bytes.contains("C;X3;Y4;K\"Gr\xfc\xdf" "e \x80\""));
+        QVERIFY(bytes.contains("C;X2;Y7;K\"???????? ????????? ?? ?\""));
     }
 
     // Stop in the middle, or the rows lost in the middle (the transaction ended): the old file

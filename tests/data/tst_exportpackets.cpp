@@ -296,7 +296,6 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::newRow("text table") << int(TASCIIExportType::etTxt);
         QTest::newRow("DIF") << int(TASCIIExportType::etDIF);
-        QTest::newRow("SYLK") << int(TASCIIExportType::etSYLK);
     }
     void lineBreaksOfLineFormatsAreCounted()
     {
@@ -318,6 +317,50 @@ private slots:
         // A second run counts anew.
         QVERIFY(writer.Execute());
         QCOMPARE(writer.LineBreaksJoined(), 2);
+    }
+
+    // A SYLK cell keeps its line feeds (as a sheet writes them); what it cannot keep (a CR, a
+    // control character, a character of no code page it is written in) is counted.
+    void sylkKeepsLineFeedsAndCountsWhatItCannotWrite_data()
+    {
+        QTest::addColumn<QString>("codePage");
+        QTest::addColumn<qint64>("notExact");
+        QTest::newRow("UTF-8") << QString() << qint64(3);
+        QTest::newRow("windows-1252") << QStringLiteral("windows-1252") << qint64(4);
+    }
+    void sylkKeepsLineFeedsAndCountsWhatItCannotWrite()
+    {
+        QFETCH(QString, codePage);
+        QFETCH(qint64, notExact);
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("V"), TFieldType::ftString, 40}});
+        for (const QVariant& value : {QVariant(QStringLiteral("first\r\nsecond")), QVariant(QStringLiteral("one\ntwo;three")),
+                                      QVariant(), QVariant(QStringLiteral("a\nb\rc")), QVariant(QStringLiteral("bell\x07")),
+                                      QVariant(QStringLiteral("Жук 😀")), QVariant(QStringLiteral("Grüße \"€\"\ttab"))})
+            dataset.AppendRecord({value});
+        dataset.Open();
+        TVASCIIExport writer;
+        writer.SetExportType(TASCIIExportType::etSYLK);
+        writer.SetCodePage(codePage);
+        Output output(writer, dataset, QStringLiteral("lines.slk"));
+        QVERIFY(writer.Execute());
+        QCOMPARE(writer.ValuesNotExact(), notExact);
+        QCOMPARE(writer.LineBreaksJoined(), 0);
+        const QString text = codePage.isEmpty() ? QString::fromUtf8(output.bytes()) : QString::fromLatin1(output.bytes());
+        QVERIFY2(text.contains(QStringLiteral("C;X1;Y2;K\"first\x1b :second\"")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("C;X1;Y3;K\"one\x1b :two;;three\"")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral(";Y4;")), qPrintable(text)); // NULL: no cell
+        QVERIFY2(text.contains(QStringLiteral("C;X1;Y5;K\"a\x1b :b\x1b :c\"")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("C;X1;Y6;K\"bell?\"")), qPrintable(text));
+        if (codePage.isEmpty()) {
+            QVERIFY2(text.contains(QStringLiteral("C;X1;Y7;K\"Жук 😀\"")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("C;X1;Y8;K\"Grüße \"€\"\ttab\"")), qPrintable(text));
+        } else {
+            QVERIFY2(text.contains(QStringLiteral("C;X1;Y7;K\"??? ?\"")), qPrintable(text));
+            QVERIFY(output.bytes().contains("C;X1;Y8;K\"Gr\xfc\xdf" "e \"\x80\"\ttab\""));
+        }
+        // A second run counts anew.
+        QVERIFY(writer.Execute());
+        QCOMPARE(writer.ValuesNotExact(), notExact);
     }
 
     // --- dBase ---

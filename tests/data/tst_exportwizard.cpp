@@ -376,12 +376,62 @@ private slots:
         finishExport(dialog, stopped);
         const qint64 written = stopped.first().first().toLongLong();
         QVERIFY2(written < rows, qPrintable(QString::number(written)));
-        QVERIFY2(m_boxTexts.last().contains(QStringLiteral("The export was stopped after %1 records; no file was written.").arg(written)),
+        QVERIFY2(m_boxTexts.last().contains(QStringLiteral("The export was stopped after %1 %2; no file was written.")
+                                                .arg(written)
+                                                .arg(written == 1 ? QStringLiteral("record") : QStringLiteral("records"))),
                  qPrintable(m_boxTexts.last()));
         // The file of the first export stays as it was.
         QCOMPARE(readFile(folder.filePath(QStringLiteral("big.csv"))).count('\n'), rows + 1);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Export Data"));
         m_answerYes = false;
+    }
+
+    // SYLK names no encoding: the wizard says what it carries before the start, the file goes in
+    // this system's reader's code page, and the end says how many texts could not go as they stand.
+    void sylkSaysWhatItCarriesAndCountsWhatItCannot()
+    {
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("ID"), TFieldType::ftInteger}, {QStringLiteral("NAME"), TFieldType::ftString, 20}});
+        dataset.AppendRecord({1, QStringLiteral("Жук\r\nline")});
+        dataset.AppendRecord({2, QStringLiteral("plain")});
+        dataset.Open();
+        TfrmExport dialog;
+        dialog.SetDataset(&dataset, QStringLiteral("T"));
+        auto* note = dialog.findChild<QLabel*>(QStringLiteral("lEncodingNote"));
+        QVERIFY(note);
+        dialog.selectTarget(QStringLiteral("csv"));
+        QVERIFY(note->isHidden());
+        dialog.selectTarget(QStringLiteral("slk"));
+        QVERIFY(!note->isHidden());
+        // This system's spreadsheet reads UTF-8 (the tests run in a UTF-8 locale).
+        QCOMPARE(dialog.cbEncoding()->currentText(), QStringLiteral("UTF-8"));
+        QVERIFY2(note->text().contains(QStringLiteral("names no encoding")) && note->text().contains(QStringLiteral("UTF-8")),
+                 qPrintable(note->text()));
+        QCOMPARE(dialog.cbEncoding()->findText(QStringLiteral("UTF-16LE")), -1);
+        dialog.cbEncoding()->setCurrentText(QStringLiteral("windows-1252"));
+        QVERIFY(note->text().contains(QStringLiteral("windows-1252")));
+        QTemporaryDir folder;
+        dialog.eFileName()->setText(folder.filePath(QStringLiteral("t.slk")));
+        QSignalSpy spy(&dialog, &TfrmExport::exportFinished);
+        dialog.startExport();
+        finishExport(dialog, spy);
+        QCOMPARE(spy.first().first().toLongLong(), 2);
+        QVERIFY2(m_boxTexts.last().contains(QStringLiteral("2 records are exported!")), qPrintable(m_boxTexts.last()));
+        QVERIFY2(m_boxTexts.last().contains(QStringLiteral("1 text could not be written as it stands in the SYLK file's windows-1252")),
+                 qPrintable(m_boxTexts.last()));
+        QVERIFY(readFile(folder.filePath(QStringLiteral("t.slk"))).contains("K\"???\x1b :line\""));
+        // One record, one text: the words agree with the count.
+        kito::TkitoMemoryDataSet one({{QStringLiteral("NAME"), TFieldType::ftString, 20}});
+        one.AppendRecord({QStringLiteral("a\rb")});
+        one.Open();
+        TfrmExport single;
+        single.SetDataset(&one, QStringLiteral("T"));
+        single.selectTarget(QStringLiteral("slk"));
+        single.eFileName()->setText(folder.filePath(QStringLiteral("one.slk")));
+        QSignalSpy once(&single, &TfrmExport::exportFinished);
+        single.startExport();
+        finishExport(single, once);
+        QVERIFY2(m_boxTexts.last().contains(QStringLiteral("1 record is exported!")), qPrintable(m_boxTexts.last()));
+        QVERIFY2(m_boxTexts.last().contains(QStringLiteral("1 text could not be written as it stands")), qPrintable(m_boxTexts.last()));
     }
 
     void clipboardTargetRunsWithoutAFile()

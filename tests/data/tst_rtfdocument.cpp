@@ -175,6 +175,20 @@ private slots:
         QCOMPARE(readText(rtf), text);
     }
 
+    // Control characters in a font's name (a tab, \uN below 32) are not part of it: the writer
+    // could not write them, and the name would change on the next read.
+    void fontNamesDropControlCharacters()
+    {
+        QTextDocument document;
+        QVERIFY(RtfDocument::read(QByteArray("{\\rtf1\\uc0{\\fonttbl{\\f0 Ari\\u1 al\tx \\u0;}}\\f0 T}"), &document));
+        QCOMPARE(formatAt(document, 0, QStringLiteral("T")).fontFamilies().toStringList(),
+                 QStringList{QStringLiteral("Arialx")});
+        const QByteArray written = RtfDocument::write(&document);
+        QTextDocument again;
+        QVERIFY(RtfDocument::read(written, &again));
+        QCOMPARE(RtfDocument::write(&again), written);
+    }
+
     void listsAndFormatsFromOtherWriters()
     {
         QTextDocument document;

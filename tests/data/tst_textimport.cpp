@@ -512,6 +512,83 @@ private slots:
         QVERIFY(!reader.next());
     }
 
+    // UTF-16 and UTF-32 files are cut at their own line feeds, never at a 0x0A byte of a wider
+    // character; an unpaired surrogate makes its line undecodable, not a changed value.
+    void wideEncodingsSplitAtTheirOwnLineFeeds_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<bool>("bigEndian");
+        QTest::addColumn<bool>("mark");
+        const bool hostBig = QSysInfo::ByteOrder == QSysInfo::BigEndian;
+        QTest::newRow("UTF-16, little-endian mark") << "UTF-16" << 2 << false << true;
+        QTest::newRow("UTF-16, big-endian mark") << "UTF-16" << 2 << true << true;
+        QTest::newRow("UTF-16 without a mark") << "UTF-16" << 2 << hostBig << false;
+        QTest::newRow("UTF-16LE") << "UTF-16LE" << 2 << false << false;
+        QTest::newRow("UTF-16BE with its mark") << "UTF-16BE" << 2 << true << true;
+        QTest::newRow("UTF-32LE") << "UTF-32LE" << 4 << false << false;
+    }
+    void wideEncodingsSplitAtTheirOwnLineFeeds()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(int, unit);
+        QFETCH(bool, bigEndian);
+        QFETCH(bool, mark);
+        // U+010A and U+0A0A hold a 0x0A byte; the emoji is a surrogate pair.
+        const QString text = QString::fromUtf8("1;Да\r\n2;\"\u010A\n\u0A0A😀\";x\n3;") + QChar(0xD800)
+                             + QStringLiteral(";y\r\n4;z");
+        QList<uint> codes;
+        if (mark)
+            codes << 0xFEFF;
+        if (unit == 4) {
+            codes << text.toUcs4();
+        } else {
+            for (const QChar c : text)
+                codes << c.unicode();
+        }
+        QByteArray bytes;
+        for (const uint code : std::as_const(codes)) {
+            for (int byte = 0; byte < unit; ++byte)
+                bytes.append(char((code >> (8 * (bigEndian ? unit - 1 - byte : byte))) & 0xFF));
+        }
+        bytes.append('\0'); // a unit cut short by the end of the file
+
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        TBisASCIIFormats formats = fixedFormats();
+        formats.FieldSeparator = QStringLiteral(";");
+        data::TextRecordReader reader(&buffer, encoding, TTextKind::tkDelimited, formats);
+        QVERIFY(reader.next());
+        QCOMPARE(reader.fields().fields.size(), 2);
+        QCOMPARE(reader.fields().fields[1].text, QStringLiteral("Да"));
+        QVERIFY(!reader.undecodable());
+        QVERIFY(reader.next());
+        QCOMPARE(reader.lineNumber(), 2);
+        QCOMPARE(reader.endLineNumber(), 3);
+        QCOMPARE(reader.fields().fields.size(), 3);
+        QCOMPARE(reader.fields().fields[1].text, QString::fromUtf8("\u010A\n\u0A0A😀"));
+        QVERIFY(!reader.undecodable());
+        QVERIFY(reader.next());
+        QCOMPARE(reader.lineNumber(), 4);
+        QCOMPARE(reader.undecodable(), unit == 2); // UTF-32 was written with U+FFFD in its place
+        QVERIFY(reader.next());
+        QCOMPARE(reader.lineNumber(), 5);
+        QCOMPARE(reader.fields().fields[1].text, QStringLiteral("z"));
+        QVERIFY(reader.undecodable());
+        QVERIFY(!reader.next());
+
+        // The preview reads the same lines.
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("wide.txt"));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        QCOMPARE(data::ReadTextLines(file, encoding, 3),
+                 (QStringList{QString::fromUtf8("1;Да"), QString::fromUtf8("2;\"\u010A"),
+                              QString::fromUtf8("\u0A0A😀\";x")}));
+    }
+
     void codePageFiles()
     {
         QByteArray bytes = "1;\xC4\xE0\n"; // "Да" in windows-1251

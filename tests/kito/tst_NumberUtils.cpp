@@ -21,12 +21,23 @@ private slots:
     void percentOfRange_data();
     void percentOfRange();
     void scaleByPercent();
+    void countedTextAgreesInNumber();
     void numberMasks_data();
     void numberMasks();
     void integerMasksAreExact();
     void dateTimeMasks_data();
     void dateTimeMasks();
 };
+
+void TestNumberUtils::countedTextAgreesInNumber()
+{
+    const QString one = QStringLiteral("value was cut");
+    const QString many = QStringLiteral("values were cut");
+    QCOMPARE(kito::CountedText(1, one, many), QStringLiteral("1 value was cut"));
+    QCOMPARE(kito::CountedText(0, one, many), QStringLiteral("0 values were cut"));
+    QCOMPARE(kito::CountedText(2, one, many), QStringLiteral("2 values were cut"));
+    QCOMPARE(kito::CountedText(-1, one, many), QStringLiteral("-1 values were cut"));
+}
 
 void TestNumberUtils::isIntegerText_data()
 {

@@ -1,6 +1,7 @@
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/KtVCLUtils.h"
 #include "kito/ui/TMessageForm.h"
+#include "kito/ui/TkitoCheckBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,6 +54,8 @@ private slots:
     void captionsFollowTheType();
     void checkBoxStateIsWrittenBack();
     void emptyCheckCaptionLeavesFlagAlone();
+    void checkBoxCaptionIsShownWhole_data();
+    void checkBoxCaptionIsShownWhole();
     void customBoxAnswersOneBasedIndex();
     void customBoxLongCaptionWidensAllButtons();
     void inputQueryKeepsValueOnCancel();
@@ -130,6 +133,43 @@ void MessageBoxesTest::checkBoxStateIsWrittenBack()
                                          QStringLiteral("Quit without questions"), checked);
     QCOMPARE(result, int(ModalResult::Cancel));
     QVERIFY(checked);
+}
+
+void MessageBoxesTest::checkBoxCaptionIsShownWhole_data()
+{
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("default font") << 0;
+    QTest::newRow("14 pt") << 14;
+}
+
+// A short question with a longer check box caption (the editors' save question).
+void MessageBoxesTest::checkBoxCaptionIsShownWhole()
+{
+    QFETCH(int, pointSize);
+    const QFont before = QApplication::font();
+    if (pointSize > 0) {
+        QFont font = before;
+        font.setPointSize(pointSize);
+        QApplication::setFont(font);
+    }
+    QRect check;
+    int needed = 0;
+    int formWidth = 0;
+    RunnerGuard guard([&](TMessageForm& form) {
+        if (TkitoCheckBox* box = form.checkBox()) {
+            check = box->geometry();
+            needed = box->sizeHint().width();
+        }
+        formWidth = form.width();
+        return int(ModalResult::No);
+    });
+    bool checked = false;
+    KtMessageDlgCheck(QStringLiteral("GEN_ID: Save changes?"), MsgDlgType::Confirmation, MsgDlgBtn::YesNo, 0,
+                      QStringLiteral("Compile without questions"), checked);
+    QApplication::setFont(before);
+    QVERIFY(check.isValid());
+    QVERIFY2(check.width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(check.width()).arg(needed)));
+    QVERIFY2(check.right() < formWidth, qPrintable(QStringLiteral("%1 >= %2").arg(check.right()).arg(formWidth)));
 }
 
 void MessageBoxesTest::emptyCheckCaptionLeavesFlagAlone()

@@ -169,6 +169,10 @@ private slots:
             << "select c.name, sum(c.id) * 2, count(*) from customers c group by c.name" << "There is no agregate function";
         QTest::newRow("exists") << "select c.id from customers c where exists (select 1 from orders o where o.cust_id = c.id)"
                                 << "has no operator";
+        QTest::newRow("subquery without parentheses")
+            << "select c.id from customers c where select max(c.id) = 1" << "must be in parentheses";
+        QTest::newRow("subquery without parentheses on the right")
+            << "select c.id from customers c where c.id = select max(c.id) or c.id = 2" << "must be in parentheses";
         QTest::newRow("unknown table") << "select x.id from nowhere x" << "Could not find table: NOWHERE";
         QTest::newRow("unclosed quote") << "select c.id from customers c where c.name = 'x" << "quoted string";
         QTest::newRow("unclosed parenthesis") << "select c.id from customers c where (c.id = 1" << "not closed";

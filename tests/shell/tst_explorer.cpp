@@ -6,6 +6,7 @@
 #include "shell/SqlService.h"
 #include "shell/ShellServices.h"
 #include "shell/WindowStateFile.h"
+#include "shell/ui/ExplorerAssistantPane.h"
 #include "shell/ui/ExplorerForm.h"
 #include "shell/ui/HelpContexts.h"
 #include "shell/ui/TRegisterDBForm.h"
@@ -25,6 +26,7 @@
 #include "support/WidgetSnapshot.h"
 
 #include <QCheckBox>
+#include <QTreeWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
@@ -472,6 +474,29 @@ private slots:
         QCOMPARE(form.treeModel().root().child(0)->database(), &keep);
 
         setGlobalWindowStateFile(nullptr);
+    }
+
+    void unregisteringEmptiesTheAssistant()
+    {
+        auto databases = makeDatabases();
+        TjxDatabase& only = addDatabase(*databases, QStringLiteral("Only"), m_file->path());
+        TInspectorForm form(*databases);
+        form.InitExplorer();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        addDatabase(*databases, QStringLiteral("Other"), m_file->path());
+        QVERIFY(form.ConnectDatabase(&only));
+        form.selectNode(form.treeModel().FindDatabaseNode(&only));
+        form.findChild<QAction*>(QStringLiteral("aToggleSQLA"))->setChecked(false);
+        form.findChild<QAction*>(QStringLiteral("aToggleSQLA"))->trigger();
+        form.ChangeTimerTimer();
+        QTreeWidget& list = form.assistantPane().list();
+        QVERIFY(list.topLevelItemCount() > 0);
+        explorertest::MessageCatcher messages;
+        QVERIFY(form.UnregisterDatabase(&only, false));
+        // Neither its objects nor its columns stay behind.
+        QTRY_COMPARE(list.topLevelItemCount(), 0);
+        QTRY_COMPARE(list.columnCount(), 0);
     }
 };
 

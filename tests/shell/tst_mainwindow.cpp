@@ -744,6 +744,15 @@ private slots:
         QVERIFY(form.close());
     }
 
+    void registerDialogTakesTheWindowFont()
+    {
+        explorertest::OptionsGuard options;
+        model::GlobalOptions().SystemFontSize = 14;
+        TRegisterDBForm dialog(RegisteredDatabases());
+        QCOMPARE(dialog.font().pointSize(), 14);
+        QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("CharSetC"))->font().pointSize(), 14);
+    }
+
     void explorerTakesTheWindowFontAtStartUp()
     {
         explorertest::OptionsGuard options;

@@ -45,6 +45,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -512,6 +513,9 @@ private slots:
         QTRY_VERIFY(exportData->isEnabled());
         QVERIFY(exportAsInsert->isEnabled());
         QCOMPARE(exportData->toolTip(), QStringLiteral("Export Data"));
+        // Two commands, two buttons a user tells apart.
+        QCOMPARE(exportData->text(), QStringLiteral("Export Data"));
+        QCOMPARE(exportAsInsert->text(), QStringLiteral("Export Data As Insert"));
         exportAsInsert->trigger();
         QDialog* dialog = nullptr;
         QTRY_VERIFY((dialog = form().findChild<QDialog*>(QStringLiteral("ExportAsInsertForm"))));
@@ -765,11 +769,29 @@ private slots:
         QCOMPARE(last->DateEdit->text(), QStringLiteral("2025-02-30"));
         QTRY_VERIFY(last->DateEdit->hasFocus());
         last->DateEdit->setText(QStringLiteral("9999-12-31"));
+        // A click on OK while a number box holds what it cannot read is refused once, naming the
+        // parameter: the box does not take the focus back as OK is pressed, which would swallow
+        // the click, nor say it a second time.
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        rate->setFocus();
+        QTRY_VERIFY(rate->hasFocus());
+        rate->setText(QStringLiteral("1e"));
+        QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTRY_COMPARE(refused.size(), 2);
+        QTest::qWait(300);
+        QCOMPARE(refused.size(), 2);
+        QVERIFY2(refused.last().contains(QLatin1String("RATE")) && refused.last().contains(QLatin1String("\"1e\"")),
+                 qPrintable(refused.last()));
+        QTRY_VERIFY(rate->hasFocus());
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(rate->text(), QStringLiteral("1e"));
+        rate->setText(QStringLiteral("0.30000000000000004"));
         dialog.accept();
-        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused.size(), 2);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         dialog.storeValues();
-        QCOMPARE(list.GetValue(0).toDouble(), 0.1 * 3);
+        QCOMPARE(list.GetValue(0).toDouble(), 0.1 * 3); // 0.30000000000000004, every digit kept
         QCOMPARE(list.GetValue(1), QVariant(QStringLiteral("9223372036854775807")));
         QCOMPARE(list.GetValue(2).toDateTime().date(), QDate(1, 1, 1));
         QCOMPARE(list.GetValue(3).toDateTime(), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));

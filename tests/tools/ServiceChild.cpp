@@ -2,8 +2,9 @@
 // ends: with "wait" once the run has finished, with "quit" as soon as the server has said its
 // first line, while the run goes on. The runner's test starts it and reads its exit code: the
 // process must end cleanly in both cases, and the target must hold its old file or the whole
-// new one.
-//   servicechild backup|restore wait|quit SOURCE TARGET
+// new one. With "hold" it starts no run: it writes a file under its staging name, as a server
+// would, says that name on its output and waits to be killed, as a run that is still going.
+//   servicechild backup|restore wait|quit|hold SOURCE TARGET
 #include "tools/ServiceEndpoint.h"
 #include "tools/ServiceRequests.h"
 #include "tools/ServiceRunner.h"
@@ -12,6 +13,8 @@
 #include "fb/ClientLibrary.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QThread>
 
 #include <cstdio>
 
@@ -20,7 +23,7 @@ int main(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments().mid(1);
     if (arguments.size() != 4) {
-        std::fprintf(stderr, "usage: servicechild backup|restore wait|quit SOURCE TARGET\n");
+        std::fprintf(stderr, "usage: servicechild backup|restore wait|quit|hold SOURCE TARGET\n");
         return 2;
     }
     if (fb::ClientLibrary::load())
@@ -32,6 +35,16 @@ int main(int argc, char* argv[])
     const tools::ServiceEndpoint endpoint = tools::ResolveServiceEndpoint(backup ? source : target);
     const tools::StagedTarget staged(backup ? tools::StagedTarget::Kind::BackupFile : tools::StagedTarget::Kind::Database,
                                      endpoint, backup ? target : endpoint.databasePath, true);
+    if (arguments[1] == QLatin1String("hold")) {
+        QFile file(staged.writtenPath());
+        if (!staged.isStaged() || !file.open(QIODevice::WriteOnly) || file.write("begun") != 5)
+            return 1;
+        file.close();
+        std::printf("%s\n", qPrintable(staged.writtenPath()));
+        std::fflush(stdout);
+        for (;;)
+            QThread::sleep(60);
+    }
     const tools::RestoreOptions options{.replaceExisting = true};
     const fb::ParameterBlock request =
         backup ? tools::BackupRequest(endpoint.databasePath, staged.writtenPath(), {}, true)

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tools;
@@ -415,6 +416,66 @@ private slots:
         run = runToEnd(m_embedded, RestoreRequest({backup}, restored, {}, false));
         QVERIFY2(run.outcome == ServiceRunner::Outcome::Completed, qPrintable(run.message));
         QCOMPARE(contents(restored), contents(m_source->path()));
+    }
+
+    // A run killed before it settled leaves its staging file; the next run toward the same
+    // target removes it and says so, but never the file of a run still going in another process,
+    // nor files that only look alike.
+    void leftoversOfKilledRunsGoWithTheNextRun()
+    {
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("kept it's.fbk"));
+        const ServiceEndpoint embedded;
+        const QStringList unrelated{target + QStringLiteral(".partial-abc12"), target + QStringLiteral(".partial-abc1234"),
+                                    target + QStringLiteral(".partialabcdef"),
+                                    folder.filePath(QStringLiteral("other.fbk.partial-abcdef"))};
+        for (const QString& name : unrelated)
+            QVERIFY(writeAll(name, "not ours"));
+
+        QProcess child;
+        child.start(QStringLiteral(ORV_SERVICE_CHILD), {QStringLiteral("backup"), QStringLiteral("hold"),
+                                                        m_source->path(), target});
+        QVERIFY(child.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(child.canReadLine() || child.state() == QProcess::NotRunning, 60000);
+        const QString going = QString::fromLocal8Bit(child.readLine()).trimmed();
+        QVERIFY2(QFile::exists(going), qPrintable(going));
+        QVERIFY(going.startsWith(target + QStringLiteral(".partial-")));
+        {
+            // A run toward the same target while the other process's run is going leaves its file.
+            const StagedTarget meanwhile(StagedTarget::Kind::BackupFile, embedded, target, true);
+            QVERIFY(meanwhile.isStaged());
+            QVERIFY(meanwhile.leftoverNotes().isEmpty());
+            QVERIFY(QFile::exists(going));
+        }
+        QVERIFY(QFile::exists(going));
+
+        child.kill();
+        QVERIFY(child.waitForFinished(60000));
+        QVERIFY(QFile::exists(going));
+        // One more leftover, as an earlier killed run of this process would leave.
+        const QString older = target + QStringLiteral(".partial-Zz0099");
+        QVERIFY(writeAll(older, "older"));
+        {
+            const StagedTarget next(StagedTarget::Kind::BackupFile, embedded, target, true);
+            QVERIFY(!QFile::exists(going));
+            QVERIFY(!QFile::exists(older));
+            QCOMPARE(next.leftoverNotes().size(), 2);
+            QVERIFY2(next.leftoverNotes().join(QLatin1Char('\n')).contains(going), qPrintable(next.leftoverNotes().join(QLatin1Char('\n'))));
+            QVERIFY(next.leftoverNotes().first().contains(QLatin1String("left by a run that did not end")));
+            // Another run at the same time neither removes nor reports anything.
+            QVERIFY(writeAll(next.writtenPath(), "going"));
+            const StagedTarget alongside(StagedTarget::Kind::BackupFile, embedded, target, true);
+            QVERIFY(alongside.leftoverNotes().isEmpty());
+            QVERIFY(QFile::exists(next.writtenPath()));
+            QVERIFY(QFile::remove(next.writtenPath()));
+        }
+        for (const QString& name : unrelated) {
+            QCOMPARE(readAll(name), QByteArray("not ours"));
+            QVERIFY(QFile::remove(name));
+        }
+        // With the last run gone, nothing of the runs is left beside the target: not even the lock.
+        QVERIFY(leftBeside(target).isEmpty());
+        QVERIFY(!QFile::exists(target + QStringLiteral(".partial.lock")));
     }
 
     // A process that ends at once after a backup or restore, or while one runs, ends cleanly

@@ -123,8 +123,8 @@ QGroupBox* ConstraintGroups::buildDateGroup()
         edit->SetValueKind(kito::TValueKind::vkDate);
         edit->SetRightControl(true);
         edit->CenterDialog = false;
-        // "It is not date!" comes from storing the date, once.
-        edit->ShowMessage = false;
+        // "It is not date!" comes from storing the date as the box is left, once.
+        edit->CheckOnLeave = false;
         const auto store = pluginmodule::Guarded(this, [this, edit] {
             if (m_rule)
                 storeDate(edit, edit == m_minDate ? m_rule->minimumDate : m_rule->maximumDate);

@@ -13,6 +13,7 @@
 #include "kito/ui/TkitoFilenameEdit.h"
 #include "data/TVRTFExport.h"
 #include "data/TVXMLExport.h"
+#include "kito/NumberUtils.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/Options.h"
 #include "shell/ui/TFieldsAddFrame.h"
@@ -41,6 +42,8 @@
 #include <QStringEncoder>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+
+#include <langinfo.h>
 #include <QTableWidget>
 #include <QTextStream>
 #include <QSaveFile>
@@ -49,6 +52,8 @@
 #include <QVBoxLayout>
 
 namespace data {
+
+using kito::CountedText;
 
 namespace {
 
@@ -103,6 +108,38 @@ QStringList tableCodePages()
             result << QString::fromLatin1(name);
     }
     return result;
+}
+
+// The encodings a SYLK file can be written in: those of a spreadsheet's system, which reads the
+// file in its own (the locale's on Linux, the ANSI code page on Windows); UTF-16 files are not
+// taken for SYLK at all.
+QStringList sylkEncodings()
+{
+    QStringList result;
+    for (const char* name : {"UTF-8", "windows-1252", "windows-1250", "windows-1251", "windows-1253", "windows-1254",
+                             "windows-1255", "windows-1256", "windows-1257", "windows-1258", "Shift_JIS", "GBK",
+                             "Big5", "EUC-KR", "ISO-8859-1", "ISO-8859-2", "ISO-8859-5", "KOI8-R"}) {
+        if (QStringEncoder(name).isValid())
+            result << QString::fromLatin1(name);
+    }
+    return result;
+}
+
+// The code page a spreadsheet on this system reads a SYLK file in: the locale's character set
+// (a plain ASCII locale's reader takes ISO-8859-1).
+QString systemSylkEncoding()
+{
+    const QByteArray codeset = QByteArray(nl_langinfo(CODESET)).toUpper();
+    if (codeset == "UTF-8" || codeset == "UTF8" || codeset.isEmpty())
+        return QStringLiteral("UTF-8");
+    if (codeset == "ANSI_X3.4-1968" || codeset == "ASCII")
+        return QStringLiteral("ISO-8859-1");
+    for (const QString& name : sylkEncodings()) {
+        if (name.toUpper().remove(QLatin1Char('-')) == QString::fromLatin1(codeset).remove(QLatin1Char('-'))
+            || (codeset.startsWith("CP125") && name == QStringLiteral("windows-") + QString::fromLatin1(codeset.mid(2))))
+            return name;
+    }
+    return QStringLiteral("UTF-8");
 }
 
 // Targets whose writer reads the rows twice (widths, a count).
@@ -269,12 +306,24 @@ QWidget* TfrmExport::buildTypePage()
     m_encoding = new QComboBox(page);
     m_encoding->setObjectName(QStringLiteral("cbEncoding"));
     m_encoding->addItems(encodings());
+    connect(m_encoding, &QComboBox::activated, this, [this] {
+        const shell::ExportFormat* chosen = target(m_targets->checkedId());
+        if (chosen && chosen->name == QStringLiteral("slk"))
+            m_sylkEncodingChosen = true;
+    });
+    // What a SYLK file can carry, said before the export starts.
+    m_encodingNote = new QLabel(page);
+    m_encodingNote->setObjectName(QStringLiteral("lEncodingNote"));
+    m_encodingNote->setWordWrap(true);
+    m_encodingNote->setVisible(false);
+    connect(m_encoding, &QComboBox::currentTextChanged, this, [this] { showEncodingNote(); });
     m_view = new QCheckBox(QStringLiteral("Open file after export"), page);
     m_view->setObjectName(QStringLiteral("cbView"));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Destination file"), m_fileRow);
     form->addRow(QStringLiteral("Encoding"), m_encoding);
+    form->addRow(QString(), m_encodingNote);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(group);
     layout->addLayout(form);
@@ -468,6 +517,7 @@ void TfrmExport::targetChosen()
     m_pages->setTabVisible(m_pages->indexOf(m_rtfOptions), name == QStringLiteral("doc") || name == QStringLiteral("rtf"));
     m_pages->setTabVisible(m_pages->indexOf(m_xmlOptions), name == QStringLiteral("xml"));
     fillEncodings();
+    showEncodingNote();
     showFormatDefaults();
     updateState();
 }
@@ -477,11 +527,15 @@ void TfrmExport::fillEncodings()
     const shell::ExportFormat* chosen = target(m_targets->checkedId());
     const QString name = chosen ? chosen->name : QString();
     const QString current = m_encoding->currentText();
-    const QStringList offered = name == QStringLiteral("dbf") ? tableCodePages() : encodings();
+    const bool sylk = name == QStringLiteral("slk");
+    const QStringList offered = name == QStringLiteral("dbf") ? tableCodePages() : sylk ? sylkEncodings() : encodings();
     const QSignalBlocker blocker(m_encoding);
     m_encoding->clear();
     m_encoding->addItems(offered);
-    if (offered.contains(current))
+    // A SYLK file is read in the reader's code page: this system's, unless the user chose another.
+    if (sylk && !m_sylkEncodingChosen)
+        m_encoding->setCurrentText(systemSylkEncoding());
+    else if (offered.contains(current))
         m_encoding->setCurrentText(current);
     // An Excel sheet holds Unicode text; a clipboard text has no bytes of its own.
     const bool fixed = name == QStringLiteral("xls") || (chosen && chosen->extension.isEmpty());
@@ -489,7 +543,23 @@ void TfrmExport::fillEncodings()
     m_encoding->setToolTip(name == QStringLiteral("xls") ? QStringLiteral("Excel sheets hold Unicode text")
                            : name == QStringLiteral("dbf")
                                ? QStringLiteral("The code page the table is written in and names in its header")
+                           : sylk ? QStringLiteral("A SYLK file names no encoding: a spreadsheet reads it in its own system's code page")
                                : QString());
+}
+
+void TfrmExport::showEncodingNote()
+{
+    const shell::ExportFormat* chosen = target(m_targets->checkedId());
+    const bool sylk = chosen && chosen->name == QStringLiteral("slk");
+    m_encodingNote->setVisible(sylk);
+    if (!sylk)
+        return;
+    m_encodingNote->setText(QStringLiteral("A SYLK file names no encoding: a spreadsheet reads it in the code page of its own "
+                                           "system (the locale's on Linux, the ANSI code page on Windows), so texts outside "
+                                           "ASCII read right only where that is %1. A character %1 cannot hold is written as "
+                                           "\"?\", a CR and other control characters but the tab and the line feed are left "
+                                           "out or written as \"?\", and the end of the export says how many texts were.")
+                                .arg(m_encoding->currentText()));
 }
 
 void TfrmExport::showFormatDefaults()
@@ -635,7 +705,7 @@ bool TfrmExport::confirmLimits() const
                                   .arg(TVExcelExport::MaxCellCharacters)
                                   .arg(blobs.join(QStringLiteral(", "))));
     // These formats keep a value on its line.
-    if (chosen->name == QStringLiteral("txt") || chosen->name == QStringLiteral("dif") || chosen->name == QStringLiteral("slk"))
+    if (chosen->name == QStringLiteral("txt") || chosen->name == QStringLiteral("dif"))
         return kito::AskYesNo(QStringLiteral("A %1 keeps each value on one line: line breaks inside the values of %2 are "
                                              "written as blanks.\r\nExport anyway?")
                                   .arg(chosen->caption, blobs.join(QStringLiteral(", "))));
@@ -706,19 +776,31 @@ void TfrmExport::finishExport(qint64 records, bool stopped, const QString& error
     QStringList notes;
     if (const auto* excel = dynamic_cast<const TVExcelExport*>(m_writer.get())) {
         if (excel->RowsLeftOut() > 0)
-            notes << QStringLiteral("%1 records lie beyond the %2 rows of a sheet and were left out.")
-                         .arg(excel->RowsLeftOut()).arg(TVExcelExport::MaxRow + 1);
+            notes << CountedText(excel->RowsLeftOut(), QStringLiteral("record lies beyond the %1 rows of a sheet and was left out."),
+                                 QStringLiteral("records lie beyond the %1 rows of a sheet and were left out."))
+                         .arg(TVExcelExport::MaxRow + 1);
         if (excel->ColumnsLeftOut() > 0)
-            notes << QStringLiteral("%1 fields lie beyond the %2 columns of a sheet and were left out.")
-                         .arg(excel->ColumnsLeftOut()).arg(TVExcelExport::MaxColumn + 1);
+            notes << CountedText(excel->ColumnsLeftOut(), QStringLiteral("field lies beyond the %1 columns of a sheet and was left out."),
+                                 QStringLiteral("fields lie beyond the %1 columns of a sheet and were left out."))
+                         .arg(TVExcelExport::MaxColumn + 1);
         if (excel->ValuesCut() > 0)
-            notes << QStringLiteral("%1 values were longer than the %2 characters of a cell and were cut.")
-                         .arg(excel->ValuesCut()).arg(TVExcelExport::MaxCellCharacters);
+            notes << CountedText(excel->ValuesCut(), QStringLiteral("value was longer than the %1 characters of a cell and was cut."),
+                                 QStringLiteral("values were longer than the %1 characters of a cell and were cut."))
+                         .arg(TVExcelExport::MaxCellCharacters);
     }
-    if (const auto* ascii = dynamic_cast<const TVASCIIExport*>(m_writer.get()); ascii && ascii->LineBreaksJoined() > 0)
-        notes << QStringLiteral("%1 values held line breaks, which a %2 keeps on one line: they were written as blanks.")
-                     .arg(ascii->LineBreaksJoined())
-                     .arg(chosen ? chosen->caption : QString());
+    if (const auto* ascii = dynamic_cast<const TVASCIIExport*>(m_writer.get())) {
+        if (ascii->LineBreaksJoined() > 0)
+            notes << CountedText(ascii->LineBreaksJoined(), QStringLiteral("value held line breaks"),
+                                 QStringLiteral("values held line breaks"))
+                         + QStringLiteral(", which a %1 keeps on one line: the line breaks were written as blanks.")
+                               .arg(chosen ? chosen->caption : QString());
+        if (ascii->ValuesNotExact() > 0)
+            notes << CountedText(ascii->ValuesNotExact(), QStringLiteral("text could not be written as it stands"),
+                                 QStringLiteral("texts could not be written as they stand"))
+                         + QStringLiteral(" in the SYLK file's %1: characters the code page lacks were written as \"?\", "
+                                          "CRs and control characters left out or written as \"?\".")
+                               .arg(m_encoding->currentText());
+    }
     const bool writerStopped = dynamic_cast<const TVExport*>(m_writer.get())
                                    && static_cast<const TVExport*>(m_writer.get())->Stopped();
     m_run.reset();
@@ -732,14 +814,19 @@ void TfrmExport::finishExport(qint64 records, bool stopped, const QString& error
     }
     emit exportFinished(records);
     if (stopped || writerStopped) {
-        kito::ShowInfoMsg(hasFile ? QStringLiteral("The export was stopped after %1 records; no file was written.").arg(records)
-                                  : QStringLiteral("The export was stopped after %1 records.").arg(records));
+        const QString done = CountedText(records, QStringLiteral("record"), QStringLiteral("records"));
+        kito::ShowInfoMsg(hasFile ? QStringLiteral("The export was stopped after %1; no file was written.").arg(done)
+                                  : QStringLiteral("The export was stopped after %1.").arg(done));
         return;
     }
-    QString text = QStringLiteral("%1 records are exported!").arg(records);
+    QString text = CountedText(records, QStringLiteral("record is exported!"), QStringLiteral("records are exported!"));
     for (const QString& note : std::as_const(notes))
         text += QStringLiteral("\r\n") + note;
-    kito::ShowInfoMsg(text);
+    // A file that does not hold every value as it stands is no plain success.
+    if (notes.isEmpty())
+        kito::ShowInfoMsg(text);
+    else
+        kito::KtMessageDlg(text, kito::MsgDlgType::Warning, kito::MsgDlgBtn::OK);
     if (m_view->isChecked() && hasFile)
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
 }

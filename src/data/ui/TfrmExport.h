@@ -111,6 +111,7 @@ private:
     void updateSample(int row);
     void configure(TVExport& writer) const;
     void fillEncodings();
+    void showEncodingNote();
     void showFormatDefaults();
     // The standard format a row of the User grid starts from: the edit's text, or what it stands for.
     QString standardFormat(int which, bool forSample) const;
@@ -152,6 +153,8 @@ private:
 
     bool m_busy = false;
     bool m_exactFormats = false;
+    bool m_sylkEncodingChosen = false;   // the user picked the SYLK file's encoding
+    QLabel* m_encodingNote = nullptr;
     std::unique_ptr<shell::ExportWriter> m_writer;
     std::unique_ptr<ExportRun> m_run;
     std::atomic<qint64> m_records{0};

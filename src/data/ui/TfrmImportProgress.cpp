@@ -1,5 +1,7 @@
 #include "TfrmImportProgress.h"
 
+#include "kito/NumberUtils.h"
+
 #include "kito/ui/MessageBoxes.h"
 #include "model/BackgroundConnection.h"
 #include "model/BackgroundJob.h"
@@ -160,8 +162,10 @@ void TfrmImportProgress::runEnded()
     tick();
     if (m_result.stopped && m_result.pending() > 0 && m_connection) {
         const bool commit = kito::AskYesNo(
-            QStringLiteral("The import was cancelled. Commit the %1 records imported since the last commit?\n"
-                           "No rolls them back.")
+            (m_result.pending() == 1 ? QStringLiteral("The import was cancelled. Commit the %1 record imported since the last "
+                                                      "commit?\nNo rolls it back.")
+                                     : QStringLiteral("The import was cancelled. Commit the %1 records imported since the last "
+                                                      "commit?\nNo rolls them back."))
                 .arg(m_result.pending()));
         endTransaction(commit);
         return;
@@ -184,8 +188,8 @@ void TfrmImportProgress::showSummary()
     m_ended = true;
     m_timer->stop();
     m_count->setText(QString::number(m_result.count));
-    QString status = QStringLiteral("%1 records imported, %2 committed, %3 rejected%4.")
-                         .arg(m_result.count)
+    QString status = QStringLiteral("%1 imported, %2 committed, %3 rejected%4.")
+                         .arg(kito::CountedText(m_result.count, QStringLiteral("record"), QStringLiteral("records")))
                          .arg(m_result.committed)
                          .arg(m_result.rejectedCount)
                          .arg(m_result.stopped ? QStringLiteral(", cancelled") : QString());

@@ -182,15 +182,19 @@ BoxLayout layoutBody(TMessageForm* form, const QString& text, MsgDlgType type, i
         buttonCount > 0 ? buttonCount * layout.buttonWidth + (buttonCount - 1) * layout.buttonSpacing : 0;
 
     int checkHeight = 0;
+    int checkRight = 0;
     if (!checkBoxCaption.isEmpty()) {
         auto* check = new TkitoCheckBox(checkBoxCaption, form);
         check->setObjectName(QStringLiteral("CHECK"));
-        checkHeight = 2 * metrics.height();
-        check->setGeometry(2 * layout.margin + textRect.left() + 32,
-                           layout.verticalMargin + textRect.height() + layout.verticalSpacing + 5,
-                           std::max(textRect.width(), metrics.horizontalAdvance(checkBoxCaption) + 24), checkHeight);
+        checkHeight = std::max(2 * metrics.height(), check->sizeHint().height());
+        // The style's indicator and spacing beside the caption: the box is as wide as its own
+        // size hint at least, and the window as wide as the box.
+        const int left = 2 * layout.margin + textRect.left() + 32;
+        const int width = std::max(textRect.width(), check->sizeHint().width());
+        check->setGeometry(left, layout.verticalMargin + textRect.height() + layout.verticalSpacing + 5, width, checkHeight);
+        checkRight = left + width;
     }
-    layout.clientWidth = std::max(iconTextWidth, groupWidth) + 2 * layout.margin;
+    layout.clientWidth = std::max({iconTextWidth + 2 * layout.margin, groupWidth + 2 * layout.margin, checkRight + layout.margin});
     const int bodyHeight = std::max(textRect.height() + checkHeight, iconTextHeight);
     const int clientHeight = bodyHeight + layout.buttonHeight + layout.verticalSpacing + 2 * layout.verticalMargin;
     form->setFixedSize(layout.clientWidth, clientHeight + (checkHeight > 0 ? layout.verticalSpacing : 0));

@@ -478,6 +478,8 @@ void TkitoCustomEdit::focusInEvent(QFocusEvent* event)
 void TkitoCustomEdit::focusOutEvent(QFocusEvent* event)
 {
     TkitoFlatEdit::focusOutEvent(event);
+    if (!CheckOnLeave)
+        return;
     // Leaving the window or opening a menu is no exit; nor is moving to the box's own button.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;

@@ -56,6 +56,10 @@ public:
     QString FromChars;
     QString ToChars;
     bool ShowMessage = true;
+    // The text is checked as the focus leaves the box. A dialog that asks ConfirmValue (or checks
+    // the text itself) at OK turns this off: a refusal that takes the focus back while OK is
+    // being pressed would swallow the click.
+    bool CheckOnLeave = true;
     QString ErrorSound = QStringLiteral("SystemAsterisk");
     bool CenterDialog = true;
     TkitoSound* Sound() const;

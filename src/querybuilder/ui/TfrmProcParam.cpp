@@ -102,8 +102,8 @@ void TfrmProcParam::SetItem(TnoxJXListItem* row)
         numberEdit = new kito::TkitoEdit(this);
         numberEdit->setFixedWidth(150);
         numberEdit->CenterDialog = false;
-        // The refusal's message comes from OK, naming the parameter.
-        numberEdit->ShowMessage = false;
+        // OK checks the text and names the parameter; leaving the box does not.
+        numberEdit->CheckOnLeave = false;
         // Whole numbers and floats take the calculator; exact decimals stay text without it,
         // since the calculator's doubles would round them.
         if (row->ValueType == kito::TFieldType::ftFloat) {

@@ -129,8 +129,13 @@ void ExplorerAssistantController::ChangeTimerTimer()
         return;
     }
     const ExplorerNode* node = m_tree.selectedNode();
-    if (!node)
+    // Nothing selected (the node shown was removed, say with its database's registration): the
+    // pane shows nothing rather than what is gone.
+    if (!node) {
+        m_pane.FreeFrame();
+        m_pane.ClearColumns();
         return;
+    }
     const ExplorerLevels levels = m_tree.model().levels();
     const AssistantColumns::View view = AssistantColumns::ViewFor(*node, levels);
     // Packages and PSQL functions have no drop step yet.

@@ -214,6 +214,8 @@ void TInspectorForm::wireControllers()
     connect(registrations, &ExplorerRegistrationController::disconnected, this, [this] { ChangeTimerTimer(); });
     connect(registrations, &ExplorerRegistrationController::unregistered, this,
             [this](TjxDatabase* database) { m_tabs->databaseUnregistered(database); });
+    // A database gone from the tree takes what the pane showed of it along.
+    connect(registrations, &ExplorerRegistrationController::registrationsChanged, this, [this] { ChangeTimerTimer(); });
     // The Project tree's database nodes follow the registrations and their connections.
     const auto refreshProject = [this] { m_project->refreshDatabaseRoots(); };
     connect(registrations, &ExplorerRegistrationController::registrationsChanged, m_project, refreshProject);

@@ -2,6 +2,7 @@
 
 #include "HelpContexts.h"
 #include "MainForm.h"
+#include "ShellWindowServices.h"
 
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TkitoFilenameEdit.h"
@@ -143,6 +144,8 @@ TRegisterDBForm::TRegisterDBForm(model::TjxRegisteredDatabases& databases, QWidg
     for (QLineEdit* edit : {m_file, m_alias})
         connect(edit, &QLineEdit::textChanged, this, [this] { updateEnabling(); });
     updateEnabling();
+    // The user's window font, as every other dialog takes it.
+    ApplyOptionsToForm(this, nullptr);
 }
 
 TRegisterDBForm::~TRegisterDBForm()

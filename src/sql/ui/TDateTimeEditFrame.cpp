@@ -19,8 +19,8 @@ TDateTimeEditFrame::TDateTimeEditFrame(QWidget* parent) : QWidget(parent)
     DateEdit->SetDateSettings(DateEdit->DateSettings().WithShortDateFormat(QStringLiteral("yyyy-MM-dd")));
     DateEdit->SetRightControl(true);
     DateEdit->CenterDialog = false;
-    // The message comes from OK (ConfirmValue), not a second time when the focus leaves.
-    DateEdit->ShowMessage = false;
+    // The dialog's OK asks ConfirmValue; leaving the box does not check it.
+    DateEdit->CheckOnLeave = false;
     DateEdit->setAlignment(Qt::AlignCenter);
     DateEdit->setMinimumWidth(DateEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 16);
     DateEdit->SetAsDate(QDate::currentDate());

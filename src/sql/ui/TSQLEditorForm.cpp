@@ -226,7 +226,8 @@ void TSQLEditorForm::createActions()
         void (shell::DataPage::*run)();
     } exports[] = {
         {"aExportData", "Export Data", "Export Data", QKeySequence(Qt::CTRL | Qt::Key_E), &shell::DataPage::exportData},
-        {"aExportAsInsert", "Export Data", "Export Data As Insert", QKeySequence(Qt::CTRL | Qt::Key_I), &shell::DataPage::exportAsInsert},
+        {"aExportAsInsert", "Export Data As Insert", "Export Data As Insert", QKeySequence(Qt::CTRL | Qt::Key_I),
+         &shell::DataPage::exportAsInsert},
     };
     for (const auto& item : exports) {
         QAction* action = addObjectAction(QString::fromLatin1(item.name), QString::fromLatin1(item.caption), item.shortcut);

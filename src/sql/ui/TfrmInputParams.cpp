@@ -126,8 +126,8 @@ QWidget* TfrmInputParams::createEditor(int index, QWidget* parent)
     case ParameterEditor::FloatNumber:
     case ParameterEditor::Text: {
         auto* edit = new kito::TkitoEdit(parent);
-        // The refusal's message comes from OK, naming the parameter, not when the focus leaves.
-        edit->ShowMessage = false;
+        // OK checks the text and names the parameter; leaving the box does not.
+        edit->CheckOnLeave = false;
         edit->CenterDialog = false;
         const ParameterEditor kind = ParameterEditorFor(parameter.fieldType);
         if (kind == ParameterEditor::ExactNumber) {

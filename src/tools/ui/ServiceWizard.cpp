@@ -241,6 +241,8 @@ void ServiceWizard::startRun(const ServiceLogin& login, const fb::ParameterBlock
                              const StagedTarget& staged)
 {
     addLine(QStringLiteral("JX: Starting ") + m_operation.toLower());
+    for (const QString& note : staged.leftoverNotes())
+        addLine(note);
     if (staged.isStaged())
         addLine(QStringLiteral("JX: Writing %1 until the %2 is complete").arg(staged.writtenPath(), m_operation.toLower()));
     m_linesRead = 0;
