@@ -169,8 +169,10 @@ private slots:
                 fb::Transaction transaction(attachment);
                 transaction.start();
                 fb::Statement statement(attachment);
+                // Far too many rows to count before a cancel lands, however fast the server is.
                 statement.prepare(transaction, QStringLiteral("select count(*) from RDB$RELATIONS a cross join "
-                                                              "RDB$FIELDS b cross join RDB$FIELDS c cross join RDB$FIELDS d"));
+                                                              "RDB$FIELDS b cross join RDB$FIELDS c cross join RDB$FIELDS d "
+                                                              "cross join RDB$FIELDS e cross join RDB$FIELDS f"));
                 statement.execute();
                 statement.fetch();
                 return std::nullopt;
@@ -188,7 +190,7 @@ private slots:
             }
         };
         QTRY_VERIFY_WITH_TIMEOUT((raise(), counting.wait_for(std::chrono::milliseconds(20)) == std::future_status::ready),
-                                 30000);
+                                 120000);
         const std::optional<fb::FbError> error = counting.get();
         QVERIFY(error);
         QVERIFY2(error->hasGdsCode(isc_cancelled), qPrintable(error->message()));
