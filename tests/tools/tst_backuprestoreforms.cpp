@@ -2,6 +2,7 @@
 // routing, and runs through the embedded engine (and the test server for a refused login).
 #include "tools/ui/TBackRestFilesFrame.h"
 #include "kito/ui/TkitoImageComboBox.h"
+#include "kito/ui/TkitoListView.h"
 #include "tools/ui/TBackupDBForm.h"
 #include "tools/ui/TRestoreDBForm.h"
 
@@ -23,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -156,7 +158,10 @@ private slots:
             frame.AddFileRow();
         QCOMPARE(frame.GetFileCount(), 12);
         // The last row was scrolled into view and its editors lie over its cells, fully visible.
-        QTableView* list = frame.List();
+        kito::TkitoListView* list = frame.List();
+        QVERIFY(list->Striply());
+        QVERIFY(!list->header()->sectionsClickable());
+        QCOMPARE(list->header()->sectionResizeMode(0), QHeaderView::Fixed);
         const QRect cell = list->visualRect(list->model()->index(11, 0));
         QVERIFY(cell.top() >= 0);
         QCOMPARE(frame.FileEditor()->geometry(), QRect(cell.left() + 1, cell.top() + 1, cell.width(), cell.height() + 2));
@@ -183,7 +188,7 @@ private slots:
         QCOMPARE(frame.EditedRow(), 11);
 
         // Up from the top visible row scrolls up one row first, and the editor follows.
-        const int top = list->rowAt(0);
+        const int top = list->indexAt(QPoint(1, 1)).row();
         list->setCurrentIndex(list->model()->index(top, 0));
         const int scroll = list->verticalScrollBar()->value();
         QTest::keyClick(frame.FileEdit(), Qt::Key_Up);

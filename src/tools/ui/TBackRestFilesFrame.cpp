@@ -1,6 +1,7 @@
 #include "TBackRestFilesFrame.h"
 
 #include "kito/ui/TkitoFilenameEdit.h"
+#include "kito/ui/TkitoListView.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -10,8 +11,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QStandardItemModel>
-#include <QTableView>
 
 namespace tools {
 
@@ -26,23 +25,21 @@ bool isInside(const QWidget* widget, const QWidget* container)
 
 TBackRestFilesFrame::TBackRestFilesFrame(QWidget* parent)
     : QWidget(parent)
-    , m_view(new QTableView(this))
-    , m_model(new QStandardItemModel(this))
+    , m_view(new kito::TkitoListView(this))
+    , m_model(m_view->model())
 {
     setObjectName(QStringLiteral("BackRestFilesFrame"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     m_view->setObjectName(QStringLiteral("lvFiles"));
-    m_view->setModel(m_model);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    m_view->setShowGrid(true);
-    m_view->verticalHeader()->hide();
-    m_view->horizontalHeader()->setSectionsClickable(false);
-    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->SetStriply(true);
+    m_view->SetAutoSort(false);
+    m_view->header()->setSectionsClickable(false);
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
 
@@ -96,11 +93,12 @@ void TBackRestFilesFrame::SetFilesMode(int mode)
     m_mode = mode == 0 ? 0 : 1;
     hideEditors();
     m_editedRow = -1;
-    m_model->clear();
+    m_view->clear();
     if (m_mode == 0)
-        m_model->setHorizontalHeaderLabels({QStringLiteral("Files"), QStringLiteral("Size, Kb")});
+        m_view->SetColumns({QStringLiteral("Files"), QStringLiteral("Size, Kb")});
     else
-        m_model->setHorizontalHeaderLabels({QStringLiteral("Files")});
+        m_view->SetColumns({QStringLiteral("Files")});
+    m_view->SetCanColResize(false);
     fitColumns();
 }
 
@@ -148,10 +146,10 @@ QStringList TBackRestFilesFrame::FileNames() const
 
 void TBackRestFilesFrame::AddFileRow()
 {
-    QList<QStandardItem*> row{new QStandardItem()};
     if (m_mode == 0)
-        row << new QStandardItem(QStringLiteral("0"));
-    m_model->appendRow(row);
+        m_view->AddItem({QString(), QStringLiteral("0")});
+    else
+        m_view->AddItem({QString()});
     const QModelIndex index = m_model->index(m_model->rowCount() - 1, 0);
     m_view->scrollTo(index, QAbstractItemView::EnsureVisible);
     m_view->setCurrentIndex(index);
@@ -227,7 +225,7 @@ void TBackRestFilesFrame::moveUp()
     if (row <= 0)
         return;
     // The top visible row: the list scrolls up one row first.
-    if (m_view->rowAt(0) == row)
+    if (m_view->indexAt(QPoint(1, 1)).row() == row)
         m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->value() - 1);
     m_view->setCurrentIndex(m_model->index(row - 1, 0));
 }

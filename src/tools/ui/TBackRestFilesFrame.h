@@ -4,13 +4,17 @@
 // edited in place by a file-name editor (with a browse button) laid over its cell and, in mode 0,
 // a size editor right of it; both follow the row when the list scrolls and hide when it leaves
 // the visible rows. Down on the last row adds a row once it has a name, Up and Down move between
-// rows and Enter ends the edit. Rows keep their text untrimmed.
+// rows and Enter ends the edit. Rows keep their text untrimmed. The list is the library's report
+// list, striped, with fixed columns and a header that does not sort (the order is the file order).
 #include <QWidget>
 
+class QAbstractItemModel;
 class QLineEdit;
 class QSpinBox;
-class QStandardItemModel;
-class QTableView;
+
+namespace kito {
+class TkitoListView;
+}
 
 namespace tools {
 
@@ -33,7 +37,7 @@ public:
     // is scrolled out of view; nothing without a selection.
     void EditSelectedRow();
 
-    QTableView* List() const { return m_view; }
+    kito::TkitoListView* List() const { return m_view; }
     // The file-name editor's frame (the line and its browse button) and its line.
     QWidget* FileEditor() const { return m_fileEditor; }
     QLineEdit* FileEdit() const { return m_fileEdit; }
@@ -52,8 +56,8 @@ private:
     void moveDown();
     void moveUp();
 
-    QTableView* m_view;
-    QStandardItemModel* m_model;
+    kito::TkitoListView* m_view;
+    QAbstractItemModel* m_model;
     QWidget* m_fileEditor = nullptr;
     QLineEdit* m_fileEdit = nullptr;
     QSpinBox* m_sizeEditor = nullptr;
