@@ -26,7 +26,13 @@ function(_orv_internal_names file out)
   file(STRINGS ${file} lines REGEX "^[A-Za-z]")
   set(names "")
   foreach(line IN LISTS lines)
-    if(line MATCHES "^Q_DECLARE_METATYPE\\(([^)]*)\\)")
+    if(line MATCHES "^template *<.*> *(struct|class|union) ([A-Za-z_][A-Za-z0-9_]*)")
+      list(APPEND names ${CMAKE_MATCH_2})
+    elseif(line MATCHES "^template" AND line MATCHES "([A-Za-z_][A-Za-z0-9_]*) *\\(")
+      list(APPEND names ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^using [A-Za-z_:][A-Za-z0-9_:]*::([A-Za-z_][A-Za-z0-9_]*) *;")
+      list(APPEND names ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^Q_DECLARE_METATYPE\\(([^)]*)\\)")
       # A second declaration of one type's meta type in one unit does not compile.
       string(REGEX REPLACE "[^A-Za-z0-9_]" "_" declared "metatype_${CMAKE_MATCH_1}")
       list(APPEND names ${declared})
@@ -36,7 +42,7 @@ function(_orv_internal_names file out)
       list(APPEND names ${CMAKE_MATCH_1})
     elseif(line MATCHES "^(struct|class|union|enum class|enum struct|enum) ([A-Za-z_][A-Za-z0-9_]*)")
       list(APPEND names ${CMAKE_MATCH_2})
-    elseif(line MATCHES "^([^(={;]*[^A-Za-z0-9_:(={;])([A-Za-z_][A-Za-z0-9_]*) *[(={;]")
+    elseif(line MATCHES "^([^(={;]*[^A-Za-z0-9_:(={;])([A-Za-z_][A-Za-z0-9_]*) *[[(={;]")
       list(APPEND names ${CMAKE_MATCH_2})
     endif()
   endforeach()
@@ -275,19 +281,21 @@ endfunction()
 # (0 or 1: one program per test). Each test stays its own CTest test, run in its own process.
 set(ORV_TEST_BATCH 8 CACHE STRING "Tests gathered in one test program")
 
-# orv_test(<name> LABELS <labels>... LIBS <targets>... [SOURCES <extra sources>...] [TIMEOUT <s>])
+# orv_test(<name> LABELS <labels>... LIBS <targets>... [SOURCES <extra sources>...] [TIMEOUT <s>]
+#          [OWN_PROGRAM])
 #   A Qt Test of <name>.cpp, registered with CTest as <name> and run offscreen. Tests of one
 #   folder are gathered into shared programs (_orv_gather_tests) unless the test has sources of its
-#   own, its own main, defines a macro, or is named again in the folder's CMakeLists.txt (which
-#   then addresses the test's own target).
+#   own, its own main, defines a macro, is named again in the folder's CMakeLists.txt (which
+#   then addresses the test's own target), or asks for its own program (OWN_PROGRAM: it checks
+#   what the program's file name decides).
 function(orv_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "LABELS;LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "OWN_PROGRAM" "TIMEOUT" "LABELS;LIBS;SOURCES" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
   set(source ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
   set(gather OFF)
-  if(ORV_TEST_BATCH GREATER 1 AND NOT A_SOURCES)
+  if(ORV_TEST_BATCH GREATER 1 AND NOT A_SOURCES AND NOT A_OWN_PROGRAM)
     file(STRINGS ${source} mains REGEX "^QTEST_(MAIN|GUILESS_MAIN|APPLESS_MAIN)\\(")
     file(STRINGS ${source} leaks REGEX "^#define " LIMIT_COUNT 1)
     file(READ ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt folder_list)
