@@ -320,10 +320,22 @@ function(orv_test name)
   add_executable(${name} ${source} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test orv_testsupport ${A_LIBS})
   orv_pch(${name} widgets)
+  _orv_test_moc(${name})
   # The moc output of a test lives in its own source; this file is all but empty.
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
                               PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   _orv_add_test(${name} ${name} "${A_LABELS}" ${A_TIMEOUT})
+endfunction()
+
+# _orv_test_moc(<target>)
+#   The target's moc runs without include paths (cmake/moc-test.in).
+function(_orv_test_moc target)
+  set(wrapper ${PROJECT_BINARY_DIR}/generated/moc-test)
+  get_target_property(ORV_REAL_MOC Qt6::moc LOCATION)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/moc-test.in ${wrapper} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+  set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${wrapper})
 endfunction()
 
 function(_orv_add_test name program labels timeout)
@@ -400,6 +412,7 @@ function(_orv_gather_tests)
       add_executable(${program} ${output} ${batch_${index}})
       target_link_libraries(${program} PRIVATE Qt6::Test orv_testsupport orv_gathered_main ${libs})
       orv_pch(${program} widgets)
+      _orv_test_moc(${program})
       math(EXPR index "${index} + 1")
     endwhile()
   endforeach()
