@@ -66,11 +66,11 @@ QString joined(const std::vector<QStringList>& records)
 // A fresh private folder for each check that reads files; removed with everything in it.
 class ScratchFolder {
 public:
-    QString file(const QString& name) const { return m_folder.filePath(name); }
-    QString path() const { return m_folder.path(); }
+    QString file(const QString& name) const { return m_folder->filePath(name); }
+    QString path() const { return m_folder->path(); }
 
 private:
-    QTemporaryDir m_folder;
+    std::unique_ptr<QTemporaryDir> m_folder = MakeScratchFolder();
 };
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -553,11 +553,13 @@ QString CheckBlobImage(const QByteArray& bytes)
     // a few bytes); the program itself never writes a picture, only the BLOB's own bytes.
     constexpr int PngMaxSide = 1000000;
     if (!picture.isNull() && picture.width() <= PngMaxSide && picture.height() <= PngMaxSide) {
-        // The picture saved in a format of its own reads back with the same pixels.
+        // The picture saved in a format of its own reads back with the same pixels. Stored
+        // without compression (quality 100): packing the pixels of a picture a few bytes drew
+        // at its largest size would cost the check far more than reading it.
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        if (!picture.save(&buffer, "PNG"))
+        if (!picture.save(&buffer, "PNG", 100))
             return problem("a picture that was read cannot be saved");
         QImage again;
         if (!again.loadFromData(png, "PNG"))
