@@ -546,7 +546,7 @@ QString CheckBlobImage(const QByteArray& bytes)
         picture = data::BlobMetafile::render(bytes);
         if (!picture.isNull() && (picture.width() > data::BlobMetafile::MaxSide || picture.height() > data::BlobMetafile::MaxSide))
             return problem("a metafile was drawn larger than the largest picture");
-    } else if (kind != data::BlobImageKind::None && data::BlobImage::chunksFit(bytes)) {
+    } else if (kind != data::BlobImageKind::None && data::BlobImage::fits(bytes)) {
         picture.loadFromData(bytes);
     }
     // The picture saved in a format of its own reads back with the same pixels: a check of the
