@@ -755,7 +755,8 @@ private slots:
         QTRY_VERIFY(editor->hasFocus());
         const QString quoted = QStringLiteral("O'Neil \"Ёлкино\"");
         editor->selectAll();
-        QTest::keyClicks(editor, quoted);
+        QTest::keyClicks(editor, QStringLiteral("O'Neil ")); // the test keyboard types no Cyrillic
+        editor->insert(QStringLiteral("\"Ёлкино\""));
         click(TkitoNavigateBtn::knbPost);
         QVERIFY(model->isPosting());
         QCOMPARE(states(), QStringLiteral("0011000000"));
@@ -785,16 +786,18 @@ private slots:
         click(TkitoNavigateBtn::knbDelete);
         QCOMPARE(boxes.texts.size(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->rowCount() == 12, 20000);
-        frame->Commit();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->isModified(), 20000);
+        // The release commits; the rows are read back over a connection of their own.
+        QPointer<TDataFrame> released = frame.release();
+        data::FreeDataFrame(released, {});
+        QTRY_VERIFY_WITH_TIMEOUT(released.isNull(), 20000);
         QString output;
         QString error;
         testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
                                             QStringLiteral("-user"), QStringLiteral("SYSDBA"), m_database->path()},
                                            QStringLiteral("set list on; select ID, NAME from TOWNS where ID <= 20 order by ID;"),
                                            &output, &error);
-        QCOMPARE(output.simplified(),
-                 QStringLiteral("ID 10 NAME O'Neil \"Ёлкино\" ID 15 NAME Новый"));
+        QVERIFY2(output.simplified() == QStringLiteral("ID 10 NAME O'Neil \"Ёлкино\" ID 15 NAME Новый"),
+                 qPrintable(output + error));
 
         // One row is both the first and the last, and still can be deleted; a read-only result
         // shows the browsing buttons and Refresh, which stays on.

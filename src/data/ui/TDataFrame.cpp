@@ -687,9 +687,9 @@ void TDataFrame::navigate(TkitoNavigateBtn which)
     case Button::knbNext:
         if (current.row() + 1 < rows) {
             m_grid->setCurrentIndex(m_proxy->index(current.row() + 1, column));
-        } else if (m_proxy->canFetchMore({})) {
-            // The next page comes first; the record moves onto its first row when it arrives,
-            // unless the user has moved meanwhile.
+        } else if (m_model->isFetching() || m_proxy->canFetchMore({})) {
+            // The next page comes first (the grid may have asked for it already); the record
+            // moves onto its first row when it arrives, unless the user has moved meanwhile.
             const int from = current.row();
             auto* waiting = new QObject(this);
             const auto arrived = [this, waiting, from, column] {
@@ -700,7 +700,8 @@ void TDataFrame::navigate(TkitoNavigateBtn which)
             };
             connect(m_model, &ResultModel::rowsFetched, waiting, arrived);
             connect(m_model, &ResultModel::fetchFinished, waiting, arrived);
-            m_proxy->fetchMore({});
+            if (m_proxy->canFetchMore({}))
+                m_proxy->fetchMore({});
         }
         break;
     case Button::knbLast:
