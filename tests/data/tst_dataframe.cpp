@@ -746,11 +746,26 @@ private slots:
         QCOMPARE(model->data(model->index(0, 1), Qt::EditRole).toString(), QStringLiteral("Town 1"));
         QCOMPARE(states(), QStringLiteral("0011111001"));
 
-        // Edit opens the current cell's editor; Post stores what it holds, and nothing else
-        // starts while the row is being stored.
+        // Edit opens the current cell's editor; Cancel drops what it holds, Post stores it, and
+        // nothing else starts while the row is being stored.
         frame->grid()->setCurrentIndex(frame->grid()->model()->index(0, 1));
-        click(TkitoNavigateBtn::knbEdit);
-        auto* editor = frame->grid()->viewport()->findChild<QLineEdit*>();
+        const auto openEditor = [&frame, click]() -> QLineEdit* {
+            click(TkitoNavigateBtn::knbEdit);
+            for (auto* editor : frame->grid()->viewport()->findChildren<QLineEdit*>())
+                if (editor->isVisible())
+                    return editor;
+            return nullptr;
+        };
+        QLineEdit* editor = openEditor();
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClicks(editor, QStringLiteral("typed, then cancelled"));
+        click(TkitoNavigateBtn::knbCancel);
+        QVERIFY(!editor->isVisible());
+        QTest::keyClick(frame->grid(), Qt::Key_Return);
+        QCOMPARE(model->editRow(), -1);
+        QCOMPARE(model->data(model->index(0, 1), Qt::EditRole).toString(), QStringLiteral("Town 1"));
+        editor = openEditor();
         QVERIFY(editor);
         QTRY_VERIFY(editor->hasFocus());
         const QString quoted = QStringLiteral("O'Neil \"Ёлкино\"");

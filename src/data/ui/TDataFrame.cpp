@@ -267,6 +267,9 @@ void TDataFrame::setUpConnection()
     connect(m_model, &ResultModel::stateChanged, this, &TDataFrame::updateState);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
+                // The whole current row is drawn in the row colour: the row left and the row
+                // entered repaint whole, not only the two current cells.
+                m_grid->viewport()->update();
                 // What the form's text boxes hold belongs to the row being left; its typed
                 // edits were handed over before the move (navigate).
                 if (m_tabs->currentIndex() == 1)
@@ -663,6 +666,17 @@ void TDataFrame::dropRecordEdit()
         record->DropEdit();
 }
 
+void TDataFrame::closeCellEditor(bool keepText)
+{
+    QWidget* editor = QApplication::focusWidget();
+    if (!editor || !m_grid->viewport()->isAncestorOf(editor))
+        return;
+    if (keepText)
+        QMetaObject::invokeMethod(m_grid, "commitData", Q_ARG(QWidget*, editor));
+    QMetaObject::invokeMethod(m_grid, "closeEditor", Q_ARG(QWidget*, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+}
+
 void TDataFrame::navigate(TkitoNavigateBtn which)
 {
     using Button = TkitoNavigateBtn;
@@ -724,6 +738,7 @@ void TDataFrame::navigate(TkitoNavigateBtn which)
         break;
     }
     case Button::knbDelete:
+        closeCellEditor(false);
         dropRecordEdit();
         if (current.isValid())
             m_model->removeRows(m_proxy->mapToSource(current).row(), 1);
@@ -733,16 +748,14 @@ void TDataFrame::navigate(TkitoNavigateBtn which)
         break;
     case Button::knbPost:
         // An open editor hands its text over first.
-        if (QWidget* editor = QApplication::focusWidget(); editor && m_grid->viewport()->isAncestorOf(editor)) {
-            QMetaObject::invokeMethod(m_grid, "commitData", Q_ARG(QWidget*, editor));
-            QMetaObject::invokeMethod(m_grid, "closeEditor", Q_ARG(QWidget*, editor),
-                                      Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-        }
+        closeCellEditor(true);
         // What the form typed is in the model now; the model's row holds the edit.
         dropRecordEdit();
         m_model->post();
         break;
     case Button::knbCancel:
+        // What an open cell editor holds goes with the edit.
+        closeCellEditor(false);
         dropRecordEdit();
         m_model->cancelEdit();
         if (m_tabs->currentIndex() == 1)

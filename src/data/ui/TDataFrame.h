@@ -148,6 +148,9 @@ private:
     // The record's own edit mark (set by the form's typed edits) ends: the model's row alone
     // says whether the record is in edit.
     void dropRecordEdit();
+    // Closes the grid's open cell editor (the one holding the focus), handing its text to the
+    // row first when `keepText`.
+    void closeCellEditor(bool keepText);
     void buildMenus();
     void updateTitleMenu();
     void updateGridMenu();
