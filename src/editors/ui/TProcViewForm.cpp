@@ -461,6 +461,18 @@ void TProcViewForm::FormShow()
         EditFm->EditM->setFocus();
 }
 
+void TProcViewForm::FillOperations()
+{
+    model::TjxDatabase* database = GetDatabase();
+    if (!database)
+        return;
+    // The parser reads the statement whole: a body alone does not declare the parameters its
+    // statements use. The body closes the statement, so the header's length is the difference.
+    const QString body = EditFm->GetText();
+    const QString statement = m_state.statementText(body, formatter());
+    Operations->Fill(statement, database->connection().SQLDialect(), int(statement.size() - body.size()));
+}
+
 void TProcViewForm::showOperationsPage()
 {
     model::TjxDatabase* database = GetDatabase();
@@ -505,10 +517,7 @@ void TProcViewForm::RefreshObject()
                                            DependenceMode::Both, model::TjxDependencyKind::Procedure,
                                            Exists() ? GetObjectName() : QString(), GetDatabase());
         break;
-    case OperationsPage:
-        if (model::TjxDatabase* database = GetDatabase())
-            Operations->Fill(EditFm->GetText(), database->connection().SQLDialect());
-        break;
+    case OperationsPage: FillOperations(); break;
     case ParametersPage: FillParameterList(); break;
     default: break;
     }
