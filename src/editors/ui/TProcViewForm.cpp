@@ -469,7 +469,13 @@ void TProcViewForm::FillOperations()
     // The parser reads the statement whole: a body alone does not declare the parameters its
     // statements use. The body closes the statement, so the header's length is the difference.
     const QString body = EditFm->GetText();
-    const QString statement = m_state.statementText(body, formatter());
+    QString statement = body;
+    try {
+        statement = m_state.statementText(body, formatter());
+    } catch (const model::MetadataError&) {
+        // No header can be written for the name (none yet while a restored window loads, or one
+        // a dialect 1 database cannot read): the body is listed alone.
+    }
     Operations->Fill(statement, database->connection().SQLDialect(), int(statement.size() - body.size()));
 }
 
