@@ -188,6 +188,22 @@ private:
         return frame;
     }
 
+    // Releases the frame, which commits, and reads back through isql: what isql wrote (its
+    // errors after it), or why nothing was read.
+    QString releaseAndRead(std::unique_ptr<TDataFrame> owned, const QString& sql)
+    {
+        QPointer<TDataFrame> frame = owned.release();
+        data::FreeDataFrame(frame, {});
+        if (!QTest::qWaitFor([&frame] { return frame.isNull(); }, 20000))
+            return QStringLiteral("the frame was not released");
+        QString output;
+        QString error;
+        testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
+                                            QStringLiteral("-user"), QStringLiteral("SYSDBA"), m_database->path()},
+                                           sql, &output, &error);
+        return output + error;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -558,16 +574,9 @@ private slots:
         owned->navigator()->Button(kito::TkitoNavigateBtn::knbPost)->click();
         QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, 20000);
         QVERIFY(model->isNull(0, 1));
-        QPointer<TDataFrame> frame = owned.release();
-        data::FreeDataFrame(frame, {});
-        QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), 20000);
-        QString output;
-        QString error;
-        testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                            m_database->path()},
-                                           QStringLiteral("select BIG, AMOUNT, FLAG, coalesce(S, 'was null'), D, TS from FORMS where ID = 2;"),
-                                           &output, &error);
-        QVERIFY2(output.contains(QStringLiteral("-9223372036854775808")), qPrintable(output + error));
+        const QString output = releaseAndRead(
+            std::move(owned), QStringLiteral("select BIG, AMOUNT, FLAG, coalesce(S, 'was null'), D, TS from FORMS where ID = 2;"));
+        QVERIFY2(output.contains(QStringLiteral("-9223372036854775808")), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("9999999999999999.99")), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("<true>")) || output.contains(QStringLiteral("TRUE")), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("was null")), qPrintable(output));
@@ -625,17 +634,10 @@ private slots:
         QCOMPARE(model->editRow(), 0);
         owned->navigator()->Button(kito::TkitoNavigateBtn::knbPost)->click();
         QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, 20000);
-        QPointer<TDataFrame> frame = owned.release();
-        data::FreeDataFrame(frame, {});
-        QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), 20000);
-        QString output;
-        QString error;
-        testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                            m_database->path()},
-                                           QStringLiteral("set list on; select N, X, D, TS, BIG from CALCS where ID = 1;"),
-                                           &output, &error);
+        const QString output =
+            releaseAndRead(std::move(owned), QStringLiteral("set list on; select N, X, D, TS, BIG from CALCS where ID = 1;"));
         const QString list = output.simplified();
-        QVERIFY2(list.contains(QStringLiteral("N 42 ")), qPrintable(output + error));
+        QVERIFY2(list.contains(QStringLiteral("N 42 ")), qPrintable(output));
         QVERIFY2(list.contains(QStringLiteral("X 15.00000000000000 ")), qPrintable(output));
         QVERIFY2(list.contains(QStringLiteral("D 2025-02-28 ")), qPrintable(output));
         QVERIFY2(list.contains(QStringLiteral("TS 2025-02-28 17:45:30.0000 ")), qPrintable(output));
@@ -801,18 +803,9 @@ private slots:
         click(TkitoNavigateBtn::knbDelete);
         QCOMPARE(boxes.texts.size(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->rowCount() == 12, 20000);
-        // The release commits; the rows are read back over a connection of their own.
-        QPointer<TDataFrame> released = frame.release();
-        data::FreeDataFrame(released, {});
-        QTRY_VERIFY_WITH_TIMEOUT(released.isNull(), 20000);
-        QString output;
-        QString error;
-        testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
-                                            QStringLiteral("-user"), QStringLiteral("SYSDBA"), m_database->path()},
-                                           QStringLiteral("set list on; select ID, NAME from TOWNS where ID <= 20 order by ID;"),
-                                           &output, &error);
-        QVERIFY2(output.simplified() == QStringLiteral("ID 10 NAME O'Neil \"Ёлкино\" ID 15 NAME Новый"),
-                 qPrintable(output + error));
+        const QString output = releaseAndRead(
+            std::move(frame), QStringLiteral("set list on; select ID, NAME from TOWNS where ID <= 20 order by ID;"));
+        QVERIFY2(output.simplified() == QStringLiteral("ID 10 NAME O'Neil \"Ёлкино\" ID 15 NAME Новый"), qPrintable(output));
 
         // One row is both the first and the last, and still can be deleted; a read-only result
         // shows the browsing buttons and Refresh, which stays on.
