@@ -32,6 +32,7 @@ Attachment::~Attachment()
     if (!m_handle || ClientLibrary::isShutDown())
         return;
     ISC_STATUS_ARRAY status;
+    const ClientLibrary::EngineCall call;
     // A destructor cannot report: a failed detach (lost connection) only frees the handle.
     if (ClientLibrary::api().detachDatabase(status, &m_handle) && FbError::failed(status))
         qWarning() << "detaching" << m_database << "failed:" << FbError::fromStatus(status).message();
@@ -77,6 +78,7 @@ Attachment Attachment::attach(const QString& database, const QStringList& parame
     const QByteArray name = database.toUtf8();
     Attachment attachment;
     ISC_STATUS_ARRAY status;
+    const ClientLibrary::EngineCall call;
     ClientLibrary::api().attachDatabase(status, static_cast<short>(name.size()), name.constData(),
                                         &attachment.m_handle, dpb.size(), dpb.data());
     FbError::check(status);
@@ -98,6 +100,7 @@ Attachment Attachment::create(const QString& database, const QStringList& parame
     const QByteArray name = database.toUtf8();
     Attachment attachment;
     ISC_STATUS_ARRAY status;
+    const ClientLibrary::EngineCall call;
     ClientLibrary::api().createDatabase(status, static_cast<short>(name.size()), name.constData(),
                                         &attachment.m_handle, dpb.size(), dpb.data(), 0);
     FbError::check(status);
@@ -112,6 +115,7 @@ Attachment Attachment::createByStatement(const QString& statement, int dialect, 
     Attachment attachment;
     isc_tr_handle transaction = 0;
     ISC_STATUS_ARRAY status;
+    const ClientLibrary::EngineCall call;
     ClientLibrary::api().executeImmediate(status, &attachment.m_handle, &transaction, 0, text.constData(),
                                           static_cast<unsigned short>(dialect), nullptr);
     FbError::check(status);
@@ -134,7 +138,10 @@ void Attachment::detach()
         return;
     trace::report(TraceOperation::Disconnect, [this] { return m_database; });
     ISC_STATUS_ARRAY status;
-    ClientLibrary::api().detachDatabase(status, &m_handle);
+    {
+        const ClientLibrary::EngineCall call;
+        ClientLibrary::api().detachDatabase(status, &m_handle);
+    }
     if (FbError::failed(status)) {
         const FbError error = FbError::fromStatus(status);
         // A connection that is already gone has nothing left to close.
@@ -147,7 +154,10 @@ void Attachment::detach()
 void Attachment::drop()
 {
     ISC_STATUS_ARRAY status;
-    ClientLibrary::api().dropDatabase(status, &m_handle);
+    {
+        const ClientLibrary::EngineCall call;
+        ClientLibrary::api().dropDatabase(status, &m_handle);
+    }
     FbError::check(status);
     m_handle = 0;
 }

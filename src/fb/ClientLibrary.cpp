@@ -6,8 +6,22 @@
 #include <QLibrary>
 #include <QMutex>
 #include <QStringList>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace fb {
 
@@ -184,6 +198,123 @@ void ClientLibrary::leaveTerminationSignalsToTheProgram()
     state().api.shutdownCallback(status, &refuseShutdownOnSignal, fb_shut_confirmation, nullptr);
 }
 
+namespace {
+
+// The name a thread carries while it calls into the engine; the threads the engine starts from
+// it inherit the name (at most 15 characters).
+constexpr char EngineThreadName[] = "fb-engine";
+
+// The reason passed to fb_shutdown: the engine keeps the negative ones for itself.
+constexpr int ShutdownReasonProgramEnds = 1;
+
+// Reads a small file of /proc whole; empty when the thread has ended meanwhile.
+std::string readTaskFile(const char* taskFolder, const char* task, const char* file)
+{
+    char path[320];
+    std::snprintf(path, sizeof path, "%s/%s/%s", taskFolder, task, file);
+    const int handle = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        return {};
+    char buffer[8192];
+    const ssize_t length = ::read(handle, buffer, sizeof buffer - 1);
+    ::close(handle);
+    return length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
+}
+
+struct MarkedThread {
+    std::string task;
+    // Blocked in a wait (a futex: a mutex, a semaphore, a condition).
+    bool waits = false;
+    // How often it has been switched out; unchanged while it does not run.
+    std::string switches;
+    bool operator==(const MarkedThread&) const = default;
+};
+
+// The threads of this process that carry the engine's mark, the calling one aside.
+std::vector<MarkedThread> markedThreads()
+{
+    constexpr char TaskFolder[] = "/proc/self/task";
+    std::vector<MarkedThread> threads;
+    DIR* tasks = ::opendir(TaskFolder);
+    if (!tasks)
+        return threads;
+    const std::string self = std::to_string(::gettid());
+    while (const dirent* entry = ::readdir(tasks)) {
+        if (entry->d_name[0] == '.' || self == entry->d_name)
+            continue;
+        std::string name = readTaskFile(TaskFolder, entry->d_name, "comm");
+        if (!name.empty() && name.back() == '\n')
+            name.pop_back();
+        if (name != EngineThreadName)
+            continue;
+        MarkedThread thread;
+        thread.task = entry->d_name;
+        // "number arguments...", or "running".
+        std::istringstream call(readTaskFile(TaskFolder, entry->d_name, "syscall"));
+        std::string number;
+        call >> number;
+        thread.waits = number == std::to_string(SYS_futex);
+        const std::string status = readTaskFile(TaskFolder, entry->d_name, "status");
+        for (const char* key : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"})
+            if (const size_t at = status.find(key); at != std::string::npos)
+                thread.switches += status.substr(at, status.find('\n', at) - at);
+        threads.push_back(std::move(thread));
+    }
+    ::closedir(tasks);
+    std::sort(threads.begin(), threads.end(), [](const MarkedThread& a, const MarkedThread& b) { return a.task < b.task; });
+    return threads;
+}
+
+} // namespace
+
+bool ClientLibrary::waitForEngineThreads(const int seconds)
+{
+    // Done when every marked thread has ended, or when those left have been waiting, without
+    // running at all, for a while: the client library keeps such threads (its timer, for one)
+    // until its own teardown wakes and joins them. A thread on its way out does not wait.
+    using Clock = std::chrono::steady_clock;
+    constexpr auto RestingFor = std::chrono::milliseconds(200);
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    std::vector<MarkedThread> previous = markedThreads();
+    auto since = Clock::now();
+    for (;;) {
+        if (previous.empty())
+            return true;
+        const bool resting = std::all_of(previous.begin(), previous.end(),
+                                         [](const MarkedThread& thread) { return thread.waits; });
+        if (resting && Clock::now() - since >= RestingFor)
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::vector<MarkedThread> current = markedThreads();
+        if (current != previous) {
+            previous = std::move(current);
+            since = Clock::now();
+        }
+    }
+}
+
+int ClientLibrary::markedEngineThreads()
+{
+    return static_cast<int>(markedThreads().size());
+}
+
+ClientLibrary::EngineCall::EngineCall()
+{
+    char name[sizeof m_name] = {};
+    if (pthread_getname_np(pthread_self(), name, sizeof name) != 0 || std::strcmp(name, EngineThreadName) == 0)
+        return; // a call within a call: the outer one gives the name back
+    std::memcpy(m_name, name, sizeof m_name);
+    m_marked = pthread_setname_np(pthread_self(), EngineThreadName) == 0;
+}
+
+ClientLibrary::EngineCall::~EngineCall()
+{
+    if (m_marked)
+        pthread_setname_np(pthread_self(), m_name);
+}
+
 void ClientLibrary::shutdown()
 {
     LoadState& current = state();
@@ -192,8 +323,24 @@ void ClientLibrary::shutdown()
         if (!current.attempted || current.error || current.shutDown.exchange(true))
             return;
     }
-    if (current.api.shutdown)
-        current.api.shutdown(0, fb_shutrsn_app_stopped);
+    // Plain stderr and no Qt: this may run at exit, after the application object has gone.
+    if (current.api.shutdown) {
+        if (const int answer = current.api.shutdown(0, ShutdownReasonProgramEnds); answer != 0)
+            std::fprintf(stderr,
+                         "The database engine reported an error while shutting down (fb_shutdown answered %d); "
+                         "its log (firebird.log) may say more.\n",
+                         answer);
+    }
+    // The engine does not wait for every thread it started (a service's thread still finishes
+    // after the service has ended): the statics they use must outlive them.
+    if (!waitForEngineThreads(EngineThreadsWaitSeconds)) {
+        std::fprintf(stderr,
+                     "%d threads of the database engine still run %d seconds after its shutdown; the program "
+                     "ends now, without tearing down the state they use.\n",
+                     markedEngineThreads(), EngineThreadsWaitSeconds);
+        std::fflush(nullptr);
+        std::_Exit(EngineStillRunningExitCode);
+    }
 }
 
 bool ClientLibrary::isShutDown()

@@ -76,14 +76,48 @@ public:
     // Major version of the client library (3 for Firebird 3), 0 when unknown.
     static int majorVersion();
 
-    // Closes every attachment and service the library still holds and stops the embedded
-    // engine's threads (fb_shutdown), so that none of them runs on while the process tears down
-    // its statics. Once is enough; later calls do nothing. Binding the library arranges for
-    // this to run when the QCoreApplication is destroyed (or at exit when there is none), so
-    // every program, bench and test that reaches the library ends it in order; a program may
-    // call it earlier itself. Handles closed afterwards are only forgotten.
+    // Stops the embedded engine (fb_shutdown, which closes every attachment and service the
+    // library still holds) and then waits until every thread the engine started has ended or
+    // rests (waitForEngineThreads), so that none of them runs on while the process tears down
+    // its statics: the engine lets a service's thread finish on its own after the service has
+    // ended. Once is enough; later calls do nothing. Binding the library arranges for this to
+    // run when the QCoreApplication is destroyed (or at exit when there is none), so every
+    // program, bench and test that reaches the library ends it in order; a program may call it
+    // earlier itself. Handles closed afterwards are only forgotten. A shutdown the engine
+    // reports as failed is said on stderr; when engine threads are still at work
+    // EngineThreadsWaitSeconds after it, the process says so and ends at once with
+    // EngineStillRunningExitCode rather than destroy its statics under them.
     static void shutdown();
     static bool isShutDown();
+
+    static constexpr int EngineThreadsWaitSeconds = 15;
+    static constexpr int EngineStillRunningExitCode = 70;
+
+    // Marks the calling thread for its lifetime, so that every thread the engine starts during
+    // the call it wraps (and every thread those start in turn) carries the mark: they inherit
+    // the calling thread's name, and the shutdown waits for every thread with that name. Wraps
+    // the calls that may start engine threads: attaching, creating, detaching and dropping a
+    // database, starting and detaching a service, queueing events. The thread gets its own name
+    // back afterwards.
+    class EngineCall {
+    public:
+        EngineCall();
+        ~EngineCall();
+        EngineCall(const EngineCall&) = delete;
+        EngineCall& operator=(const EngineCall&) = delete;
+
+    private:
+        char m_name[16] = {};
+        bool m_marked = false;
+    };
+
+    // How many threads of this process carry the engine's mark, the calling thread aside.
+    static int markedEngineThreads();
+    // Waits at most `seconds` until every thread with the engine's mark, the calling one aside,
+    // has ended or rests: waits and does not run at all for a moment, as the client library's
+    // own threads (its timer, for one) do until the library's teardown wakes and joins them.
+    // Answers false when some are still at work at the end.
+    static bool waitForEngineThreads(int seconds);
 };
 
 } // namespace fb

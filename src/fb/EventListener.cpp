@@ -118,6 +118,8 @@ void EventListener::queue(Block& block)
 {
     ISC_STATUS_ARRAY status;
     block.queued = false;
+    // The first notice of an attachment starts the thread that delivers them.
+    const ClientLibrary::EngineCall call;
     ClientLibrary::api().queEvents(status, m_attachment->handle(), &block.id,
                                    static_cast<short>(block.counts.size()),
                                    reinterpret_cast<const ISC_UCHAR*>(block.counts.constData()),

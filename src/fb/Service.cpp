@@ -20,6 +20,7 @@ Service Service::attach(const QString& host, const QString& user, const QString&
     const QByteArray name = serviceManagerName(host).toUtf8();
     Service service;
     ISC_STATUS_ARRAY status;
+    const ClientLibrary::EngineCall call;
     ClientLibrary::api().serviceAttach(status, static_cast<unsigned short>(name.size()), name.constData(),
                                        &service.m_handle, static_cast<unsigned short>(spb.size()), spb.data());
     FbError::check(status);
@@ -37,7 +38,10 @@ Service::~Service()
     if (!m_handle || ClientLibrary::isShutDown())
         return;
     ISC_STATUS_ARRAY status;
-    ClientLibrary::api().serviceDetach(status, &m_handle);
+    {
+        const ClientLibrary::EngineCall call;
+        ClientLibrary::api().serviceDetach(status, &m_handle);
+    }
     if (FbError::failed(status))
         qWarning() << "detaching from the services manager failed:" << FbError::fromStatus(status).message();
 }
@@ -61,7 +65,10 @@ void Service::detach()
     if (!m_handle)
         return;
     ISC_STATUS_ARRAY status;
-    ClientLibrary::api().serviceDetach(status, &m_handle);
+    {
+        const ClientLibrary::EngineCall call;
+        ClientLibrary::api().serviceDetach(status, &m_handle);
+    }
     FbError::check(status);
     m_handle = 0;
 }
@@ -69,6 +76,8 @@ void Service::detach()
 void Service::start(const ParameterBlock& request)
 {
     ISC_STATUS_ARRAY status;
+    // The request runs in a thread the engine starts here.
+    const ClientLibrary::EngineCall call;
     ClientLibrary::api().serviceStart(status, &m_handle, nullptr, static_cast<unsigned short>(request.size()),
                                       request.data());
     FbError::check(status);

@@ -4,7 +4,11 @@
 // process must end cleanly in both cases, and the target must hold its old file or the whole
 // new one. With "hold" it starts no run: it writes a file under its staging name, as a server
 // would, says that name on its output and waits to be killed, as a run that is still going.
+// With "linger" it runs nothing: a thread started within an engine call (so carrying the
+// engine's mark, as the thread of a service that has just ended) sleeps a while, says
+// "lingering thread ended" and ends; the process ends at once, and its shutdown must wait for it.
 //   servicechild backup|restore wait|quit|hold SOURCE TARGET
+//   servicechild linger
 #include "tools/ServiceEndpoint.h"
 #include "tools/ServiceRequests.h"
 #include "tools/ServiceRunner.h"
@@ -17,17 +21,27 @@
 #include <QThread>
 
 #include <cstdio>
+#include <thread>
 
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments().mid(1);
-    if (arguments.size() != 4) {
-        std::fprintf(stderr, "usage: servicechild backup|restore wait|quit|hold SOURCE TARGET\n");
-        return 2;
-    }
     if (fb::ClientLibrary::load())
         return 2;
+    if (arguments == QStringList{QStringLiteral("linger")}) {
+        const fb::ClientLibrary::EngineCall call;
+        std::thread([] {
+            QThread::sleep(2);
+            std::printf("lingering thread ended\n");
+            std::fflush(stdout);
+        }).detach();
+        return 0;
+    }
+    if (arguments.size() != 4) {
+        std::fprintf(stderr, "usage: servicechild backup|restore wait|quit|hold SOURCE TARGET | linger\n");
+        return 2;
+    }
     const bool backup = arguments[0] == QLatin1String("backup");
     const bool wait = arguments[1] == QLatin1String("wait");
     const QString source = arguments[2];

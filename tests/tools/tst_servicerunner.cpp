@@ -481,6 +481,19 @@ private slots:
     // A process that ends at once after a backup or restore, or while one runs, ends cleanly
     // (the embedded engine is shut down before the statics go), and the target holds its old
     // file or the new one whole.
+    void shutdownWaitsForTheEnginesLastThreads()
+    {
+        // A thread the engine started may end on its own after its work is done (a service's
+        // thread does): the process must not destroy its statics under it.
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QStringLiteral(ORV_SERVICE_CHILD), {QStringLiteral("linger")});
+        QVERIFY(child.waitForFinished(120000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("lingering thread ended")), qPrintable(output));
+    }
+
     void processesEndCleanlyAfterAndDuringARun_data()
     {
         QTest::addColumn<QString>("operation");
