@@ -66,11 +66,11 @@ QString joined(const std::vector<QStringList>& records)
 // A fresh private folder for each check that reads files; removed with everything in it.
 class ScratchFolder {
 public:
-    QString file(const QString& name) const { return m_folder.filePath(name); }
-    QString path() const { return m_folder.path(); }
+    QString file(const QString& name) const { return m_folder->filePath(name); }
+    QString path() const { return m_folder->path(); }
 
 private:
-    QTemporaryDir m_folder;
+    std::unique_ptr<QTemporaryDir> m_folder = MakeScratchFolder();
 };
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -546,18 +546,21 @@ QString CheckBlobImage(const QByteArray& bytes)
         picture = data::BlobMetafile::render(bytes);
         if (!picture.isNull() && (picture.width() > data::BlobMetafile::MaxSide || picture.height() > data::BlobMetafile::MaxSide))
             return problem("a metafile was drawn larger than the largest picture");
-    } else if (kind != data::BlobImageKind::None && data::BlobImage::chunksFit(bytes)) {
+    } else if (kind != data::BlobImageKind::None && data::BlobImage::fits(bytes)) {
         picture.loadFromData(bytes);
     }
-    // libpng writes no side longer than a million pixels (a bitmap's header may claim one from
-    // a few bytes); the program itself never writes a picture, only the BLOB's own bytes.
-    constexpr int PngMaxSide = 1000000;
-    if (!picture.isNull() && picture.width() <= PngMaxSide && picture.height() <= PngMaxSide) {
-        // The picture saved in a format of its own reads back with the same pixels.
+    // The picture saved in a format of its own reads back with the same pixels: a check of the
+    // picture the reader made, through Qt's PNG writer and reader, as the program itself never
+    // writes a picture (only the BLOB's own bytes). It runs up to a million pixels: above that
+    // libpng's writing alone took seconds (a metafile of 48 bytes is drawn 4096 pixels wide,
+    // a bitmap's header may claim 7 x 2,097,157), and libpng writes no side of more than a
+    // million pixels at all.
+    constexpr qint64 RoundTripMaxPixels = 1024 * 1024;
+    if (!picture.isNull() && qint64(picture.width()) * picture.height() <= RoundTripMaxPixels) {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        if (!picture.save(&buffer, "PNG"))
+        if (!picture.save(&buffer, "PNG", 100)) // stored unpacked: packing is not the point
             return problem("a picture that was read cannot be saved");
         QImage again;
         if (!again.loadFromData(png, "PNG"))

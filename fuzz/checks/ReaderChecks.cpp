@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <set>
 
@@ -35,8 +36,8 @@ QString problem(const char* what)
 // A private folder for the checks that read real files; it lives as long as the process.
 const QString& scratchFolder()
 {
-    static QTemporaryDir folder;
-    static const QString path = folder.path();
+    static const std::unique_ptr<QTemporaryDir> folder = MakeScratchFolder();
+    static const QString path = folder->path();
     return path;
 }
 
@@ -95,6 +96,15 @@ QString loadOptions(model::Options& options, const QByteArray& section)
 }
 
 } // namespace
+
+std::unique_ptr<QTemporaryDir> MakeScratchFolder()
+{
+    static const QString parent = [] {
+        const QFileInfo memory(QStringLiteral("/dev/shm"));
+        return memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
+    }();
+    return std::make_unique<QTemporaryDir>(parent + QStringLiteral("/orv-fuzz-XXXXXX"));
+}
 
 void PrepareEnvironment()
 {

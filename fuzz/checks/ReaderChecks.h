@@ -6,7 +6,9 @@
 // they found share these. Each answers an empty text, or what went wrong.
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace fuzzchecks {
@@ -40,5 +42,10 @@ const std::vector<Check>& AllChecks();
 // (window-less) application object when there is none, for the readers that measure fonts;
 // call once before the first check.
 void PrepareEnvironment();
+
+// A new private folder for the files a check writes, removed with everything in it. It lies in
+// memory where the system offers a folder there: writers that sync what they write to the disk
+// (QSaveFile) would otherwise wait for the disk on every input.
+std::unique_ptr<QTemporaryDir> MakeScratchFolder();
 
 } // namespace fuzzchecks

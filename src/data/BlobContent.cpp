@@ -2,6 +2,9 @@
 
 #include "fb/TextCodec.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 #include <algorithm>
 #include <cstring>
 
@@ -162,6 +165,19 @@ bool BlobImage::chunksFit(const QByteArray& bytes)
             return true;
     }
     return at == bytes.size();
+}
+
+bool BlobImage::fits(const QByteArray& bytes)
+{
+    if (!chunksFit(bytes))
+        return false;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // The size from the header alone; a header the reader cannot make out is its own to refuse.
+    const QSize size = QImageReader(&buffer).size();
+    constexpr qint64 MaxPixelsPerByte = 10000;
+    return !size.isValid() || qint64(size.width()) * size.height() <= MaxPixelsPerByte * bytes.size();
 }
 
 BlobImageKind BlobImage::kindOf(const QByteArray& bytes)

@@ -84,6 +84,11 @@ struct BlobImage {
     // Whether every chunk of a PNG ends within its bytes (true for other kinds). The PNG reader
     // allocates what a chunk's length claims: a few hundred bytes could ask for gigabytes.
     static bool chunksFit(const QByteArray& bytes);
+    // Whether the picture can be handed to its reader: its PNG chunks fit (chunksFit), and the
+    // pixels its header claims are no more than its bytes could pack (no format here packs
+    // 10,000 pixels into a byte). The readers allocate and clear the whole picture before they
+    // read a pixel: 57 bytes of GIF claiming 1280 x 25193 pixels took seconds.
+    static bool fits(const QByteArray& bytes);
     // "Bitmap", "Metafile", "Icon", "JPEGImage", "PNGImage", "GIFImage"; "(not image)".
     static QString typeName(BlobImageKind kind);
     // The status panels: "Type: %s" and "Size: %d K" (bytes / 1024 + 1, 0 for no picture).

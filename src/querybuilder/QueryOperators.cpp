@@ -81,10 +81,41 @@ QString IndentContinuationLines(const QString& text, int count)
 {
     if (count <= 0)
         return text;
+    // A line break inside a quoted name, a string or a block comment belongs to it: indenting
+    // there would change the name or the string (and again on every save).
     QString result;
+    QChar quote; // the quote that opened the name or string we are in, if any
+    bool blockComment = false;
+    bool lineComment = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        result += text.at(i);
-        if (text.at(i) == QLatin1Char('\n') && i + 1 < text.size())
+        const QChar c = text.at(i);
+        const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
+        result += c;
+        if (blockComment) {
+            if (c == QLatin1Char('*') && next == QLatin1Char('/')) {
+                result += next;
+                ++i;
+                blockComment = false;
+            }
+            continue;
+        }
+        if (!quote.isNull()) {
+            if (c == quote) // a doubled quote closes and opens again
+                quote = QChar();
+            continue;
+        }
+        if (lineComment) {
+            lineComment = c != QLatin1Char('\n');
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            continue;
+        } else if ((c == QLatin1Char('-') && next == QLatin1Char('-')) || (c == QLatin1Char('/') && next == QLatin1Char('*'))) {
+            result += next;
+            ++i;
+            (c == QLatin1Char('-') ? lineComment : blockComment) = true;
+            continue;
+        }
+        if (c == QLatin1Char('\n') && !next.isNull())
             result += QString(count, QLatin1Char(' '));
     }
     return result;

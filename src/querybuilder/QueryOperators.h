@@ -54,7 +54,8 @@ const QStringList& aggregates();
 // The text of an empty element.
 QString nineBlanks();
 
-// Inserts count blanks after every line feed that is not the text's last character.
+// Inserts count blanks after every line feed that is not the text's last character, nor inside
+// a quoted name, a string or a block comment.
 QString IndentContinuationLines(const QString& text, int count);
 
 } // namespace querybuilder

@@ -261,6 +261,39 @@ private slots:
         QVERIFY(!data::BlobImage::chunksFit(png.left(png.size() - 20)));
         QVERIFY(data::BlobImage::chunksFit(QByteArray("GIF89a and the rest")));
     }
+
+    // A picture whose header claims far more pixels than its bytes could pack is not handed to
+    // its reader, which allocates and clears the whole picture first (57 bytes of GIF claiming
+    // 1280 x 25193 pixels took seconds); pictures Qt writes fit, even large ones of one colour.
+    void picturesMustFitTheirBytes()
+    {
+        QImage flat(2400, 1800, QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        for (const char* format : {"PNG", "JPG", "BMP"}) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            QVERIFY(buffer.open(QIODevice::WriteOnly));
+            QVERIFY(flat.save(&buffer, format));
+            QVERIFY2(data::BlobImage::fits(bytes), format);
+        }
+        // The smallest GIF: one pixel, then the same with its screen 1280 x 25193 pixels.
+        const QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00,\x00\x00\x00\x00"
+                             "\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                             35);
+        QVERIFY(data::BlobImage::fits(gif));
+        QVERIFY(!QImage::fromData(gif).isNull());
+        QByteArray huge = gif;
+        huge.replace(6, 4, QByteArray("\x00\x05\x69\x62", 4));
+        huge.replace(24, 4, QByteArray("\x00\x05\x69\x62", 4));
+        QVERIFY(!data::BlobImage::fits(huge));
+        // A bitmap of 174 bytes whose header claims 7 x 2,097,157 pixels.
+        QByteArray bitmap = QByteArray("BM") + QByteArray(172, '\0');
+        bitmap.replace(10, 4, QByteArray("\x36\x00\x00\x00", 4));
+        bitmap.replace(14, 16, QByteArray("\x28\x00\x00\x00\x07\x00\x00\x00\x05\x00\x20\x00\x01\x00\x18\x00", 16));
+        QVERIFY(!data::BlobImage::fits(bitmap));
+        bitmap.replace(22, 4, QByteArray("\x05\x00\x00\x00", 4));
+        QVERIFY(data::BlobImage::fits(bitmap));
+    }
 };
 
 QTEST_APPLESS_MAIN(TestBlobContent)

@@ -111,6 +111,12 @@ private slots:
         QTest::newRow("a missing group by is the one the columns need")
             << "select c.name, count(*) from customers c"
             << lines({"SELECT C.NAME,", "       COUNT( * )", "FROM CUSTOMERS C", "GROUP BY C.NAME"});
+        // The select list's continuation lines are indented under its first item, but a line
+        // break inside a quoted name or a string is part of it and stays as it is.
+        QTest::newRow("line breaks inside a quoted alias and a string")
+            << "select distinct c.id as \"Two\r\nlines\", 'a\r\n\"b' || c.name as t from customers c"
+            << lines({"SELECT DISTINCT C.ID AS \"Two", "lines\",", "                'a", "\"b' || C.NAME AS T",
+                      "FROM CUSTOMERS C"});
         QTest::newRow("parameters and a procedure without inputs")
             << "select p.x from proc0() p where p.x = :wanted or p.x between ? and 10"
             << lines({"SELECT P.X", "FROM PROC0 P", "WHERE ", "   (", "      (P.X = :WANTED)", "   or ",

@@ -346,8 +346,10 @@ quint32 TRecordSet::writeMemo(int field, int record, qint64 position, const QByt
         QByteArray area(blocks * size, '\0');
         if (block != 0 && current > 0)
             area.replace(headBytes, current, readAt(*m_memo, qint64(block) * size + headBytes, current));
+        // Fresh blocks start at the file's end. The header's next free block is not trusted
+        // past it: a damaged one would send the write (and the file's size) terabytes away.
         const quint32 endBlock = quint32((m_memo->size() + size - 1) / size);
-        block = std::max({m_memoNextFree, endBlock, quint32(1)});
+        block = std::max(endBlock, quint32(1));
         writeAt(*m_memo, qint64(block) * size, area);
         m_memoNextFree = block + quint32(blocks);
         uchar next[4];

@@ -256,7 +256,7 @@ void TBlobEditorWindow::loadPage()
         QImage image;
         if (kind == BlobImageKind::Metafile)
             image = BlobMetafile::render(m_bytes);
-        else if (kind != BlobImageKind::None && BlobImage::chunksFit(m_bytes))
+        else if (kind != BlobImageKind::None && BlobImage::fits(m_bytes))
             image.loadFromData(m_bytes);
         if (image.isNull())
             kind = BlobImageKind::None;

@@ -368,6 +368,47 @@ private slots:
         QCOMPARE(dbffixture::Read(path("memo4.dbf")).right(10), QByteArray("         8"));
     }
 
+    // A memo header whose next free block lies far past the file's end (damage): a new memo
+    // still goes to the file's end, and the file grows by that memo, not to where the header
+    // points (terabytes, sparse at best).
+    void newMemoGoesToTheFileEnd_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QByteArray>("memo");
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<quint32>("nextFree");
+        QTest::newRow("dBase III") << 0x83 << dbffixture::DBaseIIIMemo({"old"}) << QByteArray("          1")
+                                   << 0xFFFFFFF0u;
+        QTest::newRow("dBase IV") << 0x8B << dbffixture::DBaseIVMemo(64, {"old"}) << QByteArray("          8")
+                                  << 0x7FFFFFFFu;
+    }
+
+    void newMemoGoesToTheFileEnd()
+    {
+        QFETCH(int, version);
+        QFETCH(QByteArray, memo);
+        QFETCH(QByteArray, record);
+        QFETCH(quint32, nextFree);
+        const QString name = QStringLiteral("far%1").arg(version, 0, 16);
+        QVERIFY(dbffixture::Write(path(name + ".dbf"), dbffixture::Table(quint8(version), {{"NOTE", 'M', 10}}, {record})));
+        memo.replace(0, 4, dbffixture::LittleEndian32(nextFree));
+        QVERIFY(dbffixture::Write(path(name + ".dbt"), memo));
+        {
+            auto table = openTable(name + ".dbf");
+            table->append();
+            table->setValue(0, QStringLiteral("new\r\nmemo"));
+            table->post();
+            QCOMPARE(table->value(0).toString(), QStringLiteral("new\r\nmemo"));
+            QVERIFY(table->first());
+            QCOMPARE(table->value(0).toString(), QStringLiteral("old"));
+        }
+        const qint64 size = QFileInfo(path(name + ".dbt")).size();
+        QVERIFY2(size > memo.size() && size <= memo.size() + 512, qPrintable(QString::number(size)));
+        auto table = openTable(name + ".dbf");
+        QVERIFY(table->next());
+        QCOMPARE(table->value(0).toString(), QStringLiteral("new\r\nmemo"));
+    }
+
     void openFailures()
     {
         QCOMPARE(ErrorOf([&] { TRecordSet(path("missing.dbf")); }),
