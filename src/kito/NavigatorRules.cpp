@@ -39,20 +39,22 @@ NavigatorLayout AdjustNavigatorSize(int width, int height, const TButtonSet& vis
 std::array<bool, NavigateButtonCount> NavigatorButtonStates(const NavigatorDataState& state)
 {
     std::array<bool, NavigateButtonCount> result{};
-    const bool on = state.enabled && state.active;
-    if (!on)
+    if (!state.enabled)
         return result;
     const auto set = [&result](TkitoNavigateBtn button, bool enabled) { result[int(button)] = enabled; };
+    set(TkitoNavigateBtn::knbRefresh, state.canRefresh.value_or(state.active && state.canModify) && !state.busy);
+    if (!state.active)
+        return result;
+    const bool change = state.canModify && !state.busy;
     set(TkitoNavigateBtn::knbFirst, !state.bof);
     set(TkitoNavigateBtn::knbPrior, !state.bof);
     set(TkitoNavigateBtn::knbNext, !state.eof);
     set(TkitoNavigateBtn::knbLast, !state.eof);
-    set(TkitoNavigateBtn::knbDelete, state.canModify && !(state.bof && state.eof));
-    set(TkitoNavigateBtn::knbInsert, state.canModify);
-    set(TkitoNavigateBtn::knbEdit, state.canModify && !state.editing);
-    set(TkitoNavigateBtn::knbPost, state.canModify && state.editing);
-    set(TkitoNavigateBtn::knbCancel, state.canModify && state.editing);
-    set(TkitoNavigateBtn::knbRefresh, state.canModify);
+    set(TkitoNavigateBtn::knbDelete, change && !state.empty.value_or(state.bof && state.eof));
+    set(TkitoNavigateBtn::knbInsert, state.canInsert.value_or(state.canModify) && !state.busy);
+    set(TkitoNavigateBtn::knbEdit, change && !state.editing);
+    set(TkitoNavigateBtn::knbPost, change && state.editing);
+    set(TkitoNavigateBtn::knbCancel, change && state.editing);
     return result;
 }
 

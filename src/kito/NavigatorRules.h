@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <array>
 #include <bitset>
+#include <optional>
 
 namespace kito {
 
@@ -39,6 +40,11 @@ struct NavigatorDataState {
     bool eof = true;
     bool canModify = false;
     bool editing = false;  // editing or inserting
+    bool busy = false;     // a change is being stored: no button starts another
+    // What the dataset says besides; unset follows the usual rules.
+    std::optional<bool> empty;      // unset: at the beginning and at the end at once
+    std::optional<bool> canInsert;  // unset: canModify
+    std::optional<bool> canRefresh; // unset: active and canModify; when set, also while closed
 };
 std::array<bool, NavigateButtonCount> NavigatorButtonStates(const NavigatorDataState& state);
 

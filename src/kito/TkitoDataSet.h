@@ -28,8 +28,18 @@ public:
     bool Editing() const { return m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert; }
     virtual bool Bof() const = 0;
     virtual bool Eof() const = 0;
-    bool IsEmpty() const { return Bof() && Eof(); }
+    // No record at all: by default both marks at once, which a dataset whose marks are set by
+    // moving has only when it is empty. A dataset whose marks follow the position (its one
+    // record is both the first and the last) says it itself.
+    virtual bool IsEmpty() const { return Bof() && Eof(); }
     virtual bool CanModify() const = 0;
+    // A change is still being stored or removed: no other change starts until it ends.
+    virtual bool Busy() const { return false; }
+    // A new record may be started now; by default whenever the dataset can be modified.
+    virtual bool CanInsert() const { return CanModify(); }
+    // Refresh is offered: by default on an open dataset that can be modified. A dataset that
+    // can read its rows again while closed says so, and Refresh then opens it.
+    virtual bool CanRefresh() const { return Active() && CanModify(); }
 
     virtual void First() = 0;
     virtual void Prior() = 0;

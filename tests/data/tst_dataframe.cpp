@@ -11,7 +11,6 @@
 #include "kito/TkitoMemoryDataSet.h"
 #include "data/ui/DataGridDelegate.h"
 #include "data/ui/DataGridHeader.h"
-#include "data/ui/DataNavigator.h"
 #include "data/ui/FetchingForm.h"
 #include "data/ui/FilterDialog.h"
 #include "data/ui/BlobFile.h"
@@ -123,6 +122,12 @@ const QString Schema = QStringLiteral(
     "INSERT INTO NOTES VALUES (1, 'one');\n"
     "INSERT INTO NOTES VALUES (2, 'two');\n"
     "INSERT INTO NOTES VALUES (3, 'three');\n"
+    "CREATE TABLE TOWNS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40));\n"
+    "SET TERM ^;\n"
+    "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
+    "  WHILE (I <= 12) DO BEGIN INSERT INTO TOWNS VALUES (:I * 10, 'Town ' || :I); I = I + 1; END\n"
+    "END^\n"
+    "SET TERM ;^\n"
     "COMMIT;\n");
 
 } // namespace
@@ -183,6 +188,22 @@ private:
         return frame;
     }
 
+    // Releases the frame, which commits, and reads back through isql: what isql wrote (its
+    // errors after it), or why nothing was read.
+    QString releaseAndRead(std::unique_ptr<TDataFrame> owned, const QString& sql)
+    {
+        QPointer<TDataFrame> frame = owned.release();
+        data::FreeDataFrame(frame, {});
+        if (!QTest::qWaitFor([&frame] { return frame.isNull(); }, 20000))
+            return QStringLiteral("the frame was not released");
+        QString output;
+        QString error;
+        testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
+                                            QStringLiteral("-user"), QStringLiteral("SYSDBA"), m_database->path()},
+                                           sql, &output, &error);
+        return output + error;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -199,13 +220,13 @@ private slots:
         QCOMPARE(frame->statusText(0), QStringLiteral("Records Fetched: 60"));
         QVERIFY(!frame->GetReadOnly());
         QCOMPARE(frame->navigator()->width(), 240);
-        QVERIFY(frame->navigator()->button(data::DataNavigator::Button::Insert)->isVisibleTo(frame.get()));
+        QVERIFY(frame->navigator()->Button(kito::TkitoNavigateBtn::knbInsert)->isVisibleTo(frame.get()));
 
         auto readOnly = openFrame(QStringLiteral("select NAME, count(*) from PEOPLE group by NAME"));
         QVERIFY(readOnly);
         QVERIFY(readOnly->GetReadOnly());
         QCOMPARE(readOnly->navigator()->width(), 120);
-        QVERIFY(!readOnly->navigator()->button(data::DataNavigator::Button::Insert)->isVisibleTo(readOnly.get()));
+        QVERIFY(!readOnly->navigator()->Button(kito::TkitoNavigateBtn::knbInsert)->isVisibleTo(readOnly.get()));
         QCOMPARE(readOnly->statusText(2), readOnly->resultModel()->readOnlyReason());
         QVERIFY(readOnly->statusText(2).startsWith(QStringLiteral("The result is read-only")));
         QCOMPARE(readOnly->GetExportTitle(), QStringLiteral("Query_Result"));
@@ -250,7 +271,7 @@ private slots:
             QVERIFY(frame->grid()->model()->index(row, 2).data(Qt::EditRole).toString().startsWith(QStringLiteral("City 1")));
         // Sort and filter survive a refresh.
         QSignalSpy opened(frame.get(), &TDataFrame::dataOpened);
-        frame->navigator()->button(data::DataNavigator::Button::Refresh)->click();
+        frame->navigator()->Button(kito::TkitoNavigateBtn::knbRefresh)->click();
         QVERIFY(opened.wait(20000));
         QCOMPARE(frame->grid()->model()->rowCount(), shown);
         QCOMPARE(frame->proxy()->sortFieldName(), QStringLiteral("NAME"));
@@ -348,7 +369,7 @@ private slots:
             return QVariant();
         });
         QSignalSpy ended(frame, &TDataFrame::fetchEnded);
-        frame->navigate(int(data::DataNavigator::Button::Last));
+        frame->navigate(kito::TkitoNavigateBtn::knbLast);
         emit frame->resultModel()->fetchProgress(1500);
         QVERIFY(frame->fetchingForm());
         QCOMPARE(frame->fetchingForm()->labelText(), QStringLiteral("1500 records fetched..."));
@@ -489,7 +510,7 @@ private slots:
         QCOMPARE(big->text(), QStringLiteral("0"));
 
         // Cancel brings the values and the caption colours back.
-        frame->navigator()->button(data::DataNavigator::Button::Cancel)->click();
+        frame->navigator()->Button(kito::TkitoNavigateBtn::knbCancel)->click();
         QCOMPARE(model->editRow(), -1);
         QVERIFY(nullS->isChecked());
         QCOMPARE(nullS->palette().color(QPalette::WindowText), nullColor);
@@ -499,7 +520,7 @@ private slots:
         auto* text = qobject_cast<QPlainTextEdit*>(form->editorOf(QStringLiteral("S")));
         text->setPlainText(QStringLiteral("typed in form"));
         text->document()->setModified(true);
-        frame->navigator()->button(data::DataNavigator::Button::Next)->click();
+        frame->navigator()->Button(kito::TkitoNavigateBtn::knbNext)->click();
         QCOMPARE(form->currentRow(), 1);
         QVERIFY(model->isPosting());
         QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
@@ -550,19 +571,12 @@ private slots:
         QTest::mouseClick(form->nullCheck(QStringLiteral("S")), Qt::LeftButton); // now NULL
         QTest::mouseClick(form->nullCheck(QStringLiteral("D")), Qt::LeftButton); // day 0 of the calendar
         QTest::mouseClick(form->nullCheck(QStringLiteral("TS")), Qt::LeftButton);
-        owned->navigator()->button(data::DataNavigator::Button::Post)->click();
+        owned->navigator()->Button(kito::TkitoNavigateBtn::knbPost)->click();
         QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, 20000);
         QVERIFY(model->isNull(0, 1));
-        QPointer<TDataFrame> frame = owned.release();
-        data::FreeDataFrame(frame, {});
-        QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), 20000);
-        QString output;
-        QString error;
-        testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                            m_database->path()},
-                                           QStringLiteral("select BIG, AMOUNT, FLAG, coalesce(S, 'was null'), D, TS from FORMS where ID = 2;"),
-                                           &output, &error);
-        QVERIFY2(output.contains(QStringLiteral("-9223372036854775808")), qPrintable(output + error));
+        const QString output = releaseAndRead(
+            std::move(owned), QStringLiteral("select BIG, AMOUNT, FLAG, coalesce(S, 'was null'), D, TS from FORMS where ID = 2;"));
+        QVERIFY2(output.contains(QStringLiteral("-9223372036854775808")), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("9999999999999999.99")), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("<true>")) || output.contains(QStringLiteral("TRUE")), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("was null")), qPrintable(output));
@@ -618,19 +632,12 @@ private slots:
         QCOMPARE(edit("BIG")->text(), QStringLiteral("9007199254740993")); // not through a double
         data::ResultModel* model = owned->resultModel();
         QCOMPARE(model->editRow(), 0);
-        owned->navigator()->button(data::DataNavigator::Button::Post)->click();
+        owned->navigator()->Button(kito::TkitoNavigateBtn::knbPost)->click();
         QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, 20000);
-        QPointer<TDataFrame> frame = owned.release();
-        data::FreeDataFrame(frame, {});
-        QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), 20000);
-        QString output;
-        QString error;
-        testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                            m_database->path()},
-                                           QStringLiteral("set list on; select N, X, D, TS, BIG from CALCS where ID = 1;"),
-                                           &output, &error);
+        const QString output =
+            releaseAndRead(std::move(owned), QStringLiteral("set list on; select N, X, D, TS, BIG from CALCS where ID = 1;"));
         const QString list = output.simplified();
-        QVERIFY2(list.contains(QStringLiteral("N 42 ")), qPrintable(output + error));
+        QVERIFY2(list.contains(QStringLiteral("N 42 ")), qPrintable(output));
         QVERIFY2(list.contains(QStringLiteral("X 15.00000000000000 ")), qPrintable(output));
         QVERIFY2(list.contains(QStringLiteral("D 2025-02-28 ")), qPrintable(output));
         QVERIFY2(list.contains(QStringLiteral("TS 2025-02-28 17:45:30.0000 ")), qPrintable(output));
@@ -639,7 +646,7 @@ private slots:
 
     void formTypedEditRefusesWhatItsFieldCannotTake()
     {
-        auto frame = openFrame(QStringLiteral("select * from CALCS where ID = 2"));
+        auto frame = openFrame(QStringLiteral("select * from CALCS order by ID desc"));
         QVERIFY(frame);
         frame->show();
         frame->pageTabs()->setCurrentIndex(1);
@@ -651,7 +658,7 @@ private slots:
         number->setFocus();
         number->selectAll();
         QTest::keyClicks(number, QStringLiteral("99999999999")); // beyond INTEGER
-        frame->navigator()->button(data::DataNavigator::Button::Post)->click();
+        frame->navigator()->Button(kito::TkitoNavigateBtn::knbPost)->click();
         QCOMPARE(boxes.texts.size(), 1);
         QCOMPARE(number->text(), QStringLiteral("99999999999")); // the user's text stays
         QTRY_VERIFY(number->hasFocus());
@@ -659,7 +666,7 @@ private slots:
         QVERIFY(!model->isPosting());
         QCOMPARE(model->data(model->index(0, 1), Qt::EditRole).toString(), QStringLiteral("1"));
         // Nor does the record move.
-        frame->navigator()->button(data::DataNavigator::Button::First)->click();
+        frame->navigator()->Button(kito::TkitoNavigateBtn::knbNext)->click();
         QCOMPARE(boxes.texts.size(), 2);
         QCOMPARE(form->currentRow(), 0);
         number->selectAll();
@@ -667,19 +674,151 @@ private slots:
         day->setFocus();
         day->selectAll();
         QTest::keyClicks(day, QStringLiteral("31/31/2025"));
-        frame->navigator()->button(data::DataNavigator::Button::Post)->click();
+        frame->navigator()->Button(kito::TkitoNavigateBtn::knbPost)->click();
         QCOMPARE(boxes.texts.size(), 3);
         QVERIFY2(boxes.texts.last().contains(QStringLiteral("31/31/2025")), qPrintable(boxes.texts.last()));
         QCOMPARE(day->text(), QStringLiteral("31/31/2025"));
         QCOMPARE(model->data(model->index(0, 1), Qt::EditRole).toString(), QStringLiteral("12"));
         // Cancel drops the refused text with the edit, without a word, and the stored values show.
-        frame->navigator()->button(data::DataNavigator::Button::Cancel)->click();
+        frame->navigator()->Button(kito::TkitoNavigateBtn::knbCancel)->click();
         QCOMPARE(boxes.texts.size(), 3);
         QCOMPARE(model->editRow(), -1);
         QCOMPARE(data::FrameRowDataset::of(frame.get())->State(), kito::TDataSetState::dsBrowse);
         QCOMPARE(number->text(), QStringLiteral("1"));
         QCOMPARE(day->text(), QString());
-        QVERIFY(!frame->navigator()->button(data::DataNavigator::Button::Post)->isEnabled());
+        QVERIFY(!frame->navigator()->Button(kito::TkitoNavigateBtn::knbPost)->isEnabled());
+    }
+
+    // The frame's navigator is the library's, bound to the frame's record dataset: its buttons
+    // move through the grid's rows (onto the next page too), edit, post, cancel, insert and
+    // delete them, "Delete record?" asked first; their enabled states follow the rows.
+    void navigatorButtonsWorkTheGridsRows()
+    {
+        using kito::TkitoNavigateBtn;
+        auto frame = openFrame(QStringLiteral("select ID, NAME from TOWNS order by ID"), nullptr, 5);
+        QVERIFY(frame);
+        frame->show();
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+        kito::TkitoDBNavigator* navigator = frame->navigator();
+        QCOMPARE(navigator->DataSource(), data::FrameRowDataset::of(frame.get()));
+        const QStringList hints{"First", "Previous", "Next", "Last", "Insert", "Delete", "Edit", "Save Updates",
+                                "Cancel Updates", "Refresh"};
+        QString enabled;
+        const auto states = [navigator, &enabled, &hints]() -> QString {
+            enabled.clear();
+            for (int i = 0; i < kito::NavigateButtonCount; ++i) {
+                QToolButton* button = navigator->Button(TkitoNavigateBtn(i));
+                if (button->toolTip() != hints[i])
+                    return QStringLiteral("hint ") + button->toolTip();
+                enabled += button->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+            }
+            return enabled;
+        };
+        const auto click = [navigator](TkitoNavigateBtn button) {
+            QTest::mouseClick(navigator->Button(button), Qt::LeftButton);
+        };
+        data::ResultModel* model = frame->resultModel();
+        const auto shownId = [&frame, model] {
+            return model->data(model->index(frame->currentSourceRow(), 0), Qt::EditRole).toInt();
+        };
+        QCOMPARE(model->rowCount(), 5);
+        QCOMPARE(states(), QStringLiteral("0011111001"));
+
+        for (int i = 0; i < 4; ++i)
+            click(TkitoNavigateBtn::knbNext);
+        QCOMPARE(shownId(), 50);
+        // Next on the page's last row fetches the next page and moves onto it.
+        click(TkitoNavigateBtn::knbNext);
+        QTRY_COMPARE_WITH_TIMEOUT(shownId(), 60, 20000);
+        click(TkitoNavigateBtn::knbPrior);
+        QCOMPARE(shownId(), 50);
+        click(TkitoNavigateBtn::knbLast);
+        QTRY_COMPARE_WITH_TIMEOUT(shownId(), 120, 20000);
+        QCOMPARE(model->rowCount(), 12);
+        QCOMPARE(states(), QStringLiteral("1100111001"));
+        click(TkitoNavigateBtn::knbFirst);
+        QCOMPARE(shownId(), 10);
+
+        // An edit in the grid: Post and Cancel come on, Insert and Edit go off; Cancel restores.
+        QVERIFY(model->setData(model->index(0, 1), QStringLiteral("not kept")));
+        QCOMPARE(states(), QStringLiteral("0011010111"));
+        click(TkitoNavigateBtn::knbCancel);
+        QCOMPARE(model->editRow(), -1);
+        QCOMPARE(model->data(model->index(0, 1), Qt::EditRole).toString(), QStringLiteral("Town 1"));
+        QCOMPARE(states(), QStringLiteral("0011111001"));
+
+        // Edit opens the current cell's editor; Cancel drops what it holds, Post stores it, and
+        // nothing else starts while the row is being stored.
+        frame->grid()->setCurrentIndex(frame->grid()->model()->index(0, 1));
+        const auto openEditor = [&frame, click]() -> QLineEdit* {
+            click(TkitoNavigateBtn::knbEdit);
+            for (auto* editor : frame->grid()->viewport()->findChildren<QLineEdit*>())
+                if (editor->isVisible())
+                    return editor;
+            return nullptr;
+        };
+        QLineEdit* editor = openEditor();
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClicks(editor, QStringLiteral("typed, then cancelled"));
+        click(TkitoNavigateBtn::knbCancel);
+        QVERIFY(!editor->isVisible());
+        QTest::keyClick(frame->grid(), Qt::Key_Return);
+        QCOMPARE(model->editRow(), -1);
+        QCOMPARE(model->data(model->index(0, 1), Qt::EditRole).toString(), QStringLiteral("Town 1"));
+        editor = openEditor();
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->hasFocus());
+        const QString quoted = QStringLiteral("O'Neil \"Ёлкино\"");
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("O'Neil ")); // the test keyboard types no Cyrillic
+        editor->insert(QStringLiteral("\"Ёлкино\""));
+        click(TkitoNavigateBtn::knbPost);
+        QVERIFY(model->isPosting());
+        QCOMPARE(states(), QStringLiteral("0011000000"));
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, 20000);
+        QCOMPARE(model->data(model->index(0, 1), Qt::EditRole).toString(), quoted);
+
+        // Insert starts a row at the current place; Post stores it.
+        click(TkitoNavigateBtn::knbNext);
+        click(TkitoNavigateBtn::knbInsert);
+        QCOMPARE(model->editRow(), 1);
+        QCOMPARE(states().mid(4), QStringLiteral("010111"));
+        QVERIFY(model->setData(model->index(1, 0), QStringLiteral("15")));
+        QVERIFY(model->setData(model->index(1, 1), QStringLiteral("Новый")));
+        click(TkitoNavigateBtn::knbPost);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, 20000);
+
+        // Delete asks first; Cancel keeps the row, OK removes it.
+        click(TkitoNavigateBtn::knbNext);
+        QCOMPARE(shownId(), 20);
+        testsupport::BoxAnswers boxes;
+        boxes.answers = {kito::ModalResult::Cancel};
+        click(TkitoNavigateBtn::knbDelete);
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts[0].contains(QStringLiteral("Delete record?")), qPrintable(boxes.texts[0]));
+        QVERIFY(!model->isPosting());
+        QCOMPARE(model->rowCount(), 13);
+        click(TkitoNavigateBtn::knbDelete);
+        QCOMPARE(boxes.texts.size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->rowCount() == 12, 20000);
+        const QString output = releaseAndRead(
+            std::move(frame), QStringLiteral("set list on; select ID, NAME from TOWNS where ID <= 20 order by ID;"));
+        QVERIFY2(output.simplified() == QStringLiteral("ID 10 NAME O'Neil \"Ёлкино\" ID 15 NAME Новый"), qPrintable(output));
+
+        // One row is both the first and the last, and still can be deleted; a read-only result
+        // shows the browsing buttons and Refresh, which stays on.
+        auto one = openFrame(QStringLiteral("select ID, NAME from TOWNS where ID = 30"));
+        QVERIFY(one);
+        QVERIFY(one->navigator()->Button(TkitoNavigateBtn::knbDelete)->isEnabled());
+        QVERIFY(!one->navigator()->Button(TkitoNavigateBtn::knbNext)->isEnabled());
+        auto counted = openFrame(QStringLiteral("select count(*) from TOWNS"));
+        QVERIFY(counted);
+        QVERIFY(counted->GetReadOnly());
+        QCOMPARE(counted->navigator()->width(), 120);
+        QVERIFY(counted->navigator()->Button(TkitoNavigateBtn::knbRefresh)->isEnabled());
+        QVERIFY(counted->navigator()->Button(TkitoNavigateBtn::knbInsert)->isHidden());
     }
 
     void printPageZoomsAndSavesTheReport()

@@ -369,27 +369,28 @@ private slots:
         closeWindow(window);
     }
 
-    // The Operations page lists the tables the body's statements touch; a row shows its statement
-    // and, activated, selects it in the editor. Dialect 3 databases do not show the page.
+    // The Operations page lists the tables the body's statements touch, also where they use the
+    // procedure's parameters (declared in the header, outside the edited body); a row shows its
+    // statement and, activated, selects it in the editor. Dialect 3 databases do not show the page.
     void operationsListTheBodyStatements()
     {
-        TProcViewForm* window = open(QStringLiteral("P_FAIL"));
+        TProcViewForm* window = open(QStringLiteral("P_LOG"));
         QVERIFY(window);
         QVERIFY(!window->Pages->isTabVisible(TProcViewForm::OperationsPage));
-        const QString text = window->EditFm->GetText();
-        window->Operations->Fill(text, 3);
+        QVERIFY(!window->EditFm->GetText().contains(QStringLiteral("CREATE"), Qt::CaseInsensitive));
+        window->FillOperations();
         QTreeWidget* rows = window->Operations->OperationL;
         QCOMPARE(rows->topLevelItemCount(), 1);
         QTreeWidgetItem* row = rows->topLevelItem(0);
         QCOMPARE(row->text(0), QStringLiteral("Insert"));
         QCOMPARE(row->text(1), QStringLiteral("LOG_ROWS"));
         QCOMPARE(rows->currentItem(), row);
-        QVERIFY2(window->Operations->StatementM->text().startsWith(QStringLiteral("INSERT INTO LOG_ROWS VALUES (-1)")),
+        QVERIFY2(window->Operations->StatementM->text().startsWith(QStringLiteral("INSERT INTO LOG_ROWS VALUES (:A)")),
                  qPrintable(window->Operations->StatementM->text()));
         window->Pages->setCurrentIndex(TProcViewForm::PerformancePage);
         emit rows->itemActivated(row, 0);
         QCOMPARE(window->Pages->currentIndex(), int(TProcViewForm::EditPage));
-        QVERIFY2(window->EditFm->EditM->selectedText().startsWith(QStringLiteral("INSERT INTO LOG_ROWS VALUES (-1)")),
+        QVERIFY2(window->EditFm->EditM->selectedText().startsWith(QStringLiteral("INSERT INTO LOG_ROWS VALUES (:A)")),
                  qPrintable(window->EditFm->EditM->selectedText()));
         QCOMPARE(ProcedureOperationsPage::LineAndColumn(QStringLiteral("ab\ncd\nef"), 4), std::make_pair(1, 1));
         QCOMPARE(ProcedureOperationsPage::LineAndColumn(QStringLiteral("ab\ncd"), 3), std::make_pair(1, 0));

@@ -256,28 +256,54 @@ private slots:
 
     void navigatorEnabling_data()
     {
+        QTest::addColumn<bool>("active");
         QTest::addColumn<bool>("bof");
         QTest::addColumn<bool>("eof");
         QTest::addColumn<bool>("canModify");
         QTest::addColumn<bool>("editing");
+        QTest::addColumn<bool>("busy");
+        // What the dataset says of empty, canInsert and canRefresh: '-' unset, '0' or '1'.
+        QTest::addColumn<QString>("says");
         QTest::addColumn<QString>("expected"); // one letter a button: 1 enabled, 0 not
-        QTest::newRow("empty dataset") << true << true << true << false << "0000101001";
-        QTest::newRow("middle, browsing") << false << false << true << false << "1111111001";
-        QTest::newRow("at the start, editing") << true << false << true << true << "0011110111";
-        QTest::newRow("read-only at the end") << false << true << false << false << "1100000000";
+        QTest::newRow("empty dataset") << true << true << true << true << false << false << "---" << "0000101001";
+        QTest::newRow("middle, browsing") << true << false << false << true << false << false << "---" << "1111111001";
+        QTest::newRow("at the start, editing") << true << true << false << true << true << false << "---" << "0011110111";
+        QTest::newRow("read-only at the end") << true << false << true << false << false << false << "---" << "1100000000";
+        QTest::newRow("closed") << false << true << true << true << false << false << "---" << "0000000000";
+        QTest::newRow("storing an edit") << true << false << false << true << true << true << "---" << "1111000000";
+        QTest::newRow("one record, marks by position") << true << true << true << true << false << false << "0--"
+                                                      << "0000111001";
+        QTest::newRow("no insert while editing") << true << false << false << true << true << false << "-0-"
+                                                 << "1111010111";
+        QTest::newRow("read-only, refreshable") << true << false << false << false << false << false << "--1"
+                                                << "1111000001";
+        QTest::newRow("closed, refreshable") << false << true << true << true << false << false << "--1" << "0000000001";
+        QTest::newRow("storing, refreshable") << true << false << false << true << true << true << "--1" << "1111000000";
     }
     void navigatorEnabling()
     {
         NavigatorDataState state;
-        state.active = true;
+        QFETCH(bool, active);
         QFETCH(bool, bof);
         QFETCH(bool, eof);
         QFETCH(bool, canModify);
         QFETCH(bool, editing);
+        QFETCH(bool, busy);
+        QFETCH(QString, says);
+        state.active = active;
         state.bof = bof;
         state.eof = eof;
         state.canModify = canModify;
         state.editing = editing;
+        state.busy = busy;
+        const auto said = [&says](int i) -> std::optional<bool> {
+            if (says[i] == QLatin1Char('-'))
+                return std::nullopt;
+            return says[i] == QLatin1Char('1');
+        };
+        state.empty = said(0);
+        state.canInsert = said(1);
+        state.canRefresh = said(2);
         QString got;
         for (bool on : NavigatorButtonStates(state))
             got += on ? QLatin1Char('1') : QLatin1Char('0');

@@ -34,6 +34,26 @@ QString enabledButtons(const TkitoDBNavigator& navigator)
     return states;
 }
 
+// A dataset that says more than its marks: its one record is not empty though it is both the
+// first and the last, a store may be running, nothing is inserted while a record is edited,
+// and Refresh opens it when it is closed.
+class SayingDataSet : public TkitoMemoryDataSet {
+public:
+    using TkitoMemoryDataSet::TkitoMemoryDataSet;
+    bool storing = false;
+    bool IsEmpty() const override { return !Active() || RecordCount() == 0; }
+    bool Busy() const override { return storing; }
+    bool CanInsert() const override { return CanModify() && !Editing(); }
+    bool CanRefresh() const override { return true; }
+    void Refresh() override
+    {
+        if (Active())
+            TkitoMemoryDataSet::Refresh();
+        else
+            Open();
+    }
+};
+
 // A form with a box for each field of the dataset and a navigator, shown and active.
 struct BoundForm {
     QWidget window;
@@ -117,6 +137,33 @@ private slots:
         navigator.setEnabled(true);
         data.reset(); // the dataset goes: nothing is left to act on
         QCOMPARE(enabledButtons(navigator), QStringLiteral("0000000000"));
+    }
+
+    void enablingTakesWhatTheDatasetSays()
+    {
+        BoxAnswerer boxes;
+        SayingDataSet data({{QStringLiteral("ID"), TFieldType::ftLargeint}});
+        data.AppendRecord({qint64(1)});
+        TkitoDBNavigator navigator;
+        navigator.SetDataSource(&data);
+        navigator.show();
+        QCOMPARE(enabledButtons(navigator), QStringLiteral("0000000001")); // closed: Refresh opens it
+        QTest::mouseClick(navigator.Button(TkitoNavigateBtn::knbRefresh), Qt::LeftButton);
+        QVERIFY(data.Active());
+        data.Next(); // the one record: both marks
+        QVERIFY(data.Bof() && data.Eof());
+        QCOMPARE(enabledButtons(navigator), QStringLiteral("0000111001"));
+        data.Edit();
+        QCOMPARE(enabledButtons(navigator), QStringLiteral("0000010111"));
+        data.storing = true;
+        navigator.UpdateButtons();
+        QCOMPARE(enabledButtons(navigator), QStringLiteral("0000000000"));
+        data.storing = false;
+        data.Cancel();
+        QTest::mouseClick(navigator.Button(TkitoNavigateBtn::knbDelete), Qt::LeftButton);
+        QCOMPARE(boxes.texts, (QStringList{"Delete record?"}));
+        QCOMPARE(data.RecordCount(), 0);
+        QCOMPARE(enabledButtons(navigator), QStringLiteral("0000101001"));
     }
 
     void deleteWithCancelStillFiresOnClick()

@@ -1,6 +1,5 @@
 #include "FrameRowDataset.h"
 
-#include "DataNavigator.h"
 #include "TDataFrame.h"
 #include "data/FieldDefinition.h"
 #include "data/GridProxyModel.h"
@@ -14,23 +13,36 @@ namespace data {
 FrameRowDataset::FrameRowDataset(TDataFrame* frame) : kito::TkitoDataSet(frame), m_frame(frame)
 {
     setObjectName(QStringLiteral("FrameRowDataset"));
-    ResultModel* rows = frame->resultModel();
-    connect(frame->grid()->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { currentMoved(); });
-    connect(rows, &ResultModel::stateChanged, this, [this] { syncState(); });
-    connect(rows, &QAbstractItemModel::modelReset, this, [this] {
-        m_editing = false;
-        syncState();
-        currentMoved();
-    });
-    connect(rows, &ResultModel::opened, this, [this] {
-        syncState();
-        currentMoved();
-    });
-    connect(rows, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& first, const QModelIndex& last) {
-        const int row = currentRow();
-        if (row >= first.row() && row <= last.row() && !Editing())
-            emit dataChanged(-1);
-    });
+    bind();
+}
+
+void FrameRowDataset::bind()
+{
+    for (const QMetaObject::Connection& binding : std::as_const(m_bindings))
+        disconnect(binding);
+    m_bindings.clear();
+    ResultModel* rows = model();
+    if (rows && m_frame->grid()->selectionModel()) {
+        m_bindings << connect(m_frame->grid()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                              [this] { currentMoved(); });
+        m_bindings << connect(rows, &ResultModel::stateChanged, this, [this] { syncState(); });
+        m_bindings << connect(rows, &QAbstractItemModel::modelReset, this, [this] {
+            m_editing = false;
+            syncState();
+            currentMoved();
+        });
+        m_bindings << connect(rows, &ResultModel::opened, this, [this] {
+            syncState();
+            currentMoved();
+        });
+        m_bindings << connect(rows, &QAbstractItemModel::dataChanged, this,
+                              [this](const QModelIndex& first, const QModelIndex& last) {
+                                  const int row = currentRow();
+                                  if (row >= first.row() && row <= last.row() && !Editing())
+                                      emit dataChanged(-1);
+                              });
+    }
+    m_editing = false;
     syncState();
     m_lastRow = currentRow();
 }
@@ -77,12 +89,38 @@ bool FrameRowDataset::Eof() const
            || (current.row() + 1 >= m_frame->proxy()->rowCount() && (!rows || rows->atEnd()));
 }
 
+bool FrameRowDataset::IsEmpty() const
+{
+    // The marks follow the position: one record is both the first and the last.
+    return currentRow() < 0;
+}
+
 bool FrameRowDataset::CanModify() const
 {
     return m_frame && !m_frame->GetReadOnly();
 }
 
-void FrameRowDataset::run(int button)
+bool FrameRowDataset::Busy() const
+{
+    const ResultModel* rows = model();
+    return rows && rows->isPosting();
+}
+
+bool FrameRowDataset::CanInsert() const
+{
+    // The model takes a new row only while no other is in edit.
+    const ResultModel* rows = model();
+    return CanModify() && !Editing() && rows && rows->editRow() < 0;
+}
+
+bool FrameRowDataset::CanRefresh() const
+{
+    // The statement runs again even after it failed to open.
+    const ResultModel* rows = model();
+    return rows && (rows->isOpen() || !rows->sqlText().isEmpty() || !rows->tableName().isEmpty());
+}
+
+void FrameRowDataset::run(kito::TkitoNavigateBtn button)
 {
     if (m_frame)
         m_frame->navigate(button);
@@ -91,35 +129,35 @@ void FrameRowDataset::run(int button)
 
 void FrameRowDataset::First()
 {
-    run(int(DataNavigator::Button::First));
+    run(kito::TkitoNavigateBtn::knbFirst);
 }
 
 void FrameRowDataset::Prior()
 {
-    run(int(DataNavigator::Button::Previous));
+    run(kito::TkitoNavigateBtn::knbPrior);
 }
 
 void FrameRowDataset::Next()
 {
-    run(int(DataNavigator::Button::Next));
+    run(kito::TkitoNavigateBtn::knbNext);
 }
 
 void FrameRowDataset::Last()
 {
-    run(int(DataNavigator::Button::Last));
+    run(kito::TkitoNavigateBtn::knbLast);
 }
 
 void FrameRowDataset::Insert()
 {
-    changeRows(int(DataNavigator::Button::Insert));
+    changeRows(kito::TkitoNavigateBtn::knbInsert);
 }
 
 void FrameRowDataset::Delete()
 {
-    changeRows(int(DataNavigator::Button::Delete));
+    changeRows(kito::TkitoNavigateBtn::knbDelete);
 }
 
-void FrameRowDataset::changeRows(int button)
+void FrameRowDataset::changeRows(kito::TkitoNavigateBtn button)
 {
     if (!CanModify())
         return;
@@ -140,13 +178,13 @@ void FrameRowDataset::Post()
 {
     UpdateRecord();
     m_editing = false;
-    run(int(DataNavigator::Button::Post));
+    run(kito::TkitoNavigateBtn::knbPost);
 }
 
 void FrameRowDataset::Cancel()
 {
     m_editing = false;
-    run(int(DataNavigator::Button::Cancel));
+    run(kito::TkitoNavigateBtn::knbCancel);
     emit dataChanged(-1);
 }
 
@@ -159,7 +197,7 @@ void FrameRowDataset::DropEdit()
 void FrameRowDataset::Refresh()
 {
     m_editing = false;
-    run(int(DataNavigator::Button::Refresh));
+    run(kito::TkitoNavigateBtn::knbRefresh);
 }
 
 QVariant FrameRowDataset::FieldValue(int index) const

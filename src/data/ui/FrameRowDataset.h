@@ -4,8 +4,10 @@
 // steps, so the grid and a second window over the same rows never disagree. Edit only marks
 // the record as being edited until the model takes a value; the state follows the model's row
 // in edit. Owned by the frame (its child); UI thread only.
+#include "kito/NavigatorRules.h"
 #include "kito/TkitoDataSet.h"
 
+#include <QList>
 #include <QPointer>
 
 namespace data {
@@ -20,6 +22,9 @@ public:
 
     // The one dataset of a frame, made on first use.
     static FrameRowDataset* of(TDataFrame* frame);
+    // Follows the frame's model and the grid's selection, which the frame replaces when its
+    // connection changes.
+    void bind();
 
     TDataFrame* frame() const;
     ResultModel* model() const;
@@ -28,7 +33,11 @@ public:
 
     bool Bof() const override;
     bool Eof() const override;
+    bool IsEmpty() const override;
     bool CanModify() const override;
+    bool Busy() const override;
+    bool CanInsert() const override;
+    bool CanRefresh() const override;
     void First() override;
     void Prior() override;
     void Next() override;
@@ -45,13 +54,14 @@ public:
     void SetFieldValue(int index, const QVariant& value) override;
 
 private:
-    void run(int button);
+    void run(kito::TkitoNavigateBtn button);
     // Insert and Delete: the current record changes under the same position.
-    void changeRows(int button);
+    void changeRows(kito::TkitoNavigateBtn button);
     void syncState();
     void currentMoved();
 
     QPointer<TDataFrame> m_frame;
+    QList<QMetaObject::Connection> m_bindings;
     bool m_editing = false;
     int m_lastRow = -1;
 };

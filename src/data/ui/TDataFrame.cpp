@@ -2,7 +2,6 @@
 
 #include "DataGridDelegate.h"
 #include "DataGridHeader.h"
-#include "DataNavigator.h"
 #include "FetchingForm.h"
 #include "FilterDialog.h"
 #include "FormPage.h"
@@ -11,6 +10,7 @@
 #include "data/GridProxyModel.h"
 #include "data/ResultModel.h"
 #include "kito/ui/KtVCLUtils.h"
+#include "kito/ui/TkitoDBNavigator.h"
 #include "model/BackgroundConnection.h"
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
@@ -33,6 +33,25 @@ namespace data {
 namespace {
 
 enum MenuAction { ExportData, ExportAsInsert, QuickCopy, ImportData, SetNull, SetEmpty, EditBlob, SaveBlob, ResetColumns };
+
+using kito::TkitoNavigateBtn;
+
+// A read-only result offers only the browsing buttons and Refresh (120 pixels wide), an
+// editable one all ten (240).
+void fitNavigator(kito::TkitoDBNavigator* navigator, bool readOnly)
+{
+    kito::TButtonSet buttons;
+    buttons.set();
+    if (readOnly)
+        for (auto hidden : {TkitoNavigateBtn::knbInsert, TkitoNavigateBtn::knbDelete, TkitoNavigateBtn::knbEdit,
+                            TkitoNavigateBtn::knbPost, TkitoNavigateBtn::knbCancel})
+            buttons.reset(size_t(hidden));
+    const int width = int(buttons.count()) * 24;
+    if (buttons == navigator->VisibleButtons() && navigator->maximumWidth() == width)
+        return;
+    navigator->SetVisibleButtons(buttons);
+    navigator->setFixedWidth(width);
+}
 
 // What an ended fetch says in the first status panel.
 QString fetchedText(int rows, qint64 serverCount)
@@ -58,7 +77,24 @@ TDataFrame::TDataFrame(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_navigator = new DataNavigator(this);
+    m_navigator = new kito::TkitoDBNavigator(this);
+    m_navigator->setObjectName(QStringLiteral("DBNavigator"));
+    m_navigator->setCursor(Qt::PointingHandCursor);
+    m_navigator->SetHints({QStringLiteral("First"), QStringLiteral("Previous"), QStringLiteral("Next"),
+                           QStringLiteral("Last"), QStringLiteral("Insert"), QStringLiteral("Delete"),
+                           QStringLiteral("Edit"), QStringLiteral("Save Updates"), QStringLiteral("Cancel Updates"),
+                           QStringLiteral("Refresh")});
+    // A click takes a row out of the database: it asks first ("Delete record?").
+    m_navigator->SetConfirmDelete(true);
+    fitNavigator(m_navigator, true);
+    m_navigator->OnClick = [this](TkitoNavigateBtn which) {
+        // Edit on the grid page opens the current cell's editor, as a key press in it does.
+        if (which == TkitoNavigateBtn::knbEdit && m_model && m_model->isEditable() && m_tabs->currentIndex() == 0
+            && m_grid->currentIndex().isValid()) {
+            m_grid->setFocus();
+            m_grid->edit(m_grid->currentIndex());
+        }
+    };
     auto* top = new QHBoxLayout;
     top->setContentsMargins(2, 2, 2, 2);
     top->addWidget(m_navigator);
@@ -115,7 +151,6 @@ TDataFrame::TDataFrame(QWidget* parent)
 
     setGridColors(GridColors{});
     buildMenus();
-    connect(m_navigator, &DataNavigator::clicked, this, [this](DataNavigator::Button which) { navigate(int(which)); });
     connect(m_header, &DataGridHeader::sortClicked, this, [this](int column) {
         const QString field = m_model->headerData(column, Qt::Horizontal, FieldNameRole).toString();
         const bool ascending = field != m_proxy->sortFieldName() || !m_proxy->sortAscending();
@@ -130,7 +165,6 @@ TDataFrame::TDataFrame(QWidget* parent)
         updateGridMenu();
         m_gridMenu->popup(m_grid->viewport()->mapToGlobal(at));
     });
-    m_navigator->setReadOnly(true);
     updateState();
 }
 
@@ -233,6 +267,9 @@ void TDataFrame::setUpConnection()
     connect(m_model, &ResultModel::stateChanged, this, &TDataFrame::updateState);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
+                // The whole current row is drawn in the row colour: the row left and the row
+                // entered repaint whole, not only the two current cells.
+                m_grid->viewport()->update();
                 // What the form's text boxes hold belongs to the row being left; its typed
                 // edits were handed over before the move (navigate).
                 if (m_tabs->currentIndex() == 1)
@@ -251,6 +288,11 @@ void TDataFrame::setUpConnection()
     };
     connect(m_model, &ResultModel::dataChanged, this, refreshForm);
     connect(m_model, &ResultModel::stateChanged, this, refreshForm);
+    // The record dataset follows the new model and the grid's new selection; the navigator
+    // works on it.
+    FrameRowDataset* record = FrameRowDataset::of(this);
+    record->bind();
+    m_navigator->SetDataSource(record);
 }
 
 void TDataFrame::SetTableName(const QString& table)
@@ -624,34 +666,59 @@ void TDataFrame::dropRecordEdit()
         record->DropEdit();
 }
 
-void TDataFrame::navigate(int which)
+void TDataFrame::closeCellEditor(bool keepText)
 {
-    using Button = DataNavigator::Button;
+    QWidget* editor = QApplication::focusWidget();
+    if (!editor || !m_grid->viewport()->isAncestorOf(editor))
+        return;
+    if (keepText)
+        QMetaObject::invokeMethod(m_grid, "commitData", Q_ARG(QWidget*, editor));
+    QMetaObject::invokeMethod(m_grid, "closeEditor", Q_ARG(QWidget*, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+}
+
+void TDataFrame::navigate(TkitoNavigateBtn which)
+{
+    using Button = TkitoNavigateBtn;
     // The form's typed edits write to the current record: they hand their text over before
     // the record moves or is posted, and a text their field refuses keeps the record where it is.
     // Cancel and Delete drop the record's edit, so nothing is handed over for them.
-    const bool dropsTheEdit = Button(which) == Button::Cancel || Button(which) == Button::Delete;
-    if (!dropsTheEdit && Button(which) != Button::Edit && !m_formPage->commitEdits())
+    const bool dropsTheEdit = which == Button::knbCancel || which == Button::knbDelete;
+    if (!dropsTheEdit && which != Button::knbEdit && !m_formPage->commitEdits())
         return;
     const int rows = m_proxy->rowCount();
     const QModelIndex current = m_grid->currentIndex();
     const int column = current.isValid() ? current.column() : 0;
-    switch (Button(which)) {
-    case Button::First:
+    switch (which) {
+    case Button::knbFirst:
         if (rows > 0)
             m_grid->setCurrentIndex(m_proxy->index(0, column));
         break;
-    case Button::Previous:
+    case Button::knbPrior:
         if (current.row() > 0)
             m_grid->setCurrentIndex(m_proxy->index(current.row() - 1, column));
         break;
-    case Button::Next:
-        if (current.row() + 1 < rows)
+    case Button::knbNext:
+        if (current.row() + 1 < rows) {
             m_grid->setCurrentIndex(m_proxy->index(current.row() + 1, column));
-        else if (m_proxy->canFetchMore({}))
-            m_proxy->fetchMore({});
+        } else if (m_model->isFetching() || m_proxy->canFetchMore({})) {
+            // The next page comes first (the grid may have asked for it already); the record
+            // moves onto its first row when it arrives, unless the user has moved meanwhile.
+            const int from = current.row();
+            auto* waiting = new QObject(this);
+            const auto arrived = [this, waiting, from, column] {
+                disconnect(m_model, nullptr, waiting, nullptr);
+                waiting->deleteLater();
+                if (m_grid->currentIndex().row() == from && from + 1 < m_proxy->rowCount())
+                    m_grid->setCurrentIndex(m_proxy->index(from + 1, column));
+            };
+            connect(m_model, &ResultModel::rowsFetched, waiting, arrived);
+            connect(m_model, &ResultModel::fetchFinished, waiting, arrived);
+            if (m_proxy->canFetchMore({}))
+                m_proxy->fetchMore({});
+        }
         break;
-    case Button::Last:
+    case Button::knbLast:
         if (!m_model->atEnd()) {
             connect(this, &TDataFrame::fetchEnded, this, [this, column] {
                 if (m_proxy->rowCount() > 0)
@@ -662,7 +729,7 @@ void TDataFrame::navigate(int which)
             m_grid->setCurrentIndex(m_proxy->index(rows - 1, column));
         }
         break;
-    case Button::Insert: {
+    case Button::knbInsert: {
         const int at = current.isValid() ? m_proxy->mapToSource(current).row() : m_model->rowCount();
         if (m_model->insertRow(std::max(0, at))) {
             const QModelIndex inserted = m_proxy->mapFromSource(m_model->index(std::max(0, at), 0));
@@ -670,33 +737,31 @@ void TDataFrame::navigate(int which)
         }
         break;
     }
-    case Button::Delete:
+    case Button::knbDelete:
+        closeCellEditor(false);
         dropRecordEdit();
         if (current.isValid())
             m_model->removeRows(m_proxy->mapToSource(current).row(), 1);
         break;
-    case Button::Edit:
-        if (current.isValid())
-            m_grid->edit(current);
+    case Button::knbEdit:
+        // The record dataset marks the record; a click on the button opens the grid's editor.
         break;
-    case Button::Post:
+    case Button::knbPost:
         // An open editor hands its text over first.
-        if (QWidget* editor = QApplication::focusWidget(); editor && m_grid->viewport()->isAncestorOf(editor)) {
-            QMetaObject::invokeMethod(m_grid, "commitData", Q_ARG(QWidget*, editor));
-            QMetaObject::invokeMethod(m_grid, "closeEditor", Q_ARG(QWidget*, editor),
-                                      Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-        }
+        closeCellEditor(true);
         // What the form typed is in the model now; the model's row holds the edit.
         dropRecordEdit();
         m_model->post();
         break;
-    case Button::Cancel:
+    case Button::knbCancel:
+        // What an open cell editor holds goes with the edit.
+        closeCellEditor(false);
         dropRecordEdit();
         m_model->cancelEdit();
         if (m_tabs->currentIndex() == 1)
             m_formPage->RefreshNullChecks();
         break;
-    case Button::Refresh:
+    case Button::knbRefresh:
         m_restoreRow = true;
         m_rowToRestore = current.row();
         OpenData();
@@ -710,21 +775,12 @@ void TDataFrame::updateState()
     if (!m_model)
         return;
     const bool editable = m_model->isEditable();
-    m_navigator->setReadOnly(!editable);
+    fitNavigator(m_navigator, !editable);
     m_grid->setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                            | QAbstractItemView::AnyKeyPressed
                                      : QAbstractItemView::NoEditTriggers);
-    // The form's typed edits put the record into edit before its model row takes a value.
-    const auto* record = findChild<FrameRowDataset*>(QString(), Qt::FindDirectChildrenOnly);
-    const bool editing = m_model->editRow() >= 0 || (record && record->Editing());
     // Its shortcut works without the menu: it copies only while there are rows to copy.
     m_actions[QuickCopy]->setEnabled(m_model->isOpen());
-    using Button = DataNavigator::Button;
-    m_navigator->setButtonEnabled(Button::Post, editing && !m_model->isPosting());
-    m_navigator->setButtonEnabled(Button::Cancel, editing && !m_model->isPosting());
-    m_navigator->setButtonEnabled(Button::Insert, editable && !editing);
-    m_navigator->setButtonEnabled(Button::Refresh, m_model->isOpen() || !m_model->sqlText().isEmpty()
-                                                       || !m_model->tableName().isEmpty());
     QSet<int> filtered;
     for (const FilterData& filter : m_proxy->filters()) {
         const int column = m_proxy->columnOf(filter.fieldName);
@@ -743,6 +799,8 @@ void TDataFrame::updateStatus()
 {
     if (!m_model)
         return;
+    // Next and Last follow the rows fetched so far.
+    m_navigator->UpdateButtons();
     if (!m_model->isFetching() || !m_fetchingForm)
         m_status[0]->setText(m_model->isOpen() ? fetchedText(m_model->rowCount(), m_model->serverRecordCount()) : QString());
     m_status[1]->setText(m_model->isModified() ? QStringLiteral("Modified") : QString());

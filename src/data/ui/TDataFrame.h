@@ -1,5 +1,5 @@
 #pragma once
-// The frame that shows and edits the rows of one SELECT: a navigator, the grid with its sort
+// The frame that shows and edits the rows of one SELECT: the library's record navigator, the grid with its sort
 // and filter titles, the pages tabs and a status bar, over a ResultModel on a background
 // connection (its own, or its window's through SetTransaction). Every database call runs on
 // the connection's worker; the frame only reacts to what comes back. Errors go to OnDataError
@@ -9,6 +9,7 @@
 #include "data/GridLayout.h"
 #include "data/ExportRows.h"
 #include "data/ResultJobs.h"
+#include "kito/NavigatorRules.h"
 #include "model/BackgroundConnection.h"
 #include "model/ConnectionSettings.h"
 
@@ -24,6 +25,10 @@ class QTabBar;
 class QTableView;
 class QStackedWidget;
 
+namespace kito {
+class TkitoDBNavigator;
+}
+
 namespace model {
 class TjxDatabase;
 }
@@ -33,7 +38,6 @@ namespace data {
 class DataGridDelegate;
 struct GridColors;
 class DataGridHeader;
-class DataNavigator;
 class FormPage;
 class PrintPage;
 class GridProxyModel;
@@ -112,7 +116,8 @@ public:
     // The model rows the grid shows, in the order it shows them (its sort and filters).
     QList<int> shownSourceRows() const;
     GridProxyModel* proxy() const { return m_proxy; }
-    DataNavigator* navigator() const { return m_navigator; }
+    // The record navigator, bound to the frame's record dataset (FrameRowDataset).
+    kito::TkitoDBNavigator* navigator() const { return m_navigator; }
     DataGridHeader* header() const { return m_header; }
     QMenu* gridMenu() const { return m_gridMenu; }
     QMenu* titleMenu() const { return m_titleMenu; }
@@ -131,8 +136,9 @@ public:
     void removeFilter(int column);
     void applyFilter(int column, const FilterData& filter);
     void fetchAllRows();
-    // Runs a navigator button (a DataNavigator::Button) as if it were clicked.
-    void navigate(int which);
+    // The frame's own step for a navigator button: the record dataset runs it for every
+    // control bound to it (no confirmation, no OnClick).
+    void navigate(kito::TkitoNavigateBtn which);
 
 signals:
     void dataOpened();
@@ -142,6 +148,9 @@ private:
     // The record's own edit mark (set by the form's typed edits) ends: the model's row alone
     // says whether the record is in edit.
     void dropRecordEdit();
+    // Closes the grid's open cell editor (the one holding the focus), handing its text to the
+    // row first when `keepText`.
+    void closeCellEditor(bool keepText);
     void buildMenus();
     void updateTitleMenu();
     void updateGridMenu();
@@ -174,7 +183,7 @@ private:
     QTableView* m_grid = nullptr;
     DataGridHeader* m_header = nullptr;
     DataGridDelegate* m_delegate = nullptr;
-    DataNavigator* m_navigator = nullptr;
+    kito::TkitoDBNavigator* m_navigator = nullptr;
     QStackedWidget* m_pages = nullptr;
     QTabBar* m_tabs = nullptr;
     QLabel* m_status[3] = {};

@@ -40,17 +40,18 @@ ProcedureOperationsPage::ProcedureOperationsPage(QWidget* parent) : QSplitter(Qt
     connect(OperationL, &QTreeWidget::currentItemChanged, this, &ProcedureOperationsPage::showSelected);
     connect(OperationL, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         if (item)
-            emit statementChosen(item->data(0, StartRole).toInt(), item->data(0, LengthRole).toInt());
+            emit statementChosen(item->data(0, StartRole).toInt() - m_bodyOffset, item->data(0, LengthRole).toInt());
     });
 }
 
-void ProcedureOperationsPage::Fill(const QString& editorText, int sqlDialect)
+void ProcedureOperationsPage::Fill(const QString& text, int sqlDialect, int bodyOffset)
 {
-    m_text = editorText;
+    m_text = text;
+    m_bodyOffset = bodyOffset;
     OperationL->clear();
     StatementM->setText(QString());
     for (const model::BodyStatementItem& item :
-         model::ListBodyStatements(editorText, sqlDialect, &model::PsqlStatementTree)) {
+         model::ListBodyStatements(text, sqlDialect, &model::PsqlStatementTree)) {
         QTreeWidgetItem* row = OperationL->AddItem({item.caption, item.table, item.text});
         row->setData(0, StartRole, item.start);
         row->setData(0, LengthRole, item.length);

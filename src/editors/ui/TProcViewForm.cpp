@@ -461,6 +461,24 @@ void TProcViewForm::FormShow()
         EditFm->EditM->setFocus();
 }
 
+void TProcViewForm::FillOperations()
+{
+    model::TjxDatabase* database = GetDatabase();
+    if (!database)
+        return;
+    // The parser reads the statement whole: a body alone does not declare the parameters its
+    // statements use. The body closes the statement, so the header's length is the difference.
+    const QString body = EditFm->GetText();
+    QString statement = body;
+    try {
+        statement = m_state.statementText(body, formatter());
+    } catch (const model::MetadataError&) {
+        // No header can be written for the name (none yet while a restored window loads, or one
+        // a dialect 1 database cannot read): the body is listed alone.
+    }
+    Operations->Fill(statement, database->connection().SQLDialect(), int(statement.size() - body.size()));
+}
+
 void TProcViewForm::showOperationsPage()
 {
     model::TjxDatabase* database = GetDatabase();
@@ -505,10 +523,7 @@ void TProcViewForm::RefreshObject()
                                            DependenceMode::Both, model::TjxDependencyKind::Procedure,
                                            Exists() ? GetObjectName() : QString(), GetDatabase());
         break;
-    case OperationsPage:
-        if (model::TjxDatabase* database = GetDatabase())
-            Operations->Fill(EditFm->GetText(), database->connection().SQLDialect());
-        break;
+    case OperationsPage: FillOperations(); break;
     case ParametersPage: FillParameterList(); break;
     default: break;
     }

@@ -117,6 +117,8 @@ public:
     void aRollbackTransactionExecute();
     void SetGrantsAExecute();
     void FillParameterList();
+    // Lists the statements of the editor's text on the Operations page.
+    void FillOperations();
     // Stores the parameter description memo for the selected parameter.
     void StoreParameterDescription();
 

@@ -194,6 +194,10 @@ void TkitoDBNavigator::UpdateButtons()
         state.eof = data->Eof();
         state.canModify = data->CanModify();
         state.editing = data->Editing();
+        state.busy = data->Busy();
+        state.empty = data->IsEmpty();
+        state.canInsert = data->CanInsert();
+        state.canRefresh = data->CanRefresh();
     }
     const auto enabled = NavigatorButtonStates(state);
     for (int i = 0; i < NavigateButtonCount; ++i)
@@ -202,7 +206,9 @@ void TkitoDBNavigator::UpdateButtons()
 
 void TkitoDBNavigator::BtnClick(TkitoNavigateBtn which)
 {
-    if (TkitoDataSet* data = m_dataSet; data && data->Active()) {
+    TkitoDataSet* data = m_dataSet;
+    // A closed dataset that can read its rows again takes Refresh, which opens it.
+    if (data && (data->Active() || (which == TkitoNavigateBtn::knbRefresh && data->CanRefresh()))) {
         if (BeforeAction)
             BeforeAction(which);
         switch (which) {
