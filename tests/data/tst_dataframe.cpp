@@ -691,7 +691,7 @@ private slots:
 
     // The frame's navigator is the library's, bound to the frame's record dataset: its buttons
     // move through the grid's rows (onto the next page too), edit, post, cancel, insert and
-    // delete them, "Delete record?" asked first; their enabled states follow the rows.
+    // delete them (at once, within the open transaction); their enabled states follow the rows.
     void navigatorButtonsWorkTheGridsRows()
     {
         using kito::TkitoNavigateBtn;
@@ -790,19 +790,13 @@ private slots:
         click(TkitoNavigateBtn::knbPost);
         QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, 20000);
 
-        // Delete asks first; Cancel keeps the row, OK removes it.
+        // Delete removes the current row, without a question.
         click(TkitoNavigateBtn::knbNext);
         QCOMPARE(shownId(), 20);
         testsupport::BoxAnswers boxes;
-        boxes.answers = {kito::ModalResult::Cancel};
         click(TkitoNavigateBtn::knbDelete);
-        QCOMPARE(boxes.texts.size(), 1);
-        QVERIFY2(boxes.texts[0].contains(QStringLiteral("Delete record?")), qPrintable(boxes.texts[0]));
-        QVERIFY(!model->isPosting());
-        QCOMPARE(model->rowCount(), 13);
-        click(TkitoNavigateBtn::knbDelete);
-        QCOMPARE(boxes.texts.size(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->rowCount() == 12, 20000);
+        QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(QLatin1Char('|'))));
         const QString output = releaseAndRead(
             std::move(frame), QStringLiteral("set list on; select ID, NAME from TOWNS where ID <= 20 order by ID;"));
         QVERIFY2(output.simplified() == QStringLiteral("ID 10 NAME O'Neil \"Ёлкино\" ID 15 NAME Новый"), qPrintable(output));

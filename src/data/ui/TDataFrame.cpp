@@ -84,8 +84,9 @@ TDataFrame::TDataFrame(QWidget* parent)
                            QStringLiteral("Last"), QStringLiteral("Insert"), QStringLiteral("Delete"),
                            QStringLiteral("Edit"), QStringLiteral("Save Updates"), QStringLiteral("Cancel Updates"),
                            QStringLiteral("Refresh")});
-    // A click takes a row out of the database: it asks first ("Delete record?").
-    m_navigator->SetConfirmDelete(true);
+    // Delete acts at once: the row goes within the open transaction, which the user still
+    // commits or rolls back.
+    m_navigator->SetConfirmDelete(false);
     fitNavigator(m_navigator, true);
     m_navigator->OnClick = [this](TkitoNavigateBtn which) {
         // Edit on the grid page opens the current cell's editor, as a key press in it does.
