@@ -165,7 +165,10 @@ std::optional<fb::ParameterValue> integerValue(const QString& text, const fb::Co
     if (const auto exact = exactNumber(text)) {
         if (column.scale < 0)
             return fb::ParameterValue(*exact);
-        // Truncated toward zero: 12.7 is 12, -3.9 is -3.
+        // Truncated toward zero: 12.7 is 12, -3.9 is -3. A 64-bit value has at most 19 digits,
+        // so 19 or more of them after the point leave nothing before it.
+        if (-exact->scale >= 19)
+            return fb::ParameterValue(qint64(0));
         return fb::ParameterValue(qint64(exact->value / powerOfTen(-exact->scale)));
     }
     const auto value = nearestDouble(text);

@@ -300,6 +300,10 @@ private slots:
         QTest::addColumn<QString>("expected"); // empty: refused
         QTest::newRow("integer truncated") << "12.7" << false << SQL_LONG << 0 << "." << "," << "int 12";
         QTest::newRow("negative truncated") << "-3.9" << false << SQL_LONG << 0 << "." << "," << "int -3";
+        QTest::newRow("truncated, 18 decimals") << "9.000000000000000001" << false << SQL_INT64 << 0 << "." << "," << "int 9";
+        QTest::newRow("truncated, 19 decimals") << "-0.0000000000000000009" << false << SQL_LONG << 0 << "." << "," << "int 0";
+        QTest::newRow("truncated, 30 decimals") << "0.000000000000000000888888888888" << false << SQL_INT64 << 0 << "." << ","
+                                                << "int 0";
         QTest::newRow("grouped integer") << "1,234,567" << false << SQL_LONG << 0 << "." << "," << "int 1234567";
         QTest::newRow("largest bigint") << "9223372036854775807" << false << SQL_INT64 << 0 << "." << "," << "int 9223372036854775807";
         QTest::newRow("exponent") << "1e3" << false << SQL_LONG << 0 << "." << "," << "int 1000";
