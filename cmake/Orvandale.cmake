@@ -327,15 +327,17 @@ function(orv_test name)
   _orv_add_test(${name} ${name} "${A_LABELS}" ${A_TIMEOUT})
 endfunction()
 
-# _orv_test_moc(<target>)
-#   The target's moc runs without include paths (cmake/moc-test.in).
-function(_orv_test_moc target)
-  set(wrapper ${PROJECT_BINARY_DIR}/generated/moc-test)
+# The test programs' moc runs without include paths (cmake/moc-test.in); written once here.
+if(ORV_BUILD_TESTS)
+  set(ORV_TEST_MOC ${PROJECT_BINARY_DIR}/generated/moc-test)
   get_target_property(ORV_REAL_MOC Qt6::moc LOCATION)
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/moc-test.in ${wrapper} @ONLY
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/moc-test.in ${ORV_TEST_MOC} @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                   WORLD_READ WORLD_EXECUTE)
-  set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${wrapper})
+endif()
+
+function(_orv_test_moc target)
+  set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${ORV_TEST_MOC})
 endfunction()
 
 function(_orv_add_test name program labels timeout)
