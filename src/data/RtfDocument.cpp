@@ -453,9 +453,12 @@ private:
         case Destination::Text:
             break;
         }
-        // Control characters given as \uN are no text either; a tab is.
+        // Control characters given as \uN are no text either; a tab is. Nor is the mark a document
+        // keeps for an embedded object: it shows nothing, and the writer leaves it out.
         QString shown = text;
-        shown.removeIf([](QChar c) { return c.unicode() < 0x20 && c != u'\t'; });
+        shown.removeIf([](QChar c) {
+            return (c.unicode() < 0x20 && c != u'\t') || c == QChar::ObjectReplacementCharacter;
+        });
         if (shown.isEmpty())
             return;
         if (m_paragraphEnded) {

@@ -167,6 +167,7 @@ private slots:
         QTest::newRow("binary data with braces") << QByteArray("{\\rtf1 a{\\pict\\bin4 }}}{}b}") << "ab";
         QTest::newRow("truncated") << QByteArray("{\\rtf1 {\\b half") << "half";
         QTest::newRow("leading white space") << QByteArray("\r\n {\\rtf1 x}") << "x";
+        QTest::newRow("object mark is no text") << QByteArray("{\\rtf1\\uc0 a\\u-4 b\\u65532 c}") << "abc";
     }
     void foreignRtfKeepsItsText()
     {
