@@ -1,6 +1,7 @@
 #pragma once
-// A Firebird database created in its own temporary folder through the embedded engine,
-// from an SQL script run by isql-fb; the folder and the database go with the object.
+// A Firebird database created in its own temporary folder from an SQL script run by isql-fb,
+// through the test server where one runs, else through the embedded engine; the folder and the
+// database go with the object.
 #include <QString>
 #include <QTemporaryDir>
 
