@@ -662,16 +662,29 @@ private:
         if (right != 0)
             out.append("\\ri" + QByteArray::number(right));
         out.append(' ');
+        // Neighbouring fragments whose formats differ only where RTF says nothing are one run: read
+        // back, they are one fragment, and the text is written the same way again.
+        QByteArray head;
+        QString text;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (fragment.isValid())
-                out.append(run(fragment.charFormat(), fragment.text()));
+            if (!fragment.isValid())
+                continue;
+            const QByteArray fragmentHead = runHead(fragment.charFormat());
+            if (fragmentHead != head && !text.isEmpty()) {
+                out.append(head).append(' ').append(escapedText(text)).append('}');
+                text.clear();
+            }
+            head = fragmentHead;
+            text += fragment.text();
         }
+        if (!text.isEmpty())
+            out.append(head).append(' ').append(escapedText(text)).append('}');
         out.append("\\par\n");
         return out;
     }
 
-    QByteArray run(const QTextCharFormat& format, const QString& text)
+    QByteArray runHead(const QTextCharFormat& format)
     {
         const QString family = familyOf(format, m_defaultFamily);
         qsizetype font = m_fonts.indexOf(family);
@@ -698,7 +711,6 @@ private:
             }
             out.append("\\cf" + QByteArray::number(index + 1));
         }
-        out.append(' ').append(escapedText(text)).append('}');
         return out;
     }
 

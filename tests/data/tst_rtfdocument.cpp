@@ -190,6 +190,28 @@ private slots:
         QCOMPARE(RtfDocument::write(&again), written);
     }
 
+    // Fragments whose formats differ only where RTF says nothing (a point size between two half
+    // points, a weight between demibold and black) are written as one run, as they read back.
+    void formatsRtfCannotTellApartAreOneRun()
+    {
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        QTextCharFormat first;
+        first.setFontPointSize(9.0);
+        first.setFontWeight(QFont::Bold);
+        QTextCharFormat second = first;
+        second.setFontPointSize(9.1);
+        second.setFontWeight(QFont::Black);
+        cursor.insertText(QStringLiteral("ab"), first);
+        cursor.insertText(QStringLiteral("cd"), second);
+        const QByteArray written = RtfDocument::write(&document);
+        QVERIFY2(written.contains("{\\f0\\fs18\\b abcd}"), written.constData());
+        QTextDocument again;
+        QVERIFY(RtfDocument::read(written, &again));
+        QCOMPARE(again.toPlainText(), QStringLiteral("abcd"));
+        QCOMPARE(RtfDocument::write(&again), written);
+    }
+
     void listsAndFormatsFromOtherWriters()
     {
         QTextDocument document;
