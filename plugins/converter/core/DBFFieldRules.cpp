@@ -3,6 +3,7 @@
 #include "core/ConverterError.h"
 #include "core/DBFDescriptor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace converter {
@@ -79,6 +80,9 @@ QByteArray FormatDBFNumber(double value, const DBFDescriptor& field)
         throw ConverterError(QStringLiteral("Value %1 does not fit field %2").arg(value).arg(field.name));
     if (field.decimals > 0) {
         text = QByteArray::number(value, 'f', field.decimals);
+        // A value that rounds to zero is written without a sign, like the whole numbers below.
+        if (text.startsWith('-') && std::all_of(text.begin() + 1, text.end(), [](char c) { return c == '0' || c == '.'; }))
+            text.remove(0, 1);
         if (text.size() < field.length)
             text.prepend(QByteArray(field.length - text.size(), ' '));
     } else {

@@ -130,6 +130,9 @@ private slots:
         QCOMPARE(FormatDBFNumber(-42, whole), QByteArray("-0042"));
         QCOMPARE(FormatDBFNumber(3.14159, money), QByteArray("  3.14"));
         QCOMPARE(FormatDBFNumber(-3.14159, money), QByteArray(" -3.14"));
+        QCOMPARE(FormatDBFNumber(-0.001, money), QByteArray("  0.00"));
+        QCOMPARE(FormatDBFNumber(-0.0, money), QByteArray("  0.00"));
+        QCOMPARE(FormatDBFNumber(-0.4, whole), QByteArray("00000"));
         QCOMPARE(ErrorOf([&] { FormatDBFNumber(123456, whole); }),
                  QStringLiteral("Value 123456 does not fit field QTY"));
         QCOMPARE(ErrorOf([&] { FormatDBFNumber(1234.5, money); }),
