@@ -198,8 +198,8 @@ private:
             return QStringLiteral("the frame was not released");
         QString output;
         QString error;
-        testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
-                                            QStringLiteral("-user"), QStringLiteral("SYSDBA"), m_database->path()},
+        testsupport::TempDatabase::runIsql(QStringList{QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8")}
+                                               + testsupport::TempDatabase::isqlLogin(m_database->path()),
                                            sql, &output, &error);
         return output + error;
     }
@@ -451,8 +451,7 @@ private slots:
         QVERIFY(!layout.isEmpty());
         QString output;
         QString error;
-        testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                            m_database->path()},
+        testsupport::TempDatabase::runIsql(QStringList{QStringLiteral("-q")} + testsupport::TempDatabase::isqlLogin(m_database->path()),
                                            QStringLiteral("select NAME from PEOPLE where ID = 5;"), &output, &error);
         QVERIFY2(output.contains(QStringLiteral("Renamed")), qPrintable(output + error));
     }
@@ -1131,8 +1130,8 @@ private slots:
         }
         QString output;
         QString error;
-        testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
-                                            QStringLiteral("-user"), QStringLiteral("SYSDBA"), m_database->path()},
+        testsupport::TempDatabase::runIsql(QStringList{QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8")}
+                                               + testsupport::TempDatabase::isqlLogin(m_database->path()),
                                            QStringLiteral("set blob all; select octet_length(DATA), NOTE from LARGE_DOCS;"),
                                            &output, &error);
         QVERIFY2(output.contains(QStringLiteral("1048576")), qPrintable(output + error));

@@ -254,8 +254,8 @@ public:
     FixtureDatabase(const QString& fileName, int dialect, const QString& charset) : m_dialect(dialect)
     {
         m_path = QDir(m_dir.path()).filePath(fileName);
-        m_valid = run(QStringLiteral("CREATE DATABASE %1 USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET %2;\n")
-                          .arg(sqlQuoted(m_path), charset),
+        m_valid = run(QStringLiteral("CREATE DATABASE %1 PAGE_SIZE 8192 DEFAULT CHARACTER SET %2;\n")
+                          .arg(testsupport::TempDatabase::sqlLogin(m_path), charset),
                       false);
     }
     bool create(const QString& script) { return m_valid && run(script, true); }
@@ -273,7 +273,7 @@ private:
     {
         QString head = QStringLiteral("SET SQL DIALECT %1;\n").arg(m_dialect);
         if (connect)
-            head += QStringLiteral("SET NAMES UTF8;\nCONNECT %1 USER 'SYSDBA';\n").arg(sqlQuoted(m_path));
+            head += QStringLiteral("SET NAMES UTF8;\nCONNECT %1;\n").arg(testsupport::TempDatabase::sqlLogin(m_path));
         return runWhole(head + script + QStringLiteral("\nCOMMIT;\n"));
     }
 
@@ -288,8 +288,8 @@ private:
 QStringList isqlExtract(const QString& path)
 {
     QString output, error;
-    if (!testsupport::TempDatabase::runIsql({QStringLiteral("-x"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
-                                             QStringLiteral("-user"), QStringLiteral("SYSDBA"), path},
+    if (!testsupport::TempDatabase::runIsql(QStringList{QStringLiteral("-x"), QStringLiteral("-ch"), QStringLiteral("UTF8")}
+                                                + testsupport::TempDatabase::isqlLogin(path),
                                             {}, &output, &error))
         return {QStringLiteral("isql-fb -x failed: ") + error};
     QStringList lines = output.split(QLatin1Char('\n'));

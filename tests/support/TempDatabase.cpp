@@ -13,12 +13,13 @@ QString quoted(const QString& text)
     return QLatin1Char('\'') + result + QLatin1Char('\'');
 }
 
-// The database's name and login for isql-fb. With the test server running, isql-fb reaches the
-// file through it: an isql-fb of its own starts the embedded engine, which costs a second of
-// CPU for each script (most of it the engine looking for its ICU library), where the server has
-// started once. The server closes the file when isql-fb detaches, so the test's own embedded
-// attachments open it as before.
-QString nameAndLogin(const QString& path)
+} // namespace
+
+// With the test server running, isql-fb reaches the file through it: an isql-fb of its own
+// starts the embedded engine, which costs a second of CPU for each script (most of it the engine
+// looking for its ICU library), where the server has started once. The server closes the file
+// when isql-fb detaches, so the test's own embedded attachments open it as before.
+QString TempDatabase::sqlLogin(const QString& path)
 {
     const QString server = qEnvironmentVariable("ORV_TEST_SERVER");
     if (server.isEmpty())
@@ -26,7 +27,15 @@ QString nameAndLogin(const QString& path)
     return quoted(server + QLatin1Char(':') + path) + QStringLiteral(" USER 'SYSDBA' PASSWORD ")
            + quoted(qEnvironmentVariable("ORV_TEST_PASSWORD"));
 }
-} // namespace
+
+QStringList TempDatabase::isqlLogin(const QString& path)
+{
+    const QString server = qEnvironmentVariable("ORV_TEST_SERVER");
+    if (server.isEmpty())
+        return {QStringLiteral("-user"), QStringLiteral("SYSDBA"), path};
+    return {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-password"),
+            qEnvironmentVariable("ORV_TEST_PASSWORD"), server + QLatin1Char(':') + path};
+}
 
 TempDatabase::TempDatabase(const QString& script, const QString& charset, int pageSize)
 {
@@ -37,7 +46,7 @@ TempDatabase::TempDatabase(const QString& script, const QString& charset, int pa
     m_path = QDir(m_dir.path()).filePath(QStringLiteral("test.fdb"));
     const QString create = QStringLiteral("SET SQL DIALECT 3;\nCREATE DATABASE %1 PAGE_SIZE %2 "
                                           "DEFAULT CHARACTER SET %3;\n")
-                               .arg(nameAndLogin(m_path), QString::number(pageSize), charset);
+                               .arg(sqlLogin(m_path), QString::number(pageSize), charset);
     // One isql-fb run creates the database and runs the script on the attachment it opened.
     QString text = create + QStringLiteral("COMMIT;\n");
     if (!script.isEmpty())
@@ -53,7 +62,7 @@ TempDatabase::TempDatabase(const QString& script, const QString& charset, int pa
 bool TempDatabase::run(const QString& script, QString* output)
 {
     QString error;
-    const QString text = QStringLiteral("SET SQL DIALECT 3;\nCONNECT %1;\n").arg(nameAndLogin(m_path)) + script
+    const QString text = QStringLiteral("SET SQL DIALECT 3;\nCONNECT %1;\n").arg(sqlLogin(m_path)) + script
                          + QStringLiteral("\nCOMMIT;\n");
     const bool ok = runIsql({QStringLiteral("-q"), QStringLiteral("-b")}, text, output, &error);
     if (!ok)

@@ -24,6 +24,12 @@ public:
     // on failure the error text is kept in errorText().
     bool run(const QString& script, QString* output = nullptr);
 
+    // The name and login of the database at path, for a CREATE DATABASE or CONNECT statement run
+    // by isql-fb, and isql-fb's arguments that log in to it and name it last: through the test
+    // server where one runs.
+    static QString sqlLogin(const QString& path);
+    static QStringList isqlLogin(const QString& path);
+
     // Runs isql-fb with the given arguments and the script on standard input.
     static bool runIsql(const QStringList& arguments, const QString& script, QString* output,
                         QString* error);

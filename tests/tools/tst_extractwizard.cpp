@@ -83,7 +83,7 @@ bool runScriptFile(const QString& file, QString* output)
 QString catalogue(const QString& database)
 {
     QProcess isql;
-    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-x"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), database});
+    isql.start(QStringLiteral("isql-fb"), QStringList{QStringLiteral("-x")} + TempDatabase::isqlLogin(database));
     isql.waitForFinished(120000);
     QStringList lines;
     for (const QString& line : QString::fromUtf8(isql.readAllStandardOutput()).split(QLatin1Char('\n')))
@@ -96,7 +96,7 @@ QString rows(const QString& database)
 {
     QString output;
     QString error;
-    TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), database},
+    TempDatabase::runIsql(QStringList{QStringLiteral("-q")} + TempDatabase::isqlLogin(database),
                           QStringLiteral("SET LIST ON;\n"
                                          "SELECT ID, NAME, CAST(NOTE AS VARCHAR(100)) AS NOTE, "
                                          "CAST(DATA AS VARCHAR(20) CHARACTER SET OCTETS) AS DATA, AMOUNT, BORN "

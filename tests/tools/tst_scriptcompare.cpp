@@ -152,7 +152,7 @@ QStringList isqlExtract(const QString& path)
 {
     QString output;
     QString error;
-    if (!testsupport::TempDatabase::runIsql({QStringLiteral("-x"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), path},
+    if (!testsupport::TempDatabase::runIsql(QStringList{QStringLiteral("-x")} + testsupport::TempDatabase::isqlLogin(path),
                                             QString(), &output, &error))
         return {QStringLiteral("isql-fb -x failed: ") + error};
     QStringList lines = output.split(u'\n');
