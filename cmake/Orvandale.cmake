@@ -6,7 +6,7 @@
 option(ORV_SHARED_LIBS "Build the project's libraries as shared libraries" ${ORV_BUILD_TESTS})
 # A library's sources compile in batches of this many files, one translation unit a batch
 # (0 or 1 compiles each file on its own).
-set(ORV_UNITY_BATCH 8 CACHE STRING "Source files compiled together in one translation unit")
+set(ORV_UNITY_BATCH 16 CACHE STRING "Source files compiled together in one translation unit")
 # Off by default: with GCC 12, loading a precompiled header of Qt (230-320 MB) costs more than the
 # unity batches and test programs save by not parsing the headers themselves (a Qt Widgets batch
 # took 32 CPU-s with the header against 22 without, a Core batch 22 against 21, a test 20 against 17).
@@ -279,7 +279,7 @@ endfunction()
 
 # Test programs hold up to this many test classes each, compiled as one translation unit
 # (0 or 1: one program per test). Each test stays its own CTest test, run in its own process.
-set(ORV_TEST_BATCH 8 CACHE STRING "Tests gathered in one test program")
+set(ORV_TEST_BATCH 16 CACHE STRING "Tests gathered in one test program")
 
 # orv_test(<name> LABELS <labels>... LIBS <targets>... [SOURCES <extra sources>...] [TIMEOUT <s>]
 #          [OWN_PROGRAM])
