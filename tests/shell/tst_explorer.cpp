@@ -332,7 +332,9 @@ private slots:
             TjxDatabase& database = addDatabase(*databases, QStringLiteral("Shop"), m_file->path());
             TInspectorForm form(*databases);
             form.InitExplorer();
-            form.resize(333, 444);
+            // Wider than the form's least width: the layout widens a narrower form when it next
+            // runs, which a loaded machine may let happen before the layout is saved.
+            form.resize(633, 444);
             QVERIFY(form.ConnectDatabase(&database));
             ExplorerTreeModel& model = form.treeModel();
             QTreeView& tree = form.objectsTree();
@@ -355,7 +357,7 @@ private slots:
         QVERIFY(databases->LoadFromBytes(file.section(DataFile::Registrations)));
         TInspectorForm form(*databases);
         form.LoadLayout(file.section(DataFile::ExplorerState));
-        QCOMPARE(form.size(), QSize(333, 444));
+        QCOMPARE(form.size(), QSize(633, 444));
         form.InitExplorer();
         TjxDatabase* database = &databases->Get(0);
         // After a restart the password is read from the store first; the connect goes on from

@@ -12,7 +12,6 @@ QString quoted(const QString& text)
     result.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + result + QLatin1Char('\'');
 }
-
 } // namespace
 
 // With the test server running, isql-fb reaches the file through it: an isql-fb of its own
