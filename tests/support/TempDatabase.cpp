@@ -14,26 +14,14 @@ QString quoted(const QString& text)
 }
 } // namespace
 
-// With the test server running, isql-fb reaches the file through it: an isql-fb of its own
-// starts the embedded engine, which costs a second of CPU for each script (most of it the engine
-// looking for its ICU library), where the server has started once. The server closes the file
-// when isql-fb detaches, so the test's own embedded attachments open it as before.
 QString TempDatabase::sqlLogin(const QString& path)
 {
-    const QString server = qEnvironmentVariable("ORV_TEST_SERVER");
-    if (server.isEmpty())
-        return quoted(path) + QStringLiteral(" USER 'SYSDBA'");
-    return quoted(server + QLatin1Char(':') + path) + QStringLiteral(" USER 'SYSDBA' PASSWORD ")
-           + quoted(qEnvironmentVariable("ORV_TEST_PASSWORD"));
+    return quoted(path) + QStringLiteral(" USER 'SYSDBA'");
 }
 
 QStringList TempDatabase::isqlLogin(const QString& path)
 {
-    const QString server = qEnvironmentVariable("ORV_TEST_SERVER");
-    if (server.isEmpty())
-        return {QStringLiteral("-user"), QStringLiteral("SYSDBA"), path};
-    return {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-password"),
-            qEnvironmentVariable("ORV_TEST_PASSWORD"), server + QLatin1Char(':') + path};
+    return {QStringLiteral("-user"), QStringLiteral("SYSDBA"), path};
 }
 
 TempDatabase::TempDatabase(const QString& script, const QString& charset, int pageSize)

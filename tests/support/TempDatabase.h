@@ -1,7 +1,6 @@
 #pragma once
-// A Firebird database created in its own temporary folder from an SQL script run by isql-fb,
-// through the test server where one runs, else through the embedded engine; the folder and the
-// database go with the object.
+// A Firebird database created in its own temporary folder through the embedded engine,
+// from an SQL script run by isql-fb; the folder and the database go with the object.
 #include <QString>
 #include <QTemporaryDir>
 
@@ -25,8 +24,9 @@ public:
     bool run(const QString& script, QString* output = nullptr);
 
     // The name and login of the database at path, for a CREATE DATABASE or CONNECT statement run
-    // by isql-fb, and isql-fb's arguments that log in to it and name it last: through the test
-    // server where one runs.
+    // by isql-fb, and isql-fb's arguments that log in to it and name it last. Through the embedded
+    // engine: made through the test server, one database in a whole run failed to be created
+    // ("operating system directive stat failed", bad file descriptor).
     static QString sqlLogin(const QString& path);
     static QStringList isqlLogin(const QString& path);
 
