@@ -137,8 +137,34 @@ void ExportRun::threadEnded(bool stopped, const QString& error)
 
 void ExportRun::Stop()
 {
-    m_stop = true;
+    {
+        const std::lock_guard lock(m_holdMutex);
+        m_stop = true;
+        m_held = false;
+    }
+    m_holdChanged.notify_all();
     m_queue.Stop();
+}
+
+void ExportRun::Hold()
+{
+    const std::lock_guard lock(m_holdMutex);
+    m_held = !m_stop.load();
+}
+
+void ExportRun::Release()
+{
+    {
+        const std::lock_guard lock(m_holdMutex);
+        m_held = false;
+    }
+    m_holdChanged.notify_all();
+}
+
+void ExportRun::WaitWhileHeld()
+{
+    std::unique_lock lock(m_holdMutex);
+    m_holdChanged.wait(lock, [this] { return !m_held; });
 }
 
 void ExportRun::failRows(const QString& message)

@@ -14,8 +14,10 @@
 #include <QHash>
 #include <QSet>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class QThread;
 
@@ -45,6 +47,12 @@ public:
     // follows on this thread. Once only.
     void Start(Work work);
     void Stop();
+    // While held, the writer waits at its next record (see WaitWhileHeld) until Release or Stop.
+    void Hold();
+    void Release();
+    // On the export's thread, between records: returns once the run is no longer held (Stop
+    // releases it too), so a question asked meanwhile finds the file where it was.
+    void WaitWhileHeld();
     bool IsRunning() const { return m_thread != nullptr; }
     bool StopRequested() const { return m_stop.load(); }
     // Rows read from the server so far (before filters); from a dataset at hand, -1.
@@ -80,6 +88,9 @@ private:
     std::atomic<int> m_pagesWaiting{0};
     std::atomic<qint64> m_rowsRead{-1};
     std::atomic<bool> m_stop{false};
+    std::mutex m_holdMutex;
+    std::condition_variable m_holdChanged;
+    bool m_held = false;
     quint64 m_openJob = 0;
     QSet<quint64> m_pageJobs;
     QHash<quint64, std::shared_ptr<std::atomic<bool>>> m_started;

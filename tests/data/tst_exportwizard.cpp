@@ -24,6 +24,7 @@
 #include "fb/Transaction.h"
 
 #include <QBuffer>
+#include <QThread>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QButtonGroup>
@@ -75,6 +76,7 @@ class ExportWizardTest : public QObject {
     kito::MessageBoxRunner m_previousRunner;
     QStringList m_boxTexts;
     bool m_answerYes = false;
+    std::function<void()> m_whileAsked;
 
     void finishExport(TfrmExport& dialog, QSignalSpy& spy)
     {
@@ -93,6 +95,8 @@ private slots:
             for (QLabel* label : form.findChildren<QLabel*>())
                 texts << label->text();
             m_boxTexts << texts.join(QLatin1Char(' '));
+            if (m_whileAsked)
+                m_whileAsked();
             return m_answerYes ? kito::ModalResult::Yes : kito::ModalResult::No;
         });
     }
@@ -368,14 +372,25 @@ private slots:
         finishExport(dialog, spy);
         QCOMPARE(spy.first().first().toLongLong(), qint64(rows));
 
+        // While the question is open the writer waits: at most the record it was writing is
+        // added, and "Yes" stops it there.
         m_answerYes = true;
         m_boxTexts.clear();
+        qint64 atQuestion = -1;
+        qint64 afterAWhile = -1;
+        m_whileAsked = [&] {
+            atQuestion = dialog.recordsWritten();
+            QThread::msleep(300);
+            afterAWhile = dialog.recordsWritten();
+        };
         QSignalSpy stopped(&dialog, &TfrmExport::exportFinished);
         dialog.startExport();
         dialog.cancelClicked();
+        m_whileAsked = {};
         finishExport(dialog, stopped);
         const qint64 written = stopped.first().first().toLongLong();
-        QVERIFY2(written < rows, qPrintable(QString::number(written)));
+        QVERIFY2(afterAWhile - atQuestion <= 1, qPrintable(QStringLiteral("%1 → %2").arg(atQuestion).arg(afterAWhile)));
+        QVERIFY2(written <= atQuestion + 1, qPrintable(QStringLiteral("%1 → %2").arg(atQuestion).arg(written)));
         QVERIFY2(m_boxTexts.last().contains(QStringLiteral("The export was stopped after %1 %2; no file was written.")
                                                 .arg(written)
                                                 .arg(written == 1 ? QStringLiteral("record") : QStringLiteral("records"))),

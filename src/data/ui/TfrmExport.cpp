@@ -746,19 +746,24 @@ void TfrmExport::startExport()
         // These run on the export's thread; Stop is asked there too.
         exporter->OnRecordExported = [this, writer, run](qint64) {
             ++m_records;
+            run->WaitWhileHeld();
             if (run->StopRequested())
                 writer->Stop();
         };
         if (auto* ascii = dynamic_cast<TVASCIIExport*>(writer)) {
             ascii->OnRecordFetched = [this, writer, run](qint64 record) {
                 m_fetched = record;
+                run->WaitWhileHeld();
                 if (run->StopRequested())
                     writer->Stop();
             };
         }
     }
     connect(run, &ExportRun::Finished, this, [this](bool stopped, const QString& error) {
-        finishExport(m_records.load(), stopped, error);
+        if (m_asking)
+            m_endWhileAsking.emplace(stopped, error);
+        else
+            finishExport(m_records.load(), stopped, error);
     });
     setBusy(true);
     run->Start([writer](kito::TkitoDataSet& dataset) {
@@ -844,8 +849,21 @@ void TfrmExport::cancelClicked()
         QDialog::reject();
         return;
     }
-    if (kito::AskYesNo(QStringLiteral("Abort export?")) && m_run)
-        m_run->Stop();
+    if (m_asking || !m_run)
+        return;
+    // The run and the writer stay while the question is open: their end waits for the answer.
+    ExportRun* run = m_run.get();
+    run->Hold();
+    m_asking = true;
+    const bool abort = kito::AskYesNo(QStringLiteral("Abort export?"));
+    m_asking = false;
+    if (abort)
+        run->Stop();
+    run->Release();
+    if (m_endWhileAsking) {
+        const auto [stopped, error] = *std::exchange(m_endWhileAsking, std::nullopt);
+        finishExport(m_records.load(), stopped, error);
+    }
 }
 
 void TfrmExport::reject()

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -90,8 +91,11 @@ public:
 
     // Runs the export; the result box and the end come when it is done.
     void startExport();
-    // Asks "Abort export?" while busy; on yes the writer stops after its record.
+    // Asks "Abort export?" while busy, the writer waiting at its next record meanwhile; on yes
+    // it stops there, on no it goes on.
     void cancelClicked();
+    // Records written by the export running or last run.
+    qint64 recordsWritten() const { return m_records.load(); }
 
 signals:
     // An export ended (written records, or -1 when it failed).
@@ -159,6 +163,9 @@ private:
     std::unique_ptr<ExportRun> m_run;
     std::atomic<qint64> m_records{0};
     std::atomic<qint64> m_fetched{0};
+    // An end that came while "Abort export?" was open is shown once it is answered.
+    bool m_asking = false;
+    std::optional<std::pair<bool, QString>> m_endWhileAsking;
 };
 
 } // namespace data
