@@ -14,11 +14,14 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -265,6 +268,37 @@ std::vector<MarkedThread> markedThreads()
     return threads;
 }
 
+// The engine's own modules, loaded by the client library: its plug-ins (the engine itself among
+// them) and its character sets.
+bool isEngineModule(const char* path)
+{
+    const std::string_view file(path);
+    const size_t slash = file.rfind('/');
+    if (slash == std::string_view::npos || slash == 0)
+        return false;
+    const std::string_view folder = file.substr(0, slash);
+    const std::string_view folderName = folder.substr(folder.rfind('/') + 1);
+    return folderName == "plugins" || folderName == "intl";
+}
+
+// fb_shutdown ends by unloading the engine's modules, but it waits for a service only until the
+// service says it has finished: the service's thread may still be on its last lines in the
+// engine's code, which would be unmapped under it. The modules loaded so far stay mapped until
+// the process ends; their state goes at exit, once waitForEngineThreads has seen their threads end.
+void keepEngineModulesLoaded()
+{
+    std::vector<std::string> modules;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            if (info->dlpi_name && isEngineModule(info->dlpi_name))
+                static_cast<std::vector<std::string>*>(data)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &modules);
+    for (const std::string& module : modules)
+        ::dlopen(module.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 } // namespace
 
 bool ClientLibrary::waitForEngineThreads(const int seconds)
@@ -324,6 +358,7 @@ void ClientLibrary::shutdown()
             return;
     }
     // Plain stderr and no Qt: this may run at exit, after the application object has gone.
+    keepEngineModulesLoaded();
     if (current.api.shutdown) {
         if (const int answer = current.api.shutdown(0, ShutdownReasonProgramEnds); answer != 0)
             std::fprintf(stderr,

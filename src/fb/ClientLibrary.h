@@ -77,7 +77,8 @@ public:
     static int majorVersion();
 
     // Stops the embedded engine (fb_shutdown, which closes every attachment and service the
-    // library still holds) and then waits until every thread the engine started has ended or
+    // library still holds, with the engine's modules kept mapped until the process ends: a
+    // service's thread may still run its last lines in them) and then waits until every thread the engine started has ended or
     // rests (waitForEngineThreads), so that none of them runs on while the process tears down
     // its statics: the engine lets a service's thread finish on its own after the service has
     // ended. Once is enough; later calls do nothing. Binding the library arranges for this to

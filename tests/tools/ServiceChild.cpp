@@ -1,6 +1,7 @@
 // A program that backs up or restores through the services runner, as the wizards do, and then
 // ends: with "wait" once the run has finished, with "quit" as soon as the server has said its
-// first line, while the run goes on. The runner's test starts it and reads its exit code: the
+// first line, while the run goes on (with "wait" it also says whether the engine's code is still
+// mapped after the library's shutdown). The runner's test starts it and reads its exit code: the
 // process must end cleanly in both cases, and the target must hold its old file or the whole
 // new one. With "hold" it starts no run: it writes a file under its staging name, as a server
 // would, says that name on its output and waits to be killed, as a run that is still going.
@@ -21,7 +22,10 @@
 #include <QThread>
 
 #include <cstdio>
+#include <cstring>
 #include <thread>
+
+#include <link.h>
 
 int main(int argc, char* argv[])
 {
@@ -80,5 +84,20 @@ int main(int argc, char* argv[])
         return 1;
     while (!ended && (wait || !spoke))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return wait ? result : 0;
+    if (!wait)
+        return 0;
+    // After a finished run, the library's shutdown leaves the engine's code mapped: the service's
+    // thread may still be on its last lines in it.
+    fb::ClientLibrary::shutdown();
+    bool engineMapped = false;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "/plugins/libEngine"))
+                *static_cast<bool*>(data) = true;
+            return 0;
+        },
+        &engineMapped);
+    std::printf("engine %s after shutdown\n", engineMapped ? "mapped" : "unmapped");
+    std::fflush(stdout);
+    return result;
 }

@@ -525,6 +525,8 @@ private slots:
             QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
                      qPrintable(QStringLiteral("round %1: exit %2\n%3").arg(round).arg(child.exitCode()).arg(output)));
             QVERIFY2(leftBeside(target).isEmpty(), qPrintable(leftBeside(target).join(QLatin1Char(' '))));
+            if (when == QLatin1String("wait"))
+                QVERIFY2(output.contains(QStringLiteral("engine mapped after shutdown")), qPrintable(output));
             if (when == QLatin1String("wait") || QFile::exists(target)) {
                 if (isBackup) {
                     const QString check = folder + QStringLiteral("/child-check.fdb");
