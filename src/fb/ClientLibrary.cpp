@@ -357,8 +357,8 @@ void ClientLibrary::shutdown()
         if (!current.attempted || current.error || current.shutDown.exchange(true))
             return;
     }
-    // Plain stderr and no Qt: this may run at exit, after the application object has gone.
     keepEngineModulesLoaded();
+    // Plain stderr and no Qt: this may run at exit, after the application object has gone.
     if (current.api.shutdown) {
         if (const int answer = current.api.shutdown(0, ShutdownReasonProgramEnds); answer != 0)
             std::fprintf(stderr,

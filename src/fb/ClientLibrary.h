@@ -78,15 +78,15 @@ public:
 
     // Stops the embedded engine (fb_shutdown, which closes every attachment and service the
     // library still holds, with the engine's modules kept mapped until the process ends: a
-    // service's thread may still run its last lines in them) and then waits until every thread the engine started has ended or
-    // rests (waitForEngineThreads), so that none of them runs on while the process tears down
-    // its statics: the engine lets a service's thread finish on its own after the service has
-    // ended. Once is enough; later calls do nothing. Binding the library arranges for this to
-    // run when the QCoreApplication is destroyed (or at exit when there is none), so every
-    // program, bench and test that reaches the library ends it in order; a program may call it
-    // earlier itself. Handles closed afterwards are only forgotten. A shutdown the engine
-    // reports as failed is said on stderr; when engine threads are still at work
-    // EngineThreadsWaitSeconds after it, the process says so and ends at once with
+    // service's thread may still run its last lines in them) and then waits until every thread
+    // the engine started has ended or rests (waitForEngineThreads), so that none of them runs on
+    // while the process tears down its statics: the engine lets a service's thread finish on its
+    // own after the service has ended. Once is enough; later calls do nothing. Binding the
+    // library arranges for this to run when the QCoreApplication is destroyed (or at exit when
+    // there is none), so every program, bench and test that reaches the library ends it in order;
+    // a program may call it earlier itself. Handles closed afterwards are only forgotten. A
+    // shutdown the engine reports as failed is said on stderr; when engine threads are still at
+    // work EngineThreadsWaitSeconds after it, the process says so and ends at once with
     // EngineStillRunningExitCode rather than destroy its statics under them.
     static void shutdown();
     static bool isShutDown();
