@@ -144,6 +144,7 @@ private slots:
     void theProgramRegistersItsStepsInOrder();
     void damagedLayoutStartsWithDefaultsAndOneWarning();
     void tipsComeFromTheTipsFileAndTheCommand();
+    void quitClosesTheTipsSoNoWindowKeepsTheProgramRunning();
 
 private:
     QTemporaryDir m_home;
@@ -395,6 +396,37 @@ void MainFormTest::tipsComeFromTheTipsFileAndTheCommand()
     QCOMPARE(saved.value(QStringLiteral("Tips/OnStartup")).toBool(), false);
     registry.unregisterCommand(command);
     delete tips;
+}
+
+void MainFormTest::quitClosesTheTipsSoNoWindowKeepsTheProgramRunning()
+{
+    QFile tipsFile(m_home.filePath(QStringLiteral("orvandale.tips")));
+    QVERIFY(tipsFile.open(QIODevice::WriteOnly));
+    tipsFile.write("One\nTwo\n");
+    tipsFile.close();
+    QFile::remove(m_home.filePath(QStringLiteral("Orvandale.ini")));
+    RecordingHooks hooks;
+    shell::installTipsHooks(shell::programSteps());
+    MainForm form;
+    form.show();
+    // The start-up timer shows the tips: the setting is on by default.
+    QTRY_VERIFY_WITH_TIMEOUT(shell::ProgramTips() && shell::ProgramTips()->Dialog(), 30000);
+    QPointer<kito::TTipDialog> dialog = shell::ProgramTips()->Dialog();
+    QVERIFY(dialog->isVisible());
+    dialog->NextButton()->click();
+
+    QVERIFY(form.close());
+    // What Qt counts before it ends the event loop: a visible window of its own that quits on close.
+    QStringList keepingItRunning;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && !widget->parentWidget() && widget->testAttribute(Qt::WA_QuitOnClose))
+            keepingItRunning << widget->windowTitle();
+    QCOMPARE(keepingItRunning, QStringList());
+    QTRY_VERIFY(!dialog);
+    const QSettings saved(m_home.filePath(QStringLiteral("Orvandale.ini")), QSettings::IniFormat);
+    QCOMPARE(saved.value(QStringLiteral("Tips/LastTip")).toInt(), 1);
+    QCOMPARE(saved.value(QStringLiteral("Tips/OnStartup")).toBool(), true);
+    shell::commandRegistry().unregisterCommand(QStringLiteral("TipsoftheDay1"));
 }
 
 QTEST_MAIN(MainFormTest)

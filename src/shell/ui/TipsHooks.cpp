@@ -66,6 +66,12 @@ void installTipsHooks(ProgramSteps& steps)
 {
     steps.add(ProgramStage::LoadExtensions, QStringLiteral("loadTips"), std::function<void()>(&loadTips));
     steps.add(ProgramStage::Started, QStringLiteral("showTips"), std::function<void()>([] { ShowTips(false); }));
+    // The dialog is a window of its own: left open, it would keep the program running after the
+    // main window has gone. Closing it writes its setting as a Close would.
+    steps.add(ProgramStage::Saved, QStringLiteral("closeTips"), std::function<void()>([] {
+                  if (kito::TTips* tips = tipsSlot(); tips && tips->Dialog())
+                      tips->Dialog()->close();
+              }));
     commandRegistry().registerCommand(
         QString::fromLatin1(TipsCommand), [] { ShowTips(true); },
         [] { return tipsSlot() && !tipsSlot()->Tips().isEmpty(); });
