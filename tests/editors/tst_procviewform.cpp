@@ -622,9 +622,13 @@ private slots:
         QVERIFY(window);
         window->Pages->setCurrentIndex(TProcViewForm::ParametersPage);
         QCOMPARE(window->ProcParamsL->topLevelItemCount(), 4);
-        window->ProcParamsL->setCurrentItem(window->ProcParamsL->topLevelItem(0));
-        QTRY_VERIFY(window->ParamDescM->isEnabled());
-        QTest::qWait(600);
+        QTreeWidgetItem* first = window->ProcParamsL->topLevelItem(0);
+        window->ProcParamsL->setCurrentItem(first);
+        // The description is read a moment after the choice; typed before it, the text would be
+        // replaced by what was read.
+        QTRY_COMPARE(window->ParamDescCaption->text(), QStringLiteral(" Parameter Description [%1]")
+                                                              .arg(first->data(0, Qt::UserRole).toString()));
+        QVERIFY(window->ParamDescM->isEnabled());
         window->ParamDescM->setPlainText(QStringLiteral("the customer's \"id\""));
         window->StoreParameterDescription();
         window->ProcParamsL->setCurrentItem(window->ProcParamsL->topLevelItem(1));

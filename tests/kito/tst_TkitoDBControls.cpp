@@ -5,6 +5,7 @@
 #include "kito/ui/TkitoDBEdit.h"
 #include "kito/ui/TkitoDBNavigator.h"
 
+#include <QElapsedTimer>
 #include <QVBoxLayout>
 
 #include <QTest>
@@ -211,9 +212,14 @@ private slots:
         navigator.show();
         QVERIFY(QTest::qWaitForWindowExposed(&navigator));
         QToolButton* next = navigator.Button(TkitoNavigateBtn::knbNext);
+        QElapsedTimer held;
+        held.start();
         QTest::mousePress(next, Qt::LeftButton);
-        QTest::qWait(250);
-        QCOMPARE(data->RecNo(), 0); // nothing before the first 400 ms
+        QCOMPARE(data->RecNo(), 0); // a press alone moves nothing
+        QTRY_VERIFY_WITH_TIMEOUT(data->RecNo() >= 1, 30000);
+        // The first repeat waits 400 ms; a busy machine can only make it later, and Qt's timers
+        // may fire up to 5 % early.
+        QVERIFY2(held.elapsed() >= 380, qPrintable(QString::number(held.elapsed())));
         QTRY_VERIFY_WITH_TIMEOUT(data->RecNo() >= 3, 30000);
         QTest::mouseRelease(next, Qt::LeftButton);
         const int stopped = data->RecNo();
