@@ -9,6 +9,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <algorithm>
 #include <utility>
 
 namespace fb {
@@ -112,6 +113,12 @@ void EventListener::unregisterEvents()
     }
     m_groups.clear();
     m_names.clear();
+}
+
+bool EventListener::isListening() const
+{
+    return !m_groups.empty()
+           && std::all_of(m_groups.begin(), m_groups.end(), [](const auto& block) { return block->initialised; });
 }
 
 void EventListener::queue(Block& block)

@@ -27,6 +27,10 @@ public:
     // Stops watching; nothing happens when no names are registered.
     void unregisterEvents();
     bool isRegistered() const { return !m_groups.empty(); }
+    // True once the server's first notice for every registered name has arrived: it only tells
+    // the counts as they stand, so an event posted before it is taken as already seen; from
+    // then on every posted event is reported.
+    bool isListening() const;
     QStringList names() const { return m_names; }
 
 signals:

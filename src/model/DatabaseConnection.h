@@ -80,6 +80,8 @@ public:
     void SetEventsRegistered(bool registered);
     void RegisterEvents();
     bool hasEventListener() const { return m_eventListener != nullptr; }
+    // The listener of the registered events; null when none are watched.
+    const fb::EventListener* eventListener() const { return m_eventListener.get(); }
 
     // The server installation folder with a trailing separator ($FIREBIRD), or empty.
     static QString GetInterBaseRootDir();

@@ -101,7 +101,8 @@ private slots:
         QThread* deliveredOn = nullptr;
         connect(&listener, &fb::EventListener::eventPosted, this, [&] { deliveredOn = QThread::currentThread(); });
         QSignalSpy spy(&listener, &fb::EventListener::eventPosted);
-        QTest::qWait(300); // let the first notice (the counts as they stand) pass
+        // The first notice only tells the counts as they stand: no event is reported for it.
+        QTRY_VERIFY_WITH_TIMEOUT(listener.isListening(), 10000);
         QCOMPARE(spy.count(), 0);
 
         post(QStringLiteral("EVENT_18")); // in the second block of names
@@ -133,7 +134,7 @@ private slots:
             delivered << name;
             listener.unregisterEvents();
         });
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(listener.isListening(), 10000);
         post(QStringList{QStringLiteral("FIRST"), QStringLiteral("SECOND"), QStringLiteral("THIRD")});
         QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 1, 10000);
         QTest::qWait(300);
@@ -144,7 +145,8 @@ private slots:
         disconnect(&listener, &fb::EventListener::eventPosted, this, nullptr);
         QSignalSpy spy(&listener, &fb::EventListener::eventPosted);
         listener.registerEvents({QStringLiteral("SECOND")});
-        QTest::qWait(300);
+        QVERIFY(!listener.isListening());
+        QTRY_VERIFY_WITH_TIMEOUT(listener.isListening(), 10000);
         post(QStringLiteral("SECOND"));
         QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 10000);
     }

@@ -1,6 +1,7 @@
 // The event alerts: the saved list, the names taken from the manager's cells, and a database
 // on the test server that watches sixteen names and reports a committed POST_EVENT.
 #include "fb/Attachment.h"
+#include "fb/EventListener.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 #include "model/DatabaseConnection.h"
@@ -100,7 +101,8 @@ private slots:
         QVERIFY(database.connection().hasEventListener());
         QCOMPARE(database.settings().eventNames, names);
         QVERIFY(database.settings().eventsRegistered);
-        QTest::qWait(300); // the first notice only tells the counts as they stand
+        // The first notice only tells the counts as they stand.
+        QTRY_VERIFY_WITH_TIMEOUT(database.connection().eventListener()->isListening(), 10000);
 
         fb::Attachment poster = fb::Attachment::attach(path, login());
         fb::Transaction transaction(poster);
