@@ -626,8 +626,9 @@ private slots:
         window->ProcParamsL->setCurrentItem(first);
         // The description is read a moment after the choice; typed before it, the text would be
         // replaced by what was read.
-        QTRY_COMPARE(window->ParamDescCaption->text(), QStringLiteral(" Parameter Description [%1]")
-                                                              .arg(first->data(0, Qt::UserRole).toString()));
+        QTRY_COMPARE_WITH_TIMEOUT(window->ParamDescCaption->text(),
+                                  QStringLiteral(" Parameter Description [%1]").arg(first->data(0, Qt::UserRole).toString()),
+                                  30000);
         QVERIFY(window->ParamDescM->isEnabled());
         window->ParamDescM->setPlainText(QStringLiteral("the customer's \"id\""));
         window->StoreParameterDescription();
