@@ -17,6 +17,7 @@
 #include "tools/ui/ToolsRegistration.h"
 #include "sql/ui/SearchOptionsPanel.h"
 #include "sql/ui/TDDLFrame.h"
+#include "shell/ProgramSteps.h"
 #include "shell/ShellHooks.h"
 #include "sql/ui/TFindTextForm.h"
 #include "shell/TSearchInfo.h"
@@ -444,6 +445,31 @@ private slots:
         window->close();
         QTRY_VERIFY(!window);
         shell::DeliverEventAlert(QStringLiteral("[main]"), QStringLiteral("LATE"), 1); // no window: nothing
+    }
+
+    // The window made at start-up records, hidden, what arrives before the user shows it; it
+    // goes at exit.
+    void alertsWindowFromStartUpRecordsWhileHidden()
+    {
+        tools::registerShellServices();
+        shell::programSteps().run(shell::ProgramStage::MainWindowCreated);
+        QPointer<TAlertsForm> window = TAlertsForm::instance();
+        QVERIFY(window);
+        QVERIFY(!window->isVisible());
+        window->playSound = [] { QFAIL("no sound from a hidden window"); };
+        shell::DeliverEventAlert(QStringLiteral("[main]"), QStringLiteral("BEFORE_SHOWN"), 2);
+        window->playSound = {};
+        QVERIFY(shell::commandRegistry().run(QStringLiteral("AlertsM"))); // no main window: shown
+        QCOMPARE(TAlertsForm::instance(), window.data());
+        QVERIFY(window->isVisible());
+        const QList<EventAlertRow> rows = window->rows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().event, QStringLiteral("BEFORE_SHOWN"));
+        QCOMPARE(rows.first().count, 2);
+        shell::programSteps().run(shell::ProgramStage::Finalize);
+        QVERIFY(!window);
+        shell::programSteps().remove(shell::ProgramStage::MainWindowCreated, QStringLiteral("createEventAlertsWindow"));
+        shell::programSteps().remove(shell::ProgramStage::Finalize, QStringLiteral("destroyEventAlertsWindow"));
     }
 
     // Names typed into the grid's cells (the last one still in its editor when OK runs) are the

@@ -17,6 +17,7 @@
 #include "TScriptDiffExpertForm.h"
 #include "ReportsRegistration.h"
 
+#include "shell/ProgramSteps.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellServices.h"
 #include "shell/TSearchInfo.h"
@@ -63,23 +64,30 @@ QAction* mainAction(const QString& name)
     return main ? main->findChild<QAction*>(name) : nullptr;
 }
 
-// The "Events List" item follows the alerts window: ticked while it is shown, cleared when it goes.
-void showAlertsWindow(bool shown)
+// The program's one alerts window, created hidden when there is none: a hidden window records
+// the events that arrive, which the user sees when the window is shown. The "Events List" item
+// follows the window: ticked while it is shown, cleared when it goes.
+TAlertsForm* eventAlertsWindow()
 {
-    TAlertsForm* window = TAlertsForm::instance();
-    if (!shown) {
-        if (window)
-            window->hide();
-        return;
-    }
-    const bool created = !window;
-    window = ShowEventAlerts();
-    if (!created)
-        return;
+    if (TAlertsForm* window = TAlertsForm::instance())
+        return window;
+    auto* window = new TAlertsForm;
     QObject::connect(window, &QObject::destroyed, [] {
         if (QAction* item = mainAction(QStringLiteral("AlertsM")))
             item->setChecked(false);
     });
+    return window;
+}
+
+void showAlertsWindow(bool shown)
+{
+    if (!shown) {
+        if (TAlertsForm* window = TAlertsForm::instance())
+            window->hide();
+        return;
+    }
+    eventAlertsWindow();
+    ShowEventAlerts();
 }
 
 } // namespace
@@ -99,6 +107,11 @@ void registerMetadataTools(shell::CommandRegistry& commands)
         const QAction* item = mainAction(QStringLiteral("AlertsM"));
         showAlertsWindow(!item || item->isChecked());
     });
+    // The window exists from start-up to exit, shown or not, so that no event is missed.
+    shell::programSteps().add(shell::ProgramStage::MainWindowCreated, QStringLiteral("createEventAlertsWindow"),
+                              std::function<void()>([] { eventAlertsWindow(); }));
+    shell::programSteps().add(shell::ProgramStage::Finalize, QStringLiteral("destroyEventAlertsWindow"),
+                              std::function<void()>([] { delete TAlertsForm::instance(); }));
     commands.registerCommand(
         QStringLiteral("EventsOptionsA"), [] { TAlertEventManagerForm::Run(shell::CurrentDatabase()); }, connected);
     commands.registerCommand(
