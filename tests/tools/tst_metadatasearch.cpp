@@ -10,6 +10,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+// Declared before the data tables use it: declared after, it does not compile in every
+// configuration.
+Q_DECLARE_METATYPE(tools::SearchOptions)
+
 using namespace tools;
 
 namespace {
@@ -326,8 +330,6 @@ private slots:
         QCOMPARE(hits, -1000000 + 1);
     }
 };
-
-Q_DECLARE_METATYPE(tools::SearchOptions)
 
 QTEST_GUILESS_MAIN(TestMetadataSearch)
 #include "tst_metadatasearch.moc"
