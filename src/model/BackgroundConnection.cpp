@@ -60,6 +60,7 @@ public:
 
     void enqueue(Task task);
     void cancel();
+    void finishQueued();
 
 private:
     void run();
@@ -133,6 +134,12 @@ void BackgroundConnection::Worker::enqueue(Task task)
         m_queue.push_back(std::move(task));
     }
     m_wake.notify_all();
+}
+
+void BackgroundConnection::Worker::finishQueued()
+{
+    std::unique_lock lock(m_mutex);
+    m_stopChanged.wait(lock, [this] { return m_workerEnded || (m_queue.empty() && m_running == 0); });
 }
 
 void BackgroundConnection::Worker::cancel()
@@ -362,6 +369,11 @@ BackgroundConnection::JobId BackgroundConnection::submitSession(SessionJob job)
     task.step = Task::Step::Session;
     task.sessionJob = std::move(job);
     return enqueue(std::move(task));
+}
+
+void BackgroundConnection::finishQueued()
+{
+    m_worker->finishQueued();
 }
 
 void BackgroundConnection::cancel()

@@ -57,6 +57,10 @@ public:
     // detached; closed() follows (after failed() when the detach fails). Never waits.
     JobId close();
 
+    // Blocks until every job queued so far has run, none cancelled; their outcomes are posted
+    // as usual. For the end of the program, where a queued commit must not be dropped.
+    void finishQueued();
+
     // Owner thread: opened() has arrived and closed() has not.
     bool isOpen() const { return m_open; }
     // Owner thread: a job is running or queued whose outcome has not arrived yet.

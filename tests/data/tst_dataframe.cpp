@@ -456,6 +456,84 @@ private slots:
         QVERIFY2(output.contains(QStringLiteral("Renamed")), qPrintable(output + error));
     }
 
+    // A window going right after it released its page, as the table and view editors do when
+    // they close, disconnect or quit: the bytes the window lent are gone with it, and the commit
+    // the release asked for still ends, in the event loop or as the program quits.
+    void aPageOutlivedByItsCommitKeepsTheEdit_data()
+    {
+        QTest::addColumn<bool>("atQuit");
+        QTest::addColumn<int>("id");
+        QTest::newRow("event loop") << false << 7;
+        QTest::newRow("program quits") << true << 8;
+    }
+    void aPageOutlivedByItsCommitKeepsTheEdit()
+    {
+        QFETCH(bool, atQuit);
+        QFETCH(int, id);
+        data::registerShellServices();
+        shell::programSteps().run(shell::ProgramStage::Initialise);
+        auto* window = new QWidget;
+        auto layout = std::make_unique<QByteArray>();
+        std::unique_ptr<shell::DataPage> page = shell::dataPageProvider()->createDataPage(window, layout.get(), nullptr);
+        QPointer<TDataFrame> frame = qobject_cast<TDataFrame*>(page->widget());
+        QVERIFY(frame);
+        frame->SetConnectionSettings(testfixture::embeddedSettings(m_database->path()), {});
+        page->setSqlText(QStringLiteral("select ID, NAME from PEOPLE where ID = %1").arg(id));
+        QSignalSpy opened(frame.data(), &TDataFrame::dataOpened);
+        page->openData();
+        QVERIFY(opened.wait(20000));
+        data::ResultModel* model = frame->resultModel();
+        const QString renamed = QStringLiteral("Kept %1").arg(id);
+        // The other tests read the rows as the fixture made them.
+        const auto restore = qScopeGuard([this, id] {
+            testsupport::TempDatabase::runIsql(testsupport::TempDatabase::isqlLogin(m_database->path()),
+                                               QStringLiteral("update PEOPLE set NAME = 'Person %1' where ID = %1; commit;").arg(id),
+                                               nullptr, nullptr);
+        });
+        QVERIFY(model->setData(model->index(0, 1), renamed));
+        QVERIFY(model->post());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+
+        page->release({});
+        page.reset();
+        layout.reset();
+        delete window;
+        if (atQuit) {
+            data::TDataFrame::finishDetachedFrames();
+            QVERIFY(frame.isNull());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), 20000);
+        }
+        QString output;
+        QString error;
+        testsupport::TempDatabase::runIsql(QStringList{QStringLiteral("-q")} + testsupport::TempDatabase::isqlLogin(m_database->path()),
+                                           QStringLiteral("select NAME from PEOPLE where ID = %1;").arg(id), &output, &error);
+        QVERIFY2(output.contains(renamed), qPrintable(output + error));
+    }
+
+    // A page dropped without a release (the SQL editor's as it goes) takes its frame with it at
+    // once, while the window's connection and bytes are still there to be used.
+    void aPageDroppedWithoutReleaseTakesItsFrame()
+    {
+        data::registerShellServices();
+        shell::programSteps().run(shell::ProgramStage::Initialise);
+        QWidget window;
+        QByteArray layout;
+        model::BackgroundConnection shared;
+        QSignalSpy ready(&shared, &model::BackgroundConnection::opened);
+        shared.open(testfixture::embeddedSettings(m_database->path()));
+        QVERIFY(ready.wait(20000));
+        std::unique_ptr<shell::DataPage> page = shell::dataPageProvider()->createDataPage(&window, &layout, nullptr, &shared);
+        QPointer<TDataFrame> frame = qobject_cast<TDataFrame*>(page->widget());
+        page->setSqlText(QStringLiteral("select ID, NAME from PEOPLE order by ID"));
+        QSignalSpy opened(frame.data(), &TDataFrame::dataOpened);
+        page->openData();
+        QVERIFY(opened.wait(20000));
+        page.reset();
+        QVERIFY(frame.isNull());
+        QVERIFY(!layout.isEmpty());
+    }
+
     void formViewShowsAndEditsTheCurrentRecord()
     {
         auto frame = openFrame(QStringLiteral("select * from FORMS order by ID"));

@@ -22,6 +22,13 @@ namespace {
 class FramePage final : public shell::DataPage {
 public:
     explicit FramePage(TDataFrame* frame) : m_frame(frame) {}
+    // The window's bytes and handlers go with the page: the frame must not outlive them in it.
+    ~FramePage() override
+    {
+        QObject::disconnect(m_opened);
+        if (m_frame)
+            m_frame->detachFromOwner();
+    }
     // A window that goes without releasing its page takes the frame with it (its child).
     QWidget* widget() override { return m_frame; }
     void setTableName(const QString& table) override { m_frame->SetTableName(table); }
@@ -127,6 +134,9 @@ void registerShellServices()
     static FramePageProvider provider;
     shell::programSteps().add(shell::ProgramStage::Initialise, QStringLiteral("dataPages"),
                               std::function<void()>([] { shell::setDataPageProvider(&provider); }));
+    // A commit the user asked for as a data page's window closed is not dropped at the end.
+    shell::programSteps().add(shell::ProgramStage::Finalize, QStringLiteral("finishDetachedDataFrames"),
+                              std::function<void()>(&TDataFrame::finishDetachedFrames));
     registerExportTargets();
     installExportHooks();
     TDataFrame::hooks().quickCopy = QuickCopy;

@@ -593,7 +593,11 @@ void TDataFrame::reportError(const QString& message)
 void TDataFrame::showErrorBox(const QString& message)
 {
     m_lastError = message;
-    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Error"), message, QMessageBox::Ok, this);
+    // A frame that outlived its window says whose rows it could not commit, in a box of its own.
+    const QString text = m_detached ? QStringLiteral("The changes of a closed data page were not committed:\n") + message
+                                    : message;
+    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok,
+                                m_detached ? nullptr : this);
     box->setObjectName(QStringLiteral("DataErrorBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
@@ -973,6 +977,8 @@ void TDataFrame::updateGridMenu()
 void TDataFrame::release(std::function<void(bool released)> done)
 {
     SaveLayout();
+    // The window may be gone before the commit ends: its bytes are lent back only on failure.
+    QByteArray* const layoutStream = std::exchange(m_layoutStream, nullptr);
     closeFetchingForm();
     if (!m_model || !m_model->isOpen()) {
         if (done)
@@ -980,23 +986,72 @@ void TDataFrame::release(std::function<void(bool released)> done)
         deleteLater();
         return;
     }
+    m_releasing = true;
     auto finish = std::make_shared<QMetaObject::Connection>();
     auto failure = std::make_shared<QMetaObject::Connection>();
     *finish = connect(m_model, &ResultModel::transactionEnded, this, [this, done, finish, failure] {
         disconnect(*finish);
         disconnect(*failure);
-        if (done)
+        m_releasing = false;
+        if (done && !m_detached)
             done(true);
         deleteLater();
     });
-    *failure = connect(m_model, &ResultModel::errorOccurred, this, [done, finish, failure](const QString&) {
-        // reportError has shown it; the frame stays.
-        QObject::disconnect(*finish);
-        QObject::disconnect(*failure);
-        if (done)
-            done(false);
-    });
+    *failure = connect(m_model, &ResultModel::errorOccurred, this,
+                       [this, done, finish, failure, layoutStream](const QString&) {
+                           // reportError has shown it; the frame stays with its window.
+                           QObject::disconnect(*finish);
+                           QObject::disconnect(*failure);
+                           m_releasing = false;
+                           if (m_detached) {
+                               deleteLater();
+                               return;
+                           }
+                           m_layoutStream = layoutStream;
+                           if (done)
+                               done(false);
+                       });
     m_model->commit();
+}
+
+namespace {
+
+QList<QPointer<TDataFrame>>& detachedFrames()
+{
+    static QList<QPointer<TDataFrame>> frames;
+    return frames;
+}
+
+} // namespace
+
+void TDataFrame::detachFromOwner()
+{
+    OnDataError = nullptr;
+    if (!m_releasing) {
+        // The window's bytes are still there: the layout goes into them as the frame goes.
+        delete this;
+        return;
+    }
+    m_layoutStream = nullptr;
+    m_detached = true;
+    hide();
+    setParent(nullptr);
+    // The window's own connection goes with the window: nothing is left to wait for then.
+    if (m_connection != m_ownConnection.get())
+        connect(m_connection, &QObject::destroyed, this, &QObject::deleteLater);
+    detachedFrames().removeAll(nullptr);
+    detachedFrames().append(this);
+}
+
+void TDataFrame::finishDetachedFrames()
+{
+    for (const QPointer<TDataFrame>& frame : std::exchange(detachedFrames(), {})) {
+        if (!frame)
+            continue;
+        if (frame->m_ownConnection && frame->m_connection == frame->m_ownConnection.get())
+            frame->m_ownConnection->finishQueued();
+        delete frame.data();
+    }
 }
 
 ExportQuery TDataFrame::exportQuery() const

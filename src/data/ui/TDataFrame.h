@@ -101,8 +101,19 @@ public:
     std::function<void(const QString& message)> OnDataError;
 
     // Saves the layout and commits, then calls done(true); a failed commit is reported and
-    // done(false) keeps the frame. The frame deletes itself after done(true).
+    // done(false) keeps the frame. The frame deletes itself after done(true). The layout is
+    // saved here once: the window's bytes are not written again unless the commit fails.
     void release(std::function<void(bool released)> done);
+    // The window that showed the frame is going, and with it the layout bytes and the error
+    // handler it lent. A frame whose release still commits leaves the window (hidden, without
+    // a parent) and deletes itself once the commit has ended, failed (reported in a message box)
+    // or lost its connection; the user's answer to commit is kept even when the window is gone
+    // first. Any other frame is deleted at once, while the window's connection is still there.
+    void detachFromOwner();
+    // Frames that outlived their window to end a commit: each commit finishes on its worker and
+    // the frame goes. The program calls it as it quits, after the windows are closed; waits
+    // only for those commits, never for the event loop.
+    static void finishDetachedFrames();
 
     // The grid's query as an export reads it again: the model's statement with the grid's
     // order and filters. Only while a result is open.
@@ -193,6 +204,10 @@ private:
     QAction* m_actions[10] = {};
 
     QByteArray* m_layoutStream = nullptr;
+    // A release's commit is under way.
+    bool m_releasing = false;
+    // The frame has outlived its window and goes once the release's commit has ended.
+    bool m_detached = false;
     // The table or statement of the result shown, and of the one being opened.
     QString m_openTable;
     QString m_openSql;
