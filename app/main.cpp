@@ -1,37 +1,9 @@
-#include "data/ui/DataRegistration.h"
-#include "editors/ui/EditorsRegistration.h"
+#include "ProgramServices.h"
 #include "fb/ClientLibrary.h"
-#include "querybuilder/ui/TSQLBuilderForm.h"
 #include "shell/ui/ApplicationEntry.h"
-#include "sql/ShellRegistration.h"
-#include "sql/ui/CodeInsightWindows.h"
-#include "sql/ui/DebuggerRegistration.h"
-#include "sql/ui/EditorOptions.h"
-#include "sql/ui/EditorOptionsDialog.h"
-#include "sql/ui/KeyTemplateEditor.h"
-#include "sql/ui/ScriptWindow.h"
-#include "sql/ui/SqlMonitorWindow.h"
-#include "sql/ui/SqlEditorRegistration.h"
-#include "sql/ui/TEditFrame.h"
-#include "sql/ui/TypingAids.h"
-#include "tools/ui/ToolsRegistration.h"
 
 int main(int argc, char* argv[])
 {
-    sql::registerShellServices();
-    sql::registerEditorOptions();
-    sql::registerCodeInsight();
-    sql::registerScriptWindow();
-    sql::registerSqlEditor();
-    sql::registerTypingAids();
-    sql::registerDebugger();
-    editors::registerShellServices();
-    data::registerShellServices();
-    tools::registerShellServices();
-    sql::registerSqlMonitor();
-    sql::registerEditorOptionsDialog();
-    sql::registerEditFrameCommands();
-    sql::registerKeyTemplateEditor();
-    querybuilder::registerSqlBuilder();
+    app::registerProgramServices();
     return shell::runApplication(argc, argv, &fb::ClientLibrary::load);
 }
