@@ -514,6 +514,58 @@ private slots:
         QCOMPARE(grid->rowCount(), 2);
     }
 
+    // Text loaded over a sorted query: the rows current on the Sorting page before it may name
+    // sort entries the new text no longer has, and the page shows the new sort all the same.
+    void sortingPageFollowsLoadedText_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("currentSorted");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("text without ORDER BY")
+            << QStringLiteral("SELECT EMP_NO, FIRST_NAME FROM EMPLOYEE ORDER BY FIRST_NAME") << 0
+            << QStringLiteral("SELECT FIRST_NAME FROM EMPLOYEE") << QStringList{"FIRST_NAME"} << QStringList();
+        QTest::newRow("text sorting fewer fields")
+            << QStringLiteral("SELECT EMP_NO, DEPT_NO, FIRST_NAME FROM EMPLOYEE ORDER BY DEPT_NO, FIRST_NAME") << 1
+            << QStringLiteral("SELECT EMP_NO, FIRST_NAME FROM EMPLOYEE ORDER BY FIRST_NAME DESC")
+            << QStringList{"EMP_NO"} << QStringList{"FIRST_NAME Descending"};
+    }
+
+    void sortingPageFollowsLoadedText()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, currentSorted);
+        QFETCH(QString, after);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, sorted);
+        m_builder->LoadSQL(before);
+        m_builder->pages()->setCurrentIndex(3);
+        TnoxJXOrderPanel* order = m_builder->orderPanel();
+        order->sorted()->setCurrentItem(order->sorted()->topLevelItem(currentSorted));
+        order->names()->setCurrentRow(0);
+        QVERIFY(order->removeButton()->isEnabled() && order->addButton()->isEnabled());
+
+        m_builder->LoadSQL(after);
+        QStringList shownNames;
+        for (int row = 0; row < order->names()->count(); ++row)
+            shownNames << order->names()->item(row)->text();
+        QCOMPARE(shownNames, names);
+        QStringList shownSorted;
+        for (int row = 0; row < order->sorted()->topLevelItemCount(); ++row)
+            shownSorted << order->sorted()->topLevelItem(row)->text(0) + u' ' + order->sorted()->topLevelItem(row)->text(1);
+        QCOMPARE(shownSorted, sorted);
+        // The sorted row that was current is gone: nothing there to remove, flip or move.
+        QVERIFY(!order->removeButton()->isEnabled() && !order->orderButton()->isEnabled());
+        QVERIFY(!order->upButton()->isEnabled() && !order->downButton()->isEnabled());
+        QCOMPARE(order->orderButton()->text(), QStringLiteral("A..Z"));
+        // The page goes on working on the new text.
+        QVERIFY(order->addButton()->isEnabled());
+        QTest::mouseClick(order->addButton(), Qt::LeftButton);
+        QCOMPARE(order->sorted()->topLevelItemCount(), sorted.size() + 1);
+        QVERIFY2(m_builder->GenerateSQL().contains(QStringLiteral("ORDER BY ")), qPrintable(m_builder->GenerateSQL()));
+    }
+
     void renamingABoxRenamesEveryPage()
     {
         tick(QStringLiteral("EMP_NO"));

@@ -45,22 +45,35 @@ void TnoxJXOrderPanel::RefreshNames()
     const int selectedName = m_names->currentRow();
     const int selectedSort = m_sorted->indexOfTopLevelItem(m_sorted->currentItem());
     const QStringList unsorted = m_query.sort().RefreshNames(m_query.select());
-    m_names->clear();
-    m_names->addItems(unsorted);
-    if (selectedName >= 0 && selectedName < m_names->count())
-        m_names->setCurrentRow(selectedName);
-    m_sorted->clear();
-    for (const SortEntry& entry : m_query.sort().entries())
-        new QTreeWidgetItem(m_sorted, {entry.name, entry.descending ? tr("Descending") : tr("Ascending")});
-    if (selectedSort >= 0 && selectedSort < m_sorted->topLevelItemCount())
-        m_sorted->setCurrentItem(m_sorted->topLevelItem(selectedSort));
+    {
+        // A reload drops sort entries before the lists catch up: they are rebuilt with their
+        // signals held, so that no handler reads a row the sort list no longer has, and the
+        // buttons follow once from lists that match it again.
+        const QSignalBlocker namesBlocker(m_names);
+        const QSignalBlocker sortedBlocker(m_sorted);
+        m_names->clear();
+        m_names->addItems(unsorted);
+        if (selectedName >= 0 && selectedName < m_names->count())
+            m_names->setCurrentRow(selectedName);
+        m_sorted->clear();
+        for (const SortEntry& entry : m_query.sort().entries())
+            new QTreeWidgetItem(m_sorted, {entry.name, entry.descending ? tr("Descending") : tr("Ascending")});
+        if (selectedSort >= 0 && selectedSort < m_sorted->topLevelItemCount())
+            m_sorted->setCurrentItem(m_sorted->topLevelItem(selectedSort));
+    }
     updateButtons();
+}
+
+int TnoxJXOrderPanel::currentSortIndex() const
+{
+    const int index = m_sorted->indexOfTopLevelItem(m_sorted->currentItem());
+    return index < int(m_query.sort().entries().size()) ? index : -1;
 }
 
 void TnoxJXOrderPanel::updateButtons()
 {
-    const int sorted = m_sorted->indexOfTopLevelItem(m_sorted->currentItem());
-    const int count = m_sorted->topLevelItemCount();
+    const int sorted = currentSortIndex();
+    const int count = int(m_query.sort().entries().size());
     m_add->setEnabled(m_names->currentRow() >= 0);
     m_remove->setEnabled(sorted >= 0);
     m_order->setEnabled(sorted >= 0);
@@ -90,14 +103,14 @@ void TnoxJXOrderPanel::addSelected()
 
 void TnoxJXOrderPanel::removeSelected()
 {
-    m_query.sort().remove(m_sorted->indexOfTopLevelItem(m_sorted->currentItem()));
+    m_query.sort().remove(currentSortIndex());
     RefreshNames();
     emit edited();
 }
 
 void TnoxJXOrderPanel::toggleSelected()
 {
-    const int index = m_sorted->indexOfTopLevelItem(m_sorted->currentItem());
+    const int index = currentSortIndex();
     m_query.sort().toggleOrder(index);
     RefreshNames();
     selectSorted(index);
@@ -106,7 +119,7 @@ void TnoxJXOrderPanel::toggleSelected()
 
 void TnoxJXOrderPanel::moveSelected(int step)
 {
-    const int index = m_sorted->indexOfTopLevelItem(m_sorted->currentItem());
+    const int index = currentSortIndex();
     m_query.sort().move(index, index + step);
     RefreshNames();
     selectSorted(index + step);

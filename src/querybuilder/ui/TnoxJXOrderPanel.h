@@ -39,6 +39,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The current row of the sorted list when the sort list has that entry, else -1.
+    int currentSortIndex() const;
     void updateButtons();
     void addSelected();
     void removeSelected();
