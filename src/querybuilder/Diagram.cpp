@@ -29,6 +29,11 @@ int Diagram::boxIndex(const TnoxJXTable* box) const
     return -1;
 }
 
+bool Diagram::hasLink(const TnoxJXLink* link) const
+{
+    return std::any_of(m_links.begin(), m_links.end(), [link](const auto& candidate) { return candidate.get() == link; });
+}
+
 QString Diagram::uniqueName(const QString& tableName) const
 {
     QString candidate = tableName;

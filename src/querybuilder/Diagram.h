@@ -45,6 +45,8 @@ public:
     const std::vector<std::unique_ptr<TnoxJXLink>>& links() const { return m_links; }
     const std::vector<std::unique_ptr<TnoxJXJoin>>& joins() const { return m_joins; }
     int boxIndex(const TnoxJXTable* box) const;
+    // Whether the link is one of the diagram's (a pointer kept elsewhere may outlive its link).
+    bool hasLink(const TnoxJXLink* link) const;
 
     // objectName is the stored name; the box writes it through the quoting rule. Nullptr when
     // the builder refuses the box. Throws when the dialect cannot write a name.

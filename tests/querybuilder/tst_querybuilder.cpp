@@ -5,6 +5,7 @@
 #include "FakeTables.h"
 
 #include "kito/Error.h"
+#include "querybuilder/ui/TdlgLnkProp.h"
 #include "querybuilder/ui/TnoxJXOrderPanel.h"
 #include "querybuilder/ui/TnoxJXSelectPanel.h"
 #include "querybuilder/ui/TnoxJXWherePanel.h"
@@ -564,6 +565,57 @@ private slots:
         QTest::mouseClick(order->addButton(), Qt::LeftButton);
         QCOMPARE(order->sorted()->topLevelItemCount(), sorted.size() + 1);
         QVERIFY2(m_builder->GenerateSQL().contains(QStringLiteral("ORDER BY ")), qPrintable(m_builder->GenerateSQL()));
+    }
+
+    // What the diagram pane was editing belongs to the old diagram: clearing the builder or
+    // loading text closes it, and nothing is left pointing into the boxes and links that went.
+    void reloadClosesWhatEditedTheOldDiagram_data()
+    {
+        QTest::addColumn<QString>("editing");
+        QTest::addColumn<bool>("clear");
+        for (const char* editing : {"alias", "argument", "link dialog", "selected link"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, cleared").arg(QLatin1String(editing))))
+                << QString::fromLatin1(editing) << true;
+        QTest::newRow("link dialog, text loaded") << QStringLiteral("link dialog") << false;
+    }
+
+    void reloadClosesWhatEditedTheOldDiagram()
+    {
+        QFETCH(QString, editing);
+        QFETCH(bool, clear);
+        TnoxJXWorkArea* area = m_builder->workArea();
+        const auto tables = fakeTables();
+        TnoxJXTable* department = area->AddTable(QStringLiteral("DEPARTMENT"), tables.value(QStringLiteral("DEPARTMENT")));
+        TnoxJXTable* procedure = area->AddTable(QStringLiteral("PROC_ARGS"), tables.value(QStringLiteral("PROC_ARGS")));
+        TnoxJXLink* link = area->AddLink(m_employee, department, m_employee->FindItem(QStringLiteral("DEPT_NO")),
+                                         department->FindItem(QStringLiteral("DEPT_NO")));
+        QVERIFY(department && procedure && link);
+        if (editing == QLatin1String("alias"))
+            area->startAliasEdit(department);
+        else if (editing == QLatin1String("argument"))
+            area->startParameterEdit(procedure->FindItem(QStringLiteral("\"first name\"")));
+        else if (editing == QLatin1String("link dialog"))
+            area->openLinkDialog(link);
+        else
+            area->setSelectedLink(link);
+
+        if (clear)
+            m_builder->ClearAll();
+        else
+            QVERIFY(m_builder->LoadSQL(QStringLiteral("SELECT EMPLOYEE.EMP_NO FROM EMPLOYEE")));
+        QVERIFY(!area->aliasEditor()->isVisible());
+        QVERIFY(!area->parameterEditor()->isVisible());
+        QVERIFY(!area->linkDialog()->isVisible());
+        QVERIFY(!area->linkDialog()->link());
+        QVERIFY(!area->selectedLink());
+        QVERIFY(!area->selectedBox());
+        // The builder goes on with what it now holds.
+        TnoxJXTable* box = area->AddTable(QStringLiteral("CUSTOMERS"), tables.value(QStringLiteral("CUSTOMERS")));
+        QVERIFY(box);
+        area->startAliasEdit(box);
+        area->aliasEditor()->setText(QStringLiteral("C"));
+        QTest::keyClick(area->aliasEditor(), Qt::Key_Return);
+        QCOMPARE(box->Alias, QStringLiteral("C"));
     }
 
     void renamingABoxRenamesEveryPage()

@@ -192,6 +192,39 @@ private slots:
         QCOMPARE(link->Join->JoinKind, 3);
     }
 
+    // The dialog closes when its link goes with a box or the whole diagram; OK then writes
+    // nowhere. A box the link does not join leaves it open on its link.
+    void linkDialogClosesWhenItsLinkGoes_data()
+    {
+        QTest::addColumn<QString>("closed");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("a box of the link closed") << QStringLiteral("DEPARTMENT") << false;
+        QTest::newRow("another box closed") << QStringLiteral("ORDERS") << true;
+        QTest::newRow("the diagram cleared") << QString() << false;
+    }
+
+    void linkDialogClosesWhenItsLinkGoes()
+    {
+        QFETCH(QString, closed);
+        QFETCH(bool, stays);
+        QVERIFY(m_area->AddTable(QStringLiteral("ORDERS"), fakeTables().value(QStringLiteral("ORDERS"))));
+        TnoxJXLink* link = m_area->AddLink(m_employee, m_department, m_employee->FindItem(QStringLiteral("EMP_NO")),
+                                           m_department->FindItem(QStringLiteral("MNGR_NO")));
+        m_area->openLinkDialog(link);
+        TdlgLnkProp* dialog = m_area->linkDialog();
+        QVERIFY(dialog->isVisible());
+        if (closed.isEmpty())
+            m_area->Clear();
+        else
+            m_area->pressCaptionButton(m_area->diagram().FindTable(closed), CaptionButton::Close);
+        QCOMPARE(dialog->isVisible(), stays);
+        QCOMPARE(dialog->link(), stays ? link : nullptr);
+        dialog->rightOuter()->setChecked(true);
+        dialog->accept();
+        if (stays)
+            QCOMPARE(link->Join->JoinKind, 2);
+    }
+
     void keyboardWalksBoxesAndRows()
     {
         m_area->setFocus();

@@ -89,4 +89,11 @@ void TdlgLnkProp::apply()
     m_link->OperatorIndex = std::max(0, m_conditions->currentIndex());
 }
 
+void TdlgLnkProp::forgetLink()
+{
+    m_link = nullptr;
+    if (isVisible())
+        reject();
+}
+
 } // namespace querybuilder

@@ -1,7 +1,8 @@
 #pragma once
 // The "Link properties" dialog: the operator of one link and the outer-join choice of its join
 // (which holds for every link between the two boxes). The operator box takes only the six
-// operators. Applies to the link on OK; the link must outlive the dialog's showing.
+// operators. Applies to the link on OK; the owner calls forgetLink when the link goes while
+// the dialog shows.
 #include <QDialog>
 
 class QCheckBox;
@@ -24,6 +25,8 @@ public:
     int joinKind() const;
     // Writes the operator and the join kind into the link.
     void apply();
+    // The link is gone: an open dialog closes without applying, and the link is let go.
+    void forgetLink();
 
     QComboBox* conditions() const { return m_conditions; }
     QCheckBox* leftOuter() const { return m_leftOuter; }

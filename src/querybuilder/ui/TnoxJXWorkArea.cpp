@@ -162,6 +162,9 @@ void TnoxJXWorkArea::forget(const TnoxJXTable* box)
     }
     if (!box || (m_selectedLink && m_selectedLink->Join->involves(box)))
         m_selectedLink = nullptr;
+    // The box's links are gone by now: the dialog cannot ask its link whether it joined the box.
+    if (m_linkDialog->link() && (!box || !m_diagram.hasLink(m_linkDialog->link())))
+        m_linkDialog->forgetLink();
     m_pressed = Hit();
 }
 
@@ -633,10 +636,7 @@ void TnoxJXWorkArea::contextMenuEvent(QContextMenuEvent* event)
         menu->setAttribute(Qt::WA_DeleteOnClose);
         // The menu runs on its own: each action checks that its object still exists.
         auto boxAlive = [this](TnoxJXTable* box) { return m_diagram.boxIndex(box) >= 0; };
-        auto linkAlive = [this](TnoxJXLink* link) {
-            return std::any_of(m_diagram.links().begin(), m_diagram.links().end(),
-                               [link](const auto& candidate) { return candidate.get() == link; });
-        };
+        auto linkAlive = [this](TnoxJXLink* link) { return m_diagram.hasLink(link); };
         if (hit.box && hit.code == HitCaption) {
             TnoxJXTable* box = hit.box;
             menu->addAction(QStringLiteral("Delete table"), this, [=, this] {

@@ -45,7 +45,8 @@ public:
     TnoxJXLink* AddLink(TnoxJXTable* first, TnoxJXTable* second, TnoxJXListItem* firstRow, TnoxJXListItem* secondRow);
     void Clear();
     QString GetFromText() const { return m_diagram.GetFromText(); }
-    // The diagram's boxes were replaced as a whole (loaded text): nothing of the old ones is kept.
+    // The diagram's boxes were replaced or dropped as a whole (loaded text, a cleared query):
+    // nothing of the old ones is kept, and an open link dialog closes.
     void diagramReplaced();
 
     void setSelectedBox(TnoxJXTable* box);

@@ -81,6 +81,8 @@ bool TnoxQueryBuilder::LoadSQL(const QString& text)
 void TnoxQueryBuilder::ClearAll()
 {
     m_model->ClearAll();
+    // The work area lets go of the boxes and links that went with the model's diagram.
+    m_area->diagramReplaced();
     showModel();
 }
 
