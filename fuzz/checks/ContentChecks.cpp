@@ -8,6 +8,7 @@
 #include "core/DBFDataset.h"
 #include "data/BlobContent.h"
 #include "data/BlobMetafile.h"
+#include "data/BlobPicture.h"
 #include "data/RtfDocument.h"
 #include "data/TVASCIIExport.h"
 #include "data/TextImportRules.h"
@@ -540,21 +541,23 @@ QString CheckReportTemplate(const QByteArray& bytes)
 
 QString CheckBlobImage(const QByteArray& bytes)
 {
-    const data::BlobImageKind kind = data::BlobImage::kindOf(bytes);
-    QImage picture;
-    if (kind == data::BlobImageKind::Metafile) {
-        picture = data::BlobMetafile::render(bytes);
-        if (!picture.isNull() && (picture.width() > data::BlobMetafile::MaxSide || picture.height() > data::BlobMetafile::MaxSide))
+    // The picture as the image page decodes it: never larger than the bytes allow, and a
+    // metafile never drawn on more than its canvas.
+    const data::BlobPicture decoded = data::BlobPicture::decode(bytes);
+    const QImage& picture = decoded.image;
+    const qint64 pixels = qint64(picture.width()) * picture.height();
+    if (decoded.kind == data::BlobImageKind::Metafile) {
+        if (picture.width() > data::BlobMetafile::MaxSide || picture.height() > data::BlobMetafile::MaxSide
+            || pixels > data::BlobMetafile::MaxPixels)
             return problem("a metafile was drawn larger than the largest picture");
-    } else if (kind != data::BlobImageKind::None && data::BlobImage::fits(bytes)) {
-        picture.loadFromData(bytes);
+    } else if (pixels > data::BlobImage::allowedPixels(bytes.size())) {
+        return problem("a picture was decoded with more pixels than its bytes allow");
     }
     // The picture saved in a format of its own reads back with the same pixels: a check of the
     // picture the reader made, through Qt's PNG writer and reader, as the program itself never
     // writes a picture (only the BLOB's own bytes). It runs up to a million pixels: above that
-    // libpng's writing alone took seconds (a metafile of 48 bytes is drawn 4096 pixels wide,
-    // a bitmap's header may claim 7 x 2,097,157), and libpng writes no side of more than a
-    // million pixels at all.
+    // libpng's writing alone took seconds (a metafile of 48 bytes is drawn 2048 pixels wide),
+    // and libpng writes no side of more than a million pixels at all.
     constexpr qint64 RoundTripMaxPixels = 1024 * 1024;
     if (!picture.isNull() && qint64(picture.width()) * picture.height() <= RoundTripMaxPixels) {
         QByteArray png;

@@ -146,6 +146,34 @@ quint16 word(const QByteArray& bytes, qsizetype at)
     return quint16(uchar(bytes.at(at)) | (uchar(bytes.at(at + 1)) << 8));
 }
 
+// The canvas Qt's GIF reader fills before it decodes the first frame: the logical screen, or
+// the frame's extent where that is larger (a side of 0 takes the frame's). Invalid when the
+// bytes end before the first frame.
+QSize gifCanvas(const QByteArray& bytes)
+{
+    // "GIF89a", then the logical screen: width, height, flags, background, aspect; then the
+    // global colour table when the flags announce one.
+    constexpr qsizetype ScreenSize = 13;
+    if (bytes.size() < ScreenSize)
+        return {};
+    const uchar flags = uchar(bytes.at(10));
+    qsizetype at = ScreenSize + ((flags & 0x80) ? 3 * (qsizetype(2) << (flags & 0x07)) : 0);
+    // Extensions ('!', a label, then blocks each led by its length up to an empty one) come
+    // before the image descriptor (',', left, top, width, height, flags).
+    while (at < bytes.size() && bytes.at(at) == '!') {
+        at += 2;
+        while (at < bytes.size() && bytes.at(at) != 0)
+            at += 1 + uchar(bytes.at(at));
+        ++at;
+    }
+    constexpr qsizetype DescriptorSize = 10;
+    if (at + DescriptorSize > bytes.size() || bytes.at(at) != ',')
+        return {};
+    const int right = word(bytes, at + 1) + word(bytes, at + 5);
+    const int bottom = word(bytes, at + 3) + word(bytes, at + 7);
+    return {std::max<int>(word(bytes, 6), right), std::max<int>(word(bytes, 8), bottom)};
+}
+
 } // namespace
 
 bool BlobImage::chunksFit(const QByteArray& bytes)
@@ -167,17 +195,38 @@ bool BlobImage::chunksFit(const QByteArray& bytes)
     return at == bytes.size();
 }
 
-bool BlobImage::fits(const QByteArray& bytes)
+QSize BlobImage::declaredSize(const QByteArray& bytes)
 {
-    if (!chunksFit(bytes))
-        return false;
+    if (kindOf(bytes) == BlobImageKind::Gif)
+        return gifCanvas(bytes);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    // The size from the header alone; a header the reader cannot make out is its own to refuse.
-    const QSize size = QImageReader(&buffer).size();
-    constexpr qint64 MaxPixelsPerByte = 10000;
-    return !size.isValid() || qint64(size.width()) * size.height() <= MaxPixelsPerByte * bytes.size();
+    return QImageReader(&buffer).size();
+}
+
+qint64 BlobImage::allowedPixels(qsizetype byteCount)
+{
+    return std::min(MaxPixels, MaxPixelsPerByte * qint64(byteCount));
+}
+
+bool BlobImage::pixelsFit(QSize declared, qsizetype byteCount)
+{
+    // A header the reader cannot make out is its own to refuse.
+    return !declared.isValid() || qint64(declared.width()) * declared.height() <= allowedPixels(byteCount);
+}
+
+bool BlobImage::fits(const QByteArray& bytes)
+{
+    return chunksFit(bytes) && pixelsFit(declaredSize(bytes), bytes.size());
+}
+
+QString BlobImage::tooLargeText(QSize declared, qsizetype byteCount)
+{
+    return QStringLiteral("The image is too large to show: %1 x %2 pixels in %3 bytes.")
+        .arg(declared.width())
+        .arg(declared.height())
+        .arg(byteCount);
 }
 
 BlobImageKind BlobImage::kindOf(const QByteArray& bytes)

@@ -4,6 +4,7 @@
 // and characters (insert and overwrite), a BLOB's text in a character set, and the picture kind
 // its first bytes announce.
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 namespace data {
@@ -78,17 +79,33 @@ struct BlobText {
 enum class BlobImageKind { None, Bitmap, Metafile, Icon, Jpeg, Png, Gif };
 
 struct BlobImage {
+    // No format here packs more pixels into a byte: a header claiming more is hostile.
+    static constexpr qint64 MaxPixelsPerByte = 10000;
+    // The most pixels a picture may have at all: 128 MB at four bytes a pixel, Qt's own limit.
+    static constexpr qint64 MaxPixels = qint64(8192) * 4096;
+
     // The kind the bytes' signature announces, tried as bitmap, metafile, icon, JPEG, then PNG
     // and GIF.
     static BlobImageKind kindOf(const QByteArray& bytes);
     // Whether every chunk of a PNG ends within its bytes (true for other kinds). The PNG reader
     // allocates what a chunk's length claims: a few hundred bytes could ask for gigabytes.
     static bool chunksFit(const QByteArray& bytes);
-    // Whether the picture can be handed to its reader: its PNG chunks fit (chunksFit), and the
-    // pixels its header claims are no more than its bytes could pack (no format here packs
-    // 10,000 pixels into a byte). The readers allocate and clear the whole picture before they
-    // read a pixel: 57 bytes of GIF claiming 1280 x 25193 pixels took seconds.
+    // The pixels the reader allocates for the first picture, from the header alone; invalid
+    // when the header cannot be made out. A GIF's is its logical screen, or its first frame's
+    // extent where that is larger: Qt's reader fills the whole screen, though its size() may
+    // give the frame alone.
+    static QSize declaredSize(const QByteArray& bytes);
+    // The most pixels a picture of that many bytes may have: MaxPixelsPerByte a byte, and no
+    // more than MaxPixels.
+    static qint64 allowedPixels(qsizetype byteCount);
+    // Whether a picture of that size is within allowedPixels; true for an invalid size.
+    static bool pixelsFit(QSize declared, qsizetype byteCount);
+    // Whether the picture can be handed to its reader: its PNG chunks fit (chunksFit), and its
+    // declared size fits (pixelsFit). The readers allocate and clear the whole picture
+    // before they read a pixel: 43 bytes of GIF with a screen of 5792 x 5792 took a second.
     static bool fits(const QByteArray& bytes);
+    // "The image is too large to show: W x H pixels in N bytes."
+    static QString tooLargeText(QSize declared, qsizetype byteCount);
     // "Bitmap", "Metafile", "Icon", "JPEGImage", "PNGImage", "GIFImage"; "(not image)".
     static QString typeName(BlobImageKind kind);
     // The status panels: "Type: %s" and "Size: %d K" (bytes / 1024 + 1, 0 for no picture).

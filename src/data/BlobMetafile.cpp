@@ -7,6 +7,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -124,7 +125,8 @@ QImage BlobMetafile::render(const QByteArray& bytes)
         wmf_mem_close(api);
         return {};
     }
-    const double scale = std::min(1.0, double(MaxSide) / double(std::max(width, height)));
+    const double scale = std::min({1.0, double(MaxSide) / double(std::max(width, height)),
+                                   std::sqrt(double(MaxPixels) / (double(width) * double(height)))});
     device->bbox = box;
     device->width = std::max(1u, unsigned(std::floor(width * scale)));
     device->height = std::max(1u, unsigned(std::floor(height * scale)));

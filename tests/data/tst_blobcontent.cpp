@@ -1,9 +1,11 @@
 // The BLOB editor's rules without a window: the hex dump, byte editing, text in a character
 // set and the picture kind of a value.
 #include "HandMadeMetafile.h"
+#include "HandMadePictures.h"
 
 #include "data/BlobContent.h"
 #include "data/BlobMetafile.h"
+#include "data/BlobPicture.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -199,15 +201,42 @@ private slots:
         QCOMPARE(QColor(picture.pixel(0, 50)), QColor(Qt::black));
         QCOMPARE(QColor(picture.pixel(100, 1)), QColor(Qt::black));
 
-        // One unit an inch asks for 19200 x 9600 pixels: drawn scaled down instead.
+        // One unit an inch asks for 19200 x 9600 pixels: drawn scaled down instead, on no more
+        // than the largest canvas.
         QByteArray huge = wmf;
         huge[14] = 1;
         huge[20] = char(huge[20] ^ 96 ^ 1);
-        QCOMPARE(data::BlobMetafile::render(huge).size(), QSize(data::BlobMetafile::MaxSide, data::BlobMetafile::MaxSide / 2));
+        const QSize scaled = data::BlobMetafile::render(huge).size();
+        QCOMPARE(scaled, QSize(2896, 1448));
+        QVERIFY(qint64(scaled.width()) * scaled.height() <= data::BlobMetafile::MaxPixels);
 
         // Headers with records of nonsense, or too short to hold one: no picture, and no crash.
         QVERIFY(data::BlobMetafile::render(QByteArray(wmf.left(22)).append(QByteArray(18, '\xFF'))).isNull());
         QVERIFY(data::BlobMetafile::render("short").isNull());
+    }
+
+    // A metafile of 48 bytes declaring a box of 32767 inches a side is drawn on the largest
+    // canvas and no more: on 4096 x 4096 pixels it took seconds to draw and show.
+    void metafileCanvasIsBounded_data()
+    {
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<int>("unitsAnInch");
+        QTest::addColumn<QSize>("drawn");
+        QTest::newRow("32767 inches a side") << QSize(32767, 32767) << 1 << QSize(2048, 2048);
+        QTest::newRow("32767 x 8 inches") << QSize(32767, 8) << 1 << QSize(4096, 1);
+        QTest::newRow("two inches by one") << QSize(192, 96) << 96 << QSize(192, 96);
+    }
+    void metafileCanvasIsBounded()
+    {
+        QFETCH(QSize, box);
+        QFETCH(int, unitsAnInch);
+        QFETCH(QSize, drawn);
+        const QByteArray wmf = testdata::emptyMetafile(box, unitsAnInch);
+        QCOMPARE(wmf.size(), 48);
+        QCOMPARE(data::BlobMetafile::render(wmf).size(), drawn);
+        const data::BlobPicture picture = data::BlobPicture::decode(wmf);
+        QCOMPARE(picture.kind, BlobImageKind::Metafile);
+        QCOMPARE(picture.image.size(), drawn);
     }
 
     // A header whose sizes the bytes do not hold never reaches the player, which would size its
@@ -293,6 +322,91 @@ private slots:
         QVERIFY(!data::BlobImage::fits(bitmap));
         bitmap.replace(22, 4, QByteArray("\x05\x00\x00\x00", 4));
         QVERIFY(data::BlobImage::fits(bitmap));
+    }
+
+    // A picture whose declared size is out of all proportion to its bytes, or above the largest
+    // picture, is not decoded: the page says so with the size. A GIF's canvas is its logical
+    // screen, which Qt's reader allocates and fills even when its size() reports the one-pixel
+    // frame: 43 bytes took a second.
+    void picturesTooLargeAreNotDecoded_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<BlobImageKind>("kind");
+        QTest::addColumn<QSize>("declared");
+        QTest::newRow("GIF screen around one pixel") << testdata::handMadeGif(QSize(5792, 5792)) << BlobImageKind::Gif
+                                                     << QSize(5792, 5792);
+        QTest::newRow("GIF wide screen") << testdata::handMadeGif(QSize(65535, 500)) << BlobImageKind::Gif
+                                         << QSize(65535, 500);
+        QTest::newRow("GIF frame beyond its screen") << testdata::handMadeGif(QSize(1, 1), QPoint(4000, 4000))
+                                                     << BlobImageKind::Gif << QSize(4001, 4001);
+        // A bitmap header claiming 8193 x 4096 pixels in 6,000 bytes: few enough a byte, but
+        // more than the largest picture.
+        QByteArray bitmap = QByteArray("BM") + QByteArray(5998, '\0');
+        bitmap.replace(10, 4, QByteArray("\x36\x00\x00\x00", 4));
+        bitmap.replace(14, 16, QByteArray("\x28\x00\x00\x00\x01\x20\x00\x00\x00\x10\x00\x00\x01\x00\x18\x00", 16));
+        QTest::newRow("bitmap above the largest picture") << bitmap << BlobImageKind::Bitmap << QSize(8193, 4096);
+    }
+    void picturesTooLargeAreNotDecoded()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(BlobImageKind, kind);
+        QFETCH(QSize, declared);
+        QCOMPARE(BlobImage::kindOf(bytes), kind);
+        QCOMPARE(BlobImage::declaredSize(bytes), declared);
+        QVERIFY(!BlobImage::fits(bytes));
+        const data::BlobPicture picture = data::BlobPicture::decode(bytes);
+        QVERIFY(picture.image.isNull());
+        QCOMPARE(picture.kind, kind);
+        QCOMPARE(picture.message, QStringLiteral("The image is too large to show: %1 x %2 pixels in %3 bytes.")
+                                      .arg(declared.width())
+                                      .arg(declared.height())
+                                      .arg(bytes.size()));
+    }
+
+    // Ordinary pictures decode as before, in a format a pixmap takes as it is; bytes that are
+    // no picture give none, and no message.
+    void picturesDecode_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<BlobImageKind>("kind");
+        QTest::addColumn<QSize>("size");
+        QImage photo(4000, 3000, QImage::Format_RGB32);
+        for (int y = 0; y < photo.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+            for (int x = 0; x < photo.width(); ++x)
+                line[x] = qRgb((x * 7 + y) & 0xFF, (y * 3) & 0xFF, (x ^ y) & 0xFF);
+        }
+        const auto saved = [](const QImage& image, const char* format) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, format);
+            return bytes;
+        };
+        QImage small(30, 20, QImage::Format_ARGB32);
+        small.fill(qRgba(200, 10, 10, 128));
+        QTest::newRow("photo") << saved(photo, "JPG") << BlobImageKind::Jpeg << QSize(4000, 3000);
+        QTest::newRow("PNG") << saved(small, "PNG") << BlobImageKind::Png << QSize(30, 20);
+        QTest::newRow("bitmap") << saved(small, "BMP") << BlobImageKind::Bitmap << QSize(30, 20);
+        QTest::newRow("GIF") << testdata::handMadeGif(QSize(3, 2), QPoint(1, 1)) << BlobImageKind::Gif << QSize(3, 2);
+        QTest::newRow("metafile") << testdata::handMadeMetafile() << BlobImageKind::Metafile << QSize(200, 100);
+        QTest::newRow("text") << QByteArray("GIF89a, but no more") << BlobImageKind::None << QSize(0, 0);
+    }
+    void picturesDecode()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(BlobImageKind, kind);
+        QFETCH(QSize, size);
+        const data::BlobPicture picture = data::BlobPicture::decode(bytes);
+        QCOMPARE(picture.kind, kind);
+        QCOMPARE(picture.image.size(), size);
+        QVERIFY(picture.message.isEmpty());
+        if (!picture.image.isNull())
+            QVERIFY(picture.image.format() == QImage::Format_RGB32
+                    || picture.image.format() == QImage::Format_ARGB32_Premultiplied);
+        QFuture<data::BlobPicture> later = data::BlobPicture::decodeLater(bytes);
+        later.waitForFinished();
+        QCOMPARE(later.result().image, picture.image);
     }
 };
 

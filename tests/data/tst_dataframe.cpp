@@ -5,6 +5,7 @@
 // zooms, lays the report out on pages and saves it as PDF.
 #include "../model/ConnectionFixture.h"
 #include "HandMadeMetafile.h"
+#include "HandMadePictures.h"
 #include "data/GridLayout.h"
 #include "data/GridProxyModel.h"
 #include "data/ResultModel.h"
@@ -1071,7 +1072,7 @@ private slots:
             window->showPage(data::TBlobEditorWindow::ImagePage);
             QCOMPARE(window->statusText(0), QStringLiteral("Type: JPEGImage"));
             QCOMPARE(window->statusText(1), QStringLiteral("Size: %1 K").arg(jpegBytes.size() / 1024 + 1));
-            QVERIFY(!window->picture()->pixmap().isNull());
+            QTRY_VERIFY(!window->picture()->pixmap().isNull());
             window->showPage(data::TBlobEditorWindow::TextPage);
             QVERIFY(window->textEdit()->isReadOnly()); // not text in the connection's set
             window->showPage(data::TBlobEditorWindow::HexPage);
@@ -1098,7 +1099,7 @@ private slots:
             window->showPage(data::TBlobEditorWindow::ImagePage);
             QCOMPARE(window->statusText(0), QStringLiteral("Type: Metafile"));
             QCOMPARE(window->statusText(1), QStringLiteral("Size: 1 K"));
-            QCOMPARE(window->picture()->pixmap().size(), QSize(200, 100));
+            QTRY_COMPARE(window->picture()->pixmap().size(), QSize(200, 100));
 
             // Text is no picture; HTML loads nothing it names, neither a file nor from a listener.
             Listener listener;
@@ -1159,6 +1160,39 @@ private slots:
 
     // A megabyte holding every byte value, loaded on the hex page, and Cyrillic text typed on the
     // text page both post whole: another connection reads them back unchanged.
+    // A picture whose header claims far more pixels than its bytes hold is not decoded: the
+    // image page says so with the size, and the window goes on as before. A metafile declaring
+    // a huge box is drawn on a bounded canvas.
+    void blobEditorImagePageRefusesPicturesTooLargeForTheirBytes()
+    {
+        auto frame = openFrame(QStringLiteral("select ID, DATA, NOTE from DOCS order by ID"));
+        QVERIFY(frame);
+        data::TBlobEditorWindow window(frame->resultModel(), 0, 1, false);
+        QTRY_VERIFY_WITH_TIMEOUT(window.loaded(), 20000);
+        QTemporaryDir files;
+        const auto written = [&files](const QString& name, const QByteArray& bytes) {
+            QFile file(files.filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+        };
+        const QString gif = written(QStringLiteral("screen.gif"), testdata::handMadeGif(QSize(5792, 5792)));
+        const QString wmf = written(QStringLiteral("box.wmf"), testdata::emptyMetafile(QSize(32767, 32767), 1));
+        QVERIFY(!gif.isEmpty() && !wmf.isEmpty());
+        window.showPage(data::TBlobEditorWindow::ImagePage);
+        QVERIFY(window.loadFile(gif));
+        QCOMPARE(window.statusText(0), QStringLiteral("Type: GIFImage"));
+        QTRY_COMPARE(window.picture()->text(),
+                     QStringLiteral("The image is too large to show: 5792 x 5792 pixels in 43 bytes."));
+        QVERIFY(window.picture()->pixmap().isNull());
+        QCOMPARE(window.statusText(0), QStringLiteral("Type: GIFImage"));
+        QVERIFY(window.loadFile(wmf));
+        QTRY_COMPARE(window.picture()->pixmap().size(), QSize(2048, 2048));
+        QCOMPARE(window.statusText(0), QStringLiteral("Type: Metafile"));
+        window.showPage(data::TBlobEditorWindow::HexPage);
+        QVERIFY(window.hexView()->toPlainText().startsWith(QStringLiteral("00000000: D7 CD C6 9A")));
+        window.cancel();
+        QCOMPARE(window.bytes(), QByteArray(1, '\0'));
+    }
+
     void blobEditorWindowPostsLargeValuesWhole()
     {
         QByteArray every(1024 * 1024, Qt::Uninitialized);

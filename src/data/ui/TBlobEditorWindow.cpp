@@ -1,10 +1,10 @@
 #include "TBlobEditorWindow.h"
 
+#include "BlobImagePage.h"
 #include "THexEditorFm.h"
 #include "TRichEditorFm.h"
 
 #include "data/BlobContent.h"
-#include "data/BlobMetafile.h"
 #include "data/ResultModel.h"
 #include "fb/FbError.h"
 #include "kito/ui/MessageBoxes.h"
@@ -13,13 +13,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -53,18 +50,14 @@ TBlobEditorWindow::TBlobEditorWindow(ResultModel* model, int row, int column, bo
     m_hex->setReadOnly(true);
     m_text = new QPlainTextEdit;
     m_rich = new TRichEditorFm;
-    m_picture = new QLabel;
-    m_picture->setAlignment(Qt::AlignCenter);
-    auto* pictureArea = new QScrollArea;
-    pictureArea->setWidget(m_picture);
-    pictureArea->setWidgetResizable(true);
+    m_image = new BlobImagePage;
     m_html = new SafeTextBrowser;
     m_html->setOpenLinks(false);
     m_html->setOpenExternalLinks(false);
     m_pages->addTab(m_hex, QStringLiteral("He&xdecimal"));
     m_pages->addTab(m_text, QStringLiteral("&Text"));
     m_pages->addTab(m_rich, QStringLiteral("&Rich text"));
-    m_pages->addTab(pictureArea, QStringLiteral("&Image"));
+    m_pages->addTab(m_image, QStringLiteral("&Image"));
     m_pages->addTab(m_html, QStringLiteral("&HTML"));
 
     m_load = new QPushButton(QStringLiteral("Load from file"));
@@ -120,6 +113,12 @@ TBlobEditorWindow::TBlobEditorWindow(ResultModel* model, int row, int column, bo
         updateActions();
         if (!m_filling)
             emit edited();
+    });
+    connect(m_image, &BlobImagePage::decoded, this, [this] {
+        if (m_shownPage != ImagePage)
+            return;
+        m_status[0]->setText(m_image->statusText(0));
+        m_status[1]->setText(m_image->statusText(1));
     });
     connect(m_hex, &THexEditorFm::cursorMoved, this, [this] {
         if (m_shownPage != HexPage)
@@ -193,6 +192,11 @@ QString TBlobEditorWindow::statusText(int panel) const
     return panel >= 0 && panel < 2 ? m_status[panel]->text() : QString();
 }
 
+QLabel* TBlobEditorWindow::picture() const
+{
+    return m_image->picture();
+}
+
 void TBlobEditorWindow::showPage(Page page)
 {
     m_pages->setCurrentIndex(page);
@@ -251,20 +255,11 @@ void TBlobEditorWindow::loadPage()
         m_rich->setReadOnly(m_readOnly || !m_loaded || m_detached || !m_model);
         m_status[0]->setText(m_rich->statusText(0));
         break;
-    case ImagePage: {
-        BlobImageKind kind = BlobImage::kindOf(m_bytes);
-        QImage image;
-        if (kind == BlobImageKind::Metafile)
-            image = BlobMetafile::render(m_bytes);
-        else if (kind != BlobImageKind::None && BlobImage::fits(m_bytes))
-            image.loadFromData(m_bytes);
-        if (image.isNull())
-            kind = BlobImageKind::None;
-        m_picture->setPixmap(kind == BlobImageKind::None ? QPixmap() : QPixmap::fromImage(image));
-        m_status[0]->setText(BlobImage::typeText(kind));
-        m_status[1]->setText(BlobImage::sizeText(kind, m_bytes.size()));
+    case ImagePage:
+        m_image->setBytes(m_bytes);
+        m_status[0]->setText(m_image->statusText(0));
+        m_status[1]->setText(m_image->statusText(1));
         break;
-    }
     case HtmlPage:
         m_html->setHtml(QString::fromUtf8(m_bytes));
         break;

@@ -4,10 +4,11 @@
 // digits or characters), "&Text" (in
 // the connection's character set; read-only when the bytes would not write back the same),
 // "&Rich text" (RTF, or other bytes as text; written back as RTF only when edited),
-// "&Image" (the picture and its kind; never rewrites the value) and "&HTML" (shown without
-// running scripts or fetching anything). "Post" hands the new bytes to the grid's row and posts
-// it; closing with an unposted change asks "Save changes?". A window of its own, or the value
-// pane of the shared BLOB window, whose navigator then posts and cancels.
+// "&Image" (the picture and its kind, decoded off the UI thread; never rewrites the value)
+// and "&HTML" (shown without running scripts or fetching anything). "Post" hands the new bytes
+// to the grid's row and posts it; closing with an unposted change asks "Save changes?". A
+// window of its own, or the value pane of the shared BLOB window, whose navigator then posts
+// and cancels.
 #include <QPointer>
 #include <QTextBrowser>
 #include <QWidget>
@@ -19,6 +20,7 @@ class QTabWidget;
 
 namespace data {
 
+class BlobImagePage;
 class ResultModel;
 class THexEditorFm;
 class TRichEditorFm;
@@ -68,7 +70,8 @@ public:
     THexEditorFm* hexView() const { return m_hex; }
     QPlainTextEdit* textEdit() const { return m_text; }
     TRichEditorFm* richEditor() const { return m_rich; }
-    QLabel* picture() const { return m_picture; }
+    // The image page's picture, or the text in its place.
+    QLabel* picture() const;
     SafeTextBrowser* htmlView() const { return m_html; }
     QString statusText(int panel) const;
 
@@ -100,7 +103,7 @@ private:
     THexEditorFm* m_hex = nullptr;
     QPlainTextEdit* m_text = nullptr;
     TRichEditorFm* m_rich = nullptr;
-    QLabel* m_picture = nullptr;
+    BlobImagePage* m_image = nullptr;
     SafeTextBrowser* m_html = nullptr;
     QLabel* m_status[2] = {};
     QPushButton* m_load = nullptr;
