@@ -399,9 +399,9 @@ private slots:
         frame->show();
         frame->fetchAllRows();
         QTRY_VERIFY_WITH_TIMEOUT(frame->fetchingForm() != nullptr, 20000);
-        data::FetchingForm* form = frame->fetchingForm();
+        QPointer<data::FetchingForm> form = frame->fetchingForm();
         QCOMPARE(form->windowTitle(), QStringLiteral("Fetching..."));
-        QTRY_VERIFY_WITH_TIMEOUT(form->labelText().endsWith(QStringLiteral("000 records fetched...")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(form && form->labelText().endsWith(QStringLiteral("000 records fetched...")), 20000);
         // The window handles its events while the rows come.
         QVERIFY(testsupport::handledWhile([&frame] { return frame->fetchingForm() != nullptr; }));
         QSignalSpy ended(frame.get(), &TDataFrame::fetchEnded);
