@@ -124,10 +124,14 @@ private:
         }
         std::fprintf(stderr, "step: %s\n", qPrintable(current().name));
         m_clock.start();
+        // From a timer of its own: a dialog the step opens runs its loop there, and the poll
+        // (which Qt never runs inside itself) can still look at it.
         m_acting = true;
-        if (current().act)
-            current().act();
-        m_acting = false;
+        QTimer::singleShot(0, this, [this] {
+            if (current().act)
+                current().act();
+            m_acting = false;
+        });
     }
     void poll()
     {
