@@ -65,8 +65,8 @@ public:
     // the first BLOB column); canEditBlob is false without a row or a BLOB column.
     virtual bool canEditBlob() const { return false; }
     virtual void editBlob() {}
-    // Saves the layout into the window's bytes and commits; false (the page stays) when the
-    // commit failed, which the page has reported.
+    // Saves the layout into the window's bytes and commits (rolls back while the program ends
+    // without its user); false (the page stays) when that failed, which the page has reported.
     virtual void release(std::function<void(bool released)> done) = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "data/GridLayout.h"
 #include "data/GridProxyModel.h"
 #include "data/ResultModel.h"
+#include "kito/ProgramEnding.h"
 #include "kito/TkitoMemoryDataSet.h"
 #include "data/ui/DataGridDelegate.h"
 #include "data/ui/DataGridHeader.h"
@@ -434,16 +435,31 @@ private slots:
         QCOMPARE(filter.kind, data::FilterKind::Condition);
     }
 
-    void releaseCommitsPostedEdits()
+    // The user's close keeps the posted edits; an ending without the user decides nothing for them.
+    void releaseEndsTheTransaction_data()
     {
+        QTest::addColumn<bool>("ending");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("closed by the user: committed") << false << 5 << true;
+        QTest::newRow("program ending: rolled back") << true << 6 << false;
+    }
+
+    void releaseEndsTheTransaction()
+    {
+        QFETCH(bool, ending);
+        QFETCH(int, id);
+        QFETCH(bool, kept);
         QByteArray layout;
-        auto owned = openFrame(QStringLiteral("select ID, NAME from PEOPLE where ID = 5"), &layout);
+        auto owned = openFrame(QStringLiteral("select ID, NAME from PEOPLE where ID = %1").arg(id), &layout);
         QVERIFY(owned);
         data::ResultModel* model = owned->resultModel();
         QVERIFY(model->setData(model->index(0, 1), QStringLiteral("Renamed")));
         QVERIFY(model->post());
         QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
         QVERIFY(owned->statusText(1) == QStringLiteral("Modified"));
+        kito::setProgramEnding(ending);
+        const auto notEnding = qScopeGuard([] { kito::setProgramEnding(false); });
         QPointer<TDataFrame> frame = owned.release();
         bool released = false;
         data::FreeDataFrame(frame, [&released](bool ok) { released = ok; });
@@ -453,8 +469,9 @@ private slots:
         QString output;
         QString error;
         testsupport::TempDatabase::runIsql(QStringList{QStringLiteral("-q")} + testsupport::TempDatabase::isqlLogin(m_database->path()),
-                                           QStringLiteral("select NAME from PEOPLE where ID = 5;"), &output, &error);
-        QVERIFY2(output.contains(QStringLiteral("Renamed")), qPrintable(output + error));
+                                           QStringLiteral("select NAME from PEOPLE where ID = %1;").arg(id), &output, &error);
+        QVERIFY2(output.contains(QStringLiteral("NAME")), qPrintable(output + error));
+        QVERIFY2(output.contains(QStringLiteral("Renamed")) == kept, qPrintable(output + error));
     }
 
     // A window going right after it released its page, as the table and view editors do when

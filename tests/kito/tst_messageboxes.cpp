@@ -1,4 +1,5 @@
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ProgramEnding.h"
 #include "kito/ui/KtVCLUtils.h"
 #include "kito/ui/TMessageForm.h"
 #include "kito/ui/TkitoCheckBox.h"
@@ -8,7 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -68,6 +71,9 @@ private slots:
     void pageSelectionTellsItsListeners();
     void ownerFormAndColours();
     void reopenGivesControlsBackWhenItFails();
+    void endingAnswersWithoutShowingTheBox_data();
+    void endingAnswersWithoutShowingTheBox();
+    void endingAnswersTheBoxThatIsOpen();
 };
 
 void MessageBoxesTest::buttonsCaptionsAndKeys_data()
@@ -388,6 +394,66 @@ void MessageBoxesTest::reopenGivesControlsBackWhenItFails()
     QVERIFY(edit.isEnabled());
     QVERIFY(!alreadyOff.isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void MessageBoxesTest::endingAnswersWithoutShowingTheBox_data()
+{
+    QTest::addColumn<unsigned>("buttons");
+    QTest::addColumn<int>("answer");
+    // No declines and lets the work that asked go on; without it, what Esc gives.
+    QTest::newRow("yes no") << MsgDlgBtn::YesNo << int(ModalResult::No);
+    QTest::newRow("yes no cancel") << MsgDlgBtn::YesNoCancel << int(ModalResult::No);
+    QTest::newRow("ok cancel") << MsgDlgBtn::OKCancel << int(ModalResult::Cancel);
+    QTest::newRow("ok") << MsgDlgBtn::OK << int(ModalResult::OK);
+    QTest::newRow("abort retry ignore") << (MsgDlgBtn::Abort | MsgDlgBtn::Retry | MsgDlgBtn::Ignore)
+                                        << int(ModalResult::None);
+}
+
+void MessageBoxesTest::endingAnswersWithoutShowingTheBox()
+{
+    QFETCH(unsigned, buttons);
+    QFETCH(int, answer);
+    int shown = 0;
+    RunnerGuard guard([&shown](TMessageForm& form) {
+        ++shown;
+        form.findChild<QPushButton*>()->click();
+        return form.result();
+    });
+    setProgramEnding(true);
+    const auto notEnding = qScopeGuard([] { setProgramEnding(false); });
+    QCOMPARE(KtMessageDlg(QStringLiteral("Go on?"), MsgDlgType::Confirmation, buttons, 0), answer);
+    bool checked = false;
+    QCOMPARE(KtMessageDlgCheck(QStringLiteral("Go on?"), MsgDlgType::Confirmation, buttons, 0,
+                               QStringLiteral("Without questions"), checked),
+             answer);
+    QVERIFY(!checked);
+    QCOMPARE(KtMessageDlgCustom(QStringLiteral("Pick"), MsgDlgType::Custom, {QStringLiteral("One"), QStringLiteral("Two")}),
+             0);
+    QString value = QStringLiteral("original");
+    QVERIFY(!KtInputQuery(QStringLiteral("Caption"), QStringLiteral("Prompt"), value));
+    QCOMPARE(value, QStringLiteral("original"));
+    QCOMPARE(shown, 0);
+}
+
+void MessageBoxesTest::endingAnswersTheBoxThatIsOpen()
+{
+    // The box runs its own loop, as it does for the user; the ending comes while it waits.
+    bool openWhenEnding = false;
+    QTimer ending;
+    connect(&ending, &QTimer::timeout, this, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!qobject_cast<TMessageForm*>(box))
+            return;
+        ending.stop();
+        openWhenEnding = box->isVisible();
+        setProgramEnding(true);
+        AnswerOpenMessageBoxes();
+    });
+    ending.start(10);
+    const auto notEnding = qScopeGuard([] { setProgramEnding(false); });
+    QCOMPARE(AskYesNoCancel(QStringLiteral("Save changes?")), int(ModalResult::No));
+    QVERIFY(openWhenEnding);
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 QTEST_MAIN(MessageBoxesTest)

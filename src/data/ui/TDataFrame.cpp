@@ -9,6 +9,7 @@
 #include "PrintPage.h"
 #include "data/GridProxyModel.h"
 #include "data/ResultModel.h"
+#include "kito/ProgramEnding.h"
 #include "kito/ui/KtVCLUtils.h"
 #include "kito/ui/TkitoDBNavigator.h"
 #include "model/BackgroundConnection.h"
@@ -1011,7 +1012,11 @@ void TDataFrame::release(std::function<void(bool released)> done)
                            if (done)
                                done(false);
                        });
-    m_model->commit();
+    // Nobody decided to keep the page's changes when the program ends without its user.
+    if (kito::programEnding())
+        m_model->rollback();
+    else
+        m_model->commit();
 }
 
 namespace {

@@ -102,7 +102,8 @@ public:
 
     // Saves the layout and commits, then calls done(true); a failed commit is reported and
     // done(false) keeps the frame. The frame deletes itself after done(true). The layout is
-    // saved here once: the window's bytes are not written again unless the commit fails.
+    // saved here once: the window's bytes are not written again unless the commit fails. While
+    // the program ends without its user (kito::programEnding) the transaction is rolled back.
     void release(std::function<void(bool released)> done);
     // The window that showed the frame is going, and with it the layout bytes and the error
     // handler it lent. A frame whose release still commits leaves the window (hidden, without

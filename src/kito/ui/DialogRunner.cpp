@@ -1,5 +1,7 @@
 #include "DialogRunner.h"
 
+#include "kito/ProgramEnding.h"
+
 #include <QDialog>
 
 namespace kito {
@@ -21,6 +23,9 @@ DialogRunner setDialogRunner(DialogRunner runner)
 
 int runDialog(QDialog& dialog)
 {
+    // Nobody is there to choose while the program ends: the dialog is never shown.
+    if (programEnding())
+        return QDialog::Rejected;
     if (installed())
         return installed()(dialog);
     return dialog.exec();

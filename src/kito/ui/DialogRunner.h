@@ -1,6 +1,7 @@
 #pragma once
 // Runs the library's pop-up dialogs (calculator, calendar, colour choice) modally. Tests
-// install a runner that answers a dialog without a person, as they do for message boxes.
+// install a runner that answers a dialog without a person, as they do for message boxes. While
+// the program ends (kito/ProgramEnding.h) a dialog is rejected without being shown.
 #include <functional>
 
 class QDialog;

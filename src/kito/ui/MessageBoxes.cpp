@@ -4,6 +4,7 @@
 #include "TkitoBitBtn.h"
 #include "TkitoCheckBox.h"
 #include "TkitoEdit.h"
+#include "kito/ProgramEnding.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -55,9 +56,25 @@ MessageBoxRunner& runner()
 
 int runBox(TMessageForm& form)
 {
+    // Nobody is there to answer while the program ends: the box is never shown.
+    if (programEnding())
+        return form.unattendedResult();
     if (runner())
         return runner()(form);
     return form.exec();
+}
+
+// No declines what a box asks and lets the work that asked go on (a window closes without saving,
+// a transaction is rolled back); without a No, what Esc gives; a box with neither answers nothing.
+int unattendedResultOf(unsigned buttons)
+{
+    if (buttons & MsgDlgBtn::No)
+        return ModalResult::No;
+    if (buttons & MsgDlgBtn::Cancel)
+        return ModalResult::Cancel;
+    if (buttons & MsgDlgBtn::OK)
+        return ModalResult::OK;
+    return ModalResult::None;
 }
 
 QString captionOf(MsgDlgType type)
@@ -270,6 +287,14 @@ void setMessageBoxClickSound(std::function<void()> play)
     clickSound() = std::move(play);
 }
 
+void AnswerOpenMessageBoxes()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<TMessageForm*>(window); box && box->isVisible())
+            box->answerUnattended();
+    }
+}
+
 MessageBoxRunner setMessageBoxRunner(MessageBoxRunner newRunner)
 {
     MessageBoxRunner previous = std::move(runner());
@@ -317,6 +342,7 @@ TMessageForm* KtCreateMessageDialog(const QString& text, MsgDlgType type, unsign
             form->setCancelButton(button);
         created.push_back(button);
     }
+    form->setUnattendedResult(unattendedResultOf(buttons));
     placeButtons(created, layout);
     centre(form);
     return form;
@@ -436,6 +462,7 @@ bool KtInputQuery(const QString& caption, const QString& prompt, QString& value)
     cancel->setGeometry(units.x(92), units.y(41), units.x(50), units.y(14));
     form.setDefaultButton(ok);
     form.setCancelButton(cancel);
+    form.setUnattendedResult(ModalResult::Cancel);
     setTitle(&form, caption, form.width());
     centre(&form);
     edit->setFocus();

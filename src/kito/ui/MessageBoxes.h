@@ -81,6 +81,10 @@ bool AskYesNo(const QString& text);
 int AskYesNoCancel(const QString& text);
 bool AskOkCancel(const QString& text);
 
+// The program is ending (kito/ProgramEnding.h): every box that is open closes with its unattended
+// answer (TMessageForm::unattendedResult), as every later box answers without being shown.
+void AnswerOpenMessageBoxes();
+
 // Runs a box modally; tests replace this to answer boxes without a person.
 using MessageBoxRunner = std::function<int(TMessageForm& form)>;
 // Installs a runner and answers the previous one (an empty runner restores the default).

@@ -2,7 +2,8 @@
 // The program's message box: text, optional icon, optional check box "CHECK" under the text
 // and a row of buttons laid out in dialog units. Each button closes the box with its modal
 // result; Enter presses the default button, Esc the cancel button (nothing when the box has none,
-// except a custom box, which then closes with 0).
+// except a custom box, which then closes with 0). While the program ends, nobody answers:
+// a box then takes its unattended answer.
 #include "TkitoCheckBox.h"
 
 #include <QDialog>
@@ -24,6 +25,12 @@ public:
     void setDefaultButton(QPushButton* button);
     void setCancelButton(QPushButton* button) { m_cancelButton = button; }
     void setCloseResult(int result) { m_closeResult = result; }
+    // What the box answers when nobody is there to answer it (the program is ending): the answer
+    // that decides nothing in the user's place; the builder of the box sets it.
+    int unattendedResult() const { return m_unattendedResult; }
+    void setUnattendedResult(int result) { m_unattendedResult = result; }
+    // Closes the box with that answer.
+    void answerUnattended() { done(m_unattendedResult); }
 
     int helpContext() const { return m_helpContext; }
     void setHelpContext(int context) { m_helpContext = context; }
@@ -43,6 +50,7 @@ private:
     QPushButton* m_defaultButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
     int m_closeResult = -1;
+    int m_unattendedResult = 0;
     int m_helpContext = 0;
     QString m_helpFile;
 };

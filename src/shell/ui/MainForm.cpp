@@ -10,6 +10,7 @@
 #include "HelpContexts.h"
 
 #include "kito/DataFolder.h"
+#include "kito/ProgramEnding.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
 #include "kito/ui/TkitoApplication.h"
@@ -541,6 +542,13 @@ void MainForm::closeEvent(QCloseEvent* event)
 
 bool MainForm::FormCloseQuery()
 {
+    if (kito::programEnding()) {
+        // Nobody decides any more: each step and each window closes what it can without a
+        // question, and none of them keeps the program running.
+        programSteps().run(ProgramStage::CloseQuery);
+        CloseAllWindows();
+        return true;
+    }
     bool canClose = true;
     if (m_askOnClose && model::GlobalOptions().ConfirmProgramExit) {
         bool dontAsk = false;

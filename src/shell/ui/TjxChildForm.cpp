@@ -12,6 +12,8 @@
 #include "shell/WindowStateFile.h"
 #include "shell/ZoomGeometry.h"
 
+#include "kito/ProgramEnding.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QMoveEvent>
@@ -298,7 +300,12 @@ void TjxChildForm::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!FormCloseQuery()) {
+    // Nobody answers while the program ends: the window closes without its questions, and one
+    // that was open when the ending came (the window's own close asked it) keeps it open no longer.
+    // Nothing is saved into the database that way; the window's own state still is.
+    if (kito::programEnding())
+        CloseSilently = true;
+    if (!FormCloseQuery() && !kito::programEnding()) {
         event->ignore();
         return;
     }

@@ -1,0 +1,188 @@
+#include "TerminationSignals.h"
+
+#include "MainForm.h"
+
+#include "fb/ClientLibrary.h"
+#include "kito/ProgramEnding.h"
+#include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TMessageForm.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QSocketNotifier>
+#include <QThread>
+#include <atomic>
+#include <csignal>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace shell {
+
+namespace {
+
+// The signal thread writes one byte a signal into the first socket; the UI thread reads the second.
+int signalSocket[2] = {-1, -1};
+// Set once a main window takes the signals through signalSocket.
+std::atomic<bool> windowTakesSignals{false};
+
+// How often the ending looks whether the loops of the questions it answered have been left.
+constexpr int LoopCheckMs = 20;
+// An ending that has not finished by then (a window that keeps its own loop running) saves and
+// leaves every event loop without waiting any longer.
+constexpr int SafetyNetMs = 5000;
+
+sigset_t terminationSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
+}
+
+// Hands a signal to the main window, or, before one watches, ends the program as the signal would.
+void deliver(int received)
+{
+    if (windowTakesSignals) {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = ::write(signalSocket[0], &byte, 1);
+        return;
+    }
+    sigset_t single;
+    sigemptyset(&single);
+    sigaddset(&single, received);
+    ::signal(received, SIG_DFL);
+    pthread_sigmask(SIG_UNBLOCK, &single, nullptr);
+    ::raise(received);
+}
+
+// Dialogs that run their own event loop: each is closed, innermost first, and its loop ends with it.
+void closeModalWindows()
+{
+    // A window that refuses to close would otherwise be asked for ever.
+    for (int tries = 0; tries < 32; ++tries) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto* box = qobject_cast<kito::TMessageForm*>(modal))
+            box->answerUnattended();
+        else if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+}
+
+// A menu opened with its own loop (a context menu, a drop-down) ends that loop when it closes.
+void closePopups()
+{
+    for (int tries = 0; tries < 32; ++tries) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup)
+            return;
+        popup->close();
+    }
+}
+
+// Everything that waits for the user: boxes take their unattended answers, other dialogs are
+// rejected as Esc would, menus close.
+void dismissWhatWaitsForAnAnswer()
+{
+    kito::AnswerOpenMessageBoxes();
+    closeModalWindows();
+    closePopups();
+}
+
+} // namespace
+
+// SIGTERM and SIGINT never interrupt a thread of the program: a signal handler run on a thread
+// that waits inside the embedded engine breaks the engine's waits, and detaching later spins
+// for ever. Every thread is started with both blocked (threads inherit the mask of the thread
+// that starts them, child processes get a clear one) and one thread of our own takes them
+// with sigwait.
+void TerminationSignals::takeOnOneThread()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, signalSocket) != 0)
+        return;
+    const sigset_t set = terminationSignals();
+    if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0)
+        return;
+    std::thread([set] {
+        for (;;) {
+            int received = 0;
+            if (sigwait(&set, &received) == 0)
+                deliver(received);
+        }
+    }).detach();
+}
+
+TerminationSignals::TerminationSignals(MainForm& form) : QObject(&form), m_form(form)
+{
+    m_loopsLeft.setInterval(LoopCheckMs);
+    connect(&m_loopsLeft, &QTimer::timeout, this, &TerminationSignals::closeOnceQuestionsAreLeft);
+    m_safetyNet.setSingleShot(true);
+    m_safetyNet.setInterval(SafetyNetMs);
+    connect(&m_safetyNet, &QTimer::timeout, this, [this] {
+        endWithoutWaiting("The program did not end in time after the termination signal; ending without "
+                          "the windows that are still open.");
+    });
+    if (signalSocket[1] < 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &TerminationSignals::signalReceived);
+    fb::ClientLibrary::leaveTerminationSignalsToTheProgram();
+    windowTakesSignals = true;
+}
+
+void TerminationSignals::signalReceived()
+{
+    char bytes[16];
+    if (::read(signalSocket[1], bytes, sizeof bytes) <= 0)
+        return;
+    if (kito::programEnding())
+        endWithoutWaiting("Ending on a second termination signal without waiting for the windows.");
+    else
+        beginEnding();
+}
+
+void TerminationSignals::beginEnding()
+{
+    qInfo().noquote() << "Ending on a termination signal; questions are answered as nobody being there would.";
+    kito::setProgramEnding(true);
+    dismissWhatWaitsForAnAnswer();
+    m_safetyNet.start();
+    // Never inside the notifier's own handler, nor inside the loop of a question it answered.
+    m_loopsLeft.start();
+}
+
+void TerminationSignals::closeOnceQuestionsAreLeft()
+{
+    // The loop of a question sits inside whatever asked it (a window's close): that finishes
+    // first. A dialog that opens meanwhile, or while the windows close, is not waited on either.
+    if (QThread::currentThread()->loopLevel() > 1) {
+        dismissWhatWaitsForAnAnswer();
+        return;
+    }
+    if (m_closing)
+        return;
+    m_closing = true;
+    m_form.close();
+    m_loopsLeft.stop();
+    m_safetyNet.stop();
+    // Windows that are not child windows (a tool's dialog, the tips) would keep the loop running.
+    QCoreApplication::exit(0);
+}
+
+void TerminationSignals::endWithoutWaiting(const char* reason)
+{
+    m_loopsLeft.stop();
+    m_safetyNet.stop();
+    qWarning().noquote() << reason;
+    m_form.SaveWithoutDisplay();
+    // Leaves every event loop, a question's own included.
+    QCoreApplication::exit(0);
+}
+
+} // namespace shell
