@@ -136,6 +136,7 @@ private slots:
     void startUpRunsItsStepsInOrder();
     void startTimerHandlesTheCommandLine_data();
     void startTimerHandlesTheCommandLine();
+    void commandLineHandedOverDuringTheStartUpWaitsForIt();
     void quitSavesInOrderAndWritesTheDataFile();
     void quitQuestionCancelWithTickKeepsRunningAndStopsAsking();
     void refusingDatabaseKeepsTheProgramRunning();
@@ -199,6 +200,23 @@ void MainFormTest::startTimerHandlesTheCommandLine()
     if (!expected.isEmpty())
         expectedCalls << expected;
     QCOMPARE(hooks.takeCalls(), expectedCalls);
+}
+
+// A later start may hand its command line over while the program still starts: the dialogs that
+// command line opens would otherwise run the start-up in their own loop.
+void MainFormTest::commandLineHandedOverDuringTheStartUpWaitsForIt()
+{
+    RecordingHooks hooks;
+    MainForm form({QStringLiteral("/data/own.fdb")});
+    hooks.takeCalls();
+    form.ActivateFromOtherInstance({QStringLiteral("/data/handed.fdb")});
+    QCOMPARE(hooks.calls, QStringList());
+    QTRY_VERIFY_WITH_TIMEOUT(hooks.calls.contains(QStringLiteral("openDatabaseFile:/data/handed.fdb")), 30000);
+    QCOMPARE(hooks.takeCalls(), (QStringList{"showExplorer", "showTips", "openDatabaseFile:/data/own.fdb",
+                                             "openDatabaseFile:/data/handed.fdb"}));
+    // Once started, a command line handed over is handled at once.
+    form.ActivateFromOtherInstance({QStringLiteral("/data/later.fdb")});
+    QCOMPARE(hooks.takeCalls(), QStringList{"openDatabaseFile:/data/later.fdb"});
 }
 
 void MainFormTest::quitSavesInOrderAndWritesTheDataFile()

@@ -99,10 +99,7 @@ int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClient
     int result = 0;
     {
         MainForm form(arguments);
-        QObject::connect(&guard, &kito::SingleInstance::argumentsReceived, &form, [&form](const QStringList& arguments) {
-            form.ActivateFromOtherInstance(arguments);
-            qInfo().noquote() << "Handled the command line from another start:" << arguments.join(QLatin1Char(' '));
-        });
+        QObject::connect(&guard, &kito::SingleInstance::argumentsReceived, &form, &MainForm::ActivateFromOtherInstance);
         steps.run(ProgramStage::MainWindowCreated);
         new TerminationSignals(form); // the form owns it
         form.show();

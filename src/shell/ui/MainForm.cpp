@@ -490,6 +490,8 @@ void MainForm::TimerTimer()
     programSteps().run(ProgramStage::Started);
     UpdateCurrentDatabase();
     HandleCommandLine(m_arguments);
+    for (const QStringList& arguments : std::exchange(m_handedOver, {}))
+        handleHandedOver(arguments);
 }
 
 void MainForm::HandleCommandLine(const QStringList& arguments)
@@ -520,7 +522,19 @@ void MainForm::ActivateFromOtherInstance(const QStringList& arguments)
         popup->raise();
         popup->activateWindow();
     }
+    // Before the program's own start-up has run, a command line waits for it: its dialogs would
+    // run the start-up (the explorer, the tips, the program's own command line) in their loop.
+    if (m_startTimer.isActive()) {
+        m_handedOver << arguments;
+        return;
+    }
+    handleHandedOver(arguments);
+}
+
+void MainForm::handleHandedOver(const QStringList& arguments)
+{
     HandleCommandLine(arguments);
+    qInfo().noquote() << "Handled the command line from another start:" << arguments.join(QLatin1Char(' '));
 }
 
 void MainForm::CloseWithoutQuestion()

@@ -45,7 +45,8 @@ public:
     bool SaveEnvironment(bool packUserItems);
     // Handles a command line: the program's own, or one handed over by a later start.
     void HandleCommandLine(const QStringList& arguments);
-    // Brings the window forward for a later start and handles its command line.
+    // Brings the window forward for a later start and handles its command line, once the
+    // program's own start-up has run.
     void ActivateFromOtherInstance(const QStringList& arguments);
     // Closes without the quit question (the session is ending).
     void CloseWithoutQuestion();
@@ -135,6 +136,7 @@ private:
     void BindExplorerToolbarItem();
     // Closes every child window still open; false when one of them refused.
     bool CloseAllWindows();
+    void handleHandedOver(const QStringList& arguments);
 
     DataFile m_dataFile;
     WindowStateFile m_windowStates;
@@ -142,6 +144,8 @@ private:
     // Damage found while starting, shown together in one box once the window is up.
     QStringList m_startupWarnings;
     QStringList m_arguments;
+    // Command lines handed over by later starts before the start-up ran, in their order.
+    QList<QStringList> m_handedOver;
     QTimer m_startTimer;
     QTimer m_autoSaveTimer;
     QTimer m_smartTimer;
