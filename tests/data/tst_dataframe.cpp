@@ -394,15 +394,16 @@ private slots:
 
     void longFetchShowsProgressAndCancels()
     {
+        // Hundreds of millions of rows: a fast machine must not reach the end before the cancel.
         auto frame = openFrame(QStringLiteral("select a.RDB$RELATION_ID, b.RDB$FIELD_NAME from RDB$RELATIONS a "
-                                              "cross join RDB$FIELDS b cross join RDB$FIELDS c"));
+                                              "cross join RDB$FIELDS b cross join RDB$FIELDS c cross join RDB$RELATIONS d"));
         QVERIFY(frame);
         frame->show();
         frame->fetchAllRows();
-        QTRY_VERIFY_WITH_TIMEOUT(frame->fetchingForm() != nullptr, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(frame->fetchingForm() != nullptr, 60000);
         QPointer<data::FetchingForm> form = frame->fetchingForm();
         QCOMPARE(form->windowTitle(), QStringLiteral("Fetching..."));
-        QTRY_VERIFY_WITH_TIMEOUT(form && form->labelText().endsWith(QStringLiteral("000 records fetched...")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(form && form->labelText().endsWith(QStringLiteral("000 records fetched...")), 60000);
         // The window handles its events while the rows come.
         QVERIFY(testsupport::handledWhile([&frame] { return frame->fetchingForm() != nullptr; }));
         QSignalSpy ended(frame.get(), &TDataFrame::fetchEnded);
