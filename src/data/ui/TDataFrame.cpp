@@ -1037,11 +1037,15 @@ void TDataFrame::detachFromOwner()
         delete this;
         return;
     }
+    // The window's own connection goes with the window: nothing is left to wait for then.
+    if (!m_connection) {
+        delete this;
+        return;
+    }
     m_layoutStream = nullptr;
     m_detached = true;
     hide();
     setParent(nullptr);
-    // The window's own connection goes with the window: nothing is left to wait for then.
     if (m_connection != m_ownConnection.get())
         connect(m_connection, &QObject::destroyed, this, &QObject::deleteLater);
     detachedFrames().removeAll(nullptr);
