@@ -30,6 +30,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -143,6 +146,12 @@ private:
             QStringList texts;
             for (QLabel* label : modal->findChildren<QLabel*>())
                 texts << label->text();
+            for (QPlainTextEdit* edit : modal->findChildren<QPlainTextEdit*>())
+                texts << edit->toPlainText();
+            for (QTextEdit* edit : modal->findChildren<QTextEdit*>())
+                texts << edit->toPlainText();
+            for (QLineEdit* edit : modal->findChildren<QLineEdit*>())
+                texts << edit->text();
             std::fprintf(stderr, "FAIL: during %s: %s: %s\n", qPrintable(current().name), qPrintable(modal->windowTitle()),
                          qPrintable(texts.join(QLatin1Char(' ')).simplified()));
             modal->close();
@@ -265,7 +274,7 @@ struct Fixture {
 };
 
 // Opens the window of every object kind the program edits in a window, then the SQL editor with a result,
-// the query builder, the script, monitor and grant windows.
+// the query builder, the script and the monitor windows.
 void openEveryWindow(Fixture& fixture)
 {
     using model::ObjectKind;
@@ -283,8 +292,10 @@ void openEveryWindow(Fixture& fixture)
         }
         shell::objectEditors().open(kind, {.name = QString::fromLatin1(name), .database = fixture.database});
     }
-    // The user manager is a modal dialog, not a window.
-    for (const char* command : {"SQLScriptA", "SQLMonitorA", "aGrantManager"})
+    // The user manager is a modal dialog, not a window. The grant manager reads the machine's
+    // security database, which the embedded engine opens for one process at a time (the engine's
+    // services of other tests hold it too): it is left to its own tests.
+    for (const char* command : {"SQLScriptA", "SQLMonitorA"})
         shell::commandRegistry().run(QString::fromLatin1(command));
     showEveryPage();
     if (QWidget* procedure = windowTitled(QStringLiteral("PEOPLE_P")))
@@ -342,7 +353,7 @@ void addSteps(Driver& driver, Fixture& fixture, const QString& order)
                   },
                   connected};
     auto openAll = Step{QStringLiteral("open every window with its rows"), [&fixture] { openEveryWindow(fixture); },
-                        [] { return childWindows().size() >= 8 && everyShownPageHasRows(); }};
+                        [] { return childWindows().size() >= 7 && everyShownPageHasRows(); }};
     auto reconnect = Step{QStringLiteral("reconnect"), [&fixture] { explorer()->ConnectDatabase(fixture.database); },
                           [connected, &fixture] { return connected() && windowsOf(fixture.database); }};
     auto showPages = Step{QStringLiteral("show every page again"), showEveryPage, everyShownPageHasRows};
