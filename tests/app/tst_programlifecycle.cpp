@@ -90,12 +90,12 @@ struct Step {
     std::function<bool()> done;
 };
 
-// How long a step may take before it counts as hung: a minute, or ORV_STEP_SECONDS under a
-// slow checker such as valgrind.
+// How long a step may take before it counts as hung: three minutes (a busy two-core machine
+// runs the sanitizer build slowly), or ORV_STEP_SECONDS under a slow checker such as valgrind.
 qint64 stepLimit()
 {
     const int seconds = qEnvironmentVariableIntValue("ORV_STEP_SECONDS");
-    return 1000 * qint64(seconds > 0 ? seconds : 60);
+    return 1000 * qint64(seconds > 0 ? seconds : 180);
 }
 
 // Runs the steps one after the other from the event loop, waiting for each one's sign; a step
