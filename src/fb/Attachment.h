@@ -47,8 +47,10 @@ public:
     bool isAttached() const { return m_handle != 0; }
     isc_db_handle* handle() { return &m_handle; }
     const TextCodec& codec() const { return m_codec; }
-    // The dialect the statements are prepared in (the database's own).
+    // The dialect the statements are prepared in: the database's own, unless a script's SET SQL
+    // DIALECT chose another for this attachment.
     int sqlDialect() const { return m_dialect; }
+    void setSqlDialect(int dialect) { m_dialect = dialect; }
     QString databaseName() const { return m_database; }
 
     DatabaseInfo info();

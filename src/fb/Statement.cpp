@@ -106,7 +106,7 @@ void Statement::freeHandle() noexcept
     m_handle = 0;
 }
 
-void Statement::prepare(Transaction& transaction, const QString& sql)
+void Statement::prepare(Transaction& transaction, const QString& sql, ParameterMarkers markers)
 {
     const ClientApi& api = ClientLibrary::api();
     ISC_STATUS_ARRAY status;
@@ -117,7 +117,7 @@ void Statement::prepare(Transaction& transaction, const QString& sql)
         FbError::check(status);
     }
     m_sql = sql;
-    m_names = NamedParameters::parse(sql);
+    m_names = markers == ParameterMarkers::Named ? NamedParameters::parse(sql) : NamedParameters{sql, {}};
     m_transaction = &transaction;
     trace::report(TraceOperation::Prepare, [&sql] { return sql; });
     const QByteArray text = m_attachment->codec().encodeStatement(m_names.sql);

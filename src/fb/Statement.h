@@ -31,6 +31,10 @@ struct RowCounts {
     qint64 deleted = 0;
 };
 
+// Whether ":NAME" in a statement's text is a parameter, or the text goes to the server as
+// written (a script's statements, whose ":" and "?" are the server's to judge).
+enum class ParameterMarkers { Named, AsWritten };
+
 class Statement {
 public:
     explicit Statement(Attachment& attachment);
@@ -40,7 +44,7 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    void prepare(Transaction& transaction, const QString& sql);
+    void prepare(Transaction& transaction, const QString& sql, ParameterMarkers markers = ParameterMarkers::Named);
     bool isPrepared() const { return m_prepared; }
     QString sql() const { return m_sql; }
     StatementType type() const { return m_type; }

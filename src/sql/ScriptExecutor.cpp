@@ -1,6 +1,7 @@
 #include "ScriptExecutor.h"
 
 #include "ScriptCommands.h"
+#include "ScriptQueryOutput.h"
 #include "fb/Attachment.h"
 #include "fb/FbError.h"
 #include "fb/Statement.h"
@@ -17,14 +18,45 @@ namespace {
 
 const QString rollbackNotice = QStringLiteral("Transaction rolled back all uncommited changes!");
 
-// A query that opens a cursor, by its first word (comments are not tokens of the head).
-bool returnsRows(const QList<ScriptToken>& head)
+// A statement that may give rows, which are fetched and shown as the server's script tool
+// does: a query (the rows of a selectable procedure are made while they are fetched), EXECUTE
+// PROCEDURE and EXECUTE BLOCK, and a change with RETURNING.
+bool givesRows(const QList<ScriptToken>& head, const QString& text)
 {
     if (head.isEmpty() || head.first().kind != ScriptToken::Word)
         return false;
+    static const QStringList queryWords{QStringLiteral("SELECT"), QStringLiteral("WITH"), QStringLiteral("EXECUTE")};
     const QString& word = head.first().text;
-    return word.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0
-           || word.compare(QLatin1String("WITH"), Qt::CaseInsensitive) == 0;
+    for (const QString& queryWord : queryWords)
+        if (word.compare(queryWord, Qt::CaseInsensitive) == 0)
+            return true;
+    static const QRegularExpression returning(QStringLiteral("\\bRETURNING\\b"), QRegularExpression::CaseInsensitiveOption);
+    return returning.match(text).hasMatch();
+}
+
+// The server's positions in a statement's text: "line 5, column 13" of the parser and "block
+// line: 3, col: 5" of an EXECUTE BLOCK. Those of a procedure or trigger ("At procedure 'P'
+// line: 3, col: 5") are in the object's own source and stay as they are.
+const QRegularExpression& serverPosition()
+{
+    static const QRegularExpression position(
+        QStringLiteral("\\b(line\\s+|block line:\\s*)(\\d+)(\\s*,\\s*(?:column\\s+|col:\\s*))(\\d+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return position;
+}
+
+// The characters of a line that the first bytes of its encoded text hold: the server counts
+// columns in bytes of the text it was sent.
+qsizetype charactersInBytes(const fb::TextCodec& codec, const QString& line, qsizetype bytes)
+{
+    qsizetype characters = 0;
+    qsizetype counted = 0;
+    while (characters < line.size() && counted < bytes) {
+        const qsizetype length = line.at(characters).isHighSurrogate() && characters + 1 < line.size() ? 2 : 1;
+        counted += codec.encodeStatement(line.mid(characters, length)).size();
+        characters += length;
+    }
+    return characters;
 }
 
 // Why a statement text cannot go to the server as written, with the offset of the character
@@ -52,8 +84,9 @@ ScriptExecutor::~ScriptExecutor() = default;
 
 void ScriptExecutor::start(std::unique_ptr<ScriptSource> source, qint64 chunkSize)
 {
+    // Work of a stopped run that nobody confirmed is not kept.
     if (m_state == State::Stopped)
-        finishRun();
+        endStoppedRun(false);
     m_scanner = std::make_unique<ScriptScanner>(std::move(source), chunkSize, true);
     m_scanner->setWarningSink([this](const ScriptWarning& warning) {
         ++m_problems;
@@ -62,6 +95,9 @@ void ScriptExecutor::start(std::unique_ptr<ScriptSource> source, qint64 chunkSiz
     m_statements.clear();
     m_viewNames.clear();
     m_problems = 0;
+    m_run = m_options;
+    m_uncommitted = false;
+    m_stopDescription.clear();
     m_state = State::Idle;
 }
 
@@ -93,8 +129,7 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
         ScannedStatement scanned;
         for (;;) {
             if (m_session->stopRequested()) {
-                endTransaction(true);
-                m_state = State::Stopped;
+                stopAt(nullptr);
                 return Outcome::Stopped;
             }
             if (!m_scanner->next(scanned))
@@ -112,7 +147,7 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
         ++m_problems;
         m_reporter.notice(QString::fromUtf8(error.what()));
     }
-    if (m_options.rollbackOnAbort && currentTransaction() && currentTransaction()->isActive()) {
+    if (m_run.rollbackOnAbort && currentTransaction() && currentTransaction()->isActive()) {
         m_reporter.notice(rollbackNotice);
         endTransaction(false);
     }
@@ -138,11 +173,48 @@ void ScriptExecutor::requestStop()
     m_ownSession.requestStop();
 }
 
+void ScriptExecutor::stopAt(const ScriptStatement* cancelled)
+{
+    m_state = State::Stopped;
+    if (cancelled)
+        m_stopDescription = QStringLiteral("The script was stopped at line %1: the statement there was cancelled "
+                                           "and changed nothing.")
+                                .arg(m_statementLine);
+    else if (m_stopDescription.isEmpty())
+        m_stopDescription = m_statements.isEmpty()
+                                ? QStringLiteral("The script was stopped before its first statement.")
+                                : QStringLiteral("The script was stopped after the statement at line %1.")
+                                      .arg(m_statementLine);
+}
+
+bool ScriptExecutor::endStoppedRun(bool commit)
+{
+    if (m_state != State::Stopped)
+        return true;
+    bool ended = true;
+    try {
+        endTransaction(commit);
+    } catch (const fb::FbError& error) {
+        ended = false;
+        ++m_problems;
+        m_reporter.notice(QStringLiteral("The work of the stopped script was not committed: %1").arg(error.message()));
+    }
+    // Closing rolls back what a failed commit left.
+    m_session->closeAttachmentQuietly();
+    m_scanner.reset();
+    m_uncommitted = false;
+    m_state = State::Idle;
+    return ended;
+}
+
 void ScriptExecutor::execute(const ScriptStatement& statement, const ScannedStatement& scanned, bool ddl)
 {
     const QString& text = scanned.text;
     m_reporter.beforeStatement(statement, text);
     const qsizetype first = scanned.head.isEmpty() ? 0 : scanned.head.first().start - (statement.startPos - 1);
+    m_textLine = m_scanner->lineOf(statement.startPos);
+    m_textColumn = m_scanner->columnOf(statement.startPos);
+    m_statementLine = m_scanner->lineOf(statement.startPos + first);
     if (const auto refused = unsendable(text, first)) {
         fail(statement, refused->second.arg(m_scanner->lineOf(statement.startPos + refused->first)));
         m_reporter.afterStatement(statement);
@@ -152,12 +224,22 @@ void ScriptExecutor::execute(const ScriptStatement& statement, const ScannedStat
         if (isClientSideKind(statement.kind))
             executeClientSide(statement, text);
         else
-            executeOnServer(statement, text, returnsRows(scanned.head), ddl);
+            executeOnServer(statement, text, givesRows(scanned.head, text), ddl);
     } catch (const fb::FbError& error) {
         m_session->setCancellable(false);
-        fail(statement, error.message());
-        if (!isClientSideKind(statement.kind) && ddl)
-            autoCommit(statement);
+        // A stop cancels the running statement, which the server undoes: that is no failure.
+        if (m_session->stopRequested() && error.hasGdsCode(isc_cancelled)) {
+            stopAt(&statement);
+            m_reporter.afterStatement(statement);
+            return;
+        }
+        if (isClientSideKind(statement.kind)) {
+            fail(statement, error.message());
+        } else {
+            fail(statement, scriptPositions(text, error.message()));
+            if (ddl)
+                autoCommit(statement);
+        }
     }
     m_reporter.afterStatement(statement);
 }
@@ -183,17 +265,53 @@ void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QSt
 {
     fb::Transaction& tr = transaction();
     m_session->setCancellable(true);
-    if (query) {
-        fb::Statement query(*attachment());
-        query.prepare(tr, text);
-        query.execute(tr);
-        query.closeQuietly();
-    } else {
+    if (query)
+        runQuery(statement, text);
+    else
         attachment()->executeImmediate(tr, text);
-    }
     m_session->setCancellable(false);
+    m_uncommitted = true;
     if (ddl)
         autoCommit(statement);
+}
+
+// Every row is fetched: a selectable procedure or a GEN_ID does its work row by row.
+void ScriptExecutor::runQuery(const ScriptStatement& statement, const QString& text)
+{
+    fb::Transaction& tr = *currentTransaction();
+    fb::Statement query(*attachment());
+    query.prepare(tr, text, fb::ParameterMarkers::AsWritten);
+    query.execute(tr);
+    ScriptQueryOutput output(query, m_run.showRows);
+    constexpr int LinesPerPiece = 500;
+    while (query.fetch()) {
+        output.addRow(query);
+        if (output.pendingLines() >= LinesPerPiece)
+            m_reporter.output(statement, output.take());
+    }
+    query.close();
+    m_reporter.output(statement, output.finish());
+}
+
+QString ScriptExecutor::scriptPositions(const QString& text, const QString& message) const
+{
+    const QStringList lines = text.split(u'\n');
+    QString result;
+    qsizetype copied = 0;
+    QRegularExpressionMatchIterator matches = serverPosition().globalMatch(message);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        const int line = match.captured(2).toInt();
+        const int column = match.captured(4).toInt();
+        if (line < 1 || line > lines.size() || column < 1)
+            continue;
+        const qsizetype characters = charactersInBytes(attachment()->codec(), lines.at(line - 1), column - 1) + 1;
+        const qint64 scriptColumn = line == 1 ? m_textColumn + characters - 1 : characters;
+        result += message.mid(copied, match.capturedStart(2) - copied) + QString::number(m_textLine + line - 1)
+                  + match.captured(3) + QString::number(scriptColumn);
+        copied = match.capturedEnd(4);
+    }
+    return result + message.mid(copied);
 }
 
 // The commit after a DDL statement keeps the transaction (as COMMIT in a script does), as the
@@ -203,10 +321,11 @@ void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QSt
 void ScriptExecutor::autoCommit(const ScriptStatement& statement)
 {
     fb::Transaction* tr = currentTransaction();
-    if (m_options.rollbackOnAbort || !m_options.autoDdl || !tr || !tr->isActive())
+    if (m_run.rollbackOnAbort || !m_run.autoDdl || !tr || !tr->isActive())
         return;
     try {
         tr->commitRetaining();
+        m_uncommitted = false;
     } catch (const fb::FbError& error) {
         tr->rollbackQuietly();
         fail(statement, error.message());
@@ -229,28 +348,32 @@ void ScriptExecutor::executeClientSide(const ScriptStatement& statement, const Q
     case Commit:
         if (currentTransaction() && currentTransaction()->isActive())
             currentTransaction()->commitRetaining();
+        m_uncommitted = false;
         break;
     case Rollback:
         if (currentTransaction() && currentTransaction()->isActive())
             currentTransaction()->rollbackRetaining();
+        m_uncommitted = false;
         break;
     case SetAutoDdl:
-        if (const std::optional<bool> on = ReadAutoDdl(text, m_options.autoDdl))
-            m_options.autoDdl = *on;
+        if (const std::optional<bool> on = ReadAutoDdl(text, m_run.autoDdl))
+            m_run.autoDdl = *on;
         else
             fail(statement, QStringLiteral("Incorrect SET AUTODDL statement!"));
         break;
     case SetNames:
-        m_options.characterSet = statement.objectName;
+        m_run.characterSet = statement.objectName;
         break;
     case SetSqlDialect:
-        // The dialect only matters for a later CREATE DATABASE.
-        if (attachment())
-            break;
-        if (const std::optional<int> dialect = ReadSqlDialect(text))
-            m_options.dialect = *dialect;
-        else
+        // The dialect of a later CREATE DATABASE, and of the statements sent on the current
+        // attachment until the next CONNECT, which takes its database's own.
+        if (const std::optional<int> dialect = ReadSqlDialect(text)) {
+            m_run.dialect = *dialect;
+            if (attachment())
+                attachment()->setSqlDialect(*dialect);
+        } else {
             fail(statement, QStringLiteral("Incorrect SET SQL DIALECT statement!"));
+        }
         break;
     default: { // DESCRIBE: a COMMENT ON of the same object
         const kito::Result<QString> described = DescribeToCommentOn(statement.kind, text);
@@ -278,6 +401,7 @@ void ScriptExecutor::endTransaction(bool commit)
         tr->commit();
     else
         tr->rollbackQuietly();
+    m_uncommitted = false;
 }
 
 void ScriptExecutor::connectTo(const ScriptStatement& statement, const QString& text)
@@ -295,7 +419,7 @@ void ScriptExecutor::connectTo(const ScriptStatement& statement, const QString& 
     settings.userName = clauses.user;
     settings.password = clauses.password;
     settings.role = clauses.role;
-    settings.characterSet = m_options.characterSet;
+    settings.characterSet = m_run.characterSet;
     m_session->replaceAttachment(
         std::make_unique<fb::Attachment>(fb::Attachment::attach(clauses.database, model::attachParameters(settings))));
 }
@@ -310,11 +434,11 @@ void ScriptExecutor::createDatabase(const ScriptStatement& statement, const QStr
     endTransaction(true);
     m_session->closeAttachmentQuietly();
     QStringList parameters;
-    const QString charset = m_options.characterSet.isEmpty() ? clauses.characterSet : m_options.characterSet;
+    const QString charset = m_run.characterSet.isEmpty() ? clauses.characterSet : m_run.characterSet;
     if (!charset.isEmpty())
         parameters << QStringLiteral("lc_ctype=") + charset;
     m_session->replaceAttachment(
-        std::make_unique<fb::Attachment>(fb::Attachment::createByStatement(text, m_options.dialect, parameters)));
+        std::make_unique<fb::Attachment>(fb::Attachment::createByStatement(text, m_run.dialect, parameters)));
 }
 
 void ScriptExecutor::dropDatabase(const ScriptStatement& statement)

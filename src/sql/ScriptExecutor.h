@@ -4,7 +4,8 @@
 // AUTODDL, SET NAMES, SET SQL DIALECT, DESCRIBE, COMMIT, ROLLBACK) are carried out here, and
 // replace, close or drop the session's attachment. What happens is told to a ScriptReporter.
 // run() blocks: the window runs it as a session job of a background connection (ScriptRunner),
-// whose stop ends the run after the current statement and cancels it.
+// whose stop cancels the current statement and leaves the run stopped with its transaction
+// open, until the owner commits or rolls back what ran and lets the attachment go.
 #include "ScriptScanner.h"
 #include "model/BackgroundSession.h"
 #include "model/ConnectionSettings.h"
@@ -32,6 +33,12 @@ public:
     virtual void warning(const ScriptWarning& warning) = 0;
     // A notice of the run itself: the rollback after an abort.
     virtual void notice(const QString& message) = 0;
+    // What a query gave: its row count, or its rows when they are asked for, in pieces.
+    virtual void output(const ScriptStatement& statement, const QString& text)
+    {
+        Q_UNUSED(statement);
+        Q_UNUSED(text);
+    }
     // DROP DATABASE of the chosen registered database, on the worker: true once the user has
     // agreed and the program's own connections to it are closed, so that the drop can go on.
     virtual bool releaseDatabaseForDrop(const QString& connectionString)
@@ -41,14 +48,18 @@ public:
     }
 };
 
+// What a run starts with. AUTODDL, the dialect and the character set then follow the script's
+// own SET commands, and the next run starts from these values again.
 struct ScriptOptions {
     bool autoDdl = true;
     // Nothing is committed during a run; a run that ends by an abort is rolled back.
     bool rollbackOnAbort = false;
-    // The dialect of a CREATE DATABASE (SET SQL DIALECT).
-    int dialect = 1;
+    // The dialect of a CREATE DATABASE (SET SQL DIALECT), 3 as the server's own script tool.
+    int dialect = 3;
     // SET NAMES: the character set of the next CONNECT.
     QString characterSet;
+    // A query's rows are written out as a table, not only counted.
+    bool showRows = false;
 };
 
 class ScriptExecutor {
@@ -66,18 +77,26 @@ public:
     void setConnection(std::optional<model::ConnectionSettings> settings) { m_connection = std::move(settings); }
     ScriptOptions& options() { return m_options; }
 
-    // A fresh run over the source; a stopped run is dropped (its transaction committed and
-    // its attachment closed). On the thread of the session the stopped run used.
+    // A fresh run over the source; a stopped run is ended first, its uncommitted work rolled
+    // back. On the thread of the session the stopped run used.
     void start(std::unique_ptr<ScriptSource> source, qint64 chunkSize = ScriptScanner::DefaultChunkSize);
     // Runs or resumes until the end of the script, a stop or an abort, on the session's thread;
     // a resumed run goes on with the session the stopped one left. The session's stop request
-    // ends it after the current statement.
+    // cancels the current statement and stops the run with its transaction still open.
     Outcome run(model::BackgroundSession& session);
     // The same on a session of the executor's own, on the calling thread.
     Outcome run();
     // Any thread, for run() without a session: the run stops after the current statement,
     // which is cancelled.
     void requestStop();
+
+    // Ends a stopped run: commits or rolls back what ran since the last commit and closes the
+    // attachment, so that nothing holds the database. False, with a notice, when the commit
+    // failed (the work is then rolled back). On the stopped run's thread.
+    bool endStoppedRun(bool commit);
+    // Whether the stopped run changed anything since its last commit, and where it stopped.
+    bool hasUncommittedWork() const { return m_uncommitted; }
+    QString stopDescription() const { return m_stopDescription; }
 
     State state() const { return m_state; }
     const QList<ScriptStatement>& statements() const { return m_statements; }
@@ -90,6 +109,10 @@ private:
     void execute(const ScriptStatement& statement, const ScannedStatement& scanned, bool ddl);
     void executeClientSide(const ScriptStatement& statement, const QString& text);
     void executeOnServer(const ScriptStatement& statement, const QString& text, bool query, bool ddl);
+    void runQuery(const ScriptStatement& statement, const QString& text);
+    // The server's error with its line and column told in the script's own lines.
+    QString scriptPositions(const QString& text, const QString& message) const;
+    void stopAt(const ScriptStatement* cancelled);
     void autoCommit(const ScriptStatement& statement);
     void fail(const ScriptStatement& statement, const QString& message);
     void connectTo(const ScriptStatement& statement, const QString& text);
@@ -103,6 +126,15 @@ private:
 
     ScriptReporter& m_reporter;
     ScriptOptions m_options;
+    // The settings of the current run, which the script's SET commands change.
+    ScriptOptions m_run;
+    bool m_uncommitted = false;
+    QString m_stopDescription;
+    // Where the text of the statement that runs or ran last begins (the line and column the
+    // server's positions count from), and the line of its first word.
+    qint64 m_textLine = 1;
+    qint64 m_textColumn = 1;
+    qint64 m_statementLine = 0;
     std::optional<model::ConnectionSettings> m_connection;
     std::unique_ptr<ScriptScanner> m_scanner;
     QList<ScriptStatement> m_statements;

@@ -38,6 +38,7 @@ public:
     }
     void warning(const ScriptWarning& warning) override { emit m_runner.warned(warning.message, warning.position); }
     void notice(const QString& message) override { emit m_runner.noticed(message); }
+    void output(const ScriptStatement&, const QString& text) override { emit m_runner.outputted(text); }
     bool releaseDatabaseForDrop(const QString& connectionString) override
     {
         std::unique_lock lock(m_mutex);
@@ -119,6 +120,12 @@ void ScriptRunner::setAbortOnError(bool abort, bool rollbackOnAbort)
         m_executor.options().rollbackOnAbort = abort && rollbackOnAbort;
 }
 
+void ScriptRunner::setShowRows(bool show)
+{
+    if (!m_running)
+        m_executor.options().showRows = show;
+}
+
 bool ScriptRunner::startText(const QString& text)
 {
     if (m_running)
@@ -138,18 +145,12 @@ kito::Result<> ScriptRunner::startFile(const QString& path, const QString& chars
     return {};
 }
 
-bool ScriptRunner::resume()
-{
-    if (!isStopped())
-        return false;
-    launch(nullptr);
-    return true;
-}
-
 void ScriptRunner::stop()
 {
-    if (m_running)
-        m_connection->cancel();
+    if (!m_running || m_stopAsked)
+        return;
+    m_stopAsked = true;
+    m_connection->cancel();
 }
 
 void ScriptRunner::answerDropDatabase(bool released)
@@ -157,18 +158,28 @@ void ScriptRunner::answerDropDatabase(bool released)
     m_reporter->answer(released);
 }
 
+void ScriptRunner::endStoppedRun(bool commit)
+{
+    if (!m_running)
+        return;
+    m_job = m_connection->submitSession([this, commit](model::BackgroundSession&) -> QVariant {
+        m_executor.endStoppedRun(commit);
+        return QVariantList{int(Stopped), m_executor.problems()};
+    });
+}
+
 void ScriptRunner::launch(std::shared_ptr<ScriptSource> source)
 {
     m_running = true;
-    // The executor's attachment lives on the connection's worker, so a fresh run starts there
-    // too: it closes what a stopped run left.
+    m_stopAsked = false;
+    // The executor's attachment lives on the connection's worker, so a run starts there too.
     m_job = m_connection->submitSession([this, source](model::BackgroundSession& session) -> QVariant {
-        if (source)
-            m_executor.start(std::make_unique<SharedScriptSource>(source));
+        m_executor.start(std::make_unique<SharedScriptSource>(source));
         const ScriptExecutor::Outcome outcome = m_executor.run(session);
-        return QVariantList{int(outcome == ScriptExecutor::Outcome::Finished  ? Finished
-                                : outcome == ScriptExecutor::Outcome::Stopped ? Stopped
-                                                                              : Aborted),
+        if (outcome == ScriptExecutor::Outcome::Stopped)
+            return QVariantList{int(Stopped), m_executor.problems(), m_executor.stopDescription(),
+                                m_executor.hasUncommittedWork()};
+        return QVariantList{int(outcome == ScriptExecutor::Outcome::Finished ? Finished : Aborted),
                             m_executor.problems()};
     });
 }
@@ -177,15 +188,24 @@ void ScriptRunner::jobEnded(quint64 job, const QVariant& result, const QString& 
 {
     if (job != m_job)
         return;
-    m_running = false;
-    if (!error.isEmpty()) {
-        // The job was dropped before it began (a stop) or ended by an error the executor did
-        // not catch.
-        emit noticed(error);
-        emit runEnded(m_executor.state() == ScriptExecutor::State::Stopped ? Stopped : Aborted, m_executor.problems());
+    const QVariantList values = result.toList();
+    // A stopped run waits for its owner to say what becomes of its work.
+    if (error.isEmpty() && values.size() > 2) {
+        emit stopped(values.at(2).toString(), values.at(3).toBool());
         return;
     }
-    const QVariantList values = result.toList();
+    m_running = false;
+    if (!error.isEmpty()) {
+        // The job was dropped before it began (a stop: nothing ran) or ended by an error the
+        // executor did not catch.
+        if (m_stopAsked) {
+            emit runEnded(Stopped, m_executor.problems());
+            return;
+        }
+        emit noticed(error);
+        emit runEnded(Aborted, m_executor.problems());
+        return;
+    }
     emit runEnded(Outcome(values.value(0).toInt()), values.value(1).toInt());
 }
 

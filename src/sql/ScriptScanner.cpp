@@ -298,8 +298,10 @@ void ScriptScanner::countLinesTo(qint64 absolutePosition)
 {
     const qint64 end = qMin(absolutePosition, m_bufStart + m_buf.size());
     for (qint64 i = qMax(m_linesCounted, m_bufStart); i < end; ++i)
-        if (m_buf.at(i - m_bufStart) == u'\n')
+        if (m_buf.at(i - m_bufStart) == u'\n') {
             ++m_line;
+            m_lineStart = i + 1;
+        }
     m_linesCounted = qMax(m_linesCounted, end);
 }
 
@@ -307,6 +309,12 @@ qint64 ScriptScanner::lineOf(qint64 position)
 {
     countLinesTo(position - 1);
     return m_line;
+}
+
+qint64 ScriptScanner::columnOf(qint64 position)
+{
+    countLinesTo(position - 1);
+    return position - m_lineStart;
 }
 
 QList<ScriptToken> ScriptScanner::tokenize(const QString& text, const QString& terminator)

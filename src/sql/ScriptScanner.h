@@ -81,8 +81,10 @@ public:
     bool next(ScannedStatement& statement);
     void setWarningSink(std::function<void(const ScriptWarning&)> sink) { m_warn = std::move(sink); }
     QString terminator() const { return m_terminator; }
-    // The 1-based line of a 1-based position of the statement last returned or later.
+    // The 1-based line and column of a 1-based position of the statement last returned or
+    // later; positions are asked for in the order of the script.
     qint64 lineOf(qint64 position);
+    qint64 columnOf(qint64 position);
 
     // The tokens of a text, for tests and the classifier's callers.
     static QList<ScriptToken> tokenize(const QString& text, const QString& terminator = QStringLiteral(";"));
@@ -115,6 +117,7 @@ private:
     qint64 m_nextStart = 0; // absolute 0-based start of the next statement
     qint64 m_linesCounted = 0; // absolute position up to which m_line counts the line breaks
     qint64 m_line = 1;
+    qint64 m_lineStart = 0; // absolute position of the first character of line m_line
     std::function<void(const ScriptWarning&)> m_warn;
 };
 

@@ -1,7 +1,9 @@
 // Running scripts on real databases: auto-commit, rollback on abort, stop and resume, a
 // cancelled statement, COMMIT and ROLLBACK, DESCRIBE as COMMENT ON, CREATE DATABASE in
 // dialect 3, a script with comments before its client commands and every DDL form built as
-// isql-fb builds it, NUL and unreadable characters refused, and CONNECT on the test server.
+// isql-fb builds it, queries fetched whole, errors told at the script's own lines, NUL and
+// unreadable characters refused, a stopped run's work committed or rolled back as the user
+// says, and CONNECT on the test server.
 #include "fb/Attachment.h"
 #include "fb/FbError.h"
 #include "fb/Statement.h"
@@ -17,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -42,8 +45,9 @@ public:
     }
     void warning(const ScriptWarning& warning) override { warnings.append(warning.message); }
     void notice(const QString& message) override { notices.append(message); }
+    void output(const ScriptStatement&, const QString& text) override { outputs.append(text); }
 
-    QStringList texts, failures, warnings, notices;
+    QStringList texts, failures, warnings, notices, outputs;
     int done = 0;
     bool abortOnError = false;
     std::function<void(const ScriptStatement&)> onBefore;
@@ -84,11 +88,17 @@ private slots:
     void clientCommandErrors_data();
     void clientCommandErrors();
     void createDatabaseInDialect3();
+    void everyRunStartsInDialect3();
     void runsAsIsqlAfterCommentsAndCommitsEveryDdlForm();
+    void queriesAreFetchedAsIsqlFetchesThem();
+    void queryRowsAreShownWhenAskedFor();
+    void errorsNameTheScriptsLineAndColumn_data();
+    void errorsNameTheScriptsLineAndColumn();
     void nulAndUnreadableCharactersAreRefusedNamingTheLine();
     void connectOnTheServer();
     void runnerFollowsConnectCreateAndDropOnItsWorker();
-    void runnerStopCancelsAndResumes();
+    void runnerStopEndsTheRunAsTheUserSays_data();
+    void runnerStopEndsTheRunAsTheUserSays();
 
 private:
     // Runs a script on the fixture database (a CONNECT in front).
@@ -196,12 +206,15 @@ void tst_ScriptExecutor::stopCancelsARunningStatement()
         worker.join();
     }
     QCOMPARE(outcome, ScriptExecutor::Outcome::Stopped);
-    QCOMPARE(recorder.failures.size(), 1);
-    QVERIFY2(recorder.failures.first().contains(QLatin1String("cancel"), Qt::CaseInsensitive),
-             qPrintable(recorder.failures.first()));
+    // The cancelled statement is where the run stopped, not a failure.
+    QVERIFY2(recorder.failures.isEmpty(), qPrintable(recorder.failures.join(u'\n')));
+    QVERIFY2(executor.stopDescription().contains(QLatin1String("line 3")), qPrintable(executor.stopDescription()));
     // Resuming runs what follows, on a connection the cancel no longer hits.
     QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
-    QCOMPARE(recorder.failures.size(), 1);
+    QVERIFY(recorder.failures.isEmpty());
+    QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'K1'"))
+                 .toInt(),
+             1);
 }
 
 // A statement holding a character the connection's set has no place for is refused, naming the
@@ -218,7 +231,7 @@ void tst_ScriptExecutor::textTheConnectionCannotHoldIsRefused()
     QCOMPARE(outcome, ScriptExecutor::Outcome::Finished);
     QCOMPARE(recorder.failures.size(), 1);
     QVERIFY2(recorder.failures.first().contains(QStringLiteral("\"ü\"")), qPrintable(recorder.failures.first()));
-    QVERIFY2(recorder.failures.first().contains(QStringLiteral("line 3, column 6")), qPrintable(recorder.failures.first()));
+    QVERIFY2(recorder.failures.first().contains(QStringLiteral("line 6, column 6")), qPrintable(recorder.failures.first()));
     QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT LIST(S) FROM W1")).toString(), QStringLiteral("Ёж"));
 }
 
@@ -288,6 +301,44 @@ void tst_ScriptExecutor::createDatabaseInDialect3()
     QVERIFY2(output.contains(QRegularExpression(QStringLiteral("\\b7\\b"))), qPrintable(output));
     fb::Attachment attachment = fb::Attachment::attach(file, {});
     QCOMPARE(attachment.info().pageSize, 8192);
+}
+
+namespace {
+
+QString isqlOutput(const QString& database, const QString& script)
+{
+    QString output, error;
+    if (!TempDatabase::runIsql({QStringLiteral("-q"), database}, script, &output, &error))
+        return QStringLiteral("isql-fb failed: ") + error + output;
+    return output;
+}
+
+} // namespace
+
+// A run starts in dialect 3 whatever an earlier run of the same executor said; only the
+// script's own SET SQL DIALECT changes it.
+void tst_ScriptExecutor::everyRunStartsInDialect3()
+{
+    QTemporaryDir folder;
+    const QString older = QDir(folder.path()).filePath(QStringLiteral("older.fdb"));
+    const QString plain = QDir(folder.path()).filePath(QStringLiteral("plain.fdb"));
+    Recorder recorder;
+    ScriptExecutor executor(recorder);
+    executor.start(std::make_unique<TextScriptSource>(
+        QStringLiteral("SET SQL DIALECT 1;\nCREATE DATABASE %1;\nCREATE TABLE T (D DATE);\n").arg(literal(older))));
+    QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
+    executor.start(std::make_unique<TextScriptSource>(
+        QStringLiteral("CREATE DATABASE %1;\nCREATE TABLE N (V NUMERIC(18,4), D DATE);\n"
+                       "INSERT INTO N VALUES (12345678901234.5678, '2024-05-06');\nCOMMIT;\n")
+            .arg(literal(plain))));
+    QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
+    QVERIFY2(recorder.failures.isEmpty(), qPrintable(recorder.failures.join(u'\n')));
+    QVERIFY(isqlOutput(older, QStringLiteral("SHOW SQL DIALECT;")).contains(QLatin1String("database SQL dialect is: 1")));
+    const QString output = isqlOutput(plain, QStringLiteral("SHOW SQL DIALECT;\nSELECT V, D FROM N;\n"));
+    QVERIFY2(output.contains(QLatin1String("database SQL dialect is: 3")), qPrintable(output));
+    QVERIFY2(output.contains(QLatin1String("12345678901234.5678")), qPrintable(output));
+    QVERIFY2(output.contains(QRegularExpression(QStringLiteral("2024-05-06\\s*$"), QRegularExpression::MultilineOption)),
+             qPrintable(output));
 }
 
 void tst_ScriptExecutor::connectOnTheServer()
@@ -375,6 +426,107 @@ void tst_ScriptExecutor::runsAsIsqlAfterCommentsAndCommitsEveryDdlForm()
              QStringLiteral("2,5,42"));
 }
 
+namespace {
+
+// No SET SQL DIALECT, exact values of every kind, and queries whose fetching does the work: a
+// selectable procedure that inserts, GEN_ID, a CTE over the procedure.
+QString queryScript(const QString& database)
+{
+    return QStringLiteral(
+               "CREATE DATABASE %1;\n"
+               "CREATE TABLE N (V NUMERIC(18,4), D DATE, T TIME, TS TIMESTAMP, F DOUBLE PRECISION);\n"
+               "CREATE SEQUENCE G;\nCREATE TABLE FILLED (N INTEGER);\n"
+               "SET TERM ^ ;\n"
+               "CREATE PROCEDURE FILLP RETURNS (N INTEGER) AS BEGIN\n"
+               "  INSERT INTO FILLED VALUES (GEN_ID(G, 0)); N = 1; SUSPEND; END^\n"
+               "SET TERM ; ^\n"
+               "INSERT INTO N VALUES (-922337203685477.5808, '0001-01-01', '23:59:59.9999', "
+               "'9999-12-31 23:59:59.9999', 1e-307);\n"
+               "INSERT INTO N VALUES (12345678901234.5678, '2024-05-06', '00:00:00.0001', '2026-12-16 12:00:00', -0.0);\n"
+               "SELECT * FROM FILLP;\nSELECT GEN_ID(G, 1000) FROM RDB$DATABASE;\n"
+               "WITH X AS (SELECT N FROM FILLP) SELECT * FROM X;\n"
+               "INSERT INTO FILLED VALUES (7) RETURNING N;\nCOMMIT;\n")
+        .arg(literal(database));
+}
+
+} // namespace
+
+// The executor's database and isql-fb's, built from the same script, hold the same metadata
+// and the same rows.
+void tst_ScriptExecutor::queriesAreFetchedAsIsqlFetchesThem()
+{
+    QTemporaryDir folder;
+    const QString ours = QDir(folder.path()).filePath(QStringLiteral("ours.fdb"));
+    const QString theirs = QDir(folder.path()).filePath(QStringLiteral("theirs.fdb"));
+    Recorder recorder;
+    ScriptExecutor executor(recorder);
+    executor.start(std::make_unique<TextScriptSource>(queryScript(ours)));
+    QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
+    QVERIFY2(recorder.failures.isEmpty(), qPrintable(recorder.failures.join(u'\n')));
+    QString output, error;
+    QVERIFY2(TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-b")}, queryScript(theirs), &output, &error),
+             qPrintable(error + output));
+    QCOMPARE(extracted(ours), extracted(theirs));
+    const QString rows = QStringLiteral("SELECT * FROM N ORDER BY V;\nSELECT N FROM FILLED ORDER BY N;\n"
+                                        "SELECT GEN_ID(G, 0) FROM RDB$DATABASE;\n");
+    QCOMPARE(isqlOutput(ours, rows), isqlOutput(theirs, rows));
+    QCOMPARE(queryValue(ours, QStringLiteral("SELECT COUNT(*) FROM FILLED")).toInt(), 3);
+    QCOMPARE(queryValue(ours, QStringLiteral("SELECT GEN_ID(G, 0) FROM RDB$DATABASE")).toLongLong(), 1000);
+    QCOMPARE(queryValue(ours, QStringLiteral("SELECT CAST(MAX(V) AS VARCHAR(30)) FROM N")).toString(),
+             QStringLiteral("12345678901234.5678"));
+    // Each query tells its count.
+    QVERIFY2(recorder.outputs.contains(QStringLiteral("-- 1 row fetched")), qPrintable(recorder.outputs.join(u'|')));
+}
+
+void tst_ScriptExecutor::queryRowsAreShownWhenAskedFor()
+{
+    Recorder recorder;
+    ScriptOptions options;
+    options.showRows = true;
+    run(recorder,
+        QStringLiteral("SELECT 12 AS NUM, 'a' || ASCII_CHAR(10) || 'b' AS TXT, CAST(NULL AS INTEGER) AS NOTHING, "
+                       "CAST('%1' AS VARCHAR(60)) AS LONG_TEXT FROM RDB$DATABASE;\n")
+            .arg(QString(50, u'x')),
+        options);
+    QVERIFY2(recorder.failures.isEmpty(), qPrintable(recorder.failures.join(u'\n')));
+    const QStringList lines = recorder.outputs.join(u'\n').split(u'\n');
+    QVERIFY2(lines.contains(QStringLiteral("-- 1 row fetched")), qPrintable(lines.join(u'\n')));
+    const auto row = std::find_if(lines.begin(), lines.end(), [](const QString& line) { return line.contains(u'\u240A'); });
+    QVERIFY2(row != lines.end(), qPrintable(lines.join(u'\n')));
+    // Numbers to the right, NULL named, the line break visible, long text visibly cut.
+    QVERIFY2(row->startsWith(QStringLiteral("         12 a\u240Ab")), qPrintable(*row));
+    QVERIFY2(row->contains(QLatin1String("<null>")), qPrintable(*row));
+    QVERIFY2(row->endsWith(QString(39, u'x') + QChar(0x2026)), qPrintable(*row));
+    QVERIFY2(lines.contains(QStringLiteral("        NUM TXT     NOTHING LONG_TEXT")), qPrintable(lines.join(u'\n')));
+}
+
+void tst_ScriptExecutor::errorsNameTheScriptsLineAndColumn_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("position");
+    // The CONNECT is line 1 of each script.
+    QTest::newRow("after blank and comment lines")
+        << QStringLiteral("\n/* a comment\n   of two lines */\n\nSELECT X FROM\n  NOSUCH;\n") << QStringLiteral("line 7, column 3");
+    QTest::newRow("second statement of a line")
+        << QStringLiteral("CREATE TABLE E1 (X INT); SELECT '\u00e9\u00e9', Y FROM E1;\n") << QStringLiteral("line 2, column 39");
+    QTest::newRow("syntax error") << QStringLiteral("\n\nCREATE TABLE E2 (X INT,, Y INT);\n") << QStringLiteral("line 4, column 24");
+    QTest::newRow("block")
+        << QStringLiteral("\nSET TERM ^ ;\nEXECUTE BLOCK AS\nDECLARE I INT;\nBEGIN\n  I = 1 / 0;\nEND^\nSET TERM ; ^\n")
+        << QStringLiteral("line: 7, col: 3");
+}
+
+void tst_ScriptExecutor::errorsNameTheScriptsLineAndColumn()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, position);
+    Recorder recorder;
+    ScriptOptions options;
+    options.characterSet = QStringLiteral("UTF8");
+    run(recorder, script, options);
+    QCOMPARE(recorder.failures.size(), 1);
+    QVERIFY2(recorder.failures.first().contains(position), qPrintable(recorder.failures.first()));
+}
+
 void tst_ScriptExecutor::nulAndUnreadableCharactersAreRefusedNamingTheLine()
 {
     const QChar nul(0);
@@ -432,35 +584,64 @@ void tst_ScriptExecutor::runnerFollowsConnectCreateAndDropOnItsWorker()
     QVERIFY(!runner.isRunning());
 }
 
-void tst_ScriptExecutor::runnerStopCancelsAndResumes()
+void tst_ScriptExecutor::runnerStopEndsTheRunAsTheUserSays_data()
 {
+    QTest::addColumn<bool>("commit");
+    QTest::addColumn<int>("rowsKept");
+    QTest::newRow("commit") << true << 2;
+    QTest::newRow("rollback") << false << 0;
+}
+
+// Stop cancels the running statement, asks what becomes of the work since the last commit, and
+// lets the database go: another program opens it at once.
+void tst_ScriptExecutor::runnerStopEndsTheRunAsTheUserSays()
+{
+    QFETCH(bool, commit);
+    QFETCH(int, rowsKept);
+    QTemporaryDir folder;
+    const QString database = QDir(folder.path()).filePath(QStringLiteral("stopped.fdb"));
+    {
+        QString output, error;
+        QVERIFY2(TempDatabase::runIsql({QStringLiteral("-q")},
+                                       QStringLiteral("CREATE DATABASE %1;\nCREATE TABLE K2 (X INT);\n").arg(literal(database)),
+                                       &output, &error),
+                 qPrintable(error + output));
+    }
     ScriptRunner runner;
     QStringList started, failures;
     connect(&runner, &ScriptRunner::statementStarted, this,
             [&started](const ScriptStatement&, const QString& text) { started.append(text); });
     connect(&runner, &ScriptRunner::statementFailed, this,
             [&failures](const ScriptStatement&, const QString& message) { failures.append(message); });
+    QSignalSpy stopped(&runner, &ScriptRunner::stopped);
     QSignalSpy ended(&runner, &ScriptRunner::runEnded);
     QVERIFY(runner.startText(
-        QStringLiteral("CONNECT %1;\nSET TERM ^ ;\nEXECUTE BLOCK AS DECLARE I BIGINT = 0; BEGIN "
-                       "WHILE (I >= 0) DO I = MOD(I + 1, 1000000); END^\nSET TERM ; ^\nCREATE TABLE K2 (X INT);\n")
-            .arg(literal(m_db->path()))));
+        QStringLiteral("CONNECT %1;\nINSERT INTO K2 VALUES (1);\nINSERT INTO K2 VALUES (2);\nSET TERM ^ ;\n"
+                       "EXECUTE BLOCK AS DECLARE I BIGINT = 0; BEGIN "
+                       "WHILE (I >= 0) DO I = MOD(I + 1, 1000000); END^\nSET TERM ; ^\nINSERT INTO K2 VALUES (3);\n")
+            .arg(literal(database))));
     QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty() && started.constLast().contains(QLatin1String("EXECUTE BLOCK")), 10000);
     QTest::qWait(300);
     // A loop without end: only the stop ends it.
     runner.stop();
-    QVERIFY(ended.wait(60000));
+    QVERIFY(stopped.wait(60000));
+    QVERIFY2(stopped.first().at(0).toString().contains(QLatin1String("line 5")), qPrintable(stopped.first().at(0).toString()));
+    QCOMPARE(stopped.first().at(1).toBool(), true);
+    QVERIFY(runner.isRunning());
+    QVERIFY(ended.isEmpty());
+    runner.endStoppedRun(commit);
+    QVERIFY(ended.wait(20000));
     QCOMPARE(ended.first().at(0).value<ScriptRunner::Outcome>(), ScriptRunner::Stopped);
-    QCOMPARE(failures.size(), 1);
-    QVERIFY2(failures.first().contains(QLatin1String("cancel"), Qt::CaseInsensitive), qPrintable(failures.first()));
-    QVERIFY(runner.isStopped());
-    QVERIFY(runner.resume());
+    QVERIFY(!runner.isRunning());
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    // The runner no longer holds the database.
+    QVERIFY(isqlOutput(database, QStringLiteral("SELECT 'COUNT=' || COUNT(*) FROM K2;\n"))
+                .contains(QStringLiteral("COUNT=%1").arg(rowsKept)));
+    // A fresh run starts from the top and asks nothing of the stopped one.
+    QVERIFY(runner.startText(QStringLiteral("CONNECT %1;\nINSERT INTO K2 VALUES (4);\n").arg(literal(database))));
     QVERIFY(ended.wait(20000));
     QCOMPARE(ended.at(1).at(0).value<ScriptRunner::Outcome>(), ScriptRunner::Finished);
-    QCOMPARE(failures.size(), 1);
-    QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'K2'"))
-                 .toInt(),
-             1);
+    QCOMPARE(queryValue(database, QStringLiteral("SELECT COUNT(*) FROM K2")).toInt(), rowsKept + 1);
 }
 
 QTEST_GUILESS_MAIN(tst_ScriptExecutor)

@@ -1,5 +1,6 @@
 // The script window offscreen: the explorer groups a script, a run lists its failures and ends
-// with "Done with errors!", passwords are masked on the Results page, Stop then Run resumes,
+// with "Done with errors!", passwords are masked on the Results page, Stop asks whether the
+// work is committed and lets the database go,
 // the recent-script list keeps one entry per file and offers the chosen database's scripts,
 // DROP DATABASE of a chosen database asks, then closes its connection; a WIN1251 file is read in
 // its set, Run after Stop runs the script shown, a run from a file shows the file, a NUL byte
@@ -42,7 +43,8 @@ private slots:
     void cleanup();
     void explorerGroupsStatements();
     void runListsFailuresAndMasksPasswords();
-    void stopThenRunResumes();
+    void stopAsksAboutItsWorkAndLetsTheDatabaseGo_data();
+    void stopAsksAboutItsWorkAndLetsTheDatabaseGo();
     void openingAFileTwiceAddsOneRecentEntry();
     void chosenDatabaseOffersItsRecentScripts();
     void dropDatabaseOfAChosenDatabase_data();
@@ -144,28 +146,6 @@ void tst_ScriptWindow::runListsFailuresAndMasksPasswords()
     messages->setCurrentItem(messages->topLevelItem(1));
     QCOMPARE(m_window->editFrame()->EditM->selectedText(), QStringLiteral("INSERT INTO NOWHERE VALUES (1)"));
     testsupport::saveWidgetPng(m_window, QStringLiteral("script-window-errors"));
-}
-
-void tst_ScriptWindow::stopThenRunResumes()
-{
-    m_window->setScriptText(connectLine() + QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE I BIGINT = 0; BEGIN "
-                                                           "WHILE (I < 4000000000) DO I = I + 1; END^\nSET TERM ; ^\n"
-                                                           "CREATE TABLE Z1 (A INT);\n"));
-    QSignalSpy ended(m_window.data(), &ScriptWindow::runEnded);
-    m_window->run();
-    QTest::qWait(500);
-    m_window->stop();
-    QVERIFY(ended.wait(20000));
-    QCOMPARE(m_window->statusText(), QStringLiteral("Stopped"));
-    QCOMPARE(m_window->messageList()->topLevelItemCount(), 1);
-    QVERIFY(m_boxes->texts.isEmpty());
-    // A parse after the stop (an edit) runs nothing; Run goes on after the cancelled block.
-    m_window->rebuildExplorer();
-    m_window->run();
-    QVERIFY(ended.wait(20000));
-    QCOMPARE(m_window->messageList()->topLevelItemCount(), 1);
-    QVERIFY(m_window->results()->toPlainText().contains(QLatin1String("CREATE TABLE Z1")));
-    QVERIFY2(m_window->statusText().startsWith(QLatin1String("Done with errors!")), qPrintable(m_window->statusText()));
 }
 
 void tst_ScriptWindow::openingAFileTwiceAddsOneRecentEntry()
@@ -338,6 +318,48 @@ void tst_ScriptWindow::win1251FileIsReadInItsCharacterSet()
 }
 
 // Stop, then another script: Run runs the script the window shows, not the rest of the old one.
+void tst_ScriptWindow::stopAsksAboutItsWorkAndLetsTheDatabaseGo_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("commit") << int(kito::ModalResult::Yes) << QStringLiteral("1");
+    QTest::newRow("rollback") << int(kito::ModalResult::No) << QStringLiteral("0");
+}
+
+void tst_ScriptWindow::stopAsksAboutItsWorkAndLetsTheDatabaseGo()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, kept);
+    const QString table = QStringLiteral("STOPPED_%1").arg(QTest::currentDataTag()).toUpper();
+    m_window->setScriptText(connectLine()
+                            + QStringLiteral("CREATE TABLE %1 (A INT);\nINSERT INTO %1 VALUES (1);\nSET TERM ^ ;\n"
+                                             "EXECUTE BLOCK AS DECLARE I BIGINT = 0; BEGIN "
+                                             "WHILE (I < 4000000000) DO I = I + 1; END^\nSET TERM ; ^\n"
+                                             "INSERT INTO %1 VALUES (2);\n")
+                                  .arg(table));
+    m_boxes->answers = {answer};
+    QSignalSpy ended(m_window.data(), &ScriptWindow::runEnded);
+    m_window->run();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->results()->toPlainText().contains(QLatin1String("EXECUTE BLOCK")), 10000);
+    QTest::qWait(300);
+    m_window->stop();
+    QVERIFY(ended.wait(20000));
+    QCOMPARE(m_window->statusText(), QStringLiteral("Stopped"));
+    // The cancelled block is where the run stopped, not an error.
+    QCOMPARE(m_window->messageList()->topLevelItemCount(), 0);
+    QCOMPARE(m_boxes->texts.size(), 1);
+    QVERIFY2(m_boxes->texts.first().contains(QLatin1String("stopped at line 5")), qPrintable(m_boxes->texts.first()));
+    QVERIFY2(m_boxes->texts.first().contains(QLatin1String("Commit")), qPrintable(m_boxes->texts.first()));
+    // Nothing holds the database any more: another program opens it.
+    QString output, error;
+    QVERIFY2(testsupport::TempDatabase::runIsql({QStringLiteral("-q"), m_db->path()},
+                                                QStringLiteral("SELECT 'N=' || COUNT(*) FROM %1;\n").arg(table), &output,
+                                                &error),
+             qPrintable(error + output));
+    QVERIFY2(output.contains(QStringLiteral("N=") + kept), qPrintable(output));
+    QVERIFY(m_window->results()->toPlainText().contains(QLatin1String("stopped at line 5")));
+}
+
 void tst_ScriptWindow::runAfterStopRunsTheScriptShown()
 {
     m_window->setScriptText(connectLine() + QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE I BIGINT = 0; BEGIN "

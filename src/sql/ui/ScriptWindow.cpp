@@ -96,6 +96,8 @@ ScriptWindow::ScriptWindow(QWidget* parent) : shell::TjxChildForm(parent)
             [this](const QString& message, qint64 position) { addMessage(message, position, -1); });
     connect(&m_runner, &ScriptRunner::noticed, this,
             [this](const QString& message) { addMessage(message, -1, -1); });
+    connect(&m_runner, &ScriptRunner::outputted, this, &ScriptWindow::appendResults);
+    connect(&m_runner, &ScriptRunner::stopped, this, &ScriptWindow::runStopped);
     connect(&m_runner, &ScriptRunner::runEnded, this, &ScriptWindow::runFinished);
     connect(&m_runner, &ScriptRunner::dropDatabaseRequested, this, &ScriptWindow::releaseDatabaseForDrop);
     shell::SetHelpContext(this, ScriptHelpContext);
@@ -171,6 +173,12 @@ void ScriptWindow::createActions()
                  &ScriptWindow::newScript);
     m_fromFile = make(QStringLiteral("Execute Script from File..."), QStringLiteral("Execute Script from File"), {},
                       &ScriptWindow::executeFromFile);
+    // Read when a run starts.
+    m_showRows = new QAction(QStringLiteral("Show Rows"), this);
+    m_showRows->setToolTip(QStringLiteral("Show the rows of queries in the results, not only their count"));
+    m_showRows->setObjectName(QStringLiteral("aShowRows"));
+    m_showRows->setCheckable(true);
+    bar->addAction(m_showRows);
     auto* databases = new DatabaseBox(bar);
     databases->beforePopup = [this] { fillDatabases(); };
     m_databases = databases;
@@ -282,7 +290,8 @@ void ScriptWindow::setRunning(bool running)
     m_run->setEnabled(!running);
     m_fromFile->setEnabled(!running);
     m_new->setEnabled(!running);
-    m_databases->setEnabled(!running && !m_runner.isStopped());
+    m_databases->setEnabled(!running);
+    m_showRows->setEnabled(!running);
     m_stop->setEnabled(running);
     m_editFrame->SetReadOnly(running);
 }
@@ -310,11 +319,6 @@ bool ScriptWindow::loadFile(const QString& file, QString* error)
     m_scriptSaved = true;
     rebuildExplorer();
     return true;
-}
-
-bool ScriptWindow::resumable() const
-{
-    return m_runner.isStopped() && m_runText && *m_runText == m_editFrame->GetText();
 }
 
 bool ScriptWindow::openFile(const QString& file, QString* error)
@@ -417,19 +421,9 @@ void ScriptWindow::run()
     if (m_runner.isRunning())
         return;
     m_fromFileRun = false;
-    // A stopped run goes on only while the window still shows its script: after an edit,
-    // another file or a run from a file, Run runs what the window shows.
-    if (resumable()) {
-        m_elapsed.start();
-        setRunning(true);
-        m_resultsTimer.start();
-        m_runner.resume();
-        return;
-    }
     m_statementCounter = 1;
     m_errors->clear();
     const QString text = m_editFrame->GetText();
-    m_runText = text;
     startRun([this, text](QString*) { return m_runner.startText(text); });
 }
 
@@ -439,6 +433,7 @@ void ScriptWindow::startRun(const std::function<bool(QString*)>& start)
     m_runner.setConnection(database ? std::optional(database->connectionSettings()) : std::nullopt);
     const model::Options& options = model::GlobalOptions();
     m_runner.setAbortOnError(options.AbortScriptOnError, options.RollbackOnAbort);
+    m_runner.setShowRows(m_showRows->isChecked());
     m_elapsed.start();
     QString error;
     if (!start(&error)) {
@@ -452,7 +447,23 @@ void ScriptWindow::startRun(const std::function<bool(QString*)>& start)
 void ScriptWindow::stop()
 {
     m_runner.stop();
+    m_stop->setEnabled(false);
+    setStatus(QStringLiteral("Stopping..."));
+}
+
+void ScriptWindow::runStopped(const QString& description, bool uncommitted)
+{
+    flushResults();
+    appendResults(description);
     setStatus(QStringLiteral("Stopped"));
+    // What ran since the last commit is neither kept nor dropped without the user's word.
+    const bool commit = uncommitted
+                        && kito::AskYesNo(description
+                                          + QStringLiteral("\n\nCommit the changes the script made since its last "
+                                                           "commit?\nYes commits them, No rolls them back."));
+    if (uncommitted)
+        appendResults(commit ? QStringLiteral("-- committed") : QStringLiteral("-- rolled back"));
+    m_runner.endStoppedRun(commit);
 }
 
 void ScriptWindow::statementStarted(const ScriptStatement& statement, const QString& text)
@@ -531,7 +542,6 @@ bool ScriptWindow::runFile(const QString& file, const QString& resultsFile, QStr
         }
     }
     m_fromFileRun = true;
-    m_runText.reset();
     bool started = false;
     startRun([&](QString* startError) {
         const kito::Result<> run = m_runner.startFile(file, m_editFrame->FileCharset());
@@ -622,6 +632,7 @@ void ScriptWindow::loadSettings()
 {
     QSettings ini(kito::GetAppIniName(), QSettings::IniFormat);
     m_scriptDir = ini.value(QStringLiteral("Options/SQLScriptDir")).toString();
+    m_showRows->setChecked(ini.value(QStringLiteral("Options/ScriptShowRows"), false).toBool());
     ini.beginGroup(QStringLiteral("ScriptFiles"));
     // The last key read ends up first.
     for (const QString& key : ini.childKeys())
@@ -633,6 +644,7 @@ void ScriptWindow::saveSettings() const
 {
     QSettings ini(kito::GetAppIniName(), QSettings::IniFormat);
     ini.setValue(QStringLiteral("Options/SQLScriptDir"), m_scriptDir);
+    ini.setValue(QStringLiteral("Options/ScriptShowRows"), m_showRows->isChecked());
     ini.remove(QStringLiteral("ScriptFiles"));
     ini.beginGroup(QStringLiteral("ScriptFiles"));
     for (const QString& file : m_recent)
@@ -642,6 +654,10 @@ void ScriptWindow::saveSettings() const
 bool ScriptWindow::FormCloseQuery()
 {
     if (!CloseSilently && !askToSave())
+        return false;
+    if (!CloseSilently && m_runner.isRunning()
+        && !kito::AskYesNo(QStringLiteral("The script is still running.\nStop it and close the window? What it changed "
+                                          "since its last commit is rolled back.")))
         return false;
     return shell::TjxChildForm::FormCloseQuery();
 }

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QPointer>
 #include <QTimer>
-#include <optional>
 
 class QAction;
 class QComboBox;
@@ -70,12 +69,12 @@ private:
     void createDocks();
     void fillDatabases();
     void setRunning(bool running);
-    // Whether Run continues the stopped run: it still has the script the window shows.
-    bool resumable() const;
     void startRun(const std::function<bool(QString*)>& start);
     void statementStarted(const ScriptStatement& statement, const QString& text);
     void addMessage(const QString& message, qint64 startPos, qint64 endPos);
     void runFinished(ScriptRunner::Outcome outcome, int problems);
+    // Asks whether the work of the stopped run is committed, then lets the run end.
+    void runStopped(const QString& description, bool uncommitted);
     void appendResults(const QString& text);
     void flushResults();
     void explorerItemSelected(QTreeWidgetItem* item);
@@ -109,6 +108,7 @@ private:
     QAction* m_new = nullptr;
     QAction* m_fromFile = nullptr;
     QAction* m_viewExplorer = nullptr;
+    QAction* m_showRows = nullptr;
     QMenu* m_reopenMenu = nullptr;
     QTimer m_parseTimer;
     QTimer m_resultsTimer;
@@ -121,8 +121,6 @@ private:
     QStringList m_recent;
     QStringList m_databaseRecent;
     int m_statementCounter = 1;
-    // The text the last run from the editor started with; none after a run from a file.
-    std::optional<QString> m_runText;
     bool m_scriptSaved = true;
     bool m_fromFileRun = false;
 };
