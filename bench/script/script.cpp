@@ -244,7 +244,7 @@ QString isqlOutput(const QStringList& arguments, const QString& input = {})
 }
 
 // An isql-fb script that selects every user table's rows, ordered by every column that can be
-// ordered (not BLOBs or arrays), BLOBs shown whole. Its attachment is gone when it returns: the
+// ordered (not BLOBs or arrays), BLOBs shown whole, and every sequence's value. Its attachment is gone when it returns: the
 // engine locks the file for the isql-fb that runs the script.
 QString tableRowsScript(const QString& database)
 {
@@ -266,11 +266,20 @@ QString tableRowsScript(const QString& database)
                       .arg(table, order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order);
     }
     tables.close();
+    // A query that only draws on a sequence changes no table.
+    fb::Statement sequences(attachment);
+    sequences.prepare(transaction, QStringLiteral("select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS "
+                                                  "where RDB$SYSTEM_FLAG = 0 order by 1"));
+    sequences.execute(transaction);
+    while (sequences.fetch())
+        script += QStringLiteral("SELECT '%1' AS SEQUENCE_NAME, GEN_ID(\"%1\", 0) FROM RDB$DATABASE;\n")
+                      .arg(sequences.getString(0).value_or(QString()));
+    sequences.close();
     transaction.commit();
     return script;
 }
 
-// Every user table's rows as isql-fb prints them.
+// Every user table's rows and sequence's value as isql-fb prints them.
 QString tableRows(const QString& database)
 {
     return isqlOutput({QStringLiteral("-q"), database}, tableRowsScript(database));
@@ -319,7 +328,7 @@ int reference(const QString& scriptFile, const QString& folderPath)
     std::printf("%s: statements %lld failures %lld executor %lld ms isql-fb %lld ms\n", qPrintable(scriptFile),
                 qint64(executor.statements), qint64(executor.failures), executor.ms, isqlMs);
     std::printf("metadata (isql-fb -x): %s\n", metadataDifference.isEmpty() ? "equal" : qPrintable(metadataDifference));
-    std::printf("rows of every table: %s\n", rowsDifference.isEmpty() ? "equal" : qPrintable(rowsDifference));
+    std::printf("rows of every table, sequence values: %s\n", rowsDifference.isEmpty() ? "equal" : qPrintable(rowsDifference));
     return executor.failures == 0 && metadataDifference.isEmpty() && rowsDifference.isEmpty() ? 0 : 1;
 }
 

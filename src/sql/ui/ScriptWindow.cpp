@@ -22,6 +22,7 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -71,6 +72,8 @@ ScriptWindow::ScriptWindow(QWidget* parent) : shell::TjxChildForm(parent)
     m_results = new QPlainTextEdit(m_pages);
     m_results->setReadOnly(true);
     m_results->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Query rows are written as aligned columns.
+    m_results->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_pages->addTab(m_editFrame, QStringLiteral("Script"));
     m_pages->addTab(m_results, QStringLiteral("Results"));
     setCentralWidget(m_pages);
