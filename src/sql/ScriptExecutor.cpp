@@ -282,6 +282,9 @@ void ScriptExecutor::runQuery(const ScriptStatement& statement, const QString& t
     fb::Statement query(*attachment());
     query.prepare(tr, text, fb::ParameterMarkers::AsWritten);
     query.execute(tr);
+    // A procedure or block without outputs gives nothing to show.
+    if (query.columnCount() == 0)
+        return;
     ScriptQueryOutput output(query, m_run.showRows);
     constexpr int LinesPerPiece = 500;
     while (query.fetch()) {
