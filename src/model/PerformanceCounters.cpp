@@ -10,6 +10,10 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
+
 namespace model {
 
 namespace {
@@ -18,6 +22,11 @@ namespace {
 constexpr char TableItems[TableCounterCount] = {isc_info_read_idx_count, isc_info_read_seq_count,
                                                  isc_info_update_count, isc_info_delete_count,
                                                  isc_info_insert_count};
+// Everything a snapshot holds, asked for in one request.
+constexpr char SnapshotItems[] = {isc_info_read_idx_count, isc_info_read_seq_count, isc_info_update_count,
+                                  isc_info_delete_count,   isc_info_insert_count,   isc_info_reads,
+                                  isc_info_writes,         isc_info_fetches,        isc_info_current_memory,
+                                  isc_info_max_memory,     isc_info_num_buffers};
 constexpr int EntrySize = 6;
 // The largest answer one call can take (the length travels as a short).
 constexpr int InfoBufferSize = 32000;
@@ -26,6 +35,27 @@ constexpr int InfoBufferSize = 32000;
 qint64 countDelta(qint64 before, qint64 after)
 {
     return after >= before ? after - before : after + (qint64(1) << 32) - before;
+}
+
+// Stores one item of the answer in the snapshot; false for an item the snapshot does not hold.
+bool takeItem(PerformanceSnapshot& snapshot, const fb::InfoReader& reader)
+{
+    const auto* counter = std::find(std::begin(TableItems), std::end(TableItems), char(reader.item()));
+    if (counter != std::end(TableItems)) {
+        const auto index = size_t(counter - std::begin(TableItems));
+        for (const auto& [table, count] : ParseTableCounts(reader.value()))
+            snapshot.tables[table][index] = count;
+        return true;
+    }
+    switch (reader.item()) {
+    case isc_info_reads: snapshot.pageReads = reader.integer(); return true;
+    case isc_info_writes: snapshot.pageWrites = reader.integer(); return true;
+    case isc_info_fetches: snapshot.fetches = reader.integer(); return true;
+    case isc_info_current_memory: snapshot.currentMemory = reader.integer(); return true;
+    case isc_info_max_memory: snapshot.maxMemory = reader.integer(); return true;
+    case isc_info_num_buffers: snapshot.buffers = reader.integer(); return true;
+    default: return false;
+    }
 }
 
 } // namespace
@@ -63,20 +93,29 @@ std::vector<std::pair<qint32, qint64>> ParseTableCounts(const QByteArray& value)
 
 PerformanceSnapshot ReadPerformanceSnapshot(fb::Attachment& attachment)
 {
+    return ReadPerformanceSnapshot(
+        [&attachment](const QByteArray& items, int bufferSize) { return attachment.rawInfo(items, bufferSize); });
+}
+
+PerformanceSnapshot ReadPerformanceSnapshot(const InfoRequest& request)
+{
     PerformanceSnapshot snapshot;
-    // One item per call: each may fill a buffer on a database with many tables.
-    for (int counter = 0; counter < TableCounterCount; ++counter) {
-        fb::InfoReader reader(attachment.rawInfo(QByteArray(1, TableItems[counter]), InfoBufferSize));
-        while (reader.next()) {
-            if (reader.item() != static_cast<uchar>(TableItems[counter]))
-                continue;
-            for (const auto& [table, count] : ParseTableCounts(reader.value()))
-                snapshot.tables[table][size_t(counter)] = count;
-        }
+    std::set<uchar> answered;
+    fb::InfoReader reader(request(QByteArray(SnapshotItems, sizeof SnapshotItems), InfoBufferSize));
+    while (reader.next()) {
+        if (takeItem(snapshot, reader))
+            answered.insert(uchar(reader.item()));
     }
-    snapshot.pageReads = attachment.infoInteger(isc_info_reads);
-    snapshot.pageWrites = attachment.infoInteger(isc_info_writes);
-    snapshot.fetches = attachment.infoInteger(isc_info_fetches);
+    if (!reader.truncated())
+        return snapshot;
+    // The answer stopped at an item that did not fit: each item left out gets a buffer of its own.
+    for (const char item : SnapshotItems) {
+        if (answered.count(uchar(item)))
+            continue;
+        fb::InfoReader single(request(QByteArray(1, item), InfoBufferSize));
+        while (single.next())
+            takeItem(snapshot, single);
+    }
     return snapshot;
 }
 

@@ -3,9 +3,12 @@
 // attachment's counters: per table the indexed and sequential reads, updates, deletes and
 // inserts, and for the whole attachment the page reads, page writes and fetches. The server
 // counts per attachment, so both snapshots must come from the attachment that ran the
-// statement. Counts and deltas are 64-bit.
+// statement. Counts and deltas are 64-bit. A snapshot is one information request to the server
+// (more only when the answer outgrows one buffer).
+#include <QByteArray>
 #include <QString>
 #include <array>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -57,12 +60,16 @@ private:
     std::vector<TjxTableCounters> m_tables;
 };
 
-// The counters of an attachment at one moment.
+// The counters of an attachment at one moment, with its memory as the server reports it then.
 struct PerformanceSnapshot {
     std::map<qint32, TableCounts> tables;
     qint64 pageReads = 0;
     qint64 pageWrites = 0;
     qint64 fetches = 0;
+    qint64 currentMemory = 0;
+    qint64 maxMemory = 0;
+    qint64 buffers = 0;
+    bool operator==(const PerformanceSnapshot&) const = default;
 };
 
 // Filled partly by the measurement (the counters and deltas) and partly by the caller.
@@ -79,8 +86,14 @@ struct TjxPerformanceInfo {
 
 // The entries of a per-table information item: a 2-byte table id and a 4-byte count each.
 std::vector<std::pair<qint32, qint64>> ParseTableCounts(const QByteArray& value);
+// Asks an attachment for information items and answers the server's buffer (the items, the
+// buffer's size); fb::Attachment::rawInfo is one.
+using InfoRequest = std::function<QByteArray(const QByteArray& items, int bufferSize)>;
 // Reads the counters of the attachment; throws fb::FbError.
 PerformanceSnapshot ReadPerformanceSnapshot(fb::Attachment& attachment);
+// The same through any request: all items in one request; when the answer does not fit one
+// buffer (a great many tables), the items it left out follow one per request.
+PerformanceSnapshot ReadPerformanceSnapshot(const InfoRequest& request);
 // The tables whose counts changed, by table id, with the changes, and the three attachment
 // deltas. A table missing from the first snapshot counts from 0.
 void MeasurePerformance(const PerformanceSnapshot& before, const PerformanceSnapshot& after, TjxPerformanceInfo& info);

@@ -11,7 +11,6 @@
 
 #include <QElapsedTimer>
 #include <QHash>
-#include <ibase.h>
 
 namespace sql {
 
@@ -64,23 +63,18 @@ void prepareInto(fb::Statement& statement, fb::Attachment& attachment, fb::Trans
     }
 }
 
-void readMemory(fb::Attachment& attachment, RunOutcome& outcome)
-{
-    outcome.currentMemory = attachment.infoInteger(isc_info_current_memory);
-    outcome.maxMemory = attachment.infoInteger(isc_info_max_memory);
-    outcome.buffers = attachment.infoInteger(isc_info_num_buffers);
-}
-
 void finishMeasure(fb::Attachment& attachment, fb::Transaction& transaction, const model::PerformanceSnapshot& before,
                    RunOutcome& outcome)
 {
     const model::PerformanceSnapshot after = model::ReadPerformanceSnapshot(attachment);
     model::MeasurePerformance(before, after, outcome.info);
+    outcome.currentMemory = after.currentMemory;
+    outcome.maxMemory = after.maxMemory;
+    outcome.buffers = after.buffers;
     if (!outcome.info.counters.isEmpty()) {
         model::CatalogueSession session(attachment, transaction);
         model::ReadTableNames(outcome.info.counters, session);
     }
-    readMemory(attachment, outcome);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "fb/Transaction.h"
 #include "support/TempDatabase.h"
 
+#include <ibase.h>
+
 #include <QtEndian>
 #include <QtTest>
 #include <memory>
@@ -24,6 +26,16 @@ QByteArray tableEntry(quint16 table, quint32 count)
     qToLittleEndian(table, bytes.data());
     qToLittleEndian(count, bytes.data() + 2);
     return bytes;
+}
+
+// The answer cut after its first `kept` items, as the server cuts an answer that outgrows its
+// buffer.
+QByteArray truncatedAfter(const QByteArray& answer, int kept)
+{
+    qsizetype at = 0;
+    for (int item = 0; item < kept; ++item)
+        at += 3 + qFromLittleEndian<quint16>(answer.constData() + at + 1);
+    return answer.left(at) + char(isc_info_truncated);
 }
 
 int indexOfName(const TjxFetchList& list, const QString& name)
@@ -151,6 +163,42 @@ private slots:
         QCOMPARE(info.pageReadsDelta, qint64(2));
         QCOMPARE(info.pageWritesDelta, qint64(0));
         QCOMPARE(info.fetchesDelta, qint64(3));
+    }
+
+    // All the counters come in one information request. An answer that outgrows its buffer (a
+    // great many tables) keeps the items it holds; the ones it left out are asked one by one,
+    // and the figures are those of the whole answer.
+    void aSnapshotIsOneRequest_data()
+    {
+        QTest::addColumn<int>("itemsInTheFirstAnswer");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("all in one answer") << -1 << 1;
+        QTest::newRow("cut after two items") << 2 << 1 + 9;
+        QTest::newRow("cut before the first") << 0 << 1 + 11;
+    }
+    void aSnapshotIsOneRequest()
+    {
+        QFETCH(int, itemsInTheFirstAnswer);
+        QFETCH(int, requests);
+        QCOMPARE(countRows(QStringLiteral("SELECT ID FROM PC_B")), 3);
+        const PerformanceSnapshot whole = ReadPerformanceSnapshot(attachment());
+        int asked = 0;
+        const PerformanceSnapshot read = ReadPerformanceSnapshot([&](const QByteArray& items, int bufferSize) {
+            ++asked;
+            const QByteArray answer = attachment().rawInfo(items, bufferSize);
+            return items.size() > 1 && itemsInTheFirstAnswer >= 0 ? truncatedAfter(answer, itemsInTheFirstAnswer)
+                                                                 : answer;
+        });
+        QCOMPARE(asked, requests);
+        QVERIFY(!read.tables.empty());
+        QVERIFY(read.fetches > 0);
+        QVERIFY(read.buffers > 0);
+        QVERIFY(read.currentMemory > 0);
+        // The memory in use moves between two requests; the counters do not.
+        PerformanceSnapshot counters = read;
+        counters.currentMemory = whole.currentMemory;
+        counters.maxMemory = whole.maxMemory;
+        QCOMPARE(counters, whole);
     }
 
     void anInsertCountsUnderTheTableName()
