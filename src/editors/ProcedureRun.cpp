@@ -25,7 +25,7 @@ ProcedureRunResult RunProcedureStatement(fb::Attachment& attachment, fb::Transac
     for (int i = 0; i < values.size(); ++i)
         statement.setParameter(i, fb::ParameterValue::fromVariant(values[i]));
     statement.execute(transaction);
-    result.info.executeTime = clock.elapsed();
+    result.info.executeTime = clock.restart();
     for (int column = 0; column < statement.columnCount(); ++column)
     {
         result.columns << statement.column(column).alias;
@@ -38,6 +38,7 @@ ProcedureRunResult RunProcedureStatement(fb::Attachment& attachment, fb::Transac
         result.rows << row;
     }
     statement.close();
+    result.info.fetchTime = clock.elapsed();
     result.info.fetchedRows = result.rows.size();
     const model::PerformanceSnapshot after = model::ReadPerformanceSnapshot(attachment);
     model::MeasurePerformance(before, after, result.info);

@@ -79,7 +79,8 @@ struct TjxPerformanceInfo {
     qint64 pageWritesDelta = 0;
     qint64 fetchesDelta = 0;
     qint64 prepareTime = 0; // milliseconds
-    qint64 executeTime = 0; // milliseconds
+    qint64 executeTime = 0; // milliseconds: the execute alone (for a SELECT, opening its cursor)
+    qint64 fetchTime = 0;   // milliseconds the fetched rows took to come, after the execute
     qint64 fetchedRows = 0;
     QString plan;
 };

@@ -47,9 +47,7 @@ public:
         qint64 prepareTime = 0; // milliseconds
         qint64 executeTime = 0; // milliseconds
         qint64 rows = 0;
-        qint64 fetchTime = 0; // milliseconds to fetch those rows
-        // From the execute to the rows shown: a query without a sort works while it fetches.
-        qint64 statementTime() const { return executeTime + fetchTime; }
+        qint64 fetchTime = 0; // milliseconds to fetch those rows, after the execute
     };
     virtual void setOpenedHandler(std::function<void(const OpenedInfo& info)> handler) { Q_UNUSED(handler); }
     // Hands the page's rows to the export dialogs; canExport is false while the page holds no

@@ -5,6 +5,7 @@
 // ends a long statement while the UI thread keeps turning.
 #include "data/ui/DataRegistration.h"
 #include "data/ui/TBlobMainForm.h"
+#include "data/ui/TDataFrame.h"
 #include "kito/ui/DialogRunner.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TkitoCalculatorForm.h"
@@ -56,6 +57,7 @@
 #include <QVBoxLayout>
 #include <QDialog>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QtTest>
 
@@ -447,6 +449,7 @@ private slots:
         info.counters.AddCounters(131, 0, 7, 2, 0, 0);
         info.counters.SetTableName(1, QStringLiteral("B"));
         info.executeTime = 20;
+        info.fetchTime = 20;
         info.prepareTime = 3;
         info.fetchedRows = 4;
         frame.ShowInfo(info, {100, 200, 256}, false);
@@ -464,6 +467,35 @@ private slots:
         frame.ShowInfo(info, {}, false);
         QCOMPARE(frame.lExecuteTime->text(), QStringLiteral("20"));
         QVERIFY(frame.ReportText().isEmpty());
+    }
+
+    // The execute (the cursor opening) and the fetch (the rows coming) are two intervals, each
+    // shown once: "Execute" is the first, "Avg Fetch Time" the second over the rows.
+    void performanceShowsExecuteAndFetchOnce_data()
+    {
+        QTest::addColumn<qint64>("execute");
+        QTest::addColumn<qint64>("fetch");
+        QTest::addColumn<qint64>("rows");
+        QTest::addColumn<double>("average");
+        QTest::newRow("a count working while it fetches") << qint64(4) << qint64(5554) << qint64(1) << 5554.0;
+        QTest::newRow("a page of rows") << qint64(20) << qint64(10) << qint64(4) << 2.5;
+        QTest::newRow("rows at once") << qint64(0) << qint64(0) << qint64(200) << 0.0;
+    }
+    void performanceShowsExecuteAndFetchOnce()
+    {
+        QFETCH(qint64, execute);
+        QFETCH(qint64, fetch);
+        QFETCH(qint64, rows);
+        QFETCH(double, average);
+        TPerformanceFrame frame;
+        model::TjxPerformanceInfo info;
+        info.prepareTime = 2;
+        info.executeTime = execute;
+        info.fetchTime = fetch;
+        info.fetchedRows = rows;
+        frame.ShowInfo(info, {}, false);
+        QCOMPARE(frame.lExecuteTime->text(), PerformanceNumber(execute));
+        QCOMPARE(frame.lAvgFetchTime->text(), QLocale().toString(average, 'f', 2) + QStringLiteral(" ms"));
     }
 
     void ddlFrameIsCreatedOnceAndShowsATable()
@@ -934,21 +966,33 @@ private slots:
         delete next.data();
     }
 
-    // A SELECT whose work happens while its rows are fetched: the analysis shows that work in
-    // the execute time and the counters, and its copy holds the plan.
+    // A SELECT whose work happens while its rows are fetched: the analysis shows that work once,
+    // in the fetch (execute and fetch together are the page's time, within the run), with the
+    // counters, and its copy holds the plan.
     void selectAnalysisShowsItsWorkAndPlan()
     {
         model::Options& options = model::GlobalOptions();
         const bool showPlan = std::exchange(options.ShowQueryPlan, true);
         const auto restore = qScopeGuard([&options, showPlan] { options.ShowQueryPlan = showPlan; });
+        QElapsedTimer clock;
+        clock.start();
         run(QStringLiteral("select count(*) from rdb$relation_fields a cross join rdb$relation_fields b"));
         QVERIFY(idle(60000));
+        const qint64 elapsed = clock.elapsed();
         TPerformanceFrame& frame = *form().PerformanceFm;
         const qint64 execute = QLocale().toLongLong(frame.lExecuteTime->text());
-        QVERIFY2(execute > 0, qPrintable(frame.lExecuteTime->text()));
+        QString average = frame.lAvgFetchTime->text();
+        QVERIFY(average.endsWith(QLatin1String(" ms")));
+        average.chop(3);
+        // One row fetched: the average is the whole fetch.
+        const double fetch = QLocale().toDouble(average);
+        auto* page = qobject_cast<data::TDataFrame*>(form().dataPage()->widget());
+        QVERIFY(page);
+        QCOMPARE(execute, page->ExecuteTime());
+        QCOMPARE(qint64(fetch), page->FetchTime());
+        QVERIFY2(fetch > 0, qPrintable(frame.lAvgFetchTime->text()));
+        QVERIFY2(double(execute) + fetch <= double(elapsed), qPrintable(QString::number(elapsed)));
         QVERIFY(QLocale().toLongLong(frame.lFetches->text()) > 0);
-        // One row fetched: the average is the whole time.
-        QCOMPARE(frame.lAvgFetchTime->text(), QLocale().toString(double(execute), 'f', 2) + QStringLiteral(" ms"));
         const QString report = frame.ReportText();
         QVERIFY2(report.contains(QLatin1String("Plan:")) && report.contains(QLatin1String("PLAN JOIN")), qPrintable(report));
     }

@@ -758,7 +758,8 @@ void TSQLBuilderForm::measured(const sql::RunOutcome& outcome)
     // The engine's reads of the catalogue for the statement are not the user's tables.
     sql::DropCatalogueCounters(info.counters, m_runText);
     info.prepareTime = m_opened.prepareTime;
-    info.executeTime = m_opened.statementTime();
+    info.executeTime = m_opened.executeTime;
+    info.fetchTime = m_opened.fetchTime;
     info.fetchedRows = m_opened.rows;
     info.plan = outcome.plan;
     PerformanceFm->ShowInfo(info, {outcome.currentMemory, outcome.maxMemory, outcome.buffers},

@@ -145,7 +145,7 @@ void TPerformanceFrame::ShowInfo(const model::TjxPerformanceInfo& info, const Pe
     if (info.fetchedRows > 0) {
         lPrepareTime->setText(PerformanceNumber(info.prepareTime));
         lExecuteTime->setText(PerformanceNumber(info.executeTime));
-        lAvgFetchTime->setText(QLocale().toString(double(info.executeTime) / double(info.fetchedRows), 'f', 2) +
+        lAvgFetchTime->setText(QLocale().toString(double(info.fetchTime) / double(info.fetchedRows), 'f', 2) +
                                QStringLiteral(" ms"));
     }
     lCurrent->setText(PerformanceNumber(memory.current));

@@ -307,7 +307,9 @@ void TSQLEditorForm::measured(const RunOutcome& outcome)
     RunOutcome shown = outcome;
     DropCatalogueCounters(shown.info.counters, m_runText);
     shown.info.prepareTime = m_opened.prepareTime;
-    shown.info.executeTime = m_opened.statementTime();
+    // Two intervals, one after the other: opening the cursor, then the rows coming.
+    shown.info.executeTime = m_opened.executeTime;
+    shown.info.fetchTime = m_opened.fetchTime;
     shown.info.fetchedRows = m_opened.rows;
     // The plan was read when the statement was prepared.
     shown.plan = m_preparedPlan;
