@@ -498,6 +498,28 @@ private slots:
         QCOMPARE(frame.lAvgFetchTime->text(), QLocale().toString(average, 'f', 2) + QStringLiteral(" ms"));
     }
 
+    // Every column of the table list is as wide as its widest figure or name.
+    void tableCountsFitTheirColumns()
+    {
+        TPerformanceFrame frame;
+        model::TjxPerformanceInfo info;
+        info.counters.AddCounters(130, 12, 6000000, 0, 0, 0);
+        info.counters.SetTableName(0, QStringLiteral("SHORT"));
+        info.counters.AddCounters(131, 3000000000LL, 0, 987654321, 123456789, 44444444444LL);
+        info.counters.SetTableName(1, QStringLiteral("A_TABLE_NAME_OF_THIRTY_ONE_CHAR"));
+        info.fetchedRows = 1;
+        frame.resize(900, 500);
+        frame.ShowInfo(info, {}, false);
+        QTreeWidget* list = frame.lvTables;
+        for (int column = 0; column < list->columnCount(); ++column) {
+            for (int row = 0; row < list->topLevelItemCount(); ++row) {
+                const QString text = list->topLevelItem(row)->text(column);
+                QVERIFY2(list->columnWidth(column) >= list->fontMetrics().horizontalAdvance(text),
+                         qPrintable(QStringLiteral("%1: %2 px").arg(text).arg(list->columnWidth(column))));
+            }
+        }
+    }
+
     void ddlFrameIsCreatedOnceAndShowsATable()
     {
         QWidget panel;

@@ -35,6 +35,21 @@ QLabel* valueLabel()
     return label;
 }
 
+// Each column of the table list as wide as its caption and its widest figure or name, and never
+// narrower than its first width.
+constexpr int TableNameMinimumWidth = 150;
+constexpr int CountMinimumWidth = 55;
+
+void fitColumns(QTreeWidget* list)
+{
+    for (int column = 0; column < list->columnCount(); ++column) {
+        list->resizeColumnToContents(column);
+        const int minimum = column == 0 ? TableNameMinimumWidth : CountMinimumWidth;
+        if (list->columnWidth(column) < minimum)
+            list->setColumnWidth(column, minimum);
+    }
+}
+
 QGroupBox* group(const QString& title, const QList<QPair<QString, QLabel*>>& rows)
 {
     auto* box = new QGroupBox(title);
@@ -125,11 +140,9 @@ QWidget* TPerformanceFrame::createSummary()
     lvTables->setRootIsDecorated(false);
     lvTables->setHeaderLabels({QStringLiteral("TableName"), QStringLiteral("IR"), QStringLiteral("NIR"),
                                QStringLiteral("UPD"), QStringLiteral("DEL"), QStringLiteral("INS")});
-    lvTables->setColumnWidth(0, 150);
-    for (int column = 1; column <= 5; ++column) {
-        lvTables->setColumnWidth(column, 55);
+    for (int column = 1; column <= 5; ++column)
         lvTables->headerItem()->setTextAlignment(column, Qt::AlignRight);
-    }
+    fitColumns(lvTables);
     lvTables->setSelectionBehavior(QAbstractItemView::SelectRows);
     right->addWidget(lvTables, 1);
     layout->addLayout(right, 1);
@@ -166,6 +179,7 @@ void TPerformanceFrame::ShowInfo(const model::TjxPerformanceInfo& info, const Pe
             item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
         }
     }
+    fitColumns(lvTables);
     lvTables->setUpdatesEnabled(true);
     TabsChange();
 }
