@@ -101,6 +101,27 @@ std::optional<QByteArray> rereadRow(model::BackgroundJob& job, const PostRequest
     return row;
 }
 
+// The statement kept under keptName when it was prepared for sql and holds no open cursor
+// (taken off the worker's kept objects), else the text prepared anew; prepareMs is the time a
+// prepare took here.
+fb::Statement preparedStatement(model::BackgroundJob& job, const QString& keptName, const QString& sql,
+                                qint64& prepareMs)
+{
+    prepareMs = 0;
+    fb::Statement* kept = keptName.isEmpty() ? nullptr : job.kept().find<fb::Statement>(keptName);
+    if (kept && kept->isPrepared() && !kept->isOpen() && kept->sql() == sql) {
+        fb::Statement statement = std::move(*kept);
+        job.kept().release(keptName);
+        return statement;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    fb::Statement statement(job.attachment());
+    statement.prepare(job.transaction(), sql);
+    prepareMs = clock.elapsed();
+    return statement;
+}
+
 } // namespace
 
 QStringList ReadTableKey(model::BackgroundJob& job, const QString& table)
@@ -159,14 +180,13 @@ OpenedResult OpenResultCursor(model::BackgroundJob& job, const OpenRequest& requ
         count.closeQuietly();
     }
 
+    fb::Statement statement =
+        preparedStatement(job, tableMode ? QString() : request.preparedName, result.sql, result.prepareMs);
     QElapsedTimer clock;
     clock.start();
-    fb::Statement statement(job.attachment());
-    statement.prepare(job.transaction(), result.sql);
-    result.prepareMs = clock.restart();
     for (const NamedValue& parameter : request.parameters)
         statement.setParameter(parameter.name, parameter.value);
-    statement.execute();
+    statement.execute(job.transaction());
     result.executeMs = clock.elapsed();
     result.columns = describe(statement);
     result.charset = job.attachment().codec().charsetName();

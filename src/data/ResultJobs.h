@@ -31,6 +31,9 @@ struct FetchedPage {
 struct OpenRequest {
     QString cursorName;        // what the cursor is kept under on the worker
     QString sql;               // query mode; ignored in table mode
+    // Query mode: a statement an earlier job prepared for sql and kept under this name on the
+    // worker; the open runs it instead of preparing the text again.
+    QString preparedName;
     QString tableName;         // table mode: the table or view to show whole
     QList<NamedValue> parameters;
     QString updateTable;       // query mode: the table the text analysis found
@@ -50,7 +53,7 @@ struct OpenedResult {
     QStringList keyColumns;   // table columns, "RDB$DB_KEY" for the database key
     QList<int> keyIndexes;    // their result columns
     qint64 recordCount = -1;  // asked beforehand, else -1
-    qint64 prepareMs = 0;
+    qint64 prepareMs = 0;     // 0 when the open ran a statement prepared before
     qint64 executeMs = 0;
     // Fetching the first page: where a query without a sort does its work.
     qint64 fetchMs = 0;

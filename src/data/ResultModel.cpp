@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace data {
 
@@ -62,12 +63,14 @@ void ResultModel::setSqlText(const QString& sql)
 {
     m_sql = sql;
     m_tableName.clear();
+    m_preparedName.clear();
 }
 
 void ResultModel::setTableName(const QString& table)
 {
     m_tableName = table;
     m_sql.clear();
+    m_preparedName.clear();
 }
 
 void ResultModel::setReadOnly(bool readOnly)
@@ -137,6 +140,7 @@ void ResultModel::open()
     OpenRequest request;
     request.cursorName = m_cursorName;
     request.sql = m_sql;
+    request.preparedName = std::exchange(m_preparedName, QString());
     request.tableName = m_tableName;
     request.parameters = m_parameters;
     request.countBeforehand = m_countBeforehand;

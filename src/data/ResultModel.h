@@ -54,6 +54,10 @@ public:
     QString sqlText() const { return m_sql; }
     QString tableName() const { return m_tableName; }
     void setParameters(const QList<NamedValue>& parameters) { m_parameters = parameters; }
+    // Query mode: the next open runs the statement that a job on the same connection prepared
+    // for this text and kept under keptName, instead of preparing it again; later opens (a
+    // refresh) prepare their own. A new text or table forgets it.
+    void setPreparedStatement(const QString& keptName) { m_preparedName = keptName; }
     // The caller's read-only flag (a view's data): no edit whatever the result.
     void setReadOnly(bool readOnly);
     bool readOnly() const { return m_readOnly; }
@@ -176,6 +180,7 @@ private:
     int m_pageRows = 200;
 
     QString m_sql;
+    QString m_preparedName; // for the next open only
     QString m_runSql; // the statement as the open ran it
     bool m_selects = true;
     QString m_tableName;

@@ -29,6 +29,10 @@ public:
     // values by name. Each clears the other.
     virtual void setTableName(const QString& table) = 0;
     virtual void setSqlText(const QString& sql, const QList<QPair<QString, QVariant>>& parameters = {}) = 0;
+    // Query mode, after setSqlText: the next openData() runs the statement that a job on the
+    // page's connection prepared for that text and kept under keptName, so it is not prepared
+    // twice; later opens (a refresh) prepare their own. A page that cannot prepares it anew.
+    virtual void setPreparedStatement(const QString& keptName) { Q_UNUSED(keptName); }
     virtual void setReadOnly(bool readOnly) = 0;
     virtual bool readOnly() const = 0;
     // Runs the statement; rows arrive as they are fetched, errors go to the error handler.

@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <atomic>
 
 namespace sql {
 
@@ -77,16 +78,23 @@ void finishMeasure(fb::Attachment& attachment, fb::Transaction& transaction, con
     }
 }
 
-} // namespace
-
-RunOutcome PrepareOnAttachment(fb::Attachment& attachment, fb::Transaction& transaction, const QString& sql,
-                               const RunOptions& options)
+// The prepare job: a statement that returns rows is kept under keptName when asked; whatever
+// was kept there before goes first, so a failed prepare leaves no older statement behind.
+RunOutcome prepareAndKeep(model::BackgroundJob& job, const QString& sql, const RunOptions& options,
+                          const QString& keptName)
 {
+    job.kept().release(keptName);
     RunOutcome outcome;
-    fb::Statement statement(attachment);
-    prepareInto(statement, attachment, transaction, sql, options, outcome);
+    fb::Statement statement(job.attachment());
+    prepareInto(statement, job.attachment(), job.transaction(), sql, options, outcome);
+    if (options.keepPrepared && outcome.kind == StatementKind::Select) {
+        job.kept().keep(keptName, std::move(statement));
+        outcome.preparedName = keptName;
+    }
     return outcome;
 }
+
+} // namespace
 
 RunOutcome ExecuteOnAttachment(fb::Attachment& attachment, fb::Transaction& transaction, const QString& sql,
                                const QList<QueryParameter>& parameters, const RunOptions& options)
@@ -115,6 +123,8 @@ RunOutcome ExecuteOnAttachment(fb::Attachment& attachment, fb::Transaction& tran
 SqlQueryRunner::SqlQueryRunner(model::BackgroundConnection& connection, QObject* parent)
     : QObject(parent), m_connection(connection)
 {
+    static std::atomic<quint64> serial {0};
+    m_preparedName = QStringLiteral("sql.prepared.%1").arg(++serial);
     connect(&m_connection, &model::BackgroundConnection::finished, this, &SqlQueryRunner::jobFinished);
     connect(&m_connection, &model::BackgroundConnection::failed, this, &SqlQueryRunner::jobFailed);
 }
@@ -132,8 +142,8 @@ bool SqlQueryRunner::start(Request request, model::BackgroundConnection::Job job
 
 bool SqlQueryRunner::prepare(const QString& sql, const RunOptions& options)
 {
-    return start(Request::Prepare, [sql, options](model::BackgroundJob& job) {
-        return QVariant::fromValue(PrepareOnAttachment(job.attachment(), job.transaction(), sql, options));
+    return start(Request::Prepare, [sql, options, name = m_preparedName](model::BackgroundJob& job) {
+        return QVariant::fromValue(prepareAndKeep(job, sql, options, name));
     });
 }
 
@@ -170,7 +180,8 @@ bool SqlQueryRunner::measureEnd()
 
 bool SqlQueryRunner::commit()
 {
-    return start(Request::Commit, [](model::BackgroundJob& job) {
+    return start(Request::Commit, [name = m_preparedName](model::BackgroundJob& job) {
+        job.kept().release(name);
         job.transaction().commit();
         return QVariant();
     });
@@ -178,7 +189,8 @@ bool SqlQueryRunner::commit()
 
 bool SqlQueryRunner::rollback()
 {
-    return start(Request::Rollback, [](model::BackgroundJob& job) {
+    return start(Request::Rollback, [name = m_preparedName](model::BackgroundJob& job) {
+        job.kept().release(name);
         job.transaction().rollback();
         return QVariant();
     });

@@ -1,8 +1,9 @@
 #pragma once
 // Runs the SQL editor's statements on its background connection: prepare (kind, parameters,
-// plan), execute with parameter values and the attachment's counters measured around it,
-// counters around a data page's open, commit and rollback of the connection's transaction,
-// and Stop. Every database call runs on the connection's worker; outcomes and errors arrive as
+// plan; a statement that returns rows may stay prepared on the connection for the data page to
+// open its cursor on, so it is prepared once), execute with parameter values and the
+// attachment's counters measured around it, counters around a data page's open, commit and
+// rollback of the connection's transaction, and Stop. Every database call runs on the connection's worker; outcomes and errors arrive as
 // signals on the owner's thread. One request at a time: a request while busy is refused.
 #include "model/BackgroundConnection.h"
 #include "model/PerformanceCounters.h"
@@ -25,6 +26,10 @@ struct QueryParameter {
 struct RunOptions {
     bool readPlan = true;
     bool substituteConstraints = true;
+    // A prepared statement that returns rows stays on the connection's worker, kept under
+    // RunOutcome::preparedName, until a data page opens its cursor on it, the next prepare, or
+    // a commit or rollback.
+    bool keepPrepared = false;
 };
 
 struct RunOutcome {
@@ -37,6 +42,8 @@ struct RunOutcome {
     QList<fb::ColumnInfo> columns;
     QString plan;
     QString adaptedPlan;
+    // Where the prepared statement is kept on the connection's worker; empty when it was not kept.
+    QString preparedName;
     bool executed = false;
     model::TjxPerformanceInfo info;
     qint64 currentMemory = 0;
@@ -90,11 +97,11 @@ private:
     QElapsedTimer m_clock;
     bool m_transactionActive = false;
     std::shared_ptr<model::PerformanceSnapshot> m_startSnapshot;
+    // This runner's name for the statement it keeps prepared.
+    QString m_preparedName;
 };
 
-// The statement's steps, for the jobs and for tests that hold an attachment themselves.
-RunOutcome PrepareOnAttachment(fb::Attachment& attachment, fb::Transaction& transaction, const QString& sql,
-                               const RunOptions& options);
+// The execute step, for the job and for tests that hold an attachment themselves.
 RunOutcome ExecuteOnAttachment(fb::Attachment& attachment, fb::Transaction& transaction, const QString& sql,
                                const QList<QueryParameter>& parameters, const RunOptions& options);
 

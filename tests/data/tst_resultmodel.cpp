@@ -13,12 +13,15 @@
 #include "data/TVASCIIExport.h"
 #include "model/BackgroundConnection.h"
 #include "support/EventWaits.h"
+#include "support/PrepareCount.h"
 #include "support/TempDatabase.h"
 
 #include "fb/Attachment.h"
+#include "fb/Statement.h"
 #include "model/BackgroundJob.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -180,6 +183,57 @@ private slots:
         QCOMPARE(cell(model, 999, 1), QStringLiteral("N1000"));
         QCOMPARE(model.data(model.index(999, 0), Qt::DisplayRole).toString(), QStringLiteral("1,000"));
         QVERIFY(model.isEditable());
+    }
+
+    // An open told of a statement that a job before prepared for its text and kept on the
+    // connection runs it without preparing the text again; the next open (a refresh) prepares
+    // its own. A statement kept for another text is not taken.
+    void openRunsTheStatementPreparedBefore_data()
+    {
+        QTest::addColumn<QString>("keptText");
+        QTest::addColumn<int>("preparesOfTheFirstOpen");
+        const QString sql = QStringLiteral("select ID, NAME from NUMBERS where ID <= 5 order by ID");
+        QTest::newRow("prepared for the text") << sql << 0;
+        QTest::newRow("prepared for another text") << QStringLiteral("select ID from NUMBERS") << 1;
+    }
+    void openRunsTheStatementPreparedBefore()
+    {
+        QFETCH(QString, keptText);
+        QFETCH(int, preparesOfTheFirstOpen);
+        const QString sql = QStringLiteral("select ID, NAME from NUMBERS where ID <= 5 order by ID");
+        const QString keptName = QStringLiteral("kept by an earlier job");
+        QSignalSpy finished(m_connection.get(), &BackgroundConnection::finished);
+        const quint64 keeping = m_connection->submit([keptText, keptName](model::BackgroundJob& job) {
+            fb::Statement statement(job.attachment());
+            statement.prepare(job.transaction(), keptText);
+            job.kept().keep(keptName, std::move(statement));
+            return QVariant();
+        });
+        QVERIFY(QTest::qWaitFor([&finished, keeping] {
+            return std::any_of(finished.begin(), finished.end(),
+                               [keeping](const QList<QVariant>& job) { return job.first().toULongLong() == keeping; });
+        }, 20000));
+        const auto release = qScopeGuard([this, keptName] {
+            m_connection->submit([keptName](model::BackgroundJob& job) {
+                job.kept().release(keptName);
+                return QVariant();
+            });
+        });
+
+        testsupport::PrepareCount prepares(sql);
+        ResultModel model(m_connection.get());
+        model.setSqlText(sql);
+        model.setPreparedStatement(keptName);
+        QSignalSpy opened(&model, &ResultModel::opened);
+        model.open();
+        QVERIFY(opened.wait(20000));
+        QCOMPARE(model.rowCount(), 5);
+        QCOMPARE(cell(model, 4, 1), QStringLiteral("N5"));
+        QCOMPARE(prepares.count(), preparesOfTheFirstOpen);
+        model.open();
+        QVERIFY(opened.wait(20000));
+        QCOMPARE(model.rowCount(), 5);
+        QCOMPARE(prepares.count(), preparesOfTheFirstOpen + 1);
     }
 
     void recordCountIsAskedBeforehand()

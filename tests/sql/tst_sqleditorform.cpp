@@ -32,6 +32,7 @@
 #include "sql/ui/TfrmInputParams.h"
 #include "support/StubExplorerService.h"
 #include "support/EventWaits.h"
+#include "support/PrepareCount.h"
 #include "support/TempDatabase.h"
 
 #include <QAction>
@@ -137,6 +138,21 @@ private:
         return view ? view->model() : nullptr;
     }
 
+    // The input-parameters dialog once it shows; null when none came.
+    TfrmInputParams* inputParamsDialog()
+    {
+        TfrmInputParams* dialog = nullptr;
+        QTest::qWaitFor([&dialog] {
+            dialog = qApp->activeModalWidget() ? qobject_cast<TfrmInputParams*>(qApp->activeModalWidget()) : nullptr;
+            if (!dialog)
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if (auto* found = widget->findChild<TfrmInputParams*>(); found && found->isVisible())
+                        dialog = found;
+            return dialog != nullptr;
+        }, 10000);
+        return dialog;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -222,6 +238,34 @@ private slots:
         QVERIFY(form().objectAction(QStringLiteral("aCommitTransaction"))->isEnabled());
     }
 
+    // A SELECT is prepared once on the server (as the SQL monitor shows it): the data page opens
+    // its cursor on the statement the window prepared, with the values the dialog asked.
+    void selectIsPreparedOnce_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("rows") << QStringLiteral("select ID, A from T order by ID") << 3;
+        QTest::newRow("a parameter") << QStringLiteral("select ID, A from T where ID = :ID") << 1;
+    }
+    void selectIsPreparedOnce()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, rows);
+        testsupport::PrepareCount prepares(sql);
+        run(sql);
+        if (sql.contains(u':')) {
+            TfrmInputParams* dialog = inputParamsDialog();
+            QVERIFY(dialog);
+            QTest::keyClicks(dialog->editor(0), QStringLiteral("2"));
+            dialog->accept();
+        }
+        QVERIFY(idle());
+        QVERIFY2(!form().ErrorImage->isVisible(), qPrintable(messages()));
+        QVERIFY(grid());
+        QCOMPARE(grid()->rowCount(), rows);
+        QCOMPARE(prepares.count(), 1);
+    }
+
     // The result's BLOB opens the one BLOB window with the rows named "SQL Editor"; the next
     // run drops them, and the window, left without a source, closes.
     void resultBlobOpensTheBlobWindowUntilTheNextRun()
@@ -305,15 +349,8 @@ private slots:
     {
         for (int round = 0; round < 2; ++round) {
             run(QStringLiteral("select * from T where ID = :ID"));
-            TfrmInputParams* dialog = nullptr;
-            QVERIFY(QTest::qWaitFor([&dialog] {
-                dialog = qApp->activeModalWidget() ? qobject_cast<TfrmInputParams*>(qApp->activeModalWidget()) : nullptr;
-                if (!dialog)
-                    for (QWidget* widget : QApplication::topLevelWidgets())
-                        if (auto* found = widget->findChild<TfrmInputParams*>(); found && found->isVisible())
-                            dialog = found;
-                return dialog != nullptr;
-            }, 10000));
+            TfrmInputParams* dialog = inputParamsDialog();
+            QVERIFY(dialog);
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Input Parameters "));
             // Waiting for the values is not running time; the run commands stay off meanwhile.
             QVERIFY(form().findChild<QWidget*>(QStringLiteral("ProgressStrip"))->isHidden());

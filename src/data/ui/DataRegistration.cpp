@@ -40,6 +40,7 @@ public:
             values.append({name, fb::ParameterValue::fromVariant(value)});
         m_frame->SetParamValues(values);
     }
+    void setPreparedStatement(const QString& keptName) override { m_frame->SetPreparedStatement(keptName); }
     void setReadOnly(bool readOnly) override { m_frame->SetReadOnly(readOnly); }
     bool readOnly() const override { return m_frame->GetReadOnly(); }
     void openData() override { m_frame->OpenData(); }

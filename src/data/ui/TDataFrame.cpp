@@ -325,6 +325,12 @@ void TDataFrame::SetParamValues(const QList<NamedValue>& values)
         m_model->setParameters(values);
 }
 
+void TDataFrame::SetPreparedStatement(const QString& keptName)
+{
+    if (m_model)
+        m_model->setPreparedStatement(keptName);
+}
+
 void TDataFrame::SetReadOnly(bool readOnly)
 {
     if (m_model)

@@ -76,6 +76,9 @@ public:
     QString GetSQLText() const;
     QString TableName() const;
     void SetParamValues(const QList<NamedValue>& values);
+    // The next OpenData runs the statement prepared for the SQL text and kept under that name on
+    // the frame's connection (see ResultModel::setPreparedStatement).
+    void SetPreparedStatement(const QString& keptName);
     void SetReadOnly(bool readOnly);
     // Read-only as the grid is now: the caller's flag, or a result that cannot be edited.
     bool GetReadOnly() const;

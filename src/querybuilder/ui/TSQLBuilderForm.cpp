@@ -114,6 +114,8 @@ TSQLBuilderForm::TSQLBuilderForm(QWidget* parent) : shell::TjxChildForm(parent)
                 QMetaObject::invokeMethod(this, &TSQLBuilderForm::UpdateActions, Qt::QueuedConnection);
             });
     connect(&m_runner, &sql::SqlQueryRunner::prepared, this, [this](const sql::RunOutcome& outcome) {
+        m_preparedName = outcome.preparedName;
+        m_prepareTime = outcome.info.prepareTime;
         // Names new to the list join it with no value; names the text dropped leave it.
         for (const QString& name : outcome.parameterNames)
             if (std::none_of(m_params.begin(), m_params.end(),
@@ -700,7 +702,10 @@ void TSQLBuilderForm::aRunQueryExecute()
     if (page == BuilderPage)
         leaveBuilder(false);
     m_runText = text;
-    if (m_runner.prepare(text, {}))
+    m_preparedName.clear();
+    m_prepareTime = 0;
+    // The data page opens its cursor on the statement prepared here.
+    if (m_runner.prepare(text, {.keepPrepared = true}))
         UpdateActions();
 }
 
@@ -738,6 +743,8 @@ void TSQLBuilderForm::openResults()
     for (const sql::QueryParameter& parameter : std::as_const(m_params))
         values.append({parameter.name, parameter.value});
     m_dataPage->setSqlText(m_runText, values);
+    if (!m_preparedName.isEmpty())
+        m_dataPage->setPreparedStatement(std::exchange(m_preparedName, QString()));
     m_opened = {};
     m_runner.measureStart();
     m_waitingForPage = true;
@@ -757,7 +764,7 @@ void TSQLBuilderForm::measured(const sql::RunOutcome& outcome)
     model::TjxPerformanceInfo info = outcome.info;
     // The engine's reads of the catalogue for the statement are not the user's tables.
     sql::DropCatalogueCounters(info.counters, m_runText);
-    info.prepareTime = m_opened.prepareTime;
+    info.prepareTime = m_prepareTime + m_opened.prepareTime;
     info.executeTime = m_opened.executeTime;
     info.fetchTime = m_opened.fetchTime;
     info.fetchedRows = m_opened.rows;

@@ -153,6 +153,9 @@ private:
     sql::SqlQueryRunner m_runner{m_connection};
     QList<sql::QueryParameter> m_params;
     QString m_runText;
+    // The statement the runner keeps prepared for the data page's open, and its prepare's time.
+    QString m_preparedName;
+    qint64 m_prepareTime = 0;
     shell::DataPage::OpenedInfo m_opened;
     bool m_waitingForPage = false;
     QMenu* m_databaseMenu = nullptr;

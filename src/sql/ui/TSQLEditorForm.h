@@ -181,6 +181,9 @@ private:
     Step m_step = Step::None;
     QString m_runText;
     QString m_preparedPlan;
+    // The statement the runner keeps prepared for the data page's open, and its prepare's time.
+    QString m_preparedName;
+    qint64 m_prepareTime = 0;
     // Stop was asked for the running statement: the error its cancel brings is no error.
     bool m_stopRequested = false;
     int m_runStartLine = 1;

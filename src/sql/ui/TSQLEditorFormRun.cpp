@@ -111,6 +111,8 @@ bool TSQLEditorForm::startPrepare(Step then)
     EditFm->EditM->ClearErrorLine();
     m_runText = GetStatementText();
     m_preparedPlan.clear();
+    m_preparedName.clear();
+    m_prepareTime = 0;
     m_stopRequested = false;
     // A tab opened again reads its passwords as '*****': run, it would set that word.
     if (model::HoldsMaskedPassword(m_runText)) {
@@ -140,7 +142,10 @@ bool TSQLEditorForm::startPrepare(Step then)
         continueRun();
         return true;
     }
-    if (!m_runner.prepare(m_runText, runOptions()))
+    // A SELECT to run stays prepared for the data page, which opens its cursor on it.
+    RunOptions options = runOptions();
+    options.keepPrepared = then == Step::Run;
+    if (!m_runner.prepare(m_runText, options))
         return false;
     m_step = then;
     setRunning(true);
@@ -165,6 +170,8 @@ void TSQLEditorForm::prepared(const RunOutcome& outcome)
 {
     m_lastStatementKind = outcome.kind;
     m_preparedPlan = outcome.plan;
+    m_preparedName = outcome.preparedName;
+    m_prepareTime = outcome.info.prepareTime;
     // Stop came while the statement was prepared: it does not run.
     if (m_stopRequested) {
         m_step = Step::None;
@@ -293,6 +300,8 @@ void TSQLEditorForm::runSelect(const QString& sql)
     for (const QueryParameter& parameter : m_queryParams)
         values.append({parameter.name, parameter.value});
     m_dataPage->setSqlText(sql, values);
+    if (!m_preparedName.isEmpty())
+        m_dataPage->setPreparedStatement(std::exchange(m_preparedName, QString()));
     m_opened = {};
     m_runner.measureStart();
     m_waitingForPage = true;
@@ -306,7 +315,9 @@ void TSQLEditorForm::measured(const RunOutcome& outcome)
     setRunning(false);
     RunOutcome shown = outcome;
     DropCatalogueCounters(shown.info.counters, m_runText);
-    shown.info.prepareTime = m_opened.prepareTime;
+    // The page prepared nothing when it opened the statement the runner prepared; it prepares
+    // itself where the runner did not (a text checked here instead of on the server).
+    shown.info.prepareTime = m_prepareTime + m_opened.prepareTime;
     // Two intervals, one after the other: opening the cursor, then the rows coming.
     shown.info.executeTime = m_opened.executeTime;
     shown.info.fetchTime = m_opened.fetchTime;
