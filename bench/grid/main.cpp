@@ -4,12 +4,16 @@
 //   (3) resident memory after the first page and after the whole fetch, with the rows' own
 //       compact bytes.
 //   grid DATABASE "SELECT ..." [--user NAME] [--password TEXT] [--no-full] [--show PNG]
+//   grid DATABASE "SELECT ..." --editor [RUNS] [--user NAME] [--password TEXT]
 // With --show the first page is shown in a data frame, saved as PNG, and nothing is measured.
+// With --editor the SQL editor's F9 on the query is measured instead, RUNS times (5 unless
+// given), against isql-fb printing SELECT FIRST 100 ...; the medians are printed.
 #include "data/ResultModel.h"
 #include "data/ui/DataGridDelegate.h"
 #include "data/ui/TDataFrame.h"
 #include "fb/ClientLibrary.h"
 #include "model/BackgroundConnection.h"
+#include "sql/SqlQueryRunner.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,6 +24,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -113,6 +118,119 @@ int show(const QString& database, const QString& sql, const QString& user, const
     return result;
 }
 
+qint64 median(QList<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? -1 : values[values.size() / 2];
+}
+
+// isql-fb's SELECT FIRST 100 of the query.
+QString firstHundred(const QString& sql)
+{
+    QString first = sql;
+    first.replace(QRegularExpression(QStringLiteral("^\\s*select"), QRegularExpression::CaseInsensitiveOption),
+                  QStringLiteral("SELECT FIRST 100"));
+    return first;
+}
+
+struct EditorRun {
+    qint64 attachMs = -1;
+    // From F9 to the first page in the model, on the open connection.
+    qint64 firstPageMs = -1;
+    int rows = 0;
+};
+
+// One F9 on a SELECT as the SQL editor runs it: its runner prepares the text (kind, parameters,
+// plan) and keeps the statement; the counters' first snapshot; the data page's model opens its
+// cursor on the kept statement and brings the first page, until 100 rows are in the model.
+// The connection is attached first and closed afterwards, so that isql-fb can open an embedded
+// database between the runs.
+EditorRun editorFirstPage(const model::ConnectionSettings& settings, const QString& sql)
+{
+    EditorRun run;
+    QElapsedTimer clock;
+    clock.start();
+    model::BackgroundConnection connection;
+    bool failed = false;
+    // The close at the end drops what is still queued: that is no failure.
+    QObject::connect(&connection, &model::BackgroundConnection::failed,
+                     [&failed](quint64, const model::BackgroundError& error) {
+                         if (error.cancelled)
+                             return;
+                         out << "error: " << error.message << Qt::endl;
+                         failed = true;
+                     });
+    connection.open(settings);
+    runUntil([&] { return connection.isOpen() || failed; });
+    if (failed)
+        return run;
+    run.attachMs = clock.restart();
+
+    sql::SqlQueryRunner runner(connection);
+    data::ResultModel model(&connection);
+    model.setPageRows(100);
+    bool opened = false;
+    QObject::connect(&model, &data::ResultModel::opened, [&opened] { opened = true; });
+    QObject::connect(&model, &data::ResultModel::openFailed, [&failed](const model::BackgroundError& error) {
+        out << "error: " << error.message << Qt::endl;
+        failed = true;
+    });
+    QObject::connect(&runner, &sql::SqlQueryRunner::prepared, [&](const sql::RunOutcome& outcome) {
+        model.setSqlText(sql);
+        model.setPreparedStatement(outcome.preparedName);
+        runner.measureStart();
+        model.open();
+    });
+    sql::RunOptions options;
+    options.keepPrepared = true;
+    runner.prepare(sql, options);
+    // A first page that took its time budget in the server's work (a sort) holds fewer rows:
+    // the next page brings the rest of the hundred.
+    runUntil([&] {
+        if (failed || (opened && (model.rowCount() >= 100 || model.atEnd())))
+            return true;
+        if (opened && model.canFetchMore())
+            model.fetchMore();
+        return false;
+    });
+    run.firstPageMs = failed ? -1 : clock.elapsed();
+    run.rows = model.rowCount();
+    model.closeResult();
+    bool closed = false;
+    QObject::connect(&connection, &model::BackgroundConnection::closed, [&closed] { closed = true; });
+    connection.close();
+    runUntil([&] { return closed; });
+    return run;
+}
+
+int measureEditor(const QString& database, const QString& sql, const QString& user, const QString& password, int runs)
+{
+    const QString first = firstHundred(sql);
+    QList<qint64> isql, attach, firstPage, withAttach;
+    int rows = 0;
+    for (int run = 0; run < runs; ++run) {
+        isql << isqlMilliseconds(database, user, password, first);
+        const EditorRun editor = editorFirstPage(settingsFor(database, user, password), sql);
+        if (editor.firstPageMs < 0 || isql.last() < 0)
+            return 1;
+        attach << editor.attachMs;
+        firstPage << editor.firstPageMs;
+        withAttach << editor.attachMs + editor.firstPageMs;
+        rows = editor.rows;
+        out << "run " << run + 1 << ": F9 to the first page " << editor.firstPageMs << " ms (attach "
+            << editor.attachMs << " ms); isql-fb FIRST 100 " << isql.last() << " ms" << Qt::endl;
+    }
+    const qint64 isqlMs = median(isql);
+    const qint64 firstPageMs = median(firstPage);
+    const qint64 withAttachMs = median(withAttach);
+    out << "median of " << runs << " runs: F9 to the first page (" << rows << " rows in the model) " << firstPageMs
+        << " ms, with the attach " << withAttachMs << " ms (attach " << median(attach) << " ms); isql-fb FIRST 100 "
+        << isqlMs << " ms" << Qt::endl;
+    out << "ratio to isql-fb: F9 " << double(firstPageMs) / double(std::max<qint64>(1, isqlMs)) << ", with the attach "
+        << double(withAttachMs) / double(std::max<qint64>(1, isqlMs)) << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -130,6 +248,7 @@ int main(int argc, char* argv[])
     QString password;
     QString png;
     bool full = true;
+    int editorRuns = 0;
     QStringList positional;
     for (int i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--user") && i + 1 < arguments.size())
@@ -140,11 +259,15 @@ int main(int argc, char* argv[])
             png = arguments[++i];
         else if (arguments[i] == QLatin1String("--no-full"))
             full = false;
+        else if (arguments[i] == QLatin1String("--editor"))
+            editorRuns = i + 1 < arguments.size() && arguments[i + 1].toInt() > 0 ? arguments[++i].toInt() : 5;
         else
             positional << arguments[i];
     }
     if (positional.size() != 2) {
-        out << "usage: grid DATABASE \"SELECT ...\" [--user NAME] [--password TEXT] [--no-full] [--show PNG]" << Qt::endl;
+        out << "usage: grid DATABASE \"SELECT ...\" [--user NAME] [--password TEXT] [--no-full] [--show PNG]\n"
+               "       grid DATABASE \"SELECT ...\" --editor [RUNS] [--user NAME] [--password TEXT]"
+            << Qt::endl;
         return 2;
     }
     if (const auto error = fb::ClientLibrary::load()) {
@@ -155,11 +278,11 @@ int main(int argc, char* argv[])
     const QString sql = positional[1];
     if (!png.isEmpty())
         return show(database, sql, user, password, png);
+    if (editorRuns > 0)
+        return measureEditor(database, sql, user, password, editorRuns);
 
     // isql-fb runs first: through the embedded engine one process at a time opens the file.
-    QString firstSql = sql;
-    firstSql.replace(QRegularExpression(QStringLiteral("^\\s*select"), QRegularExpression::CaseInsensitiveOption),
-                     QStringLiteral("SELECT FIRST 100"));
+    const QString firstSql = firstHundred(sql);
     const qint64 isqlFirstMs = isqlMilliseconds(database, user, password, firstSql);
     const qint64 isqlFullMs = full ? isqlMilliseconds(database, user, password, sql) : -1;
 
