@@ -1,0 +1,165 @@
+// Opening a large script in the SQL Script window, as Open does: the time from the call until
+// the whole text is in the editor and painted, and until the Script Explorer lists the script's
+// procedures; meanwhile a 10 ms timer ticks on the UI thread, and the longest gap between two
+// ticks is how long the window could neither repaint nor answer the user.
+#include "sql/ui/ScriptWindow.h"
+#include "sql/ui/TEditFrame.h"
+#include "sql/ui/TSQLMemo.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+namespace {
+
+// One batch: a thousand INSERT statements and a procedure.
+QByteArray batch(int number)
+{
+    QByteArray text = "/* batch " + QByteArray::number(number) + " */\n";
+    for (int row = 0; row < 1000; ++row) {
+        const QByteArray id = QByteArray::number(qint64(number) * 1000 + row);
+        text += "INSERT INTO CUSTOMER (ID, NAME, CITY, BALANCE, CREATED) VALUES (" + id + ", 'Customer " + id
+                + "', 'O''Hara; Springfield', " + QByteArray::number(row * 7 % 10000) + ".25, '2024-01-01');\n";
+    }
+    text += "COMMIT;\nSET TERM ^ ;\nCREATE PROCEDURE TOTAL_" + QByteArray::number(number)
+            + " (FIRST_ID INTEGER) RETURNS (TOTAL NUMERIC(15, 2)) AS\nBEGIN\n"
+              "  SELECT SUM(BALANCE) FROM CUSTOMER WHERE ID >= :FIRST_ID INTO :TOTAL;\n  SUSPEND;\nEND^\n"
+              "SET TERM ; ^\n";
+    return text;
+}
+
+// The number of procedures written; 0 when the file could not be written.
+int writeScript(const QString& path, qint64 bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 0;
+    QByteArray head = "CREATE TABLE CUSTOMER (ID BIGINT NOT NULL PRIMARY KEY, NAME VARCHAR(80), CITY VARCHAR(80), "
+                      "BALANCE NUMERIC(15, 2), CREATED DATE);\n";
+    file.write(head);
+    qint64 written = head.size();
+    int procedures = 0;
+    while (written < bytes) {
+        const QByteArray text = batch(++procedures);
+        if (file.write(text) != text.size())
+            return 0;
+        written += text.size();
+    }
+    return file.flush() ? procedures : 0;
+}
+
+// The longest gap between two ticks of a 10 ms timer on the UI thread.
+class TickWatch : public QObject {
+public:
+    TickWatch()
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_longest = qMax(m_longest, m_sinceTick.restart());
+            ++m_ticks;
+        });
+    }
+    void start()
+    {
+        m_sinceTick.start();
+        m_timer.start();
+    }
+    qint64 longest() const { return qMax(m_longest, m_sinceTick.elapsed()); }
+    int ticks() const { return m_ticks; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longest = 0;
+    int m_ticks = 0;
+};
+
+bool explorerListsProcedures(QTreeWidget* tree, int procedures)
+{
+    return !tree->findItems(QStringLiteral("Procedures (%1)").arg(procedures), Qt::MatchExactly).isEmpty();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("ORVANDALE_HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2 || args[1].toDouble() <= 0) {
+        std::fprintf(stderr, "usage: scriptopen MB [FILE]\n");
+        return 2;
+    }
+    const QString path = args.size() > 2 ? args[2] : home.filePath(QStringLiteral("large.sql"));
+    const int procedures = writeScript(path, qint64(args[1].toDouble() * 1024 * 1024));
+    if (procedures == 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return 1;
+    }
+    const qint64 bytes = QFile(path).size();
+
+    // A child window deletes itself when closed.
+    QPointer<sql::ScriptWindow> window = new sql::ScriptWindow;
+    window->resize(1200, 800);
+    window->show();
+    app.processEvents();
+    sql::TSQLMemo* editor = window->editFrame()->EditM;
+
+    TickWatch ticks;
+    QElapsedTimer clock;
+    qint64 shownMs = -1;
+    qint64 longestBeforeShown = -1;
+    qint64 explorerMs = -1;
+    int exitCode = 0;
+    // Not the application's own loop: quitting that would close the window.
+    QEventLoop loop;
+    // Polled from the event loop: the whole text painted, then the explorer filled.
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+        if (shownMs < 0 && editor->length() == bytes) {
+            editor->viewport()->repaint();
+            shownMs = clock.elapsed();
+            longestBeforeShown = ticks.longest();
+        }
+        if (shownMs >= 0 && explorerListsProcedures(window->explorerTree(), procedures)) {
+            explorerMs = clock.elapsed();
+            loop.quit();
+        }
+    });
+    ticks.start();
+    poll.start();
+    clock.start();
+    QString error;
+    if (!window->openFile(path, &error)) {
+        std::fprintf(stderr, "cannot open the script: %s\n", qPrintable(error));
+        return 1;
+    }
+    loop.exec();
+    poll.stop();
+
+    std::printf("%.1f MB, %d lines, %d procedures: text shown after %lld ms, explorer filled after %lld ms\n",
+                double(bytes) / (1024.0 * 1024.0), editor->lines(), procedures, static_cast<long long>(shownMs),
+                static_cast<long long>(explorerMs));
+    std::printf("UI thread: longest gap between 10 ms ticks %lld ms until the text was shown, %lld ms until the "
+                "explorer was filled (%d ticks)\n",
+                static_cast<long long>(longestBeforeShown), static_cast<long long>(ticks.longest()), ticks.ticks());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || window->editFrame()->GetText().toUtf8() != file.readAll()) {
+        std::fprintf(stderr, "the editor's text differs from the file\n");
+        exitCode = 1;
+    }
+    window->closeWithoutQuestions();
+    delete window.data();
+    return exitCode;
+}
