@@ -3,6 +3,7 @@
 #include "shell/ui/SqlEditorService.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "sql/ui/EditorOptions.h"
+#include "sql/ui/HighlightPalette.h"
 #include "sql/ui/SqlLexer.h"
 #include "sql/ui/TSQLMemo.h"
 #include "support/WidgetSnapshot.h"
@@ -56,6 +57,7 @@ private slots:
     void screenshot();
     void optionsReachTheEditorsOfAWindow();
     void formHandlerChangesSpecialLines();
+    void newColoursScanNothing();
 };
 
 void TstSqlMemo::typingClearsErrorLine()
@@ -428,6 +430,30 @@ void TstSqlMemo::screenshot()
     const QString path = testsupport::saveWidgetPng(&memo, QStringLiteral("sqlmemo"));
     QVERIFY2(!path.isEmpty(), "the snapshot could not be saved");
     qInfo("snapshot: %s", qPrintable(path));
+}
+
+// New colours for the highlighter change how the styles look: the editor shows them at once and
+// styles no line it had not styled, so a long text costs no more than what is shown.
+void TstSqlMemo::newColoursScanNothing()
+{
+    TIBwmSQLSyn syn;
+    TSQLMemo memo(nullptr, &syn);
+    QByteArray text;
+    for (int line = 0; line < 100000; ++line)
+        text += "SELECT 1;\n";
+    memo.setUtf8Text(text);
+    memo.resize(600, 300);
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    const long styled = memo.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
+    QVERIFY(styled > 0 && styled < memo.length());
+    HighlightPalette& palette = HighlightPalette::of(syn);
+    HighlightPalette::Attributes colours = palette.all();
+    colours[size_t(SqlSynKind::ReservedWord)].foreground = QColor(0xC0, 0x00, 0x00);
+    palette.setAll(colours);
+    QCOMPARE(memo.sqlLexer()->color(int(SqlSynKind::ReservedWord)), QColor(0xC0, 0x00, 0x00));
+    QCOMPARE(memo.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, long(SqlSynKind::ReservedWord)), 0x0000C0L);
+    QCOMPARE(memo.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED), styled);
 }
 
 QTEST_MAIN(TstSqlMemo)

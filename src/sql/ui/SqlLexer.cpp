@@ -8,6 +8,8 @@
 
 #include <QFontDatabase>
 
+#include <cstring>
+
 namespace sql {
 
 namespace {
@@ -38,16 +40,14 @@ SqlLexer::SqlLexer(TIBwmSQLSyn* highlighter, QObject* parent)
         connect(highlighter, &TIBwmSQLSyn::changed, this, &SqlLexer::invalidate);
         // The colours are the highlighter's palette's: read now, and again when they change.
         HighlightPalette* palette = &HighlightPalette::of(*highlighter);
+        // New colours change how each style looks, not which text has which style: the editor
+        // repaints with them, and no text is scanned again.
         const auto follow = [this, palette] {
             for (int style = 0; style < StyleCount; ++style)
                 setAttributes(SqlSynKind(style), palette->attributes(SqlSynKind(style)));
         };
         follow();
-        connect(palette, &HighlightPalette::changed, this, [this, follow] {
-            follow();
-            if (QsciScintilla* editor = this->editor())
-                editor->recolor();
-        });
+        connect(palette, &HighlightPalette::changed, this, follow);
     }
 }
 
@@ -131,27 +131,45 @@ void SqlLexer::styleText(int start, int end)
     TIBwmSQLSyn& syn = *m_highlighter;
     long line = editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, long(start));
     const long lastLine = editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, long(end - 1));
+    const long lineCount = editor->lines();
     long lineStart = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
     long state = line > 0 ? editor->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line - 1) : 0;
     syn.SetRange(state == int(SqlSynRange::Comment) ? SqlSynRange::Comment : SqlSynRange::Normal);
     startStyling(int(lineStart));
+    m_styles.clear();
     for (; line <= lastLine; ++line) {
-        const long lineEnd = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1);
-        const long length = (line + 1 < editor->lines() ? lineEnd : editor->length()) - lineStart;
+        const long lineEnd = line + 1 < lineCount
+                                 ? editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1)
+                                 : long(editor->length());
+        const long length = lineEnd - lineStart;
         const auto* bytes = reinterpret_cast<const char*>(
             editor->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, lineStart, length));
-        syn.SetLine(QByteArrayView(bytes, bytes ? length : 0));
-        qsizetype styled = 0;
-        while (!syn.GetEol()) {
-            setStyling(int(syn.tokenLength()), int(syn.GetTokenKind()));
-            styled += syn.tokenLength();
-            syn.Next();
-        }
-        if (styled < length) // a byte of code 0 ends the scan; paint the rest plainly
-            setStyling(int(length - styled), int(SqlSynKind::Symbol));
+        styleLine(QByteArrayView(bytes, bytes ? length : 0), length);
         editor->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, line, long(syn.GetRange()));
-        lineStart += length;
+        lineStart = lineEnd;
+        if (m_styles.size() >= StylesBatch || line == lastLine) {
+            editor->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<unsigned long>(m_styles.size()),
+                                  m_styles.constData());
+            m_styles.clear();
+        }
     }
+}
+
+void SqlLexer::styleLine(QByteArrayView bytes, qsizetype length)
+{
+    TIBwmSQLSyn& syn = *m_highlighter;
+    syn.SetLine(bytes);
+    const qsizetype first = m_styles.size();
+    m_styles.resize(first + length);
+    char* styles = m_styles.data() + first;
+    qsizetype styled = 0;
+    while (!syn.GetEol()) {
+        std::memset(styles + styled, int(syn.GetTokenKind()), size_t(syn.tokenLength()));
+        styled += syn.tokenLength();
+        syn.Next();
+    }
+    if (styled < length) // a byte of code 0 ends the scan; paint the rest plainly
+        std::memset(styles + styled, int(SqlSynKind::Symbol), size_t(length - styled));
 }
 
 } // namespace sql

@@ -36,9 +36,16 @@ public:
 
 private:
     static constexpr int StyleCount = 9;
+    // Styles handed to the editor in one call: each call is a change the editor announces.
+    static constexpr qsizetype StylesBatch = 1 << 16;
+    // Appends the styles of one line of `length` bytes to m_styles.
+    void styleLine(QByteArrayView bytes, qsizetype length);
+
     QPointer<TIBwmSQLSyn> m_highlighter;
     HighlightAttributes m_attributes[StyleCount];
     QFont m_baseFont;
+    // Styles of scanned lines not yet handed to the editor.
+    QByteArray m_styles;
 };
 
 } // namespace sql
