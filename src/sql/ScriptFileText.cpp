@@ -87,6 +87,71 @@ QString firstSetNames(std::unique_ptr<ScriptSource> source)
     return {};
 }
 
+kito::Result<> openForReading(QFile& file, const QString& path)
+{
+    if (!file.open(QIODevice::ReadOnly))
+        return kito::Error(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    return {};
+}
+
+// Hands the file to `take` piece by piece, with the bytes read so far and the file's size;
+// `take` answering false stops the read, which then fails with an empty reason.
+kito::Result<> readPieces(const QString& path,
+                          const std::function<bool(const QByteArray& piece, qint64 done, qint64 total)>& take)
+{
+    QFile file(path);
+    if (kito::Result<> opened = openForReading(file, path); !opened)
+        return opened;
+    const qint64 total = file.size();
+    qint64 done = 0;
+    while (!file.atEnd()) {
+        const QByteArray piece = file.read(PieceSize);
+        if (file.error() != QFileDevice::NoError)
+            return kito::Error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        done += piece.size();
+        if (!take(piece, done, qMax(total, done)))
+            return kito::Error(QString());
+    }
+    return {};
+}
+
+// Decodes a set's bytes piece by piece into UTF-8, as DecodeScriptBytes decodes them whole: the
+// decoder keeps a character split between two pieces, and half a surrogate pair waits for its
+// other half.
+class Utf8Conversion {
+public:
+    explicit Utf8Conversion(const QString& charset) : m_decoder(fb::TextCodec(charset).decoder()) {}
+    void add(QByteArrayView piece)
+    {
+        QString text = m_pendingHalf + m_decoder.decode(piece);
+        m_pendingHalf.clear();
+        if (!text.isEmpty() && text.back().isHighSurrogate()) {
+            m_pendingHalf = text.back();
+            text.chop(1);
+        }
+        if (m_firstReplacementLine == 0) {
+            if (const qsizetype at = text.indexOf(QChar::ReplacementCharacter); at >= 0)
+                m_firstReplacementLine = m_lines + LineOfOffset(text, at) - 1;
+        }
+        m_lines += text.count(u'\n');
+        m_utf8 += text.toUtf8();
+    }
+    Utf8Script finish()
+    {
+        m_utf8 += m_pendingHalf.toUtf8();
+        // A decoder that failed without a replacement character names the first line.
+        return {m_utf8, m_decoder.hasError() ? qMax<qint64>(1, m_firstReplacementLine) : 0};
+    }
+    void reserve(qsizetype bytes) { m_utf8.reserve(bytes); }
+
+private:
+    QStringDecoder m_decoder;
+    QString m_pendingHalf;
+    QByteArray m_utf8;
+    qint64 m_lines = 1;
+    qint64 m_firstReplacementLine = 0;
+};
+
 } // namespace
 
 qint64 LineOfOffset(const QString& text, qsizetype offset)
@@ -106,20 +171,42 @@ ScriptFileCheck CheckScriptBytes(const QByteArray& bytes)
 
 kito::Result<ScriptFileCheck> CheckScriptFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return kito::Error(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
     Utf8Check check;
-    while (!file.atEnd()) {
-        const QByteArray piece = file.read(PieceSize);
-        if (file.error() != QFileDevice::NoError)
-            return kito::Error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    const kito::Result<> read = readPieces(path, [&check](const QByteArray& piece, qint64, qint64) {
         check.add(piece);
-    }
+        return true;
+    });
+    if (!read)
+        return read.error();
     ScriptFileCheck result = check.finish({});
     if (!result.utf8)
         result.setNames = firstSetNames(std::make_unique<FileScriptSource>(path, QStringLiteral("ISO8859_1")));
     return result;
+}
+
+kito::Result<> CheckScriptFileOpens(const QString& path)
+{
+    QFile file(path);
+    return openForReading(file, path);
+}
+
+kito::Result<ScriptFileBytes> ReadScriptFileBytes(const QString& path, const ScriptFileProgress& progress)
+{
+    Utf8Check check;
+    QByteArray bytes;
+    const kito::Result<> read = readPieces(path, [&](const QByteArray& piece, qint64 done, qint64 total) {
+        if (bytes.isEmpty())
+            bytes.reserve(total);
+        bytes.append(piece);
+        check.add(piece);
+        return !progress || progress(done, total);
+    });
+    if (!read)
+        return read.error();
+    ScriptFileCheck result = check.finish({});
+    if (!result.utf8)
+        result.setNames = firstSetNames(std::make_unique<TextScriptSource>(QString::fromLatin1(bytes)));
+    return ScriptFileBytes{bytes, result};
 }
 
 QString ScriptCharsetWithoutAsking(const ScriptFileCheck& check, const QString& remembered)
@@ -140,6 +227,34 @@ DecodedScript DecodeScriptBytes(const QByteArray& bytes, const QString& charset)
         decoded.unreadableLine =
             LineOfOffset(decoded.text, decoded.text.indexOf(QChar::ReplacementCharacter));
     return decoded;
+}
+
+kito::Result<Utf8Script> DecodeScriptBytesToUtf8(const ScriptFileBytes& file, const QString& charset,
+                                                 const ScriptFileProgress& progress, qsizetype pieceSize)
+{
+    const QByteArray& bytes = file.bytes;
+    if (file.check.utf8 && fb::TextCodec(charset).charsetName() == QLatin1String("UTF8")) {
+        // The decoder would give these bytes back as they are, less the byte order mark it drops.
+        const QByteArray mark("\xEF\xBB\xBF");
+        return Utf8Script{bytes.startsWith(mark) ? bytes.sliced(mark.size()) : bytes, 0};
+    }
+    Utf8Conversion conversion(charset);
+    conversion.reserve(bytes.size());
+    for (qsizetype done = 0; done < bytes.size();) {
+        // Pieces end after a line feed, which no set uses inside a character: the decoder then
+        // starts each piece afresh, and bytes it cannot read come out as in one piece.
+        qsizetype size = qMin(pieceSize, bytes.size() - done);
+        if (done + size < bytes.size()) {
+            const qsizetype lineEnd = bytes.lastIndexOf('\n', done + size - 1);
+            if (lineEnd >= done)
+                size = lineEnd + 1 - done;
+        }
+        conversion.add(QByteArrayView(bytes).sliced(done, size));
+        done += size;
+        if (progress && !progress(done, bytes.size()))
+            return kito::Error(QString());
+    }
+    return conversion.finish();
 }
 
 kito::Result<QByteArray> EncodeScriptText(const QString& text, const QString& charset)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace sql {
 
 struct ScriptFileCheck {
@@ -23,6 +25,19 @@ struct ScriptFileCheck {
 ScriptFileCheck CheckScriptBytes(const QByteArray& bytes);
 // The same over a file read in pieces.
 kito::Result<ScriptFileCheck> CheckScriptFile(const QString& path);
+// Whether the file can be opened for reading; the reason when it cannot.
+kito::Result<> CheckScriptFileOpens(const QString& path);
+
+// How far a long read or conversion has come, in bytes of a total; answering false stops it.
+using ScriptFileProgress = std::function<bool(qint64 done, qint64 total)>;
+
+struct ScriptFileBytes {
+    QByteArray bytes;
+    ScriptFileCheck check; // what CheckScriptBytes says of the bytes
+};
+// The whole file and its check, read piece by piece. Fails with the reason, or with an empty
+// reason when `progress` stopped it.
+kito::Result<ScriptFileBytes> ReadScriptFileBytes(const QString& path, const ScriptFileProgress& progress);
 
 // The set a checked file is read in without asking: UTF8, or the set of its SET NAMES when the
 // program can read that set, or the set remembered for the file; empty when the user must choose.
@@ -34,6 +49,17 @@ struct DecodedScript {
     qint64 unreadableLine = 0;
 };
 DecodedScript DecodeScriptBytes(const QByteArray& bytes, const QString& charset);
+
+struct Utf8Script {
+    QByteArray utf8; // the text as UTF-8 bytes
+    qint64 unreadableLine = 0; // as in DecodedScript
+};
+// A file's text in the set as UTF-8 bytes, made piece by piece: what DecodeScriptBytes(bytes,
+// charset) gives, as UTF-8 (bytes the set cannot read in a line longer than a piece may be
+// replaced otherwise). UTF-8 bytes read as UTF8 are taken as they are, without a leading byte
+// order mark. Fails with an empty reason when `progress` stopped it.
+kito::Result<Utf8Script> DecodeScriptBytesToUtf8(const ScriptFileBytes& file, const QString& charset,
+                                                 const ScriptFileProgress& progress, qsizetype pieceSize = 1 << 20);
 // The text in the set for writing it back; refused, naming the line, when the set cannot hold a
 // character of it.
 kito::Result<QByteArray> EncodeScriptText(const QString& text, const QString& charset);

@@ -1,7 +1,12 @@
 #include "ScriptGroups.h"
 
+#include "ScriptScanner.h"
+#include "kito/BackgroundWork.h"
+
 #include <QHash>
 #include <algorithm>
+#include <exception>
+#include <functional>
 
 namespace sql {
 
@@ -31,6 +36,20 @@ bool inList(quint8 kind, std::initializer_list<quint8> kinds)
 {
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
+
+// A source that ends early once the work is stopped: the scanner then takes it for the end.
+class StoppableSource final : public ScriptSource {
+public:
+    StoppableSource(std::unique_ptr<ScriptSource> source, std::function<bool()> stopped)
+        : m_source(std::move(source)), m_stopped(std::move(stopped))
+    {
+    }
+    QString read(qint64 maxChars) override { return m_stopped() ? QString() : m_source->read(maxChars); }
+
+private:
+    std::unique_ptr<ScriptSource> m_source;
+    std::function<bool()> m_stopped;
+};
 
 } // namespace
 
@@ -81,6 +100,22 @@ QList<ScriptGroup> GroupScriptStatements(const QList<ScriptStatement>& statement
         groups.append(group);
     }
     return groups;
+}
+
+QFuture<ScriptOutline> OutlineScriptLater(QByteArray utf8)
+{
+    return kito::runInBackground<ScriptOutline>([utf8 = std::move(utf8)](QPromise<ScriptOutline>& promise) mutable {
+        ScriptOutline outline;
+        try {
+            auto source = std::make_unique<StoppableSource>(std::make_unique<Utf8ScriptSource>(std::move(utf8)),
+                                                            [&promise] { return promise.isCanceled(); });
+            outline.groups = GroupScriptStatements(parseScript(std::move(source)).statements);
+        } catch (const std::exception& failure) {
+            outline.error = QString::fromLocal8Bit(failure.what());
+        }
+        if (!promise.isCanceled())
+            promise.addResult(outline);
+    });
 }
 
 QString ScriptStatusPhrase(quint8 kind)

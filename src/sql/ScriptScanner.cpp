@@ -64,6 +64,18 @@ QString FileScriptSource::read(qint64 maxChars)
     return text;
 }
 
+QString Utf8ScriptSource::read(qint64 maxChars)
+{
+    // A piece of n bytes decodes to at most n characters.
+    QString text;
+    while (text.isEmpty() && m_pos < m_utf8.size()) {
+        const qsizetype size = qMin<qsizetype>(qMax<qint64>(maxChars, 16), m_utf8.size() - m_pos);
+        text = m_decoder.decode(QByteArrayView(m_utf8).sliced(m_pos, size));
+        m_pos += size;
+    }
+    return text;
+}
+
 ScriptScanner::ScriptScanner(std::unique_ptr<ScriptSource> source, qint64 chunkSize, bool keepTexts)
     : m_source(std::move(source)), m_chunkSize(qMax<qint64>(chunkSize, 1)), m_keepTexts(keepTexts)
 {

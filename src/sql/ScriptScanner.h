@@ -45,6 +45,19 @@ private:
     QString m_error;
 };
 
+// Reads UTF-8 bytes (the text an editor holds) piece by piece; the text is what
+// QString::fromUtf8 makes of the bytes, a leading byte order mark included.
+class Utf8ScriptSource final : public ScriptSource {
+public:
+    explicit Utf8ScriptSource(QByteArray utf8) : m_utf8(std::move(utf8)) {}
+    QString read(qint64 maxChars) override;
+
+private:
+    QByteArray m_utf8;
+    qsizetype m_pos = 0;
+    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom};
+};
+
 struct ScriptToken {
     enum Kind { End, String, QuotedIdentifier, Terminator, Word, Comment };
     Kind kind = End;

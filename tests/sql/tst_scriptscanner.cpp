@@ -1,11 +1,15 @@
 // Splitting scripts into statements: kinds, names and positions, SET TERM, terminators inside
-// literals and comments, chunk boundaries and the warnings of a damaged script.
+// literals and comments, chunk boundaries and the warnings of a damaged script; script files
+// read and converted in pieces give what the whole file gives.
 #include "sql/ScriptCommands.h"
 #include "sql/ScriptFileText.h"
 #include "sql/ScriptGroups.h"
 #include "sql/ScriptScanner.h"
 #include "sql/TextOffset.h"
 
+#include "fb/TextCodec.h"
+
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace sql;
@@ -38,6 +42,9 @@ private slots:
     void ddlStatements();
     void statementLines();
     void scriptFileCharsets();
+    void scriptFileInPieces_data();
+    void scriptFileInPieces();
+    void stoppedScriptFileRead();
     void describeToCommentOn_data();
     void describeToCommentOn();
     void connectionClauses();
@@ -370,6 +377,89 @@ void tst_ScriptScanner::scriptFileCharsets()
     QVERIFY2(refused.errorMessage().contains(QLatin1String("line 2")), qPrintable(refused.errorMessage()));
     QVERIFY(ScriptCharsets().startsWith(QStringLiteral("UTF8")));
     QVERIFY(ScriptCharsets().contains(QStringLiteral("WIN1251")));
+}
+
+void tst_ScriptScanner::scriptFileInPieces_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("charset");
+    const QString cyrillic = QStringLiteral("-- имя\nSELECT 'Привет';\nSELECT 1;\n");
+    QTest::newRow("UTF-8 with a byte order mark") << QByteArray("\xEF\xBB\xBF") + cyrillic.toUtf8()
+                                                  << QStringLiteral("UTF8");
+    QTest::newRow("UTF-8 across pieces")
+        << QStringLiteral("SELECT '😀 中文 😀 中文 😀 中文 😀' FROM RDB$DATABASE;\n-- 😀😀😀😀😀😀\n").toUtf8()
+        << QStringLiteral("UTF8");
+    QTest::newRow("WIN1251") << EncodeScriptText(cyrillic, QStringLiteral("WIN1251")).valueOr({})
+                             << QStringLiteral("WIN1251");
+    QTest::newRow("WIN1251 read as UTF8") << EncodeScriptText(cyrillic, QStringLiteral("WIN1251")).valueOr({})
+                                          << QStringLiteral("UTF8");
+    QTest::newRow("NUL bytes") << QByteArray("SELECT 'a\0b';\n\0\n", 17) << QStringLiteral("UTF8");
+    if (fb::TextCodec(QStringLiteral("GB18030")).converts())
+        QTest::newRow("GB18030 four-byte characters")
+            << fb::TextCodec(QStringLiteral("GB18030")).encode(QStringLiteral("SELECT '😀 中文 😀';\n-- 😀\n"))
+            << QStringLiteral("GB18030");
+}
+
+// Read piece by piece and converted piece by piece, a script file gives the bytes, the check and
+// the text the whole file gives: characters cut by the end of a piece (the first line is longer
+// than 20 bytes) come whole, and pieces end after a line feed, so that bytes the set cannot read
+// are replaced as in the whole file. An editor's UTF-8 bytes read in pieces give the statements
+// its text gives.
+void tst_ScriptScanner::scriptFileInPieces()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, charset);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("s.sql"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    const kito::Result<ScriptFileBytes> read = ReadScriptFileBytes(path, {});
+    QVERIFY2(read, qPrintable(read.errorMessage()));
+    QCOMPARE(read.value().bytes, bytes);
+    const ScriptFileCheck whole = CheckScriptBytes(bytes);
+    QCOMPARE(read.value().check.utf8, whole.utf8);
+    QCOMPARE(read.value().check.firstInvalidLine, whole.firstInvalidLine);
+    QCOMPARE(read.value().check.setNames, whole.setNames);
+    QCOMPARE(read.value().check.likelySet, whole.likelySet);
+
+    const DecodedScript decoded = DecodeScriptBytes(bytes, charset);
+    for (const qsizetype piece : {qsizetype(20), qsizetype(1 << 20)}) {
+        const kito::Result<Utf8Script> converted = DecodeScriptBytesToUtf8(read.value(), charset, {}, piece);
+        QVERIFY2(converted, qPrintable(converted.errorMessage()));
+        QCOMPARE(converted.value().utf8, decoded.text.toUtf8());
+        QCOMPARE(converted.value().unreadableLine, decoded.unreadableLine);
+    }
+    const QByteArray utf8 = decoded.text.toUtf8();
+    QCOMPARE(parseScript(std::make_unique<Utf8ScriptSource>(utf8), 7).statements,
+             parseScript(QString::fromUtf8(utf8)).statements);
+}
+
+void tst_ScriptScanner::stoppedScriptFileRead()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("s.sql"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(3 << 20, 'x')) == 3 << 20);
+    file.close();
+    // Stopped: a failure without a reason, after the first piece.
+    qint64 asked = 0;
+    const kito::Result<ScriptFileBytes> stopped = ReadScriptFileBytes(path, [&asked](qint64 done, qint64 total) {
+        asked = done;
+        return total < 0;
+    });
+    QVERIFY(!stopped);
+    QVERIFY(stopped.errorMessage().isEmpty());
+    QCOMPARE(asked, qint64(1 << 20));
+    const kito::Result<Utf8Script> unconverted =
+        DecodeScriptBytesToUtf8({QByteArray(3 << 20, 'x'), {}}, QStringLiteral("WIN1251"),
+                                [](qint64, qint64) { return false; });
+    QVERIFY(!unconverted);
+    QVERIFY(unconverted.errorMessage().isEmpty());
+    // A file that is not there is named.
+    const kito::Result<ScriptFileBytes> missing = ReadScriptFileBytes(folder.filePath(QStringLiteral("none.sql")), {});
+    QVERIFY(!missing);
+    QVERIFY2(missing.errorMessage().startsWith(QLatin1String("Cannot open")), qPrintable(missing.errorMessage()));
 }
 
 void tst_ScriptScanner::switches_data()
