@@ -4,7 +4,9 @@
 // the recent-script list keeps one entry per file and offers the chosen database's scripts,
 // DROP DATABASE of a chosen database asks, then closes its connection; a WIN1251 file is read in
 // its set, Run after Stop runs the script shown, a run from a file shows the file, a NUL byte
-// is named and passed, and the database box lists the databases connected later.
+// is named and passed, and the database box lists the databases connected later; a large file
+// loads while the window goes on answering, arrives whole, can be stopped or left by closing the
+// window, and a run from it starts once it is loaded.
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
@@ -14,7 +16,9 @@
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/Globals.h"
 #include "shell/ui/HelpContexts.h"
+#include "sql/ScriptFileText.h"
 #include "sql/ui/ScriptWindow.h"
+#include "sql/SqlSynKind.h"
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TSQLMemo.h"
 #include "support/BoxAnswers.h"
@@ -27,8 +31,12 @@
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace sql;
@@ -54,9 +62,16 @@ private slots:
     void executeFromFileShowsTheFile();
     void nulInAFileIsKeptAndNamed();
     void databaseBoxListsDatabasesConnectedLater();
+    void largeFileLoadsWhileTheWindowGoesOn_data();
+    void largeFileLoadsWhileTheWindowGoesOn();
+    void loadEndedEarlyKeepsTheText_data();
+    void loadEndedEarlyKeepsTheText();
+    void runFileRunsTheWholeFileOnceLoaded();
 
 private:
     QString connectLine() const;
+    // Opens a file as Open does and waits for the load to end: whether the editor shows it.
+    bool openAndWait(const QString& file, QString* error);
 
     QTemporaryDir m_home;
     std::unique_ptr<testsupport::TempDatabase> m_db;
@@ -93,10 +108,18 @@ QString tst_ScriptWindow::connectLine() const
     return QStringLiteral("CONNECT '%1' USER 'SYSDBA' PASSWORD 'secret';\n").arg(m_db->path());
 }
 
+bool tst_ScriptWindow::openAndWait(const QString& file, QString* error)
+{
+    QSignalSpy ended(m_window.data(), &ScriptWindow::loadEnded);
+    return m_window->openFile(file, error) && ended.wait(20000) && ended.first().first().toBool();
+}
+
 void tst_ScriptWindow::explorerGroupsStatements()
 {
+    QSignalSpy rebuilt(m_window.data(), &ScriptWindow::explorerRebuilt);
     m_window->setScriptText(QStringLiteral("CREATE TABLE T (A INT);\nCREATE TABLE T (A INT);\nALTER TABLE T ADD B INT;\n"
                                            "CREATE TABLE RDB$X (A INT);\n"));
+    QVERIFY(rebuilt.wait(20000));
     QTreeWidget* tree = m_window->explorerTree();
     const auto tables = tree->findItems(QStringLiteral("Tables (2)"), Qt::MatchExactly);
     QCOMPARE(tables.size(), 1);
@@ -157,8 +180,8 @@ void tst_ScriptWindow::openingAFileTwiceAddsOneRecentEntry()
     out.close();
     const int before = m_window->recentScripts().size();
     QString error;
-    QVERIFY2(m_window->openFile(file, &error), qPrintable(error));
-    QVERIFY2(m_window->openFile(file, &error), qPrintable(error));
+    QVERIFY2(openAndWait(file, &error), qPrintable(error));
+    QVERIFY2(openAndWait(file, &error), qPrintable(error));
     QCOMPARE(m_window->recentScripts().size(), before + 1);
     QCOMPARE(m_window->fileName(), file);
     QCOMPARE(m_window->windowTitle(), QStringLiteral("SQL script [%1]").arg(file));
@@ -183,8 +206,8 @@ void tst_ScriptWindow::chosenDatabaseOffersItsRecentScripts()
     out.write("CREATE TABLE S (A INT);\n");
     out.close();
     QString error;
-    QVERIFY2(m_window->openFile(file, &error), qPrintable(error));
-    QVERIFY2(m_window->openFile(file, &error), qPrintable(error));
+    QVERIFY2(openAndWait(file, &error), qPrintable(error));
+    QVERIFY2(openAndWait(file, &error), qPrintable(error));
     QCOMPARE(database.GetRecentScript(0), file);
     QCOMPARE(database.GetRecentScript(1), known);
     QVERIFY(database.GetRecentScript(2).isEmpty());
@@ -289,12 +312,13 @@ void tst_ScriptWindow::win1251FileIsReadInItsCharacterSet()
     // Cancelled: nothing is loaded and nothing is said.
     m_window->setScriptText(QStringLiteral("-- before"));
     QString error;
-    QVERIFY(!m_window->openFile(file, &error));
+    QVERIFY(!openAndWait(file, &error));
     QVERIFY(error.isEmpty());
+    QVERIFY(m_boxes->texts.isEmpty());
     QCOMPARE(m_window->editFrame()->GetText(), QStringLiteral("-- before"));
     QCOMPARE(charset.offered, QStringList{QStringLiteral("WIN1251")});
     charset.answer = QStringLiteral("WIN1251");
-    QVERIFY2(m_window->openFile(file, &error), qPrintable(error));
+    QVERIFY2(openAndWait(file, &error), qPrintable(error));
     QVERIFY(m_window->editFrame()->GetText().contains(QStringLiteral("'Привет'")));
     QSignalSpy ended(m_window.data(), &ScriptWindow::runEnded);
     m_window->run();
@@ -302,7 +326,7 @@ void tst_ScriptWindow::win1251FileIsReadInItsCharacterSet()
     QCOMPARE(m_window->messageList()->topLevelItemCount(), 0);
     QCOMPARE(readValue(m_db->path(), QStringLiteral("SELECT S FROM CYR")), QStringLiteral("Привет"));
     // Remembered for the file: no second question; the save keeps the file's bytes.
-    QVERIFY2(m_window->openFile(file, &error), qPrintable(error));
+    QVERIFY2(openAndWait(file, &error), qPrintable(error));
     QCOMPARE(charset.offered.size(), 2);
     m_window->editFrame()->SetText(m_window->editFrame()->GetText());
     QVERIFY(m_window->editFrame()->SaveToFile(file, &error));
@@ -312,7 +336,7 @@ void tst_ScriptWindow::win1251FileIsReadInItsCharacterSet()
     // SET NAMES decides without a question.
     const QString named = writeFile(QDir(m_home.path()).filePath(QStringLiteral("named.sql")),
                                     "SET NAMES WIN1251;\nSELECT '" + privet + "' FROM RDB$DATABASE;\n");
-    QVERIFY2(m_window->openFile(named, &error), qPrintable(error));
+    QVERIFY2(openAndWait(named, &error), qPrintable(error));
     QCOMPARE(charset.offered.size(), 2);
     QVERIFY(m_window->editFrame()->GetText().contains(QStringLiteral("'Привет'")));
 }
@@ -410,7 +434,7 @@ void tst_ScriptWindow::nulInAFileIsKeptAndNamed()
                               + QByteArray("CREATE TABLE AFTER_NUL (A INT);\n");
     const QString file = writeFile(QDir(m_home.path()).filePath(QStringLiteral("nul.sql")), script);
     QString error;
-    QVERIFY2(m_window->openFile(file, &error), qPrintable(error));
+    QVERIFY2(openAndWait(file, &error), qPrintable(error));
     QVERIFY(m_window->editFrame()->GetText().endsWith(QLatin1String("CREATE TABLE AFTER_NUL (A INT);\n")));
     QSignalSpy ended(m_window.data(), &ScriptWindow::runEnded);
     m_window->run();
@@ -444,6 +468,215 @@ void tst_ScriptWindow::databaseBoxListsDatabasesConnectedLater()
     QCOMPARE(box->count(), before + 1);
     QVERIFY(box->itemText(before).startsWith(QLatin1String("later")));
     later.Disconnect(true);
+}
+
+namespace {
+
+// A script of some megabytes: rows with Cyrillic text, some procedures, one per block of rows,
+// and a last statement that names the block count.
+QString largeScript(int blocks)
+{
+    QString text = QStringLiteral("CREATE TABLE BIG (ID INTEGER, NAME VARCHAR(40));\n");
+    for (int block = 1; block <= blocks; ++block) {
+        for (int row = 0; row < 500; ++row)
+            text += QStringLiteral("INSERT INTO BIG (ID, NAME) VALUES (%1, 'Строка %1; /* не комментарий */');\n")
+                        .arg(block * 1000 + row);
+        text += QStringLiteral("SET TERM ^ ;\nCREATE PROCEDURE P%1 RETURNS (N INTEGER) AS\n"
+                               "BEGIN\n  N = %1;\n  SUSPEND;\nEND^\nSET TERM ; ^\n")
+                    .arg(block, 3, 10, QLatin1Char('0'));
+    }
+    return text + QStringLiteral("CREATE TABLE LAST_OF_%1 (A INTEGER);\n").arg(blocks);
+}
+
+constexpr int LargeBlocks = 60;
+
+// The status bar's button that stops a load.
+QToolButton* stopLoadButton(ScriptWindow& window)
+{
+    for (QToolButton* button : window.statusBar()->findChildren<QToolButton*>())
+        if (button->text() == QLatin1String("Stop"))
+            return button;
+    return nullptr;
+}
+
+// Notes what the window shows when the event loop first comes round after the call.
+struct FirstTurn {
+    bool delivered = false;
+    QString text;
+    QString status;
+    explicit FirstTurn(ScriptWindow& window)
+    {
+        QTimer::singleShot(0, &window, [this, &window] {
+            delivered = true;
+            text = window.editFrame()->GetText();
+            status = window.statusText();
+        });
+    }
+};
+
+} // namespace
+
+void tst_ScriptWindow::largeFileLoadsWhileTheWindowGoesOn_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("answer"); // of the character-set question; empty for none asked
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("charset");
+    QTest::addColumn<QString>("warning"); // a part of the box's text; empty for none
+    const QString script = largeScript(LargeBlocks);
+    QTest::newRow("UTF-8 with a byte order mark")
+        << QByteArray("\xEF\xBB\xBF") + script.toUtf8() << QString() << script << QStringLiteral("UTF8") << QString();
+    const QString named = QStringLiteral("SET NAMES WIN1251;\n") + script;
+    QTest::newRow("WIN1251 named by SET NAMES") << EncodeScriptText(named, QStringLiteral("WIN1251")).valueOr({})
+                                                << QString() << named << QStringLiteral("WIN1251") << QString();
+    const QByteArray cyrillic = EncodeScriptText(script, QStringLiteral("WIN1251")).valueOr({});
+    QTest::newRow("WIN1251 read as UTF8") << cyrillic << QStringLiteral("UTF8")
+                                          << DecodeScriptBytes(cyrillic, QStringLiteral("UTF8")).text
+                                          << QStringLiteral("UTF8")
+                                          << QStringLiteral("holds bytes that UTF8 cannot read, first on line 2");
+}
+
+// The file is read and converted while the window goes on: the event loop comes round with the
+// editor still showing its old text and the status bar the progress. Then the whole text
+// arrives exactly, painted from its first lines and, after a jump, at its end; the explorer
+// lists the file's procedures at their places.
+void tst_ScriptWindow::largeFileLoadsWhileTheWindowGoesOn()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, answer);
+    QFETCH(QString, text);
+    QFETCH(QString, charset);
+    QFETCH(QString, warning);
+    const QString name = QStringLiteral("large-%1.sql").arg(QTest::currentDataTag()).replace(u' ', u'-');
+    const QString file = writeFile(QDir(m_home.path()).filePath(name), bytes);
+    QVERIFY(!file.isEmpty());
+    CharsetAnswer charsets;
+    charsets.answer = answer;
+    m_window->setScriptText(QStringLiteral("-- before"));
+    TSQLMemo* editor = m_window->editFrame()->EditM;
+    const long tabWidth = editor->SendScintilla(QsciScintillaBase::SCI_GETTABWIDTH);
+    QSignalSpy ended(m_window.data(), &ScriptWindow::loadEnded);
+    QSignalSpy rebuilt(m_window.data(), &ScriptWindow::explorerRebuilt);
+    const FirstTurn turn(*m_window);
+    QString error;
+    QVERIFY2(m_window->openFile(file, &error), qPrintable(error));
+    QVERIFY(ended.wait(60000));
+    QVERIFY(turn.delivered);
+    QCOMPARE(turn.text, QStringLiteral("-- before"));
+    QVERIFY2(turn.status.startsWith(QLatin1String("Loading script from file...")), qPrintable(turn.status));
+    QCOMPARE(ended.first().first().toBool(), true);
+    QCOMPARE(m_boxes->texts.size(), warning.isEmpty() ? 0 : 1);
+    if (!warning.isEmpty())
+        QVERIFY2(m_boxes->texts.first().contains(warning), qPrintable(m_boxes->texts.first()));
+    QCOMPARE(charsets.offered.size(), answer.isEmpty() ? 0 : 1);
+
+    QCOMPARE(m_window->editFrame()->GetText().size(), text.size());
+    QVERIFY(m_window->editFrame()->GetText() == text);
+    QCOMPARE(m_window->editFrame()->FileCharset(), charset);
+    QCOMPARE(m_window->fileName(), file);
+    // The editor is the one it was: UTF-8, its tabs, writable, no history to undo into.
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETCODEPAGE), long(QsciScintillaBase::SC_CP_UTF8));
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETTABWIDTH), tabWidth);
+    QVERIFY(!editor->isReadOnly());
+    QVERIFY(!editor->isUndoAvailable());
+
+    const auto styleAtLine = [editor](int line) {
+        return editor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, editor->positionFromLineIndex(line, 0));
+    };
+    const long keyword = long(SqlSynKind::ReservedWord);
+    QTRY_COMPARE(styleAtLine(0), keyword);
+    editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    QTRY_COMPARE_WITH_TIMEOUT(styleAtLine(editor->lines() - 2), keyword, 60000);
+
+    if (rebuilt.isEmpty())
+        QVERIFY(rebuilt.wait(60000));
+    const auto procedures = m_window->explorerTree()->findItems(QStringLiteral("Procedures (%1)").arg(LargeBlocks),
+                                                                Qt::MatchExactly);
+    QCOMPARE(procedures.size(), 1);
+    QTreeWidgetItem* last = procedures.first()->child(LargeBlocks - 1);
+    QCOMPARE(last->text(0), QStringLiteral("P%1").arg(LargeBlocks, 3, 10, QLatin1Char('0')));
+    m_window->explorerTree()->setCurrentItem(last->child(0));
+    QCOMPARE(editor->text(editor->GetCaretY() - 1),
+             QStringLiteral("CREATE PROCEDURE P%1 RETURNS (N INTEGER) AS\n").arg(LargeBlocks, 3, 10, QLatin1Char('0')));
+}
+
+void tst_ScriptWindow::loadEndedEarlyKeepsTheText_data()
+{
+    QTest::addColumn<bool>("closing");
+    QTest::newRow("stopped with Esc") << false;
+    QTest::newRow("window closed") << true;
+}
+
+// A load stopped with Esc, or left by closing the window, changes nothing and asks nothing.
+void tst_ScriptWindow::loadEndedEarlyKeepsTheText()
+{
+    QFETCH(bool, closing);
+    const QString file = writeFile(QDir(m_home.path()).filePath(QStringLiteral("left.sql")),
+                                   largeScript(LargeBlocks).toUtf8());
+    m_window->setScriptText(QStringLiteral("-- before"));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QSignalSpy ended(m_window.data(), &ScriptWindow::loadEnded);
+    QString error;
+    QVERIFY2(m_window->openFile(file, &error), qPrintable(error));
+    QToolButton* stop = stopLoadButton(*m_window);
+    QVERIFY(stop);
+    QVERIFY(stop->isVisible());
+    if (closing) {
+        m_window->close();
+        QTRY_VERIFY(m_window.isNull());
+    } else {
+        QTest::keyClick(m_window->editFrame()->EditM, Qt::Key_Escape);
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.first().first().toBool(), false);
+        QCOMPARE(m_window->statusText(), QStringLiteral("Loading stopped"));
+        QCOMPARE(m_window->editFrame()->GetText(), QStringLiteral("-- before"));
+        QVERIFY(!m_window->editFrame()->EditM->isReadOnly());
+        QVERIFY(!stop->isVisible());
+    }
+    // The workers let go of the file and end on their own; nothing comes back to ask.
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(50);
+    QVERIFY(m_boxes->texts.isEmpty());
+    if (!closing) {
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(m_window->editFrame()->GetText(), QStringLiteral("-- before"));
+    }
+}
+
+// Execute from File on a large file: the run starts once the editor shows the whole file, and
+// it runs all of it (the procedures and the table the last line makes).
+void tst_ScriptWindow::runFileRunsTheWholeFileOnceLoaded()
+{
+    // Megabytes of comment keep the run short; the statements sit before and after them.
+    QString script = connectLine() + QStringLiteral("CREATE TABLE FIRST_ONE (A INTEGER);\n");
+    for (int line = 0; line < 60000; ++line)
+        script += QStringLiteral("-- Строка %1 of the commentary: SELECT * FROM NOWHERE;\n").arg(line);
+    script += QStringLiteral("SET TERM ^ ;\n"
+                             "CREATE PROCEDURE LATE_ONE RETURNS (N INTEGER) AS BEGIN N = 1; SUSPEND; END^\n"
+                             "SET TERM ; ^\nCREATE TABLE LAST_ONE (A INTEGER);\nCOMMIT;\n");
+    const QString file = writeFile(QDir(m_home.path()).filePath(QStringLiteral("run-large.sql")), script.toUtf8());
+    QSignalSpy loaded(m_window.data(), &ScriptWindow::loadEnded);
+    QSignalSpy ended(m_window.data(), &ScriptWindow::runEnded);
+    bool runningWhenLoaded = false;
+    connect(m_window.data(), &ScriptWindow::loadEnded, this, [&] { runningWhenLoaded = m_window->isRunning(); });
+    m_window->setScriptText(QStringLiteral("-- before"));
+    const FirstTurn turn(*m_window);
+    QString error;
+    QVERIFY2(m_window->runFile(file, {}, &error), qPrintable(error));
+    QVERIFY(ended.wait(60000));
+    QVERIFY(turn.delivered);
+    QCOMPARE(turn.text, QStringLiteral("-- before"));
+    QCOMPARE(loaded.size(), 1);
+    QVERIFY(runningWhenLoaded);
+    QCOMPARE(m_window->messageList()->topLevelItemCount(), 0);
+    QVERIFY(m_window->editFrame()->GetText() == script);
+    QCOMPARE(readValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN "
+                                                    "('FIRST_ONE', 'LAST_ONE')")),
+             QStringLiteral("2"));
+    QCOMPARE(readValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = "
+                                                    "'LATE_ONE'")),
+             QStringLiteral("1"));
 }
 
 QTEST_MAIN(tst_ScriptWindow)

@@ -81,12 +81,17 @@ std::optional<ScriptFileContents> ReadScriptFile(QWidget* parent, const QString&
         return std::nullopt;
     const DecodedScript decoded = DecodeScriptBytes(bytes, *charset);
     if (decoded.unreadableLine > 0)
-        kito::KtMessageDlg(QStringLiteral("The file %1 holds bytes that %2 cannot read, first on line %3. They show as "
-                                          "\uFFFD, and a statement holding one is not run.")
-                               .arg(path, *charset)
-                               .arg(decoded.unreadableLine),
-                           kito::MsgDlgType::Warning, kito::MsgDlgBtn::OK);
+        WarnOfUnreadableScriptBytes(path, *charset, decoded.unreadableLine);
     return ScriptFileContents{decoded.text, *charset};
+}
+
+void WarnOfUnreadableScriptBytes(const QString& path, const QString& charset, qint64 line)
+{
+    kito::KtMessageDlg(QStringLiteral("The file %1 holds bytes that %2 cannot read, first on line %3. They show as "
+                                      "\uFFFD, and a statement holding one is not run.")
+                           .arg(path, charset)
+                           .arg(line),
+                       kito::MsgDlgType::Warning, kito::MsgDlgBtn::OK);
 }
 
 } // namespace sql

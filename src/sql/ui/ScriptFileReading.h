@@ -15,6 +15,9 @@ struct ScriptFileCheck;
 // The set to read a checked file in; none when the user cancelled the choice.
 std::optional<QString> ChooseScriptFileCharset(QWidget* parent, const QString& path, const ScriptFileCheck& check);
 
+// Tells the user that the file holds bytes the set cannot read, from the line named on.
+void WarnOfUnreadableScriptBytes(const QString& path, const QString& charset, qint64 line);
+
 struct ScriptFileContents {
     QString text;
     QString charset;

@@ -1,5 +1,6 @@
 #include "ScriptWindow.h"
 
+#include "ScriptFileLoad.h"
 #include "TEditFrame.h"
 #include "TSQLMemo.h"
 #include "kito/AppUtils.h"
@@ -11,13 +12,14 @@
 #include "shell/ExplorerService.h"
 #include "shell/Globals.h"
 #include "shell/ui/HelpContexts.h"
-#include "sql/ScriptGroups.h"
+#include "sql/ScriptFileText.h"
 #include "sql/ShellRegistration.h"
 #include "sql/TextOffset.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFileDialog>
@@ -46,6 +48,7 @@ constexpr int MaxRecent = 10;
 constexpr int ScriptHelpContext = 810;
 
 const QString filter = QStringLiteral("SQL scripts (*.sql);;Text Files (*.txt);;All Files (*)");
+const QString parsingStatus = QStringLiteral("Parsing script...");
 
 // The database box lists the databases connected when it opens, not only those connected
 // when the window was made.
@@ -58,6 +61,22 @@ public:
         if (beforePopup)
             beforePopup();
         QComboBox::showPopup();
+    }
+};
+
+// The status bar's button that stops a load: its key stops at once, where a button's own
+// handling of its key animates a click first.
+class StopButton final : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return QToolButton::event(event);
+        click();
+        return true;
     }
 };
 
@@ -77,7 +96,14 @@ ScriptWindow::ScriptWindow(QWidget* parent) : shell::TjxChildForm(parent)
     m_pages->addTab(m_editFrame, QStringLiteral("Script"));
     m_pages->addTab(m_results, QStringLiteral("Results"));
     setCentralWidget(m_pages);
-    statusBar();
+    // Stops a load; shown, and its key working, only while a load is under way.
+    m_stopLoad = new StopButton(statusBar());
+    m_stopLoad->setText(QStringLiteral("Stop"));
+    m_stopLoad->setToolTip(QStringLiteral("Stop loading the script (Esc)"));
+    m_stopLoad->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_stopLoad->hide();
+    connect(m_stopLoad, &QToolButton::clicked, this, &ScriptWindow::stopLoading);
+    statusBar()->addPermanentWidget(m_stopLoad);
     m_editFrame->OnChange = [this](TEditFrame&) {
         m_scriptSaved = false;
         m_parseTimer.start();
@@ -301,6 +327,7 @@ void ScriptWindow::setRunning(bool running)
 
 void ScriptWindow::setScriptText(const QString& text)
 {
+    stopLoading();
     // A script made here is written back as UTF-8.
     m_editFrame->SetFileCharset(QStringLiteral("UTF8"));
     m_editFrame->SetText(text);
@@ -310,27 +337,89 @@ void ScriptWindow::setScriptText(const QString& text)
 
 bool ScriptWindow::loadFile(const QString& file, QString* error)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    setStatus(QStringLiteral("Loading script from file..."));
-    const bool loaded = m_editFrame->LoadFromFile(file, error);
-    setStatus({});
-    QApplication::restoreOverrideCursor();
-    if (!loaded)
+    return startLoad(file, error, {});
+}
+
+bool ScriptWindow::startLoad(const QString& file, QString* error, const std::function<void()>& whenLoaded)
+{
+    QString refusal;
+    if (isLoading())
+        refusal = QStringLiteral("A script is being loaded: wait for it, or stop it with Esc.");
+    else if (m_runner.isRunning())
+        refusal = QStringLiteral("A script is running: wait for it, or stop it.");
+    else if (const kito::Result<> opens = CheckScriptFileOpens(file); !opens)
+        refusal = opens.errorMessage();
+    if (!refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
         return false;
-    m_fileName = file;
-    setWindowTitle(QStringLiteral("SQL script [%1]").arg(file));
-    m_scriptSaved = true;
-    rebuildExplorer();
+    }
+    // Whatever was parsed or about to be belongs to the text the load replaces.
+    m_parseTimer.stop();
+    stopExplorerBuild();
+    m_load = new ScriptFileLoad(*m_editFrame->EditM, file, this);
+    connect(m_load, &ScriptFileLoad::progressed, this,
+            [this](int percent) { setStatus(QStringLiteral("Loading script from file... %1%").arg(percent)); });
+    connect(m_load, &ScriptFileLoad::finished, this,
+            [this, whenLoaded](bool loaded, const QString& failure) { loadFinished(loaded, failure, whenLoaded); });
+    setLoading(true);
+    setStatus(QStringLiteral("Loading script from file..."));
+    m_load->start();
     return true;
+}
+
+void ScriptWindow::loadFinished(bool loaded, const QString& error, const std::function<void()>& whenLoaded)
+{
+    ScriptFileLoad* load = m_load;
+    m_load = nullptr;
+    load->deleteLater();
+    setLoading(false);
+    setStatus(loaded || !error.isEmpty() ? QString() : QStringLiteral("Loading stopped"));
+    if (!loaded) {
+        if (!error.isEmpty())
+            kito::ShowErrorMsg(error);
+        emit loadEnded(false);
+        return;
+    }
+    m_editFrame->SetFileCharset(load->charset());
+    m_fileName = load->path();
+    setWindowTitle(QStringLiteral("SQL script [%1]").arg(m_fileName));
+    m_scriptSaved = true;
+    startExplorerBuild(load->text());
+    if (whenLoaded)
+        whenLoaded();
+    emit loadEnded(true);
+}
+
+void ScriptWindow::stopLoading()
+{
+    if (m_load)
+        m_load->stop();
+}
+
+void ScriptWindow::setLoading(bool loading)
+{
+    // A load and a run never overlap: the commands a load holds back are free again after it.
+    for (QAction* action : {m_open, m_save, m_run, m_fromFile, m_new})
+        action->setEnabled(!loading);
+    m_editFrame->SetReadOnly(loading);
+    m_stopLoad->setVisible(loading);
+}
+
+void ScriptWindow::closeEvent(QCloseEvent* event)
+{
+    shell::TjxChildForm::closeEvent(event);
+    // A closed window asks nothing more about the file it was loading.
+    if (event->isAccepted())
+        stopLoading();
 }
 
 bool ScriptWindow::openFile(const QString& file, QString* error)
 {
-    if (!loadFile(file, error))
-        return false;
-    m_scriptDir = QFileInfo(file).absolutePath();
-    addRecent(file);
-    return true;
+    return startLoad(file, error, [this, file] {
+        m_scriptDir = QFileInfo(file).absolutePath();
+        addRecent(file);
+    });
 }
 
 void ScriptWindow::addRecent(const QString& file)
@@ -364,12 +453,54 @@ void ScriptWindow::rebuildRecentMenu()
 
 void ScriptWindow::rebuildExplorer()
 {
+    startExplorerBuild(m_editFrame->EditM->utf8Text());
+}
+
+void ScriptWindow::stopExplorerBuild()
+{
+    if (!m_explorerBuild)
+        return;
+    m_explorerBuild->disconnect(this);
+    m_explorerBuild->cancel();
+    m_explorerBuild->deleteLater();
+    m_explorerBuild = nullptr;
+}
+
+void ScriptWindow::startExplorerBuild(const QByteArray& utf8)
+{
+    // Only the latest parse fills the tree; an older one stops.
     m_parseTimer.stop();
-    setStatus(QStringLiteral("Parsing script..."));
-    const ParsedScript parsed = parseScript(m_editFrame->GetText());
+    stopExplorerBuild();
+    auto* build = new QFutureWatcher<ScriptOutline>(this);
+    m_explorerBuild = build;
+    connect(build, &QFutureWatcherBase::finished, this, [this, build] { explorerBuilt(build); });
+    build->setFuture(OutlineScriptLater(utf8));
+    setStatus(parsingStatus);
+}
+
+void ScriptWindow::explorerBuilt(QFutureWatcher<ScriptOutline>* build)
+{
+    build->deleteLater();
+    m_explorerBuild = nullptr;
+    // The status may tell something else by now (the end of a run).
+    if (statusText() == parsingStatus)
+        setStatus({});
+    if (build->future().resultCount() == 0)
+        return;
+    const ScriptOutline outline = build->result();
+    if (!outline.error.isEmpty()) {
+        setStatus(QStringLiteral("The Script Explorer was not rebuilt: %1").arg(outline.error));
+        return;
+    }
+    fillExplorer(outline.groups);
+    emit explorerRebuilt();
+}
+
+void ScriptWindow::fillExplorer(const QList<ScriptGroup>& groups)
+{
     const QSignalBlocker blocker(m_tree);
     m_tree->clear();
-    for (const ScriptGroup& group : GroupScriptStatements(parsed.statements)) {
+    for (const ScriptGroup& group : groups) {
         auto* root = new QTreeWidgetItem(m_tree, {group.caption});
         if (!group.objects.isEmpty()) {
             QFont bold = root->font(0);
@@ -388,7 +519,6 @@ void ScriptWindow::rebuildExplorer()
             }
         }
     }
-    setStatus({});
 }
 
 void ScriptWindow::selectText(qint64 startPos, qint64 endPos, bool select)
@@ -534,28 +664,32 @@ bool ScriptWindow::runFile(const QString& file, const QString& resultsFile, QStr
 {
     if (m_runner.isRunning())
         return false;
-    // The window shows the file it runs, so that a message leads to its statement.
-    if (!loadFile(file, error))
-        return false;
+    // The window shows the file it runs, so that a message leads to its statement; the run
+    // starts once the editor shows the whole file.
+    return startLoad(file, error, [this, file, resultsFile] { runLoadedFile(file, resultsFile); });
+}
+
+void ScriptWindow::runLoadedFile(const QString& file, const QString& resultsFile)
+{
     if (!resultsFile.isEmpty()) {
         m_resultsFile.setFileName(resultsFile);
         if (!m_resultsFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            *error = QStringLiteral("Cannot write %1: %2").arg(resultsFile, m_resultsFile.errorString());
-            return false;
+            kito::ShowErrorMsg(QStringLiteral("Cannot write %1: %2").arg(resultsFile, m_resultsFile.errorString()));
+            return;
         }
     }
     m_fromFileRun = true;
     bool started = false;
+    // A run that cannot start says why in startRun's box.
     startRun([&](QString* startError) {
         const kito::Result<> run = m_runner.startFile(file, m_editFrame->FileCharset());
         started = run.ok();
         if (!started)
-            *error = *startError = run.errorMessage();
+            *startError = run.errorMessage();
         return started;
     });
     if (!started)
         m_resultsFile.close();
-    return started;
 }
 
 void ScriptWindow::executeFromFile()
@@ -688,6 +822,15 @@ ScriptWindow* ShowSQLScript(const QString& file)
             window->deleteLater();
         return existed ? window : nullptr;
     }
+    // A window made for a file does not stay when the file cannot be loaded after all.
+    if (!existed && !file.isEmpty())
+        QObject::connect(
+            window, &ScriptWindow::loadEnded, window,
+            [window](bool loaded) {
+                if (!loaded)
+                    window->closeWithoutQuestions();
+            },
+            Qt::SingleShotConnection);
     window->show();
     window->bringToFront();
     return window;

@@ -3,10 +3,12 @@
 // Explorer", run it (or a file) on a worker of its own, stop it, and read what ran on the
 // "Results" page and what failed in "Script Messages".
 #include "shell/ui/TjxChildForm.h"
+#include "sql/ScriptGroups.h"
 #include "sql/ScriptRunner.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QTimer>
 
@@ -15,11 +17,13 @@ class QComboBox;
 class QDockWidget;
 class QPlainTextEdit;
 class QTabWidget;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace sql {
 
+class ScriptFileLoad;
 class TEditFrame;
 
 class ScriptWindow final : public shell::TjxChildForm {
@@ -34,10 +38,17 @@ public:
     void SetDatabase(model::TjxDatabase* database) override;
     void SaveFormState(model::TaggedStream&) override {}
 
-    // Loads a script file into the editor; false with the reason when it cannot be read.
+    // Starts loading a script file into the editor, which shows it whole when the load ends
+    // (loadEnded) and meanwhile keeps its text; the status bar shows the progress, and Esc stops
+    // the load. False with the reason when the load cannot start: the file cannot be opened, or
+    // a load or a run is under way. A load that fails later says why in an error box.
     bool loadFile(const QString& file, QString* error);
-    // Loads a file as Open does: the folder is remembered and the file joins the recent list.
+    // Loads a file as Open does: once it is loaded, its folder is remembered and the file joins
+    // the recent list.
     bool openFile(const QString& file, QString* error);
+    bool isLoading() const { return !m_load.isNull(); }
+    // Stops a load under way; the editor keeps the text it had.
+    void stopLoading();
     void setScriptText(const QString& text);
     QString fileName() const { return m_fileName; }
     // The Open button's recent entries: the chosen database's scripts first, then the window's.
@@ -46,7 +57,9 @@ public:
     // Run (or resume a stopped run), Stop, and rebuilding the explorer now.
     void run();
     void stop();
+    // Loads the file as loadFile does and, once the editor shows it whole, runs it from the file.
     bool runFile(const QString& file, const QString& resultsFile, QString* error);
+    // Parses the editor's text on a worker; the explorer shows its groups when the parse ends.
     void rebuildExplorer();
     bool isRunning() const { return m_runner.isRunning(); }
 
@@ -59,10 +72,15 @@ public:
 signals:
     // A run ended (finished, stopped or aborted) and the window shows its outcome.
     void runEnded();
+    // A load ended: `loaded` when the editor shows the file, otherwise it kept its text.
+    void loadEnded(bool loaded);
+    // The explorer shows the groups of the text it was last asked to parse.
+    void explorerRebuilt();
 
 protected:
     bool FormCloseQuery() override;
     void FormClose() override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void createActions();
@@ -92,6 +110,16 @@ private:
     void saveSettings() const;
     void setStatus(const QString& text);
     void releaseDatabaseForDrop(const QString& connectionString);
+    // Loading: `whenLoaded` runs once the editor shows the file.
+    bool startLoad(const QString& file, QString* error, const std::function<void()>& whenLoaded);
+    void loadFinished(bool loaded, const QString& error, const std::function<void()>& whenLoaded);
+    void setLoading(bool loading);
+    void runLoadedFile(const QString& file, const QString& resultsFile);
+    // The explorer: a parse of the text on a worker, then the tree.
+    void startExplorerBuild(const QByteArray& utf8);
+    void stopExplorerBuild();
+    void explorerBuilt(QFutureWatcher<ScriptOutline>* build);
+    void fillExplorer(const QList<ScriptGroup>& groups);
 
     TEditFrame* m_editFrame = nullptr;
     QTabWidget* m_pages = nullptr;
@@ -123,11 +151,15 @@ private:
     int m_statementCounter = 1;
     bool m_scriptSaved = true;
     bool m_fromFileRun = false;
+    QPointer<ScriptFileLoad> m_load;
+    QToolButton* m_stopLoad = nullptr;
+    QPointer<QFutureWatcher<ScriptOutline>> m_explorerBuild;
 };
 
 // Opens the script window (one for the program), loading the file when one is given; an
-// existing visible window loads the file and comes to the front. False with an error box when
-// the file cannot be loaded.
+// existing visible window loads the file and comes to the front. When the load cannot start an
+// error box says why, and a window made for the file does not open (null); a window made for
+// the file closes again when its load fails.
 ScriptWindow* ShowSQLScript(const QString& file = {});
 
 // Registers the "SQLScriptA" command and the command line's script files at start-up.

@@ -1,5 +1,6 @@
 #include "TSQLMemo.h"
 
+#include "EditorDocumentLoader.h"
 #include "SqlLexer.h"
 #include "sql/TIBwmSQLSyn.h"
 
@@ -13,6 +14,29 @@ namespace {
 
 const QColor errorBackground(0x80, 0x00, 0x00);
 const QColor breakpointBackground(0xFF, 0x00, 0x00);
+
+// What Scintilla keeps with a document rather than with the control, as get and set messages:
+// a document made elsewhere takes the control's values.
+struct DocumentSetting {
+    unsigned int get;
+    unsigned int set;
+};
+constexpr DocumentSetting numberSettings[] = {
+    {QsciScintillaBase::SCI_GETCODEPAGE, QsciScintillaBase::SCI_SETCODEPAGE},
+    {QsciScintillaBase::SCI_GETEOLMODE, QsciScintillaBase::SCI_SETEOLMODE},
+    {QsciScintillaBase::SCI_GETTABWIDTH, QsciScintillaBase::SCI_SETTABWIDTH},
+    {QsciScintillaBase::SCI_GETINDENT, QsciScintillaBase::SCI_SETINDENT},
+    {QsciScintillaBase::SCI_GETUSETABS, QsciScintillaBase::SCI_SETUSETABS},
+    {QsciScintillaBase::SCI_GETTABINDENTS, QsciScintillaBase::SCI_SETTABINDENTS},
+    {QsciScintillaBase::SCI_GETBACKSPACEUNINDENTS, QsciScintillaBase::SCI_SETBACKSPACEUNINDENTS},
+    {QsciScintillaBase::SCI_GETLINEENDTYPESALLOWED, QsciScintillaBase::SCI_SETLINEENDTYPESALLOWED},
+    {QsciScintillaBase::SCI_GETREADONLY, QsciScintillaBase::SCI_SETREADONLY},
+};
+constexpr DocumentSetting characterSettings[] = {
+    {QsciScintillaBase::SCI_GETWORDCHARS, QsciScintillaBase::SCI_SETWORDCHARS},
+    {QsciScintillaBase::SCI_GETWHITESPACECHARS, QsciScintillaBase::SCI_SETWHITESPACECHARS},
+    {QsciScintillaBase::SCI_GETPUNCTUATIONCHARS, QsciScintillaBase::SCI_SETPUNCTUATIONCHARS},
+};
 
 } // namespace
 
@@ -82,6 +106,40 @@ void TSQLMemo::setUtf8Text(const QByteArray& text)
     SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.constData());
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+}
+
+void TSQLMemo::showLoadedDocument(EditorDocumentLoader& loader)
+{
+    void* document = loader.takeDocument();
+    if (!document)
+        return;
+    QList<long> numbers;
+    for (const DocumentSetting& setting : numberSettings)
+        numbers << SendScintilla(setting.get);
+    QList<QByteArray> characters;
+    for (const DocumentSetting& setting : characterSettings) {
+        QByteArray set(SendScintilla(setting.get, 0UL, static_cast<void*>(nullptr)), '\0');
+        SendScintilla(setting.get, 0UL, static_cast<void*>(set.data()));
+        characters << set;
+    }
+    // The control takes a reference of its own; the loader's goes, and with it the old document.
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+    for (qsizetype i = 0; i < numbers.size(); ++i)
+        SendScintilla(numberSettings[i].set, static_cast<unsigned long>(numbers.at(i)));
+    for (qsizetype i = 0; i < characters.size(); ++i)
+        SendScintilla(characterSettings[i].set, 0UL, characters.at(i).constData());
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    // The text changed as a whole, as after setUtf8Text.
+    emit textChanged();
+}
+
+QByteArray TSQLMemo::utf8Text() const
+{
+    const auto length = SendScintilla(SCI_GETLENGTH);
+    const auto* bytes = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
+    return QByteArray(bytes, qsizetype(length));
 }
 
 // ---- error, execution and breakpoint lines -------------------------------------------------

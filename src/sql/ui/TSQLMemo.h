@@ -16,6 +16,7 @@
 
 namespace sql {
 
+class EditorDocumentLoader;
 class SqlLexer;
 
 class TSQLMemo : public QsciScintilla {
@@ -47,6 +48,12 @@ public:
     // round trip through QString that setText makes; bytes of code 0 are kept.
     // Like a file load, it empties the undo history.
     void setUtf8Text(const QByteArray& text);
+    // Shows a document filled by a loader in place of the current one, as setUtf8Text would
+    // show its bytes: the settings the control keeps with its document carry over, and the
+    // undo history starts afresh. The loader is empty afterwards.
+    void showLoadedDocument(EditorDocumentLoader& loader);
+    // The text as the control holds it, UTF-8 bytes with any NUL in them.
+    QByteArray utf8Text() const;
     TIBwmSQLSyn* highlighter() const { return m_highlighter; }
     SqlLexer* sqlLexer() const { return m_lexer; }
 
