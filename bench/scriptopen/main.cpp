@@ -1,7 +1,8 @@
 // Opening a large script in the SQL Script window, as Open does: the time from the call until
 // the whole text is in the editor and painted, and until the Script Explorer lists the script's
-// procedures; meanwhile a 10 ms timer ticks on the UI thread, and the longest gap between two
-// ticks is how long the window could neither repaint nor answer the user.
+// procedures; then a jump to the end of the text and the time until its last line is coloured.
+// Meanwhile a 10 ms timer ticks on the UI thread, and the longest gap between two ticks is how
+// long the window could neither repaint nor answer the user.
 #include "sql/ui/ScriptWindow.h"
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TSQLMemo.h"
@@ -16,6 +17,7 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -68,6 +70,8 @@ public:
     }
     void start()
     {
+        m_longest = 0;
+        m_ticks = 0;
         m_sinceTick.start();
         m_timer.start();
     }
@@ -81,9 +85,36 @@ private:
     int m_ticks = 0;
 };
 
+// Does `begin`, then runs the event loop until `done` holds (asked every millisecond); the
+// time from the start of `begin` on.
+qint64 runUntil(const std::function<void()>& begin, const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    // Not the application's own loop: quitting that would close the window.
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start();
+    if (begin)
+        begin();
+    loop.exec();
+    return clock.elapsed();
+}
+
 bool explorerListsProcedures(QTreeWidget* tree, int procedures)
 {
     return !tree->findItems(QStringLiteral("Procedures (%1)").arg(procedures), Qt::MatchExactly).isEmpty();
+}
+
+bool sameAsFile(const QString& text, const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && text.toUtf8() == file.readAll();
 }
 
 } // namespace
@@ -116,49 +147,43 @@ int main(int argc, char** argv)
     sql::TSQLMemo* editor = window->editFrame()->EditM;
 
     TickWatch ticks;
-    QElapsedTimer clock;
-    qint64 shownMs = -1;
-    qint64 longestBeforeShown = -1;
-    qint64 explorerMs = -1;
-    int exitCode = 0;
-    // Not the application's own loop: quitting that would close the window.
-    QEventLoop loop;
-    // Polled from the event loop: the whole text painted, then the explorer filled.
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
-        if (shownMs < 0 && editor->length() == bytes) {
-            editor->viewport()->repaint();
-            shownMs = clock.elapsed();
-            longestBeforeShown = ticks.longest();
-        }
-        if (shownMs >= 0 && explorerListsProcedures(window->explorerTree(), procedures)) {
-            explorerMs = clock.elapsed();
-            loop.quit();
-        }
-    });
     ticks.start();
-    poll.start();
-    clock.start();
     QString error;
-    if (!window->openFile(path, &error)) {
+    bool started = true;
+    const qint64 shownMs = runUntil([&] { started = window->openFile(path, &error); },
+                                    [&] {
+                                        if (started && editor->length() != bytes)
+                                            return false;
+                                        editor->viewport()->repaint();
+                                        return true;
+                                    });
+    if (!started) {
         std::fprintf(stderr, "cannot open the script: %s\n", qPrintable(error));
         return 1;
     }
-    loop.exec();
-    poll.stop();
+    const qint64 longestUntilShown = ticks.longest();
+    const qint64 explorerMs =
+        shownMs + runUntil({}, [&] { return explorerListsProcedures(window->explorerTree(), procedures); });
+    const qint64 longestUntilExplorer = ticks.longest();
+    const int openTicks = ticks.ticks();
+    // The end of the text, as a jump there shows it: styled once the editor has styled its last line.
+    ticks.start();
+    const long lastLine = editor->lines() - 2;
+    const long lastLineEnd = editor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, lastLine);
+    const auto styledToEnd = [&] { return editor->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) >= lastLineEnd; };
+    const qint64 endMs = runUntil([&] { editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND); }, styledToEnd);
 
     std::printf("%.1f MB, %d lines, %d procedures: text shown after %lld ms, explorer filled after %lld ms\n",
                 double(bytes) / (1024.0 * 1024.0), editor->lines(), procedures, static_cast<long long>(shownMs),
                 static_cast<long long>(explorerMs));
     std::printf("UI thread: longest gap between 10 ms ticks %lld ms until the text was shown, %lld ms until the "
                 "explorer was filled (%d ticks)\n",
-                static_cast<long long>(longestBeforeShown), static_cast<long long>(ticks.longest()), ticks.ticks());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || window->editFrame()->GetText().toUtf8() != file.readAll()) {
+                static_cast<long long>(longestUntilShown), static_cast<long long>(longestUntilExplorer), openTicks);
+    std::printf("jump to the end: its last line coloured after %lld ms, longest gap between ticks %lld ms\n",
+                static_cast<long long>(endMs), static_cast<long long>(ticks.longest()));
+    const int exitCode = sameAsFile(window->editFrame()->GetText(), path) ? 0 : 1;
+    if (exitCode != 0)
         std::fprintf(stderr, "the editor's text differs from the file\n");
-        exitCode = 1;
-    }
     window->closeWithoutQuestions();
     delete window.data();
     return exitCode;
