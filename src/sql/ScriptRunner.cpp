@@ -160,8 +160,9 @@ void ScriptRunner::answerDropDatabase(bool released)
 
 void ScriptRunner::endStoppedRun(bool commit)
 {
-    if (!m_running)
+    if (!m_awaitingAnswer)
         return;
+    m_awaitingAnswer = false;
     m_job = m_connection->submitSession([this, commit](model::BackgroundSession&) -> QVariant {
         m_executor.endStoppedRun(commit);
         return QVariantList{int(Stopped), m_executor.problems()};
@@ -191,6 +192,7 @@ void ScriptRunner::jobEnded(quint64 job, const QVariant& result, const QString& 
     const QVariantList values = result.toList();
     // A stopped run waits for its owner to say what becomes of its work.
     if (error.isEmpty() && values.size() > 2) {
+        m_awaitingAnswer = true;
         emit stopped(values.at(2).toString(), values.at(3).toBool());
         return;
     }

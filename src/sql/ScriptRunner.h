@@ -76,6 +76,8 @@ private:
     // Stop was asked for the running script; its job then answers stopped(), and the job
     // that ends the stopped run is not to be cancelled.
     bool m_stopAsked = false;
+    // stopped() was told and endStoppedRun() has not come yet.
+    bool m_awaitingAnswer = false;
     quint64 m_job = 0;
     // Last: its jobs use the executor and the reporter, so it goes first.
     std::unique_ptr<model::BackgroundConnection> m_connection;
