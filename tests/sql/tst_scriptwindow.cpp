@@ -145,8 +145,9 @@ void tst_ScriptWindow::explorerGroupsStatements()
 
 void tst_ScriptWindow::runListsFailuresAndMasksPasswords()
 {
-    m_window->setScriptText(connectLine() + QStringLiteral("CREATE TABLE W1 (A INT);\nCREATE TABLE W1 (A INT);\n"
-                                                           "INSERT INTO NOWHERE VALUES (1);\nCOMMIT;\n"));
+    // Characters of two and four bytes before the statements: the editor counts bytes.
+    m_window->setScriptText(connectLine() + QStringLiteral("CREATE TABLE W1 (A INT);\nCREATE TABLE W1 (A INT); /* Ελλάδα 😀 */\n"
+                                                           "-- 漢字\nINSERT INTO NOWHERE VALUES ('Ж😀');\nCOMMIT;\n"));
     QSignalSpy ended(m_window.data(), &ScriptWindow::runEnded);
     m_window->run();
     QVERIFY(m_window->isRunning());
@@ -167,7 +168,7 @@ void tst_ScriptWindow::runListsFailuresAndMasksPasswords()
     QVERIFY(results.contains(QLatin1String("CREATE TABLE W1 (A INT)")));
     // Choosing an error selects its statement.
     messages->setCurrentItem(messages->topLevelItem(1));
-    QCOMPARE(m_window->editFrame()->EditM->selectedText(), QStringLiteral("INSERT INTO NOWHERE VALUES (1)"));
+    QCOMPARE(m_window->editFrame()->EditM->selectedText(), QStringLiteral("INSERT INTO NOWHERE VALUES ('Ж😀')"));
     testsupport::saveWidgetPng(m_window, QStringLiteral("script-window-errors"));
 }
 

@@ -25,6 +25,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <algorithm>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -521,19 +522,28 @@ void ScriptWindow::fillExplorer(const QList<ScriptGroup>& groups)
     }
 }
 
+// Script positions count the characters (UTF-16 units) of the text, the editor's count its
+// bytes; only the statement's own text is read, so that a click copies nothing of a large script.
 void ScriptWindow::selectText(qint64 startPos, qint64 endPos, bool select)
 {
-    const QString text = m_editFrame->GetText();
-    const qint64 first = SkipBlanksAndComments(text, startPos);
-    const QPoint from = TextOffsetToPos(text, first);
     TSQLMemo* memo = m_editFrame->EditM;
-    if (select && endPos > first) {
-        const QPoint to = TextOffsetToPos(text, endPos);
-        memo->setSelection(from.y() - 1, from.x() - 1, to.y() - 1, to.x() - 1);
-    } else {
-        memo->setCursorPosition(from.y() - 1, from.x() - 1);
-    }
-    memo->setFirstVisibleLine(from.y() - 1);
+    const long length = memo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const auto positionOf = [memo, length](qint64 offset) {
+        // The editor answers 0 for a place past the end.
+        const long position = memo->SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, 0UL, long(offset));
+        return offset > 0 && position == 0 ? length : position;
+    };
+    constexpr long LookAhead = 65536;
+    const long from = positionOf(startPos - 1);
+    const long to = endPos > startPos ? positionOf(endPos - 1) : std::min(length, from + LookAhead);
+    const QString piece = memo->text(int(from), int(to));
+    const qint64 skipped = SkipBlanksAndComments(piece, 1) - 1;
+    const long first = from + long(piece.left(skipped).toUtf8().size());
+    if (select && endPos > startPos && to > first)
+        memo->SendScintilla(QsciScintillaBase::SCI_SETSEL, first, to);
+    else
+        memo->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, first);
+    memo->setFirstVisibleLine(int(memo->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, first)));
     memo->setFocus();
 }
 
