@@ -4,25 +4,23 @@
 
 #include <cstddef>
 
-namespace sql {
-
-// Scintilla's ILoader interface as its ILoader.h declares it (QScintilla does not install that
-// header): the object SCI_CREATELOADER answers. The order of the functions is the interface.
-class EditorDocumentLoader::Loader {
+// Scintilla's loader interface as its ILoader.h declares it (QScintilla does not install that
+// header): the object SCI_CREATELOADER answers. The name, the global namespace and the order of
+// the functions are the interface's, so that a call through it is a call on the object itself.
+class ILoader {
 public:
     virtual int Release() = 0;
     // Answers 0 (SC_STATUS_OK) or a failure status.
     virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
     virtual void* ConvertToDocument() = 0;
-
-protected:
-    ~Loader() = default; // freed through Release only
 };
+
+namespace sql {
 
 // The document starts without room and grows as its text comes, on the worker: room made here
 // would be cleared on the UI thread.
 EditorDocumentLoader::EditorDocumentLoader(TSQLMemo& editor)
-    : m_loader(reinterpret_cast<Loader*>(editor.SendScintilla(QsciScintillaBase::SCI_CREATELOADER, 0UL, 0L)))
+    : m_loader(reinterpret_cast<ILoader*>(editor.SendScintilla(QsciScintillaBase::SCI_CREATELOADER, 0UL, 0L)))
 {
 }
 

@@ -7,6 +7,8 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 
+class ILoader;
+
 namespace sql {
 
 class TSQLMemo;
@@ -23,12 +25,11 @@ public:
 
 private:
     friend class TSQLMemo;
-    class Loader;
     // The finished document, with the one reference the caller now owns; null when there is
     // none. The loader is empty afterwards.
     void* takeDocument();
 
-    Loader* m_loader = nullptr;
+    ILoader* m_loader = nullptr;
 };
 
 } // namespace sql
