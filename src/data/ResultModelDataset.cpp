@@ -147,6 +147,15 @@ QVariant ResultModelDataset::FieldValue(int index) const
     const QModelIndex cell = m_model.index(modelRow(), index);
     if (m_model.data(cell, IsNullRole).toBool())
         return {};
+    // Binary text (OCTETS) is bytes, which the grid shows in hexadecimal.
+    if (index < m_model.columns().size() && m_model.columns().at(index).isBinaryText())
+        return QByteArray::fromHex(m_model.data(cell, Qt::DisplayRole).toString().toLatin1());
+    // A double as held, not through its text, which loses the sign of -0.0.
+    if (Field(index)->DataType() == TFieldType::ftFloat) {
+        const QVariant number = m_model.data(cell, FilterValueRole);
+        if (number.typeId() == QMetaType::Double)
+            return number;
+    }
     return typedValue(Field(index)->DataType(), m_model.data(cell, Qt::EditRole).toString());
 }
 

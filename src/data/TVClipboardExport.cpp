@@ -1,5 +1,7 @@
 #include "TVClipboardExport.h"
 
+#include "kito/TextUtils.h"
+
 namespace data {
 
 namespace {
@@ -21,10 +23,12 @@ QString TVClipboardExport::cellText(const kito::TkitoField& field) const
 {
     QString text;
     FormatFieldText(field, text);
-    // A separator, a tab, a quote or a line break inside a value would split it when pasted.
     text = ApplyExportText(field, text);
-    return CsvCell(text, m_exportType == TExportType::etSeparated ? m_separator : QLatin1Char('\t'),
-                   text.contains(QLatin1Char('\t')));
+    // The fixed layout is read as the grid shows it: a line break or tab is shown, not obeyed.
+    if (m_exportType != TExportType::etSeparated)
+        return kito::VisibleControlCharacters(text);
+    // A separator, a tab, a quote or a line break inside a value would split it when pasted.
+    return CsvCell(text, m_separator, text.contains(QLatin1Char('\t')));
 }
 
 void TVClipboardExport::publish()
@@ -100,7 +104,7 @@ qint64 TVClipboardExport::measureWidths(bool& stopped)
 {
     m_widths.clear();
     for (const kito::TkitoField* field : std::as_const(m_fields))
-        m_widths << (ColHeaders() ? int(CsvCell(Caption(field->Index()), QLatin1Char('\t')).size()) : 0);
+        m_widths << (ColHeaders() ? int(kito::VisibleControlCharacters(Caption(field->Index())).size()) : 0);
     kito::TkitoDataSet* dataset = Dataset();
     qint64 record = 0;
     while (!dataset->Eof()) {
@@ -132,7 +136,7 @@ void TVClipboardExport::writeFixed(qint64 records)
     if (ColHeaders()) {
         QStringList captions;
         for (const kito::TkitoField* field : std::as_const(m_fields))
-            captions << CsvCell(Caption(field->Index()), QLatin1Char('\t'));
+            captions << kito::VisibleControlCharacters(Caption(field->Index()));
         appendFixedLine(captions);
     }
     kito::TkitoDataSet* dataset = Dataset();

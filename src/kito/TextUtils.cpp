@@ -38,6 +38,19 @@ QString ReplaceAllText(const QString& text, const QString& pattern, const QStrin
     return result.replace(pattern, newText, Qt::CaseInsensitive);
 }
 
+QString VisibleControlCharacters(QString text)
+{
+    constexpr char16_t Pictures = 0x2400;
+    constexpr char16_t DeletePicture = 0x2421;
+    for (QChar& character : text) {
+        if (character.unicode() < 0x20)
+            character = QChar(char16_t(Pictures + character.unicode()));
+        else if (character.unicode() == 0x7F)
+            character = QChar(DeletePicture);
+    }
+    return text;
+}
+
 QString ReplicateChar(QChar c, int count)
 {
     return count > 0 ? QString(count, c) : QString();

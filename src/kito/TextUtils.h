@@ -27,6 +27,9 @@ QString ReplaceFirstText(const QString& text, const QString& pattern, const QStr
 // Every occurrence replaced, ignoring case; the replacement is never searched again.
 QString ReplaceAllText(const QString& text, const QString& pattern, const QString& newText);
 QString ReplicateChar(QChar c, int count);
+// Control characters (line breaks, tabs, NUL, DEL) as their Unicode pictures (U+2400...), so
+// that a value shown in a row of text keeps to its row and shows what it holds.
+QString VisibleControlCharacters(QString text);
 
 // The n-th word (from 1): a maximal run of characters not in the delimiter set.
 TWordInfo GetWordInfo(const QString& text, int n, const WordDelimiters& delimiters);

@@ -1,6 +1,7 @@
 #include "ScriptQueryOutput.h"
 
 #include "fb/Statement.h"
+#include "kito/TextUtils.h"
 
 namespace sql {
 
@@ -64,18 +65,6 @@ bool isNumber(int sqlType)
            || sqlType == SQL_DOUBLE || sqlType == SQL_D_FLOAT;
 }
 
-// Control characters as their pictures (U+2400...), so that a value keeps to its row.
-QString visible(QString text)
-{
-    for (QChar& character : text) {
-        if (character.unicode() < 0x20)
-            character = QChar(0x2400 + character.unicode());
-        else if (character.unicode() == 0x7F)
-            character = QChar(0x2421);
-    }
-    return text;
-}
-
 } // namespace
 
 ScriptQueryOutput::ScriptQueryOutput(const fb::Statement& statement, bool showRows) : m_showRows(showRows)
@@ -115,7 +104,7 @@ void ScriptQueryOutput::addRow(const fb::Statement& statement)
     QStringList cells;
     for (int i = 0; i < m_columns.size(); ++i) {
         const std::optional<QString> value = statement.getString(i);
-        cells.append(cell(m_columns.at(i), value ? visible(*value) : QStringLiteral("<null>")));
+        cells.append(cell(m_columns.at(i), value ? kito::VisibleControlCharacters(*value) : QStringLiteral("<null>")));
     }
     m_lines.append(withoutTrailingBlanks(cells.join(u' ')));
 }

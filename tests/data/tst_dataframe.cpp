@@ -1817,6 +1817,32 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("  ID      NAME\r\n   1  Person 1\r\n"));
     }
 
+    // Quick Copy lays the values out as the grid shows them: no CSV quotes, line breaks and other
+    // control characters as their symbols, bytes in hexadecimal, the sign of -0.0 kept.
+    void quickCopyShowsValuesAsTheGridDoes()
+    {
+        data::TDataFrame::hooks().quickCopy = nullptr;
+        data::registerShellServices();
+        auto frame = openFrame(QStringLiteral(
+            "select cast('a''b\"c;--/*x' as varchar(20)) S, cast('l1' || ascii_char(13) || ascii_char(10) || 'l2' "
+            "as varchar(10)) M, cast(x'00FF41' as char(3) character set octets) B, cast('-0' as double precision) D "
+            "from RDB$DATABASE"));
+        QVERIFY(frame);
+        QAction* copy = nullptr;
+        for (QAction* action : frame->gridMenu()->actions()) {
+            if (action->text() == QStringLiteral("Quick Copy To Clipboard"))
+                copy = action;
+        }
+        QVERIFY(copy);
+        QGuiApplication::clipboard()->clear();
+        copy->trigger();
+        const QStringList lines = QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(1).split(u' ', Qt::SkipEmptyParts),
+                 QStringList({QStringLiteral("a'b\"c;--/*x"), QStringLiteral("l1\u240D\u240Al2"), QStringLiteral("00FF41"),
+                              QStringLiteral("-0")}));
+    }
+
     // Export Data from the grid's menu reads the whole query again (not the first page the grid
     // holds), in the grid's order and with its filter, while the grid goes on fetching; the
     // dialog leaves the window usable.

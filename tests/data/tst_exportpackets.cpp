@@ -701,11 +701,13 @@ private slots:
         QTest::newRow("fixed") << int(TExportType::etFixed) << true << "  ID  NAME\r\n   7     a\r\n   8   abc\r\n";
         QTest::newRow("fixed, no captions") << int(TExportType::etFixed) << false << "  7    a\r\n  8  abc\r\n";
         // A separator, a quote or a line break inside a value is quoted as CSV quotes it, so that
-        // a paste keeps rows and columns (the fixed layout's separator is the tab).
+        // a paste keeps rows and columns; the fixed layout shows values as the grid does, a line
+        // break or a tab as its symbol.
         QTest::newRow("separated, awkward values") << int(TExportType::etSeparated) << true
             << "ID,NAME\r\n7,\"a,b\"\r\n8,\"say \"\"hi\"\"\"\r\n9,\"two\r\nlines\"\r\n10,\"tab\there\"\r\n";
         QTest::newRow("fixed, awkward values") << int(TExportType::etFixed) << true
-            << "  ID          NAME\r\n   7           a,b\r\n   8  \"say \"\"hi\"\"\"\r\n   9  \"two\r\nlines\"\r\n  10    \"tab\there\"\r\n";
+            << QStringLiteral("  ID        NAME\r\n   7         a,b\r\n   8    say \"hi\"\r\n   9  two\u240D\u240Alines\r\n"
+                              "  10    tab\u2409here\r\n");
     }
     void clipboardLayouts()
     {
