@@ -112,10 +112,29 @@ void TkitoCalculating::Refuse(const QString& text)
     m_errorText = text;
 }
 
+void TkitoCalculating::SetWhole(Number& target, const WholeResult& result)
+{
+    if (!result.error.isEmpty())
+        return Refuse(result.error);
+    target.whole = result.value;
+}
+
+// The two operands on top of the stack become the result.
+void TkitoCalculating::Combine(const WholeResult& result)
+{
+    if (!result.error.isEmpty())
+        return Refuse(result.error);
+    PopValue();
+    PopValue();
+    m_values[0].whole = result.value;
+}
+
 void TkitoCalculating::Binary(QChar key)
 {
-    const double a = m_values[1];
-    const double b = m_values[0];
+    if (m_wholeNumbers)
+        return Combine(WholeBinary(key, m_values[1].whole, m_values[0].whole));
+    const double a = m_values[1].floating;
+    const double b = m_values[0].floating;
     double result = 0;
     switch (key.unicode()) {
     case '+': result = a + b; break;
@@ -131,7 +150,7 @@ void TkitoCalculating::Binary(QChar key)
         return Refuse(QStringLiteral("Floating point overflow"));
     PopValue();
     PopValue();
-    m_values[0] = result;
+    m_values[0].floating = result;
 }
 
 // The percentage is taken of the operand before "%": "50 % 10 =" gives 5. The pending "%" is
@@ -139,12 +158,14 @@ void TkitoCalculating::Binary(QChar key)
 void TkitoCalculating::Percent()
 {
     Calculate();
-    const double result = m_values[1] * m_values[0] / 100;
+    if (m_wholeNumbers)
+        return Combine(WholePercent(m_values[1].whole, m_values[0].whole));
+    const double result = m_values[1].floating * m_values[0].floating / 100;
     if (!std::isfinite(result))
         return Refuse(QStringLiteral("Floating point overflow"));
     PopValue();
     PopValue();
-    m_values[0] = result;
+    m_values[0].floating = result;
 }
 
 // The operation leaves the stack before it runs (a percentage evaluates the others); a
@@ -172,10 +193,31 @@ void TkitoCalculating::CloseBracket()
         ExecuteTopOperation();
 }
 
+// The operations that compute a value from X (or add X to the memory), on whole numbers.
+bool TkitoCalculating::RunWholeOperation(QChar key)
+{
+    Number& x = m_values[0];
+    switch (key.unicode()) {
+    case 'R': SetWhole(x, WholeSquareRoot(x.whole)); break;
+    case '~': SetWhole(x, WholeNegate(x.whole)); break;
+    case 'X':
+        Calculate();
+        if (!m_error)
+            SetWhole(x, WholeReciprocal(x.whole));
+        break;
+    case 'p': SetWhole(m_memory, WholeBinary(QLatin1Char('+'), m_memory.whole, x.whole)); break;
+    default: return false;
+    }
+    return true;
+}
+
 // Runs the routine of an operation key; false when the key names none.
 bool TkitoCalculating::RunOperation(QChar key)
 {
-    double& x = m_values[0];
+    if (m_wholeNumbers && RunWholeOperation(key))
+        return true;
+    Number& number = m_values[0];
+    double& x = number.floating;
     switch (key.unicode()) {
     case '+':
     case '-':
@@ -183,7 +225,7 @@ bool TkitoCalculating::RunOperation(QChar key)
     case '/': Binary(key); break;
     case '%': Percent(); break;
     case ' ':
-        x = 0;
+        number = Number{};
         m_valueDepth = 1;
         m_fractionCounter = 0;
         break;
@@ -210,18 +252,38 @@ bool TkitoCalculating::RunOperation(QChar key)
         else
             x = 1 / x;
         break;
-    case 'c': m_memory = 0; break;
-    case 'r': x = m_memory; break;
-    case 's': m_memory = x; break;
+    case 'c': m_memory = Number{}; break;
+    case 'r': number = m_memory; break;
+    case 's': m_memory = number; break;
     case 'p':
-        if (!std::isfinite(m_memory + x))
+        if (!std::isfinite(m_memory.floating + x))
             Refuse(QStringLiteral("Floating point overflow"));
         else
-            m_memory += x;
+            m_memory.floating += x;
         break;
     default: return false;
     }
     return true;
+}
+
+void TkitoCalculating::EnterDigit(int digit)
+{
+    Number& number = m_values[0];
+    if (!m_entering) {
+        number = Number{};
+        m_fractionCounter = 0;
+    }
+    m_entering = true;
+    if (m_wholeNumbers)
+        return SetWhole(number, WholeAppendDigit(number.whole, digit));
+    double& x = number.floating;
+    const double entered = m_fractionCounter == 0 ? x * 10 + digit
+                                                  : x + (x < 0 ? -digit : digit) * std::pow(10.0, -m_fractionCounter);
+    if (!std::isfinite(entered))
+        return Refuse(QStringLiteral("Floating point overflow"));
+    x = entered;
+    if (m_fractionCounter > 0)
+        ++m_fractionCounter;
 }
 
 void TkitoCalculating::ProcessKey(QChar key)
@@ -229,29 +291,19 @@ void TkitoCalculating::ProcessKey(QChar key)
     m_error = false;
     m_errorText.clear();
     SaveState();
-    double& x = m_values[0];
     if (key >= QLatin1Char('0') && key <= QLatin1Char('9')) {
-        if (!m_entering) {
-            x = 0;
-            m_fractionCounter = 0;
-        }
-        const int digit = key.unicode() - '0';
-        const double entered = m_fractionCounter == 0 ? x * 10 + digit
-                                                      : x + (x < 0 ? -digit : digit) * std::pow(10.0, -m_fractionCounter);
-        if (!std::isfinite(entered)) {
-            Refuse(QStringLiteral("Floating point overflow"));
-        } else {
-            x = entered;
-            if (m_fractionCounter > 0)
-                ++m_fractionCounter;
-        }
-        m_entering = true;
+        EnterDigit(key.unicode() - '0');
         Changed();
         return;
     }
     if (key == QLatin1Char(',') || key == QLatin1Char('.') || key == m_decimalSeparator) {
+        if (m_wholeNumbers) {
+            Refuse(QStringLiteral("Whole numbers only"));
+            Changed();
+            return;
+        }
         if (!m_entering)
-            x = 0;
+            m_values[0] = Number{};
         m_fractionCounter = 1;
         m_entering = true;
         Changed();
@@ -282,8 +334,17 @@ void TkitoCalculating::SendKey(QChar key)
 
 void TkitoCalculating::SetValue(double value)
 {
+    m_wholeNumbers = false;
     SaveState();
-    m_values[0] = value;
+    m_values[0] = Number{value, 0};
+    Changed();
+}
+
+void TkitoCalculating::SetWholeValue(WholeNumber value)
+{
+    m_wholeNumbers = true;
+    SaveState();
+    m_values[0] = Number{0, value};
     Changed();
 }
 
@@ -291,7 +352,9 @@ QString TkitoCalculating::GetDisplayText() const
 {
     if (m_error)
         return m_errorText;
-    const double x = m_values[0];
+    if (m_wholeNumbers)
+        return WholeText(m_values[0].whole);  // every digit: a whole number is never shortened
+    const double x = m_values[0].floating;
     if (AutoPrecision)
         return CalculatorDisplayText(x, m_decimalSeparator);
     if (!DisplayFormat.isEmpty())

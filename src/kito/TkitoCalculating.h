@@ -2,7 +2,11 @@
 // The calculator engine: key characters become arithmetic on a stack of values with pending
 // operations, and the engine formats its display. A refused operation (division by zero,
 // square root of a negative value, overflow) leaves X as it was and shows its error text in
-// the display until the next key. Plain data; no widget.
+// the display until the next key. In whole-number mode (an integer box's) every value is an exact
+// 128-bit whole number, and an operation whose result is a fraction is refused like an
+// overflow. Plain data; no widget.
+#include "kito/WholeArithmetic.h"
+
 #include <QChar>
 #include <QString>
 #include <array>
@@ -26,15 +30,20 @@ public:
     // A key as the dialog sends it: "+", "-", "*" and "/" first evaluate what is pending, so
     // at most one arithmetic operation waits.
     void SendKey(QChar key);
+    // Switches to floating values, starting from value.
     void SetValue(double value);
-    double Value() const { return m_values[0]; }
+    double Value() const { return WholeNumbers() ? double(m_values[0].whole) : m_values[0].floating; }
+    // Switches to exact whole numbers, starting from value.
+    void SetWholeValue(WholeNumber value);
+    bool WholeNumbers() const { return m_wholeNumbers; }
+    WholeNumber WholeValue() const { return m_values[0].whole; }
     QString GetDisplayText() const;
     // The separator the display writes; its button carries it.
     QChar DecimalSeparator() const { return m_decimalSeparator; }
 
     bool Error() const { return m_error; }
     const QString& ErrorText() const { return m_errorText; }
-    double Memory() const { return m_memory; }
+    double Memory() const { return WholeNumbers() ? double(m_memory.whole) : m_memory.floating; }
     int OperationDepth() const { return m_operationDepth; }
 
     bool AutoCalc = true;
@@ -46,8 +55,13 @@ public:
     std::function<void()> OnChange;
 
 private:
+    // One value: the whole field in whole-number mode, the floating one otherwise.
+    struct Number {
+        double floating = 0;
+        WholeNumber whole = 0;
+    };
     struct UndoEntry {
-        double x = 0;
+        Number x;
         int fractionCounter = 0;
         bool entering = false;
     };
@@ -62,17 +76,22 @@ private:
     void ExecuteTopOperation();
     bool RunOperation(QChar key);
     void Binary(QChar key);
+    bool RunWholeOperation(QChar key);
+    void SetWhole(Number& target, const WholeResult& result);
+    void Combine(const WholeResult& result);
+    void EnterDigit(int digit);
     void Refuse(const QString& text);
     void Percent();
     void Calculate();
     void CloseBracket();
 
-    std::array<double, StackSize> m_values{};
+    std::array<Number, StackSize> m_values{};
     std::array<QChar, StackSize> m_operations{};
     std::array<UndoEntry, UndoSize> m_undo{};
     int m_valueDepth = 0;
     int m_operationDepth = 0;
-    double m_memory = 0;
+    Number m_memory;
+    bool m_wholeNumbers = false;
     bool m_error = false;
     QString m_errorText;
     int m_fractionCounter = 0;

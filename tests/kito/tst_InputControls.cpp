@@ -84,6 +84,8 @@ private slots:
     void wrongIntegerKeepsTextAndFocus();
     void leavingForSideButtonChecksNothing();
     void sideButtonCalculatesIntoBox();
+    void calculatorKeepsTheBoxExact_data();
+    void calculatorKeepsTheBoxExact();
     void calculatorOkRefusedOnError();
     void calculatorSeparatorButtonWritesWhatItShows_data();
     void calculatorSeparatorButtonWritesWhatItShows();
@@ -151,7 +153,7 @@ void TestInputControls::sideButtonCalculatesIntoBox()
         if (!calculator)
             return int(QDialog::Rejected);
         startValue = calculator->Engine().Value();
-        for (QChar key : QStringLiteral("/2="))
+        for (QChar key : QStringLiteral("*2="))
             calculator->SendKey(key);
         calculator->accept();
         return calculator->result();
@@ -164,9 +166,68 @@ void TestInputControls::sideButtonCalculatesIntoBox()
     form.box->OnRightClick = [&rightClicks](TkitoCustomEdit*) { ++rightClicks; };
     QTest::mouseClick(form.box->SideButton(), Qt::LeftButton);
     QCOMPARE(startValue, 7.0);
-    QCOMPARE(form.box->text(), QStringLiteral("4"));  // 3.5 rounded half away from zero
+    QCOMPARE(form.box->text(), QStringLiteral("14"));
     QCOMPARE(rightClicks, 1);
     QTRY_VERIFY(form.box->hasFocus());
+}
+
+void TestInputControls::calculatorKeepsTheBoxExact_data()
+{
+    QTest::addColumn<TValueKind>("kind");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("display");  // the calculator's, as OK is pressed
+    QTest::addColumn<QString>("shown");    // the box's text afterwards
+    QTest::addColumn<QStringList>("messages");
+    const QString largest = QStringLiteral("9223372036854775807");
+    const QString smallest = QStringLiteral("-9223372036854775808");
+    const auto outside = [](const char* value) {
+        return QStringList{QString::fromLatin1(value) + QStringLiteral(" is outside the range of whole numbers; the value stays as it was.")};
+    };
+    QTest::newRow("largest BIGINT minus one") << TValueKind::vkInteger << largest << "-1="
+                                              << "9223372036854775806" << "9223372036854775806" << QStringList();
+    QTest::newRow("smallest BIGINT plus one") << TValueKind::vkInteger << smallest << "+1="
+                                              << "-9223372036854775807" << "-9223372036854775807" << QStringList();
+    QTest::newRow("product beyond a double's digits") << TValueKind::vkInteger << "3037000499" << "*3037000499="
+                                                      << "9223372030926249001" << "9223372030926249001" << QStringList();
+    QTest::newRow("above the largest BIGINT") << TValueKind::vkInteger << largest << "+1="
+                                              << "9223372036854775808" << largest << outside("9223372036854775808");
+    QTest::newRow("below the smallest BIGINT") << TValueKind::vkInteger << smallest << "-1="
+                                               << "-9223372036854775809" << smallest << outside("-9223372036854775809");
+    QTest::newRow("fraction for an integer") << TValueKind::vkInteger << "7" << "/2="
+                                             << "Not a whole number" << "7" << QStringList();
+    QTest::newRow("separator for an integer") << TValueKind::vkInteger << "7" << "*1."
+                                              << "Whole numbers only" << "7" << QStringList();
+    QTest::newRow("float stays a float") << TValueKind::vkFloat << "2.5" << "/4=" << "0.625" << "0.625" << QStringList();
+}
+
+// Keys typed into the calculator, then Ctrl+Enter: the box gets the exact result or keeps its
+// value, and a result it cannot hold is refused with a message.
+void TestInputControls::calculatorKeepsTheBoxExact()
+{
+    QFETCH(TValueKind, kind);
+    QFETCH(QString, start);
+    QFETCH(QString, typed);
+    QString display;
+    DialogAnswer calculate([&typed, &display](QDialog& dialog) {
+        auto* calculator = qobject_cast<TkitoCalculatorForm*>(&dialog);
+        if (!calculator)
+            return int(QDialog::Rejected);
+        calculator->show();
+        QTest::keyClicks(calculator, typed);
+        display = calculator->DisplayText().trimmed();
+        QTest::keyClick(calculator, Qt::Key_Return, Qt::ControlModifier);
+        return calculator->result();
+    });
+    MessageRecorder recorder;
+    Form form;
+    form.box->SetValueKind(kind);
+    form.box->SetRightControl(true);
+    form.box->setText(start);
+    QTest::mouseClick(form.box->SideButton(), Qt::LeftButton);
+    QTEST(display, "display");
+    QTEST(form.box->text(), "shown");
+    QTEST(recorder.messages, "messages");
 }
 
 void TestInputControls::calculatorOkRefusedOnError()

@@ -18,7 +18,10 @@ bool TkitoCalculator::Execute()
     engine.Precision = Precision;
     engine.Digits = Digits;
     engine.DisplayFormat = DisplayFormat;
-    engine.SetValue(Value);
+    if (WholeNumbers)
+        engine.SetWholeValue(WholeValue);
+    else
+        engine.SetValue(Value);
     if (Color.isValid()) {
         QPalette colours = form.palette();
         colours.setColor(QPalette::Window, Color);
@@ -29,6 +32,7 @@ bool TkitoCalculator::Execute()
     if (runDialog(form) != QDialog::Accepted)
         return false;
     Value = engine.Value();
+    WholeValue = engine.WholeValue();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The calculator pop-up of the typed box: configures the engine, opens the dialog under the
-// box that asks for it (or centred) and hands the value back when the user presses OK.
+// box that asks for it (or centred) and hands the value back when the user presses OK: a
+// double, or an exact whole number for an integer box.
 #include "kito/TkitoCalculating.h"
 
 #include <QColor>
@@ -20,6 +21,9 @@ public:
     bool AutoPrecision = true;
     QString Caption = QStringLiteral("Calculator");
     double Value = 0;
+    // Exact whole numbers (an integer box's) instead of Value: the result is WholeValue.
+    bool WholeNumbers = false;
+    WholeNumber WholeValue = 0;
     TFloatFormat Format = TFloatFormat::ffFixed;
     int Precision = 6;
     int Digits = 0;

@@ -135,6 +135,9 @@ QString TkitoCalculatorForm::DisplayText() const
 void TkitoCalculatorForm::DisplayChanged()
 {
     m_display->setText(m_engine.GetDisplayText() + QLatin1Char(' '));
+    // Whole numbers take no separator.
+    if (QAbstractButton* separator = Button(QString(m_engine.DecimalSeparator())))
+        separator->setEnabled(!m_engine.WholeNumbers());
 }
 
 void TkitoCalculatorForm::SendKey(QChar key)
@@ -193,6 +196,13 @@ void TkitoCalculatorForm::pasteValue()
     const QString text = QGuiApplication::clipboard()->text().trimmed();
     if (text.isEmpty())
         return;
+    if (m_engine.WholeNumbers()) {
+        bool converted = false;
+        const qint64 whole = text.toLongLong(&converted);
+        if (converted)
+            m_engine.SetWholeValue(whole);
+        return;
+    }
     bool error = false;
     const double value = ParseFloat(text, error, QLocale().decimalPoint().at(0));
     if (!error)

@@ -4,6 +4,7 @@
 #include "kito/NumberUtils.h"
 #include "kito/TextUtils.h"
 #include "kito/TkitoCalendar.h"
+#include "kito/WholeArithmetic.h"
 #include "kito/ui/EditButtonGlyphs.h"
 #include "kito/ui/KtCalendarForm.h"
 #include "kito/ui/MessageBoxes.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <cmath>
+#include <limits>
 
 namespace kito {
 
@@ -760,27 +762,35 @@ void TkitoCustomEdit::changeEvent(QEvent* event)
 
 void TkitoCustomEdit::openCalculator()
 {
+    if (m_valueKind == TValueKind::vkInteger)
+        return calculateWholeNumber();
     TkitoCalculator calculator;
     calculator.SetEdit(CenterDialog ? nullptr : this);
-    const double start = m_valueKind == TValueKind::vkInteger ? double(GetAsInteger()) : GetAsFloat();
+    const double start = GetAsFloat();
     calculator.Value = start;
+    // A value the user did not change keeps its text: a float's last digits must not change
+    // on the way through the display.
+    if (calculator.Execute() && calculator.Value != start)
+        SetAsFloat(calculator.Value);
+}
+
+// An integer box calculates in exact whole numbers (a fraction is refused in the calculator);
+// a result beyond 64 bits is refused here, and the box keeps its value.
+void TkitoCustomEdit::calculateWholeNumber()
+{
+    TkitoCalculator calculator;
+    calculator.SetEdit(CenterDialog ? nullptr : this);
+    calculator.WholeNumbers = true;
+    calculator.WholeValue = GetAsInteger();
     if (!calculator.Execute())
         return;
-    // A value the user did not change keeps its text: the calculator works in doubles, and a
-    // 64-bit whole number or a float's last digits must not change on the way.
-    if (calculator.Value == start)
+    const WholeNumber result = calculator.WholeValue;
+    if (result < std::numeric_limits<qint64>::min() || result > std::numeric_limits<qint64>::max()) {
+        ShowError(QStringLiteral("%1 is outside the range of whole numbers; the value stays as it was.")
+                      .arg(WholeText(result)));
         return;
-    if (m_valueKind == TValueKind::vkInteger) {
-        constexpr double limit = 9223372036854775808.0; // 2^63
-        if (!(calculator.Value < limit && calculator.Value >= -limit)) {
-            ShowError(QStringLiteral("%1 is outside the range of whole numbers; the value stays as it was.")
-                          .arg(floatText(calculator.Value, m_decimalSeparator)));
-            return;
-        }
-        SetAsInteger(RoundHalfAway(calculator.Value));
-    } else {
-        SetAsFloat(calculator.Value);
     }
+    SetAsInteger(qint64(result));
 }
 
 void TkitoCustomEdit::openCalendar()

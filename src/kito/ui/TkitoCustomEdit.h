@@ -144,6 +144,7 @@ private:
     void drawUnderline(QPainter& painter, const QRect& strip) const;
     double roundedForDisplay(double value) const;
     void openCalculator();
+    void calculateWholeNumber();
     void openCalendar();
     void refreshMask();
 
