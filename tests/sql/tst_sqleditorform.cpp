@@ -763,7 +763,9 @@ private slots:
         auto* amount = qobject_cast<QLineEdit*>(dialog.editor(2));
         QVERIFY(amount);
         QCOMPARE(amount->text(), QStringLiteral("123456789012345.67"));
-        QTest::keyClicks(amount, QStringLiteral("9")); // a third decimal is refused
+        QTest::keyClicks(amount, QStringLiteral("9")); // a third decimal stays, to be refused at OK
+        QCOMPARE(amount->text(), QStringLiteral("123456789012345.679"));
+        QTest::keyClick(amount, Qt::Key_Backspace);
         QCOMPARE(amount->text(), QStringLiteral("123456789012345.67"));
         auto* flag = qobject_cast<QComboBox*>(dialog.editor(3));
         QVERIFY(flag);
@@ -887,6 +889,78 @@ private slots:
         QCOMPARE(list.GetValue(2).toDateTime().date(), QDate(1, 1, 1));
         QCOMPARE(list.GetValue(3).toDateTime(), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
         QCOMPARE(list.GetValue(4), QVariant(QStringLiteral("-92233720368547.5808")));
+    }
+
+    // A number box reads the locale's decimal separator and "." alike; every key typed stays in
+    // the box, and a text the box cannot read is refused at OK with a message naming it.
+    void numberBoxesReadBothDecimalSeparators_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("fieldType");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("handedOver"); // invalid: refused at OK
+        const QVariant refused;
+        const QVariant exactOneAndAHalf(QStringLiteral("1.5"));
+        const QVariant floatOneAndAHalf(1.5);
+        QTest::newRow("C numeric point") << "C" << 16 << "1.5" << exactOneAndAHalf;
+        QTest::newRow("C numeric comma") << "C" << 16 << "1,5" << refused;
+        QTest::newRow("C numeric third decimal") << "C" << 16 << "1.509" << refused;
+        QTest::newRow("C numeric letter") << "C" << 16 << "1a5" << refused;
+        QTest::newRow("de numeric point") << "de_DE" << 16 << "1.5" << exactOneAndAHalf;
+        QTest::newRow("de numeric comma") << "de_DE" << 16 << "1,5" << exactOneAndAHalf;
+        QTest::newRow("de numeric negative comma") << "de_DE" << 16 << "-0,25" << QVariant(QStringLiteral("-0.25"));
+        QTest::newRow("de numeric two separators") << "de_DE" << 16 << "1.234,5" << refused;
+        QTest::newRow("C double point") << "C" << 27 << "1.5" << floatOneAndAHalf;
+        QTest::newRow("C double comma") << "C" << 27 << "1,5" << refused;
+        QTest::newRow("de double point") << "de_DE" << 27 << "1.5" << floatOneAndAHalf;
+        QTest::newRow("de double comma") << "de_DE" << 27 << "1,5" << floatOneAndAHalf;
+    }
+    void numberBoxesReadBothDecimalSeparators()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, fieldType);
+        QFETCH(QString, typed);
+        QFETCH(QVariant, handedOver);
+        const QLocale saved;
+        QLocale::setDefault(QLocale(locale));
+        const auto restoreLocale = qScopeGuard([saved] { QLocale::setDefault(saved); });
+        Boxes boxes;
+        model::TjxParamsList list;
+        model::TjxParamInfo info;
+        info.fieldType = fieldType;
+        info.fieldLength = 8;
+        info.scale = fieldType == 16 ? -2 : 0;
+        list.append(QStringLiteral("AMOUNT"), info);
+        QWidget owner;
+        std::optional<bool> accepted;
+        ShowInputParamsDialog(list, true, &owner, [&accepted](bool ok) { accepted = ok; });
+        auto* dialog = owner.findChild<TfrmInputParams*>();
+        QVERIFY(dialog);
+        auto* box = qobject_cast<QLineEdit*>(dialog->editor(0));
+        QVERIFY(box);
+        box->clear();
+        for (qsizetype typedSoFar = 1; typedSoFar <= typed.size(); ++typedSoFar) {
+            QTest::keyClick(box, typed.at(typedSoFar - 1).toLatin1());
+            QCOMPARE(box->text(), typed.left(typedSoFar)); // nothing dropped on the way
+        }
+        if (const QValidator* validator = box->validator()) {
+            QString partial = typed.left(2); // "1," or "1." while typing
+            int position = int(partial.size());
+            QCOMPARE_NE(validator->validate(partial, position), QValidator::Invalid);
+        }
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        if (!handedOver.isValid()) {
+            QCOMPARE(boxes.asked.size(), 1);
+            QVERIFY2(boxes.asked.first().contains(u'"' + typed + u'"') && boxes.asked.first().contains(QLatin1String("AMOUNT")),
+                     qPrintable(boxes.asked.first()));
+            QVERIFY(!accepted);
+            QCOMPARE(box->text(), typed);
+            return;
+        }
+        QVERIFY2(boxes.asked.isEmpty(), qPrintable(boxes.asked.join(u'\n')));
+        QTRY_VERIFY(accepted.has_value());
+        QVERIFY(*accepted);
+        QCOMPARE(list.GetValue(0), handedOver);
     }
 
     void createProcedureOrViewHandsTheResultColumnsToItsEditor_data()

@@ -23,19 +23,31 @@ namespace sql {
 
 namespace {
 
-// Whole numbers and NUMERIC/DECIMAL with their scale; the text is kept as typed.
+// The exact text of a whole number or NUMERIC/DECIMAL typed with the box's decimal separator
+// or a point: the separator becomes the point, every other character stays as typed.
+QString ExactNumberText(const QString& typed, QChar decimalSeparator)
+{
+    return QString(typed).replace(decimalSeparator, QLatin1Char('.'));
+}
+
+// Whole numbers and NUMERIC/DECIMAL with their scale. Nothing typed is ever dropped (a dropped
+// separator would make "1,5" read 15): a text that is not yet, or never, a number of the kind
+// is Intermediate, and OK refuses it with a message.
 class ExactNumberValidator final : public QValidator {
 public:
-    ExactNumberValidator(int scale, QObject* parent) : QValidator(parent), m_scale(scale) {}
+    ExactNumberValidator(int scale, QChar decimalSeparator, QObject* parent)
+        : QValidator(parent), m_scale(scale), m_decimalSeparator(decimalSeparator)
+    {
+    }
     State validate(QString& input, int&) const override
     {
-        if (!IsExactNumberText(input, m_scale, false))
-            return Invalid;
-        return IsExactNumberText(input, m_scale, true) ? Acceptable : Intermediate;
+        return IsExactNumberText(ExactNumberText(input, m_decimalSeparator), m_scale, true) ? Acceptable
+                                                                                              : Intermediate;
     }
 
 private:
     int m_scale;
+    QChar m_decimalSeparator;
 };
 
 constexpr int BooleanTrue = 0;
@@ -137,7 +149,7 @@ QWidget* TfrmInputParams::createEditor(int index, QWidget* parent)
                 edit->SetValueKind(kito::TValueKind::vkInteger);
                 edit->SetRightControl(true);
             }
-            edit->setValidator(new ExactNumberValidator(parameter.scale, edit));
+            edit->setValidator(new ExactNumberValidator(parameter.scale, edit->DecimalSeparator(), edit));
             edit->setFixedWidth(150);
         } else if (kind == ParameterEditor::FloatNumber) {
             edit->SetValueKind(kito::TValueKind::vkFloat);
@@ -214,6 +226,8 @@ void TfrmInputParams::storeValues()
         }
         switch (ParameterEditorFor(m_parameters.GetFieldType(i))) {
         case ParameterEditor::ExactNumber:
+            m_parameters.SetValue(i, ExactNumberText(lineEdit(i)->text(), lineEdit(i)->DecimalSeparator()));
+            break;
         case ParameterEditor::Text:
             m_parameters.SetValue(i, lineEdit(i)->text());
             break;
@@ -251,8 +265,9 @@ void TfrmInputParams::accept()
         QString problem;
         if (kind == ParameterEditor::FloatNumber)
             problem = edit->ReadAsFloat() ? QString() : QStringLiteral("\"%1\" is not a number.").arg(edit->text());
-        else
-            problem = ParameterTextProblem(kind, edit->text(), parameter.scale);
+        else if (kind == ParameterEditor::ExactNumber
+                 && !IsExactNumberText(ExactNumberText(edit->text(), edit->DecimalSeparator()), parameter.scale, true))
+            problem = ParameterTextProblem(kind, edit->text(), parameter.scale); // names the text as typed
         if (problem.isEmpty())
             continue;
         kito::ShowErrorMsg(QStringLiteral("The parameter %1 (%2) cannot take this value: %3 Correct it or tick Null.")

@@ -1,9 +1,11 @@
 #pragma once
 // "Input Parameters ": one row per parameter, its name (with its type when asked), an editor
 // chosen by the parameter's type and a "Null" check box; typing unchecks "Null". Whole numbers
-// and NUMERIC/DECIMAL are edited and stored as exact text, floating types as numbers, dates and
-// times in a date-and-time frame, BOOLEAN as True/False. The values are written back only on
-// OK. Opened window-modal without a nested event loop: the caller continues in `done`.
+// and NUMERIC/DECIMAL are edited and stored as exact text (with a point), floating types as
+// numbers; both number boxes read the locale's decimal separator and a point alike and keep
+// every key typed. Dates and times are edited in a date-and-time frame, BOOLEAN as True/False.
+// The values are written back only on OK. Opened window-modal without a nested event loop: the
+// caller continues in `done`.
 #include "model/TjxParamsList.h"
 #include "sql/SqlEditorRules.h"
 #include "sql/SqlQueryRunner.h"
@@ -35,7 +37,7 @@ public:
 
     void storeValues();
     // OK: refused, with the parameter and the text named and the focus on its editor, while a
-    // number editor (not ticked Null) holds a text that is not a whole number of its kind.
+    // number editor (not ticked Null) holds a text that is not a complete number of its kind.
     void accept() override;
 
 private:
