@@ -248,7 +248,7 @@ CompareKind ColumnCompareKind(const fb::ColumnInfo& column)
     switch (column.sqlType) {
     case SQL_SHORT:
     case SQL_LONG:
-    case SQL_INT64: return column.scale < 0 ? CompareKind::Float : CompareKind::Integer;
+    case SQL_INT64: return column.scale < 0 ? CompareKind::Decimal : CompareKind::Integer;
     case SQL_FLOAT:
     case SQL_DOUBLE: return CompareKind::Float;
     case SQL_TYPE_DATE:
@@ -281,11 +281,9 @@ FilterValue FilterValueOf(const ValueDecoder& decoder, QByteArrayView raw, const
     value.text = column.isTextBlob() ? blobText : decoder.text(raw, column);
     const QVariant key = decoder.sortKey(raw, column);
     switch (value.kind) {
-    case CompareKind::Integer: value.value = key; break;
-    case CompareKind::Float:
-        value.value = column.sqlType == SQL_FLOAT || column.sqlType == SQL_DOUBLE ? key
-                                                                                  : QVariant(fb::Numeric{key.toLongLong(), column.scale}.toDouble());
-        break;
+    case CompareKind::Integer:
+    case CompareKind::Float: value.value = key; break;
+    case CompareKind::Decimal: value.value = QVariant::fromValue(fb::Numeric{key.toLongLong(), column.scale}); break;
     case CompareKind::DateTime: value.value = SortKeyDateTime(key, column); break;
     case CompareKind::Text: value.value = value.text; break;
     }

@@ -1,11 +1,12 @@
 #include "GridFilter.h"
 
-#include <algorithm>
-
-#include <QDateTime>
 #include "WildMatch.h"
 
+#include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
+#include <optional>
 
 namespace data {
 
@@ -23,13 +24,6 @@ QStringList FilterOperationCaptions()
             QStringLiteral("is not finished by"),
             QStringLiteral("contains"),
             QStringLiteral("do not contains")};
-}
-
-qint64 FilterInteger(const QString& text)
-{
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    return ok ? value : 0;
 }
 
 double FilterFloat(const QString& text)
@@ -62,15 +56,99 @@ QDateTime FilterDateTime(const QString& text)
 
 namespace {
 
+int sign(int comparison)
+{
+    return comparison < 0 ? -1 : (comparison > 0 ? 1 : 0);
+}
+
+// A decimal number as its digits, so that two of any length compare without rounding: the
+// whole part without leading zeros and the fraction without trailing zeros. Zero has neither
+// and is never negative.
+struct DecimalDigits {
+    bool negative = false;
+    QString whole;
+    QString fraction;
+};
+
+// The number whose decimal point stands after the first `point` of the digits (before them
+// when `point` is not positive), with the zeros that mean nothing dropped.
+DecimalDigits shiftedDecimal(bool negative, const QString& digits, qsizetype point)
+{
+    DecimalDigits result;
+    if (point <= 0)
+        result.fraction = QString(-point, QLatin1Char('0')) + digits;
+    else if (point >= digits.size())
+        result.whole = digits + QString(point - digits.size(), QLatin1Char('0'));
+    else {
+        result.whole = digits.left(point);
+        result.fraction = digits.mid(point);
+    }
+    while (result.whole.startsWith(QLatin1Char('0')))
+        result.whole.remove(0, 1);
+    while (result.fraction.endsWith(QLatin1Char('0')))
+        result.fraction.chop(1);
+    result.negative = negative && !(result.whole.isEmpty() && result.fraction.isEmpty());
+    return result;
+}
+
+// Sign, whole digits, fraction digits, exponent. A longer exponent than four digits is no
+// number a column holds, and would only cost memory.
+const QRegularExpression& DecimalPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?(?:[eE]([+-]?[0-9]{1,4}))?$"));
+    return pattern;
+}
+
+// Reads "-12.50", "+.5", "1 000,25", "1.5e3"; nothing when the text is no decimal number.
+std::optional<DecimalDigits> readDecimal(const QString& input)
+{
+    QString text = input;
+    text.remove(QLatin1Char(' '));
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    const QRegularExpressionMatch match = DecimalPattern().match(text);
+    if (!match.hasMatch() || (match.capturedLength(2) == 0 && match.capturedLength(3) == 0))
+        return std::nullopt;
+    const QString whole = match.captured(2);
+    const qsizetype exponent = match.capturedLength(4) > 0 ? match.captured(4).toInt() : 0;
+    return shiftedDecimal(match.captured(1) == QLatin1String("-"), whole + match.captured(3),
+                          whole.size() + exponent);
+}
+
+int compareMagnitudes(const DecimalDigits& left, const DecimalDigits& right)
+{
+    if (left.whole.size() != right.whole.size())
+        return left.whole.size() < right.whole.size() ? -1 : 1;
+    if (const int wholeOrder = sign(QString::compare(left.whole, right.whole)))
+        return wholeOrder;
+    return sign(QString::compare(left.fraction, right.fraction));
+}
+
+int compareDecimals(const DecimalDigits& left, const DecimalDigits& right)
+{
+    if (left.negative != right.negative)
+        return left.negative ? -1 : 1;
+    const int magnitudes = compareMagnitudes(left, right);
+    return left.negative ? -magnitudes : magnitudes;
+}
+
+// An integer or decimal field's value (an edited cell holds the text typed); an unreadable
+// value or text compares as 0.
+DecimalDigits exactValue(const QVariant& value)
+{
+    const QString text = value.metaType() == QMetaType::fromType<fb::Numeric>()
+                             ? value.value<fb::Numeric>().toString()
+                             : value.toString();
+    return readDecimal(text).value_or(DecimalDigits{});
+}
+
 // -1, 0 or 1 as the field compares with the value.
 int compareTyped(const FilterValue& field, const QString& text, const QString& value)
 {
     switch (field.kind) {
-    case CompareKind::Integer: {
-        const qint64 left = field.value.toLongLong();
-        const qint64 right = FilterInteger(value);
-        return left < right ? -1 : (left > right ? 1 : 0);
-    }
+    case CompareKind::Integer:
+    case CompareKind::Decimal:
+        return compareDecimals(exactValue(field.value), readDecimal(value).value_or(DecimalDigits{}));
     case CompareKind::Float: {
         const double left = field.value.toDouble();
         const double right = FilterFloat(value);

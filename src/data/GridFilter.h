@@ -3,6 +3,8 @@
 // condition filters of one or two comparisons joined by AND or OR. A record is offered column
 // by column as a FilterValue (its text and typed value); the filters are plain values that
 // the grid's proxy model owns. No widgets, no database.
+#include "fb/Numeric.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -30,12 +32,14 @@ QStringList FilterOperationCaptions();
 
 enum class FilterKind { None = 0, FirstTen = 1, Condition = 2 };
 
-// How a field compares in operations 3 to 6.
-enum class CompareKind { Text, Integer, Float, DateTime };
+// How a field compares in operations 3 to 6. Integers and decimals (NUMERIC, DECIMAL) compare
+// exactly with the typed value, digit by digit; only floats go through double.
+enum class CompareKind { Text, Integer, Float, DateTime, Decimal };
 
 struct FilterValue {
     QString text;      // the field's string form; empty for NULL
-    QVariant value;    // qint64 for integers, double for floats, QDateTime for dates and times
+    QVariant value;    // qint64 for integers, fb::Numeric for decimals, double for floats,
+                       // QDateTime for dates and times
     CompareKind kind = CompareKind::Text;
 };
 
@@ -101,9 +105,9 @@ private:
     QList<int> m_counters;
 };
 
-// The value text read as the comparison needs it: an integer (0 when not a number), a float
-// (blanks dropped, "." as the separator, 0 when not a number) or a date and time.
-qint64 FilterInteger(const QString& text);
+// The value text read as the comparison needs it: a float (blanks dropped, "." as the
+// separator, 0 when not a number) or a date and time. Integers and decimals are not read into
+// a number: they compare exactly with the text (see MatchFilterValue).
 double FilterFloat(const QString& text);
 QDateTime FilterDateTime(const QString& text);
 

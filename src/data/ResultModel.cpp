@@ -525,7 +525,7 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const
     }
     case Qt::TextAlignmentRole: {
         const CompareKind kind = ColumnCompareKind(info);
-        if (kind == CompareKind::Integer || kind == CompareKind::Float)
+        if (kind == CompareKind::Integer || kind == CompareKind::Decimal || kind == CompareKind::Float)
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     }

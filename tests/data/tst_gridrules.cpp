@@ -1,6 +1,7 @@
 // The data grid's rules that need no database: the wildcard matcher, the column filters and
 // their evaluation order, which SELECT texts are editable, the layout stream and the statements
 // row edits are posted with, and the table report's and form page's layout rules.
+#include "data/CompactRow.h"
 #include "data/DataRoles.h"
 #include "data/GridFilter.h"
 #include "data/GridLayout.h"
@@ -58,6 +59,22 @@ bool reference(const QString& a, const QString& b)
 FilterValue integerField(qint64 value)
 {
     return {QString::number(value), value, CompareKind::Integer};
+}
+
+// A stored integer column value (SMALLINT, INTEGER or BIGINT, with its scale) as the filters see it.
+FilterValue storedIntegerField(int sqlType, int scale, qint64 value)
+{
+    fb::ColumnInfo column;
+    column.sqlType = sqlType;
+    column.scale = scale;
+    column.length = sqlType == SQL_SHORT ? 2 : (sqlType == SQL_LONG ? 4 : 8);
+    const qint16 shortValue = qint16(value);
+    const qint32 longValue = qint32(value);
+    const void* bytes = sqlType == SQL_SHORT ? static_cast<const void*>(&shortValue)
+                        : sqlType == SQL_LONG ? static_cast<const void*>(&longValue)
+                                              : static_cast<const void*>(&value);
+    const QByteArray raw(static_cast<const char*>(bytes), column.length);
+    return FilterValueOf(ValueDecoder(), raw, column);
 }
 
 // A source model with the roles the proxy reads: one integer column N and one text column T.
@@ -340,6 +357,67 @@ private slots:
         const FilterValue name{QStringLiteral("Abc"), QStringLiteral("Abc"), CompareKind::Text};
         QVERIFY(!MatchFilterValue(name, QStringLiteral("ab"), FilterOperation::StartsWith, true));
         QVERIFY(MatchFilterValue(name, QStringLiteral("ab"), FilterOperation::StartsWith, false));
+    }
+
+    // Integers and NUMERIC/DECIMAL values compare with the typed value exactly: neighbours at
+    // the ends of 64 bits stay apart, whatever the value's length or form.
+    void exactNumbersCompareExactly_data()
+    {
+        QTest::addColumn<int>("sqlType");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<qint64>("stored");
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("passes");
+        constexpr qint64 Max = std::numeric_limits<qint64>::max();
+        constexpr qint64 Min = std::numeric_limits<qint64>::min();
+        const auto add = [](const char* name, int sqlType, int scale, qint64 stored, FilterOperation operation,
+                            const char* value, bool passes) {
+            QTest::newRow(name) << sqlType << scale << stored << int(operation) << QString::fromLatin1(value) << passes;
+        };
+        const char* top = "922337203685477.5807";
+        const char* belowTop = "922337203685477.5806";
+        add("numeric top is greater than its neighbour", SQL_INT64, -4, Max, FilterOperation::Greater, belowTop, true);
+        add("numeric neighbour is less than the top", SQL_INT64, -4, Max - 1, FilterOperation::Less, top, true);
+        add("numeric top is not less or equal to its neighbour", SQL_INT64, -4, Max, FilterOperation::LessOrEqual,
+            belowTop, false);
+        add("numeric neighbour is not greater or equal to the top", SQL_INT64, -4, Max - 1,
+            FilterOperation::GreaterOrEqual, top, false);
+        add("numeric top equals itself", SQL_INT64, -4, Max, FilterOperation::Equals, top, true);
+        add("numeric neighbour does not equal the top", SQL_INT64, -4, Max - 1, FilterOperation::Equals, top, false);
+        add("numeric bottom is less than its neighbour", SQL_INT64, -4, Min, FilterOperation::Less,
+            "-922337203685477.5807", true);
+        add("numeric bottom is not greater than itself", SQL_INT64, -4, Min, FilterOperation::Greater,
+            "-922337203685477.5808", false);
+        add("numeric bottom is greater or equal to itself", SQL_INT64, -4, Min, FilterOperation::GreaterOrEqual,
+            "-922337203685477.5808", true);
+        add("numeric below a value longer than 64 bits", SQL_INT64, -4, Max, FilterOperation::Less,
+            "922337203685477.58070000001", true);
+        add("numeric against equal text of another scale", SQL_LONG, -2, 1250, FilterOperation::LessOrEqual, "12.5", true);
+        add("numeric against a comma and blanks", SQL_SHORT, -1, 125, FilterOperation::Greater, " 1 2,49", true);
+        add("numeric against an exponent", SQL_LONG, -2, 1250, FilterOperation::Less, "1.25e1", false);
+        add("numeric against a value that is no number", SQL_INT64, -4, -1, FilterOperation::Less, "x", true);
+        add("bigint top is greater than its neighbour", SQL_INT64, 0, Max, FilterOperation::Greater,
+            "9223372036854775806", true);
+        add("bigint neighbour is less than the top", SQL_INT64, 0, Max - 1, FilterOperation::Less,
+            "9223372036854775807", true);
+        add("bigint top is less than a value past 64 bits", SQL_INT64, 0, Max, FilterOperation::GreaterOrEqual,
+            "9223372036854775808", false);
+        add("bigint neighbour is less than a fraction above it", SQL_INT64, 0, Max - 1, FilterOperation::Less,
+            "9223372036854775806.5", true);
+        add("bigint neighbour does not equal the top", SQL_INT64, 0, Max - 1, FilterOperation::Equals,
+            "9223372036854775807", false);
+    }
+    void exactNumbersCompareExactly()
+    {
+        QFETCH(int, sqlType);
+        QFETCH(int, scale);
+        QFETCH(qint64, stored);
+        QFETCH(int, operation);
+        QFETCH(QString, value);
+        QFETCH(bool, passes);
+        const FilterValue field = storedIntegerField(sqlType, scale, stored);
+        QCOMPARE(MatchFilterValue(field, value, FilterOperation(operation), false), passes);
     }
 
     void conditionsJoin_data()
