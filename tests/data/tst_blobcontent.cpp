@@ -1,9 +1,10 @@
 // The BLOB editor's rules without a window: the hex dump, byte editing, text in a character
-// set and the picture kind of a value.
+// set, its line ends, and the picture kind of a value.
 #include "HandMadeMetafile.h"
 #include "HandMadePictures.h"
 
 #include "data/BlobContent.h"
+#include "data/BlobLineEnds.h"
 #include "data/BlobMetafile.h"
 #include "data/BlobPicture.h"
 
@@ -15,6 +16,7 @@ using data::BlobHexBuffer;
 using data::BlobHexLayout;
 using data::BlobImage;
 using data::BlobImageKind;
+using data::BlobLineEnds;
 using data::BlobText;
 
 class TestBlobContent : public QObject {
@@ -155,6 +157,38 @@ private slots:
         QCOMPARE(decoded.exact, exact);
         if (exact)
             QCOMPARE(BlobText::encode(decoded.text, charset).toHex(), bytes.toHex());
+    }
+
+    // The edited lines get the value's own breaks: those of one kind throughout, new ones
+    // included; in mixed breaks, those around the lines left alone.
+    void lineEndsOfTheValue_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("text");
+        const QString mixed = QStringLiteral("a\r\nb\nc\rd\r\ne");
+        QTest::newRow("mixed, unchanged") << mixed << QStringList{"a", "b", "c", "d", "e"} << mixed;
+        QTest::newRow("CR LF, a line added") << "a\r\nb" << QStringList{"a", "b", "c"} << "a\r\nb\r\nc";
+        QTest::newRow("LF, a line edited") << "a\nb" << QStringList{"a", "b!"} << "a\nb!";
+        QTest::newRow("CR, a line added") << "a\rb" << QStringList{"a", "x", "b"} << "a\rx\rb";
+        QTest::newRow("paragraph separator") << "a\u2029b" << QStringList{"a", "b", "c"} << "a\u2029b\u2029c";
+        QTest::newRow("no break, one typed") << "ab" << QStringList{"a", "b"} << "a\nb";
+        QTest::newRow("mixed, a line edited") << mixed << QStringList{"a", "b", "c!", "d", "e"}
+                                              << "a\r\nb\nc!\rd\r\ne";
+        QTest::newRow("mixed, a line added first") << mixed << QStringList{"x", "a", "b", "c", "d", "e"}
+                                                   << "x\r\n" + mixed;
+        QTest::newRow("mixed, a line added last") << mixed << QStringList{"a", "b", "c", "d", "e", "x"}
+                                                  << mixed + "\r\nx";
+        QTest::newRow("mixed, a line split") << mixed << QStringList{"a", "b", "c", "1", "2", "d", "e"}
+                                             << "a\r\nb\nc\r1\r\n2\rd\r\ne";
+        QTest::newRow("mixed, a line removed") << mixed << QStringList{"a", "b", "d", "e"} << "a\r\nb\nd\r\ne";
+    }
+    void lineEndsOfTheValue()
+    {
+        QFETCH(QString, value);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, text);
+        QCOMPARE(BlobLineEnds::of(value).join(lines), text);
     }
 
     void imageKinds_data()

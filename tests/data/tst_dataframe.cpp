@@ -108,6 +108,12 @@ const QString Schema = QStringLiteral(
     "INSERT INTO DOCS VALUES (2, NULL, NULL);\n"
     "CREATE TABLE LARGE_DOCS (ID INTEGER NOT NULL PRIMARY KEY, DATA BLOB SUB_TYPE BINARY, NOTE BLOB SUB_TYPE TEXT);\n"
     "INSERT INTO LARGE_DOCS VALUES (1, NULL, NULL);\n"
+    "CREATE TABLE LINE_ENDS (ID INTEGER NOT NULL PRIMARY KEY, BODY BLOB SUB_TYPE TEXT);\n"
+    "INSERT INTO LINE_ENDS VALUES (1, 'line1' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'line2');\n"
+    "INSERT INTO LINE_ENDS VALUES (2, 'line1' || ASCII_CHAR(10) || 'line2');\n"
+    "INSERT INTO LINE_ENDS VALUES (3, 'line1' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'line2');\n"
+    "INSERT INTO LINE_ENDS VALUES (4, 'a' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'b' || ASCII_CHAR(10) || 'c');\n"
+    "INSERT INTO LINE_ENDS VALUES (5, 'line1' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'line2');\n"
     "CREATE TABLE FORMS (ID INTEGER NOT NULL PRIMARY KEY, S VARCHAR(20), BIG BIGINT, AMOUNT NUMERIC(18,2),\n"
     "  FLAG BOOLEAN, D DATE, TS TIMESTAMP, NOTES BLOB SUB_TYPE TEXT, BIN BLOB SUB_TYPE BINARY);\n"
     "INSERT INTO FORMS VALUES (1, NULL, 9223372036854775807, 1234567890123456.78, TRUE, DATE '2024-02-29',\n"
@@ -1209,6 +1215,60 @@ private slots:
         QVERIFY(window.hexView()->toPlainText().startsWith(QStringLiteral("00000000: D7 CD C6 9A")));
         window.cancel();
         QCOMPARE(window.bytes(), QByteArray(1, '\0'));
+    }
+
+    // Text typed on the text page keeps the value's own line ends: CR LF stays CR LF, LF stays
+    // LF, the breaks of a value of mixed breaks stay around the edited line; a text typed and
+    // taken back writes nothing.
+    void blobEditorTextPageKeepsLineEnds_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("firstLine");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("CR LF") << 1 << false << "!" << QByteArray("line1\r\nline2!");
+        QTest::newRow("LF") << 2 << false << "!" << QByteArray("line1\nline2!");
+        QTest::newRow("CR LF, a line typed") << 3 << false << "\nline3" << QByteArray("line1\r\nline2\r\nline3");
+        QTest::newRow("mixed, the first line edited") << 4 << true << "!" << QByteArray("a!\r\nb\nc");
+        QTest::newRow("typed and taken back") << 5 << false << "!\b" << QByteArray("line1\r\nline2");
+    }
+    void blobEditorTextPageKeepsLineEnds()
+    {
+        QFETCH(int, id);
+        QFETCH(bool, firstLine);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, stored);
+        auto frame = openFrame(QStringLiteral("select ID, BODY from LINE_ENDS where ID = %1").arg(id));
+        QVERIFY(frame);
+        data::ResultModel* model = frame->resultModel();
+        const auto openWindow = [&] {
+            auto window = std::make_unique<data::TBlobEditorWindow>(model, 0, 1, false);
+            return QTest::qWaitFor([&window] { return window->loaded(); }, 20000) ? std::move(window) : nullptr;
+        };
+        {
+            auto window = openWindow();
+            QVERIFY(window);
+            const QByteArray original = window->bytes();
+            window->showPage(data::TBlobEditorWindow::TextPage);
+            QPlainTextEdit* text = window->textEdit();
+            QVERIFY(!text->isReadOnly());
+            QTest::keyClick(text, firstLine ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(text, Qt::Key_End);
+            for (const QChar character : typed) {
+                if (character == u'\n')
+                    QTest::keyClick(text, Qt::Key_Return);
+                else if (character == u'\b')
+                    QTest::keyClick(text, Qt::Key_Backspace);
+                else
+                    QTest::keyClick(text, character.toLatin1());
+            }
+            QCOMPARE(window->post(), stored != original);
+            QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+            QCOMPARE(model->editRow(), -1);
+        }
+        auto window = openWindow();
+        QVERIFY(window);
+        QCOMPARE(window->bytes().toHex(' '), stored.toHex(' '));
     }
 
     void blobEditorWindowPostsLargeValuesWhole()

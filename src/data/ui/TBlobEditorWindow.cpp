@@ -214,7 +214,7 @@ bool TBlobEditorWindow::storePage()
 {
     if (m_shownPage == TextPage && m_text->document()->isModified() && !m_text->isReadOnly() && m_model) {
         try {
-            m_bytes = BlobText::encode(m_text->toPlainText(), m_model->charset());
+            m_bytes = BlobText::encode(editedText(), m_model->charset());
         } catch (const fb::FbError& error) {
             m_status[0]->setText(error.message());
             kito::ShowErrorMsg(error.message());
@@ -241,15 +241,9 @@ void TBlobEditorWindow::loadPage()
         m_status[0]->setText(BlobHexLayout::positionText(0, m_bytes.size()));
         m_status[1]->setText(m_hex->buffer().modeText());
         break;
-    case TextPage: {
-        const BlobText text = BlobText::decode(m_bytes, m_model ? m_model->charset() : QString());
-        m_text->setPlainText(text.text);
-        m_text->document()->setModified(false);
-        m_text->setReadOnly(m_readOnly || !text.exact || !m_loaded);
-        if (!text.exact)
-            m_status[1]->setText(QStringLiteral("Not valid text in %1: read only").arg(m_model->charset()));
+    case TextPage:
+        loadTextPage();
         break;
-    }
     case RichTextPage:
         m_rich->loadBytes(m_bytes, m_model ? m_model->charset() : QString());
         m_rich->setReadOnly(m_readOnly || !m_loaded || m_detached || !m_model);
@@ -266,6 +260,26 @@ void TBlobEditorWindow::loadPage()
     }
     m_filling = false;
     updateActions();
+}
+
+void TBlobEditorWindow::loadTextPage()
+{
+    const BlobText text = BlobText::decode(m_bytes, m_model ? m_model->charset() : QString());
+    m_lineEnds = BlobLineEnds::of(text.text);
+    m_text->setPlainText(text.text);
+    m_text->document()->setModified(false);
+    // The editor takes some characters for breaks of its own: such a text would not come back.
+    const bool kept = editedText() == text.text;
+    m_text->setReadOnly(m_readOnly || !text.exact || !kept || !m_loaded);
+    if (!text.exact)
+        m_status[1]->setText(QStringLiteral("Not valid text in %1: read only").arg(m_model->charset()));
+    else if (!kept)
+        m_status[1]->setText(QStringLiteral("The text holds characters the editor cannot keep: read only"));
+}
+
+QString TBlobEditorWindow::editedText() const
+{
+    return m_lineEnds.join(m_text->document()->toRawText().split(QChar::ParagraphSeparator));
 }
 
 void TBlobEditorWindow::updateActions()

@@ -9,6 +9,8 @@
 // to the grid's row and posts it; closing with an unposted change asks "Save changes?". A
 // window of its own, or the value pane of the shared BLOB window, whose navigator then posts
 // and cancels.
+#include "data/BlobLineEnds.h"
+
 #include <QPointer>
 #include <QTextBrowser>
 #include <QWidget>
@@ -87,6 +89,9 @@ private:
     // False, with the reason shown, when the text page's text cannot be stored as it stands.
     bool storePage();
     void loadPage();
+    void loadTextPage();
+    // The text page's lines joined by the value's own line ends.
+    QString editedText() const;
     void updateActions();
 
     QPointer<ResultModel> m_model;
@@ -97,6 +102,7 @@ private:
     bool m_detached = false;
     QByteArray m_original;
     QByteArray m_bytes;
+    BlobLineEnds m_lineEnds;
     bool m_filling = false;
     int m_shownPage = HexPage;
     QTabWidget* m_pages = nullptr;
