@@ -1,6 +1,25 @@
 #include "datagen/core/RuleCheck.h"
 
+#include "datagen/core/ListLine.h"
+
 namespace datagen {
+
+namespace {
+
+QString checkListLines(const TTestField& rule)
+{
+    for (qsizetype i = 0; i < rule.listLines.size(); ++i) {
+        if (readListLine(rule, rule.listLines.at(i)))
+            continue;
+        const QString column = rule.typeText.isEmpty() ? QStringLiteral("the column") : QStringLiteral("a column of type %1").arg(rule.typeText);
+        return QStringLiteral("Line %1 of the list of values of field %2, \"%3\", is not a value that %4 can hold.")
+            .arg(i + 1)
+            .arg(rule.fieldName, rule.listLines.at(i), column);
+    }
+    return {};
+}
+
+} // namespace
 
 QString checkRule(const TTestField& rule)
 {
@@ -8,7 +27,7 @@ QString checkRule(const TTestField& rule)
     if (rule.generationType == GenerationType::FromList) {
         if (rule.listLines.isEmpty())
             return QStringLiteral("The list of values of field %1 is empty.").arg(field);
-        return {};
+        return checkListLines(rule);
     }
     switch (rule.valueKind()) {
     case ValueKind::Integer:

@@ -1,62 +1,14 @@
 #include "datagen/core/ValueGenerator.h"
 
-#include <QLocale>
+#include "datagen/core/ListLine.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <optional>
 
 namespace datagen {
 
 namespace {
-
-// The day that a date-time value of 0 stands for.
-const QDate zeroDate(1899, 12, 30);
-
-std::optional<double> parseFloat(const QString& text)
-{
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (ok)
-        return value;
-    const double local = QLocale().toDouble(text.trimmed(), &ok);
-    return ok ? std::optional<double>(local) : std::nullopt;
-}
-
-QDateTime parseDateTime(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    for (const QString& format : {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
-                                  QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("dd.MM.yyyy HH:mm:ss")}) {
-        const QDateTime value = QDateTime::fromString(trimmed, format);
-        if (value.isValid())
-            return value;
-    }
-    for (const QString& format : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd.MM.yyyy")}) {
-        const QDate value = QDate::fromString(trimmed, format);
-        if (value.isValid())
-            return QDateTime(value, QTime(0, 0));
-    }
-    return QDateTime(zeroDate, QTime(0, 0));
-}
-
-QTime parseTime(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    for (const QString& format : {QStringLiteral("HH:mm:ss"), QStringLiteral("H:mm:ss"), QStringLiteral("HH:mm")}) {
-        const QTime value = QTime::fromString(trimmed, format);
-        if (value.isValid())
-            return value;
-    }
-    return QTime(0, 0);
-}
-
-bool parseBoolean(const QString& text)
-{
-    const QString trimmed = text.trimmed().toLower();
-    return trimmed == QLatin1String("true") || trimmed == QLatin1String("1") || trimmed == QLatin1String("yes");
-}
 
 double roundToFourDecimals(double value)
 {
@@ -91,7 +43,7 @@ GeneratedValue ValueGenerator::next(const TTestField& rule)
     if (rule.listLines.isEmpty())
         return {};
     const auto index = static_cast<qsizetype>(below(static_cast<quint64>(rule.listLines.size())));
-    return fromList(rule, rule.listLines.at(index));
+    return readListLine(rule, rule.listLines.at(index)).value_or(GeneratedValue{});
 }
 
 GeneratedValue ValueGenerator::random(const TTestField& rule)
@@ -151,34 +103,6 @@ QString ValueGenerator::randomText(const TTestField& rule)
     for (int i = 0; i < length; ++i)
         text.append(QChar(static_cast<char16_t>(rule.startCharCode + static_cast<int>(below(span)))));
     return text;
-}
-
-GeneratedValue ValueGenerator::fromList(const TTestField& rule, const QString& line) const
-{
-    switch (rule.valueKind()) {
-    case ValueKind::Integer: {
-        bool ok = false;
-        const qint64 value = line.trimmed().toLongLong(&ok);
-        return ok ? value : qint64(0);
-    }
-    case ValueKind::Float: {
-        const double value = parseFloat(line).value_or(0.0);
-        return rule.fixedFloat ? value : roundToFourDecimals(value);
-    }
-    case ValueKind::Date: {
-        const QDateTime value = parseDateTime(line);
-        if (rule.typeCode == FieldTypeCode::Date)
-            return value.date();
-        if (!(rule.includeTime && rule.includeTimeAllowed()))
-            return QDateTime(value.date(), QTime(0, 0));
-        return value;
-    }
-    case ValueKind::Time: return parseTime(line);
-    case ValueKind::Text: return line;
-    case ValueKind::Boolean: return parseBoolean(line);
-    case ValueKind::Other: return qint64(0);
-    }
-    return {};
 }
 
 } // namespace datagen

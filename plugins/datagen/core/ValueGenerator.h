@@ -14,8 +14,8 @@ public:
     // A seed taken from the clock, for runs that need no repeatable rows.
     static quint64 clockSeed();
 
-    // The value of one row for the rule; a list rule with no lines gives nothing (the rule
-    // checks refuse such a rule before a run).
+    // The value of one row for the rule; a list rule with no lines, or a list line the column
+    // cannot hold, gives nothing (the rule checks refuse such a rule before a run).
     GeneratedValue next(const TTestField& rule);
 
     // Uniform from 0 to count - 1; 0 when count is 0.
@@ -25,7 +25,6 @@ public:
 
 private:
     GeneratedValue random(const TTestField& rule);
-    GeneratedValue fromList(const TTestField& rule, const QString& line) const;
     QString randomText(const TTestField& rule);
     double randomFloat(const TTestField& rule);
     GeneratedValue randomDate(const TTestField& rule);

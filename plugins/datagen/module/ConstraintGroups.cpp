@@ -17,6 +17,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace datagen {
 
 namespace {
@@ -151,7 +153,11 @@ QGroupBox* ConstraintGroups::buildFloatGroup()
     m_digits = named(new QSpinBox, QStringLiteral("fltDigits"));
     m_precision = named(new QSpinBox, QStringLiteral("fltPrecision"));
     for (QSpinBox* spin : {m_digits, m_precision}) {
-        spin->setRange(0, MaximumFloatDigits);
+        // The box keeps every number typed: a range as narrow as the rule's would drop the
+        // keystroke that leaves it (18 would stay 1). The rule check refuses a number beyond
+        // the rule's limit before a run, naming the field.
+        spin->setRange(0, std::numeric_limits<int>::max());
+        spin->setToolTip(QStringLiteral("From 0 to %1").arg(MaximumFloatDigits));
         connect(spin, &QSpinBox::valueChanged, this, pluginmodule::Guarded(this, [this] { storeFloats(); }));
     }
     connect(m_fixedFloat, &QCheckBox::toggled, this, pluginmodule::Guarded(this, [this] { storeFloats(); }));

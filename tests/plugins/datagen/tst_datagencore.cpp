@@ -108,6 +108,8 @@ private slots:
     void listModePicksLinesAndConverts_data();
     void listModePicksLinesAndConverts();
     void sameSeedSameValues();
+    void checksRefuseListLinesTheColumnCannotHold_data();
+    void checksRefuseListLinesTheColumnCannotHold();
     void checksRefuseUnusableRules_data();
     void checksRefuseUnusableRules();
     void databaseListSkipsIdGaps();
@@ -415,13 +417,13 @@ void tst_datagencore::listModePicksLinesAndConverts_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QVariantList>("expected");
 
-    QTest::newRow("integers, bad gives 0") << 8 << QStringList{"12", "x"} << QVariantList{qint64(12), qint64(0)};
+    QTest::newRow("integers") << 8 << QStringList{"12", "-3"} << QVariantList{qint64(12), qint64(-3)};
     QTest::newRow("bigint") << 16 << QStringList{"1099511627776"} << QVariantList{qint64(1099511627776LL)};
     QTest::newRow("texts") << 37 << QStringList{"red", "green"} << QVariantList{"red", "green"};
-    QTest::newRow("dates, bad gives day 0") << 12 << QStringList{"2024-02-29", "soon"}
-                                            << QVariantList{QDate(2024, 2, 29), QDate(1899, 12, 30)};
-    QTest::newRow("times") << 13 << QStringList{"12:30:15", "no"} << QVariantList{QTime(12, 30, 15), QTime(0, 0)};
-    QTest::newRow("floats") << 27 << QStringList{"1.5", "x"} << QVariantList{1.5, 0.0};
+    QTest::newRow("dates") << 12 << QStringList{"2024-02-29", "01.03.2024"}
+                           << QVariantList{QDate(2024, 2, 29), QDate(2024, 3, 1)};
+    QTest::newRow("times") << 13 << QStringList{"12:30:15", "7:05:00"} << QVariantList{QTime(12, 30, 15), QTime(7, 5)};
+    QTest::newRow("floats") << 27 << QStringList{"1.5", "-2.25"} << QVariantList{1.5, -2.25};
     QTest::newRow("booleans") << 23 << QStringList{"true", "false"} << QVariantList{true, false};
 }
 
@@ -456,6 +458,63 @@ void tst_datagencore::sameSeedSameValues()
     ValueGenerator first(99), second(99);
     for (int i = 0; i < 10; ++i)
         QCOMPARE(first.next(field), second.next(field));
+}
+
+void tst_datagencore::checksRefuseListLinesTheColumnCannotHold_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QString>("typeText");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("badLine"); // "1: abc", empty when every line fits
+
+    QTest::newRow("integer, a word") << 8 << 0 << "INTEGER" << QStringList{"12", "abc", "x"} << "2: abc";
+    QTest::newRow("integer, beyond INTEGER") << 8 << 0 << "INTEGER" << QStringList{"2147483648"} << "1: 2147483648";
+    QTest::newRow("integer, a fraction") << 8 << 0 << "INTEGER" << QStringList{"1.5"} << "1: 1.5";
+    QTest::newRow("integer, limits fit") << 8 << 0 << "INTEGER" << QStringList{"-2147483648", " 2147483647 "} << "";
+    QTest::newRow("smallint, beyond it") << 7 << 0 << "SMALLINT" << QStringList{"32767", "32768"} << "2: 32768";
+    QTest::newRow("bigint, beyond it") << 16 << 0 << "BIGINT" << QStringList{"9223372036854775808"} << "1: 9223372036854775808";
+    QTest::newRow("numeric, too many decimals") << 8 << -2 << "NUMERIC(9,2)" << QStringList{"1.25", "1.255"} << "2: 1.255";
+    QTest::newRow("numeric, trailing zeros fit") << 8 << -2 << "NUMERIC(9,2)" << QStringList{"1.2500", "-7", ".5"} << "";
+    QTest::newRow("numeric, beyond its integer") << 8 << -2 << "NUMERIC(9,2)" << QStringList{"21474836.48"} << "1: 21474836.48";
+    QTest::newRow("numeric, more digits than passed exactly") << 16 << -4 << "NUMERIC(18,4)" << QStringList{"123456789012.3456"} << "1: 123456789012.3456";
+    QTest::newRow("numeric, a word") << 16 << -4 << "NUMERIC(18,4)" << QStringList{"ten"} << "1: ten";
+    QTest::newRow("double, a word") << 27 << 0 << "DOUBLE PRECISION" << QStringList{"1e300", "x"} << "2: x";
+    QTest::newRow("float, beyond FLOAT") << 10 << 0 << "FLOAT" << QStringList{"1e39"} << "1: 1e39";
+    QTest::newRow("date, unreadable") << 12 << 0 << "DATE" << QStringList{"2024-02-29", "soon"} << "2: soon";
+    QTest::newRow("date, no such day") << 12 << 0 << "DATE" << QStringList{"2023-02-29"} << "1: 2023-02-29";
+    QTest::newRow("date, with a time of day") << 12 << 0 << "DATE" << QStringList{"2024-01-01 10:00:00"} << "1: 2024-01-01 10:00:00";
+    QTest::newRow("timestamp, with a time of day") << 35 << 0 << "TIMESTAMP" << QStringList{"2024-01-01 10:00:00"} << "";
+    QTest::newRow("time, unreadable") << 13 << 0 << "TIME" << QStringList{"25:00:00"} << "1: 25:00:00";
+    QTest::newRow("varchar, longer than it") << 37 << 0 << "VARCHAR(20)" << QStringList{"short", QString(21, 'x')} << "2: " + QString(21, 'x');
+    QTest::newRow("varchar, its length fits") << 37 << 0 << "VARCHAR(20)" << QStringList{QString(20, 'x')} << "";
+    QTest::newRow("boolean, neither") << 23 << 0 << "BOOLEAN" << QStringList{"true", "maybe"} << "2: maybe";
+}
+
+void tst_datagencore::checksRefuseListLinesTheColumnCannotHold()
+{
+    QFETCH(int, type);
+    QFETCH(int, scale);
+    QFETCH(QString, typeText);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, badLine);
+    TTestField field = rule(type, scale, 80, 20);
+    field.typeText = typeText;
+    field.generationType = GenerationType::FromList;
+    field.listLines = lines;
+    QString fault;
+    if (!badLine.isEmpty()) {
+        const qsizetype colon = badLine.indexOf(QLatin1Char(':'));
+        fault = QStringLiteral("Line %1 of the list of values of field F, \"%2\", is not a value that a column of type %3 can hold.")
+                    .arg(badLine.left(colon), badLine.mid(colon + 2), typeText);
+    }
+    QCOMPARE(checkRules({field}), fault);
+    // What passes the check is drawn as written, never as another value.
+    if (fault.isEmpty()) {
+        ValueGenerator values(3);
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(!std::holds_alternative<std::monostate>(values.next(field)));
+    }
 }
 
 void tst_datagencore::checksRefuseUnusableRules_data()

@@ -147,6 +147,8 @@ private slots:
     void refusedRowKeepsTheWindowOpen();
     void groupsFollowTheSelectedField();
     void listRulesAndBadDates();
+    void digitsBoxKeepsWhatIsTyped_data();
+    void digitsBoxKeepsWhatIsTyped();
     void stopRollsBack();
 
 private:
@@ -352,18 +354,65 @@ void tst_datagenform::listRulesAndBadDates()
         }),
         boxesShown(2),
         act([](QWidget* window) {
-            child<QPlainTextEdit>(window, "lvList")->setPlainText(QStringLiteral("7\n9\n"));
+            child<QPlainTextEdit>(window, "lvList")->setPlainText(QStringLiteral("7\nabc\n9\n"));
             clickLater(child<QPushButton>(window, "Button1"));
         }),
         boxesShown(3),
+        act([](QWidget* window) {
+            child<QPlainTextEdit>(window, "lvList")->setPlainText(QStringLiteral("7\n9\n"));
+            clickLater(child<QPushButton>(window, "Button1"));
+        }),
+        boxesShown(4),
     };
     runWindow();
     QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
     QCOMPARE(minimumDateAfter, QDate::currentDate().addDays(-30).toString(QStringLiteral("yyyy-MM-dd")));
     QCOMPARE(g_boxes, (QStringList{QStringLiteral("It is not date!"), QStringLiteral("The list of values of field L is empty."),
+                                   QStringLiteral("Line 2 of the list of values of field L, \"abc\", is not a value that a column of type INTEGER can hold."),
                                    QStringLiteral("20 record(s) successfully generated!")}));
     QCOMPARE(count(QStringLiteral("ALLKINDS where L in (7, 9)")), qint64(20));
     QCOMPARE(count(QStringLiteral("ALLKINDS")), qint64(20));
+}
+
+void tst_datagenform::digitsBoxKeepsWhatIsTyped_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("answer");
+    const QString beyond = QStringLiteral("The digits and precision of field F must lie between 0 and 15.");
+    QTest::newRow("digits beyond the limit") << "fltDigits" << "18" << beyond;
+    QTest::newRow("precision beyond the limit") << "fltPrecision" << "16" << beyond;
+    QTest::newRow("digits within it") << "fltDigits" << "12" << "1 record(s) successfully generated!";
+}
+
+void tst_datagenform::digitsBoxKeepsWhatIsTyped()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QString shown;
+    g_steps = {
+        choose("cb", QStringLiteral("ALLKINDS")),
+        act([&](QWidget* window) {
+            for (int row = 0; row < 6; ++row)
+                checkRow(window, row, row == 3);
+            selectRow(window, 3);
+            child<QCheckBox>(window, "fltFixed")->setChecked(false);
+            auto* spin = child<QSpinBox>(window, qPrintable(box));
+            auto* line = spin->findChild<QLineEdit*>();
+            line->selectAll();
+            QTest::keyClicks(line, typed);
+            emit spin->editingFinished();
+            shown = line->text();
+            child<QSpinBox>(window, "seNumGen")->setValue(1);
+            clickLater(child<QPushButton>(window, "Button1"));
+        }),
+        boxesShown(1),
+    };
+    runWindow();
+    QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
+    QCOMPARE(shown, typed);
+    QFETCH(QString, answer);
+    QCOMPARE(g_boxes, QStringList{answer});
 }
 
 void tst_datagenform::stopRollsBack()
