@@ -644,6 +644,35 @@ private slots:
         QVERIFY(form->formPanel()->findChildren<kito::TkitoCheckBox*>().isEmpty());
     }
 
+    // The typed edits show a date or time as the value itself: a fraction of a second is shown,
+    // never rounded up into the next second, day or year, and a record posted with the edits
+    // untouched changes nothing.
+    void formTypedEditsShowDatesAndTimesExactly()
+    {
+        auto frame = openFrame(QStringLiteral(
+            "select ID, TIMESTAMP '9999-12-31 23:59:59.9999' as LATEST, TIMESTAMP '0001-01-01 00:00:00' as EARLIEST,"
+            " TIME '23:59:59.9999' as LAST_TICK, DATE '9999-12-31' as LAST_DAY from FORMS where ID = 1"));
+        QVERIFY(frame);
+        frame->pageTabs()->setCurrentIndex(1);
+        data::FormPage* form = frame->formPage();
+        const auto shown = [form](const char* field) {
+            auto* edit = qobject_cast<kito::TkitoDBEdit*>(form->editorOf(QString::fromLatin1(field)));
+            return edit ? edit->text() : QStringLiteral("(no edit)");
+        };
+        const QString latest = shown("LATEST");
+        QVERIFY2(latest.contains(QStringLiteral("9999")) && latest.contains(QStringLiteral("31"))
+                     && latest.contains(QStringLiteral("23:59:59.9999")) && !latest.contains(QStringLiteral("10000")),
+                 qPrintable(latest));
+        const QString earliest = shown("EARLIEST");
+        QVERIFY2(earliest.contains(QStringLiteral("0001")) && earliest.contains(QStringLiteral("00:00:00")), qPrintable(earliest));
+        QCOMPARE(shown("LAST_TICK"), QStringLiteral("23:59:59.9999"));
+        const QString lastDay = shown("LAST_DAY");
+        QVERIFY2(lastDay.contains(QStringLiteral("9999")) && lastDay.contains(QStringLiteral("31")), qPrintable(lastDay));
+        // Nothing was typed: the form hands nothing to the record.
+        QVERIFY(form->commitEdits());
+        QCOMPARE(frame->resultModel()->editRow(), -1);
+    }
+
     void formMemoOpensTheMainWindowsBlobMenu()
     {
         shell::MainForm mainForm;

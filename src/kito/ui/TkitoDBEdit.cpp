@@ -6,9 +6,66 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace kito {
+
+namespace {
+
+// A time of day with its fraction of a second ("23:59:59.9999"): the whole seconds and the
+// fraction's digits, trailing zeros dropped. QTime keeps milliseconds only, and turning such a
+// text into a QTime rounds .9999 up into the next second, day and year.
+const QRegularExpression& fractionalTime()
+{
+    static const QRegularExpression pattern(QStringLiteral("(\\d{1,2}:\\d{2}:\\d{2})\\.(\\d+)"));
+    return pattern;
+}
+
+QString fractionDigits(const QString& digits)
+{
+    QString kept = digits;
+    while (kept.endsWith(QLatin1Char('0')))
+        kept.chop(1);
+    return kept;
+}
+
+// The time format with its seconds and, when there is one, the fraction written after them.
+QString timeFormatWithFraction(const QString& format, const QString& digits)
+{
+    QString written = format;
+    qsizetype seconds = written.indexOf(QStringLiteral("ss"));
+    if (seconds < 0) {
+        const qsizetype minutes = written.indexOf(QStringLiteral("mm"));
+        written.insert(minutes < 0 ? written.size() : minutes + 2, QStringLiteral(":ss"));
+        seconds = written.indexOf(QStringLiteral("ss"));
+    }
+    if (!digits.isEmpty())
+        written.insert(seconds + 2, QStringLiteral("'.") + digits + QLatin1Char('\''));
+    return written;
+}
+
+// The value's own text ("yyyy-MM-dd HH:mm:ss.ffff" or "HH:mm:ss.ffff") in the box's date and
+// time formats, with every digit of the fraction; empty when the value is no such text.
+QString exactDateTimeText(const QVariant& value, bool withDate, const DateFormatSettings& settings)
+{
+    if (value.typeId() != QMetaType::QString)
+        return {};
+    const QString text = value.toString().trimmed();
+    const QRegularExpressionMatch match = fractionalTime().match(text);
+    if (!match.hasMatch() || match.capturedEnd() != text.size())
+        return {};
+    const QTime time = QTime::fromString(match.captured(1), QStringLiteral("H:mm:ss"));
+    const QString datePart = text.left(match.capturedStart()).trimmed();
+    const QDate date = QDate::fromString(datePart, Qt::ISODate);
+    if (!time.isValid() || (withDate ? !date.isValid() : !datePart.isEmpty()))
+        return {};
+    DateFormatSettings exact = settings;
+    exact.TimeFormat = timeFormatWithFraction(settings.TimeFormat, fractionDigits(match.captured(2)));
+    return withDate ? DateTimeToText(QDateTime(date, time), exact) : TimeToText(time, exact);
+}
+
+} // namespace
 
 TkitoDBEdit::TkitoDBEdit(QWidget* parent) : TkitoCustomEdit(parent)
 {
@@ -130,7 +187,13 @@ QString TkitoDBEdit::fieldText(const TkitoField& field, bool forEditing) const
     // Dates and times are written the way the box reads them back.
     const QVariant value = field.Value();
     if (!value.isNull()) {
-        switch (ValueKind()) {
+        const TValueKind kind = ValueKind();
+        if (kind == TValueKind::vkTime || kind == TValueKind::vkDateTime) {
+            const QString exact = exactDateTimeText(value, kind == TValueKind::vkDateTime, ValueDateSettings());
+            if (!exact.isEmpty())
+                return exact;
+        }
+        switch (kind) {
         case TValueKind::vkDate: return DateToText(value.toDate(), ValueDateSettings());
         case TValueKind::vkTime: return TimeToText(value.toTime(), ValueDateSettings());
         case TValueKind::vkDateTime: return DateTimeToText(value.toDateTime(), ValueDateSettings());
@@ -152,19 +215,36 @@ void TkitoDBEdit::writeField(TkitoField& field)
         field.SetValue(QVariant());
         return;
     }
+    // A fraction of a second is kept apart: QTime would round it to milliseconds.
+    QString whole = value;
+    QString fraction;
+    const QRegularExpressionMatch match = fractionalTime().match(value);
+    if (kind != TValueKind::vkDate && match.hasMatch()) {
+        fraction = fractionDigits(match.captured(2));
+        whole.replace(match.capturedStart(), match.capturedLength(), match.captured(1));
+    }
     QVariant parsed;
     if (kind == TValueKind::vkDate)
-        parsed = ParseDate(value, ValueDateSettings());
+        parsed = ParseDate(whole, ValueDateSettings());
     else if (kind == TValueKind::vkTime)
-        parsed = ParseTime(value, ValueDateSettings());
+        parsed = ParseTime(whole, ValueDateSettings());
     else
-        parsed = TextToDateTime(value, ValueDateSettings());
+        parsed = TextToDateTime(whole, ValueDateSettings());
     const bool valid = kind == TValueKind::vkDate ? parsed.toDate().isValid()
                      : kind == TValueKind::vkTime ? parsed.toTime().isValid()
                                                   : parsed.toDateTime().isValid();
-    if (!valid)
+    // Times are kept to the ten-thousandth of a second.
+    if (!valid || fraction.size() > 4)
         throw KitoError(QStringLiteral("'%1' is not a valid value for field '%2'").arg(value, field.FieldName()).toStdString());
-    field.SetValue(parsed);
+    if (fraction.isEmpty()) {
+        field.SetValue(parsed);
+        return;
+    }
+    // The exact value as text, which the field reads without rounding.
+    const QString time = (kind == TValueKind::vkTime ? parsed.toTime() : parsed.toDateTime().time())
+                             .toString(QStringLiteral("HH:mm:ss.")) + fraction;
+    field.SetValue(kind == TValueKind::vkTime ? time
+                                              : parsed.toDateTime().date().toString(Qt::ISODate) + QLatin1Char(' ') + time);
 }
 
 void TkitoDBEdit::Reset()
