@@ -8,7 +8,9 @@
 #include "fb/TimeOfDay.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -23,6 +25,27 @@ constexpr qint64 BlobPreviewBytes = 4096;
 constexpr int BlobCacheLimit = 4096;
 
 const QString DbKey = QStringLiteral("RDB$DB_KEY");
+
+// True when a number mask's text reads back as the value itself, sign included, a FLOAT as
+// the single-precision number it holds. The mask's prefix, suffix and thousands grouping are
+// left out: its first run of digits and decimal point is read, negative when the text starts
+// with a minus sign.
+bool showsExactly(const QString& shown, double value, bool single)
+{
+    static const QRegularExpression number(QStringLiteral("[0-9][0-9,]*(\\.[0-9]*)?|\\.[0-9]+"));
+    const QRegularExpressionMatch match = number.match(shown);
+    if (!match.hasMatch())
+        return false;
+    bool ok = false;
+    double read = match.captured().remove(QLatin1Char(',')).toDouble(&ok);
+    if (!ok)
+        return false;
+    if (shown.startsWith(QLatin1Char('-')))
+        read = -read;
+    if (std::signbit(read) != std::signbit(value))
+        return false;
+    return single ? float(read) == float(value) : read == value;
+}
 
 } // namespace
 
@@ -425,7 +448,16 @@ QVariant ResultModel::displayValue(int row, int column, const QVariant& value, b
             return kito::FormatIntegerMask(m_formats.integerMask, value.toLongLong());
         return value;
     case SQL_FLOAT:
-    case SQL_DOUBLE: return kito::FormatNumberMask(m_formats.floatMask, value.toDouble());
+    case SQL_DOUBLE: {
+        // The mask's look unless it would show another number (too few decimals, a tiny value
+        // as zero, a negative zero without its sign): then the shortest text that reads back.
+        const QString masked = kito::FormatNumberMask(m_formats.floatMask, value.toDouble());
+        if (showsExactly(masked, value.toDouble(), info.sqlType == SQL_FLOAT))
+            return masked;
+        const QString exact = m_decoder.text(*rawValue(row, column), info);
+        // The shortest text of a negative zero drops its sign.
+        return std::signbit(value.toDouble()) && !exact.startsWith(QLatin1Char('-')) ? QLatin1Char('-') + exact : exact;
+    }
     case SQL_TYPE_DATE: return kito::FormatDateTimeMask(m_formats.dateMask, QDateTime(value.toDate(), QTime(0, 0)));
     case SQL_TYPE_TIME:
     case SQL_TIMESTAMP: {

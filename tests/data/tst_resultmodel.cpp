@@ -24,6 +24,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
+#include <cmath>
 
 using data::ResultModel;
 using model::BackgroundConnection;
@@ -263,6 +264,41 @@ private slots:
             QVERIFY(model.isNull(1, column));
             QVERIFY(model.data(model.index(1, column), data::IsNullRole).toBool());
         }
+    }
+
+    void floatingCellsShowTheirOwnValue_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("look"); // the expected text, where one form is required
+        const QString precision = QStringLiteral("cast(%1 as double precision)");
+        QTest::newRow("tiny") << precision.arg("1e-307") << QString();
+        QTest::newRow("negative tiny") << precision.arg("-1e-307") << QString();
+        QTest::newRow("negative zero") << precision.arg("'-0'") << QStringLiteral("-0");
+        QTest::newRow("largest") << precision.arg("1.797e308") << QString();
+        QTest::newRow("more decimals than the mask") << precision.arg("123456789.123456") << QString();
+        QTest::newRow("four decimals") << precision.arg("1234.5678") << QString();
+        QTest::newRow("fits the mask") << precision.arg("2.5") << QStringLiteral("2.500");
+        QTest::newRow("float fits the mask") << QStringLiteral("cast(0.1 as float)") << QStringLiteral("0.100");
+        QTest::newRow("float tiny") << QStringLiteral("cast(1e-30 as float)") << QString();
+    }
+
+    // The grid's text reads back as the stored number, sign included; a value the float mask shows exactly keeps the mask's look.
+    void floatingCellsShowTheirOwnValue()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, look);
+        ResultModel model(m_connection.get());
+        QVERIFY(openModel(model, QStringLiteral("select %1 from RDB$DATABASE").arg(expression)));
+        const QString shown = cell(model, 0, 0, Qt::DisplayRole);
+        bool ok = false;
+        const double read = QString(shown).remove(QLatin1Char(',')).toDouble(&ok);
+        QVERIFY2(ok, qPrintable(shown));
+        const double value = model.data(model.index(0, 0), data::SortKeyRole).toDouble();
+        const bool single = model.columns().at(0).sqlType == SQL_FLOAT;
+        QVERIFY2(single ? float(read) == float(value) : read == value, qPrintable(shown));
+        QCOMPARE(std::signbit(read), std::signbit(value));
+        if (!look.isEmpty())
+            QCOMPARE(shown, look);
     }
 
     void editedValuesRoundTrip()
