@@ -8,6 +8,7 @@
 
 #include <QLocale>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace data {
@@ -36,14 +37,33 @@ qint64 integer(QByteArrayView raw, const fb::ColumnInfo& column)
     }
 }
 
-QString floatText(float value)
+} // namespace
+
+QString ShortestNumberText(double value, bool single)
 {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto result = single ? std::to_chars(buffer, buffer + sizeof buffer, float(value))
+                               : std::to_chars(buffer, buffer + sizeof buffer, value);
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
-} // namespace
+std::optional<double> ParseTypedFloat(const QString& text, bool single)
+{
+    QString number = text.trimmed();
+    if (number.startsWith(QLatin1Char('+')))
+        number.remove(0, 1);
+    const QString separator = QLocale().decimalPoint();
+    if (separator != QLatin1String(".") && !number.contains(QLatin1Char('.')))
+        number.replace(separator, QLatin1String("."));
+    const QByteArray bytes = number.toLatin1();
+    double value = 0;
+    const auto [end, error] = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
+    if (error != std::errc() || end != bytes.constData() + bytes.size() || !std::isfinite(value))
+        return std::nullopt;
+    if (single && !std::isfinite(float(value)))
+        return std::nullopt;
+    return value;
+}
 
 bool IsBlobColumn(const fb::ColumnInfo& column)
 {
@@ -173,8 +193,8 @@ QString ValueDecoder::text(QByteArrayView raw, const fb::ColumnInfo& column) con
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64: return fb::Numeric{integer(raw, column), column.scale}.toString();
-    case SQL_FLOAT: return floatText(load<float>(raw));
-    case SQL_DOUBLE: return QString::number(load<double>(raw), 'g', QLocale::FloatingPointShortest);
+    case SQL_FLOAT: return ShortestNumberText(load<float>(raw), true);
+    case SQL_DOUBLE: return ShortestNumberText(load<double>(raw), false);
     case SQL_BOOLEAN: return load<char>(raw) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case SQL_TYPE_DATE: return fb::SqlDate::decodeDate(load<ISC_DATE>(raw)).toString(Qt::ISODate);
     case SQL_TYPE_TIME: return fb::TimeOfDay{load<ISC_TIME>(raw)}.toString();

@@ -428,6 +428,40 @@ QVariant ResultModel::cellValue(int row, int column, bool* edited) const
     return raw ? m_decoder.value(*raw, m_columns[column]) : QVariant();
 }
 
+QString ResultModel::editText(int column, const QVariant& value) const
+{
+    const fb::ColumnInfo& info = m_columns[column];
+    if (!value.isValid())
+        return {};
+    if (info.sqlType == SQL_TYPE_DATE)
+        return value.toDate().toString(Qt::ISODate);
+    if (value.typeId() == QMetaType::Double)
+        return ShortestNumberText(value.toDouble(), info.sqlType == SQL_FLOAT);
+    if (value.typeId() == QMetaType::QByteArray && info.isBinaryText())
+        return QString::fromLatin1(value.toByteArray().toHex());
+    return value.toString();
+}
+
+std::optional<QVariant> ResultModel::typedValue(int column, const QString& text) const
+{
+    const fb::ColumnInfo& info = m_columns[column];
+    if (info.sqlType == SQL_FLOAT || info.sqlType == SQL_DOUBLE) {
+        // Sent as the number itself: the server reads some texts (1e-307) as another value.
+        // Text that is no number goes as typed, for the server to refuse by name.
+        if (const auto number = ParseTypedFloat(text, info.sqlType == SQL_FLOAT))
+            return QVariant(*number);
+        return QVariant(text);
+    }
+    if (info.isBinaryText()) {
+        static const QRegularExpression hex(QStringLiteral("^(?:[0-9A-Fa-f]{2})*$"));
+        const QString digits = QString(text).remove(QLatin1Char(' '));
+        if (!hex.match(digits).hasMatch())
+            return std::nullopt;
+        return QVariant(QByteArray::fromHex(digits.toLatin1()));
+    }
+    return QVariant(text);
+}
+
 QVariant ResultModel::displayValue(int row, int column, const QVariant& value, bool edited) const
 {
     if (!value.isValid())
@@ -440,7 +474,7 @@ QVariant ResultModel::displayValue(int row, int column, const QVariant& value, b
         return text.size() > 1000 ? text.left(1000) + QStringLiteral("...") : text;
     }
     if (edited)
-        return value.toString();
+        return editText(column, value);
     switch (info.sqlType) {
     case SQL_SHORT:
     case SQL_LONG:
@@ -451,12 +485,9 @@ QVariant ResultModel::displayValue(int row, int column, const QVariant& value, b
     case SQL_DOUBLE: {
         // The mask's look unless it would show another number (too few decimals, a tiny value
         // as zero, a negative zero without its sign): then the shortest text that reads back.
+        const bool single = info.sqlType == SQL_FLOAT;
         const QString masked = kito::FormatNumberMask(m_formats.floatMask, value.toDouble());
-        if (showsExactly(masked, value.toDouble(), info.sqlType == SQL_FLOAT))
-            return masked;
-        const QString exact = m_decoder.text(*rawValue(row, column), info);
-        // The shortest text of a negative zero drops its sign.
-        return std::signbit(value.toDouble()) && !exact.startsWith(QLatin1Char('-')) ? QLatin1Char('-') + exact : exact;
+        return showsExactly(masked, value.toDouble(), single) ? masked : ShortestNumberText(value.toDouble(), single);
     }
     case SQL_TYPE_DATE: return kito::FormatDateTimeMask(m_formats.dateMask, QDateTime(value.toDate(), QTime(0, 0)));
     case SQL_TYPE_TIME:
@@ -543,9 +574,7 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const
         const QVariant value = cellValue(row, column, &edited);
         if (!value.isValid() || info.sqlType == SQL_BLOB)
             return value.isValid() ? displayValue(row, column, value, edited) : QVariant(QString());
-        if (info.sqlType == SQL_TYPE_DATE)
-            return value.toDate().toString(Qt::ISODate);
-        return value.toString();
+        return editText(column, value);
     }
     case Qt::CheckStateRole: {
         if (info.sqlType != SQL_BOOLEAN)
@@ -656,6 +685,19 @@ bool ResultModel::setData(const QModelIndex& index, const QVariant& value, int r
         stored = value.toInt() == Qt::Checked;
     } else if (role != Qt::EditRole) {
         return false;
+    } else if (value.typeId() == QMetaType::QString) {
+        // A field left as it was is not posted: only what the user changed reaches the server.
+        bool edited = false;
+        cellValue(index.row(), index.column(), &edited);
+        if (!edited && !isNull(index.row(), index.column()) && value == data(index, Qt::EditRole))
+            return true;
+        const auto typed = typedValue(index.column(), value.toString());
+        if (!typed) {
+            emit errorOccurred(QStringLiteral("\"%1\" is not a binary value: type it as hexadecimal digits, two for each byte.")
+                                   .arg(value.toString()));
+            return false;
+        }
+        stored = *typed;
     }
     if (!beginEdit(index.row()))
         return false;

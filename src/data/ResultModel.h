@@ -168,6 +168,11 @@ private:
     std::optional<QByteArrayView> rawValue(int row, int column) const;
     QVariant displayValue(int row, int column, const QVariant& edited, bool hasEdit) const;
     QVariant cellValue(int row, int column, bool* edited = nullptr) const;
+    // The text an editor starts from: it reads back as the value.
+    QString editText(int column, const QVariant& value) const;
+    // What an editor's text stores: numbers of DOUBLE PRECISION and FLOAT columns as doubles,
+    // OCTETS texts from hexadecimal digits (nothing when they are not); other texts as typed.
+    std::optional<QVariant> typedValue(int column, const QString& text) const;
     bool columnEditable(int column) const;
     void resetState();
 

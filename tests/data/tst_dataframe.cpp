@@ -44,6 +44,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/ui/HelpContexts.h"
 #include "support/BoxAnswers.h"
+#include <QStandardItemModel>
 #include <QDockWidget>
 #include <QTreeWidget>
 #include "data/ui/TRichEditorFm.h"
@@ -443,6 +444,33 @@ private slots:
     }
 
     // The user's close keeps the posted edits; an ending without the user decides nothing for them.
+    // A cell's editor closed without typing leaves the cell as it was, a NULL as NULL; what is
+    // typed is stored as typed, an emptied text as an empty string.
+    void gridEditorStoresOnlyWhatIsTyped()
+    {
+        QStandardItemModel cells(1, 2);
+        cells.setData(cells.index(0, 1), QStringLiteral("ab"));
+        data::DataGridDelegate delegate;
+        QStyleOptionViewItem option;
+        for (int column = 0; column < 2; ++column) {
+            std::unique_ptr<QWidget> editor(delegate.createEditor(nullptr, option, cells.index(0, column)));
+            auto* line = qobject_cast<QLineEdit*>(editor.get());
+            QVERIFY(line);
+            delegate.setEditorData(line, cells.index(0, column));
+            delegate.setModelData(line, &cells, cells.index(0, column));
+        }
+        QVERIFY(!cells.data(cells.index(0, 0)).isValid());
+        QCOMPARE(cells.data(cells.index(0, 1)).toString(), QStringLiteral("ab"));
+        std::unique_ptr<QWidget> editor(delegate.createEditor(nullptr, option, cells.index(0, 0)));
+        auto* line = qobject_cast<QLineEdit*>(editor.get());
+        delegate.setEditorData(line, cells.index(0, 0));
+        QTest::keyClicks(line, QStringLiteral("x"));
+        QTest::keyClick(line, Qt::Key_Backspace);
+        delegate.setModelData(line, &cells, cells.index(0, 0));
+        QVERIFY(cells.data(cells.index(0, 0)).isValid());
+        QCOMPARE(cells.data(cells.index(0, 0)).toString(), QString());
+    }
+
     void releaseEndsTheTransaction_data()
     {
         QTest::addColumn<bool>("ending");

@@ -58,6 +58,10 @@ const QString Schema = QStringLiteral(
     "SET TERM ;^\n"
     "CREATE TABLE BLOBS (ID INTEGER NOT NULL PRIMARY KEY, DATA BLOB SUB_TYPE BINARY, NOTE BLOB SUB_TYPE TEXT);\n"
     "INSERT INTO BLOBS VALUES (1, x'0001FF616263', 'Привет');\n"
+    "CREATE TABLE REALS (ID INTEGER NOT NULL PRIMARY KEY, D DOUBLE PRECISION, F FLOAT,\n"
+    "  O CHAR(4) CHARACTER SET OCTETS, T VARCHAR(10));\n"
+    "INSERT INTO REALS VALUES (1, 1e-307, 0.1, x'00FF6162', 'one');\n"
+    "INSERT INTO REALS VALUES (2, 1, 1, x'01020304', NULL);\n"
     "COMMIT;\n");
 
 QString cell(const ResultModel& model, int row, int column, int role = Qt::EditRole)
@@ -340,6 +344,73 @@ private slots:
         QVERIFY(postAndWait(model));
         QVERIFY(model.isNull(0, 1));
         QVERIFY(endTransaction(model, true));
+    }
+
+    // A field the user leaves as it was is not posted, so a value the server would read back
+    // as another (1e-307 as text) survives an edit of its row.
+    void unchangedFieldsAreNotPosted()
+    {
+        ResultModel model(m_connection.get());
+        QVERIFY(openModel(model, QStringLiteral("select ID, D, F, O, T from REALS where ID = 1")));
+        for (int column = 1; column <= 3; ++column)
+            QVERIFY(model.setData(model.index(0, column), cell(model, 0, column)));
+        QCOMPARE(model.editState(), data::RowEditState::Browse);
+        QCOMPARE(cell(model, 0, 3), QStringLiteral("00ff6162"));
+        QVERIFY(model.setData(model.index(0, 4), QStringLiteral("two")));
+        QString error;
+        QVERIFY2(postAndWait(model, &error), qPrintable(error));
+        QCOMPARE(model.data(model.index(0, 1), data::SortKeyRole).toDouble(), 1e-307);
+        QCOMPARE(cell(model, 0, 2), QStringLiteral("0.1"));
+        QVERIFY(endTransaction(model, false));
+    }
+
+    void typedNumbersAndBytesArePostedAsTheirValues_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown"); // the editor's text after the post
+        QTest::newRow("tiny double") << "C" << "D" << "1e-307" << "1e-307";
+        QTest::newRow("smallest subnormal") << "C" << "D" << "5e-324" << "5e-324";
+        QTest::newRow("largest double") << "C" << "D" << "1.7976931348623157e308" << "1.7976931348623157e+308";
+        QTest::newRow("negative zero") << "C" << "D" << "-0" << "-0";
+        QTest::newRow("German comma") << "de_DE" << "D" << "2,5" << "2.5";
+        QTest::newRow("point under German") << "de_DE" << "D" << "2.25" << "2.25";
+        QTest::newRow("float negative zero") << "C" << "F" << "-0.0" << "-0";
+        QTest::newRow("float tenth") << "C" << "F" << "0.1" << "0.1";
+        QTest::newRow("octets as hex") << "C" << "O" << "00ff0a0d" << "00ff0a0d";
+    }
+
+    void typedNumbersAndBytesArePostedAsTheirValues()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+        ResultModel model(m_connection.get());
+        QVERIFY(openModel(model, QStringLiteral("select ID, %1 from REALS where ID = 2").arg(column)));
+        QVERIFY(model.setData(model.index(0, 1), typed));
+        QString error;
+        QVERIFY2(postAndWait(model, &error), qPrintable(error));
+        // The row on screen is the row read back from the server.
+        QCOMPARE(cell(model, 0, 1), shown);
+        QVERIFY(endTransaction(model, false));
+    }
+
+    // Bytes are typed as the grid shows them; other text is refused, the cell unchanged.
+    void octetsRefuseTextThatIsNoHex()
+    {
+        ResultModel model(m_connection.get());
+        QVERIFY(openModel(model, QStringLiteral("select ID, O from REALS where ID = 2")));
+        QSignalSpy refused(&model, &ResultModel::errorOccurred);
+        QVERIFY(!model.setData(model.index(0, 1), QStringLiteral("abc")));
+        QCOMPARE(refused.size(), 1);
+        QVERIFY(!model.setData(model.index(0, 1), QStringLiteral("zz00")));
+        QCOMPARE(model.editState(), data::RowEditState::Browse);
+        QCOMPARE(cell(model, 0, 1), QStringLiteral("01020304"));
     }
 
     // The BLOB editor's path: a value read whole, changed and posted as a bound parameter

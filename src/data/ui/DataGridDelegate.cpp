@@ -53,9 +53,11 @@ void DataGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
 void DataGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    // An emptied text stays an empty string; NULL comes only from "Set To &NULL".
+    // An emptied text stays an empty string; NULL comes only from "Set To &NULL". A cell the
+    // user did not type into keeps its value, NULL included, and is not posted.
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-        model->setData(index, line->text(), Qt::EditRole);
+        if (line->isModified())
+            model->setData(index, line->text(), Qt::EditRole);
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
