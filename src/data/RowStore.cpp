@@ -14,7 +14,7 @@ void RowStore::appendPage(QByteArray bytes, const QList<quint32>& offsets)
         return;
     bytes.squeeze();
     const quint32 page = addPage(std::move(bytes));
-    m_rows.reserve(m_rows.size() + size_t(offsets.size()));
+    // No reserve of the exact new size: that would copy every reference at every page.
     for (const quint32 offset : offsets)
         m_rows.push_back({page, offset});
 }
