@@ -56,7 +56,9 @@ qint64 ParseInteger(const QString& text, bool& error)
 double ParseFloat(const QString& text, bool& error, QChar decimalSeparator)
 {
     error = true;
-    QString prepared = QString(text).remove(QLatin1Char(' '));
+    // Blanks around the number are padding; a blank inside it ("1 5") is refused, never
+    // dropped to make another number.
+    QString prepared = text.trimmed();
     prepared.replace(QLatin1Char('.'), decimalSeparator);
     if (!IsFloatText(prepared, decimalSeparator))
         return 0.0;

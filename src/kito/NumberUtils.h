@@ -19,7 +19,8 @@ bool IsIntegerText(const QString& text);
 bool IsFloatText(const QString& text, QChar decimalSeparator);
 // 0 and error set when the text is no integer or does not fit 64 bits.
 qint64 ParseInteger(const QString& text, bool& error);
-// Blanks removed, "." taken as the decimal separator; 0 and error set on failure.
+// Blanks around the number ignored, "." taken as the decimal separator; 0 and error set on
+// failure, a blank inside the number included.
 double ParseFloat(const QString& text, bool& error,
                   QChar decimalSeparator = QLocale().decimalPoint().at(0));
 

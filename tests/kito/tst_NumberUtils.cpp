@@ -87,7 +87,9 @@ void TestNumberUtils::parseFloat_data()
     QTest::newRow("point with comma locale") << "1.5" << QChar(',') << 1.5 << false;
     QTest::newRow("comma with comma locale") << "1,5" << QChar(',') << 1.5 << false;
     QTest::newRow("comma with point locale") << "1,5" << QChar('.') << 0.0 << true;
-    QTest::newRow("blanks removed") << " 2 .25" << QChar('.') << 2.25 << false;
+    QTest::newRow("blanks around") << "  2.25 " << QChar('.') << 2.25 << false;
+    QTest::newRow("blank between digits") << "1 5" << QChar('.') << 0.0 << true;
+    QTest::newRow("blank before the separator") << " 2 .25" << QChar('.') << 0.0 << true;
     QTest::newRow("exponent") << "1.5e3" << QChar('.') << 1500.0 << false;
     QTest::newRow("exponent last") << "1e" << QChar('.') << 0.0 << true;
     QTest::newRow("two separators") << "1.2.3" << QChar('.') << 0.0 << true;
