@@ -107,7 +107,7 @@ void ExportRun::runThread(Work work)
             dataset->First();
         }
         work(*dataset);
-        stopped = m_stop.load();
+        stopped = m_gate.isStopped();
     } catch (const ExportStopped&) {
         stopped = true;
     } catch (const std::exception& failure) {
@@ -115,7 +115,7 @@ void ExportRun::runThread(Work work)
         if (error.isEmpty())
             error = QStringLiteral("The export failed");
         // A stop makes the rows fail too; the stop is what happened.
-        if (m_stop.load())
+        if (m_gate.isStopped())
             stopped = true, error.clear();
     } catch (...) {
         error = QStringLiteral("The export failed");
@@ -137,34 +137,23 @@ void ExportRun::threadEnded(bool stopped, const QString& error)
 
 void ExportRun::Stop()
 {
-    {
-        const std::lock_guard lock(m_holdMutex);
-        m_stop = true;
-        m_held = false;
-    }
-    m_holdChanged.notify_all();
+    m_gate.stop();
     m_queue.Stop();
 }
 
 void ExportRun::Hold()
 {
-    const std::lock_guard lock(m_holdMutex);
-    m_held = !m_stop.load();
+    m_gate.hold();
 }
 
 void ExportRun::Release()
 {
-    {
-        const std::lock_guard lock(m_holdMutex);
-        m_held = false;
-    }
-    m_holdChanged.notify_all();
+    m_gate.release();
 }
 
 void ExportRun::WaitWhileHeld()
 {
-    std::unique_lock lock(m_holdMutex);
-    m_holdChanged.wait(lock, [this] { return !m_held; });
+    m_gate.waitWhileHeld();
 }
 
 void ExportRun::failRows(const QString& message)
@@ -192,7 +181,7 @@ void ExportRun::openCursor()
 
 void ExportRun::requestPages()
 {
-    if (!m_connection || !m_cursorOpen || m_atEnd || m_failed || m_done || m_stop.load())
+    if (!m_connection || !m_cursorOpen || m_atEnd || m_failed || m_done || m_gate.isStopped())
         return;
     while (m_pageJobs.size() + m_pagesWaiting.load() < PagesAhead) {
         const QString name = m_cursorName;
@@ -219,7 +208,7 @@ void ExportRun::jobFinished(quint64 job, const QVariant& result)
         m_openJob = 0;
         const ResultColumns columns = result.value<ExportCursor>().columns;
         m_cursorOpen = true;
-        if (m_done || m_failed || m_stop.load()) {
+        if (m_done || m_failed || m_gate.isStopped()) {
             closeCursor();
             return;
         }
@@ -258,13 +247,13 @@ void ExportRun::jobFailed(quint64 job, const model::BackgroundError& error)
     if (!m_pageJobs.remove(job))
         return;
     const auto started = m_started.take(job);
-    if (error.cancelled && !m_stop.load() && started && !started->load()) {
+    if (error.cancelled && !m_gate.isStopped() && started && !started->load()) {
         // Another stop on the same connection dropped this page before it began: nothing was
         // read, so it is asked again.
         requestPages();
         return;
     }
-    if (m_stop.load())
+    if (m_gate.isStopped())
         return;
     failRows(error.cancelled ? QStringLiteral("Reading the rows was cancelled on the grid's connection (a stop in its "
                                               "window) before every row was read.")

@@ -8,16 +8,15 @@
 // writers then leave no file behind. The run lives on the UI thread: the connection's jobs are
 // submitted and answered there; the rows and the writing never are.
 #include "ExportRows.h"
+#include "kito/RunGate.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QHash>
 #include <QSet>
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 class QThread;
 
@@ -54,7 +53,7 @@ public:
     // releases it too), so a question asked meanwhile finds the file where it was.
     void WaitWhileHeld();
     bool IsRunning() const { return m_thread != nullptr; }
-    bool StopRequested() const { return m_stop.load(); }
+    bool StopRequested() const { return m_gate.isStopped(); }
     // Rows read from the server so far (before filters); from a dataset at hand, -1.
     qint64 RowsRead() const { return m_rowsRead.load(); }
 
@@ -87,10 +86,7 @@ private:
     ExportPageQueue m_queue;
     std::atomic<int> m_pagesWaiting{0};
     std::atomic<qint64> m_rowsRead{-1};
-    std::atomic<bool> m_stop{false};
-    std::mutex m_holdMutex;
-    std::condition_variable m_holdChanged;
-    bool m_held = false;
+    kito::RunGate m_gate;
     quint64 m_openJob = 0;
     QSet<quint64> m_pageJobs;
     QHash<quint64, std::shared_ptr<std::atomic<bool>>> m_started;

@@ -34,7 +34,15 @@ QList<TBisFieldItem> mappedFields(const TextImportRequest& request)
 
 bool stopRequested(const model::BackgroundJob& job, const TextImportRequest& request)
 {
-    return job.stopRequested() || (request.stop && request.stop->load());
+    return job.stopRequested() || (request.gate && request.gate->isStopped());
+}
+
+// Before each line: waits while the user is asked whether to stop, then says whether to.
+bool stopBeforeLine(const model::BackgroundJob& job, const TextImportRequest& request)
+{
+    if (request.gate)
+        request.gate->waitWhileHeld([&job] { return job.stopRequested(); });
+    return stopRequested(job, request);
 }
 
 void reject(TextImportResult& result, qint64 line, const QString& reason)
@@ -153,7 +161,7 @@ TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportReques
     qsizetype fieldCount = -1;
     job.reportProgress(ImportStatusText(0), 0);
     try {
-        while (!stopRequested(job, request) && reader.next()) {
+        while (!stopBeforeLine(job, request) && reader.next()) {
             const bool first = fieldCount < 0;
             if (first)
                 fieldCount = reader.fields().fields.size();

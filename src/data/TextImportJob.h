@@ -6,13 +6,13 @@
 // does not convert, that has another number of fields than the file's first line, or that the
 // server refuses is rejected with its number and reason; the run goes on. A stop request ends
 // the run before the next line and leaves the lines since the last commit pending for
-// EndTextImport. The run's log file names each rejected line and, after each commit, the last
+// EndTextImport; a held gate keeps it before the next line. The run's log file names each rejected line and, after each commit, the last
 // file line committed, so a run that was stopped, failed or killed can go on from the next line.
 #include "TextImportRules.h"
+#include "kito/RunGate.h"
 
 #include <QList>
 #include <QMetaType>
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -51,8 +51,8 @@ struct TextImportRequest {
     QString logFile;               // appended to as the run goes; empty: no log
     int commitInterval = 1000;     // 0: no periodic commit
     bool commitAfterDone = true;
-    // Set from any thread to stop before the next line; may be null.
-    std::shared_ptr<std::atomic<bool>> stop;
+    // Stops the run before the next line, or holds it there while the user is asked; may be null.
+    std::shared_ptr<kito::RunGate> gate;
     // Runs on the worker after each line with the counts so far; may be empty.
     std::function<void(const TextImportResult&)> afterLine;
 };

@@ -488,16 +488,16 @@ private slots:
         request.table = QStringLiteral("ITEMS");
         request.formats.FieldSeparator = QStringLiteral(";");
         request.fields = {{1, 0, 0, QStringLiteral("ID")}, {2, 0, 0, QStringLiteral("NAME")}};
-        request.stop = std::make_shared<std::atomic<bool>>(false);
+        request.gate = std::make_shared<kito::RunGate>();
         frame->CloseData();
         onOtherConnection(QStringLiteral("DELETE FROM ITEMS"));
         // The run waits at line 1500 until the user's cancel has gone through.
         auto reached = std::make_shared<std::atomic<bool>>(false);
-        request.afterLine = [reached, stop = request.stop](const data::TextImportResult& sofar) {
+        request.afterLine = [reached, gate = request.gate](const data::TextImportResult& sofar) {
             if (sofar.count != 1500)
                 return;
             reached->store(true);
-            for (int i = 0; i < 2000 && !stop->load(); ++i)
+            for (int i = 0; i < 2000 && !gate->isStopped(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         };
         auto* progress = new data::TfrmImportProgress(frame->connection(), request, frame.get());
@@ -514,6 +514,43 @@ private slots:
         QVERIFY(progress->result().stopped);
         QCOMPARE(progress->result().count, 1000);
         QCOMPARE(committedRows(), 1000);
+        progress->close();
+    }
+
+    // While "Are you sure?" is open the run waits at its next line; answered No, it goes on.
+    void theCancelQuestionHoldsTheRun()
+    {
+        auto frame = openTable(QStringLiteral("ITEMS"));
+        QVERIFY(frame);
+        data::TextImportRequest request;
+        request.fileName = writeLines(QStringLiteral("held.csv"), 60000);
+        request.table = QStringLiteral("ITEMS");
+        request.formats.FieldSeparator = QStringLiteral(";");
+        request.fields = {{1, 0, 0, QStringLiteral("ID")}, {2, 0, 0, QStringLiteral("NAME")}};
+        frame->CloseData();
+        onOtherConnection(QStringLiteral("DELETE FROM ITEMS"));
+        auto imported = std::make_shared<std::atomic<qint64>>(0);
+        request.afterLine = [imported](const data::TextImportResult& sofar) { imported->store(sofar.count); };
+        auto* progress = new data::TfrmImportProgress(frame->connection(), request, frame.get());
+        QSignalSpy ended(progress, &data::TfrmImportProgress::importEnded);
+        progress->start();
+        QTRY_VERIFY_WITH_TIMEOUT(imported->load() > 100, 30000);
+        qint64 whenAsked = -1;
+        qint64 whenAnswered = -1;
+        const kito::MessageBoxRunner previous = kito::setMessageBoxRunner([&](kito::TMessageForm&) {
+            QTest::qWait(200); // the line under way ends
+            whenAsked = imported->load();
+            QTest::qWait(500);
+            whenAnswered = imported->load();
+            return kito::ModalResult::No;
+        });
+        progress->cancelClicked();
+        kito::setMessageBoxRunner(previous);
+        QVERIFY(whenAsked > 0);
+        QCOMPARE(whenAnswered, whenAsked);
+        QVERIFY(ended.wait(120000));
+        QVERIFY(!progress->result().stopped);
+        QCOMPARE(progress->result().count, 60000);
         progress->close();
     }
 

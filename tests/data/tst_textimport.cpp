@@ -737,16 +737,16 @@ private slots:
             writeFile(QStringLiteral("resume.csv"), "ID;NAME;BORN\n" + itemLines(2500, {{700, "7;duplicate;2026-12-14"}})));
         request.captionLine = true;
         request.logFile = m_files.filePath(QStringLiteral("logs/resume.log"));
-        request.stop = std::make_shared<std::atomic<bool>>(false);
+        request.gate = std::make_shared<kito::RunGate>();
         // What a killed run leaves: read while the run is at line 1501, after its commit at 1000.
         auto logSoFar = std::make_shared<QString>();
-        request.afterLine = [stop = request.stop, logSoFar, path = request.logFile](const TextImportResult& sofar) {
+        request.afterLine = [gate = request.gate, logSoFar, path = request.logFile](const TextImportResult& sofar) {
             if (sofar.count != 1500)
                 return;
             QFile log(path);
             if (log.open(QIODevice::ReadOnly))
                 *logSoFar = QString::fromUtf8(log.readAll());
-            stop->store(true);
+            gate->stop();
         };
         const TextImportResult stopped = import(request);
         QVERIFY(stopped.stopped);
@@ -771,7 +771,7 @@ private slots:
         // Going on from the line the log names imports each line once.
         request.firstLine = 1003;
         request.afterLine = {};
-        request.stop->store(false);
+        request.gate = std::make_shared<kito::RunGate>();
         const TextImportResult rest = import(request);
         QCOMPARE(rest.count, 1499);
         QCOMPARE(rest.rejectedCount, 0);
@@ -836,11 +836,11 @@ private slots:
         QFETCH(int, rows);
         execute(QStringLiteral("DELETE FROM ITEMS"));
         TextImportRequest request = itemsRequest(writeFile(QStringLiteral("stop.csv"), itemLines(2500)));
-        request.stop = std::make_shared<std::atomic<bool>>(false);
+        request.gate = std::make_shared<kito::RunGate>();
         // The user's confirmed cancel arrives while line 1500 is being imported.
-        request.afterLine = [stop = request.stop](const TextImportResult& sofar) {
+        request.afterLine = [gate = request.gate](const TextImportResult& sofar) {
             if (sofar.count == 1500)
-                stop->store(true);
+                gate->stop();
         };
         const TextImportResult result = import(request);
         QVERIFY(result.stopped);

@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
@@ -26,8 +27,8 @@ TfrmImportProgress::TfrmImportProgress(model::BackgroundConnection* connection, 
     setObjectName(QStringLiteral("frmImportProgress"));
     setWindowTitle(QStringLiteral("Importing"));
     setAttribute(Qt::WA_DeleteOnClose);
-    if (!m_request.stop)
-        m_request.stop = std::make_shared<std::atomic<bool>>(false);
+    if (!m_request.gate)
+        m_request.gate = std::make_shared<kito::RunGate>();
     auto* grid = new QGridLayout(this);
     const auto row = [&](int at, const QString& caption, const QString& value, const char* name) {
         auto* label = new QLabel(value);
@@ -39,11 +40,22 @@ TfrmImportProgress::TfrmImportProgress(model::BackgroundConnection* connection, 
     m_count = row(0, QStringLiteral("Records imported:"), QStringLiteral("0"), "CountL");
     m_status = row(1, QStringLiteral("Status:"), ImportStatusText(0), "StatusL");
     m_time = row(2, QStringLiteral("Time elapsed:"), QStringLiteral("0:00:00"), "TimeL");
+    // The log's path whole, to read or copy however long it is.
+    m_log = new QLineEdit;
+    m_log->setObjectName(QStringLiteral("LogE"));
+    m_log->setReadOnly(true);
+    m_log->setText(QDir::toNativeSeparators(m_request.logFile));
+    m_log->setCursorPosition(0);
+    auto* logCaption = new QLabel(QStringLiteral("Log file:"));
+    grid->addWidget(logCaption, 3, 0);
+    grid->addWidget(m_log, 3, 1);
+    logCaption->setVisible(!m_request.logFile.isEmpty());
+    m_log->setVisible(!m_request.logFile.isEmpty());
     m_rejected = new QPlainTextEdit;
     m_rejected->setObjectName(QStringLiteral("RejectedM"));
     m_rejected->setReadOnly(true);
     m_rejected->hide();
-    grid->addWidget(m_rejected, 3, 0, 1, 2);
+    grid->addWidget(m_rejected, 4, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     m_save = new QPushButton(QStringLiteral("&Save Rejected Lines..."));
@@ -53,7 +65,7 @@ TfrmImportProgress::TfrmImportProgress(model::BackgroundConnection* connection, 
     m_cancel->setObjectName(QStringLiteral("CancelB"));
     buttons->addWidget(m_save);
     buttons->addWidget(m_cancel);
-    grid->addLayout(buttons, 4, 0, 1, 2);
+    grid->addLayout(buttons, 5, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
@@ -86,6 +98,11 @@ TfrmImportProgress::TfrmImportProgress(model::BackgroundConnection* connection, 
         });
     }
     resize(420, sizeHint().height());
+}
+
+TfrmImportProgress::~TfrmImportProgress()
+{
+    m_request.gate->release();
 }
 
 void TfrmImportProgress::start()
@@ -123,11 +140,15 @@ void TfrmImportProgress::cancelClicked()
         close();
         return;
     }
-    if (m_job == 0 || m_request.stop->load())
+    if (m_job == 0 || m_request.gate->isStopped())
         return;
-    // The run goes on while the question is open; a run that ended meanwhile has nothing to stop.
+    // The run waits at its next line while the question is open: nothing more is imported
+    // behind it. A run that ended meanwhile has nothing to stop.
+    m_request.gate->hold();
     if (kito::AskYesNo(QStringLiteral("Are you sure you want to cancel import?")) && m_job != 0)
-        m_request.stop->store(true);
+        m_request.gate->stop();
+    else
+        m_request.gate->release();
 }
 
 void TfrmImportProgress::jobFinished(quint64 job, const QVariant& value)
@@ -201,9 +222,8 @@ void TfrmImportProgress::showSummary()
                       .arg(m_result.committedLine)
                       .arg(m_result.committedLine + 1);
     if (!m_request.logFile.isEmpty())
-        status += (m_error.isEmpty() ? QStringLiteral(" The log is %1.")
-                                     : QStringLiteral(" The log %1 names the last line committed."))
-                      .arg(QDir::toNativeSeparators(m_request.logFile));
+        status += m_error.isEmpty() ? QStringLiteral(" The log file below tells the run.")
+                                    : QStringLiteral(" The log file below names the last line committed.");
     m_status->setText(status);
     m_status->setWordWrap(true);
     if (m_result.rejectedCount > 0) {

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
@@ -27,6 +28,8 @@ class TfrmImportProgress : public QDialog {
     Q_OBJECT
 public:
     TfrmImportProgress(model::BackgroundConnection* connection, TextImportRequest request, QWidget* parent = nullptr);
+    // A run held by a question still open goes on.
+    ~TfrmImportProgress() override;
 
     // Submits the run and shows the window (not modal).
     void start();
@@ -63,6 +66,7 @@ private:
     QTimer* m_timer = nullptr;
     QLabel* m_count = nullptr;
     QLabel* m_status = nullptr;
+    QLineEdit* m_log = nullptr;
     QLabel* m_time = nullptr;
     QPlainTextEdit* m_rejected = nullptr;
     QPushButton* m_save = nullptr;

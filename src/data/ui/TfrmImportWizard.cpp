@@ -117,7 +117,7 @@ QWidget* TfrmImportWizard::makeFilePage()
                                      "want to import data from within open dialog.")));
     connect(browse, &QToolButton::clicked, this, [this] {
         auto* dialog = new QFileDialog(this, QStringLiteral("Browse"), QString(),
-                                       QStringLiteral("Text files (*.txt);;CSV files (*.csv);;All files (*)"));
+                                       QStringLiteral("Text and CSV files (*.txt *.csv);;Text files (*.txt);;CSV files (*.csv);;All files (*)"));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setFileMode(QFileDialog::ExistingFile);
         connect(dialog, &QFileDialog::fileSelected, this, &TfrmImportWizard::chooseFile);
