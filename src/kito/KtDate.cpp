@@ -45,6 +45,99 @@ int monthOfWord(const QString& word, const QString& pattern, const DateFormatSet
     return found;
 }
 
+// The date written in the short date format, or an invalid date.
+QDate dateInFormat(const QString& text, const DateFormatSettings& settings, const WordDelimiters& delimiters)
+{
+    // A separator before the first word or after the last is no empty word to skip: in
+    // "-0001-12-31" it is the sign of the year.
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || delimiters.contains(trimmed.front()) || delimiters.contains(trimmed.back()))
+        return {};
+    if (WordCount(text, delimiters) != 3)
+        return {};
+    const int order = GetDateOrder(settings.ShortDateFormat);
+    const QString first = GetWordInfo(text, 1, delimiters).Text;
+    const QString second = GetWordInfo(text, 2, delimiters).Text;
+    const QString third = GetWordInfo(text, 3, delimiters).Text;
+    const QString& monthWord = order == 0 ? first : second;
+    const QString& dayWord = order == 0 ? second : (order == 1 ? first : third);
+    const QString& yearWord = order == 2 ? first : third;
+    const QString monthPattern = GetWordInfo(settings.ShortDateFormat, order == 0 ? 1 : 2, delimiters).Text;
+    int year = 0;
+    int day = 0;
+    if (!readNumber(yearWord, year))
+        return {};
+    const int month = monthOfWord(monthWord, monthPattern, settings);
+    if (month == 0 || !readNumber(dayWord, day))
+        return {};
+    return QDate(year, month, day);  // invalid for an impossible day
+}
+
+// "2025-02-28": the calendar date of ISO 8601, with its four-digit year.
+QDate isoDate(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    const QRegularExpressionMatch match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return {};
+    return QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+}
+
+// The dates a column of type DATE can hold: from 0001-01-01 to 9999-12-31.
+bool inStoredRange(const QDate& date)
+{
+    return date.isValid() && date >= FirstStoredDate && date <= LastStoredDate;
+}
+
+// "13:45:10.123": hours, minutes, seconds and a fraction of one to four digits. Invalid when the
+// fraction has a fourth digit other than 0, which a QTime cannot hold.
+QTime timeWithFraction(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2}):(\\d{2}):(\\d{2})\\.(\\d{1,4})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return {};
+    const QString fraction = match.captured(4).leftJustified(4, QLatin1Char('0'));
+    if (fraction.at(3) != QLatin1Char('0'))
+        return {};
+    return QTime(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+                 fraction.left(3).toInt());
+}
+
+// The date and, after a blank, the time, both in the box's formats.
+QDateTime dateTimeInFormat(const QString& trimmed, const DateFormatSettings& settings)
+{
+    // The blank after the date: after its third word when the date itself is written with
+    // blanks ("29 Feb 2024 13:05:59" in the C locale), else the first one.
+    qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
+    if (settings.DateSeparator == QLatin1Char(' ')) {
+        static const QRegularExpression threeWords(QStringLiteral("^\\S+\\s+\\S+\\s+\\S+"));
+        const QRegularExpressionMatch words = threeWords.match(trimmed);
+        blank = words.hasMatch() && words.capturedEnd() < trimmed.size() ? words.capturedEnd() : -1;
+    }
+    const QDate date = ParseDate(blank < 0 ? trimmed : trimmed.left(blank), settings);
+    if (!date.isValid())
+        return {};
+    if (blank < 0)
+        return QDateTime(date, QTime(0, 0));
+    const QTime time = ParseTime(trimmed.mid(blank + 1), settings);
+    return time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+// "2025-02-28", "2025-02-28 13:45:10" or "2025-02-28T13:45:10.123".
+QDateTime isoDateTime(const QString& trimmed, const DateFormatSettings& settings)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(?:[T ]\\s*(\\S.*))?$"));
+    const QRegularExpressionMatch match = pattern.match(trimmed);
+    const QDate date = match.hasMatch() ? isoDate(match.captured(1)) : QDate();
+    if (!inStoredRange(date))
+        return {};
+    if (!match.hasCaptured(2))
+        return QDateTime(date, QTime(0, 0));
+    const QTime time = ParseTime(match.captured(2), settings);
+    return time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
 } // namespace
 
 DateFormatSettings DateFormatSettings::FromLocale(const QLocale& locale)
@@ -131,24 +224,9 @@ QDate ParseDate(const QString& text, const DateFormatSettings& settings)
 
 QDate ParseDate(const QString& text, const DateFormatSettings& settings, const WordDelimiters& delimiters)
 {
-    if (WordCount(text, delimiters) != 3)
-        return {};
-    const int order = GetDateOrder(settings.ShortDateFormat);
-    const QString first = GetWordInfo(text, 1, delimiters).Text;
-    const QString second = GetWordInfo(text, 2, delimiters).Text;
-    const QString third = GetWordInfo(text, 3, delimiters).Text;
-    const QString& monthWord = order == 0 ? first : second;
-    const QString& dayWord = order == 0 ? second : (order == 1 ? first : third);
-    const QString& yearWord = order == 2 ? first : third;
-    const QString monthPattern = GetWordInfo(settings.ShortDateFormat, order == 0 ? 1 : 2, delimiters).Text;
-    int year = 0;
-    int day = 0;
-    if (!readNumber(yearWord, year))
-        return {};
-    const int month = monthOfWord(monthWord, monthPattern, settings);
-    if (month == 0 || !readNumber(dayWord, day))
-        return {};
-    return QDate(year, month, day);  // invalid for an impossible day
+    const QDate typed = dateInFormat(text, settings, delimiters);
+    const QDate date = typed.isValid() ? typed : isoDate(text);
+    return inStoredRange(date) ? date : QDate();
 }
 
 QDate TextToDate(const QString& text, const DateFormatSettings& settings)
@@ -170,7 +248,7 @@ QTime ParseTime(const QString& text, const DateFormatSettings& settings)
         if (time.isValid())
             return time;
     }
-    return {};
+    return timeWithFraction(trimmed);
 }
 
 QDateTime TextToDateTime(const QString& text, const DateFormatSettings& settings)
@@ -178,21 +256,8 @@ QDateTime TextToDateTime(const QString& text, const DateFormatSettings& settings
     if (IsEmptyDate(text, settings))
         return {};
     const QString trimmed = text.trimmed();
-    // The blank after the date: after its third word when the date itself is written with
-    // blanks ("29 Feb 2024 13:05:59" in the C locale), else the first one.
-    qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
-    if (settings.DateSeparator == QLatin1Char(' ')) {
-        static const QRegularExpression threeWords(QStringLiteral("^\\S+\\s+\\S+\\s+\\S+"));
-        const QRegularExpressionMatch words = threeWords.match(trimmed);
-        blank = words.hasMatch() && words.capturedEnd() < trimmed.size() ? words.capturedEnd() : -1;
-    }
-    const QDate date = ParseDate(blank < 0 ? trimmed : trimmed.left(blank), settings);
-    if (!date.isValid())
-        return {};
-    if (blank < 0)
-        return QDateTime(date, QTime(0, 0));
-    const QTime time = ParseTime(trimmed.mid(blank + 1), settings);
-    return time.isValid() ? QDateTime(date, time) : QDateTime();
+    const QDateTime typed = dateTimeInFormat(trimmed, settings);
+    return typed.isValid() ? typed : isoDateTime(trimmed, settings);
 }
 
 QString DateToText(const QDate& date, const DateFormatSettings& settings)
@@ -231,6 +296,18 @@ QString DateToText(const QDate& date, const DateFormatSettings& settings)
 QString TimeToText(const QTime& time, const DateFormatSettings& settings)
 {
     return QLocale::c().toString(time.isValid() ? time : QTime(0, 0), settings.TimeFormat);
+}
+
+QString DateFormsHint(const DateFormatSettings& settings, bool withTime, DateForms forms)
+{
+    const QDateTime sample(QDate(2025, 2, 28), QTime(13, 45, 10));
+    const QString iso = withTime ? sample.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : sample.date().toString(Qt::ISODate);
+    const QString own = withTime ? DateTimeToText(sample, settings) : DateToText(sample.date(), settings);
+    if (forms == DateForms::OwnOnly)
+        return QStringLiteral("Type it as %1.").arg(own);
+    if (own == iso)
+        return QStringLiteral("Type it as %1.").arg(iso);
+    return QStringLiteral("Type it as %1 or %2.").arg(iso, own);
 }
 
 QString DateTimeToText(const QDateTime& dateTime, const DateFormatSettings& settings)

@@ -95,6 +95,11 @@ private slots:
     void maskOtherThanTheLocaleReadsItsOwnDates_data();
     void maskOtherThanTheLocaleReadsItsOwnDates();
     void maskTypingOverwrites();
+    void dateBoxTakesIsoAndItsOwnForm_data();
+    void dateBoxTakesIsoAndItsOwnForm();
+    void dateBoxTakesIsoAndTheLocaleForm();
+    void dateBoxRefusalNamesItsForms_data();
+    void dateBoxRefusalNamesItsForms();
     void escapeUndoesAndCancels();
     void enterReachesDefaultButton();
     void displayTextWhileUnfocused();
@@ -337,7 +342,7 @@ void TestInputControls::blankMaskedDateNotChecked()
     form.box->setFocus();
     form.box->setText(QStringLiteral("31.02.____"));
     form.other->setFocus();
-    QTRY_COMPARE(recorder.messages, QStringList{QStringLiteral("Enter date!")});
+    QTRY_COMPARE(recorder.messages, QStringList{QStringLiteral("Enter date! Type it as 28.02.2025.")});
 }
 
 void TestInputControls::maskOtherThanTheLocaleReadsItsOwnDates_data()
@@ -352,7 +357,7 @@ void TestInputControls::maskOtherThanTheLocaleReadsItsOwnDates_data()
     QTest::newRow("date") << int(TValueKind::vkDate) << "dd.MM.yyyy" << "28022025" << "28.02.2025" << day << "";
     QTest::newRow("year first") << int(TValueKind::vkDate) << "yyyy-MM-dd" << "20250228" << "2025-02-28" << day << "";
     QTest::newRow("no such day") << int(TValueKind::vkDate) << "dd.MM.yyyy" << "31022025" << "31.02.2025"
-                                 << QDateTime() << "Enter date!";
+                                 << QDateTime() << "Enter date! Type it as 28.02.2025.";
     QTest::newRow("date and time") << int(TValueKind::vkDateTime) << "dd.MM.yyyy hh:mm" << "280220251745"
                                    << "28.02.2025 17:45" << QDateTime(QDate(2025, 2, 28), QTime(17, 45)) << "";
 }
@@ -393,6 +398,121 @@ void TestInputControls::maskOtherThanTheLocaleReadsItsOwnDates()
         QTRY_COMPARE(recorder.messages, QStringList{message});
         QTEST(form.box->text(), "shown"); // the user's text stays
     }
+}
+
+void TestInputControls::dateBoxTakesIsoAndItsOwnForm_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDateTime>("value");
+    const QDateTime day(QDate(2025, 2, 28), QTime(0, 0));
+    const auto date = int(TValueKind::vkDate);
+    const auto moment = int(TValueKind::vkDateTime);
+    QTest::newRow("ISO, month names") << date << "d MMM yyyy" << "2025-02-28" << day;
+    QTest::newRow("own, month names") << date << "d MMM yyyy" << "28 Feb 2025" << day;
+    QTest::newRow("ISO, dotted") << date << "dd.MM.yyyy" << "2025-02-28" << day;
+    QTest::newRow("own, dotted") << date << "dd.MM.yyyy" << "28.02.2025" << day;
+    QTest::newRow("ISO, month first") << date << "MM/dd/yyyy" << "2025-02-28" << day;
+    QTest::newRow("first day") << date << "dd.MM.yyyy" << "0001-01-01" << QDateTime(QDate(1, 1, 1), QTime(0, 0));
+    QTest::newRow("last day") << date << "dd.MM.yyyy" << "9999-12-31" << QDateTime(QDate(9999, 12, 31), QTime(0, 0));
+    QTest::newRow("ISO moment with T") << moment << "dd.MM.yyyy" << "2025-02-28T13:45:10.123"
+                                       << QDateTime(QDate(2025, 2, 28), QTime(13, 45, 10, 123));
+    QTest::newRow("ISO moment, four fraction digits") << moment << "dd.MM.yyyy" << "2025-02-28 13:45:10.1230"
+                                                      << QDateTime(QDate(2025, 2, 28), QTime(13, 45, 10, 123));
+    QTest::newRow("ISO moment with blank") << moment << "d MMM yyyy" << "2025-02-28 13:45:10"
+                                           << QDateTime(QDate(2025, 2, 28), QTime(13, 45, 10));
+    QTest::newRow("own moment") << moment << "d MMM yyyy" << "28 Feb 2025 13:45:10"
+                                << QDateTime(QDate(2025, 2, 28), QTime(13, 45, 10));
+}
+
+void TestInputControls::dateBoxTakesIsoAndItsOwnForm()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, format);
+    QFETCH(QString, typed);
+    QFETCH(QDateTime, value);
+    MessageRecorder recorder;
+    Form form;
+    form.box->SetValueKind(TValueKind(kind));
+    form.box->SetDateSettings(DateFormatSettings::FromLocale(QLocale::c()).WithShortDateFormat(format));
+    form.box->clear();
+    form.box->setFocus();
+    QTest::keyClicks(form.box, typed);
+    form.other->setFocus();
+    QTRY_VERIFY(form.other->hasFocus());
+    QCOMPARE(form.box->text(), typed);
+    if (TValueKind(kind) == TValueKind::vkDate)
+        QCOMPARE(form.box->GetAsDate(), value.date());
+    else
+        QCOMPARE(form.box->GetAsDateTime(), value);
+    QCOMPARE(recorder.messages, QStringList());
+}
+
+void TestInputControls::dateBoxTakesIsoAndTheLocaleForm()
+{
+    // The box's format is the short date format of the locale the program runs under.
+    MessageRecorder recorder;
+    Form form;
+    form.box->SetValueKind(TValueKind::vkDate);
+    const QDate day(2025, 2, 28);
+    const QString own = DateToText(day, form.box->DateSettings());
+    for (const QString& typed : {QStringLiteral("2025-02-28"), own}) {
+        form.box->clear();
+        form.box->setFocus();
+        QTest::keyClicks(form.box, typed);
+        form.other->setFocus();
+        QTRY_VERIFY(form.other->hasFocus());
+        QCOMPARE(form.box->GetAsDate(), day);
+    }
+    QCOMPARE(recorder.messages, QStringList());
+}
+
+void TestInputControls::dateBoxRefusalNamesItsForms_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("forms");
+    const auto date = int(TValueKind::vkDate);
+    const auto moment = int(TValueKind::vkDateTime);
+    QTest::newRow("dotted in month names") << date << "d MMM yyyy" << "28.02.2025" << "Type it as 2025-02-28 or 28 Feb 2025.";
+    QTest::newRow("no such day") << date << "dd.MM.yyyy" << "2025-02-30" << "Type it as 2025-02-28 or 28.02.2025.";
+    QTest::newRow("ISO box") << date << "yyyy-MM-dd" << "28.02.2025" << "Type it as 2025-02-28.";
+    QTest::newRow("year 0") << date << "yyyy-MM-dd" << "0000-12-31" << "Type it as 2025-02-28.";
+    QTest::newRow("past the last day") << date << "dd.MM.yyyy" << "01.01.10000" << "Type it as 2025-02-28 or 28.02.2025.";
+    QTest::newRow("before the first day") << date << "yyyy-MM-dd" << "-0001-12-31" << "Type it as 2025-02-28.";
+    QTest::newRow("month first") << date << "MM/dd/yyyy" << "28/02/2025" << "Type it as 2025-02-28 or 02/28/2025.";
+    QTest::newRow("moment, hour 25") << moment << "dd.MM.yyyy" << "2025-02-28T25:00"
+                                     << "Type it as 2025-02-28 13:45:10 or 28.02.2025 13:45:10.";
+}
+
+void TestInputControls::dateBoxRefusalNamesItsForms()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, format);
+    QFETCH(QString, typed);
+    QFETCH(QString, forms);
+    MessageRecorder recorder;
+    Form form;
+    form.box->SetValueKind(TValueKind(kind));
+    DateFormatSettings settings = DateFormatSettings::FromLocale(QLocale::c()).WithShortDateFormat(format);
+    settings.TimeFormat = QStringLiteral("HH:mm:ss");
+    form.box->SetDateSettings(settings);
+    form.box->clear();
+    form.box->setFocus();
+    QTest::keyClicks(form.box, typed);
+    form.other->setFocus();
+    const QString exitMessage = TValueKind(kind) == TValueKind::vkDate ? QStringLiteral("Enter date! ")
+                                                                       : QStringLiteral("Enter date and time! ");
+    QTRY_COMPARE(recorder.messages, QStringList{exitMessage + forms});
+    QTRY_VERIFY(form.box->hasFocus());
+    QCOMPARE(form.box->text(), typed);
+    if (TValueKind(kind) == TValueKind::vkDate)
+        QVERIFY(!form.box->GetAsDate().isValid());
+    else
+        QVERIFY(!form.box->GetAsDateTime().isValid());
+    QCOMPARE(recorder.messages.last(), QStringLiteral("It is not date! ") + forms);
 }
 
 void TestInputControls::maskTypingOverwrites()
@@ -799,7 +919,7 @@ void TestInputControls::calendarButtonReadsAndWritesDate()
     form.box->SetDateSettings(DateFormatSettings::FromLocale(QLocale::c()).WithShortDateFormat(QStringLiteral("dd.MM.yyyy")));
     form.box->setText(QStringLiteral("31.02.2024"));
     form.box->ButtonClick();
-    QCOMPARE(recorder.messages, QStringList{QStringLiteral("It is not date!")});
+    QCOMPARE(recorder.messages, QStringList{QStringLiteral("It is not date! Type it as 2025-02-28 or 28.02.2025.")});
     QVERIFY(!shown.isValid());
     form.box->setText(QStringLiteral("05.03.2024"));
     form.box->ButtonClick();

@@ -42,6 +42,8 @@ private slots:
     void dateOrder_data();
     void dateOrder();
     void dateTimeTexts();
+    void isoMoments_data();
+    void isoMoments();
     void formatMaskText_data();
     void formatMaskText();
     void formatFloat_data();
@@ -79,6 +81,17 @@ void TestKtDate::parseDate_data()
     QTest::newRow("three letters fit one") << "d MMMM yyyy" << "5 mar 2001" << QDate(2001, 3, 5);
     QTest::newRow("three letters fit two") << "d MMMM yyyy" << "5 jun 2001" << QDate(2001, 6, 5);
     QTest::newRow("unknown long month") << "d MMMM yyyy" << "5 xy 2001" << QDate();
+    QTest::newRow("ISO beside dots") << "dd.MM.yyyy" << "2001-03-05" << QDate(2001, 3, 5);
+    QTest::newRow("ISO beside month names") << "d MMM yyyy" << " 2001-03-05 " << QDate(2001, 3, 5);
+    QTest::newRow("ISO beside month first") << "M/d/yyyy" << "2001-03-05" << QDate(2001, 3, 5);
+    QTest::newRow("ISO first day") << "dd.MM.yyyy" << "0001-01-01" << QDate(1, 1, 1);
+    QTest::newRow("ISO last day") << "dd.MM.yyyy" << "9999-12-31" << QDate(9999, 12, 31);
+    QTest::newRow("ISO year 0") << "dd.MM.yyyy" << "0000-12-31" << QDate();
+    QTest::newRow("ISO no such day") << "dd.MM.yyyy" << "2001-02-29" << QDate();
+    QTest::newRow("year past 9999") << "dd.MM.yyyy" << "01.01.10000" << QDate();
+    QTest::newRow("year before 1") << "dd.MM.yyyy" << "31.12.-1" << QDate();
+    QTest::newRow("signed year first") << "yyyy-MM-dd" << "-0001-12-31" << QDate();
+    QTest::newRow("trailing separator") << "dd.MM.yyyy" << "05.03.2001." << QDate();
 }
 
 void TestKtDate::parseDate()
@@ -143,6 +156,32 @@ void TestKtDate::dateTimeTexts()
     const QString written = DateTimeToText(moment, c);
     QCOMPARE(TextToDateTime(written, c), moment);
     QCOMPARE(TextToDateTime(DateToText(moment.date(), c), c), QDateTime(moment.date(), QTime(0, 0)));
+}
+
+void TestKtDate::isoMoments_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("expected");
+    const QDate day(2001, 3, 5);
+    QTest::newRow("T") << "2001-03-05T14:07:09" << QDateTime(day, QTime(14, 7, 9));
+    QTest::newRow("blank") << "2001-03-05 14:07" << QDateTime(day, QTime(14, 7));
+    QTest::newRow("date alone") << "2001-03-05" << QDateTime(day, QTime(0, 0));
+    QTest::newRow("milliseconds") << "2001-03-05T14:07:09.5" << QDateTime(day, QTime(14, 7, 9, 500));
+    QTest::newRow("fourth digit 0") << "2001-03-05 23:59:59.9990" << QDateTime(day, QTime(23, 59, 59, 999));
+    // A QTime would round it: the value is refused rather than changed.
+    QTest::newRow("fourth digit kept") << "2001-03-05 23:59:59.9999" << QDateTime();
+    QTest::newRow("five digits") << "2001-03-05 23:59:59.12340" << QDateTime();
+    QTest::newRow("T alone") << "2001-03-05T" << QDateTime();
+    QTest::newRow("no time after T") << "2001-03-05Tnoon" << QDateTime();
+    QTest::newRow("last moment") << "9999-12-31T23:59:59" << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59));
+    QTest::newRow("year 0") << "0000-12-31T23:59:59" << QDateTime();
+}
+
+void TestKtDate::isoMoments()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, expected);
+    QCOMPARE(TextToDateTime(text, english(QStringLiteral("dd-MMM-yyyy"))), expected);
 }
 
 void TestKtDate::formatMaskText_data()

@@ -342,6 +342,64 @@ private slots:
         QCOMPARE(data.State(), TDataSetState::dsEdit);
     }
 
+    void datesTakeIsoAndTheBoxFormat_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("message");
+        const auto date = int(TFieldType::ftDate);
+        const auto stamp = int(TFieldType::ftDateTime);
+        const QString refused = QStringLiteral("'%1' is not a valid value for field 'DAY'. Type it as %2.");
+        QTest::newRow("ISO") << date << "2025-02-28" << "2025-02-28" << "";
+        QTest::newRow("box format") << date << "28 Feb 2025" << "2025-02-28" << "";
+        QTest::newRow("first day") << date << "0001-01-01" << "0001-01-01" << "";
+        QTest::newRow("last day") << date << "9999-12-31" << "9999-12-31" << "";
+        QTest::newRow("dotted") << date << "28.02.2025" << "" << refused.arg("28.02.2025", "2025-02-28 or 28 Feb 2025");
+        QTest::newRow("year 10000") << date << "10000-01-01" << "" << refused.arg("10000-01-01", "2025-02-28 or 28 Feb 2025");
+        QTest::newRow("ISO stamp with T") << stamp << "2025-02-28T13:45:10.1234" << "2025-02-28 13:45:10.1234" << "";
+        QTest::newRow("ISO stamp with blank") << stamp << "9999-12-31 23:59:59.9999" << "9999-12-31 23:59:59.9999" << "";
+        QTest::newRow("stamp in box format") << stamp << "28 Feb 2025 13:45:10" << "2025-02-28 13:45:10.000" << "";
+        QTest::newRow("stamp past midnight") << stamp << "2025-02-28T24:00:00" << ""
+                                            << refused.arg("2025-02-28T24:00:00",
+                                                           "2025-02-28 13:45:10 or 28 Feb 2025 13:45:10");
+    }
+
+    // Typed into the box of a form page under the C locale's format ("d MMM yyyy"), then left.
+    void datesTakeIsoAndTheBoxFormat()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        BoxAnswerer boxes;
+        TkitoMemoryDataSet data({{QStringLiteral("DAY"), TFieldType(type)}, {QStringLiteral("NAME"), TFieldType::ftString, 20}});
+        data.AppendRecord({QVariant(), QStringLiteral("x")});
+        data.Open();
+        BoundForm form(&data);
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        TkitoDBEdit* day = form.edits[0];
+        DateFormatSettings settings = DateFormatSettings::FromLocale(QLocale::c()).WithShortDateFormat(QStringLiteral("d MMM yyyy"));
+        settings.TimeFormat = QStringLiteral("HH:mm:ss");
+        day->SetDateSettings(settings);
+        typeOver(day, typed);
+        form.edits[1]->setFocus();
+        if (message.isEmpty()) {
+            QTRY_VERIFY(form.edits[1]->hasFocus());
+            const QVariant value = data.StoredValue(0, 0).isNull() ? QVariant() : data.StoredValue(0, 0);
+            const QVariant written = data.State() == TDataSetState::dsBrowse ? value : data.Field(0)->Value();
+            const QString text = written.typeId() == QMetaType::QDate     ? written.toDate().toString(Qt::ISODate)
+                               : written.typeId() == QMetaType::QDateTime ? written.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                                                                          : written.toString();
+            QCOMPARE(text, stored);
+            QCOMPARE(boxes.texts, QStringList());
+        } else {
+            QTRY_COMPARE(boxes.texts, QStringList{message});
+            QTRY_VERIFY(day->hasFocus());
+            QCOMPARE(day->text(), typed);
+        }
+    }
+
     void refusedValueKeepsTheFocusSelected()
     {
         BoxAnswerer boxes;

@@ -856,7 +856,7 @@ private slots:
         last->DateEdit->setText(QStringLiteral("2025-02-30"));
         QVERIFY(!dialog.nullCheckBox(3)->isChecked());
         dialog.accept();
-        QCOMPARE(refused, QStringList{QStringLiteral("Enter date!")});
+        QCOMPARE(refused, QStringList{QStringLiteral("Enter date! Type it as 2025-02-28.")});
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(last->DateEdit->text(), QStringLiteral("2025-02-30"));

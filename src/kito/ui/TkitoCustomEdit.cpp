@@ -293,7 +293,7 @@ QDate TkitoCustomEdit::GetAsDate()
         return {};
     const QDate date = ParseDate(text(), settings);
     if (!date.isValid())
-        ShowError(QStringLiteral("It is not date!"));
+        ShowError(withDateForms(QStringLiteral("It is not date!")));
     return date;
 }
 
@@ -314,7 +314,7 @@ QDateTime TkitoCustomEdit::GetAsDateTime()
         return {};
     const QDateTime moment = TextToDateTime(text(), settings);
     if (!moment.isValid())
-        ShowError(QStringLiteral("It is not date!"));
+        ShowError(withDateForms(QStringLiteral("It is not date!")));
     return moment;
 }
 
@@ -391,17 +391,23 @@ QString TkitoCustomEdit::validationError() const
         return error ? QStringLiteral("Enter float value!") : QString();
     case TValueKind::vkDate:
         if (!IsEmptyDate(value, settings) && !ParseDate(value, settings).isValid())
-            return QStringLiteral("Enter date!");
+            return withDateForms(QStringLiteral("Enter date!"));
         return {};
     case TValueKind::vkTime:
         return ParseTime(value, settings).isValid() ? QString() : QStringLiteral("Enter time!");
     case TValueKind::vkDateTime:
         if (!IsEmptyDate(value, settings) && !TextToDateTime(value, settings).isValid())
-            return QStringLiteral("Enter date and time!");
+            return withDateForms(QStringLiteral("Enter date and time!"));
         return {};
     case TValueKind::vkString: break;
     }
     return {};
+}
+
+QString TkitoCustomEdit::withDateForms(const QString& message) const
+{
+    const DateForms forms = m_useMask && !m_mask.isEmpty() ? DateForms::OwnOnly : DateForms::IsoAndOwn;
+    return message + QLatin1Char(' ') + DateFormsHint(ValueDateSettings(), m_valueKind == TValueKind::vkDateTime, forms);
 }
 
 QString TkitoCustomEdit::substituted(const QString& value) const

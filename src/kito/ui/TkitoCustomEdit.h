@@ -135,6 +135,8 @@ private:
     void CheckOnExit();
     void RejectValue(const QString& message);
     QString validationError() const;
+    // The message followed by the forms this date box takes.
+    QString withDateForms(const QString& message) const;
     QString substituted(const QString& text) const;
     bool handleMaskKey(QKeyEvent* event);
     void typeMaskChar(QChar key);

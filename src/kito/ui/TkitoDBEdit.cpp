@@ -235,7 +235,7 @@ void TkitoDBEdit::writeField(TkitoField& field)
                                                   : parsed.toDateTime().isValid();
     // Times are kept to the ten-thousandth of a second.
     if (!valid || fraction.size() > 4)
-        throw KitoError(QStringLiteral("'%1' is not a valid value for field '%2'").arg(value, field.FieldName()).toStdString());
+        throw KitoError(refusal(value, field.FieldName()).toStdString());
     if (fraction.isEmpty()) {
         field.SetValue(parsed);
         return;
@@ -245,6 +245,14 @@ void TkitoDBEdit::writeField(TkitoField& field)
                              .toString(QStringLiteral("HH:mm:ss.")) + fraction;
     field.SetValue(kind == TValueKind::vkTime ? time
                                               : parsed.toDateTime().date().toString(Qt::ISODate) + QLatin1Char(' ') + time);
+}
+
+QString TkitoDBEdit::refusal(const QString& value, const QString& fieldName) const
+{
+    const QString message = QStringLiteral("'%1' is not a valid value for field '%2'.").arg(value, fieldName);
+    if (ValueKind() == TValueKind::vkTime)
+        return message;
+    return message + QLatin1Char(' ') + DateFormsHint(ValueDateSettings(), ValueKind() == TValueKind::vkDateTime);
 }
 
 void TkitoDBEdit::Reset()

@@ -56,6 +56,8 @@ private:
     void setTextQuietly(const QString& text);
     QString fieldText(const TkitoField& field, bool forEditing) const;
     void writeField(TkitoField& field);
+    // Why the value cannot be written, with the forms a date box takes.
+    QString refusal(const QString& value, const QString& fieldName) const;
     void exitRecord();
 
     QPointer<TkitoDataSet> m_dataSet;

@@ -72,7 +72,7 @@ bool TDateTimeEditFrame::ConfirmValue()
     if (date().isValid())
         return true;
     // An empty box passes the box's own check; a date-and-time value needs its date.
-    kito::ShowErrorMsg(QStringLiteral("Enter date!"));
+    kito::ShowErrorMsg(QStringLiteral("Enter date! ") + kito::DateFormsHint(DateEdit->ValueDateSettings(), false));
     DateEdit->setFocus(Qt::OtherFocusReason);
     return false;
 }
