@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <limits>
 #include <optional>
 
@@ -116,6 +117,8 @@ private slots:
     void radioGroupUndo();
     void calendarHeightsFollowPanels();
     void calendarButtonReadsAndWritesDate();
+    void calendarStopsAtFirstAndLastDay_data();
+    void calendarStopsAtFirstAndLastDay();
     void inputQueryUsesTypedBox();
     void multiLineKeepsKeysAndFormatsLines();
     void imageComboHeightAndImages();
@@ -925,6 +928,40 @@ void TestInputControls::calendarButtonReadsAndWritesDate()
     form.box->ButtonClick();
     QCOMPARE(shown, QDate(2024, 3, 5));
     QCOMPARE(form.box->text(), QStringLiteral("05.03.2024"));
+}
+
+void TestInputControls::calendarStopsAtFirstAndLastDay_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QDate>("beyond");
+    QTest::newRow("first day") << QDate(1, 1, 1) << "qt_calendar_prevmonth" << QDate(-1, 12, 31);
+    QTest::newRow("last day") << QDate(9999, 12, 31) << "qt_calendar_nextmonth" << QDate(10000, 1, 1);
+}
+
+void TestInputControls::calendarStopsAtFirstAndLastDay()
+{
+    QFETCH(QDate, start);
+    QFETCH(QString, button);
+    QFETCH(QDate, beyond);
+    int shownYear = 0;
+    int shownMonth = 0;
+    DialogAnswer page([&](QDialog& dialog) {
+        QCalendarWidget* month = qobject_cast<TKtCalendarForm*>(&dialog)->MonthE();
+        dialog.show();
+        auto* pager = month->findChild<QToolButton*>(button);
+        if (pager && pager->isEnabled())
+            QTest::mouseClick(pager, Qt::LeftButton);
+        shownYear = month->yearShown();
+        shownMonth = month->monthShown();
+        month->setSelectedDate(beyond);
+        return int(QDialog::Accepted);
+    });
+    QDate day = start;
+    QVERIFY(SelectDate(nullptr, day));
+    QCOMPARE(shownYear, start.year());
+    QCOMPARE(shownMonth, start.month());
+    QCOMPARE(day, start);
 }
 
 void TestInputControls::inputQueryUsesTypedBox()

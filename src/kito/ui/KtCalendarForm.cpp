@@ -1,5 +1,6 @@
 #include "KtCalendarForm.h"
 
+#include "kito/KtDate.h"
 #include "kito/ui/DialogRunner.h"
 #include "kito/ui/PopupPlacement.h"
 #include "kito/ui/TkitoBitBtn.h"
@@ -10,6 +11,7 @@
 #include <QLocale>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kito {
 
@@ -39,10 +41,9 @@ bool run(TKtCalendarForm& form, TkitoCalendar& calendar, QWidget* edit, bool dat
     if (date) {
         QCalendarWidget* month = form.MonthE();
         month->setFirstDayOfWeek(calendar.FirstDayOfWeek);
-        if (calendar.MinDate().isValid())
-            month->setMinimumDate(calendar.MinDate());
-        if (calendar.MaxDate().isValid())
-            month->setMaximumDate(calendar.MaxDate());
+        // Within the days a date box takes, narrowed by the calendar's own bounds.
+        month->setDateRange(calendar.MinDate().isValid() ? std::max(calendar.MinDate(), FirstStoredDate) : FirstStoredDate,
+                            calendar.MaxDate().isValid() ? std::min(calendar.MaxDate(), LastStoredDate) : LastStoredDate);
         month->setVerticalHeaderFormat(calendar.WeekNumbers ? QCalendarWidget::ISOWeekNumbers
                                                             : QCalendarWidget::NoVerticalHeader);
         month->setSelectedDate(calendar.Date());
@@ -77,6 +78,8 @@ TKtCalendarForm::TKtCalendarForm(QWidget* parent)
     m_month->setGridVisible(false);
     m_month->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     m_month->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Neither paging nor a click reaches a day before 0001-01-01 or after 9999-12-31.
+    m_month->setDateRange(FirstStoredDate, LastStoredDate);
     calendarLayout->addWidget(m_month);
 
     m_timePanel = panel(this, TimeHeight);

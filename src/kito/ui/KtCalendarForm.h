@@ -2,7 +2,8 @@
 // The date and time pop-up: a month calendar over a time field and the OK and Cancel
 // buttons; the panels not needed are hidden and the dialog's height follows the panels
 // shown (date 189, time 61, both 218 pixels of client area). Range errors of the calendar
-// value (EkitoCalendarException) reach the caller; the dialog is freed in every case.
+// value (EkitoCalendarException) reach the caller; the dialog is freed in every case. The
+// month calendar never goes before 0001-01-01 or after 9999-12-31.
 #include "kito/TkitoCalendar.h"
 
 #include <QDialog>
