@@ -2,6 +2,7 @@
 
 #include "datagen/core/RuleCheck.h"
 #include "PluginGuard.h"
+#include "kito/KtDate.h"
 #include "kito/ui/TkitoEdit.h"
 #include "kito/ui/TkitoSpinEdit.h"
 
@@ -294,21 +295,24 @@ void ConstraintGroups::storeDate(kito::TkitoEdit* edit, QDateTime& target)
 {
     if (m_loading || !m_rule)
         return;
-    const QString text = edit->text().trimmed();
-    QDateTime value = QDateTime::fromString(text, dateTimeFormat);
+    // A text that is no date is refused with the box's message naming the forms it takes, and
+    // stays as typed with the focus back in the box; the rule keeps its date.
+    const QDateTime value = kito::TextToDateTime(edit->text(), edit->ValueDateSettings());
     if (!value.isValid()) {
-        const QDate date = QDate::fromString(text, dateFormat);
-        if (date.isValid())
-            value = QDateTime(date, QTime(0, 0));
-    }
-    if (!value.isValid()) {
-        // The rule keeps its date; the edit shows it again.
-        edit->setText(dateText(target));
-        QMessageBox::warning(this, window()->windowTitle(), QStringLiteral("It is not date!"));
+        refuseDate(edit);
         return;
     }
     target = m_rule->includeTime ? value : QDateTime(value.date(), QTime(0, 0));
     edit->setText(dateText(target));
+}
+
+void ConstraintGroups::refuseDate(kito::TkitoEdit* edit)
+{
+    const bool withTime = edit->ValueKind() == kito::TValueKind::vkDateTime;
+    QMessageBox::warning(this, window()->windowTitle(),
+                         QStringLiteral("It is not date! ") + kito::DateFormsHint(edit->ValueDateSettings(), withTime));
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
 }
 
 void ConstraintGroups::includeTimeToggled(bool on)

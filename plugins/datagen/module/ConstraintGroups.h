@@ -43,6 +43,8 @@ private:
     void storeInteger(kito::TkitoSpinEdit* spin);
     void storeStrings();
     void storeDate(kito::TkitoEdit* edit, QDateTime& target);
+    // The box's text is no date: say which forms it takes and give the box the focus back.
+    void refuseDate(kito::TkitoEdit* edit);
     void storeFloats();
     void storeTimes();
     void storeList();

@@ -331,17 +331,35 @@ void tst_datagenform::groupsFollowTheSelectedField()
 
 void tst_datagenform::listRulesAndBadDates()
 {
+    QString refusedDateAfter;
+    bool refusedDateFocused = false;
     QString minimumDateAfter;
+    // Types into a date box and leaves it for another box.
+    const auto typeDate = [](QWidget* window, const QString& typed) {
+        auto* edit = child<QLineEdit>(window, "deMinDate");
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        // Its warning box runs its own loop, which the script timer must be free to answer.
+        QTimer::singleShot(0, edit, [window] { child<QSpinBox>(window, "seNumGen")->setFocus(); });
+    };
     g_steps = {
         choose("cb", QStringLiteral("ALLKINDS")),
-        act([](QWidget* window) {
+        act([&](QWidget* window) {
             selectRow(window, 2);
-            auto* edit = child<QLineEdit>(window, "deMinDate");
-            edit->setText(QStringLiteral("no day"));
-            // Its warning box runs its own loop, which the script timer must be free to answer.
-            QTimer::singleShot(0, edit, [edit] { emit edit->editingFinished(); });
+            typeDate(window, QStringLiteral("no day"));
         }),
         [](QWidget*) { return !g_boxes.isEmpty(); },
+        act([&](QWidget* window) {
+            auto* edit = child<QLineEdit>(window, "deMinDate");
+            refusedDateAfter = edit->text();
+            refusedDateFocused = window->focusWidget() == edit;
+        }),
+        [](QWidget* window) {
+            window->activateWindow();
+            return window->isActiveWindow();
+        },
+        act([&](QWidget* window) { typeDate(window, QStringLiteral("2020-01-31T10:00:00")); }),
         act([&](QWidget* window) {
             minimumDateAfter = child<QLineEdit>(window, "deMinDate")->text();
             checkRow(window, 5, true);
@@ -366,8 +384,11 @@ void tst_datagenform::listRulesAndBadDates()
     };
     runWindow();
     QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
-    QCOMPARE(minimumDateAfter, QDate::currentDate().addDays(-30).toString(QStringLiteral("yyyy-MM-dd")));
-    QCOMPARE(g_boxes, (QStringList{QStringLiteral("It is not date!"), QStringLiteral("The list of values of field L is empty."),
+    // The refused text stays as typed, in the focus; an ISO moment is taken as its day.
+    QCOMPARE(refusedDateAfter, QStringLiteral("no day"));
+    QVERIFY(refusedDateFocused);
+    QCOMPARE(minimumDateAfter, QStringLiteral("2020-01-31"));
+    QCOMPARE(g_boxes, (QStringList{QStringLiteral("It is not date! Type it as 2025-02-28."), QStringLiteral("The list of values of field L is empty."),
                                    QStringLiteral("Line 2 of the list of values of field L, \"abc\", is not a value that a column of type INTEGER can hold."),
                                    QStringLiteral("20 record(s) successfully generated!")}));
     QCOMPARE(count(QStringLiteral("ALLKINDS where L in (7, 9)")), qint64(20));
