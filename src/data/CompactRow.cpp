@@ -1,14 +1,13 @@
 #include "CompactRow.h"
 
+#include "FloatText.h"
+
 #include "fb/Numeric.h"
 #include "fb/SqlDate.h"
 #include "fb/Statement.h"
 #include "fb/TimeOfDay.h"
 #include "fb/Timestamp.h"
 
-#include <QLocale>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 
 namespace data {
@@ -38,32 +37,6 @@ qint64 integer(QByteArrayView raw, const fb::ColumnInfo& column)
 }
 
 } // namespace
-
-QString ShortestNumberText(double value, bool single)
-{
-    char buffer[32];
-    const auto result = single ? std::to_chars(buffer, buffer + sizeof buffer, float(value))
-                               : std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
-}
-
-std::optional<double> ParseTypedFloat(const QString& text, bool single)
-{
-    QString number = text.trimmed();
-    if (number.startsWith(QLatin1Char('+')))
-        number.remove(0, 1);
-    const QString separator = QLocale().decimalPoint();
-    if (separator != QLatin1String(".") && !number.contains(QLatin1Char('.')))
-        number.replace(separator, QLatin1String("."));
-    const QByteArray bytes = number.toLatin1();
-    double value = 0;
-    const auto [end, error] = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
-    if (error != std::errc() || end != bytes.constData() + bytes.size() || !std::isfinite(value))
-        return std::nullopt;
-    if (single && !std::isfinite(float(value)))
-        return std::nullopt;
-    return value;
-}
 
 bool IsBlobColumn(const fb::ColumnInfo& column)
 {
@@ -193,8 +166,8 @@ QString ValueDecoder::text(QByteArrayView raw, const fb::ColumnInfo& column) con
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64: return fb::Numeric{integer(raw, column), column.scale}.toString();
-    case SQL_FLOAT: return ShortestNumberText(load<float>(raw), true);
-    case SQL_DOUBLE: return ShortestNumberText(load<double>(raw), false);
+    case SQL_FLOAT: return ShortestFloatText(load<float>(raw), true);
+    case SQL_DOUBLE: return ShortestFloatText(load<double>(raw), false);
     case SQL_BOOLEAN: return load<char>(raw) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case SQL_TYPE_DATE: return fb::SqlDate::decodeDate(load<ISC_DATE>(raw)).toString(Qt::ISODate);
     case SQL_TYPE_TIME: return fb::TimeOfDay{load<ISC_TIME>(raw)}.toString();

@@ -56,12 +56,6 @@ private:
 
 bool IsBlobColumn(const fb::ColumnInfo& column);
 
-// The shortest text that reads back as the value, a negative zero with its sign; for a FLOAT
-// column the single-precision number it holds.
-QString ShortestNumberText(double value, bool single);
-// A DOUBLE PRECISION or FLOAT value typed by the user: "." or the locale's decimal separator,
-// an exponent allowed. Nothing when the text is no finite number the type can hold.
-std::optional<double> ParseTypedFloat(const QString& text, bool single);
 
 // How the grid's filters compare values of the column.
 CompareKind ColumnCompareKind(const fb::ColumnInfo& column);

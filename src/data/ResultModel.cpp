@@ -1,5 +1,6 @@
 #include "ResultModel.h"
 
+#include "FloatText.h"
 #include "QueryTable.h"
 #include "kito/DisplayMask.h"
 #include "model/BackgroundConnection.h"
@@ -10,7 +11,6 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -25,27 +25,6 @@ constexpr qint64 BlobPreviewBytes = 4096;
 constexpr int BlobCacheLimit = 4096;
 
 const QString DbKey = QStringLiteral("RDB$DB_KEY");
-
-// True when a number mask's text reads back as the value itself, sign included, a FLOAT as
-// the single-precision number it holds. The mask's prefix, suffix and thousands grouping are
-// left out: its first run of digits and decimal point is read, negative when the text starts
-// with a minus sign.
-bool showsExactly(const QString& shown, double value, bool single)
-{
-    static const QRegularExpression number(QStringLiteral("[0-9][0-9,]*(\\.[0-9]*)?|\\.[0-9]+"));
-    const QRegularExpressionMatch match = number.match(shown);
-    if (!match.hasMatch())
-        return false;
-    bool ok = false;
-    double read = match.captured().remove(QLatin1Char(',')).toDouble(&ok);
-    if (!ok)
-        return false;
-    if (shown.startsWith(QLatin1Char('-')))
-        read = -read;
-    if (std::signbit(read) != std::signbit(value))
-        return false;
-    return single ? float(read) == float(value) : read == value;
-}
 
 } // namespace
 
@@ -436,7 +415,7 @@ QString ResultModel::editText(int column, const QVariant& value) const
     if (info.sqlType == SQL_TYPE_DATE)
         return value.toDate().toString(Qt::ISODate);
     if (value.typeId() == QMetaType::Double)
-        return ShortestNumberText(value.toDouble(), info.sqlType == SQL_FLOAT);
+        return ShortestFloatText(value.toDouble(), info.sqlType == SQL_FLOAT);
     if (value.typeId() == QMetaType::QByteArray && info.isBinaryText())
         return QString::fromLatin1(value.toByteArray().toHex());
     return value.toString();
@@ -484,10 +463,9 @@ QVariant ResultModel::displayValue(int row, int column, const QVariant& value, b
     case SQL_FLOAT:
     case SQL_DOUBLE: {
         // The mask's look unless it would show another number (too few decimals, a tiny value
-        // as zero, a negative zero without its sign): then the shortest text that reads back.
-        const bool single = info.sqlType == SQL_FLOAT;
-        const QString masked = kito::FormatNumberMask(m_formats.floatMask, value.toDouble());
-        return showsExactly(masked, value.toDouble(), single) ? masked : ShortestNumberText(value.toDouble(), single);
+        // as zero, a negative zero without its sign).
+        return FloatTextShowingValue(kito::FormatNumberMask(m_formats.floatMask, value.toDouble()), value.toDouble(),
+                                     info.sqlType == SQL_FLOAT);
     }
     case SQL_TYPE_DATE: return kito::FormatDateTimeMask(m_formats.dateMask, QDateTime(value.toDate(), QTime(0, 0)));
     case SQL_TYPE_TIME:

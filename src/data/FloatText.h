@@ -1,0 +1,24 @@
+#pragma once
+// The text of a FLOAT or DOUBLE PRECISION value that never reads as another number: the grid,
+// the form and the printed report show a value in their own look only when that look reads
+// back as the value itself.
+#include <QString>
+#include <optional>
+
+namespace data {
+
+// The shortest text that reads back as the value, a negative zero with its sign ("-0"): as a
+// single-precision number when `single`, else as a double.
+QString ShortestFloatText(double value, bool single);
+
+// A value typed by the user: "." or the locale's decimal separator, an exponent allowed, blanks
+// around it. Nothing when the text is no finite number the type can hold.
+std::optional<double> ParseTypedFloat(const QString& text, bool single);
+
+// `shown` (the value in some look: a mask, a fixed number of decimals) when it reads back as
+// the value, sign included; otherwise the shortest text, with the sign of a negative zero.
+// Only the first run of digits and decimal point of `shown` is read (a prefix, a suffix and
+// thousands separators are left out), negative when the text starts with a minus sign.
+QString FloatTextShowingValue(const QString& shown, double value, bool single);
+
+} // namespace data
