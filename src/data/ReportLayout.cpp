@@ -1,6 +1,8 @@
 #include "ReportLayout.h"
 
+#include "FloatText.h"
 #include "TExportFont.h"
+#include "fb/TimeOfDay.h"
 
 #include <QDateTime>
 
@@ -31,8 +33,9 @@ int PrintColumnWidth(TFieldType type, int displayWidth, const QString& displayLa
     int characters = displayWidth;
     switch (type) {
     case TFieldType::ftDate:
-    case TFieldType::ftTime:
-    case TFieldType::ftDateTime: characters = 14; break;
+    case TFieldType::ftTime: characters = 14; break;
+    // "dd.mm.yyyy hh:mm:ss.ffff": a timestamp prints its seconds and their fraction.
+    case TFieldType::ftDateTime: characters = 24; break;
     case TFieldType::ftMemo:
     case TFieldType::ftBlob: characters = 6; break;
     default: break;
@@ -41,7 +44,52 @@ int PrintColumnWidth(TFieldType type, int displayWidth, const QString& displayLa
     return int(std::min<qsizetype>(wanted * 7 + 4, MaxPrintColumnWidth));
 }
 
-QString PrintCellText(TFieldType type, const QVariant& value)
+namespace {
+
+// "hh:mm:ss", with the fraction of a second when the time has one, trailing zeros dropped.
+QString timeText(const fb::TimeOfDay& time)
+{
+    QString text = time.toString();
+    if (time.tenThousandths() == 0)
+        return text.left(8);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    return text;
+}
+
+QString dateText(const QDate& date)
+{
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// A DATE, TIME or TIMESTAMP as typed values or as exact text ("yyyy-mm-dd", "hh:mm:ss.ffff",
+// both separated by a blank): its date, its time, or both, as the value holds them.
+QString dateTimeText(TFieldType type, const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate: return dateText(value.toDate());
+    case QMetaType::QTime: return timeText(fb::TimeOfDay::fromQTime(value.toTime()));
+    case QMetaType::QDateTime: {
+        const QDateTime stamp = value.toDateTime();
+        return dateText(stamp.date()) + QLatin1Char(' ') + timeText(fb::TimeOfDay::fromQTime(stamp.time()));
+    }
+    default: break;
+    }
+    const QString text = value.toString().trimmed();
+    const QString datePart = type == TFieldType::ftTime ? QString() : text.section(QLatin1Char(' '), 0, 0);
+    const QString timePart = type == TFieldType::ftTime ? text : text.section(QLatin1Char(' '), 1);
+    const QDate date = QDate::fromString(datePart, Qt::ISODate);
+    const auto time = fb::TimeOfDay::fromString(timePart);
+    switch (type) {
+    case TFieldType::ftDate: return date.isValid() ? dateText(date) : text;
+    case TFieldType::ftTime: return time ? timeText(*time) : text;
+    default: return date.isValid() && time ? dateText(date) + QLatin1Char(' ') + timeText(*time) : text;
+    }
+}
+
+} // namespace
+
+QString PrintCellText(TFieldType type, const QVariant& value, bool singlePrecision)
 {
     const bool null = !value.isValid() || value.isNull();
     switch (type) {
@@ -51,28 +99,26 @@ QString PrintCellText(TFieldType type, const QVariant& value)
     case TFieldType::ftCurrency: {
         bool ok = false;
         const double number = value.toDouble(&ok);
-        return null ? QString() : ok ? QString::asprintf("%.3f", number) : value.toString();
+        if (null || !ok)
+            return null ? QString() : value.toString();
+        return FloatTextShowingValue(QString::asprintf("%.3f", number), number, singlePrecision);
     }
     case TFieldType::ftDate:
     case TFieldType::ftTime:
-    case TFieldType::ftDateTime: {
-        if (null)
-            return {};
-        QDateTime stamp;
-        if (value.typeId() == QMetaType::QDate)
-            stamp = QDateTime(value.toDate(), QTime(0, 0));
-        else if (value.typeId() == QMetaType::QTime)
-            stamp = QDateTime(QDate(1899, 12, 30), value.toTime());
-        else if (value.typeId() == QMetaType::QDateTime)
-            stamp = value.toDateTime();
-        else
-            return value.toString();
-        return stamp.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
-    }
+    case TFieldType::ftDateTime: return null ? QString() : dateTimeText(type, value);
     case TFieldType::ftBoolean:
         return null ? QString() : value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default: return null ? QString() : value.toString();
     }
+}
+
+QString PrintCellNarrowText(TFieldType type, const QVariant& value, bool singlePrecision)
+{
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if ((type != TFieldType::ftFloat && type != TFieldType::ftCurrency) || !ok || value.isNull())
+        return PrintCellText(type, value, singlePrecision);
+    return ShortestFloatText(number, singlePrecision);
 }
 
 Qt::Alignment PrintCellAlignment(TFieldType type)

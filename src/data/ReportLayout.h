@@ -20,13 +20,19 @@ constexpr int MaxPrintColumnWidth = 684;
 int FieldDisplayWidth(kito::TFieldType type, int size);
 
 // max(characters, label length) x 7 + 4, at most MaxPrintColumnWidth; 14 characters for dates
-// and times, 6 for BLOBs and memos, else the display width.
+// and times, 24 for timestamps, 6 for BLOBs and memos, else the display width.
 int PrintColumnWidth(kito::TFieldType type, int displayWidth, const QString& displayLabel);
 
 // A report cell: "(Memo)" / "(MEMO)" and "(Blob)" / "(BLOB)" for NULL / filled BLOBs, floats
-// "%.3f", dates and times "dd.mm.yyyy hh:mm" (empty when NULL), exact numbers their exact text,
-// Booleans "True" / "False", the rest as they stand.
-QString PrintCellText(kito::TFieldType type, const QVariant& value);
+// "%.3f" when that reads back as the value (else their shortest text, sign kept; `single` reads
+// them as single-precision numbers), dates "dd.mm.yyyy", times "hh:mm:ss" with the fraction of a
+// second they hold, timestamps both (empty when NULL; exact text as "yyyy-mm-dd hh:mm:ss.ffff" is
+// read as well as typed values), exact numbers their exact text, Booleans "True" / "False", the
+// rest as they stand.
+QString PrintCellText(kito::TFieldType type, const QVariant& value, bool singlePrecision = false);
+// The cell's text for a column too narrow for PrintCellText: floats their shortest text (the
+// scientific form of very large and very small numbers), the rest as PrintCellText.
+QString PrintCellNarrowText(kito::TFieldType type, const QVariant& value, bool singlePrecision = false);
 
 // The report column's alignment: numbers right, the rest left.
 Qt::Alignment PrintCellAlignment(kito::TFieldType type);

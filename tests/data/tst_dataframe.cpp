@@ -6,6 +6,7 @@
 #include "../model/ConnectionFixture.h"
 #include "HandMadeMetafile.h"
 #include "HandMadePictures.h"
+#include "data/DataRoles.h"
 #include "data/GridLayout.h"
 #include "data/GridProxyModel.h"
 #include "data/ResultModel.h"
@@ -84,6 +85,8 @@
 #include <QImage>
 #include <QtTest>
 
+#include <cmath>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -131,6 +134,17 @@ const QString Schema = QStringLiteral(
     "INSERT INTO NOTES VALUES (1, 'one');\n"
     "INSERT INTO NOTES VALUES (2, 'two');\n"
     "INSERT INTO NOTES VALUES (3, 'three');\n"
+    "CREATE TABLE EXTREMES (ID INTEGER NOT NULL PRIMARY KEY, BIG BIGINT, AMOUNT NUMERIC(18,4),\n"
+    "  REAL_NUMBER DOUBLE PRECISION, TIME_OF_DAY TIME, STAMP TIMESTAMP, DAY_DATE DATE, PERSON VARCHAR(30),\n"
+    "  SINGLE_NUMBER FLOAT, FLAG BOOLEAN, SMALL SMALLINT, NOTE VARCHAR(40));\n"
+    "INSERT INTO EXTREMES VALUES (1, 9223372036854775807, 922337203685477.5807,\n"
+    "  CAST('1.797e308' AS DOUBLE PRECISION), TIME '23:59:59.9999',\n"
+    "  TIMESTAMP '9999-12-31 23:59:59.9999', DATE '9999-12-31', 'last', 0.1, TRUE, 32767, 'note');\n"
+    "INSERT INTO EXTREMES VALUES (2, -9223372036854775807 - 1, -922337203685477.5807 - 0.0001,\n"
+    "  CAST('1e-307' AS DOUBLE PRECISION),\n"
+    "  TIME '00:00:00', TIMESTAMP '0001-01-01 00:00:00', DATE '0001-01-01', 'first', 1e-30, FALSE, -32768, NULL);\n"
+    "INSERT INTO EXTREMES VALUES (3, 0, 0, CAST('-0' AS DOUBLE PRECISION), TIME '12:30:15.5', NULL, NULL, NULL,\n"
+    "  NULL, NULL, NULL, NULL);\n"
     "CREATE TABLE TOWNS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40));\n"
     "SET TERM ^;\n"
     "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
@@ -1005,7 +1019,7 @@ private slots:
         QCOMPARE(report.rowCount(), 60);
         QCOMPARE(report.pages().size(), 2);
         QCOMPARE(report.cellText(59, 1), QStringLiteral("Person 60"));
-        QCOMPARE(report.cellText(0, 3), QStringLiteral("02.01.2000 00:00"));
+        QCOMPARE(report.cellText(0, 3), QStringLiteral("02.01.2000"));
         QVERIFY(print->noteText().isEmpty());
 
         QTemporaryDir folder;
@@ -1032,6 +1046,89 @@ private slots:
         // The reader drops the blanks of short centred texts: "- 2 -" may come back as "-2-".
         static const QRegularExpression secondFooter(QStringLiteral("-\\s*2\\s*-"));
         QVERIFY2(text.contains(secondFooter), qPrintable(text.right(400)));
+    }
+
+    // Every column prints on some page, each cell as its own value or visibly cut: extreme
+    // numbers, the last instant of a day and of the calendar, a fraction of a second.
+    void printPageShowsEveryColumnAndEveryValue()
+    {
+        auto frame = openFrame(QStringLiteral("select * from EXTREMES order by ID"));
+        QVERIFY(frame);
+        frame->resize(900, 700);
+        frame->show();
+        frame->pageTabs()->setCurrentIndex(2);
+        const data::TableReport& report = frame->printPage()->report();
+        QCOMPARE(report.rowCount(), 3);
+        QCOMPARE(report.captions().size(), 12);
+
+        QList<int> printed;
+        int number = 0;
+        for (const data::ReportPage& page : report.pages()) {
+            QCOMPARE(page.number, ++number);
+            for (int column = page.firstColumn; column < page.firstColumn + page.columnCount; ++column)
+                printed << column;
+        }
+        std::sort(printed.begin(), printed.end());
+        printed.erase(std::unique(printed.begin(), printed.end()), printed.end());
+        QCOMPARE(printed.size(), 12);
+
+        for (int column = 0; column < 12; ++column)
+            QCOMPARE(report.captionText(column), report.captions()[column]);
+        const QFontMetricsF metrics(report.font());
+        for (int row = 0; row < report.rowCount(); ++row) {
+            for (int column = 0; column < 12; ++column) {
+                const QString text = report.cellText(row, column);
+                const QString message = QStringLiteral("%1 wider than its column %2").arg(text, report.captions()[column]);
+                QVERIFY2(metrics.horizontalAdvance(text) <= report.columnWidths()[column], qPrintable(message));
+            }
+        }
+        const auto expect = [&](int row, const QString& caption, const QString& text) {
+            const QString shown = report.cellText(row, int(report.captions().indexOf(caption)));
+            if (shown != text)
+                qWarning() << caption << "prints" << shown << "instead of" << text;
+            return shown == text;
+        };
+        QVERIFY(expect(0, QStringLiteral("BIG"), QStringLiteral("9223372036854775807")));
+        QVERIFY(expect(1, QStringLiteral("BIG"), QStringLiteral("-9223372036854775808")));
+        QVERIFY(expect(0, QStringLiteral("AMOUNT"), QStringLiteral("922337203685477.5807")));
+        QVERIFY(expect(1, QStringLiteral("AMOUNT"), QStringLiteral("-922337203685477.5808")));
+        // A double prints as a text that reads back as the value held, sign included, or as the
+        // start of its shortest text cut with an ellipsis.
+        const int doubleColumn = int(report.captions().indexOf(QStringLiteral("REAL_NUMBER")));
+        for (int row = 0; row < report.rowCount(); ++row) {
+            const QModelIndex index = frame->resultModel()->index(row, doubleColumn);
+            const double value = frame->resultModel()->data(index, data::FilterValueRole).toDouble();
+            const QString shown = report.cellText(row, doubleColumn);
+            bool ok = false;
+            const double read = shown.toDouble(&ok);
+            const bool cut = shown.endsWith(QChar(0x2026))
+                && QString::number(value, 'g', QLocale::FloatingPointShortest).startsWith(shown.chopped(1));
+            QVERIFY2(cut || (ok && read == value && std::signbit(read) == std::signbit(value)), qPrintable(shown));
+        }
+        QVERIFY(expect(0, QStringLiteral("REAL_NUMBER"), QStringLiteral("1.797e+308")));
+        QVERIFY(expect(2, QStringLiteral("REAL_NUMBER"), QStringLiteral("-0")));
+        QVERIFY(expect(0, QStringLiteral("SINGLE_NUMBER"), QStringLiteral("0.100")));
+        QVERIFY(expect(0, QStringLiteral("TIME_OF_DAY"), QStringLiteral("23:59:59.9999")));
+        QVERIFY(expect(1, QStringLiteral("TIME_OF_DAY"), QStringLiteral("00:00:00")));
+        QVERIFY(expect(2, QStringLiteral("TIME_OF_DAY"), QStringLiteral("12:30:15.5")));
+        QVERIFY(expect(0, QStringLiteral("STAMP"), QStringLiteral("31.12.9999 23:59:59.9999")));
+        QVERIFY(expect(1, QStringLiteral("STAMP"), QStringLiteral("01.01.0001 00:00:00")));
+        QVERIFY(expect(0, QStringLiteral("DAY_DATE"), QStringLiteral("31.12.9999")));
+        QVERIFY(expect(1, QStringLiteral("DAY_DATE"), QStringLiteral("01.01.0001")));
+        QVERIFY(!testsupport::saveWidgetPng(frame.get(), QStringLiteral("dataframe-print-extremes")).isEmpty());
+
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("extremes.pdf"));
+        QVERIFY2(frame->printPage()->saveReport(file), qPrintable(frame->printPage()->lastError()));
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed: the printed captions were not read back");
+        QProcess reader;
+        reader.start(pdftotext, {file, QStringLiteral("-")});
+        QVERIFY(reader.waitForFinished(20000));
+        const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+        for (const QString& caption : report.captions())
+            QVERIFY2(text.contains(caption), qPrintable(caption + QStringLiteral(" not printed: ") + text));
     }
 
     void printPageSaysWhenRowsRemainUnfetched()

@@ -131,7 +131,7 @@ private slots:
         QTest::newRow("width wider") << int(TFieldType::ftString) << 20 << "NAME" << 144;
         QTest::newRow("date") << int(TFieldType::ftDate) << 10 << "D" << 14 * 7 + 4;
         QTest::newRow("time") << int(TFieldType::ftTime) << 10 << "T" << 14 * 7 + 4;
-        QTest::newRow("timestamp") << int(TFieldType::ftDateTime) << 18 << "T" << 14 * 7 + 4;
+        QTest::newRow("timestamp") << int(TFieldType::ftDateTime) << 18 << "T" << 24 * 7 + 4;
         QTest::newRow("memo") << int(TFieldType::ftMemo) << 10 << "M" << 6 * 7 + 4;
         QTest::newRow("blob") << int(TFieldType::ftBlob) << 10 << "BIN" << 6 * 7 + 4;
         QTest::newRow("capped") << int(TFieldType::ftString) << 32000 << "S" << 684;
@@ -156,11 +156,27 @@ private slots:
         QTest::newRow("filled memo") << int(TFieldType::ftMemo) << QVariant(QStringLiteral("notes")) << "(MEMO)";
         QTest::newRow("null blob") << int(TFieldType::ftBlob) << QVariant() << "(Blob)";
         QTest::newRow("filled blob") << int(TFieldType::ftBlob) << QVariant(QByteArray("\x01\x02")) << "(BLOB)";
-        QTest::newRow("float") << int(TFieldType::ftFloat) << QVariant(2.0 / 3.0) << "0.667";
+        QTest::newRow("float") << int(TFieldType::ftFloat) << QVariant(2.5) << "2.500";
+        QTest::newRow("float with more decimals") << int(TFieldType::ftFloat) << QVariant(2.0 / 3.0)
+                                                  << "0.6666666666666666";
         QTest::newRow("null float") << int(TFieldType::ftFloat) << QVariant() << "";
         QTest::newRow("timestamp") << int(TFieldType::ftDateTime)
-                                   << QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 59))) << "29.02.2024 13:05";
-        QTest::newRow("date") << int(TFieldType::ftDate) << QVariant(QDate(2001, 12, 3)) << "03.12.2001 00:00";
+                                   << QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 59)))
+                                   << "29.02.2024 13:05:59";
+        QTest::newRow("timestamp's exact text") << int(TFieldType::ftDateTime)
+                                                << QVariant(QStringLiteral("9999-12-31 23:59:59.9999"))
+                                                << "31.12.9999 23:59:59.9999";
+        QTest::newRow("time's exact text") << int(TFieldType::ftTime) << QVariant(QStringLiteral("23:59:59.9999"))
+                                           << "23:59:59.9999";
+        QTest::newRow("time without a fraction") << int(TFieldType::ftTime) << QVariant(QStringLiteral("08:05:00.0000"))
+                                                 << "08:05:00";
+        QTest::newRow("time's fraction") << int(TFieldType::ftTime) << QVariant(QStringLiteral("08:05:00.5000"))
+                                         << "08:05:00.5";
+        QTest::newRow("typed time") << int(TFieldType::ftTime) << QVariant(QTime(23, 59, 59, 999)) << "23:59:59.999";
+        QTest::newRow("date") << int(TFieldType::ftDate) << QVariant(QDate(2001, 12, 3)) << "03.12.2001";
+        QTest::newRow("first date") << int(TFieldType::ftDate) << QVariant(QDate(1, 1, 1)) << "01.01.0001";
+        QTest::newRow("tiny float") << int(TFieldType::ftFloat) << QVariant(1e-307) << "1e-307";
+        QTest::newRow("negative zero") << int(TFieldType::ftFloat) << QVariant(-0.0) << "-0";
         QTest::newRow("null date") << int(TFieldType::ftDate) << QVariant() << "";
         QTest::newRow("exact stays exact") << int(TFieldType::ftBCD) << QVariant(QStringLiteral("1234567890123456.78"))
                                            << "1234567890123456.78";
@@ -176,6 +192,28 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(QString, text);
         QCOMPARE(data::PrintCellText(TFieldType(type), value), text);
+    }
+
+    // The text for a column too narrow for the fixed three decimals.
+    void printCellNarrowText_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("single");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("largest double") << int(TFieldType::ftFloat) << QVariant(1.797e308) << false << "1.797e+308";
+        QTest::newRow("negative zero") << int(TFieldType::ftFloat) << QVariant(-0.0) << false << "-0";
+        QTest::newRow("single precision") << int(TFieldType::ftFloat) << QVariant(double(0.1f)) << true << "0.1";
+        QTest::newRow("not a float") << int(TFieldType::ftLargeint) << QVariant(qint64(-9223372036854775807LL - 1))
+                                     << false << "-9223372036854775808";
+    }
+    void printCellNarrowText()
+    {
+        QFETCH(int, type);
+        QFETCH(QVariant, value);
+        QFETCH(bool, single);
+        QFETCH(QString, text);
+        QCOMPARE(data::PrintCellNarrowText(TFieldType(type), value, single), text);
     }
 
     void zoomItemsAndScaleCaptions()

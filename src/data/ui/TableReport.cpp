@@ -4,8 +4,11 @@
 #include "data/ResultModel.h"
 #include "data/ResultModelDataset.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
+
+#include <cmath>
 
 namespace data {
 
@@ -36,39 +39,111 @@ void TableReport::build(const ResultModel& model, const QPrinter& printer)
     m_captions.clear();
     m_widths.clear();
     m_alignments.clear();
+    m_types.clear();
     m_cells.clear();
-    QList<kito::TFieldType> types;
+    readColumns(model);
+    readCells(model);
+    for (int column = 0; column < m_widths.size(); ++column) {
+        int width = std::max(m_widths[column], widestText(column));
+        if (m_hooks.printColumn)
+            m_hooks.printColumn(column, width);
+        m_widths[column] = std::min(width, MaxPrintColumnWidth);
+    }
+    relayout(printer);
+}
+
+void TableReport::readColumns(const ResultModel& model)
+{
     const ResultColumns& columns = model.columns();
     for (int column = 0; column < model.columnCount() && column < columns.size(); ++column) {
         const kito::TkitoFieldDef field = FieldDefinitionOf(columns[column]);
         QString caption = field.name;
         Qt::Alignment alignment = PrintCellAlignment(field.type);
-        int width = PrintColumnWidth(field.type, FieldDisplayWidth(field.type, field.size), caption);
-        if (m_hooks.printColumn)
-            m_hooks.printColumn(column, width);
+        const int width = PrintColumnWidth(field.type, FieldDisplayWidth(field.type, field.size), caption);
         if (m_hooks.beforePrint)
             m_hooks.beforePrint(column, true, caption, alignment);
         m_captions << caption;
-        m_widths << std::min(width, MaxPrintColumnWidth);
+        m_widths << width;
         m_alignments << alignment;
-        types << field.type;
+        m_types << field.type;
     }
+}
+
+void TableReport::readCells(const ResultModel& model)
+{
+    const ResultColumns& columns = model.columns();
     ResultModelDataset rows(model);
     rows.Open();
     for (rows.First(); !rows.Eof(); rows.Next()) {
-        QStringList cells;
-        cells.reserve(types.size());
-        for (int column = 0; column < types.size(); ++column) {
-            QString text = PrintCellText(types[column], rows.FieldValue(column));
-            if (m_hooks.beforePrint) {
-                Qt::Alignment alignment = m_alignments[column];
-                m_hooks.beforePrint(column, false, text, alignment);
-            }
-            cells << text;
-        }
+        QList<Cell> cells;
+        cells.reserve(m_types.size());
+        for (int column = 0; column < m_types.size(); ++column)
+            cells << cellOf(rows, column, m_types[column], columns[column].sqlType == SQL_FLOAT);
         m_cells << cells;
     }
-    relayout(printer);
+}
+
+// The width that holds the column's bold caption and each of its cells: its text where a column
+// may be that wide, else its narrow text.
+int TableReport::widestText(int column) const
+{
+    const auto widthOf = [](const QFontMetricsF& metrics, const QString& text) {
+        return int(std::ceil(metrics.horizontalAdvance(text))) + 2 * CellPadding + 1;
+    };
+    int widest = widthOf(QFontMetricsF(headerFont()), m_captions[column]);
+    const QFontMetricsF metrics(m_font);
+    for (const QList<Cell>& cells : m_cells) {
+        const int width = widthOf(metrics, cells[column].text);
+        widest = std::max(widest, width <= MaxPrintColumnWidth ? width : widthOf(metrics, cells[column].narrowText));
+    }
+    return widest;
+}
+
+TableReport::Cell TableReport::cellOf(const ResultModelDataset& rows, int column, kito::TFieldType type,
+                                     bool singlePrecision) const
+{
+    // Times and timestamps as their exact text: a typed time keeps only milliseconds.
+    const bool exact = type == kito::TFieldType::ftTime || type == kito::TFieldType::ftDateTime;
+    const QVariant value = exact ? rows.ExactValue(column) : rows.FieldValue(column);
+    Cell cell{PrintCellText(type, value, singlePrecision), PrintCellNarrowText(type, value, singlePrecision)};
+    if (m_hooks.beforePrint) {
+        const QString before = cell.text;
+        Qt::Alignment alignment = m_alignments[column];
+        m_hooks.beforePrint(column, false, cell.text, alignment);
+        if (cell.text != before)
+            cell.narrowText = cell.text;
+    }
+    return cell;
+}
+
+QString TableReport::cellText(int row, int column) const
+{
+    const Cell cell = m_cells.value(row).value(column);
+    return fitted(m_font, cell.text, cell.narrowText, column);
+}
+
+QString TableReport::captionText(int column) const
+{
+    return fitted(headerFont(), m_captions.value(column), m_captions.value(column), column);
+}
+
+QFont TableReport::headerFont() const
+{
+    QFont bold = m_font;
+    bold.setBold(true);
+    return bold;
+}
+
+QString TableReport::fitted(const QFont& font, const QString& text, const QString& narrowText, int column) const
+{
+    const QFontMetricsF metrics(font);
+    // A pixel to spare for the printer's own rounding of the glyphs.
+    const qreal room = std::min(m_widths.value(column), m_geometry.pageWidth) - 2 * CellPadding - 1;
+    if (metrics.horizontalAdvance(text) <= room)
+        return text;
+    if (metrics.horizontalAdvance(narrowText) <= room)
+        return narrowText;
+    return metrics.elidedText(narrowText, Qt::ElideRight, room);
 }
 
 void TableReport::relayout(const QPrinter& printer)
@@ -103,8 +178,6 @@ bool TableReport::print(QPrinter& printer) const
 
 void TableReport::paintPage(QPainter& painter, const ReportPage& page) const
 {
-    QFont bold = m_font;
-    bold.setBold(true);
     const int last = page.firstColumn + page.columnCount;
     const auto drawRow = [&](int top, int height, const std::function<QString(int)>& textOf, bool header) {
         int left = 0;
@@ -121,13 +194,13 @@ void TableReport::paintPage(QPainter& painter, const ReportPage& page) const
         }
     };
     painter.setPen(QPen(Qt::black, 0));
-    painter.setFont(bold);
-    drawRow(0, m_geometry.headerHeight, [&](int column) { return m_captions[column]; }, true);
+    painter.setFont(headerFont());
+    drawRow(0, m_geometry.headerHeight, [&](int column) { return captionText(column); }, true);
     painter.setFont(m_font);
     for (int offset = 0; offset < page.rowCount; ++offset) {
-        const QStringList& cells = m_cells[page.firstRow + offset];
+        const int row = page.firstRow + offset;
         const int top = m_geometry.headerHeight + offset * m_geometry.rowHeight;
-        drawRow(top, m_geometry.rowHeight, [&](int column) { return cells.value(column); }, false);
+        drawRow(top, m_geometry.rowHeight, [&](int column) { return cellText(row, column); }, false);
     }
     const QRect footer(0, m_geometry.pageHeight - m_geometry.footerHeight, m_geometry.pageWidth, m_geometry.footerHeight);
     painter.drawText(footer, Qt::AlignCenter, PrintFooterText(page.number));
