@@ -642,7 +642,7 @@ bool ResultModel::beginEdit(int row)
 {
     if (m_editRow == row)
         return true;
-    if (m_editRow >= 0 || m_postJob != 0)
+    if (m_editRow >= 0 || m_postJob != 0 || row < 0 || row >= rowCount() || !isEditable())
         return false;
     m_editRow = row;
     m_editState = RowEditState::Edit;
@@ -711,12 +711,16 @@ void ResultModel::readBlob(int row, int column, std::function<void(const QByteAr
            [failed](const model::BackgroundError& error) { failed(error.message); });
 }
 
+bool ResultModel::blobEditable(int row, int column) const
+{
+    return row >= 0 && row < rowCount() && isEditable() && column >= 0 && column < columnCount() && m_postJob == 0
+        && m_columns[column].sqlType == SQL_BLOB && !m_tableColumns.value(column).isEmpty()
+        && (m_editRow < 0 || m_editRow == row);
+}
+
 bool ResultModel::setBlobValue(int row, int column, const QByteArray& bytes)
 {
-    if (row < 0 || row >= rowCount() || !isEditable() || column < 0 || column >= columnCount() || m_postJob != 0
-        || m_columns[column].sqlType != SQL_BLOB || m_tableColumns.value(column).isEmpty())
-        return false;
-    if (!beginEdit(row))
+    if (!blobEditable(row, column) || !beginEdit(row))
         return false;
     m_editValues.insert(column, bytes.isNull() ? QVariant() : QVariant(bytes));
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));

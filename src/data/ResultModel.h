@@ -90,6 +90,9 @@ public:
     // Starts an insert at the row; false while another row is being edited or posted.
     bool insertRow(int row) { return insertRows(row, 1); }
     bool setNull(const QModelIndex& index) { return setData(index, QVariant(), Qt::EditRole); }
+    // The row enters edit with nothing changed yet, as a form does at the first key typed;
+    // false while another row is being edited or posted.
+    bool beginEdit(int row);
     // A BLOB cell's whole value, read off the UI thread: `done` gets the bytes (empty for NULL:
     // isNull tells the two apart; the row in edit gives its unposted bytes at once), `failed`
     // the reason. Neither runs once the model is gone.
@@ -98,6 +101,8 @@ public:
     // New bytes (a null array for NULL) for a BLOB cell of the edited table: the row enters
     // edit and post() writes them as a bound parameter. False when the cell cannot take them.
     bool setBlobValue(int row, int column, const QByteArray& bytes);
+    // Whether setBlobValue would take bytes for the cell now.
+    bool blobEditable(int row, int column) const;
     // The connection's character set, in which the cells' text is read and written.
     QString charset() const { return m_charset; }
 
@@ -162,7 +167,6 @@ private:
     void pageArrived(const FetchedPage& page);
     void pageFailed(const model::BackgroundError& error);
     void requestBlob(const QByteArray& id, int column) const;
-    bool beginEdit(int row);
     void fillPostRequest(PostRequest& request) const;
     void endTransaction(bool commit);
     std::optional<QByteArrayView> rawValue(int row, int column) const;

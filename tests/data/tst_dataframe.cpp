@@ -145,6 +145,16 @@ const QString Schema = QStringLiteral(
     "  TIME '00:00:00', TIMESTAMP '0001-01-01 00:00:00', DATE '0001-01-01', 'first', 1e-30, FALSE, -32768, NULL);\n"
     "INSERT INTO EXTREMES VALUES (3, 0, 0, CAST('-0' AS DOUBLE PRECISION), TIME '12:30:15.5', NULL, NULL, NULL,\n"
     "  NULL, NULL, NULL, NULL);\n"
+    "CREATE TABLE TYPED (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), BIG BIGINT, MEMO BLOB SUB_TYPE TEXT,\n"
+    "  BIN BLOB SUB_TYPE BINARY);\n"
+    "INSERT INTO TYPED VALUES (1, 'Name 1', 1, 'a' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'b', x'0102');\n"
+    "INSERT INTO TYPED VALUES (2, 'Name 2', 2, 'a' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'b', x'0102');\n"
+    "INSERT INTO TYPED VALUES (3, 'Name 3', 3, 'a' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'b', x'0102');\n"
+    "INSERT INTO TYPED VALUES (4, 'Name 4', 4, 'a' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'b', x'0102');\n"
+    "INSERT INTO TYPED VALUES (5, 'Name 5', 5, 'a' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'b', x'0102');\n"
+    "INSERT INTO TYPED VALUES (6, NULL, NULL, NULL, NULL);\n"
+    "INSERT INTO TYPED VALUES (7, NULL, NULL, NULL, NULL);\n"
+    "INSERT INTO TYPED VALUES (8, 'Name 8', 8, 'a' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'b', x'00FF0D0A');\n"
     "CREATE TABLE TOWNS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40));\n"
     "SET TERM ^;\n"
     "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
@@ -754,6 +764,152 @@ private slots:
         QVERIFY2(output.contains(QStringLiteral("<true>")) || output.contains(QStringLiteral("TRUE")), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("was null")), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("1899-12-30 00:00:00")), qPrintable(output));
+    }
+
+    // The first key typed into any row of the form puts the record in edit, and the navigator
+    // offers Post at once; nothing waits for the text to be handed over.
+    void formTypingEntersEditAtTheFirstKey_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("text row") << QStringLiteral("NAME");
+        QTest::newRow("typed number") << QStringLiteral("BIG");
+        QTest::newRow("text BLOB memo") << QStringLiteral("MEMO");
+    }
+    void formTypingEntersEditAtTheFirstKey()
+    {
+        QFETCH(QString, field);
+        auto frame = openFrame(QStringLiteral("select * from TYPED where ID = 1"));
+        QVERIFY(frame);
+        frame->pageTabs()->setCurrentIndex(1);
+        data::ResultModel* model = frame->resultModel();
+        QWidget* editor = frame->formPage()->editorOf(field);
+        QVERIFY(editor);
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
+            QTRY_VERIFY(!memo->isReadOnly());
+        QAbstractButton* post = frame->navigator()->Button(kito::TkitoNavigateBtn::knbPost);
+        QVERIFY(!post->isEnabled());
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_7);
+        QCOMPARE(model->editRow(), 0);
+        QVERIFY(post->isEnabled());
+        QVERIFY(frame->hasPendingEdit());
+    }
+
+    // Text typed into the form and never handed over by a focus change is posted before the
+    // transaction ends: the window's Commit and the page's release (closing, disconnecting).
+    void formTextIsKeptByCommitAndRelease_data()
+    {
+        QTest::addColumn<bool>("release");
+        QTest::addColumn<int>("id");
+        QTest::newRow("commit") << false << 2;
+        QTest::newRow("release") << true << 3;
+    }
+    void formTextIsKeptByCommitAndRelease()
+    {
+        QFETCH(bool, release);
+        QFETCH(int, id);
+        auto frame = openFrame(QStringLiteral("select * from TYPED where ID = %1").arg(id));
+        QVERIFY(frame);
+        frame->pageTabs()->setCurrentIndex(1);
+        auto* name = qobject_cast<QPlainTextEdit*>(frame->formPage()->editorOf(QStringLiteral("NAME")));
+        QVERIFY(name);
+        name->setFocus();
+        name->moveCursor(QTextCursor::End);
+        QTest::keyClicks(name, QStringLiteral("X"));
+        // Typed, and not handed over yet: no focus change happened.
+        QVERIFY(name->document()->isModified());
+        const QString query = QStringLiteral("select NAME from TYPED where ID = %1;").arg(id);
+        QString output;
+        if (release) {
+            output = releaseAndRead(std::move(frame), query);
+        } else {
+            QSignalSpy ended(frame->resultModel(), &data::ResultModel::transactionEnded);
+            frame->Commit();
+            QVERIFY(ended.wait(20000));
+            QVERIFY(ended.constFirst().constFirst().toBool());
+            // A fresh query on a connection of its own sees what was committed.
+            auto reader = openFrame(query.chopped(1));
+            QVERIFY(reader);
+            output = reader->resultModel()->data(reader->resultModel()->index(0, 0)).toString();
+        }
+        QVERIFY2(output.contains(QStringLiteral("Name %1X").arg(id)), qPrintable(output));
+    }
+
+    // A rollback drops what was typed with the transaction: the release after it posts nothing.
+    void formTextGoesWithARollback()
+    {
+        auto frame = openFrame(QStringLiteral("select * from TYPED where ID = 4"));
+        QVERIFY(frame);
+        frame->pageTabs()->setCurrentIndex(1);
+        auto* name = qobject_cast<QPlainTextEdit*>(frame->formPage()->editorOf(QStringLiteral("NAME")));
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Z"));
+        frame->Rollback();
+        QVERIFY(!frame->hasPendingEdit());
+        QCOMPARE(name->toPlainText(), QStringLiteral("Name 4"));
+        const QString output = releaseAndRead(std::move(frame), QStringLiteral("select NAME from TYPED where ID = 4;"));
+        QVERIFY2(output.contains(QStringLiteral("Name 4")) && !output.contains(QStringLiteral("Z")), qPrintable(output));
+    }
+
+    // A memo edits the whole text BLOB in place: its CR LF breaks stay CR LF, a new line typed
+    // gets the value's own break, and the text is stored in the connection's character set.
+    void formMemoKeepsLineEndsAndCharacters()
+    {
+        auto frame = openFrame(QStringLiteral("select * from TYPED where ID = 5"));
+        QVERIFY(frame);
+        frame->pageTabs()->setCurrentIndex(1);
+        auto* memo = qobject_cast<QPlainTextEdit*>(frame->formPage()->editorOf(QStringLiteral("MEMO")));
+        QVERIFY(memo);
+        QTRY_COMPARE(memo->toPlainText(), QStringLiteral("a\nb"));
+        QVERIFY(!memo->isReadOnly());
+        memo->setFocus();
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClick(memo, Qt::Key_Return);
+        // Characters no key of the test's keyboard gives, as an input method hands them over.
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("Ωλ 中"));
+        QApplication::sendEvent(memo, &typed);
+        frame->navigator()->Button(kito::TkitoNavigateBtn::knbPost)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->resultModel()->isPosting() && frame->resultModel()->editRow() < 0, 20000);
+        const QString output = releaseAndRead(
+            std::move(frame),
+            QStringLiteral("select replace(replace(MEMO, ascii_char(13), '<CR>'), ascii_char(10), '<LF>') from TYPED where ID = 5;"));
+        QVERIFY2(output.contains(QStringLiteral("a<CR><LF>b<CR><LF>Ωλ 中")), qPrintable(output));
+    }
+
+    // The "Null" box of a BLOB row stores NULL when ticked and an empty value when cleared,
+    // for text and binary BLOBs alike.
+    void formBlobNullBoxSetsNullAndEmpty_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("memo ticked") << QStringLiteral("MEMO") << 1 << QStringLiteral("was null");
+        QTest::newRow("memo cleared") << QStringLiteral("MEMO") << 6 << QStringLiteral("length 0");
+        QTest::newRow("binary ticked") << QStringLiteral("BIN") << 2 << QStringLiteral("was null");
+        QTest::newRow("binary cleared") << QStringLiteral("BIN") << 7 << QStringLiteral("length 0");
+    }
+    void formBlobNullBoxSetsNullAndEmpty()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, id);
+        QFETCH(QString, stored);
+        auto frame = openFrame(QStringLiteral("select * from TYPED where ID = %1").arg(id));
+        QVERIFY(frame);
+        frame->pageTabs()->setCurrentIndex(1);
+        QAbstractButton* nullBox = frame->formPage()->nullCheck(field);
+        QVERIFY(nullBox);
+        QVERIFY(nullBox->isEnabled());
+        const bool wasNull = nullBox->isChecked();
+        QTest::mouseClick(nullBox, Qt::LeftButton);
+        QCOMPARE(nullBox->isChecked(), !wasNull);
+        QCOMPARE(frame->resultModel()->editRow(), 0);
+        frame->navigator()->Button(kito::TkitoNavigateBtn::knbPost)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->resultModel()->isPosting() && frame->resultModel()->editRow() < 0, 20000);
+        const QString output = releaseAndRead(
+            std::move(frame), QStringLiteral("select coalesce('length ' || octet_length(%1), 'was null') from TYPED where ID = %2;")
+                                  .arg(field)
+                                  .arg(id));
+        QVERIFY2(output.contains(stored), qPrintable(output));
     }
 
     void formTypedEditsTakeTheCalculatorsAndTheCalendarsChoice()

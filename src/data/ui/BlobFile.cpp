@@ -3,6 +3,7 @@
 #include "TDataFrame.h"
 #include "data/ResultModel.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -25,11 +26,21 @@ void WriteBlobToFile(TDataFrame& frame, int row, int column, const QString& file
                      std::function<void(const QString& error)> done)
 {
     ResultModel* model = frame.resultModel();
-    if (!model || row < 0 || column < 0) {
+    if (!model) {
         done(QStringLiteral("No BLOB cell is chosen."));
         return;
     }
-    model->readBlob(
+    WriteBlobToFile(*model, row, column, fileName, std::move(done));
+}
+
+void WriteBlobToFile(ResultModel& model, int row, int column, const QString& fileName,
+                     std::function<void(const QString& error)> done)
+{
+    if (row < 0 || column < 0) {
+        done(QStringLiteral("No BLOB cell is chosen."));
+        return;
+    }
+    model.readBlob(
         row, column,
         [fileName, done](const QByteArray& bytes) {
             QSaveFile file(fileName);
@@ -40,6 +51,18 @@ void WriteBlobToFile(TDataFrame& frame, int row, int column, const QString& file
             done({});
         },
         [done](const QString& error) { done(error); });
+}
+
+QString ReadBlobFile(const QString& fileName, QByteArray& bytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString());
+    QByteArray read = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString());
+    bytes = std::move(read);
+    return {};
 }
 
 void SaveBlobToFile(TDataFrame& frame, int column)

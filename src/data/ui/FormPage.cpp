@@ -1,7 +1,10 @@
 #include "FormPage.h"
 
+#include "BlobFile.h"
+#include "data/BlobContent.h"
 #include "data/FieldDefinition.h"
 #include "data/ResultModel.h"
+#include "fb/FbError.h"
 #include "kito/TkitoDataSet.h"
 #include "kito/ui/KtVCLUtils.h"
 #include "kito/ui/MessageBoxes.h"
@@ -18,6 +21,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -43,6 +47,17 @@ QVariant emptyValueOf(kito::TFieldType type)
     }
 }
 
+bool isBlobRow(FormRowKind kind)
+{
+    return kind == FormRowKind::Memo || kind == FormRowKind::BinaryBlob;
+}
+
+// The lines of a text box as its document holds them, each break counted once.
+QStringList linesOf(const QPlainTextEdit& edit)
+{
+    return edit.document()->toRawText().split(QChar::ParagraphSeparator);
+}
+
 } // namespace
 
 FormPage::FormPage(QWidget* parent)
@@ -62,6 +77,7 @@ void FormPage::ClearFormPage()
 {
     m_rows.clear();
     m_blobLengths.clear();
+    m_memoLineEnds.clear();
     m_geometry.clear();
     m_panel->hide();
     const QList<QWidget*> children = m_panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
@@ -162,6 +178,11 @@ void FormPage::buildRow(Row& row, const FormRowGeometry& geometry, bool)
         auto* edit = new kito::TkitoMultiLineEdit(m_panel);
         edit->setTabChangesFocus(true);
         edit->installEventFilter(this);
+        // The record enters edit at the first key, not when the text is handed over.
+        connect(edit->document(), &QTextDocument::modificationChanged, this, [this](bool modified) {
+            if (modified && !m_loading)
+                beginEditing();
+        });
         if (row.kind == FormRowKind::Memo && shell::MainFormInstance()) {
             // The main window's BLOB menu takes the place of the text menu.
             edit->setContextMenuPolicy(Qt::NoContextMenu);
@@ -210,8 +231,10 @@ void FormPage::setCurrentRow(int row)
     // The typed edits were handed over before the record moved (they write to the record that
     // is current); the text boxes write to the row they show.
     commitTextEdits();
-    if (row != m_row)
+    if (row != m_row) {
         m_blobLengths.clear();
+        m_memoLineEnds.clear();
+    }
     m_row = row;
     RefreshNullChecks();
 }
@@ -240,14 +263,16 @@ void FormPage::showValue(const Row& row)
     const bool valid = m_row >= 0 && m_row < m_model->rowCount();
     const QModelIndex index = valid ? m_model->index(m_row, row.column) : QModelIndex();
     const bool null = !valid || m_model->data(index, IsNullRole).toBool();
+    // The grid's cell editor takes no BLOB; the form edits them whole.
     const Qt::ItemFlags flags = valid ? m_model->flags(index) : Qt::ItemFlags();
-    const bool editable = flags & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
+    const bool editable = isBlobRow(row.kind) ? valid && m_model->blobEditable(m_row, row.column)
+                                              : bool(flags & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
     if (row.nullBox) {
         row.nullBox->SetChecked(null);
         row.nullBox->setEnabled(editable);
         colorNullBox(row);
     }
-    const QString text = valid && !null ? m_model->data(index, Qt::EditRole).toString() : QString();
+    const QString text = valid && !null && !isBlobRow(row.kind) ? m_model->data(index, Qt::EditRole).toString() : QString();
     switch (row.kind) {
     case FormRowKind::Edit: {
         auto* edit = static_cast<kito::TkitoDBEdit*>(row.editor);
@@ -256,8 +281,8 @@ void FormPage::showValue(const Row& row)
             edit->Reset();
         break;
     }
-    case FormRowKind::TextEdit:
-    case FormRowKind::Memo: {
+    case FormRowKind::Memo: showMemo(row, !valid || null, editable); break;
+    case FormRowKind::TextEdit: {
         auto* edit = static_cast<QPlainTextEdit*>(row.editor);
         if (m_keepPending && edit->document()->isModified())
             break;
@@ -276,6 +301,78 @@ void FormPage::showValue(const Row& row)
     case FormRowKind::BinaryBlob: showBlobLength(row, null); break;
     case FormRowKind::None: break;
     }
+}
+
+void FormPage::showMemo(const Row& row, bool null, bool editable)
+{
+    auto* edit = static_cast<QPlainTextEdit*>(row.editor);
+    if (m_keepPending && edit->document()->isModified())
+        return;
+    edit->document()->setModified(false);
+    edit->setPlaceholderText(QString());
+    // Another record's value goes at once.
+    if (!m_memoLineEnds.contains(row.column))
+        edit->clear();
+    if (null || !editable || !m_memoLineEnds.contains(row.column))
+        edit->setReadOnly(true);
+    if (null) {
+        takeMemoBytes(row.column, {});
+        return;
+    }
+    // The memo edits the whole value, not the grid's shortened text: it stays read-only until
+    // the value is there.
+    QPointer<FormPage> self(this);
+    const int recordRow = m_row;
+    const int column = row.column;
+    const QPointer<QWidget> editor = row.editor;
+    const auto current = [self, recordRow, column, editor] {
+        return self && editor && self->m_row == recordRow && column < self->m_rows.size()
+            && self->m_rows[column].editor == editor;
+    };
+    m_model->readBlob(
+        m_row, column, [self, column, current](const QByteArray& bytes) {
+            if (current())
+                self->takeMemoBytes(column, bytes);
+        },
+        [edit, current](const QString& error) {
+            if (!current())
+                return;
+            edit->setReadOnly(true);
+            edit->setPlaceholderText(QStringLiteral("(BLOB: %1)").arg(error));
+        });
+}
+
+void FormPage::takeMemoBytes(int column, const QByteArray& bytes)
+{
+    auto* edit = static_cast<QPlainTextEdit*>(m_rows[column].editor);
+    // What the user typed meanwhile is not overwritten.
+    if (edit->document()->isModified())
+        return;
+    const QScopedValueRollback loading(m_loading, true);
+    const BlobText value = BlobText::decode(bytes, m_model->charset());
+    const BlobLineEnds lineEnds = BlobLineEnds::of(value.text);
+    // The same text keeps its cursor; the value's breaks are the new line ends.
+    if (lineEnds.join(linesOf(*edit)) != value.text)
+        edit->setPlainText(value.text);
+    edit->document()->setModified(false);
+    m_memoLineEnds.insert(column, lineEnds);
+    // The editor takes some characters for breaks of its own: such a text would not come back.
+    const bool kept = lineEnds.join(linesOf(*edit)) == value.text;
+    edit->setReadOnly(!m_model->blobEditable(m_row, column) || !value.exact || !kept);
+    edit->setToolTip(!value.exact ? QStringLiteral("Not valid text in %1: read only").arg(m_model->charset())
+                     : !kept      ? QStringLiteral("The text holds characters the editor cannot keep: read only")
+                                  : QString());
+}
+
+QString FormPage::memoText(int column) const
+{
+    return m_memoLineEnds.value(column).join(linesOf(*static_cast<QPlainTextEdit*>(m_rows[column].editor)));
+}
+
+void FormPage::beginEditing()
+{
+    if (m_model && m_row >= 0)
+        m_model->beginEdit(m_row);
 }
 
 void FormPage::showBlobLength(const Row& row, bool null)
@@ -339,21 +436,108 @@ bool FormPage::commitEdits()
             return false;
         }
     }
-    commitTextEdits();
+    return commitTextEdits();
+}
+
+bool FormPage::commitTextEdits()
+{
+    for (const Row& row : std::as_const(m_rows)) {
+        const QString refused = handOver(row);
+        if (!refused.isEmpty()) {
+            // The text stays in its memo for the user to mend.
+            row.editor->setFocus(Qt::OtherFocusReason);
+            kito::ShowErrorMsg(refused);
+            return false;
+        }
+    }
     return true;
 }
 
-void FormPage::commitTextEdits()
+QString FormPage::handOver(const Row& row)
 {
-    for (const Row& row : std::as_const(m_rows)) {
+    if (row.kind != FormRowKind::TextEdit && row.kind != FormRowKind::Memo)
+        return {};
+    auto* edit = static_cast<QPlainTextEdit*>(row.editor);
+    if (!m_model || m_row < 0 || !edit->document()->isModified() || edit->isReadOnly())
+        return {};
+    if (row.kind == FormRowKind::TextEdit) {
+        edit->document()->setModified(false);
+        storeText(row, edit->toPlainText());
+        return {};
+    }
+    QByteArray bytes;
+    try {
+        bytes = BlobText::encode(memoText(row.column), m_model->charset());
+    } catch (const fb::FbError& error) {
+        return QStringLiteral("%1: %2").arg(row.field, error.message());
+    }
+    edit->document()->setModified(false);
+    if (!m_model->setBlobValue(m_row, row.column, bytes)) {
+        edit->document()->setModified(true);
+        return QStringLiteral("%1: the record cannot take the text now.").arg(row.field);
+    }
+    return {};
+}
+
+bool FormPage::hasPendingEdits() const
+{
+    for (const Row& row : m_rows) {
+        if (row.kind == FormRowKind::Edit && static_cast<kito::TkitoDBEdit*>(row.editor)->Modified())
+            return true;
         if (row.kind != FormRowKind::TextEdit && row.kind != FormRowKind::Memo)
             continue;
-        auto* edit = static_cast<QPlainTextEdit*>(row.editor);
-        if (edit->document()->isModified() && !edit->isReadOnly()) {
-            edit->document()->setModified(false);
-            storeText(row, edit->toPlainText());
-        }
+        const auto* edit = static_cast<QPlainTextEdit*>(row.editor);
+        if (edit->document()->isModified() && !edit->isReadOnly())
+            return true;
     }
+    return false;
+}
+
+int FormPage::blobColumnOf(const QWidget* widget) const
+{
+    for (const Row& row : m_rows)
+        if (isBlobRow(row.kind) && widget && (row.editor == widget || row.editor->isAncestorOf(widget)))
+            return row.column;
+    return -1;
+}
+
+bool FormPage::canLoadBlob(int column) const
+{
+    return m_model && column >= 0 && column < m_rows.size() && isBlobRow(m_rows[column].kind)
+        && m_model->blobEditable(m_row, column);
+}
+
+void FormPage::saveBlobToFile(int column, const QString& fileName, std::function<void(const QString& error)> done)
+{
+    if (!m_model || column < 0 || column >= m_rows.size() || !isBlobRow(m_rows[column].kind)) {
+        done(QStringLiteral("No BLOB field is chosen."));
+        return;
+    }
+    // What the memo shows is what is saved.
+    const QString refused = handOver(m_rows[column]);
+    if (!refused.isEmpty()) {
+        done(refused);
+        return;
+    }
+    WriteBlobToFile(*m_model, m_row, column, fileName, std::move(done));
+}
+
+QString FormPage::loadBlobFromFile(int column, const QString& fileName)
+{
+    if (!canLoadBlob(column))
+        return QStringLiteral("The record cannot take a value now.");
+    QByteArray bytes;
+    const QString error = ReadBlobFile(fileName, bytes);
+    if (!error.isEmpty())
+        return error;
+    // The file's value takes the place of what the memo held.
+    if (m_rows[column].kind == FormRowKind::Memo)
+        static_cast<QPlainTextEdit*>(m_rows[column].editor)->document()->setModified(false);
+    if (!m_model->setBlobValue(m_row, column, bytes))
+        return QStringLiteral("The record cannot take a value now.");
+    m_blobLengths.remove(column);
+    refreshFromModel(true);
+    return {};
 }
 
 bool FormPage::eventFilter(QObject* watched, QEvent* event)
@@ -367,16 +551,11 @@ bool FormPage::eventFilter(QObject* watched, QEvent* event)
                 mainForm->BlobMemoMouseUp(memo, mouse->button(), mouse->globalPosition().toPoint());
         }
     }
+    // A memo whose text its character set refuses keeps it: the post or the commit says why.
     if (event->type() == QEvent::FocusOut) {
-        for (const Row& row : std::as_const(m_rows)) {
-            if (row.editor == watched) {
-                auto* edit = static_cast<QPlainTextEdit*>(row.editor);
-                if (edit->document()->isModified() && !edit->isReadOnly()) {
-                    edit->document()->setModified(false);
-                    storeText(row, edit->toPlainText());
-                }
-            }
-        }
+        for (const Row& row : std::as_const(m_rows))
+            if (row.editor == watched)
+                handOver(row);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -388,7 +567,12 @@ void FormPage::NullCheckClick(int column, bool checked)
     const Row& row = m_rows[column];
     const QModelIndex index = m_model->index(m_row, column);
     const QVariant value = checked ? QVariant() : emptyValueOf(FieldDefinitionOf(m_model->columns()[column]).type);
-    if (!m_model->setData(index, value, Qt::EditRole)) {
+    // A BLOB's switch: NULL, or an empty value; what its memo held goes with it.
+    if (row.kind == FormRowKind::Memo)
+        static_cast<QPlainTextEdit*>(row.editor)->document()->setModified(false);
+    const bool stored = isBlobRow(row.kind) ? m_model->setBlobValue(m_row, column, checked ? QByteArray() : QByteArray("", 0))
+                                            : m_model->setData(index, value, Qt::EditRole);
+    if (!stored) {
         // Not editable after all: the box shows the value again.
         RefreshNullChecks();
         return;

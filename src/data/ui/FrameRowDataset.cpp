@@ -170,6 +170,10 @@ void FrameRowDataset::Edit()
 {
     if (!CanModify() || currentRow() < 0)
         return;
+    // The rows' own edit state starts with the first key, so the frame knows of the edit before
+    // the typed text is handed over (a commit or close posts it, a rollback drops it).
+    if (ResultModel* rows = model())
+        rows->beginEdit(currentRow());
     m_editing = true;
     syncState();
 }

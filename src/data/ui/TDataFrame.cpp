@@ -511,19 +511,62 @@ int TDataFrame::RecordCount() const
 
 void TDataFrame::Commit()
 {
-    if (m_model)
-        m_model->commit();
+    if (!m_model)
+        return;
+    postPendingEdit([this](bool posted) {
+        if (posted)
+            m_model->commit();
+    });
 }
 
 void TDataFrame::Rollback()
 {
-    if (m_model)
-        m_model->rollback();
+    if (!m_model)
+        return;
+    // What was typed goes with the transaction.
+    closeCellEditor(false);
+    dropRecordEdit();
+    m_model->cancelEdit();
+    if (m_tabs->currentIndex() == 1)
+        m_formPage->RefreshNullChecks();
+    m_model->rollback();
 }
 
 bool TDataFrame::InTransaction() const
 {
-    return m_model && m_model->inTransaction();
+    return m_model && (m_model->inTransaction() || hasPendingEdit());
+}
+
+bool TDataFrame::hasPendingEdit() const
+{
+    const QWidget* focused = QApplication::focusWidget();
+    const bool cellEditorOpen = focused && m_grid->viewport()->isAncestorOf(focused);
+    return m_model && (m_model->editRow() >= 0 || cellEditorOpen || m_formPage->hasPendingEdits());
+}
+
+void TDataFrame::postPendingEdit(std::function<void(bool posted)> then)
+{
+    closeCellEditor(true);
+    if (!m_formPage->commitEdits()) {
+        then(false);
+        return;
+    }
+    dropRecordEdit();
+    if (m_model->editRow() >= 0 && !m_model->isPosting())
+        m_model->post();
+    if (!m_model->isPosting()) {
+        then(m_model->editRow() < 0);
+        return;
+    }
+    // A failed post keeps the row in edit; postFailed reports it.
+    auto* waiting = new QObject(this);
+    connect(m_model, &ResultModel::stateChanged, waiting, [this, waiting, then] {
+        if (m_model->isPosting())
+            return;
+        disconnect(m_model, nullptr, waiting, nullptr);
+        waiting->deleteLater();
+        then(m_model->editRow() < 0);
+    });
 }
 
 QString TDataFrame::GetExportTitle() const
@@ -994,6 +1037,33 @@ void TDataFrame::release(std::function<void(bool released)> done)
         return;
     }
     m_releasing = true;
+    // Nobody decided to keep the page's changes when the program ends without its user.
+    if (kito::programEnding()) {
+        endRelease(std::move(done), layoutStream);
+        return;
+    }
+    postPendingEdit([this, done, layoutStream](bool posted) {
+        if (posted)
+            endRelease(done, layoutStream);
+        else
+            failRelease(done, layoutStream);
+    });
+}
+
+void TDataFrame::failRelease(const std::function<void(bool released)>& done, QByteArray* layoutStream)
+{
+    m_releasing = false;
+    if (m_detached) {
+        deleteLater();
+        return;
+    }
+    m_layoutStream = layoutStream;
+    if (done)
+        done(false);
+}
+
+void TDataFrame::endRelease(std::function<void(bool released)> done, QByteArray* layoutStream)
+{
     auto finish = std::make_shared<QMetaObject::Connection>();
     auto failure = std::make_shared<QMetaObject::Connection>();
     *finish = connect(m_model, &ResultModel::transactionEnded, this, [this, done, finish, failure] {
@@ -1009,16 +1079,8 @@ void TDataFrame::release(std::function<void(bool released)> done)
                            // reportError has shown it; the frame stays with its window.
                            QObject::disconnect(*finish);
                            QObject::disconnect(*failure);
-                           m_releasing = false;
-                           if (m_detached) {
-                               deleteLater();
-                               return;
-                           }
-                           m_layoutStream = layoutStream;
-                           if (done)
-                               done(false);
+                           failRelease(done, layoutStream);
                        });
-    // Nobody decided to keep the page's changes when the program ends without its user.
     if (kito::programEnding())
         m_model->rollback();
     else

@@ -85,9 +85,14 @@ public:
     void OpenData();
     void CloseData();
     int RecordCount() const;
+    // Posts the record in edit (what the grid's editor and the form hold included), then
+    // commits; a refused text or a failed post is reported and nothing is committed.
     void Commit();
+    // Drops the record in edit, then rolls back.
     void Rollback();
     bool InTransaction() const;
+    // A record in edit, or text typed into the grid's editor or the form not handed over yet.
+    bool hasPendingEdit() const;
     QString GetExportTitle() const;
     qint64 PrepareTime() const;
     qint64 ExecuteTime() const;
@@ -103,8 +108,9 @@ public:
     // Database errors of opens, commits and rollbacks go here instead of the message box.
     std::function<void(const QString& message)> OnDataError;
 
-    // Saves the layout and commits, then calls done(true); a failed commit is reported and
-    // done(false) keeps the frame. The frame deletes itself after done(true). The layout is
+    // Saves the layout, posts the record in edit (see Commit) and commits, then calls
+    // done(true); a refused text, a failed post or a failed commit is reported and done(false)
+    // keeps the frame. The frame deletes itself after done(true). The layout is
     // saved here once: the window's bytes are not written again unless the commit fails. While
     // the program ends without its user (kito::programEnding) the transaction is rolled back.
     void release(std::function<void(bool released)> done);
@@ -166,6 +172,13 @@ private:
     // Closes the grid's open cell editor (the one holding the focus), handing its text to the
     // row first when `keepText`.
     void closeCellEditor(bool keepText);
+    // Hands over what the grid's editor and the form hold and posts the record in edit;
+    // then(true) once nothing is left unposted, then(false) when a text was refused or the post
+    // failed (both reported).
+    void postPendingEdit(std::function<void(bool posted)> then);
+    // The end of a release: its transaction ends, or the frame stays with done(false).
+    void endRelease(std::function<void(bool released)> done, QByteArray* layoutStream);
+    void failRelease(const std::function<void(bool released)>& done, QByteArray* layoutStream);
     void buildMenus();
     void updateTitleMenu();
     void updateGridMenu();
