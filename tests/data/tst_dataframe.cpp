@@ -45,6 +45,8 @@
 #include "shell/ShellHooks.h"
 #include "shell/ui/HelpContexts.h"
 #include "support/BoxAnswers.h"
+#include "support/FileBoxAnswer.h"
+#include "shell/CommandRegistry.h"
 #include <QStandardItemModel>
 #include <QDockWidget>
 #include <QTreeWidget>
@@ -910,6 +912,85 @@ private slots:
                                   .arg(field)
                                   .arg(id));
         QVERIFY2(output.contains(stored), qPrintable(output));
+    }
+
+    // The main window's BLOB menu on a form memo: "Save to file" writes the value's exact bytes,
+    // "Load from file" makes a file's bytes the value; a file that cannot be read changes nothing.
+    void formBlobMenuSavesAndLoadsFiles()
+    {
+        data::registerShellServices();
+        shell::MainForm mainForm;
+        QTemporaryDir folder;
+        auto frame = openFrame(QStringLiteral("select * from TYPED where ID = 8"));
+        QVERIFY(frame);
+        frame->pageTabs()->setCurrentIndex(1);
+        auto* memo = qobject_cast<QPlainTextEdit*>(frame->formPage()->editorOf(QStringLiteral("MEMO")));
+        QTRY_VERIFY(!memo->isReadOnly());
+        QTest::mouseClick(memo->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+        QTRY_VERIFY(mainForm.BlobMenu()->isVisible());
+        mainForm.BlobMenu()->hide();
+        const auto action = [&mainForm](const char* name) {
+            return mainForm.BlobMenu()->findChild<QAction*>(QString::fromLatin1(name));
+        };
+        QVERIFY(action("BlobSaveA")->isEnabled());
+        QVERIFY(action("BlobLoadA")->isEnabled());
+
+        const QString saved = folder.filePath(QStringLiteral("memo.txt"));
+        {
+            testsupport::FileBoxAnswer answer(saved);
+            action("BlobSaveA")->trigger();
+            QCOMPARE(answer.opened, 1);
+            QVERIFY(answer.saving);
+        }
+        QTRY_VERIFY(QFile::exists(saved));
+        QFile savedFile(saved);
+        QVERIFY(savedFile.open(QIODevice::ReadOnly));
+        QCOMPARE(savedFile.readAll(), QByteArray("a\r\nb"));
+
+        const QByteArray loadedBytes("line one\r\nline two\n\xce\xa9");
+        const QString source = folder.filePath(QStringLiteral("load.txt"));
+        QFile sourceFile(source);
+        QVERIFY(sourceFile.open(QIODevice::WriteOnly));
+        sourceFile.write(loadedBytes);
+        sourceFile.close();
+        {
+            testsupport::BoxAnswers boxes;
+            testsupport::FileBoxAnswer answer(folder.filePath(QStringLiteral("missing.bin")));
+            action("BlobLoadA")->trigger();
+            QCOMPARE(boxes.texts.size(), 1);
+            QVERIFY2(boxes.texts.constFirst().contains(QStringLiteral("missing.bin")), qPrintable(boxes.texts.constFirst()));
+            QCOMPARE(frame->resultModel()->editRow(), -1);
+        }
+        {
+            testsupport::FileBoxAnswer answer(source);
+            action("BlobLoadA")->trigger();
+            QVERIFY(!answer.saving);
+        }
+        QCOMPARE(frame->resultModel()->editRow(), 0);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("line one\nline two\nΩ"));
+
+        // The binary row's bytes go out whole too.
+        QWidget* binary = frame->formPage()->editorOf(QStringLiteral("BIN"));
+        QTest::mouseClick(memo->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+        mainForm.BlobMenu()->hide();
+        const QString savedMemo = folder.filePath(QStringLiteral("loaded.txt"));
+        {
+            testsupport::FileBoxAnswer answer(savedMemo);
+            action("BlobSaveA")->trigger();
+        }
+        QTRY_VERIFY(QFile::exists(savedMemo));
+        QFile again(savedMemo);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), loadedBytes);
+        const QString savedBinary = folder.filePath(QStringLiteral("binary.bin"));
+        bool written = false;
+        frame->formPage()->saveBlobToFile(frame->formPage()->blobColumnOf(binary), savedBinary,
+                                          [&written](const QString& error) { written = error.isEmpty(); });
+        QTRY_VERIFY(written);
+        QFile binaryFile(savedBinary);
+        QVERIFY(binaryFile.open(QIODevice::ReadOnly));
+        QCOMPARE(binaryFile.readAll(), QByteArray("\x00\xff\r\n", 4));
+        frame->Rollback();
     }
 
     void formTypedEditsTakeTheCalculatorsAndTheCalendarsChoice()

@@ -5,12 +5,17 @@
 #include "TBlobMainForm.h"
 #include "TDataFrame.h"
 #include "ExportEntries.h"
+#include "FormPage.h"
 #include "ImportData.h"
 #include "data/ExportTargets.h"
 #include "data/ResultModel.h"
+#include "kito/ui/MessageBoxes.h"
+#include "shell/CommandRegistry.h"
 #include "shell/DataPage.h"
 #include "shell/ProgramSteps.h"
 #include "shell/ShellHooks.h"
+#include "shell/ui/MainForm.h"
+#include "shell/ui/ShellWindowServices.h"
 
 #include <QPointer>
 
@@ -128,6 +133,64 @@ public:
     }
 };
 
+// The form page and BLOB row whose memo the main window's BLOB menu was opened for.
+struct BlobMenuTarget {
+    QPointer<FormPage> form;
+    int column = -1;
+};
+
+BlobMenuTarget blobMenuTarget()
+{
+    shell::MainForm* mainForm = shell::MainFormInstance();
+    QWidget* control = mainForm ? mainForm->BlobControl() : nullptr;
+    for (QWidget* widget = control; widget; widget = widget->parentWidget()) {
+        if (auto* form = qobject_cast<FormPage*>(widget)) {
+            const int column = form->blobColumnOf(control);
+            return column >= 0 && form->currentRow() >= 0 ? BlobMenuTarget{form, column} : BlobMenuTarget{};
+        }
+    }
+    return {};
+}
+
+void saveBlobFromMenu()
+{
+    if (!blobMenuTarget().form)
+        return;
+    const QString fileName = shell::MainFormInstance()->AskBlobFile(true);
+    // The dialog let the page go on: the target is looked for again.
+    const BlobMenuTarget target = blobMenuTarget();
+    if (fileName.isEmpty() || !target.form)
+        return;
+    target.form->saveBlobToFile(target.column, fileName, [](const QString& error) {
+        if (!error.isEmpty())
+            kito::ShowErrorMsg(error);
+    });
+}
+
+void loadBlobFromMenu()
+{
+    if (!blobMenuTarget().form)
+        return;
+    const QString fileName = shell::MainFormInstance()->AskBlobFile(false);
+    const BlobMenuTarget target = blobMenuTarget();
+    if (fileName.isEmpty() || !target.form)
+        return;
+    const QString error = target.form->loadBlobFromFile(target.column, fileName);
+    if (!error.isEmpty())
+        kito::ShowErrorMsg(error);
+}
+
+// The main window's BLOB menu works on the form page's BLOB rows.
+void registerBlobMenuCommands()
+{
+    shell::CommandRegistry& commands = shell::commandRegistry();
+    commands.registerCommand(QStringLiteral("BlobSaveA"), saveBlobFromMenu, [] { return bool(blobMenuTarget().form); });
+    commands.registerCommand(QStringLiteral("BlobLoadA"), loadBlobFromMenu, [] {
+        const BlobMenuTarget target = blobMenuTarget();
+        return target.form && target.form->canLoadBlob(target.column);
+    });
+}
+
 } // namespace
 
 void registerShellServices()
@@ -140,6 +203,7 @@ void registerShellServices()
                               std::function<void()>(&TDataFrame::finishDetachedFrames));
     registerExportTargets();
     installExportHooks();
+    registerBlobMenuCommands();
     TDataFrame::hooks().quickCopy = QuickCopy;
     TDataFrame::hooks().saveBlob = SaveBlobToFile;
     TDataFrame::hooks().importData = [](TDataFrame& frame) { ImportData(frame, frame.GetExportTitle()); };

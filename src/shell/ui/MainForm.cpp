@@ -11,6 +11,7 @@
 
 #include "kito/DataFolder.h"
 #include "kito/ProgramEnding.h"
+#include "kito/ui/DialogRunner.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
 #include "kito/ui/TkitoApplication.h"
@@ -352,9 +353,13 @@ void MainForm::BlobMemoMouseUp(QWidget* memo, Qt::MouseButton button, const QPoi
 
 QString MainForm::AskBlobFile(bool save)
 {
-    const QString filter = QStringLiteral("All Files (*)");
-    return save ? QFileDialog::getSaveFileName(this, QStringLiteral("Save Blob-Field To File"), QString(), filter)
-                : QFileDialog::getOpenFileName(this, QStringLiteral("Load Blob-Field From File"), QString(), filter);
+    QFileDialog dialog(this, save ? QStringLiteral("Save Blob-Field To File") : QStringLiteral("Load Blob-Field From File"));
+    dialog.setNameFilter(QStringLiteral("All Files (*)"));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (kito::runDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 void MainForm::ReadDataFile()
