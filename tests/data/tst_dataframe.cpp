@@ -970,7 +970,6 @@ private slots:
         QCOMPARE(memo->toPlainText(), QStringLiteral("line one\nline two\nΩ"));
 
         // The binary row's bytes go out whole too.
-        QWidget* binary = frame->formPage()->editorOf(QStringLiteral("BIN"));
         QTest::mouseClick(memo->viewport(), Qt::RightButton, {}, QPoint(10, 10));
         mainForm.BlobMenu()->hide();
         const QString savedMemo = folder.filePath(QStringLiteral("loaded.txt"));
@@ -983,10 +982,15 @@ private slots:
         QVERIFY(again.open(QIODevice::ReadOnly));
         QCOMPARE(again.readAll(), loadedBytes);
         const QString savedBinary = folder.filePath(QStringLiteral("binary.bin"));
-        bool written = false;
-        frame->formPage()->saveBlobToFile(frame->formPage()->blobColumnOf(binary), savedBinary,
-                                          [&written](const QString& error) { written = error.isEmpty(); });
-        QTRY_VERIFY(written);
+        QWidget* binary = frame->formPage()->editorOf(QStringLiteral("BIN"));
+        QTest::mouseClick(binary, Qt::RightButton, {}, QPoint(5, 5));
+        QCOMPARE(mainForm.BlobControl(), binary);
+        mainForm.BlobMenu()->hide();
+        {
+            testsupport::FileBoxAnswer answer(savedBinary);
+            action("BlobSaveA")->trigger();
+        }
+        QTRY_VERIFY(QFile::exists(savedBinary));
         QFile binaryFile(savedBinary);
         QVERIFY(binaryFile.open(QIODevice::ReadOnly));
         QCOMPARE(binaryFile.readAll(), QByteArray("\x00\xff\r\n", 4));

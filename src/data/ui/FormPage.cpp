@@ -217,6 +217,9 @@ void FormPage::buildRow(Row& row, const FormRowGeometry& geometry, bool)
                 editBlob(column);
         });
         layout->addWidget(open);
+        // The main window's BLOB menu saves or loads the value.
+        if (shell::MainFormInstance())
+            holder->installEventFilter(this);
         row.editor = holder;
         break;
     }
@@ -272,7 +275,8 @@ void FormPage::showValue(const Row& row)
         row.nullBox->setEnabled(editable);
         colorNullBox(row);
     }
-    const QString text = valid && !null && !isBlobRow(row.kind) ? m_model->data(index, Qt::EditRole).toString() : QString();
+    const bool shown = valid && !null && !isBlobRow(row.kind);
+    const QString text = shown ? m_model->data(index, Qt::EditRole).toString() : QString();
     switch (row.kind) {
     case FormRowKind::Edit: {
         auto* edit = static_cast<kito::TkitoDBEdit*>(row.editor);
@@ -547,8 +551,10 @@ bool FormPage::eventFilter(QObject* watched, QEvent* event)
         shell::MainForm* mainForm = shell::MainFormInstance();
         for (const Row& row : std::as_const(m_rows)) {
             auto* memo = row.kind == FormRowKind::Memo ? static_cast<QPlainTextEdit*>(row.editor) : nullptr;
-            if (memo && memo->viewport() == watched && mouse->button() == Qt::RightButton && mainForm)
-                mainForm->BlobMemoMouseUp(memo, mouse->button(), mouse->globalPosition().toPoint());
+            const bool blobRow = (memo && memo->viewport() == watched)
+                              || (row.kind == FormRowKind::BinaryBlob && row.editor == watched);
+            if (blobRow && mouse->button() == Qt::RightButton && mainForm)
+                mainForm->BlobMemoMouseUp(row.editor, mouse->button(), mouse->globalPosition().toPoint());
         }
     }
     // A memo whose text its character set refuses keeps it: the post or the commit says why.
@@ -570,7 +576,8 @@ void FormPage::NullCheckClick(int column, bool checked)
     // A BLOB's switch: NULL, or an empty value; what its memo held goes with it.
     if (row.kind == FormRowKind::Memo)
         static_cast<QPlainTextEdit*>(row.editor)->document()->setModified(false);
-    const bool stored = isBlobRow(row.kind) ? m_model->setBlobValue(m_row, column, checked ? QByteArray() : QByteArray("", 0))
+    const QByteArray blobValue = checked ? QByteArray() : QByteArray("", 0);
+    const bool stored = isBlobRow(row.kind) ? m_model->setBlobValue(m_row, column, blobValue)
                                             : m_model->setData(index, value, Qt::EditRole);
     if (!stored) {
         // Not editable after all: the box shows the value again.

@@ -353,7 +353,8 @@ void MainForm::BlobMemoMouseUp(QWidget* memo, Qt::MouseButton button, const QPoi
 
 QString MainForm::AskBlobFile(bool save)
 {
-    QFileDialog dialog(this, save ? QStringLiteral("Save Blob-Field To File") : QStringLiteral("Load Blob-Field From File"));
+    const QString caption = save ? QStringLiteral("Save Blob-Field To File") : QStringLiteral("Load Blob-Field From File");
+    QFileDialog dialog(this, caption);
     dialog.setNameFilter(QStringLiteral("All Files (*)"));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
