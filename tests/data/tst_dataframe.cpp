@@ -156,6 +156,7 @@ const QString Schema = QStringLiteral(
     "INSERT INTO TYPED VALUES (5, 'Name 5', 5, 'a' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'b', x'0102');\n"
     "INSERT INTO TYPED VALUES (6, NULL, NULL, NULL, NULL);\n"
     "INSERT INTO TYPED VALUES (7, NULL, NULL, NULL, NULL);\n"
+    "INSERT INTO TYPED VALUES (9, 'Name 9', 9, 'a' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'b', NULL);\n"
     "INSERT INTO TYPED VALUES (8, 'Name 8', 8, 'a' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'b', x'00FF0D0A');\n"
     "CREATE TABLE TOWNS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40));\n"
     "SET TERM ^;\n"
@@ -876,6 +877,36 @@ private slots:
             std::move(frame),
             QStringLiteral("select replace(replace(MEMO, ascii_char(13), '<CR>'), ascii_char(10), '<LF>') from TYPED where ID = 5;"));
         QVERIFY2(output.contains(QStringLiteral("a<CR><LF>b<CR><LF>Ωλ 中")), qPrintable(output));
+    }
+
+    // A memo holding a character that the connection's character set has no place for is
+    // refused with the field's message when the record is posted; the text stays in the memo and
+    // the record stays in edit.
+    void formMemoRefusesCharactersItsCharacterSetLacks()
+    {
+        TDataFrame frame;
+        model::ConnectionSettings settings = testfixture::embeddedSettings(m_database->path());
+        settings.characterSet = QStringLiteral("WIN1252");
+        frame.SetConnectionSettings(settings, {});
+        frame.SetSQLText(QStringLiteral("select * from TYPED where ID = 9"));
+        QSignalSpy opened(&frame, &TDataFrame::dataOpened);
+        frame.OpenData();
+        QVERIFY(opened.wait(20000));
+        frame.pageTabs()->setCurrentIndex(1);
+        auto* memo = qobject_cast<QPlainTextEdit*>(frame.formPage()->editorOf(QStringLiteral("MEMO")));
+        QTRY_VERIFY(!memo->isReadOnly());
+        memo->moveCursor(QTextCursor::End);
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("€中"));
+        QApplication::sendEvent(memo, &typed);
+        testsupport::BoxAnswers boxes;
+        frame.navigator()->Button(kito::TkitoNavigateBtn::knbPost)->click();
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.constFirst().contains(QStringLiteral("MEMO")), qPrintable(boxes.texts.constFirst()));
+        QVERIFY(!frame.resultModel()->isPosting());
+        QCOMPARE(frame.resultModel()->editRow(), 0);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("a\nb€中"));
+        QVERIFY(frame.hasPendingEdit());
+        frame.Rollback();
     }
 
     // The "Null" box of a BLOB row stores NULL when ticked and an empty value when cleared,
