@@ -880,15 +880,15 @@ private slots:
     }
 
     // A memo holding a character that the connection's character set has no place for is
-    // refused with the field's message when the record is posted; the text stays in the memo and
-    // the record stays in edit.
+    // refused with the field's message when the record is posted or the grid moves to another
+    // record; the text stays in the memo, its record current and in edit.
     void formMemoRefusesCharactersItsCharacterSetLacks()
     {
         TDataFrame frame;
         model::ConnectionSettings settings = testfixture::embeddedSettings(m_database->path());
         settings.characterSet = QStringLiteral("WIN1252");
         frame.SetConnectionSettings(settings, {});
-        frame.SetSQLText(QStringLiteral("select * from TYPED where ID = 9"));
+        frame.SetSQLText(QStringLiteral("select * from TYPED where ID in (9, 1) order by ID desc"));
         QSignalSpy opened(&frame, &TDataFrame::dataOpened);
         frame.OpenData();
         QVERIFY(opened.wait(20000));
@@ -906,6 +906,14 @@ private slots:
         QCOMPARE(frame.resultModel()->editRow(), 0);
         QCOMPARE(memo->toPlainText(), QStringLiteral("a\nb€中"));
         QVERIFY(frame.hasPendingEdit());
+
+        frame.grid()->setCurrentIndex(frame.proxy()->index(1, 0));
+        QCOMPARE(boxes.texts.size(), 2);
+        QTRY_COMPARE(frame.currentSourceRow(), 0);
+        QCOMPARE(frame.formPage()->currentRow(), 0);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("a\nb€中"));
+        QCOMPARE(frame.resultModel()->editRow(), 0);
+        QCOMPARE(boxes.texts.size(), 2);
         frame.Rollback();
     }
 

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTimer>
 #include <QScrollBar>
 #include <QActionGroup>
 #include <QHBoxLayout>
@@ -268,14 +269,21 @@ void TDataFrame::setUpConnection()
     connect(m_model, &ResultModel::errorOccurred, this, &TDataFrame::reportError);
     connect(m_model, &ResultModel::stateChanged, this, &TDataFrame::updateState);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current, const QModelIndex&) {
+            [this](const QModelIndex& current, const QModelIndex& previous) {
                 // The whole current row is drawn in the row colour: the row left and the row
                 // entered repaint whole, not only the two current cells.
                 m_grid->viewport()->update();
+                if (m_returningToRefusedRow) {
+                    updateState();
+                    return;
+                }
                 // What the form's text boxes hold belongs to the row being left; its typed
-                // edits were handed over before the move (navigate).
-                if (m_tabs->currentIndex() == 1)
-                    m_formPage->commitTextEdits();
+                // edits were handed over before the move (navigate). A text its field refused
+                // (reported) stays with its record: the grid goes back to that row.
+                if (m_tabs->currentIndex() == 1 && !m_formPage->commitTextEdits()) {
+                    returnToRow(previous);
+                    return;
+                }
                 // Leaving the row in edit posts it, as a dataset does.
                 const int editRow = m_model->editRow();
                 if (editRow >= 0 && m_proxy->mapToSource(current).row() != editRow && !m_model->isPosting())
@@ -295,6 +303,18 @@ void TDataFrame::setUpConnection()
     FrameRowDataset* record = FrameRowDataset::of(this);
     record->bind();
     m_navigator->SetDataSource(record);
+}
+
+void TDataFrame::returnToRow(const QModelIndex& row)
+{
+    const QPersistentModelIndex back(row);
+    QTimer::singleShot(0, this, [this, back] {
+        if (!back.isValid())
+            return;
+        m_returningToRefusedRow = true;
+        m_grid->setCurrentIndex(back);
+        m_returningToRefusedRow = false;
+    });
 }
 
 void TDataFrame::SetTableName(const QString& table)

@@ -172,6 +172,9 @@ private:
     // Closes the grid's open cell editor (the one holding the focus), handing its text to the
     // row first when `keepText`.
     void closeCellEditor(bool keepText);
+    // Makes the grid's row current again once the present move has ended, without handing the
+    // form's text over once more.
+    void returnToRow(const QModelIndex& row);
     // Hands over what the grid's editor and the form hold and posts the record in edit;
     // then(true) once nothing is left unposted, then(false) when a text was refused or the post
     // failed (both reported).
@@ -225,6 +228,8 @@ private:
     bool m_releasing = false;
     // The frame has outlived its window and goes once the release's commit has ended.
     bool m_detached = false;
+    // The grid goes back to the row whose form text was refused.
+    bool m_returningToRefusedRow = false;
     // The table or statement of the result shown, and of the one being opened.
     QString m_openTable;
     QString m_openSql;
