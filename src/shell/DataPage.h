@@ -67,6 +67,10 @@ public:
     // the first BLOB column); canEditBlob is false without a row or a BLOB column.
     virtual bool canEditBlob() const { return false; }
     virtual void editBlob() {}
+    // Hands over what the user typed into the page and posts the record in edit, in the page's
+    // transaction; then(false) when a field refused its text or the post failed (the page has
+    // said why and keeps the edit).
+    virtual void postPendingEdit(std::function<void(bool posted)> then) { then(true); }
     // Saves the layout into the window's bytes and commits (rolls back while the program ends
     // without its user); false (the page stays) when that failed, which the page has reported.
     virtual void release(std::function<void(bool released)> done) = 0;

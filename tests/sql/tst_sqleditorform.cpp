@@ -581,6 +581,43 @@ private slots:
         QVERIFY(!frame);
     }
 
+    // A value typed into the result but not posted goes into the transaction the user commits,
+    // by the Commit command or by the question when the window closes.
+    void commitPostsTheResultsPendingEdit_data()
+    {
+        QTest::addColumn<bool>("byClosing");
+        QTest::newRow("Commit command") << false;
+        QTest::newRow("closing the window") << true;
+    }
+
+    void commitPostsTheResultsPendingEdit()
+    {
+        QFETCH(bool, byClosing);
+        Boxes boxes;
+        boxes.customAnswer = 1; // Commit
+        const QString typed = byClosing ? QStringLiteral("closed") : QStringLiteral("typed");
+        run(QStringLiteral("select ID, A from T where ID = 3"));
+        QVERIFY(idle());
+        QVERIFY(grid());
+        QVERIFY(grid()->setData(grid()->index(0, 1), typed));
+        if (byClosing) {
+            form().close();
+            QVERIFY(QTest::qWaitFor([this] { return !m_form || !m_form->isVisible(); }, 15000));
+            cleanup();
+            init();
+        } else {
+            form().aCommitTransactionExecute();
+            QVERIFY(idle());
+        }
+        QVERIFY(!form().transactionActive());
+        run(QStringLiteral("select A from T where ID = 3"));
+        QVERIFY(idle());
+        QVERIFY(grid());
+        QCOMPARE(grid()->data(grid()->index(0, 0)).toString(), typed);
+        form().aRollbackTransactionExecute();
+        QVERIFY(idle());
+    }
+
     void selectOfOneTableWithAKeyIsEditable()
     {
         run(QStringLiteral("select * from T"));

@@ -91,6 +91,13 @@ public:
             handler({frame->PrepareTime(), frame->ExecuteTime(), frame->RecordCount(), frame->FetchTime()});
         });
     }
+    void postPendingEdit(std::function<void(bool posted)> then) override
+    {
+        if (m_frame && m_frame->resultModel())
+            m_frame->postPendingEdit(std::move(then));
+        else
+            then(true);
+    }
     void release(std::function<void(bool)> done) override
     {
         if (!m_frame) {

@@ -93,6 +93,10 @@ public:
     bool InTransaction() const;
     // A record in edit, or text typed into the grid's editor or the form not handed over yet.
     bool hasPendingEdit() const;
+    // Hands over what the grid's editor and the form hold and posts the record in edit;
+    // then(true) once nothing is left unposted, then(false) when a text was refused or the post
+    // failed (both reported).
+    void postPendingEdit(std::function<void(bool posted)> then);
     QString GetExportTitle() const;
     qint64 PrepareTime() const;
     qint64 ExecuteTime() const;
@@ -175,10 +179,6 @@ private:
     // Makes the grid's row current again once the present move has ended, without handing the
     // form's text over once more.
     void returnToRow(const QModelIndex& row);
-    // Hands over what the grid's editor and the form hold and posts the record in edit;
-    // then(true) once nothing is left unposted, then(false) when a text was refused or the post
-    // failed (both reported).
-    void postPendingEdit(std::function<void(bool posted)> then);
     // The end of a release: its transaction ends, or the frame stays with done(false).
     void endRelease(std::function<void(bool released)> done, QByteArray* layoutStream);
     void failRelease(const std::function<void(bool released)>& done, QByteArray* layoutStream);

@@ -346,7 +346,7 @@ void TSQLEditorForm::SwitchMClick()
 
 bool TSQLEditorForm::isRunning() const
 {
-    return m_runner.isBusy() || m_waitingForPage || m_step != Step::None;
+    return m_runner.isBusy() || m_waitingForPage || m_postingPage || m_step != Step::None;
 }
 
 bool TSQLEditorForm::transactionActive() const
@@ -799,7 +799,9 @@ bool TSQLEditorForm::FormCloseQuery()
     if (CloseSilently || isRunning() || !transactionActive())
         return !isRunning() || CloseSilently;
     // The window closes once the transaction has ended.
-    m_closeAfterEnd = askEndOfTransaction();
+    m_closeAfterEnd = true;
+    if (!askEndOfTransaction())
+        m_closeAfterEnd = false;
     return false;
 }
 

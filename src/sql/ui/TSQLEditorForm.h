@@ -162,6 +162,7 @@ private:
     void transactionEnded(bool committed);
     void askEndTransaction(bool commit);
     void endTransaction(bool commit);
+    void finishTransaction(bool commit);
     void AddToLog(const QString& text);
     void logStatement(const QString& sql);
     void logTransactionEnd(bool commit, bool withDate);
@@ -192,6 +193,8 @@ private:
     bool m_closeAfterEnd = false;
     // The registration the window switches to once its transaction has ended; -1 for none.
     int m_switchAfterEnd = -1;
+    // The result page posts what the user typed before the transaction commits.
+    bool m_postingPage = false;
     // The edit frame whose Find the window's Find Text runs; none on the other pages.
     TEditFrame* m_findFrame = nullptr;
     QTimer* m_progressTimer = nullptr;

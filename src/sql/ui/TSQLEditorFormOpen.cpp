@@ -72,8 +72,9 @@ void TSQLEditorForm::miSelDBClick(quint16 databaseId)
         return;
     }
     // The switch goes on once the transaction has ended.
-    if (askEndOfTransaction())
-        m_switchAfterEnd = databaseId;
+    m_switchAfterEnd = databaseId;
+    if (!askEndOfTransaction())
+        m_switchAfterEnd = -1;
 }
 
 void TSQLEditorForm::switchDatabase(quint16 databaseId)

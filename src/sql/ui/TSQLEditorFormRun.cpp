@@ -438,6 +438,32 @@ void TSQLEditorForm::logTransactionEnd(bool commit, bool withDate)
 
 void TSQLEditorForm::endTransaction(bool commit)
 {
+    if (commit && m_dataPage) {
+        // What the user typed into the result goes into the transaction before it commits; a
+        // refused text or a failed post keeps the transaction, the edit and the window.
+        m_postingPage = true;
+        updateActions();
+        m_dataPage->postPendingEdit([self = QPointer<TSQLEditorForm>(this)](bool posted) {
+            if (!self)
+                return;
+            self->m_postingPage = false;
+            if (posted) {
+                self->finishTransaction(true);
+                return;
+            }
+            self->m_closeAfterEnd = false;
+            self->m_switchAfterEnd = -1;
+            if (model::TjxDatabase* database = self->GetDatabase())
+                database->RefuseDisconnect();
+            self->updateActions();
+        });
+        return;
+    }
+    finishTransaction(commit);
+}
+
+void TSQLEditorForm::finishTransaction(bool commit)
+{
     if (m_dataPage) {
         dropBlobSource();
         m_dataPage->closeData();
