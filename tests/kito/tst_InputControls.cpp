@@ -86,6 +86,7 @@ private slots:
     void leavingForSideButtonChecksNothing();
     void sideButtonCalculatesIntoBox();
     void calculatorKeepsTheBoxExact_data();
+    void floatBoxShowsItsValueExactly();
     void calculatorKeepsTheBoxExact();
     void calculatorOkRefusedOnError();
     void calculatorSeparatorButtonWritesWhatItShows_data();
@@ -277,6 +278,25 @@ void TestInputControls::calculatorSeparatorButtonWritesWhatItShows()
     calculator.SendKey(QLatin1Char('5'));
     QTEST(calculator.DisplayText(), "display");
     QCOMPARE(calculator.findChildren<QAbstractButton*>().size(), 31);
+}
+
+// A value set into a float box is shown with every digit it needs and its sign, and reads
+// back as itself.
+void TestInputControls::floatBoxShowsItsValueExactly()
+{
+    Form form;
+    form.box->SetValueKind(TValueKind::vkFloat);
+    const QChar point = QLocale().decimalPoint().at(0);
+    const QList<std::pair<double, QString>> cases = {
+        {-0.0, QStringLiteral("-0")}, {1e-307, QStringLiteral("1e-307")},
+        {1.797e308, QStringLiteral("1.797e308")}, {0.1, QStringLiteral("0.1")}, {-2.5, QStringLiteral("-2.5")}};
+    for (const auto& [value, text] : cases) {
+        form.box->SetAsFloat(value);
+        QCOMPARE(form.box->text(), QString(text).replace(QLatin1Char('.'), point));
+        const double read = form.box->GetAsFloat();
+        QCOMPARE(read, value);
+        QCOMPARE(std::signbit(read), std::signbit(value));
+    }
 }
 
 void TestInputControls::substitutedCharacterTyped()

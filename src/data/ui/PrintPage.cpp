@@ -4,6 +4,7 @@
 
 #include <QActionGroup>
 #include <QFileDialog>
+#include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -104,6 +106,17 @@ void PrintPage::build(const ResultModel& model)
                             : QString());
     m_fetchButton->setVisible(partial && bool(fetchAll));
     m_preview->updatePreview();
+    showFirstPageTop();
+}
+
+void PrintPage::showFirstPageTop()
+{
+    // The preview keeps the view's centre through a new report and zoom: a report opens at the
+    // top of its first page instead of in the blank middle of it.
+    if (auto* view = m_preview->findChild<QGraphicsView*>()) {
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->minimum());
+    }
 }
 
 void PrintPage::chooseZoom(int tag)

@@ -34,6 +34,7 @@ public:
     // are shown on the page and leave it usable.
     void build(const ResultModel& model);
     // Sets the zoom from a zoom item's tag, as the menu does.
+    void showFirstPageTop();
     void chooseZoom(int tag);
     // Writes the report as PDF; false with lastError() when it cannot.
     bool saveReport(const QString& fileName);

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -29,12 +30,13 @@ QString integerText(qint64 value)
     return QString::number(value);
 }
 
-// Every digit the value needs to read back the same, without an exponent sign the box would
-// refuse.
+// Every digit the value needs to read back the same, a negative zero's sign included, without
+// an exponent sign the box would refuse.
 QString floatText(double value, QChar decimalSeparator)
 {
-    return QLocale::c()
-        .toString(value, 'g', QLocale::FloatingPointShortest)
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, written.ptr - buffer)
         .remove(QLatin1Char('+'))
         .replace(QLatin1Char('.'), decimalSeparator);
 }
