@@ -60,7 +60,8 @@ void TXMLFile::OpenTag(const QString& name, const QString& attributes)
 
 void TXMLFile::EmptyElement(const QString& name, const QString& attributes)
 {
-    m_output.WriteLine(QLatin1Char('<') + name + QLatin1Char(' ') + attributes + QStringLiteral("/>"));
+    m_output.WriteLine(attributes.isEmpty() ? QLatin1Char('<') + name + QStringLiteral("/>")
+                                            : QLatin1Char('<') + name + QLatin1Char(' ') + attributes + QStringLiteral("/>"));
 }
 
 void TXMLFile::CloseTag(const QString& name)
@@ -235,9 +236,13 @@ bool TVXMLExport::Write()
             const kito::TkitoField& field = *m_fields[index];
             QString text;
             FormatFieldText(field, text);
-            if (index > 0)
+            text = ApplyExportText(field, text);
+            // A NULL is the attribute's absence, so that it stays apart from an empty text.
+            if (text.isEmpty() && field.IsNull())
+                continue;
+            if (!attributes.isEmpty())
                 attributes += QLatin1Char(' ');
-            attributes += names[index] + QStringLiteral("=\"") + Escape(ApplyExportText(field, text), m_writable) + QLatin1Char('"');
+            attributes += names[index] + QStringLiteral("=\"") + Escape(text, m_writable) + QLatin1Char('"');
         }
         file.EmptyElement(QStringLiteral("ROW"), attributes);
         dataset->Next();

@@ -1,7 +1,8 @@
 #pragma once
 // Writes a dataset as an XML data packet: DATAPACKET version 2.0, a METADATA section describing
 // the exported fields when column headers are on, and a ROWDATA section with one empty ROW
-// element per record whose attributes are the values. The file is well-formed whatever the
+// element per record whose attributes are the values: a NULL has no attribute, an empty text an
+// empty one. The file is well-formed whatever the
 // names and values hold: names that are not XML names are encoded (_xHHHH_ per character),
 // values and metadata are escaped, line breaks and tabs kept as character references. It is
 // written in UTF-8 or really in the encoding it declares; an encoding Qt cannot write is

@@ -471,7 +471,8 @@ private slots:
         QCOMPARE(exported, ids);
     }
 
-    // XML, dBase and the INSERT script, read back by their readers.
+    // XML, dBase and the INSERT script, read back by their readers. In the XML packet a NULL is
+    // the attribute's absence and an empty text an empty attribute.
     void xmlHoldsEveryValue()
     {
         if (!pythonHas("xml.etree.ElementTree"))
@@ -491,8 +492,12 @@ private slots:
         for (int row = 0; row < m_hard.size(); ++row) {
             const QJsonObject attributes = rows[row].toObject();
             const QStringList expected = expectedCells(m_hard[row]);
-            for (int column = 0; column < expected.size(); ++column)
-                QCOMPARE(attributes.value(allColumns()[column]).toString(), expected[column]);
+            for (int column = 0; column < expected.size(); ++column) {
+                const QString name = allColumns()[column];
+                QVERIFY2(attributes.contains(name) == !m_hard[row][column].isNull(),
+                         qPrintable(QStringLiteral("row %1, %2").arg(row + 1).arg(name)));
+                QCOMPARE(attributes.value(name).toString(), expected[column]);
+            }
         }
     }
 
