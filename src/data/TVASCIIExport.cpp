@@ -73,11 +73,15 @@ QString TVASCIIExport::valueText(const kito::TkitoField& field, bool escape) con
     QString text;
     FormatFieldText(field, text);
     if (m_exportType == TASCIIExportType::etCSV) {
-        // NULL is an empty cell and an empty text a quoted one, so that a reader tells them apart.
-        if (field.IsStringField() && !field.IsNull())
-            EscapeText(text, text);
-        else
+        // NULL is an empty cell and an empty text (a string or a text BLOB) a quoted one, so
+        // that a reader tells them apart.
+        const bool isText = field.IsStringField() || field.DataType() == TFieldType::ftMemo;
+        if (!isText || field.IsNull())
             text = csvCell(text);
+        else if (text.isEmpty())
+            text = quoted(text);
+        else
+            EscapeText(text, text);
     } else if (escape && field.IsStringField()) {
         EscapeText(text, text);
     }

@@ -342,6 +342,36 @@ private slots:
         QCOMPARE(run.lines(), expected);
     }
 
+    // An empty text, VARCHAR or text BLOB, is a quoted cell and NULL an empty one, whether other
+    // texts are quoted or not, so that a reader tells them apart.
+    void csvEmptyTextAndNull_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("quoteStrings");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("string, quoted strings") << int(TFieldType::ftString) << true << QStringList{"\"\"", "", "\"a\""};
+        QTest::newRow("string, bare strings") << int(TFieldType::ftString) << false << QStringList{"\"\"", "", "a"};
+        QTest::newRow("text BLOB, quoted strings") << int(TFieldType::ftMemo) << true << QStringList{"\"\"", "", "\"a\""};
+        QTest::newRow("text BLOB, bare strings") << int(TFieldType::ftMemo) << false << QStringList{"\"\"", "", "a"};
+    }
+    void csvEmptyTextAndNull()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, quoteStrings);
+        QFETCH(QStringList, expected);
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("T"), TFieldType(type), 10}});
+        for (const QVariant& value : {QVariant(QString("")), QVariant(), QVariant(QStringLiteral("a"))})
+            dataset.AppendRecord({value});
+        dataset.Open();
+        TVASCIIExport writer;
+        Run run(writer, TASCIIExportType::etCSV, &dataset);
+        writer.SetCSVQuoteStrings(quoteStrings);
+        writer.SetColHeaders(false);
+        writer.ExportedFields() = QStringList{"T"};
+        QVERIFY(writer.Execute());
+        QCOMPARE(run.lines(), expected);
+    }
+
     void textTableWidths_data()
     {
         QTest::addColumn<bool>("autoCalc");

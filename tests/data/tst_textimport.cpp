@@ -92,14 +92,14 @@ TBisASCIIFormats fixedFormats()
 const QString Schema = QStringLiteral(
     "CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30), BORN DATE);\n"
     "CREATE TABLE ALL_TYPES (ID INTEGER NOT NULL PRIMARY KEY, TXT VARCHAR(60), BIG BIGINT, MONEY NUMERIC(18,4),\n"
-    "  FLAG BOOLEAN, BORN DATE, STAMP TIMESTAMP, DBL DOUBLE PRECISION);\n"
+    "  FLAG BOOLEAN, BORN DATE, STAMP TIMESTAMP, DBL DOUBLE PRECISION, MEMO BLOB SUB_TYPE TEXT);\n"
     "INSERT INTO ALL_TYPES VALUES (1, 'a \"quoted\"; text, with' || ASCII_CHAR(10) || 'a break', 9223372036854775807,\n"
-    "  -12345678901234.5678, TRUE, '2026-12-14', '2026-12-14 10:11:12.345', 1.5);\n"
-    "INSERT INTO ALL_TYPES (ID, TXT) VALUES (2, '');\n"
+    "  -12345678901234.5678, TRUE, '2026-12-14', '2026-12-14 10:11:12.345', 1.5, 'a memo, \"quoted\"');\n"
+    "INSERT INTO ALL_TYPES (ID, TXT, MEMO) VALUES (2, '', '');\n"
     "INSERT INTO ALL_TYPES VALUES (3, 'plain', -9223372036854775808, 0.0001, FALSE, '1999-01-02',\n"
-    "  '1999-01-02 00:00:00', -2.25);\n"
+    "  '1999-01-02 00:00:00', -2.25, NULL);\n"
     "CREATE TABLE ALL_COPY (ID INTEGER NOT NULL PRIMARY KEY, TXT VARCHAR(60), BIG BIGINT, MONEY NUMERIC(18,4),\n"
-    "  FLAG BOOLEAN, BORN DATE, STAMP TIMESTAMP, DBL DOUBLE PRECISION);\n"
+    "  FLAG BOOLEAN, BORN DATE, STAMP TIMESTAMP, DBL DOUBLE PRECISION, MEMO BLOB SUB_TYPE TEXT);\n"
     "COMMIT;\n");
 
 } // namespace
@@ -907,11 +907,13 @@ private slots:
         execute(QStringLiteral("DELETE FROM ALL_COPY"));
     }
 
+    // Every value as it stood, an empty text (VARCHAR or text BLOB) apart from NULL.
     void csvWrittenByTheWriterReadsBackUnchanged()
     {
         const QString path = m_files.filePath(QStringLiteral("roundtrip.csv"));
+        const QStringList names{"ID", "TXT", "BIG", "MONEY", "FLAG", "BORN", "STAMP", "DBL", "MEMO"};
         QString error;
-        runJob([path](model::BackgroundJob& job) {
+        runJob([path, names](model::BackgroundJob& job) {
             fb::Transaction transaction(job.attachment());
             transaction.start();
             fb::Statement statement(job.attachment());
@@ -921,6 +923,7 @@ private slots:
             data::TVASCIIExport writer;
             writer.SetFileName(path);
             writer.SetDataset(&dataset);
+            writer.ExportedFields() = names;
             writer.SetExportType(data::TASCIIExportType::etCSV);
             writer.SetCSVComma(QLatin1Char(','));
             writer.SetColHeaders(false);
@@ -939,7 +942,6 @@ private slots:
         request.table = QStringLiteral("ALL_COPY");
         request.formats = fixedFormats();
         request.formats.FieldSeparator = QStringLiteral(",");
-        const QStringList names{"ID", "TXT", "BIG", "MONEY", "FLAG", "BORN", "STAMP", "DBL"};
         for (int i = 0; i < names.size(); ++i)
             request.fields << TBisFieldItem{i + 1, 0, 0, names[i]};
         const TextImportResult result = import(request, &error);
