@@ -30,18 +30,11 @@ enum SylkPicture { SylkDate, SylkTime, SylkTimeFraction, SylkDateTime, SylkDateT
 // The line break of a text in a SYLK cell, as spreadsheets write and read it.
 const QLatin1String SylkLineBreak("\x1b :");
 
-// Days since 30 December 1899, the time of day as the fraction; nothing when a sheet, which
-// keeps 15 significant digits of a number, would not give the ten-thousandths of a second back
-// (a late date with a fraction of a second).
+// A sheet's serial of the day and time in the shortest text that reads back as it.
 std::optional<QString> sylkSerial(qint64 days, const fb::TimeOfDay& time)
 {
-    constexpr double fractionsPerDay = 86400.0 * fb::TimeOfDay::FractionsPerSecond;
-    const double serial = double(days) + double(time.fractions) / fractionsPerDay;
-    const double shown = QString::number(serial, 'g', 15).toDouble();
-    const double back = std::round((shown - std::floor(shown)) * fractionsPerDay);
-    if (std::floor(shown) != double(days) || back != double(time.fractions))
-        return std::nullopt;
-    return TVExport::ExactNumberText(TFieldType::ftFloat, serial);
+    const auto serial = TVExport::SheetSerial(days, time);
+    return serial ? std::optional(TVExport::ExactNumberText(TFieldType::ftFloat, *serial)) : std::nullopt;
 }
 
 } // namespace

@@ -37,6 +37,8 @@ constexpr quint16 LabelSstRecord = 0x00FD;
 constexpr quint16 Window2Record = 0x023E;
 constexpr int MaxRecordData = 8224;
 constexpr int FirstCustomFormat = 164;
+constexpr int FractionDigits = 4; // of a second, as the server keeps them
+constexpr quint32 LastHalfSecondOfDay = (86400 * 2 - 1) * fb::TimeOfDay::FractionsPerSecond / 2;
 // Cell styles: 0 to 14 the style records a workbook needs, 15 the default cell style, then ours.
 constexpr int TextStyle = 16;
 constexpr int HeaderStyle = 17;
@@ -138,13 +140,6 @@ int colorOf(TExcelColor color)
     return -1;
 }
 
-// Days since 30 December 1899, the time of day as the fraction (to the ten-thousandth).
-double serialOf(const QDate& date, const fb::TimeOfDay& time)
-{
-    static const QDate epoch(1899, 12, 30);
-    return double(epoch.daysTo(date)) + double(time.fractions) / (86400.0 * fb::TimeOfDay::FractionsPerSecond);
-}
-
 // A number the export-text handler wrote, in the C locale or the formats' locale.
 std::optional<double> numberOf(const QString& text, const QLocale& locale)
 {
@@ -168,6 +163,33 @@ QString spreadsheetDatePattern(const QString& pattern)
             c = QLatin1Char(c == QLatin1Char('n') ? 'm' : 'M');
     }
     return result;
+}
+
+// The picture with the ten-thousandths of a second after its seconds: a sheet rounds a time to
+// what its picture shows, and 23:59:59.9999 under "hh:mm:ss" would show the next day. Unchanged
+// when it shows them already; nothing when it shows no seconds.
+std::optional<QString> pictureWithFraction(const QString& picture)
+{
+    bool quoted = false;
+    qsizetype secondsEnd = -1;
+    for (qsizetype at = 0; at < picture.size(); ++at) {
+        const QChar c = picture[at];
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (c == QLatin1Char('\\'))
+            ++at;
+        else if (!quoted && (c == QLatin1Char('s') || c == QLatin1Char('S')))
+            secondsEnd = at + 1;
+    }
+    if (secondsEnd < 0)
+        return std::nullopt;
+    qsizetype digitsEnd = secondsEnd;
+    if (picture.mid(secondsEnd, 1) == u".")
+        for (digitsEnd = secondsEnd + 1; digitsEnd < picture.size() && picture[digitsEnd] == QLatin1Char('0'); ++digitsEnd) {}
+    if (digitsEnd - secondsEnd - 1 >= FractionDigits)
+        return picture;
+    return picture.left(secondsEnd) + QLatin1Char('.') + QString(FractionDigits, QLatin1Char('0'))
+         + picture.mid(digitsEnd);
 }
 
 } // namespace
@@ -292,6 +314,24 @@ int TVExcelExport::cellStyle(CellKind kind) const
     case CellKind::Text: break;
     }
     return TextStyle;
+}
+
+std::optional<int> TVExcelExport::styleWithFraction(int style)
+{
+    const int format = style - FirstFormatStyle;
+    if (format < 0 || format >= m_formats.size())
+        return std::nullopt;
+    const auto picture = pictureWithFraction(m_formats[format]);
+    if (!picture)
+        return std::nullopt;
+    if (*picture == m_formats[format])
+        return style;
+    qsizetype index = m_formats.indexOf(*picture, 6);
+    if (index < 0) {
+        m_formats << *picture;
+        index = m_formats.size() - 1;
+    }
+    return styleOfFormat(int(index));
 }
 
 int TVExcelExport::headerStyle() const
@@ -445,34 +485,10 @@ void TVExcelExport::writeCell(int row, int column, const Column& entry)
     }
     switch (kind) {
     case CellKind::Date:
-    case CellKind::DateTime: {
-        const QVariant exact = Dataset()->ExactValue(field.Index());
-        QDate date;
-        fb::TimeOfDay time;
-        if (kind == CellKind::Date) {
-            date = value.toDate();
-        } else {
-            date = value.toDateTime().date();
-            time = fb::TimeOfDay::fromQTime(value.toDateTime().time());
-            const QString stamp = exact.typeId() == QMetaType::QString ? exact.toString() : QString();
-            if (const auto precise = fb::TimeOfDay::fromString(stamp.section(QLatin1Char(' '), 1)))
-                time = *precise;
-        }
-        // Before 1 March 1900 a sheet's serials are not the calendar's: the date stays text.
-        if (date < QDate(1900, 3, 1)) {
-            writeText(row, column, TextStyle, text);
-            return;
-        }
-        writeNumber(row, column, styleOf(kind), serialOf(date, time));
+    case CellKind::DateTime:
+    case CellKind::Time:
+        writeDateCell(row, column, styleOf(kind), field, text);
         return;
-    }
-    case CellKind::Time: {
-        const QVariant exact = Dataset()->ExactValue(field.Index());
-        const auto time = exact.typeId() == QMetaType::QString ? fb::TimeOfDay::fromString(exact.toString())
-                                                               : std::optional(fb::TimeOfDay::fromQTime(value.toTime()));
-        writeNumber(row, column, styleOf(kind), time ? serialOf(QDate(1899, 12, 30), *time) : 0.0);
-        return;
-    }
     default: break;
     }
     if (field.DataType() == TFieldType::ftBCD) {
@@ -487,6 +503,39 @@ void TVExcelExport::writeCell(int row, int column, const Column& entry)
         return;
     }
     writeNumber(row, column, styleOf(kind), value.toDouble());
+}
+
+void TVExcelExport::writeDateCell(int row, int column, int style, const kito::TkitoField& field, const QString& text)
+{
+    static const QDate epoch(1899, 12, 30); // a sheet's day 0
+    const QVariant value = field.Value();
+    QDate date = epoch;
+    fb::TimeOfDay time;
+    if (field.DataType() != TFieldType::ftTime)
+        date = field.DataType() == TFieldType::ftDate ? value.toDate() : value.toDateTime().date();
+    if (field.DataType() != TFieldType::ftDate) {
+        if (const auto precise = fb::TimeOfDay::fromString(ExactTimeOf(field)))
+            time = *precise;
+    }
+    // Before 1 March 1900 a sheet's serials are not the calendar's, and a late timestamp's
+    // ten-thousandths do not fit its digits: such a value stays text.
+    const auto serial = SheetSerial(epoch.daysTo(date), time);
+    if ((field.DataType() != TFieldType::ftTime && date < QDate(1900, 3, 1)) || !serial) {
+        writeText(row, column, TextStyle, text);
+        return;
+    }
+    int shownStyle = style;
+    if (time.tenThousandths()) {
+        const auto withFraction = styleWithFraction(style);
+        // A picture without seconds shows the time rounded to the second: the last half second
+        // of a day would show as the next day.
+        if (!withFraction && time.fractions >= LastHalfSecondOfDay) {
+            writeText(row, column, TextStyle, text);
+            return;
+        }
+        shownStyle = withFraction.value_or(style);
+    }
+    writeNumber(row, column, shownStyle, *serial);
 }
 
 QByteArray TVExcelExport::columnWidths(bool stopped) const

@@ -3,7 +3,9 @@
 // document): fonts, number formats, cell styles, typed cells and column widths, every text as
 // Unicode in the shared string table. Numbers and date serials come from the typed values, so
 // they never depend on a locale's text; a value a number cell cannot hold whole (BIGINT, an
-// exact number a double would round, a date before 1 March 1900) is a text cell. The sheet holds
+// exact number a double would round, a date before 1 March 1900, a late timestamp whose
+// ten-thousandths of a second a sheet's 15 digits lose) is a text cell; a time with a fraction
+// of a second shows it, so that a sheet never rounds it into the next second or day. The sheet holds
 // rows 0 to 65535 and columns 0 to 255, and a cell 32,767 characters: what lies beyond is
 // counted, not written. A stop still writes the end records, so the file opens.
 #include "TExportFont.h"
@@ -78,11 +80,15 @@ private:
     void writeText(int row, int column, int style, const QString& text);
     void writeNumber(int row, int column, int style, double value);
     void writeCell(int row, int column, const Column& entry);
+    void writeDateCell(int row, int column, int style, const kito::TkitoField& field, const QString& text);
     QByteArray columnWidths(bool stopped) const;
     void finish(int rows, bool stopped);
     int cellStyle(CellKind kind) const;
     int headerStyle() const;
     int styleOfFormat(int format) const;
+    // The style whose picture also shows the ten-thousandths of a second (a new format when
+    // none has that picture yet); nothing when the style's picture shows no seconds.
+    std::optional<int> styleWithFraction(int style);
 
     TExcelOptions m_options;
     QStringList m_columnsWidth;

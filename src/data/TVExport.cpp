@@ -194,6 +194,22 @@ bool TVExport::SheetHoldsExactly(const fb::Numeric& number)
     return digits.size() <= 15;
 }
 
+std::optional<double> TVExport::SheetSerial(qint64 days, const fb::TimeOfDay& time)
+{
+    constexpr double fractionsPerDay = 86400.0 * fb::TimeOfDay::FractionsPerSecond;
+    const double serial = double(days) + double(time.fractions) / fractionsPerDay;
+    const double shown = QString::number(serial, 'g', 15).toDouble();
+    const double back = std::round((shown - std::floor(shown)) * fractionsPerDay);
+    if (std::floor(shown) != double(days) || back != double(time.fractions))
+        return std::nullopt;
+    // A sheet works out the day of a date and time from the time rounded to the millisecond:
+    // the last half millisecond of a day would show as the next day (a time alone shows none).
+    constexpr quint32 halfMillisecond = fb::TimeOfDay::FractionsPerSecond / 2000;
+    if (days != 0 && time.fractions >= 86400 * fb::TimeOfDay::FractionsPerSecond - halfMillisecond)
+        return std::nullopt;
+    return serial;
+}
+
 QString TVExport::ExactNumberText(kito::TFieldType type, const QVariant& value)
 {
     // The shortest text of a double, the sign of -0.0 kept.

@@ -21,9 +21,11 @@
 #include <QSet>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace fb {
 struct Numeric;
+struct TimeOfDay;
 }
 
 namespace data {
@@ -102,6 +104,11 @@ public:
     // Whether a spreadsheet, which takes a number as a double and shows 15 significant digits,
     // keeps every digit of the exact number.
     static bool SheetHoldsExactly(const fb::Numeric& number);
+    // The serial of a day and a time of day in a sheet: days since 30 December 1899, the time as
+    // the fraction. Nothing when a sheet, which keeps 15 significant digits of a number, would
+    // not give the day and the ten-thousandths of a second back (a late date with a fraction),
+    // or would show a date and time in a day's last half millisecond as the next day.
+    static std::optional<double> SheetSerial(qint64 days, const fb::TimeOfDay& time);
     // A cell as CSV writes it (RFC 4180): in double quotes, inner quotes doubled, when `always` is
     // set or it holds the separator, a double quote, a CR or an LF; otherwise unchanged.
     static QString CsvCell(const QString& text, QChar separator, bool always = false);

@@ -55,8 +55,9 @@ const QString Schema = QStringLiteral(
     "SET TERM ^ ;\n"
     "EXECUTE BLOCK AS DECLARE I INTEGER = 13; BEGIN\n"
     "  WHILE (I <= 250) DO BEGIN\n"
-    "    INSERT INTO H (ID, TXT, BIG, MONEY, DBL, D, FLAG) VALUES (:I, 'r' || :I, :I, :I / 8.0000, :I / 4e0,\n"
-    "      DATEADD(:I DAY TO DATE '2000-01-01'), MOD(:I, 2) = 0);\n"
+    "    INSERT INTO H (ID, TXT, BIG, MONEY, DBL, D, TS, FLAG) VALUES (:I, 'r' || :I, :I, :I / 8.0000, :I / 4e0,\n"
+    "      DATEADD(:I DAY TO DATE '2000-01-01'), DECODE(:I, 249, TIMESTAMP '2026-12-16 23:59:59.9990',\n"
+    "      250, TIMESTAMP '2026-12-16 23:59:59.9999'), MOD(:I, 2) = 0);\n"
     "    I = I + 1;\n"
     "  END\n"
     "  I = 1;\n"
@@ -601,8 +602,8 @@ private slots:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
             QSKIP("soffice (libreoffice-calc-nogui, libreoffice-writer-nogui) is not installed: sheets and documents are not read back");
-        // The first twelve rows and the last: what the readers compare.
-        const ExportQuery query = gridQuery(QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM H WHERE ID <= 12 OR ID = 250 ORDER BY ID"));
+        // The first twelve rows and the last two: what the readers compare.
+        const ExportQuery query = gridQuery(QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM H WHERE ID <= 12 OR ID >= 249 ORDER BY ID"));
         const QStringList texts{QStringLiteral("ID"), QStringLiteral("TXT"), QStringLiteral("BIG"), QStringLiteral("MONEY"),
                                 QStringLiteral("DBL"), QStringLiteral("D"), QStringLiteral("TM"), QStringLiteral("TS"),
                                 QStringLiteral("FLAG"), QStringLiteral("LATIN"), QStringLiteral("MEMO")};
@@ -638,7 +639,7 @@ private slots:
                                                                       QStringLiteral(",")},
                                                           &error));
             QVERIFY2(error.isEmpty(), qPrintable(error));
-            QVERIFY2(rows.size() >= 14, qPrintable(format));
+            QVERIFY2(rows.size() >= 15, qPrintable(format));
             // A sheet keeps texts whole (DIF puts blanks for line breaks; a sheet's line break is
             // a line feed). The SYLK file is UTF-8, the encoding of this system's reader.
             const bool lineBased = format == u"dif";
@@ -655,7 +656,17 @@ private slots:
             QCOMPARE(rows[4].value(2), QStringLiteral("-9223372036854775808"));
             QCOMPARE(rows[3].value(3), QStringLiteral("99999999999999.9999"));
             QCOMPARE(rows[4].value(3), QStringLiteral("-99999999999999.9999"));
-            QCOMPARE(rows[13].value(0), QStringLiteral("250"));
+            QCOMPARE(rows[14].value(0), QStringLiteral("250"));
+            // A fraction of a second shows as it stands, never rounded into the next second or
+            // day; a late timestamp whose fraction a sheet's digits lose is text.
+            if (!lineBased) {
+                QCOMPARE(rows[3].value(6), QStringLiteral("23:59:59.9999"));
+                QCOMPARE(rows[4].value(6), QStringLiteral("12:34:56.0007"));
+                QCOMPARE(rows[4].value(7), QStringLiteral("9999-12-31 23:59:59.9999"));
+                QCOMPARE(rows[13].value(7), QStringLiteral("2026-12-16 23:59:59.9990"));
+                QCOMPARE(rows[14].value(7), QStringLiteral("2026-12-16 23:59:59.9999"));
+                QCOMPARE(rows[2].value(7), QStringLiteral("2024-02-29 00:00:00"));
+            }
             if (format == u"xls") {
                 QCOMPARE(rows[4].value(5), QStringLiteral("9999-12-31"));
                 QCOMPARE(rows[3].value(5), QStringLiteral("0001-01-01"));
@@ -667,7 +678,7 @@ private slots:
         // SYLK: numbers, dates and times are typed cells (unquoted) in their formats; what a
         // number cell cannot hold whole is text, every digit.
         const QJsonArray cells = python(QuotedCsvReader, {QDir(typed).filePath(QStringLiteral("sheet_slk.csv"))}, &error).array();
-        QVERIFY2(error.isEmpty() && cells.size() >= 14, qPrintable(error));
+        QVERIFY2(error.isEmpty() && cells.size() >= 15, qPrintable(error));
         const auto cell = [&cells](int id, int column) {
             const QJsonArray pair = cells[id].toArray()[column].toArray();
             return (pair[1].toBool() ? QStringLiteral("text ") : QStringLiteral("number ")) + pair[0].toString();
@@ -696,7 +707,10 @@ private slots:
         QCOMPARE(cell(7, 2), QStringLiteral("text 9007199254740993"));
         QCOMPARE(cell(7, 3), QStringLiteral("number 12345678.9012"));
         QCOMPARE(cell(8, 1), QStringLiteral("text =1+1"));
-        QCOMPARE(cell(13, 0), QStringLiteral("number 250"));
+        QCOMPARE(cell(13, 7), QStringLiteral("number 2026-12-16 23:59:59.9990"));
+        // A sheet would show the last half millisecond of a day as the next day.
+        QCOMPARE(cell(14, 7), QStringLiteral("text 2026-12-16 23:59:59.9999"));
+        QCOMPARE(cell(14, 0), QStringLiteral("number 250"));
         for (const QString& format : {QStringLiteral("rtf"), QStringLiteral("html")}) {
             const QString text = QString::fromUtf8(readAll(QDir(converted.path()).filePath(QStringLiteral("document_%1.txt").arg(format))));
             for (int row = 2; row < m_hard.size(); ++row) {

@@ -84,6 +84,24 @@ QString xpathResult(QProcess& xmllint)
     return text;
 }
 
+// One field whose exact value (the ten-thousandths a QTime cannot hold) is given as text.
+class ExactTextDataSet : public kito::TkitoMemoryDataSet {
+public:
+    ExactTextDataSet(TFieldType type, const QVariant& value, const QString& exact)
+        : TkitoMemoryDataSet({{QStringLiteral("V"), type}}), m_exact(exact)
+    {
+        AppendRecord({value});
+        Open();
+    }
+    QVariant ExactValue(int index) const override
+    {
+        return m_exact.isEmpty() ? TkitoMemoryDataSet::ExactValue(index) : QVariant(m_exact);
+    }
+
+private:
+    QString m_exact;
+};
+
 } // namespace
 
 class ExportPacketsTest : public QObject {
@@ -216,6 +234,71 @@ private slots:
             QCOMPARE(cell->number(), number);
         else
             QCOMPARE(book.text(0, 0), replacement);
+    }
+
+    // A sheet shows a time rounded to what its picture shows: a value with a fraction of a second
+    // gets a picture that shows it, never one that rounds it into the next second or day; what a
+    // sheet would still show as another day is text.
+    void excelFractionsOfASecond_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("exact");      // the dataset's exact text, when it holds more than the value
+        QTest::addColumn<QString>("userFormat");
+        QTest::addColumn<QString>("picture");    // of the number cell; empty for a text cell
+        QTest::addColumn<QString>("text");       // of the text cell
+        const int stamp = int(TFieldType::ftDateTime);
+        const auto at = [](QDate date, QTime time) { return QVariant(QDateTime(date, time, Qt::UTC)); };
+        const QDate day(2026, 12, 16);
+        QTest::newRow("timestamp, last millisecond but one") << stamp << at(day, QTime(23, 59, 59, 998)) << QString() << QString()
+                                                             << "yyyy-mm-dd hh:mm:ss.0000" << QString();
+        QTest::newRow("timestamp, whole second") << stamp << at(day, QTime(23, 59, 59)) << QString() << QString()
+                                                 << "yyyy-mm-dd hh:mm:ss" << QString();
+        QTest::newRow("time") << int(TFieldType::ftTime) << QVariant(QTime(23, 59, 59, 999)) << QString() << QString()
+                              << "hh:mm:ss.0000" << QString();
+        QTest::newRow("user picture in hundredths") << stamp << at(day, QTime(10, 0, 0, 5)) << QString()
+                                                    << "yyyy-mm-dd hh:nn:ss.00" << "yyyy-mm-dd hh:mm:ss.0000" << QString();
+        QTest::newRow("user picture without seconds, last half second")
+            << stamp << at(day, QTime(23, 59, 59, 500)) << QString() << "yyyy-mm-dd hh:nn" << QString() << "2026-12-16 23:59";
+        QTest::newRow("user picture without seconds, earlier")
+            << stamp << at(day, QTime(23, 59, 59, 499)) << QString() << "yyyy-mm-dd hh:nn" << "yyyy-mm-dd hh:mm" << QString();
+        QTest::newRow("last half millisecond of a day") << stamp << at(day, QTime(23, 59, 59, 999))
+                                                        << "2026-12-16 23:59:59.9995" << QString() << QString()
+                                                        << "2026-12-16 23:59:59.9995";
+        QTest::newRow("late timestamp whose fraction a sheet loses")
+            << stamp << at(QDate(9999, 12, 31), QTime(12, 0, 0, 1)) << QString() << QString() << QString()
+            << "9999-12-31 12:00:00.001";
+    }
+    void excelFractionsOfASecond()
+    {
+        QFETCH(int, type);
+        QFETCH(QVariant, value);
+        QFETCH(QString, exact);
+        QFETCH(QString, userFormat);
+        QFETCH(QString, picture);
+        QFETCH(QString, text);
+        ExactTextDataSet dataset(TFieldType(type), value, exact);
+        TVExcelExport writer;
+        Output output(writer, dataset, QStringLiteral("fractions.xls"));
+        writer.SetColHeaders(false);
+        if (!userFormat.isEmpty())
+            writer.UserFormats() = QStringList{QStringLiteral("V=") + userFormat};
+        QVERIFY(writer.Execute());
+        const xlsreader::Book book = xlsreader::read(output.bytes());
+        QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+        const xlsreader::Record* cell = book.cell(0, 0);
+        QVERIFY(cell);
+        if (picture.isEmpty()) {
+            QCOMPARE(book.text(0, 0), text);
+            return;
+        }
+        QCOMPARE(cell->type, 0x0203);
+        QString shown;
+        for (const xlsreader::Record& record : book.ofType(0x041E, false)) {
+            if (record.word(0) - 164 == cell->style() - 18)
+                shown = QString::fromUtf16(reinterpret_cast<const char16_t*>(record.data.constData() + 5), record.word(2));
+        }
+        QCOMPARE(shown, picture);
     }
 
     void excelStopStillEndsTheSheet()
