@@ -146,9 +146,8 @@ const NumberPattern& parsedNumberPattern(const QString& pattern)
 }
 
 // `text`: an optional "-", digits, optionally "." and digits.
-QString formatDecimalText(const QString& pattern, QStringView text, const PatternLocale& locale)
+QString formatDecimalText(const NumberPattern& parsed, QStringView text, const PatternLocale& locale)
 {
-    const NumberPattern& parsed = parsedNumberPattern(pattern);
     const bool negative = text.startsWith(QLatin1Char('-'));
     if (negative)
         text = text.mid(1);
@@ -210,7 +209,14 @@ PatternLocale PatternLocale::FromLocale(const QLocale& locale)
 
 QString FormatExactPattern(const QString& pattern, const fb::Numeric& value, const PatternLocale& locale)
 {
-    return formatDecimalText(pattern, value.toString(), locale);
+    return formatDecimalText(parsedNumberPattern(pattern), value.toString(), locale);
+}
+
+QString FormatExactPatternInScale(const QString& pattern, const fb::Numeric& value, const PatternLocale& locale)
+{
+    NumberPattern parsed = parsedNumberPattern(pattern);
+    parsed.minDecimals = parsed.maxDecimals = std::max(0, -value.scale);
+    return formatDecimalText(parsed, value.toString(), locale);
 }
 
 QString FormatFloatPattern(const QString& pattern, double value, const PatternLocale& locale)
@@ -221,7 +227,7 @@ QString FormatFloatPattern(const QString& pattern, double value, const PatternLo
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (written.ec != std::errc())
         return QString::number(value, 'g', QLocale::FloatingPointShortest);
-    return formatDecimalText(pattern, QString::fromLatin1(buffer, written.ptr - buffer), locale);
+    return formatDecimalText(parsedNumberPattern(pattern), QString::fromLatin1(buffer, written.ptr - buffer), locale);
 }
 
 namespace {

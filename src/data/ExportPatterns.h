@@ -25,6 +25,9 @@ struct PatternLocale {
 
 // Exact: the digits never pass through floating point; rounded half away from zero.
 QString FormatExactPattern(const QString& pattern, const fb::Numeric& value, const PatternLocale& locale);
+// The pattern's look (prefix, grouping, suffix) with the number's own decimals in place of the
+// pattern's: every digit of an exact number, none rounded away and none added.
+QString FormatExactPatternInScale(const QString& pattern, const fb::Numeric& value, const PatternLocale& locale);
 // The shortest decimal text that reads back as the same double, then rounded as an exact number.
 QString FormatFloatPattern(const QString& pattern, double value, const PatternLocale& locale);
 QString FormatDatePattern(const QString& pattern, const QDateTime& value, const PatternLocale& locale);

@@ -34,7 +34,11 @@ kito::TkitoFieldDef FieldDefinitionOf(const fb::ColumnInfo& column)
     case SQL_INT64: definition.type = TFieldType::ftLargeint; break;
     case SQL_FLOAT:
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: definition.type = TFieldType::ftFloat; break;
+    case SQL_D_FLOAT:
+        definition.type = TFieldType::ftFloat;
+        // Its bytes: 4 tells a single-precision value, which its shortest text shows as such.
+        definition.size = column.sqlType == SQL_FLOAT ? int(sizeof(float)) : int(sizeof(double));
+        break;
     case SQL_BOOLEAN: definition.type = TFieldType::ftBoolean; break;
     case SQL_TYPE_DATE: definition.type = TFieldType::ftDate; break;
     case SQL_TYPE_TIME: definition.type = TFieldType::ftTime; break;

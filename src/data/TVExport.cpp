@@ -1,7 +1,9 @@
 #include "TVExport.h"
 
+#include "CompactRow.h"
 #include "ExportError.h"
 #include "ExportPatterns.h"
+#include "FloatText.h"
 #include "TVExportStream.h"
 
 #include "fb/Numeric.h"
@@ -261,11 +263,13 @@ void TVExport::FormatFieldText(const kito::TkitoField& field, QString& text) con
         return;
     case TFieldType::ftFloat:
         text = exact(m_formats.FloatFormat()) ? ExactNumberText(field.DataType(), value)
-                                              : FormatFloatPattern(user ? pattern : m_formats.FloatFormat(), value.toDouble(), locale);
+             : user                           ? FormatFloatPattern(pattern, value.toDouble(), locale)
+                                              : shownFloatText(value.toDouble(), field.Size() == int(sizeof(float)));
         return;
     case TFieldType::ftBCD:
         text = exact(m_formats.FloatFormat()) ? ExactNumberText(field.DataType(), value)
-                                              : exactText(user ? pattern : m_formats.FloatFormat(), value, locale);
+             : user                           ? exactText(pattern, value, locale)
+                                              : shownExactText(field, value);
         return;
     case TFieldType::ftCurrency:
         text = exact(m_formats.CurrencyFormat())
@@ -294,6 +298,26 @@ void TVExport::FormatFieldText(const kito::TkitoField& field, QString& text) con
                                                        : value.toString();
         return;
     }
+}
+
+QString TVExport::shownFloatText(double value, bool single) const
+{
+    // The float format's look only where it shows the value itself, as the grid does.
+    const QString masked = FormatFloatPattern(m_formats.FloatFormat(), value, TVFormats::ExactSeparators());
+    const QString shown = FloatTextShowingValue(masked, value, single);
+    return shown == masked ? FormatFloatPattern(m_formats.FloatFormat(), value, m_formats.Separators()) : shown;
+}
+
+QString TVExport::shownExactText(const kito::TkitoField& field, const QVariant& value) const
+{
+    // An exact number in its column's scale, as the grid shows it; the float format gives its look.
+    auto number = fb::Numeric::fromString(value.toString());
+    if (!number)
+        return shownFloatText(value.toDouble(), false);
+    // A column's scale counts decimals; a number's, as the server's, is their negative.
+    if (-field.Scale() < number->scale)
+        number = number->rescaled(-field.Scale()).value_or(*number);
+    return FormatExactPatternInScale(m_formats.FloatFormat(), *number, m_formats.Separators());
 }
 
 QString TVExport::ApplyExportText(const kito::TkitoField& field, QString text) const

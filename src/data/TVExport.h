@@ -136,6 +136,11 @@ protected:
 
 private:
     QString userFormat(const kito::TkitoField& field) const;
+    // A double through the float format where that shows it exactly, as the grid does; otherwise
+    // its shortest text. `single`: a FLOAT column's single-precision value.
+    QString shownFloatText(double value, bool single) const;
+    // An exact number through the float format's look, in its column's own scale.
+    QString shownExactText(const kito::TkitoField& field, const QVariant& value) const;
 
     QPointer<kito::TkitoDataSet> m_dataset;
     QString m_fileName;

@@ -16,7 +16,7 @@ class TkitoDataSet;
 struct TkitoFieldDef {
     QString name;
     TFieldType type = TFieldType::ftString;
-    int size = 0;       // characters of a string field; 0 is unlimited
+    int size = 0;       // characters of a string field (0 is unlimited); bytes of a float (4 or 8)
     int precision = 0;  // digits of an exact number; 0 is unlimited
     int scale = 0;      // decimals of an exact number
     bool required = false;

@@ -123,7 +123,7 @@ private slots:
         QTest::newRow("boolean as number") << us << false << QStringList{"FLAG=0"} << "FLAG" << "1";
         QTest::newRow("no format: integer") << german << false << QStringList{} << "ID" << "1";
         QTest::newRow("no format: big integer") << us << false << QStringList{} << "BIG" << "4611686018427387904";
-        QTest::newRow("no format: exact") << german << false << QStringList{} << "AMOUNT" << "1.234,57";
+        QTest::newRow("no format: exact, in its scale") << german << false << QStringList{} << "AMOUNT" << "1.234,5678";
         QTest::newRow("no format: boolean") << us << false << QStringList{} << "FLAG" << "True";
         // Files for other programs: every digit, "." and no grouping, whatever the locale; a
         // user's own format still applies.

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
+#include <limits>
 
 using namespace data;
 using namespace exportfixture;
@@ -643,6 +644,82 @@ sys.stdout.buffer.write('\x1f'.join(p.out).encode('utf-8'))
                      << QString::number(n + 1);
         }
         QCOMPARE(cells, expected);
+    }
+
+    // ---- numbers as the grid shows them ----
+
+    // HTML, RTF and LaTeX write a number as the grid shows it: an exact number in its column's
+    // own scale, a double through the float format only where that shows the same double, whole
+    // integers; the float format gives the look (grouping).
+    void documentsWriteNumbersAsTheGridShowsThem_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("shown");
+        const int exact = int(TFieldType::ftBCD);
+        const int floating = int(TFieldType::ftFloat);
+        const int large = int(TFieldType::ftLargeint);
+        QTest::newRow("NUMERIC(18,4) largest") << exact << 0 << QVariant(QStringLiteral("922337203685477.5807"))
+                                               << "922,337,203,685,477.5807";
+        QTest::newRow("NUMERIC(18,4) smallest") << exact << 0 << QVariant(QStringLiteral("-922337203685477.5808"))
+                                                << "-922,337,203,685,477.5808";
+        QTest::newRow("NUMERIC(18,4) nines") << exact << 0 << QVariant(QStringLiteral("99999999999999.9999"))
+                                             << "99,999,999,999,999.9999";
+        QTest::newRow("NUMERIC(18,4) -0.0001") << exact << 0 << QVariant(QStringLiteral("-0.0001")) << "-0.0001";
+        QTest::newRow("NUMERIC(18,4) in its scale") << exact << 0 << QVariant(QStringLiteral("1.5")) << "1.5000";
+        QTest::newRow("DOUBLE the format shows") << floating << 8 << QVariant(12.5) << "12.500";
+        QTest::newRow("DOUBLE with more decimals") << floating << 8 << QVariant(1234.5678) << "1234.5678";
+        QTest::newRow("DOUBLE 1e-307") << floating << 8 << QVariant(1e-307) << "1e-307";
+        // Its decimal expansion, every digit, reads back as the double.
+        QTest::newRow("DOUBLE 1.797e308") << floating << 8 << QVariant(1.797e308)
+                                          << QStringLiteral(
+                                             "179,699,999,999,999,995,905,583,193,224,901,611,072,291,632,858,140,147,022,196,965,453,183,254,"
+                                             "804,882,333,283,158,350,892,704,195,965,340,850,558,876,415,698,952,989,333,541,237,197,049,756,"
+                                             "210,812,543,716,071,112,914,325,883,132,079,881,143,218,860,183,987,564,403,694,835,026,082,366,"
+                                             "930,530,891,133,544,472,016,095,261,267,320,024,522,778,316,642,355,122,561,812,896,796,181,678,"
+                                             "766,044,130,382,320,762,880.000");
+        QTest::newRow("DOUBLE -0.0") << floating << 8 << QVariant(-0.0) << "-0";
+        QTest::newRow("FLOAT as single precision") << floating << 4 << QVariant(double(1.1f)) << "1.100";
+        QTest::newRow("FLOAT beyond the format") << floating << 4 << QVariant(double(0.0001f)) << "1e-04";
+        QTest::newRow("BIGINT largest") << large << 0 << QVariant::fromValue(std::numeric_limits<qint64>::max())
+                                        << "9223372036854775807";
+        QTest::newRow("BIGINT smallest") << large << 0 << QVariant::fromValue(std::numeric_limits<qint64>::min())
+                                         << "-9223372036854775808";
+    }
+    void documentsWriteNumbersAsTheGridShowsThem()
+    {
+        QFETCH(int, type);
+        QFETCH(int, size);
+        QFETCH(QVariant, value);
+        QFETCH(QString, shown);
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("N"), TFieldType(type), size, 18, type == int(TFieldType::ftBCD) ? 4 : 0}});
+        dataset.AppendRecord({value});
+        dataset.Open();
+        // The grid's float mask.
+        const auto gridFormats = [](TVExport& writer) { writer.Formats().SetFloatFormat(QStringLiteral("#,###,##0.000")); };
+        {
+            TVHTMLExport writer;
+            Target target(writer, dataset, QStringLiteral("out.html"));
+            gridFormats(writer);
+            QVERIFY(writer.Execute());
+            QVERIFY2(target.text().contains(QLatin1Char('>') + shown + QStringLiteral("</td>")), qPrintable(target.text()));
+        }
+        {
+            TVRTFExport writer;
+            Target target(writer, dataset, QStringLiteral("out.rtf"));
+            gridFormats(writer);
+            QVERIFY(writer.Execute());
+            QVERIFY2(target.text().contains(QLatin1Char('{') + shown + QStringLiteral("}\\cell")), qPrintable(target.text()));
+        }
+        {
+            TVLaTeXExport writer;
+            Target target(writer, dataset, QStringLiteral("out.tex"));
+            gridFormats(writer);
+            QVERIFY(writer.Execute());
+            const QStringList lines = target.text().split(QStringLiteral("\r\n"));
+            QVERIFY2(lines.contains(TVLaTeXExport::Escape(shown)), qPrintable(target.text()));
+        }
     }
 
     // ---- LaTeX ----
