@@ -82,9 +82,40 @@ QString TVASCIIExport::valueText(const kito::TkitoField& field, bool escape) con
     return m_exportType == TASCIIExportType::etCSV ? text : oneLine(text);
 }
 
-QString TVASCIIExport::difString(QString text) const
+QString TVASCIIExport::difString(const QString& text, bool count) const
 {
-    return quoted(oneLine(text));
+    bool changed = false;
+    const QString kept = keptInCodePage(oneLine(text), changed);
+    if (changed && count && m_phase == Phase::Body)
+        ++m_valuesNotExact;
+    return quoted(kept);
+}
+
+QString TVASCIIExport::keptInCodePage(const QString& text, bool& changed) const
+{
+    if (m_textCodePage.isEmpty() || std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x7F; }))
+        return text;
+    const QByteArray name = m_textCodePage.toLatin1();
+    QStringEncoder encoder(name.constData(), QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless);
+    if (QString(decoder.decode(encoder.encode(text))) == text)
+        return text;
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const qsizetype length = text[at].isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(at, length);
+        at += length - 1;
+        QStringEncoder one(name.constData(), QStringConverter::Flag::Stateless);
+        QStringDecoder back(name.constData(), QStringConverter::Flag::Stateless);
+        if (QString(back.decode(one.encode(character))) == character) {
+            kept += character;
+        } else {
+            kept += QLatin1Char('?');
+            changed = true;
+        }
+    }
+    return kept;
 }
 
 QString TVASCIIExport::sylkText(const QString& text, bool count) const
@@ -112,28 +143,7 @@ QString TVASCIIExport::sylkText(const QString& text, bool count) const
             result += c;
         }
     }
-    if (!m_sylkCodePage.isEmpty() && std::any_of(result.begin(), result.end(), [](QChar c) { return c.unicode() > 0x7F; })) {
-        QStringEncoder encoder(m_sylkCodePage.toLatin1().constData(), QStringConverter::Flag::Stateless);
-        QStringDecoder decoder(m_sylkCodePage.toLatin1().constData(), QStringConverter::Flag::Stateless);
-        if (QString(decoder.decode(encoder.encode(result))) != result) {
-            QString kept;
-            kept.reserve(result.size());
-            for (qsizetype at = 0; at < result.size(); ++at) {
-                const qsizetype length = result[at].isHighSurrogate() && at + 1 < result.size() ? 2 : 1;
-                const QString character = result.mid(at, length);
-                at += length - 1;
-                QStringEncoder one(m_sylkCodePage.toLatin1().constData(), QStringConverter::Flag::Stateless);
-                QStringDecoder back(m_sylkCodePage.toLatin1().constData(), QStringConverter::Flag::Stateless);
-                if (QString(back.decode(one.encode(character))) == character) {
-                    kept += character;
-                } else {
-                    kept += QLatin1Char('?');
-                    changed = true;
-                }
-            }
-            result = kept;
-        }
-    }
+    result = keptInCodePage(result, changed);
     if (changed && count && m_phase == Phase::Body)
         ++m_valuesNotExact;
     return result;
@@ -236,7 +246,7 @@ bool TVASCIIExport::Write()
     m_lineBreaksJoined = 0;
     m_valuesNotExact = 0;
     // Unicode files hold every character.
-    m_sylkCodePage = CodePage().startsWith(QLatin1String("UTF"), Qt::CaseInsensitive) ? QString() : CodePage();
+    m_textCodePage = CodePage().startsWith(QLatin1String("UTF"), Qt::CaseInsensitive) ? QString() : CodePage();
     m_fields = ExportedFieldList();
     if (OnBeginExport)
         OnBeginExport();
@@ -444,14 +454,14 @@ void TVASCIIExport::writeDifValue(const kito::TkitoField& field)
         const auto exact = exactKind ? fb::Numeric::fromString(text) : std::nullopt;
         if (exact && !SheetHoldsExactly(*exact)) {
             m_output->WriteLine(QStringLiteral("1,0"));
-            m_output->WriteLine(difString(text));
+            m_output->WriteLine(difString(text, true));
             return;
         }
         m_output->WriteLine(QStringLiteral("0,") + text);
         m_output->WriteLine(QStringLiteral("V"));
     } else {
         m_output->WriteLine(QStringLiteral("1,0"));
-        m_output->WriteLine(difString(valueText(field, true)));
+        m_output->WriteLine(difString(valueText(field, true), true));
     }
 }
 

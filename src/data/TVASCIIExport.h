@@ -5,9 +5,10 @@
 // never quoted (an empty text is ""); DIF writes numbers as plain numbers and
 // NULL as an empty string; the text table and DIF turn line breaks inside values into blanks.
 // SYLK writes numbers, dates and times as typed cells with their formats, texts with their line
-// breaks, NULL as no cell. SYLK names no encoding (a spreadsheet reads it in its system's code
-// page), so its writer counts the values it could not write as they stand (a CR, a control
-// character, a character the code page lacks) instead of stopping.
+// breaks, NULL as no cell. SYLK and DIF name no encoding (a spreadsheet reads them in a code page
+// of its own), so their writer counts the values it could not write as they stand (a character
+// the code page lacks, written as "?"; in SYLK also a CR or a control character) instead of
+// stopping.
 // A stop ends each format with its trailer, so the file stays readable.
 #include "TVExport.h"
 
@@ -35,7 +36,7 @@ public:
     TTxtOptions& TxtOptions() { return m_txtOptions; }
     // Values of the last run whose line breaks a text table, DIF or SYLK file wrote as blanks.
     qint64 LineBreaksJoined() const { return m_lineBreaksJoined; }
-    // Values of the last SYLK run written otherwise than they stand (see above).
+    // Values of the last SYLK or DIF run written otherwise than they stand (see above).
     qint64 ValuesNotExact() const { return m_valuesNotExact; }
 
     // Raised for each record of a counting (DIF) or measuring (text table) pass.
@@ -77,13 +78,16 @@ private:
     // A typed cell's picture index, a line feed and its number; or a text cell in quotes.
     QString sylkCell(const kito::TkitoField& field) const;
     void writeSylkCell(int column, qint64 row, const kito::TkitoField& field);
-    QString difString(QString text) const;
+    // A DIF string in quotes, on one line; `count` counts a value that could not be written whole.
+    QString difString(const QString& text, bool count = false) const;
+    // The text with each character the file's code page lacks as "?" (`changed` then set).
+    QString keptInCodePage(const QString& text, bool& changed) const;
     QString padded(const QString& text, int width) const;
 
     TASCIIExportType m_exportType = TASCIIExportType::etTxt;
     mutable qint64 m_lineBreaksJoined = 0;
     mutable qint64 m_valuesNotExact = 0;
-    QString m_sylkCodePage;   // empty for a Unicode file
+    QString m_textCodePage;   // of a SYLK or DIF file; empty for a Unicode file
     QChar m_csvComma = QLatin1Char(';');
     bool m_csvQuoteStrings = true;
     TTxtOptions m_txtOptions;

@@ -619,6 +619,10 @@ private slots:
             QVERIFY2(written.error.isEmpty(), qPrintable(format + written.error));
             documents << written.path;
         }
+        // The DIF file once more in windows-1252, the code page the sheet reads it in untold.
+        const Export windows = runExport(QStringLiteral("dif"), query, QStringLiteral("untold.dif"),
+                                         [](data::TVExport& writer) { writer.SetCodePage(QStringLiteral("windows-1252")); }, texts);
+        QVERIFY2(windows.error.isEmpty(), qPrintable(windows.error));
         QTemporaryDir converted;
         // DIF names no encoding: its reader is told the file's (76 is UTF-8).
         const QString dif = sheets.takeLast();
@@ -626,7 +630,7 @@ private slots:
         // The SYLK sheet once more with every text cell quoted and every cell as shown: what is a
         // number or a date there and how it shows.
         const QString typed = QDir(converted.path()).filePath(QStringLiteral("typed"));
-        const QStringList errors = convertWithOffice({{sheets, csv}, {{QStringLiteral("--infilter=DIF:76"), dif}, csv},
+        const QStringList errors = convertWithOffice({{sheets, csv}, {{QStringLiteral("--infilter=DIF:76"), dif}, csv}, {{windows.path}, csv},
                                                       {documents, QStringLiteral("txt:Text (encoded):UTF8")},
                                                       {{sheets.value(1), QStringLiteral("--outdir"), typed},
                                                        QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true")}},
@@ -675,6 +679,15 @@ private slots:
                          memoValue().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
             }
         }
+        // Read untold, the windows-1252 DIF gives its Latin texts back; what that code page lacks
+        // is "?", as the run counted.
+        const QList<QStringList> untold = rowsOf(python(CsvReader, {QDir(converted.path()).filePath(QStringLiteral("untold.csv")),
+                                                                    QStringLiteral(",")},
+                                                        &error));
+        QVERIFY2(error.isEmpty() && untold.size() >= 14, qPrintable(error));
+        QCOMPARE(untold[3].value(9), QStringLiteral("Grüße €"));
+        QCOMPARE(untold[6].value(1), QStringLiteral("???????? ????????? ?? ?"));
+        QVERIFY(windows.notExact > 0);
         // SYLK: numbers, dates and times are typed cells (unquoted) in their formats; what a
         // number cell cannot hold whole is text, every digit.
         const QJsonArray cells = python(QuotedCsvReader, {QDir(typed).filePath(QStringLiteral("sheet_slk.csv"))}, &error).array();

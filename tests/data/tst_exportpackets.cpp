@@ -446,6 +446,46 @@ private slots:
         QCOMPARE(writer.ValuesNotExact(), notExact);
     }
 
+    // DIF names no encoding either: its texts go in the chosen code page, a character the code
+    // page lacks as "?", and each value so written is counted, never stopped on.
+    void difWritesTheCodePageAndCountsWhatItCannot_data()
+    {
+        QTest::addColumn<QString>("codePage");
+        QTest::addColumn<qint64>("notExact");
+        QTest::addColumn<QByteArray>("cyrillic");
+        QTest::addColumn<QByteArray>("latin");
+        QTest::newRow("UTF-8") << QString() << qint64(0) << QStringLiteral("\"Привет 😀\"").toUtf8()
+                               << QStringLiteral("\"Zoë €\"").toUtf8();
+        QTest::newRow("windows-1252") << QStringLiteral("windows-1252") << qint64(1) << QByteArray("\"?????? ?\"")
+                                      << QByteArray("\"Zo\xeb \x80\"");
+        QTest::newRow("windows-1251") << QStringLiteral("windows-1251") << qint64(2)
+                                      << QByteArray("\"\xcf\xf0\xe8\xe2\xe5\xf2 ?\"") << QByteArray("\"Zo? \x88\"");
+    }
+    void difWritesTheCodePageAndCountsWhatItCannot()
+    {
+        QFETCH(QString, codePage);
+        QFETCH(qint64, notExact);
+        QFETCH(QByteArray, cyrillic);
+        QFETCH(QByteArray, latin);
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("V"), TFieldType::ftString, 40}});
+        for (const QVariant& value : {QVariant(QStringLiteral("Привет 😀")), QVariant(QStringLiteral("Zoë €")), QVariant()})
+            dataset.AppendRecord({value});
+        dataset.Open();
+        TVASCIIExport writer;
+        writer.SetExportType(TASCIIExportType::etDIF);
+        writer.SetCodePage(codePage);
+        Output output(writer, dataset, QStringLiteral("texts.dif"));
+        QVERIFY(writer.Execute());
+        QCOMPARE(writer.ValuesNotExact(), notExact);
+        const QByteArray bytes = output.bytes();
+        QVERIFY2(bytes.contains("BOT\r\n1,0\r\n" + cyrillic + "\r\n"), bytes.constData());
+        QVERIFY2(bytes.contains("BOT\r\n1,0\r\n" + latin + "\r\n"), bytes.constData());
+        QVERIFY2(bytes.endsWith("BOT\r\n1,0\r\n\"\"\r\n-1,0\r\nEOD\r\n"), bytes.constData());
+        // A second run counts anew.
+        QVERIFY(writer.Execute());
+        QCOMPARE(writer.ValuesNotExact(), notExact);
+    }
+
     // --- dBase ---
 
     void dbfHeaderAndRecords()

@@ -449,6 +449,42 @@ private slots:
         QVERIFY2(m_boxTexts.last().contains(QStringLiteral("1 text could not be written as it stands")), qPrintable(m_boxTexts.last()));
     }
 
+    // DIF names no encoding and a sheet reads it in windows-1252 untold: the wizard starts there,
+    // says what the file carries before the start, and the end says how many texts went as "?".
+    void difStartsInTheReadersCodePageAndCountsWhatItCannot()
+    {
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("ID"), TFieldType::ftInteger}, {QStringLiteral("NAME"), TFieldType::ftString, 20}});
+        dataset.AppendRecord({1, QStringLiteral("Привет")});
+        dataset.AppendRecord({2, QStringLiteral("Zoë €")});
+        dataset.Open();
+        TfrmExport dialog;
+        dialog.SetDataset(&dataset, QStringLiteral("T"));
+        auto* note = dialog.findChild<QLabel*>(QStringLiteral("lEncodingNote"));
+        QVERIFY(note);
+        dialog.selectTarget(QStringLiteral("dif"));
+        QVERIFY(!note->isHidden());
+        QCOMPARE(dialog.cbEncoding()->currentText(), QStringLiteral("windows-1252"));
+        QVERIFY2(note->text().contains(QStringLiteral("names no encoding")) && note->text().contains(QStringLiteral("windows-1252")),
+                 qPrintable(note->text()));
+        QCOMPARE(dialog.cbEncoding()->findText(QStringLiteral("UTF-16LE")), -1);
+        QTemporaryDir folder;
+        dialog.eFileName()->setText(folder.filePath(QStringLiteral("t.dif")));
+        QSignalSpy spy(&dialog, &TfrmExport::exportFinished);
+        dialog.startExport();
+        finishExport(dialog, spy);
+        QCOMPARE(spy.first().first().toLongLong(), 2);
+        QVERIFY2(m_boxTexts.last().contains(QStringLiteral("1 text could not be written as it stands in the DIF file's windows-1252")),
+                 qPrintable(m_boxTexts.last()));
+        const QByteArray bytes = readFile(folder.filePath(QStringLiteral("t.dif")));
+        QVERIFY2(bytes.contains("\"??????\"") && bytes.contains("\"Zo\xeb \x80\""), bytes.constData());
+        // A code page the user picks stays picked when the target comes back.
+        dialog.cbEncoding()->setCurrentText(QStringLiteral("windows-1251"));
+        emit dialog.cbEncoding()->activated(dialog.cbEncoding()->currentIndex());
+        dialog.selectTarget(QStringLiteral("csv"));
+        dialog.selectTarget(QStringLiteral("dif"));
+        QCOMPARE(dialog.cbEncoding()->currentText(), QStringLiteral("windows-1251"));
+    }
+
     void clipboardTargetRunsWithoutAFile()
     {
         auto dataset = customers();

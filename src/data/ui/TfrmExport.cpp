@@ -110,9 +110,8 @@ QStringList tableCodePages()
     return result;
 }
 
-// The encodings a SYLK file can be written in: those of a spreadsheet's system, which reads the
-// file in its own (the locale's on Linux, the ANSI code page on Windows); UTF-16 files are not
-// taken for SYLK at all.
+// The encodings a SYLK or DIF file can be written in: those a spreadsheet reads such a file in
+// (its system's, or the one its import dialog is told); UTF-16 files are not taken for them at all.
 QStringList sylkEncodings()
 {
     QStringList result;
@@ -140,6 +139,19 @@ QString systemSylkEncoding()
             return name;
     }
     return QStringLiteral("UTF-8");
+}
+
+// Targets a spreadsheet reads in a code page of its own, since the file names none.
+bool namesNoEncoding(const QString& target)
+{
+    return target == QStringLiteral("slk") || target == QStringLiteral("dif");
+}
+
+// The code page a spreadsheet on this system reads the target's file in unless told otherwise:
+// SYLK in the locale's, DIF in windows-1252 whatever the locale (as LibreOffice Calc does).
+QString systemReaderEncoding(const QString& target)
+{
+    return target == QStringLiteral("dif") ? QStringLiteral("windows-1252") : systemSylkEncoding();
 }
 
 // Targets whose writer reads the rows twice (widths, a count).
@@ -308,10 +320,10 @@ QWidget* TfrmExport::buildTypePage()
     m_encoding->addItems(encodings());
     connect(m_encoding, &QComboBox::activated, this, [this] {
         const shell::ExportFormat* chosen = target(m_targets->checkedId());
-        if (chosen && chosen->name == QStringLiteral("slk"))
-            m_sylkEncodingChosen = true;
+        if (chosen && namesNoEncoding(chosen->name))
+            m_encodingChosen.insert(chosen->name);
     });
-    // What a SYLK file can carry, said before the export starts.
+    // What a SYLK or DIF file can carry, said before the export starts.
     m_encodingNote = new QLabel(page);
     m_encodingNote->setObjectName(QStringLiteral("lEncodingNote"));
     m_encodingNote->setWordWrap(true);
@@ -528,13 +540,14 @@ void TfrmExport::fillEncodings()
     const QString name = chosen ? chosen->name : QString();
     const QString current = m_encoding->currentText();
     const bool sylk = name == QStringLiteral("slk");
-    const QStringList offered = name == QStringLiteral("dbf") ? tableCodePages() : sylk ? sylkEncodings() : encodings();
+    const bool readerCodePage = namesNoEncoding(name);
+    const QStringList offered = name == QStringLiteral("dbf") ? tableCodePages() : readerCodePage ? sylkEncodings() : encodings();
     const QSignalBlocker blocker(m_encoding);
     m_encoding->clear();
     m_encoding->addItems(offered);
-    // A SYLK file is read in the reader's code page: this system's, unless the user chose another.
-    if (sylk && !m_sylkEncodingChosen)
-        m_encoding->setCurrentText(systemSylkEncoding());
+    // A SYLK or DIF file is read in the reader's code page: this system's, unless the user chose another.
+    if (readerCodePage && !m_encodingChosen.contains(name))
+        m_encoding->setCurrentText(systemReaderEncoding(name));
     else if (offered.contains(current))
         m_encoding->setCurrentText(current);
     // An Excel sheet holds Unicode text; a clipboard text has no bytes of its own.
@@ -544,15 +557,25 @@ void TfrmExport::fillEncodings()
                            : name == QStringLiteral("dbf")
                                ? QStringLiteral("The code page the table is written in and names in its header")
                            : sylk ? QStringLiteral("A SYLK file names no encoding: a spreadsheet reads it in its own system's code page")
+                           : readerCodePage ? QStringLiteral("A DIF file names no encoding: a spreadsheet reads it in windows-1252 "
+                                                             "unless its import dialog is told another")
                                : QString());
 }
 
 void TfrmExport::showEncodingNote()
 {
     const shell::ExportFormat* chosen = target(m_targets->checkedId());
-    const bool sylk = chosen && chosen->name == QStringLiteral("slk");
-    m_encodingNote->setVisible(sylk);
-    if (!sylk)
+    const QString name = chosen ? chosen->name : QString();
+    m_encodingNote->setVisible(namesNoEncoding(name));
+    if (name == QStringLiteral("dif")) {
+        m_encodingNote->setText(QStringLiteral("A DIF file names no encoding: a spreadsheet reads it in windows-1252 (LibreOffice "
+                                               "Calc, whatever the locale) unless its import dialog is told another, so texts "
+                                               "outside ASCII read right only where it reads %1. A character %1 cannot hold is "
+                                               "written as \"?\", and the end of the export says how many texts were.")
+                                    .arg(m_encoding->currentText()));
+        return;
+    }
+    if (name != QStringLiteral("slk"))
         return;
     m_encodingNote->setText(QStringLiteral("A SYLK file names no encoding: a spreadsheet reads it in the code page of its own "
                                            "system (the locale's on Linux, the ANSI code page on Windows), so texts outside "
@@ -802,8 +825,10 @@ void TfrmExport::finishExport(qint64 records, bool stopped, const QString& error
         if (ascii->ValuesNotExact() > 0)
             notes << CountedText(ascii->ValuesNotExact(), QStringLiteral("text could not be written as it stands"),
                                  QStringLiteral("texts could not be written as they stand"))
-                         + QStringLiteral(" in the SYLK file's %1: characters the code page lacks were written as \"?\", "
-                                          "CRs and control characters left out or written as \"?\".")
+                         + (ascii->ExportType() == TASCIIExportType::etDIF
+                                ? QStringLiteral(" in the DIF file's %1: characters the code page lacks were written as \"?\".")
+                                : QStringLiteral(" in the SYLK file's %1: characters the code page lacks were written as \"?\", "
+                                                 "CRs and control characters left out or written as \"?\"."))
                                .arg(m_encoding->currentText());
     }
     const bool writerStopped = dynamic_cast<const TVExport*>(m_writer.get())

@@ -14,6 +14,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QSet>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -157,7 +158,7 @@ private:
 
     bool m_busy = false;
     bool m_exactFormats = false;
-    bool m_sylkEncodingChosen = false;   // the user picked the SYLK file's encoding
+    QSet<QString> m_encodingChosen;   // targets (SYLK, DIF) whose encoding the user picked
     QLabel* m_encodingNote = nullptr;
     std::unique_ptr<shell::ExportWriter> m_writer;
     std::unique_ptr<ExportRun> m_run;
