@@ -60,7 +60,24 @@ QString TVLaTeXExport::InputEncoding(const QString& codePage)
     return {};
 }
 
-QString TVLaTeXExport::Escape(const QString& text, const QString& codePage)
+namespace {
+
+// Scripts that no font of a pdflatex installation prints (Armenian to Mongolian, CJK, Hangul,
+// emoji and the other planes beyond the first): their characters go as their code points.
+bool hasNoFont(char32_t code)
+{
+    return (code >= 0x530 && code < 0x1e00) || (code >= 0x2c00 && code < 0xfb00) || (code >= 0xfe00 && code < 0xfff0)
+        || code > 0xffff;
+}
+
+bool isGreek(char32_t code)
+{
+    return (code >= 0x370 && code <= 0x3ff) || (code >= 0x1f00 && code <= 0x1fff);
+}
+
+} // namespace
+
+QString TVLaTeXExport::Escape(const QString& text, const QString& codePage, bool* placeholder)
 {
     const bool unicode = codePage.isEmpty() || codePage.startsWith(QLatin1String("UTF"), Qt::CaseInsensitive);
     const auto inCodePage = [&codePage](const QString& character) {
@@ -120,15 +137,22 @@ QString TVLaTeXExport::Escape(const QString& text, const QString& codePage)
                 character += text[++i];
             }
             const QString hex = QString::number(quint32(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
-            // Control characters and lone surrogates have no glyph: their code point stands.
-            if (code < 0x20 || code == 0x7f || (code >= 0x80 && code < 0xa0) || QChar::isSurrogate(code))
+            // Control characters, lone surrogates and scripts without a font: their code point stands.
+            const bool noGlyph = code < 0x20 || code == 0x7f || (code >= 0x80 && code < 0xa0) || QChar::isSurrogate(code)
+                              || hasNoFont(code) || (!unicode && !inCodePage(character));
+            if (noGlyph) {
                 result += QStringLiteral("[U+%1]").arg(hex);
-            else if (!unicode)
-                result += inCodePage(character) ? character : QStringLiteral("[U+%1]").arg(hex);
-            else if (code >= 0x400 && code <= 0x4ff)
+                if (placeholder)
+                    *placeholder = true;
+            } else if (!unicode) {
+                result += character;
+            } else if (code >= 0x400 && code <= 0x4ff) {
                 result += QStringLiteral("\\orvcyr{%1}{%2}").arg(character, hex);
-            else
+            } else if (isGreek(code)) {
+                result += QStringLiteral("\\orvgrk{%1}{%2}").arg(character, hex);
+            } else {
                 result += QStringLiteral("\\orvc{%1}{%2}").arg(character, hex);
+            }
         }
         }
         breakable();
@@ -171,16 +195,19 @@ void TVLaTeXExport::writePreamble(TLaTeX& latex) const
     // A character beyond ASCII prints as itself where a font has it, else as its code point.
     const QString characters = QStringLiteral(
         "\\newcommand\\orvc[2]{\\ifcsname u8:\\detokenize{#1}\\endcsname#1\\else\\textnormal{[U+#2]}\\fi}\n"
-        "\\newcommand\\orvcyr[2]{\\ifdefined\\orvcyrenc{\\fontencoding{\\orvcyrenc}\\selectfont#1}\\else\\orvc{#1}{#2}\\fi}");
+        "\\newcommand\\orvcyr[2]{\\ifdefined\\orvcyrenc{\\fontencoding{\\orvcyrenc}\\selectfont#1}\\else\\orvc{#1}{#2}\\fi}\n"
+        "\\newcommand\\orvgrk[2]{\\ifdefined\\orvgrkenc{\\fontencoding{\\orvgrkenc}\\selectfont#1}\\else\\orvc{#1}{#2}\\fi}");
     if (m_options.LaTeXVersion != TLaTeXVersion::LaTeX2e) {
         for (const QString& line : characters.split(QLatin1Char('\n')))
             latex.WriteLine(line);
         return;
     }
     latex.UsePackage(QStringLiteral("inputenc"), InputEncoding(CodePage()));
-    // Cyrillic through T2A where the installation has it; T1 stays the text's encoding.
-    latex.WriteLine(QStringLiteral("\\IfFileExists{t2aenc.def}{\\usepackage[T2A,T1]{fontenc}\\def\\orvcyrenc{T2A}}"
-                                   "{\\usepackage[T1]{fontenc}}"));
+    // Cyrillic through T2A and Greek through LGR where the installation has them; T1 stays the
+    // text's encoding.
+    latex.WriteLine(QStringLiteral("\\IfFileExists{t2aenc.def}{\\PassOptionsToPackage{T2A}{fontenc}\\def\\orvcyrenc{T2A}}{}"));
+    latex.WriteLine(QStringLiteral("\\IfFileExists{lgrenc.def}{\\PassOptionsToPackage{LGR}{fontenc}\\def\\orvgrkenc{LGR}}{}"));
+    latex.WriteLine(QStringLiteral("\\usepackage[T1]{fontenc}"));
     latex.WriteLine(QStringLiteral("\\usepackage{textcomp}"));
     // babel with the languages the installation knows.
     for (QString language : m_options.Languages.toLower().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -207,7 +234,11 @@ QString TVLaTeXExport::cellText(const kito::TkitoField& field) const
 {
     QString text;
     FormatFieldText(field, text);
-    return ApplyExportText(field, Escape(text, CodePage()));
+    bool placeholder = false;
+    text = Escape(text, CodePage(), &placeholder);
+    if (placeholder)
+        ++m_valuesWithPlaceholders;
+    return ApplyExportText(field, text);
 }
 
 QString TVLaTeXExport::tabularColumns() const
@@ -235,6 +266,7 @@ bool TVLaTeXExport::Write()
     if (m_options.LaTeXVersion == TLaTeXVersion::LaTeX2e && InputEncoding(CodePage()).isEmpty())
         throw ExportError(QStringLiteral("LaTeX has no input encoding for the code page \"%1\"").arg(CodePage()));
     m_fields = ExportedFieldList();
+    m_valuesWithPlaceholders = 0;
     if (OnBeginExport)
         OnBeginExport();
     m_output = OpenOutput();

@@ -3,11 +3,12 @@
 // encoding from the output's code page, babel languages when installed) or LaTeX 2.09. The file
 // compiles with pdflatex whatever text the database holds: every special character of values
 // and captions prints as itself; a character beyond ASCII prints as itself where the TeX
-// installation has a font for it (Latin through T1, Cyrillic through T2A when installed) and as
-// "[U+XXXX]" where it has none. The table breaks across pages (longtable) and fits the page's
-// width: its columns share the width and wrap their text, and a wide table turns the page and
-// takes a smaller font (as TLaTeXOptions says). Header, Footer and Preambula lines are raw
-// LaTeX. A stop still closes the table and the document.
+// installation has a font for it (Latin through T1, Cyrillic through T2A and Greek through LGR
+// when installed) and as "[U+XXXX]" where it has none; the run counts the values written with
+// such code points (CJK, emoji, control characters). The table breaks across pages (longtable)
+// and fits the page's width: its columns share the width and wrap their text, and a wide table
+// turns the page and takes a smaller font (as TLaTeXOptions says). Header, Footer and Preambula
+// lines are raw LaTeX. A stop still closes the table and the document.
 #include "TVExport.h"
 
 namespace data {
@@ -62,8 +63,11 @@ public:
     // or their code point, and a place to break a line after every 8 characters of a run
     // without a blank (a long word or a BLOB's hexadecimal digits).
     // In a single-byte code page (`codePage` not empty) a character it has is written as it is
-    // and one it lacks as its code point.
-    static QString Escape(const QString& text, const QString& codePage = {});
+    // and one it lacks as its code point. A character of a script no pdflatex font prints (CJK,
+    // emoji) and a control character go as their code point, and set `placeholder`.
+    static QString Escape(const QString& text, const QString& codePage = {}, bool* placeholder = nullptr);
+    // Values of the last run with a character written as its code point (see Escape).
+    qint64 ValuesWithPlaceholders() const { return m_valuesWithPlaceholders; }
     // The font size command for a table of that many columns.
     static QString FontSizeFor(int columns);
 
@@ -88,6 +92,7 @@ private:
 
     std::unique_ptr<TVExportStream> m_output;
     QList<kito::TkitoField*> m_fields;
+    mutable qint64 m_valuesWithPlaceholders = 0;
 };
 
 } // namespace data

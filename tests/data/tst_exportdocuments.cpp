@@ -736,7 +736,8 @@ sys.stdout.buffer.write('\x1f'.join(p.out).encode('utf-8'))
             << "<a> |\"'`--!" << "\\textless{}a\\textgreater{} \\textbar{}\\textquotedbl{}\\textquotesingle{}\\textasciigrave{}-{}-!";
         QTest::newRow("line breaks and tabs become blanks") << "a\r\nb\nc\td" << "a b c d";
         QTest::newRow("beyond ASCII: printed where a font has it")
-            << QStringLiteral("Zoë € Ж 😀") << QStringLiteral("Zo\\orvc{ë}{00EB} \\orvc{€}{20AC} \\orvcyr{Ж}{0416} \\orvc{😀}{1F600}");
+            << QStringLiteral("Zoë € Ж Ω") << QStringLiteral("Zo\\orvc{ë}{00EB} \\orvc{€}{20AC} \\orvcyr{Ж}{0416} \\orvgrk{Ω}{03A9}");
+        QTest::newRow("scripts no font prints by their code point") << QStringLiteral("日本 😀") << "[U+65E5][U+672C] [U+1F600]";
         QTest::newRow("control characters by their code point") << QStringLiteral("a\u0001b") << "a[U+0001]b";
         QTest::newRow("a long run can break")
             << QString(10, QLatin1Char('x')) + QStringLiteral(" ") + QString(17, QLatin1Char('y'))
@@ -854,6 +855,8 @@ sys.stdout.buffer.write('\x1f'.join(p.out).encode('utf-8'))
         Target target(writer, dataset, QStringLiteral("out.tex"));
         writer.Captions() = QStringList{QStringLiteral("TEXT=Name & ~")};
         QVERIFY(writer.Execute());
+        // The CJK text, the emoji and the control character went as code points, and were counted.
+        QCOMPARE(writer.ValuesWithPlaceholders(), columns == 1 ? 3 : 0);
         QProcess latex;
         latex.setWorkingDirectory(target.dir.path());
         latex.start(QStringLiteral("pdflatex"), {QStringLiteral("-interaction=nonstopmode"), QStringLiteral("-halt-on-error"), target.path});
@@ -883,17 +886,22 @@ sys.stdout.buffer.write('\x1f'.join(p.out).encode('utf-8'))
         QVERIFY2(lines.contains(QStringLiteral("Name & ~")), qPrintable(lines.join(QLatin1Char('|'))));
         for (const QString& value : {hard[0], hard[1], QStringLiteral("ctl[U+0001]x"), QStringLiteral("line break")})
             QVERIFY2(lines.contains(value), qPrintable(value + QStringLiteral(" in ") + lines.join(QLatin1Char('|'))));
-        // Cyrillic prints where the installation has its fonts; otherwise its code points do.
-        QProcess which;
-        which.start(QStringLiteral("kpsewhich"), {QStringLiteral("t2aenc.def")});
-        QVERIFY(which.waitForFinished(60000));
-        const bool cyrillic = !which.readAllStandardOutput().trimmed().isEmpty();
-        QVERIFY2(lines.contains(cyrillic ? hard[2] : QStringLiteral("[U+041F][U+0440][U+0438][U+0432][U+0435][U+0442] [U+043C][U+0438][U+0440]")),
+        // Cyrillic (T2A) and Greek (LGR) print where the installation has their fonts
+        // (texlive-lang-cyrillic, texlive-lang-greek, cm-super); otherwise their code points do.
+        const auto installed = [](const QString& file) {
+            QProcess which;
+            which.start(QStringLiteral("kpsewhich"), {file});
+            return which.waitForFinished(60000) && !which.readAllStandardOutput().trimmed().isEmpty();
+        };
+        QVERIFY2(lines.contains(installed(QStringLiteral("t2aenc.def"))
+                                    ? hard[2]
+                                    : QStringLiteral("[U+041F][U+0440][U+0438][U+0432][U+0435][U+0442] [U+043C][U+0438][U+0440]")),
                  qPrintable(lines.join(QLatin1Char('|'))));
-        // Greek, CJK and emoji: the character or its code point, never a failed run.
-        QVERIFY(lines.contains(hard[3]) || lines.contains(QStringLiteral("[U+03A9][U+03BC][U+03AD][U+03B3][U+03B1]")));
-        QVERIFY(lines.contains(hard[4]) || lines.contains(QStringLiteral("[U+65E5][U+672C][U+8A9E]")));
-        QVERIFY(lines.contains(hard[5]) || lines.contains(QStringLiteral("[U+1F600]")));
+        QVERIFY2(lines.contains(installed(QStringLiteral("lgrenc.def")) ? hard[3] : QStringLiteral("[U+03A9][U+03BC][U+03AD][U+03B3][U+03B1]")),
+                 qPrintable(lines.join(QLatin1Char('|'))));
+        // CJK and emoji have no pdflatex font: their code points.
+        QVERIFY(lines.contains(QStringLiteral("[U+65E5][U+672C][U+8A9E]")));
+        QVERIFY(lines.contains(QStringLiteral("[U+1F600]")));
     }
 };
 

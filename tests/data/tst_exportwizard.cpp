@@ -485,6 +485,27 @@ private slots:
         QCOMPARE(dialog.cbEncoding()->currentText(), QStringLiteral("windows-1251"));
     }
 
+    // A LaTeX document prints CJK and emoji as their code points: the end of the export says how
+    // many values were written so.
+    void latexCountsTheValuesWrittenAsCodePoints()
+    {
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("NAME"), TFieldType::ftString, 20}});
+        for (const QString& name : {QStringLiteral("日本"), QStringLiteral("Привет"), QStringLiteral("ok 😀")})
+            dataset.AppendRecord({name});
+        dataset.Open();
+        TfrmExport dialog;
+        dialog.SetDataset(&dataset, QStringLiteral("T"));
+        dialog.selectTarget(QStringLiteral("tex"));
+        QTemporaryDir folder;
+        dialog.eFileName()->setText(folder.filePath(QStringLiteral("t.tex")));
+        QSignalSpy spy(&dialog, &TfrmExport::exportFinished);
+        dialog.startExport();
+        finishExport(dialog, spy);
+        QVERIFY2(m_boxTexts.last().contains(QStringLiteral("2 values hold characters that no font of pdflatex prints")),
+                 qPrintable(m_boxTexts.last()));
+        QVERIFY(readFile(folder.filePath(QStringLiteral("t.tex"))).contains("[U+65E5][U+672C]"));
+    }
+
     void clipboardTargetRunsWithoutAFile()
     {
         auto dataset = customers();

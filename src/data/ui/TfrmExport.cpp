@@ -9,6 +9,7 @@
 #include "data/TVExcelExport.h"
 #include "data/TVExport.h"
 #include "data/TVHTMLExport.h"
+#include "data/TVLaTeXExport.h"
 #include "kito/FileDialogFilter.h"
 #include "kito/ui/TkitoFilenameEdit.h"
 #include "data/TVRTFExport.h"
@@ -831,6 +832,11 @@ void TfrmExport::finishExport(qint64 records, bool stopped, const QString& error
                                                  "CRs and control characters left out or written as \"?\"."))
                                .arg(m_encoding->currentText());
     }
+    if (const auto* latex = dynamic_cast<const TVLaTeXExport*>(m_writer.get()); latex && latex->ValuesWithPlaceholders() > 0)
+        notes << CountedText(latex->ValuesWithPlaceholders(), QStringLiteral("value holds characters"),
+                             QStringLiteral("values hold characters"))
+                     + QStringLiteral(" that no font of pdflatex prints (CJK, emoji, other scripts, control characters), "
+                                      "written as their code points [U+XXXX].");
     const bool writerStopped = dynamic_cast<const TVExport*>(m_writer.get())
                                    && static_cast<const TVExport*>(m_writer.get())->Stopped();
     m_run.reset();
