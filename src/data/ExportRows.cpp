@@ -13,6 +13,17 @@
 
 namespace data {
 
+bool SameResultColumns(const ResultColumns& before, const ResultColumns& now)
+{
+    if (before.size() != now.size())
+        return false;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (before[i].sqlType != now[i].sqlType || before[i].scale != now[i].scale || before[i].subType != now[i].subType)
+            return false;
+    }
+    return true;
+}
+
 namespace {
 
 using kito::TFieldType;

@@ -33,6 +33,10 @@ struct ExportQuery {
     QList<int> filterColumns;    // the column of each filter, -1 when none
 };
 
+// True when the two lists have columns of the same types, one for one (a statement read again
+// gives rows of the layout it gave before).
+bool SameResultColumns(const ResultColumns& before, const ResultColumns& now);
+
 // One row: the compact row and the contents of the BLOB columns read with it.
 struct ExportRow {
     QByteArray row;

@@ -27,17 +27,6 @@ QString describeColumns(const ResultColumns& columns)
     return names.join(QStringLiteral(", "));
 }
 
-bool sameColumns(const ResultColumns& grid, const ResultColumns& now)
-{
-    if (grid.size() != now.size())
-        return false;
-    for (int i = 0; i < grid.size(); ++i) {
-        if (grid[i].sqlType != now[i].sqlType || grid[i].scale != now[i].scale || grid[i].subType != now[i].subType)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 ExportRun::ExportRun(model::BackgroundConnection* connection, ExportQuery query, QList<int> blobColumns, QObject* parent)
@@ -212,7 +201,7 @@ void ExportRun::jobFinished(quint64 job, const QVariant& result)
             closeCursor();
             return;
         }
-        if (!sameColumns(m_query.columns, columns)) {
+        if (!SameResultColumns(m_query.columns, columns)) {
             failRows(QStringLiteral("The query's columns are not those the grid shows (%1); run it again before the export.")
                          .arg(describeColumns(columns)));
             closeCursor();

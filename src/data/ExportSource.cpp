@@ -8,13 +8,28 @@
 
 namespace data {
 
-ExportSource ExportSource::Query(model::BackgroundConnection* connection, ExportQuery query)
+ExportSource ExportSource::Query(model::BackgroundConnection* connection, ExportQuery query,
+                                 std::function<std::optional<ExportQuery>()> current)
 {
     ExportSource source;
     source.m_isQuery = true;
     source.m_connection = connection;
     source.m_query = std::move(query);
+    source.m_current = std::move(current);
     return source;
+}
+
+ExportQuery ExportSource::queryNow() const
+{
+    if (!m_current)
+        return m_query;
+    const std::optional<ExportQuery> now = m_current();
+    if (!now)
+        throw ExportError(QStringLiteral("The grid is closed: open the data again to export it."));
+    if (now->sql != m_query.sql || now->parameters.size() != m_query.parameters.size()
+        || !SameResultColumns(now->columns, m_query.columns) || now->shownColumns != m_query.shownColumns)
+        throw ExportError(QStringLiteral("The grid shows another statement now: open Export Data again to export it."));
+    return *now;
 }
 
 ExportSource ExportSource::Dataset(kito::TkitoDataSet* dataset)
@@ -65,17 +80,19 @@ std::unique_ptr<ExportRun> ExportSource::MakeRun(const QStringList& chosenFields
     }
     if (!m_connection)
         throw ExportError(QStringLiteral("The grid's connection is closed: open the data again to export it."));
+    // The grid's filters and order when the run starts, not when the dialog opened.
+    const ExportQuery query = queryNow();
     // BLOB contents are read for the BLOB fields chosen, and for the text BLOBs the filters look at.
     QList<int> blobs;
     const QList<kito::TkitoFieldDef> fields = Fields();
     for (int column = 0; column < fields.size(); ++column) {
-        const bool blob = IsBlobColumn(m_query.columns[column]);
+        const bool blob = IsBlobColumn(query.columns[column]);
         const bool chosen = chosenFields.contains(fields[column].name, Qt::CaseInsensitive);
-        const bool filtered = m_query.columns[column].isTextBlob() && m_query.filterColumns.contains(column);
+        const bool filtered = query.columns[column].isTextBlob() && query.filterColumns.contains(column);
         if (blob && (chosen || filtered))
             blobs << column;
     }
-    return std::make_unique<ExportRun>(m_connection.data(), m_query, blobs, parent);
+    return std::make_unique<ExportRun>(m_connection.data(), query, blobs, parent);
 }
 
 } // namespace data

@@ -5,7 +5,9 @@
 #include "ExportRows.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace model {
 class BackgroundConnection;
@@ -18,7 +20,11 @@ class ExportRun;
 class ExportSource {
 public:
     ExportSource() = default;
-    static ExportSource Query(model::BackgroundConnection* connection, ExportQuery query);
+    // `current`, when given, says the grid's query at the moment a run starts (its filters and
+    // order then), or nothing once the grid is gone; the query given is the one the dialog opened
+    // with, whose columns the run's fields are.
+    static ExportSource Query(model::BackgroundConnection* connection, ExportQuery query,
+                              std::function<std::optional<ExportQuery>()> current = {});
     // Not owned: it must stay open while the dialog lives.
     static ExportSource Dataset(kito::TkitoDataSet* dataset);
 
@@ -31,14 +37,18 @@ public:
     const ExportQuery& QueryOf() const { return m_query; }
     model::BackgroundConnection* Connection() const;
 
-    // A run over the rows; the contents of the BLOB fields among `chosenFields` (by name,
-    // ignoring case) come with them. Throws ExportError when the source is gone.
+    // A run over the rows, with the grid's filters and order as they are now; the contents of
+    // the BLOB fields among `chosenFields` (by name, ignoring case) come with them. Throws
+    // ExportError when the source is gone or the grid shows another statement.
     std::unique_ptr<ExportRun> MakeRun(const QStringList& chosenFields, QObject* parent = nullptr) const;
 
 private:
+    ExportQuery queryNow() const;
+
     bool m_isQuery = false;
     QPointer<model::BackgroundConnection> m_connection;
     ExportQuery m_query;
+    std::function<std::optional<ExportQuery>()> m_current;
     QPointer<kito::TkitoDataSet> m_dataset;
 };
 

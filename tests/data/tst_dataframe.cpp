@@ -2385,6 +2385,22 @@ private slots:
         // The grid shows the same rows in the same order.
         QCOMPARE(frame->proxy()->rowCount(), int(expected.size() - 1));
         QCOMPARE(frame->proxy()->index(0, 0).data().toString(), expected[1].section(QLatin1Char(';'), 0, 0));
+
+        // The dialog stays open while the user changes the grid: Start takes the grid as it is then.
+        frame->removeFilter(2);
+        frame->sortByColumn(0, true);
+        const QString all = folder.filePath(QStringLiteral("all.csv"));
+        dialog->eFileName()->setText(all);
+        finished.clear();
+        dialog->startExport();
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.first().first().toLongLong(), qint64(60));
+        QFile whole(all);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(whole.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 61);
+        QCOMPARE(lines[1].section(QLatin1Char(';'), 0, 0), QStringLiteral("1"));
+        QCOMPARE(lines[60].section(QLatin1Char(';'), 0, 0), QStringLiteral("60"));
     }
 
     // A statement that is no SELECT (it must not run twice) exports the rows the grid holds.

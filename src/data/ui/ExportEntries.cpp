@@ -49,7 +49,12 @@ Dialog* openBesideGrid(Dialog* dialog)
 ExportSource gridSource(TDataFrame& frame, QObject* dialog)
 {
     if (frame.resultModel()->selects() || !frame.resultModel()->atEnd())
-        return ExportSource::Query(frame.connection(), frame.exportQuery());
+        return ExportSource::Query(frame.connection(), frame.exportQuery(),
+                                   [grid = QPointer<TDataFrame>(&frame)]() -> std::optional<ExportQuery> {
+                                       if (!grid || !grid->resultModel() || !grid->resultModel()->isOpen())
+                                           return std::nullopt;
+                                       return grid->exportQuery();
+                                   });
     auto* rows = new ResultModelDataset(*frame.resultModel(), dialog);
     rows->SetRows(frame.shownSourceRows());
     rows->Open();
