@@ -216,7 +216,7 @@ QList<FormRowGeometry> LayoutFormRows(const QList<FormRowKind>& kinds, const For
     constexpr int LabelLeft = 5;
     constexpr int LabelWidth = 200;
     constexpr int NullWidth = 45;
-    constexpr int EditWidth = 150;
+    const int EditWidth = std::max(150, metrics.editWidth);
     QList<FormRowGeometry> rows;
     int top = 10;
     int height = 0; // the last control's height, carried over rows without controls

@@ -89,6 +89,7 @@ struct FormMetrics {
     int focusOffset = 3;  // the gap a caption label keeps to its control
     int editHeight = 21;  // one-line edit
     int checkHeight = 17; // check boxes
+    int editWidth = 150;  // edits; wider when the font needs it for a whole timestamp
 };
 struct FormRowGeometry {
     int top = 0;

@@ -723,6 +723,12 @@ private slots:
         QCOMPARE(shown("LAST_TICK"), QStringLiteral("23:59:59.9999"));
         const QString lastDay = shown("LAST_DAY");
         QVERIFY2(lastDay.contains(QStringLiteral("9999")) && lastDay.contains(QStringLiteral("31")), qPrintable(lastDay));
+        // Each value is shown whole, not scrolled so that a cut "31 Dec" reads "1 Dec".
+        for (const char* field : {"LATEST", "EARLIEST", "LAST_TICK", "LAST_DAY"}) {
+            auto* edit = qobject_cast<kito::TkitoDBEdit*>(form->editorOf(QString::fromLatin1(field)));
+            QVERIFY(edit);
+            QVERIFY2(edit->fontMetrics().horizontalAdvance(edit->text()) < edit->contentsRect().width(), field);
+        }
         // Nothing was typed: the form hands nothing to the record.
         QVERIFY(form->commitEdits());
         QCOMPARE(frame->resultModel()->editRow(), -1);

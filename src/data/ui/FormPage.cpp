@@ -109,7 +109,10 @@ void FormPage::BuildFormPage(ResultModel* model, int row, kito::TkitoDataSet* re
     const FormMetrics formMetrics{.labelHeight = metrics.height() + 4,
                                   .focusOffset = kito::TkitoLabel().FocusOffset(),
                                   .editHeight = metrics.height() + 8,
-                                  .checkHeight = metrics.height() + 4};
+                                  .checkHeight = metrics.height() + 4,
+                                  // The widest value an edit shows whole: a timestamp with its
+                                  // fraction of a second, the box's frame and button aside.
+                                  .editWidth = metrics.horizontalAdvance(QStringLiteral("30 MMM 9999 23:59:59.9999")) + 16};
     QList<FormRowKind> kinds;
     const ResultColumns& columns = model->columns();
     for (int column = 0; column < model->columnCount() && column < columns.size(); ++column) {
