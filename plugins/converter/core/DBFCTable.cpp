@@ -1,11 +1,15 @@
 #include "core/DBFCTable.h"
 
+#include "core/ConversionContext.h"
 #include "core/ConversionHost.h"
 #include "core/DBFDatabase.h"
 #include "core/DBFDataset.h"
 #include "core/DBFField.h"
+#include "core/DBFFieldRules.h"
 #include "core/IBTargetWriter.h"
 #include "core/ConverterError.h"
+
+#include "fb/TextCodec.h"
 
 
 namespace converter {
@@ -47,18 +51,42 @@ fb::ParameterValue ValueOf(const QVariant& value, const TDBFField& field)
         // fits its scale to the column's); only a floating column takes the nearest double.
         const QString text = value.toString();
         const int type = field.IBType();
-        if (type == 10 || (type == 27 && field.GetDstPrec() == 0))
-            return text.toDouble();
+        if (type == 10 || (type == 27 && field.GetDstPrec() == 0)) {
+            if (const std::optional<double> nearest = ReadDBFNumber(text.toLatin1()))
+                return *nearest;
+            throw ConverterError(QStringLiteral("The value %1 of the field %2 lies outside the range of the column %3.")
+                                     .arg(fb::TextCodec::shownValue(text), field.GetSrcName(), field.GetDstName()));
+        }
         if (const std::optional<fb::Numeric> exact = fb::Numeric::fromString(text))
             return *exact;
         throw ConverterError(QStringLiteral("The value %1 of the field %2 has more digits than the column %3 holds.")
-                                 .arg(text, field.GetSrcName(), field.GetDstName()));
+                                 .arg(fb::TextCodec::shownValue(text), field.GetSrcName(), field.GetDstName()));
     }
     default: return fb::ParameterValue::fromVariant(value);
     }
 }
 
 } // namespace
+
+// A record whose value the target cannot take exactly is refused whole, named by its record
+// number and the field's message, and counted: the run then does not report success.
+std::optional<IBRow> TDBFCTable::ReadRow()
+{
+    try {
+        IBRow row;
+        for (int i = 0; i < FieldCount(); ++i)
+            row << ValueOf(m_dataset->value(i), static_cast<const TDBFField&>(*GetField(i)));
+        return row;
+    } catch (const ConverterError& error) {
+        ++context().failures;
+        if (ConversionHost* host = context().host)
+            host->addLog(QStringLiteral("Record %1 of %2 was refused: %3")
+                             .arg(m_dataset->recNo())
+                             .arg(GetSrcName(), error.message()),
+                         5);
+        return std::nullopt;
+    }
+}
 
 void TDBFCTable::CopyData()
 {
@@ -73,14 +101,11 @@ void TDBFCTable::CopyData()
             started = true;
             if (!current || m_dataset->eof())
                 return std::nullopt;
-            if (!m_dataset->isDeleted())
-                break;
-            ++m_deletedSkipped;
+            if (m_dataset->isDeleted())
+                ++m_deletedSkipped;
+            else if (std::optional<IBRow> row = ReadRow())
+                return row;
         }
-        IBRow row;
-        for (int i = 0; i < FieldCount(); ++i)
-            row << ValueOf(m_dataset->value(i), static_cast<const TDBFField&>(*GetField(i)));
-        return row;
     };
     CopyIBRows(*this, context(), nextRow);
     if (host && m_deletedSkipped > 0)

@@ -3,6 +3,7 @@
 // descriptor. Into Firebird it creates the table (no indexes), copies the live records (a record
 // marked deleted is skipped and counted) and adds what the user set in the wizard. Keeps the dataset open until it goes.
 #include "core/ConvertTable.h"
+#include "core/IBTargetWriter.h"
 
 #include <memory>
 
@@ -27,6 +28,9 @@ public:
     int DeletedSkipped() const { return m_deletedSkipped; }
 
 private:
+    // The current record as target values; nothing when one of them is refused.
+    std::optional<IBRow> ReadRow();
+
     std::unique_ptr<TDBFDataset> m_dataset;
     int m_deletedSkipped = 0;
 };

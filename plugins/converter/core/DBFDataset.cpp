@@ -28,6 +28,11 @@ QString CharsetOfLanguageDriver(quint8 mark)
     }
 }
 
+QString NotANumber(const QString& text, const DBFDescriptor& field)
+{
+    return QStringLiteral("The text \"%1\" of the field %2 is not a number.").arg(text, field.name);
+}
+
 bool TextMeansTrue(const QString& text)
 {
     const QString trimmed = text.trimmed().toUpper();
@@ -201,7 +206,11 @@ QVariant TDBFDataset::load(int fieldNumber)
     switch (descriptor.type) {
     case 'C': return decode(ReadDBFCharacters(text));
     case 'N':
-    case 'F': return ReadDBFDecimalText(text);
+    case 'F': {
+        if (const std::optional<QString> number = ReadDBFDecimalText(text))
+            return *number;
+        throw ConverterError(NotANumber(QString::fromLatin1(text.trimmed()), descriptor));
+    }
     case 'D': {
         const auto date = ReadDBFDate(text);
         return date ? QVariant(*date) : QVariant(QMetaType(QMetaType::QDate));
@@ -269,8 +278,11 @@ QByteArray TDBFDataset::formatChanged(int fieldNumber, int record)
     case 'F':
         if (blank)
             return QByteArray(descriptor.length, ' ');
-        if (value.typeId() == QMetaType::QString)
-            return FormatDBFNumber(ReadDBFNumber(value.toString().toLatin1()), descriptor);
+        if (value.typeId() == QMetaType::QString) {
+            if (const std::optional<double> number = ReadDBFNumber(value.toString().toLatin1()))
+                return FormatDBFNumber(*number, descriptor);
+            throw ConverterError(NotANumber(value.toString(), descriptor));
+        }
         return FormatDBFNumber(value.toDouble(), descriptor);
     case 'D': {
         QDate date = value.typeId() == QMetaType::QString

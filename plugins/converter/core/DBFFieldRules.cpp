@@ -4,39 +4,91 @@
 #include "core/DBFDescriptor.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <cmath>
 
 namespace converter {
 
-QString ReadDBFDecimalText(const QByteArray& text)
+namespace {
+
+// Exponents past these bounds name no number a double or a NUMERIC column holds.
+constexpr int LargestExponent = 400;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+QByteArray TakeDigits(const QByteArray& text, qsizetype& at)
 {
-    QString digits;
-    bool negative = false;
-    bool separatorSeen = false;
-    for (const char c : text) {
-        if (c >= '0' && c <= '9')
-            digits += QLatin1Char(c);
-        else if (c == '-')
-            negative = true;
-        else if ((c == '.' || c == ',') && !separatorSeen) {
-            digits += QLatin1Char('.');
-            separatorSeen = true;
-        }
-    }
-    if (digits.endsWith(QLatin1Char('.')))
-        digits.chop(1);
-    if (digits.startsWith(QLatin1Char('.')))
-        digits.prepend(QLatin1Char('0'));
-    if (digits.isEmpty())
-        return QStringLiteral("0");
-    return negative ? QLatin1Char('-') + digits : digits;
+    const qsizetype from = at;
+    while (at < text.size() && IsDigit(text[at]))
+        ++at;
+    return text.mid(from, at - from);
 }
 
-double ReadDBFNumber(const QByteArray& text)
+// The digits with the decimal point moved by the exponent, as plain decimal text.
+QByteArray ShiftPoint(const QByteArray& whole, const QByteArray& fraction, int exponent)
 {
-    bool ok = false;
-    const double value = ReadDBFDecimalText(text).toDouble(&ok);
-    return ok ? value : 0;
+    const QByteArray digits = whole + fraction;
+    const qsizetype point = whole.size() + exponent;
+    if (point <= 0)
+        return "0." + QByteArray(-point, '0') + digits;
+    if (point >= digits.size())
+        return digits + QByteArray(point - digits.size(), '0');
+    return digits.left(point) + '.' + digits.mid(point);
+}
+
+} // namespace
+
+std::optional<QString> ReadDBFDecimalText(const QByteArray& stored)
+{
+    const QByteArray text = ReadDBFCharacters(stored).trimmed();
+    if (text.isEmpty())
+        return QStringLiteral("0");
+    qsizetype at = 0;
+    const bool negative = text[at] == '-';
+    if (text[at] == '-' || text[at] == '+')
+        ++at;
+    const QByteArray whole = TakeDigits(text, at);
+    QByteArray fraction;
+    if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
+        ++at;
+        fraction = TakeDigits(text, at);
+    }
+    if (whole.isEmpty() && fraction.isEmpty())
+        return std::nullopt;
+    int exponent = 0;
+    const bool scientific = at < text.size() && (text[at] == 'e' || text[at] == 'E');
+    if (scientific) {
+        ++at;
+        if (at < text.size() && text[at] == '+')
+            ++at;
+        const char* end = text.constData() + text.size();
+        const auto [next, error] = std::from_chars(text.constData() + at, end, exponent);
+        if (error != std::errc() || std::abs(exponent) > LargestExponent)
+            return std::nullopt;
+        at = next - text.constData();
+    }
+    if (at != text.size())
+        return std::nullopt;
+    QByteArray number;
+    if (scientific)
+        number = ShiftPoint(whole, fraction, exponent);
+    else
+        number = (whole.isEmpty() ? QByteArray("0") : whole) + (fraction.isEmpty() ? QByteArray() : '.' + fraction);
+    return QString::fromLatin1(negative ? '-' + number : number);
+}
+
+std::optional<double> ReadDBFNumber(const QByteArray& text)
+{
+    const std::optional<QString> decimal = ReadDBFDecimalText(text);
+    if (!decimal)
+        return std::nullopt;
+    const QByteArray bytes = decimal->toLatin1();
+    double value = 0;
+    const auto [end, error] = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
+    if (error != std::errc() || end != bytes.constData() + bytes.size())
+        return std::nullopt;
+    return value;
 }
 
 std::optional<QDate> ReadDBFDate(const QByteArray& text)

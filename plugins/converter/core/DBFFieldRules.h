@@ -10,12 +10,14 @@ namespace converter {
 
 struct DBFDescriptor;
 
-// The number a field holds as exact decimal text ("-12.50", "123456789012345678"): its digits,
-// a minus sign and the first "." or "," as the decimal point; everything else is dropped. No
-// digits reads as "0".
-QString ReadDBFDecimalText(const QByteArray& text);
-// The same number as the nearest double.
-double ReadDBFNumber(const QByteArray& text);
+// The number a field holds as exact decimal text ("-12.50", "123456789012345678"): blanks around
+// it, a sign, digits with "." or "," as the decimal point, and an exponent ("1.5E-3"), which moves
+// the point ("0.0015"). A blank field reads as "0"; any other text, or an exponent beyond 400,
+// is not a number and has no value.
+std::optional<QString> ReadDBFDecimalText(const QByteArray& text);
+// The same number as the nearest double; nothing when it is not a number or lies outside the
+// range of a double.
+std::optional<double> ReadDBFNumber(const QByteArray& text);
 // YYYYMMDD; a blank or impossible date has no value.
 std::optional<QDate> ReadDBFDate(const QByteArray& text);
 // Only an upper-case "T" is true.

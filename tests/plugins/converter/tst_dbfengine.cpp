@@ -67,20 +67,28 @@ private slots:
         m_database.setConnected(true);
     }
 
+    // Exponents are read as written; text that is not one number has no value at all.
     void numberRule_data()
     {
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<double>("value");
-        QTest::newRow("blanks and minus") << QByteArray("  -12.50") << -12.5;
-        QTest::newRow("comma") << QByteArray("    3,75") << 3.75;
-        QTest::newRow("second separator") << QByteArray("   1.2.3") << 1.23;
-        QTest::newRow("blank") << QByteArray("        ") << 0.0;
-        QTest::newRow("integer") << QByteArray("00042") << 42.0;
+        QTest::addColumn<std::optional<double>>("value");
+        QTest::newRow("blanks and minus") << QByteArray("  -12.50") << std::optional<double>(-12.5);
+        QTest::newRow("comma") << QByteArray("    3,75") << std::optional<double>(3.75);
+        QTest::newRow("second separator") << QByteArray("   1.2.3") << std::optional<double>();
+        QTest::newRow("blank") << QByteArray("        ") << std::optional<double>(0.0);
+        QTest::newRow("integer") << QByteArray("00042") << std::optional<double>(42.0);
+        QTest::newRow("exponent") << QByteArray("       1e5") << std::optional<double>(1e5);
+        QTest::newRow("small exponent") << QByteArray("    1e-307") << std::optional<double>(1e-307);
+        QTest::newRow("signed exponent") << QByteArray(" -2.5E+003") << std::optional<double>(-2500.0);
+        QTest::newRow("beyond a double") << QByteArray("    1e+309") << std::optional<double>();
+        QTest::newRow("exponent without digits") << QByteArray("       1e-") << std::optional<double>();
+        QTest::newRow("minus inside") << QByteArray("     12-3") << std::optional<double>();
+        QTest::newRow("letters") << QByteArray("  ***** ") << std::optional<double>();
     }
     void numberRule()
     {
         QFETCH(QByteArray, text);
-        QFETCH(double, value);
+        QFETCH(std::optional<double>, value);
         QCOMPARE(ReadDBFNumber(text), value);
     }
 
@@ -92,18 +100,24 @@ private slots:
         QTest::newRow("18 digits") << QByteArray("123456789012345678") << "123456789012345678";
         QTest::newRow("scaled, padded") << QByteArray("  -12.50") << "-12.50";
         QTest::newRow("comma") << QByteArray("    3,75") << "3.75";
-        QTest::newRow("second separator") << QByteArray("   1.2.3") << "1.23";
+        QTest::newRow("second separator") << QByteArray("   1.2.3") << "(no number)";
         QTest::newRow("blank") << QByteArray("        ") << "0";
         QTest::newRow("leading point") << QByteArray("  .5") << "0.5";
         QTest::newRow("trailing point") << QByteArray("  5.") << "5";
         QTest::newRow("zero padded") << QByteArray("00042") << "00042";
         QTest::newRow("17 significant decimals") << QByteArray("0.12345678901234567") << "0.12345678901234567";
+        QTest::newRow("exponent") << QByteArray("       1e5") << "100000";
+        QTest::newRow("point moved right") << QByteArray("  1.25E+1") << "12.5";
+        QTest::newRow("negative exponent") << QByteArray("  -12E-4") << "-0.0012";
+        QTest::newRow("exponent beyond reach") << QByteArray("1e999999") << "(no number)";
+        QTest::newRow("minus after digits") << QByteArray("    5-") << "(no number)";
+        QTest::newRow("blank inside") << QByteArray("  1 2") << "(no number)";
     }
     void decimalTextRule()
     {
         QFETCH(QByteArray, text);
         QFETCH(QString, decimal);
-        QCOMPARE(ReadDBFDecimalText(text), decimal);
+        QCOMPARE(ReadDBFDecimalText(text).value_or(QStringLiteral("(no number)")), decimal);
     }
 
     void dateAndLogicalRules()
@@ -172,7 +186,7 @@ private slots:
         QCOMPARE(table->value(3).toBool(), false);
         QCOMPARE(table->value(4).toString(), QString::fromLatin1(exact));
         QVERIFY(table->next());
-        QCOMPARE(table->value(1).toDouble(), 1.23);
+        QCOMPARE(ErrorOf([&] { table->value(1); }), QStringLiteral("The text \"1.2.3\" of the field AMOUNT is not a number."));
         QVERIFY(table->value(2).isNull());
         QCOMPARE(table->value(3).toBool(), false);
         QCOMPARE(table->value(4).toString(), QString());
