@@ -2,6 +2,8 @@
 
 #include "core/TypeTables.h"
 
+#include <algorithm>
+
 namespace converter {
 
 TDBFField::TDBFField(ConversionContext& context, const DBFDescriptor& descriptor)
@@ -18,8 +20,10 @@ QString TDBFField::GetSrcName() const
 
 QString TDBFField::GetSrcType() const { return DBFTypeName(m_letter); }
 
-// Firebird 3 keeps every dBase value: N(10..18,0) needs BIGINT, a longer whole number or one
-// with more digits than NUMERIC holds goes to DOUBLE PRECISION, dates become TIMESTAMP.
+// Firebird 3 keeps dBase numbers exactly: whole numbers of 10 digits or more go to BIGINT, those
+// with decimals to NUMERIC, at most 18 digits wide with the field's own decimals; a value wider
+// than the column is refused when its record is copied. Only more than 18 decimals, which no
+// NUMERIC keeps, go to DOUBLE PRECISION. Dates become TIMESTAMP.
 void TDBFField::PrepareType(DatabaseKind kind)
 {
     const char letter = m_letter.toLatin1();
@@ -44,15 +48,21 @@ void TDBFField::PrepareType(DatabaseKind kind)
     case 'F': SetIBType(27, 0, 0, 0); break;
     case 'L': SetIBType(14, 0, 1, 0); break;
     case 'M': SetIBType(261, 1, 0, 0); break;
-    default:
-        if (m_decimals == 0 && m_length <= 9)
-            SetIBType(8, 0, 0, 0);
-        else if (m_length <= 18)
-            SetIBType(16, 0, m_decimals == 0 ? 0 : m_length, m_decimals);
-        else
-            SetIBType(27, 0, 0, 0);
-        break;
+    default: PrepareNumberType(); break;
     }
+}
+
+void TDBFField::PrepareNumberType()
+{
+    constexpr int widestNumeric = 18;
+    if (m_decimals == 0 && m_length <= 9)
+        SetIBType(8, 0, 0, 0);
+    else if (m_decimals == 0)
+        SetIBType(16, 0, 0, 0);
+    else if (m_decimals <= widestNumeric)
+        SetIBType(16, 0, std::clamp(m_length, m_decimals, widestNumeric), m_decimals);
+    else
+        SetIBType(27, 0, 0, 0);
 }
 
 } // namespace converter

@@ -19,6 +19,8 @@ protected:
     void PrepareType(DatabaseKind kind) override;
 
 private:
+    void PrepareNumberType();
+
     QString m_name;
     QChar m_letter;
     int m_length = 0;

@@ -239,7 +239,7 @@ private slots:
         QTest::addColumn<QString>("sourceType");
         QTest::newRow("N(10,0) needs BIGINT") << 0 << QStringLiteral("ID BIGINT") << QStringLiteral("NUMERIC");
         QTest::newRow("N(10,2)") << 1 << QStringLiteral("PRICE NUMERIC(10,2)") << QStringLiteral("NUMERIC");
-        QTest::newRow("N(20,2)") << 2 << QStringLiteral("BIG DOUBLE PRECISION") << QStringLiteral("NUMERIC");
+        QTest::newRow("N(20,2) keeps its decimals") << 2 << QStringLiteral("BIG NUMERIC(18,2)") << QStringLiteral("NUMERIC");
         QTest::newRow("C") << 3 << QStringLiteral("NAME CHAR(10)") << QStringLiteral("CHAR");
         QTest::newRow("D keeps the time") << 4 << QStringLiteral("SOLD TIMESTAMP") << QStringLiteral("DATE");
         QTest::newRow("L") << 5 << QStringLiteral("OK CHAR(1)") << QStringLiteral("BOOLEAN");
@@ -388,9 +388,9 @@ private slots:
             QCOMPARE(Rows(attachment, QStringLiteral("select count(*) from CUSTOMER")), QStringList{QStringLiteral("2")});
             QCOMPARE(Rows(attachment, QStringLiteral("select ID, PRICE, BIG, NAME, cast(SOLD as date), OK, NOTE, QTY "
                                                      "from CUSTOMER order by ID desc")),
-                     (QStringList{QStringLiteral("9999999999|1234567.89|123456789012345.5|Alpha     |2024-02-29|T|"
+                     (QStringList{QStringLiteral("9999999999|1234567.89|123456789012345.50|Alpha     |2024-02-29|T|"
                                                  "first memo\r\nsecond line|42"),
-                                  QStringLiteral("-5|-0.50|0|Beta      |<null>|F||0")}));
+                                  QStringLiteral("-5|-0.50|0.00|Beta      |<null>|F||0")}));
             QCOMPARE(Rows(attachment, QStringLiteral("select RDB$DESCRIPTION from RDB$RELATIONS "
                                                      "where RDB$RELATION_NAME = 'CUSTOMER'")),
                      QStringList{QStringLiteral("Our customers")});
@@ -402,7 +402,7 @@ private slots:
         QString error;
         QVERIFY2(testsupport::TempDatabase::runIsql({QStringLiteral("-x"), database.path()}, {}, &extracted, &error),
                  qPrintable(error));
-        for (const char* column : {"ID BIGINT", "PRICE NUMERIC(10, 2)", "BIG DOUBLE PRECISION", "NAME CHAR(10)",
+        for (const char* column : {"ID BIGINT", "PRICE NUMERIC(10, 2)", "BIG NUMERIC(18, 2)", "NAME CHAR(10)",
                                    "SOLD TIMESTAMP", "OK CHAR(1)", "NOTE BLOB SUB_TYPE TEXT", "QTY INTEGER"})
             QVERIFY2(extracted.contains(QLatin1String(column)), column);
     }
@@ -459,6 +459,56 @@ private slots:
             }
         }
         QCOMPARE(Rows(attachment, QStringLiteral("select ID, AMOUNT, trim(NAME) from PEOPLE order by NAME")), rows);
+    }
+
+    // Wide dBase numbers reach BIGINT and NUMERIC(18, s) digit for digit, numbers with an
+    // exponent arrive as written, and a value the column cannot take refuses its record, named by
+    // record number and field; the run then does not report success.
+    void wideNumbersAndExponents()
+    {
+        QTemporaryDir folder;
+        const QList<Field> fields = {{"WHOLE", 'N', 19, 0}, {"AMOUNT", 'N', 20, 4}, {"RATIO", 'F', 20, 4}};
+        const auto record = [](const QByteArray& whole, const QByteArray& amount, const QByteArray& ratio) {
+            return " " + whole.rightJustified(19, ' ') + amount.rightJustified(20, ' ') + ratio.rightJustified(20, ' ');
+        };
+        QVERIFY(dbffixture::Write(folder.filePath(QStringLiteral("NUMBERS.DBF")),
+                                  dbffixture::Table(0x03, fields,
+                                                    {record("-999999999999999999", "99999999999999.9999", "1e5"),
+                                                     record("999999999999999999", "-0.0001", "1e-307"),
+                                                     record("9999999999999999999", "1", "2.5"),
+                                                     record("4", "999999999999999.9999", "1"),
+                                                     record("5", "0", "1e+309"),
+                                                     record("6", "0", "12-3")})));
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        {
+            fb::Attachment attachment = Attach(database);
+            {
+                CustomerRun run(folder.path(), attachment);
+                auto& [host, source, structure] = run;
+                run.prepare(QStringLiteral("NUMBERS"));
+                RunAll(structure);
+                const QString log = host.log.join(u'\n');
+                QCOMPARE(structure.FailureCount(), 4);
+                QCOMPARE(host.levels.count(5), 4);
+                for (const auto& [number, field] : {std::pair{3, "WHOLE"}, {4, "AMOUNT"}, {5, "RATIO"}, {6, "RATIO"}}) {
+                    const QString refused = QStringLiteral("Record %1 of NUMBERS.DBF was refused: ").arg(number);
+                    const qsizetype at = log.indexOf(refused);
+                    QVERIFY2(at >= 0, qPrintable(log));
+                    QVERIFY2(log.mid(at, log.indexOf(u'\n', at) - at).contains(QLatin1String(field)), qPrintable(log));
+                }
+                QVERIFY(structure.CompletionText() != QStringLiteral("Conversion successfully completed!"));
+            }
+            QCOMPARE(Rows(attachment, QStringLiteral("select WHOLE, AMOUNT, RATIO from NUMBERS order by WHOLE")),
+                     (QStringList{QStringLiteral("-999999999999999999|99999999999999.9999|1e+05"),
+                                  QStringLiteral("999999999999999999|-0.0001|1e-307")}));
+        }
+        QString extracted;
+        QString error;
+        QVERIFY2(testsupport::TempDatabase::runIsql({QStringLiteral("-x"), database.path()}, {}, &extracted, &error),
+                 qPrintable(error));
+        for (const char* column : {"WHOLE BIGINT", "AMOUNT NUMERIC(18, 4)", "RATIO DOUBLE PRECISION"})
+            QVERIFY2(extracted.contains(QLatin1String(column)), column);
     }
 
     void existingTable_data()
