@@ -69,6 +69,7 @@ void TDBFDataset::open()
         DBFTypeName(QChar::fromLatin1(descriptor.type));
     const QString named = CharsetOfLanguageDriver(records->languageDriver());
     m_charset = named.isEmpty() ? m_defaultCharset : named;
+    records->decodeFieldNames(fb::TextCodec(m_charset));
     m_records = std::move(records);
     m_records->moveToStart();
     m_state = DatasetState::Browse;

@@ -1,6 +1,8 @@
 #pragma once
 // One field descriptor of a dBase table file, as read from its 32 bytes; the position is the
-// field's offset inside the record, the deletion flag being byte 0.
+// field's offset inside the record, the deletion flag being byte 0. The name is read in the
+// table's code page from the bytes the file stores.
+#include <QByteArray>
 #include <QString>
 
 namespace converter {
@@ -12,6 +14,7 @@ struct DBFDescriptor {
     int length = 0;
     int decimals = 0;
     quint8 lastByte = 0;
+    QByteArray storedName;
 };
 
 } // namespace converter

@@ -4,6 +4,8 @@
 #include "core/ConverterError.h"
 #include "core/DBFFieldRules.h"
 
+#include "fb/TextCodec.h"
+
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -91,7 +93,8 @@ void TRecordSet::readHeader()
             throw ConverterError(QStringLiteral("Given file is disrupt (%1)").arg(m_path));
         DBFDescriptor field;
         const QByteArray name = raw.left(10);
-        field.name = QString::fromLatin1(name.left(name.indexOf('\0') < 0 ? 10 : name.indexOf('\0')));
+        field.storedName = ReadDBFCharacters(name);
+        field.name = QString::fromLatin1(field.storedName);
         field.type = char(QChar::fromLatin1(raw.at(11)).toUpper().toLatin1());
         field.length = quint8(raw.at(16));
         field.decimals = quint8(raw.at(17));
@@ -106,6 +109,12 @@ void TRecordSet::readHeader()
     const qint64 room = std::max<qint64>(0, m_file.size() - m_headerLength) / m_recordLength;
     if (m_recordCount > room)
         m_recordCount = int(room);
+}
+
+void TRecordSet::decodeFieldNames(const fb::TextCodec& codec)
+{
+    for (DBFDescriptor& field : m_fields)
+        field.name = codec.decode(field.storedName);
 }
 
 void TRecordSet::openMemo()

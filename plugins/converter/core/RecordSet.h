@@ -12,6 +12,10 @@
 
 #include <memory>
 
+namespace fb {
+class TextCodec;
+}
+
 namespace converter {
 
 enum class MemoKind { None, DBaseIII, DBaseIV, FoxPro };
@@ -39,6 +43,8 @@ public:
     int fieldCount() const { return int(m_fields.size()); }
     const DBFDescriptor& descriptor(int index) const { return m_fields.at(index); }
     const QList<DBFDescriptor>& descriptors() const { return m_fields; }
+    // Field names are read as Latin-1 until the table's code page is known.
+    void decodeFieldNames(const fb::TextCodec& codec);
 
     // The current record: -1 stands before the first, recordCount() after the last.
     int recordCount() const { return m_recordCount; }

@@ -511,6 +511,50 @@ private slots:
             QVERIFY2(extracted.contains(QLatin1String(column)), column);
     }
 
+    // Field names are read in the code page the file names, as the values are, so a target
+    // in that character set takes them.
+    void fieldNamesInTheFilesCodePage_data()
+    {
+        QTest::addColumn<int>("codePage");
+        QTest::addColumn<QByteArray>("storedName");
+        QTest::addColumn<QByteArray>("storedValue");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("cp1251") << 0xC9 << QByteArray("\xD6\xC5\xCD\xC0") << QByteArray("\xCC\xE8\xF0")
+                                << QStringLiteral("ЦЕНА") << QStringLiteral("Мир");
+        QTest::newRow("cp866") << 0x65 << QByteArray("\x88\x8C\x9F") << QByteArray("\x8C\xA8\xE0")
+                               << QStringLiteral("ИМЯ") << QStringLiteral("Мир");
+    }
+    void fieldNamesInTheFilesCodePage()
+    {
+        QFETCH(int, codePage);
+        QFETCH(QByteArray, storedName);
+        QFETCH(QByteArray, storedValue);
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QTemporaryDir folder;
+        const QList<Field> fields = {{storedName, 'C', 10, 0}};
+        QVERIFY(dbffixture::Write(folder.filePath(QStringLiteral("GOODS.DBF")),
+                                  dbffixture::Table(0x03, fields, {" " + storedValue.leftJustified(10, ' ')}, {},
+                                                    quint8(codePage))));
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = fb::Attachment::attach(
+            database.path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=WIN1251")});
+        {
+            CustomerRun run(folder.path(), attachment);
+            auto& [host, source, structure] = run;
+            run.prepare(QStringLiteral("GOODS"));
+            QCOMPARE(structure.GetTable(0)->GetField(0)->GetSrcName(), name);
+            RunAll(structure);
+            QVERIFY2(structure.FailureCount() == 0, qPrintable(host.log.join(u'\n')));
+        }
+        QCOMPARE(Rows(attachment, QStringLiteral("select trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS "
+                                                 "where RDB$RELATION_NAME = 'GOODS'")),
+                 QStringList{name});
+        QCOMPARE(Rows(attachment, QStringLiteral("select trim(\"%1\") from GOODS").arg(name)), QStringList{value});
+    }
+
     void existingTable_data()
     {
         QTest::addColumn<int>("answer");
