@@ -7,6 +7,7 @@
 #include "core/DBFField.h"
 #include "core/DBFFieldRules.h"
 #include "core/IBTargetWriter.h"
+#include "core/RecordSet.h"
 #include "core/ConverterError.h"
 
 #include "fb/TextCodec.h"
@@ -88,6 +89,23 @@ std::optional<IBRow> TDBFCTable::ReadRow()
     }
 }
 
+// A file that ends before the records its header counts has lost the rest: the run says so and
+// counts it, so that it does not report success.
+void TDBFCTable::ReportShortFile()
+{
+    const TRecordSet& records = *m_dataset->recordSet();
+    if (records.headerRecordCount() <= quint32(records.recordCount()))
+        return;
+    ++context().failures;
+    if (ConversionHost* host = context().host)
+        host->addLog(QStringLiteral("The file %1 is shorter than its header: the header counts %2 records, "
+                                    "%3 were read")
+                         .arg(GetSrcName())
+                         .arg(records.headerRecordCount())
+                         .arg(records.recordCount()),
+                     5);
+}
+
 void TDBFCTable::CopyData()
 {
     if (!StartIBCopy(*this, context()))
@@ -108,6 +126,7 @@ void TDBFCTable::CopyData()
         }
     };
     CopyIBRows(*this, context(), nextRow);
+    ReportShortFile();
     if (host && m_deletedSkipped > 0)
         host->addLog(QStringLiteral("Deleted records skipped: %1").arg(m_deletedSkipped), 4);
     if (host)

@@ -30,6 +30,7 @@ public:
 private:
     // The current record as target values; nothing when one of them is refused.
     std::optional<IBRow> ReadRow();
+    void ReportShortFile();
 
     std::unique_ptr<TDBFDataset> m_dataset;
     int m_deletedSkipped = 0;

@@ -75,7 +75,8 @@ void TRecordSet::readHeader()
         throw ConverterError(QStringLiteral("Given file is not correct (%1)").arg(m_path));
     const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
     m_version = bytes[0];
-    m_recordCount = int(std::min<quint32>(qFromLittleEndian<quint32>(bytes + 4), quint32(INT_MAX)));
+    m_headerRecordCount = qFromLittleEndian<quint32>(bytes + 4);
+    m_recordCount = int(std::min<quint32>(m_headerRecordCount, quint32(INT_MAX)));
     m_headerLength = qFromLittleEndian<quint16>(bytes + 8);
     m_recordLength = qFromLittleEndian<quint16>(bytes + 10);
     m_languageDriver = bytes[29];

@@ -48,6 +48,9 @@ public:
 
     // The current record: -1 stands before the first, recordCount() after the last.
     int recordCount() const { return m_recordCount; }
+    // The record count the header held when the file was opened; more than recordCount() when
+    // the file ends before the records it counts.
+    quint32 headerRecordCount() const { return m_headerRecordCount; }
     int recordIndex() const { return m_index; }
     int recordNumber() const { return m_index + 1; }
     bool atEnd() const { return m_index >= m_recordCount; }
@@ -96,6 +99,7 @@ private:
     int m_memoBlockSize = 512;
     quint8 m_version = 0;
     quint8 m_languageDriver = 0;
+    quint32 m_headerRecordCount = 0;
     int m_recordCount = 0;
     int m_headerLength = 0;
     int m_recordLength = 0;

@@ -555,6 +555,37 @@ private slots:
         QCOMPARE(Rows(attachment, QStringLiteral("select trim(\"%1\") from GOODS").arg(name)), QStringList{value});
     }
 
+    // A file that ends before the records its header counts: the records it holds are copied,
+    // and the run names the shortfall instead of reporting success.
+    void fileShorterThanItsHeader()
+    {
+        QTemporaryDir folder;
+        const QList<Field> fields = {{"ID", 'N', 5, 0}};
+        QList<QByteArray> records;
+        for (int i = 1; i <= 57; ++i)
+            records << " " + QByteArray::number(i).rightJustified(5, ' ');
+        QByteArray table = dbffixture::Table(0x03, fields, records) + " 5";
+        qToLittleEndian<quint32>(1000, table.data() + 4);
+        QVERIFY(dbffixture::Write(folder.filePath(QStringLiteral("SHORT.DBF")), table));
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = Attach(database);
+        {
+            CustomerRun run(folder.path(), attachment);
+            auto& [host, source, structure] = run;
+            run.prepare(QStringLiteral("SHORT"));
+            RunAll(structure);
+            QCOMPARE(structure.FailureCount(), 1);
+            QCOMPARE(host.levels.count(5), 1);
+            QCOMPARE(host.log.at(host.levels.indexOf(5)),
+                     QStringLiteral("The file SHORT.DBF is shorter than its header: the header counts 1000 records, "
+                                    "57 were read"));
+            QVERIFY(structure.CompletionText() != QStringLiteral("Conversion successfully completed!"));
+        }
+        QCOMPARE(Rows(attachment, QStringLiteral("select count(*), max(ID) from SHORT")),
+                 QStringList{QStringLiteral("57|57")});
+    }
+
     void existingTable_data()
     {
         QTest::addColumn<int>("answer");
