@@ -28,9 +28,14 @@ QString ApplyNameRule(DatabaseKind target, const ConversionContext& context, con
     ThrowInvalidTarget();
 }
 
+QString ApplyTypedName(DatabaseKind target, const ConversionContext& context, const QString& text)
+{
+    return ApplyNameRule(target, context, target == DatabaseKind::InterBase ? NameFromSqlText(text) : text);
+}
+
 QString ApplyUserName(DatabaseKind target, const ConversionContext& context, const QString& name)
 {
-    const QString legal = ApplyNameRule(target, context, name);
+    const QString legal = ApplyTypedName(target, context, name);
     if (legal != name && context.host)
         context.host->warning(QStringLiteral("Field name don't match desired value"));
     return legal;

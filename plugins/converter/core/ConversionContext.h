@@ -40,7 +40,10 @@ struct ConversionContext {
 // the connection's dialect; any other kind throws "Could not prepare convertion due to invalid
 // target".
 QString ApplyNameRule(DatabaseKind target, const ConversionContext& context, const QString& name);
-// A name the user gave, made legal for the target; the window is warned when the rule changed it.
+// Text the user typed in the form the window shows a target name (an InterBase name as it stands in
+// SQL, so a well-formed quoted name stands for its inner text), made legal for the target.
+QString ApplyTypedName(DatabaseKind target, const ConversionContext& context, const QString& text);
+// As ApplyTypedName; the window is warned when the rule changed the text.
 QString ApplyUserName(DatabaseKind target, const ConversionContext& context, const QString& name);
 [[noreturn]] void ThrowInvalidTarget();
 

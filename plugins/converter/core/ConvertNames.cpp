@@ -1,6 +1,7 @@
 #include "core/ConvertNames.h"
 
 #include "model/Quoting.h"
+#include "model/SqlTextRule.h"
 
 #include <QHash>
 
@@ -131,18 +132,20 @@ bool IsReservedWord(const QString& name)
 
 QString QuoteIfNeeded(const QString& name)
 {
-    if (name.isEmpty())
-        return name;
-    if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
-        return name;
-    bool plain = !IsDigit(name[0]) && name[0] != u'$' && name[0] != u'_';
-    for (const QChar c : name)
-        plain = plain && (IsUpperAsciiLetter(c) || IsDigit(c) || c == u'_' || c == u'$');
-    if (plain)
-        return name;
-    QString inner = name;
-    inner.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + inner + u'"';
+    model::IdentifierOptions options;
+    options.bareCharacters = model::serverBareCharacters();
+    return model::quoteIdentifier(name, options);
+}
+
+QString NameFromSqlText(const QString& text)
+{
+    if (text.size() < 2 || !text.startsWith(u'"') || !text.endsWith(u'"'))
+        return text;
+    const QString inner = text.mid(1, text.size() - 2);
+    // A lone quote inside means the text is not one quoted name: all of it is the name.
+    if (QString(inner).remove(QStringLiteral("\"\"")).contains(u'"'))
+        return text;
+    return Unquote(text);
 }
 
 QString Unquote(const QString& name)

@@ -16,14 +16,18 @@ QString Transliterate(const QString& text, bool replacePunctuation);
 const QSet<QString>& ReservedWords();
 bool IsReservedWord(const QString& name);
 
-// Unchanged when already quoted or a plain upper-case name (A-Z, 0-9, "_", "$", not starting with
-// a digit, "$" or "_"); otherwise quoted with inner quotes doubled. Empty stays empty.
+// The name as it stands in dialect 3 SQL: bare when it is a plain upper-case name (A-Z, 0-9, "_",
+// "$", not starting with a digit, "$" or "_"), otherwise the whole text quoted with inner quotes
+// doubled, whatever it holds (quotes of its own included). Empty stays empty.
 QString QuoteIfNeeded(const QString& name);
+// The name that text typed in SQL form stands for: a well-formed quoted name loses its quotes,
+// anything else (plain names, text with a lone inner quote) is the name itself.
+QString NameFromSqlText(const QString& text);
 // The text between surrounding double quotes with doubled quotes made single; otherwise unchanged.
 QString Unquote(const QString& name);
 
 QString MakeAccessName(const QString& name);
-// Dialect 3 quotes what needs quotes; other dialects transliterate and keep only A-Z, 0-9 and "_".
+// Dialect 3 quotes what needs quotes (the name is data: quotes it holds are part of it); other dialects transliterate and keep only A-Z, 0-9 and "_".
 // A reserved word gets the smallest number that frees it (DATE becomes DATE1).
 QString MakeIBName(int dialect, const QString& name);
 // Transliterated, upper-cased, cut to ten characters unless keepLong.

@@ -157,7 +157,7 @@ void TConvertStructure::Prepare(DatabaseKind kind, bool checkNameLengths)
 }
 
 // Index names are one name space over the whole target database: a name used before gets the
-// smallest free number, inside its quotes when it is quoted.
+// smallest free number and is quoted again by the target's rule.
 void TConvertStructure::MakeIndexNamesUnique()
 {
     QSet<QString> used;
@@ -170,10 +170,8 @@ void TConvertStructure::MakeIndexNamesUnique()
             QString name = base;
             for (int n = 1; used.contains(name.toUpper()); ++n)
                 name = base + QString::number(n);
-            if (name != base) {
-                const bool quoted = index->DstName != base;
-                index->DstName = quoted ? u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"' : name;
-            }
+            if (name != base)
+                index->DstName = QuoteIfNeeded(name);
             used.insert(name.toUpper());
         }
     }

@@ -380,7 +380,7 @@ void TOffersPage::ApplyIndex()
     auto* index = ObjectOf<TConvIndex>(current());
     if (!index || KindOf(current()) != NodeKind::Index || index->IsIndex == 0 || !m_structure)
         return;
-    index->DstName = ApplyNameRule(index->Target, m_structure->context(), edIndexName->text());
+    index->DstName = ApplyTypedName(index->Target, m_structure->context(), edIndexName->text());
     LoadIndex();
 }
 

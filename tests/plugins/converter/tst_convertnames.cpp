@@ -62,7 +62,13 @@ private slots:
         QTest::newRow("plain") << QStringLiteral("NAME_1$") << QStringLiteral("NAME_1$");
         QTest::newRow("empty") << QString() << QString();
         QTest::newRow("mixed case") << QStringLiteral("Order") << QStringLiteral("\"Order\"");
-        QTest::newRow("already quoted") << QStringLiteral("\"a b\"") << QStringLiteral("\"a b\"");
+        // A name is data: quotes it holds are quoted with it, never taken as SQL.
+        QTest::newRow("quotes of its own") << QStringLiteral("\"a b\"") << QStringLiteral("\"\"\"a b\"\"\"");
+        QTest::newRow("quoted plain name") << QStringLiteral("\"KEEP_ME\"") << QStringLiteral("\"\"\"KEEP_ME\"\"\"");
+        QTest::newRow("column list") << QStringLiteral("\"A\" integer, \"B\"")
+                                     << QStringLiteral("\"\"\"A\"\" integer, \"\"B\"\"\"");
+        QTest::newRow("comment marks") << QStringLiteral("a*/--b") << QStringLiteral("\"a*/--b\"");
+        QTest::newRow("line break") << QStringLiteral("A\nB") << QStringLiteral("\"A\nB\"");
         QTest::newRow("inner quote") << QStringLiteral("A\"B") << QStringLiteral("\"A\"\"B\"");
         QTest::newRow("digit first") << QStringLiteral("1ABC") << QStringLiteral("\"1ABC\"");
         QTest::newRow("dollar first") << QStringLiteral("$ABC") << QStringLiteral("\"$ABC\"");

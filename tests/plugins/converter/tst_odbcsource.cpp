@@ -565,6 +565,47 @@ private slots:
                  (QStringList{QStringLiteral("IDX_QTY|0"), QStringLiteral("sqlite_autoindex_Order Lines_1|1")}));
         QCOMPARE(Rows(attachment, QStringLiteral("select gen_id(ID_GEN, 0) from RDB$DATABASE")), QStringList{QStringLiteral("2")});
     }
+
+    // Source names are data, whatever they hold: a table named with quotes of its own is not the
+    // target's table of the bare name, and a column name that reads like a column list stays one
+    // column.
+    void quotedNamesStayNames()
+    {
+        const QString driver = SqliteDriver();
+        if (driver.isEmpty())
+            QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString connection =
+            QStringLiteral("DRIVER={%1};Database=%2").arg(driver, folder.filePath(QStringLiteral("scratch.db")));
+        {
+            UnixOdbcCatalog scratch(connection);
+            scratch.execute(QStringLiteral("create table \"\"\"KEEP_ME\"\"\" (\"\"\"A\"\" integer, \"\"B\"\"\" varchar(10), "
+                                           "\"a*/--b\" integer, \"Цена\nтовара\" varchar(20))"));
+            scratch.execute(QStringLiteral("insert into \"\"\"KEEP_ME\"\"\" values ('x', 5, 'Äpfel')"));
+        }
+        testsupport::TempDatabase database(
+            QStringLiteral("create table KEEP_ME (N integer);\ninsert into KEEP_ME values (1);\ncommit;\n"));
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = Attach(database);
+        {
+            OdbcSource source(connection);
+            LevelHost host;
+            TConvertStructure structure(source, host, &attachment);
+            structure.Prepare(DatabaseKind::InterBase);
+            RunAll(structure);
+            QCOMPARE(host.at(5), QStringList());
+            QCOMPARE(structure.FailureCount(), 0);
+            QCOMPARE(host.questions, QStringList());
+        }
+        QCOMPARE(Rows(attachment, QStringLiteral("select N from KEEP_ME")), QStringList{QStringLiteral("1")});
+        QCOMPARE(Rows(attachment, QStringLiteral("select trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS "
+                                                 "where RDB$RELATION_NAME = '\"KEEP_ME\"' order by RDB$FIELD_POSITION")),
+                 (QStringList{QStringLiteral("\"A\" integer, \"B\""), QStringLiteral("a*/--b"),
+                              QStringLiteral("Цена\nтовара")}));
+        QCOMPARE(Rows(attachment, QStringLiteral("select * from \"\"\"KEEP_ME\"\"\"")),
+                 QStringList{QStringLiteral("x|5|Äpfel")});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOdbcSource)
