@@ -30,13 +30,16 @@ fb::Attachment OpenIBDatabase(const IBConnectionSettings& settings, int mode, Co
     return created;
 }
 
-void DropCreatedDatabase(fb::Attachment& created) noexcept
+bool DropCreatedDatabase(fb::Attachment& created) noexcept
 {
     try {
-        if (created.isAttached())
-            created.drop();
+        if (!created.isAttached())
+            return false;
+        created.drop();
+        return true;
     } catch (const std::exception&) {
         // The original failure is the one to report; the file stays for the user to remove.
+        return false;
     }
 }
 

@@ -22,6 +22,7 @@ struct IBConnectionSettings {
 // Mode 0 creates the database first (target only), mode 1 attaches to an existing one.
 fb::Attachment OpenIBDatabase(const IBConnectionSettings& settings, int mode, ConversionHost* host);
 // Drops a database this run created, after a failure that makes it useless; never throws.
-void DropCreatedDatabase(fb::Attachment& created) noexcept;
+// False when the database stays (it was not attached, or the server refused to drop it).
+bool DropCreatedDatabase(fb::Attachment& created) noexcept;
 
 } // namespace converter

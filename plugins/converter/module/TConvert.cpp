@@ -88,11 +88,7 @@ TConvert::TConvert(QWidget* host) : QDialog(host)
     ShowPage(0);
 }
 
-TConvert::~TConvert()
-{
-    m_structure.reset();
-    m_source.reset();
-}
+TConvert::~TConvert() { CloseConnections(); }
 
 void TConvert::ShowPage(int page)
 {
@@ -109,10 +105,12 @@ void TConvert::ShowPage(int page)
     m_pages->setCurrentIndex(page);
 }
 
+// Without a model (a failed run removed the database it had created) the way back leads to the
+// first page, where the connections are opened again.
 void TConvert::Back()
 {
     if (m_currentPage > 0)
-        ShowPage(m_currentPage - 1);
+        ShowPage(m_structure ? m_currentPage - 1 : 0);
 }
 
 void TConvert::Next()
@@ -135,6 +133,10 @@ void TConvert::CloseConnections()
     m_offers->Fill(nullptr);
     m_source.reset();
     m_connectedSource = DatabaseKind::None;
+    if (m_ownsCreatedTarget) {
+        m_ownsCreatedTarget = false;
+        DropCreatedDatabase(m_target);
+    }
     try {
         if (m_target.isAttached())
             m_target.detach();
@@ -156,6 +158,10 @@ void TConvert::NextFromSources()
         ErrorBox(this, refused);
         return;
     }
+    const TargetChoice target = m_sourceTarget->targetChoice();
+    // Connecting to an existing database may mean the one created before: it stays.
+    if (target.mode != 0)
+        m_ownsCreatedTarget = false;
     CloseConnections();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
@@ -173,7 +179,6 @@ void TConvert::NextFromSources()
         m_sourceTarget->setConnectionString(dialog.connectionString());
         source = OpenConversionSource(m_sourceTarget->sourceChoice());
     }
-    const TargetChoice target = m_sourceTarget->targetChoice();
     Connect(std::move(source), targetKind, [this, target] { return OpenConversionTarget(target, this); },
             target.mode == 0);
 }
@@ -192,7 +197,6 @@ void TConvert::Connect(std::unique_ptr<ConversionSource> source, DatabaseKind ta
     m_connectedSource = m_source->Kind();
     // An InterBase source is read through the plug-in's one Firebird connection.
     const bool readsThroughTarget = m_connectedSource == DatabaseKind::InterBase;
-    bool created = false;
     try {
         if (readsThroughTarget) {
             m_target = openTarget();
@@ -202,14 +206,11 @@ void TConvert::Connect(std::unique_ptr<ConversionSource> source, DatabaseKind ta
         if (!readsThroughTarget) {
             m_target = openTarget();
             m_connectedTarget = targetKind;
-            created = createsTarget && m_target.isAttached();
+            m_ownsCreatedTarget = createsTarget && m_target.isAttached();
             if (m_target.isAttached())
                 m_structure->AttachInterBase(m_target);
         }
     } catch (...) {
-        m_structure.reset();
-        if (created)
-            DropCreatedDatabase(m_target);
         CloseConnections();
         throw;
     }
@@ -251,12 +252,33 @@ void TConvert::RunConversion()
     TExecForm form(*this, *m_structure, m_offers->importData());
     const int result = form.exec();
     m_lastRunResult = result;
+    if (result == TExecForm::ResultCancel) {
+        RemoveCreatedTarget();
+        return;
+    }
+    // What the run did, whole or up to STOP, is the user's now.
+    m_ownsCreatedTarget = false;
     if (result != TExecForm::ResultOK)
         return;
     if (m_runWarnings == 0)
         m_bannerTimer.start();
     else
         AddLog(QStringLiteral("Conversion completed with %1 warning(s): see the red lines above.").arg(m_runWarnings), 5);
+}
+
+// A failed run leaves a database it created incomplete, and a retry could not create it again.
+void TConvert::RemoveCreatedTarget()
+{
+    if (!m_ownsCreatedTarget)
+        return;
+    const QString name = m_target.databaseName();
+    m_ownsCreatedTarget = false;
+    m_structure.reset();
+    const bool dropped = DropCreatedDatabase(m_target);
+    CloseConnections();
+    AddLog(dropped ? QStringLiteral("The new database %1 was removed; go back to the first page to try again.").arg(name)
+                   : QStringLiteral("The new database %1 could not be removed; remove it before trying again.").arg(name),
+           5);
 }
 
 void TConvert::BannerTick()

@@ -103,6 +103,7 @@ private:
     void NextFromContents();
     void NextFromOffers();
     void CloseConnections();
+    void RemoveCreatedTarget();
     void RunConversion();
     void OpenConnectionDialog();
 
@@ -112,6 +113,9 @@ private:
     std::unique_ptr<TConvertStructure> m_structure;
     DatabaseKind m_connectedSource = DatabaseKind::None;
     DatabaseKind m_connectedTarget = DatabaseKind::None;
+    // The target is a database this wizard created and no run has kept yet (one that ended OK or
+    // by STOP): closing the connections drops it, so that a retry can create it again.
+    bool m_ownsCreatedTarget = false;
     int m_currentPage = 0;
     bool m_stop = false;
     bool m_running = false;

@@ -709,6 +709,62 @@ private slots:
         QVERIFY(QFile::exists(database));
     }
 
+    // A failed run removes the database it created, and the retry from the first page creates
+    // it again; a database that was there before the run is never removed (failingTable).
+    void failedRunRemovesCreatedDatabase()
+    {
+        QTemporaryDir folder;
+        const QList<Field> fields = {{"ID", 'N', 5, 0}};
+        QVERIFY(dbffixture::Write(folder.filePath(QStringLiteral("MÜLLER.DBF")),
+                                  dbffixture::Table(0x03, fields, {Record({"1"}, fields)})));
+        const QString database = folder.filePath(QStringLiteral("NEW.FDB"));
+        auto wizard = wizardOnFolder(database);
+        wizard->sourceTargetPage()->DBFName->setText(folder.path());
+        // WIN1251 has no "Ü": the table cannot be created.
+        wizard->sourceTargetPage()->cbCharSet->setCurrentText(QStringLiteral("WIN1251"));
+        {
+            BoxAnswerer boxes;
+            QCOMPARE(run(*wizard), int(TExecForm::ResultCancel));
+            QCOMPARE(boxes.seen.size(), 1);
+            QVERIFY2(boxes.seen.at(0).startsWith(QStringLiteral("Error!: ")), qPrintable(boxes.seen.at(0)));
+        }
+        QVERIFY(!QFile::exists(database));
+        QVERIFY2(wizard->runLog()->lastLine().contains(QStringLiteral("was removed")), qPrintable(wizard->runLog()->lastLine()));
+        Click(wizard.get(), "btnBack");
+        QCOMPARE(wizard->currentPage(), 0);
+        wizard->sourceTargetPage()->cbCharSet->setCurrentText(QStringLiteral("UTF8"));
+        BoxAnswerer boxes;
+        QCOMPARE(run(*wizard), int(TExecForm::ResultOK));
+        QCOMPARE(boxes.seen, QStringList());
+        wizard.reset();
+        QCOMPARE(Rows(database, QStringLiteral("select ID from \"MÜLLER.DBF\"")), QStringList{QStringLiteral("1")});
+    }
+
+    // Leaving the wizard after the target was created and before any run removes it again.
+    void exitRemovesCreatedDatabase()
+    {
+        QTemporaryDir folder;
+        const QString database = folder.filePath(QStringLiteral("NEW.FDB"));
+        auto wizard = wizardOnFolder(database);
+        wizard->show();
+        Click(wizard.get(), "btnNext");
+        QCOMPARE(wizard->currentPage(), 1);
+        QVERIFY(QFile::exists(database));
+        {
+            BoxAnswerer boxes;
+            boxes.answers = {QMessageBox::Yes};
+            Click(wizard.get(), "btnExit");
+            QVERIFY(!wizard->isVisible());
+        }
+        QVERIFY(!QFile::exists(database));
+        auto retry = wizardOnFolder(database);
+        BoxAnswerer boxes;
+        QCOMPARE(run(*retry), int(TExecForm::ResultOK));
+        QCOMPARE(boxes.seen, QStringList());
+        retry.reset();
+        QCOMPARE(Rows(database, QStringLiteral("select count(*) from \"B_ORDERS.DBF\"")), QStringList{QStringLiteral("3")});
+    }
+
     // A whole number of 10 to 18 digits is planned as BIGINT: the type box shows it, and it can
     // be chosen again after another type.
     void bigintInTheTypeBox()
