@@ -54,6 +54,9 @@ public:
     virtual void SetDstName(const QString& text);
     // The source table name, trimmed.
     virtual QString GetSrcName() const = 0;
+    // The Firebird name of the character set the source keeps this table's text in: the bytes a
+    // NONE target is given. Unicode sources keep UTF8.
+    virtual QString SourceCharset() const { return QStringLiteral("UTF8"); }
     // Does nothing while unselected; otherwise fixes the target, derives the target names and
     // prepares every field and index.
     virtual void Prepare(DatabaseKind kind);

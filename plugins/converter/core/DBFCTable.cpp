@@ -34,6 +34,8 @@ TDBFCTable::~TDBFCTable()
 
 QString TDBFCTable::GetSrcName() const { return m_dataset->tableName().trimmed(); }
 
+QString TDBFCTable::SourceCharset() const { return m_dataset->charset(); }
+
 void TDBFCTable::CreateTable() { CreateIBTable(*this, context(), false); }
 
 void TDBFCTable::AlterTable() { AlterIBTable(*this, context()); }

@@ -19,6 +19,8 @@ public:
     ~TDBFCTable() override;
 
     QString GetSrcName() const override;
+    // The code page the file names, or the folder's default.
+    QString SourceCharset() const override;
     void CreateTable() override;
     void CopyData() override;
     // Descriptions and auto-increment columns the user set in the wizard.

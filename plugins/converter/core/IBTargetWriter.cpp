@@ -161,8 +161,29 @@ bool StartIBCopy(const TConvertTable& table, ConversionContext& context)
     return table.Target == DatabaseKind::InterBase;
 }
 
+namespace {
+
+// A NONE target stores the bytes it is sent as they come: text goes in the code page the source
+// keeps it in, so that a CHAR(n) takes n characters of a one-byte code page. A character the code
+// page has no place for refuses the row with the field named.
+fb::ParameterValue SourceBytes(const fb::ParameterValue& value, const fb::TextCodec& sourceCodec, const TConvField& field)
+{
+    const auto* text = std::get_if<QString>(&value.storage());
+    if (!text)
+        return value;
+    try {
+        return sourceCodec.encode(*text);
+    } catch (const fb::FbError& error) {
+        throw fb::FbError(QStringLiteral("Field %1: %2").arg(field.GetSrcName(), error.message()));
+    }
+}
+
+} // namespace
+
 qint64 CopyIBRows(TConvertTable& table, ConversionContext& context, const IBRowReader& nextRow)
 {
+    const bool sendsBytes = AttachmentOf(context).codec().isNone();
+    const fb::TextCodec sourceCodec(table.SourceCharset());
     fb::Statement insert(AttachmentOf(context));
     context.transaction->ensureStarted();
     insert.prepare(*context.transaction, IBInsertStatement(table));
@@ -172,7 +193,7 @@ qint64 CopyIBRows(TConvertTable& table, ConversionContext& context, const IBRowR
         ++number;
         try {
             for (int i = 0; i < row->size() && i < insert.parameterCount(); ++i)
-                insert.setParameter(i, row->at(i));
+                insert.setParameter(i, sendsBytes ? SourceBytes(row->at(i), sourceCodec, *table.GetField(i)) : row->at(i));
             insert.execute(*context.transaction);
             insert.close();
             ++copied;

@@ -165,10 +165,10 @@ QStringList LogLines(const TConvert& wizard)
 }
 
 // The rows of a query on a database the wizard has let go.
-QStringList Rows(const QString& database, const QString& sql)
+QStringList Rows(const QString& database, const QString& sql, const QString& charset = QStringLiteral("UTF8"))
 {
     fb::Attachment attachment =
-        fb::Attachment::attach(database, {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")});
+        fb::Attachment::attach(database, {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=") + charset});
     return convertertest::Rows(attachment, sql);
 }
 
@@ -763,6 +763,30 @@ private slots:
         QCOMPARE(boxes.seen, QStringList());
         retry.reset();
         QCOMPARE(Rows(database, QStringLiteral("select count(*) from \"B_ORDERS.DBF\"")), QStringList{QStringLiteral("3")});
+    }
+
+    // A NONE target stores the bytes it is given: it gets the source's own code page, so twenty
+    // Cyrillic letters of a WIN1251 file fill a CHAR(20) as they filled the file's field.
+    void noneTargetTakesSourceBytes()
+    {
+        QTemporaryDir folder;
+        const QList<Field> fields = {{"ID", 'N', 5, 0}, {"NAME", 'C', 20, 0}};
+        const QByteArray pike = QByteArray("\xd9\xf3\xea\xe0").repeated(5);
+        QVERIFY(dbffixture::Write(folder.filePath(QStringLiteral("FISH.DBF")),
+                                  dbffixture::Table(0x03, fields, {Record({"1", pike}, fields)}, {}, 0xC9)));
+        const QString database = folder.filePath(QStringLiteral("NEW.FDB"));
+        {
+            auto wizard = wizardOnFolder(database);
+            wizard->sourceTargetPage()->DBFName->setText(folder.path());
+            wizard->sourceTargetPage()->cbCharSet->setCurrentText(QStringLiteral("NONE"));
+            BoxAnswerer boxes;
+            QCOMPARE(run(*wizard), int(TExecForm::ResultOK));
+            QCOMPARE(boxes.seen, QStringList());
+            QVERIFY2(wizard->bannerTimer().isActive(), qPrintable(LogLines(*wizard).join(u'\n')));
+        }
+        const QString sql = QStringLiteral("select ID, octet_length(NAME), NAME from \"FISH.DBF\"");
+        QCOMPARE(Rows(database, sql, QStringLiteral("WIN1251")),
+                 QStringList{QStringLiteral("1|20|") + QStringLiteral("Щука").repeated(5)});
     }
 
     // A whole number of 10 to 18 digits is planned as BIGINT: the type box shows it, and it can
