@@ -1,7 +1,13 @@
 #include "RunLog.h"
 
+#include <QAbstractItemView>
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <QtMath>
 
 namespace converter {
 
@@ -10,15 +16,54 @@ namespace {
 constexpr int StyleRole = Qt::UserRole + 1;
 constexpr int MissingEntryHeight = 18;
 
+// A line longer than the log is wide wraps at word boundaries, or inside a word (a path) that is
+// wider than the log by itself, so that every message can be read whole.
+QTextOption WrappingOption()
+{
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+qreal WrappedHeight(const QString& text, const QFont& font, qreal width)
+{
+    QTextLayout layout(text, font);
+    layout.setTextOption(WrappingOption());
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
+QFont LevelFont(const QFont& base, const RunLogStyle& style)
+{
+    QFont font = base;
+    font.setPointSize(style.pointSize);
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    font.setUnderline(style.underline);
+    return font;
+}
+
 class RunLogDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // Twice the font size for a line that fits; a wrapped line as high as its wrapped text.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+        const int width = view ? view->viewport()->width() : option.rect.width();
         const QVariant level = index.data(StyleRole);
-        const int height = level.isValid() ? 2 * RunLogLevelStyle(level.toInt()).pointSize : MissingEntryHeight;
-        return {option.rect.width(), height};
+        if (!level.isValid())
+            return {width, MissingEntryHeight};
+        const RunLogStyle style = RunLogLevelStyle(level.toInt());
+        const qreal wrapped = WrappedHeight(index.data().toString(), LevelFont(option.font, style), width);
+        return {width, qMax(2 * style.pointSize, qCeil(wrapped))};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -29,15 +74,10 @@ public:
         const QVariant level = index.data(StyleRole);
         if (level.isValid()) {
             const RunLogStyle style = RunLogLevelStyle(level.toInt());
-            QFont font = option.font;
-            font.setPointSize(style.pointSize);
-            font.setBold(style.bold);
-            font.setItalic(style.italic);
-            font.setUnderline(style.underline);
-            painter->setFont(font);
+            painter->setFont(LevelFont(option.font, style));
             painter->setPen(style.colour);
         }
-        painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, index.data().toString());
+        painter->drawText(QRectF(option.rect), index.data().toString(), WrappingOption());
         painter->restore();
     }
 };
@@ -62,6 +102,27 @@ TRunLog::TRunLog(QWidget* parent) : QListWidget(parent)
     setItemDelegate(new RunLogDelegate(this));
     setUniformItemSizes(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Lines wrap to the width instead: a new width lays them out again.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setResizeMode(QListView::Adjust);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto* copy = new QAction(QStringLiteral("Copy"), this);
+    copy->setObjectName(QStringLiteral("actCopyLog"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, &TRunLog::CopySelection);
+    addAction(copy);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void TRunLog::CopySelection()
+{
+    QStringList lines;
+    for (int i = 0; i < count(); ++i)
+        if (item(i)->isSelected())
+            lines << item(i)->text();
+    if (!lines.isEmpty())
+        QGuiApplication::clipboard()->setText(lines.join(u'\n'));
 }
 
 void TRunLog::AddLog(const QString& text, int level)

@@ -1,7 +1,9 @@
 #pragma once
 // The run log on the wizard's last page: one line per entry in its level's colour, style and
 // size (level 0 phase titles to level 5 errors), each line twice its font size high (18 without
-// an entry), scrolled to show the last lines; and the success banner painted over the list.
+// an entry) or, when longer than the log is wide, wrapped and as high as its text; scrolled to
+// show the last lines; and the success banner painted over the list. Selected lines are copied
+// with the Copy shortcut or the context menu.
 #include <QColor>
 #include <QListWidget>
 
@@ -30,6 +32,8 @@ public:
     void setLogOn(bool on) { m_logOn = on; }
     // The text of the last line, or an empty text.
     QString lastLine() const;
+    // The selected lines' texts to the clipboard, one a line, in log order.
+    void CopySelection();
 
     void setBannerShown(bool shown);
     bool bannerShown() const { return m_banner; }

@@ -34,6 +34,7 @@
 #include "kito/ui/TkitoGauge.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -345,6 +346,44 @@ private slots:
         log.setLogOn(false);
         log.AddLog(QStringLiteral("not recorded"), level);
         QCOMPARE(log.count(), 2);
+    }
+
+    // A refusal longer than the log is wide wraps, at blanks or inside a long path, and is
+    // painted to its last line; the selected lines copy whole.
+    void runLogWrapsLongLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("words") << QStringLiteral("Row 7 of \"ORDERS\" was refused: arithmetic exception, numeric overflow, "
+                                                 "or string truncation; string right truncation; expected length 20, actual 40");
+        QTest::newRow("path") << QStringLiteral("/").repeated(4) + QStringLiteral("folder_with_a_long_name/").repeated(8);
+    }
+    void runLogWrapsLongLines()
+    {
+        QFETCH(QString, text);
+        TRunLog log;
+        log.resize(260, 400);
+        log.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&log));
+        log.AddLog(text, 5);
+        log.AddLog(QStringLiteral("short"), 5);
+        const QFontMetrics metrics(log.font());
+        const QRect rect = log.visualItemRect(log.item(0));
+        QVERIFY2(rect.height() >= 3 * metrics.height(), qPrintable(QString::number(rect.height())));
+        QVERIFY(rect.right() < log.viewport()->width());
+        QCOMPARE(log.visualItemRect(log.item(1)).top(), rect.bottom() + 1);
+        // The red text reaches the lowest of the wrapped lines.
+        const QImage image = log.viewport()->grab().toImage();
+        bool redInLastLine = false;
+        for (int y = rect.bottom() - metrics.height(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                redInLastLine = redInLastLine || (pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80);
+            }
+        QVERIFY(redInLastLine);
+        log.selectAll();
+        QGuiApplication::clipboard()->clear();
+        QTest::keySequence(&log, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), text + QStringLiteral("\nshort"));
     }
 
     void targetPasswordIsASetting()
