@@ -30,7 +30,13 @@ QString ApplyNameRule(DatabaseKind target, const ConversionContext& context, con
 
 QString ApplyTypedName(DatabaseKind target, const ConversionContext& context, const QString& text)
 {
-    return ApplyNameRule(target, context, target == DatabaseKind::InterBase ? NameFromSqlText(text) : text);
+    if (target != DatabaseKind::InterBase)
+        return ApplyNameRule(target, context, text);
+    const QString name = NameFromSqlText(text);
+    // A name the user quoted stands as typed, reserved word or not; dialect 1 has no quoted names.
+    if (name != text && context.sqlDialect() == 3)
+        return QuoteKeepingReservedWord(name);
+    return ApplyNameRule(target, context, name);
 }
 
 QString ApplyUserName(DatabaseKind target, const ConversionContext& context, const QString& name)

@@ -137,6 +137,14 @@ QString QuoteIfNeeded(const QString& name)
     return model::quoteIdentifier(name, options);
 }
 
+QString QuoteKeepingReservedWord(const QString& name)
+{
+    model::IdentifierOptions options;
+    options.bareCharacters = model::serverBareCharacters();
+    options.reservedWords = ReservedWords();
+    return model::quoteIdentifier(name, options);
+}
+
 QString NameFromSqlText(const QString& text)
 {
     if (text.size() < 2 || !text.startsWith(u'"') || !text.endsWith(u'"'))

@@ -20,6 +20,9 @@ bool IsReservedWord(const QString& name);
 // "$", not starting with a digit, "$" or "_"), otherwise the whole text quoted with inner quotes
 // doubled, whatever it holds (quotes of its own included). Empty stays empty.
 QString QuoteIfNeeded(const QString& name);
+// As QuoteIfNeeded, but a reserved word is quoted rather than left to be numbered: for a name the
+// user quoted on purpose.
+QString QuoteKeepingReservedWord(const QString& name);
 // The name that text typed in SQL form stands for: a well-formed quoted name loses its quotes,
 // anything else (plain names, text with a lone inner quote) is the name itself.
 QString NameFromSqlText(const QString& text);

@@ -1,5 +1,6 @@
 // Target names and type tables of the converter: transliteration, the InterBase and dBase name
 // rules, quoting, reserved words, file names, type display names and the length/scale rules.
+#include "core/ConversionContext.h"
 #include "core/ConvertNames.h"
 #include "core/ConverterError.h"
 #include "core/TypeTables.h"
@@ -115,6 +116,31 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, expected);
         QCOMPARE(MakeIBName(dialect, name), expected);
+    }
+
+    // The name boxes show a name as it stands in SQL: a well-formed quoted name typed there stands
+    // for its inner text (a reserved word the user quoted stays quoted), anything else is the name
+    // itself, quoted whole where it needs it.
+    void typedNames_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("as shown") << QStringLiteral("\"Order\"") << QStringLiteral("\"Order\"");
+        QTest::newRow("bare mixed case") << QStringLiteral("Order") << QStringLiteral("\"Order\"");
+        QTest::newRow("doubled inner quote") << QStringLiteral("\"a\"\"b\"") << QStringLiteral("\"a\"\"b\"");
+        QTest::newRow("column list") << QStringLiteral("\"A\" integer, \"B\"")
+                                     << QStringLiteral("\"\"\"A\"\" integer, \"\"B\"\"\"");
+        QTest::newRow("quoted reserved word") << QStringLiteral("\"ORDER\"") << QStringLiteral("\"ORDER\"");
+        QTest::newRow("bare reserved word") << QStringLiteral("ORDER") << QStringLiteral("ORDER1");
+        QTest::newRow("quoted plain name") << QStringLiteral("\"CUSTOMER\"") << QStringLiteral("CUSTOMER");
+        QTest::newRow("plain") << QStringLiteral("CUSTOMER") << QStringLiteral("CUSTOMER");
+    }
+    void typedNames()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        const ConversionContext context;
+        QCOMPARE(ApplyUserName(DatabaseKind::InterBase, context, typed), expected);
     }
 
     void nameLength()
