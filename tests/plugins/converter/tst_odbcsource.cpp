@@ -567,8 +567,8 @@ private slots:
     }
 
     // Source names are data, whatever they hold: a table named with quotes of its own is not the
-    // target's table of the bare name, and a column name that reads like a column list stays one
-    // column.
+    // target's table of the bare name, a column name that reads like a column list stays one
+    // column, and an index name with quotes and blanks is kept whole.
     void quotedNamesStayNames()
     {
         const QString driver = SqliteDriver();
@@ -582,6 +582,7 @@ private slots:
             UnixOdbcCatalog scratch(connection);
             scratch.execute(QStringLiteral("create table \"\"\"KEEP_ME\"\"\" (\"\"\"A\"\" integer, \"\"B\"\"\" varchar(10), "
                                            "\"a*/--b\" integer, \"Цена\nтовара\" varchar(20))"));
+            scratch.execute(QStringLiteral("create index \"\"\"IDX\"\" on X\" on \"\"\"KEEP_ME\"\"\" (\"a*/--b\")"));
             scratch.execute(QStringLiteral("insert into \"\"\"KEEP_ME\"\"\" values ('x', 5, 'Äpfel')"));
         }
         testsupport::TempDatabase database(
@@ -605,6 +606,9 @@ private slots:
                               QStringLiteral("Цена\nтовара")}));
         QCOMPARE(Rows(attachment, QStringLiteral("select * from \"\"\"KEEP_ME\"\"\"")),
                  QStringList{QStringLiteral("x|5|Äpfel")});
+        QCOMPARE(Rows(attachment, QStringLiteral("select trim(RDB$INDEX_NAME) from RDB$INDICES "
+                                                 "where RDB$RELATION_NAME = '\"KEEP_ME\"'")),
+                 QStringList{QStringLiteral("\"IDX\" on X")});
     }
 };
 
