@@ -30,7 +30,8 @@ QString NameFromSqlText(const QString& text);
 QString Unquote(const QString& name);
 
 QString MakeAccessName(const QString& name);
-// Dialect 3 quotes what needs quotes (the name is data: quotes it holds are part of it); other dialects transliterate and keep only A-Z, 0-9 and "_".
+// Dialect 3 quotes what needs quotes (the name is data: quotes it holds are part of it); other
+// dialects transliterate and keep only A-Z, 0-9 and "_".
 // A reserved word gets the smallest number that frees it (DATE becomes DATE1).
 QString MakeIBName(int dialect, const QString& name);
 // Transliterated, upper-cased, cut to ten characters unless keepLong.

@@ -193,7 +193,8 @@ qint64 CopyIBRows(TConvertTable& table, ConversionContext& context, const IBRowR
         ++number;
         try {
             for (int i = 0; i < row->size() && i < insert.parameterCount(); ++i)
-                insert.setParameter(i, sendsBytes ? SourceBytes(row->at(i), sourceCodec, *table.GetField(i)) : row->at(i));
+                insert.setParameter(i, sendsBytes ? SourceBytes(row->at(i), sourceCodec, *table.GetField(i))
+                                                  : row->at(i));
             insert.execute(*context.transaction);
             insert.close();
             ++copied;
