@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace data {
@@ -78,13 +79,27 @@ std::optional<fb::Timestamp> timestampOf(const QVariant& value)
     return fb::Timestamp{date, *time};
 }
 
+bool isNonPrint(QChar c)
+{
+    return c.unicode() >= 1 && c.unicode() <= 31;
+}
+
 QString replaceNonPrint(QString text)
 {
     for (QChar& c : text) {
-        if (c.unicode() >= 1 && c.unicode() <= 31)
+        if (isNonPrint(c))
             c = QLatin1Char(' ');
     }
     return text;
+}
+
+// Whether ValueLiteral, replacing, writes the value otherwise than it stands.
+bool changedByReplace(TFieldType type, const QVariant& value)
+{
+    if (type != TFieldType::ftString || value.isNull() || value.metaType().id() == QMetaType::QByteArray)
+        return false;
+    const QString text = value.toString();
+    return std::any_of(text.cbegin(), text.cend(), isNonPrint);
 }
 
 QByteArray bytesOf(const QVariant& value)
@@ -468,6 +483,8 @@ void InsertScriptWriter::writeRecord()
         const bool blob = type == TFieldType::ftBlob || type == TFieldType::ftMemo;
         const qsizetype size = blob && !value.isNull() ? literalSize(type, value) : 0;
         if (size <= LiteralLimit) {
+            if (m_options.replaceNonPrint && changedByReplace(type, value))
+                ++m_result.replacedValues;
             values << ValueLiteral(type, value, m_options.replaceNonPrint);
             continue;
         }

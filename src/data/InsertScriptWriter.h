@@ -4,7 +4,8 @@
 // form that reads back exactly, booleans TRUE/FALSE, dates 'mm/dd/yyyy', times 'hh:mm:ss' with
 // their fraction, strings and bytes through the literal rule of the extractor. A value longer
 // than one literal may be goes in through an EXECUTE BLOCK that appends pieces to a BLOB
-// variable; one beyond the statement limit is written NULL with a comment and counted.
+// variable; one beyond the statement limit is written NULL with a comment and counted. A text
+// whose control characters the options turn into blanks is counted too.
 // Formatting never depends on the locale. Names pass the dialect's name rule. The output is
 // UTF-8 (or the named code page). One thread; the dataset is walked from its first record.
 #include "fb/ColumnInfo.h"
@@ -29,7 +30,9 @@ struct InsertScriptOptions {
     int dialect = 3;
     QStringList fields;          // chosen field names; empty: every field that is no BLOB
     int commitEvery = 500;       // COMMIT WORK after every so many records; 0 never
-    bool replaceNonPrint = true; // characters 1 to 31 of CHAR and VARCHAR values become blanks
+    // Characters 1 to 31 (line breaks, tabs) of CHAR and VARCHAR values become blanks, and each
+    // value so changed is counted; off, they are written as they stand.
+    bool replaceNonPrint = true;
     QString createTable;         // written first (followed by CR LF) when not empty
     // Per dataset field, its CREATE TABLE definition as the catalogue has it (domain, NOT NULL,
     // character set); an empty or missing entry takes the type the result column describes.
@@ -41,6 +44,7 @@ struct InsertScriptResult {
     qint64 records = 0;
     int nulledValues = 0;          // values beyond the statement limit, written NULL
     int inexactValues = 0;         // dialect 1: BIGINT values a double cannot hold exactly
+    int replacedValues = 0;        // CHAR and VARCHAR values whose control characters became blanks
     bool stopped = false;
 };
 

@@ -75,6 +75,7 @@ class ExportWizardTest : public QObject {
 
     kito::MessageBoxRunner m_previousRunner;
     QStringList m_boxTexts;
+    QStringList m_boxTitles;
     bool m_answerYes = false;
     std::function<void()> m_whileAsked;
 
@@ -95,13 +96,18 @@ private slots:
             for (QLabel* label : form.findChildren<QLabel*>())
                 texts << label->text();
             m_boxTexts << texts.join(QLatin1Char(' '));
+            m_boxTitles << form.windowTitle();
             if (m_whileAsked)
                 m_whileAsked();
             return m_answerYes ? kito::ModalResult::Yes : kito::ModalResult::No;
         });
     }
     void cleanupTestCase() { kito::setMessageBoxRunner(m_previousRunner); }
-    void init() { m_boxTexts.clear(); }
+    void init()
+    {
+        m_boxTexts.clear();
+        m_boxTitles.clear();
+    }
 
     void fileNameFollowsTheTarget()
     {
@@ -640,6 +646,44 @@ private slots:
         QVERIFY(stopped.wait(60000));
         QCOMPARE(QString::fromUtf8(readFile(path)), script);
         QVERIFY(m_boxTexts.last().contains(QStringLiteral("no script was written")));
+    }
+
+    void insertScriptEndSaysWhichTextsBecameBlanks_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("replaced") << true << QStringLiteral("Warning");
+        QTest::newRow("as they stand") << false << QStringLiteral("Information");
+    }
+    void insertScriptEndSaysWhichTextsBecameBlanks()
+    {
+        QFETCH(bool, replace);
+        QFETCH(QString, title);
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("ID"), TFieldType::ftInteger}, {QStringLiteral("NAME"), TFieldType::ftString, 20}});
+        dataset.AppendRecord({1, QStringLiteral("two\r\nlines")});
+        dataset.AppendRecord({2, QStringLiteral("tab\there")});
+        dataset.AppendRecord({3, QStringLiteral("plain")});
+        dataset.Open();
+        data::TExportAsInsertForm dialog;
+        dialog.SetDataset(&dataset);
+        dialog.SetTableName(QStringLiteral("T"));
+        dialog.cbLoadScript()->setChecked(false);
+        QVERIFY(dialog.cbReplace()->isChecked());
+        dialog.cbReplace()->setChecked(replace);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("t.sql"));
+        dialog.feExportFile()->setText(path);
+        QSignalSpy spy(&dialog, &data::TExportAsInsertForm::exportFinished);
+        dialog.startExport();
+        QVERIFY(spy.wait(60000));
+        QCOMPARE(spy.first().first().toLongLong(), 3);
+        QCOMPARE(m_boxTitles.size(), 1);
+        QCOMPARE(m_boxTitles.last(), title);
+        QCOMPARE(m_boxTexts.last().contains(QStringLiteral("2 texts held line breaks, tabs or other control characters, written as blanks")),
+                 replace);
+        const QString script = QString::fromUtf8(readFile(path));
+        QCOMPARE(script.contains(QStringLiteral("(1,'two  lines')")), replace);
+        QCOMPARE(script.contains(QStringLiteral("(1,'two' || ASCII_CHAR(13) || '\nlines')")), !replace);
     }
 };
 

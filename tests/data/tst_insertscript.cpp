@@ -101,7 +101,70 @@ const QString SourceSchema = QStringLiteral(
     "    I = I + 1;\n"
     "  END\n"
     "END^\n"
-    "SET TERM ; ^\n");
+    "SET TERM ; ^\n"
+    "CREATE TABLE TEXTS (ID INTEGER NOT NULL, V VARCHAR(8000), M BLOB SUB_TYPE TEXT);\n");
+
+// Texts a script could lose or change on the way: line breaks of every kind, tabs and other
+// control characters, quotes of both kinds, comment marks, Cyrillic and emoji. Seven of them hold
+// characters 1 to 31.
+QStringList hardTexts()
+{
+    return {QStringLiteral("a\r\nb"), QStringLiteral("\r\nleading and trailing\r\n"), QStringLiteral("lone\rCR"),
+            QStringLiteral("tab\there\t"), QStringLiteral("line 1\nline 2\n"), QStringLiteral("Ω\r\n😀\t'\""),
+            QStringLiteral("\x01 bell \x07 escape \x1b unit \x1f"), QStringLiteral("O'Brien said \"hi\""), QStringLiteral("''"),
+            QStringLiteral("end */ of a comment /*"), QStringLiteral("-- no comment --"), QStringLiteral("'; DROP TABLE TEXTS; --"),
+            QStringLiteral("Привет, мир 😀"), QString(), QStringLiteral("   ")};
+}
+constexpr int HardTextsWithControls = 7;
+
+// Many lines of Cyrillic and emoji ended by CR LF: too long for one literal in a text BLOB.
+QString longLines()
+{
+    QString text;
+    qsizetype bytes = 0;
+    for (int line = 0; bytes <= InsertScriptWriter::LiteralLimit; ++line) {
+        const QString next = QStringLiteral("Строка %1 😀\t'quoted' \"x\" */ --\r\n").arg(line);
+        bytes += next.toUtf8().size();
+        text += next;
+    }
+    return text;
+}
+
+// A new empty database of that SQL dialect in the folder.
+QString createDatabase(const QTemporaryDir& folder, int dialect, QString* error)
+{
+    const QString path = folder.filePath(QStringLiteral("d%1.fdb").arg(dialect));
+    if (!testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-b")},
+                                            QStringLiteral("SET SQL DIALECT %1;\nCREATE DATABASE '%2' USER 'SYSDBA';\nCOMMIT;\n")
+                                                .arg(dialect)
+                                                .arg(path),
+                                            nullptr, error))
+        return {};
+    return path;
+}
+
+// The hard texts go in as parameters, each in a VARCHAR and a text BLOB; a last row holds
+// a text BLOB beyond one literal and its start in the VARCHAR.
+void fillTexts(fb::Attachment& attachment)
+{
+    fb::Transaction transaction(attachment);
+    transaction.start();
+    fb::Statement insert(attachment);
+    insert.prepare(transaction, QStringLiteral("INSERT INTO TEXTS VALUES (?, ?, ?)"));
+    const QStringList texts = hardTexts();
+    for (int row = 0; row < texts.size(); ++row) {
+        insert.setParameter(0, row + 1);
+        insert.setParameter(1, texts.at(row));
+        insert.setParameter(2, texts.at(row));
+        insert.execute();
+    }
+    const QString lines = longLines();
+    insert.setParameter(0, int(texts.size()) + 1);
+    insert.setParameter(1, lines.left(7000));
+    insert.setParameter(2, lines);
+    insert.execute();
+    transaction.commit();
+}
 
 } // namespace
 
@@ -117,6 +180,7 @@ private slots:
         m_source = std::make_unique<testsupport::TempDatabase>(SourceSchema);
         QVERIFY2(m_source->isValid(), qPrintable(m_source->errorText()));
         m_attachment = fb::Attachment::attach(m_source->path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")});
+        fillTexts(m_attachment);
     }
 
     void statementPatternCommitsAndCreateTable_data()
@@ -303,6 +367,8 @@ private slots:
 
     void roundTripRecreatesEveryValue();
     void dialectOneTableNameIsUpperCaseAndRuns();
+    void hardTextsReadBackOrAreCounted_data();
+    void hardTextsReadBackOrAreCounted();
 };
 
 void InsertScriptTest::roundTripRecreatesEveryValue()
@@ -486,12 +552,9 @@ void InsertScriptTest::dialectOneTableNameIsUpperCaseAndRuns()
 
     // A dialect-1 database takes the script.
     QTemporaryDir dbFolder;
-    const QString path = dbFolder.filePath(QStringLiteral("d1.fdb"));
     QString error;
-    QVERIFY2(testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-b")},
-                                                QStringLiteral("SET SQL DIALECT 1;\nCREATE DATABASE '%1' USER 'SYSDBA';\nCOMMIT;\n").arg(path),
-                                                nullptr, &error),
-             qPrintable(error));
+    const QString path = createDatabase(dbFolder, 1, &error);
+    QVERIFY2(!path.isEmpty(), qPrintable(error));
     QVERIFY2(runScript(path, scriptPath, &error), qPrintable(error));
     fb::Attachment attachment = fb::Attachment::attach(path, {QStringLiteral("user_name=SYSDBA"), QStringLiteral("sql_dialect=1")});
     fb::Transaction transaction(attachment);
@@ -503,6 +566,87 @@ void InsertScriptTest::dialectOneTableNameIsUpperCaseAndRuns()
     QVERIFY(statement.isNull(1));
     QVERIFY(statement.fetch());
     QCOMPARE(statement.getString(1).value_or(QString()), QStringLiteral("short"));
+}
+
+void InsertScriptTest::hardTextsReadBackOrAreCounted_data()
+{
+    QTest::addColumn<int>("dialect");
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<int>("changed");
+    // The VARCHAR texts with line breaks, tabs and other control characters change only when
+    // the option says so, and the result counts each; a text BLOB never changes. The long row's
+    // VARCHAR holds line breaks too.
+    QTest::newRow("dialect 3, as they stand") << 3 << false << 0;
+    QTest::newRow("dialect 1, as they stand") << 1 << false << 0;
+    QTest::newRow("dialect 3, blanks counted") << 3 << true << HardTextsWithControls + 1;
+    QTest::newRow("dialect 1, blanks counted") << 1 << true << HardTextsWithControls + 1;
+}
+
+void InsertScriptTest::hardTextsReadBackOrAreCounted()
+{
+    QFETCH(int, dialect);
+    QFETCH(bool, replace);
+    QFETCH(int, changed);
+    QTemporaryDir folder;
+    const QString scriptPath = folder.filePath(QStringLiteral("texts.sql"));
+    const QString select = QStringLiteral("SELECT ID, V, M FROM TEXTS ORDER BY ID");
+    data::InsertScriptResult result;
+    {
+        fb::Transaction transaction(m_attachment);
+        transaction.start();
+        fb::Statement statement(m_attachment);
+        statement.prepare(transaction, select);
+        StatementDataset dataset(statement);
+        dataset.Open();
+        QList<fb::ColumnInfo> columns;
+        for (int column = 0; column < statement.columnCount(); ++column)
+            columns << statement.column(column);
+        InsertScriptOptions options{.tableName = QStringLiteral("TEXTS"), .dialect = dialect,
+                                    .fields = {QStringLiteral("ID"), QStringLiteral("V"), QStringLiteral("M")},
+                                    .replaceNonPrint = replace};
+        options.createTable = InsertScriptWriter(dataset, options, columns).CreateTableText();
+        result = InsertScriptWriter(dataset, options, columns).WriteAll(scriptPath);
+    }
+    const int rowCount = int(hardTexts().size()) + 1;
+    QCOMPARE(result.records, qint64(rowCount));
+
+    QString error;
+    const QString target = createDatabase(folder, dialect, &error);
+    QVERIFY2(!target.isEmpty(), qPrintable(error));
+    QVERIFY2(runScript(target, scriptPath, &error), qPrintable(error));
+
+    fb::Attachment copy = fb::Attachment::attach(target, {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8"),
+                                                          QStringLiteral("sql_dialect=%1").arg(dialect)});
+    fb::Transaction readCopy(copy);
+    readCopy.start();
+    fb::Transaction readSource(m_attachment);
+    readSource.start();
+    fb::Statement original(m_attachment);
+    original.prepare(readSource, select);
+    fb::Statement recreated(copy);
+    recreated.prepare(readCopy, select);
+    original.execute();
+    recreated.execute();
+    int rows = 0;
+    int changedTexts = 0;
+    while (original.fetch()) {
+        QVERIFY(recreated.fetch());
+        ++rows;
+        const QString where = QStringLiteral("row %1").arg(rows);
+        QCOMPARE(recreated.isNull(1), original.isNull(1));
+        QVERIFY2(recreated.getBytes(2) == original.getBytes(2), qPrintable(where + QStringLiteral(", text BLOB")));
+        const QString before = original.getString(1).value_or(QString());
+        const QString after = recreated.getString(1).value_or(QString());
+        if (after == before)
+            continue;
+        ++changedTexts;
+        QVERIFY2(replace, qPrintable(where + QStringLiteral(": ") + before.left(60) + QStringLiteral(" came back as ") + after.left(60)));
+        QCOMPARE(after.size(), before.size());
+    }
+    QVERIFY(!recreated.fetch());
+    QCOMPARE(rows, rowCount);
+    QCOMPARE(changedTexts, changed);
+    QCOMPARE(result.replacedValues, changed);
 }
 
 QTEST_GUILESS_MAIN(InsertScriptTest)

@@ -2,6 +2,7 @@
 
 #include "kito/ui/TkitoFilenameEdit.h"
 #include "data/ExportRun.h"
+#include "kito/NumberUtils.h"
 #include "kito/TkitoMemoryDataSet.h"
 #include "model/BackgroundConnection.h"
 #include "kito/ui/MessageBoxes.h"
@@ -34,6 +35,23 @@ QString errorText(const std::exception& error)
 {
     const QString text = QString::fromUtf8(error.what());
     return text.isEmpty() ? QStringLiteral("The export failed") : text;
+}
+
+// What the script holds otherwise than the rows had it, one sentence each.
+QStringList resultNotes(const InsertScriptResult& result)
+{
+    QStringList notes;
+    if (result.replacedValues > 0)
+        notes << kito::CountedText(result.replacedValues, QStringLiteral("text held"), QStringLiteral("texts held"))
+                     + QStringLiteral(" line breaks, tabs or other control characters, written as blanks (\"Replace non-print "
+                                      "characters\" is on): the script does not recreate them as they stand.");
+    if (result.nulledValues > 0)
+        notes << QStringLiteral("%1 value(s) beyond the statement limit were written as NULL (see the comments in the script).")
+                     .arg(result.nulledValues);
+    if (result.inexactValues > 0)
+        notes << QStringLiteral("%1 BIGINT value(s) lie beyond 2^53: a dialect 1 database keeps them as DOUBLE PRECISION, not exactly.")
+                     .arg(result.inexactValues);
+    return notes;
 }
 
 } // namespace
@@ -78,6 +96,9 @@ TExportAsInsertForm::TExportAsInsertForm(QWidget* parent) : QDialog(parent)
     commitRow->addStretch();
     m_replace = new QCheckBox(QStringLiteral("&Replace non-print characters in strings with spaces"), optionsPage);
     m_replace->setChecked(true);
+    m_replace->setToolTip(QStringLiteral("Line breaks, tabs and other control characters in CHAR and VARCHAR values become "
+                                         "blanks, and the end of the export says how many texts changed. Off, the script "
+                                         "recreates them as they stand."));
     m_loadScript = new QCheckBox(QStringLiteral("&Load script into Script Editor after export"), optionsPage);
     m_loadScript->setChecked(shell::sqlService() != nullptr);
     m_loadScript->setEnabled(shell::sqlService() != nullptr);
@@ -345,13 +366,14 @@ void TExportAsInsertForm::finish(bool stopped, const QString& error)
         return;
     }
     QString text = QStringLiteral("Export completed!\r\n%1 record(s) were exported.").arg(result.records);
-    if (result.nulledValues > 0)
-        text += QStringLiteral("\r\n%1 value(s) beyond the statement limit were written as NULL (see the comments in the script).")
-                    .arg(result.nulledValues);
-    if (result.inexactValues > 0)
-        text += QStringLiteral("\r\n%1 BIGINT value(s) lie beyond 2^53: a dialect 1 database keeps them as DOUBLE PRECISION, not exactly.")
-                    .arg(result.inexactValues);
-    kito::ShowInfoMsg(text);
+    const QStringList notes = resultNotes(result);
+    for (const QString& note : notes)
+        text += QStringLiteral("\r\n") + note;
+    // A script that does not recreate every value as it stands is no plain success.
+    if (notes.isEmpty())
+        kito::ShowInfoMsg(text);
+    else
+        kito::KtMessageDlg(text, kito::MsgDlgType::Warning, kito::MsgDlgBtn::OK);
     if (m_loadScript->isEnabled() && m_loadScript->isChecked() && shell::sqlService()) {
         shell::sqlService()->openScriptFile(m_file->text().trimmed());
         accept();
