@@ -685,6 +685,26 @@ private slots:
         QCOMPARE(script.contains(QStringLiteral("(1,'two  lines')")), replace);
         QCOMPARE(script.contains(QStringLiteral("(1,'two' || ASCII_CHAR(13) || '\nlines')")), !replace);
     }
+
+    // The CREATE TABLE text follows the chosen fields, so the script never inserts into a
+    // column its own CREATE TABLE left out.
+    void insertCreateTableFollowsTheChosenFields()
+    {
+        auto dataset = customers();
+        data::TExportAsInsertForm dialog;
+        dialog.SetDataset(dataset.get());
+        dialog.SetTableName(QStringLiteral("T"));
+        dialog.cbCreateTable()->setChecked(true);
+        QVERIFY(!dialog.createTableText()->toPlainText().contains(QStringLiteral("NOTES")));
+        dialog.FieldsList()->MoveItemRight(QStringLiteral("NOTES"));
+        QVERIFY2(dialog.createTableText()->toPlainText().contains(QStringLiteral("  NOTES BLOB SUB_TYPE TEXT")),
+                 qPrintable(dialog.createTableText()->toPlainText()));
+        dialog.FieldsList()->MoveLeft(true);
+        dialog.FieldsList()->LeftList()->clearSelection();
+        dialog.FieldsList()->MoveItemRight(QStringLiteral("ID"));
+        QVERIFY2(dialog.createTableText()->toPlainText().startsWith(QStringLiteral("CREATE TABLE T (\n  ID INTEGER);")),
+                 qPrintable(dialog.createTableText()->toPlainText()));
+    }
 };
 
 QTEST_MAIN(ExportWizardTest)

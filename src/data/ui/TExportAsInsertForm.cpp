@@ -163,9 +163,9 @@ TExportAsInsertForm::TExportAsInsertForm(QWidget* parent) : QDialog(parent)
         if (m_pages->widget(index) == m_createPage)
             regenerateCreateTable();
     });
-    connect(m_fields->RightList()->model(), &QAbstractItemModel::rowsInserted, this, &TExportAsInsertForm::updateState);
-    connect(m_fields->RightList()->model(), &QAbstractItemModel::rowsRemoved, this, &TExportAsInsertForm::updateState);
-    connect(m_fields->RightList()->model(), &QAbstractItemModel::modelReset, this, &TExportAsInsertForm::updateState);
+    connect(m_fields->RightList()->model(), &QAbstractItemModel::rowsInserted, this, &TExportAsInsertForm::chosenFieldsChanged);
+    connect(m_fields->RightList()->model(), &QAbstractItemModel::rowsRemoved, this, &TExportAsInsertForm::chosenFieldsChanged);
+    connect(m_fields->RightList()->model(), &QAbstractItemModel::modelReset, this, &TExportAsInsertForm::chosenFieldsChanged);
     connect(m_export, &QPushButton::clicked, this, &TExportAsInsertForm::startExport);
     connect(m_stop, &QPushButton::clicked, this, [this] {
         if (m_run)
@@ -291,6 +291,14 @@ void TExportAsInsertForm::regenerateCreateTable()
         // A name the dialect cannot write, or nothing chosen: say so where the text would be.
         m_createText->setPlainText(QStringLiteral("/* ") + errorText(error) + QStringLiteral(" */"));
     }
+}
+
+void TExportAsInsertForm::chosenFieldsChanged()
+{
+    // The CREATE TABLE text names the chosen fields: one chosen later must not be left out.
+    if (m_createTable->isChecked())
+        regenerateCreateTable();
+    updateState();
 }
 
 void TExportAsInsertForm::updateState()

@@ -70,6 +70,7 @@ protected:
 private:
     InsertScriptOptions options() const;
     void regenerateCreateTable();
+    void chosenFieldsChanged();
     void updateState();
     void finish(bool stopped, const QString& error);
     void readColumnDefinitions();
