@@ -551,6 +551,10 @@ private slots:
         QVERIFY(ended.wait(120000));
         QVERIFY(!progress->result().stopped);
         QCOMPARE(progress->result().count, 60000);
+        // The summary wraps over lines; the window shows all of them.
+        auto* status = progress->findChild<QLabel*>(QStringLiteral("StatusL"));
+        QVERIFY(status);
+        QTRY_VERIFY(status->height() >= status->heightForWidth(status->width()));
         progress->close();
     }
 

@@ -233,6 +233,9 @@ void TfrmImportProgress::showSummary()
         resize(width(), std::max(height(), 360));
     }
     m_cancel->setText(QStringLiteral("&Close"));
+    // The summary wraps over several lines: the window grows so that all of it shows.
+    layout()->activate();
+    resize(width(), std::max(height(), layout()->totalHeightForWidth(width())));
     emit importEnded();
 }
 
