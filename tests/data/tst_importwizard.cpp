@@ -538,8 +538,8 @@ private slots:
         qint64 whenAsked = -1;
         qint64 whenAnswered = -1;
         const kito::MessageBoxRunner previous = kito::setMessageBoxRunner([&](kito::TMessageForm&) {
-            QTest::qWait(200); // the line under way ends
             whenAsked = imported->load();
+            // Time for a run that goes on to go on; a held one ends at most the line under way.
             QTest::qWait(500);
             whenAnswered = imported->load();
             return kito::ModalResult::No;
@@ -547,7 +547,8 @@ private slots:
         progress->cancelClicked();
         kito::setMessageBoxRunner(previous);
         QVERIFY(whenAsked > 0);
-        QCOMPARE(whenAnswered, whenAsked);
+        QVERIFY2(whenAnswered - whenAsked <= 1, qPrintable(QStringLiteral("%1 lines imported behind the question")
+                                                            .arg(whenAnswered - whenAsked)));
         QVERIFY(ended.wait(120000));
         QVERIFY(!progress->result().stopped);
         QCOMPARE(progress->result().count, 60000);
