@@ -11,6 +11,7 @@
 #include "model/ExtractValueFormat.h"
 #include "model/FieldTypeToSQL.h"
 #include "model/NameFormat.h"
+#include "model/Quoting.h"
 #include "model/SqlTextRule.h"
 
 #include <QDateTime>
@@ -146,11 +147,6 @@ qsizetype literalSize(TFieldType type, const QVariant& value)
     if (isBinary(type, value))
         return value.toByteArray().size() * 2;
     return value.toString().toUtf8().size();
-}
-
-QString commentSafe(QString text)
-{
-    return text.replace(QStringLiteral("*/"), QStringLiteral("* /"));
 }
 
 } // namespace
@@ -494,9 +490,7 @@ void InsertScriptWriter::writeRecord()
             ++m_result.nulledValues;
             values << QStringLiteral("NULL");
             comments << QStringLiteral("/* Record %1, column %2: a value of %3 bytes is beyond the statement limit and is written NULL */\r\n")
-                            .arg(recordNumber)
-                            .arg(commentSafe(column.name))
-                            .arg(size);
+                            .arg(QString::number(recordNumber), model::CommentText(column.name), QString::number(size));
             continue;
         }
         // Longer than one literal: appended piece by piece to a variable of the column's type.

@@ -1,6 +1,7 @@
 #include "CompileLog.h"
 
 #include "Error.h"
+#include "Quoting.h"
 
 #include <QFile>
 #include <QLocale>
@@ -34,9 +35,9 @@ QString FormatCompileLogEntry(const TCompileStatement& step)
 {
     const QString text = MaskPasswords(step.SQLText);
     if (isTerminatedBody(step.Kind))
-        return QStringLiteral("SET TERM ^ ;") + CRLF + CRLF + text + QLatin1Char('^') + CRLF + CRLF
-               + QStringLiteral("SET TERM ; ^") + CRLF + CRLF;
-    return text + QLatin1Char(';');
+        return QStringLiteral("SET TERM ^ ;") + CRLF + CRLF + TerminatedStatement(text, QStringLiteral("^"), CRLF) + CRLF
+               + CRLF + QStringLiteral("SET TERM ; ^") + CRLF + CRLF;
+    return TerminatedStatement(text, QStringLiteral(";"), CRLF);
 }
 
 QString FormatCompileLog(const std::vector<TCompileStatement>& steps, const QDateTime& when)

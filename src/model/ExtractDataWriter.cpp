@@ -3,6 +3,7 @@
 #include "ExtractNameFormat.h"
 #include "ExtractValueFormat.h"
 #include "FieldTypeToSQL.h"
+#include "Quoting.h"
 
 namespace model {
 
@@ -67,7 +68,8 @@ QString ExtractDataWriter::skippedComment(const ExtractRelation& table) const
     if (skipped.isEmpty())
         return {};
     return QStringLiteral("/* Values of table %1 not written: %2 */")
-               .arg(ExtractNameFormat::format(table.name, m_dialect), skipped.join(QStringLiteral(", ")))
+               .arg(CommentText(ExtractNameFormat::format(table.name, m_dialect)),
+                    CommentText(skipped.join(QStringLiteral(", "))))
            + Eol;
 }
 
@@ -95,8 +97,8 @@ void ExtractDataWriter::writeTable(const ExtractRelation& table, const RowSource
             return rows(values);
         } catch (const std::exception& error) {
             m_sink(QStringLiteral("/* Values of table %1 after row %2 could not be read: %3 */")
-                       .arg(ExtractNameFormat::format(table.name, m_dialect), QString::number(m_rows),
-                            QString::fromUtf8(error.what()).replace(QLatin1String("*/"), QLatin1String("* /")))
+                       .arg(CommentText(ExtractNameFormat::format(table.name, m_dialect)), QString::number(m_rows),
+                            CommentText(QString::fromUtf8(error.what())))
                    + Eol);
             return false;
         }
@@ -118,7 +120,7 @@ void ExtractDataWriter::writeTable(const ExtractRelation& table, const RowSource
         }
         text += QStringLiteral(");") + Eol;
         if (!tooLong.isEmpty())
-            text.prepend(QStringLiteral("/* Too long for one statement, written as NULL: ") + tooLong.join(QStringLiteral(", "))
+            text.prepend(QStringLiteral("/* Too long for one statement, written as NULL: ") + CommentText(tooLong.join(QStringLiteral(", ")))
                          + QStringLiteral(" */") + Eol);
         if (m_commitAfter > 0 && ++sinceCommit == m_commitAfter) {
             text += QStringLiteral("\r\nCOMMIT WORK;\r\n\r\n");

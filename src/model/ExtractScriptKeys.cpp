@@ -1,5 +1,6 @@
 // Primary, unique and foreign keys, check constraints and indices.
 #include "ExtractScriptWriter.h"
+#include "Quoting.h"
 
 #include <QSet>
 
@@ -35,7 +36,7 @@ QString ExtractScriptWriter::keyText(const ExtractConstraint& constraint) const
     if (!isGeneratedName(constraint.name))
         text += QStringLiteral("CONSTRAINT ") + name(constraint.name) + QLatin1Char(' ');
     if (info.kind == ConstraintKind::Check)
-        return text + info.checkSource + QLatin1Char(';') + Eol;
+        return text + TerminatedStatement(info.checkSource, QStringLiteral(";"), Eol) + Eol;
     QStringList columns;
     for (const QString& column : info.columns)
         columns << name(column);

@@ -3,6 +3,7 @@
 #include "ExtractScriptWriter.h"
 #include "SqlTextRule.h"
 #include "FieldTypeToSQL.h"
+#include "Quoting.h"
 #include "TriggerType.h"
 
 namespace model {
@@ -26,7 +27,7 @@ QString ExtractScriptWriter::parameterDefinition(const ExtractColumn& parameter)
         text += QStringLiteral(" NOT NULL");
     text += collationClause(field);
     if (!field.defaultSource.isEmpty())
-        text += QLatin1Char(' ') + field.defaultSource;
+        text += QLatin1Char(' ') + EndedSource(field.defaultSource, Eol);
     return text;
 }
 
@@ -60,7 +61,7 @@ QString ExtractScriptWriter::routineText(const ExtractRoutine& routine) const
     QString text;
     if (comments() && !bodyOnly)
         text += Eol + (routine.function ? QStringLiteral("/* Function: ") : QStringLiteral("/* Stored Procedure: "))
-                + name(routine.name) + QStringLiteral(" */") + Eol;
+                + CommentText(name(routine.name)) + QStringLiteral(" */") + Eol;
     if (bodyOnly)
         return text + routine.source;
     text += routineHeader(routine, m_routinesDeclared ? QStringLiteral("ALTER") : QStringLiteral("CREATE"))
@@ -234,7 +235,7 @@ QString ExtractScriptWriter::triggerText(const TjxTriggerInfo& trigger) const
     if (!single) {
         text = Eol + Eol;
         if (comments())
-            text += QStringLiteral("/* Trigger: ") + name(trigger.name) + QStringLiteral(" */") + Eol;
+            text += QStringLiteral("/* Trigger: ") + CommentText(name(trigger.name)) + QStringLiteral(" */") + Eol;
     }
     text += QStringLiteral("CREATE TRIGGER ") + name(trigger.name);
     if (!trigger.tableName.isEmpty())

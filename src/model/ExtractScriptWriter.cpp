@@ -4,6 +4,7 @@
 #include "ExtractNameFormat.h"
 #include "SqlTextRule.h"
 #include "FieldTypeToSQL.h"
+#include "Quoting.h"
 
 #include <algorithm>
 
@@ -36,7 +37,7 @@ bool ExtractScriptWriter::comments() const
 
 QString ExtractScriptWriter::sectionComment(const QString& text) const
 {
-    return comments() ? QStringLiteral("\r\n\r\n/* %1 */\r\n\r\n").arg(text) : QString();
+    return comments() ? QStringLiteral("\r\n\r\n/* %1 */\r\n\r\n").arg(CommentText(text)) : QString();
 }
 
 void ExtractScriptWriter::beginSection(TExtractObject kind)
@@ -116,7 +117,7 @@ QString ExtractScriptWriter::columnDefinition(const ExtractColumn& column) const
             text += QStringLiteral(" (START WITH %1)").arg(column.identityStart);
     }
     if (!field.defaultSource.isEmpty())
-        text += QLatin1Char(' ') + field.defaultSource;
+        text += QLatin1Char(' ') + EndedSource(field.defaultSource, Eol);
     if (field.notNull)
         text += (column.notNullConstraint.isEmpty() ? QString()
                                                    : QStringLiteral(" CONSTRAINT ") + name(column.notNullConstraint))
@@ -135,8 +136,9 @@ bool ExtractScriptWriter::isTypedComputed(const TjxFieldInfo& field)
 QString ExtractScriptWriter::computedDefinition(const TjxFieldInfo& field, const QString& source) const
 {
     if (!isTypedComputed(field))
-        return QStringLiteral(" COMPUTED BY ") + source;
-    return QLatin1Char(' ') + typeText(field) + characterSetClause(field) + QStringLiteral(" COMPUTED BY ") + source;
+        return QStringLiteral(" COMPUTED BY ") + EndedSource(source, Eol);
+    return QLatin1Char(' ') + typeText(field) + characterSetClause(field) + QStringLiteral(" COMPUTED BY ")
+           + EndedSource(source, Eol);
 }
 
 // The stand-in expression of a computed column created before what it uses: NULL of its type.
@@ -196,11 +198,11 @@ QString ExtractScriptWriter::domainText(const ExtractDomain& domain) const
     QString text = QStringLiteral("CREATE DOMAIN ") + name(domain.name) + QStringLiteral(" AS ") + typeText(field)
                    + characterSetClause(field);
     if (!field.defaultSource.isEmpty())
-        text += Eol + field.defaultSource;
+        text += Eol + EndedSource(field.defaultSource, Eol);
     if (field.notNull)
         text += Eol + QStringLiteral("NOT NULL");
     if (!domain.validationSource.isEmpty() && !(splitsObjects() && hasDeferredCheck(domain)))
-        text += Eol + domain.validationSource;
+        text += Eol + EndedSource(domain.validationSource, Eol);
     const QString collation = collationClause(field);
     if (!collation.isEmpty())
         text += Eol + collation.mid(1);
@@ -219,8 +221,8 @@ void ExtractScriptWriter::writeDeferredDomainChecks()
     QString text;
     for (const ExtractDomain& domain : m_catalogue.domains)
         if (splitsObjects() && hasDeferredCheck(domain))
-            text += QStringLiteral("ALTER DOMAIN ") + name(domain.name) + QStringLiteral(" ADD ") + domain.validationSource
-                    + QLatin1Char(';') + Eol;
+            text += QStringLiteral("ALTER DOMAIN ") + name(domain.name) + QStringLiteral(" ADD ")
+                    + TerminatedStatement(domain.validationSource, QStringLiteral(";"), Eol) + Eol;
     if (!text.isEmpty())
         m_sink(sectionComment(QStringLiteral("Domain constraints")) + text);
 }
@@ -294,7 +296,7 @@ QString ExtractScriptWriter::viewText(const ExtractRelation& view) const
     const bool bodyOnly = m_options.testFlag(TExtractOption::eopBodyOnly);
     QString text;
     if (comments())
-        text += Eol + QStringLiteral("/* View: ") + name(view.name) + QStringLiteral(" */") + Eol;
+        text += Eol + QStringLiteral("/* View: ") + CommentText(name(view.name)) + QStringLiteral(" */") + Eol;
     if (bodyOnly)
         return text + view.viewSource;
     QStringList columns;
@@ -302,14 +304,7 @@ QString ExtractScriptWriter::viewText(const ExtractRelation& view) const
         columns << QStringLiteral("    ") + name(column.name);
     text += QStringLiteral("CREATE VIEW ") + name(view.name) + QStringLiteral(" (") + Eol
             + columns.join(QLatin1Char(',') + Eol) + QLatin1Char(')') + Eol + QStringLiteral("AS") + Eol;
-    return text + view.viewSource + terminatorAfter(view.viewSource, QStringLiteral(";")) + Eol + Eol + Eol;
-}
-
-// A source whose last line holds a line comment would swallow a terminator on that line.
-QString ExtractScriptWriter::terminatorAfter(const QString& source, const QString& terminator)
-{
-    const QString lastLine = source.mid(source.lastIndexOf(QLatin1Char('\n')) + 1);
-    return lastLine.contains(QLatin1String("--")) ? Eol + terminator : terminator;
+    return text + TerminatedStatement(view.viewSource, QStringLiteral(";"), Eol) + Eol + Eol + Eol;
 }
 
 // Views in dependency order, with the declarations of routines whose parameters take a view

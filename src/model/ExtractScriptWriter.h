@@ -81,7 +81,6 @@ private:
     QString computedPlaceholder(const TjxFieldInfo& field) const;
     bool isDeferredComputed(const ExtractRelation& table, const ExtractColumn& column) const;
     bool isDeferredIndex(const ExtractIndex& index) const;
-    static QString terminatorAfter(const QString& source, const QString& terminator);
     static QString routineKey(const ExtractRoutine& routine);
     bool takesViewColumnType(const ExtractRoutine& routine) const;
     QString routineStub(const ExtractRoutine& routine) const;

@@ -2,6 +2,8 @@
 
 #include "SqlTextRule.h"
 
+#include "kito/TextUtils.h"
+
 #include <QMutex>
 
 namespace model {
@@ -55,6 +57,25 @@ QString UnquoteIdentifier(const QString& text)
 QString QuoteString(const QString& text)
 {
     return quoteLiteral(text);
+}
+
+QString CommentText(const QString& text)
+{
+    QString result = kito::VisibleControlCharacters(text);
+    result.replace(QLatin1String("*/"), QLatin1String("* /"));
+    result.replace(QLatin1String("/*"), QLatin1String("/ *"));
+    return result;
+}
+
+QString EndedSource(const QString& source, const QString& lineBreak)
+{
+    const QString lastLine = source.mid(source.lastIndexOf(QLatin1Char('\n')) + 1);
+    return lastLine.contains(QLatin1String("--")) ? source + lineBreak : source;
+}
+
+QString TerminatedStatement(const QString& text, const QString& terminator, const QString& lineBreak)
+{
+    return EndedSource(text, lineBreak) + terminator;
 }
 
 QSet<QString> KeywordList()

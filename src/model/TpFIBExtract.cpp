@@ -7,6 +7,7 @@
 #include "SqlTextRule.h"
 #include "ExtractTableRows.h"
 #include "MetadataError.h"
+#include "Quoting.h"
 
 #include "fb/Transaction.h"
 
@@ -168,9 +169,8 @@ void TpFIBExtract::writeTableData(ExtractDataWriter& writer, fb::Transaction& tr
     try {
         rows.emplace(*m_attachment, transaction, table, dialect);
     } catch (const std::exception& error) {
-        sink(QStringLiteral("/* Values of table ") + ExtractNameFormat::format(table.name, dialect)
-             + QStringLiteral(" could not be read: ")
-             + QString::fromUtf8(error.what()).replace(QLatin1String("*/"), QLatin1String("* /"))
+        sink(QStringLiteral("/* Values of table ") + CommentText(ExtractNameFormat::format(table.name, dialect))
+             + QStringLiteral(" could not be read: ") + CommentText(QString::fromUtf8(error.what()))
              + QStringLiteral(" */\r\n"));
         return;
     }

@@ -3,6 +3,7 @@
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "model/Quoting.h"
 #include "model/TpFIBExtract.h"
 
 namespace sql {
@@ -63,7 +64,7 @@ QString ExtractObjectDDL(fb::Attachment& attachment, const QString& name, int ki
     while (!lines.isEmpty() && lines.first().trimmed().isEmpty())
         lines.removeFirst();
     if (kind == 1 && !lines.isEmpty())
-        lines.first() = QStringLiteral("/* Table: ") + name + QStringLiteral(" */");
+        lines.first() = QStringLiteral("/* Table: ") + model::CommentText(name) + QStringLiteral(" */");
     return lines.join(u'\n');
 }
 

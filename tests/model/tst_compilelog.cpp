@@ -60,6 +60,14 @@ void TestCompileLog::entryShapes()
     QCOMPARE(FormatCompileLogEntry(sequence[2]), QStringLiteral("CREATE TABLE T (A INT);"));
     QCOMPARE(FormatCompileLogEntry(sequence[3]), QStringLiteral("COMMENT ON TABLE T IS 'a\r\nb';"));
 
+    // A statement whose last line holds "--" gets its terminator on a line of its own.
+    TCompileSequence commented(plainQuote);
+    commented.AddCreateTable("T", "CREATE TABLE T (A INT) -- the key comes later");
+    commented.AddCreateTrigger("TR", "CREATE TRIGGER TR FOR T AS BEGIN END -- done");
+    QCOMPARE(FormatCompileLogEntry(commented[0]), QStringLiteral("CREATE TABLE T (A INT) -- the key comes later\r\n;"));
+    QCOMPARE(FormatCompileLogEntry(commented[1]),
+             QStringLiteral("SET TERM ^ ;\r\n\r\nCREATE TRIGGER TR FOR T AS BEGIN END -- done\r\n^\r\n\r\nSET TERM ; ^\r\n\r\n"));
+
     markRan(sequence);
     const QString header = CompileLogHeader(When);
     QCOMPARE(FormatCompileLog(sequence.steps(), When),

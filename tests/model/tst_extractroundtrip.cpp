@@ -7,6 +7,7 @@
 // must match the original's.
 #include "model/TpFIBExtract.h"
 
+#include "support/HostileNames.h"
 #include "support/TempDatabase.h"
 
 #include "fb/Attachment.h"
@@ -479,6 +480,20 @@ private slots:
         QVERIFY2(script.indexOf(QLatin1String("CREATE INDEX IX_A_TWICE")) > body, qPrintable(script));
         // Rows are committed before the keys of their tables.
         QVERIFY(script.indexOf(QLatin1String("COMMIT WORK;")) < script.indexOf(QLatin1String("PRIMARY KEY")));
+    }
+
+    // Names, descriptions and messages that would end a comment or a statement come back as
+    // they were, and EVT keeps its row: no text from the database became a statement.
+    void namesThatEndCommentsRecreate()
+    {
+        QString script;
+        recreates(QString::fromUtf8(testsupport::HostileObjects) + QString::fromUtf8(testsupport::HostileExtras), 3,
+                  QStringLiteral("UTF8"), &script);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(script.contains(QLatin1String("/* Stored Procedure: \"p* / DELETE FROM EVT; / *\" */")),
+                 qPrintable(script));
+        QVERIFY2(script.contains(QStringLiteral("/* Trigger: \"tc--\u240A/ * ^\" */")), qPrintable(script));
     }
 
     void dialect1DatabaseRecreates()

@@ -183,6 +183,42 @@ private slots:
         QCOMPARE(QuoteString(QString()), QStringLiteral("''"));
     }
 
+    // Whatever a text holds, inside a block or a line comment it ends neither, and it stays
+    // readable: only the blank inside "*/" and "/*" and the pictures of control characters differ.
+    void commentTextEndsNoComment_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << QStringLiteral("Table: EMPLOYEE") << QStringLiteral("Table: EMPLOYEE");
+        QTest::newRow("closer") << QStringLiteral("a*/ DROP TABLE T; /*") << QStringLiteral("a* / DROP TABLE T; / *");
+        QTest::newRow("runs") << QStringLiteral("*/*/**//*/") << QStringLiteral("* / * / ** // * /");
+        QTest::newRow("line breaks") << QStringLiteral("a\r\n-- b\nDROP TABLE T;")
+                                     << QStringLiteral("a\u240D\u240A-- b\u240ADROP TABLE T;");
+        QTest::newRow("nul and tab") << QString::fromUtf16(u"x\0y\tz", 5) << QStringLiteral("x\u2400y\u2409z");
+        QTest::newRow("quotes and letters") << QStringLiteral("\"Ωж's\" 表") << QStringLiteral("\"Ωж's\" 表");
+    }
+    void commentTextEndsNoComment()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        const QString written = CommentText(text);
+        QCOMPARE(written, expected);
+        QVERIFY(!written.contains(QLatin1String("*/")));
+        QVERIFY(!written.contains(QLatin1String("/*")));
+        QVERIFY(!written.contains(QLatin1Char('\n')) && !written.contains(QLatin1Char('\r')));
+    }
+
+    void terminatorFollowsALineComment()
+    {
+        const QString eol = QStringLiteral("\r\n");
+        QCOMPARE(TerminatedStatement(QStringLiteral("SELECT 1 FROM T"), QStringLiteral(";"), eol),
+                 QStringLiteral("SELECT 1 FROM T;"));
+        QCOMPARE(TerminatedStatement(QStringLiteral("SELECT 1 -- one\nFROM T -- last"), QStringLiteral(";"), eol),
+                 QStringLiteral("SELECT 1 -- one\nFROM T -- last\r\n;"));
+        QCOMPARE(TerminatedStatement(QStringLiteral("SELECT 1 -- one\nFROM T"), QStringLiteral("^"), eol),
+                 QStringLiteral("SELECT 1 -- one\nFROM T^"));
+    }
+
     void connectionStrings_data()
     {
         QTest::addColumn<QString>("text");

@@ -5,6 +5,7 @@
 #include "kito/NumberUtils.h"
 #include "kito/TkitoMemoryDataSet.h"
 #include "model/BackgroundConnection.h"
+#include "model/Quoting.h"
 #include "kito/ui/MessageBoxes.h"
 #include "shell/SqlService.h"
 #include "shell/ui/TFieldsAddFrame.h"
@@ -289,7 +290,7 @@ void TExportAsInsertForm::regenerateCreateTable()
         m_createText->setPlainText(InsertScriptWriter(fields, options(), m_columns).CreateTableText());
     } catch (const std::exception& error) {
         // A name the dialect cannot write, or nothing chosen: say so where the text would be.
-        m_createText->setPlainText(QStringLiteral("/* ") + errorText(error) + QStringLiteral(" */"));
+        m_createText->setPlainText(QStringLiteral("/* ") + model::CommentText(errorText(error)) + QStringLiteral(" */"));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "model/CatalogueSession.h"
 #include "model/NameFormat.h"
 #include "model/Options.h"
+#include "model/Quoting.h"
 #include "model/TCompileSequence.h"
 #include "model/TjxDatabase.h"
 #include "shell/CommandRegistry.h"
@@ -209,7 +210,7 @@ void TCreateProcFromTableF::regenerate(WizardProcedure kind)
         }
     } catch (const std::exception& error) {
         // A name this dialect cannot write: say so where the text would be.
-        text = QStringLiteral("/* ") + QString::fromUtf8(error.what()) + QStringLiteral(" */");
+        text = QStringLiteral("/* ") + model::CommentText(QString::fromUtf8(error.what())) + QStringLiteral(" */");
     }
     page.text->setGenerated(text);
 }

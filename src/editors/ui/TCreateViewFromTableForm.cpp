@@ -6,6 +6,7 @@
 #include "kito/ui/MessageBoxes.h"
 #include "model/CatalogueSession.h"
 #include "model/NameFormat.h"
+#include "model/Quoting.h"
 #include "model/TCompileSequence.h"
 #include "model/TjxDatabase.h"
 #include "shell/ui/DatabaseSequence.h"
@@ -121,7 +122,7 @@ void TCreateViewFromTableForm::regenerate()
         text = BuildViewText(m_viewName->text(), m_table, m_fields->columns(),
                              [this](const QString& name) { return format(name); });
     } catch (const std::exception& error) {
-        text = QStringLiteral("/* ") + QString::fromUtf8(error.what()) + QStringLiteral(" */");
+        text = QStringLiteral("/* ") + model::CommentText(QString::fromUtf8(error.what())) + QStringLiteral(" */");
     }
     m_text->setGenerated(text);
 }

@@ -348,7 +348,7 @@ void TViewTriggerForm::RefreshObject()
                 extract.Triggers() << GetObjectName();
                 extract.ExtractToStrings(lines);
             } catch (const std::exception& failure) {
-                lines = {QStringLiteral("/* The trigger's DDL could not be read: %1 */").arg(QString::fromUtf8(failure.what()))};
+                lines = {QStringLiteral("/* The trigger's DDL could not be read: %1 */").arg(model::CommentText(QString::fromUtf8(failure.what())))};
             }
         }
         DDLFm->SetText(EditorLineBreaks(lines.join(QLatin1Char('\n'))));

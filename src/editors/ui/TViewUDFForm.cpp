@@ -10,6 +10,7 @@
 #include "model/FunctionReader.h"
 #include "model/MetadataCache.h"
 #include "model/NameCacheReader.h"
+#include "model/Quoting.h"
 #include "model/SqlTextRule.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxObjectsList.h"
@@ -235,7 +236,7 @@ void TViewUDFForm::LoadUDF()
             if (fb::Attachment* attachment = database->connection().mainAttachment())
                 text = sql::ExtractObjectDDL(*attachment, GetObjectName(), 7, false);
         } catch (const std::exception& failure) {
-            text = QStringLiteral("/* The function's text could not be read: %1 */").arg(QString::fromUtf8(failure.what()));
+            text = QStringLiteral("/* The function's text could not be read: %1 */").arg(model::CommentText(QString::fromUtf8(failure.what())));
         }
         TextFm->SetText(EditorLineBreaks(text.trimmed()));
     } else {
@@ -272,7 +273,7 @@ void TViewUDFForm::RefreshObject()
                 DDLFm->ShowObjectDDL(GetObjectName(), 7, database);
             } catch (const std::exception& failure) {
                 DDLFm->EditFm->SetText(
-                    QStringLiteral("/* The function's DDL could not be read: %1 */").arg(QString::fromUtf8(failure.what())));
+                    QStringLiteral("/* The function's DDL could not be read: %1 */").arg(model::CommentText(QString::fromUtf8(failure.what()))));
             }
         } else {
             DDLFm->EditFm->SetDatabase(database);
