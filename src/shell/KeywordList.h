@@ -1,6 +1,7 @@
 #pragma once
-// The SQL keyword list that identifier quoting consults: 280 built-in words, replaced whole by
-// the lines of "ib_keywords.lst" when that file exists. Membership tests only; the order is kept.
+// The SQL keyword list that identifier quoting consults: the 280 words of the program's own
+// list (model/SqlKeywords.h), replaced whole by the lines of "ib_keywords.lst" when that file
+// exists. Membership tests only.
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,8 @@ QStringList BuiltInKeywords();
 // The file's words (one a line, blanks trimmed, empty lines skipped) when the file can be read;
 // the built-in words when no file is named or it cannot be read.
 QStringList LoadKeywordList(const QString& replacementFile);
+// The program's "ib_keywords.lst" (read once a run, with the tokenizers' list) or the built-in words.
+QStringList ProgramKeywordList();
 // Hands the list to identifier quoting.
 void ApplyKeywordList(const QStringList& keywords);
 

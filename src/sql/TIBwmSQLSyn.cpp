@@ -1,22 +1,10 @@
 #include "TIBwmSQLSyn.h"
 
+#include "model/SqlKeywords.h"
+
 namespace sql {
 
 namespace {
-
-// The highlighter's own list: what it paints bold. It is shorter than the tokenizer's list on
-// purpose (COMMIT, for one, is painted as an identifier or a link).
-const char* const reservedWords =
-    "ACTIVE ADD AFTER ALL ALTER AND ANY AS ASC AVG BEFORE BEGIN BETWEEN BLOB BOTH BY CASCADE "
-    "CAST CHAR CHARACTER CHECK COLLATE CONNECT CONSTRAINT COUNT CREATE CSTRING CURRENT CURSOR "
-    "DATABASE DATE DECIMAL DECLARE DEFAULT DELETE DESC DISTINCT DO DOMAIN DOUBLE DROP ELSE END "
-    "ENTRY_POINT EXCEPTION EXECUTE EXISTS EXIT EXTERNAL FILE FLOAT FOR FOREIGN FROM FUNCTION "
-    "GENERATOR GEN_ID GRANT GROUP HAVING IF IN INDEX INSERT INTEGER INTO IS JOIN KEY LEFT LIKE "
-    "MAX MIN MODULE_NAME NEW NOT NULL NUMERIC OF OLD ON ONLY OPTION OR ORDER OUTER PAGE_SIZE "
-    "PASSWORD PLAN POSITION PRECISION PRIMARY PROCEDURE PUBLIC REFERENCES RESTRICT "
-    "RETURNING_VALUES RETURNS REVOKE SELECT SET SMALLINT SOME SQLCODE SUM SUSPEND TABLE THEN "
-    "TIME TIMESTAMP TO TRIGGER UNION UNIQUE UPDATE UPPER USER VALUE VALUES VARCHAR VARIABLE "
-    "VIEW WHEN WHENEVER WHERE WHILE WITH";
 
 bool isIdentifierChar(char c)
 {
@@ -32,7 +20,9 @@ bool isLineEnd(char c)
 
 TIBwmSQLSyn::TIBwmSQLSyn(QObject* parent)
     : QObject(parent)
-    , m_reserved(QString::fromLatin1(reservedWords).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    // What it paints bold: shorter than the tokenizer's list on purpose (COMMIT, for one, is
+    // painted as an identifier or a link).
+    , m_reserved(model::SqlWords(model::SqlWordRole::Highlight))
 {
 }
 

@@ -4,6 +4,7 @@
 #include "kito/TextUtils.h"
 #include "model/MetadataError.h"
 #include "model/Quoting.h"
+#include "model/SqlKeywords.h"
 #include "model/NameFormat.h"
 #include "model/SqlTextRule.h"
 #include "model/TCompileSequence.h"
@@ -206,6 +207,28 @@ private slots:
         QVERIFY(!written.contains(QLatin1String("*/")));
         QVERIFY(!written.contains(QLatin1String("/*")));
         QVERIFY(!written.contains(QLatin1Char('\n')) && !written.contains(QLatin1Char('\r')));
+    }
+
+    // Every list of SQL words comes from one table: each list keeps its words, and a word
+    // belongs to each list for its own reason.
+    void sqlWordListsComeFromOneTable()
+    {
+        const QList<std::pair<SqlWordRole, int>> sizes = {{SqlWordRole::Reserved, 198}, {SqlWordRole::Parser, 405},
+                                                          {SqlWordRole::Highlight, 127}, {SqlWordRole::Listed, 280},
+                                                          {SqlWordRole::InterBase, 268}};
+        for (const auto& [role, size] : sizes) {
+            const QStringList words = SqlWords(role);
+            QCOMPARE(words.size(), size);
+            QCOMPARE(QSet<QString>(words.begin(), words.end()).size(), size);
+        }
+        QCOMPARE(DefaultReservedWords().size(), 198);
+        QVERIFY(SqlWords(SqlWordRole::Reserved).contains(QStringLiteral("COMMIT")));
+        QVERIFY(!SqlWords(SqlWordRole::Highlight).contains(QStringLiteral("COMMIT")));
+        QVERIFY(SqlWords(SqlWordRole::Highlight).contains(QStringLiteral("NEW")));
+        QVERIFY(!SqlWords(SqlWordRole::Parser).contains(QStringLiteral("NEW")));
+        QVERIFY(SqlWords(SqlWordRole::InterBase).contains(QStringLiteral("SQL")));
+        QVERIFY(!SqlWords(SqlWordRole::InterBase).contains(QStringLiteral("YEARDAY")));
+        QVERIFY(SqlWords(SqlWordRole::Listed).contains(QStringLiteral("YEARDAY")));
     }
 
     void terminatorFollowsALineComment()

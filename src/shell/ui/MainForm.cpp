@@ -243,7 +243,7 @@ void MainForm::KeepTitleBarOnScreen()
 
 void MainForm::FillKeywordList()
 {
-    m_keywords = LoadKeywordList(kito::findDefaultFile(QStringLiteral("ib_keywords.lst")));
+    m_keywords = ProgramKeywordList();
     ApplyKeywordList(m_keywords);
 }
 
