@@ -40,11 +40,13 @@ QString writeColumns(const std::vector<ReportColumn>& columns)
     return parts.join(QLatin1Char('|'));
 }
 
-// Attributes are name=value pairs separated by blanks; a value may not hold blanks except
-// through "_" in column captions, which print as blanks.
+// Attributes are name=value pairs separated by white space (a CR or a tab as well as a blank,
+// which the writer gives back as one blank); a value may not hold any, except through "_" in
+// column captions, which print as blanks.
 kito::Result<ReportBand> parseBand(const QString& rest, int line)
 {
-    const QStringList words = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    const QStringList words = rest.split(space, Qt::SkipEmptyParts);
     if (words.isEmpty())
         return lineError(line, QStringLiteral("a band needs a name"));
     ReportBand band;

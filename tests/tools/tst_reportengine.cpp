@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(again.value(), report);
     }
 
-    // Texts that end a line with CR, shares that are no shares, and a Windows-edited file keep
+    // Texts that end a line with CR, a CR between band attributes, shares that are no shares, and a Windows-edited file keep
     // what they hold through any number of loads and saves.
     void oddTextsSurviveLoadAndSave_data()
     {
@@ -121,6 +121,7 @@ private slots:
         QTest::newRow("CR in the middle") << "ORVANDALE REPORT 1\nheader:\na\r\r\nb\r\n" << "a\r\r\nb\r";
         QTest::newRow("CR-only line") << "ORVANDALE REPORT 1\nheader:\n\r\nband: B columns=Total:0|N:-5|x:+5\n" << "\r";
         QTest::newRow("Windows file") << "ORVANDALE REPORT 1\r\nheader:\r\n<p>a</p>\r\r\n<p>b</p>\r\nfooter:\r\n" << "<p>a</p>\r\n<p>b</p>";
+        QTest::newRow("lone CR between attributes") << "ORVANDALE REPORT 1\npage: A4 portrait\n\nband: TE view=N4\r show=SEh" << "";
     }
 
     void oddTextsSurviveLoadAndSave()
@@ -142,6 +143,10 @@ private slots:
             QCOMPARE(band->columns[0].caption, QStringLiteral("Total:0"));
             QCOMPARE(band->columns[1].caption, QStringLiteral("N:-5"));
             QCOMPARE(band->columns[2].percent, 5);
+        }
+        if (const ReportBand* band = report.band(QStringLiteral("TE"))) {
+            QCOMPARE(band->view, QStringLiteral("N4"));
+            QCOMPARE(band->show, QStringLiteral("SEh"));
         }
     }
 
