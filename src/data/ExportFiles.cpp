@@ -2,6 +2,8 @@
 
 #include "ExportError.h"
 
+#include "kito/FileReplacement.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -13,43 +15,6 @@
 #include <unistd.h>
 
 namespace data {
-
-namespace {
-
-// The permissions a new file gets here: what the process's file-creation mask leaves of 0666.
-QFileDevice::Permissions newFilePermissions()
-{
-    unsigned mask = 022;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        while (!status.atEnd()) {
-            const QByteArray line = status.readLine();
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const unsigned read = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    mask = read;
-                break;
-            }
-        }
-    }
-    const unsigned mode = 0666 & ~mask;
-    QFileDevice::Permissions permissions;
-    const std::pair<unsigned, QFileDevice::Permission> bits[] = {
-        {0400, QFileDevice::ReadOwner},  {0200, QFileDevice::WriteOwner}, {0040, QFileDevice::ReadGroup},
-        {0020, QFileDevice::WriteGroup}, {0004, QFileDevice::ReadOther},  {0002, QFileDevice::WriteOther}};
-    for (const auto& [bit, permission] : bits) {
-        if (mode & bit)
-            permissions |= permission;
-    }
-    if (permissions & QFileDevice::ReadOwner)
-        permissions |= QFileDevice::ReadUser;
-    if (permissions & QFileDevice::WriteOwner)
-        permissions |= QFileDevice::WriteUser;
-    return permissions;
-}
-
-} // namespace
 
 ExportFiles::ExportFiles() = default;
 
@@ -69,8 +34,7 @@ QFile& ExportFiles::Create(const QString& destination)
     if (destination.isEmpty())
         throw ExportError(QStringLiteral("Invalid file name!"));
     // A link is followed: the file it names is the one replaced, and the link stays.
-    const QFileInfo given(destination);
-    const QFileInfo target(given.isSymLink() ? given.symLinkTarget() : given.absoluteFilePath());
+    const QFileInfo target(kito::ReplacedFileOf(QFileInfo(destination).absoluteFilePath()));
     if (target.isDir())
         throw ExportError(QStringLiteral("Cannot write \"%1\": it is a folder").arg(destination));
     // A device or a pipe is never replaced by a file.
@@ -99,8 +63,12 @@ void ExportFiles::Commit()
             Discard();
             throw ExportError(QStringLiteral("Cannot write \"%1\": %2").arg(pending.destination, error));
         }
-        const QFileInfo old(pending.destination);
-        file.setPermissions(old.exists() ? old.permissions() : newFilePermissions());
+        // The old file's mode and owner, or a new file's mode.
+        if (const QString error = kito::TakeAttributesOf(file.fileName(), pending.destination, kito::NewFileMode());
+            !error.isEmpty()) {
+            Discard();
+            throw ExportError(QStringLiteral("Cannot write \"%1\": %2").arg(pending.destination, error));
+        }
         file.close();
     }
     QStringList backups;

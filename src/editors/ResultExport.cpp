@@ -2,6 +2,7 @@
 
 #include "shell/ExportFormatRegistry.h"
 
+#include "kito/FileReplacement.h"
 #include "kito/TkitoMemoryDataSet.h"
 
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <filesystem>
 
 #include <exception>
 
@@ -71,7 +71,8 @@ bool ExportRowsToFile(const shell::ExportFormat& format, const QString& fileName
 
     // The writer fills a file of its own beside the target, which replaces the target only once
     // it is complete: a failure leaves the old file as it was.
-    const QFileInfo target(fileName);
+    // A link is written through: the copy is made beside the file it leads to.
+    const QFileInfo target(kito::ReplacedFileOf(QFileInfo(fileName).absoluteFilePath()));
     QTemporaryFile partial(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
     if (!partial.open())
         return fail(QStringLiteral("Cannot write %1: %2").arg(fileName, partial.errorString()));
@@ -88,19 +89,10 @@ bool ExportRowsToFile(const shell::ExportFormat& format, const QString& fileName
         return fail(QStringLiteral("The export to %1 failed and the file stays as it was: %2")
                         .arg(fileName, QString::fromUtf8(failure.what())));
     }
-    // A replaced file keeps its permissions; a new one gets the usual ones.
-    const QFileDevice::Permissions permissions =
-        target.exists() ? QFile::permissions(target.absoluteFilePath())
-                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                              | QFileDevice::ReadOther;
-    std::error_code renamed;
-    std::filesystem::rename(std::filesystem::path(partial.fileName().toStdString()),
-                            std::filesystem::path(target.absoluteFilePath().toStdString()), renamed);
-    if (renamed)
-        return fail(QStringLiteral("The file %1 was not saved and stays as it was: %2")
-                        .arg(fileName, QString::fromStdString(renamed.message())));
+    // A replaced file keeps its mode and owner; a new one gets the usual mode.
+    if (const QString replaced = kito::ReplaceWithStaged(partial.fileName(), target.absoluteFilePath()); !replaced.isEmpty())
+        return fail(QStringLiteral("The file %1 was not saved and stays as it was: %2").arg(fileName, replaced));
     partial.setAutoRemove(false);
-    QFile::setPermissions(target.absoluteFilePath(), permissions);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <cmath>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using data::TASCIIExportType;
 using data::TVASCIIExport;
@@ -713,6 +714,26 @@ private slots:
         }
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(readAll(table), QByteArray("through the link"));
+        // Through a chain of links, to a file of another owner: its owner (where this process may
+        // give it) and mode stay.
+        const QString second = dir.filePath(QStringLiteral("link to link.dbf"));
+        QVERIFY(QFile::link(QStringLiteral("link.dbf"), second));
+        QCOMPARE(::chmod(QFile::encodeName(table).constData(), 0640), 0);
+        const bool privileged = ::geteuid() == 0;
+        if (privileged)
+            QCOMPARE(::chown(QFile::encodeName(table).constData(), 65534, 65534), 0);
+        {
+            data::ExportFiles files;
+            files.Create(second).write("through two links");
+            files.Commit();
+        }
+        QVERIFY(QFileInfo(second).isSymLink() && QFileInfo(link).isSymLink());
+        QCOMPARE(readAll(table), QByteArray("through two links"));
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(table).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 07777, mode_t(0640));
+        if (privileged)
+            QCOMPARE(QFileInfo(table).ownerId(), uint(65534));
         // A device, a pipe or a folder is refused before anything is written.
         const QString pipe = dir.filePath(QStringLiteral("pipe"));
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);

@@ -1,0 +1,157 @@
+// A file written beside its target takes the target's place: through symbolic links (the link
+// stays, the file it leads to is replaced), with the replaced file's mode and owner, or the
+// mode of a new file when there was none.
+#include "kito/FileReplacement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace kito;
+
+namespace {
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct stat statOf(const QString& path)
+{
+    struct stat status {};
+    ::lstat(QFile::encodeName(path).constData(), &status);
+    return status;
+}
+
+bool link(const QString& text, const QString& name)
+{
+    return ::symlink(QFile::encodeName(text).constData(), QFile::encodeName(name).constData()) == 0;
+}
+
+} // namespace
+
+class FileReplacementTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void replacesTheFileAtTheEndOfTheLinks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("links"); // 0: the target itself; 1, 2: a chain of links to it
+        QTest::addColumn<bool>("relative");
+        QTest::newRow("plain") << "backup.fbk" << 0 << false;
+        QTest::newRow("one relative link") << "it's \"ours\".fbk" << 1 << true;
+        QTest::newRow("two absolute links") << QStringLiteral("Αντίγραφο -- 备份\n\"x\".fbk") << 2 << false;
+        QTest::newRow("Cyrillic, relative chain") << QStringLiteral("копия.fbk") << 2 << true;
+    }
+    void replacesTheFileAtTheEndOfTheLinks()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, links);
+        QFETCH(bool, relative);
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("real")));
+        const QString real = folder.filePath(QStringLiteral("real/") + name);
+        QVERIFY(writeAll(real, "old"));
+        QVERIFY(::chmod(QFile::encodeName(real).constData(), 0600) == 0);
+        QString given = real;
+        for (int i = 0; i < links; ++i) {
+            const QString next = folder.filePath(QStringLiteral("link%1 ").arg(i) + name);
+            QVERIFY(link(relative ? QDir(folder.path()).relativeFilePath(given) : given, next));
+            given = next;
+        }
+        QCOMPARE(ReplacedFileOf(given), real);
+        const QString staged = real + QStringLiteral(".new");
+        QVERIFY(writeAll(staged, "new"));
+        QVERIFY(::chmod(QFile::encodeName(staged).constData(), 0644) == 0);
+
+        QCOMPARE(ReplaceWithStaged(staged, given), QString());
+        QCOMPARE(readAll(given), QByteArray("new"));
+        QCOMPARE(readAll(real), QByteArray("new"));
+        QCOMPARE(statOf(real).st_mode & 07777, mode_t(0600));
+        QCOMPARE(QFileInfo(given).isSymLink(), links > 0);
+        QVERIFY(!QFile::exists(staged));
+    }
+
+    // A link to a file that is not there yet makes that file, with a new file's mode.
+    void aDanglingLinkGetsItsFile()
+    {
+        QTemporaryDir folder;
+        const QString real = folder.filePath(QStringLiteral("later.fbk"));
+        const QString given = folder.filePath(QStringLiteral("now.fbk"));
+        QVERIFY(link(QStringLiteral("later.fbk"), given));
+        const QString staged = real + QStringLiteral(".new");
+        QVERIFY(writeAll(staged, "new"));
+        QVERIFY(::chmod(QFile::encodeName(staged).constData(), 0600) == 0);
+        QCOMPARE(ReplaceWithStaged(staged, given, 0640), QString());
+        QVERIFY(QFileInfo(given).isSymLink());
+        QCOMPARE(readAll(real), QByteArray("new"));
+        QCOMPARE(statOf(real).st_mode & 07777, mode_t(0640));
+    }
+
+    // A loop of links is no file to follow: the name itself is replaced.
+    void aLoopOfLinksReplacesTheName()
+    {
+        QTemporaryDir folder;
+        const QString first = folder.filePath(QStringLiteral("a"));
+        QVERIFY(link(QStringLiteral("b"), first));
+        QVERIFY(link(QStringLiteral("a"), folder.filePath(QStringLiteral("b"))));
+        QCOMPARE(ReplacedFileOf(first), first);
+    }
+
+    void aNewFileGetsTheModeAllowedByTheUmask()
+    {
+        const mode_t mask = ::umask(027);
+        const auto restore = qScopeGuard([mask] { ::umask(mask); });
+        QCOMPARE(NewFileMode(), mode_t(0640));
+        QTemporaryDir folder;
+        const QString staged = folder.filePath(QStringLiteral("x.new"));
+        QVERIFY(writeAll(staged, "new"));
+        QVERIFY(::chmod(QFile::encodeName(staged).constData(), 0600) == 0);
+        QCOMPARE(ReplaceWithStaged(staged, folder.filePath(QStringLiteral("x"))), QString());
+        QCOMPARE(statOf(folder.filePath(QStringLiteral("x"))).st_mode & 07777, mode_t(0640));
+    }
+
+    // The owner and group go with the file where this process may give them (a privileged one).
+    void theReplacedFilesOwnerIsKept()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only a privileged process may give a file to another user");
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("owned"));
+        QVERIFY(writeAll(target, "old"));
+        QVERIFY(::chown(QFile::encodeName(target).constData(), 65534, 65534) == 0);
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0640) == 0);
+        const QString staged = target + QStringLiteral(".new");
+        QVERIFY(writeAll(staged, "new"));
+        QCOMPARE(ReplaceWithStaged(staged, target), QString());
+        QCOMPARE(statOf(target).st_uid, uid_t(65534));
+        QCOMPARE(statOf(target).st_gid, gid_t(65534));
+        QCOMPARE(statOf(target).st_mode & 07777, mode_t(0640));
+    }
+
+    // A staged file that cannot take the target's place says why and leaves the target.
+    void aFailedReplacementLeavesTheTarget()
+    {
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("kept"));
+        QVERIFY(writeAll(target, "old"));
+        QVERIFY(!ReplaceWithStaged(folder.filePath(QStringLiteral("missing")), target).isEmpty());
+        QCOMPARE(readAll(target), QByteArray("old"));
+    }
+};
+
+QTEST_GUILESS_MAIN(FileReplacementTest)
+#include "tst_FileReplacement.moc"
