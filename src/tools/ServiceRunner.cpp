@@ -151,8 +151,13 @@ bool ServiceRunner::startRun(const ServiceLogin& login, const fb::ParameterBlock
             }
             if (outcome == Outcome::Completed) {
                 outcome = Outcome::Failed; // until the server says the request ended well
-                service.start(request);
+                // From here on the staged file may exist, so the run settles it whatever happens.
                 started = true;
+                if (staged) {
+                    if (const QString error = staged->prepare(); !error.isEmpty())
+                        throw fb::FbError(error);
+                }
+                service.start(request);
                 QByteArray pending;
                 // One queued call carries a batch of lines, in order.
                 auto deliver = [&post, self, &staged](const QByteArray& text) {

@@ -1,15 +1,18 @@
 #include "StagedTarget.h"
 
 #include "ServiceRunner.h"
+#include "StagingRegistry.h"
+#include "TargetRunLock.h"
+
+#include "kito/FileReplacement.h"
 
 #include "fb/Attachment.h"
 #include "fb/FbError.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSysInfo>
 
 #include <ibase.h>
@@ -23,28 +26,6 @@
 #include <unistd.h>
 
 namespace tools {
-
-// The lock of the staged runs toward one target: shared while a run lives, exclusive for the
-// clean-up of what killed runs left. The lock file goes with the last run that holds it.
-class TargetRunLock {
-public:
-    // Takes the lock for a run toward `target`; when no other run holds it, first removes the
-    // staging files killed runs left (what was removed goes to *notes). Nothing when the lock
-    // file cannot be opened.
-    static std::shared_ptr<TargetRunLock> acquire(const QString& target, QStringList* notes);
-    ~TargetRunLock();
-    TargetRunLock(const TargetRunLock&) = delete;
-    TargetRunLock& operator=(const TargetRunLock&) = delete;
-
-private:
-    TargetRunLock(const QByteArray& path, int descriptor) : m_path(path), m_descriptor(descriptor) {}
-    // Whether the locked file is still the one under the lock's name (a run that ended may have
-    // removed it between our open and our lock).
-    bool stillNamed() const;
-
-    QByteArray m_path;
-    int m_descriptor;
-};
 
 namespace {
 
@@ -81,83 +62,32 @@ QStringList loginParameters(const ServiceLogin& login)
     return {QStringLiteral("user_name=") + login.user, QStringLiteral("password=") + login.password};
 }
 
-// The staging files of `target`'s runs in its folder.
-QStringList stagingFilesOf(const QString& target)
-{
-    const QFileInfo file(target);
-    const QRegularExpression staging(QStringLiteral("^") + QRegularExpression::escape(file.fileName())
-                                     + QStringLiteral("\\.partial-[A-Za-z0-9]{6}$"));
-    QStringList found;
-    const QDir folder = file.absoluteDir();
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (staging.match(name).hasMatch())
-            found << folder.filePath(name);
-    }
-    return found;
-}
-
 } // namespace
-
-std::shared_ptr<TargetRunLock> TargetRunLock::acquire(const QString& target, QStringList* notes)
-{
-    const QByteArray path = QFile::encodeName(target + QStringLiteral(".partial.lock"));
-    for (;;) {
-        int descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (descriptor < 0 && errno == EACCES) // another user's lock file: reading is enough to lock it
-            descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        if (descriptor < 0)
-            return {};
-        std::shared_ptr<TargetRunLock> lock(new TargetRunLock(path, descriptor));
-        const bool alone = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
-        if (!alone && ::flock(descriptor, LOCK_SH) != 0)
-            return {};
-        if (!lock->stillNamed())
-            continue; // removed by a run that ended meanwhile: lock the new one
-        if (alone) {
-            for (const QString& leftover : stagingFilesOf(target)) {
-                if (QFile::remove(leftover))
-                    *notes << QStringLiteral("JX: Removed %1, left by a run that did not end.").arg(leftover);
-                else
-                    *notes << QStringLiteral("JX: %1, left by a run that did not end, cannot be removed.").arg(leftover);
-            }
-            // From here on, as every other run: shared.
-            ::flock(descriptor, LOCK_SH);
-        }
-        return lock;
-    }
-}
-
-bool TargetRunLock::stillNamed() const
-{
-    struct stat held {};
-    struct stat named {};
-    return ::fstat(m_descriptor, &held) == 0 && ::stat(m_path.constData(), &named) == 0 && held.st_dev == named.st_dev
-           && held.st_ino == named.st_ino;
-}
-
-TargetRunLock::~TargetRunLock()
-{
-    // The last run toward the target takes its lock file with it.
-    if (::flock(m_descriptor, LOCK_EX | LOCK_NB) == 0 && stillNamed())
-        ::unlink(m_path.constData());
-    ::close(m_descriptor);
-}
 
 StagedTarget::StagedTarget(Kind kind, const ServiceEndpoint& endpoint, const QString& target, bool replace)
     : m_kind(kind)
     , m_host(endpoint.host)
     , m_target(target)
+    , m_replaced(target)
     , m_written(target)
     , m_replace(replace)
 {
+    // Whatever this run is, it deals first with what killed runs left toward any target.
+    m_leftoverNotes = StagingRegistry().cleanUp();
     const QFileInfo file(target);
     // A server resolves a relative name against its own folder, not ours.
     const bool sameNames = m_host.isEmpty() || file.isAbsolute();
-    const QFileInfo folder(file.absolutePath());
-    if (!target.isEmpty() && isThisMachine(m_host) && sameNames && folder.isDir() && folder.isWritable()) {
-        m_lock = TargetRunLock::acquire(target, &m_leftoverNotes);
-        m_written = stagingNameFor(target);
-    }
+    if (target.isEmpty() || !isThisMachine(m_host) || !sameNames)
+        return;
+    // A link keeps its place: the file it leads to is the one replaced, so the copy is made beside that.
+    const QString replaced = kito::ReplacedFileOf(file.absoluteFilePath());
+    const QFileInfo folder(QFileInfo(replaced).absolutePath());
+    if (!folder.isDir() || !folder.isWritable())
+        return;
+    m_replaced = replaced;
+    m_lock = TargetRunLock::acquire(m_replaced, &m_leftoverNotes);
+    StagingRegistry().add(m_replaced);
+    m_written = stagingNameFor(m_replaced);
 }
 
 QString StagedTarget::stagingNameFor(const QString& target)
@@ -171,6 +101,19 @@ QString StagedTarget::stagingNameFor(const QString& target)
         name = target + QStringLiteral(".partial-") + suffix;
     } while (QFileInfo::exists(name));
     return name;
+}
+
+QString StagedTarget::prepare()
+{
+    if (!isStaged() || m_kind != Kind::BackupFile)
+        return {};
+    // The server writes into the file it finds and keeps its mode: until the backup takes its
+    // target's place, it is readable by this user only.
+    const int descriptor = ::open(QFile::encodeName(m_written).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return QStringLiteral("Cannot create %1: %2").arg(m_written, systemError(errno));
+    ::close(descriptor);
+    return {};
 }
 
 bool StagedTarget::isThisMachine(const QString& host)
@@ -199,11 +142,36 @@ void StagedTarget::noteOutput(const QString& line)
         return;
     if (line.contains(QLatin1String("created database"), Qt::CaseInsensitive))
         m_created = true;
+    if (!m_newFileMode)
+        keepPrivate();
     // The step after the last table and object; only a restore that read its backup whole gets there.
     if (line.contains(QLatin1String("finishing, closing, and going home"), Qt::CaseInsensitive))
         m_reachedEnd = true;
     if (line.contains(QLatin1String("ERROR:"), Qt::CaseInsensitive))
         m_serverError = line.mid(line.indexOf(QLatin1String("ERROR:"), 0, Qt::CaseInsensitive) + 6).trimmed();
+}
+
+void StagedTarget::keepPrivate()
+{
+    // The engine makes a new database with its own mode (no rights for others), which a new
+    // target then gets; from the first line after the file appears until the restore takes its
+    // target's place, the copy is readable by this user only (where this user owns it: a server
+    // running as another user keeps its own mode).
+    struct stat created {};
+    if (!isStaged() || ::stat(QFile::encodeName(m_written).constData(), &created) != 0)
+        return;
+    m_newFileMode = created.st_mode & 07777;
+    ::chmod(QFile::encodeName(m_written).constData(), 0600);
+}
+
+mode_t StagedTarget::modeWhenNew() const
+{
+    if (m_newFileMode)
+        return *m_newFileMode;
+    if (m_kind == Kind::BackupFile)
+        return kito::NewFileMode();
+    struct stat written {};
+    return ::stat(QFile::encodeName(m_written).constData(), &written) == 0 ? written.st_mode & 07777 : kito::NewFileMode();
 }
 
 QString StagedTarget::connectionString(const QString& path) const
@@ -229,15 +197,8 @@ StagedTarget::Settlement StagedTarget::promote(const ServiceLogin& login)
     Settlement settlement;
     if (!isStaged())
         return settlement;
-    auto refuse = [&](const QString& message) {
-        QFile::remove(m_written);
-        settlement.failed = true;
-        settlement.message = message;
-        settlement.notes << QStringLiteral("JX: ") + message;
-        return settlement;
-    };
     if (m_kind == Kind::BackupFile) {
-        if (const QString error = moveReplacing(m_written, m_target); !error.isEmpty()) {
+        if (const QString error = kito::ReplaceWithStaged(m_written, m_replaced, modeWhenNew()); !error.isEmpty()) {
             // The backup itself is whole: it stays where it is, under the name that says so.
             settlement.failed = true;
             settlement.message = QStringLiteral("The backup is complete in %1, but it cannot take the name %2: %3")
@@ -246,24 +207,80 @@ StagedTarget::Settlement StagedTarget::promote(const ServiceLogin& login)
         }
         return settlement;
     }
-    if (QFileInfo::exists(m_target)) {
-        if (!m_replace)
-            return refuse(QStringLiteral("The database %1 already exists; the restored copy is removed.").arg(m_target));
-        // As the server's own replace does: the old database goes only when nothing uses it.
-        try {
-            fb::Attachment::attach(connectionString(m_target), loginParameters(login)).drop();
-        } catch (const fb::FbError& error) {
-            // A file that is no database at all is simply replaced, as asked.
-            if (!error.hasGdsCode(isc_bad_db_format) || !QFile::remove(m_target))
-                return refuse(QStringLiteral("The restored database cannot replace %1: %2 The restored copy is "
-                                             "removed; %1 is left as it was.")
-                                  .arg(m_target, error.message().trimmed()));
-        }
-    }
-    if (const QString error = moveWithoutReplacing(m_written, m_target); !error.isEmpty())
-        return refuse(QStringLiteral("The restored database cannot take the name %1: %2. The restored copy is removed.")
-                          .arg(m_target, error));
+    if (QFileInfo::exists(m_replaced) && !m_replace)
+        return refused(QStringLiteral("The database %1 already exists; the restored copy is removed.").arg(m_target));
+    if (const QString error = kito::TakeAttributesOf(m_written, m_replaced, modeWhenNew()); !error.isEmpty())
+        return refused(QStringLiteral("The restored database cannot take the rights of %1: %2. The restored copy is "
+                                      "removed.").arg(m_target, error));
+    if (QFileInfo::exists(m_replaced))
+        return replaceDatabase(login);
+    if (const QString error = moveWithoutReplacing(m_written, m_replaced); !error.isEmpty())
+        return refused(QStringLiteral("The restored database cannot take the name %1: %2. The restored copy is removed.")
+                           .arg(m_target, error));
     return settlement;
+}
+
+StagedTarget::Settlement StagedTarget::refused(const QString& message) const
+{
+    QFile::remove(m_written);
+    Settlement settlement;
+    settlement.failed = true;
+    settlement.message = message;
+    settlement.notes << QStringLiteral("JX: ") + message;
+    return settlement;
+}
+
+StagedTarget::Settlement StagedTarget::replaceDatabase(const ServiceLogin& login)
+{
+    // Every engine that has a database open holds a lock on its file (exclusive in the Super
+    // mode, shared in the Classic one): holding it alone shows that nothing uses the old database,
+    // and keeps any engine from opening it until it is gone.
+    const int descriptor = ::open(QFile::encodeName(m_replaced).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return dropAndReplace(login);
+    const auto unlock = qScopeGuard([descriptor] { ::close(descriptor); });
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0)
+        return refused(QStringLiteral("The restored database cannot replace %1: the database is in use. The restored "
+                                      "copy is removed; %1 is left as it was.").arg(m_target));
+    // The old database keeps a second name aside until the new one has taken its name, in one
+    // step where the file system allows it; a process killed in between leaves it aside, and the
+    // next run puts it back or removes it (TargetRunLock).
+    const QString aside = TargetRunLock::asideNameFor(m_replaced);
+    const QByteArray oldName = QFile::encodeName(m_replaced);
+    const QByteArray asideName = QFile::encodeName(aside);
+    const bool linked = ::link(oldName.constData(), asideName.constData()) == 0;
+    if (!linked && ::renameat2(AT_FDCWD, oldName.constData(), AT_FDCWD, asideName.constData(), RENAME_NOREPLACE) != 0)
+        return refused(QStringLiteral("The old database %1 cannot be moved aside: %2. The restored copy is removed; "
+                                      "%1 is left as it was.").arg(m_target, systemError(errno)));
+    const QString error = linked ? moveReplacing(m_written, m_replaced) : moveWithoutReplacing(m_written, m_replaced);
+    if (!error.isEmpty()) {
+        if (linked)
+            ::unlink(asideName.constData());
+        else
+            std::rename(asideName.constData(), oldName.constData());
+        return refused(QStringLiteral("The restored database cannot take the name %1: %2. The restored copy is "
+                                      "removed; %1 is left as it was.").arg(m_target, error));
+    }
+    ::unlink(asideName.constData());
+    return {};
+}
+
+StagedTarget::Settlement StagedTarget::dropAndReplace(const ServiceLogin& login)
+{
+    // A file this user may not open (a server's, under another user) is dropped through the server,
+    // which refuses while anything uses it.
+    try {
+        fb::Attachment::attach(connectionString(m_target), loginParameters(login)).drop();
+    } catch (const fb::FbError& error) {
+        // A file that is no database at all is simply replaced, as asked.
+        if (!error.hasGdsCode(isc_bad_db_format) || !QFile::remove(m_replaced))
+            return refused(QStringLiteral("The restored database cannot replace %1: %2 The restored copy is removed; "
+                                          "%1 is left as it was.").arg(m_target, error.message().trimmed()));
+    }
+    if (const QString error = moveWithoutReplacing(m_written, m_replaced); !error.isEmpty())
+        return refused(QStringLiteral("The restored database cannot take the name %1: %2. The restored copy is removed.")
+                           .arg(m_target, error));
+    return {};
 }
 
 StagedTarget::Settlement StagedTarget::discard(const ServiceLogin& login)

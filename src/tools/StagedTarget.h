@@ -10,16 +10,25 @@
 // without an error at the server ("Backup incomplete"): a restore counts as complete only when
 // its output reaches the server's last step, so its request always asks for that output.
 // The settling runs on the services runner's worker thread.
-// A run killed before it could settle leaves its staging file; the next run toward the same
-// target removes such leftovers, but only when no run toward that target is going on in any
-// process: every staged run holds a shared lock on "<target>.partial.lock" while it lives, and
-// the clean-up needs the lock alone (the lock goes with a killed process).
+// A target that is a symbolic link is written through: the file it leads to is replaced, and the
+// link stays. A staged file is readable by this user only until it takes the target's place,
+// where it takes the mode (and, where allowed, the owner) of the file it replaces, or the mode
+// the server gave it for a new target. An existing database is replaced only while nothing uses
+// it, and is kept under a second name until the new one has its name, so the target always
+// holds the one or the other, whole.
+// A run killed before it could settle leaves its staging file (and perhaps an old database
+// aside); the start of the next backup or restore toward any target deals with such leftovers
+// (StagingRegistry), but only when no run toward their target is going on in any process
+// (TargetRunLock).
 #include "tools/ServiceEndpoint.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+
+#include <sys/types.h>
 
 namespace tools {
 
@@ -43,13 +52,16 @@ public:
     // reached its end, so its request asks for that output whatever the user chose to see.
     bool needsVerboseOutput() const { return m_kind == Kind::Database; }
 
-    // The staging files of earlier runs toward the same target that this one removed, as lines
-    // for the run's output.
+    // What this run did with the leftovers of killed runs (toward any target), as lines for the
+    // run's output.
     const QStringList& leftoverNotes() const { return m_leftoverNotes; }
 
     // Before the start: why the run must not start (a staged restore onto an existing database
     // without Replace, which the server would refuse), or nothing.
     QString refusal() const;
+    // Just before the run: makes the staged backup file, readable by this user only, for the
+    // server to write into. The error text, or nothing.
+    QString prepare();
     // One line of the run's output.
     void noteOutput(const QString& line);
 
@@ -60,9 +72,9 @@ public:
         // What was done with the file, as lines for the run's output.
         QStringList notes;
     };
-    // After the run: a completed run's file takes the target's name (an existing database is
-    // dropped first, which fails while anything uses it); any other run's file is removed, and
-    // so is a restore's that did not reach its end, which then fails.
+    // After the run: a completed run's file takes the target's name (an existing database only
+    // when nothing uses it); any other run's file is removed, and so is a restore's that did
+    // not reach its end, which then fails.
     Settlement settle(bool completed, const ServiceLogin& login);
 
     // The name a staged file gets beside `target` (exposed for tests).
@@ -73,17 +85,26 @@ public:
 
 private:
     Settlement promote(const ServiceLogin& login);
+    Settlement replaceDatabase(const ServiceLogin& login);
+    Settlement dropAndReplace(const ServiceLogin& login);
+    Settlement refused(const QString& message) const;
     Settlement discard(const ServiceLogin& login);
     QString connectionString(const QString& path) const;
+    void keepPrivate();
+    mode_t modeWhenNew() const;
 
     Kind m_kind;
     QString m_host;
     QString m_target;
+    // The file the run replaces: the target, or the file at the end of its links.
+    QString m_replaced;
     QString m_written;
     bool m_replace = false;
     bool m_created = false;
     bool m_reachedEnd = false;
     QString m_serverError;
+    // The mode a new target gets: the one the server gave the staged file.
+    std::optional<mode_t> m_newFileMode;
     QStringList m_leftoverNotes;
     // Held by every copy of this run until the last one goes.
     std::shared_ptr<TargetRunLock> m_lock;

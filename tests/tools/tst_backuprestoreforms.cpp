@@ -33,6 +33,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tools;
@@ -89,11 +90,13 @@ class BackupRestoreFormsTest : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<TempDatabase> m_source;
+    QTemporaryDir m_home; // the data folder, with the list of staged runs
     model::TjxDatabase* m_database = nullptr;
 
 private slots:
     void initTestCase()
     {
+        qputenv("ORVANDALE_HOME", QFile::encodeName(m_home.path()));
         m_source = std::make_unique<TempDatabase>(
             QStringLiteral("CREATE TABLE T (ID BIGINT);\nINSERT INTO T VALUES (1099511627776);\nCOMMIT;\n"));
         QVERIFY2(m_source->isValid(), qPrintable(m_source->errorText()));

@@ -12,6 +12,8 @@
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 
+#include "kito/FileReplacement.h"
+
 #include "support/TempDatabase.h"
 #include "support/TestServer.h"
 
@@ -22,6 +24,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tools;
 using testsupport::TempDatabase;
@@ -48,12 +53,17 @@ struct RunResult {
 };
 
 RunResult runToEnd(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stop = nullptr,
-                   bool stopAtOnce = false, const std::optional<StagedTarget>& staged = std::nullopt)
+                   bool stopAtOnce = false, const std::optional<StagedTarget>& staged = std::nullopt,
+                   const std::function<void()>& onLine = {})
 {
     ServiceRunner runner;
     RunResult result;
     bool done = false;
-    QObject::connect(&runner, &ServiceRunner::lineRead, [&](const QString& line) { result.lines << line; });
+    QObject::connect(&runner, &ServiceRunner::lineRead, [&](const QString& line) {
+        result.lines << line;
+        if (onLine)
+            onLine();
+    });
     QObject::connect(&runner, &ServiceRunner::noteRead, [&](const QString& line) { result.notes << line; });
     QObject::connect(&runner, &ServiceRunner::stopFailed,
                      [&](const QString& line) { result.lines << QStringLiteral("stop failed: ") + line; });
@@ -104,11 +114,23 @@ QString contents(const QString& database, const QString& password = {})
     return output + error;
 }
 
-// Files a staged run left beside its target.
+// Files a staged run left beside its target: staged copies and old databases moved aside.
 QStringList leftBeside(const QString& target)
 {
     const QFileInfo file(target);
-    return file.dir().entryList({file.fileName() + QStringLiteral(".partial-*")}, QDir::Files | QDir::Hidden);
+    return file.dir().entryList({file.fileName() + QStringLiteral(".partial-*"), file.fileName() + QStringLiteral(".replaced-*")},
+                                QDir::Files | QDir::Hidden);
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : mode_t(0);
+}
+
+bool setMode(const QString& path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
 
 QByteArray readAll(const QString& path)
@@ -125,7 +147,8 @@ bool writeAll(const QString& path, const QByteArray& bytes)
 
 // A staged backup or restore through the given manager, as the wizards make it.
 RunResult runStaged(const ServiceLogin& login, StagedTarget::Kind kind, const QString& source, const QString& target,
-                    const RestoreOptions& options = {.replaceExisting = true})
+                    const RestoreOptions& options = {.replaceExisting = true},
+                    const std::function<void(const StagedTarget&)>& onLine = {})
 {
     const ServiceEndpoint endpoint{login.host, QString(), QString(), QString()};
     const StagedTarget staged(kind, endpoint, target, kind == StagedTarget::Kind::BackupFile || options.replaces());
@@ -134,7 +157,7 @@ RunResult runStaged(const ServiceLogin& login, StagedTarget::Kind kind, const QS
     const fb::ParameterBlock request = kind == StagedTarget::Kind::BackupFile
                                            ? BackupRequest(source, staged.writtenPath(), {}, true)
                                            : RestoreRequest({source}, staged.writtenPath(), options.intoNewFile(), true);
-    return runToEnd(login, request, nullptr, false, staged);
+    return runToEnd(login, request, nullptr, false, staged, onLine ? [&] { onLine(staged); } : std::function<void()>());
 }
 
 bool runGbak(const QStringList& arguments, QString* output)
@@ -153,13 +176,27 @@ class ServiceRunnerTest : public QObject {
 private:
     std::unique_ptr<TempDatabase> m_source;
     std::unique_ptr<TempDatabase> m_big; // made by the first test that needs it
+    QTemporaryDir m_home; // the data folder, with the list of staged runs
     const ServiceLogin m_embedded{QString(), QStringLiteral("SYSDBA"), QString()};
 
     ServiceLogin serverLogin() const { return {TestServer::host(), TestServer::user(), TestServer::password()}; }
 
+    void makeBigDatabase()
+    {
+        if (m_big)
+            return;
+        m_big = std::make_unique<TempDatabase>(QStringLiteral(
+            "CREATE TABLE B (ID INTEGER, S VARCHAR(200));\n"
+            "SET TERM ^;\n"
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 200000) DO BEGIN "
+            "INSERT INTO B VALUES (:I, LPAD('', 150, 'x')); I = I + 1; END END^\n"
+            "SET TERM ;^\nCOMMIT;\n"));
+    }
+
 private slots:
     void initTestCase()
     {
+        qputenv("ORVANDALE_HOME", QFile::encodeName(m_home.path()));
         m_source = std::make_unique<TempDatabase>(Fixture);
         QVERIFY2(m_source->isValid(), qPrintable(m_source->errorText()));
     }
@@ -287,15 +324,8 @@ private slots:
         QFETCH(bool, onServer);
         if (onServer)
             ORV_REQUIRE_SERVER();
-        if (!m_big) {
-            m_big = std::make_unique<TempDatabase>(QStringLiteral(
-                "CREATE TABLE B (ID INTEGER, S VARCHAR(200));\n"
-                "SET TERM ^;\n"
-                "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 200000) DO BEGIN "
-                "INSERT INTO B VALUES (:I, LPAD('', 150, 'x')); I = I + 1; END END^\n"
-                "SET TERM ;^\nCOMMIT;\n"));
-            QVERIFY2(m_big->isValid(), qPrintable(m_big->errorText()));
-        }
+        makeBigDatabase();
+        QVERIFY2(m_big->isValid(), qPrintable(m_big->errorText()));
         const QString database = onServer ? TestServer::connectionString(m_big->path()) : m_big->path();
         const ServiceLogin login = onServer ? serverLogin() : m_embedded;
         const QStringList parameters{QStringLiteral("user_name=") + login.user,
@@ -476,6 +506,217 @@ private slots:
         // With the last run gone, nothing of the runs is left beside the target: not even the lock.
         QVERIFY(leftBeside(target).isEmpty());
         QVERIFY(!QFile::exists(target + QStringLiteral(".partial.lock")));
+    }
+
+    // A backup or restore over an existing file keeps its mode (and owner, where allowed);
+    // through a link it replaces the file the link leads to, and the link stays. Until then the
+    // staged copy is readable by this user only. A new target gets the mode the server gives.
+    void stagedFilesKeepTheTargetsModeOwnerAndLinks_data()
+    {
+        QTest::addColumn<bool>("backup");
+        QTest::addColumn<bool>("throughLink");
+        QTest::addColumn<int>("oldMode"); // 0: no target yet
+        QTest::newRow("backup over a private file") << true << false << 0600;
+        QTest::newRow("backup through a link") << true << true << 0640;
+        QTest::newRow("new backup") << true << false << 0;
+        QTest::newRow("restore over a private database") << false << false << 0600;
+        QTest::newRow("restore through a link") << false << true << 0640;
+        QTest::newRow("new database") << false << false << 0;
+    }
+    void stagedFilesKeepTheTargetsModeOwnerAndLinks()
+    {
+        QFETCH(bool, backup);
+        QFETCH(bool, throughLink);
+        QFETCH(int, oldMode);
+        makeBigDatabase();
+        QVERIFY2(m_big->isValid(), qPrintable(m_big->errorText()));
+        const QString source = m_big->folder() + QStringLiteral("/big.fbk");
+        if (!backup && !QFile::exists(source)) {
+            const RunResult run = runToEnd(m_embedded, BackupRequest(m_big->path(), source, {}, false));
+            QVERIFY2(run.outcome == ServiceRunner::Outcome::Completed, qPrintable(run.message));
+        }
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("real")));
+        const QString name = backup ? QStringLiteral("Αρχείο \"it's\".fbk") : QStringLiteral("база \"it's\".fdb");
+        const QString real = folder.filePath(QStringLiteral("real/") + name);
+        QString target = real;
+        if (oldMode != 0) {
+            QVERIFY(QFile::copy(backup ? m_source->path() : m_source->path(), real));
+            QVERIFY(setMode(real, mode_t(oldMode)));
+            if (::geteuid() == 0)
+                QVERIFY(::chown(QFile::encodeName(real).constData(), 65534, 65534) == 0);
+        }
+        if (throughLink) {
+            target = folder.filePath(QStringLiteral("link to ") + name);
+            QVERIFY(QFile::link(QStringLiteral("real/") + name, target));
+        }
+        int seen = 0;
+        QList<mode_t> stagedModes;
+        QString stagedFolder;
+        const auto watch = [&](const StagedTarget& staged) {
+            if (const mode_t mode = modeOf(staged.writtenPath()); mode != 0)
+                stagedModes << mode;
+            stagedFolder = QFileInfo(staged.writtenPath()).absolutePath();
+            ++seen;
+        };
+        const RunResult run = runStaged(m_embedded, backup ? StagedTarget::Kind::BackupFile : StagedTarget::Kind::Database,
+                                        backup ? m_big->path() : source, target, {.replaceExisting = true}, watch);
+        QVERIFY2(run.outcome == ServiceRunner::Outcome::Completed, qPrintable(run.message + run.notes.join(QLatin1Char('\n'))));
+        QVERIFY(seen > 0);
+        // The copy is made beside the file it replaces, so that it can take its name.
+        QCOMPARE(stagedFolder, QFileInfo(real).absolutePath());
+        const mode_t fresh = backup ? kito::NewFileMode() : modeOf(m_source->path());
+        const mode_t expected = oldMode != 0 ? mode_t(oldMode) : fresh;
+        // The server makes a database with no rights for others, which the run takes from the group
+        // as soon as it sees the file; a backup file is the run's own from the start. Just before
+        // it takes its target's name, it takes the mode it will have there.
+        for (const mode_t mode : std::as_const(stagedModes))
+            QVERIFY2((mode & (backup ? 077 : 007)) == 0 || mode == expected, qPrintable(QString::number(mode, 8)));
+        QVERIFY(leftBeside(real).isEmpty());
+        QCOMPARE(QFileInfo(target).isSymLink(), throughLink);
+        QCOMPARE(modeOf(real), expected);
+        if (oldMode != 0 && ::geteuid() == 0)
+            QCOMPARE(QFileInfo(real).ownerId(), uint(65534));
+        // The new contents are where the name leads.
+        if (backup) {
+            const QString check = folder.filePath(QStringLiteral("check.fdb"));
+            const RunResult restore = runToEnd(m_embedded, RestoreRequest({target}, check, {}, false));
+            QVERIFY2(restore.outcome == ServiceRunner::Outcome::Completed, qPrintable(restore.message));
+        } else {
+            QString output;
+            QString error;
+            TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), target},
+                                  QStringLiteral("SET LIST ON; SELECT COUNT(*) AS C FROM B;"), &output, &error);
+            QVERIFY2(output.contains(QLatin1String("200000")), qPrintable(output + error));
+        }
+    }
+
+    // Before it takes its target's place, a staged file is readable by this user only: the
+    // backup file the run makes for the server to fill, and the database the server makes, from
+    // the first line of output after it appears. A new target then gets the server's mode.
+    void stagedFilesAreTheUsersOnlyUntilTheyTakeTheirPlace()
+    {
+        QTemporaryDir folder;
+        StagedTarget backup(StagedTarget::Kind::BackupFile, ServiceEndpoint{}, folder.filePath(QStringLiteral("b.fbk")), true);
+        QCOMPARE(backup.prepare(), QString());
+        QCOMPARE(modeOf(backup.writtenPath()), mode_t(0600));
+        QVERIFY(QFile::remove(backup.writtenPath()));
+
+        const QString target = folder.filePath(QStringLiteral("new \"d\".fdb"));
+        StagedTarget database(StagedTarget::Kind::Database, ServiceEndpoint{}, target, true);
+        database.noteOutput(QStringLiteral("gbak:opened file %1").arg(m_source->path()));
+        const RunResult run = runToEnd(m_embedded, BackupRequest(m_source->path(), folder.filePath(QStringLiteral("s.fbk")), {}, false));
+        QVERIFY2(run.outcome == ServiceRunner::Outcome::Completed, qPrintable(run.message));
+        const RunResult made = runToEnd(m_embedded, RestoreRequest({folder.filePath(QStringLiteral("s.fbk"))},
+                                                                   database.writtenPath(), {}, false));
+        QVERIFY2(made.outcome == ServiceRunner::Outcome::Completed, qPrintable(made.message));
+        const mode_t serverMode = modeOf(database.writtenPath());
+        QCOMPARE(serverMode & 007, mode_t(0));
+        database.noteOutput(QStringLiteral("gbak:created database %1").arg(database.writtenPath()));
+        QCOMPARE(modeOf(database.writtenPath()), mode_t(0600));
+        database.noteOutput(QStringLiteral("gbak:finishing, closing, and going home"));
+        const StagedTarget::Settlement settlement = database.settle(true, m_embedded);
+        QVERIFY2(!settlement.failed, qPrintable(settlement.message));
+        QCOMPARE(modeOf(target), serverMode);
+    }
+
+    // A process killed while a restore replaced a database leaves the old database under a
+    // second name beside the target, and the restored copy. The next run puts the old one back
+    // when the target has no file, removes it once the new one has the name, and removes the
+    // staged copy: the target then holds one of the two, whole, with the old rights.
+    void restoresKilledWhileReplacingLeaveAWholeDatabase_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("newInPlace");
+        QTest::newRow("killed with the old database under two names") << "linked" << false;
+        QTest::newRow("killed with the old database moved aside") << "moved" << false;
+        QTest::newRow("killed before the old database went") << "in place" << true;
+    }
+    void restoresKilledWhileReplacingLeaveAWholeDatabase()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, newInPlace);
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("Δοκιμή 'x' \"y\" -- */.fdb").replace(QLatin1Char('/'), QLatin1Char('_')));
+        const QString aside = target + QStringLiteral(".replaced-Ab12Cd");
+        const QString staged = target + QStringLiteral(".partial-Xy34Zw");
+        TempDatabase old(QStringLiteral("CREATE TABLE OLD_ONE (ID INTEGER);\nINSERT INTO OLD_ONE VALUES (7);\nCOMMIT;\n"));
+        QVERIFY(QFile::copy(old.path(), target));
+        QVERIFY(setMode(target, 0640));
+        const QString backup = folder.filePath(QStringLiteral("new.fbk"));
+        RunResult run = runToEnd(m_embedded, BackupRequest(m_source->path(), backup, {}, false));
+        QVERIFY2(run.outcome == ServiceRunner::Outcome::Completed, qPrintable(run.message));
+        run = runToEnd(m_embedded, RestoreRequest({backup}, staged, {}, false));
+        QVERIFY2(run.outcome == ServiceRunner::Outcome::Completed, qPrintable(run.message));
+        QVERIFY(setMode(staged, 0640));
+        const QByteArray oldName = QFile::encodeName(target);
+        const QByteArray asideName = QFile::encodeName(aside);
+        if (step == QLatin1String("linked"))
+            QVERIFY(::link(oldName.constData(), asideName.constData()) == 0);
+        else
+            QVERIFY(::rename(oldName.constData(), asideName.constData()) == 0);
+        if (newInPlace)
+            QVERIFY(QFile::rename(staged, target));
+
+        const StagedTarget next(StagedTarget::Kind::Database, ServiceEndpoint{}, target, true);
+        QVERIFY(leftBeside(target).isEmpty());
+        QVERIFY(QFile::exists(target));
+        QCOMPARE(modeOf(target), mode_t(0640));
+        const QString notes = next.leftoverNotes().join(QLatin1Char('\n'));
+        QCOMPARE(notes.contains(QLatin1String("Put ")), step == QLatin1String("moved"));
+        if (newInPlace)
+            QCOMPARE(contents(target), contents(m_source->path()));
+        else
+            QCOMPARE(extract(target), extract(old.path()));
+    }
+
+    // The leftovers of a killed run go with the start of the next backup or restore toward any
+    // target, even one that is not staged, and it says so; those of a run still going stay.
+    void leftoversGoWithTheNextRunTowardAnyTarget()
+    {
+        QTemporaryDir folder;
+        const QString killedTarget = folder.filePath(QStringLiteral("killed\nrun's \"x\".fbk"));
+        const QString aliveTarget = folder.filePath(QStringLiteral("ещё идёт.fbk"));
+        const auto hold = [&](QProcess& child, const QString& target) {
+            child.start(QStringLiteral(ORV_SERVICE_CHILD), {QStringLiteral("backup"), QStringLiteral("hold"),
+                                                            m_source->path(), target});
+            // The child names its file on its output, but a name may hold a line break: look beside the target.
+            if (!child.waitForStarted()
+                || !QTest::qWaitFor([&] { return child.canReadLine() || child.state() == QProcess::NotRunning; }, 60000))
+                return QString();
+            const QStringList files = leftBeside(target);
+            return files.size() == 1 ? QFileInfo(target).dir().filePath(files.first()) : QString();
+        };
+        QProcess killed;
+        QProcess alive;
+        const QString killedFile = hold(killed, killedTarget);
+        const QString aliveFile = hold(alive, aliveTarget);
+        QVERIFY2(QFile::exists(killedFile), qPrintable(killedFile));
+        QVERIFY2(QFile::exists(aliveFile), qPrintable(aliveFile));
+        killed.kill();
+        QVERIFY(killed.waitForFinished(60000));
+        {
+            const StagedTarget next(StagedTarget::Kind::BackupFile, ServiceEndpoint{},
+                                    folder.filePath(QStringLiteral("other.fbk")), true);
+            QVERIFY(!QFile::exists(killedFile));
+            QVERIFY(QFile::exists(aliveFile));
+            const QString notes = next.leftoverNotes().join(QLatin1Char('\n'));
+            QVERIFY2(notes.contains(killedFile) && notes.contains(QLatin1String("left by a run that did not end")),
+                     qPrintable(notes));
+            QVERIFY2(!notes.contains(aliveFile), qPrintable(notes));
+        }
+        alive.kill();
+        QVERIFY(alive.waitForFinished(60000));
+        const StagedTarget remote(StagedTarget::Kind::BackupFile, ServiceEndpoint{QStringLiteral("db.example.com"), {}, {}, {}},
+                                  QStringLiteral("/backups/remote.fbk"), true);
+        QVERIFY(!remote.isStaged());
+        QVERIFY(!QFile::exists(aliveFile));
+        QVERIFY2(remote.leftoverNotes().join(QLatin1Char('\n')).contains(aliveFile),
+                 qPrintable(remote.leftoverNotes().join(QLatin1Char('\n'))));
+        QVERIFY(leftBeside(killedTarget).isEmpty());
+        QVERIFY(leftBeside(aliveTarget).isEmpty());
+        QVERIFY(!QFile::exists(killedTarget + QStringLiteral(".partial.lock")));
+        QVERIFY(!QFile::exists(aliveTarget + QStringLiteral(".partial.lock")));
     }
 
     // A process that ends at once after a backup or restore, or while one runs, ends cleanly
