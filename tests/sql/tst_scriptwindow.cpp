@@ -39,6 +39,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+
 using namespace sql;
 
 using testsupport::BoxAnswers;
@@ -67,6 +69,8 @@ private slots:
     void loadEndedEarlyKeepsTheText_data();
     void loadEndedEarlyKeepsTheText();
     void runFileRunsTheWholeFileOnceLoaded();
+    void resultsFileIsReplacedOnlyWhenTheRunEnds_data();
+    void resultsFileIsReplacedOnlyWhenTheRunEnds();
 
 private:
     QString connectLine() const;
@@ -264,6 +268,18 @@ QString writeFile(const QString& path, const QByteArray& bytes)
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
         return {};
     return path;
+}
+
+QByteArray resultsText(const QString& path)
+{
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+mode_t resultsMode(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : mode_t(0);
 }
 
 // The first column of the first row, as text.
@@ -678,6 +694,56 @@ void tst_ScriptWindow::runFileRunsTheWholeFileOnceLoaded()
     QCOMPARE(readValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = "
                                                     "'LATE_ONE'")),
              QStringLiteral("1"));
+}
+
+// A run from a file writes its results to a file of its own beside their file (the one a link
+// leads to), and puts it in that file's place when it ends by itself, with the old file's mode;
+// until then, and after a stop, the old results stay whole, and nothing else is left beside them.
+void tst_ScriptWindow::resultsFileIsReplacedOnlyWhenTheRunEnds_data()
+{
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("run to its end") << false;
+    QTest::newRow("stopped") << true;
+}
+
+void tst_ScriptWindow::resultsFileIsReplacedOnlyWhenTheRunEnds()
+{
+    QFETCH(bool, stopped);
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("real")));
+    const QString real = writeFile(folder.filePath(QStringLiteral("real/результаты \"it's\".txt")), "old results");
+    QVERIFY(QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    const QString results = folder.filePath(QStringLiteral("results.txt"));
+    QVERIFY(QFile::link(real, results));
+    const QString table = QStringLiteral("RESULTS_%1").arg(stopped);
+    QString script = connectLine() + QStringLiteral("CREATE TABLE %1 (A INT);\n").arg(table);
+    if (stopped)
+        script += QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE I BIGINT = 0; BEGIN "
+                                 "WHILE (I < 4000000000) DO I = I + 1; END^\nSET TERM ; ^\n");
+    script += QStringLiteral("COMMIT;\n");
+    const QString file = writeFile(folder.filePath(QStringLiteral("run.sql")), script.toUtf8());
+    const auto staged = [&] {
+        return QDir(folder.filePath(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden).size() - 1;
+    };
+    m_boxes->answers = {kito::ModalResult::No};
+    QSignalSpy ended(m_window.data(), &ScriptWindow::runEnded);
+    QString error;
+    QVERIFY2(m_window->runFile(file, results, &error), qPrintable(error));
+    if (stopped) {
+        // The third statement, the endless block, is under way: the old results are still whole.
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->isRunning() && m_window->statusText().endsWith(QLatin1String("(3)")), 20000);
+        QCOMPARE(resultsText(real), QByteArray("old results"));
+        m_window->stop();
+    }
+    QVERIFY(ended.wait(60000));
+    QCOMPARE(staged(), 0);
+    QVERIFY(QFileInfo(results).isSymLink());
+    if (stopped) {
+        QCOMPARE(resultsText(real), QByteArray("old results"));
+    } else {
+        QVERIFY2(resultsText(real).contains(QStringLiteral("CREATE TABLE %1").arg(table).toUtf8()), resultsText(real).constData());
+        QCOMPARE(resultsMode(real), mode_t(0640));
+    }
 }
 
 QTEST_MAIN(tst_ScriptWindow)

@@ -4,6 +4,7 @@
 #include "TEditFrame.h"
 #include "TSQLMemo.h"
 #include "kito/AppUtils.h"
+#include "kito/FileReplacement.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
@@ -642,8 +643,11 @@ void ScriptWindow::flushResults()
         return;
     const QString text = m_pendingResults.join(u'\n');
     m_pendingResults.clear();
-    if (m_resultsFile.isOpen())
-        m_resultsFile.write((text + u'\n').toUtf8());
+    if (m_resultsFile) {
+        // On the disk as they come, so that what a long run has done so far can be read.
+        m_resultsFile->write((text + u'\n').toUtf8());
+        m_resultsFile->flush();
+    }
     else
         m_results->appendPlainText(text);
 }
@@ -652,7 +656,7 @@ void ScriptWindow::runFinished(ScriptRunner::Outcome outcome, int problems)
 {
     flushResults();
     m_resultsTimer.stop();
-    m_resultsFile.close();
+    finishResultsFile(outcome != ScriptRunner::Stopped);
     setRunning(false);
     const qint64 elapsed = m_elapsed.elapsed();
     if (outcome == ScriptRunner::Stopped)
@@ -682,11 +686,16 @@ bool ScriptWindow::runFile(const QString& file, const QString& resultsFile, QStr
 void ScriptWindow::runLoadedFile(const QString& file, const QString& resultsFile)
 {
     if (!resultsFile.isEmpty()) {
-        m_resultsFile.setFileName(resultsFile);
-        if (!m_resultsFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            kito::ShowErrorMsg(QStringLiteral("Cannot write %1: %2").arg(resultsFile, m_resultsFile.errorString()));
+        // Made readable by this user only; it takes the old file's mode when it takes its place.
+        const QFileInfo replaced(kito::ReplacedFileOf(QFileInfo(resultsFile).absoluteFilePath()));
+        m_resultsFile = std::make_unique<QTemporaryFile>(
+            replaced.absoluteDir().filePath(QLatin1Char('.') + replaced.fileName() + QStringLiteral(".XXXXXX.part")));
+        if (!m_resultsFile->open()) {
+            kito::ShowErrorMsg(QStringLiteral("Cannot write %1: %2").arg(resultsFile, m_resultsFile->errorString()));
+            m_resultsFile.reset();
             return;
         }
+        m_resultsTarget = resultsFile;
     }
     m_fromFileRun = true;
     bool started = false;
@@ -699,7 +708,26 @@ void ScriptWindow::runLoadedFile(const QString& file, const QString& resultsFile
         return started;
     });
     if (!started)
-        m_resultsFile.close();
+        m_resultsFile.reset();
+}
+
+void ScriptWindow::finishResultsFile(bool ranToItsEnd)
+{
+    const std::unique_ptr<QTemporaryFile> file = std::move(m_resultsFile);
+    if (!file || !ranToItsEnd)
+        return; // the partial results go with the file object; the old file stays
+    QString error;
+    if (!file->flush())
+        error = file->errorString();
+    file->close();
+    if (error.isEmpty())
+        error = kito::ReplaceWithStaged(file->fileName(), m_resultsTarget);
+    if (!error.isEmpty()) {
+        kito::ShowErrorMsg(QStringLiteral("The results cannot be saved to %1: %2. The file is left as it was.")
+                               .arg(m_resultsTarget, error));
+        return;
+    }
+    file->setAutoRemove(false);
 }
 
 void ScriptWindow::executeFromFile()

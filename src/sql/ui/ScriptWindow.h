@@ -8,9 +8,12 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryFile>
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QTimer>
+
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -95,6 +98,8 @@ private:
     void runStopped(const QString& description, bool uncommitted);
     void appendResults(const QString& text);
     void flushResults();
+    // Puts the results of a run from a file in place of their target, or drops them.
+    void finishResultsFile(bool ranToItsEnd);
     void explorerItemSelected(QTreeWidgetItem* item);
     void messageSelected(QTreeWidgetItem* item);
     void selectText(qint64 startPos, qint64 endPos, bool select);
@@ -143,7 +148,10 @@ private:
     QElapsedTimer m_elapsed;
     ScriptRunner m_runner;
     QStringList m_pendingResults;
-    QFile m_resultsFile;
+    // A run from a file writes its results beside the file they replace, which they replace
+    // only when the run ends by itself: a stopped or killed run leaves the old file.
+    std::unique_ptr<QTemporaryFile> m_resultsFile;
+    QString m_resultsTarget;
     QString m_fileName;
     QString m_scriptDir;
     QStringList m_recent;
