@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace data {
 
 namespace {
@@ -90,7 +92,10 @@ public:
         if (!m_open)
             return;
         const QString stamp = QDateTime::currentDateTime().toString(Qt::ISODate);
-        if (m_file.write((stamp + QLatin1Char(' ') + entry + QLatin1Char('\n')).toUtf8()) < 0 || !m_file.flush())
+        // One entry, one line: a line break of the file's text cannot make a line of its own.
+        QString line = entry;
+        line.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        if (m_file.write((stamp + QLatin1Char(' ') + line + QLatin1Char('\n')).toUtf8()) < 0 || !m_file.flush())
             m_open = false;
     }
 
@@ -98,6 +103,52 @@ private:
     QFile m_file;
     bool m_open = false;
 };
+
+// Written before a commit: the line the commit reaches and the transaction whose rows it makes
+// lasting, so that a run killed before the commit is confirmed can be checked (ResumeLineOfImportLog).
+QString committingEntry(const TextImportResult& result, qint64 transaction)
+{
+    return QStringLiteral("Committing through line %1 in transaction %2: %3.")
+        .arg(result.lastLine)
+        .arg(transaction)
+        .arg(kito::CountedText(result.pending(), QStringLiteral("record"), QStringLiteral("records")));
+}
+
+qint64 currentTransaction(model::BackgroundJob& job)
+{
+    fb::Statement select(job.attachment());
+    select.prepare(job.transaction(), QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE"));
+    select.execute(job.transaction());
+    return select.fetch() ? select.getInt64(0).value_or(0) : 0;
+}
+
+// Whether a row of `table` was written by the transaction: each record version carries the
+// number of the transaction that made it, and a new snapshot sees it only when that committed.
+bool rowsOfTransactionAreIn(model::BackgroundJob& job, const QString& table, qint64 transaction)
+{
+    fb::Statement select(job.attachment());
+    select.prepare(job.transaction(), QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE RDB$RECORD_VERSION = ?")
+                                          .arg(model::QuoteIdentifier(table, true)));
+    select.setParameter(0, transaction);
+    select.execute(job.transaction());
+    return select.fetch();
+}
+
+// The first line to import: the request's, or the one after what the earlier run committed.
+qint64 firstLineOf(model::BackgroundJob& job, const TextImportRequest& request)
+{
+    if (request.resumeLog.isEmpty())
+        return std::max<qint64>(1, request.firstLine);
+    QFile log(request.resumeLog);
+    if (!log.open(QIODevice::ReadOnly))
+        throw fb::FbError(QStringLiteral("Cannot read the log %1: %2").arg(request.resumeLog, log.errorString()));
+    const qint64 line = ResumeLineOfImportLog(QString::fromUtf8(log.readAll()), [&](qint64 transaction) {
+        return rowsOfTransactionAreIn(job, request.table, transaction);
+    });
+    if (line <= 0)
+        throw fb::FbError(QStringLiteral("The log %1 is not the log of an import.").arg(request.resumeLog));
+    return line;
+}
 
 QString committedEntry(const TextImportResult& result)
 {
@@ -145,14 +196,15 @@ TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportReques
     for (int i = 0; i < insert.parameterCount(); ++i)
         types << insert.parameter(i);
 
+    const qint64 firstLine = firstLineOf(job, request);
     ImportLog log(request.logFile);
-    log.write(QStringLiteral("Import of %1 into %2 from line %3.")
-                  .arg(request.fileName, request.table)
-                  .arg(std::max<qint64>(1, request.firstLine)));
+    log.write(QStringLiteral("Import of %1 into %2 from line %3.").arg(request.fileName, request.table).arg(firstLine));
     TextImportResult result;
-    result.committedLine = std::max<qint64>(1, request.firstLine) - 1;
+    result.committedLine = firstLine - 1;
     TextRecordReader reader(&file, request.formats.Encoding, request.kind, request.formats);
+    // The log names what a commit will reach before it is made, and confirms it after.
     const auto commit = [&] {
+        log.write(committingEntry(result, currentTransaction(job)));
         job.transaction().commitRetaining();
         result.committed = result.count;
         result.committedLine = result.lastLine;
@@ -165,7 +217,7 @@ TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportReques
             const bool first = fieldCount < 0;
             if (first)
                 fieldCount = reader.fields().fields.size();
-            if ((first && request.captionLine) || reader.lineNumber() < request.firstLine) {
+            if ((first && request.captionLine) || reader.lineNumber() < firstLine) {
                 // Lines already imported by an earlier run count as committed.
                 if (result.count == 0)
                     result.committedLine = std::max(result.committedLine, reader.endLineNumber());
@@ -226,19 +278,46 @@ TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportReques
     return result;
 }
 
+qint64 ResumeLineOfImportLog(const QString& logText, const std::function<bool(qint64 transaction)>& committed)
+{
+    // Entries open with their time stamp; the file's own texts never start a line (ImportLog).
+    static const QRegularExpression started(QStringLiteral("^\\S+ Import of .* from line (\\d+)\\.$"));
+    static const QRegularExpression committing(
+        QStringLiteral("^\\S+ Committing through line (\\d+) in transaction (\\d+): (\\d+) records?\\.$"));
+    static const QRegularExpression confirmed(QStringLiteral("^\\S+ Committed through line (\\d+): "));
+    qint64 reached = -1;
+    std::optional<QRegularExpressionMatch> announced;
+    for (const QString& line : logText.split(QLatin1Char('\n'))) {
+        if (const QRegularExpressionMatch match = started.match(line); match.hasMatch() && reached < 0) {
+            reached = match.captured(1).toLongLong() - 1;
+        } else if (const QRegularExpressionMatch match = committing.match(line); match.hasMatch()) {
+            announced = match;
+        } else if (const QRegularExpressionMatch match = confirmed.match(line); match.hasMatch()) {
+            reached = std::max(reached, match.captured(1).toLongLong());
+            announced.reset();
+        }
+    }
+    if (reached < 0)
+        return 0;
+    // A commit announced but never confirmed took place when rows of its transaction are in; one
+    // with no new rows leaves nothing that could land twice.
+    if (announced && (announced->captured(3).toLongLong() == 0 || committed(announced->captured(2).toLongLong())))
+        reached = std::max(reached, announced->captured(1).toLongLong());
+    return reached + 1;
+}
+
 void EndTextImport(model::BackgroundJob& job, bool commit, const QString& logFile, const TextImportResult& result)
 {
-    if (commit)
-        job.transaction().commitRetaining();
-    else
-        job.transaction().rollbackRetaining();
     ImportLog log(logFile);
     if (commit) {
+        log.write(committingEntry(result, currentTransaction(job)));
+        job.transaction().commitRetaining();
         TextImportResult ended = result;
         ended.committed = ended.count;
         ended.committedLine = ended.lastLine;
         log.write(committedEntry(ended));
     } else {
+        job.transaction().rollbackRetaining();
         log.write((result.pending() == 1 ? QStringLiteral("The %1 record after line %2 was rolled back. %3")
                                          : QStringLiteral("The %1 records after line %2 were rolled back. %3"))
                       .arg(result.pending())

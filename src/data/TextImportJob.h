@@ -6,8 +6,9 @@
 // does not convert, that has another number of fields than the file's first line, or that the
 // server refuses is rejected with its number and reason; the run goes on. A stop request ends
 // the run before the next line and leaves the lines since the last commit pending for
-// EndTextImport; a held gate keeps it before the next line. The run's log file names each rejected line and, after each commit, the last
-// file line committed, so a run that was stopped, failed or killed can go on from the next line.
+// EndTextImport; a held gate keeps it before the next line. The run's log file names each rejected line and, before each commit,
+// the last file line it will commit and the transaction it commits (confirmed after the commit), so
+// a run that was stopped, failed or killed can go on from the next line without a line landing twice.
 #include "TextImportRules.h"
 #include "kito/RunGate.h"
 
@@ -48,6 +49,10 @@ struct TextImportRequest {
     QList<TBisFieldItem> fields;   // mapped ones go into the INSERT, in this order
     bool captionLine = false;      // the file's first record names its columns and is not imported
     qint64 firstLine = 1;          // records that start before this line are skipped (a run that goes on)
+    // The log of an earlier run of this file into this table that was stopped, failed or killed:
+    // the run goes on after the last line that run committed (ResumeLineOfImportLog), and
+    // firstLine is not used.
+    QString resumeLog;
     QString logFile;               // appended to as the run goes; empty: no log
     int commitInterval = 1000;     // 0: no periodic commit
     bool commitAfterDone = true;
@@ -67,6 +72,12 @@ QString ImportStatusText(qint64 committed);
 TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportRequest& request);
 // After a stopped run: commits or rolls back the lines since the last commit, and says so in the log.
 void EndTextImport(model::BackgroundJob& job, bool commit, const QString& logFile = {}, const TextImportResult& result = {});
+
+// The first line a run going on after the run of this log imports: the line after the last
+// commit the log confirms, or after the last one it announced (the process ended before it could
+// confirm it) when `committed` says rows of that commit's transaction are in the table; 0 when
+// the text is no import log.
+qint64 ResumeLineOfImportLog(const QString& logText, const std::function<bool(qint64 transaction)>& committed);
 
 // A new log file for an import of that file, in the data folder's "import-logs".
 QString NewImportLogPath(const QString& fileName);

@@ -779,6 +779,80 @@ private slots:
         QCOMPARE(committedRows(QStringLiteral("ITEMS")), 2499);
     }
 
+    // The log names the line a commit reaches before the commit and confirms it after; a run that
+    // goes on from a log whose last commit was never confirmed (the process was killed between
+    // the two) checks whether rows of that commit's transaction are in, and so imports each line
+    // once whichever side of the commit the kill fell on.
+    void aRunKilledAroundACommitGoesOnWithoutALineTwice_data()
+    {
+        QTest::addColumn<QString>("kill");
+        QTest::addColumn<qint64>("resumeLine");
+        QTest::newRow("after the commit, before its confirmation") << "after" << qint64(12);
+        QTest::newRow("before the commit") << "before" << qint64(7);
+        QTest::newRow("at a commit of rejected lines only") << "empty" << qint64(12);
+    }
+    void aRunKilledAroundACommitGoesOnWithoutALineTwice()
+    {
+        QFETCH(QString, kill);
+        QFETCH(qint64, resumeLine);
+        execute(QStringLiteral("DELETE FROM ITEMS"));
+        TextImportRequest request = itemsRequest(writeFile(QStringLiteral("killed \"it's\"\n.csv"),
+                                                           "ID;NAME;BORN\n" + itemLines(25)));
+        request.captionLine = true;
+        request.commitInterval = 5;
+        request.logFile = m_files.filePath(QStringLiteral("logs/killed-%1.log").arg(kill));
+        request.gate = std::make_shared<kito::RunGate>();
+        request.afterLine = [gate = request.gate](const TextImportResult& sofar) {
+            if (sofar.count == 13)
+                gate->stop();
+        };
+        const TextImportResult stopped = import(request);
+        QCOMPARE(stopped.committedLine, 11);
+        runJob([](model::BackgroundJob& job) {
+            data::EndTextImport(job, false);
+            return QVariant();
+        });
+        QCOMPARE(committedRows(QStringLiteral("ITEMS")), 10);
+        QFile log(request.logFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'));
+        log.close();
+        // What the killed process would have left: the log up to the announcement of the second
+        // commit, whose rows are in ("after"); or up to the first commit's confirmation, with a
+        // second commit announced whose rows never landed ("before", "empty").
+        const qsizetype second = lines.indexOf(QRegularExpression(QStringLiteral(".* Committing through line 11 in transaction \\d+: 5 records\\.")));
+        QVERIFY2(second > 0, qPrintable(lines.join(QLatin1Char('\n'))));
+        QVERIFY(lines.value(second + 1).contains(QLatin1String(" Committed through line 11: 10 records.")));
+        lines = lines.mid(0, kill == QLatin1String("after") ? second + 1 : second);
+        if (kill == QLatin1String("before"))
+            lines << QStringLiteral("2026-12-16T10:00:00 Committing through line 16 in transaction 1099511627776: 5 records.");
+        if (kill == QLatin1String("empty"))
+            lines << QStringLiteral("2026-12-16T10:00:00 Line 12 rejected: NAME: \"x\" is too long")
+                  << QStringLiteral("2026-12-16T10:00:00 Committing through line 11 in transaction 1099511627776: 0 records.");
+        if (kill != QLatin1String("after")) {
+            // Remove the second commit's rows, as if it had never happened.
+            execute(QStringLiteral("DELETE FROM ITEMS WHERE ID > 5"));
+        }
+        QFile cut(request.logFile);
+        QVERIFY(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cut.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+        cut.close();
+        QCOMPARE(data::ResumeLineOfImportLog(lines.join(QLatin1Char('\n')), [](qint64) { return false; }),
+                 kill == QLatin1String("empty") ? qint64(12) : qint64(7));
+
+        TextImportRequest rest = request;
+        rest.resumeLog = request.logFile;
+        rest.logFile = m_files.filePath(QStringLiteral("logs/rest-%1.log").arg(kill));
+        rest.afterLine = {};
+        rest.gate = std::make_shared<kito::RunGate>();
+        QString error;
+        const TextImportResult result = import(rest, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(result.rejectedCount, 0);
+        QCOMPARE(result.count, 26 - resumeLine + 1);
+        QCOMPARE(committedRows(QStringLiteral("ITEMS")), 25 - (kill == QLatin1String("empty") ? 5 : 0));
+    }
+
     void theWizardsGuessesComeFromTheFile()
     {
         TBisASCIIFormats formats = fixedFormats();
