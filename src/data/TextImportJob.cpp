@@ -326,14 +326,32 @@ void EndTextImport(model::BackgroundJob& job, bool commit, const QString& logFil
     }
 }
 
-QString NewImportLogPath(const QString& fileName)
+namespace {
+
+QString importLogBase(const QString& fileName)
 {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     QString base = QFileInfo(fileName).completeBaseName();
     base.replace(QRegularExpression(QStringLiteral("[^\\w.-]")), QStringLiteral("_"));
     if (base.isEmpty() || base.startsWith(QLatin1Char('.')))
         base.prepend(QStringLiteral("import"));
-    return QDir(kito::dataFolder()).filePath(QStringLiteral("import-logs/%1-%2.log").arg(base, stamp));
+    return base;
+}
+
+} // namespace
+
+QString NewImportLogPath(const QString& fileName)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    return QDir(kito::dataFolder()).filePath(QStringLiteral("import-logs/%1-%2.log").arg(importLogBase(fileName), stamp));
+}
+
+QString LatestImportLogPath(const QString& fileName)
+{
+    const QDir folder(QDir(kito::dataFolder()).filePath(QStringLiteral("import-logs")));
+    // The stamp in the name orders the runs; a name sorts by it after the common base.
+    QStringList logs = folder.entryList({importLogBase(fileName) + QStringLiteral("-????????-??????-???.log")}, QDir::Files,
+                                        QDir::Name);
+    return logs.isEmpty() ? QString() : folder.filePath(logs.constLast());
 }
 
 } // namespace data

@@ -81,6 +81,8 @@ qint64 ResumeLineOfImportLog(const QString& logText, const std::function<bool(qi
 
 // A new log file for an import of that file, in the data folder's "import-logs".
 QString NewImportLogPath(const QString& fileName);
+// The newest log of an import of the file, as NewImportLogPath names them; empty when none.
+QString LatestImportLogPath(const QString& fileName);
 
 } // namespace data
 

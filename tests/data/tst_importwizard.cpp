@@ -386,6 +386,63 @@ private slots:
         QVERIFY(committedRows() == 2500);
     }
 
+    // A run killed after its first commit goes on from its log: the wizard offers the newest log
+    // of the file, and the lines that commit holds are not imported again.
+    void aKilledRunGoesOnFromItsLog()
+    {
+        onOtherConnection(QStringLiteral("DELETE FROM ITEMS"));
+        auto frame = openTable(QStringLiteral("ITEMS"));
+        QVERIFY(frame);
+        const QString file = writeLines(QStringLiteral("resume.csv"), 2500);
+        QList<data::TfrmImportProgress*> earlier;
+        auto runWizard = [&](bool resume) -> data::TfrmImportProgress* {
+            data::TfrmImportWizard* wizard = data::ImportData(*frame, frame->GetExportTitle());
+            if (!wizard)
+                return nullptr;
+            wizard->chooseFile(file);
+            mapAll(*wizard);
+            if (resume) {
+                if (child<QLineEdit>(*wizard, "ResumeLogE")->text() != data::LatestImportLogPath(file))
+                    return nullptr;
+                child<QCheckBox>(*wizard, "ResumeCB")->setChecked(true);
+            }
+            QSignalSpy reopened(frame.get(), &data::TDataFrame::dataOpened);
+            wizard->FinishB()->click();
+            data::TfrmImportProgress* progress = nullptr;
+            for (auto* window : frame->window()->findChildren<data::TfrmImportProgress*>())
+                if (!earlier.contains(window))
+                    progress = window;
+            if (!progress || !reopened.wait(60000))
+                return nullptr;
+            earlier << progress;
+            return progress;
+        };
+        data::TfrmImportProgress* first = runWizard(false);
+        QVERIFY(first);
+        first->close();
+        QCOMPARE(committedRows(), 2500);
+        // What the log and the table hold when the run is killed after its first commit.
+        const QString log = data::LatestImportLogPath(file);
+        QFile logFile(log);
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(logFile.readAll()).split(QLatin1Char('\n'));
+        logFile.close();
+        const qsizetype confirmed = lines.indexOf(QRegularExpression(QStringLiteral("^\\S+ Committed through line 1000: .*")));
+        QVERIFY2(confirmed > 0, qPrintable(lines.join(QLatin1Char('\n'))));
+        lines.resize(confirmed + 1);
+        QVERIFY(logFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        logFile.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        logFile.close();
+        onOtherConnection(QStringLiteral("DELETE FROM ITEMS WHERE ID > 1000"));
+
+        data::TfrmImportProgress* second = runWizard(true);
+        QVERIFY(second);
+        QCOMPARE(second->result().count, qint64(1500));
+        QCOMPARE(second->result().rejectedCount, qint64(0));
+        second->close();
+        QCOMPARE(committedRows(), 2500);
+    }
+
     // The CSV of the hard rows as the export writes it for other programs: a caption line, no
     // digit grouping, "." as decimal symbol, the column's own scale, the shortest exact double,
     // ISO dates and times, RFC 4180 quoting (an empty text quoted, NULL an empty cell), CR LF.

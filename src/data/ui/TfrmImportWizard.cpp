@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -291,17 +292,44 @@ QWidget* TfrmImportWizard::makeCommitPage()
                                            "committed line its log names"));
     grid->addWidget(new QLabel(QStringLiteral("Start at line")), 3, 0);
     grid->addWidget(m_firstLine, 3, 1);
+    // The log of a run that stopped or was killed tells where its last commit ended, even one
+    // the run announced but could not confirm.
+    m_resume = new QCheckBox(QStringLiteral("Go on after the last commit of the log"));
+    m_resume->setObjectName(QStringLiteral("ResumeCB"));
+    m_resumeLog = new QLineEdit;
+    m_resumeLog->setObjectName(QStringLiteral("ResumeLogE"));
+    m_resumeLog->setEnabled(false);
+    auto* browseLog = new QToolButton;
+    browseLog->setText(QStringLiteral("..."));
+    browseLog->setEnabled(false);
+    grid->addWidget(m_resume, 4, 0);
+    grid->addWidget(m_resumeLog, 4, 1, 1, 2);
+    grid->addWidget(browseLog, 4, 3, Qt::AlignLeft);
     grid->addWidget(note(QStringLiteral("Step 5: Now you can click 'Finish' button to execute import of your data to "
                                         "the current table.")),
-                    4, 0, 1, 4);
+                    5, 0, 1, 4);
     grid->setColumnStretch(3, 1);
     connect(m_commitEach, &QCheckBox::toggled, m_commitCount, &QWidget::setEnabled);
+    connect(m_resume, &QCheckBox::toggled, this, [this, browseLog](bool on) {
+        m_resumeLog->setEnabled(on);
+        browseLog->setEnabled(on);
+        m_firstLine->setEnabled(!on);
+        updateButtons();
+    });
+    connect(m_resumeLog, &QLineEdit::textChanged, this, &TfrmImportWizard::updateButtons);
+    connect(browseLog, &QToolButton::clicked, this, [this] {
+        const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Log of the import to go on with"),
+                                                            m_resumeLog->text(), QStringLiteral("Import logs (*.log)"));
+        if (!chosen.isEmpty())
+            m_resumeLog->setText(chosen);
+    });
     return page;
 }
 
 void TfrmImportWizard::chooseFile(const QString& fileName)
 {
     m_fileEdit->setText(fileName);
+    m_resumeLog->setText(LatestImportLogPath(fileName));
     const QString encoding = IsKnownEncoding(m_encoding->currentText()) ? m_encoding->currentText() : QStringLiteral("UTF-8");
     TBisASCIIFormats trial = formats();
     trial.Encoding = encoding;
@@ -463,6 +491,8 @@ void TfrmImportWizard::updateButtons()
 {
     ExpertTree()->UpdateButtons();
     NextB()->setEnabled(NextB()->isEnabled() && nextAllowed());
+    // Going on needs the log of the run to go on with.
+    FinishB()->setEnabled(!m_resume->isChecked() || QFileInfo(m_resumeLog->text()).isFile());
 }
 
 void TfrmImportWizard::fieldChosen(int index)
@@ -523,6 +553,8 @@ TextImportRequest TfrmImportWizard::request() const
     result.commitAfterDone = m_commitDone->isChecked();
     result.captionLine = m_captionLine->isChecked();
     result.firstLine = m_firstLine->value();
+    if (m_resume->isChecked())
+        result.resumeLog = m_resumeLog->text();
     return result;
 }
 

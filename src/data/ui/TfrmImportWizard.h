@@ -90,6 +90,8 @@ private:
     QComboBox* m_dateOrder = nullptr;
     QCheckBox* m_captionLine = nullptr;
     QSpinBox* m_firstLine = nullptr;
+    QCheckBox* m_resume = nullptr;
+    QLineEdit* m_resumeLog = nullptr;
     QComboBox* m_fieldName = nullptr;
     QLineEdit* m_columnBox = nullptr;
     QLineEdit* m_positionBox = nullptr;
