@@ -32,8 +32,9 @@ OrderedIni OrderedIni::fromBytes(const QByteArray& bytes)
     OrderedIni ini;
     Section* current = nullptr;
     const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
-    for (const QString& raw : lines) {
-        const QString line = raw.trimmed();
+    for (QString line : lines) {
+        // A carriage return inside a line is a blank, as toBytes writes it.
+        line = line.replace(QLatin1Char('\r'), QLatin1Char(' ')).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('['))) {

@@ -1,8 +1,9 @@
 #pragma once
 // A small initialisation-file codec that keeps what QSettings loses: sections and keys stay in
 // the order of the file (and of their first setValue), and keys are kept as written, blanks
-// included, without escaping. Text is UTF-8, one "[section]" or "key=value" a line; lines
-// starting with ";" or "#" and lines before the first section are ignored. A plain value type.
+// included, without escaping. Text is UTF-8, one "[section]" or "key=value" a line (a carriage
+// return inside a line reads as a blank); lines starting with ";" or "#" and lines before the
+// first section are ignored. A plain value type.
 #include "kito/Result.h"
 
 #include <QByteArray>

@@ -50,6 +50,8 @@ void TestOrderedIni::parse_data()
         << QByteArray("[A]\ngarbage\n") << QStringList{"A"} << "A" << "garbage" << "<none>";
     QTest::newRow("UTF-8 names") << QByteArray("[Сервис]\nключ=значение\n") << QStringList{"Сервис"}
                                  << "Сервис" << "ключ" << "значение";
+    QTest::newRow("carriage return inside a value reads as the blank it is written as")
+        << QByteArray("[T]\nParameters=a\rb\r\n") << QStringList{"T"} << "T" << "Parameters" << "a b";
     QTest::newRow("empty bytes") << QByteArray() << QStringList{} << "A" << "x" << "<none>";
 }
 
