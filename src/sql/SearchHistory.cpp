@@ -3,16 +3,21 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace sql {
 
 QStringList LoadSearchHistory(const QString& fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         return {};
-    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    // A line may end in a carriage return and a line feed; a carriage return inside a line is a
+    // blank, as the save writes it. A longer list (a file edited by hand) keeps its newest texts.
+    QStringList lines =
+        QString::fromUtf8(file.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u' ').split(u'\n');
     lines.removeAll(QString());
-    return lines;
+    return lines.mid(std::max<qsizetype>(0, lines.size() - SearchHistoryLimit));
 }
 
 void AddToSearchHistory(QStringList& history, const QString& text)

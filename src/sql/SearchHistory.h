@@ -10,6 +10,7 @@ namespace sql {
 
 constexpr int SearchHistoryLimit = 10;
 
+// The newest ten texts of the file; a carriage return inside a line reads as a blank.
 QStringList LoadSearchHistory(const QString& fileName);
 // Appends a text that is not in the list yet (compared without regard to case), then drops the
 // oldest entries beyond the limit.

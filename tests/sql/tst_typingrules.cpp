@@ -63,6 +63,7 @@ private slots:
     void replaceAllEndsAndIsLiteral_data();
     void replaceAllEndsAndIsLiteral();
     void historyKeepsTheLastTen();
+    void historyFileEditedByHandReadsAsSaved();
     void snippetFileNames_data();
     void snippetFileNames();
 };
@@ -341,6 +342,27 @@ void TypingRulesTest::historyKeepsTheLastTen()
     QCOMPARE(history.size(), 10);
     QCOMPARE(history.first(), QStringLiteral("text 2"));
     QCOMPARE(history.last(), QStringLiteral("text 11"));
+}
+
+void TypingRulesTest::historyFileEditedByHandReadsAsSaved()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("search.lst"));
+    QByteArray bytes;
+    for (int i = 1; i <= 11; ++i)
+        bytes += "text " + QByteArray::number(i) + "\r\n";
+    bytes += "one\rtwo\n";
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::WriteOnly));
+    written.write(bytes);
+    written.close();
+    // The newest ten; a carriage return inside a line is a blank, as the save writes it.
+    const QStringList history = LoadSearchHistory(file);
+    QCOMPARE(history.size(), 10);
+    QCOMPARE(history.first(), QStringLiteral("text 3"));
+    QCOMPARE(history.last(), QStringLiteral("one two"));
+    QVERIFY(SaveSearchHistory(file, history));
+    QCOMPARE(LoadSearchHistory(file), history);
 }
 
 void TypingRulesTest::snippetFileNames_data()
