@@ -17,6 +17,16 @@ QString pathIn(const QString& folder, const QString& name)
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
+// The UTF-8 text of a field, without the characters at its end that would take it past `limit`
+// bytes when written again: a byte that is no UTF-8 reads as U+FFFD, which takes three.
+QString fittedText(const QByteArray& bytes, qsizetype limit)
+{
+    QString text = QString::fromUtf8(bytes);
+    while (text.toUtf8().size() > limit)
+        text.chop(text.size() > 1 && text.at(text.size() - 1).isLowSurrogate() ? 2 : 1);
+    return text;
+}
+
 QStringList readLines(const QString& path)
 {
     QFile file(path);
@@ -113,8 +123,8 @@ kito::Result<QString> TjxKeyTemplates::Decode(const QByteArray& bytes)
         QByteArray text = bytes.mid(at + HeaderBytes, length);
         if (const qsizetype end = text.indexOf('\0'); end >= 0)
             text.truncate(end);
-        m_items.push_back({QString::fromUtf8(zero < 0 ? nameField : nameField.left(zero)), QString::fromUtf8(text),
-                           bytes.at(at + 20) != 0});
+        m_items.push_back({fittedText(zero < 0 ? nameField : nameField.left(zero), NameBytes),
+                           fittedText(text, MaxTextBytes), bytes.at(at + 20) != 0});
         at += HeaderBytes + length;
     }
     if (m_damaged)

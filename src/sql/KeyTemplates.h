@@ -38,7 +38,8 @@ public:
 
     // The file's bytes and back. Decode keeps what it could read; its value is the one warning
     // of a damaged file (a record running past the end), empty otherwise. Refused for a foreign
-    // magic or no data.
+    // magic or no data. A name or text whose bytes are not all UTF-8 reads with U+FFFD in their
+    // place, cut at the end to what the field can hold again.
     QByteArray Encode() const;
     kito::Result<QString> Decode(const QByteArray& bytes);
 

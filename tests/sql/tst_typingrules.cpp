@@ -53,6 +53,7 @@ private slots:
     void templateLimitsAreRefused();
     void importPairsLinesInFileOrder();
     void damagedFileIsCopiedAsideBeforeSave();
+    void nameOfForeignBytesFitsItsField();
     void expansion_data();
     void expansion();
     void clipboardWord_data();
@@ -170,6 +171,23 @@ void TypingRulesTest::damagedFileIsCopiedAsideBeforeSave()
     QVERIFY(list.SaveToFile(dir.path()));
     QCOMPARE(readAll(path + QStringLiteral(".damaged")), damaged);
     QCOMPARE(readAll(path), TjxKeyTemplates::Magic);
+}
+
+void TypingRulesTest::nameOfForeignBytesFitsItsField()
+{
+    // Twenty bytes that are no UTF-8 read as twenty U+FFFD, three bytes each when written.
+    QByteArray bytes = TjxKeyTemplates::Magic + QByteArray(20, '\xFF');
+    bytes += '\x01';
+    bytes += QByteArray("\x02\x00", 2) + "ab";
+    TjxKeyTemplates read;
+    QVERIFY(read.Decode(bytes));
+    QCOMPARE(read.Count(), 1);
+    QVERIFY(TjxKeyTemplates::checkName(read.GetItem(0).Name));
+    QCOMPARE(read.GetItem(0).Name, QString(6, QChar(0xFFFD)));
+    TjxKeyTemplates again;
+    QCOMPARE(again.Decode(read.Encode()).value(), QString());
+    QCOMPARE(again.Count(), 1);
+    QCOMPARE(again.GetItem(0), read.GetItem(0));
 }
 
 void TypingRulesTest::expansion_data()
