@@ -16,12 +16,15 @@ void ServerList::load()
 {
     m_names.clear();
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         return;
-    while (!file.atEnd() && m_names.size() < MaxNames) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (!line.isEmpty())
-            m_names << line;
+    // A carriage return ends a line as a line feed does, wherever it stands.
+    const QStringList lines = QString::fromUtf8(file.readAll()).replace(QLatin1Char('\r'), QLatin1Char('\n')).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (m_names.size() == MaxNames)
+            break;
+        if (const QString name = line.trimmed(); !name.isEmpty())
+            m_names << name;
     }
 }
 
@@ -35,7 +38,7 @@ bool ServerList::add(const QString& name)
     while (m_names.size() > MaxNames)
         m_names.removeLast();
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(m_names.join(QLatin1Char('\n')).toUtf8() + '\n');
     return file.commit();

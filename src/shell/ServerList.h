@@ -12,7 +12,8 @@ public:
     static QString defaultPath();
 
     explicit ServerList(QString path = defaultPath()) : m_path(std::move(path)) {}
-    // A missing file gives an empty list; blank lines are dropped and only eight are kept.
+    // A missing file gives an empty list; a carriage return ends a line as a line feed does,
+    // blank lines are dropped and only the first eight names are kept.
     void load();
     // Appends a name not yet listed, then drops names from the end past eight (so with eight
     // names stored a new one is not kept); writes the file. False when the save failed.

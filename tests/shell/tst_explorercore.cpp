@@ -201,6 +201,25 @@ private slots:
         QCOMPARE(read.names().first(), QStringLiteral("srv1"));
     }
 
+    void serverListLinesEndAtCarriageReturns()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Servers.lst"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\r\nfirst\r'x\r\n  second  \rthird\n");
+        file.close();
+        ServerList list(path);
+        list.load();
+        const QStringList names{QStringLiteral("first"), QStringLiteral("'x"), QStringLiteral("second"),
+                                QStringLiteral("third")};
+        QCOMPARE(list.names(), names);
+        QVERIFY(list.add(QStringLiteral("third")));
+        ServerList again(path);
+        again.load();
+        QCOMPARE(again.names(), names);
+    }
+
     void connectionStrings_data()
     {
         QTest::addColumn<bool>("remote");
