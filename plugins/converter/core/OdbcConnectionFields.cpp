@@ -7,12 +7,15 @@ namespace converter {
 
 namespace {
 
+QString Braced(const QString& value)
+{
+    return u'{' + QString(value).replace(QStringLiteral("}"), QStringLiteral("}}")) + u'}';
+}
+
 QString Value(const QString& value)
 {
     const bool braces = value.contains(u';') || value.contains(u'{') || value.contains(u'}') || value.trimmed() != value;
-    if (!braces)
-        return value;
-    return u'{' + QString(value).replace(QStringLiteral("}"), QStringLiteral("}}")) + u'}';
+    return braces ? Braced(value) : value;
 }
 
 // The "key=value" pairs of a connection string, braced values read whole.
@@ -20,7 +23,12 @@ QList<QPair<QString, QString>> Pairs(const QString& text)
 {
     QList<QPair<QString, QString>> pairs;
     int i = 0;
-    while (i < text.size()) {
+    for (;;) {
+        // Separators and white space before a key are no part of it.
+        while (i < text.size() && (text.at(i) == u';' || text.at(i).isSpace()))
+            ++i;
+        if (i >= text.size())
+            break;
         const int equals = text.indexOf(u'=', i);
         if (equals < 0)
             break;
@@ -52,8 +60,6 @@ QList<QPair<QString, QString>> Pairs(const QString& text)
         }
         if (!key.isEmpty())
             pairs.append({key, value});
-        while (i < text.size() && (text.at(i) == u';' || text.at(i) == u' '))
-            ++i;
     }
     return pairs;
 }
@@ -68,7 +74,7 @@ QString BuildOdbcConnectionString(const OdbcConnectionFields& fields)
                                                       {"UID", fields.user},      {"PWD", fields.password}};
     for (const auto& [key, value] : known)
         if (!value.isEmpty())
-            parts << QString::fromLatin1(key) + u'=' + (QByteArray(key) == "DRIVER" ? u'{' + value + u'}' : Value(value));
+            parts << QString::fromLatin1(key) + u'=' + (QByteArray(key) == "DRIVER" ? Braced(value) : Value(value));
     parts << fields.others;
     return parts.join(u';');
 }

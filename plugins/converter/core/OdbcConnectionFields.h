@@ -1,7 +1,7 @@
 #pragma once
 // The parts of an ODBC connection string that the connection dialog edits: driver, server, port,
-// database, user and password; other keys are kept as they were. Values with ";", braces or
-// surrounding blanks are written in braces with "}" doubled, as ODBC reads them.
+// database, user and password; other keys are kept as they were. The driver, and values with
+// ";", braces or surrounding blanks, are written in braces with "}" doubled, as ODBC reads them.
 #include <QString>
 #include <QStringList>
 

@@ -547,6 +547,9 @@ private slots:
         QTest::newRow("older keys") << QStringLiteral("Driver={FreeTDS};Address=db;Initial Catalog=shop;User ID=sa;Password=pw")
                                     << QStringLiteral("shop") << QStringLiteral("pw")
                                     << QStringLiteral("DRIVER={FreeTDS};SERVER=db;DATABASE=shop;UID=sa;PWD=pw");
+        QTest::newRow("brace in the driver, separators and white space before keys")
+            << QStringLiteral("\t;Driver={My }}Driver};;\t Database=shop;\nPWD=pw") << QStringLiteral("shop")
+            << QStringLiteral("pw") << QStringLiteral("DRIVER={My }}Driver};DATABASE=shop;PWD=pw");
     }
     void connectionStrings()
     {
