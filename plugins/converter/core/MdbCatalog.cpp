@@ -31,22 +31,47 @@ int DAOTypeOfJetType(int jetType)
     case MDB_MEMO:
     case MDB_REPID: return jetType;
     case MDB_NUMERIC: return 20;
-    case 0x13: return 16; // "Large Number" of the newer file versions
+    case JetBigInt: return 16; // "Large Number" of the newer file versions
     default: return 0;
     }
 }
 
 QDateTime DateOfJetDays(double value)
 {
+    // Access keeps dates from 1 January 100 to 31 December 9999; anything else is damage.
+    constexpr double FirstDay = -657434.0;
+    constexpr double LastDay = 2958465.0;
+    if (!std::isfinite(value) || value <= FirstDay - 1.0 || value >= LastDay + 1.0)
+        return {};
     const double days = std::trunc(value);
     const qint64 seconds = std::llround(std::fabs(value - days) * 86400.0);
     const QDate date = QDate(1899, 12, 30).addDays(qint64(days));
     return QDateTime(date, QTime(0, 0), Qt::UTC).addSecs(seconds);
 }
 
+QVariant JetValueOfBytes(int jetType, QByteArrayView raw)
+{
+    const auto* bytes = reinterpret_cast<const uchar*>(raw.data());
+    switch (jetType) {
+    case JetBigInt:
+        return raw.size() == 8 ? QVariant(qFromLittleEndian<qint64>(bytes)) : QVariant();
+    case MDB_FLOAT:
+        return raw.size() == 4 ? QVariant(double(qFromLittleEndian<float>(bytes))) : QVariant();
+    case MDB_DOUBLE:
+        return raw.size() == 8 ? QVariant(qFromLittleEndian<double>(bytes)) : QVariant();
+    case MDB_DATETIME: {
+        const QDateTime date = raw.size() == 8 ? DateOfJetDays(qFromLittleEndian<double>(bytes)) : QDateTime();
+        return date.isValid() ? QVariant(date) : QVariant();
+    }
+    case MDB_BINARY:
+        return QVariant(raw.toByteArray());
+    default:
+        return {};
+    }
+}
+
 namespace {
 
-constexpr int JetBigInt = 0x13;
 // Memo text longer than this many UTF-8 bytes is cut by libmdb.
 constexpr size_t BindSize = 256 * 1024;
 
@@ -100,17 +125,22 @@ private:
             return QVariant(qstrcmp(bound, "1") == 0);
         if (column->cur_value_len <= 0)
             return {};
-        const unsigned char* raw = m_handle->pg_buf + column->cur_value_start;
         switch (column->col_type) {
         case MDB_BYTE:
         case MDB_INT:
         case MDB_LONGINT: return QVariant(QString::fromLatin1(bound).toLongLong());
-        case JetBigInt: return QVariant(qint64(qFromLittleEndian<qint64>(raw)));
-        case MDB_FLOAT: return QVariant(double(qFromLittleEndian<float>(raw)));
-        case MDB_DOUBLE: return QVariant(qFromLittleEndian<double>(raw));
-        case MDB_DATETIME: return QVariant(DateOfJetDays(qFromLittleEndian<double>(raw)));
-        case MDB_BINARY:
-            return QVariant(QByteArray(reinterpret_cast<const char*>(raw), column->cur_value_len));
+        case JetBigInt:
+        case MDB_FLOAT:
+        case MDB_DOUBLE:
+        case MDB_DATETIME:
+        case MDB_BINARY: {
+            // A value said to lie beyond the page is damage, not bytes to read.
+            const qint64 start = column->cur_value_start;
+            if (start < 0 || start + column->cur_value_len > qint64(sizeof m_handle->pg_buf))
+                return {};
+            return JetValueOfBytes(column->col_type,
+                                   QByteArrayView(m_handle->pg_buf + start, qsizetype(column->cur_value_len)));
+        }
         case MDB_OLE: {
             size_t size = 0;
             void* data = mdb_ole_read_full(m_handle, column, &size);

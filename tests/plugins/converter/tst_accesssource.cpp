@@ -20,7 +20,10 @@
 #include "fb/Transaction.h"
 
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
+#include <limits>
+#include <vector>
 
 using namespace converter;
 using convertertest::ErrorOf;
@@ -327,12 +330,49 @@ private slots:
         QTest::newRow("leap day at noon") << 45351.5 << QDateTime(QDate(2024, 2, 29), QTime(12, 0), Qt::UTC);
         QTest::newRow("before day zero the fraction still adds") << -1.25 << QDateTime(QDate(1899, 12, 29), QTime(6, 0), Qt::UTC);
         QTest::newRow("rounded to the second") << 1.0 / 86400 * 59.9999 << QDateTime(QDate(1899, 12, 30), QTime(0, 1), Qt::UTC);
+        QTest::newRow("last day of 9999") << 2958465.5 << QDateTime(QDate(9999, 12, 31), QTime(12, 0), Qt::UTC);
+        QTest::newRow("first day of 100") << -657434.0 << QDateTime(QDate(100, 1, 1), QTime(0, 0), Qt::UTC);
+        // Damage, not dates: nothing is made up from them.
+        QTest::newRow("after 9999") << 2958466.0 << QDateTime();
+        QTest::newRow("before 100") << -657435.5 << QDateTime();
+        QTest::newRow("far beyond") << 1e300 << QDateTime();
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << QDateTime();
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << QDateTime();
     }
     void jetDates()
     {
         QFETCH(double, days);
         QFETCH(QDateTime, expected);
         QCOMPARE(DateOfJetDays(days), expected);
+    }
+
+    void jetValuesAreReadOnlyFromBytesOfTheirSize_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QVariant>("expected");
+        auto little = [](auto value) {
+            QByteArray bytes(sizeof value, Qt::Uninitialized);
+            qToLittleEndian(value, bytes.data());
+            return bytes;
+        };
+        QTest::newRow("large number") << JetBigInt << little(qint64(-1234567890123)) << QVariant(qint64(-1234567890123));
+        QTest::newRow("large number cut short") << JetBigInt << little(qint64(7)).left(3) << QVariant();
+        QTest::newRow("single") << 6 << little(1.5f) << QVariant(1.5);
+        QTest::newRow("single too long") << 6 << little(1.5) << QVariant();
+        QTest::newRow("double") << 7 << little(-2.25) << QVariant(-2.25);
+        QTest::newRow("date") << 8 << little(45351.5) << QVariant(QDateTime(QDate(2024, 2, 29), QTime(12, 0), Qt::UTC));
+        QTest::newRow("date beyond 9999") << 8 << little(1e9) << QVariant();
+        QTest::newRow("binary") << 9 << QByteArray("\x00\xFF", 2) << QVariant(QByteArray("\x00\xFF", 2));
+    }
+    void jetValuesAreReadOnlyFromBytesOfTheirSize()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QVariant, expected);
+        // Copied to a block of their exact size, so that a read beyond them is caught under a checker.
+        const std::vector<char> exact(bytes.begin(), bytes.end());
+        QCOMPARE(JetValueOfBytes(type, QByteArrayView(exact.data(), qsizetype(exact.size()))), expected);
     }
 
     void convertsIntoFirebird()
