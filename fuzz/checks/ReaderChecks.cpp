@@ -367,7 +367,12 @@ const std::vector<Check>& AllChecks()
         {"dbase", CheckDbase},               {"select", CheckSelect},
         {"script", CheckScript},             {"psql", CheckPsql},
         {"servermessages", CheckServerMessages}, {"reporttemplate", CheckReportTemplate},
-        {"blobimage", CheckBlobImage},
+        {"blobimage", CheckBlobImage},       {"savedqueries", CheckSavedQueries},
+        {"projectitems", CheckProjectItems}, {"settings", CheckSettings},
+        {"externaltools", CheckExternalTools}, {"keytemplates", CheckKeyTemplates},
+        {"searchhistory", CheckSearchHistory}, {"serverlist", CheckServerList},
+        {"granttemplate", CheckGrantTemplate}, {"access", CheckAccessValues},
+        {"odbc", CheckOdbcConnection},
     };
     return checks;
 }

@@ -31,6 +31,17 @@ QString CheckPsql(const QByteArray& bytes);
 QString CheckServerMessages(const QByteArray& bytes);
 QString CheckReportTemplate(const QByteArray& bytes);
 QString CheckBlobImage(const QByteArray& bytes);
+// The readers of the program's smaller files and of the converter's sources (ItemChecks.cpp).
+QString CheckSavedQueries(const QByteArray& bytes);
+QString CheckProjectItems(const QByteArray& bytes);
+QString CheckSettings(const QByteArray& bytes);
+QString CheckExternalTools(const QByteArray& bytes);
+QString CheckKeyTemplates(const QByteArray& bytes);
+QString CheckSearchHistory(const QByteArray& bytes);
+QString CheckServerList(const QByteArray& bytes);
+QString CheckGrantTemplate(const QByteArray& bytes);
+QString CheckAccessValues(const QByteArray& bytes);
+QString CheckOdbcConnection(const QByteArray& bytes);
 
 struct Check {
     const char* name; // also the folder name of its regression inputs
