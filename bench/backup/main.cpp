@@ -1,8 +1,15 @@
-// Backs up and restores through our services runner, and compares it with gbak.
-//   backup --backup DATABASE FILE.fbk     one backup through our runner
-//   backup --restore FILE.fbk DATABASE    one restore (a new database) through our runner
-//   backup DATABASE | --generate ROWS     our backup and restore against gbak -b / gbak -c, verbose,
-//                                         alternating, median of 5; prints the times and ratios
+// Backs up and restores through our services runner, and compares it with plain gbak.
+//   backup --backup DATABASE FILE.fbk     one backup through our runner (no verbose output, as
+//                                         the backup window asks by default)
+//   backup --restore FILE.fbk DATABASE    one restore (a new database) through our runner, with the
+//                                         verbose output the restore window always asks for
+//   backup DATABASE [ROUNDS] | --generate ROWS [ROUNDS]
+//                                         our backup and restore against plain gbak -b / gbak -c,
+//                                         each as a whole process of its own (this program with
+//                                         --backup or --restore), alternating, median of ROUNDS
+//                                         (5); prints the wall times, ours from the request's start
+//                                         to its outcome ("run", what the window waits for), the
+//                                         processor times (user and system), and their ratios
 // The login is ISC_USER / ISC_PASSWORD (SYSDBA when unset). Exit code 1 with the server's
 // message when an operation fails.
 #include "fb/ClientLibrary.h"
@@ -19,6 +26,8 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -46,8 +55,9 @@ QString runOurs(const QString& connectionString, bool backup, const QString& fil
     for (const QString& note : staged.leftoverNotes())
         std::fprintf(stderr, "%s\n", qPrintable(note));
     const fb::ParameterBlock request =
-        backup ? tools::BackupRequest(endpoint.databasePath, staged.writtenPath(), {}, true)
-               : tools::RestoreRequest({file}, staged.writtenPath(), staged.isStaged() ? options.intoNewFile() : options, true);
+        backup ? tools::BackupRequest(endpoint.databasePath, staged.writtenPath(), {}, false)
+               : tools::RestoreRequest({file}, staged.writtenPath(), staged.isStaged() ? options.intoNewFile() : options,
+                                       staged.needsVerboseOutput());
     tools::ServiceRunner runner;
     QEventLoop loop;
     QString error;
@@ -68,25 +78,59 @@ QString runOurs(const QString& connectionString, bool backup, const QString& fil
     return error;
 }
 
-QString runGbak(const QStringList& operation)
+// What one whole process took: its wall time, the processor time it used (user and system) and,
+// for ours, the time from the request's start to its outcome, as the window waits for it.
+struct Measure {
+    double wall = 0;
+    double processor = 0;
+    double run = 0;
+};
+
+double childProcessorSeconds()
 {
-    QStringList arguments = operation;
-    arguments << QStringLiteral("-v") << QStringLiteral("-user") << user();
-    if (!password().isEmpty())
-        arguments << QStringLiteral("-password") << password();
-    QProcess gbak;
-    gbak.setStandardOutputFile(QProcess::nullDevice());
-    gbak.setStandardErrorFile(QProcess::nullDevice());
-    gbak.start(QStringLiteral("gbak"), arguments);
-    if (!gbak.waitForFinished(-1) || gbak.exitStatus() != QProcess::NormalExit || gbak.exitCode() != 0)
-        return QStringLiteral("gbak failed");
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs one program to its end; the error text, empty on success. Its output is read for the
+// line "run SECONDS" that ours prints.
+QString runProcess(const QString& program, const QStringList& arguments, Measure* measure)
+{
+    QProcess process;
+    const double processorBefore = childProcessorSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(-1);
+    measure->wall = double(timer.nsecsElapsed()) / 1e9;
+    measure->processor = childProcessorSeconds() - processorBefore;
+    const QString output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QStringLiteral("%1 failed (exit code %2): %3\n%4%5")
+            .arg(program)
+            .arg(process.exitCode())
+            .arg(arguments.join(QLatin1Char(' ')), output, QString::fromLocal8Bit(process.readAllStandardError()));
+    const qsizetype at = output.indexOf(QLatin1String("run "));
+    measure->run = at < 0 ? measure->wall : output.mid(at + 4).section(QLatin1Char('\n'), 0, 0).toDouble();
     return {};
 }
 
-double median(std::vector<double> values)
+// Plain gbak, as a user runs it: no verbose output.
+QString runGbak(const QStringList& operation, Measure* measure)
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    QStringList arguments = operation;
+    arguments << QStringLiteral("-user") << user();
+    if (!password().isEmpty())
+        arguments << QStringLiteral("-password") << password();
+    return runProcess(QStringLiteral("gbak"), arguments, measure);
+}
+
+// This program doing one operation, so that both sides pay for starting and ending a process.
+QString runOursAlone(const QStringList& operation, Measure* measure)
+{
+    return runProcess(QCoreApplication::applicationFilePath(), operation, measure);
 }
 
 bool generate(const QString& path, int rows, QString* error)
@@ -123,11 +167,14 @@ int main(int argc, char* argv[])
     }
     if ((arguments[0] == QLatin1String("--backup") || arguments[0] == QLatin1String("--restore")) && arguments.size() == 3) {
         const bool backup = arguments[0] == QLatin1String("--backup");
+        QElapsedTimer timer;
+        timer.start();
         const QString error = backup ? runOurs(arguments[1], true, arguments[2]) : runOurs(arguments[2], false, arguments[1]);
         if (!error.isEmpty()) {
             out << error << '\n';
             return 1;
         }
+        out << "run " << double(timer.nsecsElapsed()) / 1e9 << '\n';
         return 0;
     }
     QTemporaryDir folder;
@@ -143,29 +190,60 @@ int main(int argc, char* argv[])
     const QString ourFile = folder.filePath(QStringLiteral("ours.fbk"));
     const QString gbakFile = folder.filePath(QStringLiteral("gbak.fbk"));
     const QString restoreTarget = folder.filePath(QStringLiteral("restored.fdb"));
-    std::vector<double> ourBackup, gbakBackup, ourRestore, gbakRestore;
-    auto timed = [&out](std::vector<double>& into, const std::function<QString()>& step) {
-        QElapsedTimer timer;
-        timer.start();
-        const QString error = step();
-        into.push_back(double(timer.nsecsElapsed()) / 1e9);
-        if (!error.isEmpty()) {
+    const int rounds = arguments.size() > 1 && arguments[0] != QLatin1String("--generate") ? arguments[1].toInt()
+                       : arguments.size() > 2                                               ? arguments[2].toInt()
+                                                                                            : 5;
+    std::vector<Measure> ourBackup, gbakBackup, ourRestore, gbakRestore;
+    auto timed = [&out](std::vector<Measure>& into, const std::function<QString(Measure*)>& step) {
+        Measure measure;
+        const QString error = step(&measure);
+        into.push_back(measure);
+        if (!error.isEmpty())
             out << error << '\n';
-            return false;
-        }
-        return true;
+        return error.isEmpty();
     };
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < std::max(rounds, 1); ++round) {
         QFile::remove(ourFile);
         QFile::remove(gbakFile);
-        if (!timed(ourBackup, [&] { return runOurs(database, true, ourFile); })
-            || !timed(gbakBackup, [&] { return runGbak({QStringLiteral("-b"), database, gbakFile}); })
-            || !timed(ourRestore, [&] { return runOurs(restoreTarget, false, ourFile); })
-            || !timed(gbakRestore, [&] { return runGbak({QStringLiteral("-rep"), gbakFile, restoreTarget}); }))
+        // Both restores create their database, as gbak -c does.
+        auto removeTarget = [&] { QFile::remove(restoreTarget); };
+        auto ours = [](const QStringList& operation) { return [operation](Measure* m) { return runOursAlone(operation, m); }; };
+        auto gbak = [](const QStringList& operation) { return [operation](Measure* m) { return runGbak(operation, m); }; };
+        if (!timed(ourBackup, ours({QStringLiteral("--backup"), database, ourFile}))
+            || !timed(gbakBackup, gbak({QStringLiteral("-b"), database, gbakFile})))
             return 1;
+        removeTarget();
+        if (!timed(ourRestore, ours({QStringLiteral("--restore"), ourFile, restoreTarget})))
+            return 1;
+        removeTarget();
+        if (!timed(gbakRestore, gbak({QStringLiteral("-c"), gbakFile, restoreTarget})))
+            return 1;
+        removeTarget();
     }
-    const double ob = median(ourBackup), gb = median(gbakBackup), orr = median(ourRestore), gr = median(gbakRestore);
-    out << QStringLiteral("backup:  ours %1 s, gbak %2 s, ratio %3\n").arg(ob, 0, 'f', 3).arg(gb, 0, 'f', 3).arg(ob / gb, 0, 'f', 3);
-    out << QStringLiteral("restore: ours %1 s, gbak %2 s, ratio %3\n").arg(orr, 0, 'f', 3).arg(gr, 0, 'f', 3).arg(orr / gr, 0, 'f', 3);
+    auto report = [&out](const char* what, const std::vector<Measure>& ours, const std::vector<Measure>& gbak) {
+        auto median = [](const std::vector<Measure>& measures, double Measure::*field) {
+            std::vector<double> values;
+            for (const Measure& measure : measures)
+                values.push_back(measure.*field);
+            std::sort(values.begin(), values.end());
+            return values[values.size() / 2];
+        };
+        const double wall = median(ours, &Measure::wall), gbakWall = median(gbak, &Measure::wall);
+        const double cpu = median(ours, &Measure::processor), gbakCpu = median(gbak, &Measure::processor);
+        const double run = median(ours, &Measure::run);
+        out << QStringLiteral("%1 ours %2 s (run %3 s, processor %4 s), gbak %5 s (processor %6 s), ratio %7, "
+                              "run ratio %8, processor ratio %9\n")
+                   .arg(QLatin1String(what))
+                   .arg(wall, 0, 'f', 3)
+                   .arg(run, 0, 'f', 3)
+                   .arg(cpu, 0, 'f', 3)
+                   .arg(gbakWall, 0, 'f', 3)
+                   .arg(gbakCpu, 0, 'f', 3)
+                   .arg(wall / gbakWall, 0, 'f', 3)
+                   .arg(run / gbakWall, 0, 'f', 3)
+                   .arg(cpu / gbakCpu, 0, 'f', 3);
+    };
+    report("backup: ", ourBackup, gbakBackup);
+    report("restore:", ourRestore, gbakRestore);
     return 0;
 }
