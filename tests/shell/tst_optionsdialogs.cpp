@@ -34,6 +34,7 @@
 #include "shell/ui/TfmExternalTools.h"
 #include "shell/ui/TjxDualList.h"
 #include "shell/ui/TjxTreeView.h"
+#include "support/ConnectedDatabase.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
 
@@ -145,6 +146,7 @@ private slots:
     void newObjectWithoutDatabaseOpensNothing();
     void duplicateIntoExistingNameAsksAgain();
     void duplicatePageListsDatabaseObjects();
+    void duplicateInDialectOneOffersNamesItCanWrite();
 
     void toolsFileFillsSubmenuInOrder();
     void cancelLeavesSubmenu();
@@ -509,6 +511,40 @@ void TestOptionsDialogs::duplicatePageListsDatabaseObjects()
     QVERIFY(form.OkCancelFrame()->OK()->isEnabled());
     form.ShowPage(false);
     QVERIFY(form.OkCancelFrame()->OK()->isEnabled());
+}
+
+// Dialect 1 knows no quoted names: the name offered is one it can write, and a typed name it
+// cannot write is refused with its reason and asked again, the dialog staying open.
+void TestOptionsDialogs::duplicateInDialectOneOffersNamesItCanWrite()
+{
+    testsupport::TempDatabase file(QStringLiteral("CREATE DOMAIN MYDOM AS INTEGER;"), QStringLiteral("UTF8"), 8192, 1);
+    QVERIFY2(file.isValid(), qPrintable(file.errorText()));
+    const std::unique_ptr<model::TjxDatabase> database = testsupport::ConnectedDatabase(file.path());
+    QVERIFY(database->IsConnected());
+    TNewObjectForm form;
+    form.SetDatabase(database.get());
+    form.SetObjectType(0);
+    form.ShowPage(true);
+    QCOMPARE(form.SelectObjectFrame()->GetSelectedName(), QStringLiteral("MYDOM"));
+    QStringList defaults;
+    QStringList errors;
+    const QStringList typed{"my dom", "mydom_copy"};
+    BoxAnswers boxes([&](kito::TMessageForm& box) {
+        auto* edit = box.findChild<kito::TkitoEdit*>(QStringLiteral("Edit"));
+        if (!edit) {
+            for (QLabel* label : box.findChildren<QLabel*>())
+                errors << label->text();
+            return kito::ModalResult::OK;
+        }
+        defaults << edit->text();
+        edit->setText(typed.value(defaults.size() - 1));
+        return kito::ModalResult::OK;
+    });
+    QVERIFY(form.OkCancelFrame1OKClick());
+    QCOMPARE(defaults, (QStringList{"MYDOM_NEW", "my dom"}));
+    QVERIFY2(errors.join(' ').contains(QStringLiteral("dialect 1")), qPrintable(errors.join('|')));
+    QCOMPARE(form.request().newName, QStringLiteral("MYDOM_COPY"));
+    database->Disconnect(true);
 }
 
 void TestOptionsDialogs::toolsFileFillsSubmenuInOrder()

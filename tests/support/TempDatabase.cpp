@@ -24,16 +24,17 @@ QStringList TempDatabase::isqlLogin(const QString& path)
     return {QStringLiteral("-user"), QStringLiteral("SYSDBA"), path};
 }
 
-TempDatabase::TempDatabase(const QString& script, const QString& charset, int pageSize)
+TempDatabase::TempDatabase(const QString& script, const QString& charset, int pageSize, int dialect)
+    : m_dialect(dialect)
 {
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("cannot create a temporary folder");
         return;
     }
     m_path = QDir(m_dir.path()).filePath(QStringLiteral("test.fdb"));
-    const QString create = QStringLiteral("SET SQL DIALECT 3;\nCREATE DATABASE %1 PAGE_SIZE %2 "
+    const QString create = QStringLiteral("SET SQL DIALECT %4;\nCREATE DATABASE %1 PAGE_SIZE %2 "
                                           "DEFAULT CHARACTER SET %3;\n")
-                               .arg(sqlLogin(m_path), QString::number(pageSize), charset);
+                               .arg(sqlLogin(m_path), QString::number(pageSize), charset, QString::number(dialect));
     // One isql-fb run creates the database and runs the script on the attachment it opened.
     QString text = create + QStringLiteral("COMMIT;\n");
     if (!script.isEmpty())
@@ -49,7 +50,7 @@ TempDatabase::TempDatabase(const QString& script, const QString& charset, int pa
 bool TempDatabase::run(const QString& script, QString* output)
 {
     QString error;
-    const QString text = QStringLiteral("SET SQL DIALECT 3;\nCONNECT %1;\n").arg(sqlLogin(m_path)) + script
+    const QString text = QStringLiteral("SET SQL DIALECT %2;\nCONNECT %1;\n").arg(sqlLogin(m_path), QString::number(m_dialect)) + script
                          + QStringLiteral("\nCOMMIT;\n");
     const bool ok = runIsql({QStringLiteral("-q"), QStringLiteral("-b")}, text, output, &error);
     if (!ok)

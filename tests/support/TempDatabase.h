@@ -8,9 +8,10 @@ namespace testsupport {
 
 class TempDatabase {
 public:
-    // Creates the database (UTF8 by default) and runs the script on it; check isValid().
+    // Creates the database (UTF8 and dialect 3 by default) and runs the script on it in the
+    // database's dialect; check isValid().
     explicit TempDatabase(const QString& script = {}, const QString& charset = QStringLiteral("UTF8"),
-                          int pageSize = 8192);
+                          int pageSize = 8192, int dialect = 3);
     TempDatabase(const TempDatabase&) = delete;
     TempDatabase& operator=(const TempDatabase&) = delete;
 
@@ -38,6 +39,7 @@ private:
     QTemporaryDir m_dir;
     QString m_path;
     QString m_error;
+    int m_dialect = 3;
     bool m_valid = false;
 };
 

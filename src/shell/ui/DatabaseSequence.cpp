@@ -3,8 +3,8 @@
 #include "kito/ui/MessageBoxes.h"
 #include "model/DatabaseCompileHost.h"
 #include "model/DatabaseWindow.h"
+#include "model/NameFormat.h"
 #include "model/Options.h"
-#include "model/Quoting.h"
 #include "model/TjxDatabase.h"
 #include "model/ui/RunCompileSequence.h"
 #include "shell/FieldDuplication.h"
@@ -34,15 +34,16 @@ QStringList transactionParameters(const QString& option)
 
 } // namespace
 
+// Dialect 3 quotes a name that needs it; dialects 1 and 2 know no quoted names, so there a name
+// stands bare or is refused, and a reserved word is refused whatever the quoting setting says.
 model::TCompileSequence MakeDatabaseSequence(const model::TjxDatabase& database)
 {
-    const bool quoteReserved = database.settings().quoteReservedWords;
     const QSet<QString> reservedWords = database.reservedWords();
+    model::IdentifierOptions options = database.identifierOptions();
+    if (options.dialect < 3)
+        options.reservedWords = reservedWords;
     return model::TCompileSequence(
-        [quoteReserved, reservedWords](const QString& name) {
-            return model::QuoteIdentifier(name, quoteReserved, reservedWords);
-        },
-        reservedWords);
+        [options](const QString& name) { return model::FormatName(name, options); }, reservedWords);
 }
 
 bool RunDatabaseSequence(model::TCompileSequence& sequence, const QString& caption, model::TjxDatabase& database,

@@ -14,6 +14,7 @@
 #include "model/TjxDatabase.h"
 #include "model/TpFIBExtract.h"
 #include "shell/AutoGrants.h"
+#include "shell/CopyName.h"
 #include "shell/ExplorerActionRules.h"
 #include "shell/ExplorerService.h"
 #include "shell/ExplorerTreeModel.h"
@@ -238,14 +239,22 @@ void ExplorerObjectChanges::Duplicate1Click()
     if (kind == model::ObjectKind::None)
         return;
     const QString name = ExplorerActionRules::nameOf(*node);
-    QString newName = name + QStringLiteral("_1");
-    if (!kito::KtInputQuery(QStringLiteral("Duplicate object [%1]").arg(name), QStringLiteral("New object name"),
-                            newName))
-        return;
+    TjxDatabase* database = CurrentDatabase();
+    const model::IdentifierOptions options = database ? database->identifierOptions() : model::IdentifierOptions();
+    QString typed = ProposedCopyName(name, QStringLiteral("_1"), options.dialect);
+    TypedCopyName copy;
+    do {
+        if (!kito::KtInputQuery(QStringLiteral("Duplicate object [%1]").arg(name), QStringLiteral("New object name"),
+                                typed))
+            return;
+        copy = CopyNameOf(typed, options);
+        if (!copy.refusal.isEmpty())
+            kito::ShowErrorMsg(copy.refusal);
+    } while (!copy.refusal.isEmpty());
     if (!objectEditors().hasDialog(ObjectDialog::Duplicate))
         return;
     const ObjectDialogRequest request{
-        .kind = objectEditorKindOf(kind), .name = name, .database = CurrentDatabase(), .newName = newName};
+        .kind = objectEditorKindOf(kind), .name = name, .database = database, .newName = copy.name};
     if (objectEditors().openDialog(ObjectDialog::Duplicate, request))
         m_refresh.trigger();
 }

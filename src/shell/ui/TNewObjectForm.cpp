@@ -13,6 +13,7 @@
 #include "model/ObjectCodes.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
+#include "shell/CopyName.h"
 #include "shell/ExplorerService.h"
 #include "shell/Globals.h"
 #include "shell/ObjectEditorRegistry.h"
@@ -153,10 +154,18 @@ bool TNewObjectForm::OkCancelFrame1OKClick()
         result.sourceName = m_selectObjectFrame->GetSelectedName();
         if (result.sourceName.isEmpty())
             return false;
+        const model::IdentifierOptions options = m_database ? m_database->identifierOptions()
+                                                            : model::IdentifierOptions();
+        QString typed = ProposedCopyName(result.sourceName, QStringLiteral("_new"), options.dialect);
         for (;;) {
-            QString name = result.sourceName + QStringLiteral("_new");
-            if (!kito::KtInputQuery(QStringLiteral("New object"), QStringLiteral("Name"), name))
+            if (!kito::KtInputQuery(QStringLiteral("New object"), QStringLiteral("Name"), typed))
                 return false;
+            const TypedCopyName copy = CopyNameOf(typed, options);
+            if (!copy.refusal.isEmpty()) {
+                kito::ShowErrorMsg(copy.refusal);
+                continue;
+            }
+            const QString name = copy.name;
             bool taken = false;
             for (int i = 0; i < m_selectObjectFrame->ItemCount() && !taken; ++i)
                 taken = m_selectObjectFrame->GetItemCaption(i) == name;

@@ -1,0 +1,234 @@
+// The editors' compiles on a dialect 1 and a dialect 3 database, each statement run on the server
+// and the result read back from the catalogue: a view altered with its automatic grants and a
+// trigger renamed. Dialect 1 writes every name bare; dialect 3 quotes the names that need it.
+#include "CatalogueRows.h"
+#include "ChildWindows.h"
+#include "editors/ui/EditorsRegistration.h"
+#include "editors/ui/TViewExcForm.h"
+#include "editors/ui/TViewGeneratorForm.h"
+#include "editors/ui/TViewTriggerForm.h"
+#include "editors/ui/TViewViewForm.h"
+#include "kito/ui/TkitoSpinEdit.h"
+#include "model/CatalogueRow.h"
+#include "model/CatalogueSession.h"
+#include "model/NameFormat.h"
+#include "model/Options.h"
+#include "model/TjxDatabase.h"
+#include "model/ui/CompileDialog.h"
+#include "shell/ui/DatabaseSequence.h"
+#include "sql/ui/TEditFrame.h"
+#include "support/BoxAnswers.h"
+#include "support/ConnectedDatabase.h"
+#include "support/TempDatabase.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QPlainTextEdit>
+#include <QtTest>
+#include <map>
+#include <memory>
+
+namespace {
+
+// The names of one database's objects: bare in dialect 1, needing quotes in dialect 3.
+struct Names {
+    QString trigger, renamedTrigger, exception, renamedException, generator, renamedGenerator;
+};
+
+Names namesOf(int dialect)
+{
+    if (dialect < 3)
+        return {"TR1", "TR2", "EX1", "EX2", "GN1", "GN2"};
+    return {"tr \"a\"", "tr 'b'", "Ex a", "ex b", "gn a", "Gn \"b\""};
+}
+
+const QString Description = QStringLiteral("it's \"kept\" */ -- not a comment\nΚαλημέρα Привет 漢字");
+
+QString fixtureScript(int dialect)
+{
+    const Names names = namesOf(dialect);
+    const auto q = [dialect](const QString& name) { return model::FormatName(name, dialect); };
+    return QStringLiteral(
+               "CREATE TABLE T2 (ID INTEGER, NAME VARCHAR(20));\n"
+               "CREATE TABLE T3 (ID INTEGER);\n"
+               "CREATE VIEW V1 AS SELECT ID FROM T2;\n"
+               "CREATE ROLE R1;\n"
+               "CREATE EXCEPTION %2 'message';\n"
+               "CREATE SEQUENCE %3;\n"
+               "CREATE EXCEPTION E_USED 'used';\n"
+               "CREATE SEQUENCE G_USED;\n"
+               "SET TERM ^ ;\n"
+               "CREATE TRIGGER %1 FOR T2 INACTIVE BEFORE INSERT POSITION 3 AS BEGIN NEW.ID = 1; END^\n"
+               "CREATE PROCEDURE P_USES AS BEGIN IF (GEN_ID(G_USED, 0) < 0) THEN EXCEPTION E_USED; END^\n"
+               "SET TERM ; ^\n"
+               "GRANT SELECT ON T3 TO TRIGGER %1;\n"
+               "GRANT UPDATE (NAME) ON T2 TO TRIGGER %1;\n"
+               "GRANT USAGE ON EXCEPTION %2 TO PUBLIC;\n"
+               "GRANT USAGE ON EXCEPTION %2 TO ROLE R1 WITH GRANT OPTION;\n"
+               "GRANT USAGE ON SEQUENCE %3 TO PUBLIC;\n")
+        .arg(q(names.trigger), q(names.exception), q(names.generator));
+}
+
+// RDB$USER_PRIVILEGES rows of an object, as grantee or as granted object, with its own name
+// written as "*" so that the rows of the old and the new name compare.
+const QString PrivilegeRows = QStringLiteral(
+    "select RDB$USER, RDB$USER_TYPE, RDB$GRANTOR, RDB$RELATION_NAME, RDB$OBJECT_TYPE, RDB$PRIVILEGE, "
+    "RDB$GRANT_OPTION, RDB$FIELD_NAME from RDB$USER_PRIVILEGES where (RDB$USER = ? and RDB$USER_TYPE = ?) "
+    "or (RDB$RELATION_NAME = ? and RDB$OBJECT_TYPE = ?) order by 1, 2, 3, 4, 5, 6, 7, 8");
+
+} // namespace
+
+class TstDialectEditors : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    std::map<int, std::unique_ptr<testsupport::TempDatabase>> m_files;
+    std::map<int, std::unique_ptr<model::TjxDatabase>> m_databases;
+    model::Options m_options;
+    shell::CompileDialogDriver m_driver;
+
+    model::TjxDatabase* database(int dialect) { return m_databases.at(dialect).get(); }
+
+    QStringList rows(int dialect, const QString& sql, const QVariantList& parameters = {})
+    {
+        return editorstest::catalogueRows(database(dialect), sql, parameters);
+    }
+
+    QStringList privileges(int dialect, const QString& name, int type)
+    {
+        QStringList result;
+        for (QString row : rows(dialect, PrivilegeRows, {name, type, name, type})) {
+            QStringList columns = row.split(QLatin1Char('|'));
+            for (QString& column : columns)
+                if (column == name)
+                    column = QStringLiteral("*");
+            result << columns.join(QLatin1Char('|'));
+        }
+        return result;
+    }
+
+    QString description(int dialect, const QString& table, const QString& key, const QString& name)
+    {
+        QString text;
+        database(dialect)->catalogueSession()->readOne(
+            QStringLiteral("select RDB$DESCRIPTION from %1 where %2 = ?").arg(table, key), {name},
+            [&text](const model::CatalogueRow& row) { text = row.blobText(0); });
+        return text;
+    }
+
+    // The compile dialog shows itself when a step fails: that step's message fails the test.
+    static void commitUnlessFailed(model::CompileDialog& dialog)
+    {
+        if (dialog.errorView()->toPlainText().isEmpty())
+            dialog.commitAndClose();
+        else
+            dialog.rollbackAndClose();
+    }
+
+    // Through the program's own UTF8 connection, so that every character arrives.
+    void describeObjects(int dialect)
+    {
+        const Names names = namesOf(dialect);
+        model::GlobalOptions().ConfirmCompileSuccess = false;
+        const shell::CompileDialogDriver previous = shell::setCompileDialogDriver(commitUnlessFailed);
+        const auto restore = qScopeGuard([&previous] { shell::setCompileDialogDriver(previous); });
+        model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database(dialect));
+        sequence.AddDescription(names.trigger, model::ObjectKind::Trigger, {Description});
+        sequence.AddDescription(names.exception, model::ObjectKind::Exception, {Description});
+        sequence.AddDescription(names.generator, model::ObjectKind::Generator, {Description});
+        QVERIFY(shell::RunDatabaseSequence(sequence, QStringLiteral("Descriptions"), *database(dialect)));
+        QCOMPARE(description(dialect, "RDB$TRIGGERS", "RDB$TRIGGER_NAME", names.trigger), Description);
+    }
+
+    static void addDialectRows()
+    {
+        QTest::addColumn<int>("dialect");
+        QTest::newRow("dialect 1") << 1;
+        QTest::newRow("dialect 3") << 3;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("ORVANDALE_HOME", m_home.path().toUtf8());
+        m_options = model::GlobalOptions();
+        for (const int dialect : {1, 3}) {
+            auto file = std::make_unique<testsupport::TempDatabase>(fixtureScript(dialect), QStringLiteral("UTF8"),
+                                                                    8192, dialect);
+            QVERIFY2(file->isValid(), qPrintable(file->errorText()));
+            m_databases[dialect] = testsupport::ConnectedDatabase(file->path());
+            QVERIFY(m_databases[dialect]->IsConnected());
+            QCOMPARE(m_databases[dialect]->identifierOptions().dialect, dialect);
+            m_files[dialect] = std::move(file);
+            describeObjects(dialect);
+        }
+        editors::registerShellServices();
+    }
+
+    void init()
+    {
+        model::GlobalOptions().ConfirmCompileSuccess = false;
+        m_driver = shell::setCompileDialogDriver(commitUnlessFailed);
+    }
+
+    void cleanup()
+    {
+        editorstest::closeAllChildWindows();
+        shell::setCompileDialogDriver(m_driver);
+        model::GlobalOptions() = m_options;
+    }
+
+    void cleanupTestCase()
+    {
+        for (auto& [dialect, database] : m_databases)
+            database->Disconnect(true);
+    }
+
+    void viewIsAlteredWithItsAutomaticGrants_data() { addDialectRows(); }
+    void viewIsAlteredWithItsAutomaticGrants()
+    {
+        QFETCH(int, dialect);
+        model::GlobalOptions().AutoGrant = true;
+        editors::TViewViewForm* window = editors::OpenViewEditor(QStringLiteral("V1"), database(dialect));
+        QVERIFY(window);
+        QString text = window->EditFm->GetText();
+        QVERIFY2(text.contains(QStringLiteral("FROM T2")), qPrintable(text));
+        text.replace(QStringLiteral("FROM T2"), QStringLiteral("FROM T2 WHERE ID > 0"));
+        window->EditFm->SetText(text);
+        testsupport::BoxAnswers boxes;
+        QVERIFY2(window->Compile(), qPrintable(boxes.texts.join('|')));
+        QVERIFY(rows(dialect, QStringLiteral("select RDB$VIEW_SOURCE from RDB$RELATIONS where RDB$RELATION_NAME = 'V1'"))
+                    .value(0)
+                    .contains(QStringLiteral("ID > 0")));
+        QCOMPARE(rows(dialect,
+                      QStringLiteral("select RDB$RELATION_NAME, RDB$PRIVILEGE from RDB$USER_PRIVILEGES "
+                                     "where RDB$USER = 'V1' and RDB$USER_TYPE = 1 order by 1, 2")),
+                 (QStringList{"T2|R", "T2|S"}));
+    }
+
+    // The new trigger has the old one's type, position and activity; the old name is gone.
+    void triggerIsRenamed_data() { addDialectRows(); }
+    void triggerIsRenamed()
+    {
+        QFETCH(int, dialect);
+        const Names names = namesOf(dialect);
+        const QString triggerRow = QStringLiteral(
+            "select RDB$RELATION_NAME, RDB$TRIGGER_TYPE, RDB$TRIGGER_SEQUENCE, RDB$TRIGGER_INACTIVE "
+            "from RDB$TRIGGERS where RDB$TRIGGER_NAME = ?");
+        const QStringList before = rows(dialect, triggerRow, {names.trigger});
+        QCOMPARE(before, QStringList{"T2|1|3|1"});
+        QPointer<editors::TViewTriggerForm> window = editors::OpenTriggerEditor(names.trigger, database(dialect));
+        QVERIFY(window);
+        window->NameE->setText(names.renamedTrigger);
+        testsupport::BoxAnswers boxes;
+        QVERIFY2(window->Compile(), qPrintable(boxes.texts.join('|')));
+        QCOMPARE(rows(dialect, triggerRow, {names.renamedTrigger}), before);
+        QVERIFY(rows(dialect, triggerRow, {names.trigger}).isEmpty());
+    }
+};
+
+QTEST_MAIN(TstDialectEditors)
+#include "tst_dialecteditors.moc"
