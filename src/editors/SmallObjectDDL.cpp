@@ -25,7 +25,7 @@ bool IsGeneratorRename(const GeneratorEdits& edits)
     return !edits.loadedName.isEmpty() && edits.name.trimmed() != edits.loadedName;
 }
 
-void AddGeneratorSteps(const GeneratorEdits& edits, model::TCompileSequence& sequence)
+void AddGeneratorSteps(const GeneratorEdits& edits, model::TCompileSequence& sequence, const RenameKeeping& kept)
 {
     const QString name = edits.name.trimmed();
     if (!edits.loadedName.isEmpty() && !IsGeneratorRename(edits)) {
@@ -37,6 +37,8 @@ void AddGeneratorSteps(const GeneratorEdits& edits, model::TCompileSequence& seq
     sequence.AddCreateGenerator(name);
     if (edits.value != 0)
         sequence.AddSetGenerator(name, edits.value);
+    if (IsGeneratorRename(edits))
+        AddRenameKeepingSteps(kept, model::ObjectKind::Generator, name, sequence);
 }
 
 QString ExceptionDDLText(const QString& name, const QString& message, const model::NameQuoter& formatName)
@@ -50,18 +52,23 @@ bool IsExceptionRename(const ExceptionEdits& edits)
     return !edits.loadedName.isEmpty() && edits.name.trimmed() != edits.loadedName;
 }
 
-void AddExceptionSteps(const ExceptionEdits& edits, model::TCompileSequence& sequence)
+void AddExceptionSteps(const ExceptionEdits& edits, model::TCompileSequence& sequence, const RenameKeeping& kept)
 {
     const QString name = edits.name.trimmed();
-    const bool rename = IsExceptionRename(edits);
-    if (rename)
+    if (IsExceptionRename(edits)) {
         sequence.AddDropException(edits.loadedName);
-    if (edits.loadedName.isEmpty() || rename)
+        sequence.AddCreateException(name, edits.message);
+        RenameKeeping given = kept;
+        if (edits.descriptionEdited || (!given.description && !edits.description.trimmed().isEmpty()))
+            given.description = descriptionLines(edits.description).join(CRLF);
+        AddRenameKeepingSteps(given, model::ObjectKind::Exception, name, sequence);
+        return;
+    }
+    if (edits.loadedName.isEmpty())
         sequence.AddCreateException(name, edits.message);
     else
         sequence.AddAlterException(name, edits.message);
-    const bool keepDescription = rename && !edits.description.trimmed().isEmpty();
-    if (edits.descriptionEdited || keepDescription)
+    if (edits.descriptionEdited)
         sequence.AddDescription(name, model::ObjectKind::Exception, descriptionLines(edits.description));
 }
 

@@ -2,6 +2,7 @@
 // The compile steps of the generator and exception editors and the declaration text of an
 // external function. Names go through the caller's quoter (the database's FormatName) or the
 // sequence's adders; texts that become literals go through QuoteString.
+#include "editors/RenameKeeping.h"
 #include "model/TCompileSequence.h"
 #include "model/TjxUDFInfo.h"
 #include "model/TjxUDFParamsList.h"
@@ -18,9 +19,11 @@ struct GeneratorEdits {
 };
 
 // New: CREATE SEQUENCE, then SET GENERATOR unless the value is 0. Same name: SET GENERATOR.
-// A new name: DROP SEQUENCE of the old one, CREATE SEQUENCE and SET GENERATOR (unless 0), one
-// run, so a generator still used fails at the drop and nothing changes.
-void AddGeneratorSteps(const GeneratorEdits& edits, model::TCompileSequence& sequence);
+// A new name: DROP SEQUENCE of the old one, CREATE SEQUENCE and SET GENERATOR (unless 0), then
+// what `kept` read from the old one, one run, so a generator still used fails at the drop and
+// nothing changes.
+void AddGeneratorSteps(const GeneratorEdits& edits, model::TCompileSequence& sequence,
+                       const RenameKeeping& kept = {});
 bool IsGeneratorRename(const GeneratorEdits& edits);
 
 struct ExceptionEdits {
@@ -33,9 +36,11 @@ struct ExceptionEdits {
 
 // "CREATE EXCEPTION name 'message'" as the DDL page shows it.
 QString ExceptionDDLText(const QString& name, const QString& message, const model::NameQuoter& formatName);
-// New: CREATE EXCEPTION. Same name: ALTER EXCEPTION. A new name: DROP EXCEPTION and CREATE
-// EXCEPTION. The description follows when edited (and always after a drop, which loses it).
-void AddExceptionSteps(const ExceptionEdits& edits, model::TCompileSequence& sequence);
+// New: CREATE EXCEPTION. Same name: ALTER EXCEPTION. The description follows when edited. A new
+// name: DROP EXCEPTION and CREATE EXCEPTION, then what `kept` read from the old one, with the
+// edited description in place of the stored one (and the shown one when none was read).
+void AddExceptionSteps(const ExceptionEdits& edits, model::TCompileSequence& sequence,
+                       const RenameKeeping& kept = {});
 bool IsExceptionRename(const ExceptionEdits& edits);
 
 enum class UDFReturnMechanism { Reference, FreeIt, Value };

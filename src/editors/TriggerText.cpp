@@ -113,7 +113,8 @@ TriggerCompile TriggerCompileKind(bool exists, const QString& openedName, const 
 }
 
 void AddTriggerCompileSteps(model::TCompileSequence& sequence, TriggerCompile kind, const QString& openedName,
-                            const TriggerHeader& header, const QString& body, const NameFormatter& format)
+                            const TriggerHeader& header, const QString& body, const NameFormatter& format,
+                            const RenameKeeping& kept)
 {
     if (kind == TriggerCompile::Alter) {
         sequence.AddAlterTrigger(header.name, TriggerAlterText(header, body, format));
@@ -123,6 +124,8 @@ void AddTriggerCompileSteps(model::TCompileSequence& sequence, TriggerCompile ki
     if (kind == TriggerCompile::Rename)
         sequence.AddDropObject(model::ObjectKind::Trigger, openedName);
     sequence.AddCreateTrigger(header.name, create);
+    if (kind == TriggerCompile::Rename)
+        AddRenameKeepingSteps(kept, model::ObjectKind::Trigger, header.name, sequence);
 }
 
 QString ViewFromQueryText(const QStringList& columns, const QString& selectText, const NameFormatter& format)

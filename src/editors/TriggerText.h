@@ -5,6 +5,7 @@
 // their event, which the server cannot change), and the CREATE VIEW text made from a query.
 // Names are written by the caller's formatter.
 #include "editors/ProcedureText.h"
+#include "editors/RenameKeeping.h"
 
 #include <QList>
 #include <QString>
@@ -69,10 +70,12 @@ QString TriggerAlterText(const TriggerHeader& header, const QString& body, const
 // holds under the same name (compared exactly), DROP and CREATE when its name was changed.
 enum class TriggerCompile { Create, Alter, Rename };
 TriggerCompile TriggerCompileKind(bool exists, const QString& openedName, const QString& name);
-// Adds that compile's steps. Throws TriggerTypeError before adding anything when the type decodes
-// to nothing.
+// Adds that compile's steps; a rename gives the new trigger what `kept` read from the old one
+// (its activity is the header's). Throws TriggerTypeError before adding anything when the type
+// decodes to nothing.
 void AddTriggerCompileSteps(model::TCompileSequence& sequence, TriggerCompile kind, const QString& openedName,
-                            const TriggerHeader& header, const QString& body, const NameFormatter& format);
+                            const TriggerHeader& header, const QString& body, const NameFormatter& format,
+                            const RenameKeeping& kept = {});
 
 // A CREATE VIEW statement named "new_view" over a query's result columns:
 // "CREATE VIEW name(\n    A,\n    B)\nAS\n<select text trimmed>;".

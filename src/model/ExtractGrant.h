@@ -3,6 +3,9 @@
 // grant (or admin) option, and the column of a column privilege. Plain data.
 #include <QString>
 
+#include <span>
+#include <utility>
+
 namespace model {
 
 struct ExtractGrant {
@@ -21,5 +24,14 @@ struct ExtractGrant {
 
     bool operator==(const ExtractGrant&) const = default;
 };
+
+// The word in front of a grantee of that RDB$USER_TYPE ("TRIGGER ", "ROLE "; empty for a user).
+QString granteeKeyword(int granteeType);
+// The word in front of a granted object of that RDB$OBJECT_TYPE ("EXCEPTION ", "SEQUENCE ";
+// empty for a table or view).
+QString objectKeyword(int objectType);
+// The privilege letters with their words, in the order they are written; UPDATE and REFERENCES
+// may name columns.
+std::span<const std::pair<QChar, const char*>> privilegeWords();
 
 } // namespace model

@@ -95,37 +95,6 @@ void ExtractScriptWriter::writeDescriptions()
 
 namespace {
 
-QString granteeKeyword(int granteeType)
-{
-    switch (granteeType) {
-    case 1: return QStringLiteral("VIEW ");
-    case 2: return QStringLiteral("TRIGGER ");
-    case 5: return QStringLiteral("PROCEDURE ");
-    case 13: return QStringLiteral("ROLE ");
-    case 15: return QStringLiteral("FUNCTION ");
-    case 18: return QStringLiteral("PACKAGE ");
-    default: return {};
-    }
-}
-
-QString objectKeyword(int objectType)
-{
-    switch (objectType) {
-    case 5: return QStringLiteral("PROCEDURE ");
-    case 7: return QStringLiteral("EXCEPTION ");
-    case 14: return QStringLiteral("SEQUENCE ");
-    case 15: return QStringLiteral("FUNCTION ");
-    case 18: return QStringLiteral("PACKAGE ");
-    default: return {};
-    }
-}
-
-// Privilege words in the order they are written; UPDATE and REFERENCES may name columns.
-const std::pair<QChar, const char*> PrivilegeWords[] = {{QLatin1Char('S'), "SELECT"}, {QLatin1Char('U'), "UPDATE"},
-                                                        {QLatin1Char('D'), "DELETE"}, {QLatin1Char('I'), "INSERT"},
-                                                        {QLatin1Char('R'), "REFERENCES"}, {QLatin1Char('X'), "EXECUTE"},
-                                                        {QLatin1Char('G'), "USAGE"}};
-
 // The object word of a DDL right: CREATE TABLE, ALTER ANY VIEW and so on.
 QString ddlObjectWord(const QString& objectName)
 {
@@ -185,7 +154,7 @@ void ExtractScriptWriter::writeGranteeGrants(const std::vector<const ExtractGran
                                                                                                 : name(head.grantee));
     for (const bool option : {false, true}) {
         QStringList words;
-        for (const auto& [letter, word] : PrivilegeWords) {
+        for (const auto& [letter, word] : privilegeWords()) {
             bool whole = false;
             QStringList columns;
             for (const ExtractGrant* row : rows) {

@@ -1,6 +1,9 @@
 // The editors' compiles on a dialect 1 and a dialect 3 database, each statement run on the server
-// and the result read back from the catalogue: a view altered with its automatic grants and a
-// trigger renamed. Dialect 1 writes every name bare; dialect 3 quotes the names that need it.
+// and the result read back from the catalogue: a view altered with its automatic grants, and
+// triggers, exceptions and generators renamed by drop and create, which keep their description,
+// the privileges granted to them and on them, and a trigger its activity. Dialect 1 writes every
+// name bare; dialect 3 quotes the names that need it. The rename question names the objects
+// that would block the drop before anything runs.
 #include "CatalogueRows.h"
 #include "ChildWindows.h"
 #include "editors/ui/EditorsRegistration.h"
@@ -209,9 +212,10 @@ private slots:
                  (QStringList{"T2|R", "T2|S"}));
     }
 
-    // The new trigger has the old one's type, position and activity; the old name is gone.
-    void triggerIsRenamed_data() { addDialectRows(); }
-    void triggerIsRenamed()
+    // The new trigger has the old one's type, position, activity, description and the
+    // privileges granted to it; nothing is left under the old name.
+    void renamedTriggerKeepsWhatItHad_data() { addDialectRows(); }
+    void renamedTriggerKeepsWhatItHad()
     {
         QFETCH(int, dialect);
         const Names names = namesOf(dialect);
@@ -220,13 +224,88 @@ private slots:
             "from RDB$TRIGGERS where RDB$TRIGGER_NAME = ?");
         const QStringList before = rows(dialect, triggerRow, {names.trigger});
         QCOMPARE(before, QStringList{"T2|1|3|1"});
+        const QStringList grants = privileges(dialect, names.trigger, 2);
+        QCOMPARE(grants.size(), 2);
         QPointer<editors::TViewTriggerForm> window = editors::OpenTriggerEditor(names.trigger, database(dialect));
         QVERIFY(window);
+        QVERIFY(!window->ActiveC->isChecked());
         window->NameE->setText(names.renamedTrigger);
         testsupport::BoxAnswers boxes;
         QVERIFY2(window->Compile(), qPrintable(boxes.texts.join('|')));
+        QCOMPARE(boxes.texts.size(), 1); // the rename question, which has nothing to warn of
+        QVERIFY(boxes.texts.at(0).startsWith(QStringLiteral("Trigger Name has been changed.")));
+        QVERIFY2(!boxes.texts.at(0).contains(QStringLiteral("use the old name")), qPrintable(boxes.texts.at(0)));
         QCOMPARE(rows(dialect, triggerRow, {names.renamedTrigger}), before);
+        QCOMPARE(description(dialect, "RDB$TRIGGERS", "RDB$TRIGGER_NAME", names.renamedTrigger), Description);
+        QCOMPARE(privileges(dialect, names.renamedTrigger, 2), grants);
         QVERIFY(rows(dialect, triggerRow, {names.trigger}).isEmpty());
+        QVERIFY(privileges(dialect, names.trigger, 2).isEmpty());
+    }
+
+    // The exception keeps its description and who may use it, the role its grant option too.
+    void renamedExceptionKeepsWhatItHad_data() { addDialectRows(); }
+    void renamedExceptionKeepsWhatItHad()
+    {
+        QFETCH(int, dialect);
+        const Names names = namesOf(dialect);
+        const QStringList grants = privileges(dialect, names.exception, 7);
+        QVERIFY2(grants.contains(QStringLiteral("R1|13|SYSDBA|*|7|G|1|")), qPrintable(grants.join(' ')));
+        QVERIFY2(grants.contains(QStringLiteral("PUBLIC|8|SYSDBA|*|7|G|0|")), qPrintable(grants.join(' ')));
+        editors::TViewExcForm* window = editors::OpenExceptionEditor(names.exception, database(dialect));
+        QVERIFY(window);
+        window->nameEdit()->setText(names.renamedException);
+        testsupport::BoxAnswers boxes;
+        QVERIFY2(window->Compile(), qPrintable(boxes.texts.join('|')));
+        QCOMPARE(description(dialect, "RDB$EXCEPTIONS", "RDB$EXCEPTION_NAME", names.renamedException), Description);
+        QCOMPARE(privileges(dialect, names.renamedException, 7), grants);
+        QVERIFY(privileges(dialect, names.exception, 7).isEmpty());
+    }
+
+    void renamedGeneratorKeepsWhatItHad_data() { addDialectRows(); }
+    void renamedGeneratorKeepsWhatItHad()
+    {
+        QFETCH(int, dialect);
+        const Names names = namesOf(dialect);
+        const QStringList grants = privileges(dialect, names.generator, 14);
+        QVERIFY2(grants.contains(QStringLiteral("PUBLIC|8|SYSDBA|*|14|G|0|")), qPrintable(grants.join(' ')));
+        editors::TViewGeneratorForm* window = editors::OpenGeneratorEditor(names.generator, database(dialect));
+        QVERIFY(window);
+        window->nameEdit()->setText(names.renamedGenerator);
+        window->valueEdit()->SetAsInteger(42);
+        testsupport::BoxAnswers boxes;
+        QVERIFY2(window->Compile(), qPrintable(boxes.texts.join('|')));
+        QCOMPARE(description(dialect, "RDB$GENERATORS", "RDB$GENERATOR_NAME", names.renamedGenerator), Description);
+        QCOMPARE(privileges(dialect, names.renamedGenerator, 14), grants);
+        QCOMPARE(rows(dialect, QStringLiteral("select gen_id(%1, 0) from RDB$DATABASE")
+                                   .arg(model::FormatName(names.renamedGenerator, dialect))),
+                 QStringList{"42"});
+    }
+
+    // What a procedure uses cannot be dropped: the question says so, and Cancel runs nothing.
+    void renameQuestionNamesWhatBlocksTheDrop_data() { addDialectRows(); }
+    void renameQuestionNamesWhatBlocksTheDrop()
+    {
+        QFETCH(int, dialect);
+        int dialogs = 0;
+        shell::setCompileDialogDriver([&dialogs](model::CompileDialog& dialog) {
+            ++dialogs;
+            dialog.rollbackAndClose();
+        });
+        testsupport::BoxAnswers boxes;
+        boxes.answers = {kito::ModalResult::Cancel, kito::ModalResult::Cancel};
+        editors::TViewExcForm* exception = editors::OpenExceptionEditor(QStringLiteral("E_USED"), database(dialect));
+        QVERIFY(exception);
+        exception->nameEdit()->setText(QStringLiteral("E_OTHER"));
+        QVERIFY(!exception->Compile());
+        editors::TViewGeneratorForm* generator = editors::OpenGeneratorEditor(QStringLiteral("G_USED"), database(dialect));
+        QVERIFY(generator);
+        generator->nameEdit()->setText(QStringLiteral("G_OTHER"));
+        QVERIFY(!generator->Compile());
+        QCOMPARE(boxes.texts.size(), 2);
+        for (const QString& text : boxes.texts)
+            QVERIFY2(text.contains(QStringLiteral("use the old name")) && text.contains(QStringLiteral("Procedure P_USES")),
+                     qPrintable(text));
+        QCOMPARE(dialogs, 0);
     }
 };
 

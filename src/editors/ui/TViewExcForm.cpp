@@ -160,18 +160,22 @@ bool TViewExcForm::Compile()
         return false;
     }
     QString caption;
+    RenameKeeping kept;
+    if (IsExceptionRename(edits))
+        kept = ReadRenameKeeping(*database, model::ObjectKind::Exception, GetObjectName());
     if (!Exists())
         caption = QStringLiteral("Creating exception \"%1\"...").arg(edits.name);
     else if (!IsExceptionRename(edits))
         caption = QStringLiteral("Changing exception text \"%1\"...").arg(edits.name);
-    else if (kito::AskOkCancel(QStringLiteral("Exception Name has been changed. Recreate with a new Name?")))
+    else if (kito::AskOkCancel(
+                 RenameQuestion(QStringLiteral("Exception Name has been changed. Recreate with a new Name?"), kept)))
         caption = QStringLiteral("Renaming exception \"%1\"...").arg(GetObjectName());
     else {
         SetDescriptionSaved(false);
         return false;
     }
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
-    AddExceptionSteps(edits, sequence);
+    AddExceptionSteps(edits, sequence, kept);
     const bool done = shell::RunDatabaseSequence(sequence, caption, *database, this);
     SetModified(!done);
     SetDescriptionSaved(done);

@@ -102,16 +102,20 @@ bool TViewGeneratorForm::Compile()
         return false;
     }
     QString caption;
+    RenameKeeping kept;
+    if (IsGeneratorRename(edits))
+        kept = ReadRenameKeeping(*database, model::ObjectKind::Generator, GetObjectName());
     if (!Exists())
         caption = QStringLiteral("Creating generator \"%1\"").arg(edits.name);
     else if (!IsGeneratorRename(edits))
         caption = QStringLiteral("Setting generator value");
-    else if (kito::AskOkCancel(QStringLiteral("Generator Name has been changed. Recreate with a new Name?")))
+    else if (kito::AskOkCancel(
+                 RenameQuestion(QStringLiteral("Generator Name has been changed. Recreate with a new Name?"), kept)))
         caption = QStringLiteral("Renaming generator...");
     else
         return false;
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
-    AddGeneratorSteps(edits, sequence);
+    AddGeneratorSteps(edits, sequence, kept);
     const bool done = shell::RunDatabaseSequence(sequence, caption, *database, this);
     SetModified(!done);
     if (!done)

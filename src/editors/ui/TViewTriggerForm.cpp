@@ -382,14 +382,18 @@ bool TViewTriggerForm::Compile()
         return false;
     }
     const TriggerCompile kind = TriggerCompileKind(Exists(), GetObjectName(), header.name);
-    if (kind == TriggerCompile::Rename
-        && !kito::AskOkCancel(QStringLiteral("Trigger Name has been changed. Recreate with a new Name?")))
-        return false;
+    RenameKeeping kept;
+    if (kind == TriggerCompile::Rename) {
+        kept = ReadRenameKeeping(*database, model::ObjectKind::Trigger, GetObjectName());
+        if (!kito::AskOkCancel(
+                RenameQuestion(QStringLiteral("Trigger Name has been changed. Recreate with a new Name?"), kept)))
+            return false;
+    }
     const QString body = EditFm->GetText();
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
     try {
         AddTriggerCompileSteps(sequence, kind, GetObjectName(), header, body,
-                               [this](const QString& name) { return formatName(name); });
+                               [this](const QString& name) { return formatName(name); }, kept);
     } catch (const std::exception& failure) {
         kito::ShowErrorMsg(QString::fromUtf8(failure.what()));
         return false;
