@@ -1,5 +1,7 @@
 #include "ColumnDDL.h"
 
+#include "model/SqlTextRule.h"
+
 namespace editors {
 
 namespace {
@@ -76,7 +78,7 @@ bool TypeCodeAllowsAutoIncrement(int code)
 QString BuildColumnTypeText(const ColumnEdits& edits, const model::NameQuoter& formatName, bool caseSensitiveNames)
 {
     if (edits.base == ColumnBase::ComputedBy)
-        return QStringLiteral(" COMPUTED BY (") + edits.computedBy.trimmed() + QLatin1Char(')');
+        return QStringLiteral(" COMPUTED BY ") + model::parenthesized(edits.computedBy.trimmed());
     const bool standard = edits.base == ColumnBase::StandardType;
     QString text;
     if (standard) {
@@ -93,7 +95,7 @@ QString BuildColumnTypeText(const ColumnEdits& edits, const model::NameQuoter& f
     if (edits.notNull)
         text += CRLF + QStringLiteral("NOT NULL ");
     if (const QString check = edits.check.trimmed(); !check.isEmpty())
-        text += CRLF + QStringLiteral("CHECK (") + check + QStringLiteral(") ");
+        text += CRLF + QStringLiteral("CHECK ") + model::parenthesized(check) + QLatin1Char(' ');
     const QString collation = standard ? (TypeCodeHasCollation(edits.typeCode) ? edits.collation : QString())
                                        : edits.domainCollation;
     if (!IsNoneChosen(collation))

@@ -3,6 +3,7 @@
 #include "ColumnDDL.h"
 
 #include "model/FieldTypeList.h"
+#include "model/SqlTextRule.h"
 
 namespace editors {
 
@@ -54,7 +55,7 @@ QString BuildCreateDomainText(const DomainEdits& edits, const model::NameQuoter&
     if (edits.notNull)
         text += CRLF + QStringLiteral("NOT NULL ");
     if (!edits.check.trimmed().isEmpty())
-        text += CRLF + QStringLiteral("CHECK (") + edits.check.trimmed() + QStringLiteral(") ");
+        text += CRLF + QStringLiteral("CHECK ") + model::parenthesized(edits.check.trimmed()) + QLatin1Char(' ');
     if (charset && isCharacterCode(code) && !edits.collation.isEmpty())
         text += CRLF + QStringLiteral("COLLATE ") + edits.collation + QLatin1Char(' ');
     return text;

@@ -1,5 +1,6 @@
 #include "TableEditorRules.h"
 
+#include "model/SqlTextRule.h"
 #include "model/TjxDependenciesList.h"
 #include "model/TriggerType.h"
 
@@ -189,7 +190,7 @@ QString ColumnCopyDefinition(const model::TjxFieldInfo& field, const std::functi
     if (!field.computedSource.isEmpty()) {
         const QString source = field.computedSource.trimmed();
         return source.startsWith(QLatin1Char('(')) ? QStringLiteral("computed by ") + source
-                                                   : QStringLiteral("computed by (") + source + QLatin1Char(')');
+                                                   : QStringLiteral("computed by ") + model::parenthesized(source);
     }
     const bool userDomain = !field.domainName.isEmpty() && !field.domainName.startsWith(QLatin1String("RDB$"));
     QString definition = userDomain ? formatName(field.domainName) : field.typeText + field.dimensionsText;

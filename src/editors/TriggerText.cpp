@@ -1,5 +1,6 @@
 #include "TriggerText.h"
 
+#include "model/SqlTextRule.h"
 #include "model/TCompileSequence.h"
 #include "model/TriggerType.h"
 
@@ -133,8 +134,9 @@ QString ViewFromQueryText(const QStringList& columns, const QString& selectText,
     QStringList items;
     for (const QString& column : columns)
         items << QStringLiteral("    ") + format(column);
-    return QStringLiteral("CREATE VIEW %1(\n%2)\nAS\n%3;")
-        .arg(format(QStringLiteral("new_view")), items.join(QStringLiteral(",\n")), selectText.trimmed());
+    return QStringLiteral("CREATE VIEW %1(\n%2)\nAS\n%3")
+        .arg(format(QStringLiteral("new_view")), items.join(QStringLiteral(",\n")),
+             model::followedBy(selectText.trimmed(), QStringLiteral(";"), QStringLiteral("\n")));
 }
 
 QString ViewNameOf(const QString& text)

@@ -45,6 +45,16 @@ QString unquotedDialectName(const QString& name, const IdentifierOptions& option
 
 } // namespace
 
+QString followedBy(const QString& text, const QString& after, const QString& lineBreak)
+{
+    return text.contains(QLatin1String("--")) ? text + lineBreak + after : text + after;
+}
+
+QString parenthesized(const QString& text, const QString& lineBreak)
+{
+    return QLatin1Char('(') + followedBy(text, QStringLiteral(")"), lineBreak);
+}
+
 QString serverBareCharacters()
 {
     return QStringLiteral("0123456789$_");

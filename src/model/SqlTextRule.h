@@ -34,6 +34,13 @@ bool identifierNeedsQuotes(const QString& name, const IdentifierOptions& options
 
 QString quoteLiteral(const QString& text);
 
+// Outside SQL text (a check, a computed column, a query) with what the generated statement puts
+// after it. A "--" in the text may start a comment that runs to the end of its line, so then
+// what follows starts on a line of its own instead of inside the comment.
+QString followedBy(const QString& text, const QString& after, const QString& lineBreak = QStringLiteral("\r\n"));
+// "(" + text + ")", the closing parenthesis placed as followedBy places it.
+QString parenthesized(const QString& text, const QString& lineBreak = QStringLiteral("\r\n"));
+
 // The characters besides A to Z that a name read back unchanged without quotes may hold.
 QString serverBareCharacters();
 

@@ -2,6 +2,7 @@
 
 #include "NameFormat.h"
 #include "Quoting.h"
+#include "SqlTextRule.h"
 
 #include <QRegularExpression>
 
@@ -204,8 +205,7 @@ void TCompileSequence::AddDomainDefault(const QString& domain, const QString& de
 void TCompileSequence::AddDomainCheck(const QString& domain, const QString& expression)
 {
     add(TCompileStatementKind::DomainCheck, domain,
-        QStringLiteral("ALTER DOMAIN ") + q(domain) + QStringLiteral(" ADD CHECK (") + expression
-            + QLatin1Char(')'));
+        QStringLiteral("ALTER DOMAIN ") + q(domain) + QStringLiteral(" ADD CHECK ") + parenthesized(expression));
 }
 
 void TCompileSequence::AddCreateTable(const QString& table, const QString& text)
@@ -325,7 +325,7 @@ void TCompileSequence::AddCheckConstraint(const QString& table, const QString& c
     while (body.endsWith(QLatin1Char('\n')) || body.endsWith(QLatin1Char('\r')))
         body.chop(1);
     add(TCompileStatementKind::CheckConstraint, table,
-        constraintHead(table, constraint) + QStringLiteral("check (") + body + QLatin1Char(')'))
+        constraintHead(table, constraint) + QStringLiteral("check ") + parenthesized(body))
         .ObjectType = 1;
 }
 
