@@ -14,10 +14,10 @@ QString StoredNameOf(const QString& written)
     return text.toUpper();
 }
 
-std::optional<CachedObjectName>
-FindObjectByName(const QString& written, const std::function<const model::TjxObjectsList&(model::TjxObjectType)>& cacheOf)
+namespace {
+
+std::optional<CachedObjectName> findExactly(const QString& name, const ObjectCacheOf& cacheOf)
 {
-    const QString name = StoredNameOf(written);
     if (name.isEmpty())
         return std::nullopt;
     for (int type = 0; type <= 7; ++type) {
@@ -28,6 +28,20 @@ FindObjectByName(const QString& written, const std::function<const model::TjxObj
             return CachedObjectName{type, list.name(index)};
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<CachedObjectName> FindObjectByName(const QString& written, const ObjectCacheOf& cacheOf)
+{
+    return findExactly(StoredNameOf(written), cacheOf);
+}
+
+std::optional<CachedObjectName> FindObjectByStoredName(const QString& stored, const ObjectCacheOf& cacheOf)
+{
+    if (auto found = findExactly(stored, cacheOf))
+        return found;
+    return FindObjectByName(stored, cacheOf);
 }
 
 } // namespace shell

@@ -23,7 +23,12 @@ struct CachedObjectName {
 // keeps its letter case, any other is upper-cased; at most 255 characters are read.
 QString StoredNameOf(const QString& written);
 
-std::optional<CachedObjectName>
-FindObjectByName(const QString& written, const std::function<const model::TjxObjectsList&(model::TjxObjectType)>& cacheOf);
+using ObjectCacheOf = std::function<const model::TjxObjectsList&(model::TjxObjectType)>;
+
+std::optional<CachedObjectName> FindObjectByName(const QString& written, const ObjectCacheOf& cacheOf);
+
+// A name kept as the server stores it (a picker's choice): found exactly as it stands; only a
+// name no cache holds that way is read as written in SQL.
+std::optional<CachedObjectName> FindObjectByStoredName(const QString& stored, const ObjectCacheOf& cacheOf);
 
 } // namespace shell

@@ -1,5 +1,6 @@
 // The "To Do Items" window and its item dialog.
 #include "ExplorerTestSupport.h"
+#include "RegistryTestSupport.h"
 #include "model/MemoryPasswordStore.h"
 #include "shell/ToDoCategories.h"
 #include "shell/ui/TDoItForm.h"
@@ -173,6 +174,58 @@ private slots:
         picker.SetDatabase(nullptr);
         QCOMPARE(picker.ItemCount(), 0);
         database.Disconnect(true);
+    }
+
+    // "Open object" and a double click open the item's object by the name the picker gave,
+    // exactly as stored, however it is written; a name typed in lower case still finds its
+    // upper-case object, and an unknown name is said, not ignored.
+    void openObjectUsesTheStoredName_data()
+    {
+        QTest::addColumn<QString>("objectName");
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("quotes and comment") << QStringLiteral("Tbl \"Q\" ;--") << QStringLiteral("1:Tbl \"Q\" ;--");
+        QTest::newRow("apostrophes") << QStringLiteral("Exc 's'") << QStringLiteral("6:Exc 's'");
+        QTest::newRow("greek and line break") << QString::fromUtf8("\xce\x9b\xce\xbf\xce\xb3 */\nx")
+                                              << QString::fromUtf8("2:\xce\x9b\xce\xbf\xce\xb3 */\nx");
+        QTest::newRow("typed plain name") << QStringLiteral("orders") << QStringLiteral("1:ORDERS");
+        QTest::newRow("unknown") << QStringLiteral("NO_SUCH") << QString();
+    }
+
+    void openObjectUsesTheStoredName()
+    {
+        QFETCH(QString, objectName);
+        QFETCH(QString, opens);
+        testsupport::TempDatabase file(QString::fromUtf8("create table orders (id integer);\n"
+                                                         "create table \"Tbl \"\"Q\"\" ;--\" (id integer);\n"
+                                                         "create view \"\xce\x9b\xce\xbf\xce\xb3 */\nx\" as select id from orders;\n"
+                                                         "create exception \"Exc 's'\" 'text';"));
+        QVERIFY2(file.isValid(), qPrintable(file.errorText()));
+        model::TjxDatabase& database = explorertest::addRegistration(*m_databases, QStringLiteral("Live"), file.path());
+        database.Connect({});
+        QVERIFY(database.IsConnected());
+        database.settings().toDoItems.AddItem("look", objectName, 0, {}, {});
+        QStringList opened;
+        registrytest::registerEditorsOfObjectTypes([&](int type, const QString& name, model::TjxDatabase*) {
+            opened << QStringLiteral("%1:%2").arg(QString::number(type), name);
+        });
+        explorertest::MessageCatcher boxes(kito::ModalResult::OK);
+        {
+            TDoItForm window(*m_databases, m_folder.path());
+            window.SetDatabase(&database);
+            window.list().setCurrentItem(window.list().topLevelItem(0));
+            window.action("OpenA")->trigger();
+            emit window.list().itemDoubleClicked(window.list().topLevelItem(0), 0);
+        }
+        objectEditors().clear();
+        database.Disconnect(true);
+        if (opens.isEmpty()) {
+            QCOMPARE(opened, QStringList());
+            QCOMPARE(boxes.texts.size(), 2);
+            QVERIFY2(boxes.texts.at(0).contains(objectName), qPrintable(boxes.texts.at(0)));
+        } else {
+            QCOMPARE(opened, (QStringList{opens, opens}));
+            QCOMPARE(boxes.texts, QStringList());
+        }
     }
 
     void categoryList_data()

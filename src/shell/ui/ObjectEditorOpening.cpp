@@ -8,6 +8,7 @@
 #include "shell/ObjectEditorRegistry.h"
 
 #include <QCursor>
+#include <functional>
 #include <QToolTip>
 
 namespace shell {
@@ -42,18 +43,36 @@ void NewObjectEditor(model::TjxDatabase* database, model::ObjectKind objectKind)
     QToolTip::showText(QCursor::pos(), EditorNotAvailableText());
 }
 
-bool OpenObjectByName(const QString& name, model::TjxDatabase* database)
+namespace {
+
+model::TjxObjectsList& cacheOf(model::TjxDatabase* database, model::TjxObjectType type)
 {
-    if (!database)
-        return false;
-    const auto found = FindObjectByName(name, [database](model::TjxObjectType type) -> const model::TjxObjectsList& {
-        return database->GetObjectList(type);
-    });
+    return database->GetObjectList(type);
+}
+
+bool openFound(const std::optional<CachedObjectName>& found, model::TjxDatabase* database)
+{
     if (!found)
         return false;
     PlaySoundEvent(QStringLiteral("context"));
     OpenObjectEditor(found->name, database, editorKindOfObjectType(found->objectType));
     return true;
+}
+
+} // namespace
+
+bool OpenObjectByName(const QString& name, model::TjxDatabase* database)
+{
+    if (!database)
+        return false;
+    return openFound(FindObjectByName(name, std::bind_front(cacheOf, database)), database);
+}
+
+bool OpenObjectByStoredName(const QString& name, model::TjxDatabase* database)
+{
+    if (!database)
+        return false;
+    return openFound(FindObjectByStoredName(name, std::bind_front(cacheOf, database)), database);
 }
 
 } // namespace shell

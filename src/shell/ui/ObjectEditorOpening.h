@@ -23,5 +23,7 @@ QString EditorNotAvailableText();
 // Looks the name up in the database's name caches (a quoted name keeps its letter case) and
 // opens the editor of the first kind that holds it, with the "context" sound.
 bool OpenObjectByName(const QString& name, model::TjxDatabase* database);
+// The same for a name kept as the server stores it (FindObjectByStoredName).
+bool OpenObjectByStoredName(const QString& name, model::TjxDatabase* database);
 
 } // namespace shell

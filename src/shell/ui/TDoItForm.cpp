@@ -262,7 +262,10 @@ void TDoItForm::OpenObject()
     const int row = currentRow();
     if (row < 0 || !items() || row >= items()->Count() || items()->GetObjectName(row).isEmpty())
         return;
-    OpenObjectByName(items()->GetObjectName(row), GetDatabase());
+    // The item keeps the name as the server stores it (its picker's choice), quotes and case included.
+    const QString name = items()->GetObjectName(row);
+    if (!OpenObjectByStoredName(name, GetDatabase()))
+        kito::ShowErrorMsg(QStringLiteral("The database has no object named \"%1\" (or it is not connected).").arg(name));
 }
 
 namespace {
