@@ -174,6 +174,32 @@ fb::ParameterBlock ValidationRequest(const QString& databasePath, const Validati
     return request;
 }
 
+QString ValidationOptionsProblem(const ValidationOptions& options)
+{
+    if (options == ValidationOptions{})
+        return QStringLiteral("No option is chosen: tick at least one, for example \"Validate Database\".");
+    QStringList actions;
+    const std::pair<bool, const char*> exclusive[] = {{options.limboTransactions, "Limbo Transactions"},
+                                                      {options.mendDatabase, "Mend Database"},
+                                                      {options.sweepDatabase, "Sweep Database"},
+                                                      {options.validateDatabase, "Validate Database"}};
+    for (const auto& [chosen, caption] : exclusive)
+        if (chosen)
+            actions << u'"' + QLatin1String(caption) + u'"';
+    if (actions.size() > 1)
+        return QStringLiteral("%1 cannot run together: choose one of them (Ignore Checksum and Kill Shadows may go "
+                              "with it).")
+            .arg(actions.join(QStringLiteral(", ")));
+    const bool checks = options.validateDatabase || options.mendDatabase;
+    if (options.checkDatabase && !checks)
+        return QStringLiteral("\"Check Database\" only reads the pages a validation checks: tick \"Validate Database\" "
+                              "(or \"Mend Database\") with it.");
+    if (options.validateFull && !checks)
+        return QStringLiteral("\"Validate Full\" widens a validation: tick \"Validate Database\" (or \"Mend Database\") "
+                              "with it.");
+    return {};
+}
+
 bool ValidationNeedsSoleAttachment(const ValidationOptions& options)
 {
     return options.checkDatabase || options.validateDatabase || options.validateFull || options.mendDatabase

@@ -88,6 +88,11 @@ struct ValidationOptions {
 };
 
 fb::ParameterBlock ValidationRequest(const QString& databasePath, const ValidationOptions& options);
+// Why the server would refuse the combination ("please retry, specifying an option",
+// "incompatible switch combination"), empty when it runs it: at least one box; at most one of
+// Limbo Transactions, Mend, Sweep and Validate Database; Check Database and Validate Full only
+// with Validate Database or Mend Database. Ignore Checksum and Kill Shadows go with any.
+QString ValidationOptionsProblem(const ValidationOptions& options);
 // Whether the server runs the options only on a database nobody else has attached (it refuses
 // "secondary server attachments cannot validate databases" otherwise): validation and repair.
 bool ValidationNeedsSoleAttachment(const ValidationOptions& options);

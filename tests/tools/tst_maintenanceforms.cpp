@@ -18,6 +18,9 @@
 #include "support/TempDatabase.h"
 #include "support/TestServer.h"
 #include "support/WidgetSnapshot.h"
+
+#include "fb/FbError.h"
+#include "fb/Service.h"
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
@@ -175,19 +178,26 @@ private slots:
             testsupport::saveWidgetPng(&form, QStringLiteral("statistics-wizard-run"));
     }
 
-    void validationRunsCleanOrShowsTheRefusal_data()
+    // The wizard opens on a choice the server runs; a combination it would refuse is refused
+    // before anything is sent, with the reason under the boxes and in a box.
+    void validationRunsCleanOrIsRefusedBeforeSending_data()
     {
         QTest::addColumn<ValidationOptions>("options");
         QTest::addColumn<QString>("refusal");
         QTest::newRow("Validate Database") << ValidationOptions{.validateDatabase = true} << QString();
         QTest::newRow("Validate Full") << ValidationOptions{.validateDatabase = true, .validateFull = true} << QString();
         QTest::newRow("Sweep Database") << ValidationOptions{.sweepDatabase = true} << QString();
+        QTest::newRow("no box") << ValidationOptions{} << QStringLiteral("No option is chosen");
+        QTest::newRow("Validate Full alone") << ValidationOptions{.validateFull = true}
+                                             << QStringLiteral("\"Validate Full\" widens a validation");
+        QTest::newRow("Check Database alone") << ValidationOptions{.checkDatabase = true}
+                                              << QStringLiteral("\"Check Database\" only reads");
         QTest::newRow("Validate with Sweep") << ValidationOptions{.sweepDatabase = true, .validateDatabase = true}
-                                             << QStringLiteral("incompatible switch combination");
+                                             << QStringLiteral("\"Sweep Database\", \"Validate Database\" cannot run together");
         QTest::newRow("Validate with Mend") << ValidationOptions{.mendDatabase = true, .validateDatabase = true}
-                                            << QStringLiteral("incompatible switch combination");
+                                            << QStringLiteral("\"Mend Database\", \"Validate Database\" cannot run together");
     }
-    void validationRunsCleanOrShowsTheRefusal()
+    void validationRunsCleanOrIsRefusedBeforeSending()
     {
         QFETCH(ValidationOptions, options);
         QFETCH(QString, refusal);
@@ -195,28 +205,59 @@ private slots:
         TDBValidateForm form;
         form.resize(620, 420);
         form.show();
+        QCOMPARE(form.Options(), ValidationOptions{.validateDatabase = true});
+        QVERIFY(form.findChild<QLabel*>(QStringLiteral("OptionsProblemL"))->isHidden());
         form.SetDatabase(m_database);
         form.SetOptions(options);
         QCOMPARE(form.Options(), options);
+        auto* problem = form.findChild<QLabel*>(QStringLiteral("OptionsProblemL"));
+        QCOMPARE(problem->isHidden(), refusal.isEmpty());
         form.ValidateClick();
+        if (!refusal.isEmpty()) {
+            QVERIFY(!form.isRunning());
+            QVERIFY2(problem->text().contains(refusal), qPrintable(problem->text()));
+            QCOMPARE(boxes.texts().size(), 1);
+            QVERIFY2(boxes.texts().first().contains(refusal), qPrintable(boxes.texts().first()));
+            QVERIFY(form.OutputM()->toPlainText().isEmpty());
+            form.SetStepIndex(1);
+            testsupport::saveWidgetPng(&form, QStringLiteral("validation-wizard-refused"));
+            return;
+        }
         QVERIFY(form.isRunning());
         QVERIFY(!form.StopB()->isEnabled());
         QVERIFY(form.StopB()->toolTip().contains(QLatin1String("cannot be stopped")));
         QVERIFY(waitForRun(form));
         const QString text = memoText(form);
-        if (refusal.isEmpty()) {
-            QVERIFY2(text.contains(QLatin1String("JX: Validation completed")), qPrintable(text));
-            // What was done is said, not only that the run ended.
-            const QString done = options.sweepDatabase ? QStringLiteral("JX: Swept: ") : QStringLiteral("JX: Checked: every page");
-            QVERIFY2(text.contains(done) && text.contains(QLatin1String("JX: The server reported")), qPrintable(text));
-            QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
-            return;
+        QVERIFY2(text.contains(QLatin1String("JX: Validation completed")), qPrintable(text));
+        // What was done is said, not only that the run ended.
+        const QString done = options.sweepDatabase ? QStringLiteral("JX: Swept: ") : QStringLiteral("JX: Checked: every page");
+        QVERIFY2(text.contains(done) && text.contains(QLatin1String("JX: The server reported")), qPrintable(text));
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+    }
+
+    // Every one of the 256 box combinations: the server runs exactly those the wizard lets through.
+    void validationRulesMatchTheServer()
+    {
+        TempDatabase file(QStringLiteral("CREATE TABLE T (ID INTEGER);\n"));
+        QVERIFY2(file.isValid(), qPrintable(file.errorText()));
+        QStringList mismatches;
+        for (quint32 bits = 0; bits < 256; ++bits) {
+            const auto bit = [bits](int n) { return (bits & (1u << n)) != 0; };
+            const ValidationOptions options{.limboTransactions = bit(0), .checkDatabase = bit(1), .ignoreChecksum = bit(2),
+                                            .killShadows = bit(3), .mendDatabase = bit(4), .sweepDatabase = bit(5),
+                                            .validateDatabase = bit(6), .validateFull = bit(7)};
+            QString refused;
+            try {
+                fb::Service service = fb::Service::attach({}, QStringLiteral("SYSDBA"), {});
+                service.start(ValidationRequest(file.path(), options));
+                service.readOutput();
+            } catch (const fb::FbError& error) {
+                refused = error.message();
+            }
+            if (ValidationOptionsProblem(options).isEmpty() != refused.isEmpty())
+                mismatches << QStringLiteral("%1: %2 / %3").arg(bits, 2, 16).arg(ValidationOptionsProblem(options), refused);
         }
-        QVERIFY2(text.contains(QLatin1String("JX: Validation failed: ")) && text.contains(refusal), qPrintable(text));
-        QVERIFY(!text.contains(QLatin1String("JX: Validation completed")));
-        QCOMPARE(boxes.texts().size(), 1);
-        QVERIFY(boxes.texts().first().contains(refusal));
-        testsupport::saveWidgetPng(&form, QStringLiteral("validation-wizard-refused"));
+        QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(u'\n')));
     }
 
     // The server does not validate a database the program has open: the wizard says so and

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,6 +32,7 @@ TDBValidateForm::TDBValidateForm(QWidget* parent)
     connect(FinishB(), &QPushButton::clicked, this, &TDBValidateForm::ValidateClick);
     SetStepIndex(0);
     UpdateActions();
+    showOptionsProblem();
 }
 
 QWidget* TDBValidateForm::makeOptionsPage()
@@ -47,6 +49,14 @@ QWidget* TDBValidateForm::makeOptionsPage()
     m_sweep = AddOptionBox(boxes, "cbSweepDB", QStringLiteral("Sweep Database"));
     m_validate = AddOptionBox(boxes, "cbValidateDB", QStringLiteral("Validate Database"));
     m_full = AddOptionBox(boxes, "cbValidateFull", QStringLiteral("Validate Full"));
+    m_validate->setChecked(true);
+    m_problem = new QLabel(options);
+    m_problem->setObjectName(QStringLiteral("OptionsProblemL"));
+    m_problem->setWordWrap(true);
+    m_problem->setStyleSheet(QStringLiteral("color: darkred"));
+    boxes->addWidget(m_problem);
+    for (QCheckBox* box : options->findChildren<QCheckBox*>())
+        connect(box, &QCheckBox::toggled, this, &TDBValidateForm::showOptionsProblem);
     m_limboList = new QPushButton(QStringLiteral("Limbo &List..."), options);
     m_limboList->setObjectName(QStringLiteral("bLimboList"));
     m_limboList->setToolTip(QStringLiteral("List the database's limbo transactions, to commit or roll back chosen ones"));
@@ -82,6 +92,13 @@ void TDBValidateForm::SetOptions(const ValidationOptions& options)
     m_full->setChecked(options.validateFull);
 }
 
+void TDBValidateForm::showOptionsProblem()
+{
+    const QString problem = ValidationOptionsProblem(Options());
+    m_problem->setText(problem);
+    m_problem->setVisible(!problem.isEmpty());
+}
+
 void TDBValidateForm::UpdateActions()
 {
     if (FinishB())
@@ -112,6 +129,11 @@ void TDBValidateForm::ValidateClick()
 {
     if (!Database() || isRunning())
         return;
+    // Refused here rather than by the server, with the reason instead of its bare message.
+    if (const QString problem = ValidationOptionsProblem(Options()); !problem.isEmpty()) {
+        kito::ShowErrorMsg(problem);
+        return;
+    }
     OutputM()->clear();
     SetStepIndex(m_runStep);
     ServiceEndpoint endpoint;

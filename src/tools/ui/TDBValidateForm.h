@@ -2,8 +2,9 @@
 // The "Database Validation" wizard: validation, sweep or repair of a registered database with
 // the server's report in the memo or a log file. A database the program has connected is
 // disconnected first when the user agrees: the server validates only a database nobody else
-// has open. A completed run says what it checked; a combination the server refuses ends the
-// run with its message in the results and an error box. A running repair cannot be stopped.
+// has open. It opens with "Validate Database" ticked; a combination the server would refuse is
+// named under the boxes and refused at "&Validate" with the reason, before anything is sent. A
+// completed run says what it checked. A running repair cannot be stopped.
 #include "DatabaseServiceWizard.h"
 #include "tools/ServiceRequests.h"
 
@@ -31,6 +32,7 @@ protected:
 
 private:
     QWidget* makeOptionsPage();
+    void showOptionsProblem();
 
     QCheckBox* m_limbo = nullptr;
     QCheckBox* m_check = nullptr;
@@ -41,6 +43,7 @@ private:
     QCheckBox* m_validate = nullptr;
     QCheckBox* m_full = nullptr;
     QPushButton* m_limboList = nullptr;
+    QLabel* m_problem = nullptr;
     int m_runStep = 2;
     ValidationOptions m_runOptions;
 };
