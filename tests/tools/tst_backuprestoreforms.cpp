@@ -248,13 +248,24 @@ private slots:
         auto* images = qobject_cast<kito::TkitoImageComboBox*>(form.DatabasesCombo());
         QVERIFY(images);
         QCOMPARE(images->GetImageIndex(0), m_database->IsConnected() ? 0 : 1);
+        // The run step says what is missing while "Backup" is disabled, and that all is set once it is not.
+        const auto said = [&form] { return form.OutputM()->toPlainText(); };
         QVERIFY(!form.FinishB()->isEnabled());
+        QVERIFY2(said().startsWith(QLatin1String("No database is chosen")), qPrintable(said()));
         form.SetDatabase(m_database);
         QVERIFY(!form.FinishB()->isEnabled());
+        QVERIFY2(said().startsWith(QLatin1String("No backup file name is given")), qPrintable(said()));
+        QCOMPARE(form.FinishB()->toolTip(), said());
         form.FileNameE()->setText(QStringLiteral("   "));
         QVERIFY(!form.FinishB()->isEnabled());
+        QVERIFY(!said().contains(QLatin1String("All options")));
         form.FileNameE()->setText(m_source->folder() + QStringLiteral("/x.fbk"));
         QVERIFY(form.FinishB()->isEnabled());
+        QCOMPARE(said(), QStringLiteral("All options for backup are set.  Press \"Backup\" to start."));
+        form.SetStepIndex(2);
+        form.FileNameE()->clear();
+        testsupport::saveWidgetPng(&form, QStringLiteral("backup-wizard-missing-file"));
+        QVERIFY2(said().startsWith(QLatin1String("No backup file name is given")), qPrintable(said()));
     }
 
     void restoreTargetControls()

@@ -30,8 +30,7 @@ TBackupDBForm::TBackupDBForm(QWidget* parent)
     resize(620, 420);
     AddStep(QStringLiteral("Backup File"), makeFilePage());
     AddStep(QStringLiteral("Backup Options"), makeOptionsPage());
-    m_runStep = AddStep(QStringLiteral("Run Backup"),
-                        makeRunPage(QStringLiteral("All options for backup are set.  Press \"Backup\" to start.")));
+    m_runStep = AddStep(QStringLiteral("Run Backup"), makeRunPage(QString()));
     FinishB()->setText(QStringLiteral("&Backup"));
     connect(FinishB(), &QPushButton::clicked, this, &TBackupDBForm::BackupClick);
     connect(m_fileName, &QLineEdit::textChanged, this, &TBackupDBForm::UpdateActions);
@@ -97,21 +96,40 @@ BackupOptions TBackupDBForm::Options() const
 
 bool TBackupDBForm::CanBackup() const
 {
+    return !isRunning() && MissingForBackup().isEmpty();
+}
+
+QString TBackupDBForm::MissingForBackup() const
+{
+    if (!m_database)
+        return QStringLiteral("No database is chosen: choose it on the step \"Backup File\".");
+    if (m_fileName->text().trimmed().isEmpty())
+        return QStringLiteral("No backup file name is given: type it on the step \"Backup File\".");
     // The probe's answer is remembered by the connection, so asking again costs nothing.
-    return m_database && !isRunning() && !m_fileName->text().trimmed().isEmpty()
-           && m_database->connection().ServicesAvailable();
+    if (!m_database->connection().ServicesAvailable())
+        return QStringLiteral("The server of %1 does not answer the services interface: it cannot back it up.")
+            .arg(m_database->settings().alias);
+    return {};
 }
 
 void TBackupDBForm::UpdateActions()
 {
-    if (FinishB() && m_fileName)
-        FinishB()->setEnabled(CanBackup());
+    if (!FinishB() || !m_fileName)
+        return;
+    const QString missing = MissingForBackup();
+    FinishB()->setEnabled(!isRunning() && missing.isEmpty());
+    FinishB()->setToolTip(missing);
+    if (!m_runBegun)
+        OutputM()->setPlainText(missing.isEmpty()
+                                    ? QStringLiteral("All options for backup are set.  Press \"Backup\" to start.")
+                                    : missing);
 }
 
 void TBackupDBForm::BackupClick()
 {
     if (!CanBackup())
         return;
+    m_runBegun = true;
     SetStepIndex(m_runStep);
     const model::ConnectionSettings settings = m_database->connectionSettings();
     const ServiceEndpoint endpoint = ResolveServiceEndpoint(settings.connectionString);

@@ -24,6 +24,9 @@ public:
     // The "&Backup" action: runs when its rule allows.
     void BackupClick();
     bool CanBackup() const;
+    // What keeps "&Backup" disabled, empty when it can run (a run under way aside). The run
+    // page says it until the first run, in place of the line that all is set.
+    QString MissingForBackup() const;
 
 protected:
     void UpdateActions() override;
@@ -43,6 +46,7 @@ private:
     QCheckBox* m_convertToTables = nullptr;
     QComboBox* m_format = nullptr;
     int m_runStep = 2;
+    bool m_runBegun = false;
 };
 
 // Shows the wizard for the database, or for the current (or first connected) one when none is given.
