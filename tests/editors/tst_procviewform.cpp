@@ -513,6 +513,43 @@ private slots:
         closeWindow(window);
     }
 
+    // Ctrl+Alt+C and Ctrl+Alt+R, pressed after Execute has asked for the input values, end
+    // the transaction that Execute used: the window and its editor have the keys again once
+    // the input dialog is gone.
+    void transactionKeysEndTheRunsTransaction_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("Ctrl+Alt+C commits") << int(Qt::Key_C) << QStringLiteral("44") << QStringLiteral("1");
+        QTest::newRow("Ctrl+Alt+R rolls back") << int(Qt::Key_R) << QStringLiteral("45") << QStringLiteral("0");
+    }
+    void transactionKeysEndTheRunsTransaction()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, value);
+        QFETCH(QString, rows);
+        Boxes boxes;
+        TProcViewForm* window = open(QStringLiteral("P_LOG"));
+        QVERIFY(window);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto* memo = window->EditFm->findChild<sql::TSQLMemo*>();
+        memo->setFocus();
+        QVERIFY(runAndWait(*window, {value}));
+        QVERIFY(window->transactionActive());
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+        QCOMPARE(QApplication::focusWidget(), memo);
+        QSignalSpy ended(window, &TProcViewForm::runEnded);
+        QTest::keyClick(memo, Qt::Key(key), Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(ended.wait(15000));
+        QVERIFY(!window->transactionActive());
+        QCOMPARE(editorstest::firstValue(m_file->path(), QStringLiteral("select count(*) from LOG_ROWS where ID = ") + value),
+                 rows);
+        closeWindow(window);
+    }
+
     // A DOUBLE PRECISION box refuses at OK a text it cannot read, naming it and keeping it as
     // typed: the procedure never runs with 0 in its place. A number chosen in the box's
     // calculator runs, and the table holds exactly that number.

@@ -25,6 +25,8 @@
 #include "fb/Transaction.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
 #include <QDockWidget>
 #include <QEvent>
 #include <QFileDialog>
@@ -66,7 +68,12 @@ void TProcViewForm::aExecuteProcedureExecute()
     m_pendingParameters = m_inputRecords;
     for (int i = 0; i < m_pendingParameters.count() && i < m_inputValues.size(); ++i)
         m_pendingParameters.SetValue(i, m_inputValues[i].value);
-    sql::ShowInputParamsDialog(m_pendingParameters, true, this, [this, sql, selectable](bool accepted) {
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    sql::ShowInputParamsDialog(m_pendingParameters, true, this, [this, sql, selectable, focus](bool accepted) {
+        // The window's keys (Ctrl+Alt+C, Ctrl+Alt+R) work only while it is the active window.
+        activateWindow();
+        if (focus)
+            focus->setFocus();
         if (!accepted)
             return;
         for (int i = 0; i < m_pendingParameters.count() && i < m_inputValues.size(); ++i)
