@@ -1,6 +1,7 @@
 #include "ScriptCompareEngine.h"
 
 #include "ScriptCompareColumns.h"
+#include "ScriptCompareStatements.h"
 #include "ScriptCompareText.h"
 
 #include "kito/Error.h"
@@ -55,7 +56,8 @@ QStringList joined(const QString& head, const QString& rest, bool dropBlankLines
     return lines;
 }
 
-// The lines from the first one that begins with "GRANT" to the end of the script.
+// The lines from the first one that begins with "GRANT" to the first statement after it that
+// is neither a GRANT nor a COMMIT (the descriptions that may follow the grants), or the end.
 QStringList GrantLines(const QByteArray& script)
 {
     qsizetype at = 0;
@@ -65,7 +67,16 @@ QStringList GrantLines(const QByteArray& script)
             return {};
         at = found + 1;
     }
-    return SplitScriptLines(QString::fromUtf8(script.constData() + at, script.size() - at));
+    QStringList lines = SplitScriptLines(QString::fromUtf8(script.constData() + at, script.size() - at));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
+        if (!line.isEmpty() && !line.startsWith(QLatin1String("GRANT")) && !line.startsWith(QLatin1String("COMMIT"))
+            && !line.startsWith(QLatin1String("/*"))) {
+            lines.resize(i);
+            break;
+        }
+    }
+    return lines;
 }
 
 QString quoted(const QString& text)
@@ -100,6 +111,8 @@ private:
     void onTargetOnly(ScriptKind kind, const ScriptObject& target);
     void onMasterOnly(ScriptKind kind, const ScriptObject& master);
     void foreignKeys();
+    void dropChangedConstraint(const ScriptObject& target);
+    void otherStatements();
 
     QString restOf(const ScriptCatalogue& script, const ScriptObject& object, ScriptKind kind) const
     {
@@ -168,6 +181,7 @@ ScriptCompareResult Comparison::run()
         }
         step();
     }
+    otherStatements();
     if (m_options.grants)
         writeGrants();
     step();
@@ -453,8 +467,7 @@ void Comparison::foreignKeys()
             ++used[targets.at(i)];
             continue;
         }
-        m_out.warnings.append(QStringLiteral("[Warning]: In Target presents definition, that is not presents in Master"));
-        m_out.warnings.append(SplitScriptLines(textOf(m_target, m_target.objects(kind).at(i))));
+        dropChangedConstraint(m_target.objects(kind).at(i));
     }
     for (qsizetype i = 0; i < masters.size(); ++i) {
         auto taken = used.find(masters.at(i));
@@ -465,6 +478,34 @@ void Comparison::foreignKeys()
         results(SplitScriptLines(textOf(m_master, m_master.objects(kind).at(i))));
         result(QString());
     }
+}
+
+// A named constraint the master lacks or defines otherwise is dropped (the master's own
+// statement adds it again); on a table the results drop, it goes with the table. Any other
+// statement is named in the warnings.
+void Comparison::dropChangedConstraint(const ScriptObject& target)
+{
+    const auto [table, constraint] = AddedTableConstraint(QByteArrayView(m_targetBytes).sliced(target.start, target.end - target.start));
+    if (!constraint.isEmpty() && !m_master.names(ScriptKind::Tables).contains(table))
+        return;
+    if (!constraint.isEmpty()) {
+        result(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" DROP CONSTRAINT ") + constraint + u';');
+        result(QString());
+        return;
+    }
+    m_out.warnings.append(QStringLiteral("[Warning]: In Target presents definition, that is not presents in Master"));
+    m_out.warnings.append(SplitScriptLines(QStringLiteral("ALTER TABLE ") + target.name + m_target.rest(target, u';')));
+}
+
+void Comparison::otherStatements()
+{
+    ScriptStatementComparison other = CompareOtherStatements(m_target, m_master, m_options.kinds);
+    if (!other.results.isEmpty()) {
+        results({QString(), QStringLiteral("/* Domain checks, descriptions, roles and other statements: */")});
+        results(other.results);
+        result(QString());
+    }
+    m_out.warnings.append(other.warnings);
 }
 
 void writeWhole(const QString& fileName, const QStringList& lines)

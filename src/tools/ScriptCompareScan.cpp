@@ -92,6 +92,28 @@ QString normalisedName(const model::TLex& lex, QByteArrayView raw)
 
 } // namespace
 
+QList<ScriptToken> ScriptTokens(QByteArrayView statement)
+{
+    model::TMyStream stream;
+    stream.setData(statement.toByteArray());
+    model::TLex lex(stream);
+    QList<ScriptToken> tokens;
+    for (;;) {
+        const TLexTokenKind kind = lex.NextToken();
+        if (kind == TLexTokenKind::End)
+            break;
+        if (kind == TLexTokenKind::Comment)
+            continue;
+        const QByteArrayView raw = statement.sliced(lex.tokenStart(), lex.tokenEnd() - lex.tokenStart());
+        const QString text = QString::fromUtf8(raw);
+        if (isNameToken(kind, lex.TokenText()))
+            tokens.append({text, normalisedName(lex, raw), true});
+        else
+            tokens.append({text, text, false});
+    }
+    return tokens;
+}
+
 ScriptCatalogue::ScriptCatalogue(QByteArray script) : m_bytes(std::move(script))
 {
     scan();
@@ -115,11 +137,18 @@ void ScriptCatalogue::scan()
     QSet<QString> generators;
     QSet<QString> unknownSeen;
     const char* const data = m_bytes.constData();
+    // Whether the statement under way is one the lists or the grant lines take.
+    bool listed = false;
+    // The first GRANT closes the lists of objects; later statements are kept as others.
+    bool afterGrants = false;
 
     for (;;) {
         const TLexTokenKind kind = lex.NextToken();
-        if (kind == TLexTokenKind::End)
+        if (kind == TLexTokenKind::End) {
+            if (!words.isEmpty() && !listed)
+                m_others.append({statementStart, m_bytes.size(), false});
             break;
+        }
         if (kind == TLexTokenKind::Comment)
             continue;
         const QByteArrayView raw(data + lex.tokenStart(), lex.tokenEnd() - lex.tokenStart());
@@ -133,6 +162,9 @@ void ScriptCatalogue::scan()
                     object.terminated = true;
                 }
             }
+            if (!words.isEmpty() && !listed)
+                m_others.append({statementStart, lex.tokenStart(), true});
+            listed = false;
             if (!nextTerminator.isEmpty())
                 terminator = nextTerminator;
             nextTerminator.clear();
@@ -147,20 +179,23 @@ void ScriptCatalogue::scan()
         const QString text = lex.TokenText();
         if (words.isEmpty()) {
             statementStart = lex.tokenStart();
-            if (kind == TLexTokenKind::Keyword && text.compare(QLatin1String("GRANT"), Qt::CaseInsensitive) == 0)
-                break; // the grant lines close the script's objects
+            if (kind == TLexTokenKind::Keyword && text.compare(QLatin1String("GRANT"), Qt::CaseInsensitive) == 0) {
+                words.append(lex.Token());
+                listed = decided = afterGrants = true; // the grant lines are compared as lines
+                continue;
+            }
         }
         if (words.size() == 2 && words.at(0) == QLatin1String("SET") && words.at(1) == QLatin1String("TERM")) {
             nextTerminator = raw.toByteArray();
-            decided = true;
+            listed = decided = true;
             continue;
         }
-        if (words.size() >= 2 && isNameToken(kind, text)) {
+        if (words.size() >= 2 && isNameToken(kind, text) && !afterGrants) {
             const QString prefix = words.join(QLatin1Char(' '));
             const auto found = patterns().constFind(prefix);
             const bool packageWord = prefix.endsWith(QLatin1String("PACKAGE")) && lex.Token() == QLatin1String("BODY");
             if (found != patterns().cend() && !packageWord) {
-                decided = true;
+                listed = decided = true;
                 const QString name = normalisedName(lex, raw);
                 const StatementPattern& pattern = found.value();
                 if (!pattern.unknownWord.isEmpty()) {

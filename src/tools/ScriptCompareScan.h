@@ -3,6 +3,8 @@
 // comparison knows, kind by kind, with where each statement lies. A statement is recognised
 // by its leading words wherever it stands, so the order of kinds in the script does not
 // matter; comments are skipped, SET TERM is followed, and listing ends at the first GRANT.
+// Every other statement (ALTER DOMAIN, COMMENT ON, SET ..., and any after the first GRANT
+// but the grants) is kept in order for the comparison of statements.
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -12,6 +14,17 @@
 #include <array>
 
 namespace tools {
+
+// One token of a statement, comments left out: as written, and for a word or a quoted name
+// its dialect 3 form (a bare name upper-cased, a quoted one as the tokenizer formats it).
+struct ScriptToken {
+    QString text;
+    QString name;
+    bool isName = false;
+};
+
+// The tokens of one statement's UTF-8 bytes.
+QList<ScriptToken> ScriptTokens(QByteArrayView statement);
 
 enum class ScriptKind { Domains, Tables, Indices, ForeignKeys, Generators, Views, Exceptions, Procedures, Triggers, UDFs };
 inline constexpr int ScriptKindCount = 10;
@@ -35,6 +48,13 @@ struct ScriptObject {
     qint64 bodyEnd = -1;
 };
 
+// A statement of none of the listed kinds: where it lies, as ScriptObject says.
+struct ScriptStatementSpan {
+    qint64 start = 0;
+    qint64 end = 0;
+    bool terminated = false;
+};
+
 // A routine or package, which the comparison does not compare but names.
 struct ScriptUnknownObject {
     QString kindWord;
@@ -49,6 +69,7 @@ public:
     const QList<ScriptObject>& objects(ScriptKind kind) const { return m_objects[size_t(kind)]; }
     QStringList names(ScriptKind kind) const;
     const QList<ScriptUnknownObject>& unknownObjects() const { return m_unknown; }
+    const QList<ScriptStatementSpan>& otherStatements() const { return m_others; }
 
     // The text from directly after the name to the terminator, as written (its body for a
     // procedure given one by ALTER PROCEDURE), with the terminator put as `terminator`.
@@ -63,6 +84,7 @@ private:
     QByteArray m_bytes;
     std::array<QList<ScriptObject>, ScriptKindCount> m_objects;
     QList<ScriptUnknownObject> m_unknown;
+    QList<ScriptStatementSpan> m_others;
 };
 
 } // namespace tools

@@ -71,6 +71,7 @@ QStringList resultBody(const QStringList& results)
                                    QStringLiteral("/* Generators: */"),
                                    QStringLiteral("/* Views: */"),
                                    QStringLiteral("/* Exceptiones: */"),
+                                   QStringLiteral("/* Domain checks, descriptions, roles and other statements: */"),
                                    QStringLiteral("COMMIT WORK;"),
                                    QStringLiteral("SET AUTODDL OFF;"),
                                    QStringLiteral("SET TERM ^ ;"),
@@ -396,9 +397,15 @@ private slots:
         const ScriptCompareResult result = compare(
             QString(), QStringLiteral("CREATE SEQUENCE S;\nALTER SEQUENCE S RESTART WITH 5;\nSET GENERATOR S TO 7;\n"
                                       "COMMENT ON SEQUENCE S IS 'x';\nCREATE GENERATOR G;\n"));
-        QCOMPARE(resultBody(result.results), (QStringList{"CREATE GENERATOR S;", "CREATE GENERATOR G;"}));
+        // The values and the description follow as the master writes them.
+        QCOMPARE(resultBody(result.results),
+                 (QStringList{"CREATE GENERATOR S;", "CREATE GENERATOR G;", "ALTER SEQUENCE S RESTART WITH 5;",
+                              "SET GENERATOR S TO 7;", "COMMENT ON SEQUENCE S IS 'x';"}));
         const ScriptCompareResult gone = compare(QStringLiteral("CREATE GENERATOR G;\nSET GENERATOR G TO 1;\n"), QString());
-        QCOMPARE(gone.warnings, QStringList{"[Warning]: Master has no Generator G;"});
+        QCOMPARE(gone.warnings, (QStringList{"[Warning]: Master has no Generator G;",
+                                             "[Warning]: Only the Target script sets the value of generator G; it is "
+                                             "left as it is;",
+                                             "[Target variant]: SET GENERATOR G TO 1;"}));
     }
 
     void otherKindsAreNamedAsNotCompared()
@@ -560,6 +567,77 @@ private slots:
                                                     script.join(QStringLiteral("\n")), &output, &error),
                  qPrintable(error + QStringLiteral("\n") + script.join(u'\n')));
         QCOMPARE(isqlExtract(targetDatabase.path()), isqlExtract(masterDatabase.path()));
+    }
+
+    // The same with the scripts isql-fb -x writes, which add domain checks by ALTER DOMAIN, table
+    // keys and checks by ALTER TABLE after the tables, and roles and descriptions after the
+    // grants: every difference becomes statements, and compared again nothing differs.
+    void isqlScriptsBringTheTargetUpToTheMaster_data()
+    {
+        QTest::addColumn<QString>("shared");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("master");
+        const QString domains = QStringLiteral("CREATE DOMAIN D_A AS INTEGER;\nCREATE DOMAIN D_B AS INTEGER;\n"
+                                               "CREATE DOMAIN \"D \"\"q\"\" */\" AS VARCHAR(5);\nCREATE DOMAIN D_C AS INTEGER;");
+        QTest::newRow("domain checks")
+            << domains
+            << "ALTER DOMAIN D_A ADD CHECK (VALUE > 0);\nALTER DOMAIN D_B ADD CHECK (VALUE < 9);"
+            << "ALTER DOMAIN D_A ADD CHECK (VALUE >= 0);\nALTER DOMAIN \"D \"\"q\"\" */\" ADD CHECK (VALUE <> '--''x');"
+               "\nALTER DOMAIN D_C ADD CHECK (VALUE IS NOT NULL);";
+        const QString tables = QStringLiteral("CREATE TABLE P (ID INTEGER NOT NULL, C INTEGER NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID));\n"
+                                              "CREATE TABLE \"K \"\"1\"\"\" (ID INTEGER NOT NULL, P_ID INTEGER);");
+        QTest::newRow("table keys and checks")
+            << tables
+            << "ALTER TABLE P ADD CONSTRAINT CK_P CHECK (C > 0);\nALTER TABLE P ADD CONSTRAINT CK_OLD CHECK (C < 100);\n"
+               "ALTER TABLE \"K \"\"1\"\"\" ADD CONSTRAINT \"Fk \"\"k\"\"\" FOREIGN KEY (P_ID) REFERENCES P (ID);"
+            << "ALTER TABLE P ADD CONSTRAINT CK_P CHECK (C >= 0);\nALTER TABLE P ADD CONSTRAINT CK_NEW CHECK (C <> 5);\n"
+               "ALTER TABLE \"K \"\"1\"\"\" ADD CONSTRAINT \"Fk \"\"k\"\"\" FOREIGN KEY (P_ID) REFERENCES P (ID) ON DELETE CASCADE;";
+        const QString described = QString::fromUtf8("CREATE TABLE \"T \"\"q\"\" ;--\" (\"C\xce\xbb\" INTEGER, N INTEGER);\n"
+                                                    "CREATE DOMAIN D_X AS INTEGER;\nCREATE SEQUENCE S_X;\n"
+                                                    "CREATE EXCEPTION E_X 'x';\nCREATE ROLE R_KEPT;");
+        QTest::newRow("descriptions")
+            << described
+            << QString::fromUtf8("COMMENT ON TABLE \"T \"\"q\"\" ;--\" IS 'old';\nCOMMENT ON COLUMN \"T \"\"q\"\" ;--\".N IS 'gone';\n"
+                                 "COMMENT ON DOMAIN D_X IS 'same';\nCOMMENT ON DATABASE IS 'db';")
+            << QString::fromUtf8("COMMENT ON TABLE \"T \"\"q\"\" ;--\" IS 'it''s */ new\n--line\xd0\x96';\n"
+                                 "COMMENT ON COLUMN \"T \"\"q\"\" ;--\".\"C\xce\xbb\" IS '\xe6\xbc\xa2';\n"
+                                 "COMMENT ON DOMAIN D_X IS 'same';\nCOMMENT ON SEQUENCE S_X IS 's';\n"
+                                 "COMMENT ON EXCEPTION E_X IS 'e';\nCOMMENT ON ROLE R_KEPT IS 'r';");
+        QTest::newRow("roles") << QStringLiteral("CREATE TABLE T (ID INTEGER);")
+                               << "CREATE ROLE R_OLD;\nCREATE ROLE R_BOTH;\nGRANT SELECT ON T TO R_BOTH;"
+                               << "CREATE ROLE \"R \"\"new\"\"\";\nCREATE ROLE R_BOTH;\nGRANT SELECT ON T TO R_BOTH;";
+    }
+
+    void isqlScriptsBringTheTargetUpToTheMaster()
+    {
+        QFETCH(QString, shared);
+        QFETCH(QString, target);
+        QFETCH(QString, master);
+        testsupport::TempDatabase targetDatabase(shared + QStringLiteral("\nCOMMIT;\n") + target);
+        QVERIFY2(targetDatabase.isValid(), qPrintable(targetDatabase.errorText()));
+        testsupport::TempDatabase masterDatabase(shared + QStringLiteral("\nCOMMIT;\n") + master);
+        QVERIFY2(masterDatabase.isValid(), qPrintable(masterDatabase.errorText()));
+        const auto script = [](const testsupport::TempDatabase& database) {
+            return isqlExtract(database.path()).join(u'\n').toUtf8();
+        };
+        const QByteArray masterScript = script(masterDatabase);
+        const ScriptCompareResult result = CompareScriptTexts(script(targetDatabase), masterScript, {});
+        QVERIFY2(result.warnings.isEmpty(), qPrintable(result.warnings.join(u'\n')));
+        QStringList statements = result.results;
+        const qsizetype connect = statements.indexOf(QStringLiteral("CONNECT 'target.gdb'"));
+        QVERIFY(connect >= 0);
+        statements[connect] = QStringLiteral("CONNECT ") + model::QuoteString(targetDatabase.path());
+        QString output;
+        QString error;
+        QVERIFY2(testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-b")},
+                                                    statements.join(QStringLiteral("\n")), &output, &error),
+                 qPrintable(error + QStringLiteral("\n") + statements.join(u'\n')));
+        QCOMPARE(isqlExtract(targetDatabase.path()), isqlExtract(masterDatabase.path()));
+        const ScriptCompareResult again = CompareScriptTexts(script(targetDatabase), masterScript, {});
+        QCOMPARE(resultBody(again.results)
+                     .filter(QRegularExpression(QStringLiteral("^(?!(RE)?(VOKE|GRANT) |/\\* (Revoke|Grants): \\*/)"))),
+                 QStringList());
+        QCOMPARE(again.warnings, QStringList());
     }
 
     void unreadableOrUnwritableFilesEndTheRun()
