@@ -2,6 +2,7 @@
 
 #include "CommandActions.h"
 #include "HelpCommands.h"
+#include "MainShortcutRelay.h"
 #include "ShellWindowServices.h"
 #include "TSplashForm.h"
 #include "TjxChildForm.h"
@@ -64,6 +65,8 @@ MainMenus::MainMenus(QMainWindow& window)
     buildWindowsMenu();
     buildHelpMenu();
     buildToolbars();
+    // The menus' keys work from every window of the program, not only from the main window.
+    new MainShortcutRelay(m_window, m_actions.value(L("miContents")), this);
     // Disabled commands say why in their tooltips, in the menus as on the toolbars.
     for (QMenu* menu : std::as_const(m_menus))
         menu->setToolTipsVisible(true);
@@ -114,8 +117,7 @@ void MainMenus::buildViewMenu()
     m->setObjectName(L("miView"));
     m_menus.insert(L("miView"), m);
     // F11 brings the explorer back from any window of the program, the explorer's own included.
-    addCommand(m, L("miDBInspector"), L("&DB Explorer"), QKeySequence(Qt::Key_F11))
-        ->setShortcutContext(Qt::ApplicationShortcut);
+    addCommand(m, L("miDBInspector"), L("&DB Explorer"), QKeySequence(Qt::Key_F11));
     QMenu* bars = m->addMenu(L("&Toolbars"));
     bars->setObjectName(L("miToolbars"));
     m_menus.insert(L("miToolbars"), bars);
@@ -228,9 +230,8 @@ void MainMenus::buildHelpMenu()
         return item;
     };
     helpItem("miWhatsNew", "&What's New?");
-    // Shift+F1 opens the manual at the page of whichever window of the program is active.
-    helpItem("miContents", "&Contents", QKeySequence(Qt::SHIFT | Qt::Key_F1))
-        ->setShortcutContext(Qt::ApplicationShortcut);
+    // Shift+F1 opens the manual at the page of whichever window or dialog is in use.
+    helpItem("miContents", "&Contents", QKeySequence(Qt::SHIFT | Qt::Key_F1));
     helpItem("miInterbaseHelp", "&Interbase Help");
     helpItem("SQLReference1", "SQL Reference");
     QMenu* additional = m->addMenu(L("Additional Help &Files"));
