@@ -204,9 +204,42 @@ private slots:
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_M, Qt::ControlModifier);
         QCOMPARE(m_runs.value(QStringLiteral("SQLMonitorA")), 0);
-        QTest::keyClick(edit, Qt::Key_F1, Qt::ShiftModifier);
+        QTest::keyClick(edit, Qt::Key_F1);
         QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(m_home.filePath(QStringLiteral("help/870.html")))});
         dialog.reject();
+        QVERIFY(form.close());
+    }
+
+    void helpKeysOpenThePageOfTheWindowInUse_data()
+    {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::addColumn<int>("windowContext");
+        QTest::addColumn<int>("controlContext");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("F1, window's page") << QKeyCombination(Qt::Key_F1) << 810 << 0 << "810.html";
+        QTest::newRow("F1, control's own page") << QKeyCombination(Qt::Key_F1) << 810 << 870 << "870.html";
+        QTest::newRow("Shift+F1") << (Qt::SHIFT | Qt::Key_F1) << 810 << 0 << "810.html";
+    }
+
+    void helpKeysOpenThePageOfTheWindowInUse()
+    {
+        QFETCH(QKeyCombination, key);
+        QFETCH(int, windowContext);
+        QFETCH(int, controlContext);
+        QFETCH(QString, page);
+        MainForm form;
+        QVERIFY(showActive(form));
+        // In the main window itself the manual opens at the main window's page.
+        QTest::keyClick(&form, key.key(), key.keyboardModifiers());
+        QCOMPARE(m_opened.value(0), QUrl::fromLocalFile(m_home.filePath(QStringLiteral("help/1050.html"))));
+        OtherWindow other(&form);
+        SetHelpContext(&other, windowContext);
+        SetHelpContext(other.edit, controlContext);
+        QVERIFY(showActive(other));
+        other.edit->setFocus();
+        QTest::keyClick(other.edit, key.key(), key.keyboardModifiers());
+        QCOMPARE(m_opened.size(), 2);
+        QCOMPARE(m_opened.value(1), QUrl::fromLocalFile(m_home.filePath(QStringLiteral("help/") + page)));
         QVERIFY(form.close());
     }
 };

@@ -230,8 +230,9 @@ void MainMenus::buildHelpMenu()
         return item;
     };
     helpItem("miWhatsNew", "&What's New?");
-    // Shift+F1 opens the manual at the page of whichever window or dialog is in use.
-    helpItem("miContents", "&Contents", QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    // Shift+F1 and F1 open the manual at the page of whichever window or dialog is in use.
+    helpItem("miContents", "&Contents", QKeySequence(Qt::SHIFT | Qt::Key_F1))
+        ->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_F1), QKeySequence(Qt::Key_F1)});
     helpItem("miInterbaseHelp", "&Interbase Help");
     helpItem("SQLReference1", "SQL Reference");
     QMenu* additional = m->addMenu(L("Additional Help &Files"));
