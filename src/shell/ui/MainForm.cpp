@@ -269,6 +269,8 @@ void MainForm::FormCreate()
     ReadDataFile();
     ProgramStepContext withFile{.dataFile = &m_dataFile};
     steps.run(ProgramStage::LoadSettings, withFile);
+    // Before the strip is measured and any other window is made: all of them take the font.
+    ApplyApplicationFont();
     BindExplorerToolbarItem();
     m_menus->UpdateControlToolbarHints();
     const model::Options& options = model::GlobalOptions();

@@ -32,6 +32,8 @@
 #include <QLabel>
 #include <QTableView>
 #include <QApplication>
+#include <QMenu>
+#include <QToolTip>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QPlainTextEdit>
@@ -128,6 +130,19 @@ QFont WindowFont(const QFont& base, const QString& family, int pointSize)
     if (pointSize > 0)
         font.setPointSize(pointSize);
     return font;
+}
+
+void ApplyApplicationFont()
+{
+    const model::Options& options = model::GlobalOptions();
+    const QFont font = WindowFont(QApplication::font(), options.SystemFontName, options.SystemFontSize);
+    QApplication::setFont(font);
+    QToolTip::setFont(font);
+    // Menus made before keep the platform's menu font otherwise.
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* menu = qobject_cast<QMenu*>(widget))
+            menu->setFont(font);
+    }
 }
 
 QString InstalledFontFamily(const QString& family)

@@ -37,6 +37,10 @@ void SetCurrentDatabase(model::TjxDatabase* database);
 // Fonts of the form and of its memos and trees from the options; tag 1000 marks a memo in the
 // window font instead of the editor font.
 void ApplyOptionsToForm(QWidget* form, model::TjxDatabase* database);
+// Makes the window font of the options the application's own, so that every window, dialog,
+// menu, message box and tool tip made from then on takes it; windows already open follow it
+// unless they set a font of their own.
+void ApplyApplicationFont();
 // The label options (alive, 3D, colours, bevel, bold) on one label in that font.
 void ApplyLabelOptions(kito::TkitoLabel* label, const QFont& font, const model::Options& options);
 // With PlaceChildWindows on: below the main window, right of a visible explorer.

@@ -184,6 +184,7 @@ bool TOptionsForm::ApplyEnvironmentOptions()
     MainForm* main = MainFormInstance();
     if (main && main->Sound())
         main->Sound()->SetEnabled(options.SoundsEnabled);
+    ApplyApplicationFont();
     for (QWidget* form : QApplication::topLevelWidgets()) {
         if (form != this)
             ApplyOptionsToForm(form, nullptr);
