@@ -232,8 +232,8 @@ private slots:
         QVERIFY(keys && indices);
         QCOMPARE(indices->childCount(), 2);
         QCOMPARE(indices->child(1)->text(0), QStringLiteral("IDX_ORDER_COPY1"));
-        // The user unticks the foreign key with two clicks (select, then the box); the groups
-        // carry no box; Space unticks and ticks the second index back.
+        // The user unticks the foreign key with one click on its box, which also selects it; the
+        // groups carry no box; Space unticks and ticks the second index back.
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         kito::TkitoEnhTreeView* tree = dialog.tree();
@@ -245,8 +245,6 @@ private slots:
         const QPoint box = tree->CheckArea(key).center();
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box);
         QCOMPARE(tree->currentItem(), key);
-        QCOMPARE(kito::TkitoEnhTreeView::GetCheckState(key), Qt::Checked); // the first click selects
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box);
         QCOMPARE(kito::TkitoEnhTreeView::GetCheckState(key), Qt::Unchecked);
         QCOMPARE(key->checkState(0), Qt::Unchecked);
         tree->setFocus();

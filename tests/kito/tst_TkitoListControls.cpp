@@ -224,6 +224,41 @@ private slots:
         QCOMPARE(pages.currentIndex(), 0);
     }
 
+    void firstClickOnABoxTogglesWhenAsked()
+    {
+        TkitoEnhTreeView tree;
+        tree.SetShowChecks(true);
+        tree.SetChecksOnFirstClick(true);
+        auto* root = new QTreeWidgetItem(&tree, {QStringLiteral("root")});
+        auto* first = new QTreeWidgetItem(root, {QStringLiteral("FK \"Δ\" */ --")});
+        auto* second = new QTreeWidgetItem(root, {QStringLiteral("第二")});
+        for (QTreeWidgetItem* node : {root, first, second})
+            TkitoEnhTreeView::SetCheckState(node, Qt::Checked);
+        tree.expandAll();
+        tree.resize(300, 200);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        tree.setCurrentItem(root);
+        QSignalSpy checkClicks(&tree, &TkitoEnhTreeView::nodeCheckClick);
+
+        // The first click on the box of a node that is not selected unticks it and selects it.
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.CheckArea(first).center());
+        QCOMPARE(TkitoEnhTreeView::GetCheckState(first), Qt::Unchecked);
+        QCOMPARE(first->data(0, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QCOMPARE(tree.currentItem(), first);
+        QCOMPARE(checkClicks.count(), 1);
+        // A node selected by its text toggles once on the next click on its box.
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(second).center() + QPoint(40, 0));
+        QCOMPARE(TkitoEnhTreeView::GetCheckState(second), Qt::Checked);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.CheckArea(second).center());
+        QCOMPARE(TkitoEnhTreeView::GetCheckState(second), Qt::Unchecked);
+        QCOMPARE(second->data(0, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        // And back on the first node's box: ticked again at once.
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.CheckArea(first).center());
+        QCOMPARE(TkitoEnhTreeView::GetCheckState(first), Qt::Checked);
+        QCOMPARE(tree.currentItem(), first);
+    }
+
     void checksToggleOnlyOnTheSelectedNode()
     {
         TkitoEnhTreeView tree;

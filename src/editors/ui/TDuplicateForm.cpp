@@ -58,6 +58,8 @@ TDuplicateForm::TDuplicateForm(QWidget* parent) : QDialog(parent)
     m_tree->setHeaderHidden(true);
     m_tree->SetShowChecks(true);
     m_tree->SetAutoChecks(false); // a tick belongs to one sub-object, never to its group
+    // A click on a sub-object's box ticks or unticks it, whether or not the node was selected.
+    m_tree->SetChecksOnFirstClick(true);
     m_tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
     m_edit = new sql::TEditFrame(splitter);
     m_edit->setObjectName(QStringLiteral("EditM"));

@@ -176,9 +176,10 @@ void TkitoEnhTreeView::mousePressEvent(QMouseEvent* event)
             QTreeWidget::mousePressEvent(event);
             return;
         }
-        const bool checkClick = m_showChecks && node && node == currentItem()
+        const bool checkClick = m_showChecks && node && (node == currentItem() || m_checksOnFirstClick)
                              && StateIndex(node) != CheckStateImage::None && CheckArea(node).contains(point);
         if (checkClick) {
+            setCurrentItem(node);
             emit nodeCheckClick(node);
             CheckNode(node);
         } else {

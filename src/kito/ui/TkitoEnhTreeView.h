@@ -20,6 +20,10 @@ public:
     void SetShowChecks(bool show);
     bool AutoChecks() const { return m_autoChecks; }
     void SetAutoChecks(bool autoChecks) { m_autoChecks = autoChecks; }
+    // Off (the default): the first click on a node's check box selects the node and only a
+    // click on the selected node's box toggles it. On: any click on a box toggles it at once.
+    bool ChecksOnFirstClick() const { return m_checksOnFirstClick; }
+    void SetChecksOnFirstClick(bool onFirstClick) { m_checksOnFirstClick = onFirstClick; }
     // No editing of node texts; Space then toggles the selected node's check.
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool readOnly);
@@ -63,6 +67,7 @@ private:
 
     bool m_showChecks = false;
     bool m_autoChecks = true;
+    bool m_checksOnFirstClick = false;
     bool m_readOnly = false;
     bool m_trackSelect = true;
     bool m_rightClickSelect = true;
