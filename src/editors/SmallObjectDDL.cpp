@@ -47,6 +47,19 @@ QString ExceptionDDLText(const QString& name, const QString& message, const mode
            + model::QuoteString(message);
 }
 
+QString CheckTriggerDDLText(const QString& table, const QString& constraint, const QString& checkSource,
+                            const model::NameQuoter& formatName)
+{
+    const QString source = checkSource.trimmed();
+    const QString head = QStringLiteral("ALTER TABLE ") + formatName(table) + QStringLiteral(" ADD CONSTRAINT ")
+                         + formatName(constraint);
+    if (source.isEmpty())
+        return QStringLiteral("/* A system trigger of the CHECK constraint below, whose text is not stored. */\n")
+               + head + QLatin1Char(';');
+    return QStringLiteral("/* A system trigger: the server made it for the CHECK constraint below. */\n") + head
+           + QLatin1Char('\n') + source + QLatin1Char(';');
+}
+
 bool IsExceptionRename(const ExceptionEdits& edits)
 {
     return !edits.loadedName.isEmpty() && edits.name.trimmed() != edits.loadedName;

@@ -36,6 +36,10 @@ struct ExceptionEdits {
 
 // "CREATE EXCEPTION name 'message'" as the DDL page shows it.
 QString ExceptionDDLText(const QString& name, const QString& message, const model::NameQuoter& formatName);
+// What the DDL page shows for a trigger the server made for a CHECK constraint: a comment that
+// says so (naming nothing), then the constraint as ALTER TABLE adds it, with its stored CHECK text.
+QString CheckTriggerDDLText(const QString& table, const QString& constraint, const QString& checkSource,
+                            const model::NameQuoter& formatName);
 // New: CREATE EXCEPTION. Same name: ALTER EXCEPTION. The description follows when edited. A new
 // name: DROP EXCEPTION and CREATE EXCEPTION, then what `kept` read from the old one, with the
 // edited description in place of the stored one (and the shown one when none was read).

@@ -54,6 +54,8 @@ private slots:
     void generatorSteps_data();
     void generatorSteps();
     void exceptionTextIsQuoted();
+    void checkTriggerTextShowsItsConstraint_data();
+    void checkTriggerTextShowsItsConstraint();
     void exceptionSteps();
     void declareText_data();
     void declareText();
@@ -220,6 +222,35 @@ void DomainDDLTest::exceptionTextIsQuoted()
 {
     QCOMPARE(editors::ExceptionDDLText(QStringLiteral(" E_BAD "), QStringLiteral("it's"), Dialect3),
              QStringLiteral("CREATE EXCEPTION E_BAD 'it''s'"));
+}
+
+void DomainDDLTest::checkTriggerTextShowsItsConstraint_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("constraint");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("expected");
+    const QString comment = QStringLiteral("/* A system trigger: the server made it for the CHECK constraint below. */\n");
+    QTest::newRow("plain") << "ORDERS" << "CK_PRICE" << "CHECK (PRICE > 0)\n"
+                           << comment + "ALTER TABLE ORDERS ADD CONSTRAINT CK_PRICE\nCHECK (PRICE > 0);";
+    QTest::newRow("names that need quotes")
+        << "Ωmega \"q\" */" << "ck -- ' 名"
+        << "check (\"Ωmega\" <> '*/ -- x')"
+        << comment + "ALTER TABLE \"Ωmega \"\"q\"\" */\" ADD CONSTRAINT \"ck -- ' 名\"\n"
+                     "check (\"Ωmega\" <> '*/ -- x');";
+    QTest::newRow("no stored text")
+        << "T" << "CK_NONE" << ""
+        << "/* A system trigger of the CHECK constraint below, whose text is not stored. */\n"
+           "ALTER TABLE T ADD CONSTRAINT CK_NONE;";
+}
+
+void DomainDDLTest::checkTriggerTextShowsItsConstraint()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, constraint);
+    QFETCH(QString, source);
+    QFETCH(QString, expected);
+    QCOMPARE(editors::CheckTriggerDDLText(table, constraint, source, Dialect3), expected);
 }
 
 void DomainDDLTest::exceptionSteps()

@@ -12,6 +12,7 @@
 #include "editors/ui/GroupCountDelegate.h"
 #include "editors/ui/TCloseBtnFrame.h"
 #include "editors/ui/TDependenceFrame.h"
+#include "editors/ui/ObjectPreview.h"
 #include "editors/ui/TFieldsFrame.h"
 #include "editors/ui/TIndicesFrame.h"
 #include "shell/ExportFormatRegistry.h"
@@ -376,6 +377,20 @@ private slots:
         QVERIFY(form->triggersFrame());
         QCOMPARE(form->triggersFrame()->GetSelectedTrigger(), QStringLiteral("TR_ORDER_BIU"));
         QCOMPARE(form->triggersFrame()->TriggersTV->currentItem()->parent(), form->triggersFrame()->typeNode(3));
+    }
+
+    void checkTriggerPreviewShowsItsConstraint()
+    {
+        const QStringList triggers = rows(QStringLiteral("select RDB$TRIGGER_NAME from RDB$CHECK_CONSTRAINTS "
+                                                         "where RDB$CONSTRAINT_NAME = 'CK_DROPME'"));
+        QVERIFY(!triggers.isEmpty());
+        for (const QString& trigger : triggers) {
+            const QString text = editors::PreviewObjectDDL(*m_database, trigger.trimmed(), 4);
+            QVERIFY2(text.contains(QStringLiteral("ALTER TABLE DROPME ADD CONSTRAINT CK_DROPME\nCHECK (B > 0);")),
+                     qPrintable(trigger + QLatin1Char(':') + text));
+        }
+        // A trigger of the user's keeps the extractor's text.
+        QVERIFY(editors::PreviewObjectDDL(*m_database, QStringLiteral("TR_DROPME"), 4).contains(QStringLiteral("TR_DROPME")));
     }
 
     void dependenciesFrameGroupsObjectsWithTheirColumns()
