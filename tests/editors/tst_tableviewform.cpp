@@ -14,6 +14,10 @@
 #include "editors/ui/TDependenceFrame.h"
 #include "editors/ui/ObjectPreview.h"
 #include "editors/ui/TFieldsFrame.h"
+#include "editors/ui/TReorderForm.h"
+#include "editors/ui/ColumnDialogs.h"
+#include "ExecuteStatement.h"
+#include "support/StubExplorerService.h"
 #include "editors/ui/TIndicesFrame.h"
 #include "shell/ExportFormatRegistry.h"
 #include "editors/ui/TTableViewForm.h"
@@ -39,6 +43,8 @@
 #include "support/TempDatabase.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QClipboard>
 #include <QDockWidget>
 #include <QLabel>
@@ -787,6 +793,52 @@ private slots:
         QVERIFY(frame->CloseB()->isDefault());
         QTimer::singleShot(0, frame->CloseB(), &QPushButton::click);
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    }
+
+    // Re-order Columns tells the explorer that the table's columns changed; the notice brings
+    // the editor's tree (and the SQL Assistant showing the table) to the new order.
+    void reorderRefreshesTheEditorsTree()
+    {
+        const QString table = QStringLiteral("Ω \"r\" */");
+        testfixture::executeStatement(*m_database, QStringLiteral("CREATE TABLE \"Ω \"\"r\"\" */\" "
+                                                                  "(A INTEGER, \"b--\" INTEGER, \"Ц\" INTEGER)"));
+        m_database->AddCachedObject(table, model::ObjectKind::Table);
+        // Hands the notice on later, as the explorer's change notices do.
+        struct ForwardingExplorer final : testsupport::StubExplorerService {
+            QPointer<TTableViewForm> window;
+            QStringList notices;
+            void notifyObjectChanged(const QString& name, int type, int part) override
+            {
+                notices << QStringLiteral("%1/%2/%3").arg(name).arg(type).arg(part);
+                QTimer::singleShot(0, window, [target = window, name, type, part] { target->ObjectChanged(name, type, part); });
+            }
+        } explorer;
+        shell::setExplorerService(&explorer);
+        const auto restore = qScopeGuard([] {
+            shell::setExplorerService(nullptr);
+            editors::setDialogShownHook({});
+        });
+        TTableViewForm* form = open(table);
+        QVERIFY(form);
+        explorer.window = form;
+        showTree(form);
+        QCOMPARE(childTexts(form->GetGroupNode(0)), (QStringList{"A", "b--", "Ц"}));
+        editors::setDialogShownHook([](QDialog& dialog) {
+            QTimer::singleShot(0, &dialog, [&dialog] {
+                auto* reorder = qobject_cast<editors::TReorderForm*>(&dialog);
+                if (!reorder)
+                    return dialog.reject();
+                reorder->MoveColumn(2, 0);
+                reorder->OkClick();
+            });
+        });
+        form->Pages->setCurrentIndex(int(TablePage::Fields));
+        QVERIFY(form->fieldsFrame());
+        form->fieldsFrame()->ReorderFields();
+        QCOMPARE(explorer.notices, QStringList{table + QStringLiteral("/1/10")});
+        QTRY_COMPARE(childTexts(form->GetGroupNode(0)), (QStringList{"Ц", "A", "b--"}));
+        QCOMPARE(form->fieldsFrame()->rowNames(), (QStringList{"Ц", "A", "b--"}));
+        closeAll();
     }
 };
 

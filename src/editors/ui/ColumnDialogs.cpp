@@ -124,7 +124,11 @@ bool ReorderColumnsDialog(const QString& table, model::TjxDatabase* database)
         return false;
     TReorderForm form(*database, table, QApplication::activeWindow());
     form.LoadColumns();
-    return runDialog(form) == QDialog::Accepted;
+    if (runDialog(form) != QDialog::Accepted)
+        return false;
+    // The table's windows, their trees and the SQL Assistant show the columns in the new order.
+    notify(table);
+    return true;
 }
 
 void registerColumnDialogs()
