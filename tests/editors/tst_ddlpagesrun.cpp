@@ -33,17 +33,6 @@ QString literal(const QString& text)
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
-QStringList isqlExtract(const QString& path)
-{
-    QString output, error;
-    if (!testsupport::TempDatabase::runIsql(QStringList{QStringLiteral("-x"), QStringLiteral("-ch"), QStringLiteral("UTF8")}
-                                                + testsupport::TempDatabase::isqlLogin(path),
-                                            {}, &output, &error))
-        return {QStringLiteral("isql-fb -x failed: ") + error};
-    QStringList lines = output.split(QLatin1Char('\n'));
-    lines.removeIf([&](const QString& line) { return line.contains(path); });
-    return lines;
-}
 
 } // namespace
 
@@ -107,8 +96,8 @@ private slots:
         QVERIFY2(reporter.messages.isEmpty(), qPrintable(reporter.messages.join(QLatin1Char('\n')) + QLatin1Char('\n') + script));
         QCOMPARE(outcome, sql::ScriptExecutor::Outcome::Finished);
 
-        const QStringList expected = isqlExtract(source.path());
-        const QStringList actual = isqlExtract(target.path());
+        const QStringList expected = testsupport::TempDatabase::isqlExtract(source.path());
+        const QStringList actual = testsupport::TempDatabase::isqlExtract(target.path());
         for (qsizetype i = 0; i < std::min(actual.size(), expected.size()); ++i)
             QCOMPARE(actual.at(i), expected.at(i));
         QCOMPARE(actual.size(), expected.size());

@@ -285,18 +285,6 @@ private:
     bool m_valid = false;
 };
 
-// "isql-fb -x" of a database, without the line that names its file.
-QStringList isqlExtract(const QString& path)
-{
-    QString output, error;
-    if (!testsupport::TempDatabase::runIsql(QStringList{QStringLiteral("-x"), QStringLiteral("-ch"), QStringLiteral("UTF8")}
-                                                + testsupport::TempDatabase::isqlLogin(path),
-                                            {}, &output, &error))
-        return {QStringLiteral("isql-fb -x failed: ") + error};
-    QStringList lines = output.split(QLatin1Char('\n'));
-    lines.removeIf([&](const QString& line) { return line.contains(path); });
-    return lines;
-}
 
 // Every value's exact form: doubles by their bits, everything else by its bytes.
 QString valueText(const fb::Statement& statement, int column)
@@ -428,7 +416,7 @@ class TestExtractRoundTrip : public QObject {
         script.replace(head, QStringLiteral("CREATE DATABASE ") + sqlQuoted(copy));
         FixtureDatabase runner(QStringLiteral("unused.fdb"), dialect, charset);
         QVERIFY2(runner.runWhole(script), qPrintable(runner.errorText() + QLatin1Char('\n') + script));
-        compareLines(isqlExtract(copy), isqlExtract(source.path()));
+        compareLines(testsupport::TempDatabase::isqlExtract(copy), testsupport::TempDatabase::isqlExtract(source.path()));
         const QMap<QString, QStringList> expected = contentsOf(source.path());
         const QMap<QString, QStringList> actual = contentsOf(copy);
         QCOMPARE(actual.keys(), expected.keys());

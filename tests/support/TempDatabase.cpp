@@ -58,6 +58,17 @@ bool TempDatabase::run(const QString& script, QString* output)
     return ok;
 }
 
+QStringList TempDatabase::isqlExtract(const QString& path)
+{
+    QString output, error;
+    if (!runIsql(QStringList{QStringLiteral("-x"), QStringLiteral("-ch"), QStringLiteral("UTF8")} + isqlLogin(path), {},
+                 &output, &error))
+        return {QStringLiteral("isql-fb -x failed: ") + error};
+    QStringList lines = output.split(QLatin1Char('\n'));
+    lines.removeIf([&](const QString& line) { return line.contains(path); });
+    return lines;
+}
+
 bool TempDatabase::runIsql(const QStringList& arguments, const QString& script, QString* output, QString* error)
 {
     QProcess isql;

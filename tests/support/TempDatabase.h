@@ -2,6 +2,7 @@
 // A Firebird database created in its own temporary folder through the embedded engine,
 // from an SQL script run by isql-fb; the folder and the database go with the object.
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace testsupport {
@@ -30,6 +31,10 @@ public:
     // ("operating system directive stat failed", bad file descriptor).
     static QString sqlLogin(const QString& path);
     static QStringList isqlLogin(const QString& path);
+
+    // The lines of "isql-fb -x" of the database at path (UTF8), without the line naming its file;
+    // one line saying why when isql-fb fails.
+    static QStringList isqlExtract(const QString& path);
 
     // Runs isql-fb with the given arguments and the script on standard input.
     static bool runIsql(const QStringList& arguments, const QString& script, QString* output,
