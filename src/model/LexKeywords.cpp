@@ -36,7 +36,7 @@ void setLexKeywords(KeywordSet keywords)
 
 KeywordSet loadKeywordList()
 {
-    const std::optional<QStringList>& words = KeywordFileWords();
+    const std::optional<QStringList> words = KeywordFileWords();
     // An empty file would leave every statement without keywords; keep the built-in list.
     return words && !words->isEmpty() ? KeywordSet(*words) : firebirdKeywords();
 }

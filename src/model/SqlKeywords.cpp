@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QMutex>
 
 #include <algorithm>
 #include <iterator>
@@ -118,15 +119,48 @@ std::optional<QStringList> ReadKeywordFile(const QString& path)
     return words;
 }
 
-const std::optional<QStringList>& KeywordFileWords()
+namespace {
+
+struct KeywordFile {
+    QMutex mutex;
+    bool read = false;
+    std::optional<QStringList> words;
+};
+
+KeywordFile& keywordFile()
 {
-    static const std::optional<QStringList> words = []() -> std::optional<QStringList> {
-        const QString path = kito::findDefaultFile(QStringLiteral("ib_keywords.lst"));
-        if (path.isEmpty())
-            return std::nullopt;
-        return ReadKeywordFile(path);
-    }();
-    return words;
+    static KeywordFile file;
+    return file;
+}
+
+std::optional<QStringList> readProgramKeywordFile()
+{
+    const QString path = kito::findDefaultFile(QStringLiteral("ib_keywords.lst"));
+    if (path.isEmpty())
+        return std::nullopt;
+    return ReadKeywordFile(path);
+}
+
+} // namespace
+
+std::optional<QStringList> KeywordFileWords()
+{
+    KeywordFile& file = keywordFile();
+    QMutexLocker lock(&file.mutex);
+    if (!file.read) {
+        file.words = readProgramKeywordFile();
+        file.read = true;
+    }
+    return file.words;
+}
+
+std::optional<QStringList> ReadKeywordFileAgain()
+{
+    KeywordFile& file = keywordFile();
+    QMutexLocker lock(&file.mutex);
+    file.words = readProgramKeywordFile();
+    file.read = true;
+    return file.words;
 }
 
 } // namespace model

@@ -29,8 +29,10 @@ QStringList SqlWords(SqlWordRole role);
 // The words of a keyword file: one a line, blanks trimmed, empty lines skipped; nothing when
 // the file cannot be read (with a warning in the log).
 std::optional<QStringList> ReadKeywordFile(const QString& path);
-// The words of the program's "ib_keywords.lst", read once a run; nothing when there is no such
-// file or it cannot be read.
-const std::optional<QStringList>& KeywordFileWords();
+// The words of the program's "ib_keywords.lst" as last read (read now if it never was); nothing
+// when there is no such file or it cannot be read. The main window reads the file again when
+// it opens; every list taken from the file after that is taken from that one reading.
+std::optional<QStringList> KeywordFileWords();
+std::optional<QStringList> ReadKeywordFileAgain();
 
 } // namespace model

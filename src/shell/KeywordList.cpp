@@ -21,7 +21,7 @@ QStringList LoadKeywordList(const QString& replacementFile)
 
 QStringList ProgramKeywordList()
 {
-    return model::KeywordFileWords().value_or(BuiltInKeywords());
+    return model::ReadKeywordFileAgain().value_or(BuiltInKeywords());
 }
 
 void ApplyKeywordList(const QStringList& keywords)

@@ -11,7 +11,8 @@ QStringList BuiltInKeywords();
 // The file's words (one a line, blanks trimmed, empty lines skipped) when the file can be read;
 // the built-in words when no file is named or it cannot be read.
 QStringList LoadKeywordList(const QString& replacementFile);
-// The program's "ib_keywords.lst" (read once a run, with the tokenizers' list) or the built-in words.
+// The program's "ib_keywords.lst", read now (the tokenizers then take the same reading), or the
+// built-in words.
 QStringList ProgramKeywordList();
 // Hands the list to identifier quoting.
 void ApplyKeywordList(const QStringList& keywords);
