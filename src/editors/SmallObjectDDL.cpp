@@ -2,6 +2,7 @@
 
 #include "model/ObjectCodes.h"
 #include "model/Quoting.h"
+#include "model/SqlTextRule.h"
 
 #include <QRegularExpression>
 
@@ -57,7 +58,7 @@ QString CheckTriggerDDLText(const QString& table, const QString& constraint, con
         return QStringLiteral("/* A system trigger of the CHECK constraint below, whose text is not stored. */\n")
                + head + QLatin1Char(';');
     return QStringLiteral("/* A system trigger: the server made it for the CHECK constraint below. */\n") + head
-           + QLatin1Char('\n') + model::TerminatedStatement(source, QStringLiteral(";"), QStringLiteral("\n"));
+           + QLatin1Char('\n') + model::followedBy(source, QStringLiteral(";"), QStringLiteral("\n"));
 }
 
 bool IsExceptionRename(const ExceptionEdits& edits)

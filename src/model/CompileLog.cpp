@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "Quoting.h"
+#include "SqlTextRule.h"
 
 #include <QFile>
 #include <QLocale>
@@ -35,9 +36,9 @@ QString FormatCompileLogEntry(const TCompileStatement& step)
 {
     const QString text = MaskPasswords(step.SQLText);
     if (isTerminatedBody(step.Kind))
-        return QStringLiteral("SET TERM ^ ;") + CRLF + CRLF + TerminatedStatement(text, QStringLiteral("^"), CRLF) + CRLF
+        return QStringLiteral("SET TERM ^ ;") + CRLF + CRLF + followedBy(text, QStringLiteral("^"), CRLF) + CRLF
                + CRLF + QStringLiteral("SET TERM ; ^") + CRLF + CRLF;
-    return TerminatedStatement(text, QStringLiteral(";"), CRLF);
+    return followedBy(text, QStringLiteral(";"), CRLF);
 }
 
 QString FormatCompileLog(const std::vector<TCompileStatement>& steps, const QDateTime& when)

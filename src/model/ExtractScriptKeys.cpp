@@ -1,6 +1,7 @@
 // Primary, unique and foreign keys, check constraints and indices.
 #include "ExtractScriptWriter.h"
 #include "Quoting.h"
+#include "SqlTextRule.h"
 
 #include <QSet>
 
@@ -36,7 +37,7 @@ QString ExtractScriptWriter::keyText(const ExtractConstraint& constraint) const
     if (!isGeneratedName(constraint.name))
         text += QStringLiteral("CONSTRAINT ") + name(constraint.name) + QLatin1Char(' ');
     if (info.kind == ConstraintKind::Check)
-        return text + TerminatedStatement(info.checkSource, QStringLiteral(";"), Eol) + Eol;
+        return text + followedBy(info.checkSource, QStringLiteral(";"), Eol) + Eol;
     QStringList columns;
     for (const QString& column : info.columns)
         columns << name(column);

@@ -27,7 +27,7 @@ QString ExtractScriptWriter::parameterDefinition(const ExtractColumn& parameter)
         text += QStringLiteral(" NOT NULL");
     text += collationClause(field);
     if (!field.defaultSource.isEmpty())
-        text += QLatin1Char(' ') + EndedSource(field.defaultSource, Eol);
+        text += QLatin1Char(' ') + followedBy(field.defaultSource, QString(), Eol);
     return text;
 }
 

@@ -117,7 +117,7 @@ QString ExtractScriptWriter::columnDefinition(const ExtractColumn& column) const
             text += QStringLiteral(" (START WITH %1)").arg(column.identityStart);
     }
     if (!field.defaultSource.isEmpty())
-        text += QLatin1Char(' ') + EndedSource(field.defaultSource, Eol);
+        text += QLatin1Char(' ') + followedBy(field.defaultSource, QString(), Eol);
     if (field.notNull)
         text += (column.notNullConstraint.isEmpty() ? QString()
                                                    : QStringLiteral(" CONSTRAINT ") + name(column.notNullConstraint))
@@ -136,9 +136,9 @@ bool ExtractScriptWriter::isTypedComputed(const TjxFieldInfo& field)
 QString ExtractScriptWriter::computedDefinition(const TjxFieldInfo& field, const QString& source) const
 {
     if (!isTypedComputed(field))
-        return QStringLiteral(" COMPUTED BY ") + EndedSource(source, Eol);
+        return QStringLiteral(" COMPUTED BY ") + followedBy(source, QString(), Eol);
     return QLatin1Char(' ') + typeText(field) + characterSetClause(field) + QStringLiteral(" COMPUTED BY ")
-           + EndedSource(source, Eol);
+           + followedBy(source, QString(), Eol);
 }
 
 // The stand-in expression of a computed column created before what it uses: NULL of its type.
@@ -198,11 +198,11 @@ QString ExtractScriptWriter::domainText(const ExtractDomain& domain) const
     QString text = QStringLiteral("CREATE DOMAIN ") + name(domain.name) + QStringLiteral(" AS ") + typeText(field)
                    + characterSetClause(field);
     if (!field.defaultSource.isEmpty())
-        text += Eol + EndedSource(field.defaultSource, Eol);
+        text += Eol + followedBy(field.defaultSource, QString(), Eol);
     if (field.notNull)
         text += Eol + QStringLiteral("NOT NULL");
     if (!domain.validationSource.isEmpty() && !(splitsObjects() && hasDeferredCheck(domain)))
-        text += Eol + EndedSource(domain.validationSource, Eol);
+        text += Eol + followedBy(domain.validationSource, QString(), Eol);
     const QString collation = collationClause(field);
     if (!collation.isEmpty())
         text += Eol + collation.mid(1);
@@ -222,7 +222,7 @@ void ExtractScriptWriter::writeDeferredDomainChecks()
     for (const ExtractDomain& domain : m_catalogue.domains)
         if (splitsObjects() && hasDeferredCheck(domain))
             text += QStringLiteral("ALTER DOMAIN ") + name(domain.name) + QStringLiteral(" ADD ")
-                    + TerminatedStatement(domain.validationSource, QStringLiteral(";"), Eol) + Eol;
+                    + followedBy(domain.validationSource, QStringLiteral(";"), Eol) + Eol;
     if (!text.isEmpty())
         m_sink(sectionComment(QStringLiteral("Domain constraints")) + text);
 }
@@ -304,7 +304,7 @@ QString ExtractScriptWriter::viewText(const ExtractRelation& view) const
         columns << QStringLiteral("    ") + name(column.name);
     text += QStringLiteral("CREATE VIEW ") + name(view.name) + QStringLiteral(" (") + Eol
             + columns.join(QLatin1Char(',') + Eol) + QLatin1Char(')') + Eol + QStringLiteral("AS") + Eol;
-    return text + TerminatedStatement(view.viewSource, QStringLiteral(";"), Eol) + Eol + Eol + Eol;
+    return text + followedBy(view.viewSource, QStringLiteral(";"), Eol) + Eol + Eol + Eol;
 }
 
 // Views in dependency order, with the declarations of routines whose parameters take a view

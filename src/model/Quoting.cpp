@@ -68,17 +68,6 @@ QString CommentText(const QString& text)
     return result;
 }
 
-QString EndedSource(const QString& source, const QString& lineBreak)
-{
-    const QString lastLine = source.mid(source.lastIndexOf(QLatin1Char('\n')) + 1);
-    return lastLine.contains(QLatin1String("--")) ? source + lineBreak : source;
-}
-
-QString TerminatedStatement(const QString& text, const QString& terminator, const QString& lineBreak)
-{
-    return EndedSource(text, lineBreak) + terminator;
-}
-
 QSet<QString> KeywordList()
 {
     QMutexLocker lock(&store().mutex);

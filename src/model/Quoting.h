@@ -26,12 +26,6 @@ QString QuoteString(const QString& text);
 // "/*" get a blank between their two characters and control characters, line breaks included,
 // become their visible symbols, so the text ends neither a block comment nor a line comment.
 QString CommentText(const QString& text);
-// Text from the database (a default, a check, a computed expression or a view's source, which
-// keep the comments typed after them) that more SQL follows on the same line: with a line break
-// after it when its last line holds "--", which would otherwise swallow what follows.
-QString EndedSource(const QString& source, const QString& lineBreak);
-// `text` followed by `terminator`, on a line of its own when the text's last line holds "--".
-QString TerminatedStatement(const QString& text, const QString& terminator, const QString& lineBreak);
 
 // The keywords QuoteIdentifier consults (upper case); Firebird 3's reserved words until the
 // shell sets its own list.

@@ -45,9 +45,49 @@ QString unquotedDialectName(const QString& name, const IdentifierOptions& option
 
 } // namespace
 
+// Whether the text ends inside a line comment: a "--" outside literals, quoted names and block
+// comments, with no line break after it.
+static bool endsInLineComment(const QString& text)
+{
+    enum class In { Code, Literal, QuotedName, BlockComment, LineComment } in = In::Code;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
+        switch (in) {
+        case In::Code:
+            if (c == u'\'')
+                in = In::Literal;
+            else if (c == u'"')
+                in = In::QuotedName;
+            else if (c == u'/' && next == u'*')
+                in = In::BlockComment, ++i;
+            else if (c == u'-' && next == u'-')
+                in = In::LineComment, ++i;
+            break;
+        case In::Literal:
+            if (c == u'\'')
+                in = In::Code; // a doubled quote leaves and enters again
+            break;
+        case In::QuotedName:
+            if (c == u'"')
+                in = In::Code;
+            break;
+        case In::BlockComment:
+            if (c == u'*' && next == u'/')
+                in = In::Code, ++i;
+            break;
+        case In::LineComment:
+            if (c == u'\n') // the server's comment ends at a line feed only
+                in = In::Code;
+            break;
+        }
+    }
+    return in == In::LineComment;
+}
+
 QString followedBy(const QString& text, const QString& after, const QString& lineBreak)
 {
-    return text.contains(QLatin1String("--")) ? text + lineBreak + after : text + after;
+    return endsInLineComment(text) ? text + lineBreak + after : text + after;
 }
 
 QString parenthesized(const QString& text, const QString& lineBreak)

@@ -34,9 +34,10 @@ bool identifierNeedsQuotes(const QString& name, const IdentifierOptions& options
 
 QString quoteLiteral(const QString& text);
 
-// Outside SQL text (a check, a computed column, a query) with what the generated statement puts
-// after it. A "--" in the text may start a comment that runs to the end of its line, so then
-// what follows starts on a line of its own instead of inside the comment.
+// Outside SQL text (a check, a default, a computed column, a query, a stored source, which keeps
+// the comments typed after it) with what the generated statement puts after it. Text that ends
+// inside a line comment ("--" outside literals, quoted names and block comments) would swallow
+// what follows, so then that starts on a line of its own.
 QString followedBy(const QString& text, const QString& after, const QString& lineBreak = QStringLiteral("\r\n"));
 // "(" + text + ")", the closing parenthesis placed as followedBy places it.
 QString parenthesized(const QString& text, const QString& lineBreak = QStringLiteral("\r\n"));

@@ -131,8 +131,12 @@ private slots:
     void closingParenthesisPlacement()
     {
         model::TCompileSequence sequence(format);
+        sequence.AddDomainCheck(QStringLiteral("D_A"), QStringLiteral("VALUE <> '' -- not empty"));
+        QCOMPARE(sequence[0].SQLText, QStringLiteral("ALTER DOMAIN D_A ADD CHECK (VALUE <> '' -- not empty\r\n)"));
+        sequence.ClearStatements();
+        // "--" inside a literal starts no comment: the text is closed as it stands.
         sequence.AddDomainCheck(QStringLiteral("D_A"), QStringLiteral("VALUE <> '--'"));
-        QCOMPARE(sequence[0].SQLText, QStringLiteral("ALTER DOMAIN D_A ADD CHECK (VALUE <> '--'\r\n)"));
+        QCOMPARE(sequence[0].SQLText, QStringLiteral("ALTER DOMAIN D_A ADD CHECK (VALUE <> '--')"));
         sequence.ClearStatements();
         sequence.AddCheckConstraint(QStringLiteral("T"), QStringLiteral("CK_B"), QStringLiteral("B > 0"));
         QCOMPARE(sequence[0].SQLText, QStringLiteral("alter table T\r\nadd constraint CK_B\r\ncheck (B > 0)"));

@@ -234,12 +234,19 @@ private slots:
     void terminatorFollowsALineComment()
     {
         const QString eol = QStringLiteral("\r\n");
-        QCOMPARE(TerminatedStatement(QStringLiteral("SELECT 1 FROM T"), QStringLiteral(";"), eol),
+        QCOMPARE(followedBy(QStringLiteral("SELECT 1 FROM T"), QStringLiteral(";"), eol),
                  QStringLiteral("SELECT 1 FROM T;"));
-        QCOMPARE(TerminatedStatement(QStringLiteral("SELECT 1 -- one\nFROM T -- last"), QStringLiteral(";"), eol),
+        QCOMPARE(followedBy(QStringLiteral("SELECT 1 -- one\nFROM T -- last"), QStringLiteral(";"), eol),
                  QStringLiteral("SELECT 1 -- one\nFROM T -- last\r\n;"));
-        QCOMPARE(TerminatedStatement(QStringLiteral("SELECT 1 -- one\nFROM T"), QStringLiteral("^"), eol),
+        QCOMPARE(followedBy(QStringLiteral("SELECT 1 -- one\nFROM T"), QStringLiteral("^"), eol),
                  QStringLiteral("SELECT 1 -- one\nFROM T^"));
+        // "--" inside a literal, a quoted name or a block comment starts no comment.
+        for (const char* text : {"CHECK (A <> '-- x')", "CHECK (\"a--b\" > 0)", "CHECK (A > 0 /* -- */)",
+                                 "CHECK (A <> 'it''s -- x')", "CHECK (A <> '\n-- x')"})
+            QCOMPARE(followedBy(QString::fromUtf8(text), QStringLiteral(";"), eol), QString::fromUtf8(text) + u';');
+        QCOMPARE(followedBy(QStringLiteral("DEFAULT 'a' -- it's\r"), QString(), eol), QStringLiteral("DEFAULT 'a' -- it's\r\r\n"));
+        QCOMPARE(followedBy(QStringLiteral("DEFAULT 'a' -- it's\r\n"), QString(), eol), QStringLiteral("DEFAULT 'a' -- it's\r\n"));
+        QCOMPARE(followedBy(QStringLiteral("DEFAULT '/*' -- note */"), QString(), eol), QStringLiteral("DEFAULT '/*' -- note */\r\n"));
     }
 
     void connectionStrings_data()
