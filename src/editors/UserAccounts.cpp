@@ -2,9 +2,47 @@
 
 #include "model/TjxDatabase.h"
 
+#include "fb/Attachment.h"
+#include "fb/FbError.h"
+
 #include <QCoreApplication>
+#include <QDebug>
 
 namespace editors {
+
+namespace {
+
+// The name the engine's configuration gives the machine's security database.
+const QString SecurityDatabaseAlias = QStringLiteral("security.db");
+
+// The embedded engine keeps the security database open, and locked against every other
+// process, for its linger time (a minute as installed) after the last use. An attachment that
+// asks for no linger closes it as soon as it detaches.
+void releaseSecurityDatabase(const ServiceLogin& login)
+{
+    QStringList parameters{QStringLiteral("nolinger")};
+    if (!login.user.isEmpty())
+        parameters << QStringLiteral("user_name=") + login.user;
+    try {
+        fb::Attachment::attach(SecurityDatabaseAlias, parameters);
+    } catch (const fb::FbError& error) {
+        qWarning().noquote() << "The security database could not be released:" << error.message();
+    }
+}
+
+} // namespace
+
+UserAccounts::~UserAccounts()
+{
+    if (m_usedEmbeddedEngine)
+        releaseSecurityDatabase(serviceLogin());
+}
+
+void UserAccounts::noteUse()
+{
+    if (serviceLogin().host.isEmpty())
+        m_usedEmbeddedEngine = true;
+}
 
 bool UserAccounts::servicesAllowed() const
 {
@@ -45,6 +83,7 @@ kito::Result<> UserAccounts::sqlResult(bool ok)
 
 kito::Result<model::TjxUsersList> UserAccounts::load()
 {
+    noteUse();
     m_usingService = false;
     if (servicesAllowed()) {
         kito::Result<model::TjxUsersList> users = ServiceUsers::list(serviceLogin());
@@ -61,6 +100,7 @@ kito::Result<model::TjxUsersList> UserAccounts::load()
 
 kito::Result<model::TjxUserInfo> UserAccounts::get(const QString& name)
 {
+    noteUse();
     if (m_usingService && servicesAllowed()) {
         kito::Result<model::TjxUsersList> users = ServiceUsers::list(serviceLogin(), name);
         if (!users)
@@ -77,6 +117,7 @@ kito::Result<model::TjxUserInfo> UserAccounts::get(const QString& name)
 
 kito::Result<> UserAccounts::add(const model::TjxUserInfo& user)
 {
+    noteUse();
     if (m_usingService && servicesAllowed())
         return ServiceUsers::add(serviceLogin(), user);
     return sqlResult(m_database.AddUser(user));
@@ -84,6 +125,7 @@ kito::Result<> UserAccounts::add(const model::TjxUserInfo& user)
 
 kito::Result<> UserAccounts::update(const model::TjxUserInfo& user)
 {
+    noteUse();
     if (m_usingService && servicesAllowed())
         return ServiceUsers::modify(serviceLogin(), user);
     return sqlResult(m_database.UpdateUser(user));
@@ -91,6 +133,7 @@ kito::Result<> UserAccounts::update(const model::TjxUserInfo& user)
 
 kito::Result<> UserAccounts::remove(const QString& name)
 {
+    noteUse();
     if (m_usingService && servicesAllowed())
         return ServiceUsers::remove(serviceLogin(), name);
     return sqlResult(m_database.DeleteUser(name));

@@ -3,7 +3,9 @@
 // registration says "Do not use Services API" or the last reading through it failed, else
 // through SQL on the database's main connection (SEC$USERS, CREATE/ALTER/DROP USER). Errors
 // come back as text without any password; the SQL way also reports them to the database's
-// error handler. UI thread only; the database must outlive this object.
+// error handler. UI thread only; the database must outlive this object. Users reached through
+// the embedded engine leave the machine's security database free for other programs when this
+// object goes.
 #include "ServiceUsers.h"
 
 #include <QStringList>
@@ -13,6 +15,9 @@ namespace editors {
 class UserAccounts {
 public:
     explicit UserAccounts(model::TjxDatabase& database) : m_database(database) {}
+    ~UserAccounts();
+    UserAccounts(const UserAccounts&) = delete;
+    UserAccounts& operator=(const UserAccounts&) = delete;
 
     // True while the services manager is allowed but the registration lacks the user name or
     // the password and no login was given here: ask for one (setServiceLogin) before load().
@@ -39,11 +44,14 @@ private:
     bool servicesAllowed() const;
     ServiceLogin serviceLogin() const;
     kito::Result<> sqlResult(bool ok);
+    // Notes that the next call reaches the users, and whether through the embedded engine.
+    void noteUse();
 
     model::TjxDatabase& m_database;
     bool m_usingService = false;
     bool m_loginDeclined = false;
     bool m_loginGiven = false;
+    bool m_usedEmbeddedEngine = false;
     QString m_loginUser;
     QString m_loginPassword;
 };

@@ -31,6 +31,7 @@ const QHash<QString, ItemCode>& databaseItems()
         {QStringLiteral("set_db_charset"), {isc_dpb_set_db_charset, ValueKind::Text}},
         {QStringLiteral("set_db_sql_dialect"), {isc_dpb_set_db_sql_dialect, ValueKind::Integer}},
         {QStringLiteral("no_garbage_collect"), {isc_dpb_no_garbage_collect, ValueKind::Flag}},
+        {QStringLiteral("nolinger"), {isc_dpb_nolinger, ValueKind::Flag}},
         {QStringLiteral("no_db_triggers"), {isc_dpb_no_db_triggers, ValueKind::Integer}},
         {QStringLiteral("connect_timeout"), {isc_dpb_connect_timeout, ValueKind::Integer}},
         {QStringLiteral("process_name"), {isc_dpb_process_name, ValueKind::Text}},

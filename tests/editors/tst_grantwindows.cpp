@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -351,6 +352,41 @@ private slots:
         QCOMPARE(prompt.requests.size(), 1);
         QVERIFY(database.password().isEmpty());
         delete form.data();
+    }
+
+    // The user manager over a database on the embedded engine leaves the machine's security
+    // database to other programs once it closes, or once its database is disconnected; the
+    // engine would otherwise keep it locked for its linger time.
+    void securityDatabaseIsFreeAfterTheUserManager_data()
+    {
+        QTest::addColumn<bool>("services");
+        QTest::addColumn<bool>("disconnected");
+        QTest::newRow("services, window closed") << true << false;
+        QTest::newRow("SQL, window closed") << false << false;
+        QTest::newRow("services, database disconnected") << true << true;
+    }
+    void securityDatabaseIsFreeAfterTheUserManager()
+    {
+        QFETCH(bool, services);
+        QFETCH(bool, disconnected);
+        m_database->settings().noServices = !services;
+        const auto restore = qScopeGuard([this] { m_database->settings().noServices = false; });
+        QPointer<TUserManagerForm> form = ShowUserManager(m_database.get());
+        QCOMPARE(form->usingService(), services);
+        QVERIFY(!form->usersList()->findItems(QStringLiteral("SYSDBA"), Qt::MatchExactly).isEmpty());
+        if (disconnected)
+            form->DatabaseClosing(m_database.get());
+        else
+            form->close();
+        QTRY_VERIFY(form.isNull());
+        QString output;
+        QString error;
+        const bool opened = testsupport::TempDatabase::runIsql(
+            QStringList{QStringLiteral("-q"), QStringLiteral("-b")}
+                + testsupport::TempDatabase::isqlLogin(QStringLiteral("security.db")),
+            QStringLiteral("SELECT COUNT(*) FROM SEC$USERS;\n"), &output, &error);
+        QVERIFY2(opened, qPrintable(error + output));
+        QVERIFY(m_database->IsConnected());
     }
 
     void membershipMovesAndRefusalsGoBack()
