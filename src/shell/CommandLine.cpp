@@ -20,6 +20,18 @@ CommandLineRequest parseCommandLine(const QStringList& arguments)
     return {};
 }
 
+QString missingFileMessage(const CommandLineRequest& request)
+{
+    if (request.action == CommandLineAction::None)
+        return {};
+    if (request.action == CommandLineAction::DatabaseFile
+        && model::ConnectionString::parse(request.file).protocol != model::ConnectionProtocol::Local)
+        return {};
+    if (QFileInfo::exists(request.file))
+        return {};
+    return QStringLiteral("File not found: %1").arg(request.file);
+}
+
 QStringList absoluteFileArguments(const QStringList& arguments, const QString& workingFolder)
 {
     const QDir folder(workingFolder);

@@ -1,6 +1,7 @@
 #pragma once
 // What the program does with the first command-line argument: a ".gdb" file (any case) is
 // connected or registered, a ".sql" file is opened in the script window; anything else is ignored.
+// A file on this machine that is not there is reported, and nothing is opened for it.
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,10 @@ struct CommandLineRequest {
 
 // Reads the arguments that follow the program name; only the first one counts.
 CommandLineRequest parseCommandLine(const QStringList& arguments);
+
+// "File not found: <path>" when the request names a file on this machine that does not exist;
+// empty when there is no file or the database lies on a server.
+QString missingFileMessage(const CommandLineRequest& request);
 
 // The arguments with every file name made absolute against `workingFolder`, so that another
 // running copy, started elsewhere, finds the same files. Switches ("-x", "/x:1" stays a path

@@ -137,6 +137,7 @@ private slots:
     void startTimerHandlesTheCommandLine_data();
     void startTimerHandlesTheCommandLine();
     void commandLineHandedOverDuringTheStartUpWaitsForIt();
+    void missingFileHandedOverIsReportedAndNothingOpens();
     void quitSavesInOrderAndWritesTheDataFile();
     void quitQuestionCancelWithTickKeepsRunningAndStopsAsking();
     void refusingDatabaseKeepsTheProgramRunning();
@@ -148,8 +149,30 @@ private slots:
     void quitClosesTheTipsSoNoWindowKeepsTheProgramRunning();
 
 private:
+    // Full names of the files in the test's folder, made empty unless under "gone/"; a name
+    // that names a server stays as written.
+    QStringList madeFiles(const QStringList& names) const;
+
     QTemporaryDir m_home;
 };
+
+QStringList MainFormTest::madeFiles(const QStringList& names) const
+{
+    QStringList files;
+    for (const QString& name : names) {
+        if (name.contains(QLatin1Char(':'))) {
+            files << name;
+            continue;
+        }
+        files << m_home.filePath(name);
+        if (!name.startsWith(QLatin1String("gone/"))) {
+            QFile file(files.last());
+            if (!file.open(QIODevice::WriteOnly))
+                qWarning("cannot make %s", qPrintable(files.last()));
+        }
+    }
+    return files;
+}
 
 void MainFormTest::init()
 {
@@ -178,12 +201,21 @@ void MainFormTest::startUpRunsItsStepsInOrder()
 
 void MainFormTest::startTimerHandlesTheCommandLine_data()
 {
+    // Names of files made in the test's folder, except those under "gone/"; a name that names a
+    // server goes as written. In the expected call, %1 is the first argument as handed over.
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("script") << QStringList{"a.SqL", "ignored.gdb"} << QStringLiteral("openScriptFile:a.SqL");
-    QTest::newRow("database") << QStringList{"/data/x.GDB"} << QStringLiteral("openDatabaseFile:/data/x.GDB");
-    QTest::newRow("firebird file") << QStringList{"/data/x.fdb"} << QStringLiteral("openDatabaseFile:/data/x.fdb");
+    QTest::newRow("script") << QStringList{"a.SqL", "ignored.gdb"} << QStringLiteral("openScriptFile:%1");
+    QTest::newRow("database") << QStringList{"x.GDB"} << QStringLiteral("openDatabaseFile:%1");
+    QTest::newRow("firebird file") << QStringList{"x.fdb"} << QStringLiteral("openDatabaseFile:%1");
     QTest::newRow("other") << QStringList{"notes.txt"} << QString();
+    QTest::newRow("database on a server") << QStringList{"dbhost/3051:/srv/x.fdb"}
+                                          << QStringLiteral("openDatabaseFile:%1");
+    QTest::newRow("missing database") << QStringList{"gone/x.fdb"} << QStringLiteral("error:File not found: %1");
+    QTest::newRow("missing script") << QStringList{"gone/a.sql", "x.fdb"}
+                                    << QStringLiteral("error:File not found: %1");
+    QTest::newRow("missing, quotes and Greek") << QStringList{"gone/ά'\"β -- */.fdb"}
+                                               << QStringLiteral("error:File not found: %1");
 }
 
 void MainFormTest::startTimerHandlesTheCommandLine()
@@ -191,15 +223,24 @@ void MainFormTest::startTimerHandlesTheCommandLine()
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
     RecordingHooks hooks;
+    QStringList errors;
+    kito::setMessageBoxRunner([&errors](kito::TMessageForm& box) {
+        errors << QStringLiteral("error:")
+                      + box.findChild<QWidget*>(QStringLiteral("Message"))->property("text").toString();
+        return kito::ModalResult::OK;
+    });
+    const QStringList handed = madeFiles(arguments);
     shell::ShowSplash(false);
-    MainForm form(arguments);
+    MainForm form(handed);
     hooks.takeCalls();
     QTRY_VERIFY_WITH_TIMEOUT(hooks.calls.contains(QStringLiteral("showTips")), 30000);
     QVERIFY(!shell::SplashForm());
     QStringList expectedCalls{"showExplorer", "showTips"};
-    if (!expected.isEmpty())
-        expectedCalls << expected;
+    if (!expected.isEmpty() && !expected.startsWith(QLatin1String("error:")))
+        expectedCalls << expected.arg(handed.first());
     QCOMPARE(hooks.takeCalls(), expectedCalls);
+    QCOMPARE(errors, expected.startsWith(QLatin1String("error:")) ? QStringList{expected.arg(handed.first())}
+                                                                   : QStringList());
 }
 
 // A later start may hand its command line over while the program still starts: the dialogs that
@@ -207,16 +248,36 @@ void MainFormTest::startTimerHandlesTheCommandLine()
 void MainFormTest::commandLineHandedOverDuringTheStartUpWaitsForIt()
 {
     RecordingHooks hooks;
-    MainForm form({QStringLiteral("/data/own.fdb")});
+    const QStringList files = madeFiles({QStringLiteral("own.fdb"), QStringLiteral("handed.fdb"),
+                                         QStringLiteral("later.fdb")});
+    MainForm form({files[0]});
     hooks.takeCalls();
-    form.ActivateFromOtherInstance({QStringLiteral("/data/handed.fdb")});
+    form.ActivateFromOtherInstance({files[1]});
     QCOMPARE(hooks.calls, QStringList());
-    QTRY_VERIFY_WITH_TIMEOUT(hooks.calls.contains(QStringLiteral("openDatabaseFile:/data/handed.fdb")), 30000);
-    QCOMPARE(hooks.takeCalls(), (QStringList{"showExplorer", "showTips", "openDatabaseFile:/data/own.fdb",
-                                             "openDatabaseFile:/data/handed.fdb"}));
+    QTRY_VERIFY_WITH_TIMEOUT(hooks.calls.contains(QStringLiteral("openDatabaseFile:") + files[1]), 30000);
+    QCOMPARE(hooks.takeCalls(), (QStringList{"showExplorer", "showTips", "openDatabaseFile:" + files[0],
+                                             "openDatabaseFile:" + files[1]}));
     // Once started, a command line handed over is handled at once.
-    form.ActivateFromOtherInstance({QStringLiteral("/data/later.fdb")});
-    QCOMPARE(hooks.takeCalls(), QStringList{"openDatabaseFile:/data/later.fdb"});
+    form.ActivateFromOtherInstance({files[2]});
+    QCOMPARE(hooks.takeCalls(), QStringList{"openDatabaseFile:" + files[2]});
+}
+
+// A file handed over by a later start that is not there is reported, and nothing opens for it.
+void MainFormTest::missingFileHandedOverIsReportedAndNothingOpens()
+{
+    RecordingHooks hooks;
+    QStringList errors;
+    kito::setMessageBoxRunner([&errors](kito::TMessageForm& box) {
+        errors << box.findChild<QWidget*>(QStringLiteral("Message"))->property("text").toString();
+        return kito::ModalResult::OK;
+    });
+    MainForm form;
+    QTRY_VERIFY_WITH_TIMEOUT(hooks.calls.contains(QStringLiteral("showTips")), 30000);
+    hooks.takeCalls();
+    const QString missing = m_home.filePath(QStringLiteral("no such folder/Мой файл.fdb"));
+    form.ActivateFromOtherInstance({missing});
+    QCOMPARE(errors, QStringList{QStringLiteral("File not found: ") + missing});
+    QCOMPARE(hooks.takeCalls(), QStringList());
 }
 
 void MainFormTest::quitSavesInOrderAndWritesTheDataFile()

@@ -505,6 +505,10 @@ void MainForm::TimerTimer()
 void MainForm::HandleCommandLine(const QStringList& arguments)
 {
     const CommandLineRequest request = parseCommandLine(arguments);
+    if (const QString missing = missingFileMessage(request); !missing.isEmpty()) {
+        kito::ShowErrorMsg(missing);
+        return;
+    }
     switch (request.action) {
     case CommandLineAction::DatabaseFile:
         if (ExplorerService* explorer = explorerService())
