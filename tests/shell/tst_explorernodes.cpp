@@ -20,7 +20,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -334,6 +336,61 @@ private slots:
         QCOMPARE(made.settings().sqlEditorLogFile, logFile);
         QVERIFY(made.settings().sqlEditorLogOn);
         QCOMPARE(made.settings().quickSaveFolder, folder + QLatin1Char('/'));
+    }
+
+    // A server's connection string typed in the file box chooses the remote server and is split
+    // into the server and file boxes; a local path stays as typed with the local engine.
+    void registerDialogSplitsATypedServerString_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("remote");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("connection");
+        QTest::newRow("host and path") << "dbhost:/srv/a.fdb" << true << "dbhost" << "/srv/a.fdb"
+                                       << "dbhost:/srv/a.fdb";
+        QTest::newRow("host, port and path") << "dbhost/3051:/srv/a.fdb" << true << "dbhost/3051" << "/srv/a.fdb"
+                                             << "dbhost/3051:/srv/a.fdb";
+        QTest::newRow("url form") << "inet://dbhost//srv/a.fdb" << true << "dbhost" << "/srv/a.fdb"
+                                  << "dbhost:/srv/a.fdb";
+        QTest::newRow("url form with port and alias") << "inet://10.0.0.7:3051/employee" << true << "10.0.0.7/3051"
+                                                      << "employee" << "10.0.0.7/3051:employee";
+        QTest::newRow("quotes, Greek and blanks") << "dbhost:/srv/βάση 'a' \"b\".fdb" << true << "dbhost"
+                                                  << "/srv/βάση 'a' \"b\".fdb" << "dbhost:/srv/βάση 'a' \"b\".fdb";
+        QTest::newRow("local path") << "/srv/Данные -- */a.fdb" << false << "" << "/srv/Данные -- */a.fdb"
+                                    << "/srv/Данные -- */a.fdb";
+    }
+    void registerDialogSplitsATypedServerString()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, remote);
+        QFETCH(QString, server);
+        QFETCH(QString, file);
+        QFETCH(QString, connection);
+        auto databases = makeDatabases();
+        TRegisterDBForm dialog(*databases);
+        dialog.SetConnectionString({});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("eDBFile"));
+        box->setFocus();
+        // As pasted: key clicks cannot type Greek or Cyrillic.
+        box->insert(typed);
+        // Nothing moves while the user is still in the box.
+        QCOMPARE(box->text(), typed);
+        dialog.findChild<QLineEdit*>(QStringLiteral("eAlias"))->setFocus();
+        QCOMPARE(dialog.findChild<QRadioButton*>(QStringLiteral("RemoteC"))->isChecked(), remote);
+        QCOMPARE(dialog.findChild<QRadioButton*>(QStringLiteral("LocalC"))->isChecked(), !remote);
+        QCOMPARE(box->text(), file);
+        if (remote) {
+            QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("ServerC"))->currentText(), server);
+            QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("ProtocolC"))->currentText(), QStringLiteral("TCP/IP"));
+        }
+        QCOMPARE(dialog.GetConnectionString(), connection);
+        // Leaving the box again changes nothing more.
+        box->setFocus();
+        dialog.findChild<QLineEdit*>(QStringLiteral("eAlias"))->setFocus();
+        QCOMPARE(dialog.GetConnectionString(), connection);
     }
 
     void registerDialogKeepsThePasswordAsTyped()

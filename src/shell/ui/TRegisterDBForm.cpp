@@ -141,6 +141,8 @@ TRegisterDBForm::TRegisterDBForm(model::TjxRegisteredDatabases& databases, QWidg
     layout->addWidget(buttons);
 
     connect(m_file, &QLineEdit::textChanged, this, [this] { proposeAlias(); });
+    // Only once typing ends: the text is rewritten when it names a server.
+    connect(m_file, &QLineEdit::editingFinished, this, [this] { splitTypedServer(); });
     for (QLineEdit* edit : {m_file, m_alias})
         connect(edit, &QLineEdit::textChanged, this, [this] { updateEnabling(); });
     updateEnabling();

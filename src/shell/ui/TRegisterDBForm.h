@@ -89,6 +89,9 @@ private:
     void updateEnabling();
     // Proposes the file's base name as the alias while the user has not typed one.
     void proposeAlias();
+    // A server's connection string typed in the file box ("host:/path", "host/port:/path",
+    // "inet://host/path") chooses the remote server and goes into the server and file boxes.
+    void splitTypedServer();
     // Shows the registration's password, reading a remembered one from the store when needed.
     void showPassword(const model::TjxDatabase& database);
     std::unique_ptr<model::TjxDatabase> temporaryDatabase() const;

@@ -43,6 +43,19 @@ void TRegisterDBForm::SetConnectionString(const QString& connectionString)
     updateEnabling();
 }
 
+void TRegisterDBForm::splitTypedServer()
+{
+    const RegisterConnection parts = RegisterConnection::fromConnectionString(m_file->text());
+    // The other protocols are listed for old registrations only.
+    if (!parts.remote || parts.protocol != RegisterConnection::TcpIp)
+        return;
+    m_remote->setChecked(true);
+    m_server->setEditText(parts.server);
+    m_protocol->setCurrentIndex(RegisterConnection::TcpIp);
+    m_file->setText(parts.path);
+    updateEnabling();
+}
+
 QString TRegisterDBForm::GetConnectionString() const
 {
     RegisterConnection parts;
