@@ -36,6 +36,7 @@
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TSQLMemo.h"
 #include "support/TempDatabase.h"
+#include "support/WidgetSnapshot.h"
 #include "ViewFixture.h"
 
 #include "fb/Statement.h"
@@ -291,6 +292,40 @@ private slots:
         shell::setCompileDialogDriver([](model::CompileDialog& dialog) { dialog.commitAndClose(); });
         QVERIFY(window->Compile());
         QVERIFY(!picture->isVisibleTo(window));
+    }
+
+    // Cancel at the rename question compiles nothing; the last compile's error is gone whole:
+    // no error picture is left beside an empty pane, and no line stays marked.
+    void cancelledRenameLeavesNoPictureWithoutItsText()
+    {
+        QPointer<TViewTriggerForm> window = editors::OpenTriggerEditor(QStringLiteral("TR_AIUD"), m_database.get());
+        QVERIFY(window);
+        const QStringList before = triggerRow(QStringLiteral("TR_AIUD"));
+        window->EditFm->SetText(QStringLiteral("AS\nBEGIN\n  IF (1 = ) THEN EXIT;\nEND"));
+        QVERIFY(!window->Compile());
+        QVERIFY(!window->ErrorM()->toPlainText().isEmpty());
+        const int errorLine = window->EditFm->EditM->ErrorLine();
+        QVERIFY(errorLine > 0);
+        QLabel* picture = editors::ErrorPicture(*window->ErrorWindow());
+        QVERIFY(picture && picture->isVisibleTo(window));
+
+        window->NameE->setText(QStringLiteral("TR_AIUD_\"Νέο\" */"));
+        const int dialogs = m_dialogs;
+        kito::setMessageBoxRunner([this](kito::TMessageForm& form) {
+            for (QLabel* label : form.findChildren<QLabel*>())
+                m_boxTexts << label->text();
+            return kito::ModalResult::Cancel;
+        });
+        QVERIFY(!window->Compile());
+        kito::setMessageBoxRunner([](kito::TMessageForm&) { return kito::ModalResult::OK; });
+        QVERIFY(m_boxTexts.join(QLatin1Char(' ')).contains(QStringLiteral("Trigger Name has been changed")));
+        QCOMPARE(m_dialogs, dialogs);
+        QVERIFY(window->ErrorM()->toPlainText().isEmpty());
+        QVERIFY(!picture->isVisibleTo(window));
+        QVERIFY(window->EditFm->EditM->ErrorLine() != errorLine);
+        QCOMPARE(triggerRow(QStringLiteral("TR_AIUD")), before);
+        QVERIFY(triggerRow(QStringLiteral("TR_AIUD_\"Νέο\" */")).isEmpty());
+        testsupport::saveWidgetPng(window, QStringLiteral("trigger-rename-cancelled"));
     }
 
     // Quick Save writes the body into the registration's quick-save folder and Quick Load, after

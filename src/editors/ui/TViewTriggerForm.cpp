@@ -363,6 +363,8 @@ bool TViewTriggerForm::Compile()
     model::TjxDatabase* database = GetDatabase();
     if (!database || !database->IsConnected())
         return false;
+    // The last compile's error goes whole, its picture with its text, whatever happens next.
+    ShowErrorPicture(*ErrorWindow(), false);
     ErrorM()->clear();
     EditFm->EditM->ClearErrorLine();
     const qint64 type = selectedType();
