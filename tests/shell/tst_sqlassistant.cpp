@@ -220,8 +220,14 @@ private slots:
         model::GlobalOptions().ShowExceptionTexts = false;
         explorer.show(explorer.group(5));
         QCOMPARE(explorer.rows(), (QList<QStringList>{{"GEN_CUSTOMER", ""}, {"GEN_ORDER", ""}}));
+        // Without values the column is not shown empty.
+        QVERIFY(explorer.pane().list().isColumnHidden(1));
         explorer.show(explorer.group(6));
         QCOMPARE(explorer.rows().first(), (QStringList{"E_BAD", ""}));
+        QVERIFY(explorer.pane().list().isColumnHidden(1));
+        model::GlobalOptions().ShowGeneratorValues = true;
+        explorer.show(explorer.group(5));
+        QVERIFY(!explorer.pane().list().isColumnHidden(1));
 
         // The database node counts each group's objects.
         explorer.show(explorer.model().FindDatabaseNode(explorer.database));

@@ -213,6 +213,12 @@ void ExplorerAssistantController::FillSQLAssistant(const ExplorerNode& node)
     WaitCursor cursor;
     const AssistantReader reader(levels, {options.ShowGeneratorValues, options.ShowExceptionTexts});
     m_pane.AddRows(reader.RowsFor(node));
+    // A group's second column holds the generators' values or the exceptions' texts only while
+    // the options ask for them; otherwise it is not shown, rather than shown empty.
+    const bool valuesHidden = node.level() == levels.group
+                              && ((node.image == GeneratorImage && !options.ShowGeneratorValues)
+                                  || (node.image == ExceptionImage && !options.ShowExceptionTexts));
+    list.setColumnHidden(1, valuesHidden);
 }
 
 void ExplorerAssistantController::SetAssistantColumns(int key)
@@ -367,6 +373,7 @@ void ExplorerAssistantController::showProjectObject(const QStandardItem& item, i
         m_pane.setListTag(key);
     }
     m_pane.AddRows(rows);
+    list.setColumnHidden(1, false); // a Databases group may have hidden it
 }
 
 void ExplorerAssistantController::SaveEditedUserItem()
