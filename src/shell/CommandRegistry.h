@@ -4,7 +4,8 @@
 // available, and the menus and toolbars show it disabled (see ui/CommandActions.h).
 // UI thread only; a provider stays registered until it is replaced or removed.
 // A layer adds a command at start-up, for example:
-//     shell::commandRegistry().registerCommand(QStringLiteral("aSQLEditor"), [] { openSqlEditor(); });
+//     shell::commandRegistry().registerCommand(shell::command::SqlEditor, [] { openSqlEditor(); });
+// with the command's name from CommandNames.h.
 #include <QHash>
 #include <QObject>
 #include <QString>

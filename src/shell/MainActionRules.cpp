@@ -1,5 +1,7 @@
 #include "MainActionRules.h"
 
+#include "shell/CommandNames.h"
+
 #include <QHash>
 
 namespace shell {
@@ -11,20 +13,20 @@ enum class Rule { AnyConnected, HasCurrent, CurrentConnected, AnyRegistered };
 const QHash<QString, Rule>& rules()
 {
     static const QHash<QString, Rule> table = {
-        {QStringLiteral("aSQLEditor"), Rule::AnyConnected},
-        {QStringLiteral("aNewSQLEditor"), Rule::AnyConnected},
-        {QStringLiteral("ExtractMetaDataA"), Rule::AnyConnected},
-        {QStringLiteral("aFindMetadata"), Rule::AnyConnected},
-        {QStringLiteral("aPrintMetadata"), Rule::AnyConnected},
-        {QStringLiteral("EventsOptionsA"), Rule::AnyConnected},
-        {QStringLiteral("QueryBuilderA"), Rule::HasCurrent},
-        {QStringLiteral("aGrantManager"), Rule::HasCurrent},
-        {QStringLiteral("ToDoA"), Rule::CurrentConnected},
-        {QStringLiteral("NewObjectA"), Rule::CurrentConnected},
-        {QStringLiteral("TableChangesA"), Rule::CurrentConnected},
-        {QStringLiteral("DuplObjectA"), Rule::CurrentConnected},
+        {command::SqlEditor, Rule::AnyConnected},
+        {command::NewSqlEditor, Rule::AnyConnected},
+        {command::ExtractMetadata, Rule::AnyConnected},
+        {command::SearchMetadata, Rule::AnyConnected},
+        {command::PrintMetadata, Rule::AnyConnected},
+        {command::EventsOptions, Rule::AnyConnected},
+        {command::QueryBuilder, Rule::HasCurrent},
+        {command::GrantManager, Rule::HasCurrent},
+        {command::ToDoList, Rule::CurrentConnected},
+        {command::NewObject, Rule::CurrentConnected},
+        {command::TableChanges, Rule::CurrentConnected},
+        {command::DuplicateObject, Rule::CurrentConnected},
         {QStringLiteral("DropDBM"), Rule::CurrentConnected},
-        {QStringLiteral("aUserManager"), Rule::AnyRegistered},
+        {command::UserManager, Rule::AnyRegistered},
     };
     return table;
 }

@@ -10,6 +10,7 @@
 #include "data/ExportTargets.h"
 #include "data/ResultModel.h"
 #include "kito/ui/MessageBoxes.h"
+#include "shell/CommandNames.h"
 #include "shell/CommandRegistry.h"
 #include "shell/DataPage.h"
 #include "shell/ProgramSteps.h"
@@ -191,8 +192,8 @@ void loadBlobFromMenu()
 void registerBlobMenuCommands()
 {
     shell::CommandRegistry& commands = shell::commandRegistry();
-    commands.registerCommand(QStringLiteral("BlobSaveA"), saveBlobFromMenu, [] { return bool(blobMenuTarget().form); });
-    commands.registerCommand(QStringLiteral("BlobLoadA"), loadBlobFromMenu, [] {
+    commands.registerCommand(shell::command::SaveBlob, saveBlobFromMenu, [] { return bool(blobMenuTarget().form); });
+    commands.registerCommand(shell::command::LoadBlob, loadBlobFromMenu, [] {
         const BlobMenuTarget target = blobMenuTarget();
         return target.form && target.form->canLoadBlob(target.column);
     });

@@ -4,6 +4,7 @@
 #include "TUserManagerForm.h"
 
 #include "model/TjxDatabase.h"
+#include "shell/CommandNames.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ObjectEditorRegistry.h"
 #include "shell/ShellServices.h"
@@ -57,10 +58,10 @@ void registerGrantManager()
          .create = [](const shell::ObjectEditorRequest& request) { ShowUserManager(request.database); }});
     shell::CommandRegistry& commands = shell::commandRegistry();
     commands.registerCommand(
-        QStringLiteral("aGrantManager"), [] { TGrantManager::ShowGrantManager(shell::CurrentDatabase()); },
+        shell::command::GrantManager, [] { TGrantManager::ShowGrantManager(shell::CurrentDatabase()); },
         currentConnected);
-    commands.registerCommand(QStringLiteral("aUserManager"), showUserManagerOnCurrent, currentRegistered);
-    commands.registerCommand(QStringLiteral("ShowUserManager"), showUserManagerOnCurrent, currentRegistered);
+    commands.registerCommand(shell::command::UserManager, showUserManagerOnCurrent, currentRegistered);
+    commands.registerCommand(shell::command::ShowUserManager, showUserManagerOnCurrent, currentRegistered);
 }
 
 } // namespace editors

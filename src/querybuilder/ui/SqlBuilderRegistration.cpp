@@ -1,5 +1,6 @@
 #include "TSQLBuilderForm.h"
 
+#include "shell/CommandNames.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ProgramSteps.h"
 #include "shell/ShellServices.h"
@@ -15,7 +16,7 @@ void registerSqlBuilder()
                                       TSQLBuilderForm::OpenSQLBuilder(database);
                                   };
                                   shell::commandRegistry().registerCommand(
-                                      QStringLiteral("QueryBuilderA"),
+                                      shell::command::QueryBuilder,
                                       [] { TSQLBuilderForm::OpenSQLBuilder(shell::CurrentDatabase()); },
                                       [] { return shell::IsConnected(shell::CurrentDatabase()); });
                               }));

@@ -14,6 +14,7 @@
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
 #include "shell/AssistantReader.h"
+#include "shell/CommandNames.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ExplorerLayout.h"
 #include "shell/ExplorerTreeModel.h"
@@ -258,7 +259,7 @@ void ExplorerAssistantController::ColumnsLDblClick()
     }
     const model::TjxObjectType type = model::ImageIndexToObjectType(image);
     if (type == model::TjxObjectType::Role) {
-        commandRegistry().run(QStringLiteral("ShowUserManager"));
+        commandRegistry().run(command::ShowUserManager);
     } else if (int(type) < int(model::TjxObjectType::Role)) {
         OpenObjectEditor(item->text(0), node->database(), model::kindOfObjectType(type));
     }

@@ -18,6 +18,7 @@
 #include "model/Options.h"
 #include "model/SavedQueryFile.h"
 #include "model/TjxRegisteredDatabases.h"
+#include "shell/CommandNames.h"
 #include "shell/ExplorerFind.h"
 #include "shell/ExplorerTreeModel.h"
 #include "shell/ObjectEditorRegistry.h"
@@ -40,14 +41,17 @@ namespace {
 
 // The main window's service commands offered under "Database operations", in menu order.
 struct MainCommand {
-    const char* name;
+    QLatin1String name;
     const char* caption;
 };
 constexpr MainCommand DatabaseOperations[] = {
-    {"BackupA", "Backup Database..."},           {"RestoreA", "Restore Database..."},
-    {"DBPropertiesA", "Database Properties..."}, {"DBStatisticsA", "Database Statistics..."},
-    {"DBValidationA", "Database Validation..."}, {"BringDBOnlineA", "Bring Database Online..."},
-    {"ShutDownDBA", "Shutdown database..."},
+    {command::Backup, "Backup Database..."},
+    {command::Restore, "Restore Database..."},
+    {command::DatabaseProperties, "Database Properties..."},
+    {command::Statistics, "Database Statistics..."},
+    {command::Validation, "Database Validation..."},
+    {command::BringOnline, "Bring Database Online..."},
+    {command::Shutdown, "Shutdown database..."},
 };
 
 // Extensions of the files a drop may register; the second is Firebird's usual one.
@@ -550,7 +554,7 @@ void ExplorerRegistrationController::addDatabaseOperations(QMenu& menu)
     connect(operations, &QMenu::aboutToShow, commands, &CommandActions::update);
     for (const MainCommand& command : DatabaseOperations) {
         QAction* action = operations->addAction(QString::fromUtf8(command.caption));
-        action->setObjectName(QLatin1String(command.name));
+        action->setObjectName(command.name);
         commands->bind(action);
     }
 }

@@ -9,6 +9,7 @@
 #include "model/CompileNotifier.h"
 #include "model/ObjectKind.h"
 #include "model/TjxRegisteredDatabases.h"
+#include "shell/CommandNames.h"
 #include "shell/CommandRegistry.h"
 #include "shell/DataFile.h"
 #include "shell/EventAlertReceiver.h"
@@ -175,21 +176,21 @@ void showExplorerWindow()
 // The main window's commands that the explorer carries out: the same actions as its own.
 void registerExplorerCommands(CommandRegistry& registry)
 {
-    registry.registerCommand(QStringLiteral("miDBInspector"), &showExplorerWindow);
-    registry.registerCommand(QStringLiteral("miRegister"), [] { createExplorer().RegisterDatabase(); });
+    registry.registerCommand(command::Explorer, &showExplorerWindow);
+    registry.registerCommand(command::RegisterDatabase, [] { createExplorer().RegisterDatabase(); });
     registry.registerCommand(
-        QStringLiteral("miUnregister"), [] { createExplorer().UnregisterDatabase(createExplorer().selectedDatabase()); },
+        command::UnregisterDatabase, [] { createExplorer().UnregisterDatabase(createExplorer().selectedDatabase()); },
         [] { return Explorer() && Explorer()->selectedDatabase(); });
     // The Database toolbar's Connect and Disconnect work on the explorer's selection.
     const auto selected = [] { return Explorer() ? Explorer()->selectedDatabase() : nullptr; };
     registry.registerCommand(
-        QStringLiteral("ConnectB"), [selected] { createExplorer().ConnectDatabase(selected()); },
+        command::ConnectDatabase, [selected] { createExplorer().ConnectDatabase(selected()); },
         [selected] { return selected() && !selected()->IsConnected(); });
     registry.registerCommand(
-        QStringLiteral("DisconnectB"), [selected] { createExplorer().DisconnectDatabase(selected(), true); },
+        command::DisconnectDatabase, [selected] { createExplorer().DisconnectDatabase(selected(), true); },
         [selected] { return selected() && selected()->IsConnected(); });
-    registry.registerCommand(QStringLiteral("WindowListA"), [] { createExplorer().ShowWindowsTab(); });
-    registry.registerCommand(QStringLiteral("CloseAllA"), [] { createExplorer().aCloseAllExecute(); });
+    registry.registerCommand(command::WindowsList, [] { createExplorer().ShowWindowsTab(); });
+    registry.registerCommand(command::CloseAllWindows, [] { createExplorer().aCloseAllExecute(); });
 }
 
 // The explorer's nodes follow what a committed compile created or removed.

@@ -7,6 +7,7 @@
 
 #include "kito/ui/GuardedCall.h"
 #include "kito/ui/MessageBoxes.h"
+#include "shell/CommandNames.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ProgramSteps.h"
 
@@ -155,7 +156,7 @@ void installExternalTools(ProgramSteps& steps)
 {
     steps.add(ProgramStage::LoadExtensions, QStringLiteral("loadExternalTools"), std::function<void()>(&loadExternalTools));
     steps.add(ProgramStage::SaveEnvironment, QStringLiteral("saveExternalTools"), std::function<void()>(&saveExternalTools));
-    commandRegistry().registerCommand(QStringLiteral("ExtToolsA"), &editExternalTools,
+    commandRegistry().registerCommand(command::ExternalTools, &editExternalTools,
                                       [] { return ExternalToolsSubmenu() != nullptr; });
 }
 

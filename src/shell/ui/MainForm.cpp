@@ -22,6 +22,7 @@
 #include "model/TjxRegisteredDatabases.h"
 #include "model/UiTexts.h"
 #include "shell/CommandLine.h"
+#include "shell/CommandNames.h"
 #include "shell/CommandRegistry.h"
 #include "shell/KeywordList.h"
 #include "shell/ExplorerService.h"
@@ -325,7 +326,7 @@ void MainForm::SmartTimerTimer()
 {
     m_smartTimer.stop();
     // The SQL editors' provider opens code insight in the focused editor, when one has focus.
-    commandRegistry().run(QStringLiteral("aCodeInsight"));
+    commandRegistry().run(command::CodeInsight);
 }
 
 void MainForm::createBlobMenu()
@@ -335,9 +336,10 @@ void MainForm::createBlobMenu()
     m_blobMenu->setToolTipsVisible(true);
     m_blobCommands = new CommandActions(this);
     CommandActions* commands = m_blobCommands;
-    for (const auto& [name, text] : {std::pair{"BlobSaveA", "&Save to file"}, std::pair{"BlobLoadA", "&Load from file"}}) {
+    for (const auto& [name, text] :
+         {std::pair{command::SaveBlob, "&Save to file"}, std::pair{command::LoadBlob, "&Load from file"}}) {
         auto* item = new QAction(QString::fromLatin1(text), m_blobMenu);
-        item->setObjectName(QString::fromLatin1(name));
+        item->setObjectName(name);
         m_blobMenu->addAction(item);
         commands->bind(item);
     }
@@ -409,7 +411,7 @@ void MainForm::LoadLayout()
     explorerBar->setChecked(m_layout.explorerToolbar);
     if (auto* explorer = qobject_cast<TInspectorForm*>(ExplorerWidget()))
         explorer->setToolbarVisible(m_layout.explorerToolbar);
-    QAction* alerts = m_menus->action(QStringLiteral("AlertsM"));
+    QAction* alerts = m_menus->action(command::EventsList);
     if (m_layout.alertsWindow && !alerts->isChecked() && alerts->isEnabled())
         alerts->trigger();
 }
@@ -487,7 +489,7 @@ void MainForm::SaveLayout()
     m_layout.controlToolbar = visible("ControlT");
     m_layout.optionsToolbar = visible("OptionsT");
     m_layout.explorerToolbar = m_menus->action(QStringLiteral("miInspectorTB"))->isChecked();
-    m_layout.alertsWindow = m_menus->action(QStringLiteral("AlertsM"))->isChecked();
+    m_layout.alertsWindow = m_menus->action(command::EventsList)->isChecked();
     m_dataFile.section(DataFile::Layout) = m_layout.SaveLayout();
 }
 

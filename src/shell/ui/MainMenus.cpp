@@ -9,6 +9,7 @@
 
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
+#include "shell/CommandNames.h"
 #include "shell/MainActionRules.h"
 #include "shell/MessageFile.h"
 #include "shell/ObjectEditorRegistry.h"
@@ -97,15 +98,15 @@ void MainMenus::buildDatabaseMenu()
     QMenu* m = m_window.menuBar()->addMenu(L("&Database"));
     m->setObjectName(L("DBM"));
     m_menus.insert(L("DBM"), m);
-    addCommand(m, L("miRegister"), L("Register Database..."), QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_R));
-    addCommand(m, L("miUnregister"), L("Unregister Database"), QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_U));
+    addCommand(m, command::RegisterDatabase, L("Register Database..."), QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_R));
+    addCommand(m, command::UnregisterDatabase, L("Unregister Database"), QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_U));
     m->addSeparator();
-    addCommand(m, L("CreateDBM"), L("Cr&eate Database..."));
+    addCommand(m, command::CreateDatabase, L("Cr&eate Database..."));
     connect(addAction(m, L("DropDBM"), L("Dr&op database")), &QAction::triggered, this,
             &MainMenus::dropDatabaseRequested);
     m->addSeparator();
-    addCommand(m, L("NewObjectA"), L("&New object..."));
-    addCommand(m, L("DuplObjectA"), L("D&uplicate object..."));
+    addCommand(m, command::NewObject, L("&New object..."));
+    addCommand(m, command::DuplicateObject, L("D&uplicate object..."));
     m->addSeparator();
     QAction* exit = addAction(m, L("miExit"), L("E&xit"), QKeySequence(Qt::ALT | Qt::Key_F4));
     connect(exit, &QAction::triggered, this, &MainMenus::exitRequested);
@@ -117,14 +118,14 @@ void MainMenus::buildViewMenu()
     m->setObjectName(L("miView"));
     m_menus.insert(L("miView"), m);
     // F11 brings the explorer back from any window of the program, the explorer's own included.
-    addCommand(m, L("miDBInspector"), L("&DB Explorer"), QKeySequence(Qt::Key_F11));
+    addCommand(m, command::Explorer, L("&DB Explorer"), QKeySequence(Qt::Key_F11));
     QMenu* bars = m->addMenu(L("&Toolbars"));
     bars->setObjectName(L("miToolbars"));
     m_menus.insert(L("miToolbars"), bars);
     addAction(m, L("ViewToolbarA"), L("Toolbar"))->setCheckable(true);
     addAction(m, L("ViewObjExplorerA"), L("Object Explorer"))->setCheckable(true);
-    addCommand(m, L("AlertsM"), L("Events List"))->setCheckable(true);
-    addCommand(m, L("ToDoA"), L("To-Do List"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T))->setCheckable(true);
+    addCommand(m, command::EventsList, L("Events List"))->setCheckable(true);
+    addCommand(m, command::ToDoList, L("To-Do List"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T))->setCheckable(true);
 }
 
 void MainMenus::buildOptionsMenu()
@@ -132,13 +133,13 @@ void MainMenus::buildOptionsMenu()
     QMenu* m = m_window.menuBar()->addMenu(L("&Options"));
     m->setObjectName(L("miOptions"));
     m_menus.insert(L("miOptions"), m);
-    addCommand(m, L("EnvOptA"), L("Environment Options..."));
-    addCommand(m, L("EditorOptA"), L("Editor Options..."));
-    addCommand(m, L("ExtToolsA"), L("External Tools..."));
-    addCommand(m, L("EventsOptionsA"), L("Events Options..."));
-    addCommand(m, L("KeyTemplA"), L("Keyboard Templates..."));
-    addCommand(m, L("TemplatesA"), L("Templates..."));
-    addCommand(m, L("PlugOptA"), L("Plugins Options..."));
+    addCommand(m, command::EnvironmentOptions, L("Environment Options..."));
+    addCommand(m, command::EditorOptions, L("Editor Options..."));
+    addCommand(m, command::ExternalTools, L("External Tools..."));
+    addCommand(m, command::EventsOptions, L("Events Options..."));
+    addCommand(m, command::KeyboardTemplates, L("Keyboard Templates..."));
+    addCommand(m, command::Templates, L("Templates..."));
+    addCommand(m, command::PluginsOptions, L("Plugins Options..."));
 }
 
 void MainMenus::buildToolsMenu()
@@ -146,24 +147,24 @@ void MainMenus::buildToolsMenu()
     QMenu* m = m_window.menuBar()->addMenu(L("&Tools"));
     m->setObjectName(L("miTools"));
     m_menus.insert(L("miTools"), m);
-    addCommand(m, L("aSQLEditor"), L("SQL Editor"), QKeySequence(Qt::Key_F12))->setToolTip(L("Show SQL Editor"));
-    addCommand(m, L("aNewSQLEditor"), L("New SQL Editor"), QKeySequence(Qt::SHIFT | Qt::Key_F12));
-    addCommand(m, L("QueryBuilderA"), L("Query Builder"));
-    addCommand(m, L("SQLMonitorA"), L("SQL Monitor"), QKeySequence(Qt::CTRL | Qt::Key_M));
-    addCommand(m, L("SQLScriptA"), L("SQL Script"));
-    addCommand(m, L("ScriptCompareA"), L("Compare SQL Scripts"));
-    addCommand(m, L("TableChangesA"), L("Monitor of tables altering"));
+    addCommand(m, command::SqlEditor, L("SQL Editor"), QKeySequence(Qt::Key_F12))->setToolTip(L("Show SQL Editor"));
+    addCommand(m, command::NewSqlEditor, L("New SQL Editor"), QKeySequence(Qt::SHIFT | Qt::Key_F12));
+    addCommand(m, command::QueryBuilder, L("Query Builder"));
+    addCommand(m, command::SqlMonitor, L("SQL Monitor"), QKeySequence(Qt::CTRL | Qt::Key_M));
+    addCommand(m, command::SqlScript, L("SQL Script"));
+    addCommand(m, command::CompareScripts, L("Compare SQL Scripts"));
+    addCommand(m, command::TableChanges, L("Monitor of tables altering"));
     m->addSeparator();
-    addCommand(m, L("aFindMetadata"), L("Search in Metadata"), QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_F));
-    addCommand(m, L("ExtractMetaDataA"), L("Extract Metadata"));
-    addCommand(m, L("aPrintMetadata"), L("Print Metadata"));
+    addCommand(m, command::SearchMetadata, L("Search in Metadata"), QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_F));
+    addCommand(m, command::ExtractMetadata, L("Extract Metadata"));
+    addCommand(m, command::PrintMetadata, L("Print Metadata"));
     m->addSeparator();
-    addCommand(m, L("aUserManager"), L("User Manager"));
-    addCommand(m, L("aGrantManager"), L("Grant Manager"));
+    addCommand(m, command::UserManager, L("User Manager"));
+    addCommand(m, command::GrantManager, L("Grant Manager"));
     addCommand(m, L("DepTreeM"), L("Dependencies Tree"));
-    addCommand(m, L("IBMessagerA"), L("IB Messages Editor"));
-    addCommand(m, L("JXMessagerA"), L("Orvandale Resources Editor"));
-    addCommand(m, L("ReportManagerA"), L("Report Manager"));
+    addCommand(m, command::ServerMessagesEditor, L("IB Messages Editor"));
+    addCommand(m, command::ResourcesEditor, L("Orvandale Resources Editor"));
+    addCommand(m, command::ReportManager, L("Report Manager"));
     QMenu* tools = m->addMenu(L("E&xternal Tools"));
     tools->setObjectName(L("miExternalTools"));
     m_menus.insert(L("miExternalTools"), tools);
@@ -174,13 +175,13 @@ void MainMenus::buildServicesMenu()
     QMenu* m = m_window.menuBar()->addMenu(L("Ser&vices"));
     m->setObjectName(L("miServices"));
     m_menus.insert(L("miServices"), m);
-    addCommand(m, L("BackupA"), L("Backup Database..."));
-    addCommand(m, L("RestoreA"), L("Restore Database..."));
-    addCommand(m, L("DBValidationA"), L("Database Validation..."));
-    addCommand(m, L("DBStatisticsA"), L("Database Statistics..."));
-    addCommand(m, L("DBPropertiesA"), L("Database Properties..."));
-    addCommand(m, L("BringDBOnlineA"), L("Bring Database Online..."));
-    addCommand(m, L("ShutDownDBA"), L("Shutdown database..."));
+    addCommand(m, command::Backup, L("Backup Database..."));
+    addCommand(m, command::Restore, L("Restore Database..."));
+    addCommand(m, command::Validation, L("Database Validation..."));
+    addCommand(m, command::Statistics, L("Database Statistics..."));
+    addCommand(m, command::DatabaseProperties, L("Database Properties..."));
+    addCommand(m, command::BringOnline, L("Bring Database Online..."));
+    addCommand(m, command::Shutdown, L("Shutdown database..."));
     addCommand(m, L("ServerPropertiesA"), L("Server Properties..."));
     addCommand(m, L("ServerLogA"), L("Server Log..."));
 }
@@ -190,7 +191,7 @@ void MainMenus::buildWindowsMenu()
     QMenu* m = m_window.menuBar()->addMenu(L("&Windows"));
     m->setObjectName(L("miWindows"));
     m_menus.insert(L("miWindows"), m);
-    addCommand(m, L("WindowListA"), L("Windows List"), QKeySequence(Qt::CTRL | Qt::Key_0));
+    addCommand(m, command::WindowsList, L("Windows List"), QKeySequence(Qt::CTRL | Qt::Key_0));
     const auto mainRect = [this] { return m_window.frameGeometry(); };
     const auto workArea = [this] { return m_window.screen() ? m_window.screen()->availableGeometry() : QRect(); };
     connect(addAction(m, L("CascadeA"), L("Cascade")), &QAction::triggered, this,
@@ -202,7 +203,7 @@ void MainMenus::buildWindowsMenu()
             [mainRect, workArea] { WindowsManager().TileVertical(workArea(), mainRect()); });
     connect(addAction(m, L("TileVertA"), L("Tile Vertical")), &QAction::triggered, this,
             [mainRect, workArea] { WindowsManager().TileHorizontal(workArea(), mainRect()); });
-    addCommand(m, L("CloseAllA"), L("Close All"));
+    addCommand(m, command::CloseAllWindows, L("Close All"));
     QMenu* close = m->addMenu(L("&Close"));
     close->setObjectName(L("miClose"));
     m_menus.insert(L("miClose"), close);
@@ -223,7 +224,7 @@ void MainMenus::buildHelpMenu()
     QMenu* m = m_window.menuBar()->addMenu(L("&Help"));
     m->setObjectName(L("miHelp"));
     m_menus.insert(L("miHelp"), m);
-    addCommand(m, L("TipsoftheDay1"), L("Tips of the Day"));
+    addCommand(m, command::TipsOfTheDay, L("Tips of the Day"));
     const auto helpItem = [this, m](const char* name, const char* text, const QKeySequence& shortcut = {}) {
         QAction* item = addAction(m, L(name), L(text), shortcut);
         connect(item, &QAction::triggered, this, [name] { RunHelpItem(L(name)); });
@@ -256,8 +257,8 @@ void MainMenus::buildToolbars()
         }
     };
     // Toolbar-only commands: the explorer's connect and disconnect of its selected database.
-    addCommand(nullptr, L("ConnectB"), L("Connect"))->setToolTip(L("Connect to Database"));
-    addCommand(nullptr, L("DisconnectB"), L("Disconnect"))->setToolTip(L("Disconnect from Database"));
+    addCommand(nullptr, command::ConnectDatabase, L("Connect"))->setToolTip(L("Connect to Database"));
+    addCommand(nullptr, command::DisconnectDatabase, L("Disconnect"))->setToolTip(L("Disconnect from Database"));
     fill(bar("StandartT"), {"miRegister", "miUnregister", "ConnectB", "DisconnectB", "CreateDBM"});
     fill(bar("ToolsT"), {"aSQLEditor", "aNewSQLEditor", "QueryBuilderA", "SQLMonitorA", "SQLScriptA", "ScriptCompareA",
                          "aFindMetadata", "ExtractMetaDataA", "aPrintMetadata", "aGrantManager", "aUserManager"});

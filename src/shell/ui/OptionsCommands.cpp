@@ -6,6 +6,7 @@
 #include "TOptionsForm.h"
 #include "TTemplates.h"
 
+#include "shell/CommandNames.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ObjectEditorRegistry.h"
 
@@ -14,16 +15,16 @@ namespace shell {
 void installOptionsCommands(ProgramSteps& steps)
 {
     CommandRegistry& registry = commandRegistry();
-    registry.registerCommand(QStringLiteral("EnvOptA"), [] { ShowEnvironmentOptionsDialog(); });
-    registry.registerCommand(QStringLiteral("TemplatesA"), &ShowTemplatesDialog);
-    registry.registerCommand(QStringLiteral("NewObjectA"), [] { NewOrDuplicateObject(false); });
+    registry.registerCommand(command::EnvironmentOptions, [] { ShowEnvironmentOptionsDialog(); });
+    registry.registerCommand(command::Templates, &ShowTemplatesDialog);
+    registry.registerCommand(command::NewObject, [] { NewOrDuplicateObject(false); });
     // Duplicating needs the editors' duplication dialog: until they register it the command is
     // not offered, and its tooltip says so.
     const auto offerDuplicate = [&registry] {
         if (objectEditors().hasDialog(ObjectDialog::Duplicate))
-            registry.registerCommand(QStringLiteral("DuplObjectA"), [] { NewOrDuplicateObject(true); });
+            registry.registerCommand(command::DuplicateObject, [] { NewOrDuplicateObject(true); });
         else
-            registry.unregisterCommand(QStringLiteral("DuplObjectA"));
+            registry.unregisterCommand(command::DuplicateObject);
     };
     offerDuplicate();
     QObject::connect(&objectEditors(), &ObjectEditorRegistry::changed, &registry, offerDuplicate);

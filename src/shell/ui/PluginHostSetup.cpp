@@ -10,6 +10,7 @@
 
 #include "kito/DataFolder.h"
 #include "kito/ui/MessageBoxes.h"
+#include "shell/CommandNames.h"
 #include "shell/CommandRegistry.h"
 #include "shell/PluginHostServices.h"
 #include "shell/ProgramSteps.h"
@@ -108,7 +109,7 @@ void installPluginHost(ProgramSteps& steps)
     steps.add(ProgramStage::Initialise, QStringLiteral("createPluginManager"), std::function<void()>(&createPluginManager));
     steps.add(ProgramStage::Prepare, QStringLiteral("initPluginEnvironment"), std::function<void()>(&initPluginEnvironment));
     steps.add(ProgramStage::LoadExtensions, QStringLiteral("loadPlugins"), std::function<void()>(&loadPlugins));
-    commandRegistry().registerCommand(QStringLiteral("PlugOptA"), &showPluginsDialog,
+    commandRegistry().registerCommand(command::PluginsOptions, &showPluginsDialog,
                                       [] { return MainFormInstance() != nullptr; });
 }
 

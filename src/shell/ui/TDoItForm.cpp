@@ -5,6 +5,7 @@
 #include "kito/ui/MessageBoxes.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
+#include "shell/CommandNames.h"
 #include "shell/CommandRegistry.h"
 #include "shell/Globals.h"
 #include "shell/ShellServices.h"
@@ -274,7 +275,7 @@ void checkToDoAction(bool checked)
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* main = qobject_cast<MainForm*>(widget)) {
-            if (auto* action = main->findChild<QAction*>(QStringLiteral("ToDoA")))
+            if (auto* action = main->findChild<QAction*>(command::ToDoList))
                 action->setChecked(checked);
         }
     }
@@ -310,7 +311,7 @@ void registerToDoCommands()
     registry.registerCommand(QStringLiteral("ShowToDoList"), [] { ShowToDoList(CurrentDatabase()); }, connected);
     // The menu's check mark follows the window: the command opens it, or closes it when open.
     registry.registerCommand(
-        QStringLiteral("ToDoA"),
+        command::ToDoList,
         [] {
             if (TDoItForm* window = TDoItForm::instance())
                 window->close();

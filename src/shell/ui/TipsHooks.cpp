@@ -6,6 +6,7 @@
 #include "kito/DataFolder.h"
 #include "kito/TipsFile.h"
 #include "kito/ui/TTips.h"
+#include "shell/CommandNames.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ProgramSteps.h"
 
@@ -17,7 +18,6 @@ namespace shell {
 namespace {
 
 constexpr int TipsHelpContext = 1240;
-const char* const TipsCommand = "TipsoftheDay1";
 
 QPointer<kito::TTips>& tipsSlot()
 {
@@ -52,7 +52,7 @@ void loadTips()
     QObject::connect(tips, &kito::TTips::closeDialog, tips, &TipsDialogClosed);
     tipsSlot() = tips;
     // The command follows the tips: without any it is not offered.
-    emit commandRegistry().changed(QString::fromLatin1(TipsCommand));
+    emit commandRegistry().changed(command::TipsOfTheDay);
 }
 
 } // namespace
@@ -73,7 +73,7 @@ void installTipsHooks(ProgramSteps& steps)
                       tips->Dialog()->close();
               }));
     commandRegistry().registerCommand(
-        QString::fromLatin1(TipsCommand), [] { ShowTips(true); },
+        command::TipsOfTheDay, [] { ShowTips(true); },
         [] { return tipsSlot() && !tipsSlot()->Tips().isEmpty(); });
 }
 

@@ -1,10 +1,12 @@
 #include "EditorOptionsDialog.h"
 
 #include "EditorOptions.h"
+#include "sql/EditFrameCommandNames.h"
 #include "HighlightPalette.h"
 #include "SqlLexer.h"
 #include "TSQLMemo.h"
 #include "kito/ui/KtVCLUtils.h"
+#include "shell/CommandNames.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ProgramSteps.h"
 #include "shell/ui/HelpContexts.h"
@@ -477,9 +479,9 @@ void applySharedHighlighterColors()
 
 void registerEditorOptionsDialog()
 {
-    shell::commandRegistry().registerCommand(QStringLiteral("EditorOptA"), [] { ShowEditorOptions(); });
+    shell::commandRegistry().registerCommand(shell::command::EditorOptions, [] { ShowEditorOptions(); });
     // The edit frame's "Properties" looks its command up under the frame's own prefix.
-    shell::commandRegistry().registerCommand(QStringLiteral("EditFrame.Properties1"), [] { ShowEditorOptions(); });
+    shell::commandRegistry().registerCommand(editframe::Properties, [] { ShowEditorOptions(); });
     shell::programSteps().add(shell::ProgramStage::MainWindowCreated, QStringLiteral("applyHighlighterColors"),
                               std::function<void()>([] { applySharedHighlighterColors(); }));
 }

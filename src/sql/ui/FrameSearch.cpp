@@ -1,6 +1,7 @@
 #include "FrameSearch.h"
 
 #include "model/Options.h"
+#include "sql/EditFrameCommandNames.h"
 
 #include "TEditFrame.h"
 #include "TFindTextForm.h"
@@ -179,15 +180,15 @@ void ShowReplaceTextDialog(TEditFrame& frame)
 void registerFrameSearch()
 {
     shell::CommandRegistry& commands = shell::commandRegistry();
-    commands.registerCommand(QStringLiteral("EditFrame.aFind"), [] {
+    commands.registerCommand(editframe::Find, [] {
         if (TEditFrame* frame = TEditFrame::commandFrame())
             ShowFindTextDialog(*frame);
     });
-    commands.registerCommand(QStringLiteral("EditFrame.aSearchAgain"), [] {
+    commands.registerCommand(editframe::SearchAgain, [] {
         if (TEditFrame* frame = TEditFrame::commandFrame())
             SearchFrame(*frame, true, false);
     });
-    commands.registerCommand(QStringLiteral("EditFrame.aReplace"), [] {
+    commands.registerCommand(editframe::Replace, [] {
         if (TEditFrame* frame = TEditFrame::commandFrame())
             ShowReplaceTextDialog(*frame);
     });

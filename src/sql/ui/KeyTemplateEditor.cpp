@@ -4,6 +4,7 @@
 #include "kito/DataFolder.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/Options.h"
+#include "shell/CommandNames.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ui/HelpContexts.h"
 #include "sql/KeyTemplates.h"
@@ -363,7 +364,7 @@ void ShowKeyboardTemplates()
 
 void registerKeyTemplateEditor()
 {
-    shell::commandRegistry().registerCommand(QStringLiteral("KeyTemplA"), [] { ShowKeyboardTemplates(); });
+    shell::commandRegistry().registerCommand(shell::command::KeyboardTemplates, [] { ShowKeyboardTemplates(); });
 }
 
 } // namespace sql

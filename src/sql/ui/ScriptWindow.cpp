@@ -9,6 +9,7 @@
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
+#include "shell/CommandNames.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ExplorerService.h"
 #include "shell/Globals.h"
@@ -876,7 +877,7 @@ ScriptWindow* ShowSQLScript(const QString& file)
 
 void registerScriptWindow()
 {
-    shell::commandRegistry().registerCommand(QStringLiteral("SQLScriptA"), [] { ShowSQLScript(); });
+    shell::commandRegistry().registerCommand(shell::command::SqlScript, [] { ShowSQLScript(); });
     // A file that cannot be loaded is reported by the window's own error box.
     setScriptFileOpener([](const QString& file) {
         ShowSQLScript(file);

@@ -1,6 +1,7 @@
 #include "SqlEditorRegistration.h"
 
 #include "TSQLEditorForm.h"
+#include "shell/CommandNames.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ui/TjxChildForm.h"
 #include "shell/ProgramSteps.h"
@@ -41,10 +42,10 @@ void registerSqlEditor()
     });
     shell::programSteps().add(shell::ProgramStage::Initialise, QStringLiteral("sqlEditorCommands"),
                               std::function<void()>([] {
-                                  shell::commandRegistry().registerCommand(QStringLiteral("aSQLEditor"), showSqlEditor,
+                                  shell::commandRegistry().registerCommand(shell::command::SqlEditor, showSqlEditor,
                                                                            anyConnected);
                                   shell::commandRegistry().registerCommand(
-                                      QStringLiteral("aNewSQLEditor"), [] { TSQLEditorForm::OpenSQLEditor(); },
+                                      shell::command::NewSqlEditor, [] { TSQLEditorForm::OpenSQLEditor(); },
                                       anyConnected);
                               }));
 }

@@ -7,6 +7,7 @@
 #include "kito/ui/MessageBoxes.h"
 #include "model/CompileLog.h"
 #include "model/Options.h"
+#include "shell/CommandNames.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ProgramSteps.h"
 #include "shell/ui/HelpContexts.h"
@@ -166,7 +167,7 @@ SqlMonitorWindow* ShowSQLMonitor()
 
 void registerSqlMonitor()
 {
-    shell::commandRegistry().registerCommand(QStringLiteral("SQLMonitorA"), [] { ShowSQLMonitor(); });
+    shell::commandRegistry().registerCommand(shell::command::SqlMonitor, [] { ShowSQLMonitor(); });
     // A monitor still open when the program quits goes, and the trace with it.
     shell::programSteps().add(shell::ProgramStage::Saved, QStringLiteral("freeSQLMonitor"),
                               std::function<void()>([] { delete monitorWindow.data(); }));

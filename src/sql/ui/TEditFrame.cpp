@@ -1,6 +1,7 @@
 #include "TEditFrame.h"
 
 #include "EditorOptions.h"
+#include "sql/EditFrameCommandNames.h"
 #include "TSQLMemo.h"
 #include "TjxTipWindow.h"
 #include "TypingAids.h"
@@ -96,9 +97,9 @@ TEditFrame::TEditFrame(QWidget* parent) : QWidget(parent)
 
     m_commands = new shell::CommandActions(this);
     m_commands->setRule([this](const QString& name) -> std::optional<bool> {
-        if (name == QStringLiteral("EditFrame.aInsertTemplate"))
+        if (name == editframe::InsertTemplate)
             return !m_readOnly && EditM->hasFocus();
-        if (name == QStringLiteral("EditFrame.aReplace"))
+        if (name == editframe::Replace)
             return !m_readOnly;
         return std::nullopt;
     });

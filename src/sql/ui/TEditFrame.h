@@ -131,7 +131,7 @@ private:
     void releaseEditorKey(const QKeySequence& shortcut);
     QAction* addFrameAction(const QString& name, const QString& text, const QKeySequence& shortcut,
                             std::function<void()> handler);
-    QAction* addRegistryAction(const QString& name, const QString& text, const QKeySequence& shortcut);
+    QAction* addRegistryAction(const QString& command, const QString& text, const QKeySequence& shortcut);
     void buildPopupMenu();
     void ActionsExecute();
     void EditMChange();

@@ -10,6 +10,7 @@
 #include "shell/ui/TDoItForm.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "shell/ui/TDBDependForm.h"
+#include "sql/EditFrameCommandNames.h"
 #include "sql/EditFrameText.h"
 #include "sql/SharedHighlighter.h"
 
@@ -20,10 +21,6 @@
 #include <QMimeData>
 
 namespace sql {
-
-namespace {
-const QString RegistryPrefix = QStringLiteral("EditFrame.");
-} // namespace
 
 QAction* TEditFrame::action(const QString& name) const
 {
@@ -54,10 +51,11 @@ QAction* TEditFrame::addFrameAction(const QString& name, const QString& text, co
     return action;
 }
 
-QAction* TEditFrame::addRegistryAction(const QString& name, const QString& text, const QKeySequence& shortcut)
+QAction* TEditFrame::addRegistryAction(const QString& command, const QString& text, const QKeySequence& shortcut)
 {
+    const QString name = command.mid(editframe::Prefix.size());
     QAction* action = addFrameAction(name, text, shortcut, [this] { setCommandFrame(this); });
-    m_commands->bind(action, RegistryPrefix + name);
+    m_commands->bind(action, command);
     return action;
 }
 
@@ -72,18 +70,18 @@ void TEditFrame::createActions()
     addFrameAction(QStringLiteral("aSelectAll"), QStringLiteral("Select &All"), {}, [this] { EditM->selectAll(); });
     // Find and replace, templates, the to-do list and the editor options come with their own
     // windows; until they register, the commands say they are not available.
-    addRegistryAction(QStringLiteral("aFind"), QStringLiteral("Find..."), QKeySequence(Qt::CTRL | Qt::Key_F));
-    addRegistryAction(QStringLiteral("aReplace"), QStringLiteral("Replace..."), {});
-    addRegistryAction(QStringLiteral("aSearchAgain"), QStringLiteral("Search Again"), QKeySequence(Qt::Key_F3));
-    addRegistryAction(QStringLiteral("aIncrementalSearch"), QStringLiteral("Incremental Search"),
+    addRegistryAction(editframe::Find, QStringLiteral("Find..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+    addRegistryAction(editframe::Replace, QStringLiteral("Replace..."), {});
+    addRegistryAction(editframe::SearchAgain, QStringLiteral("Search Again"), QKeySequence(Qt::Key_F3));
+    addRegistryAction(editframe::IncrementalSearch, QStringLiteral("Incremental Search"),
                       QKeySequence(Qt::CTRL | Qt::Key_E));
-    addRegistryAction(QStringLiteral("aGoToLineNum"), QStringLiteral("Go to Line Number..."),
+    addRegistryAction(editframe::GoToLine, QStringLiteral("Go to Line Number..."),
                       QKeySequence(Qt::ALT | Qt::Key_G));
     addFrameAction(QStringLiteral("aLoadFromFile"), QStringLiteral("Load from File..."), QKeySequence(Qt::CTRL | Qt::Key_L),
                    [this] { aLoadFromFileExecute(); });
     addFrameAction(QStringLiteral("aSaveToFile"), QStringLiteral("Save to File..."), QKeySequence(Qt::CTRL | Qt::Key_S),
                    [this] { aSaveToFileExecute(); });
-    addRegistryAction(QStringLiteral("aInsertTemplate"), QStringLiteral("Insert Template"),
+    addRegistryAction(editframe::InsertTemplate, QStringLiteral("Insert Template"),
                       QKeySequence(Qt::CTRL | Qt::Key_J));
     addFrameAction(QStringLiteral("aCaseUpper"), QStringLiteral("To Upper Case"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Up),
                    [this] { changeCase([](const QString& text) { return text.toUpper(); }); });
@@ -98,14 +96,14 @@ void TEditFrame::createActions()
         ->setToolTip(QStringLiteral("Print"));
     addFrameAction(QStringLiteral("aPreview"), QStringLiteral("Preview"), {}, [this] { Preview(); })
         ->setToolTip(QStringLiteral("Preview"));
-    addRegistryAction(QStringLiteral("AddToDoA"), QStringLiteral("Add &To-Do Item"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    addRegistryAction(editframe::AddToDo, QStringLiteral("Add &To-Do Item"), QKeySequence(Qt::CTRL | Qt::Key_T));
     addFrameAction(QStringLiteral("QuickLoad1"), QStringLiteral("Quick Load"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L),
                    [this] { quickLoadSave(false); })
         ->setVisible(false);
     addFrameAction(QStringLiteral("QuickSave1"), QStringLiteral("Quick Save"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                    [this] { quickLoadSave(true); })
         ->setVisible(false);
-    addRegistryAction(QStringLiteral("Properties1"), QStringLiteral("&Properties"), {});
+    addRegistryAction(editframe::Properties, QStringLiteral("&Properties"), {});
     for (int n = 0; n <= 9; ++n) {
         const auto digit = Qt::Key(Qt::Key_0 + n);
         addFrameAction(QStringLiteral("GotoBookmark%1").arg(n), QStringLiteral("Goto Bookmark %1").arg(n),
@@ -206,7 +204,7 @@ void TEditFrame::updateActions()
 void registerEditFrameCommands()
 {
     // "Add To-Do Item": an item for the object of the frame's window, on the frame's database.
-    shell::commandRegistry().registerCommand(QStringLiteral("EditFrame.AddToDoA"), [] {
+    shell::commandRegistry().registerCommand(editframe::AddToDo, [] {
         TEditFrame* frame = TEditFrame::commandFrame();
         if (!frame || !frame->Database())
             return;

@@ -5,6 +5,7 @@
 #include "kito/DataFolder.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/TjxRegisteredDatabases.h"
+#include "shell/CommandNames.h"
 #include "shell/CommandRegistry.h"
 #include "shell/Globals.h"
 #include "shell/ShellHooks.h"
@@ -199,7 +200,7 @@ void TFindTextForm::accept()
         metadata.metadataKinds = m_settings.metadataKinds;
     }
     done(MetadataSearchResult);
-    shell::commandRegistry().run(QStringLiteral("ShowMetadataSearch"));
+    shell::commandRegistry().run(shell::command::ShowMetadataSearch);
 }
 
 bool ShowFindInMetadataDialog(QWidget* parent, const QString& initialText)

@@ -1,6 +1,7 @@
 #include "TypingAids.h"
 
 #include "CodeInsightWindows.h"
+#include "sql/EditFrameCommandNames.h"
 #include "FrameSearch.h"
 #include "TEditFrame.h"
 #include "TInsightListF.h"
@@ -14,6 +15,7 @@
 #include "model/ObjectCodes.h"
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
+#include "shell/CommandNames.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ProgramSteps.h"
 #include "shell/ShellServices.h"
@@ -481,13 +483,13 @@ bool TypingAids::expandTemplate()
 void registerTypingAids()
 {
     registerFrameSearch();
-    shell::commandRegistry().registerCommand(QStringLiteral("EditFrame.aInsertTemplate"), [] {
+    shell::commandRegistry().registerCommand(editframe::InsertTemplate, [] {
         if (TEditFrame* frame = TEditFrame::commandFrame())
             if (TypingAids* aids = TypingAids::of(*frame))
                 aids->expandTemplate();
     });
     // The main window's typing timer asks for code insight in the focused editor.
-    shell::commandRegistry().registerCommand(QStringLiteral("aCodeInsight"), [] {
+    shell::commandRegistry().registerCommand(shell::command::CodeInsight, [] {
         if (TEditFrame* frame = focusedFrame())
             if (TypingAids* aids = TypingAids::of(*frame))
                 aids->postInsightRequest(0);

@@ -4,6 +4,7 @@
 #include "TReportToolForm.h"
 #include "TfrmPrintMetadata.h"
 #include "model/TjxDatabase.h"
+#include "shell/CommandNames.h"
 #include "shell/CommandRegistry.h"
 #include "shell/PrintHooks.h"
 #include "shell/ShellServices.h"
@@ -13,12 +14,12 @@ namespace tools {
 void registerReportTools(shell::CommandRegistry& commands)
 {
     commands.registerCommand(
-        QStringLiteral("aPrintMetadata"), [] { ShowPrintMetadata(shell::CurrentDatabase()); },
+        shell::command::PrintMetadata, [] { ShowPrintMetadata(shell::CurrentDatabase()); },
         [] {
             model::TjxDatabase* database = shell::CurrentDatabase();
             return database && database->IsConnected();
         });
-    commands.registerCommand(QStringLiteral("ReportManagerA"), [] { ShowReportManager(); });
+    commands.registerCommand(shell::command::ReportManager, [] { ShowReportManager(); });
     shell::printOptionsHook() = [](const QString& name, int kind, model::TjxDatabase* database) {
         ShowPrintOptions(name, kind, database);
     };

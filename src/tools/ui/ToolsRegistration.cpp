@@ -24,6 +24,7 @@
 #include "shell/ui/MainForm.h"
 
 #include "kito/ui/MessageBoxes.h"
+#include "shell/CommandNames.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "shell/ui/ExplorerForm.h" // TInspectorForm
@@ -34,25 +35,25 @@ namespace tools {
 void registerShellServices()
 {
     shell::CommandRegistry& commands = shell::commandRegistry();
-    commands.registerCommand(QStringLiteral("BackupA"), [] { ShowBackupDialog(nullptr); });
-    commands.registerCommand(QStringLiteral("RestoreA"), [] { ShowRestoreDialog(nullptr); });
-    commands.registerCommand(QStringLiteral("DBStatisticsA"), [] { ShowStatisticsDialog(nullptr); });
-    commands.registerCommand(QStringLiteral("DBValidationA"), [] { ShowValidateDialog(nullptr); });
-    commands.registerCommand(QStringLiteral("DBPropertiesA"), [] { ShowDatabasePropertiesDialog(nullptr); });
-    commands.registerCommand(QStringLiteral("CreateDBM"), [] {
+    commands.registerCommand(shell::command::Backup, [] { ShowBackupDialog(nullptr); });
+    commands.registerCommand(shell::command::Restore, [] { ShowRestoreDialog(nullptr); });
+    commands.registerCommand(shell::command::Statistics, [] { ShowStatisticsDialog(nullptr); });
+    commands.registerCommand(shell::command::Validation, [] { ShowValidateDialog(nullptr); });
+    commands.registerCommand(shell::command::DatabaseProperties, [] { ShowDatabasePropertiesDialog(nullptr); });
+    commands.registerCommand(shell::command::CreateDatabase, [] {
         CreateDatabaseWizard([](const QStringList& values) {
             // The explorer's registration dialog takes the values (and the password to the keyring).
             if (auto* explorer = qobject_cast<shell::TInspectorForm*>(shell::ExplorerWidget()); explorer && !values.isEmpty())
                 explorer->RegisterDatabase(values);
         });
     });
-    commands.registerCommand(QStringLiteral("ShutDownDBA"), [] { ShowShutdownDialog(nullptr); });
-    commands.registerCommand(QStringLiteral("BringDBOnlineA"), [] { ShowBringOnlineDialog(nullptr); });
-    commands.registerCommand(QStringLiteral("ExtractMetaDataA"), [] { ShowExtractMetadataWizard(); });
-    commands.registerCommand(QStringLiteral("ScriptCompareA"), [] { ShowScriptDiffWizard(); });
+    commands.registerCommand(shell::command::Shutdown, [] { ShowShutdownDialog(nullptr); });
+    commands.registerCommand(shell::command::BringOnline, [] { ShowBringOnlineDialog(nullptr); });
+    commands.registerCommand(shell::command::ExtractMetadata, [] { ShowExtractMetadataWizard(); });
+    commands.registerCommand(shell::command::CompareScripts, [] { ShowScriptDiffWizard(); });
     registerMetadataTools(commands);
-    commands.registerCommand(QStringLiteral("IBMessagerA"), [] { ShowServerMessagesEditor(); });
-    commands.registerCommand(QStringLiteral("JXMessagerA"), [] { ShowResourcesEditor(); });
+    commands.registerCommand(shell::command::ServerMessagesEditor, [] { ShowServerMessagesEditor(); });
+    commands.registerCommand(shell::command::ResourcesEditor, [] { ShowResourcesEditor(); });
     registerReportTools(commands);
 }
 
@@ -73,7 +74,7 @@ TAlertsForm* eventAlertsWindow()
         return window;
     auto* window = new TAlertsForm;
     QObject::connect(window, &QObject::destroyed, [] {
-        if (QAction* item = mainAction(QStringLiteral("AlertsM")))
+        if (QAction* item = mainAction(shell::command::EventsList))
             item->setChecked(false);
     });
     return window;
@@ -96,15 +97,15 @@ void registerMetadataTools(shell::CommandRegistry& commands)
 {
     const auto connected = [] { return shell::ConnectedCount() > 0; };
     commands.registerCommand(
-        QStringLiteral("aFindMetadata"),
+        shell::command::SearchMetadata,
         [] { sql::ShowFindInMetadataDialog(qobject_cast<QWidget*>(shell::MainFormInstance()), {}); },
         connected);
     // The find dialog's metadata page runs this after filling the metadata find settings.
-    commands.registerCommand(QStringLiteral("ShowMetadataSearch"),
+    commands.registerCommand(shell::command::ShowMetadataSearch,
                              [] { ShowMetadataSearch(shell::MetadataSearchInfo()); });
     shell::shellHooks().warmMetadataSearch = &WarmMetadataSearch;
-    commands.registerCommand(QStringLiteral("AlertsM"), [] {
-        const QAction* item = mainAction(QStringLiteral("AlertsM"));
+    commands.registerCommand(shell::command::EventsList, [] {
+        const QAction* item = mainAction(shell::command::EventsList);
         showAlertsWindow(!item || item->isChecked());
     });
     // The window exists from start-up to exit, shown or not, so that no event is missed.
@@ -113,9 +114,9 @@ void registerMetadataTools(shell::CommandRegistry& commands)
     shell::programSteps().add(shell::ProgramStage::Finalize, QStringLiteral("destroyEventAlertsWindow"),
                               std::function<void()>([] { delete TAlertsForm::instance(); }));
     commands.registerCommand(
-        QStringLiteral("EventsOptionsA"), [] { TAlertEventManagerForm::Run(shell::CurrentDatabase()); }, connected);
+        shell::command::EventsOptions, [] { TAlertEventManagerForm::Run(shell::CurrentDatabase()); }, connected);
     commands.registerCommand(
-        QStringLiteral("TableChangesA"), [] { ShowTableChanges(shell::CurrentDatabase()); },
+        shell::command::TableChanges, [] { ShowTableChanges(shell::CurrentDatabase()); },
         [] { return shell::IsConnected(shell::CurrentDatabase()); });
 }
 
