@@ -167,7 +167,8 @@ private:
     std::array<Bookmark, 10> m_bookmarks;
 };
 
-// Registers the frame's commands that no window of their own brings: "EditFrame.AddToDoA".
+// Registers the frame's commands that no window of their own brings ("Add To-Do Item", "Go to
+// Line Number", "Incremental Search").
 void registerEditFrameCommands();
 
 } // namespace sql

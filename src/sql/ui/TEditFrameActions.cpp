@@ -1,6 +1,7 @@
 // TEditFrame: the command set, the pop-up menu and the enabling of the commands.
 #include "TEditFrame.h"
 
+#include "FrameNavigation.h"
 #include "TSQLMemo.h"
 
 #include "model/Options.h"
@@ -203,6 +204,7 @@ void TEditFrame::updateActions()
 
 void registerEditFrameCommands()
 {
+    registerFrameNavigation();
     // "Add To-Do Item": an item for the object of the frame's window, on the frame's database.
     shell::commandRegistry().registerCommand(editframe::AddToDo, [] {
         TEditFrame* frame = TEditFrame::commandFrame();
