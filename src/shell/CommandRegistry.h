@@ -8,6 +8,7 @@
 // with the command's name from CommandNames.h.
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -40,6 +41,12 @@ public:
     bool run(const QString& name) const;
     QStringList names() const { return m_providers.keys(); }
 
+    // Records a place that offers or runs the command outside the live menus and toolbars: code
+    // that runs it by name, or a kind of window made later that offers it. The start-up check
+    // counts these with the items of the main window.
+    void addPlace(const QString& name) { m_places.insert(name); }
+    QStringList places() const { return QStringList(m_places.cbegin(), m_places.cend()); }
+
     // The tooltip of a command whose provider is missing.
     static QString notAvailableText();
 
@@ -49,6 +56,7 @@ signals:
 
 private:
     QHash<QString, CommandProvider> m_providers;
+    QSet<QString> m_places;
 };
 
 // The program's command registry.

@@ -16,4 +16,8 @@ inline constexpr QLatin1String InsertTemplate{"EditFrame.aInsertTemplate"};
 inline constexpr QLatin1String AddToDo{"EditFrame.AddToDoA"};
 inline constexpr QLatin1String Properties{"EditFrame.Properties1"};
 
+// Every command above, in the frame's order.
+inline constexpr QLatin1String All[] = {Find,         Replace,        SearchAgain, IncrementalSearch,
+                                        GoToLine,     InsertTemplate, AddToDo,     Properties};
+
 } // namespace sql::editframe

@@ -1,5 +1,6 @@
 #include "ApplicationEntry.h"
 
+#include "CommandCoverageCheck.h"
 #include "GuardedApplication.h"
 #include "MainForm.h"
 #include "EnvironmentSteps.h"
@@ -58,6 +59,13 @@ void watchForExitFromTheEventLoop(MainForm& form)
 
 } // namespace
 
+void installShellSteps(ProgramSteps& steps)
+{
+    installEnvironmentSteps(steps);
+    installTipsHooks(steps);
+    installOptionsCommands(steps);
+}
+
 int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClientLibrary)
 {
     // Before any other thread exists, so that every one inherits the blocked signals.
@@ -67,9 +75,7 @@ int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClient
     application.setOrganizationName(QStringLiteral("orvandale"));
 
     ProgramSteps& steps = programSteps();
-    installEnvironmentSteps(steps);
-    installTipsHooks(steps);
-    installOptionsCommands(steps);
+    installShellSteps(steps);
     kito::RegisterRapidBitmapFormat();
     steps.run(ProgramStage::Initialise);
 
@@ -101,6 +107,8 @@ int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClient
         MainForm form(arguments);
         QObject::connect(&guard, &kito::SingleInstance::argumentsReceived, &form, &MainForm::ActivateFromOtherInstance);
         steps.run(ProgramStage::MainWindowCreated);
+        // Every layer has registered its commands and the main window has its items by now.
+        warnAboutCommandCoverage();
         new TerminationSignals(form); // the form owns it
         form.show();
         qInfo().noquote() << "Orvandale is running; data folder" << kito::dataFolder();

@@ -10,6 +10,12 @@ namespace shell {
 // Binds the database client library; answers an error text when it cannot be loaded.
 using ClientLibraryBinder = std::function<std::optional<QString>()>;
 
+class ProgramSteps;
+
+// The shell's own start-up and shut-down steps (environment, explorer, tips, options commands),
+// as the program installs them before its main window exists.
+void installShellSteps(ProgramSteps& steps);
+
 int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClientLibrary);
 
 } // namespace shell

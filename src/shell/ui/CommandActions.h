@@ -27,6 +27,8 @@ public:
     void setRule(Rule rule) { m_rule = std::move(rule); }
     // Enables each bound action from its provider and the rule.
     void update();
+    // The commands of the bound actions.
+    QStringList names() const { return m_names.values(); }
 
     // Enabled only when `available` and `enabled`; the tooltip says when it is not available.
     static void applyState(QAction& action, bool available, bool enabled);

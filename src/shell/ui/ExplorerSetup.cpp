@@ -191,6 +191,8 @@ void registerExplorerCommands(CommandRegistry& registry)
         [selected] { return selected() && selected()->IsConnected(); });
     registry.registerCommand(command::WindowsList, [] { createExplorer().ShowWindowsTab(); });
     registry.registerCommand(command::CloseAllWindows, [] { createExplorer().aCloseAllExecute(); });
+    // The SQL assistant's user node opens the user manager by name.
+    registry.addPlace(command::ShowUserManager);
 }
 
 // The explorer's nodes follow what a committed compile created or removed.

@@ -84,6 +84,8 @@ MainForm::MainForm(const QStringList& arguments, QWidget* parent) : QMainWindow(
     m_smartTimer.setInterval(SmartTimerMs);
     m_smartTimer.setSingleShot(true);
     connect(&m_smartTimer, &QTimer::timeout, this, &MainForm::SmartTimerTimer);
+    // The typing timer runs the SQL editors' code insight by name.
+    commandRegistry().addPlace(command::CodeInsight);
     // Leaving the program hides the code-insight windows.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive)

@@ -161,7 +161,6 @@ void MainMenus::buildToolsMenu()
     m->addSeparator();
     addCommand(m, command::UserManager, L("User Manager"));
     addCommand(m, command::GrantManager, L("Grant Manager"));
-    addCommand(m, L("DepTreeM"), L("Dependencies Tree"));
     addCommand(m, command::ServerMessagesEditor, L("IB Messages Editor"));
     addCommand(m, command::ResourcesEditor, L("Orvandale Resources Editor"));
     addCommand(m, command::ReportManager, L("Report Manager"));
@@ -182,8 +181,6 @@ void MainMenus::buildServicesMenu()
     addCommand(m, command::DatabaseProperties, L("Database Properties..."));
     addCommand(m, command::BringOnline, L("Bring Database Online..."));
     addCommand(m, command::Shutdown, L("Shutdown database..."));
-    addCommand(m, L("ServerPropertiesA"), L("Server Properties..."));
-    addCommand(m, L("ServerLogA"), L("Server Log..."));
 }
 
 void MainMenus::buildWindowsMenu()
@@ -398,7 +395,7 @@ void MainMenus::LocalizeControls()
         {51, "aNewSQLEditor"}, {52, "SQLMonitorA"}, {53, "SQLScriptA"}, {54, "aFindMetadata"},
         {55, "ExtractMetaDataA"}, {56, "aPrintMetadata"}, {57, "aUserManager"}, {58, "aGrantManager"},
         {59, "IBMessagerA"}, {60, "JXMessagerA"}, {61, "ReportManagerA"}, {62, "BackupA"}, {63, "RestoreA"},
-        {65, "ServerPropertiesA"}, {66, "ServerLogA"}, {67, "DBValidationA"}, {68, "DBStatisticsA"},
+        {67, "DBValidationA"}, {68, "DBStatisticsA"},
         {69, "DBPropertiesA"}, {70, "WindowListA"}, {71, "CloseAllA"}, {73, "miWhatsNew"}, {74, "miContents"},
         {75, "miInterbaseHelp"}, {77, "miOrvandaleHome"}, {78, "miSendBugReports"}, {79, "miAbout"}};
     for (const auto& [number, name] : captions) {

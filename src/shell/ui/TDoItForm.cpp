@@ -306,11 +306,8 @@ void AddToDoForObject(model::TjxDatabase* database, int /*windowKind*/, const QS
 
 void registerToDoCommands()
 {
-    CommandRegistry& registry = commandRegistry();
-    const auto connected = [] { return CurrentDatabase() && CurrentDatabase()->IsConnected(); };
-    registry.registerCommand(QStringLiteral("ShowToDoList"), [] { ShowToDoList(CurrentDatabase()); }, connected);
     // The menu's check mark follows the window: the command opens it, or closes it when open.
-    registry.registerCommand(
+    commandRegistry().registerCommand(
         command::ToDoList,
         [] {
             if (TDoItForm* window = TDoItForm::instance())
@@ -319,8 +316,6 @@ void registerToDoCommands()
                 ShowToDoList(CurrentDatabase());
         },
         [] { return TDoItForm::instance() || (CurrentDatabase() && CurrentDatabase()->IsConnected()); });
-    registry.registerCommand(
-        QStringLiteral("AddToDoForObject"), [] { AddToDoForObject(CurrentDatabase(), 0, QString()); }, connected);
 }
 
 } // namespace shell

@@ -76,7 +76,7 @@ private:
 TDoItForm* ShowToDoList(model::TjxDatabase* database);
 // Opens the window on the database and starts adding an item for the object.
 void AddToDoForObject(model::TjxDatabase* database, int windowKind, const QString& objectName);
-// Registers "ToDoA", "ShowToDoList" and "AddToDoForObject".
+// Registers the main window's "To-Do List" command.
 void registerToDoCommands();
 
 } // namespace shell

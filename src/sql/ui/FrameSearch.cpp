@@ -9,6 +9,7 @@
 #include "TSQLMemo.h"
 
 #include "kito/ui/MessageBoxes.h"
+#include "shell/CommandNames.h"
 #include "shell/CommandRegistry.h"
 #include "shell/TSearchInfo.h"
 #include "sql/TextSearch.h"
@@ -192,6 +193,8 @@ void registerFrameSearch()
         if (TEditFrame* frame = TEditFrame::commandFrame())
             ShowReplaceTextDialog(*frame);
     });
+    // The find dialog's metadata page runs the metadata search by name.
+    commands.addPlace(shell::command::ShowMetadataSearch);
 }
 
 } // namespace sql

@@ -168,7 +168,8 @@ private:
 };
 
 // Registers the frame's commands that no window of their own brings ("Add To-Do Item", "Go to
-// Line Number", "Incremental Search").
+// Line Number", "Incremental Search"), and records every registry command of the frame as
+// offered by the frames.
 void registerEditFrameCommands();
 
 } // namespace sql

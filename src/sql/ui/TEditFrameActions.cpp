@@ -204,6 +204,9 @@ void TEditFrame::updateActions()
 
 void registerEditFrameCommands()
 {
+    // Every edit frame offers these in its pop-up menu and keys.
+    for (const QLatin1String command : editframe::All)
+        shell::commandRegistry().addPlace(command);
     registerFrameNavigation();
     // "Add To-Do Item": an item for the object of the frame's window, on the frame's database.
     shell::commandRegistry().registerCommand(editframe::AddToDo, [] {
