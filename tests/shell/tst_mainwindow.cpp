@@ -539,6 +539,19 @@ private slots:
         QVERIFY(!form.menus().action(QStringLiteral("DropDBM"))->isEnabled());
     }
 
+    // Items for windows the program does not have stay in the menus, disabled, saying so.
+    void itemsWithoutAWindowAreShownDisabled()
+    {
+        MainForm form;
+        for (const char* name : {"DepTreeM", "ServerPropertiesA", "ServerLogA"}) {
+            QAction* action = form.menus().action(QString::fromLatin1(name));
+            QVERIFY2(action, name);
+            QVERIFY2(!action->isEnabled(), name);
+            QCOMPARE(action->toolTip(), CommandRegistry::notAvailableText());
+        }
+        QVERIFY(form.close());
+    }
+
     void createDatabaseCaptionHasOneEllipsis()
     {
         MainForm form;

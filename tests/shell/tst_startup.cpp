@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -169,6 +170,15 @@ void StartupTest::registeredDatabaseHandedOverKeepsTheFirstInstanceRunning()
     // The first copy goes on: it takes a further hand-over.
     QTest::qWait(500);
     QVERIFY2(first.process().state() == QProcess::Running, qPrintable(first.output()));
+    // A script named relative to the folder the later start runs in (a missing one is refused).
+    QTemporaryDir work;
+    const QString previous = QDir::currentPath();
+    const auto restore = qScopeGuard([&previous] { QDir::setCurrent(previous); });
+    QVERIFY(QDir::setCurrent(work.path()));
+    QFile script(work.filePath(QStringLiteral("after.sql")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("SELECT 1 FROM RDB$DATABASE;\n");
+    script.close();
     Program third(home.path(), {QStringLiteral("after.sql")});
     QVERIFY(third.finish());
     QCOMPARE(third.process().exitCode(), 0);

@@ -93,6 +93,14 @@ QAction* MainMenus::addCommand(QMenu* menu, const QString& name, const QString& 
     return action;
 }
 
+QAction* MainMenus::addUnbuilt(QMenu* menu, const QString& name, const QString& text)
+{
+    QAction* action = addAction(menu, name, text);
+    action->setEnabled(false);
+    action->setToolTip(CommandRegistry::notAvailableText());
+    return action;
+}
+
 void MainMenus::buildDatabaseMenu()
 {
     QMenu* m = m_window.menuBar()->addMenu(L("&Database"));
@@ -161,6 +169,7 @@ void MainMenus::buildToolsMenu()
     m->addSeparator();
     addCommand(m, command::UserManager, L("User Manager"));
     addCommand(m, command::GrantManager, L("Grant Manager"));
+    addUnbuilt(m, L("DepTreeM"), L("Dependencies Tree"));
     addCommand(m, command::ServerMessagesEditor, L("IB Messages Editor"));
     addCommand(m, command::ResourcesEditor, L("Orvandale Resources Editor"));
     addCommand(m, command::ReportManager, L("Report Manager"));
@@ -181,6 +190,8 @@ void MainMenus::buildServicesMenu()
     addCommand(m, command::DatabaseProperties, L("Database Properties..."));
     addCommand(m, command::BringOnline, L("Bring Database Online..."));
     addCommand(m, command::Shutdown, L("Shutdown database..."));
+    addUnbuilt(m, L("ServerPropertiesA"), L("Server Properties..."));
+    addUnbuilt(m, L("ServerLogA"), L("Server Log..."));
 }
 
 void MainMenus::buildWindowsMenu()
@@ -395,7 +406,7 @@ void MainMenus::LocalizeControls()
         {51, "aNewSQLEditor"}, {52, "SQLMonitorA"}, {53, "SQLScriptA"}, {54, "aFindMetadata"},
         {55, "ExtractMetaDataA"}, {56, "aPrintMetadata"}, {57, "aUserManager"}, {58, "aGrantManager"},
         {59, "IBMessagerA"}, {60, "JXMessagerA"}, {61, "ReportManagerA"}, {62, "BackupA"}, {63, "RestoreA"},
-        {67, "DBValidationA"}, {68, "DBStatisticsA"},
+        {65, "ServerPropertiesA"}, {66, "ServerLogA"}, {67, "DBValidationA"}, {68, "DBStatisticsA"},
         {69, "DBPropertiesA"}, {70, "WindowListA"}, {71, "CloseAllA"}, {73, "miWhatsNew"}, {74, "miContents"},
         {75, "miInterbaseHelp"}, {77, "miOrvandaleHome"}, {78, "miSendBugReports"}, {79, "miAbout"}};
     for (const auto& [number, name] : captions) {

@@ -51,6 +51,9 @@ private:
     QAction* addAction(QMenu* menu, const QString& name, const QString& text, const QKeySequence& shortcut = {});
     // An action that runs the registered command of its name.
     QAction* addCommand(QMenu* menu, const QString& name, const QString& text, const QKeySequence& shortcut = {});
+    // An item the menus show for a window the program does not have: always disabled, with the
+    // registry's "not available" tooltip, and no command (so no handler is looked for).
+    QAction* addUnbuilt(QMenu* menu, const QString& name, const QString& text);
     void buildDatabaseMenu();
     void buildViewMenu();
     void buildOptionsMenu();
