@@ -6,6 +6,7 @@
 #include "fb/FbError.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "model/SqlTextRule.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -261,9 +262,12 @@ fb::Transaction& ScriptExecutor::transaction()
     return tr;
 }
 
-void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QString& text, bool query, bool ddl)
+void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QString& written, bool query, bool ddl)
 {
     fb::Transaction& tr = transaction();
+    // A text that ends inside a line comment goes with its line break, as isql-fb sends it: the
+    // server drops a last ";" of the text, even one inside the comment, from a view's source.
+    const QString text = model::followedBy(written, QString(), QStringLiteral("\n"));
     m_session->setCancellable(true);
     if (query)
         runQuery(statement, text);

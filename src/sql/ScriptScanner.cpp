@@ -243,7 +243,6 @@ bool ScriptScanner::next(ScannedStatement& statement)
         statement = {};
         statement.startPos = m_nextStart + 1;
         qint64 lastEnd = -1;
-        bool endsInLineComment = false;
         for (;;) {
             ScriptToken token = nextToken();
             if (token.kind == ScriptToken::End) {
@@ -260,19 +259,12 @@ bool ScriptScanner::next(ScannedStatement& statement)
                     break;
                 }
                 statement.endPos = lastEnd + 1;
-                if (m_keepTexts) {
+                if (m_keepTexts)
                     statement.text = m_buf.mid(statement.startPos - 1 - m_bufStart, lastEnd - statement.startPos + 1);
-                    // Ending inside a line comment, the text keeps its line break, as isql-fb
-                    // sends it: the server drops a last ";" of the text, even one inside the
-                    // comment, from a view's stored source.
-                    if (endsInLineComment)
-                        statement.text += u'\n';
-                }
                 m_nextStart = token.end;
                 return true;
             }
             lastEnd = token.end;
-            endsInLineComment = token.kind == ScriptToken::Comment && token.text.startsWith(QLatin1String("--"));
             if (token.kind == ScriptToken::Comment)
                 continue;
             if (statement.head.size() == 1 && token.kind == ScriptToken::Word
