@@ -14,8 +14,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QString failure = fuzzchecks::ORV_FUZZ_CHECK(bytes);
+    QString failure = fuzzchecks::ORV_FUZZ_CHECK(bytes);
     if (!failure.isEmpty()) {
+        // A NUL in the texts shown would end the message early.
+        failure.replace(QChar(0), QStringLiteral("\\0"));
         std::fprintf(stderr, "reader check failed: %s\n", failure.toLocal8Bit().constData());
         std::abort();
     }
