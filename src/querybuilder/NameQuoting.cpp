@@ -20,8 +20,6 @@ bool enclosedInQuotes(const QString& text)
 
 QString QuoteFieldName(const QString& name, const QuotingOptions& options)
 {
-    if (enclosedInQuotes(name))
-        return name;
     model::IdentifierOptions identifier;
     identifier.dialect = options.dialect;
     // Names the server reads back unchanged (digits included) stand bare.

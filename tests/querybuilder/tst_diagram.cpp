@@ -260,7 +260,8 @@ private slots:
         QTest::newRow("lower case") << "order_date" << 3 << "\"order_date\"";
         QTest::newRow("reserved word") << "ORDER" << 3 << "\"ORDER\"";
         QTest::newRow("DATE") << "DATE" << 3 << "\"DATE\"";
-        QTest::newRow("already quoted") << "\"Mixed\"" << 3 << "\"Mixed\"";
+        QTest::newRow("name between quotes of its own") << "\"Mixed\"" << 3 << "\"\"\"Mixed\"\"\"";
+        QTest::newRow("name between single quotes") << "'a'" << 3 << "\"'a'\"";
         QTest::newRow("inner quote doubled") << "a\"b" << 3 << "\"a\"\"b\"";
         QTest::newRow("dialect 1 plain") << "ORDERS" << 1 << "ORDERS";
         QTest::newRow("dialect 1 lower case refused") << "order_date" << 1 << "";

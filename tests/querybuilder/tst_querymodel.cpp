@@ -141,6 +141,41 @@ private slots:
         QCOMPARE(reloaded.GenerateSQL(), generated);
     }
 
+    // A table's stored name may hold quotes of its own; the builder writes it quoted with those
+    // doubled, never mistaking it for a name already quoted, and reads its own text back.
+    void namesHoldingQuotesLoadAndWriteBack_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("two double quotes") << "\"\"" << "\"\"\"\"\"\"";
+        QTest::newRow("one double quote") << "\"" << "\"\"\"\"";
+        QTest::newRow("between single quotes") << "'a'" << "\"'a'\"";
+        QTest::newRow("between double quotes") << "\"x\"" << "\"\"\"x\"\"\"";
+    }
+
+    void namesHoldingQuotesLoadAndWriteBack()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, written);
+        TableFields fields;
+        fields.fields = {field(QStringLiteral("ID"), FieldType::Integer), field(name, FieldType::String)};
+        const TableFieldsProvider provider = [&](const QString& wanted) -> std::optional<TableFields> {
+            return wanted == name ? std::optional(fields) : std::nullopt;
+        };
+        const QString generated = lines({"SELECT " + written + ".ID,", "       " + written + "." + written, "FROM " + written});
+        Diagram diagram;
+        QueryModel model(diagram);
+        model.provider = provider;
+        QVERIFY(model.LoadSQL("select * from " + written));
+        QCOMPARE(diagram.boxes().front()->ObjectName, name);
+        QCOMPARE(model.GenerateSQL(), generated);
+        Diagram other;
+        QueryModel reloaded(other);
+        reloaded.provider = provider;
+        QVERIFY(reloaded.LoadSQL(generated));
+        QCOMPARE(reloaded.GenerateSQL(), generated);
+    }
+
     // Forms the diagram cannot hold are refused whole, with what could not be read; the model
     // keeps what it had.
     void refusesWhatTheDiagramCannotHold_data()
