@@ -269,18 +269,8 @@ QDateTime SortKeyDateTime(const QVariant& sortKey, const fb::ColumnInfo& column)
 FilterValue FilterValueOf(const ValueDecoder& decoder, QByteArrayView raw, const fb::ColumnInfo& column,
                           const QString& blobText)
 {
-    FilterValue value;
-    value.kind = ColumnCompareKind(column);
-    value.text = column.isTextBlob() ? blobText : decoder.text(raw, column);
-    const QVariant key = decoder.sortKey(raw, column);
-    switch (value.kind) {
-    case CompareKind::Integer:
-    case CompareKind::Float: value.value = key; break;
-    case CompareKind::Decimal: value.value = QVariant::fromValue(fb::Numeric{key.toLongLong(), column.scale}); break;
-    case CompareKind::DateTime: value.value = SortKeyDateTime(key, column); break;
-    case CompareKind::Text: value.value = value.text; break;
-    }
-    return value;
+    return {column.isTextBlob() ? blobText : decoder.text(raw, column), decoder.parameter(raw, column),
+            ColumnCompareKind(column)};
 }
 
 bool SortKeyLess(const QVariant& left, const QVariant& right)

@@ -59,8 +59,8 @@ bool IsBlobColumn(const fb::ColumnInfo& column);
 
 // How the grid's filters compare values of the column.
 CompareKind ColumnCompareKind(const fb::ColumnInfo& column);
-// A stored value as the grid's filters see it: its text (`blobText` for a text BLOB), a typed
-// value for comparisons and the comparison kind.
+// A stored value as the grid's filters see it: its text (`blobText` for a text BLOB), its exact
+// typed value and the comparison kind.
 FilterValue FilterValueOf(const ValueDecoder& decoder, QByteArrayView raw, const fb::ColumnInfo& column,
                           const QString& blobText = {});
 // The date and time a sort key of a date, time or timestamp column stands for.

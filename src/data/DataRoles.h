@@ -8,7 +8,7 @@ namespace data {
 enum DataRole {
     IsNullRole = Qt::UserRole + 100, // bool
     FilterTextRole,                  // the value's string form, as filters compare it
-    FilterValueRole,                 // qint64, fb::Numeric, double or QDateTime for typed comparisons
+    FilterValueRole,                 // the typed value (fb::ParameterValue::toVariant) for comparisons
     CompareKindRole,                 // int(CompareKind)
     SortKeyRole,                     // orders values of one column; invalid for NULL
     FieldNameRole,                   // header: the column's field name (alias)

@@ -36,22 +36,37 @@ double FilterFloat(const QString& text)
     return ok ? value : 0.0;
 }
 
-QDateTime FilterDateTime(const QString& text)
+namespace {
+
+// The day a time alone stands on, as the grid's dates count it.
+QDate zeroDate()
+{
+    return QDate(1899, 12, 30);
+}
+
+} // namespace
+
+std::optional<fb::Timestamp> FilterTimestamp(const QString& text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
-        return {};
-    for (const char* format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd",
-                               "MM/dd/yyyy HH:mm:ss", "MM/dd/yyyy HH:mm", "MM/dd/yyyy", "dd.MM.yyyy HH:mm:ss",
-                               "dd.MM.yyyy"}) {
-        const QDateTime parsed = QDateTime::fromString(trimmed, QLatin1String(format));
-        if (parsed.isValid())
-            return parsed;
+        return std::nullopt;
+    if (const auto time = fb::TimeOfDay::fromString(trimmed))
+        return fb::Timestamp{zeroDate(), *time};
+    const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
+    const QString datePart = blank < 0 ? trimmed : trimmed.left(blank);
+    const QString timePart = blank < 0 ? QString() : trimmed.mid(blank + 1);
+    for (const char* format : {"yyyy-MM-dd", "MM/dd/yyyy", "dd.MM.yyyy"}) {
+        const QDate date = QDate::fromString(datePart, QLatin1String(format));
+        if (!date.isValid())
+            continue;
+        if (timePart.isEmpty())
+            return fb::Timestamp{date, {}};
+        if (const auto time = fb::TimeOfDay::fromString(timePart))
+            return fb::Timestamp{date, *time};
+        return std::nullopt;
     }
-    const QTime time = QTime::fromString(trimmed, Qt::ISODateWithMs);
-    if (time.isValid())
-        return QDateTime(QDate(1899, 12, 30), time);
-    return {};
+    return std::nullopt;
 }
 
 namespace {
@@ -142,29 +157,53 @@ DecimalDigits exactValue(const QVariant& value)
     return readDecimal(text).value_or(DecimalDigits{});
 }
 
+// A date, time or timestamp as one point in time: its day and the ten-thousandths of a second
+// since that day began.
+struct Instant {
+    qint64 day = 0;
+    quint32 fractions = 0;
+
+    auto operator<=>(const Instant&) const = default;
+};
+
+// An empty or unreadable date is the zero date.
+Instant instantOf(const std::optional<fb::Timestamp>& stamp)
+{
+    const fb::Timestamp value = stamp.value_or(fb::Timestamp{zeroDate(), {}});
+    return {value.date.toJulianDay(), value.time.fractions};
+}
+
+// A date field starts at midnight, a time field stands on the zero date; an edited cell holds
+// the text typed.
+Instant fieldInstant(const fb::ParameterValue& value)
+{
+    const auto& held = value.storage();
+    if (const auto* stamp = std::get_if<fb::Timestamp>(&held))
+        return instantOf(*stamp);
+    if (const auto* date = std::get_if<QDate>(&held))
+        return instantOf(fb::Timestamp{*date, {}});
+    if (const auto* time = std::get_if<fb::TimeOfDay>(&held))
+        return instantOf(fb::Timestamp{zeroDate(), *time});
+    if (const auto* text = std::get_if<QString>(&held))
+        return instantOf(FilterTimestamp(*text));
+    return instantOf(std::nullopt);
+}
+
+template <typename T>
+int threeWay(const T& left, const T& right)
+{
+    return left < right ? -1 : (left > right ? 1 : 0);
+}
+
 // -1, 0 or 1 as the field compares with the value.
 int compareTyped(const FilterValue& field, const QString& text, const QString& value)
 {
     switch (field.kind) {
     case CompareKind::Integer:
     case CompareKind::Decimal:
-        return compareDecimals(exactValue(field.value), readDecimal(value).value_or(DecimalDigits{}));
-    case CompareKind::Float: {
-        const double left = field.value.toDouble();
-        const double right = FilterFloat(value);
-        return left < right ? -1 : (left > right ? 1 : 0);
-    }
-    case CompareKind::DateTime: {
-        // An empty date is the zero date; an unreadable value compares as it.
-        const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
-        QDateTime left = field.value.toDateTime();
-        QDateTime right = FilterDateTime(value);
-        if (!left.isValid())
-            left = zero;
-        if (!right.isValid())
-            right = zero;
-        return left < right ? -1 : (left > right ? 1 : 0);
-    }
+        return compareDecimals(exactValue(field.value.toVariant()), readDecimal(value).value_or(DecimalDigits{}));
+    case CompareKind::Float: return threeWay(field.value.toVariant().toDouble(), FilterFloat(value));
+    case CompareKind::DateTime: return threeWay(fieldInstant(field.value), instantOf(FilterTimestamp(value)));
     case CompareKind::Text: break;
     }
     // Ordinal, code unit by code unit.

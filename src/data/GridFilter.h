@@ -3,11 +3,12 @@
 // condition filters of one or two comparisons joined by AND or OR. A record is offered column
 // by column as a FilterValue (its text and typed value); the filters are plain values that
 // the grid's proxy model owns. No widgets, no database.
-#include "fb/Numeric.h"
+#include "fb/ParameterValue.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace data {
 
@@ -33,13 +34,14 @@ QStringList FilterOperationCaptions();
 enum class FilterKind { None = 0, FirstTen = 1, Condition = 2 };
 
 // How a field compares in operations 3 to 6. Integers and decimals (NUMERIC, DECIMAL) compare
-// exactly with the typed value, digit by digit; only floats go through double.
+// exactly with the typed value, digit by digit; dates and times to the ten-thousandth of a
+// second; only floats go through double.
 enum class CompareKind { Text, Integer, Float, DateTime, Decimal };
 
 struct FilterValue {
-    QString text;      // the field's string form; empty for NULL
-    QVariant value;    // qint64 for integers, fb::Numeric for decimals, double for floats,
-                       // QDateTime for dates and times
+    QString text;            // the field's string form; empty for NULL
+    fb::ParameterValue value; // the field's typed value as the client gives it (an edited
+                              // cell: the text typed); NULL for NULL
     CompareKind kind = CompareKind::Text;
 };
 
@@ -106,9 +108,10 @@ private:
 };
 
 // The value text read as the comparison needs it: a float (blanks dropped, "." as the
-// separator, 0 when not a number) or a date and time. Integers and decimals are not read into
-// a number: they compare exactly with the text (see MatchFilterValue).
+// separator, 0 when not a number) or a date and time to the ten-thousandth of a second
+// (a time alone stands on 30 December 1899; nothing when unreadable). Integers and decimals
+// are not read into a number: they compare exactly with the text (see MatchFilterValue).
 double FilterFloat(const QString& text);
-QDateTime FilterDateTime(const QString& text);
+std::optional<fb::Timestamp> FilterTimestamp(const QString& text);
 
 } // namespace data

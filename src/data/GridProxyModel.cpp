@@ -164,7 +164,7 @@ FilterValue GridProxyModel::valueAt(int sourceRow, int column) const
     const QModelIndex index = sourceModel()->index(sourceRow, column);
     FilterValue value;
     value.text = index.data(FilterTextRole).toString();
-    value.value = index.data(FilterValueRole);
+    value.value = fb::ParameterValue::fromVariant(index.data(FilterValueRole));
     value.kind = CompareKind(index.data(CompareKindRole).toInt());
     return value;
 }

@@ -588,7 +588,7 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const
             return row == m_editRow && m_editValues.contains(column) ? m_editValues.value(column) : QVariant();
         if (role == SortKeyRole)
             return m_decoder.sortKey(*raw, info);
-        return FilterValueOf(m_decoder, *raw, info).value;
+        return m_decoder.parameter(*raw, info).toVariant();
     }
     default: return {};
     }

@@ -6,6 +6,12 @@ ParameterValue ParameterValue::fromVariant(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
         return {};
+    if (value.metaType() == QMetaType::fromType<Numeric>())
+        return value.value<Numeric>();
+    if (value.metaType() == QMetaType::fromType<TimeOfDay>())
+        return value.value<TimeOfDay>();
+    if (value.metaType() == QMetaType::fromType<Timestamp>())
+        return value.value<Timestamp>();
     switch (value.typeId()) {
     case QMetaType::Bool: return value.toBool();
     case QMetaType::Int:
@@ -21,6 +27,21 @@ ParameterValue ParameterValue::fromVariant(const QVariant& value)
     case QMetaType::QDateTime: return value.toDateTime();
     default: return value.toString();
     }
+}
+
+QVariant ParameterValue::toVariant() const
+{
+    return std::visit(
+        [](const auto& held) -> QVariant {
+            using Held = std::decay_t<decltype(held)>;
+            if constexpr (std::is_same_v<Held, std::monostate>)
+                return {};
+            else if constexpr (std::is_same_v<Held, BlobId>)
+                return QByteArray(reinterpret_cast<const char*>(&held.id), sizeof held.id);
+            else
+                return QVariant::fromValue(held);
+        },
+        m_value);
 }
 
 } // namespace fb

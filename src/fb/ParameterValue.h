@@ -40,8 +40,11 @@ public:
     ParameterValue(const QDateTime& value) : m_value(Timestamp::fromQDateTime(value)) {}
     ParameterValue(const ISC_QUAD& blobId) : m_value(BlobId{blobId}) {}
 
-    // The grid boundary: a null or invalid QVariant is NULL.
+    // The grid boundary: a null or invalid QVariant is NULL; a Numeric, TimeOfDay or Timestamp
+    // held in the variant stays exact.
     static ParameterValue fromVariant(const QVariant& value);
+    // The value in a QVariant of its own type (a BLOB id as its 8 bytes); invalid for NULL.
+    QVariant toVariant() const;
 
     bool isNull() const { return std::holds_alternative<std::monostate>(m_value); }
     const Storage& storage() const { return m_value; }

@@ -8,6 +8,8 @@
 #include "data/GridProxyModel.h"
 #include "data/QueryTable.h"
 #include "data/WildMatch.h"
+#include "fb/SqlDate.h"
+#include "fb/TimeOfDay.h"
 #include "support/EventWaits.h"
 #include "model/RowPostStatements.h"
 
@@ -74,6 +76,36 @@ FilterValue storedIntegerField(int sqlType, int scale, qint64 value)
                         : sqlType == SQL_LONG ? static_cast<const void*>(&longValue)
                                               : static_cast<const void*>(&value);
     const QByteArray raw(static_cast<const char*>(bytes), column.length);
+    return FilterValueOf(ValueDecoder(), raw, column);
+}
+
+template <typename T>
+QByteArray bytesOf(T value)
+{
+    return QByteArray(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+QByteArray storedDate(int year, int month, int day)
+{
+    return bytesOf(fb::SqlDate::encodeDate(QDate(year, month, day)));
+}
+
+QByteArray storedTime(int hour, int minute, int second, int tenThousandths)
+{
+    return bytesOf(ISC_TIME(fb::TimeOfDay::fromParts(hour, minute, second, tenThousandths).fractions));
+}
+
+QByteArray storedTimestamp(int year, int month, int day, int hour, int minute, int second, int tenThousandths)
+{
+    return storedDate(year, month, day) + storedTime(hour, minute, second, tenThousandths);
+}
+
+// A stored value of a column of the type as the filters see it.
+FilterValue storedField(int sqlType, const QByteArray& raw)
+{
+    fb::ColumnInfo column;
+    column.sqlType = sqlType;
+    column.length = int(raw.size());
     return FilterValueOf(ValueDecoder(), raw, column);
 }
 
@@ -456,6 +488,69 @@ private slots:
         QFETCH(bool, passes);
         const FilterValue field = storedIntegerField(sqlType, scale, stored);
         QCOMPARE(MatchFilterValue(field, value, FilterOperation(operation), false), passes);
+    }
+
+    // Floats compare as the double held, dates and times to the ten-thousandth of a second the
+    // server keeps, from the first day of year 1 to the last of 9999.
+    void typedValuesCompareExactly_data()
+    {
+        QTest::addColumn<int>("sqlType");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("passes");
+        const auto add = [](const char* name, int sqlType, const QByteArray& stored, FilterOperation operation,
+                            const char* value, bool passes) {
+            QTest::newRow(name) << sqlType << stored << int(operation) << QString::fromLatin1(value) << passes;
+        };
+        const QByteArray negativeZero = bytesOf(-0.0);
+        const QByteArray subnormal = bytesOf(std::numeric_limits<double>::denorm_min());
+        add("negative zero is not less than zero", SQL_DOUBLE, negativeZero, FilterOperation::Less, "0", false);
+        add("negative zero is greater or equal to zero", SQL_DOUBLE, negativeZero, FilterOperation::GreaterOrEqual,
+            "0", true);
+        add("subnormal is greater than zero", SQL_DOUBLE, subnormal, FilterOperation::Greater, "0", true);
+        add("subnormal is less than a bigger subnormal", SQL_DOUBLE, subnormal, FilterOperation::Less, "1e-323", true);
+        const QByteArray firstDay = storedDate(1, 1, 1);
+        const QByteArray lastDay = storedDate(9999, 12, 31);
+        add("first day is less than the next", SQL_TYPE_DATE, firstDay, FilterOperation::Less, "0001-01-02", true);
+        add("first day is not greater than itself", SQL_TYPE_DATE, firstDay, FilterOperation::Greater, "0001-01-01",
+            false);
+        add("last day is greater than the day before", SQL_TYPE_DATE, lastDay, FilterOperation::Greater, "12/30/9999",
+            true);
+        add("last day is less than its first instant after midnight", SQL_TYPE_DATE, lastDay, FilterOperation::Less,
+            "9999-12-31 00:00:00.0001", true);
+        const QByteArray lastInstant = storedTimestamp(9999, 12, 31, 23, 59, 59, 9999);
+        const QByteArray beforeLast = storedTimestamp(9999, 12, 31, 23, 59, 59, 9998);
+        add("last instant is greater than its neighbour", SQL_TIMESTAMP, lastInstant, FilterOperation::Greater,
+            "9999-12-31 23:59:59.9998", true);
+        add("neighbour is less than the last instant", SQL_TIMESTAMP, beforeLast, FilterOperation::Less,
+            "9999-12-31 23:59:59.9999", true);
+        add("neighbour is not greater or equal to the last instant", SQL_TIMESTAMP, beforeLast,
+            FilterOperation::GreaterOrEqual, "9999-12-31 23:59:59.9999", false);
+        add("last instant is less or equal to itself", SQL_TIMESTAMP, lastInstant, FilterOperation::LessOrEqual,
+            "9999-12-31 23:59:59.9999", true);
+        const QByteArray firstInstant = storedTimestamp(1, 1, 1, 0, 0, 0, 1);
+        add("first instant is greater than midnight", SQL_TIMESTAMP, firstInstant, FilterOperation::Greater,
+            "0001-01-01 00:00:00.0000", true);
+        add("first instant is less than a tenth of a millisecond more", SQL_TIMESTAMP, firstInstant,
+            FilterOperation::Less, "0001-01-01 00:00:00.0002", true);
+        add("timestamp against a shorter fraction", SQL_TIMESTAMP, firstInstant, FilterOperation::Less,
+            "0001-01-01 00:00:00.1", true);
+        add("timestamp against an unreadable value", SQL_TIMESTAMP, firstInstant, FilterOperation::Less, "x", true);
+        const QByteArray lastTime = storedTime(23, 59, 59, 9999);
+        add("time is greater than its neighbour", SQL_TYPE_TIME, lastTime, FilterOperation::Greater, "23:59:59.9998",
+            true);
+        add("time equals itself", SQL_TYPE_TIME, lastTime, FilterOperation::GreaterOrEqual, "23:59:59.9999", true);
+        add("time is less than the next day", SQL_TYPE_TIME, lastTime, FilterOperation::Less, "1899-12-31", true);
+    }
+    void typedValuesCompareExactly()
+    {
+        QFETCH(int, sqlType);
+        QFETCH(QByteArray, stored);
+        QFETCH(int, operation);
+        QFETCH(QString, value);
+        QFETCH(bool, passes);
+        QCOMPARE(MatchFilterValue(storedField(sqlType, stored), value, FilterOperation(operation), false), passes);
     }
 
     void conditionsJoin_data()

@@ -570,6 +570,60 @@ private slots:
         QVERIFY2(seen.contains(QStringLiteral("one")) && seen.contains(QStringLiteral("two")), qPrintable(seen));
     }
 
+    // A filter on a fetched result compares each cell's exact value: the ends of NUMERIC(18,4)
+    // and the first and last ten-thousandths of a second of the calendar stay apart on every
+    // page.
+    void filtersCompareTheExactValuesOfEveryPage_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QList<int>>("shownIds");
+        const auto add = [](const char* name, const char* field, data::FilterOperation operation, const char* value,
+                            const QList<int>& ids) {
+            QTest::newRow(name) << QString::fromLatin1(field) << int(operation) << QString::fromLatin1(value) << ids;
+        };
+        using data::FilterOperation;
+        add("numeric top", "AMOUNT", FilterOperation::Greater, "922337203685477.5806", {1000});
+        add("numeric below the top", "AMOUNT", FilterOperation::GreaterOrEqual, "922337203685477.5806", {999, 1000});
+        add("numeric bottom", "AMOUNT", FilterOperation::Less, "-922337203685477.5807", {1});
+        add("numeric below zero", "AMOUNT", FilterOperation::LessOrEqual, "-1", {1, 2});
+        add("last instant", "STAMP", FilterOperation::GreaterOrEqual, "9999-12-31 23:59:59.9999", {1000});
+        add("the last two instants", "STAMP", FilterOperation::Greater, "9999-12-31 23:59:59.9997", {999, 1000});
+        add("first instant", "STAMP", FilterOperation::Less, "0001-01-01 00:00:00.0001", {1});
+    }
+    void filtersCompareTheExactValuesOfEveryPage()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, operation);
+        QFETCH(QString, value);
+        QFETCH(QList<int>, shownIds);
+        ResultModel model(m_connection.get());
+        model.setPageRows(100);
+        QVERIFY(openModel(model, QStringLiteral(
+            "select ID,\n"
+            "  cast(case ID when 1 then -922337203685477.5807 - 0.0001 when 2 then -922337203685477.5807\n"
+            "    when 999 then 922337203685477.5806 when 1000 then 922337203685477.5807 end as numeric(18,4)) AMOUNT,\n"
+            "  case ID when 1 then timestamp '0001-01-01 00:00:00.0000' when 2 then timestamp '0001-01-01 00:00:00.0001'\n"
+            "    when 999 then timestamp '9999-12-31 23:59:59.9998' when 1000 then timestamp '9999-12-31 23:59:59.9999'\n"
+            "  end STAMP\n"
+            "from NUMBERS where ID <= 2 or ID >= 800 order by ID")));
+        QSignalSpy finished(&model, &ResultModel::fetchFinished);
+        model.fetchAll();
+        QVERIFY(finished.wait(20000));
+        data::GridProxyModel proxy;
+        proxy.setSourceModel(&model);
+        data::FilterData filter;
+        filter.fieldName = field;
+        filter.operation1 = data::FilterOperation(operation);
+        filter.value1 = value;
+        proxy.setConditionFilter(filter);
+        QList<int> ids;
+        for (int row = 0; row < proxy.rowCount(); ++row)
+            ids << proxy.index(row, 0).data(Qt::EditRole).toInt();
+        QCOMPARE(ids, shownIds);
+    }
+
     void firstTenShowsTenRowsAfterRefresh()
     {
         ResultModel model(m_connection.get());
