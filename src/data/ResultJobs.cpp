@@ -211,29 +211,55 @@ OpenedResult OpenResultCursor(model::BackgroundJob& job, const OpenRequest& requ
     return result;
 }
 
+namespace {
+
+// The cursor kept under the name, nothing once its end was read (it went with its last row);
+// a cursor whose transaction ended is refused with `closed`.
+fb::Statement* keptCursor(model::BackgroundJob& job, const QString& cursorName, const QString& closed)
+{
+    auto* statement = job.kept().find<fb::Statement>(cursorName);
+    if (statement && !statement->isOpen())
+        throw fb::FbError(closed);
+    return statement;
+}
+
+void reserveRows(FetchedPage& page, int maxRows)
+{
+    page.bytes.reserve(qsizetype(std::min(maxRows, 4096)) * 64);
+}
+
+// Reads the cursor's next row into the page; at its end the page ends and the cursor goes.
+bool readNextRow(model::BackgroundJob& job, fb::Statement& statement, const QString& cursorName,
+                 const ResultColumns& columns, FetchedPage& page)
+{
+    if (!statement.fetch()) {
+        page.atEnd = true;
+        job.kept().release(cursorName);
+        return false;
+    }
+    page.offsets << quint32(page.bytes.size());
+    AppendCompactRow(page.bytes, statement, columns);
+    return true;
+}
+
+} // namespace
+
 FetchedPage FetchResultPage(model::BackgroundJob& job, const QString& cursorName, const ResultColumns& columns,
                             int maxRows, int maxMilliseconds)
 {
     FetchedPage page;
-    auto* statement = job.kept().find<fb::Statement>(cursorName);
+    auto* statement = keptCursor(job, cursorName, QStringLiteral("The result is no longer open."));
     if (!statement) {
         page.atEnd = true;
         return page;
     }
-    if (!statement->isOpen())
-        throw fb::FbError(QStringLiteral("The result is no longer open."));
     QElapsedTimer clock;
     clock.start();
-    page.bytes.reserve(qsizetype(std::min(maxRows, 4096)) * 64);
+    reserveRows(page, maxRows);
     for (int row = 0; row < maxRows; ++row) {
         job.throwIfStopped();
-        if (!statement->fetch()) {
-            page.atEnd = true;
-            job.kept().release(cursorName);
+        if (!readNextRow(job, *statement, cursorName, columns, page))
             break;
-        }
-        page.offsets << quint32(page.bytes.size());
-        AppendCompactRow(page.bytes, *statement, columns);
         const qint64 total = statement->fetchedRows();
         if (total % 500 == 0)
             job.reportProgress(QStringLiteral("%1 records fetched...").arg(total), total);
@@ -264,35 +290,28 @@ ExportPage FetchExportPage(model::BackgroundJob& job, const QString& cursorName,
                            const QList<int>& blobColumns, int maxRows, qint64 maxBytes)
 {
     ExportPage page;
-    auto* statement = job.kept().find<fb::Statement>(cursorName);
+    const QString ended = QStringLiteral("The export's rows are no longer open: its transaction ended (a commit or a "
+                                         "rollback) before every row was read.");
+    auto* statement = keptCursor(job, cursorName, ended);
     // A page asked ahead after the last one finds the cursor gone with its end.
     if (!statement) {
         page.atEnd = true;
         return page;
     }
-    const QString ended = QStringLiteral("The export's rows are no longer open: its transaction ended (a commit or a "
-                                         "rollback) before every row was read.");
-    if (!statement->isOpen())
-        throw fb::FbError(ended);
-    page.bytes.reserve(qsizetype(std::min(maxRows, 4096)) * 64);
+    reserveRows(page, maxRows);
     qint64 blobBytes = 0;
     for (int row = 0; row < maxRows && page.bytes.size() + blobBytes < maxBytes; ++row) {
-        bool fetched = false;
+        bool read = false;
         try {
-            fetched = statement->fetch();
+            read = readNextRow(job, *statement, cursorName, columns, page);
         } catch (const fb::FbError& error) {
             // -504: the cursor is gone (the transaction that held it ended).
             if (error.sqlCode() == -504)
                 throw fb::FbError(ended);
             throw;
         }
-        if (!fetched) {
-            page.atEnd = true;
-            job.kept().release(cursorName);
+        if (!read)
             break;
-        }
-        page.offsets << quint32(page.bytes.size());
-        AppendCompactRow(page.bytes, *statement, columns);
         for (const int column : blobColumns) {
             const auto raw = statement->rawValue(column);
             if (!raw) {

@@ -100,11 +100,8 @@ void CloseResultCursor(model::BackgroundJob& job, const QString& cursorName);
 
 // A page of an export's rows: compact rows as the grid keeps them, and for each row the whole
 // contents of the BLOB columns asked for (a null array for NULL), row after row.
-struct ExportPage {
-    QByteArray bytes;
-    QList<quint32> offsets;
+struct ExportPage : FetchedPage {
     QList<QByteArray> blobs; // rows x blob columns
-    bool atEnd = false;
 };
 
 struct ExportCursor {
