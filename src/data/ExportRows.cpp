@@ -4,7 +4,6 @@
 #include "FieldDefinition.h"
 #include "fb/SqlDate.h"
 #include "fb/TimeOfDay.h"
-#include "kito/KitoError.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -333,7 +332,7 @@ bool GridOrderedRows::Next(ExportRow& row)
 
 ExportRowsDataset::ExportRowsDataset(std::unique_ptr<ExportRowSource> source, ResultColumns columns, int shownColumns,
                                      const QString& charset, QList<int> blobColumns, QObject* parent)
-    : TkitoDataSet(parent)
+    : ReadOnlyDataset(QStringLiteral("the export reads its rows forward only"), parent)
     , m_source(std::move(source))
     , m_columns(std::move(columns))
     , m_shownColumns(std::clamp(shownColumns, 0, int(m_columns.size())))
@@ -348,11 +347,6 @@ ExportRowsDataset::ExportRowsDataset(std::unique_ptr<ExportRowSource> source, Re
 }
 
 ExportRowsDataset::~ExportRowsDataset() = default;
-
-void ExportRowsDataset::refuse(const char* action) const
-{
-    throw kito::KitoError(QStringLiteral("Cannot %1: the export reads its rows forward only").arg(QLatin1String(action)));
-}
 
 void ExportRowsDataset::Open()
 {
@@ -437,16 +431,7 @@ void ExportRowsDataset::Last()
         Next();
 }
 
-void ExportRowsDataset::Insert() { refuse("insert"); }
-void ExportRowsDataset::Delete() { refuse("delete"); }
-void ExportRowsDataset::Edit() { refuse("edit"); }
-void ExportRowsDataset::Post() { refuse("post"); }
 void ExportRowsDataset::Refresh() { refuse("refresh"); }
-
-void ExportRowsDataset::SetFieldValue(int, const QVariant&)
-{
-    refuse("change a value");
-}
 
 QVariant ExportRowsDataset::FieldValue(int index) const
 {

@@ -8,7 +8,7 @@
 #include "CompactRow.h"
 #include "GridFilter.h"
 #include "ResultJobs.h"
-#include "kito/TkitoDataSet.h"
+#include "ReadOnlyDataset.h"
 
 #include <QTemporaryFile>
 #include <atomic>
@@ -142,7 +142,7 @@ private:
 // timestamps (ExactValue: their exact text), texts, OCTETS and binary BLOBs as bytes, text
 // BLOBs as their text. First after the first row reads the rows again from a spool of what was
 // read (written only when SetRewindable is on), so the query runs once.
-class ExportRowsDataset : public kito::TkitoDataSet {
+class ExportRowsDataset : public ReadOnlyDataset {
     Q_OBJECT
 public:
     // `blobColumns`: the columns whose contents come with the rows, in their order.
@@ -157,24 +157,16 @@ public:
 
     bool Bof() const override { return m_bof; }
     bool Eof() const override { return m_eof; }
-    bool CanModify() const override { return false; }
     void First() override;
     void Prior() override;
     void Next() override;
     void Last() override;
-    void Insert() override;
-    void Delete() override;
-    void Edit() override;
-    void Post() override;
-    void Cancel() override {}
     void Refresh() override;
     QVariant FieldValue(int index) const override;
     QVariant ExactValue(int index) const override;
-    void SetFieldValue(int index, const QVariant& value) override;
 
 private:
     bool readRow();
-    [[noreturn]] void refuse(const char* action) const;
 
     std::unique_ptr<ExportRowSource> m_source;
     ResultColumns m_columns;

@@ -6,7 +6,6 @@
 #include "FieldDefinition.h"
 #include "ResultModel.h"
 #include "fb/TimeOfDay.h"
-#include "kito/KitoError.h"
 
 namespace data {
 
@@ -50,7 +49,7 @@ QVariant typedValue(TFieldType type, const QString& text)
 } // namespace
 
 ResultModelDataset::ResultModelDataset(const ResultModel& model, QObject* parent)
-    : TkitoDataSet(parent), m_model(model)
+    : ReadOnlyDataset(QStringLiteral("the grid's rows are exported read-only"), parent), m_model(model)
 {
 }
 
@@ -87,11 +86,6 @@ void ResultModelDataset::moveTo(int position)
     emit dataChanged(-1);
 }
 
-void ResultModelDataset::refuse(const char* action) const
-{
-    throw kito::KitoError(QStringLiteral("Cannot %1: the grid's rows are exported read-only").arg(QLatin1String(action)));
-}
-
 void ResultModelDataset::First()
 {
     if (Active())
@@ -124,20 +118,10 @@ void ResultModelDataset::Last()
         moveTo(rowCount() - 1);
 }
 
-void ResultModelDataset::Insert() { refuse("insert"); }
-void ResultModelDataset::Delete() { refuse("delete"); }
-void ResultModelDataset::Edit() { refuse("edit"); }
-void ResultModelDataset::Post() { refuse("post"); }
-
 void ResultModelDataset::Refresh()
 {
     if (Active())
         moveTo(m_position);
-}
-
-void ResultModelDataset::SetFieldValue(int, const QVariant&)
-{
-    refuse("change a value");
 }
 
 QVariant ResultModelDataset::FieldValue(int index) const

@@ -3,7 +3,7 @@
 // edited), in the model's order or in an order given (a grid's sort and filter), with typed values: the data grid's rows for the export writers.
 // Integers stay 64-bit, exact numbers decimal text, timestamps keep their time to the
 // millisecond. The model must outlive the dataset; owner (UI) thread only.
-#include "kito/TkitoDataSet.h"
+#include "ReadOnlyDataset.h"
 
 #include <QPointer>
 
@@ -11,7 +11,7 @@ namespace data {
 
 class ResultModel;
 
-class ResultModelDataset : public kito::TkitoDataSet {
+class ResultModelDataset : public ReadOnlyDataset {
     Q_OBJECT
 public:
     explicit ResultModelDataset(const ResultModel& model, QObject* parent = nullptr);
@@ -26,28 +26,20 @@ public:
 
     bool Bof() const override { return m_bof; }
     bool Eof() const override { return m_eof; }
-    bool CanModify() const override { return false; }
     void First() override;
     void Prior() override;
     void Next() override;
     void Last() override;
-    void Insert() override;
-    void Delete() override;
-    void Edit() override;
-    void Post() override;
-    void Cancel() override {}
     void Refresh() override;
     QVariant FieldValue(int index) const override;
     // Times and timestamps as their exact text. The grid holds no BLOB contents, only their
     // ids: a BLOB field's value throws ExportError rather than stand for its content.
     QVariant ExactValue(int index) const override;
-    void SetFieldValue(int index, const QVariant& value) override;
 
 private:
     void moveTo(int position);
     int rowCount() const;
     int modelRow() const { return m_ordered ? m_rows.value(m_position, -1) : m_position; }
-    [[noreturn]] void refuse(const char* action) const;
 
     const ResultModel& m_model;
     QList<int> m_rows;

@@ -2,7 +2,6 @@
 
 #include "FieldDefinition.h"
 #include "fb/Statement.h"
-#include "kito/KitoError.h"
 
 namespace data {
 
@@ -19,7 +18,7 @@ QVariant optionalValue(const std::optional<T>& value)
 } // namespace
 
 StatementDataset::StatementDataset(fb::Statement& statement, QObject* parent)
-    : TkitoDataSet(parent), m_statement(statement)
+    : ReadOnlyDataset(QStringLiteral("the dataset reads its rows forward only"), parent), m_statement(statement)
 {
 }
 
@@ -65,11 +64,6 @@ void StatementDataset::run()
         m_statement.close();
 }
 
-void StatementDataset::refuse(const char* action) const
-{
-    throw kito::KitoError(QStringLiteral("Cannot %1: the dataset reads its rows forward only").arg(QLatin1String(action)));
-}
-
 void StatementDataset::First()
 {
     if (!Active())
@@ -106,23 +100,12 @@ void StatementDataset::Last()
         Next();
 }
 
-void StatementDataset::Insert() { refuse("insert"); }
-void StatementDataset::Delete() { refuse("delete"); }
-void StatementDataset::Edit() { refuse("edit"); }
-void StatementDataset::Post() { refuse("post"); }
-void StatementDataset::Cancel() {}
-
 void StatementDataset::Refresh()
 {
     if (!Active())
         return;
     run();
     emit dataChanged(-1);
-}
-
-void StatementDataset::SetFieldValue(int, const QVariant&)
-{
-    refuse("change a value");
 }
 
 QVariant StatementDataset::FieldValue(int index) const

@@ -5,7 +5,7 @@
 // anew); Prior throws. Values come typed from the statement: BIGINT as 64-bit, NUMERIC and
 // DECIMAL as exact decimal text, BOOLEAN as bool. The statement, its attachment and its
 // transaction must outlive the dataset; one thread.
-#include "kito/TkitoDataSet.h"
+#include "ReadOnlyDataset.h"
 
 namespace fb {
 class Statement;
@@ -13,7 +13,7 @@ class Statement;
 
 namespace data {
 
-class StatementDataset : public kito::TkitoDataSet {
+class StatementDataset : public ReadOnlyDataset {
     Q_OBJECT
 public:
     explicit StatementDataset(fb::Statement& statement, QObject* parent = nullptr);
@@ -26,26 +26,18 @@ public:
 
     bool Bof() const override { return m_bof; }
     bool Eof() const override { return m_eof; }
-    bool CanModify() const override { return false; }
     void First() override;
     void Prior() override;
     void Next() override;
     // Reads to the end; the rows read are gone.
     void Last() override;
-    void Insert() override;
-    void Delete() override;
-    void Edit() override;
-    void Post() override;
-    void Cancel() override;
     void Refresh() override;
     QVariant FieldValue(int index) const override;
     // Times and timestamps as exact text, OCTETS text as bytes ("HH:MM:SS.ffff", "YYYY-MM-DD HH:MM:SS.ffff").
     QVariant ExactValue(int index) const override;
-    void SetFieldValue(int index, const QVariant& value) override;
 
 private:
     void run();
-    [[noreturn]] void refuse(const char* action) const;
 
     fb::Statement& m_statement;
     qint64 m_recordNumber = 0;
