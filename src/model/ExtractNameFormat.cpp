@@ -1,8 +1,8 @@
 #include "ExtractNameFormat.h"
 
+#include "Identifier.h"
 #include "NameFormat.h"
 #include "Quoting.h"
-#include "SqlTextRule.h"
 
 #include <QSet>
 
@@ -30,10 +30,7 @@ QString ExtractNameFormat::format(const QString& name, int dialect)
     const QString stored = StoredName(name);
     if (dialect < 3)
         return Dialect1Name(stored);
-    IdentifierOptions options;
-    options.reservedWords = reservedWords();
-    options.bareCharacters = serverBareCharacters();
-    return quoteIdentifier(stored, options);
+    return Identifier(stored).sql(ServerNameOptions(3, reservedWords()));
 }
 
 } // namespace model

@@ -1,21 +1,10 @@
 #include "NameFormat.h"
 
+#include "Identifier.h"
 #include "Quoting.h"
 #include "SqlTextRule.h"
 
 namespace model {
-
-namespace {
-
-// The names the server reads back unchanged without quotes.
-IdentifierOptions serverBareNames()
-{
-    IdentifierOptions options;
-    options.bareCharacters = serverBareCharacters();
-    return options;
-}
-
-} // namespace
 
 QString StoredName(const QString& name)
 {
@@ -27,7 +16,7 @@ QString StoredName(const QString& name)
 
 bool IsBareName(const QString& name)
 {
-    return !name.isEmpty() && !identifierNeedsQuotes(name, serverBareNames());
+    return !name.isEmpty() && !Identifier(name).needsQuotes(ServerNameOptions(3));
 }
 
 QString Dialect1Name(const QString& name, const QSet<QString>& reservedWords)
@@ -35,7 +24,7 @@ QString Dialect1Name(const QString& name, const QSet<QString>& reservedWords)
     IdentifierOptions options;
     options.dialect = 1;
     options.reservedWords = reservedWords + DefaultReservedWords();
-    return quoteIdentifier(StoredName(name), options);
+    return Identifier(StoredName(name)).sql(options);
 }
 
 QString Dialect1Name(const QString& name)
@@ -49,7 +38,7 @@ QString FormatName(const QString& name, const IdentifierOptions& options)
         return Dialect1Name(name, options.reservedWords);
     IdentifierOptions quoting = options;
     quoting.dialect = 3;
-    return quoteIdentifier(name, quoting);
+    return Identifier(name).sql(quoting);
 }
 
 QString FormatName(const QString& name, int dialect, bool checkReservedWords)

@@ -1,5 +1,6 @@
 #include "model/Quoting.h"
 
+#include "Identifier.h"
 #include "SqlKeywords.h"
 #include "SqlTextRule.h"
 
@@ -34,14 +35,14 @@ QString QuoteIdentifier(const QString& name, bool checkReservedWords, const QSet
     IdentifierOptions options;
     if (checkReservedWords)
         options.reservedWords = keywords;
-    return quoteIdentifier(name, options);
+    return Identifier(name).sql(options);
 }
 
 QString DoubleQuoteName(const QString& name)
 {
     IdentifierOptions options;
     options.policy = QuotePolicy::Always;
-    return quoteIdentifier(name, options);
+    return Identifier(name).sql(options);
 }
 
 QString UnquoteIdentifier(const QString& text)

@@ -1,6 +1,7 @@
 #include "TLex.h"
 
 #include "LexKeywords.h"
+#include "model/Identifier.h"
 #include "model/SqlTextRule.h"
 
 #include <array>
@@ -305,7 +306,7 @@ QString TLex::FormatIdentifier(int dialect) const
     const QString name = unquoted(TokenText());
     if (dialect == 1)
         return upperCaseCyr(name.trimmed());
-    return model::quoteIdentifier(name, lexerIdentifierOptions());
+    return model::Identifier(name).sql(lexerIdentifierOptions());
 }
 
 QString TLex::TokenName() const

@@ -1,5 +1,6 @@
 #include "UserStatements.h"
 
+#include "Identifier.h"
 #include "Quoting.h"
 #include "SqlTextRule.h"
 
@@ -22,7 +23,7 @@ QString UserNameText(const QString& name, const UserNameRule& rule)
     IdentifierOptions options;
     options.dialect = rule.dialect;
     options.reservedWords = KeywordList();
-    return quoteIdentifier(name.toUpper(), options);
+    return Identifier(name.toUpper()).sql(options);
 }
 
 QString CreateUserText(const TjxUserInfo& user, const UserNameRule& rule)

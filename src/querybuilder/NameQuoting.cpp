@@ -1,8 +1,8 @@
 #include "NameQuoting.h"
 
+#include "model/Identifier.h"
 #include "model/NameFormat.h"
 #include "model/Quoting.h"
-#include "model/SqlTextRule.h"
 
 #include <QRegularExpression>
 
@@ -20,13 +20,11 @@ bool enclosedInQuotes(const QString& text)
 
 QString QuoteFieldName(const QString& name, const QuotingOptions& options)
 {
-    model::IdentifierOptions identifier;
-    identifier.dialect = options.dialect;
-    // Names the server reads back unchanged (digits included) stand bare.
-    identifier.bareCharacters = model::serverBareCharacters();
+    QSet<QString> reservedWords;
     if (options.checkReservedWords)
-        identifier.reservedWords = options.reservedWords.isEmpty() ? model::KeywordList() : options.reservedWords;
-    return model::FormatName(name, identifier);
+        reservedWords = options.reservedWords.isEmpty() ? model::KeywordList() : options.reservedWords;
+    // Names the server reads back unchanged (digits included) stand bare.
+    return model::FormatName(name, model::ServerNameOptions(options.dialect, reservedWords));
 }
 
 QString UnquoteName(const QString& text)

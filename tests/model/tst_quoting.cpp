@@ -1,5 +1,6 @@
 // Identifier and literal quoting, connection strings and the procedure precompiler.
 #include "model/ConnectionString.h"
+#include "model/Identifier.h"
 #include "model/PrecompileProcedure.h"
 #include "kito/TextUtils.h"
 #include "model/MetadataError.h"
@@ -153,6 +154,36 @@ private slots:
         QCOMPARE(quoted, expected);
         if (quoted.startsWith(QLatin1Char('"')))
             QCOMPARE(UnquoteIdentifier(quoted), name);
+    }
+
+    // A name is held as the server stores it, whatever quotes it holds, and written so that the
+    // server reads back that very name; bare only where the server keeps it unchanged.
+    void identifierWritesTheStoredName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("plain with digits") << "TABLE1" << "TABLE1";
+        QTest::newRow("reserved word") << "ORDER" << "\"ORDER\"";
+        QTest::newRow("two double quotes") << "\"\"" << "\"\"\"\"\"\"";
+        QTest::newRow("one double quote") << "\"" << "\"\"\"\"";
+        QTest::newRow("between single quotes") << "'a'" << "\"'a'\"";
+        QTest::newRow("between double quotes") << "\"x\"" << "\"\"\"x\"\"\"";
+    }
+    void identifierWritesTheStoredName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, written);
+        const Identifier identifier(name);
+        const QString sql = identifier.sql(ServerNameOptions(3, DefaultReservedWords()));
+        QCOMPARE(sql, written);
+        QCOMPARE(UnquoteIdentifier(sql), identifier.name());
+        QCOMPARE(identifier.needsQuotes(ServerNameOptions(3, DefaultReservedWords())), sql != name);
+        // Dialect 1 writes the name bare or refuses it.
+        const IdentifierOptions dialect1 = ServerNameOptions(1, DefaultReservedWords());
+        if (sql != name)
+            QVERIFY_THROWS_EXCEPTION(MetadataError, identifier.sql(dialect1));
+        else
+            QCOMPARE(identifier.sql(dialect1), name);
     }
 
     // The text utility below the model writes literals by the same rule.

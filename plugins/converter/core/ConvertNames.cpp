@@ -1,8 +1,8 @@
 #include "core/ConvertNames.h"
 
+#include "model/Identifier.h"
 #include "model/Quoting.h"
 #include "model/SqlKeywords.h"
-#include "model/SqlTextRule.h"
 
 #include <QHash>
 
@@ -97,17 +97,12 @@ bool IsReservedWord(const QString& name)
 
 QString QuoteIfNeeded(const QString& name)
 {
-    model::IdentifierOptions options;
-    options.bareCharacters = model::serverBareCharacters();
-    return model::quoteIdentifier(name, options);
+    return model::Identifier(name).sql(model::ServerNameOptions(3));
 }
 
 QString QuoteKeepingReservedWord(const QString& name)
 {
-    model::IdentifierOptions options;
-    options.bareCharacters = model::serverBareCharacters();
-    options.reservedWords = ReservedWords();
-    return model::quoteIdentifier(name, options);
+    return model::Identifier(name).sql(model::ServerNameOptions(3, ReservedWords()));
 }
 
 QString NameFromSqlText(const QString& text)

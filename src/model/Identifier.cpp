@@ -1,0 +1,24 @@
+#include "Identifier.h"
+
+namespace model {
+
+QString Identifier::sql(const IdentifierOptions& options) const
+{
+    return quoteIdentifier(m_name, options);
+}
+
+bool Identifier::needsQuotes(const IdentifierOptions& options) const
+{
+    return identifierNeedsQuotes(m_name, options);
+}
+
+IdentifierOptions ServerNameOptions(int dialect, const QSet<QString>& reservedWords)
+{
+    IdentifierOptions options;
+    options.dialect = dialect;
+    options.reservedWords = reservedWords;
+    options.bareCharacters = serverBareCharacters();
+    return options;
+}
+
+} // namespace model
