@@ -1,9 +1,12 @@
 #include "SelectList.h"
 
 #include "ConditionTree.h"
+#include "NameQuoting.h"
 #include "QueryBuilderError.h"
 #include "QueryOperators.h"
 #include "SqlTokens.h"
+
+#include "model/Quoting.h"
 
 #include <QRegularExpression>
 
@@ -35,8 +38,8 @@ QString SelectList::defaultOutputName(const QString& aggregate, const QString& e
     static const QRegularExpression bare(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
     if (bare.match(rest).hasMatch())
         return aggregate.trimmed() + QStringLiteral("_OF_") + rest;
-    if (rest.size() > 2 && rest.startsWith(QLatin1Char('"')) && rest.endsWith(QLatin1Char('"')))
-        return QLatin1Char('"') + aggregate.trimmed() + QStringLiteral("_OF_") + rest.mid(1);
+    if (rest.startsWith(u'"') && IsValidAlias(rest, QuotingOptions()))
+        return model::DoubleQuoteName(aggregate.trimmed() + QStringLiteral("_OF_") + UnquoteName(rest));
     return aggregate.trimmed();
 }
 

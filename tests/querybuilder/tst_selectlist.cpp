@@ -141,6 +141,10 @@ private slots:
                                        << "MAX( T.\"order date\" ) AS \"MAX_OF_order date\"";
         QTest::newRow("distinct column") << "COUNT" << "DISTINCT T.ID" << "COUNT_OF_ID"
                                          << "COUNT( DISTINCT T.ID ) AS COUNT_OF_ID";
+        QTest::newRow("column holding a quote") << "MAX" << "T.\"a\"\"b\"" << "\"MAX_OF_a\"\"b\""
+                                                << "MAX( T.\"a\"\"b\" ) AS \"MAX_OF_a\"\"b\"";
+        QTest::newRow("expression over quoted columns") << "MAX" << "T.\"a\" || T.\"b\"" << "MAX"
+                                                        << "MAX( T.\"a\" || T.\"b\" )";
     }
 
     void aggregateNamesStayNames()
