@@ -21,4 +21,13 @@ IdentifierOptions ServerNameOptions(int dialect, const QSet<QString>& reservedWo
     return options;
 }
 
+IdentifierOptions EditorNameOptions()
+{
+    IdentifierOptions options;
+    options.reservedWords = {QStringLiteral("YEAR")};
+    options.bareCharacters = QStringLiteral("0123456789#$%_");
+    options.letterFirst = false;
+    return options;
+}
+
 } // namespace model

@@ -32,5 +32,9 @@ private:
 // upper-case letters A to Z, digits, "_" and "$", starting with a letter, and none of the given
 // reserved words.
 IdentifierOptions ServerNameOptions(int dialect, const QSet<QString>& reservedWords = {});
+// The SQL editor's own rule, for names taken from typed text (the lexer's identifiers, a
+// template's table word): bare when it holds only letters A to Z, digits, "#", "$", "%" and "_",
+// in any order, and is not YEAR.
+IdentifierOptions EditorNameOptions();
 
 } // namespace model

@@ -2,7 +2,6 @@
 
 #include "LexKeywords.h"
 #include "model/Identifier.h"
-#include "model/SqlTextRule.h"
 
 #include <array>
 
@@ -288,17 +287,6 @@ QString unquoted(const QString& text)
     return inner;
 }
 
-// A lexer name stays bare when it holds only letters A to Z, digits, "#", "$", "%" and "_" and
-// is not YEAR; dialect 2 quotes like dialect 3.
-model::IdentifierOptions lexerIdentifierOptions()
-{
-    model::IdentifierOptions options;
-    options.reservedWords = {QStringLiteral("YEAR")};
-    options.bareCharacters = QStringLiteral("0123456789#$%_");
-    options.letterFirst = false;
-    return options;
-}
-
 } // namespace
 
 QString TLex::FormatIdentifier(int dialect) const
@@ -306,7 +294,8 @@ QString TLex::FormatIdentifier(int dialect) const
     const QString name = unquoted(TokenText());
     if (dialect == 1)
         return upperCaseCyr(name.trimmed());
-    return model::Identifier(name).sql(lexerIdentifierOptions());
+    // Dialect 2 quotes like dialect 3.
+    return model::Identifier(name).sql(model::EditorNameOptions());
 }
 
 QString TLex::TokenName() const

@@ -1,5 +1,6 @@
 #include "TemplateExpansion.h"
 
+#include "model/Identifier.h"
 #include "model/TextRoutines.h"
 
 #include <QLocale>
@@ -38,7 +39,8 @@ QString expandColumnLoops(QString text, const QString& word, const TemplateConte
 {
     if (word.isEmpty() || !text.contains(QStringLiteral("~{")))
         return text;
-    const QString table = TemplateNameNeedsQuotes(word) ? word : word.toUpper();
+    // A word the editor's name rule would quote is used as typed; another is upper-cased.
+    const QString table = model::Identifier(word).needsQuotes(model::EditorNameOptions()) ? word : word.toUpper();
     const QStringList columns = context.columnsOf ? context.columnsOf(table) : QStringList{};
     for (qsizetype at = text.indexOf(QStringLiteral("~{")); at >= 0; at = text.indexOf(QStringLiteral("~{"), at)) {
         const qsizetype close = text.indexOf(u'}', at + 2);
@@ -90,19 +92,6 @@ QString ClipboardWord(const QString& clipboard)
             break;
     }
     return StripQuotes(clipboard.left(end), false);
-}
-
-bool TemplateNameNeedsQuotes(const QString& name)
-{
-    if (name.startsWith(u'"') || name.compare(QStringLiteral("YEAR"), Qt::CaseInsensitive) == 0)
-        return true;
-    for (QChar c : name) {
-        const bool plain = (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'#'
-                           || c == u'$' || c == u'%';
-        if (!plain)
-            return true;
-    }
-    return false;
 }
 
 QString ExpandTemplateMacros(const QString& text, const QString& word, const TemplateContext& context)

@@ -31,8 +31,6 @@ QString ClipboardWord(const QString& clipboard);
 // Removes a leading and a trailing double quote; with keepTrailingDot, a text longer than one
 // character that ends with "." also loses a double quote just before that dot.
 QString StripQuotes(const QString& text, bool keepTrailingDot);
-// Whether a table name is used as typed (quoted) rather than upper-cased.
-bool TemplateNameNeedsQuotes(const QString& name);
 // The macro step, each marker replaced once and the inserted text not searched again.
 QString ExpandTemplateMacros(const QString& text, const QString& word, const TemplateContext& context);
 // The whole expansion of a template's text: case option, trailing line breaks removed, the
