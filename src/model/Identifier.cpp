@@ -1,5 +1,7 @@
 #include "Identifier.h"
 
+#include "SqlKeywords.h"
+
 namespace model {
 
 QString Identifier::sql(const IdentifierOptions& options) const
@@ -23,8 +25,12 @@ IdentifierOptions ServerNameOptions(int dialect, const QSet<QString>& reservedWo
 
 IdentifierOptions EditorNameOptions()
 {
+    static const QSet<QString> quoted = [] {
+        const QStringList words = SqlWords(SqlWordRole::EditorQuoted);
+        return QSet<QString>(words.begin(), words.end());
+    }();
     IdentifierOptions options;
-    options.reservedWords = {QStringLiteral("YEAR")};
+    options.reservedWords = quoted;
     options.bareCharacters = QStringLiteral("0123456789#$%_");
     options.letterFirst = false;
     return options;

@@ -34,7 +34,7 @@ private:
 IdentifierOptions ServerNameOptions(int dialect, const QSet<QString>& reservedWords = {});
 // The SQL editor's own rule, for names taken from typed text (the lexer's identifiers, a
 // template's table word): bare when it holds only letters A to Z, digits, "#", "$", "%" and "_",
-// in any order, and is not YEAR.
+// in any order, and is none of the table's EditorQuoted words (YEAR).
 IdentifierOptions EditorNameOptions();
 
 } // namespace model

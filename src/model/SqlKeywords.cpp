@@ -23,6 +23,7 @@ constexpr SqlWordRole Parser = SqlWordRole::Parser;
 constexpr SqlWordRole Highlight = SqlWordRole::Highlight;
 constexpr SqlWordRole Listed = SqlWordRole::Listed;
 constexpr SqlWordRole InterBase = SqlWordRole::InterBase;
+constexpr SqlWordRole EditorQuoted = SqlWordRole::EditorQuoted;
 
 // Each word once, in the group of its roles.
 const WordGroup Groups[] = {
@@ -55,7 +56,9 @@ const WordGroup Groups[] = {
     {Reserved | Parser | Highlight,
      "BOTH"},
     {Reserved | Parser | Listed,
-     "CURRENT_DATE CURRENT_TIME CURRENT_TIMESTAMP DAY HOUR MINUTE MONTH SECOND YEAR"},
+     "CURRENT_DATE CURRENT_TIME CURRENT_TIMESTAMP DAY HOUR MINUTE MONTH SECOND"},
+    {Reserved | Parser | Listed | EditorQuoted,
+     "YEAR"},
     {Listed | InterBase,
      "AUTODDL BASED BASENAME BASE_NAME BLOBEDIT BUFFER CACHE CHECK_POINT_LEN CHECK_POINT_LENGTH "
      "COMPILETIME DB_KEY DEBUG DESCRIBE DISPLAY ECHO EDIT EVENT EXTERN FOUND GOTO "

@@ -4,7 +4,8 @@
 // tokenizer and code insight take it for a keyword), a word the highlighter paints bold, and a
 // word of the program's own keyword list (what "ib_keywords.lst" replaces, and identifier
 // quoting consults beside the reserved words), a word of the old InterBase list that the
-// conversion tool keeps out of bare names. Every list of SQL words is read from here.
+// conversion tool keeps out of bare names, a word the SQL editor's name rule quotes (a name typed
+// in the editor or a template). Every list of SQL words is read from here.
 #include <QFlags>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,7 @@ enum class SqlWordRole : unsigned {
     Highlight = 4,
     Listed = 8,
     InterBase = 16,
+    EditorQuoted = 32,
 };
 Q_DECLARE_FLAGS(SqlWordRoles, SqlWordRole)
 Q_DECLARE_OPERATORS_FOR_FLAGS(SqlWordRoles)
