@@ -24,7 +24,8 @@ namespace {
 
 const char* const EmployeeScript = "/usr/share/doc/firebird3.0-common-doc/examples/employee.sql.gz";
 
-// The example's script without its own CREATE DATABASE, and a view with mixed-case names.
+// The example's script without its own CREATE DATABASE, a view with mixed-case names, and
+// tables whose names hold quotes of their own.
 QString employeeScript(QString* error)
 {
     QProcess gzip;
@@ -39,7 +40,11 @@ QString employeeScript(QString* error)
     script.remove(QRegularExpression(QStringLiteral("^\\s*(set sql dialect 3|create database [^;]*);"),
                                      QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption));
     return script + QStringLiteral("\nCREATE VIEW \"Staff\" (\"Emp No\", \"last name\") AS "
-                                   "SELECT EMP_NO, LAST_NAME FROM EMPLOYEE;\n");
+                                   "SELECT EMP_NO, LAST_NAME FROM EMPLOYEE;\n"
+                                   "CREATE TABLE \"\"\"\"\"\" (ID INTEGER, \"\"\"\"\"\" INTEGER);\n"
+                                   "INSERT INTO \"\"\"\"\"\" VALUES (1, 2);\n"
+                                   "CREATE TABLE \"'a'\" (ID INTEGER, \"\"\"x\"\"\" INTEGER);\n"
+                                   "INSERT INTO \"'a'\" VALUES (1, 4);\n");
 }
 
 // The model as comparable text: boxes with aliases, places and arguments, links with their
@@ -199,6 +204,9 @@ private slots:
         QTest::newRow("procedure with an argument joined to a table")
             << "select pr.proj_name from get_emp_proj(71) g join project pr on pr.proj_id = g.proj_id";
         QTest::newRow("procedure with a character argument") << "select b.tot_budget, b.max_budget from sub_tot_budget('100') b";
+        QTest::newRow("names holding quotes") << "select * from \"\"\"\"\"\"";
+        QTest::newRow("names holding quotes joined")
+            << "select q.\"\"\"\"\"\", a.\"\"\"x\"\"\" from \"\"\"\"\"\" q join \"'a'\" a on a.id = q.id";
     }
 
     void readsWritesAndRunsTheSame()
