@@ -9,7 +9,7 @@
 #include "model/CatalogueSession.h"
 #include "model/ColumnReader.h"
 #include "model/ExtractValueFormat.h"
-#include "model/FieldTypeToSQL.h"
+#include "model/SqlTypeText.h"
 #include "model/NameFormat.h"
 #include "model/Quoting.h"
 #include "model/SqlTextRule.h"
@@ -198,68 +198,91 @@ QString InsertScriptWriter::CharacterSetName(int id)
 
 QString InsertScriptWriter::ColumnType(const fb::ColumnInfo& column, int dialect)
 {
-    using namespace model::FieldType;
-    const auto characterSet = [](int id) {
-        const QString name = CharacterSetName(id);
-        return name.isEmpty() ? QString() : QStringLiteral(" CHARACTER SET ") + name;
-    };
+    using model::ServerType;
+    model::ColumnType type;
     // OCTETS text is binary; NONE keeps its bytes as they are: both say so.
     switch (column.sqlType) {
     case SQL_TEXT:
     case SQL_VARYING: {
-        const int id = column.subType & 0xFF;
-        const int perCharacter = std::max(1, fb::TextCodec(CharacterSetName(id)).maxBytesPerCharacter());
-        return model::FieldTypeToSQL(column.sqlType == SQL_TEXT ? Char : VarChar, 0, column.length, 0, 0,
-                                     std::max(1, column.length / perCharacter), 0, dialect, true)
-             + characterSet(id);
+        const QString characterSet = CharacterSetName(column.subType & 0xFF);
+        const int perCharacter = std::max(1, fb::TextCodec(characterSet).maxBytesPerCharacter());
+        type = {.type = column.sqlType == SQL_TEXT ? ServerType::Char : ServerType::VarChar,
+                .byteLength = column.length,
+                .characterLength = std::max(1, column.length / perCharacter),
+                .characterSet = characterSet};
+        break;
     }
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64: {
-        const int code = column.sqlType == SQL_SHORT ? SmallInt : column.sqlType == SQL_LONG ? Integer : BigInt;
-        if (column.scale == 0 && code == BigInt && dialect < 3)
-            return QStringLiteral("NUMERIC (18, 0)");
-        return model::FieldTypeToSQL(code, column.scale < 0 ? 1 : 0, 0, column.scale, 0, 0, 0, dialect, true);
+        const ServerType storage = column.sqlType == SQL_SHORT  ? ServerType::SmallInt
+                                   : column.sqlType == SQL_LONG ? ServerType::Integer
+                                                                : ServerType::BigInt;
+        // Dialect 1 has no BIGINT: the same values fit NUMERIC(18, 0).
+        const bool numeric = column.scale < 0 || (storage == ServerType::BigInt && dialect < 3);
+        type = {.type = storage, .subType = numeric ? 1 : 0, .scale = column.scale};
+        break;
     }
-    case SQL_FLOAT: return QStringLiteral("FLOAT");
+    case SQL_FLOAT: type = {.type = ServerType::Float}; break;
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: return model::FieldTypeToSQL(Double, 1, 0, column.scale, 0, 0, 0, dialect, true);
-    case SQL_BOOLEAN: return QStringLiteral("BOOLEAN");
-    case SQL_TYPE_DATE: return QStringLiteral("DATE");
-    case SQL_TYPE_TIME: return dialect == 3 ? QStringLiteral("TIME") : QStringLiteral("DATE");
-    case SQL_TIMESTAMP: return dialect == 3 ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATE");
+    case SQL_D_FLOAT: type = {.type = ServerType::Double, .subType = 1, .scale = column.scale}; break;
+    case SQL_BOOLEAN: type = {.type = ServerType::Boolean}; break;
+    case SQL_TYPE_DATE: type = {.type = ServerType::Date}; break;
+    // Dialect 1 has no TIME: its DATE holds the time of day.
+    case SQL_TYPE_TIME: type = {.type = dialect == 3 ? ServerType::Time : ServerType::Date}; break;
+    case SQL_TIMESTAMP: type = {.type = ServerType::Timestamp}; break;
     case SQL_BLOB:
         // A text BLOB's character set travels in the scale.
+        type = {.type = ServerType::Blob, .subType = column.subType};
         if (column.subType == 1)
-            return QStringLiteral("BLOB SUB_TYPE TEXT") + characterSet(column.scale & 0xFF);
-        return column.subType == 0 ? QStringLiteral("BLOB SUB_TYPE BINARY")
-                                   : QStringLiteral("BLOB SUB_TYPE %1").arg(column.subType);
-    default: return QStringLiteral("BLOB SUB_TYPE TEXT");
+            type = {.type = ServerType::Blob, .subTypeName = QStringLiteral("TEXT"),
+                    .characterSet = CharacterSetName(column.scale & 0xFF)};
+        else if (column.subType == 0)
+            type.subTypeName = QStringLiteral("BINARY");
+        break;
+    default: type = {.type = ServerType::Blob, .subTypeName = QStringLiteral("TEXT")}; break;
     }
+    const auto spelling = type.type == ServerType::Blob ? model::SqlTypeSpelling::Compact
+                                                         : model::SqlTypeSpelling::Catalogue;
+    return model::SqlTypeText(type, {.spelling = spelling, .dialect = dialect, .withCharacterSet = true});
 }
 
 QString InsertScriptWriter::FieldType(const kito::TkitoFieldDef& field, int dialect)
 {
+    using model::ServerType;
+    const model::ColumnType text{.type = ServerType::Blob, .subTypeName = QStringLiteral("TEXT")};
+    model::ColumnType type = text;
+    auto spelling = model::SqlTypeSpelling::Compact;
     switch (field.type) {
     case TFieldType::ftString:
-        return field.size > 0 ? QStringLiteral("VARCHAR(%1)").arg(field.size) : QStringLiteral("BLOB SUB_TYPE TEXT");
-    case TFieldType::ftSmallint: return QStringLiteral("SMALLINT");
+        if (field.size > 0)
+            type = {.type = ServerType::VarChar, .byteLength = field.size};
+        break;
+    case TFieldType::ftSmallint: type = {.type = ServerType::SmallInt}; break;
     case TFieldType::ftInteger:
-    case TFieldType::ftWord: return QStringLiteral("INTEGER");
-    case TFieldType::ftLargeint: return dialect == 3 ? QStringLiteral("BIGINT") : QStringLiteral("NUMERIC (18, 0)");
-    case TFieldType::ftBoolean: return QStringLiteral("BOOLEAN");
-    case TFieldType::ftFloat: return QStringLiteral("DOUBLE PRECISION");
-    case TFieldType::ftCurrency: return QStringLiteral("NUMERIC (18, 4)");
+    case TFieldType::ftWord: type = {.type = ServerType::Integer}; break;
+    case TFieldType::ftLargeint:
+        type = {.type = ServerType::BigInt, .subType = dialect == 3 ? 0 : 1};
+        spelling = model::SqlTypeSpelling::Catalogue;
+        break;
+    case TFieldType::ftBoolean: type = {.type = ServerType::Boolean}; break;
+    case TFieldType::ftFloat: type = {.type = ServerType::Double}; break;
+    case TFieldType::ftCurrency:
+        type = {.type = ServerType::BigInt, .subType = 1, .precision = 18, .scale = -4};
+        spelling = model::SqlTypeSpelling::Catalogue;
+        break;
     case TFieldType::ftBCD:
-        return QStringLiteral("NUMERIC (%1, %2)").arg(field.precision > 0 ? field.precision : 18).arg(field.scale);
-    case TFieldType::ftDate: return QStringLiteral("DATE");
-    case TFieldType::ftTime: return dialect == 3 ? QStringLiteral("TIME") : QStringLiteral("DATE");
-    case TFieldType::ftDateTime: return dialect == 3 ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATE");
-    case TFieldType::ftBlob: return QStringLiteral("BLOB SUB_TYPE BINARY");
+        type = {.type = ServerType::BigInt, .subType = 1, .precision = field.precision, .scale = -field.scale};
+        spelling = model::SqlTypeSpelling::Catalogue;
+        break;
+    case TFieldType::ftDate: type = {.type = ServerType::Date}; break;
+    case TFieldType::ftTime: type = {.type = dialect == 3 ? ServerType::Time : ServerType::Date}; break;
+    case TFieldType::ftDateTime: type = {.type = ServerType::Timestamp}; break;
+    case TFieldType::ftBlob: type = {.type = ServerType::Blob, .subTypeName = QStringLiteral("BINARY")}; break;
     case TFieldType::ftMemo:
     case TFieldType::ftUnknown: break;
     }
-    return QStringLiteral("BLOB SUB_TYPE TEXT");
+    return model::SqlTypeText(type, {.spelling = spelling, .dialect = dialect});
 }
 
 QStringList InsertScriptWriter::ReadColumnDefinitions(model::BackgroundJob& job, const QList<fb::ColumnInfo>& columns,
@@ -286,8 +309,9 @@ QStringList InsertScriptWriter::ReadColumnDefinitions(model::BackgroundJob& job,
                     definition = model::FormatName(field.domainName, dialect, true);
                 } else if (field.computedSource.isEmpty()) {
                     definition = field.typeText + field.dimensionsText;
-                    const bool text = field.fieldType == model::FieldType::Char || field.fieldType == model::FieldType::VarChar
-                                   || (field.fieldType == model::FieldType::Blob && field.subType == 1);
+                    const auto type = model::ServerType(field.fieldType);
+                    const bool text = type == model::ServerType::Char || type == model::ServerType::VarChar
+                                   || (type == model::ServerType::Blob && field.subType == 1);
                     if (text && !field.characterSetName.isEmpty() && !definition.contains(QLatin1String("CHARACTER SET"), Qt::CaseInsensitive))
                         definition += QStringLiteral(" CHARACTER SET ") + field.characterSetName;
                     if (text && !field.collationName.isEmpty() && field.collationName != field.characterSetName

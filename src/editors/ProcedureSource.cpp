@@ -3,7 +3,7 @@
 #include "model/CatalogueSession.h"
 #include "model/ColumnReader.h"
 #include "model/DependencyReader.h"
-#include "model/FieldTypeToSQL.h"
+#include "model/ServerType.h"
 #include "model/TpFIBExtract.h"
 
 namespace editors {
@@ -25,8 +25,8 @@ QString withoutBlankLeadingLines(const QString& text)
 
 QVariant startingValue(int fieldType)
 {
-    namespace T = model::FieldType;
-    switch (fieldType) {
+    using T = model::ServerType;
+    switch (T(fieldType)) {
     case T::SmallInt:
     case T::Integer:
     case T::Quad:

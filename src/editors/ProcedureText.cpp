@@ -1,6 +1,6 @@
 #include "ProcedureText.h"
 
-#include "model/FieldTypeToSQL.h"
+#include "model/SqlTypeText.h"
 #include "model/TLex.h"
 #include "model/TMyStream.h"
 
@@ -325,28 +325,24 @@ QString ExecuteStatementText(const QString& name, int inputCount, bool hasOutput
 
 QString ColumnTypeText(const QueryColumn& column, int dialect)
 {
-    namespace T = model::FieldType;
-    int code = 0;
-    int subType = 0;
-    int length = 0;
-    int scale = 0;
-    int segmentLength = 0;
+    using T = model::ServerType;
+    model::ColumnType type;
     switch (column.sqlType & ~1) {
-    case 448: code = T::VarChar; length = column.length; break;
-    case 452: code = T::Char; length = column.length; break;
-    case 480: code = T::Double; scale = column.scale; break;
-    case 482: code = T::Float; scale = column.scale; break;
+    case 448: type = {.type = T::VarChar, .byteLength = column.length}; break;
+    case 452: type = {.type = T::Char, .byteLength = column.length}; break;
+    case 480: type = {.type = T::Double, .scale = column.scale}; break;
+    case 482: type = {.type = T::Float, .scale = column.scale}; break;
     case 496:
-    case 500: code = column.length == 4 ? T::Integer : T::SmallInt; scale = column.scale; break;
-    case 510: code = T::Timestamp; break;
-    case 520: code = T::Blob; subType = column.subType; segmentLength = column.length; break;
-    case 560: code = T::Time; break;
-    case 570: code = dialect == 3 ? T::Date : T::Timestamp; break;
-    case 580: code = T::BigInt; scale = column.scale; break;
-    case 32764: code = T::Boolean; break;
+    case 500: type = {.type = column.length == 4 ? T::Integer : T::SmallInt, .scale = column.scale}; break;
+    case 510: type = {.type = T::Timestamp}; break;
+    case 520: type = {.type = T::Blob, .subType = column.subType, .segmentSize = column.length}; break;
+    case 560: type = {.type = T::Time}; break;
+    case 570: type = {.type = dialect == 3 ? T::Date : T::Timestamp}; break;
+    case 580: type = {.type = T::BigInt, .scale = column.scale}; break;
+    case 32764: type = {.type = T::Boolean}; break;
     default: return {};
     }
-    return model::FieldTypeToSQL(code, subType, length, scale, segmentLength, 0, 0, dialect, true);
+    return model::SqlTypeText(type, {.dialect = dialect});
 }
 
 QString ProcedureFromQueryText(const QList<QueryColumn>& columns, const QString& selectText, int dialect,

@@ -2,7 +2,7 @@
 
 #include "CatalogueRow.h"
 #include "CatalogueSession.h"
-#include "FieldTypeToSQL.h"
+#include "SqlTypeText.h"
 #include "MetadataCache.h"
 
 namespace model {
@@ -79,8 +79,7 @@ TjxFieldInfo fieldFromRow(const CatalogueRow& row, int dialect)
     info.characterSetId = int(row.integer(15));
     info.collationName = row.name(18);
     info.characterSetName = row.name(17);
-    info.typeText = FieldTypeToSQL(info.fieldType, info.subType, info.fieldLength, info.scale, info.segmentLength,
-                                   info.characterLength, info.precision, dialect, true);
+    info.typeText = SqlTypeText(info.columnType(), {.dialect = dialect});
     return info;
 }
 

@@ -5,7 +5,7 @@
 #include "ExtractNameFormat.h"
 #include "ExtractRowText.h"
 
-#include "FieldTypeToSQL.h"
+#include "ServerType.h"
 
 #include <QSet>
 
@@ -98,9 +98,9 @@ void ExtractCatalogueReader::readFunctions(ExtractCatalogue& catalogue)
                    if (auto it = externals.find(functionName); it != externals.end()) {
                        it->arguments.push_back({number(row, 1), number(row, 2), number(row, 3), number(row, 4),
                                                 number(row, 5), number(row, 8), number(row, 6), number(row, 7)});
-                       const int type = number(row, 3);
-                       const bool textual = type == FieldType::Char || type == FieldType::VarChar
-                                            || type == FieldType::CString;
+                       const auto type = ServerType(number(row, 3));
+                       const bool textual = type == ServerType::Char || type == ServerType::VarChar
+                                            || type == ServerType::CString;
                        it->argumentCharsets << (textual ? name(row, 18) : QString());
                        return;
                    }

@@ -2,7 +2,7 @@
 
 #include "ExtractNameFormat.h"
 #include "ExtractValueFormat.h"
-#include "FieldTypeToSQL.h"
+#include "ServerType.h"
 #include "Quoting.h"
 
 namespace model {
@@ -25,20 +25,20 @@ bool ExtractDataWriter::isWritten(const ExtractColumn& column)
 {
     if (isDerived(column) || !column.field.dimensionsText.isEmpty())
         return false;
-    switch (column.field.fieldType) {
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::Float:
-    case FieldType::DFloat:
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::Char:
-    case FieldType::BigInt:
-    case FieldType::Boolean:
-    case FieldType::Double:
-    case FieldType::Timestamp:
-    case FieldType::VarChar:
-    case FieldType::Blob:
+    switch (ServerType(column.field.fieldType)) {
+    case ServerType::SmallInt:
+    case ServerType::Integer:
+    case ServerType::Float:
+    case ServerType::DFloat:
+    case ServerType::Date:
+    case ServerType::Time:
+    case ServerType::Char:
+    case ServerType::BigInt:
+    case ServerType::Boolean:
+    case ServerType::Double:
+    case ServerType::Timestamp:
+    case ServerType::VarChar:
+    case ServerType::Blob:
         return true;
     default:
         return false;
@@ -61,7 +61,7 @@ QString ExtractDataWriter::skippedComment(const ExtractRelation& table) const
         if (isWritten(column) || isDerived(column))
             continue;
         const QString kind = !column.field.dimensionsText.isEmpty()       ? QStringLiteral("array")
-                             : column.field.fieldType == FieldType::Blob ? QStringLiteral("BLOB")
+                             : ServerType(column.field.fieldType) == ServerType::Blob ? QStringLiteral("BLOB")
                                                                          : QStringLiteral("unsupported");
         skipped << kind + QStringLiteral(" column ") + ExtractNameFormat::format(column.name, m_dialect);
     }

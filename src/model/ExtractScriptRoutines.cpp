@@ -2,7 +2,7 @@
 #include "ExtractDependencyOrder.h"
 #include "ExtractScriptWriter.h"
 #include "SqlTextRule.h"
-#include "FieldTypeToSQL.h"
+#include "SqlTypeText.h"
 #include "Quoting.h"
 #include "TriggerType.h"
 
@@ -181,11 +181,9 @@ QString ExtractScriptWriter::externalFunctionText(const ExtractExternalFunction&
     QStringList arguments;
     QString returns;
     for (const TjxUDFParamInfo& argument : function.arguments) {
-        const QString type = argument.fieldType == FieldType::Blob
+        const QString type = ServerType(argument.fieldType) == ServerType::Blob
                                  ? QStringLiteral("BLOB")
-                                 : FieldTypeToSQL(argument.fieldType, argument.subType, argument.fieldLength,
-                                                  argument.scale, 0, argument.characterLength, argument.precision,
-                                                  m_catalogue.dialect, true);
+                                 : SqlTypeText(argument.columnType(), {.dialect = m_catalogue.dialect});
         const qsizetype index = &argument - function.arguments.data();
         const QString charset = index < function.argumentCharsets.size() ? function.argumentCharsets.at(index) : QString();
         const QString typeWithSet = charset.isEmpty() || charset == QLatin1String("NONE")

@@ -3,7 +3,7 @@
 #include "ExtractDependencyOrder.h"
 #include "ExtractNameFormat.h"
 #include "SqlTextRule.h"
-#include "FieldTypeToSQL.h"
+#include "SqlTypeText.h"
 #include "Quoting.h"
 
 #include <algorithm>
@@ -69,21 +69,17 @@ void ExtractScriptWriter::writeObject(Section& section, bool& first, const QStri
 QString ExtractScriptWriter::typeText(const TjxFieldInfo& field) const
 {
     // Dialect 1 calls a timestamp DATE and warns at every use of that word; TIMESTAMP is the
-    // same type without the warning.
-    if (field.fieldType == FieldType::Timestamp)
-        return QStringLiteral("TIMESTAMP")
-               + (field.dimensionsText.isEmpty() ? QString() : QLatin1Char(' ') + field.dimensionsText);
-    return FieldTypeToSQL(field.fieldType, field.subType, field.fieldLength, field.scale, field.segmentLength,
-                          field.characterLength, field.precision, m_catalogue.dialect, true)
+    // same type without the warning, so the type is written as dialect 3 writes it.
+    return SqlTypeText(field.columnType(), {.dialect = 3})
            + (field.dimensionsText.isEmpty() ? QString() : QLatin1Char(' ') + field.dimensionsText);
 }
 
 // NONE is written too when the database's default is another set, or the copy would take that.
 QString ExtractScriptWriter::characterSetClause(const TjxFieldInfo& field) const
 {
-    const bool text = field.fieldType == FieldType::Char || field.fieldType == FieldType::VarChar
-                      || field.fieldType == FieldType::CString
-                      || (field.fieldType == FieldType::Blob && field.subType == 1);
+    const auto type = ServerType(field.fieldType);
+    const bool text = type == ServerType::Char || type == ServerType::VarChar || type == ServerType::CString
+                      || (type == ServerType::Blob && field.subType == 1);
     if (!text || field.characterSetName.isEmpty())
         return {};
     if (field.characterSetName == QLatin1String("NONE")

@@ -2,7 +2,7 @@
 
 #include "ExtractDataWriter.h"
 #include "ExtractNameFormat.h"
-#include "FieldTypeToSQL.h"
+#include "ServerType.h"
 
 namespace model {
 
@@ -18,7 +18,8 @@ ExtractTableRows::ExtractTableRows(fb::Attachment& attachment, fb::Transaction& 
         const TjxFieldInfo& field = column->field;
         // A wide single-byte column may not fit the connection's set (a VARCHAR(9000) of WIN1252
         // over UTF8 exceeds the longest string): it is read as its bytes and decoded here.
-        const bool text = field.fieldType == FieldType::Char || field.fieldType == FieldType::VarChar;
+        const auto type = ServerType(field.fieldType);
+        const bool text = type == ServerType::Char || type == ServerType::VarChar;
         const bool singleByte = field.characterLength > 0 && field.fieldLength == field.characterLength;
         const bool special = field.characterSetName.isEmpty() || field.characterSetName == QLatin1String("NONE")
                              || field.characterSetName == QLatin1String("OCTETS");
@@ -26,7 +27,7 @@ ExtractTableRows::ExtractTableRows(fb::Attachment& attachment, fb::Transaction& 
             m_codecs.emplace_back(std::in_place, field.characterSetName);
             names << QStringLiteral("CAST(%1 AS %2(%3) CHARACTER SET OCTETS)")
                          .arg(columnName,
-                              field.fieldType == FieldType::Char ? QStringLiteral("CHAR") : QStringLiteral("VARCHAR"),
+                              type == ServerType::Char ? QStringLiteral("CHAR") : QStringLiteral("VARCHAR"),
                               QString::number(field.fieldLength));
         } else {
             m_codecs.emplace_back();
@@ -53,26 +54,26 @@ ExtractValue ExtractTableRows::value(int column) const
     if (m_statement.isNull(column))
         return {};
     const TjxFieldInfo& field = m_columns[size_t(column)]->field;
-    switch (field.fieldType) {
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::BigInt:
+    switch (ServerType(field.fieldType)) {
+    case ServerType::SmallInt:
+    case ServerType::Integer:
+    case ServerType::BigInt:
         if (field.scale < 0)
             return *m_statement.getNumeric(column);
         return *m_statement.getInt64(column);
-    case FieldType::Float:
-    case FieldType::DFloat:
-    case FieldType::Double:
+    case ServerType::Float:
+    case ServerType::DFloat:
+    case ServerType::Double:
         return *m_statement.getDouble(column);
-    case FieldType::Boolean:
+    case ServerType::Boolean:
         return *m_statement.getBool(column);
-    case FieldType::Date:
+    case ServerType::Date:
         return *m_statement.getDate(column);
-    case FieldType::Time:
+    case ServerType::Time:
         return *m_statement.getTime(column);
-    case FieldType::Timestamp:
+    case ServerType::Timestamp:
         return *m_statement.getTimestamp(column);
-    case FieldType::Blob:
+    case ServerType::Blob:
         if (field.subType == 1)
             return *m_statement.getString(column);
         return *m_statement.getBytes(column);

@@ -2,6 +2,8 @@
 // The full description of one table column as the system tables give it: type, domain,
 // sizes, array bounds, character set, collation, null flag, default and computed sources.
 // Plain data, filled by the column reader or built in memory by tests and editors.
+#include "ColumnType.h"
+
 #include <QString>
 
 namespace model {
@@ -28,6 +30,14 @@ struct TjxFieldInfo {
     QString characterSetName;
     // The SQL type with sizes, without the array bounds.
     QString typeText;
+
+    // The stored type (the array bounds stay in dimensionsText).
+    ColumnType columnType() const
+    {
+        return {.type = ServerType(fieldType), .subType = subType, .byteLength = fieldLength,
+                .characterLength = characterLength, .precision = precision, .scale = scale,
+                .segmentSize = segmentLength};
+    }
 
     bool operator==(const TjxFieldInfo&) const = default;
 };

@@ -1,6 +1,6 @@
 #include "TjxFieldsList.h"
 
-#include "FieldTypeToSQL.h"
+#include "ServerType.h"
 #include "NameFormat.h"
 
 namespace model {
@@ -27,7 +27,7 @@ QString TjxFieldsList::GetColumnDefinition(int index) const
     } else {
         // The bounds belong to the type: without them an array column would come back scalar.
         text = field.typeText + field.dimensionsText;
-        if (hasName(field.characterSetName) && field.fieldType != FieldType::Blob)
+        if (hasName(field.characterSetName) && ServerType(field.fieldType) != ServerType::Blob)
             text += QStringLiteral(" character set ") + field.characterSetName;
     }
     if (!field.defaultSource.isEmpty())

@@ -1,6 +1,8 @@
 #pragma once
 // One stored-procedure parameter as the system tables give it, with the value the
 // input-parameters dialog collects for it. The dialog's controls are referenced, never owned.
+#include "ColumnType.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -28,6 +30,14 @@ struct TjxParamInfo {
     QVariant value;
     QPointer<QObject> editControl;
     QPointer<QObject> nullCheckBox;
+
+    // The stored type (the array bounds stay in dimensionsText).
+    ColumnType columnType() const
+    {
+        return {.type = ServerType(fieldType), .subType = subType, .byteLength = fieldLength,
+                .characterLength = characterLength, .precision = precision, .scale = scale,
+                .segmentSize = segmentLength};
+    }
 };
 
 } // namespace model

@@ -1,15 +1,13 @@
 #include "TjxParamsList.h"
 
-#include "FieldTypeToSQL.h"
+#include "SqlTypeText.h"
 
 namespace model {
 
 QString TjxParamsList::GetTypeText(int index) const
 {
     const TjxParamInfo& p = record(index);
-    return FieldTypeToSQL(p.fieldType, p.subType, p.fieldLength, p.scale, p.segmentLength, p.characterLength,
-                          p.precision, m_dialect, true)
-           + p.dimensionsText;
+    return SqlTypeText(p.columnType(), {.dialect = m_dialect}) + p.dimensionsText;
 }
 
 } // namespace model

@@ -1,5 +1,7 @@
 #pragma once
 // One argument (or the return value) of a function as RDB$FUNCTION_ARGUMENTS declares it.
+#include "ColumnType.h"
+
 #include <QString>
 
 namespace model {
@@ -16,6 +18,12 @@ struct TjxUDFParamInfo {
     // The argument's name; PSQL functions name their arguments, external functions do not.
     QString name;
 
+    // The stored type; an argument keeps no BLOB segment size.
+    ColumnType columnType() const
+    {
+        return {.type = ServerType(fieldType), .subType = subType, .byteLength = fieldLength,
+                .characterLength = characterLength, .precision = precision, .scale = scale, .segmentSize = 0};
+    }
     bool operator==(const TjxUDFParamInfo&) const = default;
 };
 

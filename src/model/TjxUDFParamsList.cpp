@@ -1,16 +1,15 @@
 #include "TjxUDFParamsList.h"
 
-#include "FieldTypeToSQL.h"
+#include "SqlTypeText.h"
 
 namespace model {
 
 QString TjxUDFParamsList::GetTypeText(int index, int dialect) const
 {
     const TjxUDFParamInfo& p = record(index);
-    if (p.fieldType == FieldType::Blob)
+    if (ServerType(p.fieldType) == ServerType::Blob)
         return QStringLiteral("BLOB");
-    return FieldTypeToSQL(p.fieldType, p.subType, p.fieldLength, p.scale, 0, p.characterLength, p.precision,
-                          dialect, true);
+    return SqlTypeText(p.columnType(), {.dialect = dialect});
 }
 
 } // namespace model

@@ -1,17 +1,13 @@
 #pragma once
 // The array bounds of a column or domain, one {lower, upper} pair per dimension in order.
+#include "ArrayBounds.h"
+
 #include <QList>
 #include <QString>
 
 namespace model {
 
 class CatalogueSession;
-
-struct ArrayBounds {
-    qint32 lower = 0;
-    qint32 upper = 0;
-    bool operator==(const ArrayBounds&) const = default;
-};
 
 class TnoxIB_ArrayDimension {
 public:

@@ -1,7 +1,7 @@
 #include "TnoxIB_FieldDef.h"
 
 #include "FieldTypeList.h"
-#include "FieldTypeToSQL.h"
+#include "SqlTypeText.h"
 
 namespace model {
 
@@ -16,13 +16,16 @@ QString userDomainOf(const FieldValues& v)
 
 bool hasCharset(qint32 fieldType)
 {
-    return fieldType == 14 || fieldType == 37 || fieldType == 261;
+    const auto type = ServerType(fieldType);
+    return type == ServerType::Char || type == ServerType::VarChar || type == ServerType::Blob;
 }
 
 QString typeText(const FieldValues& v, int sqlDialect)
 {
-    return FieldTypeToSQL(v.fieldType, v.subType, v.length, v.scale, v.segmentLength, v.characterLength, v.precision,
-                          sqlDialect, true);
+    const ColumnType type{.type = ServerType(v.fieldType), .subType = v.subType, .byteLength = v.length,
+                          .characterLength = v.characterLength, .precision = v.precision, .scale = v.scale,
+                          .segmentSize = v.segmentLength};
+    return SqlTypeText(type, {.dialect = sqlDialect});
 }
 // Domain and column changes have no adder of their own: they go in as prepared steps.
 void addPrepared(TCompileSequence& sequence, TCompileStatementKind kind, const QString& name, quint8 objectType,
@@ -57,33 +60,37 @@ void TnoxIB_FieldDef::SetTypeFromList(int code, qint32 characterLength, qint32 p
                                       qint32 subType, qint32 segmentLength, qint32 charsetId, qint32 collationId,
                                       bool notNull)
 {
-    auto simple = [&](qint32 type, qint32 length) { SetTypeValues(type, length, 0, 0, -1, -1, -1, -1, notNull); };
-    auto text = [&](qint32 type) {
-        SetTypeValues(type, characterLength, 0, 0, -1, -1, charsetId, collationId, notNull);
+    auto simple = [&](ServerType type, qint32 length) {
+        SetTypeValues(qint32(type), length, 0, 0, -1, -1, -1, -1, notNull);
+    };
+    auto text = [&](ServerType type) {
+        SetTypeValues(qint32(type), characterLength, 0, 0, -1, -1, charsetId, collationId, notNull);
         m_current.characterLength = characterLength;
     };
     switch (code) {
-    case 1: simple(7, 2); break;
-    case 2: simple(8, 4); break;
-    case 3: simple(10, 4); break;
-    case 4: simple(12, 4); break;
-    case 5: simple(13, 4); break;
-    case 6: text(14); break;
-    case 7: simple(27, 8); break;
-    case 8: simple(35, 8); break;
-    case 9: text(37); break;
-    case 14: simple(16, 8); break;
-    case 15: simple(23, 1); break;
-    case 10: SetTypeValues(261, 8, 0, 0, subType, segmentLength, charsetId, collationId, notNull); break;
+    case 1: simple(ServerType::SmallInt, 2); break;
+    case 2: simple(ServerType::Integer, 4); break;
+    case 3: simple(ServerType::Float, 4); break;
+    case 4: simple(ServerType::Date, 4); break;
+    case 5: simple(ServerType::Time, 4); break;
+    case 6: text(ServerType::Char); break;
+    case 7: simple(ServerType::Double, 8); break;
+    case 8: simple(ServerType::Timestamp, 8); break;
+    case 9: text(ServerType::VarChar); break;
+    case 14: simple(ServerType::BigInt, 8); break;
+    case 15: simple(ServerType::Boolean, 1); break;
+    case 10:
+        SetTypeValues(qint32(ServerType::Blob), 8, 0, 0, subType, segmentLength, charsetId, collationId, notNull);
+        break;
     case 11:
     case 12: {
         // NUMERIC and DECIMAL are told apart by the sub type; above 9 digits dialect 3 keeps a 64-bit integer.
         const qint32 numericSubType = code == 12 ? 2 : 1;
-        if (precision <= 9)
-            SetTypeValues(8, 4, scale, precision, numericSubType, -1, -1, -1, notNull);
-        else
-            SetTypeValues(m_database.sqlDialect >= 3 ? 16 : 27, 8, scale, precision, numericSubType, -1, -1, -1,
-                          notNull);
+        const ServerType storage = precision <= 9                  ? ServerType::Integer
+                                   : m_database.sqlDialect >= 3 ? ServerType::BigInt
+                                                                : ServerType::Double;
+        SetTypeValues(qint32(storage), storage == ServerType::Integer ? 4 : 8, scale, precision, numericSubType, -1,
+                      -1, -1, notNull);
         break;
     }
     default: m_current.notNull = notNull; break;

@@ -6,7 +6,7 @@
 #include "model/CatalogueSession.h"
 #include "model/ColumnReader.h"
 #include "model/ConstraintReader.h"
-#include "model/FieldTypeToSQL.h"
+#include "model/SqlTypeText.h"
 #include "model/NameCacheReader.h"
 #include "model/Options.h"
 #include "model/Quoting.h"
@@ -295,9 +295,11 @@ void PrintMetadataSource::loadFields()
         Field field;
         field.name = row.name(0);
         field.domain = row.name(1);
-        field.type = model::FieldTypeToSQL(int(row.integer(2)), int(row.integer(5)), int(row.integer(3)),
-                                           int(row.integer(4)), int(row.integer(6)), int(row.integer(14)),
-                                           int(row.integer(13)), dialect, true);
+        const model::ColumnType type{.type = model::ServerType(row.integer(2)), .subType = int(row.integer(5)),
+                                     .byteLength = int(row.integer(3)), .characterLength = int(row.integer(14)),
+                                     .precision = int(row.integer(13)), .scale = int(row.integer(4)),
+                                     .segmentSize = int(row.integer(6))};
+        field.type = model::SqlTypeText(type, {.dialect = dialect});
         field.notNull = row.integer(7) == 1 || row.integer(8) == 1 ? QStringLiteral("NOT NULL") : QString();
         field.defaultSource = defaultValue(row.blobText(9));
         field.computedSource = row.blobText(10).trimmed();

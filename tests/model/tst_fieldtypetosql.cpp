@@ -1,5 +1,5 @@
 // Type text of every server type code, as columns, domains and extracted scripts print it.
-#include "model/FieldTypeToSQL.h"
+#include "model/SqlTypeText.h"
 #include "model/TjxFieldsList.h"
 #include "model/TjxParamsList.h"
 
@@ -82,7 +82,10 @@ void TestFieldTypeToSQL::typeText()
     QFETCH(int, dialect);
     QFETCH(bool, withSize);
     QFETCH(QString, expected);
-    QCOMPARE(FieldTypeToSQL(type, subType, length, scale, segment, characters, precision, dialect, withSize), expected);
+    const ColumnType columnType{.type = ServerType(type), .subType = subType, .byteLength = length,
+                                .characterLength = characters, .precision = precision, .scale = scale,
+                                .segmentSize = segment};
+    QCOMPARE(SqlTypeText(columnType, {.dialect = dialect, .withSize = withSize}), expected);
 }
 
 void TestFieldTypeToSQL::parameterTypeTextAppendsArrayBounds()

@@ -50,13 +50,10 @@ void TIBCTable::ReadFields()
     while (query.fetch()) {
         IBColumn column;
         column.name = query.getString(0).value_or(QString()).trimmed();
-        column.type = int(query.getInt64(1).value_or(0));
-        column.length = int(query.getInt64(2).value_or(0));
-        column.scale = int(query.getInt64(3).value_or(0));
-        column.subType = int(query.getInt64(4).value_or(0));
-        column.characterLength = int(query.getInt64(5).value_or(0));
-        column.segmentLength = int(query.getInt64(6).value_or(0));
-        column.precision = int(query.getInt64(7).value_or(0));
+        const auto number = [&query](int index) { return int(query.getInt64(index).value_or(0)); };
+        column.type = {.type = model::ServerType(number(1)), .subType = number(4), .byteLength = number(2),
+                       .characterLength = number(5), .precision = number(7), .scale = number(3),
+                       .segmentSize = number(6)};
         column.description = query.getString(8).value_or(QString());
         column.notNull = query.getInt64(9).value_or(0) == 1;
         columns.push_back(column);

@@ -4,6 +4,8 @@
 // type it maps. Owned by its TIBCTable.
 #include "core/IBTargetField.h"
 
+#include "model/ColumnType.h"
+
 namespace fb {
 class Statement;
 class Transaction;
@@ -13,13 +15,7 @@ namespace converter {
 
 struct IBColumn {
     QString name;
-    int type = 0;
-    int subType = 0;
-    int length = 0;
-    int scale = 0;
-    int precision = 0;
-    int characterLength = 0;
-    int segmentLength = 0;
+    model::ColumnType type;
     QString description;
     bool notNull = false;
 };
@@ -30,7 +26,7 @@ public:
 
     QString GetSrcName() const override { return m_column.name.trimmed(); }
     QString GetSrcType() const override;
-    QString GetSrcLength() const override { return QString::number(m_column.length); }
+    QString GetSrcLength() const override { return QString::number(m_column.type.byteLength); }
     // The Access type of a Firebird column has no choice to make.
     void SetDstType(const QString&) override {}
     const IBColumn& column() const { return m_column; }

@@ -1,0 +1,43 @@
+#pragma once
+// The one routine that writes a column type as SQL text. Metadata lists, extracted scripts,
+// the column and domain editors, the debugger and the INSERT script writer all call it; the
+// options carry the differences between them.
+#include "ColumnType.h"
+
+#include <functional>
+
+namespace model {
+
+enum class SqlTypeSpelling {
+    // "NUMERIC (9, 2)", "VARCHAR (20)", "BLOB sub_type 1 segment size 80": metadata lists and
+    // extracted scripts.
+    Catalogue,
+    // "NUMERIC(9,2)", "VARCHAR(20)", "BLOB SUB_TYPE 1 SEGMENT SIZE 80": DDL the editors compile,
+    // casts and written tables.
+    Compact,
+    // "Numeric( 9, 2 )", "VarChar(20)", "Blob Sub_Type TEXT": the debugger's variable list. A
+    // BLOB with the default segment of 80 writes none; one without a sub type name or a
+    // character set reads "Blob( segment, sub type )", or "Blob" at the defaults.
+    Display,
+};
+
+struct SqlTypeOptions {
+    SqlTypeSpelling spelling = SqlTypeSpelling::Catalogue;
+    // Dialect 1 has no TIMESTAMP keyword: a timestamp is DATE there.
+    int dialect = 3;
+    // Off: CHAR, VARCHAR, CSTRING, DECFLOAT and BLOB without their sizes, a scaled double as
+    // the bare NUMERIC (the integer storages keep precision and scale).
+    bool withSize = true;
+    // " CHARACTER SET name" after a character or BLOB type whose set is named.
+    bool withCharacterSet = false;
+    // Set: a type that names a domain is written as the domain's name, through this quoter.
+    std::function<QString(const QString&)> domainName{};
+};
+
+// The type text; empty for a code that has no SQL form (QUAD, D_FLOAT, BLOB ids, unknown
+// codes). Integers stored with a scale or declared NUMERIC/DECIMAL are written as such, with
+// the storage's precision (4, 9, 18, 38) when none is stored; a double with a scale (dialect 1
+// NUMERIC beyond 9 digits) as NUMERIC with 15 digits. Array bounds follow any type but BLOB.
+QString SqlTypeText(const ColumnType& type, const SqlTypeOptions& options = {});
+
+} // namespace model
