@@ -1,20 +1,24 @@
 #include "ColumnDDL.h"
 
+#include "model/FieldTypeList.h"
 #include "model/SqlTextRule.h"
+#include "model/SqlTypeText.h"
 
 namespace editors {
 
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
 
-QString dimensionsText(const QList<ArrayBounds>& dimensions)
+// The chosen type with its array bounds and character set, or the chosen domain.
+model::ColumnType chosenType(const ColumnEdits& edits)
 {
-    if (dimensions.isEmpty())
-        return {};
-    QStringList bounds;
-    for (const ArrayBounds& d : dimensions)
-        bounds << QStringLiteral("%1:%2").arg(d.lower).arg(d.upper);
-    return QLatin1Char('[') + bounds.join(QLatin1Char(',')) + QLatin1Char(']');
+    if (edits.base != ColumnBase::StandardType)
+        return {.domain = edits.domain.trimmed()};
+    model::ColumnType type = model::ColumnTypeOfListCode(edits.typeCode, edits.length, edits.scale);
+    type.dimensions = edits.dimensions;
+    if (TypeCodeHasCharset(edits.typeCode) && !IsNoneChosen(edits.charset))
+        type.characterSet = edits.charset.trimmed();
+    return type;
 }
 } // namespace
 
@@ -24,25 +28,15 @@ bool IsNoneChosen(const QString& name)
     return trimmed.isEmpty() || trimmed.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0;
 }
 
+model::SqlTypeOptions TypeTextOptions(bool caseSensitiveNames)
+{
+    return {.spelling = model::SqlTypeSpelling::Compact, .dialect = caseSensitiveNames ? 3 : 1,
+            .withCharacterSet = true};
+}
+
 QString TypeTextOfCode(int code, int length, int scale, bool caseSensitiveNames)
 {
-    switch (code) {
-    case 1: return QStringLiteral("SMALLINT");
-    case 2: return QStringLiteral("INTEGER");
-    case 3: return QStringLiteral("FLOAT");
-    case 4: return QStringLiteral("DATE");
-    case 5: return QStringLiteral("TIME");
-    case 6: return QStringLiteral("CHAR(%1)").arg(length);
-    case 7: return QStringLiteral("DOUBLE PRECISION");
-    case 8: return caseSensitiveNames ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATE");
-    case 9: return QStringLiteral("VARCHAR(%1)").arg(length);
-    case 10: return QStringLiteral("BLOB SUB_TYPE %1 SEGMENT SIZE %2").arg(scale).arg(length);
-    case 11: return QStringLiteral("NUMERIC(%1,%2)").arg(length).arg(scale);
-    case 12: return QStringLiteral("DECIMAL(%1,%2)").arg(length).arg(scale);
-    case BigintTypeCode: return QStringLiteral("BIGINT");
-    case BooleanTypeCode: return QStringLiteral("BOOLEAN");
-    default: return {};
-    }
+    return model::SqlTypeText(model::ColumnTypeOfListCode(code, length, scale), TypeTextOptions(caseSensitiveNames));
 }
 
 bool TypeCodeTakesQuotedValue(int code)
@@ -80,16 +74,12 @@ QString BuildColumnTypeText(const ColumnEdits& edits, const model::NameQuoter& f
     if (edits.base == ColumnBase::ComputedBy)
         return QStringLiteral(" COMPUTED BY ") + model::parenthesized(edits.computedBy.trimmed());
     const bool standard = edits.base == ColumnBase::StandardType;
-    QString text;
-    if (standard) {
-        text = QLatin1Char(' ') + TypeTextOfCode(edits.typeCode, edits.length, edits.scale, caseSensitiveNames);
-        if (edits.typeCode != 10)
-            text += dimensionsText(edits.dimensions);
-        if (TypeCodeHasCharset(edits.typeCode) && !IsNoneChosen(edits.charset))
-            text += QStringLiteral(" CHARACTER SET ") + edits.charset.trimmed() + QLatin1Char(' ');
-    } else {
-        text = QLatin1Char(' ') + formatName(edits.domain.trimmed());
-    }
+    model::SqlTypeOptions options = TypeTextOptions(caseSensitiveNames);
+    options.domainName = formatName;
+    const model::ColumnType type = chosenType(edits);
+    QString text = QLatin1Char(' ') + model::SqlTypeText(type, options);
+    if (!type.characterSet.isEmpty())
+        text += QLatin1Char(' ');
     if (const QString value = edits.defaultValue.trimmed(); !value.isEmpty())
         text += CRLF + QStringLiteral("DEFAULT ") + value + QLatin1Char(' ');
     if (edits.notNull)

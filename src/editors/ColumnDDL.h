@@ -5,14 +5,17 @@
 // that become literals go through QuoteString inside the sequence's adders.
 #include "ColumnEdits.h"
 
+#include "model/SqlTypeText.h"
 #include "model/TCompileSequence.h"
 
 #include <QStringList>
 
 namespace editors {
 
-// The type written for a type-list code: "VARCHAR(20)", "NUMERIC(18,4)", "BLOB SUB_TYPE 1
-// SEGMENT SIZE 80". Timestamps are "DATE" where names are not case-sensitive (dialect 1).
+// How the editors write a type: "VARCHAR(20)", "NUMERIC(18,4)", "BLOB SUB_TYPE 1 SEGMENT SIZE
+// 80", with the character set. Timestamps are "DATE" where names are not case-sensitive (dialect 1).
+model::SqlTypeOptions TypeTextOptions(bool caseSensitiveNames);
+// The type written for a type-list code; empty for a code the list does not offer.
 QString TypeTextOfCode(int code, int length, int scale, bool caseSensitiveNames);
 // A character set or collation choice that writes nothing: empty or "NONE".
 bool IsNoneChosen(const QString& name);

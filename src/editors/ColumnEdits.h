@@ -2,6 +2,8 @@
 // What the column dialog holds: the table and column, what the column is based on (a domain, a
 // standard type or a COMPUTED BY expression) and its parts, and the auto-increment objects to
 // create with it. Plain data read from the dialog's controls; texts as typed, the builders trim.
+#include "model/ArrayBounds.h"
+
 #include <QList>
 #include <QString>
 
@@ -14,11 +16,7 @@ enum class ColumnBase { Domain, StandardType, ComputedBy };
 inline constexpr int BigintTypeCode = 14;
 inline constexpr int BooleanTypeCode = 15;
 
-struct ArrayBounds {
-    int lower = 0;
-    int upper = 1;
-    bool operator==(const ArrayBounds&) const = default;
-};
+using model::ArrayBounds;
 
 struct ColumnEdits {
     ColumnDialogMode mode = ColumnDialogMode::AddColumn;

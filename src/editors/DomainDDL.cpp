@@ -37,19 +37,16 @@ QString BuildCreateDomainText(const DomainEdits& edits, const model::NameQuoter&
 {
     const int code = edits.typeCode;
     QString text = QStringLiteral("CREATE DOMAIN ") + formatName(edits.name.trimmed()) + QStringLiteral(" AS ") + CRLF;
-    if (code == 10)
-        text += TypeTextOfCode(code, edits.segmentSize, edits.subType, caseSensitiveNames);
-    else
-        text += TypeTextOfCode(code, edits.length, edits.scale, caseSensitiveNames);
-    if (code != 10 && !edits.dimensions.isEmpty()) {
-        QStringList bounds;
-        for (const auto& [lower, upper] : edits.dimensions)
-            bounds << QStringLiteral("%1:%2").arg(lower).arg(upper);
-        text += QLatin1Char('[') + bounds.join(QLatin1Char(',')) + QLatin1Char(']');
-    }
+    model::ColumnType type = code == 10 ? model::ColumnTypeOfListCode(code, edits.segmentSize, edits.subType)
+                                        : model::ColumnTypeOfListCode(code, edits.length, edits.scale);
+    for (const auto& [lower, upper] : edits.dimensions)
+        type.dimensions << model::ArrayBounds{lower, upper};
     const bool charset = (isCharacterCode(code) || code == 10) && !edits.charset.isEmpty();
     if (charset)
-        text += QStringLiteral(" CHARACTER SET ") + edits.charset + QLatin1Char(' ');
+        type.characterSet = edits.charset;
+    text += model::SqlTypeText(type, TypeTextOptions(caseSensitiveNames));
+    if (charset)
+        text += QLatin1Char(' ');
     if (!edits.defaultValue.trimmed().isEmpty())
         text += CRLF + QStringLiteral("DEFAULT ") + edits.defaultValue.trimmed() + QLatin1Char(' ');
     if (edits.notNull)

@@ -1,6 +1,8 @@
 #pragma once
 // The type choices that the domain and column editors offer, and their mapping to and from
 // the catalogue's type codes. Pure functions.
+#include "ColumnType.h"
+
 #include <QList>
 #include <QString>
 
@@ -18,5 +20,9 @@ QList<FieldTypeChoice> FillFieldTypeList(bool caseSensitiveNames);
 // The list code of a catalogue type; -1 for a type the list does not offer. The sub type tells
 // a NUMERIC(18,0) from a BIGINT and a DECIMAL from a NUMERIC.
 int FieldTypeToListCode(int fieldType, int scale, int subType = 0);
+// The type a list code chooses, with the list's length (characters, precision or BLOB segment
+// size) and scale (digits after the point, or BLOB sub type); no type for a code the list
+// does not offer.
+ColumnType ColumnTypeOfListCode(int code, int length, int scale);
 
 } // namespace model
