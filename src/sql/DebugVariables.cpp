@@ -4,6 +4,7 @@
 #include "kito/DisplayMask.h"
 #include "model/PsqlParser.h"
 #include "model/Quoting.h"
+#include "model/SqlTypeText.h"
 
 #include <QLocale>
 #include <cmath>
@@ -19,36 +20,39 @@ bool isIntegerType(int type)
     return type == model::PsqlSmallInt || type == model::PsqlInteger || type == model::PsqlBigInt;
 }
 
-int defaultPrecision(int type)
+model::ServerType serverTypeOf(int type)
 {
+    using model::ServerType;
     switch (type) {
-    case model::PsqlSmallInt: return 4;
-    case model::PsqlInteger: return 9;
-    case model::PsqlDouble: return 15;
-    default: return 18;
+    case model::PsqlSmallInt: return ServerType::SmallInt;
+    case model::PsqlInteger: return ServerType::Integer;
+    case model::PsqlBigInt: return ServerType::BigInt;
+    case model::PsqlFloat: return ServerType::Float;
+    case model::PsqlDouble: return ServerType::Double;
+    case model::PsqlChar: return ServerType::Char;
+    case model::PsqlVarChar: return ServerType::VarChar;
+    case model::PsqlDate: return ServerType::Date;
+    case model::PsqlBlob: return ServerType::Blob;
+    case model::PsqlTime: return ServerType::Time;
+    case model::PsqlTimestamp: return ServerType::Timestamp;
+    case model::PsqlBoolean: return ServerType::Boolean;
+    default: return ServerType::None;
     }
 }
 
-QString withCharSet(QString text, const TVarInfo& variable)
+// The variable's type; its scale counts digits after the point, the server's goes below 0.
+model::ColumnType columnTypeOf(const TVarInfo& variable)
 {
-    if (!variable.CharSet.isEmpty())
-        text += QStringLiteral(" Character Set ") + variable.CharSet;
-    return text;
-}
-
-QString blobText(const TVarInfo& variable)
-{
-    if (!variable.SubTypeName.isEmpty() || !variable.CharSet.isEmpty()) {
-        QString text = variable.SubTypeName.isEmpty()
-                           ? QStringLiteral("Blob Sub_Type %1").arg(variable.SubType)
-                           : QStringLiteral("Blob Sub_Type %1").arg(variable.SubTypeName);
-        if (variable.Length != 80)
-            text += QStringLiteral(" Segment Size %1").arg(variable.Length);
-        return withCharSet(text, variable);
+    model::ColumnType type{.type = serverTypeOf(variable.VarType), .precision = variable.Precision,
+                           .scale = -variable.Scale, .characterSet = variable.CharSet};
+    if (type.type == model::ServerType::Blob) {
+        type.subType = variable.SubType;
+        type.subTypeName = variable.SubTypeName;
+        type.segmentSize = variable.Length;
+    } else {
+        type.byteLength = variable.Length;
     }
-    if (variable.Length != 80 || variable.SubType != 0)
-        return QStringLiteral("Blob( %1, %2 )").arg(variable.Length).arg(variable.SubType);
-    return QStringLiteral("Blob");
+    return type;
 }
 
 std::optional<fb::Timestamp> parseTimestamp(const QString& text)
@@ -135,25 +139,11 @@ TVarInfo TVarInfo::fromParser(const model::PsqlVariable& variable)
 
 QString TypeText(const TVarInfo& variable)
 {
-    const auto numeric = [&] {
-        const int precision = variable.Precision > 0 ? variable.Precision : defaultPrecision(variable.VarType);
-        return QStringLiteral("Numeric( %1, %2 )").arg(precision).arg(variable.Scale);
-    };
-    switch (variable.VarType) {
-    case model::PsqlSmallInt: return variable.Scale > 0 ? numeric() : QStringLiteral("SmallInt");
-    case model::PsqlInteger: return variable.Scale > 0 ? numeric() : QStringLiteral("Integer");
-    case model::PsqlBigInt: return variable.Scale > 0 ? numeric() : QStringLiteral("BigInt");
-    case model::PsqlFloat: return QStringLiteral("Float");
-    case model::PsqlDouble: return variable.Scale > 0 ? numeric() : QStringLiteral("Double Precision");
-    case model::PsqlChar: return withCharSet(QStringLiteral("Char(%1)").arg(variable.Length), variable);
-    case model::PsqlVarChar: return withCharSet(QStringLiteral("VarChar(%1)").arg(variable.Length), variable);
-    case model::PsqlDate: return QStringLiteral("Date");
-    case model::PsqlBlob: return blobText(variable);
-    case model::PsqlTime: return QStringLiteral("Time");
-    case model::PsqlTimestamp: return QStringLiteral("Timestamp");
-    case model::PsqlBoolean: return QStringLiteral("Boolean");
-    default: return variable.DeclaredType.isEmpty() ? QStringLiteral("????") : variable.DeclaredType;
-    }
+    const QString text = model::SqlTypeText(
+        columnTypeOf(variable), {.spelling = model::SqlTypeSpelling::Display, .withCharacterSet = true});
+    if (!text.isEmpty())
+        return text;
+    return variable.DeclaredType.isEmpty() ? QStringLiteral("????") : variable.DeclaredType;
 }
 
 QString ValueText(const TVarInfo& variable, const QString& dateTimeMask)
@@ -205,27 +195,12 @@ QString CastType(const TVarInfo& variable)
 {
     if (!variable.DeclaredType.isEmpty())
         return variable.DeclaredType;
-    const auto numeric = [&](const char* plain) {
-        if (variable.Scale <= 0)
-            return QString::fromLatin1(plain);
-        const int precision = variable.Precision > 0 ? variable.Precision : defaultPrecision(variable.VarType);
-        return QStringLiteral("NUMERIC(%1,%2)").arg(precision).arg(variable.Scale);
-    };
-    switch (variable.VarType) {
-    case model::PsqlSmallInt: return numeric("SMALLINT");
-    case model::PsqlInteger: return numeric("INTEGER");
-    case model::PsqlBigInt: return numeric("BIGINT");
-    case model::PsqlFloat: return QStringLiteral("FLOAT");
-    case model::PsqlDouble: return QStringLiteral("DOUBLE PRECISION");
-    case model::PsqlChar: return QStringLiteral("CHAR(%1)").arg(std::max(1, variable.Length));
-    case model::PsqlVarChar: return QStringLiteral("VARCHAR(%1)").arg(std::max(1, variable.Length));
-    case model::PsqlDate: return QStringLiteral("DATE");
-    case model::PsqlBlob: return QStringLiteral("BLOB SUB_TYPE %1").arg(variable.SubType);
-    case model::PsqlTime: return QStringLiteral("TIME");
-    case model::PsqlTimestamp: return QStringLiteral("TIMESTAMP");
-    case model::PsqlBoolean: return QStringLiteral("BOOLEAN");
-    default: return {};
-    }
+    // A cast takes the sub type by number, the default segment and no empty string type.
+    model::ColumnType type = columnTypeOf(variable);
+    type.byteLength = std::max(1, type.byteLength);
+    type.subTypeName.clear();
+    type.segmentSize.reset();
+    return model::SqlTypeText(type, {.spelling = model::SqlTypeSpelling::Compact});
 }
 
 std::optional<fb::ParameterValue> ValueForVariable(const TVarInfo& variable, const fb::ParameterValue& value)
