@@ -112,7 +112,9 @@ void ApplyDomainEdits(const DomainEdits& edits, model::TnoxIB_FieldDef& definiti
     // NONE) stays the domain's own while the character set stays: a changed default alone
     // sends no TYPE step.
     const model::FieldValues& loaded = definition.loaded();
-    const bool loadedHasCharset = blob ? loaded.fieldType == 261 : loaded.fieldType == 14 || loaded.fieldType == 37;
+    const auto loadedType = model::ServerType(loaded.fieldType);
+    const bool loadedHasCharset = blob ? loadedType == model::ServerType::Blob
+                                       : loadedType == model::ServerType::Char || loadedType == model::ServerType::VarChar;
     const bool sameCharset = (isCharacterCode(code) || blob) && loadedHasCharset && edits.charsetId == loaded.charsetId;
     int collation = isCharacterCode(code) ? edits.collationId : -1;
     if (collation == -1 && sameCharset)
