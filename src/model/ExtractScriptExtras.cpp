@@ -1,6 +1,7 @@
 // Descriptions (COMMENT ON), privileges and the drop script.
 #include "ExtractDependencyOrder.h"
 #include "ExtractScriptWriter.h"
+#include "ObjectKindInfo.h"
 #include "SqlTextRule.h"
 
 #include <QMap>
@@ -10,6 +11,12 @@ namespace model {
 
 namespace {
 const QString Eol = QStringLiteral("\r\n");
+
+// The COMMENT ON word of a stored routine: a PSQL function or a procedure.
+QString routineWord(bool function)
+{
+    return objectKindInfo(function ? ObjectKind::PsqlFunction : ObjectKind::Procedure).commentWord;
+}
 } // namespace
 
 void ExtractScriptWriter::writeDescription(bool& first, const QString& caption, const QString& target,
@@ -28,39 +35,41 @@ void ExtractScriptWriter::writeDescription(bool& first, const QString& caption, 
 
 void ExtractScriptWriter::writeObjectDescriptions()
 {
-    auto section = [this](const QString& caption, const QString& word, const auto& objects, auto nameOf,
-                          auto descriptionOf) {
+    auto section = [this](ObjectKind kind, const auto& objects, auto nameOf, auto descriptionOf) {
+        const ObjectKindInfo& info = objectKindInfo(kind);
         bool first = true;
         for (const auto& object : objects)
-            writeDescription(first, caption, word + QLatin1Char(' ') + name(nameOf(object)), descriptionOf(object));
+            writeDescription(first, info.plural, info.commentWord + QLatin1Char(' ') + name(nameOf(object)),
+                             descriptionOf(object));
     };
     auto byName = [](const auto& object) { return object.name; };
     auto described = [](const auto& object) { return object.description; };
+    using K = ObjectKind;
     bool database = true;
-    writeDescription(database, QStringLiteral("Database"), QStringLiteral("DATABASE"), m_catalogue.description);
-    section(QStringLiteral("Collations"), QStringLiteral("COLLATION"), m_catalogue.collations, byName, described);
-    section(QStringLiteral("Domains"), QStringLiteral("DOMAIN"), m_catalogue.domains, byName, described);
-    section(QStringLiteral("Tables"), QStringLiteral("TABLE"), m_catalogue.tables, byName, described);
-    section(QStringLiteral("Views"), QStringLiteral("VIEW"), m_catalogue.views, byName, described);
-    section(QStringLiteral("Packages"), QStringLiteral("PACKAGE"), m_catalogue.packages, byName, described);
+    const ObjectKindInfo& databaseInfo = objectKindInfo(K::Database);
+    writeDescription(database, databaseInfo.singular, databaseInfo.commentWord, m_catalogue.description);
+    section(K::Collation, m_catalogue.collations, byName, described);
+    section(K::Domain, m_catalogue.domains, byName, described);
+    section(K::Table, m_catalogue.tables, byName, described);
+    section(K::View, m_catalogue.views, byName, described);
+    section(K::Package, m_catalogue.packages, byName, described);
     bool packaged = true;
     for (const ExtractPackagedDescription& routine : m_catalogue.packagedDescriptions)
         writeDescription(packaged, QStringLiteral("Packaged routines"),
-                         (routine.function ? QStringLiteral("FUNCTION ") : QStringLiteral("PROCEDURE "))
-                             + name(routine.package) + QLatin1Char('.') + name(routine.name),
+                         routineWord(routine.function) + QLatin1Char(' ') + name(routine.package) + QLatin1Char('.')
+                             + name(routine.name),
                          routine.text);
     bool first = true;
     for (const ExtractRoutine& routine : m_catalogue.routines)
-        writeDescription(first, QStringLiteral("Procedures"),
-                         (routine.function ? QStringLiteral("FUNCTION ") : QStringLiteral("PROCEDURE ")) + name(routine.name),
-                         routine.description);
-    section(QStringLiteral("Triggers"), QStringLiteral("TRIGGER"), m_catalogue.triggers, byName, described);
-    section(QStringLiteral("Exceptions"), QStringLiteral("EXCEPTION"), m_catalogue.exceptions, byName, described);
-    section(QStringLiteral("UDFs"), QStringLiteral("EXTERNAL FUNCTION"), m_catalogue.externalFunctions,
+        writeDescription(first, objectKindInfo(K::Procedure).plural,
+                         routineWord(routine.function) + QLatin1Char(' ') + name(routine.name), routine.description);
+    section(K::Trigger, m_catalogue.triggers, byName, described);
+    section(K::Exception, m_catalogue.exceptions, byName, described);
+    section(K::ExternalFunction, m_catalogue.externalFunctions,
             [](const ExtractExternalFunction& function) { return function.info.name; }, described);
-    section(QStringLiteral("Generators"), QStringLiteral("SEQUENCE"), m_catalogue.generators, byName, described);
-    section(QStringLiteral("Roles"), QStringLiteral("ROLE"), m_catalogue.roles, byName, described);
-    section(QStringLiteral("Indices"), QStringLiteral("INDEX"), m_catalogue.indices, byName, described);
+    section(K::Generator, m_catalogue.generators, byName, described);
+    section(K::Role, m_catalogue.roles, byName, described);
+    section(K::Index, m_catalogue.indices, byName, described);
 }
 
 void ExtractScriptWriter::writeMemberDescriptions()

@@ -1,5 +1,6 @@
 #include "model/ObjectKind.h"
 
+#include "model/ObjectKindInfo.h"
 #include "model/TjxDatabaseObject.h"
 
 namespace model {
@@ -14,9 +15,9 @@ namespace WindowCode {
 constexpr int Index = 9, Field = 10;
 } // namespace WindowCode
 
+// The images that a kind shares with the one the kind table gives it.
 namespace Image {
-constexpr int ConnectedDatabase = 0, DisconnectedDatabase = 22, Column = 9, Index = 10, KeyConstraint = 11,
-              OtherConstraint = 12, Role = 27, InactiveTrigger = 38;
+constexpr int DisconnectedDatabase = 22, KeyConstraint = 11, InactiveTrigger = 38;
 } // namespace Image
 
 namespace CompileCode {
@@ -74,15 +75,35 @@ QString objectKindName(ObjectKind kind)
 
 std::optional<TjxObjectType> objectTypeOf(ObjectKind kind)
 {
-    if (kind == K::PsqlFunction)
-        return TjxObjectType::PsqlFunction;
-    if (kind == K::Package)
-        return TjxObjectType::Package;
-    if (kind == K::None)
-        return TjxObjectType::None;
-    for (int type = 0; type < ObjectTypeCount; ++type)
-        if (ObjectTypeKinds[type] == kind)
-            return static_cast<TjxObjectType>(type);
+    using T = TjxObjectType;
+    switch (kind) {
+    case K::None: return T::None;
+    case K::Domain: return T::Domain;
+    case K::Table: return T::Table;
+    case K::View: return T::View;
+    case K::Procedure: return T::Procedure;
+    case K::Trigger: return T::Trigger;
+    case K::Generator: return T::Generator;
+    case K::Exception: return T::Exception;
+    case K::ExternalFunction: return T::Function;
+    case K::Role: return T::Role;
+    case K::PsqlFunction: return T::PsqlFunction;
+    case K::Package: return T::Package;
+    case K::Database:
+    case K::PackageBody:
+    case K::Column:
+    case K::Parameter:
+    case K::Index:
+    case K::Constraint:
+    case K::ComputedColumn:
+    case K::Validation:
+    case K::ExpressionIndex:
+    case K::User:
+    case K::UserGroup:
+    case K::CharacterSet:
+    case K::Collation:
+    case K::BlobFilter: return std::nullopt;
+    }
     return std::nullopt;
 }
 
@@ -211,8 +232,21 @@ std::optional<quint8> recordKindOf(ObjectKind kind)
     case K::Column: return RecordKind::Column;
     case K::Parameter: return RecordKind::Parameter;
     case K::Package: return RecordKind::Package;
-    default: return std::nullopt;
+    case K::None:
+    case K::Database:
+    case K::PackageBody:
+    case K::Index:
+    case K::Constraint:
+    case K::ComputedColumn:
+    case K::Validation:
+    case K::ExpressionIndex:
+    case K::User:
+    case K::UserGroup:
+    case K::CharacterSet:
+    case K::Collation:
+    case K::BlobFilter: return std::nullopt;
     }
+    return std::nullopt;
 }
 
 ObjectKind kindOfRecord(const TjxDatabaseObject& record, std::optional<TjxObjectType> cache)
@@ -237,18 +271,35 @@ ObjectKind kindOfRecord(const TjxDatabaseObject& record, std::optional<TjxObject
 std::optional<int> windowKindOf(ObjectKind kind)
 {
     switch (kind) {
-    case K::Index: return WindowCode::Index;
-    case K::Column: return WindowCode::Field;
-    case K::Role:
-    case K::Package: return std::nullopt;
+    case K::Domain:
+    case K::Table:
+    case K::View:
+    case K::Procedure:
+    case K::Trigger:
+    case K::Generator:
+    case K::Exception:
+    case K::ExternalFunction: return int(*objectTypeOf(kind));
     // PSQL and external functions open the one function window.
     case K::PsqlFunction: return int(TjxObjectType::Function);
-    default: break;
+    case K::Index: return WindowCode::Index;
+    case K::Column: return WindowCode::Field;
+    case K::None:
+    case K::Database:
+    case K::Role:
+    case K::Package:
+    case K::PackageBody:
+    case K::Parameter:
+    case K::Constraint:
+    case K::ComputedColumn:
+    case K::Validation:
+    case K::ExpressionIndex:
+    case K::User:
+    case K::UserGroup:
+    case K::CharacterSet:
+    case K::Collation:
+    case K::BlobFilter: return std::nullopt;
     }
-    const std::optional<TjxObjectType> type = objectTypeOf(kind);
-    if (!type || *type == TjxObjectType::None)
-        return std::nullopt;
-    return int(*type);
+    return std::nullopt;
 }
 
 ObjectKind kindOfWindowKind(int windowKind)
@@ -264,46 +315,54 @@ ObjectKind kindOfWindowKind(int windowKind)
 
 std::optional<int> imageIndexOf(ObjectKind kind)
 {
-    switch (kind) {
-    case K::Database: return Image::ConnectedDatabase;
-    case K::Role: return Image::Role;
-    case K::Column: return Image::Column;
-    case K::Index: return Image::Index;
-    case K::Constraint: return Image::OtherConstraint;
-    case K::PsqlFunction: return PsqlFunctionImage;
-    case K::Package: return PackageImage;
-    default: return objectWindowFromOne(kind);
-    }
+    return objectKindInfo(kind).image;
 }
 
 ObjectKind kindOfImageIndex(int image)
 {
-    if (image >= 1 && image <= 8)
-        return ObjectTypeKinds[image - 1];
     switch (image) {
-    case Image::ConnectedDatabase:
     case Image::DisconnectedDatabase: return K::Database;
-    case Image::Role: return K::Role;
     case Image::InactiveTrigger: return K::Trigger;
-    case Image::Column: return K::Column;
-    case Image::Index: return K::Index;
-    case Image::KeyConstraint:
-    case Image::OtherConstraint: return K::Constraint;
-    case PsqlFunctionImage: return K::PsqlFunction;
-    case PackageImage: return K::Package;
-    default: return K::None;
+    case Image::KeyConstraint: return K::Constraint;
+    default: break;
     }
+    for (int kind = 0; kind < ObjectKindCount; ++kind)
+        if (objectKindInfo(ObjectKind(kind)).image == image)
+            return ObjectKind(kind);
+    return K::None;
 }
 
 std::optional<int> pluginKindOf(ObjectKind kind)
 {
     switch (kind) {
     case K::None: return 0;
+    case K::Domain:
+    case K::Table:
+    case K::View:
+    case K::Procedure:
+    case K::Trigger:
+    case K::Generator:
+    case K::Exception:
+    case K::ExternalFunction:
+    case K::PsqlFunction: return objectWindowFromOne(kind);
     case K::Column: return 9;
     case K::Index: return 10;
     case K::Constraint: return 11;
-    default: return objectWindowFromOne(kind);
+    case K::Database:
+    case K::Role:
+    case K::Package:
+    case K::PackageBody:
+    case K::Parameter:
+    case K::ComputedColumn:
+    case K::Validation:
+    case K::ExpressionIndex:
+    case K::User:
+    case K::UserGroup:
+    case K::CharacterSet:
+    case K::Collation:
+    case K::BlobFilter: return std::nullopt;
     }
+    return std::nullopt;
 }
 
 ObjectKind kindOfPluginKind(int pluginKind)
@@ -321,18 +380,34 @@ ObjectKind kindOfPluginKind(int pluginKind)
 std::optional<quint8> compileObjectCodeOf(ObjectKind kind)
 {
     switch (kind) {
+    case K::Domain:
+    case K::Table:
+    case K::View:
+    case K::Procedure:
+    case K::Trigger:
+    case K::Generator:
+    case K::Exception:
+    case K::ExternalFunction:
+    case K::Role: return quint8(*objectTypeOf(kind));
+    case K::PsqlFunction: return quint8(TjxObjectType::Function);
     case K::Index: return CompileCode::Index;
     case K::Column:
     case K::Constraint: return CompileCode::ColumnOrConstraint;
-    case K::PsqlFunction: return quint8(TjxObjectType::Function);
     case K::None:
-    case K::Package: return std::nullopt;
-    default: break;
+    case K::Database:
+    case K::Package:
+    case K::PackageBody:
+    case K::Parameter:
+    case K::ComputedColumn:
+    case K::Validation:
+    case K::ExpressionIndex:
+    case K::User:
+    case K::UserGroup:
+    case K::CharacterSet:
+    case K::Collation:
+    case K::BlobFilter: return std::nullopt;
     }
-    const std::optional<TjxObjectType> type = objectTypeOf(kind);
-    if (!type)
-        return std::nullopt;
-    return quint8(*type);
+    return std::nullopt;
 }
 
 ObjectKind kindOfCompileObjectCode(int code)

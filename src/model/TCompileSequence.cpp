@@ -1,6 +1,7 @@
 #include "TCompileSequence.h"
 
 #include "NameFormat.h"
+#include "ObjectKindInfo.h"
 #include "Quoting.h"
 #include "SqlTextRule.h"
 
@@ -26,23 +27,6 @@ QString dropWord(quint8 objectType)
     }
 }
 
-// The COMMENT ON word of an object type; empty for a type that has no description here.
-QString commentWord(quint8 objectType)
-{
-    switch (objectType) {
-    case 0: return QStringLiteral("DOMAIN");
-    case 1: return QStringLiteral("TABLE");
-    case 2: return QStringLiteral("VIEW");
-    case 3: return QStringLiteral("PROCEDURE");
-    case 4: return QStringLiteral("TRIGGER");
-    case 5: return QStringLiteral("SEQUENCE");
-    case 6: return QStringLiteral("EXCEPTION");
-    case 7: return QStringLiteral("EXTERNAL FUNCTION");
-    case 8: return QStringLiteral("ROLE");
-    case 9: return QStringLiteral("INDEX");
-    default: return {};
-    }
-}
 } // namespace
 
 // A keyword-named object must parse whatever the registration's quoting setting: the caller's
@@ -101,10 +85,13 @@ QString TCompileSequence::constraintHead(const QString& table, const QString& co
 QString TCompileSequence::descriptionText(quint8 objectType, const QString& name, const QString& table,
                                           const QStringList& lines) const
 {
+    // The compile code of a column is a constraint's too: only a column of a table has a description.
+    const ObjectKind kind = kindOfCompileObjectCode(objectType);
+    const QString word = objectKindInfo(kind).commentWord;
     QString target;
-    if (objectType == 10 && !table.isEmpty())
-        target = QStringLiteral("COLUMN ") + q(table) + QLatin1Char('.') + q(name);
-    else if (const QString word = commentWord(objectType); !word.isEmpty())
+    if (kind == ObjectKind::Column && !table.isEmpty())
+        target = word + QLatin1Char(' ') + q(table) + QLatin1Char('.') + q(name);
+    else if (!word.isEmpty() && kind != ObjectKind::Column)
         target = word + QLatin1Char(' ') + q(name);
     else
         return {};
@@ -444,7 +431,29 @@ QString TCompileSequence::GetCreatedObjectName(const QString& text, ObjectKind k
     case ObjectKind::View: word = QStringLiteral("VIEW"); break;
     case ObjectKind::Procedure: word = QStringLiteral("PROCEDURE"); break;
     case ObjectKind::Trigger: word = QStringLiteral("TRIGGER"); break;
-    default: return {};
+    case ObjectKind::None:
+    case ObjectKind::Database:
+    case ObjectKind::Domain:
+    case ObjectKind::Table:
+    case ObjectKind::Generator:
+    case ObjectKind::Exception:
+    case ObjectKind::ExternalFunction:
+    case ObjectKind::PsqlFunction:
+    case ObjectKind::Role:
+    case ObjectKind::Package:
+    case ObjectKind::PackageBody:
+    case ObjectKind::Column:
+    case ObjectKind::Parameter:
+    case ObjectKind::Index:
+    case ObjectKind::Constraint:
+    case ObjectKind::ComputedColumn:
+    case ObjectKind::Validation:
+    case ObjectKind::ExpressionIndex:
+    case ObjectKind::User:
+    case ObjectKind::UserGroup:
+    case ObjectKind::CharacterSet:
+    case ObjectKind::Collation:
+    case ObjectKind::BlobFilter: return {};
     }
     const QString head = QStringLiteral("^[\\x01-\\x20]*CREATE[\\x01-\\x20]+") + word + QStringLiteral("[\\x01-\\x20]+");
     const QRegularExpression quotedName(head + QStringLiteral("\"((?:[^\"]|\"\")*)\""),

@@ -175,7 +175,24 @@ QString AssistantReader::ObjectDDL(TjxDatabase& database, const QString& name, m
     case K::ExternalFunction:
     case K::PsqlFunction: extract.UDFs() << name; break;
     case K::Package: extract.Packages() << name; break;
-    default: return {};
+    case K::None:
+    case K::Database:
+    case K::Generator:
+    case K::Exception:
+    case K::Role:
+    case K::PackageBody:
+    case K::Column:
+    case K::Parameter:
+    case K::Index:
+    case K::Constraint:
+    case K::ComputedColumn:
+    case K::Validation:
+    case K::ExpressionIndex:
+    case K::User:
+    case K::UserGroup:
+    case K::CharacterSet:
+    case K::Collation:
+    case K::BlobFilter: return {};
     }
     QStringList lines;
     extract.ExtractToStrings(lines);

@@ -2,6 +2,7 @@
 
 #include "model/ConnectionString.h"
 #include "model/ObjectCodes.h"
+#include "model/ObjectKindInfo.h"
 #include "model/TjxRegisteredDatabases.h"
 
 #include "model/CatalogueSession.h"
@@ -113,25 +114,30 @@ QString ExplorerTreeModel::serverNameOf(const QString& connectionString)
 
 QStringList ExplorerTreeModel::groupCaptions()
 {
-    return {QStringLiteral("Domains"),    QStringLiteral("Tables"),     QStringLiteral("Views"),
-            QStringLiteral("Procedures"), QStringLiteral("Triggers"),   QStringLiteral("Generators"),
-            QStringLiteral("Exceptions"), QStringLiteral("UDFs"),       QStringLiteral("Roles")};
+    QStringList captions;
+    for (int type = 0; type < model::ObjectTypeCount; ++type)
+        captions << model::objectKindInfo(model::kindOfObjectType(model::TjxObjectType(type))).plural;
+    return captions;
 }
 
 const QList<int>& ExplorerTreeModel::groupTypes()
 {
-    static const QList<int> types{0, 1, 2, 3, 4, 5, 6, 7, 8, int(model::TjxObjectType::PsqlFunction),
-                                  int(model::TjxObjectType::Package)};
+    static const QList<int> types = [] {
+        QList<int> result;
+        for (model::ObjectKind kind : model::explorerGroupKinds())
+            result << int(*model::objectTypeOf(kind));
+        return result;
+    }();
     return types;
 }
 
 QString ExplorerTreeModel::groupCaption(int objectType) const
 {
-    switch (model::TjxObjectType(objectType)) {
-    case model::TjxObjectType::PsqlFunction: return QStringLiteral("Functions");
-    case model::TjxObjectType::Package: return QStringLiteral("Packages");
-    default: return m_groupCaptions.value(objectType);
-    }
+    if (objectType >= 0 && objectType < model::ObjectTypeCount)
+        return m_groupCaptions.value(objectType);
+    if (objectType < 0 || objectType > int(model::TjxObjectType::None))
+        return {};
+    return model::objectKindInfo(model::kindOfObjectType(model::TjxObjectType(objectType))).plural;
 }
 
 void ExplorerTreeModel::setGroupCaptions(const QStringList& captions)

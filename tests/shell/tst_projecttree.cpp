@@ -201,6 +201,41 @@ private slots:
         QTEST(project.toClipboardAction()->isEnabled(), "toClipboard");
     }
 
+    // Remove names an object item by its kind's word, whichever image of the kind it has;
+    // items of kinds the project tree does not name show their caption alone.
+    void removeNamesTheObjectKind_data()
+    {
+        QTest::addColumn<int>("image");
+        QTest::addColumn<QString>("remove");
+        QTest::newRow("domain") << 1 << "Remove Domain \"ITEM\"";
+        QTest::newRow("view") << 3 << "Remove View \"ITEM\"";
+        QTest::newRow("procedure") << 4 << "Remove Procedure \"ITEM\"";
+        QTest::newRow("active trigger") << 5 << "Remove Trigger \"ITEM\"";
+        QTest::newRow("inactive trigger") << 38 << "Remove Trigger \"ITEM\"";
+        QTest::newRow("generator") << 6 << "Remove Generator \"ITEM\"";
+        QTest::newRow("exception") << 7 << "Remove Exception \"ITEM\"";
+        QTest::newRow("external function") << 8 << "Remove UDF \"ITEM\"";
+        QTest::newRow("field") << 9 << "Remove Field \"ITEM\"";
+        QTest::newRow("key constraint") << 11 << "\"ITEM\"";
+        QTest::newRow("role") << 27 << "\"ITEM\"";
+        QTest::newRow("psql function") << 39 << "\"ITEM\"";
+        QTest::newRow("package") << 40 << "\"ITEM\"";
+    }
+
+    void removeNamesTheObjectKind()
+    {
+        QFETCH(int, image);
+        QByteArray section;
+        WriteProjectNode(section, {13, 0, false, "Scripts", -1});
+        WriteProjectNode(section, {image, 1, false, "ITEM", -1});
+        auto form = openExplorer();
+        form->LoadProjectTree(section);
+        const auto found = form->project().model().findItems(QStringLiteral("ITEM"), Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(found.size(), 1);
+        select(*form, found.first());
+        QTEST(form->project().removeAction()->text(), "remove");
+    }
+
     void newFolderNeedsADeeperLevelWhileServersAreShown()
     {
         QByteArray section;

@@ -3,6 +3,7 @@
 #include "shell/ExplorerFind.h"
 #include "shell/ExplorerNode.h"
 #include "kito/ui/MessageBoxes.h"
+#include "model/ObjectKindInfo.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/ProjectNodeCodec.h"
@@ -35,6 +36,43 @@ model::TjxDatabase* databaseOf(const QStandardItem* item)
 int imageOf(const QStandardItem* item)
 {
     return item ? item->data(ProjectTreeController::ImageRole).toInt() : -1;
+}
+
+// The kind that the Remove command names for an object item; None for items it names by their
+// caption alone.
+model::ObjectKind removedKindOf(int image)
+{
+    using K = model::ObjectKind;
+    const K kind = model::kindOfImageIndex(image);
+    switch (kind) {
+    case K::Domain:
+    case K::Table:
+    case K::View:
+    case K::Procedure:
+    case K::Trigger:
+    case K::Generator:
+    case K::Exception:
+    case K::ExternalFunction:
+    case K::Column: return kind;
+    case K::None:
+    case K::Database:
+    case K::PsqlFunction:
+    case K::Role:
+    case K::Package:
+    case K::PackageBody:
+    case K::Parameter:
+    case K::Index:
+    case K::Constraint:
+    case K::ComputedColumn:
+    case K::Validation:
+    case K::ExpressionIndex:
+    case K::User:
+    case K::UserGroup:
+    case K::CharacterSet:
+    case K::Collation:
+    case K::BlobFilter: return K::None;
+    }
+    return K::None;
 }
 
 QStandardItem* makeItem(const ProjectNodeRecord& record)
@@ -327,21 +365,13 @@ void ProjectTreeController::updateActions()
 QString ProjectTreeController::removeCaption(const QStandardItem* item) const
 {
     QString prefix;
-    switch (imageOf(item)) {
-    case 1: prefix = tr("Remove Domain "); break;
-    case 2: prefix = tr("Remove Table "); break;
-    case 3: prefix = tr("Remove View "); break;
-    case 4: prefix = tr("Remove Procedure "); break;
-    case 5:
-    case 38: prefix = tr("Remove Trigger "); break;
-    case 6: prefix = tr("Remove Generator "); break;
-    case 7: prefix = tr("Remove Exception "); break;
-    case 8: prefix = tr("Remove UDF "); break;
-    case 9: prefix = tr("Remove Field "); break;
-    case FolderImage: prefix = tr("Remove Folder "); break;
-    case UserItemImage: prefix = tr("Remove User Item "); break;
-    default: break;
-    }
+    const int image = imageOf(item);
+    if (image == FolderImage)
+        prefix = tr("Remove Folder ");
+    else if (image == UserItemImage)
+        prefix = tr("Remove User Item ");
+    else if (const model::ObjectKind kind = removedKindOf(image); kind != model::ObjectKind::None)
+        prefix = tr("Remove ") + model::objectKindInfo(kind).singular + QLatin1Char(' ');
     return prefix + QLatin1Char('"') + item->text() + QLatin1Char('"');
 }
 

@@ -1,0 +1,76 @@
+#include "model/ObjectKindInfo.h"
+
+#include "model/ObjectCodes.h"
+#include <array>
+
+namespace model {
+
+namespace {
+
+using K = ObjectKind;
+
+ObjectKindInfo entry(const char* singular, const char* plural = "", std::optional<int> image = {},
+                     const char* commentWord = "", std::optional<int> printKind = {})
+{
+    return {QString::fromLatin1(singular), QString::fromLatin1(plural), image, QString::fromLatin1(commentWord),
+            printKind};
+}
+
+ObjectKindInfo makeInfo(ObjectKind kind)
+{
+    switch (kind) {
+    case K::None: return entry("");
+    case K::Database: return entry("Database", "", 0, "DATABASE");
+    case K::Domain: return entry("Domain", "Domains", 1, "DOMAIN", 1);
+    case K::Table: return entry("Table", "Tables", 2, "TABLE", 2);
+    case K::View: return entry("View", "Views", 3, "VIEW", 3);
+    case K::Procedure: return entry("Procedure", "Procedures", 4, "PROCEDURE", 4);
+    case K::Trigger: return entry("Trigger", "Triggers", 5, "TRIGGER", 5);
+    case K::Generator: return entry("Generator", "Generators", 6, "SEQUENCE", 6);
+    case K::Exception: return entry("Exception", "Exceptions", 7, "EXCEPTION", 7);
+    case K::ExternalFunction: return entry("UDF", "UDFs", 8, "EXTERNAL FUNCTION", 8);
+    case K::PsqlFunction: return entry("Function", "Functions", PsqlFunctionImage, "FUNCTION");
+    case K::Role: return entry("Role", "Roles", 27, "ROLE");
+    case K::Package: return entry("Package", "Packages", PackageImage, "PACKAGE");
+    case K::PackageBody: return entry("Package body");
+    case K::Column: return entry("Field", "Fields", 9, "COLUMN");
+    case K::Parameter: return entry("Parameter", "Parameters", {}, "PARAMETER");
+    case K::Index: return entry("Index", "Indices", 10, "INDEX");
+    case K::Constraint: return entry("Constraint", "", 12);
+    case K::ComputedColumn: return entry("Computed column");
+    case K::Validation: return entry("Validation");
+    case K::ExpressionIndex: return entry("Expression index");
+    case K::User: return entry("User", "", {}, "USER");
+    case K::UserGroup: return entry("User group");
+    case K::CharacterSet: return entry("Character set", "", {}, "CHARACTER SET");
+    case K::Collation: return entry("Collation", "Collations", {}, "COLLATION");
+    case K::BlobFilter: return entry("BLOB filter", "", {}, "FILTER");
+    }
+    return entry("");
+}
+
+constexpr ObjectKind ExplorerGroupKinds[] = {K::Domain,    K::Table,     K::View,
+                                             K::Procedure, K::Trigger,   K::Generator,
+                                             K::Exception, K::ExternalFunction, K::Role,
+                                             K::PsqlFunction, K::Package};
+
+} // namespace
+
+const ObjectKindInfo& objectKindInfo(ObjectKind kind)
+{
+    static const std::array<ObjectKindInfo, ObjectKindCount> table = [] {
+        std::array<ObjectKindInfo, ObjectKindCount> infos;
+        for (int kind = 0; kind < ObjectKindCount; ++kind)
+            infos[size_t(kind)] = makeInfo(ObjectKind(kind));
+        return infos;
+    }();
+    const int index = int(kind);
+    return table[size_t(index < ObjectKindCount ? index : 0)];
+}
+
+std::span<const ObjectKind> explorerGroupKinds()
+{
+    return ExplorerGroupKinds;
+}
+
+} // namespace model

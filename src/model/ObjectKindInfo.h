@@ -1,0 +1,35 @@
+#pragma once
+// What the program shows and offers for each object kind, in one table: the words the explorer,
+// the project tree, the menus and the extracted scripts use, the explorer image, the explorer's
+// group order, the word COMMENT ON names the kind by and the kind's entry in the printed reports. objectKindInfo answers every kind, so a kind added to
+// ObjectKind is a compile error in its table until it has an entry.
+#include "model/ObjectKind.h"
+
+#include <QString>
+#include <optional>
+#include <span>
+
+namespace model {
+
+struct ObjectKindInfo {
+    // The word of menus and the project tree ("Table", "UDF", "Field"); empty for None.
+    QString singular;
+    // The caption of the kind's explorer group and of its part of an extracted script
+    // ("Tables", "UDFs", "Indices"); empty when neither has one.
+    QString plural;
+    // The explorer image of the kind.
+    std::optional<int> image;
+    // The word COMMENT ON names an object of the kind by ("TABLE", "SEQUENCE"); empty when the
+    // kind takes no description.
+    QString commentWord;
+    // The print kind of the "Printing options" reports (1 domain ... 8 UDF); nothing when the
+    // kind has no report of its own.
+    std::optional<int> printKind;
+};
+
+const ObjectKindInfo& objectKindInfo(ObjectKind kind);
+
+// The kinds with a group under a connected database, in the explorer's order.
+std::span<const ObjectKind> explorerGroupKinds();
+
+} // namespace model
