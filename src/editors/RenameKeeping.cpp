@@ -18,8 +18,31 @@ std::pair<QString, QString> descriptionSource(model::ObjectKind kind)
     case model::ObjectKind::Trigger: return {QStringLiteral("RDB$TRIGGERS"), QStringLiteral("RDB$TRIGGER_NAME")};
     case model::ObjectKind::Exception: return {QStringLiteral("RDB$EXCEPTIONS"), QStringLiteral("RDB$EXCEPTION_NAME")};
     case model::ObjectKind::Generator: return {QStringLiteral("RDB$GENERATORS"), QStringLiteral("RDB$GENERATOR_NAME")};
-    default: return {};
+    case model::ObjectKind::None:
+    case model::ObjectKind::Database:
+    case model::ObjectKind::Domain:
+    case model::ObjectKind::Table:
+    case model::ObjectKind::View:
+    case model::ObjectKind::Procedure:
+    case model::ObjectKind::ExternalFunction:
+    case model::ObjectKind::PsqlFunction:
+    case model::ObjectKind::Role:
+    case model::ObjectKind::Package:
+    case model::ObjectKind::PackageBody:
+    case model::ObjectKind::Column:
+    case model::ObjectKind::Parameter:
+    case model::ObjectKind::Index:
+    case model::ObjectKind::Constraint:
+    case model::ObjectKind::ComputedColumn:
+    case model::ObjectKind::Validation:
+    case model::ObjectKind::ExpressionIndex:
+    case model::ObjectKind::User:
+    case model::ObjectKind::UserGroup:
+    case model::ObjectKind::CharacterSet:
+    case model::ObjectKind::Collation:
+    case model::ObjectKind::BlobFilter: return {};
     }
+    return {};
 }
 
 std::optional<QString> readDescription(model::CatalogueSession& session, model::ObjectKind kind, const QString& name)

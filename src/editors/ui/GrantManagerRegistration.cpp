@@ -21,8 +21,31 @@ std::optional<GrantKind> grantKindOf(model::ObjectKind kind)
     case model::ObjectKind::Table: return GrantKind::Table;
     case model::ObjectKind::View: return GrantKind::View;
     case model::ObjectKind::Procedure: return GrantKind::Procedure;
-    default: return std::nullopt;
+    case model::ObjectKind::None:
+    case model::ObjectKind::Database:
+    case model::ObjectKind::Domain:
+    case model::ObjectKind::Trigger:
+    case model::ObjectKind::Generator:
+    case model::ObjectKind::Exception:
+    case model::ObjectKind::ExternalFunction:
+    case model::ObjectKind::PsqlFunction:
+    case model::ObjectKind::Role:
+    case model::ObjectKind::Package:
+    case model::ObjectKind::PackageBody:
+    case model::ObjectKind::Column:
+    case model::ObjectKind::Parameter:
+    case model::ObjectKind::Index:
+    case model::ObjectKind::Constraint:
+    case model::ObjectKind::ComputedColumn:
+    case model::ObjectKind::Validation:
+    case model::ObjectKind::ExpressionIndex:
+    case model::ObjectKind::User:
+    case model::ObjectKind::UserGroup:
+    case model::ObjectKind::CharacterSet:
+    case model::ObjectKind::Collation:
+    case model::ObjectKind::BlobFilter: return std::nullopt;
     }
+    return std::nullopt;
 }
 
 bool currentConnected()

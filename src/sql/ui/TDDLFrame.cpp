@@ -32,8 +32,27 @@ int TDDLFrame::KindOf(model::ObjectKind kind)
     case K::Trigger: return 4;
     case K::ExternalFunction:
     case K::PsqlFunction: return 7;
-    default: return -1;
+    case K::None:
+    case K::Database:
+    case K::Generator:
+    case K::Exception:
+    case K::Role:
+    case K::Package:
+    case K::PackageBody:
+    case K::Column:
+    case K::Parameter:
+    case K::Index:
+    case K::Constraint:
+    case K::ComputedColumn:
+    case K::Validation:
+    case K::ExpressionIndex:
+    case K::User:
+    case K::UserGroup:
+    case K::CharacterSet:
+    case K::Collation:
+    case K::BlobFilter: return -1;
     }
+    return -1;
 }
 
 QString TDDLFrame::GetText() const
