@@ -10,7 +10,6 @@
 #include "model/ObjectKind.h"
 #include "model/Options.h"
 #include "model/TCompileSequence.h"
-#include "shell/AutoGrants.h"
 #include "shell/ui/DatabaseSequence.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "shell/ui/TjxChildWithError.h"
@@ -150,11 +149,12 @@ QString EditorLineBreaks(QString text)
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-bool SaveObjectDescription(shell::TDBDependForm& window, const QPlainTextEdit& memo, model::ObjectKind kind)
+bool SaveObjectDescription(shell::TDBDependForm& window, const QPlainTextEdit& memo, model::ObjectKind kind,
+                           const QString& notCompiledMessage)
 {
     model::TjxDatabase* database = window.GetDatabase();
     if (!database || !window.Exists()) {
-        kito::ShowInfoMsg(QStringLiteral("Compile the object before saving its description."));
+        kito::ShowInfoMsg(notCompiledMessage);
         return false;
     }
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
@@ -173,17 +173,6 @@ void ShowObjectDescription(QPlainTextEdit& memo, const QString& text)
     memo.setPlainText(text);
     memo.setLineWrapMode(model::GlobalOptions().DescriptionWordWrap ? QPlainTextEdit::WidgetWidth
                                                                      : QPlainTextEdit::NoWrap);
-}
-
-void RunAutoGrants(shell::TDBDependForm& window, int granteeKind, const QString& sqlText)
-{
-    model::TjxDatabase* database = window.GetDatabase();
-    if (!database || !window.Exists())
-        return;
-    model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
-    shell::AddAutoGrants(sequence, window.GetObjectName(), granteeKind, sqlText, *database);
-    if (!sequence.isEmpty())
-        shell::RunDatabaseSequence(sequence, QStringLiteral("Granting Privileges"), *database, &window);
 }
 
 QString ReadViewDescription(model::TjxDatabase& database, const QString& view)

@@ -59,12 +59,12 @@ QTreeWidget* CreateReadOnlyList(QWidget* parent, const QString& objectName, cons
 QString EditorLineBreaks(QString text);
 
 // Saves the memo as the window object's description in one compile step; the window's
-// description is marked saved by the result, and a saved one is shown in the explorer.
-bool SaveObjectDescription(shell::TDBDependForm& window, const QPlainTextEdit& memo, model::ObjectKind kind);
+// description is marked saved by the result, and a saved one is shown in the explorer. An object
+// not compiled yet gets the message instead.
+bool SaveObjectDescription(shell::TDBDependForm& window, const QPlainTextEdit& memo, model::ObjectKind kind,
+                           const QString& notCompiledMessage = QStringLiteral("Compile the object before saving its description."));
 // Shows a description read from the server, wrapped as the options ask.
 void ShowObjectDescription(QPlainTextEdit& memo, const QString& text);
-// Grants the window's existing object what the SQL text uses, when anything is to be granted.
-void RunAutoGrants(shell::TDBDependForm& window, int granteeKind, const QString& sqlText);
 
 // RDB$DESCRIPTION of a view (relation) or trigger; empty when it cannot be read.
 QString ReadViewDescription(model::TjxDatabase& database, const QString& view);

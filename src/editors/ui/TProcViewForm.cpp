@@ -2,11 +2,9 @@
 
 #include "ListExport.h"
 
-#include "shell/PrintHooks.h"
 #include "shell/ExportFormatRegistry.h"
 
 #include "ProcedureOperationsPage.h"
-#include "TfmPrintParams.h"
 
 #include "editors/ResultExport.h"
 
@@ -29,7 +27,6 @@
 #include "model/TCompileSequence.h"
 #include "model/TjxDatabase.h"
 #include "model/TpFIBExtract.h"
-#include "shell/AutoGrants.h"
 #include "shell/ExplorerService.h"
 #include "shell/ObjectEditorRegistry.h"
 #include "shell/ProcedureHooks.h"
@@ -73,7 +70,7 @@ QString lineBreaksOf(QString text)
 
 } // namespace
 
-TProcViewForm::TProcViewForm(QWidget* parent) : TjxChildWithExplorer(parent)
+TProcViewForm::TProcViewForm(QWidget* parent) : ObjectSourceWindow(model::ObjectKind::Procedure, parent)
 {
     setObjectName(QStringLiteral("ProcViewForm"));
     setWindowTitle(QStringLiteral("Stored Procedure"));
@@ -126,13 +123,7 @@ void TProcViewForm::createPages()
     Pages->addTab(ResultsGrid, QStringLiteral("Res&ults"));
     Pages->setTabVisible(ResultsPage, false);
 
-    DescriptionM = new QPlainTextEdit(Pages);
-    DescriptionM->setObjectName(QStringLiteral("DescriptionM"));
-    connect(DescriptionM, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_settingText)
-            SetDescriptionSaved(false);
-    });
-    Pages->addTab(DescriptionM, QStringLiteral("Descr&iption"));
+    m_parts.addDescriptionPage(*Pages);
     DependenciesP = CreatePagePanel(Pages, QStringLiteral("DependenciesP"));
     Pages->addTab(DependenciesP, QStringLiteral("De&pendencies"));
 
@@ -323,8 +314,7 @@ void TProcViewForm::SetDatabase(model::TjxDatabase* database)
 
 void TProcViewForm::SetModified(bool modified)
 {
-    TjxChildWithExplorer::SetModified(modified);
-    EditFm->SetModified(modified);
+    ObjectSourceWindow::SetModified(modified);
     updateActions();
 }
 
@@ -354,12 +344,6 @@ bool TProcViewForm::GetSourceText(QStringList& lines) const
         lines = EditFm->GetText().split(QLatin1Char('\n'));
     }
     return true;
-}
-
-void TProcViewForm::SetSourceText(const QStringList& lines)
-{
-    TjxChildWithExplorer::SetSourceText(lines);
-    EditFm->SetText(lines.join(QLatin1Char('\n')));
 }
 
 void TProcViewForm::OpenNew(const QString& name, model::TjxDatabase* database)
@@ -632,9 +616,9 @@ bool TProcViewForm::Compile()
         caption = QStringLiteral("Creating procedure ") + model::DoubleQuoteName(name);
     }
     if (!DescriptionSaved())
-        sequence.AddDescription(name, model::ObjectKind::Procedure, DescriptionM->toPlainText().split(QLatin1Char('\n')));
+        sequence.AddDescription(name, m_parts.kind(), m_parts.descriptionLines());
     if (options.AutoGrant)
-        shell::AddAutoGrants(sequence, name, 3, statement, *database);
+        m_parts.addAutoGrants(sequence, name, statement, *database);
     const QString oldName = m_state.name;
     m_state.name = name;
     const bool ran = shell::RunDatabaseSequence(sequence, caption, *database, this,
@@ -711,44 +695,19 @@ void TProcViewForm::recompileDependants(const QList<Dependant>& dependants)
 
 bool TProcViewForm::SaveDescription()
 {
-    if (!Exists()) {
-        kito::ShowInfoMsg(QStringLiteral("Unable to save documentation for\na non-existing stored procedure!"));
-        return false;
-    }
-    model::TCompileSequence sequence = shell::MakeDatabaseSequence(*GetDatabase());
-    const QStringList lines = DescriptionM->toPlainText().split(QLatin1Char('\n'));
-    sequence.AddDescription(GetObjectName(), model::ObjectKind::Procedure, lines);
-    const bool saved = shell::RunDatabaseSequence(sequence, QStringLiteral("Setting description..."), *GetDatabase(), this);
-    SetDescriptionSaved(saved);
-    if (saved)
-        UpdateExplorerDescription(lines);
-    return saved;
+    return m_parts.saveDescription(QStringLiteral("Unable to save documentation for\na non-existing stored procedure!"));
 }
 
 void TProcViewForm::LoadDescription()
 {
-    model::TjxDatabase* database = GetDatabase();
-    if (!DescriptionSaved() || !Exists() || !database || !database->catalogueSession())
+    if (!m_parts.descriptionToLoad() || !GetDatabase()->catalogueSession())
         return;
+    model::TjxDatabase* database = GetDatabase();
     QString text;
     database->catalogueSession()->readOne(
         QStringLiteral("select RDB$DESCRIPTION from RDB$PROCEDURES where RDB$PROCEDURE_NAME = ?"), {GetObjectName()},
         [&text](const model::CatalogueRow& row) { text = row.blobText(0); });
-    m_settingText = true;
-    ShowObjectDescription(*DescriptionM, text);
-    m_settingText = false;
-    SetDescriptionSaved(true);
-}
-
-// The report of an existing object; a new one has only its text to print.
-void TProcViewForm::Print()
-{
-    if (Exists() && shell::printOptionsHook())
-        shell::printOptionsHook()(GetObjectName(), 4, GetDatabase());
-    else if (Exists())
-        ShowPrintProcedureOptions(GetObjectName(), GetDatabase());
-    else
-        EditFm->Print();
+    m_parts.showDescription(text);
 }
 
 void TProcViewForm::BuildExplorer()

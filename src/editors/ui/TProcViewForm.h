@@ -6,6 +6,7 @@
 // for Commit or Rollback. UI thread only; deletes itself when closed.
 #include "editors/ProcedureSource.h"
 #include "editors/ProcedureRun.h"
+#include "ObjectSourceWindow.h"
 #include "shell/ui/TjxChildWithExplorer.h"
 #include "sql/SqlQueryRunner.h"
 
@@ -39,7 +40,7 @@ namespace editors {
 class ProcedureOperationsPage;
 class TDependenceFrame;
 
-class TProcViewForm : public shell::TjxChildWithExplorer {
+class TProcViewForm : public ObjectSourceWindow<shell::TjxChildWithExplorer> {
     Q_OBJECT
 public:
     explicit TProcViewForm(QWidget* parent = nullptr);
@@ -47,9 +48,7 @@ public:
 
     enum Page { EditPage, ResultsPage, DescriptionPage, DependenciesPage, OperationsPage, ParametersPage, PerformancePage };
 
-    sql::TEditFrame* EditFm = nullptr;
     QTabWidget* Pages = nullptr;
-    QPlainTextEdit* DescriptionM = nullptr;
     QWidget* DependenciesP = nullptr;
     TDependenceFrame* DependenciesFm = nullptr;
     // Shown for databases of SQL dialect 1 and 2 only.
@@ -72,16 +71,12 @@ public:
     bool isRunning() const { return m_running; }
     bool transactionActive() const { return m_transactionActive; }
 
-    int GetWindowKind() const override { return 3; }
-    int GetPluginObjectKind() const override { return 4; }
     void SetDatabase(model::TjxDatabase* database) override;
     void SetModified(bool modified) override;
     bool GetSourceText(QStringList& lines) const override;
-    void SetSourceText(const QStringList& lines) override;
     void OpenNew(const QString& name, model::TjxDatabase* database) override;
     bool Compile() override;
     bool SaveDescription() override;
-    void Print() override;
     void RefreshObject() override;
     void LoadDescription() override;
     void BuildExplorer() override;

@@ -16,7 +16,6 @@
 #include "model/MetadataError.h"
 #include "model/TCompileSequence.h"
 #include "model/TjxDatabase.h"
-#include "shell/AutoGrants.h"
 #include "shell/ui/DatabaseSequence.h"
 #include "shell/ui/TjxTreeView.h"
 #include "sql/ui/TPerformanceFrame.h"
@@ -199,7 +198,7 @@ void TProcViewForm::SetGrantsAExecute()
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
     QStringList lines;
     GetSourceText(lines);
-    shell::AddAutoGrants(sequence, GetObjectName(), 3, lines.join(QLatin1Char('\n')), *database);
+    m_parts.addAutoGrants(sequence, GetObjectName(), lines.join(QLatin1Char('\n')), *database);
     if (sequence.isEmpty()) {
         kito::ShowInfoMsg(QStringLiteral("The procedure uses no table or procedure that needs a grant."));
         return;

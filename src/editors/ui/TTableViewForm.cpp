@@ -14,6 +14,7 @@
 
 #include "editors/EditorWindowState.h"
 #include "kito/ui/MessageBoxes.h"
+#include "model/ObjectKindInfo.h"
 #include "model/CatalogueSession.h"
 #include "model/ColumnReader.h"
 #include "model/ConstraintReader.h"
@@ -299,7 +300,8 @@ void TTableViewForm::UpdateActions()
 void TTableViewForm::Print()
 {
     if (Exists() && shell::printOptionsHook())
-        shell::printOptionsHook()(GetObjectName(), 2, GetDatabase());
+        shell::printOptionsHook()(GetObjectName(), *model::objectKindInfo(model::ObjectKind::Table).printKind,
+                                  GetDatabase());
 }
 
 void TTableViewForm::FormShow()

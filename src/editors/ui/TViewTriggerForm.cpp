@@ -1,8 +1,6 @@
 #include "TViewTriggerForm.h"
 #include "TDependenceFrame.h"
 
-#include "TfmPrintParams.h"
-
 #include "ObjectTextPages.h"
 #include "editors/EditorWindowState.h"
 #include "editors/TriggerText.h"
@@ -20,8 +18,6 @@
 #include "model/TpFIBExtract.h"
 #include "model/TriggerReader.h"
 #include "model/TriggerType.h"
-#include "shell/PrintHooks.h"
-#include "shell/AutoGrants.h"
 #include "shell/ExplorerService.h"
 #include "shell/ObjectEditorRegistry.h"
 #include "shell/ui/DatabaseSequence.h"
@@ -76,7 +72,7 @@ QString nameTemplateOf(int type)
 
 } // namespace
 
-TViewTriggerForm::TViewTriggerForm(QWidget* parent) : TjxChildWithError(parent)
+TViewTriggerForm::TViewTriggerForm(QWidget* parent) : ObjectSourceWindow(model::ObjectKind::Trigger, parent)
 {
     setObjectName(QStringLiteral("ViewTriggerForm"));
     setWindowTitle(QStringLiteral("Trigger"));
@@ -135,9 +131,7 @@ void TViewTriggerForm::createPages()
     layout->addWidget(EditFm, 1);
     Pages->addTab(triggerPage, QStringLiteral("&Trigger"));
 
-    DescriptionM = new QPlainTextEdit(Pages);
-    DescriptionM->setObjectName(QStringLiteral("DescriptionM"));
-    Pages->addTab(DescriptionM, QStringLiteral("Descr&iption"));
+    m_parts.addDescriptionPage(*Pages);
     DependenciesP = CreatePagePanel(Pages, QStringLiteral("DependenciesP"));
     Pages->addTab(DependenciesP, QStringLiteral("De&pendencies"));
     DDLFm = new sql::TEditFrame(Pages);
@@ -167,10 +161,6 @@ void TViewTriggerForm::createPages()
     });
     connect(PosE, &kito::TkitoSpinEdit::Changed, this, modified);
     connect(ActiveC, &QCheckBox::toggled, this, modified);
-    connect(DescriptionM, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_settingText)
-            SetDescriptionSaved(false);
-    });
     connect(Pages, &QTabWidget::currentChanged, this, [this] { RefreshObject(); });
 }
 
@@ -224,24 +214,6 @@ void TViewTriggerForm::fillTableBox()
 void TViewTriggerForm::TableCChange()
 {
     EditFm->TriggerTable = TableC->currentIndex() >= 0 ? TableC->currentText() : QString();
-}
-
-void TViewTriggerForm::SetModified(bool modified)
-{
-    TjxChildWithError::SetModified(modified);
-    EditFm->SetModified(modified);
-}
-
-bool TViewTriggerForm::GetSourceText(QStringList& lines) const
-{
-    lines = EditFm->GetText().split(QLatin1Char('\n'));
-    return true;
-}
-
-void TViewTriggerForm::SetSourceText(const QStringList& lines)
-{
-    TjxChildWithError::SetSourceText(lines);
-    EditFm->SetText(lines.join(QLatin1Char('\n')));
 }
 
 void TViewTriggerForm::setBody(const QString& text)
@@ -401,7 +373,7 @@ bool TViewTriggerForm::Compile()
         return false;
     }
     if (kind != TriggerCompile::Rename && model::GlobalOptions().AutoGrant)
-        shell::AddAutoGrants(sequence, header.name, 4, body, *database);
+        m_parts.addAutoGrants(sequence, header.name, body, *database);
     const QString caption = kind == TriggerCompile::Alter    ? QStringLiteral("Altering trigger...")
                             : kind == TriggerCompile::Rename ? QStringLiteral("Renaming trigger...")
                                                              : QStringLiteral("Creating trigger...");
@@ -435,48 +407,29 @@ bool TViewTriggerForm::Compile()
     return true;
 }
 
-bool TViewTriggerForm::SaveDescription()
-{
-    return SaveObjectDescription(*this, *DescriptionM, model::ObjectKind::Trigger);
-}
-
 void TViewTriggerForm::LoadDescription()
 {
-    model::TjxDatabase* database = GetDatabase();
-    if (!DescriptionSaved() || !Exists() || !database || !database->catalogueSession())
+    if (!m_parts.descriptionToLoad() || !GetDatabase()->catalogueSession())
         return;
+    model::TjxDatabase* database = GetDatabase();
     model::TjxTriggerInfo info;
     {
         const shell::WaitCursor wait;
         model::TriggerReader(*database->catalogueSession()).GetTriggerInfo(GetObjectName(), info);
     }
-    m_settingText = true;
-    ShowObjectDescription(*DescriptionM, info.description);
-    m_settingText = false;
-    SetDescriptionSaved(true);
-}
-
-// The report of an existing object; a new one has only its text to print.
-void TViewTriggerForm::Print()
-{
-    if (Exists() && shell::printOptionsHook())
-        shell::printOptionsHook()(GetObjectName(), 5, GetDatabase());
-    else if (Exists())
-        ShowPrintTriggerOptions(GetObjectName(), GetDatabase());
-    else
-        EditFm->Print();
+    m_parts.showDescription(info.description);
 }
 
 void TViewTriggerForm::AutoGrantsExecute()
 {
-    RunAutoGrants(*this, 4, EditFm->GetText());
+    m_parts.runAutoGrants(EditFm->GetText());
 }
 
 TViewTriggerForm* OpenTriggerEditor(const QString& name, model::TjxDatabase* database)
 {
     if (!database)
         return nullptr;
-    if (auto* open = qobject_cast<TViewTriggerForm*>(shell::FindObjectWindow(name, 4, database))) {
+    if (auto* open = qobject_cast<TViewTriggerForm*>(shell::FindObjectWindow(name, *model::windowKindOf(model::ObjectKind::Trigger), database))) {
         open->bringToFront();
         return open;
     }

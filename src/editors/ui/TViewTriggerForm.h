@@ -5,12 +5,12 @@
 // dialog; errors are marked on the body's line. Database and DDL triggers show their event
 // read-only. UI thread only; deletes itself when closed.
 #include <QMap>
+#include "ObjectSourceWindow.h"
 #include "shell/ui/TjxChildWithError.h"
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QTabWidget;
 class QTreeWidget;
 
@@ -26,7 +26,7 @@ namespace editors {
 
 class TDependenceFrame;
 
-class TViewTriggerForm : public shell::TjxChildWithError {
+class TViewTriggerForm : public ObjectSourceWindow<shell::TjxChildWithError> {
     Q_OBJECT
 public:
     explicit TViewTriggerForm(QWidget* parent = nullptr);
@@ -40,22 +40,13 @@ public:
     QComboBox* TableC = nullptr;
     kito::TkitoSpinEdit* PosE = nullptr;
     QCheckBox* ActiveC = nullptr;
-    sql::TEditFrame* EditFm = nullptr;
-    QPlainTextEdit* DescriptionM = nullptr;
     QWidget* DependenciesP = nullptr;
     TDependenceFrame* DependenciesFm = nullptr;
     sql::TEditFrame* DDLFm = nullptr;
 
-    int GetWindowKind() const override { return 4; }
-    int GetPluginObjectKind() const override { return 5; }
     void SetDatabase(model::TjxDatabase* database) override;
-    void SetModified(bool modified) override;
-    bool GetSourceText(QStringList& lines) const override;
-    void SetSourceText(const QStringList& lines) override;
     void OpenNew(const QString& name, model::TjxDatabase* database) override;
     bool Compile() override;
-    bool SaveDescription() override;
-    void Print() override;
     void RefreshObject() override;
     void LoadDescription() override;
     void SaveFormState(model::TaggedStream& stream) override;

@@ -1,7 +1,5 @@
 #include "TViewViewForm.h"
 
-#include "TfmPrintParams.h"
-
 #include "TViewTriggerForm.h"
 #include "ObjectTextPages.h"
 #include "TDependenceFrame.h"
@@ -22,8 +20,6 @@
 #include "model/TjxObjectsList.h"
 #include "model/TpFIBExtract.h"
 #include "model/TriggerReader.h"
-#include "shell/PrintHooks.h"
-#include "shell/AutoGrants.h"
 #include "shell/ExplorerService.h"
 #include "shell/MessageFile.h"
 #include "shell/ObjectEditorRegistry.h"
@@ -64,7 +60,7 @@ QString notAvailable(const QString& command, const QString& what)
 
 } // namespace
 
-TViewViewForm::TViewViewForm(QWidget* parent) : TjxChildWithError(parent)
+TViewViewForm::TViewViewForm(QWidget* parent) : ObjectSourceWindow(model::ObjectKind::View, parent)
 {
     setObjectName(QStringLiteral("ViewViewForm"));
     setWindowTitle(QStringLiteral("View"));
@@ -113,13 +109,7 @@ void TViewViewForm::createPages()
     Pages->addTab(TriggersP, QStringLiteral("T&riggers"));
     DataP = CreatePagePanel(Pages, QStringLiteral("DataP"));
     Pages->addTab(DataP, QStringLiteral("D&ata"));
-    DescriptionM = new QPlainTextEdit(Pages);
-    DescriptionM->setObjectName(QStringLiteral("DescriptionM"));
-    connect(DescriptionM, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_settingText)
-            SetDescriptionSaved(false);
-    });
-    Pages->addTab(DescriptionM, QStringLiteral("Descr&iption"));
+    m_parts.addDescriptionPage(*Pages);
     setCentralWidget(Pages);
     connect(Pages, &QTabWidget::currentChanged, this, [this](int index) {
         // Leaving the data page with an open transaction asks first; Cancel stays on it.
@@ -230,24 +220,6 @@ void TViewViewForm::SetDatabase(model::TjxDatabase* database)
     EditFm->SetDatabase(database);
 }
 
-void TViewViewForm::SetModified(bool modified)
-{
-    TjxChildWithError::SetModified(modified);
-    EditFm->SetModified(modified);
-}
-
-bool TViewViewForm::GetSourceText(QStringList& lines) const
-{
-    lines = EditFm->GetText().split(QLatin1Char('\n'));
-    return true;
-}
-
-void TViewViewForm::SetSourceText(const QStringList& lines)
-{
-    TjxChildWithError::SetSourceText(lines);
-    EditFm->SetText(lines.join(QLatin1Char('\n')));
-}
-
 void TViewViewForm::setText(const QString& text)
 {
     m_settingText = true;
@@ -355,10 +327,9 @@ bool TViewViewForm::Compile()
     else
         sequence.AddCreateView(statement->name, statement->text);
     if (!DescriptionSaved() && statement->alter)
-        sequence.AddDescription(statement->name, model::ObjectKind::View,
-                                DescriptionM->toPlainText().split(QLatin1Char('\n')));
+        sequence.AddDescription(statement->name, m_parts.kind(), m_parts.descriptionLines());
     if (model::GlobalOptions().AutoGrant)
-        shell::AddAutoGrants(sequence, statement->name, 2, statement->text, *database);
+        m_parts.addAutoGrants(sequence, statement->name, statement->text, *database);
     const QString caption = (statement->alter ? QStringLiteral("Altering view ") : QStringLiteral("Creating view "))
                             + model::DoubleQuoteName(statement->name);
     const bool ran = shell::RunDatabaseSequence(sequence, caption, *database, this);
@@ -389,43 +360,22 @@ bool TViewViewForm::Compile()
     return true;
 }
 
-bool TViewViewForm::SaveDescription()
-{
-    return SaveObjectDescription(*this, *DescriptionM, model::ObjectKind::View);
-}
-
 void TViewViewForm::LoadDescription()
 {
-    model::TjxDatabase* database = GetDatabase();
-    if (!DescriptionSaved() || !Exists() || !database)
-        return;
-    m_settingText = true;
-    ShowObjectDescription(*DescriptionM, ReadViewDescription(*database, GetObjectName()));
-    m_settingText = false;
-    SetDescriptionSaved(true);
-}
-
-// The report of an existing object; a new one has only its text to print.
-void TViewViewForm::Print()
-{
-    if (Exists() && shell::printOptionsHook())
-        shell::printOptionsHook()(GetObjectName(), 3, GetDatabase());
-    else if (Exists())
-        ShowPrintViewOptions(GetObjectName(), GetDatabase());
-    else
-        EditFm->Print();
+    if (m_parts.descriptionToLoad())
+        m_parts.showDescription(ReadViewDescription(*GetDatabase(), GetObjectName()));
 }
 
 void TViewViewForm::AutoGrantsExecute()
 {
-    RunAutoGrants(*this, 2, EditFm->GetText());
+    m_parts.runAutoGrants(EditFm->GetText());
 }
 
 TViewViewForm* OpenViewEditor(const QString& name, model::TjxDatabase* database)
 {
     if (!database)
         return nullptr;
-    if (auto* open = qobject_cast<TViewViewForm*>(shell::FindObjectWindow(name, 2, database))) {
+    if (auto* open = qobject_cast<TViewViewForm*>(shell::FindObjectWindow(name, *model::windowKindOf(model::ObjectKind::View), database))) {
         open->bringToFront();
         return open;
     }

@@ -6,10 +6,10 @@
 // UI thread only; deletes itself when closed.
 #include <QMap>
 #include "DataPageSlot.h"
+#include "ObjectSourceWindow.h"
 #include "shell/ui/TjxChildWithError.h"
 
 class QAction;
-class QPlainTextEdit;
 class QTabWidget;
 class QTreeWidget;
 
@@ -23,7 +23,7 @@ class TDependenceFrame;
 class TFieldsFrame;
 class TTriggersFrame;
 
-class TViewViewForm : public shell::TjxChildWithError {
+class TViewViewForm : public ObjectSourceWindow<shell::TjxChildWithError> {
     Q_OBJECT
 public:
     explicit TViewViewForm(QWidget* parent = nullptr);
@@ -32,7 +32,6 @@ public:
     enum Page { SQLPage, FieldsPage, DependenciesPage, TriggersPage, DataPage, DescriptionPage };
 
     QTabWidget* Pages = nullptr;
-    sql::TEditFrame* EditFm = nullptr;
     QWidget* FieldsP = nullptr;
     TFieldsFrame* FieldsFm = nullptr;
     QWidget* DependenciesP = nullptr;
@@ -41,18 +40,10 @@ public:
     const DataPageSlot& dataPage() const { return m_data; }
     QWidget* TriggersP = nullptr;
     TTriggersFrame* TriggersFm = nullptr;
-    QPlainTextEdit* DescriptionM = nullptr;
 
-    int GetWindowKind() const override { return 2; }
-    int GetPluginObjectKind() const override { return 3; }
     void SetDatabase(model::TjxDatabase* database) override;
-    void SetModified(bool modified) override;
-    bool GetSourceText(QStringList& lines) const override;
-    void SetSourceText(const QStringList& lines) override;
     void OpenNew(const QString& name, model::TjxDatabase* database) override;
     bool Compile() override;
-    bool SaveDescription() override;
-    void Print() override;
     void RefreshObject() override;
     void LoadDescription() override;
     void SaveFormState(model::TaggedStream& stream) override;

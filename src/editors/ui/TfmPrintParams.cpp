@@ -30,15 +30,6 @@ const QList<QList<BoxText>> Panels{
     {{PrintOption::DDL, "DD&L"}, {PrintOption::Description, "Descr&iption"}},
 };
 
-TfmPrintParams* showOptions(PrintKind kind, const QString& name, model::TjxDatabase* database)
-{
-    if (!database)
-        return nullptr;
-    auto* dialog = new TfmPrintParams(kind, name, database, QApplication::activeWindow());
-    dialog->open();
-    return dialog;
-}
-
 } // namespace
 
 TfmPrintParams::TfmPrintParams(PrintKind kind, const QString& name, model::TjxDatabase* database, QWidget* parent)
@@ -129,19 +120,13 @@ void TfmPrintParams::PreviewBClick()
         ReportFm->Preview();
 }
 
-TfmPrintParams* ShowPrintViewOptions(const QString& name, model::TjxDatabase* database)
+TfmPrintParams* ShowPrintOptions(PrintKind kind, const QString& name, model::TjxDatabase* database)
 {
-    return showOptions(PrintKind::View, name, database);
-}
-
-TfmPrintParams* ShowPrintProcedureOptions(const QString& name, model::TjxDatabase* database)
-{
-    return showOptions(PrintKind::Procedure, name, database);
-}
-
-TfmPrintParams* ShowPrintTriggerOptions(const QString& name, model::TjxDatabase* database)
-{
-    return showOptions(PrintKind::Trigger, name, database);
+    if (!database)
+        return nullptr;
+    auto* dialog = new TfmPrintParams(kind, name, database, QApplication::activeWindow());
+    dialog->open();
+    return dialog;
 }
 
 } // namespace editors

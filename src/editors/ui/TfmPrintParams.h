@@ -50,10 +50,12 @@ private:
     QHash<quint8, QCheckBox*> m_boxes;
 };
 
-// The modal-looking "Printing options" of a view (kind 3), procedure (4) or trigger (5);
-// answers the dialog, which is already shown.
-TfmPrintParams* ShowPrintViewOptions(const QString& name, model::TjxDatabase* database);
-TfmPrintParams* ShowPrintProcedureOptions(const QString& name, model::TjxDatabase* database);
-TfmPrintParams* ShowPrintTriggerOptions(const QString& name, model::TjxDatabase* database);
+// The modal-looking "Printing options" of an object of the kind; answers the dialog, which is
+// already shown, or null without a database.
+TfmPrintParams* ShowPrintOptions(PrintKind kind, const QString& name, model::TjxDatabase* database);
+inline TfmPrintParams* ShowPrintViewOptions(const QString& name, model::TjxDatabase* database)
+{
+    return ShowPrintOptions(PrintKind::View, name, database);
+}
 
 } // namespace editors
