@@ -3,8 +3,8 @@
 // (procedure, view, trigger): their window and plug-in kinds come from the object kind, their
 // source text, modified mark, Print and saved description go through the edit frame and the
 // shared object parts. Base is the window class of the shell the window derives from. The
-// derived window creates EditFm and the description page while building its pages, before any
-// of these is called. UI thread only.
+// derived window creates the edit frame (createEditFrame) and the description page while building
+// its pages, before any of these is called. UI thread only.
 #include "ObjectSourceParts.h"
 #include "sql/ui/TEditFrame.h"
 
@@ -41,7 +41,20 @@ public:
     void Print() override { m_parts.print(*EditFm); }
 
 protected:
+    // Makes the edit frame; an edit in it marks the window modified unless the window is
+    // setting the text itself.
+    void createEditFrame(QWidget* parent)
+    {
+        EditFm = new sql::TEditFrame(parent);
+        EditFm->OnChange = [this](sql::TEditFrame&) {
+            if (!m_settingText)
+                SetModified(true);
+        };
+    }
+
     ObjectSourceParts m_parts;
+    // Set while the window puts text into its own controls.
+    bool m_settingText = false;
 };
 
 } // namespace editors

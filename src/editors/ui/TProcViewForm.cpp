@@ -108,11 +108,7 @@ void TProcViewForm::createPages()
 {
     Pages = new QTabWidget(this);
     Pages->setObjectName(QStringLiteral("Pages"));
-    EditFm = new sql::TEditFrame(Pages);
-    EditFm->OnChange = [this](sql::TEditFrame&) {
-        if (!m_settingText)
-            SetModified(true);
-    };
+    createEditFrame(Pages);
     Pages->addTab(EditFm, QStringLiteral("&Edit"));
 
     ResultsGrid = new QTableView(Pages);

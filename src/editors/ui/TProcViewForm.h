@@ -165,7 +165,6 @@ private:
     QStandardItemModel* m_results = nullptr;
     QTimer* m_changeTimer = nullptr;
     QTreeWidgetItem* m_editedNode = nullptr;
-    bool m_settingText = false;
     bool m_paramDescriptionChanged = false;
     QString m_paramDescriptionName;
     std::unique_ptr<model::BackgroundConnection> m_connection;

@@ -127,7 +127,7 @@ void TViewTriggerForm::createPages()
     labelled(QStringLiteral("Position"), PosE, 1);
     boxes->addWidget(ActiveC, 0, Qt::AlignBottom);
     layout->addLayout(boxes);
-    EditFm = new sql::TEditFrame(triggerPage);
+    createEditFrame(triggerPage);
     layout->addWidget(EditFm, 1);
     Pages->addTab(triggerPage, QStringLiteral("&Trigger"));
 
@@ -144,7 +144,6 @@ void TViewTriggerForm::createPages()
         if (!m_settingText)
             SetModified(true);
     };
-    EditFm->OnChange = [modified](sql::TEditFrame&) { modified(); };
     connect(NameE, &QLineEdit::textEdited, this, [this, modified] {
         model::TjxDatabase* database = GetDatabase();
         if (database && database->identifierOptions().dialect < 3) {

@@ -71,7 +71,6 @@ private:
     void TableCChange();
     QString formatName(const QString& name) const;
 
-    bool m_settingText = false;
     // The window state's blocks, kept between loading and saving the state.
     QMap<quint16, QByteArray> m_stateBlocks;
 };

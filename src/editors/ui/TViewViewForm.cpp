@@ -95,11 +95,7 @@ void TViewViewForm::createPages()
 {
     Pages = new QTabWidget(this);
     Pages->setObjectName(QStringLiteral("Pages"));
-    EditFm = new sql::TEditFrame(Pages);
-    EditFm->OnChange = [this](sql::TEditFrame&) {
-        if (!m_settingText)
-            SetModified(true);
-    };
+    createEditFrame(Pages);
     Pages->addTab(EditFm, QStringLiteral("&SQL"));
     FieldsP = CreatePagePanel(Pages, QStringLiteral("FieldsP"));
     Pages->addTab(FieldsP, QStringLiteral("&Fields"));

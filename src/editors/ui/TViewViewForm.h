@@ -65,7 +65,6 @@ private:
     void freeFrames();
     void setText(const QString& text);
 
-    bool m_settingText = false;
     // The window state's blocks, kept between loading and saving the state.
     QMap<quint16, QByteArray> m_stateBlocks;
     DataPageSlot m_data;
