@@ -22,6 +22,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
+#include <linux/futex.h>
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -228,10 +229,44 @@ struct MarkedThread {
     std::string task;
     // Blocked in a wait (a futex: a mutex, a semaphore, a condition).
     bool waits = false;
+    // Blocked in a wait without a deadline: only another thread can wake it.
+    bool waitsWithoutDeadline = false;
     // How often it has been switched out; unchanged while it does not run.
     std::string switches;
     bool operator==(const MarkedThread&) const = default;
 };
+
+// Whether the futex call "op timeout" (the 2nd and 4th arguments) waits without a deadline.
+bool isWaitWithoutDeadline(unsigned long long operation, unsigned long long timeout)
+{
+    switch (operation & FUTEX_CMD_MASK) {
+    case FUTEX_WAIT:
+    case FUTEX_WAIT_BITSET:
+    case FUTEX_LOCK_PI:
+    case FUTEX_WAIT_REQUEUE_PI:
+        return timeout == 0;
+    default:
+        return false;
+    }
+}
+
+// Reads a thread's current call ("number arguments... stack pc", or "running") into `thread`.
+void readCurrentCall(const std::string& call, MarkedThread& thread)
+{
+    std::istringstream fields(call);
+    std::string number;
+    fields >> number;
+    thread.waits = number == std::to_string(SYS_futex);
+    if (!thread.waits)
+        return;
+    std::string address, operation, value, timeout;
+    fields >> address >> operation >> value >> timeout;
+    if (operation.empty() || timeout.empty())
+        return;
+    // No exception: this may run at exit. A field that is no number reads as 0.
+    thread.waitsWithoutDeadline = isWaitWithoutDeadline(std::strtoull(operation.c_str(), nullptr, 16),
+                                                        std::strtoull(timeout.c_str(), nullptr, 16));
+}
 
 // The threads of this process that carry the engine's mark, the calling one aside.
 std::vector<MarkedThread> markedThreads()
@@ -252,11 +287,7 @@ std::vector<MarkedThread> markedThreads()
             continue;
         MarkedThread thread;
         thread.task = entry->d_name;
-        // "number arguments...", or "running".
-        std::istringstream call(readTaskFile(TaskFolder, entry->d_name, "syscall"));
-        std::string number;
-        call >> number;
-        thread.waits = number == std::to_string(SYS_futex);
+        readCurrentCall(readTaskFile(TaskFolder, entry->d_name, "syscall"), thread);
         const std::string status = readTaskFile(TaskFolder, entry->d_name, "status");
         for (const char* key : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"})
             if (const size_t at = status.find(key); at != std::string::npos)
@@ -303,26 +334,34 @@ void keepEngineModulesLoaded()
 
 bool ClientLibrary::waitForEngineThreads(const int seconds)
 {
-    // Done when every marked thread has ended, or when those left have been waiting, without
-    // running at all, for a while: the client library keeps such threads (its timer, for one)
-    // until its own teardown wakes and joins them. A thread on its way out does not wait.
+    // Done when every marked thread has ended, or when those left rest: the client library keeps
+    // such threads (one waits on a semaphore for as long as the library lives) until its own
+    // teardown wakes and joins them. A thread on its way out does not wait. Threads rest when
+    // all of them have been waiting without running at all for a while, or, at once, when all of
+    // them wait without a deadline and did not run between two looks: none of them can then wake
+    // another, nor wake by itself. A thread woken in between is running, or has run, at the
+    // second look.
     using Clock = std::chrono::steady_clock;
     constexpr auto RestingFor = std::chrono::milliseconds(200);
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     std::vector<MarkedThread> previous = markedThreads();
     auto since = Clock::now();
+    bool lookedTwice = false;
     for (;;) {
         if (previous.empty())
             return true;
         const bool resting = std::all_of(previous.begin(), previous.end(),
                                          [](const MarkedThread& thread) { return thread.waits; });
-        if (resting && Clock::now() - since >= RestingFor)
+        const bool parked = std::all_of(previous.begin(), previous.end(),
+                                        [](const MarkedThread& thread) { return thread.waitsWithoutDeadline; });
+        if (resting && ((parked && lookedTwice) || Clock::now() - since >= RestingFor))
             return true;
         if (Clock::now() >= deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::vector<MarkedThread> current = markedThreads();
-        if (current != previous) {
+        lookedTwice = current == previous;
+        if (!lookedTwice) {
             previous = std::move(current);
             since = Clock::now();
         }

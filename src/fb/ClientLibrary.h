@@ -115,9 +115,10 @@ public:
     // How many threads of this process carry the engine's mark, the calling thread aside.
     static int markedEngineThreads();
     // Waits at most `seconds` until every thread with the engine's mark, the calling one aside,
-    // has ended or rests: waits and does not run at all for a moment, as the client library's
-    // own threads (its timer, for one) do until the library's teardown wakes and joins them.
-    // Answers false when some are still at work at the end.
+    // has ended or rests, as the client library's own threads do until the library's teardown
+    // wakes and joins them: all wait and do not run at all for a moment, or all wait without a
+    // deadline (then nothing but the teardown wakes them, and no moment is needed). Answers
+    // false when some are still at work at the end.
     static bool waitForEngineThreads(int seconds);
 };
 

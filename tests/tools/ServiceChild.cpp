@@ -8,8 +8,10 @@
 // With "linger" it runs nothing: a thread started within an engine call (so carrying the
 // engine's mark, as the thread of a service that has just ended) sleeps a while, says
 // "lingering thread ended" and ends; the process ends at once, and its shutdown must wait for it.
+// "linger timed" has the thread wait with a deadline instead of sleeping; "linger woken" has it
+// wait without one until a second marked thread wakes it after such a wait.
 //   servicechild backup|restore wait|quit|hold SOURCE TARGET
-//   servicechild linger
+//   servicechild linger [timed|woken]
 #include "tools/ServiceEndpoint.h"
 #include "tools/ServiceRequests.h"
 #include "tools/ServiceRunner.h"
@@ -21,11 +23,61 @@
 #include <QFile>
 #include <QThread>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <semaphore>
 #include <thread>
 
 #include <link.h>
+
+namespace {
+
+void sayLingeringThreadEnded()
+{
+    std::printf("lingering thread ended\n");
+    std::fflush(stdout);
+}
+
+// Waits on a condition nobody signals, with a deadline shorter than a rest.
+void waitWithDeadline()
+{
+    std::mutex mutex;
+    std::condition_variable never;
+    std::unique_lock<std::mutex> lock(mutex);
+    never.wait_for(lock, std::chrono::milliseconds(120));
+}
+
+// Starts the lingering thread(s) within an engine call, so that they carry its mark.
+void linger(const QString& how)
+{
+    const fb::ClientLibrary::EngineCall call;
+    if (how == QLatin1String("timed")) {
+        std::thread([] {
+            waitWithDeadline();
+            sayLingeringThreadEnded();
+        }).detach();
+    } else if (how == QLatin1String("woken")) {
+        static std::counting_semaphore<1> wake(0);
+        std::thread([] {
+            wake.acquire();
+            sayLingeringThreadEnded();
+        }).detach();
+        std::thread([] {
+            waitWithDeadline();
+            wake.release();
+        }).detach();
+    } else {
+        std::thread([] {
+            QThread::sleep(2);
+            sayLingeringThreadEnded();
+        }).detach();
+    }
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -33,13 +85,8 @@ int main(int argc, char* argv[])
     const QStringList arguments = application.arguments().mid(1);
     if (fb::ClientLibrary::load())
         return 2;
-    if (arguments == QStringList{QStringLiteral("linger")}) {
-        const fb::ClientLibrary::EngineCall call;
-        std::thread([] {
-            QThread::sleep(2);
-            std::printf("lingering thread ended\n");
-            std::fflush(stdout);
-        }).detach();
+    if (arguments.value(0) == QLatin1String("linger") && arguments.size() <= 2) {
+        linger(arguments.value(1));
         return 0;
     }
     if (arguments.size() != 4) {

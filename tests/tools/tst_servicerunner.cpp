@@ -735,6 +735,27 @@ private slots:
         QVERIFY2(output.contains(QStringLiteral("lingering thread ended")), qPrintable(output));
     }
 
+    // The shutdown ends at once only when every engine thread left waits without a deadline and
+    // cannot be woken by another: a thread that waits with a deadline, or that another engine
+    // thread still at work will wake, runs its last lines before the process ends.
+    void shutdownWaitsForEngineThreadsThatWillRunAgain_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("waits with a deadline") << "timed";
+        QTest::newRow("waits until another engine thread wakes it") << "woken";
+    }
+    void shutdownWaitsForEngineThreadsThatWillRunAgain()
+    {
+        QFETCH(QString, how);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QStringLiteral(ORV_SERVICE_CHILD), {QStringLiteral("linger"), how});
+        QVERIFY(child.waitForFinished(120000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("lingering thread ended")), qPrintable(output));
+    }
+
     void processesEndCleanlyAfterAndDuringARun_data()
     {
         QTest::addColumn<QString>("operation");
