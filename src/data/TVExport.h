@@ -11,6 +11,7 @@
 // open device (SetOutputDevice) writes there as it goes, trailer of a stop included.
 #include "ExportFiles.h"
 #include "TVFormats.h"
+#include "fb/Numeric.h"
 
 #include "kito/TkitoDataSet.h"
 #include "shell/ExportFormatRegistry.h"
@@ -24,7 +25,6 @@
 #include <optional>
 
 namespace fb {
-struct Numeric;
 struct TimeOfDay;
 }
 

@@ -1,9 +1,9 @@
-#include "fb/Numeric.h"
+#include "kito/Numeric.h"
 
 #include <cmath>
 #include <limits>
 
-namespace fb {
+namespace kito {
 
 namespace {
 
@@ -19,7 +19,24 @@ std::optional<qint64> powerOfTen(int exponent)
     return result;
 }
 
+// A cell's QVariant shows its text and its double as a cell of decimal text did. A plug-in
+// that links its own copy of this library finds them registered already.
+const bool ConvertersRegistered = [] {
+    if (!QMetaType::hasRegisteredConverterFunction<Numeric, QString>())
+        QMetaType::registerConverter<Numeric, QString>(&Numeric::toString);
+    if (!QMetaType::hasRegisteredConverterFunction<Numeric, double>())
+        QMetaType::registerConverter<Numeric, double>(&Numeric::nearestDouble);
+    return true;
+}();
+
 } // namespace
+
+std::optional<Numeric> Numeric::fromVariant(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<Numeric>())
+        return value.value<Numeric>();
+    return fromString(value.toString());
+}
 
 std::optional<Numeric> Numeric::fromString(const QString& input)
 {
@@ -100,4 +117,14 @@ double Numeric::toDouble() const
     return double(value) * std::pow(10.0, scale);
 }
 
-} // namespace fb
+double Numeric::nearestDouble() const
+{
+    // Both operands are exact doubles here, so one division rounds once, as a parser does.
+    constexpr qint64 exactWhole = qint64(1) << 53;
+    constexpr int exactPowers = 22;
+    if (scale <= 0 && -scale <= exactPowers && value >= -exactWhole && value <= exactWhole)
+        return double(value) / std::pow(10.0, -scale);
+    return toString().toDouble();
+}
+
+} // namespace kito
