@@ -464,6 +464,11 @@ QVariant ExportRowsDataset::FieldValue(int index) const
             return m_decoder.codec().decode(content.constData(), content.size());
         return content;
     }
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+        // An exact number as its integer and scale, for each writer to format.
+        return m_decoder.parameter(*raw, column).toVariant();
     default: return m_decoder.value(*raw, column);
     }
 }

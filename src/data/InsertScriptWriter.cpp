@@ -3,6 +3,7 @@
 #include "ExportError.h"
 #include "ExportFiles.h"
 #include "TVExportStream.h"
+#include "fb/Numeric.h"
 #include "fb/TextCodec.h"
 #include "fb/Timestamp.h"
 #include "model/BackgroundJob.h"
@@ -362,7 +363,9 @@ QString InsertScriptWriter::ValueLiteral(TFieldType type, const QVariant& value,
         return QString::number(number);
     }
     case TFieldType::ftBCD: {
-        // Exact numbers travel as decimal text; nothing else may stand bare in the script.
+        if (value.metaType() == QMetaType::fromType<fb::Numeric>())
+            return value.value<fb::Numeric>().toString();
+        // A caller's exact number as decimal text; nothing else may stand bare in the script.
         static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
         const QString text = value.toString().trimmed();
         if (!decimal.match(text).hasMatch())

@@ -5,6 +5,7 @@
 #include "DataRoles.h"
 #include "FieldDefinition.h"
 #include "ResultModel.h"
+#include "fb/Numeric.h"
 #include "fb/TimeOfDay.h"
 
 namespace data {
@@ -134,10 +135,12 @@ QVariant ResultModelDataset::FieldValue(int index) const
     // Binary text (OCTETS) is bytes, which the grid shows in hexadecimal.
     if (index < m_model.columns().size() && m_model.columns().at(index).isBinaryText())
         return QByteArray::fromHex(m_model.data(cell, Qt::DisplayRole).toString().toLatin1());
-    // A double as held, not through its text, which loses the sign of -0.0.
-    if (Field(index)->DataType() == TFieldType::ftFloat) {
+    // A double or an exact number as held, not through its text (which loses the sign of -0.0);
+    // an edited cell holds the text typed.
+    const TFieldType type = Field(index)->DataType();
+    if (type == TFieldType::ftFloat || type == TFieldType::ftBCD) {
         const QVariant number = m_model.data(cell, FilterValueRole);
-        if (number.typeId() == QMetaType::Double)
+        if (number.typeId() == QMetaType::Double || number.metaType() == QMetaType::fromType<fb::Numeric>())
             return number;
     }
     return typedValue(Field(index)->DataType(), m_model.data(cell, Qt::EditRole).toString());

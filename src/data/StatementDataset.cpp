@@ -118,7 +118,7 @@ QVariant StatementDataset::FieldValue(int index) const
     case TFieldType::ftLargeint: return optionalValue(m_statement.getInt64(index));
     case TFieldType::ftBCD: {
         const auto number = m_statement.getNumeric(index);
-        return number ? QVariant(number->toString()) : QVariant();
+        return number ? QVariant::fromValue(*number) : QVariant();
     }
     case TFieldType::ftFloat: return optionalValue(m_statement.getDouble(index));
     case TFieldType::ftBoolean: return optionalValue(m_statement.getBool(index));

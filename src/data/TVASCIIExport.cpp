@@ -174,8 +174,7 @@ QString TVASCIIExport::sylkCell(const kito::TkitoField& field) const
         exact = ExactNumberText(field.DataType(), value);
         if (exact != text)
             return textCell;
-        const bool exactKind = field.DataType() == TFieldType::ftLargeint || field.DataType() == TFieldType::ftBCD;
-        const auto number = exactKind ? fb::Numeric::fromString(exact) : std::nullopt;
+        const auto number = ExactNumberOf(field);
         if (number && !SheetHoldsExactly(*number))
             return textCell;
         return exact;
@@ -447,11 +446,14 @@ void TVASCIIExport::writeDifValue(const kito::TkitoField& field)
         m_output->WriteLine(QStringLiteral("1,0"));
         m_output->WriteLine(QStringLiteral("\"\""));
     } else if (IsNumericFieldType(field.DataType())) {
-        const QString text = oneLine(ApplyExportText(field, ExactNumberText(field.DataType(), field.Value())));
+        const QString exactText = ExactNumberText(field.DataType(), field.Value());
+        const QString text = oneLine(ApplyExportText(field, exactText));
         // A reader takes a DIF number as a double: a BIGINT or exact number a double cannot hold
-        // goes as text, every digit kept.
+        // goes as text, every digit kept (a text the export's handler gave is read as written).
         const bool exactKind = field.DataType() == kito::TFieldType::ftLargeint || field.DataType() == kito::TFieldType::ftBCD;
-        const auto exact = exactKind ? fb::Numeric::fromString(text) : std::nullopt;
+        const auto exact = text == exactText ? ExactNumberOf(field)
+                         : exactKind         ? fb::Numeric::fromString(text)
+                                             : std::nullopt;
         if (exact && !SheetHoldsExactly(*exact)) {
             m_output->WriteLine(QStringLiteral("1,0"));
             m_output->WriteLine(difString(text, true));

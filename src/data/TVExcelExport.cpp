@@ -492,7 +492,7 @@ void TVExcelExport::writeCell(int row, int column, const Column& entry)
     default: break;
     }
     if (field.DataType() == TFieldType::ftBCD) {
-        const auto exact = fb::Numeric::fromString(value.toString());
+        const auto exact = fb::Numeric::fromVariant(value);
         const double number = exact ? exact->toDouble() : value.toDouble();
         // A number cell holds about 15 digits: more stay text, every digit kept.
         if (exact && !SheetHoldsExactly(*exact)) {

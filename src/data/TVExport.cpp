@@ -30,7 +30,7 @@ std::optional<std::pair<QString, QString>> splitLine(const QString& line)
 
 QString exactText(const QString& pattern, const QVariant& value, const PatternLocale& locale)
 {
-    if (const auto number = fb::Numeric::fromString(value.toString()))
+    if (const auto number = fb::Numeric::fromVariant(value))
         return FormatExactPattern(pattern, *number, locale);
     return FormatFloatPattern(pattern, value.toDouble(), locale);
 }
@@ -212,6 +212,16 @@ std::optional<double> TVExport::SheetSerial(qint64 days, const fb::TimeOfDay& ti
     return serial;
 }
 
+std::optional<fb::Numeric> TVExport::ExactNumberOf(const kito::TkitoField& field)
+{
+    switch (field.DataType()) {
+    case TFieldType::ftLargeint:
+        return field.IsNull() ? std::nullopt : std::optional(fb::Numeric{field.Value().toLongLong(), 0});
+    case TFieldType::ftBCD: return fb::Numeric::fromVariant(field.Value());
+    default: return std::nullopt;
+    }
+}
+
 QString TVExport::ExactNumberText(kito::TFieldType type, const QVariant& value)
 {
     // The shortest text of a double, the sign of -0.0 kept.
@@ -224,7 +234,7 @@ QString TVExport::ExactNumberText(kito::TFieldType type, const QVariant& value)
     case TFieldType::ftFloat:
     case TFieldType::ftCurrency: return shortest(value.toDouble());
     case TFieldType::ftBCD:
-        if (const auto number = fb::Numeric::fromString(value.toString()))
+        if (const auto number = fb::Numeric::fromVariant(value))
             return number->toString();
         return shortest(value.toDouble());
     case TFieldType::ftLargeint:
@@ -311,7 +321,7 @@ QString TVExport::shownFloatText(double value, bool single) const
 QString TVExport::shownExactText(const kito::TkitoField& field, const QVariant& value) const
 {
     // An exact number in its column's scale, as the grid shows it; the float format gives its look.
-    auto number = fb::Numeric::fromString(value.toString());
+    auto number = fb::Numeric::fromVariant(value);
     if (!number)
         return shownFloatText(value.toDouble(), false);
     // A column's scale counts decimals; a number's, as the server's, is their negative.

@@ -104,6 +104,8 @@ public:
     // Whether a spreadsheet, which takes a number as a double and shows 15 significant digits,
     // keeps every digit of the exact number.
     static bool SheetHoldsExactly(const fb::Numeric& number);
+    // The exact number of a BIGINT or NUMERIC field's value; nothing for NULL and other kinds.
+    static std::optional<fb::Numeric> ExactNumberOf(const kito::TkitoField& field);
     // The serial of a day and a time of day in a sheet: days since 30 December 1899, the time as
     // the fraction. Nothing when a sheet, which keeps 15 significant digits of a number, would
     // not give the day and the ten-thousandths of a second back (a late date with a fraction),

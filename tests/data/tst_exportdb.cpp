@@ -31,11 +31,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace exportfixture;
 using data::ExportQuery;
@@ -51,6 +53,7 @@ const QString Schema = QStringLiteral(
     "  D DATE, TM TIME, TS TIMESTAMP, FLAG BOOLEAN, LATIN VARCHAR(20) CHARACTER SET WIN1252,\n"
     "  RAWTEXT VARCHAR(20) CHARACTER SET NONE, MEMO BLOB SUB_TYPE TEXT, BIN BLOB SUB_TYPE BINARY);\n"
     "CREATE TABLE G (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40));\n"
+    "CREATE TABLE N (ID INTEGER NOT NULL PRIMARY KEY, AMOUNT NUMERIC(18,4));\n"
     "COMMIT;\n"
     "SET TERM ^ ;\n"
     "EXECUTE BLOCK AS DECLARE I INTEGER = 13; BEGIN\n"
@@ -70,6 +73,12 @@ const QString Schema = QStringLiteral(
 
 const QString Columns = QStringLiteral("ID, TXT, BIG, MONEY, DBL, D, TM, TS, FLAG, LATIN, RAWTEXT, MEMO, BIN");
 const QString Query = QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM H ORDER BY ID");
+
+// The rows of table N: NUMERIC(18,4) at both ends of its range, zero, the smallest step below
+// zero, NULL.
+const QList<fb::ParameterValue> ExactNumbers{fb::Numeric{std::numeric_limits<qint64>::min(), -4},
+                                             fb::Numeric{std::numeric_limits<qint64>::max(), -4},
+                                             fb::Numeric{0, -4}, fb::Numeric{-1, -4}, fb::ParameterValue()};
 
 QByteArray binaryValue()
 {
@@ -379,6 +388,43 @@ private:
         return result;
     }
 
+    // The AMOUNT column of a CSV file, as Python's csv module reads it.
+    static QStringList csvAmounts(const QString& path, QString* error)
+    {
+        QStringList amounts;
+        const QList<QStringList> rows = rowsOf(python(CsvReader, {path, QStringLiteral(";")}, error));
+        for (const QStringList& row : rows.mid(1))
+            amounts << row.value(1);
+        return amounts;
+    }
+
+    // The AMOUNT column that an INSERT script gives a new table H, as the server holds it.
+    static QStringList scriptAmounts(const QString& script, QString* error)
+    {
+        testsupport::TempDatabase target(
+            QStringLiteral("CREATE TABLE H (ID INTEGER NOT NULL PRIMARY KEY, AMOUNT NUMERIC(18,4));\n"));
+        if (!target.isValid()) {
+            *error = target.errorText();
+            return {};
+        }
+        if (!testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-user"),
+                                                 QStringLiteral("SYSDBA"), QStringLiteral("-i"), script, target.path()},
+                                                {}, nullptr, error))
+            return {};
+        fb::Attachment copy = fb::Attachment::attach(target.path(), {QStringLiteral("user_name=SYSDBA")});
+        fb::Transaction read(copy);
+        read.start();
+        fb::Statement amounts(copy);
+        amounts.prepare(read, QStringLiteral("SELECT AMOUNT FROM H ORDER BY ID"));
+        amounts.execute();
+        QStringList texts;
+        while (amounts.fetch()) {
+            const auto number = amounts.getNumeric(0);
+            texts << (number ? number->toString() : QString());
+        }
+        return texts;
+    }
+
     QStringList allColumns() const
     {
         return Columns.split(QStringLiteral(", "));
@@ -402,6 +448,13 @@ private slots:
                 for (int column = 0; column < row.size(); ++column)
                     insert.setParameter(column, row[column]);
                 insert.execute();
+            }
+            fb::Statement numbers(attachment);
+            numbers.prepare(transaction, QStringLiteral("INSERT INTO N (ID, AMOUNT) VALUES (?, ?)"));
+            for (int row = 0; row < ExactNumbers.size(); ++row) {
+                numbers.setParameter(0, qint64(row + 1));
+                numbers.setParameter(1, ExactNumbers[row]);
+                numbers.execute();
             }
             transaction.commit();
         }
@@ -757,6 +810,61 @@ private slots:
         const QByteArray bytes = readAll(western.path);
         QVERIFY(bytes.contains("C;X3;Y4;K\"Gr\xfc\xdf" "e \x80\""));
         QVERIFY(bytes.contains("C;X2;Y7;K\"???????? ????????? ?? ?\""));
+    }
+
+    // Exact numbers go out digit for digit in every locale; the locale's decimal comma shows only
+    // where a pattern asks for the locale's look. The written file is read back.
+    void exactNumbersGoOutWhole_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("amounts");
+        const QStringList whole{QStringLiteral("-922337203685477.5808"), QStringLiteral("922337203685477.5807"),
+                                QStringLiteral("0.0000"), QStringLiteral("-0.0001"), QString()};
+        for (const char* locale : {"C", "de_DE"}) {
+            QTest::addRow("csv, %s", locale) << QStringLiteral("csv") << locale << QString() << whole;
+            QTest::addRow("insert, %s", locale) << QStringLiteral("insert") << locale << QString() << whole;
+        }
+        const QString pattern = QStringLiteral("#,##0.0000");
+        QTest::newRow("csv with a pattern, C")
+            << QStringLiteral("csv") << QStringLiteral("C") << pattern
+            << QStringList{QStringLiteral("-922,337,203,685,477.5808"), QStringLiteral("922,337,203,685,477.5807"),
+                           QStringLiteral("0.0000"), QStringLiteral("-0.0001"), QString()};
+        QTest::newRow("csv with a pattern, de_DE")
+            << QStringLiteral("csv") << QStringLiteral("de_DE") << pattern
+            << QStringList{QStringLiteral("-922.337.203.685.477,5808"), QStringLiteral("922.337.203.685.477,5807"),
+                           QStringLiteral("0,0000"), QStringLiteral("-0,0001"), QString()};
+    }
+
+    void exactNumbersGoOutWhole()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, locale);
+        QFETCH(QString, pattern);
+        QFETCH(QStringList, amounts);
+        if (target == u"csv" && !pythonHas("csv"))
+            QSKIP("python3 is not installed: CSV files are not read back");
+        const QLocale shown(locale);
+        const QLocale before;
+        QLocale::setDefault(shown);
+        const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+        const auto configure = [&](data::TVExport& writer) {
+            writer.Formats().SetLocale(shown);
+            if (!pattern.isEmpty())
+                writer.UserFormats() << QStringLiteral("AMOUNT=") + pattern;
+        };
+        const QString name = QStringLiteral("exact-%1-%2%3.%4")
+                                 .arg(target, locale, pattern.isEmpty() ? QString() : QStringLiteral("-pattern"),
+                                      target == u"csv" ? QStringLiteral("csv") : QStringLiteral("sql"));
+        const ExportQuery query = gridQuery(QStringLiteral("SELECT ID, AMOUNT FROM N ORDER BY ID"));
+        const Export written = runExport(target, query, name, configure, {QStringLiteral("ID"), QStringLiteral("AMOUNT")});
+        QVERIFY2(written.error.isEmpty(), qPrintable(written.error));
+        QCOMPARE(written.records, qint64(ExactNumbers.size()));
+        QString error;
+        const QStringList readBack = target == u"csv" ? csvAmounts(written.path, &error) : scriptAmounts(written.path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(readBack, amounts);
     }
 
     // Stop in the middle, or the rows lost in the middle (the transaction ended): the old file
