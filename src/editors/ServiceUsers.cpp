@@ -1,6 +1,6 @@
 #include "ServiceUsers.h"
 
-#include "model/ConnectionString.h"
+#include "fb/ConnectionString.h"
 #include "model/TjxDatabase.h"
 
 #include "fb/FbError.h"
@@ -59,9 +59,9 @@ QString cutAnswer()
 
 ServiceLogin ServiceLogin::of(const model::TjxDatabase& database)
 {
-    const model::ConnectionString parsed = model::ConnectionString::parse(database.settings().connectionString);
+    const fb::ConnectionString parsed = fb::ConnectionString::parse(database.settings().connectionString);
     ServiceLogin login;
-    if (parsed.protocol == model::ConnectionProtocol::Tcp)
+    if (parsed.protocol == fb::ConnectionProtocol::Tcp)
         login.host = parsed.serverName();
     login.user = database.settings().userName;
     login.password = database.password();

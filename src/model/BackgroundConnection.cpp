@@ -1,6 +1,6 @@
 #include "model/BackgroundConnection.h"
 
-#include "model/ConnectionString.h"
+#include "fb/ConnectionString.h"
 
 #include "fb/Attachment.h"
 #include "fb/FbError.h"
@@ -251,7 +251,7 @@ void BackgroundConnection::Worker::perform(Task& task)
 void BackgroundConnection::Worker::openSession(const Task& task)
 {
     m_session.closeAttachmentQuietly();
-    const ConnectionString parsed = ConnectionString::parse(task.settings.connectionString);
+    const fb::ConnectionString parsed = fb::ConnectionString::parse(task.settings.connectionString);
     if (!parsed.isAvailable())
         throw fb::FbError(parsed.unavailableReason());
     m_session.replaceAttachment(std::make_unique<fb::Attachment>(fb::Attachment::attach(

@@ -1,6 +1,6 @@
 #include "model/DatabaseConnection.h"
 
-#include "model/ConnectionString.h"
+#include "fb/ConnectionString.h"
 
 #include "fb/ClientLibrary.h"
 #include "fb/Service.h"
@@ -30,7 +30,7 @@ bool DatabaseConnection::LoginPromptNeeded(const ConnectionSettings& settings)
 
 void DatabaseConnection::Connect()
 {
-    const ConnectionString parsed = ConnectionString::parse(m_settings.connectionString);
+    const fb::ConnectionString parsed = fb::ConnectionString::parse(m_settings.connectionString);
     if (!parsed.isAvailable())
         throw fb::FbError(parsed.unavailableReason());
     m_mainParameters = attachParameters(m_settings);

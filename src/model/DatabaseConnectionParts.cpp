@@ -1,6 +1,6 @@
 // The secondary connections of a DatabaseConnection: exception messages, services probe and
 // event alerts.
-#include "model/ConnectionString.h"
+#include "fb/ConnectionString.h"
 #include "model/DatabaseConnection.h"
 
 #include "fb/Service.h"
@@ -61,26 +61,26 @@ QString DatabaseConnection::GetExceptionMessage(const QString& exceptionName)
 
 QString DatabaseConnection::GetDatabasePath() const
 {
-    const ConnectionString parsed = ConnectionString::parse(m_settings.connectionString);
-    return parsed.protocol == ConnectionProtocol::Local ? m_settings.connectionString : parsed.path;
+    const fb::ConnectionString parsed = fb::ConnectionString::parse(m_settings.connectionString);
+    return parsed.protocol == fb::ConnectionProtocol::Local ? m_settings.connectionString : parsed.path;
 }
 
 int DatabaseConnection::GetProtocol() const
 {
-    switch (ConnectionString::parse(m_settings.connectionString).protocol) {
-    case ConnectionProtocol::Spx: return 1;
-    case ConnectionProtocol::NamedPipe: return 2;
-    case ConnectionProtocol::Local:
-    case ConnectionProtocol::SharedMemory: return 3;
-    case ConnectionProtocol::Tcp:
-    case ConnectionProtocol::Unrecognised: break;
+    switch (fb::ConnectionString::parse(m_settings.connectionString).protocol) {
+    case fb::ConnectionProtocol::Spx: return 1;
+    case fb::ConnectionProtocol::NamedPipe: return 2;
+    case fb::ConnectionProtocol::Local:
+    case fb::ConnectionProtocol::SharedMemory: return 3;
+    case fb::ConnectionProtocol::Tcp:
+    case fb::ConnectionProtocol::Unrecognised: break;
     }
     return 0;
 }
 
 QString DatabaseConnection::GetServerName() const
 {
-    return ConnectionString::parse(m_settings.connectionString).serverName();
+    return fb::ConnectionString::parse(m_settings.connectionString).serverName();
 }
 
 bool DatabaseConnection::ServicesAvailable()
@@ -91,11 +91,11 @@ bool DatabaseConnection::ServicesAvailable()
     // while the user types, and a round trip to the server each time would stall them.
     if (m_servicesProbe)
         return *m_servicesProbe;
-    const ConnectionString parsed = ConnectionString::parse(m_settings.connectionString);
+    const fb::ConnectionString parsed = fb::ConnectionString::parse(m_settings.connectionString);
     try {
         if (!parsed.isAvailable())
             throw fb::FbError(parsed.unavailableReason());
-        const QString host = parsed.protocol == ConnectionProtocol::Tcp ? parsed.serverName() : QString();
+        const QString host = parsed.protocol == fb::ConnectionProtocol::Tcp ? parsed.serverName() : QString();
         fb::Service service = fb::Service::attach(host, m_settings.userName, m_settings.password);
         service.detach();
         m_servicesProbe = true;

@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "model/ConnectionString.h"
+#include "fb/ConnectionString.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,7 +25,7 @@ QString missingFileMessage(const CommandLineRequest& request)
     if (request.action == CommandLineAction::None)
         return {};
     if (request.action == CommandLineAction::DatabaseFile
-        && model::ConnectionString::parse(request.file).protocol != model::ConnectionProtocol::Local)
+        && fb::ConnectionString::parse(request.file).protocol != fb::ConnectionProtocol::Local)
         return {};
     if (QFileInfo::exists(request.file))
         return {};
@@ -43,7 +43,7 @@ QStringList absoluteFileArguments(const QStringList& arguments, const QString& w
         // A file that is there is a file whatever it looks like ("a@b.fdb").
         const bool file = relative
                           && (QFileInfo::exists(folder.absoluteFilePath(argument))
-                              || model::ConnectionString::parse(argument).protocol == model::ConnectionProtocol::Local);
+                              || fb::ConnectionString::parse(argument).protocol == fb::ConnectionProtocol::Local);
         result << (file ? QDir::cleanPath(folder.absoluteFilePath(argument)) : argument);
     }
     return result;

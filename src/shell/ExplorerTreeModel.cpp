@@ -1,6 +1,6 @@
 #include "ExplorerTreeModel.h"
 
-#include "model/ConnectionString.h"
+#include "fb/ConnectionString.h"
 #include "model/ObjectCodes.h"
 #include "model/ObjectKindInfo.h"
 #include "model/TjxRegisteredDatabases.h"
@@ -109,7 +109,7 @@ QModelIndex ExplorerTreeModel::indexOf(const ExplorerNode* node) const
 
 QString ExplorerTreeModel::serverNameOf(const QString& connectionString)
 {
-    return model::ConnectionString::parse(connectionString).serverName();
+    return fb::ConnectionString::parse(connectionString).serverName();
 }
 
 QStringList ExplorerTreeModel::groupCaptions()

@@ -1,6 +1,6 @@
 #include "RegisterConnection.h"
 
-#include "model/ConnectionString.h"
+#include "fb/ConnectionString.h"
 
 namespace shell {
 
@@ -22,7 +22,7 @@ QString RegisterConnection::connectionString() const
 
 RegisterConnection RegisterConnection::fromConnectionString(const QString& connectionString)
 {
-    const model::SplitConnection split = model::SplitConnectionString(connectionString);
+    const fb::SplitConnection split = fb::SplitConnectionString(connectionString);
     RegisterConnection result;
     result.path = split.path;
     if (split.protocol >= 1 && split.protocol <= 3) {

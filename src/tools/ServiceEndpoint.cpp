@@ -1,6 +1,6 @@
 #include "ServiceEndpoint.h"
 
-#include "model/ConnectionString.h"
+#include "fb/ConnectionString.h"
 
 namespace tools {
 
@@ -12,8 +12,8 @@ ServiceEndpoint ResolveServiceEndpoint(const QString& connectionString)
         endpoint.unavailableReason = QStringLiteral("No database file name is given.");
         return endpoint;
     }
-    const model::ConnectionString parsed = model::ConnectionString::parse(text);
-    if (parsed.protocol == model::ConnectionProtocol::Local || parsed.protocol == model::ConnectionProtocol::Unrecognised) {
+    const fb::ConnectionString parsed = fb::ConnectionString::parse(text);
+    if (parsed.protocol == fb::ConnectionProtocol::Local || parsed.protocol == fb::ConnectionProtocol::Unrecognised) {
         // "/path" and relative names are files of the local engine.
         endpoint.databasePath = text;
         endpoint.serverCaption = QStringLiteral("Local Server");

@@ -1,5 +1,5 @@
 // Identifier and literal quoting, connection strings and the procedure precompiler.
-#include "model/ConnectionString.h"
+#include "fb/ConnectionString.h"
 #include "model/Identifier.h"
 #include "model/PrecompileProcedure.h"
 #include "kito/TextUtils.h"
@@ -287,20 +287,20 @@ private slots:
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("available");
-        QTest::newRow("local path") << "/data/x.fdb" << int(ConnectionProtocol::Local) << "(Local)" << "/data/x.fdb" << true;
-        QTest::newRow("alias") << "employee" << int(ConnectionProtocol::Local) << "(Local)" << "employee" << true;
-        QTest::newRow("host") << "srv:/data/db.fdb" << int(ConnectionProtocol::Tcp) << "srv" << "/data/db.fdb" << true;
-        QTest::newRow("ip and port") << "127.0.0.1/3051:/d/x.fdb" << int(ConnectionProtocol::Tcp) << "127.0.0.1/3051"
+        QTest::newRow("local path") << "/data/x.fdb" << int(fb::ConnectionProtocol::Local) << "(Local)" << "/data/x.fdb" << true;
+        QTest::newRow("alias") << "employee" << int(fb::ConnectionProtocol::Local) << "(Local)" << "employee" << true;
+        QTest::newRow("host") << "srv:/data/db.fdb" << int(fb::ConnectionProtocol::Tcp) << "srv" << "/data/db.fdb" << true;
+        QTest::newRow("ip and port") << "127.0.0.1/3051:/d/x.fdb" << int(fb::ConnectionProtocol::Tcp) << "127.0.0.1/3051"
                                      << "/d/x.fdb" << true;
-        QTest::newRow("windows path on host") << "srv:d:\\db.gdb" << int(ConnectionProtocol::Tcp) << "srv" << "d:\\db.gdb" << true;
-        QTest::newRow("inet url") << "inet://db.example:3050//var/x.fdb" << int(ConnectionProtocol::Tcp)
+        QTest::newRow("windows path on host") << "srv:d:\\db.gdb" << int(fb::ConnectionProtocol::Tcp) << "srv" << "d:\\db.gdb" << true;
+        QTest::newRow("inet url") << "inet://db.example:3050//var/x.fdb" << int(fb::ConnectionProtocol::Tcp)
                                   << "db.example/3050" << "/var/x.fdb" << true;
-        QTest::newRow("inet url alias") << "inet://srv/employee" << int(ConnectionProtocol::Tcp) << "srv" << "employee" << true;
-        QTest::newRow("drive letter") << "C:\\db\\x.gdb" << int(ConnectionProtocol::Local) << "(Local)" << "C:\\db\\x.gdb" << true;
-        QTest::newRow("named pipe") << "\\\\srv\\d\\db.gdb" << int(ConnectionProtocol::NamedPipe) << "srv" << "d\\db.gdb" << false;
-        QTest::newRow("spx") << "srv@vol:db.gdb" << int(ConnectionProtocol::Spx) << "srv" << "vol:db.gdb" << false;
-        QTest::newRow("xnet") << "xnet://employee" << int(ConnectionProtocol::SharedMemory) << "(Local)" << "" << false;
-        QTest::newRow("empty") << "" << int(ConnectionProtocol::Unrecognised) << "(Local)" << "" << false;
+        QTest::newRow("inet url alias") << "inet://srv/employee" << int(fb::ConnectionProtocol::Tcp) << "srv" << "employee" << true;
+        QTest::newRow("drive letter") << "C:\\db\\x.gdb" << int(fb::ConnectionProtocol::Local) << "(Local)" << "C:\\db\\x.gdb" << true;
+        QTest::newRow("named pipe") << "\\\\srv\\d\\db.gdb" << int(fb::ConnectionProtocol::NamedPipe) << "srv" << "d\\db.gdb" << false;
+        QTest::newRow("spx") << "srv@vol:db.gdb" << int(fb::ConnectionProtocol::Spx) << "srv" << "vol:db.gdb" << false;
+        QTest::newRow("xnet") << "xnet://employee" << int(fb::ConnectionProtocol::SharedMemory) << "(Local)" << "" << false;
+        QTest::newRow("empty") << "" << int(fb::ConnectionProtocol::Unrecognised) << "(Local)" << "" << false;
     }
     void connectionStrings()
     {
@@ -309,10 +309,10 @@ private slots:
         QFETCH(QString, server);
         QFETCH(QString, path);
         QFETCH(bool, available);
-        const ConnectionString parsed = ConnectionString::parse(text);
+        const fb::ConnectionString parsed = fb::ConnectionString::parse(text);
         QCOMPARE(int(parsed.protocol), protocol);
         QCOMPARE(parsed.serverName(), server);
-        if (protocol != int(ConnectionProtocol::SharedMemory))
+        if (protocol != int(fb::ConnectionProtocol::SharedMemory))
             QCOMPARE(parsed.path, path);
         QCOMPARE(parsed.isAvailable(), available);
         QCOMPARE(parsed.unavailableReason().isEmpty(), available);
@@ -320,16 +320,16 @@ private slots:
 
     void dialogProtocolCodes()
     {
-        QCOMPARE(GetConnectionProtocol(QStringLiteral("/data/x.fdb")), 0);
-        QCOMPARE(GetConnectionProtocol(QStringLiteral("\\\\srv\\d\\db.gdb")), 1);
-        QCOMPARE(GetConnectionProtocol(QStringLiteral("srv@db.gdb")), 2);
-        QCOMPARE(GetConnectionProtocol(QStringLiteral("srv:/db.gdb")), 3);
-        QCOMPARE(GetConnectionProtocol(QString()), 4);
-        const SplitConnection local = SplitConnectionString(QStringLiteral("/data/x.fdb"));
+        QCOMPARE(fb::GetConnectionProtocol(QStringLiteral("/data/x.fdb")), 0);
+        QCOMPARE(fb::GetConnectionProtocol(QStringLiteral("\\\\srv\\d\\db.gdb")), 1);
+        QCOMPARE(fb::GetConnectionProtocol(QStringLiteral("srv@db.gdb")), 2);
+        QCOMPARE(fb::GetConnectionProtocol(QStringLiteral("srv:/db.gdb")), 3);
+        QCOMPARE(fb::GetConnectionProtocol(QString()), 4);
+        const fb::SplitConnection local = fb::SplitConnectionString(QStringLiteral("/data/x.fdb"));
         QCOMPARE(local.server, QString());
         QCOMPARE(local.path, QStringLiteral("/data/x.fdb"));
         QCOMPARE(local.protocol, 0);
-        const SplitConnection remote = SplitConnectionString(QStringLiteral("srv:d:\\db.gdb"));
+        const fb::SplitConnection remote = fb::SplitConnectionString(QStringLiteral("srv:d:\\db.gdb"));
         QCOMPARE(remote.server, QStringLiteral("srv"));
         QCOMPARE(remote.path, QStringLiteral("d:\\db.gdb"));
         QCOMPARE(remote.protocol, 3);

@@ -5,7 +5,7 @@
 // a registration keeps them, but they cannot be opened here.
 #include <QString>
 
-namespace model {
+namespace fb {
 
 enum class ConnectionProtocol { Local, Tcp, NamedPipe, Spx, SharedMemory, Unrecognised };
 
@@ -35,4 +35,4 @@ struct SplitConnection {
 };
 SplitConnection SplitConnectionString(const QString& connectionString);
 
-} // namespace model
+} // namespace fb

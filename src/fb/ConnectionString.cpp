@@ -1,8 +1,8 @@
-#include "model/ConnectionString.h"
+#include "fb/ConnectionString.h"
 
 #include <QRegularExpression>
 
-namespace model {
+namespace fb {
 
 namespace {
 
@@ -116,4 +116,4 @@ SplitConnection SplitConnectionString(const QString& connectionString)
     return split;
 }
 
-} // namespace model
+} // namespace fb
