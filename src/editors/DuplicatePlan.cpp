@@ -1,5 +1,6 @@
 #include "DuplicatePlan.h"
 
+#include "model/ObjectKindInfo.h"
 #include "model/Options.h"
 #include "model/TCompileSequence.h"
 #include "model/TpFIBExtract.h"
@@ -105,15 +106,17 @@ DuplicateKind DuplicatePlan::kindOfCode(model::TExtractObject code)
 QString DuplicatePlan::groupCaption(DuplicateKind kind)
 {
     switch (kind) {
-    case DuplicateKind::Domain: return QStringLiteral("Domains");
-    case DuplicateKind::Table: return QStringLiteral("Tables");
-    case DuplicateKind::View: return QStringLiteral("Views");
-    case DuplicateKind::Procedure: return QStringLiteral("Procedures");
-    case DuplicateKind::Trigger: return QStringLiteral("Triggers");
-    case DuplicateKind::Generator: return QStringLiteral("Generators");
-    case DuplicateKind::Exception: return QStringLiteral("Exceptions");
-    case DuplicateKind::UDF: return QStringLiteral("UDFs");
-    case DuplicateKind::Role: return QStringLiteral("Roles");
+    case DuplicateKind::Domain:
+    case DuplicateKind::Table:
+    case DuplicateKind::View:
+    case DuplicateKind::Procedure:
+    case DuplicateKind::Trigger:
+    case DuplicateKind::Generator:
+    case DuplicateKind::Exception:
+    case DuplicateKind::UDF:
+    case DuplicateKind::Role:
+        return model::objectKindInfo(model::kindOfObjectType(model::TjxObjectType(int(kind)))).plural;
+    // A table's parts have the duplicate tree's own captions.
     case DuplicateKind::PrimaryKey: return QStringLiteral("Primary Key");
     case DuplicateKind::ForeignKey: return QStringLiteral("Foreign Keys");
     case DuplicateKind::Check: return QStringLiteral("Check Constraints");

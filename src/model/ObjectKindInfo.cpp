@@ -12,8 +12,14 @@ using K = ObjectKind;
 ObjectKindInfo entry(const char* singular, const char* plural = "", std::optional<int> image = {},
                      const char* commentWord = "", std::optional<int> printKind = {})
 {
-    return {QString::fromLatin1(singular), QString::fromLatin1(plural), image, QString::fromLatin1(commentWord),
-            printKind};
+    return {QString::fromLatin1(singular), QString::fromLatin1(plural), QString::fromLatin1(plural), image,
+            QString::fromLatin1(commentWord), printKind};
+}
+
+ObjectKindInfo spelledOut(ObjectKindInfo info, const char* spelledOutPlural)
+{
+    info.spelledOutPlural = QString::fromLatin1(spelledOutPlural);
+    return info;
 }
 
 ObjectKindInfo makeInfo(ObjectKind kind)
@@ -28,7 +34,8 @@ ObjectKindInfo makeInfo(ObjectKind kind)
     case K::Trigger: return entry("Trigger", "Triggers", 5, "TRIGGER", 5);
     case K::Generator: return entry("Generator", "Generators", 6, "SEQUENCE", 6);
     case K::Exception: return entry("Exception", "Exceptions", 7, "EXCEPTION", 7);
-    case K::ExternalFunction: return entry("UDF", "UDFs", 8, "EXTERNAL FUNCTION", 8);
+    case K::ExternalFunction:
+        return spelledOut(entry("UDF", "UDFs", 8, "EXTERNAL FUNCTION", 8), "External Functions");
     case K::PsqlFunction: return entry("Function", "Functions", PsqlFunctionImage, "FUNCTION");
     case K::Role: return entry("Role", "Roles", 27, "ROLE");
     case K::Package: return entry("Package", "Packages", PackageImage, "PACKAGE");

@@ -17,6 +17,9 @@ struct ObjectKindInfo {
     // The caption of the kind's explorer group and of its part of an extracted script
     // ("Tables", "UDFs", "Indices"); empty when neither has one.
     QString plural;
+    // The plural spelled out, where the plural is an abbreviation ("External Functions" for
+    // "UDFs"): the object picker's caption. The plural otherwise.
+    QString spelledOutPlural;
     // The explorer image of the kind.
     std::optional<int> image;
     // The word COMMENT ON names an object of the kind by ("TABLE", "SEQUENCE"); empty when the

@@ -12,19 +12,39 @@ namespace model {
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
 
-QString dropWord(quint8 objectType)
+// The word DROP names the kind by; a PSQL function is dropped under its cache's word, the
+// external function's. Kinds the sequence never drops by their own word give none.
+QString dropWord(ObjectKind kind)
 {
-    switch (objectType) {
-    case 0: return QStringLiteral(" DOMAIN ");
-    case 1: return QStringLiteral(" TABLE ");
-    case 2: return QStringLiteral(" VIEW ");
-    case 3: return QStringLiteral(" PROCEDURE ");
-    case 4: return QStringLiteral(" TRIGGER ");
-    case 6: return QStringLiteral(" EXCEPTION ");
-    case 7: return QStringLiteral(" EXTERNAL FUNCTION ");
-    case 8: return QStringLiteral(" ROLE ");
-    default: return QStringLiteral(" ");
+    switch (kind) {
+    case ObjectKind::Domain:
+    case ObjectKind::Table:
+    case ObjectKind::View:
+    case ObjectKind::Procedure:
+    case ObjectKind::Trigger:
+    case ObjectKind::Exception:
+    case ObjectKind::ExternalFunction:
+    case ObjectKind::Role: return objectKindInfo(kind).commentWord;
+    case ObjectKind::PsqlFunction: return objectKindInfo(ObjectKind::ExternalFunction).commentWord;
+    case ObjectKind::None:
+    case ObjectKind::Database:
+    case ObjectKind::Generator:
+    case ObjectKind::Package:
+    case ObjectKind::PackageBody:
+    case ObjectKind::Column:
+    case ObjectKind::Parameter:
+    case ObjectKind::Index:
+    case ObjectKind::Constraint:
+    case ObjectKind::ComputedColumn:
+    case ObjectKind::Validation:
+    case ObjectKind::ExpressionIndex:
+    case ObjectKind::User:
+    case ObjectKind::UserGroup:
+    case ObjectKind::CharacterSet:
+    case ObjectKind::Collation:
+    case ObjectKind::BlobFilter: return {};
     }
+    return {};
 }
 
 } // namespace
@@ -112,8 +132,9 @@ void TCompileSequence::AddDropObject(ObjectKind kind, const QString& name)
         AddDeleteGenerator(name);
         return;
     }
-    add(TCompileStatementKind::DropObject, name, QStringLiteral("DROP") + dropWord(objectType) + q(name)).ObjectType =
-        objectType;
+    const QString word = dropWord(kind);
+    const QString head = word.isEmpty() ? QStringLiteral("DROP ") : QStringLiteral("DROP ") + word + u' ';
+    add(TCompileStatementKind::DropObject, name, head + q(name)).ObjectType = objectType;
 }
 
 void TCompileSequence::AddDropColumn(const QString& table, const QString& column, int sqlDialect)

@@ -1,36 +1,59 @@
 #include "AssistantColumns.h"
 
 #include "MessageFile.h"
+#include "model/ObjectKindInfo.h"
 
 namespace shell {
 
 namespace {
 
-// The single column of a group node, captioned by the group's image.
+// The caption of a group node's first column; roles and the kinds without a group have none.
+QString groupCaption(model::ObjectKind kind)
+{
+    using K = model::ObjectKind;
+    switch (kind) {
+    case K::Domain:
+    case K::Table:
+    case K::View:
+    case K::Procedure:
+    case K::Trigger:
+    case K::Generator:
+    case K::Exception:
+    case K::ExternalFunction:
+    case K::PsqlFunction:
+    case K::Package: return model::objectKindInfo(kind).plural;
+    case K::None:
+    case K::Database:
+    case K::Role:
+    case K::PackageBody:
+    case K::Column:
+    case K::Parameter:
+    case K::Index:
+    case K::Constraint:
+    case K::ComputedColumn:
+    case K::Validation:
+    case K::ExpressionIndex:
+    case K::User:
+    case K::UserGroup:
+    case K::CharacterSet:
+    case K::Collation:
+    case K::BlobFilter: return {};
+    }
+    return {};
+}
+
+// The columns of a group node, by the kind of the group's image: the name, and a generator's
+// value or an exception's text.
 AssistantColumns::ColumnSet groupColumns(int image)
 {
-    const QString Value = QStringLiteral("Value");
+    const model::ObjectKind kind = model::kindOfImageIndex(image);
     AssistantColumns::ColumnSet set;
-    switch (image) {
-    case 1: set.columns = {{QStringLiteral("Domains"), 200}}; break;
-    case 2: set.columns = {{QStringLiteral("Tables"), 200}}; break;
-    case 3: set.columns = {{QStringLiteral("Views"), 200}}; break;
-    case 4: set.columns = {{QStringLiteral("Procedures"), 200}}; break;
-    case ExplorerImage::ActiveTrigger:
-    case ExplorerImage::InactiveTrigger: set.columns = {{QStringLiteral("Triggers"), 200}}; break;
-    case 6:
-        set.columns = {{QStringLiteral("Generators"), 200}, {Value, 50}};
-        set.headersVisible = true;
-        break;
-    case 7:
-        set.columns = {{QStringLiteral("Exceptions"), 200}, {QStringLiteral("Text"), 100}};
-        set.headersVisible = true;
-        break;
-    case 8: set.columns = {{QStringLiteral("UDFs"), 200}}; break;
-    case ExplorerImage::PsqlFunction: set.columns = {{QStringLiteral("Functions"), 200}}; break;
-    case ExplorerImage::Package: set.columns = {{QStringLiteral("Packages"), 200}}; break;
-    default: set.columns = {{QString(), 200}}; break;
-    }
+    set.columns = {{groupCaption(kind), 200}};
+    if (kind == model::ObjectKind::Generator)
+        set.columns.append({QStringLiteral("Value"), 50});
+    else if (kind == model::ObjectKind::Exception)
+        set.columns.append({QStringLiteral("Text"), 100});
+    set.headersVisible = set.columns.size() > 1;
     return set;
 }
 

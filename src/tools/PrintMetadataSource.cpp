@@ -8,6 +8,7 @@
 #include "model/ConstraintReader.h"
 #include "model/SqlTypeText.h"
 #include "model/NameCacheReader.h"
+#include "model/ObjectKindInfo.h"
 #include "model/Options.h"
 #include "model/Quoting.h"
 #include "sql/SharedHighlighter.h"
@@ -100,19 +101,25 @@ QString withoutSectionComment(const QString& text)
 
 } // namespace
 
+model::ObjectKind PrintKindObjectKind(PrintKind kind)
+{
+    using K = model::ObjectKind;
+    switch (kind) {
+    case PrintKind::Domain: return K::Domain;
+    case PrintKind::Table: return K::Table;
+    case PrintKind::View: return K::View;
+    case PrintKind::Procedure: return K::Procedure;
+    case PrintKind::Trigger: return K::Trigger;
+    case PrintKind::Generator: return K::Generator;
+    case PrintKind::Exception: return K::Exception;
+    case PrintKind::UDF: return K::ExternalFunction;
+    }
+    return K::None;
+}
+
 model::TjxObjectType PrintKindObjectType(PrintKind kind)
 {
-    switch (kind) {
-    case PrintKind::Domain: return model::TjxObjectType::Domain;
-    case PrintKind::Table: return model::TjxObjectType::Table;
-    case PrintKind::View: return model::TjxObjectType::View;
-    case PrintKind::Procedure: return model::TjxObjectType::Procedure;
-    case PrintKind::Trigger: return model::TjxObjectType::Trigger;
-    case PrintKind::Generator: return model::TjxObjectType::Generator;
-    case PrintKind::Exception: return model::TjxObjectType::Exception;
-    case PrintKind::UDF: return model::TjxObjectType::Function;
-    }
-    return model::TjxObjectType::None;
+    return model::objectTypeOf(PrintKindObjectKind(kind)).value_or(model::TjxObjectType::None);
 }
 
 bool IsPrintKind(int kind)
@@ -122,17 +129,7 @@ bool IsPrintKind(int kind)
 
 QString PrintKindWord(PrintKind kind)
 {
-    switch (kind) {
-    case PrintKind::Domain: return QStringLiteral("Domains");
-    case PrintKind::Table: return QStringLiteral("Tables");
-    case PrintKind::View: return QStringLiteral("Views");
-    case PrintKind::Procedure: return QStringLiteral("Procedures");
-    case PrintKind::Trigger: return QStringLiteral("Triggers");
-    case PrintKind::Generator: return QStringLiteral("Generators");
-    case PrintKind::Exception: return QStringLiteral("Exceptions");
-    case PrintKind::UDF: return QStringLiteral("UDFs");
-    }
-    return {};
+    return model::objectKindInfo(PrintKindObjectKind(kind)).plural;
 }
 
 QString DependencyTypeText(int type)

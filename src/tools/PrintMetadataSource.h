@@ -6,6 +6,7 @@
 // that fails is kept in errors() and prints as empty. UI thread only.
 #include "ReportDataSource.h"
 #include "model/ObjectCodes.h"
+#include "model/ObjectKind.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,7 @@ inline constexpr quint8 Parameters = 0x80;
 } // namespace PrintOption
 
 bool IsPrintKind(int kind);
+model::ObjectKind PrintKindObjectKind(PrintKind kind);
 // The name cache that lists the kind's objects.
 model::TjxObjectType PrintKindObjectType(PrintKind kind);
 // "Tables", "Views"...; the kind word of headers and template files.

@@ -55,6 +55,18 @@ private slots:
                 << AssistantColumns::ColumnSet{Columns{{"Exceptions", 200}, {"Text", 100}}, true};
             QTest::newRow(tag + "roles group") << servers << 1 + shift << 27
                                                << AssistantColumns::ColumnSet{Columns{{QString(), 200}}, false};
+            QTest::newRow(tag + "udfs group") << servers << 1 + shift << 8
+                                              << AssistantColumns::ColumnSet{Columns{{"UDFs", 200}}, false};
+            QTest::newRow(tag + "functions group")
+                << servers << 1 + shift << int(ExplorerImage::PsqlFunction)
+                << AssistantColumns::ColumnSet{Columns{{"Functions", 200}}, false};
+            QTest::newRow(tag + "packages group") << servers << 1 + shift << int(ExplorerImage::Package)
+                                                  << AssistantColumns::ColumnSet{Columns{{"Packages", 200}}, false};
+            // Images of kinds without an explorer group give the group level no caption.
+            QTest::newRow(tag + "index image as group")
+                << servers << 1 + shift << 10 << AssistantColumns::ColumnSet{Columns{{QString(), 200}}, false};
+            QTest::newRow(tag + "field image as group")
+                << servers << 1 + shift << 9 << AssistantColumns::ColumnSet{Columns{{QString(), 200}}, false};
             QTest::newRow(tag + "table") << servers << 2 + shift << 2 << fields;
             QTest::newRow(tag + "view") << servers << 2 + shift << 3 << fields;
             QTest::newRow(tag + "procedure") << servers << 2 + shift << 4 << parameters;

@@ -179,6 +179,24 @@ private slots:
     // "Open object" and a double click open the item's object by the name the picker gave,
     // exactly as stored, however it is written; a name typed in lower case still finds its
     // upper-case object, and an unknown name is said, not ignored.
+    void pickerButtonsNameTheirType_data()
+    {
+        QTest::addColumn<int>("objectType");
+        QTest::addColumn<QString>("caption");
+        const char* const captions[] = {"Domains",  "Tables",     "Views",      "Procedures",
+                                        "Triggers", "Generators", "Exceptions", "External Functions"};
+        for (int type = 0; type < 8; ++type)
+            QTest::newRow(captions[type]) << type << QString::fromLatin1(captions[type]);
+    }
+
+    void pickerButtonsNameTheirType()
+    {
+        QFETCH(int, objectType);
+        QFETCH(QString, caption);
+        TSelectObjectFrame picker;
+        QCOMPARE(picker.typeButton(objectType)->toolTip(), caption);
+    }
+
     void openObjectUsesTheStoredName_data()
     {
         QTest::addColumn<QString>("objectName");

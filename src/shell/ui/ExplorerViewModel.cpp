@@ -2,6 +2,7 @@
 
 #include "shell/ExplorerTreeModel.h"
 #include "shell/TExplorerObject.h"
+#include "model/ObjectKind.h"
 
 #include <QApplication>
 #include <QColor>
@@ -42,31 +43,53 @@ QIcon badgeIcon(const QString& letters, const QColor& colour)
     return icon;
 }
 
+// The icon of a kind's own explorer image; kinds without one get the plain file icon.
+QIcon kindIcon(model::ObjectKind kind)
+{
+    using K = model::ObjectKind;
+    switch (kind) {
+    case K::Database: return QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon);
+    case K::Domain: return badgeIcon(QStringLiteral("D"), QColor(0x00, 0x89, 0x7b));
+    case K::Table: return badgeIcon(QStringLiteral("T"), QColor(0x1e, 0x63, 0xc4));
+    case K::View: return badgeIcon(QStringLiteral("V"), QColor(0x7b, 0x3f, 0xb5));
+    case K::Procedure: return badgeIcon(QStringLiteral("P"), QColor(0x2e, 0x8b, 0x3a));
+    case K::Trigger: return badgeIcon(QStringLiteral("Tr"), QColor(0xe0, 0x7b, 0x00));
+    case K::Generator: return badgeIcon(QStringLiteral("G"), QColor(0x8d, 0x5a, 0x2b));
+    case K::Exception: return badgeIcon(QStringLiteral("E"), QColor(0xc6, 0x28, 0x28));
+    case K::ExternalFunction: return badgeIcon(QStringLiteral("U"), QColor(0xa1, 0x88, 0x00));
+    case K::Column: return badgeIcon(QStringLiteral("c"), QColor(0x60, 0x7d, 0x8b));
+    case K::Index: return badgeIcon(QStringLiteral("I"), QColor(0x55, 0x6b, 0x2f));
+    case K::Constraint: return badgeIcon(QStringLiteral("Ck"), QColor(0x79, 0x55, 0x48));
+    case K::Role: return badgeIcon(QStringLiteral("R"), QColor(0xad, 0x14, 0x57));
+    case K::PsqlFunction: return badgeIcon(QStringLiteral("F"), QColor(0x00, 0x6d, 0x8f));
+    case K::Package: return badgeIcon(QStringLiteral("Pk"), QColor(0x45, 0x27, 0xa0));
+    case K::None:
+    case K::PackageBody:
+    case K::Parameter:
+    case K::ComputedColumn:
+    case K::Validation:
+    case K::ExpressionIndex:
+    case K::User:
+    case K::UserGroup:
+    case K::CharacterSet:
+    case K::Collation:
+    case K::BlobFilter: break;
+    }
+    return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+}
+
+// The images that are no kind's own (a disconnected database, an inactive trigger, a key
+// constraint, the server, a folder) have their icons here; the rest are their kind's.
 QIcon makeIcon(int image)
 {
     QStyle* style = QApplication::style();
     switch (image) {
-    case ExplorerImage::ConnectedDatabase: return style->standardIcon(QStyle::SP_DriveHDIcon);
     case ExplorerImage::DisconnectedDatabase: return style->standardIcon(QStyle::SP_DriveCDIcon);
     case ExplorerImage::Server: return style->standardIcon(QStyle::SP_ComputerIcon);
     case ExplorerImage::Folder: return style->standardIcon(QStyle::SP_DirIcon);
-    case 1: return badgeIcon(QStringLiteral("D"), QColor(0x00, 0x89, 0x7b));
-    case ExplorerImage::Table: return badgeIcon(QStringLiteral("T"), QColor(0x1e, 0x63, 0xc4));
-    case 3: return badgeIcon(QStringLiteral("V"), QColor(0x7b, 0x3f, 0xb5));
-    case 4: return badgeIcon(QStringLiteral("P"), QColor(0x2e, 0x8b, 0x3a));
-    case ExplorerImage::ActiveTrigger: return badgeIcon(QStringLiteral("Tr"), QColor(0xe0, 0x7b, 0x00));
     case ExplorerImage::InactiveTrigger: return badgeIcon(QStringLiteral("Tr"), QColor(0x9e, 0x9e, 0x9e));
-    case 6: return badgeIcon(QStringLiteral("G"), QColor(0x8d, 0x5a, 0x2b));
-    case 7: return badgeIcon(QStringLiteral("E"), QColor(0xc6, 0x28, 0x28));
-    case 8: return badgeIcon(QStringLiteral("U"), QColor(0xa1, 0x88, 0x00));
-    case ExplorerImage::Field: return badgeIcon(QStringLiteral("c"), QColor(0x60, 0x7d, 0x8b));
-    case ExplorerImage::Index: return badgeIcon(QStringLiteral("I"), QColor(0x55, 0x6b, 0x2f));
     case ExplorerImage::KeyConstraint: return badgeIcon(QStringLiteral("K"), QColor(0xb8, 0x86, 0x0b));
-    case ExplorerImage::OtherConstraint: return badgeIcon(QStringLiteral("Ck"), QColor(0x79, 0x55, 0x48));
-    case 27: return badgeIcon(QStringLiteral("R"), QColor(0xad, 0x14, 0x57));
-    case ExplorerImage::PsqlFunction: return badgeIcon(QStringLiteral("F"), QColor(0x00, 0x6d, 0x8f));
-    case ExplorerImage::Package: return badgeIcon(QStringLiteral("Pk"), QColor(0x45, 0x27, 0xa0));
-    default: return style->standardIcon(QStyle::SP_FileIcon);
+    default: return kindIcon(model::kindOfImageIndex(image));
     }
 }
 

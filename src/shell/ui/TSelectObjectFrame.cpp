@@ -4,6 +4,7 @@
 #include "TjxDialogForm.h"
 #include "kito/ui/TkitoBitBtn.h"
 #include "model/ObjectCodes.h"
+#include "model/ObjectKindInfo.h"
 #include "model/TjxDatabase.h"
 
 #include <QHBoxLayout>
@@ -19,8 +20,10 @@ namespace {
 
 constexpr int TypeCount = 8;
 
-const char* const TypeCaptions[TypeCount] = {"Domains",    "Tables",     "Views",      "Procedures",
-                                             "Triggers",   "Generators", "Exceptions", "External Functions"};
+QString typeCaption(int type)
+{
+    return model::objectKindInfo(model::kindOfObjectType(model::TjxObjectType(type))).spelledOutPlural;
+}
 
 // Domains, tables and triggers are read again, without their system objects.
 void reloadWithoutSystemObjects(model::TjxDatabase& database, model::TjxObjectType type)
@@ -53,7 +56,7 @@ TSelectObjectFrame::TSelectObjectFrame(QWidget* parent) : QFrame(parent)
         button->setCheckable(true);
         button->setAutoExclusive(true);
         button->setIcon(ExplorerViewModel::iconOfImage(model::ObjectTypeToImageIndex(type)));
-        button->setToolTip(QString::fromLatin1(TypeCaptions[type]));
+        button->setToolTip(typeCaption(type));
         toolbar->addWidget(button);
         connect(button, &QToolButton::clicked, this, [this] { ShowObjects(); });
         m_buttons.push_back(button);
@@ -101,7 +104,7 @@ void TSelectObjectFrame::ShowObjects()
     const model::TjxObjectsList& names = m_database->GetObjectList(objectType);
     for (int i = 0; i < names.count(); ++i)
         new QListWidgetItem(icon, names.name(i), m_list);
-    m_label->setText(QString::fromLatin1(TypeCaptions[type]));
+    m_label->setText(typeCaption(type));
     m_objectType = type;
 }
 
