@@ -5,6 +5,7 @@
 #include "model/DependencyReader.h"
 #include "model/NameCacheReader.h"
 #include "model/ObjectKind.h"
+#include "model/ObjectKindInfo.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxFieldsList.h"
 #include "model/TjxParamsList.h"
@@ -13,8 +14,6 @@
 namespace editors {
 
 namespace {
-
-const char* const KindWords[] = {"Domain", "Table", "View", "Procedure", "Trigger", "Generator", "Exception", "UDF"};
 
 int kindIndex(PrintKind kind)
 {
@@ -72,7 +71,8 @@ quint8 OfferedPrintOptions(PrintKind kind)
 QString ObjectReportText(PrintKind kind, quint8 options, const ObjectReportData& data)
 {
     options &= OfferedPrintOptions(kind);
-    QString text = QLatin1String(KindWords[kindIndex(kind)]) + QStringLiteral(": ") + data.name + QLatin1Char('\n');
+    const QString& word = model::objectKindInfo(model::kindOfPrintKind(kind)).singular;
+    QString text = word + QStringLiteral(": ") + data.name + QLatin1Char('\n');
     const auto section = [&](quint8 option, const QString& heading, const QStringList& lines) {
         if (!(options & option))
             return;

@@ -4,6 +4,8 @@
 // parameters, dependent and depend-on objects, description, DDL) as plain text in a fixed
 // order. Reading goes through the database's catalogue session and main attachment; database
 // errors propagate.
+#include "model/PrintKind.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +15,7 @@ class TjxDatabase;
 
 namespace editors {
 
-// The print kinds of the object reports.
-enum class PrintKind { Domain = 1, Table, View, Procedure, Trigger, Generator, Exception, UDF };
+using PrintKind = model::PrintKind;
 
 // The bits of the print options byte.
 namespace PrintOption {

@@ -8,9 +8,10 @@ namespace model {
 namespace {
 
 using K = ObjectKind;
+using P = PrintKind;
 
 ObjectKindInfo entry(const char* singular, const char* plural = "", std::optional<int> image = {},
-                     const char* commentWord = "", std::optional<int> printKind = {})
+                     const char* commentWord = "", std::optional<PrintKind> printKind = {})
 {
     return {QString::fromLatin1(singular), QString::fromLatin1(plural), QString::fromLatin1(plural), image,
             QString::fromLatin1(commentWord), printKind};
@@ -27,15 +28,15 @@ ObjectKindInfo makeInfo(ObjectKind kind)
     switch (kind) {
     case K::None: return entry("");
     case K::Database: return entry("Database", "", 0, "DATABASE");
-    case K::Domain: return entry("Domain", "Domains", 1, "DOMAIN", 1);
-    case K::Table: return entry("Table", "Tables", 2, "TABLE", 2);
-    case K::View: return entry("View", "Views", 3, "VIEW", 3);
-    case K::Procedure: return entry("Procedure", "Procedures", 4, "PROCEDURE", 4);
-    case K::Trigger: return entry("Trigger", "Triggers", 5, "TRIGGER", 5);
-    case K::Generator: return entry("Generator", "Generators", 6, "SEQUENCE", 6);
-    case K::Exception: return entry("Exception", "Exceptions", 7, "EXCEPTION", 7);
+    case K::Domain: return entry("Domain", "Domains", 1, "DOMAIN", P::Domain);
+    case K::Table: return entry("Table", "Tables", 2, "TABLE", P::Table);
+    case K::View: return entry("View", "Views", 3, "VIEW", P::View);
+    case K::Procedure: return entry("Procedure", "Procedures", 4, "PROCEDURE", P::Procedure);
+    case K::Trigger: return entry("Trigger", "Triggers", 5, "TRIGGER", P::Trigger);
+    case K::Generator: return entry("Generator", "Generators", 6, "SEQUENCE", P::Generator);
+    case K::Exception: return entry("Exception", "Exceptions", 7, "EXCEPTION", P::Exception);
     case K::ExternalFunction:
-        return spelledOut(entry("UDF", "UDFs", 8, "EXTERNAL FUNCTION", 8), "External Functions");
+        return spelledOut(entry("UDF", "UDFs", 8, "EXTERNAL FUNCTION", P::UDF), "External Functions");
     case K::PsqlFunction: return entry("Function", "Functions", PsqlFunctionImage, "FUNCTION");
     case K::Role: return entry("Role", "Roles", 27, "ROLE");
     case K::Package: return entry("Package", "Packages", PackageImage, "PACKAGE");
@@ -73,6 +74,14 @@ const ObjectKindInfo& objectKindInfo(ObjectKind kind)
     }();
     const int index = int(kind);
     return table[size_t(index < ObjectKindCount ? index : 0)];
+}
+
+ObjectKind kindOfPrintKind(PrintKind kind)
+{
+    for (int index = 0; index < ObjectKindCount; ++index)
+        if (objectKindInfo(ObjectKind(index)).printKind == kind)
+            return ObjectKind(index);
+    return K::None;
 }
 
 std::span<const ObjectKind> explorerGroupKinds()

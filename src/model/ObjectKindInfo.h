@@ -4,6 +4,7 @@
 // group order, the word COMMENT ON names the kind by and the kind's entry in the printed reports. objectKindInfo answers every kind, so a kind added to
 // ObjectKind is a compile error in its table until it has an entry.
 #include "model/ObjectKind.h"
+#include "model/PrintKind.h"
 
 #include <QString>
 #include <optional>
@@ -25,12 +26,14 @@ struct ObjectKindInfo {
     // The word COMMENT ON names an object of the kind by ("TABLE", "SEQUENCE"); empty when the
     // kind takes no description.
     QString commentWord;
-    // The print kind of the "Printing options" reports (1 domain ... 8 UDF); nothing when the
-    // kind has no report of its own.
-    std::optional<int> printKind;
+    // The kind's "Printing options" report; nothing when the kind has no report of its own.
+    std::optional<PrintKind> printKind;
 };
 
 const ObjectKindInfo& objectKindInfo(ObjectKind kind);
+
+// The object kind a report lists.
+ObjectKind kindOfPrintKind(PrintKind kind);
 
 // The kinds with a group under a connected database, in the explorer's order.
 std::span<const ObjectKind> explorerGroupKinds();

@@ -101,25 +101,9 @@ QString withoutSectionComment(const QString& text)
 
 } // namespace
 
-model::ObjectKind PrintKindObjectKind(PrintKind kind)
-{
-    using K = model::ObjectKind;
-    switch (kind) {
-    case PrintKind::Domain: return K::Domain;
-    case PrintKind::Table: return K::Table;
-    case PrintKind::View: return K::View;
-    case PrintKind::Procedure: return K::Procedure;
-    case PrintKind::Trigger: return K::Trigger;
-    case PrintKind::Generator: return K::Generator;
-    case PrintKind::Exception: return K::Exception;
-    case PrintKind::UDF: return K::ExternalFunction;
-    }
-    return K::None;
-}
-
 model::TjxObjectType PrintKindObjectType(PrintKind kind)
 {
-    return model::objectTypeOf(PrintKindObjectKind(kind)).value_or(model::TjxObjectType::None);
+    return model::objectTypeOf(model::kindOfPrintKind(kind)).value_or(model::TjxObjectType::None);
 }
 
 bool IsPrintKind(int kind)
@@ -129,7 +113,7 @@ bool IsPrintKind(int kind)
 
 QString PrintKindWord(PrintKind kind)
 {
-    return model::objectKindInfo(PrintKindObjectKind(kind)).plural;
+    return model::objectKindInfo(model::kindOfPrintKind(kind)).plural;
 }
 
 QString DependencyTypeText(int type)

@@ -6,7 +6,7 @@
 // that fails is kept in errors() and prints as empty. UI thread only.
 #include "ReportDataSource.h"
 #include "model/ObjectCodes.h"
-#include "model/ObjectKind.h"
+#include "model/PrintKind.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,8 +23,7 @@ namespace tools {
 
 class ReportReadErrors;
 
-// The print kinds, in the numbering of the print options and templates.
-enum class PrintKind { Domain = 1, Table = 2, View = 3, Procedure = 4, Trigger = 5, Generator = 6, Exception = 7, UDF = 8 };
+using PrintKind = model::PrintKind;
 
 // One bit per part of an object's description.
 namespace PrintOption {
@@ -39,7 +38,6 @@ inline constexpr quint8 Parameters = 0x80;
 } // namespace PrintOption
 
 bool IsPrintKind(int kind);
-model::ObjectKind PrintKindObjectKind(PrintKind kind);
 // The name cache that lists the kind's objects.
 model::TjxObjectType PrintKindObjectType(PrintKind kind);
 // "Tables", "Views"...; the kind word of headers and template files.

@@ -70,13 +70,13 @@ bool ObjectSourceParts::saveDescription(const QString& notCompiledMessage) const
 
 void ObjectSourceParts::print(sql::TEditFrame& editor) const
 {
-    const std::optional<int> printKind = model::objectKindInfo(m_kind).printKind;
+    const std::optional<model::PrintKind> printKind = model::objectKindInfo(m_kind).printKind;
     if (!m_window.Exists() || !printKind)
         editor.Print();
     else if (shell::printOptionsHook())
-        shell::printOptionsHook()(m_window.GetObjectName(), *printKind, m_window.GetDatabase());
+        shell::printOptionsHook()(m_window.GetObjectName(), int(*printKind), m_window.GetDatabase());
     else
-        ShowPrintOptions(PrintKind(*printKind), m_window.GetObjectName(), m_window.GetDatabase());
+        ShowPrintOptions(*printKind, m_window.GetObjectName(), m_window.GetDatabase());
 }
 
 void ObjectSourceParts::addAutoGrants(model::TCompileSequence& sequence, const QString& grantee,

@@ -300,7 +300,7 @@ void TTableViewForm::UpdateActions()
 void TTableViewForm::Print()
 {
     if (Exists() && shell::printOptionsHook())
-        shell::printOptionsHook()(GetObjectName(), *model::objectKindInfo(model::ObjectKind::Table).printKind,
+        shell::printOptionsHook()(GetObjectName(), int(*model::objectKindInfo(model::ObjectKind::Table).printKind),
                                   GetDatabase());
 }
 
