@@ -27,7 +27,7 @@ ObjectKindInfo makeInfo(ObjectKind kind)
 {
     switch (kind) {
     case K::None: return entry("");
-    case K::Database: return entry("Database", "", 0, "DATABASE");
+    case K::Database: return entry("Database", "Databases", 0, "DATABASE");
     case K::Domain: return entry("Domain", "Domains", 1, "DOMAIN", P::Domain);
     case K::Table: return entry("Table", "Tables", 2, "TABLE", P::Table);
     case K::View: return entry("View", "Views", 3, "VIEW", P::View);

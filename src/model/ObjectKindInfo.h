@@ -15,8 +15,8 @@ namespace model {
 struct ObjectKindInfo {
     // The word of menus and the project tree ("Table", "UDF", "Field"); empty for None.
     QString singular;
-    // The caption of the kind's explorer group and of its part of an extracted script
-    // ("Tables", "UDFs", "Indices"); empty when neither has one.
+    // The caption of the kind's explorer group, of its part of an extracted script and of its
+    // group in the script window's outline ("Tables", "UDFs", "Indices"); empty when none has one.
     QString plural;
     // The plural spelled out, where the plural is an abbreviation ("External Functions" for
     // "UDFs"): the object picker's caption. The plural otherwise.

@@ -2,6 +2,7 @@
 
 #include "ScriptScanner.h"
 #include "ScriptStatement.h"
+#include "model/ObjectKindInfo.h"
 #include "model/Quoting.h"
 
 #include <QRegularExpression>
@@ -41,6 +42,24 @@ QString storedName(const QString& name, bool quoted)
     if (result.endsWith(u'"'))
         result.chop(1);
     return result.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+}
+
+// The kind of object a DESCRIBE statement of the given kind describes.
+model::ObjectKind describedKind(quint8 kind)
+{
+    using K = model::ObjectKind;
+    switch (kind) {
+    case ScriptKind::DescribeDomain: return K::Domain;
+    case ScriptKind::DescribeTable: return K::Table;
+    case ScriptKind::DescribeView: return K::View;
+    case ScriptKind::DescribeProcedure: return K::Procedure;
+    case ScriptKind::DescribeTrigger: return K::Trigger;
+    case ScriptKind::DescribeFunction: return K::ExternalFunction;
+    case ScriptKind::DescribeException: return K::Exception;
+    case ScriptKind::DescribeField: return K::Column;
+    case ScriptKind::DescribeParameter: return K::Parameter;
+    default: return K::None;
+    }
 }
 
 } // namespace
@@ -197,14 +216,11 @@ kito::Result<QString> DescribeToCommentOn(quint8 kind, const QString& statement)
         const ScriptToken& token = tokens.at(i);
         return model::QuoteIdentifier(storedName(token.text, token.kind == ScriptToken::QuotedIdentifier), true);
     };
+    const QString& commentWord = model::objectKindInfo(describedKind(kind)).commentWord;
     if (column)
         return QStringLiteral("COMMENT ON %1 %2.%3 IS %4")
-            .arg(kind == ScriptKind::DescribeField ? QStringLiteral("COLUMN") : QStringLiteral("PARAMETER"), stored(4),
-                 stored(2), model::QuoteString(description));
-    static const char* const objects[] = {"DOMAIN", "TABLE", "VIEW", "PROCEDURE", "TRIGGER", "EXTERNAL FUNCTION",
-                                          "EXCEPTION"};
-    return QStringLiteral("COMMENT ON %1 %2 IS %3")
-        .arg(QLatin1String(objects[kind - ScriptKind::DescribeDomain]), stored(2), model::QuoteString(description));
+            .arg(commentWord, stored(4), stored(2), model::QuoteString(description));
+    return QStringLiteral("COMMENT ON %1 %2 IS %3").arg(commentWord, stored(2), model::QuoteString(description));
 }
 
 std::optional<bool> ReadAutoDdl(const QString& statement, bool current)

@@ -2,6 +2,7 @@
 
 #include "ScriptScanner.h"
 #include "kito/BackgroundWork.h"
+#include "model/ObjectKindInfo.h"
 
 #include <QHash>
 #include <algorithm>
@@ -12,24 +13,26 @@ namespace sql {
 
 namespace {
 
+// A group shows the caption and image of its object kind.
 struct GroupDef {
-    const char* caption;
-    int image;
+    model::ObjectKind kind;
     std::initializer_list<quint8> kinds;
 };
 
+using K = model::ObjectKind;
+
 const GroupDef groupDefs[] = {
-    {"Databases", 0, {0, 1, 2, 3}},
-    {"Domains", 1, {4, 5, 6, 30}},
-    {"Tables", 2, {7, 8, 9, 31, 53, 57}},
-    {"Views", 3, {10, 11, 32, 54, 58}},
-    {"Procedures", 4, {12, 13, 14, 15, 33, 52, 56}},
-    {"Triggers", 5, {16, 17, 18, 34}},
-    {"Generators", 6, {22, 23, 24}},
-    {"Exceptions", 7, {19, 20, 21, 36}},
-    {"UDFs", 8, {39}},
-    {"Roles", 27, {28, 29}},
-    {"Indices", 10, {25}},
+    {K::Database, {0, 1, 2, 3}},
+    {K::Domain, {4, 5, 6, 30}},
+    {K::Table, {7, 8, 9, 31, 53, 57}},
+    {K::View, {10, 11, 32, 54, 58}},
+    {K::Procedure, {12, 13, 14, 15, 33, 52, 56}},
+    {K::Trigger, {16, 17, 18, 34}},
+    {K::Generator, {22, 23, 24}},
+    {K::Exception, {19, 20, 21, 36}},
+    {K::ExternalFunction, {39}},
+    {K::Role, {28, 29}},
+    {K::Index, {25}},
 };
 
 bool inList(quint8 kind, std::initializer_list<quint8> kinds)
@@ -82,7 +85,8 @@ QList<ScriptGroup> GroupScriptStatements(const QList<ScriptStatement>& statement
 {
     QList<ScriptGroup> groups;
     for (const GroupDef& def : groupDefs) {
-        ScriptGroup group{QLatin1String(def.caption), def.image, {}};
+        const model::ObjectKindInfo& info = model::objectKindInfo(def.kind);
+        ScriptGroup group{info.plural, info.image.value_or(0), {}};
         // Sorted by name, duplicates kept in script order (a stable sort).
         QList<ScriptStatement> members;
         for (const ScriptStatement& statement : statements)

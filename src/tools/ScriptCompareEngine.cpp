@@ -5,6 +5,7 @@
 #include "ScriptCompareText.h"
 
 #include "kito/Error.h"
+#include "model/ObjectKindInfo.h"
 #include "model/Quoting.h"
 
 #include <QFile>
@@ -34,6 +35,25 @@ const std::array<KindTexts, ScriptKindCount> kindTexts{{
     {"Triggers", "/* Triggers: */", ""},
     {"UDFs", "/* External functions : */", "UDF"},
 }};
+
+// The kind of object a part of the script holds; foreign keys are constraints.
+model::ObjectKind objectKindOf(ScriptKind kind)
+{
+    using K = model::ObjectKind;
+    switch (kind) {
+    case ScriptKind::Domains: return K::Domain;
+    case ScriptKind::Tables: return K::Table;
+    case ScriptKind::Indices: return K::Index;
+    case ScriptKind::ForeignKeys: return K::Constraint;
+    case ScriptKind::Generators: return K::Generator;
+    case ScriptKind::Views: return K::View;
+    case ScriptKind::Exceptions: return K::Exception;
+    case ScriptKind::Procedures: return K::Procedure;
+    case ScriptKind::Triggers: return K::Trigger;
+    case ScriptKind::UDFs: return K::ExternalFunction;
+    }
+    return K::None;
+}
 
 bool isBlock(ScriptKind kind)
 {
@@ -368,28 +388,18 @@ void Comparison::onTargetOnly(ScriptKind kind, const ScriptObject& target)
     const QString& name = target.name;
     switch (kind) {
     case ScriptKind::Domains:
-        result(QStringLiteral("DROP DOMAIN ") + name + u';');
-        break;
     case ScriptKind::Tables:
-        result(QStringLiteral("DROP TABLE ") + name + u';');
+    case ScriptKind::Views:
+    case ScriptKind::Exceptions:
+    case ScriptKind::Triggers:
+    case ScriptKind::UDFs:
+        result(QStringLiteral("DROP ") + model::objectKindInfo(objectKindOf(kind)).commentWord + u' ' + name + u';');
         break;
     case ScriptKind::Indices:
         m_out.warnings.append(QStringLiteral("[Warning]: Master has no index ") + name + u';');
         break;
     case ScriptKind::Generators:
         m_out.warnings.append(QStringLiteral("[Warning]: Master has no Generator ") + name + u';');
-        break;
-    case ScriptKind::Views:
-        result(QStringLiteral("DROP VIEW ") + name + u';');
-        break;
-    case ScriptKind::Exceptions:
-        result(QStringLiteral("DROP EXCEPTION ") + name + u';');
-        break;
-    case ScriptKind::Triggers:
-        result(QStringLiteral("DROP TRIGGER ") + name + u';');
-        break;
-    case ScriptKind::UDFs:
-        result(QStringLiteral("DROP EXTERNAL FUNCTION ") + name + u';');
         break;
     case ScriptKind::Procedures: // kept: a target-only procedure is left alone
     case ScriptKind::ForeignKeys:
