@@ -1,4 +1,4 @@
-#include "kito/SingleInstance.h"
+#include "kito/ui/SingleInstance.h"
 
 #include <QDir>
 #include <QEventLoop>

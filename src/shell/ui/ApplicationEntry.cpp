@@ -11,7 +11,7 @@
 
 #include "fb/ClientLibrary.h"
 #include "kito/DataFolder.h"
-#include "kito/SingleInstance.h"
+#include "kito/ui/SingleInstance.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/RapidBitmapPlugin.h"
 #include "shell/CommandLine.h"
