@@ -1,28 +1,27 @@
 #include "core/ConvField.h"
 
-#include "core/ConvertNames.h"
-
 namespace converter {
 
 void TConvField::SetDstName(const QString& text)
 {
-    if (text == m_dstName)
+    const QString shown = ShownDstName();
+    if (text == shown)
         return;
     if (OnNameChange)
-        OnNameChange(*this, m_dstName, text);
+        OnNameChange(*this, shown, text);
     m_dstName = ApplyUserName(Target, m_context, text);
 }
 
 void TConvField::Prepare(DatabaseKind kind)
 {
     const QString source = GetSrcName();
-    const QString name = ApplyNameRule(kind, m_context, source);
+    const model::Identifier name = ApplyNameRule(kind, m_context, source);
     Target = kind;
     PrepareType(kind);
     m_dstName = name;
     if (OnNameChange)
-        OnNameChange(*this, source, m_dstName);
-    Changed = Unquote(m_dstName) != source;
+        OnNameChange(*this, source, ShownDstName());
+    Changed = m_dstName.name() != source;
 }
 
 } // namespace converter

@@ -31,7 +31,9 @@ public:
     virtual QString GetDstType() const = 0;
     virtual int GetDstLength() const = 0;
     virtual int GetDstPrec() const = 0;
-    virtual QString GetDstName() const { return m_dstName; }
+    const model::Identifier& GetDstName() const { return m_dstName; }
+    // The target name as the window shows it and the user may type it back.
+    QString ShownDstName() const { return ShownName(Target, m_context, m_dstName); }
     virtual QString GetDescription() const = 0;
     virtual void SetDstType(const QString& name) = 0;
     virtual void SetDstLength(int value) = 0;
@@ -52,7 +54,7 @@ protected:
 
 private:
     ConversionContext& m_context;
-    QString m_dstName;
+    model::Identifier m_dstName;
 };
 
 } // namespace converter

@@ -1,7 +1,6 @@
 #include "core/ConvIndex.h"
 
 #include "core/ConvField.h"
-#include "core/ConvertNames.h"
 
 #include <QStringList>
 
@@ -26,7 +25,7 @@ void TConvIndex::Prepare(DatabaseKind kind, const ConversionContext& context)
     const QString source = GetSrcName();
     DstName = ApplyNameRule(kind, context, source);
     Target = kind;
-    Changed = Unquote(DstName) != source;
+    Changed = DstName.name() != source;
 }
 
 QString TConvIndex::DisplayText() const

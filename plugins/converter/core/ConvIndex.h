@@ -17,7 +17,7 @@ public:
     bool Active = true;
     bool Ascending = true;
     DatabaseKind Target = DatabaseKind::None;
-    QString DstName;
+    model::Identifier DstName;
     QList<TConvField*> Fields;
     QString SrcName;
     QString TableName;

@@ -49,7 +49,7 @@ QString NameOf(const TConvertTable* table)
 {
     if (!table)
         return {};
-    return table->DstName.isEmpty() ? table->GetSrcName() : table->DstName;
+    return table->DstName.isEmpty() ? table->GetSrcName() : table->ShownDstName();
 }
 
 TConvField* At(const QList<TConvField*>& fields, int index)
@@ -81,11 +81,11 @@ void TConvRelation::Prepare(DatabaseKind kind)
 
 namespace {
 
-QString DstNames(const QList<TConvField*>& fields)
+QString DstNames(const QList<TConvField*>& fields, const model::IdentifierOptions& options)
 {
     QStringList names;
     for (const TConvField* field : fields)
-        names << field->GetDstName();
+        names << field->GetDstName().sql(options);
     return names.join(QStringLiteral(", "));
 }
 
@@ -104,8 +104,10 @@ QString RuleText(RelationRule rule)
 
 QString TConvRelation::IBStatement() const
 {
-    return QStringLiteral("ALTER TABLE ") + Table->DstName + QStringLiteral(" ADD FOREIGN KEY (") + DstNames(Fields)
-           + QStringLiteral(")\nREFERENCES ") + ForeignTable->DstName + QStringLiteral(" ( ") + DstNames(ForeignFields)
+    const model::IdentifierOptions options = m_context.nameOptions();
+    return QStringLiteral("ALTER TABLE ") + Table->DstName.sql(options) + QStringLiteral(" ADD FOREIGN KEY (")
+           + DstNames(Fields, options) + QStringLiteral(")\nREFERENCES ") + ForeignTable->DstName.sql(options)
+           + QStringLiteral(" ( ") + DstNames(ForeignFields, options)
            + QStringLiteral(")\nON DELETE ") + RuleText(OnDelete) + QStringLiteral("\nON UPDATE ") + RuleText(OnUpdate);
 }
 
@@ -120,8 +122,8 @@ void TConvRelation::Execute()
         return;
     ConversionHost* host = m_context.host;
     if (host)
-        host->addLog(QStringLiteral("Creating relation between ") + Table->DstName + QStringLiteral(" and ")
-                         + ForeignTable->DstName,
+        host->addLog(QStringLiteral("Creating relation between ") + Table->ShownDstName() + QStringLiteral(" and ")
+                         + ForeignTable->ShownDstName(),
                      2);
     if (Target != DatabaseKind::InterBase)
         return;

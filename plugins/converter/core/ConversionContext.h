@@ -2,6 +2,8 @@
 // The shared state of one conversion that every model object sees: the window it reports to and
 // the plug-in's InterBase connection, whose dialect decides the InterBase name rule. The
 // structure owns it; tables, fields, indexes and relations keep a reference.
+#include "model/Identifier.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,17 +36,22 @@ struct ConversionContext {
     int failures = 0;
 
     int sqlDialect() const;
+    // The rule the run writes Firebird target names by, in the connection's dialect.
+    model::IdentifierOptions nameOptions() const;
 };
 
 // A wanted name made legal for a target kind: Access keeps it, InterBase applies MakeIBName with
 // the connection's dialect; any other kind throws "Could not prepare convertion due to invalid
 // target".
-QString ApplyNameRule(DatabaseKind target, const ConversionContext& context, const QString& name);
+model::Identifier ApplyNameRule(DatabaseKind target, const ConversionContext& context, const QString& name);
 // Text the user typed in the form the window shows a target name (an InterBase name as it stands in
 // SQL, so a well-formed quoted name stands for its inner text), made legal for the target.
-QString ApplyTypedName(DatabaseKind target, const ConversionContext& context, const QString& text);
+model::Identifier ApplyTypedName(DatabaseKind target, const ConversionContext& context, const QString& text);
 // As ApplyTypedName; the window is warned when the rule changed the text.
-QString ApplyUserName(DatabaseKind target, const ConversionContext& context, const QString& name);
+model::Identifier ApplyUserName(DatabaseKind target, const ConversionContext& context, const QString& text);
+// A target name as the window and the log show it, and as the user may type it back: a dialect 3
+// InterBase name as it stands in SQL, any other name as it is.
+QString ShownName(DatabaseKind target, const ConversionContext& context, const model::Identifier& name);
 [[noreturn]] void ThrowInvalidTarget();
 
 } // namespace converter

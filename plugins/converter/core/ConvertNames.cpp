@@ -95,14 +95,9 @@ bool IsReservedWord(const QString& name)
     return ReservedWords().contains(UpperAsciiLetters(name));
 }
 
-QString QuoteIfNeeded(const QString& name)
+model::IdentifierOptions IBNameOptions(int dialect)
 {
-    return model::Identifier(name).sql(model::ServerNameOptions(3));
-}
-
-QString QuoteKeepingReservedWord(const QString& name)
-{
-    return model::Identifier(name).sql(model::ServerNameOptions(3, ReservedWords()));
+    return model::ServerNameOptions(dialect, ReservedWords());
 }
 
 QString NameFromSqlText(const QString& text)
@@ -113,25 +108,19 @@ QString NameFromSqlText(const QString& text)
     // A lone quote inside means the text is not one quoted name: all of it is the name.
     if (QString(inner).remove(QStringLiteral("\"\"")).contains(u'"'))
         return text;
-    return Unquote(text);
-}
-
-QString Unquote(const QString& name)
-{
-    if (name.size() < 2 || !name.startsWith(u'"') || !name.endsWith(u'"'))
-        return name;
-    QString inner = name.mid(1, name.size() - 2);
-    inner.replace(QStringLiteral("\"\""), QStringLiteral("\""));
-    return inner;
+    return model::UnquoteIdentifier(text);
 }
 
 QString MakeAccessName(const QString& name) { return name; }
 
-QString MakeIBName(int dialect, const QString& name)
+model::Identifier MakeIBName(int dialect, const QString& name)
 {
     QString result;
     if (dialect == 3) {
-        result = QuoteIfNeeded(name);
+        // A name written in quotes is no reserved word to the server.
+        if (model::Identifier(name).needsQuotes(model::ServerNameOptions(3)))
+            return model::Identifier(name);
+        result = name;
     } else {
         // Dialect 1 has no quoted names: what transliteration leaves outside A-Z, 0-9 and "_"
         // cannot stand in a name at all.
@@ -140,7 +129,7 @@ QString MakeIBName(int dialect, const QString& name)
             if (!IsUpperAsciiLetter(c) && !IsDigit(c) && c != u'_')
                 c = u'_';
     }
-    return NumberReservedWord(result);
+    return model::Identifier(NumberReservedWord(result));
 }
 
 QString MakeDBFName(bool keepLong, const QString& name)
@@ -149,7 +138,7 @@ QString MakeDBFName(bool keepLong, const QString& name)
     return keepLong ? result : result.left(10);
 }
 
-bool IBNameFits(const QString& name) { return Unquote(name).toUtf8().size() <= MaxIBNameBytes; }
+bool IBNameFits(const model::Identifier& name) { return name.name().toUtf8().size() <= MaxIBNameBytes; }
 
 QString NameBeforeDot(const QString& path)
 {

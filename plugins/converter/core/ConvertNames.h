@@ -2,6 +2,8 @@
 // Turning a name of one database kind into a legal name of another: transliteration of Cyrillic
 // letters, the InterBase and dBase name rules, quoting and the reserved words. Free functions
 // without state; the reserved-word list is built once on first use.
+#include "model/Identifier.h"
+
 #include <QSet>
 #include <QString>
 
@@ -16,31 +18,26 @@ QString Transliterate(const QString& text, bool replacePunctuation);
 const QSet<QString>& ReservedWords();
 bool IsReservedWord(const QString& name);
 
-// The name as it stands in dialect 3 SQL: bare when it is a plain upper-case name (A-Z, 0-9, "_",
-// "$", not starting with a digit, "$" or "_"), otherwise the whole text quoted with inner quotes
-// doubled, whatever it holds (quotes of its own included). Empty stays empty.
-QString QuoteIfNeeded(const QString& name);
-// As QuoteIfNeeded, but a reserved word is quoted rather than left to be numbered: for a name the
-// user quoted on purpose.
-QString QuoteKeepingReservedWord(const QString& name);
+// The rule every Firebird target name is written by: bare when it is a plain upper-case name
+// (A-Z, 0-9, "_", "$", starting with a letter) and none of the reserved words, otherwise quoted
+// whole with inner quotes doubled (dialect 3) or refused (dialect 1).
+model::IdentifierOptions IBNameOptions(int dialect);
 // The name that text typed in SQL form stands for: a well-formed quoted name loses its quotes,
 // anything else (plain names, text with a lone inner quote) is the name itself.
 QString NameFromSqlText(const QString& text);
-// The text between surrounding double quotes with doubled quotes made single; otherwise unchanged.
-QString Unquote(const QString& name);
 
 QString MakeAccessName(const QString& name);
-// Dialect 3 quotes what needs quotes (the name is data: quotes it holds are part of it); other
-// dialects transliterate and keep only A-Z, 0-9 and "_".
-// A reserved word gets the smallest number that frees it (DATE becomes DATE1).
-QString MakeIBName(int dialect, const QString& name);
+// Dialect 3 keeps the name as it is (the name is data: quotes it holds are part of it); other
+// dialects transliterate and keep only A-Z, 0-9 and "_". A name that would stand bare and is a
+// reserved word gets the smallest number that frees it (DATE becomes DATE1).
+model::Identifier MakeIBName(int dialect, const QString& name);
 // Transliterated, upper-cased, cut to ten characters unless keepLong.
 QString MakeDBFName(bool keepLong, const QString& name);
 
 // The longest target name Firebird 3 takes, in UTF-8 bytes.
 constexpr int MaxIBNameBytes = 31;
-// Whether the unquoted name fits a Firebird 3 identifier.
-bool IBNameFits(const QString& name);
+// Whether the name fits a Firebird 3 identifier.
+bool IBNameFits(const model::Identifier& name);
 
 // The path without the file name's own extension (C:\DATA\CLIENTS.DBF gives C:\DATA\CLIENTS); a
 // full stop in a folder name is kept.

@@ -157,7 +157,7 @@ void TConvertStructure::Prepare(DatabaseKind kind, bool checkNameLengths)
 }
 
 // Index names are one name space over the whole target database: a name used before gets the
-// smallest free number and is quoted again by the target's rule.
+// smallest free number.
 void TConvertStructure::MakeIndexNamesUnique()
 {
     QSet<QString> used;
@@ -166,12 +166,12 @@ void TConvertStructure::MakeIndexNamesUnique()
             TConvIndex* index = table->GetIndex(i);
             if (index->DstName.isEmpty())
                 continue;
-            const QString base = Unquote(index->DstName);
+            const QString base = index->DstName.name();
             QString name = base;
             for (int n = 1; used.contains(name.toUpper()); ++n)
                 name = base + QString::number(n);
             if (name != base)
-                index->DstName = QuoteIfNeeded(name);
+                index->DstName = model::Identifier(name);
             used.insert(name.toUpper());
         }
     }
@@ -182,9 +182,9 @@ QStringList TConvertStructure::LongNames() const
     QStringList tooLong;
     if (Target != DatabaseKind::InterBase)
         return tooLong;
-    const auto check = [&tooLong](const QString& name) {
+    const auto check = [this, &tooLong](const model::Identifier& name) {
         if (!IBNameFits(name))
-            tooLong << name;
+            tooLong << ShownName(DatabaseKind::InterBase, m_context, name);
     };
     for (const auto& table : m_tables) {
         if (!table->Convert)

@@ -3,7 +3,6 @@
 #include "core/ConvField.h"
 #include "core/ConvIndex.h"
 #include "core/ConversionHost.h"
-#include "core/ConvertNames.h"
 #include "core/Selection.h"
 
 #include <QStringList>
@@ -98,7 +97,7 @@ void TConvertTable::ApplyIndexRules()
                 field->NotNull = true;
             if (Target == DatabaseKind::InterBase && field->GetDstLength() > 192)
                 field->SetDstLength(192);
-            joined += field->GetDstName();
+            joined += field->GetDstName().name();
         }
         if (index->IsIndex == 0)
             keys << joined;
@@ -108,7 +107,7 @@ void TConvertTable::ApplyIndexRules()
             continue;
         QString joined;
         for (const TConvField* field : (*it)->Fields)
-            joined += field->GetDstName();
+            joined += field->GetDstName().name();
         if (keys.contains(joined)) {
             m_indexes.erase(it);
             return;
@@ -119,17 +118,18 @@ void TConvertTable::ApplyIndexRules()
 void TConvertTable::FieldNameChanged(TConvField&, const QString& oldName, const QString& newName)
 {
     if (OnFieldNameChange)
-        OnFieldNameChange(*this, DstName, oldName, newName);
+        OnFieldNameChange(*this, ShownDstName(), oldName, newName);
 }
 
 void TConvertTable::SetConvert(bool value) { ChangeSelection(*this, value); }
 
 void TConvertTable::SetDstName(const QString& text)
 {
-    if (text == DstName)
+    const QString shown = ShownDstName();
+    if (text == shown)
         return;
     if (OnNameChange)
-        OnNameChange(*this, DstName, text);
+        OnNameChange(*this, shown, text);
     DstName = ApplyUserName(Target, m_context, text);
 }
 
@@ -138,12 +138,12 @@ void TConvertTable::Prepare(DatabaseKind kind)
     if (!Convert)
         return;
     const QString source = GetSrcName();
-    const QString name = ApplyNameRule(kind, m_context, source);
+    const model::Identifier name = ApplyNameRule(kind, m_context, source);
     Target = kind;
     DstName = name;
     if (OnNameChange)
-        OnNameChange(*this, source, DstName);
-    Changed = source != Unquote(DstName);
+        OnNameChange(*this, source, ShownDstName());
+    Changed = source != DstName.name();
     Description = ReadDescription();
     for (const auto& field : m_fields) {
         field->Prepare(kind);

@@ -36,7 +36,7 @@ public:
 
     DatabaseKind Target = DatabaseKind::None;
     QString Description;
-    QString DstName;
+    model::Identifier DstName;
     bool Convert = true;
     bool Changed = false;
     // (table, new value, allow): may refuse a change of the selection.
@@ -50,6 +50,10 @@ public:
     TConvIndex* GetIndex(int index) const;
     int FieldCount() const { return int(m_fields.size()); }
     int IndexCount() const { return int(m_indexes.size()); }
+    // The target name as the window shows it and the user may type it back.
+    QString ShownDstName() const { return ShownName(Target, m_context, DstName); }
+    // The rule the table's target names are written into SQL by.
+    model::IdentifierOptions NameOptions() const { return m_context.nameOptions(); }
     // Renames the target table through the target's name rule; warns when the rule changed it.
     virtual void SetDstName(const QString& text);
     // The source table name, trimmed.

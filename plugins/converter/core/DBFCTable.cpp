@@ -58,12 +58,12 @@ fb::ParameterValue ValueOf(const QVariant& value, const TDBFField& field)
             if (const std::optional<double> nearest = ReadDBFNumber(text.toLatin1()))
                 return *nearest;
             throw ConverterError(QStringLiteral("The value %1 of the field %2 lies outside the range of the column %3.")
-                                     .arg(fb::TextCodec::shownValue(text), field.GetSrcName(), field.GetDstName()));
+                                     .arg(fb::TextCodec::shownValue(text), field.GetSrcName(), field.ShownDstName()));
         }
         if (const std::optional<fb::Numeric> exact = fb::Numeric::fromString(text))
             return *exact;
         throw ConverterError(QStringLiteral("The value %1 of the field %2 has more digits than the column %3 holds.")
-                                 .arg(fb::TextCodec::shownValue(text), field.GetSrcName(), field.GetDstName()));
+                                 .arg(fb::TextCodec::shownValue(text), field.GetSrcName(), field.ShownDstName()));
     }
     default: return fb::ParameterValue::fromVariant(value);
     }

@@ -99,7 +99,7 @@ QString TIBTargetField::ColumnText() const
 {
     if (Target != DatabaseKind::InterBase)
         ThrowInvalidTarget();
-    QString text = GetDstName() + u' ' + m_dstType;
+    QString text = GetDstName().sql(context().nameOptions()) + u' ' + m_dstType;
     if (m_ibType == 261) {
         text += QStringLiteral(" sub_type ") + QString::number(m_ibSubType);
     } else if (DstHasLength() && m_dstLength > 0) {

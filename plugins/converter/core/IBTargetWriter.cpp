@@ -2,7 +2,6 @@
 
 #include "core/ConvIndex.h"
 #include "core/ConversionHost.h"
-#include "core/ConvertNames.h"
 #include "core/ConvertTable.h"
 #include "core/ConverterError.h"
 #include "core/IBTargetField.h"
@@ -40,49 +39,53 @@ void LogFailure(ConversionContext& context, const QString& what, const std::exce
     Log(context, what + QStringLiteral(": ") + QString::fromUtf8(error.what()), 5);
 }
 
-bool TableExists(ConversionContext& context, const QString& name)
+bool TableExists(ConversionContext& context, const model::Identifier& name)
 {
     fb::Statement query(AttachmentOf(context));
     context.transaction->ensureStarted();
     query.prepare(*context.transaction,
                   QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS where RDB$RELATION_NAME = ?"));
-    query.setParameter(0, Unquote(name));
+    query.setParameter(0, name.name());
     query.execute(*context.transaction);
     const bool found = query.fetch();
     query.close();
     return found;
 }
 
-QString FieldNames(const QList<TConvField*>& fields)
+QString FieldNames(const QList<TConvField*>& fields, const model::IdentifierOptions& options)
 {
     QStringList names;
     for (const TConvField* field : fields)
-        names << field->GetDstName();
+        names << field->GetDstName().sql(options);
     return names.join(QStringLiteral(", "));
 }
 
 void CreateIBIndexes(TConvertTable& table, ConversionContext& context)
 {
+    const model::IdentifierOptions options = context.nameOptions();
+    const QString tableName = table.DstName.sql(options);
     for (int i = 0; i < table.IndexCount(); ++i) {
         const TConvIndex* index = table.GetIndex(i);
         if (index->FieldCount() == 0)
             continue;
         QString sql;
         if (index->IsIndex == 0) {
-            sql = QStringLiteral("alter table ") + table.DstName + QStringLiteral(" add primary key (");
+            sql = QStringLiteral("alter table ") + tableName + QStringLiteral(" add primary key (");
         } else {
             sql = QStringLiteral("create ") + (index->Unique ? QStringLiteral("unique ") : QString())
-                  + (index->Ascending ? QStringLiteral("asc index ") : QStringLiteral("desc index ")) + index->DstName
-                  + QStringLiteral(" on ") + table.DstName + u'(';
+                  + (index->Ascending ? QStringLiteral("asc index ") : QStringLiteral("desc index "))
+                  + index->DstName.sql(options) + QStringLiteral(" on ") + tableName + u'(';
         }
-        sql += FieldNames(index->Fields) + u')';
+        sql += FieldNames(index->Fields, options) + u')';
         try {
             RunIBStatement(context, sql);
         } catch (const fb::FbError& error) {
-            LogFailure(context, QStringLiteral("Could not create index ") + index->DstName, error);
+            LogFailure(context, QStringLiteral("Could not create index ") + ShownName(table.Target, context, index->DstName),
+                       error);
         }
     }
-    Log(context, QStringLiteral("Creating indexes and primary key for ") + table.DstName + QStringLiteral(" ... done"), 4);
+    Log(context, QStringLiteral("Creating indexes and primary key for ") + table.ShownDstName() + QStringLiteral(" ... done"),
+        4);
 }
 
 QString AskCollision(const QString& name)
@@ -112,7 +115,7 @@ void RunIBStatement(ConversionContext& context, const QString& sql)
 
 QString IBCreateTableStatement(const TConvertTable& table)
 {
-    QString sql = QStringLiteral("create table ") + table.DstName + QStringLiteral(" (");
+    QString sql = QStringLiteral("create table ") + table.DstName.sql(table.NameOptions()) + QStringLiteral(" (");
     for (int i = 0; i < table.FieldCount(); ++i)
         sql += u'\n' + TargetField(table, i)->ColumnText() + (i + 1 < table.FieldCount() ? u',' : u')');
     return sql;
@@ -122,34 +125,37 @@ void CreateIBTable(TConvertTable& table, ConversionContext& context, bool withIn
 {
     if (!table.Convert)
         return;
-    Log(context, QStringLiteral("Create table ") + table.DstName, 1);
+    const QString shown = table.ShownDstName();
+    Log(context, QStringLiteral("Create table ") + shown, 1);
     if (table.Target != DatabaseKind::InterBase)
         return;
     if (TableExists(context, table.DstName)) {
-        const CollisionAnswer answer = context.host ? context.host->askCollision(AskCollision(table.DstName))
+        const CollisionAnswer answer = context.host ? context.host->askCollision(AskCollision(shown))
                                                     : CollisionAnswer::Cancel;
         if (answer == CollisionAnswer::Ignore)
             return;
         if (answer != CollisionAnswer::Delete)
-            throw ConverterError(QStringLiteral("Table %1 already exist").arg(table.DstName));
-        RunIBStatement(context, QStringLiteral("drop table ") + table.DstName);
-        Log(context, QStringLiteral("Deleting old table ") + table.DstName + QStringLiteral(" ... done"), 4);
+            throw ConverterError(QStringLiteral("Table %1 already exist").arg(shown));
+        RunIBStatement(context, QStringLiteral("drop table ") + table.DstName.sql(context.nameOptions()));
+        Log(context, QStringLiteral("Deleting old table ") + shown + QStringLiteral(" ... done"), 4);
     }
     RunIBStatement(context, IBCreateTableStatement(table));
-    Log(context, QStringLiteral("Creating table ") + table.DstName + QStringLiteral(" ... done"), 4);
+    Log(context, QStringLiteral("Creating table ") + shown + QStringLiteral(" ... done"), 4);
     if (withIndexes)
         CreateIBIndexes(table, context);
 }
 
 QString IBInsertStatement(const TConvertTable& table)
 {
+    const model::IdentifierOptions options = table.NameOptions();
     QStringList names;
     QStringList marks;
     for (int i = 0; i < table.FieldCount(); ++i) {
-        names << table.GetField(i)->GetDstName();
+        names << table.GetField(i)->GetDstName().sql(options);
         marks << QStringLiteral("?");
     }
-    return QStringLiteral("insert into ") + table.DstName + QStringLiteral(" (") + names.join(QStringLiteral(", "))
+    return QStringLiteral("insert into ") + table.DstName.sql(options) + QStringLiteral(" (")
+           + names.join(QStringLiteral(", "))
            + QStringLiteral(") values (") + marks.join(QStringLiteral(", ")) + u')';
 }
 
@@ -157,7 +163,7 @@ bool StartIBCopy(const TConvertTable& table, ConversionContext& context)
 {
     if (!table.Convert)
         return false;
-    Log(context, QStringLiteral("Start import data for table ") + table.DstName, 3);
+    Log(context, QStringLiteral("Start import data for table ") + table.ShownDstName(), 3);
     return table.Target == DatabaseKind::InterBase;
 }
 
@@ -200,7 +206,7 @@ qint64 CopyIBRows(TConvertTable& table, ConversionContext& context, const IBRowR
             ++copied;
         } catch (const fb::FbError& error) {
             insert.closeQuietly();
-            LogFailure(context, QStringLiteral("Row %1 of %2 was refused").arg(number).arg(table.DstName), error);
+            LogFailure(context, QStringLiteral("Row %1 of %2 was refused").arg(number).arg(table.ShownDstName()), error);
         }
         if (context.host && number % ConversionHost::RowsBetweenEvents == 0)
             context.host->letEventsThrough();
@@ -208,37 +214,39 @@ qint64 CopyIBRows(TConvertTable& table, ConversionContext& context, const IBRowR
     return copied;
 }
 
-QString IBGeneratorName(const QString& fieldName, const QStringList& used)
+model::Identifier IBGeneratorName(const model::Identifier& fieldName, const QStringList& used)
 {
-    const QString base = Unquote(fieldName) + QStringLiteral("_GEN");
+    const QString base = fieldName.name() + QStringLiteral("_GEN");
     QString name = base;
     for (int n = 1; used.contains(name); ++n)
         name = base + QString::number(n);
-    return name;
+    return model::Identifier(name);
 }
 
-QString IBTriggerStatement(const QString& tableName, const QString& fieldName, const QString& generator, int position)
+QString IBTriggerStatement(const model::Identifier& tableName, const model::Identifier& fieldName,
+                           const model::Identifier& generator, int position, const model::IdentifierOptions& options)
 {
-    QString trigger = QStringLiteral("BEFORE_INSERT_") + Unquote(tableName);
+    QString trigger = QStringLiteral("BEFORE_INSERT_") + tableName.name();
     if (position > 0)
         trigger += QString::number(position);
-    return QStringLiteral("CREATE TRIGGER ") + QuoteIfNeeded(trigger) + QStringLiteral(" FOR ") + tableName
-           + QStringLiteral("\nACTIVE BEFORE INSERT POSITION ") + QString::number(position) + QStringLiteral(" AS BEGIN\n")
-           + QStringLiteral("new.") + fieldName + QStringLiteral("= gen_id(") + QuoteIfNeeded(generator)
-           + QStringLiteral(", 1);\nEND");
+    return QStringLiteral("CREATE TRIGGER ") + model::Identifier(trigger).sql(options) + QStringLiteral(" FOR ")
+           + tableName.sql(options) + QStringLiteral("\nACTIVE BEFORE INSERT POSITION ") + QString::number(position)
+           + QStringLiteral(" AS BEGIN\n") + QStringLiteral("new.") + fieldName.sql(options)
+           + QStringLiteral("= gen_id(") + generator.sql(options) + QStringLiteral(", 1);\nEND");
 }
 
 namespace {
 
 void CreateGenerator(TConvertTable& table, ConversionContext& context, const TConvField& field, int position)
 {
-    const QString generator = IBGeneratorName(field.GetDstName(), context.generatorNames);
-    const QString quoted = QuoteIfNeeded(generator);
+    const model::IdentifierOptions options = context.nameOptions();
+    const model::Identifier generator = IBGeneratorName(field.GetDstName(), context.generatorNames);
+    const QString quoted = generator.sql(options);
     RunIBStatement(context, QStringLiteral("CREATE SEQUENCE ") + quoted);
-    context.generatorNames << generator;
+    context.generatorNames << generator.name();
     fb::Statement query(AttachmentOf(context));
-    query.prepare(*context.transaction,
-                  QStringLiteral("SELECT MAX( ") + field.GetDstName() + QStringLiteral(" ) FROM ") + table.DstName);
+    query.prepare(*context.transaction, QStringLiteral("SELECT MAX( ") + field.GetDstName().sql(options)
+                                            + QStringLiteral(" ) FROM ") + table.DstName.sql(options));
     query.execute(*context.transaction);
     qint64 start = 1;
     if (query.fetch() && !query.isNull(0))
@@ -246,8 +254,9 @@ void CreateGenerator(TConvertTable& table, ConversionContext& context, const TCo
     query.close();
     RunIBStatement(context, QStringLiteral("ALTER SEQUENCE ") + quoted + QStringLiteral(" RESTART WITH ")
                                 + QString::number(start - 1));
-    RunIBStatement(context, IBTriggerStatement(table.DstName, field.GetDstName(), generator, position));
-    Log(context, QStringLiteral("Create generator and trigger for ") + table.DstName + u'(' + field.GetDstName() + u')', 4);
+    RunIBStatement(context, IBTriggerStatement(table.DstName, field.GetDstName(), generator, position, options));
+    Log(context,
+        QStringLiteral("Create generator and trigger for ") + table.ShownDstName() + u'(' + field.ShownDstName() + u')', 4);
 }
 
 } // namespace
@@ -256,10 +265,11 @@ void AlterIBTable(TConvertTable& table, ConversionContext& context)
 {
     if (!table.Convert || table.Target != DatabaseKind::InterBase)
         return;
+    const model::IdentifierOptions options = context.nameOptions();
     if (!table.Description.isEmpty()) {
-        RunIBStatement(context, QStringLiteral("COMMENT ON TABLE ") + table.DstName + QStringLiteral(" IS ")
+        RunIBStatement(context, QStringLiteral("COMMENT ON TABLE ") + table.DstName.sql(options) + QStringLiteral(" IS ")
                                     + model::QuoteString(table.Description));
-        Log(context, QStringLiteral("Create description for ") + table.DstName, 4);
+        Log(context, QStringLiteral("Create description for ") + table.ShownDstName(), 4);
     }
     int position = 0;
     for (int i = 0; i < table.FieldCount(); ++i) {
@@ -267,9 +277,11 @@ void AlterIBTable(TConvertTable& table, ConversionContext& context)
         if (field.AutoInc)
             CreateGenerator(table, context, field, position++);
         if (!field.GetDescription().isEmpty()) {
-            RunIBStatement(context, QStringLiteral("COMMENT ON COLUMN ") + table.DstName + u'.' + field.GetDstName()
-                                        + QStringLiteral(" IS ") + model::QuoteString(field.GetDescription()));
-            Log(context, QStringLiteral("Create description for ") + table.DstName + u'.' + field.GetDstName(), 4);
+            RunIBStatement(context, QStringLiteral("COMMENT ON COLUMN ") + table.DstName.sql(options) + u'.'
+                                        + field.GetDstName().sql(options) + QStringLiteral(" IS ")
+                                        + model::QuoteString(field.GetDescription()));
+            Log(context, QStringLiteral("Create description for ") + table.ShownDstName() + u'.' + field.ShownDstName(),
+                4);
         }
     }
 }

@@ -40,8 +40,9 @@ qint64 CopyIBRows(TConvertTable& table, ConversionContext& context, const IBRowR
 void AlterIBTable(TConvertTable& table, ConversionContext& context);
 // The trigger that fills the auto-increment field from its generator; position counts the
 // table's auto-increment fields handled before it.
-QString IBTriggerStatement(const QString& tableName, const QString& fieldName, const QString& generator, int position);
+QString IBTriggerStatement(const model::Identifier& tableName, const model::Identifier& fieldName,
+                           const model::Identifier& generator, int position, const model::IdentifierOptions& options);
 // The generator name for a field, numbered when the run already made that name.
-QString IBGeneratorName(const QString& fieldName, const QStringList& used);
+model::Identifier IBGeneratorName(const model::Identifier& fieldName, const QStringList& used);
 
 } // namespace converter

@@ -282,7 +282,7 @@ void TOffersPage::LoadTable()
     const auto* table = ObjectOf<TConvertTable>(current());
     if (!table || KindOf(current()) != NodeKind::Table)
         return;
-    edTableName->setText(table->DstName);
+    edTableName->setText(table->ShownDstName());
     memoTableDescription->setPlainText(table->Description);
 }
 
@@ -319,7 +319,7 @@ void TOffersPage::LoadField()
         return;
     lblSrcType->setText(QStringLiteral("Field type: ") + field->GetSrcType());
     lblSrcLength->setText(QStringLiteral("Field's data length: ") + field->GetSrcLength());
-    edFieldName->setText(field->GetDstName());
+    edFieldName->setText(field->ShownDstName());
     cbAutoInc->setChecked(field->AutoInc);
     const bool interBase = field->Target == DatabaseKind::InterBase;
     cbDstType->setVisible(interBase);
@@ -366,12 +366,12 @@ void TOffersPage::LoadIndex()
     const auto* index = ObjectOf<TConvIndex>(current());
     if (!index || KindOf(current()) != NodeKind::Index)
         return;
-    edIndexName->setText(index->DstName);
+    edIndexName->setText(m_structure ? ShownName(index->Target, m_structure->context(), index->DstName) : QString());
     // The primary key's name is the constraint's; only other indexes are renamed.
     edIndexName->setReadOnly(index->IsIndex == 0);
     QStringList names;
     for (const TConvField* field : index->Fields)
-        names << field->GetDstName();
+        names << field->ShownDstName();
     memoIndexFields->setPlainText(names.join(u'\n'));
 }
 
@@ -396,8 +396,8 @@ void TOffersPage::LoadRelation()
     for (int i = 0; i < relation->Fields.size(); ++i) {
         const TConvField* field = relation->GetField(i);
         const TConvField* other = relation->GetForeignField(i);
-        fields << (field ? field->GetDstName() : QString());
-        foreign << (other ? other->GetDstName() : QString());
+        fields << (field ? field->ShownDstName() : QString());
+        foreign << (other ? other->ShownDstName() : QString());
     }
     memoRelationFields->setPlainText(fields.join(u'\n'));
     memoForeignFields->setPlainText(foreign.join(u'\n'));
@@ -411,7 +411,9 @@ void TOffersPage::ApplyRelation()
     auto* relation = ObjectOf<TConvRelation>(current());
     if (!relation || KindOf(current()) != NodeKind::Relation || !m_structure)
         return;
-    relation->SetName(ApplyNameRule(relation->Target, m_structure->context(), edRelationName->text()));
+    const ConversionContext& context = m_structure->context();
+    const model::Identifier name = ApplyNameRule(relation->Target, context, edRelationName->text());
+    relation->SetName(ShownName(relation->Target, context, name));
     LoadRelation();
 }
 

@@ -212,7 +212,7 @@ private slots:
         for (int i = 0; i < table->IndexCount(); ++i) {
             const TConvIndex* index = table->GetIndex(i);
             indexes << QStringLiteral("%1 %2 %3 %4 %5")
-                           .arg(index->DstName, FieldNames(index->Fields).join(u','))
+                           .arg(ShownName(DatabaseKind::InterBase, structure.context(), index->DstName), FieldNames(index->Fields).join(u','))
                            .arg(index->IsIndex)
                            .arg(index->Unique ? QStringLiteral("unique") : QStringLiteral("-"),
                                 index->Ascending ? QStringLiteral("asc") : QStringLiteral("desc"));

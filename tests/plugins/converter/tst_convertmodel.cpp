@@ -82,28 +82,31 @@ private slots:
         RecordingHost host;
         TConvertStructure structure(source, host);
         structure.Prepare(DatabaseKind::InterBase);
+        const auto shown = [&structure](const TConvIndex* index) {
+            return ShownName(DatabaseKind::InterBase, structure.context(), index->DstName);
+        };
         QVERIFY(structure.Prepared);
         QCOMPARE(host.gaugeMaximum, 3 + 1 + 1);
         QCOMPARE(host.gaugeSteps, 5);
         TConvertTable* orders = structure.GetTable(0);
-        QCOMPARE(orders->DstName, QStringLiteral("ORDERS"));
+        QCOMPARE(orders->ShownDstName(), QStringLiteral("ORDERS"));
         QCOMPARE(orders->Description, QStringLiteral("All orders"));
-        QCOMPARE(orders->GetField(2)->GetDstName(), QStringLiteral("\"Customer\""));
+        QCOMPARE(orders->GetField(2)->ShownDstName(), QStringLiteral("\"Customer\""));
         QVERIFY(!orders->GetField(2)->Changed);
         QVERIFY(!orders->Changed);
         QCOMPARE(orders->GetField(0)->Target, DatabaseKind::InterBase);
         QCOMPARE(orders->GetField(0)->GetDstType(), QStringLiteral("VARCHAR"));
         TConvertTable* lines = structure.GetTable(1);
-        QCOMPARE(lines->GetField(1)->GetDstName(), QStringLiteral("\"Date\""));
+        QCOMPARE(lines->GetField(1)->ShownDstName(), QStringLiteral("\"Date\""));
         TConvertTable* customers = structure.GetTable(2);
-        QCOMPARE(customers->DstName, QStringLiteral("\"Customers\""));
+        QCOMPARE(customers->ShownDstName(), QStringLiteral("\"Customers\""));
         QCOMPARE(customers->GetIndex(0)->GetSrcName(), QStringLiteral("IDX_NAME"));
 
         // One index name space over all tables.
-        QCOMPARE(orders->GetIndex(1)->DstName, QStringLiteral("IDX_NAME"));
-        QCOMPARE(lines->GetIndex(0)->DstName, QStringLiteral("IDX_NAME1"));
-        QCOMPARE(customers->GetIndex(0)->DstName, QStringLiteral("IDX_NAME2"));
-        QCOMPARE(lines->GetIndex(1)->DstName, QStringLiteral("NAME"));
+        QCOMPARE(shown(orders->GetIndex(1)), QStringLiteral("IDX_NAME"));
+        QCOMPARE(shown(lines->GetIndex(0)), QStringLiteral("IDX_NAME1"));
+        QCOMPARE(shown(customers->GetIndex(0)), QStringLiteral("IDX_NAME2"));
+        QCOMPARE(shown(lines->GetIndex(1)), QStringLiteral("NAME"));
 
         QCOMPARE(structure.GetRelation(0)->Target, DatabaseKind::InterBase);
         QVERIFY(structure.GetRelation(0)->Prepared);
@@ -121,10 +124,13 @@ private slots:
         RecordingHost host;
         TConvertStructure structure(source, host);
         structure.Prepare(DatabaseKind::InterBase);
-        QCOMPARE(structure.GetTable(0)->GetIndex(0)->DstName, QStringLiteral("\"idx\""));
-        QCOMPARE(structure.GetTable(1)->GetIndex(0)->DstName, QStringLiteral("IDX1"));
-        QCOMPARE(structure.GetTable(2)->GetIndex(0)->DstName, QStringLiteral("\"idx2\""));
-        QCOMPARE(structure.GetTable(3)->GetIndex(0)->DstName, QStringLiteral("\"idx11\""));
+        const auto shown = [&structure](const TConvIndex* index) {
+            return ShownName(DatabaseKind::InterBase, structure.context(), index->DstName);
+        };
+        QCOMPARE(shown(structure.GetTable(0)->GetIndex(0)), QStringLiteral("\"idx\""));
+        QCOMPARE(shown(structure.GetTable(1)->GetIndex(0)), QStringLiteral("IDX1"));
+        QCOMPARE(shown(structure.GetTable(2)->GetIndex(0)), QStringLiteral("\"idx2\""));
+        QCOMPARE(shown(structure.GetTable(3)->GetIndex(0)), QStringLiteral("\"idx11\""));
         QVERIFY(structure.GetTable(0)->GetIndex(0)->Changed == false);
     }
 
@@ -158,13 +164,13 @@ private slots:
         TConvRelation* relation = structure.GetRelation(0);
         QCOMPARE(relation->Target, DatabaseKind::Access);
         TConvertTable* customers = structure.GetTable(2);
-        QCOMPARE(customers->DstName, QStringLiteral("Customers"));
+        QCOMPARE(customers->ShownDstName(), QStringLiteral("Customers"));
         relation->SetConvert(false);
         customers->SetConvert(false);
         structure.Prepare(DatabaseKind::InterBase);
         QCOMPARE(relation->Target, DatabaseKind::Access);
         QVERIFY(relation->Prepared);
-        QCOMPARE(customers->DstName, QStringLiteral("Customers"));
+        QCOMPARE(customers->ShownDstName(), QStringLiteral("Customers"));
         QCOMPARE(customers->Target, DatabaseKind::Access);
         QCOMPARE(structure.GetTable(0)->Target, DatabaseKind::InterBase);
     }
@@ -187,18 +193,18 @@ private slots:
         orders->SetDstName(QStringLiteral("ORDERS"));
         QVERIFY(tableEvents.isEmpty());
         orders->SetDstName(QStringLiteral("SALES"));
-        QCOMPARE(orders->DstName, QStringLiteral("SALES"));
+        QCOMPARE(orders->ShownDstName(), QStringLiteral("SALES"));
         QCOMPARE(tableEvents, QStringList{QStringLiteral("ORDERS>SALES")});
         QVERIFY(host.warnings.isEmpty());
         orders->SetDstName(QStringLiteral("Order"));
-        QCOMPARE(orders->DstName, QStringLiteral("\"Order\""));
+        QCOMPARE(orders->ShownDstName(), QStringLiteral("\"Order\""));
         QCOMPARE(host.warnings, QStringList{QStringLiteral("Field name don't match desired value")});
 
         TConvField* field = orders->GetField(0);
         field->SetDstName(QStringLiteral("ID"));
         QVERIFY(fieldEvents.isEmpty());
         field->SetDstName(QStringLiteral("ORDER"));
-        QCOMPARE(field->GetDstName(), QStringLiteral("ORDER1"));
+        QCOMPARE(field->ShownDstName(), QStringLiteral("ORDER1"));
         QCOMPARE(fieldEvents, QStringList{QStringLiteral("\"Order\":ID>ORDER")});
         QCOMPARE(host.warnings.size(), 2);
         field->SetDstName(QStringLiteral("ORDER1"));
@@ -252,8 +258,8 @@ private slots:
         TConvertStructure structure(source, host);
         structure.context().dialect = 1;
         structure.Prepare(DatabaseKind::InterBase);
-        QCOMPARE(structure.GetTable(0)->DstName, QStringLiteral("TSENA_TOVARA"));
-        QCOMPARE(structure.GetTable(0)->GetField(0)->GetDstName(), QStringLiteral("DATA"));
+        QCOMPARE(structure.GetTable(0)->ShownDstName(), QStringLiteral("TSENA_TOVARA"));
+        QCOMPARE(structure.GetTable(0)->GetField(0)->ShownDstName(), QStringLiteral("DATA"));
         QVERIFY(structure.GetTable(0)->Changed);
     }
 
@@ -301,7 +307,7 @@ private slots:
             structure.GetRelation(0)->SetConvert(true);
             structure.Prepare(DatabaseKind::InterBase);
             QVERIFY(structure.GetRelation(0)->Query() != nullptr);
-            QCOMPARE(structure.GetTable(2)->DstName, QStringLiteral("\"Customers\""));
+            QCOMPARE(structure.GetTable(2)->ShownDstName(), QStringLiteral("\"Customers\""));
         }
         attachment.reset();
     }

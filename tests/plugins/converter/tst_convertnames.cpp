@@ -81,17 +81,17 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, quoted);
-        QCOMPARE(QuoteIfNeeded(name), quoted);
-        // What quoting added, unquoting takes away again.
+        QCOMPARE(model::Identifier(name).sql(IBNameOptions(3)), quoted);
+        // What quoting added, reading the text back as typed takes away again.
         if (quoted != name)
-            QCOMPARE(Unquote(quoted), name);
+            QCOMPARE(NameFromSqlText(quoted), name);
     }
 
     void unquoteLeavesPlainNames()
     {
-        QCOMPARE(Unquote(QStringLiteral("ABC")), QStringLiteral("ABC"));
-        QCOMPARE(Unquote(QStringLiteral("\"ABC")), QStringLiteral("\"ABC"));
-        QCOMPARE(Unquote(QStringLiteral("\"a\"\"b\"")), QStringLiteral("a\"b"));
+        QCOMPARE(NameFromSqlText(QStringLiteral("ABC")), QStringLiteral("ABC"));
+        QCOMPARE(NameFromSqlText(QStringLiteral("\"ABC")), QStringLiteral("\"ABC"));
+        QCOMPARE(NameFromSqlText(QStringLiteral("\"a\"\"b\"")), QStringLiteral("a\"b"));
     }
 
     void interBaseNames_data()
@@ -115,7 +115,8 @@ private slots:
         QFETCH(int, dialect);
         QFETCH(QString, name);
         QFETCH(QString, expected);
-        QCOMPARE(MakeIBName(dialect, name), expected);
+        QCOMPARE(ShownName(DatabaseKind::InterBase, ConversionContext{.dialect = dialect}, MakeIBName(dialect, name)),
+                 expected);
     }
 
     // The name boxes show a name as it stands in SQL: a well-formed quoted name typed there stands
@@ -140,7 +141,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, expected);
         const ConversionContext context;
-        QCOMPARE(ApplyUserName(DatabaseKind::InterBase, context, typed), expected);
+        QCOMPARE(ShownName(DatabaseKind::InterBase, context, ApplyUserName(DatabaseKind::InterBase, context, typed)),
+                 expected);
     }
 
     void nameLength()
@@ -149,9 +151,9 @@ private slots:
         QCOMPARE(fifteen.size(), 15);
         QVERIFY(IBNameFits(MakeIBName(3, fifteen)));
         QVERIFY(!IBNameFits(MakeIBName(3, fifteen + QStringLiteral("А"))));
-        QVERIFY(IBNameFits(QString(31, u'A')));
-        QVERIFY(!IBNameFits(QString(32, u'A')));
-        QVERIFY(IBNameFits(u'"' + QString(31, u'a') + u'"'));
+        QVERIFY(IBNameFits(model::Identifier(QString(31, u'A'))));
+        QVERIFY(!IBNameFits(model::Identifier(QString(32, u'A'))));
+        QVERIFY(IBNameFits(model::Identifier(QString(31, u'a'))));
     }
 
     void dbfNames_data()

@@ -13,6 +13,7 @@
 #include "core/DBFField.h"
 #include "core/DBFSource.h"
 #include "core/ConvIndex.h"
+#include "core/ConvertNames.h"
 #include "core/IBTargetField.h"
 #include "core/IBConnection.h"
 #include "core/IBField.h"
@@ -24,6 +25,8 @@
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+
+#include "model/Quoting.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -217,6 +220,67 @@ public:
     }
 };
 
+// One table whose names come from the test: an auto-increment first field, a described second
+// one, an index on the first field and one row, so that every statement the run writes names
+// them.
+struct NamedTableSpec {
+    QString table;
+    QStringList fields;
+    QString index;
+};
+
+class NamedTable : public TConvertTable {
+public:
+    NamedTable(ConversionContext& context, const NamedTableSpec& spec) : TConvertTable(context), m_spec(spec)
+    {
+        for (const QString& name : spec.fields)
+            AddField(std::make_unique<TypedField>(context, name, 8));
+        GetField(0)->AutoInc = true;
+        GetField(1)->SetDescription(QStringLiteral("second"));
+        Description = QStringLiteral("named");
+        auto index = std::make_unique<TConvIndex>();
+        index->SrcName = spec.index;
+        index->Fields << GetField(0);
+        AddIndex(std::move(index));
+    }
+    QString GetSrcName() const override { return m_spec.table; }
+    void CreateTable() override { CreateIBTable(*this, context(), true); }
+    void CopyData() override
+    {
+        if (!StartIBCopy(*this, context()))
+            return;
+        bool sent = false;
+        copied = CopyIBRows(*this, context(), [&]() -> std::optional<IBRow> {
+            if (std::exchange(sent, true))
+                return std::nullopt;
+            IBRow row;
+            for (int i = 0; i < FieldCount(); ++i)
+                row << fb::ParameterValue(i + 1);
+            return row;
+        });
+    }
+    void AlterTable() override { AlterIBTable(*this, context()); }
+
+    qint64 copied = 0;
+
+private:
+    NamedTableSpec m_spec;
+};
+
+class NamedSource : public ConversionSource {
+public:
+    explicit NamedSource(NamedTableSpec spec) : m_spec(std::move(spec)) {}
+    DatabaseKind Kind() const override { return DatabaseKind::SqlServer; }
+    QStringList TableNames(TConvertStructure&) override { return {m_spec.table}; }
+    std::unique_ptr<TConvertTable> CreateTable(ConversionContext& context, const QString&) override
+    {
+        return std::make_unique<NamedTable>(context, m_spec);
+    }
+
+private:
+    NamedTableSpec m_spec;
+};
+
 } // namespace
 
 class TestConvertSources : public QObject {
@@ -275,7 +339,7 @@ private slots:
         QCOMPARE(ErrorOf([&] { dynamic_cast<TDBFField*>(table->GetField(0))->ColumnText(); }),
                  QStringLiteral("Could not prepare convertion due to invalid target"));
         structure.Prepare(DatabaseKind::InterBase);
-        QCOMPARE(table->DstName, QStringLiteral("\"CUSTOMER.DBF\""));
+        QCOMPARE(table->ShownDstName(), QStringLiteral("\"CUSTOMER.DBF\""));
         QVERIFY(!table->Changed);
         table->SetDstName(QStringLiteral("CUSTOMER"));
         QCOMPARE(IBInsertStatement(*table),
@@ -314,7 +378,7 @@ private slots:
         for (int i = 0; i < table->FieldCount(); ++i) {
             const TConvField* field = table->GetField(i);
             access << QStringLiteral("%1 %2 %3 %4 %5")
-                          .arg(field->GetDstName(), field->GetDstType())
+                          .arg(field->ShownDstName(), field->GetDstType())
                           .arg(field->GetDstLength())
                           .arg(field->GetDstPrec())
                           .arg(field->DstHasLength());
@@ -329,18 +393,20 @@ private slots:
 
     void generatorsAndTriggers()
     {
-        QCOMPARE(IBTriggerStatement(QStringLiteral("T"), QStringLiteral("ID"), QStringLiteral("ID_GEN"), 0),
+        using model::Identifier;
+        const auto name = [](const char* text) { return Identifier(QString::fromUtf8(text)); };
+        const model::IdentifierOptions options = IBNameOptions(3);
+        QCOMPARE(IBTriggerStatement(name("T"), name("ID"), name("ID_GEN"), 0, options),
                  QStringLiteral("CREATE TRIGGER BEFORE_INSERT_T FOR T\nACTIVE BEFORE INSERT POSITION 0 AS BEGIN\n"
                                 "new.ID= gen_id(ID_GEN, 1);\nEND"));
-        QCOMPARE(IBTriggerStatement(QStringLiteral("T"), QStringLiteral("NR"), QStringLiteral("NO_GEN"), 1),
+        QCOMPARE(IBTriggerStatement(name("T"), name("NR"), name("NO_GEN"), 1, options),
                  QStringLiteral("CREATE TRIGGER BEFORE_INSERT_T1 FOR T\nACTIVE BEFORE INSERT POSITION 1 AS BEGIN\n"
                                 "new.NR= gen_id(NO_GEN, 1);\nEND"));
-        QCOMPARE(IBTriggerStatement(QStringLiteral("\"Mixed\""), QStringLiteral("ID"), QStringLiteral("ID_GEN"), 0)
-                     .left(48),
+        QCOMPARE(IBTriggerStatement(name("Mixed"), name("ID"), name("ID_GEN"), 0, options).left(48),
                  QStringLiteral("CREATE TRIGGER \"BEFORE_INSERT_Mixed\" FOR \"Mixed\""));
-        QCOMPARE(IBGeneratorName(QStringLiteral("ID"), {}), QStringLiteral("ID_GEN"));
-        QCOMPARE(IBGeneratorName(QStringLiteral("ID"), {QStringLiteral("ID_GEN")}), QStringLiteral("ID_GEN1"));
-        QCOMPARE(IBGeneratorName(QStringLiteral("\"Id\""), {QStringLiteral("Id_GEN"), QStringLiteral("Id_GEN1")}),
+        QCOMPARE(IBGeneratorName(name("ID"), {}).name(), QStringLiteral("ID_GEN"));
+        QCOMPARE(IBGeneratorName(name("ID"), {QStringLiteral("ID_GEN")}).name(), QStringLiteral("ID_GEN1"));
+        QCOMPARE(IBGeneratorName(name("Id"), {QStringLiteral("Id_GEN"), QStringLiteral("Id_GEN1")}).name(),
                  QStringLiteral("Id_GEN2"));
     }
 
@@ -834,7 +900,7 @@ private slots:
         QStringList access;
         for (int i = 0; i < orders->FieldCount(); ++i) {
             const TConvField* field = orders->GetField(i);
-            access << QStringLiteral("%1 %2 %3 %4").arg(field->GetDstName(), field->GetDstType()).arg(field->GetDstLength()).arg(field->GetDstPrec());
+            access << QStringLiteral("%1 %2 %3 %4").arg(field->ShownDstName(), field->GetDstType()).arg(field->GetDstLength()).arg(field->GetDstPrec());
         }
         QCOMPARE(access, (QStringList{QStringLiteral("ID Long 0 0"), QStringLiteral("NR Integer 0 0"),
                                       QStringLiteral("NOTE Text 254 0"), QStringLiteral("MEMO Memo 0 0"),
@@ -881,6 +947,94 @@ private slots:
                                                  "RDB$RELATION_CONSTRAINTS C join RDB$INDICES I using (RDB$INDEX_NAME) "
                                                  "where C.RDB$RELATION_NAME = 'ITEMS'")),
                  QStringList{QStringLiteral("PRIMARY KEY|0")});
+    }
+    // Names are data whatever they hold: quotes of both kinds, blanks, comment marks, line breaks,
+    // letters beyond Latin, reserved words and lower case reach the catalogue as the wizard shows
+    // them, in the table, its columns, index, generator, trigger and descriptions; in dialect 1
+    // through the transliterating rule. A typed table name goes through the wizard's reading.
+    void namesReachTheCatalogueAsShown_data()
+    {
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QString>("typedTable");
+        QTest::addColumn<QString>("storedTable");
+        QTest::addColumn<QStringList>("storedFields");
+        QTest::addColumn<QString>("storedIndex");
+        const auto row = [](const char* name, int dialect, const QString& table, const QStringList& fields,
+                            const QString& index, const QString& typed, const QString& storedTable,
+                            const QStringList& storedFields, const QString& storedIndex) {
+            QTest::newRow(name) << dialect << table << fields << index << typed << storedTable << storedFields
+                                << storedIndex;
+        };
+        const QStringList quotes{QStringLiteral("a\"b"), QStringLiteral("c'd")};
+        row("quotes of both kinds", 3, QStringLiteral("it's \"q\""), quotes, QStringLiteral("i\"x'"), {},
+            QStringLiteral("it's \"q\""), quotes, QStringLiteral("i\"x'"));
+        const QStringList marks{QStringLiteral("x -- y"), QStringLiteral("a*/b"), QStringLiteral("line\nbreak")};
+        row("blanks and comment marks", 3, QStringLiteral("Order Lines"), marks, QStringLiteral("/* i */"), {},
+            QStringLiteral("Order Lines"), marks, QStringLiteral("/* i */"));
+        const QStringList letters{QStringLiteral("名前"), QStringLiteral("Дата")};
+        row("cyrillic and cjk", 3, QStringLiteral("Цена"), letters, QStringLiteral("索引"), {}, QStringLiteral("Цена"),
+            letters, QStringLiteral("索引"));
+        row("reserved words and lower case", 3, QStringLiteral("table"),
+            {QStringLiteral("ORDER"), QStringLiteral("date"), QStringLiteral("id")}, QStringLiteral("INDEX"), {},
+            QStringLiteral("table"), {QStringLiteral("ORDER1"), QStringLiteral("date"), QStringLiteral("id")},
+            QStringLiteral("INDEX1"));
+        row("typed quoted reserved word", 3, QStringLiteral("T"), {QStringLiteral("ID"), QStringLiteral("N")},
+            QStringLiteral("IDX"), QStringLiteral("\"SELECT\""), QStringLiteral("SELECT"),
+            {QStringLiteral("ID"), QStringLiteral("N")}, QStringLiteral("IDX"));
+        row("typed doubled quote", 3, QStringLiteral("T"), {QStringLiteral("ID"), QStringLiteral("N")},
+            QStringLiteral("IDX"), QStringLiteral("\"a\"\"b\""), QStringLiteral("a\"b"),
+            {QStringLiteral("ID"), QStringLiteral("N")}, QStringLiteral("IDX"));
+        row("dialect 1", 1, QStringLiteral("Цена товара"),
+            {QStringLiteral("date"), QStringLiteral("x-y"), QStringLiteral("a\"b")}, QStringLiteral("idx 1"), {},
+            QStringLiteral("TSENA_TOVARA"), {QStringLiteral("DATE1"), QStringLiteral("X_Y"), QStringLiteral("A_B")},
+            QStringLiteral("IDX_1"));
+    }
+    void namesReachTheCatalogueAsShown()
+    {
+        QFETCH(int, dialect);
+        QFETCH(QString, table);
+        QFETCH(QStringList, fields);
+        QFETCH(QString, index);
+        QFETCH(QString, typedTable);
+        QFETCH(QString, storedTable);
+        QFETCH(QStringList, storedFields);
+        QFETCH(QString, storedIndex);
+        testsupport::TempDatabase database({}, QStringLiteral("UTF8"), 8192, dialect);
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = Attach(database);
+        NamedSource source({table, fields, index});
+        ScriptedHost host;
+        {
+            TConvertStructure structure(source, host, &attachment);
+            structure.Prepare(DatabaseKind::InterBase);
+            auto* named = static_cast<NamedTable*>(structure.GetTable(0));
+            if (!typedTable.isEmpty())
+                named->SetDstName(typedTable);
+            RunAll(structure);
+            QCOMPARE(host.levels.count(5), 0);
+            QCOMPARE(named->copied, 1);
+        }
+        const QString literal = model::QuoteString(storedTable);
+        QCOMPARE(Rows(attachment, QStringLiteral("select trim(RDB$RELATION_NAME), RDB$DESCRIPTION from RDB$RELATIONS "
+                                                 "where RDB$SYSTEM_FLAG = 0")),
+                 QStringList{storedTable + QStringLiteral("|named")});
+        QCOMPARE(Rows(attachment, QStringLiteral("select trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS "
+                                                 "where RDB$RELATION_NAME = %1 order by RDB$FIELD_POSITION").arg(literal)),
+                 storedFields);
+        QCOMPARE(Rows(attachment, QStringLiteral("select RDB$DESCRIPTION from RDB$RELATION_FIELDS "
+                                                 "where RDB$RELATION_NAME = %1 and RDB$FIELD_POSITION = 1").arg(literal)),
+                 QStringList{QStringLiteral("second")});
+        QCOMPARE(Rows(attachment, QStringLiteral("select trim(RDB$INDEX_NAME) from RDB$INDICES where RDB$RELATION_NAME = %1")
+                                      .arg(literal)),
+                 QStringList{storedIndex});
+        QCOMPARE(Rows(attachment, QStringLiteral("select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where RDB$SYSTEM_FLAG = 0")),
+                 QStringList{storedFields.first() + QStringLiteral("_GEN")});
+        QCOMPARE(Rows(attachment, QStringLiteral("select trim(RDB$TRIGGER_NAME) from RDB$TRIGGERS where RDB$RELATION_NAME = %1")
+                                      .arg(literal)),
+                 QStringList{QStringLiteral("BEFORE_INSERT_") + storedTable});
     }
 };
 

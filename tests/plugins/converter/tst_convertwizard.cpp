@@ -509,7 +509,7 @@ private slots:
         offers->edIndexName->setText(QStringLiteral("note index"));
         Click(offers->gbIndex, "btnApply");
         QCOMPARE(offers->edIndexName->text(), QStringLiteral("\"note index\""));
-        QCOMPARE(ObjectOf<TConvIndex>(indexes->child(1))->DstName, QStringLiteral("\"note index\""));
+        QCOMPARE(ObjectOf<TConvIndex>(indexes->child(1))->DstName.name(), QStringLiteral("note index"));
 
         target->setCurrentItem(Node(target, {QStringLiteral("Relations"), QStringLiteral("FK_ORDERS")}));
         QCOMPARE(offers->memoRelationFields->toPlainText(), QStringLiteral("CUSTOMER_ID"));

@@ -433,7 +433,7 @@ private slots:
             LevelHost host;
             TConvertStructure structure(source, host, &attachment);
             structure.Prepare(DatabaseKind::InterBase);
-            QCOMPARE(structure.GetTable(0)->DstName, QStringLiteral("\"Items\""));
+            QCOMPARE(structure.GetTable(0)->ShownDstName(), QStringLiteral("\"Items\""));
             RunAll(structure);
             QCOMPARE(structure.FailureCount(), 0);
             QCOMPARE(host.at(5), QStringList());
