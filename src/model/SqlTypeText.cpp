@@ -90,10 +90,10 @@ QString blobText(const ColumnType& type, const SqlTypeOptions& options)
 {
     if (!options.withSize)
         return QStringLiteral("BLOB");
-    const bool catalogue = options.spelling == SqlTypeSpelling::Catalogue;
-    QString text = (catalogue ? QStringLiteral("BLOB sub_type ") : QStringLiteral("BLOB SUB_TYPE ")) + subTypeText(type);
+    const bool lower = options.spelling == SqlTypeSpelling::Catalogue || options.lowerCaseBlobWords;
+    QString text = (lower ? QStringLiteral("BLOB sub_type ") : QStringLiteral("BLOB SUB_TYPE ")) + subTypeText(type);
     if (type.segmentSize)
-        text += (catalogue ? QStringLiteral(" segment size ") : QStringLiteral(" SEGMENT SIZE "))
+        text += (lower ? QStringLiteral(" segment size ") : QStringLiteral(" SEGMENT SIZE "))
                 + QString::number(*type.segmentSize);
     return text;
 }

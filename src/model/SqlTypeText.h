@@ -30,6 +30,9 @@ struct SqlTypeOptions {
     bool withSize = true;
     // " CHARACTER SET name" after a character or BLOB type whose set is named.
     bool withCharacterSet = false;
+    // Compact: "BLOB sub_type 1", the BLOB's own words in lower case, as the tables the
+    // conversion tool creates have always been written.
+    bool lowerCaseBlobWords = false;
     // Set: a type that names a domain is written as the domain's name, through this quoter.
     std::function<QString(const QString&)> domainName{};
 };

@@ -139,6 +139,10 @@ void TestSqlTypeText::typeText_data()
     QTest::newRow("compact blob") << blobType(1, 80) << compactForm << "BLOB SUB_TYPE 1 SEGMENT SIZE 80";
     QTest::newRow("compact blob by name") << blobType(1, std::nullopt, "TEXT", "UTF8") << compactForm
                                           << "BLOB SUB_TYPE TEXT CHARACTER SET UTF8";
+    QTest::newRow("compact blob in lower case")
+        << blobType(1, std::nullopt, {}, "UTF8")
+        << SqlTypeOptions{.spelling = SqlTypeSpelling::Compact, .withCharacterSet = true, .lowerCaseBlobWords = true}
+        << "BLOB sub_type 1 CHARACTER SET UTF8";
     QTest::newRow("compact decfloat") << plainType(ServerType::DecFloat16) << compactForm << "DECFLOAT(16)";
     QTest::newRow("compact timestamp dialect 1") << plainType(ServerType::Timestamp) << compactDialect1 << "DATE";
 

@@ -2,26 +2,26 @@
 
 #include "core/TypeTables.h"
 
+#include "model/SqlTypeText.h"
+
 namespace converter {
 
-QString IBTypeText(int type, int scale)
+namespace {
+
+bool IsScaledNumber(int type, int scale)
 {
-    switch (type) {
-    case 7: return scale != 0 ? QStringLiteral("NUMERIC") : QStringLiteral("SMALLINT");
-    case 8: return scale != 0 ? QStringLiteral("NUMERIC") : QStringLiteral("INTEGER");
-    case 10: return QStringLiteral("FLOAT");
-    case 12: return QStringLiteral("DATE");
-    case 13: return QStringLiteral("TIME");
-    case 14: return QStringLiteral("CHAR");
-    case 16: return scale != 0 ? QStringLiteral("NUMERIC") : QStringLiteral("BIGINT");
-    case 27: return scale != 0 ? QStringLiteral("NUMERIC") : QStringLiteral("DOUBLE PRECISION");
-    case 35: return QStringLiteral("TIMESTAMP");
-    case 37: return QStringLiteral("VARCHAR");
-    case 40: return QStringLiteral("CSTRING");
-    case 261: return QStringLiteral("BLOB");
-    default: return {};
-    }
+    return scale != 0 && (type == 7 || type == 8 || type == 16 || type == 27);
 }
+
+// The type's name in the wizard's type list: NUMERIC for a scaled number.
+QString TypeListName(const model::ColumnType& type)
+{
+    if (type.scale != 0)
+        return QStringLiteral("NUMERIC");
+    return model::SqlTypeText(type, {.spelling = model::SqlTypeSpelling::Compact, .withSize = false});
+}
+
+} // namespace
 
 void TIBTargetField::SetIBType(int type, int subType, int length, int scale, const QString& characterSet)
 {
@@ -30,7 +30,7 @@ void TIBTargetField::SetIBType(int type, int subType, int length, int scale, con
     m_ibSubType = subType;
     m_dstLength = length;
     m_dstScale = scale;
-    m_dstType = IBTypeText(type, scale);
+    m_dstType = TypeListName(TargetType());
 }
 
 void TIBTargetField::SetAccessType(int daoType, int length, int scale)
@@ -72,7 +72,7 @@ void TIBTargetField::SetDstPrec(int value)
 {
     m_dstScale = value;
     if (Target == DatabaseKind::InterBase)
-        m_dstType = IBTypeText(m_ibType, m_dstScale);
+        m_dstType = TypeListName(TargetType());
 }
 
 bool TIBTargetField::DstHasLength() const
@@ -95,22 +95,40 @@ bool TIBTargetField::DstHasPrec() const
     }
 }
 
+model::ColumnType TIBTargetField::TargetType() const
+{
+    model::ColumnType type{.type = model::ServerType(m_ibType)};
+    if (IsScaledNumber(m_ibType, m_dstScale)) {
+        // Written as the NUMERIC it stands for, whichever integer or double stores it.
+        type.type = model::ServerType::BigInt;
+        type.precision = m_dstLength;
+        type.scale = -m_dstScale;
+        return type;
+    }
+    switch (m_ibType) {
+    case 14:
+    case 37:
+        type.characterSet = m_characterSet;
+        [[fallthrough]];
+    case 40: type.byteLength = m_dstLength; break;
+    case 261:
+        type.subType = m_ibSubType;
+        if (m_ibSubType == 1)
+            type.characterSet = m_characterSet;
+        break;
+    default: break;
+    }
+    return type;
+}
+
 QString TIBTargetField::ColumnText() const
 {
     if (Target != DatabaseKind::InterBase)
         ThrowInvalidTarget();
-    QString text = GetDstName().sql(context().nameOptions()) + u' ' + m_dstType;
-    if (m_ibType == 261) {
-        text += QStringLiteral(" sub_type ") + QString::number(m_ibSubType);
-    } else if (DstHasLength() && m_dstLength > 0) {
-        text += u'(' + QString::number(m_dstLength);
-        if (DstHasPrec() && m_dstScale > 0)
-            text += u',' + QString::number(m_dstScale);
-        text += u')';
-    }
-    const bool isText = m_ibType == 14 || m_ibType == 37 || (m_ibType == 261 && m_ibSubType == 1);
-    if (isText && !m_characterSet.isEmpty())
-        text += QStringLiteral(" CHARACTER SET ") + m_characterSet;
+    QString text = GetDstName().sql(context().nameOptions()) + u' '
+                   + model::SqlTypeText(TargetType(), {.spelling = model::SqlTypeSpelling::Compact,
+                                                       .withCharacterSet = true,
+                                                       .lowerCaseBlobWords = true});
     if (NotNull)
         text += QStringLiteral(" NOT NULL ");
     return text;

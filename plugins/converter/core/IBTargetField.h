@@ -5,11 +5,9 @@
 // Access, SQL Server); each maps its own source type in PrepareType.
 #include "core/ConvField.h"
 
-namespace converter {
+#include "model/ColumnType.h"
 
-// The Firebird 3 type text of a type code: NUMERIC for a scaled integer or double, BIGINT for an
-// unscaled 64-bit integer, TIMESTAMP for type 35.
-QString IBTypeText(int type, int scale);
+namespace converter {
 
 class TIBTargetField : public TConvField {
 public:
@@ -30,6 +28,9 @@ public:
 
     int IBType() const { return m_ibType; }
     int IBSubType() const { return m_ibSubType; }
+    // The Firebird target type: a scaled number as the NUMERIC of its length and scale, text with
+    // its length and character set, a BLOB with its sub type (and the set of a text BLOB).
+    model::ColumnType TargetType() const;
     // "NAME TYPE[(length[,scale])| sub_type n][ CHARACTER SET cs][ NOT NULL]"; a target other
     // than Firebird throws.
     QString ColumnText() const;

@@ -27,6 +27,7 @@
 #include "fb/Transaction.h"
 
 #include "model/Quoting.h"
+#include "model/SqlTypeText.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -160,7 +161,7 @@ public:
     {
     }
     QString GetSrcName() const override { return m_name; }
-    QString GetSrcType() const override { return IBTypeText(m_type, 0); }
+    QString GetSrcType() const override { return model::SqlTypeText({.type = model::ServerType(m_type)}, {.withSize = false}); }
     QString GetSrcLength() const override { return QStringLiteral("0"); }
 
 protected:
@@ -352,6 +353,10 @@ private slots:
         auto* memo = dynamic_cast<TDBFField*>(table->GetField(6));
         memo->SetDstType(QStringLiteral("NUMERIC"));
         QCOMPARE(memo->IBType(), 8);
+        QCOMPARE(memo->ColumnText(), QStringLiteral("NOTE NUMERIC(9,1)"));
+        // DOUBLE PRECISION chosen with a scale is the scaled double: the NUMERIC it holds.
+        memo->SetDstType(QStringLiteral("DOUBLE PRECISION"));
+        QVERIFY(memo->DstHasPrec());
         QCOMPARE(memo->ColumnText(), QStringLiteral("NOTE NUMERIC(9,1)"));
         auto* quantity = dynamic_cast<TDBFField*>(table->GetField(7));
         quantity->SetDstLength(5);
