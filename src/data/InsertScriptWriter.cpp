@@ -292,6 +292,7 @@ QStringList InsertScriptWriter::ReadColumnDefinitions(model::BackgroundJob& job,
     model::CatalogueSession session(job.attachment(), job.transaction());
     model::ColumnReader reader(session);
     QHash<QString, model::TjxFieldsList> tables;
+    const model::ClauseOptions clauseOptions{.names = model::ServerNameOptions(dialect)};
     QStringList definitions;
     for (const fb::ColumnInfo& column : columns) {
         QString definition;
@@ -314,10 +315,10 @@ QStringList InsertScriptWriter::ReadColumnDefinitions(model::BackgroundJob& job,
                     const bool text = type == model::ServerType::Char || type == model::ServerType::VarChar
                                    || (type == model::ServerType::Blob && field.subType == 1);
                     if (text && !field.characterSetName.isEmpty() && !definition.contains(QLatin1String("CHARACTER SET"), Qt::CaseInsensitive))
-                        definition += QStringLiteral(" CHARACTER SET ") + field.characterSetName;
+                        definition += model::CharacterSetClause(model::Identifier(field.characterSetName), clauseOptions);
                     if (text && !field.collationName.isEmpty() && field.collationName != field.characterSetName
                         && field.collationName.compare(QLatin1String("NONE"), Qt::CaseInsensitive) != 0)
-                        definition += QStringLiteral(" COLLATE ") + field.collationName;
+                        definition += model::CollationClause(model::Identifier(field.collationName), clauseOptions);
                 }
                 if (!definition.isEmpty() && field.notNull)
                     definition += QStringLiteral(" NOT NULL");

@@ -34,6 +34,13 @@ model::SqlTypeOptions TypeTextOptions(bool caseSensitiveNames)
             .withCharacterSet = true};
 }
 
+QString CollationLine(const QString& collation, bool caseSensitiveNames)
+{
+    const model::ClauseOptions options{.names = model::ServerNameOptions(TypeTextOptions(caseSensitiveNames).dialect),
+                                       .start = model::ClauseOptions::Start::NewLine};
+    return model::CollationClause(model::Identifier(collation.trimmed()), options) + QLatin1Char(' ');
+}
+
 QString TypeTextOfCode(int code, int length, int scale, bool caseSensitiveNames)
 {
     return model::SqlTypeText(model::ColumnTypeOfListCode(code, length, scale), TypeTextOptions(caseSensitiveNames));
@@ -89,7 +96,7 @@ QString BuildColumnTypeText(const ColumnEdits& edits, const model::NameQuoter& f
     const QString collation = standard ? (TypeCodeHasCollation(edits.typeCode) ? edits.collation : QString())
                                        : edits.domainCollation;
     if (!IsNoneChosen(collation))
-        text += CRLF + QStringLiteral("COLLATE ") + collation.trimmed() + QLatin1Char(' ');
+        text += CollationLine(collation, caseSensitiveNames);
     return text;
 }
 

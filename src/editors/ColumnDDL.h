@@ -15,6 +15,9 @@ namespace editors {
 // How the editors write a type: "VARCHAR(20)", "NUMERIC(18,4)", "BLOB SUB_TYPE 1 SEGMENT SIZE
 // 80", with the character set. Timestamps are "DATE" where names are not case-sensitive (dialect 1).
 model::SqlTypeOptions TypeTextOptions(bool caseSensitiveNames);
+// The editors' collation clause on a line of its own, followed by a blank; the name quoted where
+// the server needs it.
+QString CollationLine(const QString& collation, bool caseSensitiveNames);
 // The type written for a type-list code; empty for a code the list does not offer.
 QString TypeTextOfCode(int code, int length, int scale, bool caseSensitiveNames);
 // A character set or collation choice that writes nothing: empty or "NONE".

@@ -54,7 +54,7 @@ QString BuildCreateDomainText(const DomainEdits& edits, const model::NameQuoter&
     if (!edits.check.trimmed().isEmpty())
         text += CRLF + QStringLiteral("CHECK ") + model::parenthesized(edits.check.trimmed()) + QLatin1Char(' ');
     if (charset && isCharacterCode(code) && !edits.collation.isEmpty())
-        text += CRLF + QStringLiteral("COLLATE ") + edits.collation + QLatin1Char(' ');
+        text += CollationLine(edits.collation, caseSensitiveNames);
     return text;
 }
 

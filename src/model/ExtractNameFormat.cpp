@@ -27,10 +27,17 @@ bool ExtractNameFormat::isReservedWord(const QString& upperCaseWord)
 QString ExtractNameFormat::format(const QString& name, int dialect)
 {
     // Stored names are padded with blanks at the end; blanks at the start belong to the name.
-    const QString stored = StoredName(name);
-    if (dialect < 3)
-        return Dialect1Name(stored);
-    return Identifier(stored).sql(ServerNameOptions(3, reservedWords()));
+    return Identifier(StoredName(name)).sql(options(dialect));
+}
+
+IdentifierOptions ExtractNameFormat::options(int dialect)
+{
+    if (dialect >= 3)
+        return ServerNameOptions(3, reservedWords());
+    IdentifierOptions dialectOne;
+    dialectOne.dialect = 1;
+    dialectOne.reservedWords = KeywordList() + reservedWords();
+    return dialectOne;
 }
 
 } // namespace model

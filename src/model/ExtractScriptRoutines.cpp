@@ -1,6 +1,7 @@
 // Procedures, PSQL functions, packages, external functions and triggers.
 #include "ExtractDependencyOrder.h"
 #include "ExtractScriptWriter.h"
+#include "NameFormat.h"
 #include "SqlTextRule.h"
 #include "SqlTypeText.h"
 #include "Quoting.h"
@@ -188,7 +189,7 @@ QString ExtractScriptWriter::externalFunctionText(const ExtractExternalFunction&
         const QString charset = index < function.argumentCharsets.size() ? function.argumentCharsets.at(index) : QString();
         const QString typeWithSet = charset.isEmpty() || charset == QLatin1String("NONE")
                                         ? type
-                                        : type + QStringLiteral(" CHARACTER SET ") + name(charset);
+                                        : type + CharacterSetClause(Identifier(StoredName(charset)), {.names = nameOptions()});
         // With RETURNS PARAMETER n, argument n stays in the list.
         if (argument.position != function.info.returnArgument || function.info.returnArgument != 0) {
             // Mechanism 2 passes a descriptor, 5 a reference that may be NULL.

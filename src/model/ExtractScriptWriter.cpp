@@ -2,6 +2,7 @@
 
 #include "ExtractDependencyOrder.h"
 #include "ExtractNameFormat.h"
+#include "NameFormat.h"
 #include "SqlTextRule.h"
 #include "SqlTypeText.h"
 #include "Quoting.h"
@@ -28,6 +29,11 @@ ExtractScriptWriter::ExtractScriptWriter(const ExtractCatalogue& catalogue, TExt
 QString ExtractScriptWriter::name(const QString& storedName) const
 {
     return ExtractNameFormat::format(storedName, m_catalogue.dialect);
+}
+
+IdentifierOptions ExtractScriptWriter::nameOptions() const
+{
+    return ExtractNameFormat::options(m_catalogue.dialect);
 }
 
 bool ExtractScriptWriter::comments() const
@@ -85,7 +91,7 @@ QString ExtractScriptWriter::characterSetClause(const TjxFieldInfo& field) const
     if (field.characterSetName == QLatin1String("NONE")
         && (m_catalogue.defaultCharacterSet.isEmpty() || m_catalogue.defaultCharacterSet == QLatin1String("NONE")))
         return {};
-    return QStringLiteral(" CHARACTER SET ") + field.characterSetName;
+    return CharacterSetClause(Identifier(StoredName(field.characterSetName)), {.names = nameOptions()});
 }
 
 // A collation named like its character set is the set's default and needs no clause.
@@ -94,7 +100,7 @@ QString ExtractScriptWriter::collationClause(const TjxFieldInfo& field) const
     if (field.collationName.isEmpty() || field.collationName == QLatin1String("NONE")
         || field.collationName == field.characterSetName || !field.computedSource.isEmpty())
         return {};
-    return QStringLiteral(" COLLATE ") + name(field.collationName);
+    return CollationClause(Identifier(StoredName(field.collationName)), {.names = nameOptions()});
 }
 
 QString ExtractScriptWriter::columnDefinition(const ExtractColumn& column) const
@@ -143,7 +149,8 @@ QString ExtractScriptWriter::computedPlaceholder(const TjxFieldInfo& field) cons
     if (isTypedComputed(field))
         return computedDefinition(field, QStringLiteral("(NULL)"));
     return computedDefinition(field, QStringLiteral("(CAST(NULL AS ") + typeText(field) + characterSetClause(field)
-                                         + QStringLiteral(") COLLATE ") + name(field.collationName) + QLatin1Char(')'));
+                                         + QLatin1Char(')') + CollationClause(Identifier(StoredName(field.collationName)), {.names = nameOptions()})
+                                         + QLatin1Char(')'));
 }
 
 // A computed column that calls a routine or reads another relation is created with a NULL

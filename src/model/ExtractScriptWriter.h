@@ -5,6 +5,7 @@
 #include "ExtractCatalogue.h"
 #include "ExtractEvents.h"
 #include "ExtractOptions.h"
+#include "SqlTextRule.h"
 
 #include <functional>
 
@@ -71,6 +72,7 @@ private:
     QString sectionComment(const QString& text) const;
 
     QString typeText(const TjxFieldInfo& field) const;
+    IdentifierOptions nameOptions() const;
     QString characterSetClause(const TjxFieldInfo& field) const;
     QString collationClause(const TjxFieldInfo& field) const;
     QString domainText(const ExtractDomain& domain) const;

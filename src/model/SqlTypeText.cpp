@@ -162,6 +162,18 @@ bool takesCharacterSet(ServerType type)
            || type == ServerType::Blob;
 }
 
+QString clause(const char* upper, const char* title, const Identifier& name, const ClauseOptions& options)
+{
+    QString word;
+    switch (options.spelling) {
+    case ClauseOptions::Spelling::Upper: word = QString::fromLatin1(upper); break;
+    case ClauseOptions::Spelling::Lower: word = QString::fromLatin1(upper).toLower(); break;
+    case ClauseOptions::Spelling::Title: word = QString::fromLatin1(title); break;
+    }
+    const QString start = options.start == ClauseOptions::Start::NewLine ? QStringLiteral("\r\n") : QStringLiteral(" ");
+    return start + word + QLatin1Char(' ') + name.sql(options.names);
+}
+
 } // namespace
 
 QString SqlTypeText(const ColumnType& type, const SqlTypeOptions& options)
@@ -174,8 +186,21 @@ QString SqlTypeText(const ColumnType& type, const SqlTypeOptions& options)
     if (type.type != ServerType::Blob)
         text += dimensionsText(type.dimensions);
     if (options.withCharacterSet && takesCharacterSet(type.type) && !type.characterSet.isEmpty())
-        text += word(" CHARACTER SET ", " Character Set ", options) + type.characterSet;
+        text += CharacterSetClause(Identifier(type.characterSet),
+                                   {.names = ServerNameOptions(options.dialect),
+                                    .spelling = displayed(options) ? ClauseOptions::Spelling::Title
+                                                                   : ClauseOptions::Spelling::Upper});
     return text;
+}
+
+QString CharacterSetClause(const Identifier& characterSet, const ClauseOptions& options)
+{
+    return clause("CHARACTER SET", "Character Set", characterSet, options);
+}
+
+QString CollationClause(const Identifier& collation, const ClauseOptions& options)
+{
+    return clause("COLLATE", "Collate", collation, options);
 }
 
 } // namespace model

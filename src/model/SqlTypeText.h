@@ -3,6 +3,7 @@
 // the column and domain editors, the debugger and the INSERT script writer all call it; the
 // options carry the differences between them.
 #include "ColumnType.h"
+#include "Identifier.h"
 
 #include <functional>
 
@@ -42,5 +43,20 @@ struct SqlTypeOptions {
 // the storage's precision (4, 9, 18, 38) when none is stored; a double with a scale (dialect 1
 // NUMERIC beyond 9 digits) as NUMERIC with 15 digits. Array bounds follow any type but BLOB.
 QString SqlTypeText(const ColumnType& type, const SqlTypeOptions& options = {});
+
+// How a CHARACTER SET or COLLATE clause is written: the quoting of its name, what comes before
+// the keyword (a blank, or a line break as the editors write it) and the keyword's case.
+struct ClauseOptions {
+    enum class Start { Blank, NewLine };
+    enum class Spelling { Upper, Lower, Title };
+    IdentifierOptions names = ServerNameOptions(3);
+    Start start = Start::Blank;
+    Spelling spelling = Spelling::Upper;
+};
+
+// " CHARACTER SET name" and " COLLATE name", the name quoted where the server needs it to
+// read it back (a collation created with a lower-case or blank-holding name).
+QString CharacterSetClause(const Identifier& characterSet, const ClauseOptions& options = {});
+QString CollationClause(const Identifier& collation, const ClauseOptions& options = {});
 
 } // namespace model

@@ -2,6 +2,7 @@
 
 #include "ServerType.h"
 #include "NameFormat.h"
+#include "SqlTypeText.h"
 
 namespace model {
 
@@ -19,6 +20,7 @@ QString TjxFieldsList::GetColumnDefinition(int index) const
     const TjxFieldInfo& field = record(index);
     const bool ownType = field.domainName.startsWith(QLatin1String("RDB$"));
     const bool computed = !field.computedSource.isEmpty();
+    const ClauseOptions clauseOptions{.names = ServerNameOptions(m_dialect), .spelling = ClauseOptions::Spelling::Lower};
     QString text;
     if (!ownType) {
         text = FormatName(field.domainName, m_dialect);
@@ -28,14 +30,14 @@ QString TjxFieldsList::GetColumnDefinition(int index) const
         // The bounds belong to the type: without them an array column would come back scalar.
         text = field.typeText + field.dimensionsText;
         if (hasName(field.characterSetName) && ServerType(field.fieldType) != ServerType::Blob)
-            text += QStringLiteral(" character set ") + field.characterSetName;
+            text += CharacterSetClause(Identifier(field.characterSetName), clauseOptions);
     }
     if (!field.defaultSource.isEmpty())
         text += QLatin1Char(' ') + field.defaultSource;
     if (field.notNull)
         text += QStringLiteral(" NOT NULL");
     if (hasName(field.collationName) && !computed)
-        text += QStringLiteral(" collate ") + field.collationName;
+        text += CollationClause(Identifier(field.collationName), clauseOptions);
     return text;
 }
 

@@ -113,11 +113,16 @@ void TnoxIB_FieldDef::SetName(const QString& name)
         m_current.name = name;
 }
 
+ClauseOptions TnoxIB_FieldDef::clauseOptions() const
+{
+    return {.names = ServerNameOptions(m_database.sqlDialect)};
+}
+
 QString TnoxIB_FieldDef::charsetClause() const
 {
     if (m_current.charsetId == -1 || !hasCharset(m_current.fieldType) || !m_database.charsetName)
         return {};
-    return QStringLiteral(" CHARACTER SET ") + m_database.charsetName(m_current.charsetId);
+    return CharacterSetClause(Identifier(m_database.charsetName(m_current.charsetId)), clauseOptions());
 }
 
 // Firebird 3 has no DDL that changes only a collation; the clause is written only when the
@@ -127,7 +132,9 @@ QString TnoxIB_FieldDef::collateClause() const
     if (m_current.collationId == m_loaded.collationId || m_current.collationId == -1 || m_current.charsetId == -1
         || !m_database.collationName)
         return {};
-    return CRLF + QStringLiteral("COLLATE ") + m_database.collationName(m_current.collationId, m_current.charsetId);
+    ClauseOptions options = clauseOptions();
+    options.start = ClauseOptions::Start::NewLine;
+    return CollationClause(Identifier(m_database.collationName(m_current.collationId, m_current.charsetId)), options);
 }
 
 bool TnoxIB_FieldDef::typeChanged() const

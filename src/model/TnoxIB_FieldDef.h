@@ -5,6 +5,7 @@
 // Plain data: the database's facts come in a FieldDefDatabase, loading from a catalogue is
 // done by FieldDefLoader.
 #include "TCompileSequence.h"
+#include "SqlTypeText.h"
 #include "TnoxIB_ArrayDimension.h"
 
 #include <functional>
@@ -71,6 +72,8 @@ public:
     int GetTypeListCode() const;
     // The SQL type of the current values, with size ("VARCHAR (20)", "NUMERIC (9, 2)").
     QString GetTypeText() const;
+    // " CHARACTER SET name" of a character or BLOB type whose set is known; empty otherwise.
+    QString charsetClause() const;
     // A new column name is taken only where names are case-sensitive.
     void SetName(const QString& name);
 
@@ -81,7 +84,7 @@ public:
 private:
     bool typeChanged() const;
     QString fn(const QString& name) const { return m_database.formatName(name); }
-    QString charsetClause() const;
+    ClauseOptions clauseOptions() const;
     QString collateClause() const;
     QString columnHead() const;
     void addColumnStep(TCompileSequence& sequence, const QString& text) const;

@@ -365,11 +365,60 @@ private slots:
         QVERIFY(checked > 40);
     }
 
+    void collatedColumnDefinitionRecreatesTheColumn_data();
+    void collatedColumnDefinitionRecreatesTheColumn();
     void roundTripRecreatesEveryValue();
     void dialectOneTableNameIsUpperCaseAndRuns();
     void hardTextsReadBackOrAreCounted_data();
     void hardTextsReadBackOrAreCounted();
 };
+
+void InsertScriptTest::collatedColumnDefinitionRecreatesTheColumn_data()
+{
+    QTest::addColumn<QString>("collation");
+    QTest::newRow("upper case") << QStringLiteral("CI_NAME");
+    QTest::newRow("lower case") << QStringLiteral("ci_name");
+    QTest::newRow("blank inside") << QStringLiteral("CI NAME");
+}
+
+// The definition read for a column with a collation of the user's own creates that column in a
+// database that has the collation too: the comparison stays case-insensitive.
+void InsertScriptTest::collatedColumnDefinitionRecreatesTheColumn()
+{
+    QFETCH(QString, collation);
+    const QString schema =
+        QStringLiteral("CREATE COLLATION \"%1\" FOR UTF8 FROM UNICODE CASE INSENSITIVE;\nCOMMIT;\n").arg(collation);
+    testsupport::TempDatabase source(
+        schema + QStringLiteral("CREATE TABLE C (T VARCHAR(10) CHARACTER SET UTF8 COLLATE \"%1\");\n").arg(collation));
+    QVERIFY2(source.isValid(), qPrintable(source.errorText()));
+    QStringList definitions;
+    {
+        fb::Attachment attachment = fb::Attachment::attach(source.path(), {QStringLiteral("user_name=SYSDBA")});
+        fb::Transaction transaction(attachment);
+        transaction.start();
+        fb::Statement statement(attachment);
+        statement.prepare(transaction, QStringLiteral("SELECT T FROM C"));
+        model::BackgroundKeptObjects kept;
+        std::atomic<bool> stop{false};
+        model::BackgroundJob job(1, attachment, transaction, kept, stop, {});
+        definitions = InsertScriptWriter::ReadColumnDefinitions(job, {statement.column(0)}, 3);
+    }
+    QCOMPARE(definitions.size(), 1);
+
+    testsupport::TempDatabase target(schema);
+    QVERIFY2(target.isValid(), qPrintable(target.errorText()));
+    QVERIFY2(target.run(QStringLiteral("CREATE TABLE COPY (T %1);\nCOMMIT;\nINSERT INTO COPY VALUES ('a');\nCOMMIT;\n")
+                            .arg(definitions.first())),
+             qPrintable(definitions.first() + QLatin1Char('\n') + target.errorText()));
+    fb::Attachment attachment = fb::Attachment::attach(target.path(), {QStringLiteral("user_name=SYSDBA")});
+    fb::Transaction transaction(attachment);
+    transaction.start();
+    fb::Statement statement(attachment);
+    statement.prepare(transaction, QStringLiteral("SELECT COUNT(*) FROM COPY WHERE T = 'A'"));
+    statement.execute();
+    QVERIFY(statement.fetch());
+    QCOMPARE(statement.getInt64(0), std::optional<qint64>(1));
+}
 
 void InsertScriptTest::roundTripRecreatesEveryValue()
 {

@@ -93,6 +93,14 @@ void DomainDDLTest::createDomainText_data()
     array.typeCode = 2;
     array.dimensions = {{0, 1}, {1, 10}};
     QTest::newRow("array") << array << QStringLiteral("CREATE DOMAIN D_ARR AS \r\nINTEGER[0:1,1:10]");
+    DomainEdits ownCollation;
+    ownCollation.name = QStringLiteral("D_CODE");
+    ownCollation.typeCode = 9;
+    ownCollation.length = 8;
+    ownCollation.charset = QStringLiteral("UTF8");
+    ownCollation.collation = QStringLiteral("ci name");
+    QTest::newRow("collation created under a quoted name")
+        << ownCollation << QStringLiteral("CREATE DOMAIN D_CODE AS \r\nVARCHAR(8) CHARACTER SET UTF8 \r\nCOLLATE \"ci name\" ");
     DomainEdits blob = array;
     blob.typeCode = 10;
     blob.subType = 1;

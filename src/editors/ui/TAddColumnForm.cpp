@@ -696,10 +696,7 @@ void TAddColumnForm::ChangeTimerTimer()
         if (session && model::FieldDefLoader(*session).LoadDomain(*m_domain, m_domainList->currentText())) {
             const model::FieldValues& d = m_domain->current();
             QStringList lines{m_domain->GetTypeText() + m_domain->GetDimensions().GetText()
-                              + (d.charsetId >= 0 && (d.fieldType == 14 || d.fieldType == 37 || d.fieldType == 261)
-                                     ? QStringLiteral(" CHARACTER SET ")
-                                           + m_database.metadataCache().GetCharsetName(d.charsetId)
-                                     : QString())};
+                              + m_domain->charsetClause()};
             if (!d.computedSource.isEmpty())
                 lines << QStringLiteral("COMPUTED BY ") + d.computedSource;
             if (!d.defaultValue.isEmpty())
