@@ -10,13 +10,15 @@ namespace model {
 namespace {
 
 // Array bounds come one row per dimension, the rows of one column next to each other: the
-// first row opens the text and each further row adds its bounds until all are read.
+// first row starts the bounds, each further row adds its own, and the text is written once all
+// are read.
 class DimensionCollector {
 public:
     // Starts a column; returns its text when it has no dimensions.
     void start(const CatalogueRow& row, int dimensionsColumn, int lowerColumn, QString& text)
     {
         m_remaining = row.isNull(dimensionsColumn) ? 0 : int(row.integer(dimensionsColumn));
+        m_bounds.clear();
         text.clear();
         if (m_remaining > 0)
             add(row, lowerColumn, text);
@@ -24,14 +26,14 @@ public:
     bool wantsMore() const { return m_remaining > 0; }
     void add(const CatalogueRow& row, int lowerColumn, QString& text)
     {
-        text += (text.isEmpty() ? QStringLiteral("[") : QStringLiteral(","))
-                + QStringLiteral("%1:%2").arg(row.integer(lowerColumn)).arg(row.integer(lowerColumn + 1));
+        m_bounds << ArrayBounds{qint32(row.integer(lowerColumn)), qint32(row.integer(lowerColumn + 1))};
         if (--m_remaining == 0)
-            text += QLatin1Char(']');
+            text = ArrayBoundsText(m_bounds);
     }
 
 private:
     int m_remaining = 0;
+    QList<ArrayBounds> m_bounds;
 };
 
 QString precisionColumn(const CatalogueSession& session, const QString& column)

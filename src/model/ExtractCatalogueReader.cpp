@@ -4,6 +4,7 @@
 
 #include "ExtractNameFormat.h"
 #include "ExtractRowText.h"
+#include "SqlTypeText.h"
 
 #include <QRegularExpression>
 
@@ -77,11 +78,11 @@ ExtractCatalogue ExtractCatalogueReader::read(bool generatorValues)
 
 void ExtractCatalogueReader::readFields()
 {
-    QHash<QString, QStringList> bounds;
+    QHash<QString, QList<ArrayBounds>> bounds;
     forEachRow(QStringLiteral("SELECT RDB$FIELD_NAME, RDB$LOWER_BOUND, RDB$UPPER_BOUND FROM RDB$FIELD_DIMENSIONS "
                               "ORDER BY RDB$FIELD_NAME, RDB$DIMENSION"),
                [&](const fb::Statement& row) {
-                   bounds[name(row, 0)] << QStringLiteral("%1:%2").arg(number(row, 1)).arg(number(row, 2));
+                   bounds[name(row, 0)] << ArrayBounds{number(row, 1), number(row, 2)};
                });
     forEachRow(QStringLiteral(
                    "SELECT F.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE, "
@@ -113,7 +114,7 @@ void ExtractCatalogueReader::readFields()
                    field.precision = number(row, 14);
                    record.system = number(row, 15) != 0 || isSystemName(fieldName);
                    if (const auto it = bounds.constFind(fieldName); it != bounds.cend())
-                       field.dimensionsText = QLatin1Char('[') + it->join(QStringLiteral(", ")) + QLatin1Char(']');
+                       field.dimensionsText = ArrayBoundsText(*it, BoundsSeparator::CommaBlank);
                    m_fields.insert(fieldName, record);
                });
 }

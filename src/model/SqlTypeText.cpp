@@ -146,16 +146,6 @@ QString otherText(const ColumnType& type, const SqlTypeOptions& options)
     }
 }
 
-QString dimensionsText(const QList<ArrayBounds>& dimensions)
-{
-    if (dimensions.isEmpty())
-        return {};
-    QStringList bounds;
-    for (const ArrayBounds& bound : dimensions)
-        bounds << QStringLiteral("%1:%2").arg(bound.lower).arg(bound.upper);
-    return QLatin1Char('[') + bounds.join(QLatin1Char(',')) + QLatin1Char(']');
-}
-
 bool takesCharacterSet(ServerType type)
 {
     return type == ServerType::Char || type == ServerType::VarChar || type == ServerType::CString
@@ -184,13 +174,24 @@ QString SqlTypeText(const ColumnType& type, const SqlTypeOptions& options)
     if (text.isEmpty())
         return {};
     if (type.type != ServerType::Blob)
-        text += dimensionsText(type.dimensions);
+        text += ArrayBoundsText(type.dimensions);
     if (options.withCharacterSet && takesCharacterSet(type.type) && !type.characterSet.isEmpty())
         text += CharacterSetClause(Identifier(type.characterSet),
                                    {.names = ServerNameOptions(options.dialect),
                                     .spelling = displayed(options) ? ClauseOptions::Spelling::Title
                                                                    : ClauseOptions::Spelling::Upper});
     return text;
+}
+
+QString ArrayBoundsText(const QList<ArrayBounds>& bounds, BoundsSeparator separator)
+{
+    if (bounds.isEmpty())
+        return {};
+    QStringList pairs;
+    for (const ArrayBounds& bound : bounds)
+        pairs << QStringLiteral("%1:%2").arg(bound.lower).arg(bound.upper);
+    const QString between = separator == BoundsSeparator::CommaBlank ? QStringLiteral(", ") : QStringLiteral(",");
+    return QLatin1Char('[') + pairs.join(between) + QLatin1Char(']');
 }
 
 QString CharacterSetClause(const Identifier& characterSet, const ClauseOptions& options)

@@ -44,6 +44,10 @@ struct SqlTypeOptions {
 // NUMERIC beyond 9 digits) as NUMERIC with 15 digits. Array bounds follow any type but BLOB.
 QString SqlTypeText(const ColumnType& type, const SqlTypeOptions& options = {});
 
+// "[1:5,0:3]", or "[1:5, 0:3]" as the extractor's field list reads them; empty without bounds.
+enum class BoundsSeparator { Comma, CommaBlank };
+QString ArrayBoundsText(const QList<ArrayBounds>& bounds, BoundsSeparator separator = BoundsSeparator::Comma);
+
 // How a CHARACTER SET or COLLATE clause is written: the quoting of its name, what comes before
 // the keyword (a blank, or a line break as the editors write it) and the keyword's case.
 struct ClauseOptions {

@@ -2,19 +2,13 @@
 
 #include "CatalogueRow.h"
 #include "CatalogueSession.h"
-
-#include <QStringList>
+#include "SqlTypeText.h"
 
 namespace model {
 
 QString TnoxIB_ArrayDimension::GetText() const
 {
-    if (m_bounds.isEmpty())
-        return {};
-    QStringList parts;
-    for (const ArrayBounds& bounds : m_bounds)
-        parts << QString::number(bounds.lower) + QLatin1Char(':') + QString::number(bounds.upper);
-    return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
+    return ArrayBoundsText(m_bounds);
 }
 
 bool TnoxIB_ArrayDimension::LoadFromDatabase(const QString& sourceName, CatalogueSession& session)

@@ -293,11 +293,11 @@ void PrintMetadataSource::loadFields()
     for (Field& field : m_fields) {
         if (field.dimensions <= 0)
             continue;
-        QStringList pairs;
+        QList<model::ArrayBounds> pairs;
         m_session.read(bounds, {field.domain}, [&](const model::CatalogueRow& row) {
-            pairs << QString::number(row.integer(0)) + QLatin1Char(':') + QString::number(row.integer(1));
+            pairs << model::ArrayBounds{qint32(row.integer(0)), qint32(row.integer(1))};
         });
-        field.type += QLatin1Char('[') + pairs.join(QLatin1Char(',')) + QLatin1Char(']');
+        field.type += model::ArrayBoundsText(pairs);
     }
 }
 
