@@ -53,17 +53,17 @@ QString Diagram::uniqueName(const QString& tableName) const
     return candidate;
 }
 
-TnoxJXTable* Diagram::AddTable(const QString& objectName, const TableFields& fields)
+TnoxJXTable* Diagram::AddTable(const model::Identifier& objectName, const TableFields& fields)
 {
     const QString tableName = QuoteFieldName(objectName, quoting);
     std::vector<QString> rowNames;
     for (const FieldDefinition& field : fields.fields)
-        rowNames.push_back(QuoteFieldName(field.name, quoting));
+        rowNames.push_back(QuoteFieldName(model::Identifier(field.name), quoting));
     if (fields.isProcedure)
         for (const FieldDefinition& parameter : fields.parameters)
-            rowNames.push_back(QuoteFieldName(parameter.name, quoting));
+            rowNames.push_back(QuoteFieldName(model::Identifier(parameter.name), quoting));
     const QString candidate = uniqueName(tableName);
-    auto box = std::make_unique<TnoxJXTable>(tableName, objectName, fields, rowNames, captionHeight, rowHeight);
+    auto box = std::make_unique<TnoxJXTable>(tableName, objectName.name(), fields, rowNames, captionHeight, rowHeight);
     if (candidate != tableName)
         box->Alias = candidate;
     if (canAddRemoveTable && !canAddRemoveTable(box.get(), AddRemove::Add))

@@ -48,9 +48,9 @@ public:
     // Whether the link is one of the diagram's (a pointer kept elsewhere may outlive its link).
     bool hasLink(const TnoxJXLink* link) const;
 
-    // objectName is the stored name; the box writes it through the quoting rule. Nullptr when
+    // The box writes the name through the quoting rule. Nullptr when
     // the builder refuses the box. Throws when the dialect cannot write a name.
-    TnoxJXTable* AddTable(const QString& objectName, const TableFields& fields);
+    TnoxJXTable* AddTable(const model::Identifier& objectName, const TableFields& fields);
     TnoxJXLink* AddLink(TnoxJXTable* first, TnoxJXTable* second, TnoxJXListItem* firstRow, TnoxJXListItem* secondRow);
     void RemoveLink(TnoxJXLink* link);
     // Removes every link of the box.

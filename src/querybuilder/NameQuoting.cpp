@@ -18,13 +18,13 @@ bool enclosedInQuotes(const QString& text)
 
 } // namespace
 
-QString QuoteFieldName(const QString& name, const QuotingOptions& options)
+QString QuoteFieldName(const model::Identifier& name, const QuotingOptions& options)
 {
     QSet<QString> reservedWords;
     if (options.checkReservedWords)
         reservedWords = options.reservedWords.isEmpty() ? model::KeywordList() : options.reservedWords;
     // Names the server reads back unchanged (digits included) stand bare.
-    return model::FormatName(name, model::ServerNameOptions(options.dialect, reservedWords));
+    return model::FormatName(name.name(), model::ServerNameOptions(options.dialect, reservedWords));
 }
 
 QString UnquoteName(const QString& text)

@@ -2,6 +2,8 @@
 // How the diagram writes table, procedure and column names: the name as the catalogue stores it
 // goes through the one quoting rule for the connection's dialect, so ORDER and order_date are
 // quoted alike, and a name that holds quotes of its own ("", 'a') is quoted with them doubled.
+#include "model/Identifier.h"
+
 #include <QSet>
 #include <QString>
 
@@ -14,9 +16,8 @@ struct QuotingOptions {
     QSet<QString> reservedWords;
 };
 
-// name: the stored name, never SQL text. Throws model::MetadataError when dialect 1 cannot write
-// the name.
-QString QuoteFieldName(const QString& name, const QuotingOptions& options);
+// Throws model::MetadataError when dialect 1 cannot write the name.
+QString QuoteFieldName(const model::Identifier& name, const QuotingOptions& options);
 // A name without one pair of enclosing double or single quotes (inner doubled quotes undone
 // for double quotes).
 QString UnquoteName(const QString& text);

@@ -71,7 +71,7 @@ private:
         }
         if (!fields)
             refuse(QStringLiteral("Could not find table") + QStringLiteral(": ") + ref.written);
-        TnoxJXTable* box = m_diagram.AddTable(ref.objectName, *fields);
+        TnoxJXTable* box = m_diagram.AddTable(model::Identifier(ref.objectName), *fields);
         if (!box)
             refuse(QStringLiteral("The table %1 was not let into the diagram.").arg(ref.written));
         // The FROM order is kept: the new box goes behind those before it.

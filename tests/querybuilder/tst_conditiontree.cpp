@@ -257,7 +257,7 @@ private slots:
                          testing::field(QStringLiteral("AT"), FieldType::Time),
                          testing::field(QStringLiteral("FLAG"), FieldType::Boolean)};
         Diagram diagram;
-        diagram.setAlias(diagram.AddTable(QStringLiteral("ORDERS"), fields), QStringLiteral("O"));
+        diagram.setAlias(diagram.AddTable(model::Identifier(QStringLiteral("ORDERS")), fields), QStringLiteral("O"));
         ConditionTree tree;
         TnoxJXWhereRow* row = condition(tree, &tree.root(), field, operands.size() == 2 ? QStringLiteral("BETWEEN")
                                                                                         : QStringLiteral("="),

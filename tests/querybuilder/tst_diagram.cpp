@@ -26,7 +26,7 @@ void build(Diagram& diagram, const QStringList& tables, const QStringList& links
     std::vector<TnoxJXTable*> boxes;
     for (const QString& entry : tables) {
         const QStringList parts = entry.split(QLatin1Char(' '));
-        TnoxJXTable* box = diagram.AddTable(parts.at(0), all.value(parts.at(0)));
+        TnoxJXTable* box = diagram.AddTable(model::Identifier(parts.at(0)), all.value(parts.at(0)));
         QVERIFY(box);
         if (parts.size() > 1)
             diagram.setAlias(box, parts.at(1));
@@ -54,8 +54,8 @@ void build(Diagram& diagram, const QStringList& tables, const QStringList& links
 TnoxJXLink* linkSideBySide(Diagram& diagram, int rightRow)
 {
     const auto all = fakeTables();
-    TnoxJXTable* a = diagram.AddTable(QStringLiteral("A"), all.value(QStringLiteral("A")));
-    TnoxJXTable* b = diagram.AddTable(QStringLiteral("B"), all.value(QStringLiteral("B")));
+    TnoxJXTable* a = diagram.AddTable(model::Identifier(QStringLiteral("A")), all.value(QStringLiteral("A")));
+    TnoxJXTable* b = diagram.AddTable(model::Identifier(QStringLiteral("B")), all.value(QStringLiteral("B")));
     b->moveTo(300, 20);
     return diagram.AddLink(a, b, a->Items[0].get(), b->Items[std::size_t(rightRow)].get());
 }
@@ -244,7 +244,7 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, message);
         Diagram diagram;
-        diagram.AddTable(QStringLiteral("ORDERS"), fakeTables().value(QStringLiteral("ORDERS")));
+        diagram.AddTable(model::Identifier(QStringLiteral("ORDERS")), fakeTables().value(QStringLiteral("ORDERS")));
         const QString refused = load(diagram, from);
         QVERIFY2(refused.contains(message), qPrintable(refused));
         QCOMPARE(diagram.GetFromText(), QStringLiteral("ORDERS"));
@@ -276,9 +276,9 @@ private slots:
         QuotingOptions options;
         options.dialect = dialect;
         if (quoted.isEmpty())
-            QVERIFY_THROWS_EXCEPTION(model::MetadataError, QuoteFieldName(name, options));
+            QVERIFY_THROWS_EXCEPTION(model::MetadataError, QuoteFieldName(model::Identifier(name), options));
         else
-            QCOMPARE(QuoteFieldName(name, options), quoted);
+            QCOMPARE(QuoteFieldName(model::Identifier(name), options), quoted);
     }
 
     void dialectOneDiagramWritesBareNames()
@@ -286,7 +286,7 @@ private slots:
         Diagram diagram;
         diagram.quoting.dialect = 1;
         QVERIFY_THROWS_EXCEPTION(model::MetadataError,
-                                 diagram.AddTable(QStringLiteral("orders"), fakeTables().value(QStringLiteral("orders"))));
+                                 diagram.AddTable(model::Identifier(QStringLiteral("orders")), fakeTables().value(QStringLiteral("orders"))));
         QVERIFY(diagram.boxes().empty());
         QCOMPARE(load(diagram, QStringLiteral("A JOIN B ON A.ID = B.REF")), QString());
         QCOMPARE(diagram.GetFromText(), "A" + Crlf + "   INNER JOIN B ON (A.ID = B.REF)");
@@ -368,7 +368,7 @@ private slots:
         QFETCH(bool, expanded);
         QFETCH(int, code);
         Diagram diagram;
-        TnoxJXTable* box = diagram.AddTable(QStringLiteral("EMPLOYEE"), fakeTables().value(QStringLiteral("EMPLOYEE")));
+        TnoxJXTable* box = diagram.AddTable(model::Identifier(QStringLiteral("EMPLOYEE")), fakeTables().value(QStringLiteral("EMPLOYEE")));
         QCOMPARE(box->boundsRect(), QRect(50, 20, 100, 77));
         box->setExpanded(expanded);
         QCOMPARE(box->hitTest(point), code);
@@ -377,7 +377,7 @@ private slots:
     void captionButtons()
     {
         Diagram diagram;
-        TnoxJXTable* box = diagram.AddTable(QStringLiteral("A"), fakeTables().value(QStringLiteral("A")));
+        TnoxJXTable* box = diagram.AddTable(model::Identifier(QStringLiteral("A")), fakeTables().value(QStringLiteral("A")));
         QCOMPARE(box->buttonAt(110), CaptionButton::Collapse);
         QCOMPARE(box->buttonAt(130), CaptionButton::Unlink);
         QCOMPARE(box->buttonAt(140), CaptionButton::Close);
@@ -408,7 +408,7 @@ private slots:
         for (int i = 0; i < parameters; ++i)
             definition.parameters << field(QStringLiteral("P%1").arg(i), FieldType::Integer);
         Diagram diagram;
-        TnoxJXTable* box = diagram.AddTable(QStringLiteral("X"), definition);
+        TnoxJXTable* box = diagram.AddTable(model::Identifier(QStringLiteral("X")), definition);
         QCOMPARE(box->visibleRows(), rows);
         QCOMPARE(box->height(), 17 * rows + 20 + 2 + 4);
         const int height = box->height();
@@ -423,9 +423,9 @@ private slots:
         Diagram diagram;
         diagram.captionExtent = [](const QString& caption) { return int(caption.size()) * 8; };
         const TableFields fields = fakeTables().value(QStringLiteral("EMPLOYEE"));
-        TnoxJXTable* first = diagram.AddTable(QStringLiteral("EMPLOYEE"), fields);
-        TnoxJXTable* second = diagram.AddTable(QStringLiteral("EMPLOYEE"), fields);
-        TnoxJXTable* third = diagram.AddTable(QStringLiteral("EMPLOYEE"), fields);
+        TnoxJXTable* first = diagram.AddTable(model::Identifier(QStringLiteral("EMPLOYEE")), fields);
+        TnoxJXTable* second = diagram.AddTable(model::Identifier(QStringLiteral("EMPLOYEE")), fields);
+        TnoxJXTable* third = diagram.AddTable(model::Identifier(QStringLiteral("EMPLOYEE")), fields);
         QCOMPARE(first->Alias, QString());
         QCOMPARE(second->Alias, QStringLiteral("EMPLOYEE1"));
         QCOMPARE(third->Alias, QStringLiteral("EMPLOYEE2"));
@@ -442,8 +442,8 @@ private slots:
     {
         Diagram diagram;
         const TableFields fields = fakeTables().value(QStringLiteral("ORDERS"));
-        TnoxJXTable* orders = diagram.AddTable(QStringLiteral("ORDERS"), fields);
-        TnoxJXTable* copy = diagram.AddTable(QStringLiteral("ORDERS"), fields);
+        TnoxJXTable* orders = diagram.AddTable(model::Identifier(QStringLiteral("ORDERS")), fields);
+        TnoxJXTable* copy = diagram.AddTable(model::Identifier(QStringLiteral("ORDERS")), fields);
         QString renamedFrom;
         diagram.onTableRenamed = [&](TnoxJXTable*, const QString& old) { renamedFrom = old; };
         diagram.setAlias(copy, QStringLiteral("O.2"));
@@ -469,9 +469,9 @@ private slots:
     {
         Diagram diagram;
         const auto all = fakeTables();
-        TnoxJXTable* employee = diagram.AddTable(QStringLiteral("EMPLOYEE"), all.value(QStringLiteral("EMPLOYEE")));
-        TnoxJXTable* department = diagram.AddTable(QStringLiteral("DEPARTMENT"), all.value(QStringLiteral("DEPARTMENT")));
-        TnoxJXTable* proc = diagram.AddTable(QStringLiteral("PROC_ARGS"), all.value(QStringLiteral("PROC_ARGS")));
+        TnoxJXTable* employee = diagram.AddTable(model::Identifier(QStringLiteral("EMPLOYEE")), all.value(QStringLiteral("EMPLOYEE")));
+        TnoxJXTable* department = diagram.AddTable(model::Identifier(QStringLiteral("DEPARTMENT")), all.value(QStringLiteral("DEPARTMENT")));
+        TnoxJXTable* proc = diagram.AddTable(model::Identifier(QStringLiteral("PROC_ARGS")), all.value(QStringLiteral("PROC_ARGS")));
         auto row = [](TnoxJXTable* box, const char* name) { return box->FindItem(QString::fromLatin1(name)); };
         QVERIFY(diagram.canLink(row(employee, "DEPT_NO"), row(department, "DEPARTMENT")));
         QVERIFY(diagram.canLink(row(employee, "EMP_NO"), row(department, "MNGR_NO")));
@@ -496,8 +496,8 @@ private slots:
     {
         Diagram diagram;
         const auto all = fakeTables();
-        TnoxJXTable* a = diagram.AddTable(QStringLiteral("A"), all.value(QStringLiteral("A")));
-        TnoxJXTable* b = diagram.AddTable(QStringLiteral("B"), all.value(QStringLiteral("B")));
+        TnoxJXTable* a = diagram.AddTable(model::Identifier(QStringLiteral("A")), all.value(QStringLiteral("A")));
+        TnoxJXTable* b = diagram.AddTable(model::Identifier(QStringLiteral("B")), all.value(QStringLiteral("B")));
         QStringList changes;
         diagram.onFieldCheckChanged = [&](TnoxJXTable* box, TnoxJXListItem* row) {
             changes << box->GetAliasOrName() + QLatin1Char('.') + row->Name + (row->Checked ? "+" : "-");
@@ -568,7 +568,7 @@ private slots:
         for (int i = 0; i < 20; ++i)
             fields.fields << field(QStringLiteral("F%1").arg(i), FieldType::Integer);
         Diagram diagram;
-        TnoxJXTable* box = diagram.AddTable(QStringLiteral("X"), fields);
+        TnoxJXTable* box = diagram.AddTable(model::Identifier(QStringLiteral("X")), fields);
         box->setTopRow(5);
         QCOMPARE(box->topRow(), 5);
         QCOMPARE(box->itemLinkRect(0), box->captionRect());

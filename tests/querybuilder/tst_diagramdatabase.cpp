@@ -108,9 +108,9 @@ private slots:
         transaction.start();
         const TableFieldsProvider fields = provider(transaction);
         Diagram diagram;
-        TnoxJXTable* orders = diagram.AddTable(QStringLiteral("orders"), *fields(QStringLiteral("orders")));
-        TnoxJXTable* customers = diagram.AddTable(QStringLiteral("CUSTOMERS"), *fields(QStringLiteral("CUSTOMERS")));
-        TnoxJXTable* procedure = diagram.AddTable(QStringLiteral("ORDERS_OF"), *fields(QStringLiteral("ORDERS_OF")));
+        TnoxJXTable* orders = diagram.AddTable(model::Identifier(QStringLiteral("orders")), *fields(QStringLiteral("orders")));
+        TnoxJXTable* customers = diagram.AddTable(model::Identifier(QStringLiteral("CUSTOMERS")), *fields(QStringLiteral("CUSTOMERS")));
+        TnoxJXTable* procedure = diagram.AddTable(model::Identifier(QStringLiteral("ORDERS_OF")), *fields(QStringLiteral("ORDERS_OF")));
         diagram.setAlias(procedure, QStringLiteral("P"));
         QCOMPARE(orders->FindItem(QStringLiteral("ORDER"))->Name, QStringLiteral("\"ORDER\""));
         QCOMPARE(orders->FindItem(QStringLiteral("\"DATE\""))->Name, QStringLiteral("\"DATE\""));

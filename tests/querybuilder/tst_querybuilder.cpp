@@ -130,7 +130,7 @@ private slots:
         m_builder->setTabsHeight(260);
         m_builder->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_builder.get()));
-        m_employee = m_builder->workArea()->AddTable(QStringLiteral("EMPLOYEE"), fakeTables().value(QStringLiteral("EMPLOYEE")));
+        m_employee = m_builder->workArea()->AddTable(model::Identifier(QStringLiteral("EMPLOYEE")), fakeTables().value(QStringLiteral("EMPLOYEE")));
         QVERIFY(m_employee);
     }
 
@@ -585,8 +585,8 @@ private slots:
         QFETCH(bool, clear);
         TnoxJXWorkArea* area = m_builder->workArea();
         const auto tables = fakeTables();
-        TnoxJXTable* department = area->AddTable(QStringLiteral("DEPARTMENT"), tables.value(QStringLiteral("DEPARTMENT")));
-        TnoxJXTable* procedure = area->AddTable(QStringLiteral("PROC_ARGS"), tables.value(QStringLiteral("PROC_ARGS")));
+        TnoxJXTable* department = area->AddTable(model::Identifier(QStringLiteral("DEPARTMENT")), tables.value(QStringLiteral("DEPARTMENT")));
+        TnoxJXTable* procedure = area->AddTable(model::Identifier(QStringLiteral("PROC_ARGS")), tables.value(QStringLiteral("PROC_ARGS")));
         TnoxJXLink* link = area->AddLink(m_employee, department, m_employee->FindItem(QStringLiteral("DEPT_NO")),
                                          department->FindItem(QStringLiteral("DEPT_NO")));
         QVERIFY(department && procedure && link);
@@ -610,7 +610,7 @@ private slots:
         QVERIFY(!area->selectedLink());
         QVERIFY(!area->selectedBox());
         // The builder goes on with what it now holds.
-        TnoxJXTable* box = area->AddTable(QStringLiteral("CUSTOMERS"), tables.value(QStringLiteral("CUSTOMERS")));
+        TnoxJXTable* box = area->AddTable(model::Identifier(QStringLiteral("CUSTOMERS")), tables.value(QStringLiteral("CUSTOMERS")));
         QVERIFY(box);
         area->startAliasEdit(box);
         area->aliasEditor()->setText(QStringLiteral("C"));

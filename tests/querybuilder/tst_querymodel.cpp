@@ -27,8 +27,8 @@ private slots:
     void ticksFollowTheSelectList()
     {
         const auto tables = fakeTables();
-        TnoxJXTable* orders = m_diagram->AddTable(QStringLiteral("ORDERS"), tables.value(QStringLiteral("ORDERS")));
-        TnoxJXTable* customers = m_diagram->AddTable(QStringLiteral("CUSTOMERS"), tables.value(QStringLiteral("CUSTOMERS")));
+        TnoxJXTable* orders = m_diagram->AddTable(model::Identifier(QStringLiteral("ORDERS")), tables.value(QStringLiteral("ORDERS")));
+        TnoxJXTable* customers = m_diagram->AddTable(model::Identifier(QStringLiteral("CUSTOMERS")), tables.value(QStringLiteral("CUSTOMERS")));
         QCOMPARE(m_model->availableFields(),
                  (QStringList{"ORDERS.ID", "ORDERS.PARENT_ID", "ORDERS.CUST_ID", "CUSTOMERS.ID", "CUSTOMERS.NAME"}));
         m_diagram->AddLink(orders, customers, orders->FindItem(QStringLiteral("CUST_ID")),

@@ -253,7 +253,7 @@ private slots:
             QVERIFY(fields && fields->isProcedure && fields->parameters.isEmpty());
             Diagram diagram;
             QueryModel model(diagram);
-            diagram.setAllChecked(diagram.AddTable(name, *fields), 2);
+            diagram.setAllChecked(diagram.AddTable(model::Identifier(name), *fields), 2);
             const QString generated = model.GenerateSQL();
             QVERIFY2(generated.endsWith(QStringLiteral("FROM ") + name), qPrintable(generated));
             QVERIFY(!rows(transaction, generated).isEmpty());

@@ -65,8 +65,8 @@ private slots:
         m_area->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_area.get()));
         const auto tables = fakeTables();
-        m_employee = m_area->AddTable(QStringLiteral("EMPLOYEE"), tables.value(QStringLiteral("EMPLOYEE")));
-        m_department = m_area->AddTable(QStringLiteral("DEPARTMENT"), tables.value(QStringLiteral("DEPARTMENT")));
+        m_employee = m_area->AddTable(model::Identifier(QStringLiteral("EMPLOYEE")), tables.value(QStringLiteral("EMPLOYEE")));
+        m_department = m_area->AddTable(model::Identifier(QStringLiteral("DEPARTMENT")), tables.value(QStringLiteral("DEPARTMENT")));
         m_department->moveTo(330, 60);
         m_area->diagram().recalcLinks(m_department);
     }
@@ -207,7 +207,7 @@ private slots:
     {
         QFETCH(QString, closed);
         QFETCH(bool, stays);
-        QVERIFY(m_area->AddTable(QStringLiteral("ORDERS"), fakeTables().value(QStringLiteral("ORDERS"))));
+        QVERIFY(m_area->AddTable(model::Identifier(QStringLiteral("ORDERS")), fakeTables().value(QStringLiteral("ORDERS"))));
         TnoxJXLink* link = m_area->AddLink(m_employee, m_department, m_employee->FindItem(QStringLiteral("EMP_NO")),
                                            m_department->FindItem(QStringLiteral("MNGR_NO")));
         m_area->openLinkDialog(link);
@@ -244,7 +244,7 @@ private slots:
     void editsProcedureArgumentInPlace()
     {
         const auto tables = fakeTables();
-        TnoxJXTable* procedure = m_area->AddTable(QStringLiteral("PROC_ARGS"), tables.value(QStringLiteral("PROC_ARGS")));
+        TnoxJXTable* procedure = m_area->AddTable(model::Identifier(QStringLiteral("PROC_ARGS")), tables.value(QStringLiteral("PROC_ARGS")));
         TnoxJXListItem* first = procedure->FindItem(QStringLiteral("\"first name\""));
         QVERIFY(first && !first->Checked);
         m_area->startParameterEdit(first);
@@ -261,7 +261,7 @@ private slots:
     void pictureOfThreeLinkedBoxes()
     {
         const auto tables = fakeTables();
-        TnoxJXTable* orders = m_area->AddTable(QStringLiteral("ORDERS"), tables.value(QStringLiteral("ORDERS")));
+        TnoxJXTable* orders = m_area->AddTable(model::Identifier(QStringLiteral("ORDERS")), tables.value(QStringLiteral("ORDERS")));
         orders->moveTo(560, 200);
         m_area->diagram().recalcLinks(orders);
         m_area->options().showFieldsType = true;

@@ -123,7 +123,7 @@ void TnoxJXWorkArea::changed()
     emit diagramChanged();
 }
 
-TnoxJXTable* TnoxJXWorkArea::AddTable(const QString& objectName, const TableFields& fields)
+TnoxJXTable* TnoxJXWorkArea::AddTable(const model::Identifier& objectName, const TableFields& fields)
 {
     TnoxJXTable* box = m_diagram.AddTable(objectName, fields);
     if (box) {

@@ -41,7 +41,7 @@ public:
     WorkAreaOptions& options() { return m_options; }
 
     // Adds a box for the table or procedure, selected; nullptr when refused.
-    TnoxJXTable* AddTable(const QString& objectName, const TableFields& fields);
+    TnoxJXTable* AddTable(const model::Identifier& objectName, const TableFields& fields);
     TnoxJXLink* AddLink(TnoxJXTable* first, TnoxJXTable* second, TnoxJXListItem* firstRow, TnoxJXListItem* secondRow);
     void Clear();
     QString GetFromText() const { return m_diagram.GetFromText(); }
