@@ -3,6 +3,7 @@
 #include "FloatText.h"
 #include "TExportFont.h"
 #include "fb/TimeOfDay.h"
+#include "kito/Numeric.h"
 
 #include <QDateTime>
 
@@ -87,6 +88,15 @@ QString dateTimeText(TFieldType type, const QVariant& value)
     }
 }
 
+// Any other value as it stands: an exact number as its own decimal text, never through a
+// conversion of the variant.
+QString plainText(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<kito::Numeric>())
+        return value.value<kito::Numeric>().toString();
+    return value.toString();
+}
+
 } // namespace
 
 QString PrintCellText(TFieldType type, const QVariant& value, bool singlePrecision)
@@ -108,7 +118,7 @@ QString PrintCellText(TFieldType type, const QVariant& value, bool singlePrecisi
     case TFieldType::ftDateTime: return null ? QString() : dateTimeText(type, value);
     case TFieldType::ftBoolean:
         return null ? QString() : value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default: return null ? QString() : value.toString();
+    default: return null ? QString() : plainText(value);
     }
 }
 
