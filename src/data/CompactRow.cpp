@@ -1,6 +1,6 @@
 #include "CompactRow.h"
 
-#include "FloatText.h"
+#include "CellValueText.h"
 
 #include "fb/Numeric.h"
 #include "fb/SqlDate.h"
@@ -162,27 +162,7 @@ QVariant ValueDecoder::value(QByteArrayView raw, const fb::ColumnInfo& column) c
 
 QString ValueDecoder::text(QByteArrayView raw, const fb::ColumnInfo& column) const
 {
-    switch (column.sqlType) {
-    case SQL_SHORT:
-    case SQL_LONG:
-    case SQL_INT64: return fb::Numeric{integer(raw, column), column.scale}.toString();
-    case SQL_FLOAT: return ShortestFloatText(load<float>(raw), true);
-    case SQL_DOUBLE: return ShortestFloatText(load<double>(raw), false);
-    case SQL_BOOLEAN: return load<char>(raw) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case SQL_TYPE_DATE: return fb::SqlDate::decodeDate(load<ISC_DATE>(raw)).toString(Qt::ISODate);
-    case SQL_TYPE_TIME: return fb::TimeOfDay{load<ISC_TIME>(raw)}.toString();
-    case SQL_TIMESTAMP: {
-        const auto stamp = load<ISC_TIMESTAMP>(raw);
-        return fb::Timestamp{fb::SqlDate::decodeDate(stamp.timestamp_date), fb::TimeOfDay{stamp.timestamp_time}}
-            .toString();
-    }
-    case SQL_BLOB:
-    case SQL_ARRAY: return {};
-    default:
-        if (column.isBinaryText())
-            return QString::fromLatin1(raw.toByteArray().toHex());
-        return m_codec.decode(raw.data(), raw.size());
-    }
+    return CellValueText(parameter(raw, column), column.sqlType == SQL_FLOAT ? FloatWidth::Single : FloatWidth::Double);
 }
 
 QVariant ValueDecoder::sortKey(QByteArrayView raw, const fb::ColumnInfo& column) const
