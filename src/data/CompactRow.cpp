@@ -143,7 +143,7 @@ QVariant ValueDecoder::value(QByteArrayView raw, const fb::ColumnInfo& column) c
     case SQL_LONG:
     case SQL_INT64:
         if (column.scale < 0)
-            return fb::Numeric{integer(raw, column), column.scale}.toString();
+            return text(raw, column);
         return integer(raw, column);
     case SQL_FLOAT: return double(load<float>(raw));
     case SQL_DOUBLE: return load<double>(raw);
