@@ -52,7 +52,7 @@ QStringList dependencyLines(const model::TjxDependenciesList& list, bool dependO
 
 quint8 OfferedPrintOptions(PrintKind kind)
 {
-    using namespace PrintOption;
+    using enum model::PrintOption;
     quint8 options = DDL | Description;
     if (kind == PrintKind::Table || kind == PrintKind::View)
         options |= Fields;

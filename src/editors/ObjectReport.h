@@ -5,6 +5,7 @@
 // order. Reading goes through the database's catalogue session and main attachment; database
 // errors propagate.
 #include "model/PrintKind.h"
+#include "model/PrintOption.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,12 +17,8 @@ class TjxDatabase;
 namespace editors {
 
 using PrintKind = model::PrintKind;
+using PrintOption = model::PrintOption;
 
-// The bits of the print options byte.
-namespace PrintOption {
-inline constexpr quint8 Fields = 1, Constraints = 2, Indices = 4, DependentObjects = 8, DependOnObjects = 16,
-                        Description = 32, DDL = 64, Parameters = 128;
-}
 
 // The options whose boxes the dialog shows for a kind.
 quint8 OfferedPrintOptions(PrintKind kind);

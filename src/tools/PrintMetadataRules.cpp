@@ -2,7 +2,7 @@
 
 namespace tools {
 
-using namespace PrintOption;
+using enum model::PrintOption;
 
 PrintParamsLayout PrintParamsLayoutFor(int kind)
 {

@@ -7,6 +7,7 @@
 #include "ReportDataSource.h"
 #include "model/ObjectCodes.h"
 #include "model/PrintKind.h"
+#include "model/PrintOption.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,18 +25,8 @@ namespace tools {
 class ReportReadErrors;
 
 using PrintKind = model::PrintKind;
+using PrintOption = model::PrintOption;
 
-// One bit per part of an object's description.
-namespace PrintOption {
-inline constexpr quint8 Fields = 0x01;
-inline constexpr quint8 Constraints = 0x02;
-inline constexpr quint8 Indices = 0x04;
-inline constexpr quint8 DependentObjects = 0x08;
-inline constexpr quint8 DependOnObjects = 0x10;
-inline constexpr quint8 Description = 0x20;
-inline constexpr quint8 DDL = 0x40;
-inline constexpr quint8 Parameters = 0x80;
-} // namespace PrintOption
 
 bool IsPrintKind(int kind);
 // The name cache that lists the kind's objects.

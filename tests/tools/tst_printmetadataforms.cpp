@@ -25,7 +25,7 @@
 #include <QTreeWidget>
 
 using namespace tools;
-using namespace tools::PrintOption;
+using enum model::PrintOption;
 
 namespace {
 

@@ -30,7 +30,7 @@ QFrame* panel(QWidget* parent, int width, const char* name)
 TfmPrintParams::TfmPrintParams(const QString& objectName, int kind, model::TjxDatabase* database, QWidget* parent)
     : QDialog(parent), m_objectName(objectName), m_kind(kind), m_database(database)
 {
-    using namespace PrintOption;
+    using enum model::PrintOption;
     setObjectName(QStringLiteral("fmPrintParams"));
     setWindowTitle(QStringLiteral("Printing options"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);

@@ -136,7 +136,7 @@ void TfrmPrintMetadata::buildToolbar()
 
 QWidget* TfrmPrintMetadata::buildLists()
 {
-    using namespace PrintOption;
+    using enum model::PrintOption;
     auto* splitter = new QSplitter(this);
     auto* left = new QWidget(splitter);
     auto* leftLayout = new QVBoxLayout(left);
