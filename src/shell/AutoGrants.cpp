@@ -28,28 +28,29 @@ quint32 tablePrivileges(quint8 usage)
 
 } // namespace
 
-void AddAutoGrants(model::TCompileSequence& sequence, const QString& grantee, int granteeKind,
+void AddAutoGrants(model::TCompileSequence& sequence, const QString& grantee, model::ObjectKind granteeKind,
                    const QString& sqlText, const QStringList& cachedTables, const QStringList& cachedProcedures)
 {
     constexpr int TableObject = 1;
     constexpr int ProcedureObject = 3;
+    const int granteeType = int(model::objectTypeOf(granteeKind).value_or(model::TjxObjectType::None));
     const model::TSQLObjects objects = model::AnalyzeSQLObjects(sqlText);
     for (int i = 0; i < objects.count(); ++i) {
         const QString name = objects.name(i);
         if (objects.GetKind(i) == model::SqlObjectKind::Procedure) {
-            sequence.AddGrant(grantee, name, granteeKind, ProcedureObject, model::Privilege::Execute);
+            sequence.AddGrant(grantee, name, granteeType, ProcedureObject, model::Privilege::Execute);
         } else if (cachedTables.contains(name, Qt::CaseSensitive)) {
             const quint32 privileges = tablePrivileges(objects.GetUsage(i));
             if (privileges != 0)
-                sequence.AddGrant(grantee, name, granteeKind, TableObject, privileges);
+                sequence.AddGrant(grantee, name, granteeType, TableObject, privileges);
         } else if (cachedProcedures.contains(name, Qt::CaseSensitive)) {
             // A selectable procedure read in a FROM list.
-            sequence.AddGrant(grantee, name, granteeKind, ProcedureObject, model::Privilege::Execute);
+            sequence.AddGrant(grantee, name, granteeType, ProcedureObject, model::Privilege::Execute);
         }
     }
 }
 
-void AddAutoGrants(model::TCompileSequence& sequence, const QString& grantee, int granteeKind,
+void AddAutoGrants(model::TCompileSequence& sequence, const QString& grantee, model::ObjectKind granteeKind,
                    const QString& sqlText, model::TjxDatabase& database)
 {
     const QStringList tables = database.GetObjectList(model::TjxObjectType::Table).names();

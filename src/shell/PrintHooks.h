@@ -1,7 +1,9 @@
 #pragma once
 // The object editors' Print command: the tools layer registers the "Printing options" dialog
 // at start-up; while the hook is empty the editors keep Print disabled with a tooltip.
-// Print kinds: 2 table, 3 view, 4 procedure, 5 trigger. UI thread only.
+// UI thread only.
+#include "model/PrintKind.h"
+
 #include <QString>
 
 #include <functional>
@@ -12,7 +14,7 @@ class TjxDatabase;
 
 namespace shell {
 
-using PrintOptionsHook = std::function<void(const QString& objectName, int printKind, model::TjxDatabase* database)>;
+using PrintOptionsHook = std::function<void(const QString& objectName, model::PrintKind printKind, model::TjxDatabase* database)>;
 
 inline PrintOptionsHook& printOptionsHook()
 {

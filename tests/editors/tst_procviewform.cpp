@@ -468,8 +468,8 @@ private slots:
         TProcViewForm* window = open(QStringLiteral("P_SELECT"));
         QVERIFY(window);
         QStringList calls;
-        shell::printOptionsHook() = [&](const QString& name, int kind, model::TjxDatabase* database) {
-            calls << QStringLiteral("%1 %2 %3").arg(name).arg(kind).arg(database == window->GetDatabase());
+        shell::printOptionsHook() = [&](const QString& name, model::PrintKind kind, model::TjxDatabase* database) {
+            calls << QStringLiteral("%1 %2 %3").arg(name).arg(int(kind)).arg(database == window->GetDatabase());
         };
         window->Print();
         shell::printOptionsHook() = {};

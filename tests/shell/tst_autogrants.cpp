@@ -9,7 +9,7 @@ using namespace shell;
 
 namespace {
 
-QStringList grantsFor(const QString& grantee, int granteeKind, const QString& text)
+QStringList grantsFor(const QString& grantee, model::ObjectKind granteeKind, const QString& text)
 {
     const QStringList tables{QStringLiteral("CUSTOMER"), QStringLiteral("ORDERS"), QStringLiteral("Orders"),
                              QStringLiteral("ITEMS")};
@@ -34,35 +34,35 @@ private slots:
 void TestAutoGrants::grants_data()
 {
     QTest::addColumn<QString>("grantee");
-    QTest::addColumn<int>("granteeKind");
+    QTest::addColumn<model::ObjectKind>("granteeKind");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("trigger updates and executes")
-        << "TR_A" << 4 << "AS BEGIN UPDATE customer SET x = 1; EXECUTE PROCEDURE p_log; END"
+        << "TR_A" << model::ObjectKind::Trigger << "AS BEGIN UPDATE customer SET x = 1; EXECUTE PROCEDURE p_log; END"
         << QStringList{"GRANT UPDATE ON CUSTOMER TO TRIGGER TR_A", "GRANT EXECUTE ON PROCEDURE P_LOG TO TRIGGER TR_A"};
     QTest::newRow("select gets references, writes their own privilege")
-        << "P_A" << 3
+        << "P_A" << model::ObjectKind::Procedure
         << "BEGIN FOR SELECT id FROM customer INTO :id DO INSERT INTO items VALUES (:id); DELETE FROM items; END"
         << QStringList{"GRANT SELECT, REFERENCES ON CUSTOMER TO PROCEDURE P_A",
                        "GRANT DELETE, INSERT ON ITEMS TO PROCEDURE P_A"};
     QTest::newRow("selectable procedure in FROM")
-        << "V_A" << 2 << "SELECT * FROM p_rows"
+        << "V_A" << model::ObjectKind::View << "SELECT * FROM p_rows"
         << QStringList{"GRANT EXECUTE ON PROCEDURE P_ROWS TO VIEW V_A"};
     QTest::newRow("joined tables are used too")
-        << "V_B" << 2 << "SELECT * FROM customer c JOIN orders o ON o.id = c.id LEFT JOIN items i ON i.id = o.id"
+        << "V_B" << model::ObjectKind::View << "SELECT * FROM customer c JOIN orders o ON o.id = c.id LEFT JOIN items i ON i.id = o.id"
         << QStringList{"GRANT SELECT, REFERENCES ON CUSTOMER TO VIEW V_B", "GRANT SELECT, REFERENCES ON ORDERS TO VIEW V_B",
                        "GRANT SELECT, REFERENCES ON ITEMS TO VIEW V_B"};
     QTest::newRow("a quoted name is its own table")
-        << "P_B" << 3 << "BEGIN DELETE FROM \"Orders\"; UPDATE orders SET x = 1; END"
+        << "P_B" << model::ObjectKind::Procedure << "BEGIN DELETE FROM \"Orders\"; UPDATE orders SET x = 1; END"
         << QStringList{"GRANT DELETE ON \"Orders\" TO PROCEDURE P_B", "GRANT UPDATE ON ORDERS TO PROCEDURE P_B"};
     QTest::newRow("unknown names and views get nothing")
-        << "P_C" << 3 << "BEGIN SELECT x FROM v_customer INTO :x; DELETE FROM \"customer\"; END" << QStringList{};
+        << "P_C" << model::ObjectKind::Procedure << "BEGIN SELECT x FROM v_customer INTO :x; DELETE FROM \"customer\"; END" << QStringList{};
 }
 
 void TestAutoGrants::grants()
 {
     QFETCH(QString, grantee);
-    QFETCH(int, granteeKind);
+    QFETCH(model::ObjectKind, granteeKind);
     QFETCH(QString, text);
     QFETCH(QStringList, expected);
     QCOMPARE(grantsFor(grantee, granteeKind, text), expected);

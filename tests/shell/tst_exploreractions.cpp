@@ -347,7 +347,7 @@ void TestExplorerActions::autoGrantsOfAProcedureText()
 {
     model::GlobalOptions().ConfirmCompileSuccess = false;
     model::TCompileSequence sequence = MakeDatabaseSequence(*m_database);
-    AddAutoGrants(sequence, QStringLiteral("P_LOG"), 3,
+    AddAutoGrants(sequence, QStringLiteral("P_LOG"), model::ObjectKind::Procedure,
                   QStringLiteral("AS BEGIN INSERT INTO \"Audit\" VALUES (:X); INSERT INTO audit VALUES (1); END"),
                   *m_database);
     QCOMPARE(sequence.count(), 1);

@@ -74,7 +74,7 @@ void ObjectSourceParts::print(sql::TEditFrame& editor) const
     if (!m_window.Exists() || !printKind)
         editor.Print();
     else if (shell::printOptionsHook())
-        shell::printOptionsHook()(m_window.GetObjectName(), int(*printKind), m_window.GetDatabase());
+        shell::printOptionsHook()(m_window.GetObjectName(), *printKind, m_window.GetDatabase());
     else
         ShowPrintOptions(*printKind, m_window.GetObjectName(), m_window.GetDatabase());
 }
@@ -82,8 +82,8 @@ void ObjectSourceParts::print(sql::TEditFrame& editor) const
 void ObjectSourceParts::addAutoGrants(model::TCompileSequence& sequence, const QString& grantee,
                                       const QString& sqlText, model::TjxDatabase& database) const
 {
-    if (const std::optional<model::TjxObjectType> granteeKind = model::objectTypeOf(m_kind))
-        shell::AddAutoGrants(sequence, grantee, int(*granteeKind), sqlText, database);
+    if (model::objectTypeOf(m_kind))
+        shell::AddAutoGrants(sequence, grantee, m_kind, sqlText, database);
 }
 
 void ObjectSourceParts::runAutoGrants(const QString& sqlText) const

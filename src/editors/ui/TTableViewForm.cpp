@@ -300,8 +300,7 @@ void TTableViewForm::UpdateActions()
 void TTableViewForm::Print()
 {
     if (Exists() && shell::printOptionsHook())
-        shell::printOptionsHook()(GetObjectName(), int(*model::objectKindInfo(model::ObjectKind::Table).printKind),
-                                  GetDatabase());
+        shell::printOptionsHook()(GetObjectName(), *model::objectKindInfo(model::ObjectKind::Table).printKind, GetDatabase());
 }
 
 void TTableViewForm::FormShow()

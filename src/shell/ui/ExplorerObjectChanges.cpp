@@ -9,6 +9,7 @@
 #include "model/ConstraintReader.h"
 #include "model/NameFormat.h"
 #include "model/ObjectCodes.h"
+#include "model/ObjectKind.h"
 #include "model/Options.h"
 #include "model/TjxConstraintsList.h"
 #include "model/TjxDatabase.h"
@@ -193,7 +194,7 @@ void ExplorerObjectChanges::ActTriggerMClick()
 }
 
 void ExplorerObjectChanges::ExplorerAutoGrants(model::TCompileSequence& sequence, const QString& grantee,
-                                               int granteeKind, const QString& sqlText)
+                                               model::ObjectKind granteeKind, const QString& sqlText)
 {
     if (TjxDatabase* database = CurrentDatabase())
         AddAutoGrants(sequence, grantee, granteeKind, sqlText, *database);
@@ -224,9 +225,8 @@ void ExplorerObjectChanges::AutograntsMClick()
         kito::ShowErrorMsg(QString::fromUtf8(error.what()));
         return;
     }
-    const int granteeKind = node->image == 3 ? 2 : node->image == ExplorerImage::ActiveTrigger ? 4 : 3;
     model::TCompileSequence sequence = MakeDatabaseSequence(*database);
-    ExplorerAutoGrants(sequence, name, granteeKind, text.join(QLatin1Char('\n')));
+    ExplorerAutoGrants(sequence, name, model::kindOfImageIndex(node->image), text.join(QLatin1Char('\n')));
     if (!sequence.isEmpty())
         runCompile(*database, sequence, QStringLiteral("Granting Privileges"));
 }

@@ -13,6 +13,7 @@ class TCompileSequence;
 class TjxDatabase;
 enum class ConstraintKind : quint8;
 enum class TjxObjectType : quint8;
+enum class ObjectKind : quint8;
 } // namespace model
 
 namespace shell {
@@ -33,7 +34,7 @@ public:
     void ActTriggerMClick();
     // Grants for the tables and procedures the text uses, given to the grantee (2 view,
     // 3 procedure, 4 trigger), by the current database's cached names.
-    void ExplorerAutoGrants(model::TCompileSequence& sequence, const QString& grantee, int granteeKind,
+    void ExplorerAutoGrants(model::TCompileSequence& sequence, const QString& grantee, model::ObjectKind granteeKind,
                             const QString& sqlText);
     void AutograntsMClick();
     void Duplicate1Click();

@@ -10,6 +10,7 @@
 
 #include "kito/DataFolder.h"
 #include "kito/ui/MessageBoxes.h"
+#include "model/ObjectKind.h"
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
 #include "shell/AutoGrants.h"
@@ -426,7 +427,7 @@ void QuickLoadObject(TDBDependForm* window)
 void TDBDependForm::AddAutoGrants(model::TCompileSequence& sequence, const QString& sqlText)
 {
     if (model::TjxDatabase* database = GetDatabase())
-        shell::AddAutoGrants(sequence, GetObjectName(), GetWindowKind(), sqlText, *database);
+        shell::AddAutoGrants(sequence, GetObjectName(), model::kindOfWindowKind(GetWindowKind()), sqlText, *database);
 }
 
 } // namespace shell

@@ -20,7 +20,7 @@ void registerReportTools(shell::CommandRegistry& commands)
             return database && database->IsConnected();
         });
     commands.registerCommand(shell::command::ReportManager, [] { ShowReportManager(); });
-    shell::printOptionsHook() = [](const QString& name, int kind, model::TjxDatabase* database) {
+    shell::printOptionsHook() = [](const QString& name, model::PrintKind kind, model::TjxDatabase* database) {
         ShowPrintOptions(name, kind, database);
     };
 }

@@ -115,9 +115,9 @@ quint8 TfmPrintParams::options() const
     return PrintParamsOptions(PrintParamsLayoutFor(m_kind), checked);
 }
 
-void ShowPrintOptions(const QString& objectName, int kind, model::TjxDatabase* database)
+void ShowPrintOptions(const QString& objectName, model::PrintKind kind, model::TjxDatabase* database)
 {
-    TfmPrintParams dialog(objectName, kind, database);
+    TfmPrintParams dialog(objectName, int(kind), database);
     dialog.exec();
 }
 

@@ -2,6 +2,8 @@
 // "Printing options": the parts of one object's report (columns, keys, indices, dependencies,
 // parameters, DDL, description) chosen before printing, previewing or designing it. Its panels
 // and width follow the print kind; it stays open after each command.
+#include "model/PrintKind.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -42,11 +44,7 @@ private:
     std::vector<std::pair<quint8, QCheckBox*>> m_boxes;
 };
 
-// Shows the dialog modally for a table (2), view (3), procedure (4) or trigger (5).
-void ShowPrintOptions(const QString& objectName, int kind, model::TjxDatabase* database);
-inline void ShowPrintTableOptions(const QString& name, model::TjxDatabase* database) { ShowPrintOptions(name, 2, database); }
-inline void ShowPrintViewOptions(const QString& name, model::TjxDatabase* database) { ShowPrintOptions(name, 3, database); }
-inline void ShowPrintProcedureOptions(const QString& name, model::TjxDatabase* database) { ShowPrintOptions(name, 4, database); }
-inline void ShowPrintTriggerOptions(const QString& name, model::TjxDatabase* database) { ShowPrintOptions(name, 5, database); }
+// Shows the dialog modally for an object of the print kind.
+void ShowPrintOptions(const QString& objectName, model::PrintKind kind, model::TjxDatabase* database);
 
 } // namespace tools
