@@ -13,13 +13,15 @@ using P = PrintKind;
 ObjectKindInfo entry(const char* singular, const char* plural = "", std::optional<int> image = {},
                      const char* commentWord = "", std::optional<PrintKind> printKind = {})
 {
-    return {QString::fromLatin1(singular), QString::fromLatin1(plural), QString::fromLatin1(plural), image,
+    const QString pluralText = QString::fromLatin1(plural);
+    return {QString::fromLatin1(singular), pluralText, pluralText, pluralText, pluralText, pluralText, image,
             QString::fromLatin1(commentWord), printKind};
 }
 
-ObjectKindInfo spelledOut(ObjectKindInfo info, const char* spelledOutPlural)
+// The entry with one of its captions other than the plural.
+ObjectKindInfo with(ObjectKindInfo info, QString ObjectKindInfo::*caption, const char* text)
 {
-    info.spelledOutPlural = QString::fromLatin1(spelledOutPlural);
+    info.*caption = QString::fromLatin1(text);
     return info;
 }
 
@@ -31,20 +33,26 @@ ObjectKindInfo makeInfo(ObjectKind kind)
     case K::Domain: return entry("Domain", "Domains", 1, "DOMAIN", P::Domain);
     case K::Table: return entry("Table", "Tables", 2, "TABLE", P::Table);
     case K::View: return entry("View", "Views", 3, "VIEW", P::View);
-    case K::Procedure: return entry("Procedure", "Procedures", 4, "PROCEDURE", P::Procedure);
-    case K::Trigger: return entry("Trigger", "Triggers", 5, "TRIGGER", P::Trigger);
+    case K::Procedure:
+        return with(entry("Procedure", "Procedures", 4, "PROCEDURE", P::Procedure), &ObjectKindInfo::extractCaption,
+                    "Stored Procedures");
+    case K::Trigger:
+        return with(entry("Trigger", "Triggers", 5, "TRIGGER", P::Trigger), &ObjectKindInfo::systemFolderCaption,
+                    "Trigggers");
     case K::Generator: return entry("Generator", "Generators", 6, "SEQUENCE", P::Generator);
     case K::Exception: return entry("Exception", "Exceptions", 7, "EXCEPTION", P::Exception);
     case K::ExternalFunction:
-        return spelledOut(entry("UDF", "UDFs", 8, "EXTERNAL FUNCTION", P::UDF), "External Functions");
+        return with(with(entry("UDF", "UDFs", 8, "EXTERNAL FUNCTION", P::UDF), &ObjectKindInfo::spelledOutPlural,
+                         "External Functions"),
+                    &ObjectKindInfo::extractCaption, "User Defined Functions");
     case K::PsqlFunction: return entry("Function", "Functions", PsqlFunctionImage, "FUNCTION");
     case K::Role: return entry("Role", "Roles", 27, "ROLE");
     case K::Package: return entry("Package", "Packages", PackageImage, "PACKAGE");
     case K::PackageBody: return entry("Package body");
     case K::Column: return entry("Field", "Fields", 9, "COLUMN");
     case K::Parameter: return entry("Parameter", "Parameters", {}, "PARAMETER");
-    case K::Index: return entry("Index", "Indices", 10, "INDEX");
-    case K::Constraint: return entry("Constraint", "", 12);
+    case K::Index: return with(entry("Index", "Indices", 10, "INDEX"), &ObjectKindInfo::comparisonCaption, "Indicies");
+    case K::Constraint: return with(entry("Constraint", "", 12), &ObjectKindInfo::comparisonCaption, "Foreign Keys");
     case K::ComputedColumn: return entry("Computed column");
     case K::Validation: return entry("Validation");
     case K::ExpressionIndex: return entry("Expression index");

@@ -21,6 +21,15 @@ struct ObjectKindInfo {
     // The plural spelled out, where the plural is an abbreviation ("External Functions" for
     // "UDFs"): the object picker's caption. The plural otherwise.
     QString spelledOutPlural;
+    // The caption of the extraction wizard's object list ("Stored Procedures", "User Defined
+    // Functions"); the plural otherwise.
+    QString extractCaption;
+    // The caption of the kind's part in the script comparison's progress ("Indicies" for
+    // indices, "Foreign Keys" for constraints); the plural otherwise.
+    QString comparisonCaption;
+    // The caption of the kind's folder under the explorer's "System objects" node (the
+    // "Trigggers" spelling users know); the plural otherwise.
+    QString systemFolderCaption;
     // The explorer image of the kind.
     std::optional<int> image;
     // The word COMMENT ON names an object of the kind by ("TABLE", "SEQUENCE"); empty when the

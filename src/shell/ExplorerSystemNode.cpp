@@ -3,8 +3,12 @@
 #include "ExplorerTreeModel.h"
 
 #include "model/ObjectCodes.h"
+#include "model/ObjectKindInfo.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace shell {
 
@@ -12,16 +16,16 @@ using model::TjxDatabase;
 
 namespace {
 
-// The folder under the system node for a group type: domains 0, tables 1, triggers 2, roles 3.
+// The folders under the system node, in their order.
+constexpr model::ObjectKind SystemFolderKinds[] = {model::ObjectKind::Domain, model::ObjectKind::Table,
+                                                   model::ObjectKind::Trigger, model::ObjectKind::Role};
+
+// The folder under the system node for a group type; -1 for a type without one.
 int systemFolderIndex(int objectType)
 {
-    switch (model::TjxObjectType(objectType)) {
-    case model::TjxObjectType::Domain: return 0;
-    case model::TjxObjectType::Table: return 1;
-    case model::TjxObjectType::Trigger: return 2;
-    case model::TjxObjectType::Role: return 3;
-    default: return -1;
-    }
+    const model::ObjectKind kind = model::kindOfObjectType(model::TjxObjectType(objectType));
+    const auto found = std::find(std::begin(SystemFolderKinds), std::end(SystemFolderKinds), kind);
+    return found == std::end(SystemFolderKinds) ? -1 : int(found - std::begin(SystemFolderKinds));
 }
 
 } // namespace
@@ -52,11 +56,9 @@ ExplorerNode* ExplorerTreeModel::GetSystemNode(TjxDatabase* database)
     node->caption = QStringLiteral("System objects");
     node->image = ExplorerImage::Folder;
     node->record = TExplorerObject{{}, {}, ExplorerImage::Folder, database, 0};
-    // The spelling of the third folder is the one users know from earlier versions.
-    for (const QString& caption : {QStringLiteral("Domains"), QStringLiteral("Tables"), QStringLiteral("Trigggers"),
-                                   QStringLiteral("Roles")}) {
+    for (const model::ObjectKind kind : SystemFolderKinds) {
         auto folder = std::make_unique<ExplorerNode>();
-        folder->caption = caption;
+        folder->caption = model::objectKindInfo(kind).systemFolderCaption;
         folder->image = ExplorerImage::Folder;
         folder->record = TExplorerObject{{}, {}, ExplorerImage::Folder, database, 0};
         folder->parent = node.get();

@@ -1,5 +1,7 @@
 #include "WindowKinds.h"
 
+#include "model/ObjectKind.h"
+
 namespace shell {
 
 QString WindowKindWord(int kind)
@@ -22,19 +24,36 @@ QString WindowKindWord(int kind)
 
 QString GetSQLHelpKeyword(int kind)
 {
-    switch (kind) {
-    case TjxWindowKind::Domain: return QStringLiteral("DOMAIN");
-    case TjxWindowKind::Table: return QStringLiteral("TABLE");
-    case TjxWindowKind::View: return QStringLiteral("VIEW");
-    case TjxWindowKind::Procedure: return QStringLiteral("PROCEDURE");
-    case TjxWindowKind::Trigger: return QStringLiteral("TRIGGER");
-    case TjxWindowKind::Generator: return QStringLiteral("GENERATOR");
-    case TjxWindowKind::Exception: return QStringLiteral("EXCEPTION");
-    case TjxWindowKind::UDF: return QStringLiteral("EXTERNAL FUNCTION");
-    case TjxWindowKind::Index: return QStringLiteral("INDEX");
-    case TjxWindowKind::Field: return QStringLiteral("ALTER TABLE");
-    default: return {};
+    using K = model::ObjectKind;
+    switch (model::kindOfWindowKind(kind)) {
+    case K::Domain: return QStringLiteral("DOMAIN");
+    case K::Table: return QStringLiteral("TABLE");
+    case K::View: return QStringLiteral("VIEW");
+    case K::Procedure: return QStringLiteral("PROCEDURE");
+    case K::Trigger: return QStringLiteral("TRIGGER");
+    case K::Generator: return QStringLiteral("GENERATOR");
+    case K::Exception: return QStringLiteral("EXCEPTION");
+    case K::ExternalFunction: return QStringLiteral("EXTERNAL FUNCTION");
+    case K::Index: return QStringLiteral("INDEX");
+    case K::Column: return QStringLiteral("ALTER TABLE");
+    case K::None:
+    case K::Database:
+    case K::PsqlFunction:
+    case K::Role:
+    case K::Package:
+    case K::PackageBody:
+    case K::Parameter:
+    case K::Constraint:
+    case K::ComputedColumn:
+    case K::Validation:
+    case K::ExpressionIndex:
+    case K::User:
+    case K::UserGroup:
+    case K::CharacterSet:
+    case K::Collation:
+    case K::BlobFilter: return {};
     }
+    return {};
 }
 
 std::optional<QString> ObjectWindowCaption(int kind, const QString& objectName,

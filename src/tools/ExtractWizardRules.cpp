@@ -1,24 +1,35 @@
 #include "ExtractWizardRules.h"
 
+#include "model/ObjectKindInfo.h"
 #include "model/TpFIBExtract.h"
 
 namespace tools {
 
+namespace {
+
+using K = model::ObjectKind;
+
+constexpr model::ObjectKind ExtractedKinds[] = {K::Domain,    K::Table,     K::View,
+                                                K::Procedure, K::Trigger,   K::Generator,
+                                                K::Exception, K::ExternalFunction, K::Role,
+                                                K::Package};
+
+ExtractKind extractKindOf(model::ObjectKind kind)
+{
+    const model::ObjectKindInfo& info = model::objectKindInfo(kind);
+    return {*info.image, info.extractCaption, info.plural, *model::objectTypeOf(kind)};
+}
+
+} // namespace
+
 const QList<ExtractKind>& ExtractKinds()
 {
-    using model::TjxObjectType;
-    static const QList<ExtractKind> kinds = {
-        {1, QStringLiteral("Domains"), QStringLiteral("Domains"), TjxObjectType::Domain},
-        {2, QStringLiteral("Tables"), QStringLiteral("Tables"), TjxObjectType::Table},
-        {3, QStringLiteral("Views"), QStringLiteral("Views"), TjxObjectType::View},
-        {4, QStringLiteral("Stored Procedures"), QStringLiteral("Procedures"), TjxObjectType::Procedure},
-        {5, QStringLiteral("Triggers"), QStringLiteral("Triggers"), TjxObjectType::Trigger},
-        {6, QStringLiteral("Generators"), QStringLiteral("Generators"), TjxObjectType::Generator},
-        {7, QStringLiteral("Exceptions"), QStringLiteral("Exceptions"), TjxObjectType::Exception},
-        {8, QStringLiteral("User Defined Functions"), QStringLiteral("UDFs"), TjxObjectType::Function},
-        {27, QStringLiteral("Roles"), QStringLiteral("Roles"), TjxObjectType::Role},
-        {model::PackageImage, QStringLiteral("Packages"), QStringLiteral("Packages"), TjxObjectType::Package},
-    };
+    static const QList<ExtractKind> kinds = [] {
+        QList<ExtractKind> result;
+        for (const model::ObjectKind kind : ExtractedKinds)
+            result << extractKindOf(kind);
+        return result;
+    }();
     return kinds;
 }
 
@@ -152,17 +163,19 @@ void ConfigureExtractor(model::TpFIBExtract& extractor, const ExtractChoices& ch
         // Every object, the data tables aside: those are the chosen ones.
         extractor.SelectAllObjects();
     } else if (choices.metadata) {
-        const ObjectSelection& chosen = choices.objects;
-        extractor.Domains() = chosen.GetSelectedNames(1);
-        extractor.Tables() = chosen.GetSelectedNames(2);
-        extractor.Views() = chosen.GetSelectedNames(3);
-        extractor.Procedures() = chosen.GetSelectedNames(4);
-        extractor.Triggers() = chosen.GetSelectedNames(5);
-        extractor.Generators() = chosen.GetSelectedNames(6);
-        extractor.Exceptions() = chosen.GetSelectedNames(7);
-        extractor.UDFs() = chosen.GetSelectedNames(8);
-        extractor.Roles() = chosen.GetSelectedNames(27);
-        extractor.Packages() = chosen.GetSelectedNames(model::PackageImage);
+        const auto chosen = [&choices](model::ObjectKind kind) {
+            return choices.objects.GetSelectedNames(*model::objectKindInfo(kind).image);
+        };
+        extractor.Domains() = chosen(K::Domain);
+        extractor.Tables() = chosen(K::Table);
+        extractor.Views() = chosen(K::View);
+        extractor.Procedures() = chosen(K::Procedure);
+        extractor.Triggers() = chosen(K::Trigger);
+        extractor.Generators() = chosen(K::Generator);
+        extractor.Exceptions() = chosen(K::Exception);
+        extractor.UDFs() = chosen(K::ExternalFunction);
+        extractor.Roles() = chosen(K::Role);
+        extractor.Packages() = chosen(K::Package);
     }
     extractor.DataTables() = choices.data ? choices.dataTables : QStringList();
 }

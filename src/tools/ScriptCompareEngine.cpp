@@ -18,22 +18,21 @@ namespace tools {
 namespace {
 
 struct KindTexts {
-    const char* caption;
     const char* comment; // empty: the pass writes an empty line only
     const char* warningWord;
 };
 
 const std::array<KindTexts, ScriptKindCount> kindTexts{{
-    {"Domains", "/* Domains: */", "Domain"},
-    {"Tables", "/* Tables: */", "Table"},
-    {"Indicies", "/* Indexes: */", "Index"},
-    {"Foreign Keys", "/* Foreign keys: */", ""},
-    {"Generators", "/* Generators: */", ""},
-    {"Views", "/* Views: */", "View"},
-    {"Exceptions", "/* Exceptiones: */", ""},
-    {"Procedures", "", ""},
-    {"Triggers", "/* Triggers: */", ""},
-    {"UDFs", "/* External functions : */", "UDF"},
+    {"/* Domains: */", "Domain"},
+    {"/* Tables: */", "Table"},
+    {"/* Indexes: */", "Index"},
+    {"/* Foreign keys: */", ""},
+    {"/* Generators: */", ""},
+    {"/* Views: */", "View"},
+    {"/* Exceptiones: */", ""},
+    {"", ""},
+    {"/* Triggers: */", ""},
+    {"/* External functions : */", "UDF"},
 }};
 
 // The kind of object a part of the script holds; foreign keys are constraints.
@@ -264,7 +263,7 @@ void Comparison::pass(ScriptKind kind)
     const QList<ScriptObject>& targets = m_target.objects(kind);
     const QList<ScriptObject>& masters = m_master.objects(kind);
     if (m_progress)
-        m_progress->kindStarted(QString::fromLatin1(texts.caption), m_target.names(kind), m_master.names(kind));
+        m_progress->kindStarted(ScriptKindCaption(kind), m_target.names(kind), m_master.names(kind));
     // Equal names pair in order: the n-th of the target with the n-th of the master.
     QHash<QString, QList<qsizetype>> masterByName;
     for (qsizetype i = masters.size() - 1; i >= 0; --i)
@@ -464,7 +463,7 @@ void Comparison::foreignKeys()
         QStringList masterTexts;
         for (const ScriptObject& object : m_master.objects(kind))
             masterTexts.append(textOf(m_master, object));
-        m_progress->kindStarted(QString::fromLatin1(kindTexts[size_t(kind)].caption), targetTexts, masterTexts);
+        m_progress->kindStarted(ScriptKindCaption(kind), targetTexts, masterTexts);
     }
     QHash<QByteArray, qsizetype> masterCount;
     for (const QByteArray& key : masters)
@@ -548,7 +547,7 @@ bool ScriptCompareOptions::anyChosen() const
 
 QString ScriptKindCaption(ScriptKind kind)
 {
-    return QString::fromLatin1(kindTexts[size_t(kind)].caption);
+    return model::objectKindInfo(objectKindOf(kind)).comparisonCaption;
 }
 
 ScriptCompareResult CompareScriptTexts(const QByteArray& target, const QByteArray& master,

@@ -116,6 +116,8 @@ void MainActionRulesTest::objectCaptions_data()
     QTest::addColumn<QString>("question");
     QTest::addColumn<QString>("helpKeyword");
     QTest::newRow("table") << 1 << true << "Table - [EMP] - [Staff]" << "Table [EMP] - [Staff] has been changed. Save changes?" << "TABLE";
+    QTest::newRow("generator") << 5 << true << "Generator - [EMP] - [Staff]" << "Generator [EMP] - [Staff] has been changed. Save changes?" << "GENERATOR";
+    QTest::newRow("index") << 9 << false << "Index - [EMP]" << "Index [EMP] - [Staff] has been changed. Save changes?" << "INDEX";
     QTest::newRow("udf") << 7 << true << "Function - [EMP] - [Staff]" << "Function [EMP] - [Staff] has been changed. Save changes?" << "EXTERNAL FUNCTION";
     QTest::newRow("domain usage") << 26 << false << "Domain - [EMP]" << "Domain [EMP] - [Staff] has been changed. Save changes?" << "";
     QTest::newRow("field") << 10 << true << "Field - [EMP] - [Staff]" << "Field [EMP] - [Staff] has been changed. Save changes?" << "ALTER TABLE";

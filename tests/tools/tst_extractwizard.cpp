@@ -12,6 +12,7 @@
 #include "kito/ui/TkitoExpertTree.h"
 #include "kito/ui/TkitoFilenameEdit.h"
 #include "model/TjxDatabase.h"
+#include "model/TpFIBExtract.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/CommandRegistry.h"
 #include "shell/Globals.h"
@@ -315,6 +316,61 @@ private slots:
         QFETCH(bool, all);
         QFETCH(int, row);
         QCOMPARE(HighlightAfterMove(top, remaining, all), row);
+    }
+
+    void kindsOfferedInComboOrder_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("comboText");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<model::TjxObjectType>("type");
+        using T = model::TjxObjectType;
+        QTest::newRow("domains") << 0 << 1 << "Domains" << "Domains" << T::Domain;
+        QTest::newRow("tables") << 1 << 2 << "Tables" << "Tables" << T::Table;
+        QTest::newRow("views") << 2 << 3 << "Views" << "Views" << T::View;
+        QTest::newRow("procedures") << 3 << 4 << "Stored Procedures" << "Procedures" << T::Procedure;
+        QTest::newRow("triggers") << 4 << 5 << "Triggers" << "Triggers" << T::Trigger;
+        QTest::newRow("generators") << 5 << 6 << "Generators" << "Generators" << T::Generator;
+        QTest::newRow("exceptions") << 6 << 7 << "Exceptions" << "Exceptions" << T::Exception;
+        QTest::newRow("external functions") << 7 << 8 << "User Defined Functions" << "UDFs" << T::Function;
+        QTest::newRow("roles") << 8 << 27 << "Roles" << "Roles" << T::Role;
+        QTest::newRow("packages") << 9 << model::PackageImage << "Packages" << "Packages" << T::Package;
+    }
+    void kindsOfferedInComboOrder()
+    {
+        QFETCH(int, index);
+        QFETCH(int, code);
+        QFETCH(QString, comboText);
+        QFETCH(QString, word);
+        QFETCH(model::TjxObjectType, type);
+        QCOMPARE(ExtractKinds().size(), 10);
+        const ExtractKind& kind = ExtractKinds().at(index);
+        QCOMPARE(kind.code, code);
+        QCOMPARE(kind.comboText, comboText);
+        QCOMPARE(kind.word, word);
+        QCOMPARE(kind.type, type);
+        QCOMPARE(ExtractKindOf(code), &kind);
+    }
+
+    void chosenObjectsReachTheirExtractorLists()
+    {
+        ExtractChoices choices;
+        for (const ExtractKind& kind : ExtractKinds())
+            choices.objects.add({kind.comboText, kind.code});
+        model::TpFIBExtract extractor;
+        ConfigureExtractor(extractor, choices);
+        const QList<QStringList> lists{extractor.Domains(),    extractor.Tables(),     extractor.Views(),
+                                       extractor.Procedures(), extractor.Triggers(),   extractor.Generators(),
+                                       extractor.Exceptions(), extractor.UDFs(),       extractor.Roles(),
+                                       extractor.Packages()};
+        QStringList expected;
+        for (const ExtractKind& kind : ExtractKinds())
+            expected << kind.comboText;
+        QStringList got;
+        for (const QStringList& list : lists)
+            got << list.join(QLatin1Char('|'));
+        QCOMPARE(got, expected);
     }
 
     void selectionSurvivesKindsAndGoesWithTheDatabase()
