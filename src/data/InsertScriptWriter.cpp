@@ -9,11 +9,10 @@
 #include "model/BackgroundJob.h"
 #include "model/CatalogueSession.h"
 #include "model/ColumnReader.h"
-#include "model/ExtractValueFormat.h"
+#include "model/SqlLiteral.h"
 #include "model/SqlTypeText.h"
 #include "model/NameFormat.h"
 #include "model/Quoting.h"
-#include "model/SqlTextRule.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -29,26 +28,6 @@ using kito::TFieldType;
 
 const QString LineEnd = QStringLiteral("\r\n");
 const QString CommitLine = QStringLiteral("COMMIT WORK;\r\n");
-
-QString dateText(const QDate& date)
-{
-    return QStringLiteral("%1/%2/%3")
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(date.year(), 4, 10, QLatin1Char('0'));
-}
-
-// hh:mm:ss, with the fraction in ten-thousandths when there is one.
-QString timeText(const fb::TimeOfDay& time)
-{
-    QString text = QStringLiteral("%1:%2:%3")
-                       .arg(time.hour(), 2, 10, QLatin1Char('0'))
-                       .arg(time.minute(), 2, 10, QLatin1Char('0'))
-                       .arg(time.second(), 2, 10, QLatin1Char('0'));
-    if (time.tenThousandths() != 0)
-        text += QStringLiteral(".%1").arg(time.tenThousandths(), 4, 10, QLatin1Char('0'));
-    return text;
-}
 
 std::optional<fb::TimeOfDay> timeOf(const QVariant& value)
 {
@@ -128,7 +107,7 @@ QStringList textPieces(const QString& text)
         qsizetype length = std::min(InsertScriptWriter::PieceCharacters, text.size() - at);
         if (at + length < text.size() && text.at(at + length).isLowSurrogate())
             --length;
-        pieces << model::ExtractValueFormat::stringText(text.mid(at, length));
+        pieces << model::SqlTextLiteral(text.mid(at, length));
         at += length;
     }
     return pieces;
@@ -138,7 +117,7 @@ QStringList bytePieces(const QByteArray& bytes)
 {
     QStringList pieces;
     for (qsizetype at = 0; at < bytes.size(); at += InsertScriptWriter::PieceCharacters)
-        pieces << model::ExtractValueFormat::bytesText(bytes.mid(at, InsertScriptWriter::PieceCharacters));
+        pieces << model::SqlBytesLiteral(bytes.mid(at, InsertScriptWriter::PieceCharacters));
     return pieces;
 }
 
@@ -148,6 +127,87 @@ qsizetype literalSize(TFieldType type, const QVariant& value)
     if (isBinary(type, value))
         return value.toByteArray().size() * 2;
     return value.toString().toUtf8().size();
+}
+
+qint64 integerOf(const QVariant& value)
+{
+    bool ok = false;
+    const qint64 number = value.toLongLong(&ok);
+    if (!ok)
+        refuseValue(value);
+    return number;
+}
+
+// A caller's exact number, or decimal text; nothing else may stand bare in the script.
+fb::Numeric numericOf(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<fb::Numeric>())
+        return value.value<fb::Numeric>();
+    static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    const QString text = value.toString().trimmed();
+    const auto number = decimal.match(text).hasMatch() ? fb::Numeric::fromString(text) : std::nullopt;
+    if (!number)
+        refuseValue(value);
+    return *number;
+}
+
+double doubleOf(const QVariant& value)
+{
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok)
+        refuseValue(value);
+    return number;
+}
+
+QDate dateOf(const QVariant& value)
+{
+    const QDate date = value.metaType().id() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+    if (!date.isValid())
+        refuseValue(value);
+    return date;
+}
+
+// The exact value a cell of that field kind holds; replacing applies to strings.
+fb::ParameterValue exactValue(TFieldType type, const QVariant& value, bool replace)
+{
+    if (value.isNull())
+        return {};
+    switch (type) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftLargeint: return integerOf(value);
+    case TFieldType::ftBCD: return numericOf(value);
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency: return doubleOf(value);
+    case TFieldType::ftBoolean: return value.toBool();
+    case TFieldType::ftDate: return dateOf(value);
+    case TFieldType::ftTime: {
+        const auto time = timeOf(value);
+        if (!time)
+            refuseValue(value);
+        return *time;
+    }
+    case TFieldType::ftDateTime: {
+        const auto stamp = timestampOf(value);
+        if (!stamp || !stamp->date.isValid())
+            refuseValue(value);
+        return *stamp;
+    }
+    case TFieldType::ftString:
+        if (value.metaType().id() == QMetaType::QByteArray)
+            return value.toByteArray();
+        return replace ? replaceNonPrint(value.toString()) : value.toString();
+    case TFieldType::ftBlob:
+        if (isBinary(type, value))
+            return value.toByteArray();
+        return value.toString();
+    case TFieldType::ftMemo:
+        return value.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray()) : value.toString();
+    case TFieldType::ftUnknown: break;
+    }
+    return {};
 }
 
 } // namespace
@@ -350,74 +410,9 @@ QString InsertScriptWriter::CreateTableText() const
 
 QString InsertScriptWriter::ValueLiteral(TFieldType type, const QVariant& value, bool replace)
 {
-    if (value.isNull())
-        return QStringLiteral("NULL");
-    switch (type) {
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftWord:
-    case TFieldType::ftLargeint: {
-        bool ok = false;
-        const qint64 number = value.toLongLong(&ok);
-        if (!ok)
-            refuseValue(value);
-        return QString::number(number);
-    }
-    case TFieldType::ftBCD: {
-        if (value.metaType() == QMetaType::fromType<fb::Numeric>())
-            return value.value<fb::Numeric>().toString();
-        // A caller's exact number as decimal text; nothing else may stand bare in the script.
-        static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
-        const QString text = value.toString().trimmed();
-        if (!decimal.match(text).hasMatch())
-            refuseValue(value);
-        return text;
-    }
-    case TFieldType::ftFloat:
-    case TFieldType::ftCurrency: {
-        bool ok = false;
-        const double number = value.toDouble(&ok);
-        if (!ok)
-            refuseValue(value);
-        return model::ExtractValueFormat::doubleText(number);
-    }
-    case TFieldType::ftBoolean: return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case TFieldType::ftDate: {
-        const QDate date = value.metaType().id() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
-        if (!date.isValid())
-            refuseValue(value);
-        return model::quoteLiteral(dateText(date));
-    }
-    case TFieldType::ftTime: {
-        const auto time = timeOf(value);
-        if (!time)
-            refuseValue(value);
-        return model::quoteLiteral(timeText(*time));
-    }
-    case TFieldType::ftDateTime: {
-        const auto stamp = timestampOf(value);
-        if (!stamp || !stamp->date.isValid())
-            refuseValue(value);
-        // Midnight keeps the date-only form.
-        if (stamp->time.fractions == 0)
-            return model::quoteLiteral(dateText(stamp->date));
-        return model::quoteLiteral(dateText(stamp->date) + QLatin1Char(' ') + timeText(stamp->time));
-    }
-    case TFieldType::ftString:
-        if (value.metaType().id() == QMetaType::QByteArray)
-            return model::ExtractValueFormat::bytesText(value.toByteArray());
-        return model::ExtractValueFormat::stringText(replace ? replaceNonPrint(value.toString()) : value.toString());
-    case TFieldType::ftBlob:
-        if (isBinary(type, value))
-            return model::ExtractValueFormat::bytesText(value.toByteArray());
-        return model::ExtractValueFormat::stringText(value.toString());
-    case TFieldType::ftMemo:
-        return model::ExtractValueFormat::stringText(value.metaType().id() == QMetaType::QByteArray
-                                                         ? QString::fromUtf8(value.toByteArray())
-                                                         : value.toString());
-    case TFieldType::ftUnknown: break;
-    }
-    return QStringLiteral("NULL");
+    return model::SqlLiteral(exactValue(type, value, replace),
+                             {.dates = model::LiteralDates::MonthFirst, .doubles = model::LiteralDoubles::Exact,
+                              .text = model::LiteralText::Script});
 }
 
 void InsertScriptWriter::Begin(const QString& fileName)

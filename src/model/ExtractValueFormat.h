@@ -11,15 +11,6 @@ namespace model {
 class ExtractValueFormat {
 public:
     static QString literal(const ExtractValue& value);
-    static QString doubleText(double value);
-    static QString stringText(const QString& text);
-    static QString bytesText(const QByteArray& bytes);
-
-private:
-    static constexpr qsizetype PieceLength = 8000;
-    // The longest decimal mantissa and the largest decimal scale the server reads exactly.
-    static constexpr int MaxExactDigits = 15;
-    static constexpr int MaxExactScale = 22;
 };
 
 } // namespace model

@@ -3,7 +3,7 @@
 #include "NameQuoting.h"
 #include "TnoxJXTable.h"
 
-#include "model/Quoting.h"
+#include "model/SqlLiteral.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -15,50 +15,41 @@ namespace querybuilder {
 
 namespace {
 
-QString timeText(const QTime& time)
-{
-    QString text = time.toString(QStringLiteral("HH:mm:ss"));
-    if (time.msec() != 0) {
-        QString fraction = QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0'));
-        while (fraction.endsWith(QLatin1Char('0')))
-            fraction.chop(1);
-        text += QLatin1Char('.') + fraction;
-    }
-    return text;
-}
-
-QString valueText(const TnoxJXListItem& row)
+// The exact value of a parameter row; a date-time row of a DATE or TIME parameter keeps its part.
+std::optional<fb::ParameterValue> exactValue(const TnoxJXListItem& row)
 {
     const QVariant& value = row.Value;
     switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case QMetaType::Bool: return fb::ParameterValue(value.toBool());
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-    case QMetaType::Short:
-        return QString::number(value.toLongLong());
+    case QMetaType::Short: return fb::ParameterValue(qint64(value.toLongLong()));
     case QMetaType::Double:
-    case QMetaType::Float:
-        return QLocale::c().toString(value.toDouble(), 'g', 17);
-    case QMetaType::QDate:
-        return model::QuoteString(value.toDate().toString(Qt::ISODate));
-    case QMetaType::QTime:
-        return model::QuoteString(timeText(value.toTime()));
+    case QMetaType::Float: return fb::ParameterValue(value.toDouble());
+    case QMetaType::QDate: return fb::ParameterValue(value.toDate());
+    case QMetaType::QTime: return fb::ParameterValue(fb::TimeOfDay::fromQTime(value.toTime()));
     case QMetaType::QDateTime: {
-        const QDateTime stamp = value.toDateTime();
+        const fb::Timestamp stamp = fb::Timestamp::fromQDateTime(value.toDateTime());
         if (row.DataType == FieldType::Date)
-            return model::QuoteString(stamp.date().toString(Qt::ISODate));
+            return fb::ParameterValue(stamp.date);
         if (row.DataType == FieldType::Time)
-            return model::QuoteString(timeText(stamp.time()));
-        return model::QuoteString(stamp.date().toString(Qt::ISODate) + QLatin1Char(' ') + timeText(stamp.time()));
+            return fb::ParameterValue(stamp.time);
+        return fb::ParameterValue(stamp);
     }
-    case QMetaType::QString:
-        return model::QuoteString(value.toString());
-    default:
+    case QMetaType::QString: return fb::ParameterValue(value.toString());
+    default: return std::nullopt;
+    }
+}
+
+QString valueText(const TnoxJXListItem& row)
+{
+    const auto value = exactValue(row);
+    if (!value)
         return {};
-    }
+    return model::SqlLiteral(*value, {.dates = model::LiteralDates::IsoShort, .doubles = model::LiteralDoubles::Digits17,
+                                      .text = model::LiteralText::AsItStands});
 }
 
 std::optional<QTime> parseTime(const QString& text)

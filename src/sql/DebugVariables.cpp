@@ -3,7 +3,7 @@
 #include "fb/Statement.h"
 #include "kito/DisplayMask.h"
 #include "model/PsqlParser.h"
-#include "model/Quoting.h"
+#include "model/SqlLiteral.h"
 #include "model/SqlTypeText.h"
 
 #include <QLocale>
@@ -173,22 +173,10 @@ QString ValueText(const TVarInfo& variable, const QString& dateTimeMask)
 
 QString ValueLiteral(const TVarInfo& variable)
 {
-    const fb::ParameterValue::Storage& value = variable.Value.storage();
-    if (variable.Value.isNull())
-        return QStringLiteral("NULL");
-    if (std::holds_alternative<QString>(value))
-        return model::QuoteString(std::get<QString>(value));
-    if (const auto* real = std::get_if<double>(&value))
-        return QString::number(*real, 'g', 17);
-    if (std::holds_alternative<QDate>(value))
-        return QStringLiteral("DATE '") + plainText(value) + QLatin1Char('\'');
-    if (std::holds_alternative<fb::TimeOfDay>(value))
-        return QStringLiteral("TIME '") + plainText(value) + QLatin1Char('\'');
-    if (std::holds_alternative<fb::Timestamp>(value))
-        return QStringLiteral("TIMESTAMP '") + plainText(value) + QLatin1Char('\'');
-    if (std::holds_alternative<QByteArray>(value))
-        return QStringLiteral("x'") + plainText(value) + QLatin1Char('\'');
-    return plainText(value);
+    return model::SqlLiteral(variable.Value, {.dates = model::LiteralDates::IsoTyped,
+                                              .doubles = model::LiteralDoubles::Digits17,
+                                              .text = model::LiteralText::AsItStands,
+                                              .hexPrefix = model::LiteralHexPrefix::Lower});
 }
 
 QString CastType(const TVarInfo& variable)

@@ -1,0 +1,48 @@
+#pragma once
+// One exact value as an SQL literal: NULL, whole and scaled numbers exact, booleans TRUE and
+// FALSE, and the kinds whose spelling differs between writers (dates and times, doubles, text,
+// bytes) as the options say. Each kind of value has its own case, so a new kind does not build
+// until it has its literal. Formatting never depends on the locale.
+#include "fb/ParameterValue.h"
+
+#include <QString>
+
+namespace model {
+
+enum class LiteralDates {
+    Iso,        // '2024-12-31', '10:11:12.0000', '2024-12-31 10:11:12.0000'
+    IsoTyped,   // DATE '2024-12-31', TIME '10:11:12.0000', TIMESTAMP '2024-12-31 10:11:12.0000'
+    IsoShort,   // '2024-12-31', '10:11:12.5' with the fraction's trailing zeros dropped
+    MonthFirst, // '12/31/2024', '10:11:12' with the fraction only when there is one; midnight as its date
+};
+
+enum class LiteralDoubles {
+    Exact,    // what the server reads back to the very same bits (see SqlDoubleLiteral)
+    Digits17, // 17 significant digits
+};
+
+enum class LiteralText {
+    AsItStands, // the text between quotes, bytes as one hex literal
+    Script,     // control characters as ASCII_CHAR(n), long text and bytes in pieces joined with ||
+};
+
+enum class LiteralHexPrefix { Upper, Lower }; // X'00FF' or x'00FF'
+
+struct LiteralOptions {
+    LiteralDates dates = LiteralDates::Iso;
+    LiteralDoubles doubles = LiteralDoubles::Exact;
+    LiteralText text = LiteralText::Script;
+    LiteralHexPrefix hexPrefix = LiteralHexPrefix::Upper;
+};
+
+// A BLOB id has no literal: it throws a MetadataError.
+QString SqlLiteral(const fb::ParameterValue& value, const LiteralOptions& options = {});
+
+// The Exact spelling of a double: the shortest decimal form while the server reads that exactly,
+// otherwise an exact product of a mantissa and a power of two; NaN and infinities as expressions.
+QString SqlDoubleLiteral(double value);
+// The Script spelling of text and of bytes.
+QString SqlTextLiteral(const QString& text);
+QString SqlBytesLiteral(const QByteArray& bytes);
+
+} // namespace model
