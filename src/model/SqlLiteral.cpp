@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace model {
 
@@ -98,11 +99,33 @@ QString timestampLiteral(const fb::Timestamp& stamp, LiteralDates dates)
     return {};
 }
 
+// Zeros before the first significant digit of a decimal text.
+qsizetype leadingZeros(const QString& text)
+{
+    qsizetype zeros = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('0'))
+            ++zeros;
+        else if (c != QLatin1Char('-') && c != QLatin1Char('.'))
+            break;
+    }
+    return zeros;
+}
+
 QString doubleLiteral(double value, LiteralDoubles doubles)
 {
     switch (doubles) {
     case LiteralDoubles::Exact: return SqlDoubleLiteral(value);
-    case LiteralDoubles::Digits17: return QString::number(value, 'g', 17);
+    case LiteralDoubles::Digits17: {
+        // The server reads a decimal exactly while its digits make an integer below 2^53 and
+        // it has no exponent; "-0" reads as zero without its sign.
+        const QString text = QString::number(value, 'g', 17);
+        const qsizetype digits = std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+        const bool exact = std::isfinite(value) && !text.contains(QLatin1Char('e')) && !(value == 0 && std::signbit(value));
+        if (exact && digits - leadingZeros(text) <= MaxExactDigits)
+            return text;
+        return SqlDoubleLiteral(value);
+    }
     }
     return {};
 }
@@ -142,7 +165,9 @@ QString textPieces(const QString& text, Spelled spelled, qsizetype pieceLength)
 QString textLiteral(const QString& text, LiteralText form)
 {
     switch (form) {
-    case LiteralText::AsItStands: return quoteLiteral(text);
+    // No statement text carries a NUL: the server would read the text only up to it.
+    case LiteralText::AsItStands:
+        return textPieces(text, [](QChar c) { return c.unicode() == 0; }, std::numeric_limits<qsizetype>::max());
     case LiteralText::Script: return SqlTextLiteral(text);
     }
     return {};

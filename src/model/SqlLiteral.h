@@ -18,11 +18,11 @@ enum class LiteralDates {
 
 enum class LiteralDoubles {
     Exact,    // what the server reads back to the very same bits (see SqlDoubleLiteral)
-    Digits17, // 17 significant digits
+    Digits17, // 17 significant digits where the server reads them exactly, otherwise as Exact
 };
 
 enum class LiteralText {
-    AsItStands, // the text between quotes, bytes as one hex literal
+    AsItStands, // the text between quotes (a NUL as ASCII_CHAR(0)), bytes as one hex literal
     Script,     // control characters as ASCII_CHAR(n), long text and bytes in pieces joined with ||
 };
 

@@ -9,10 +9,13 @@
 
 #include <QScopeGuard>
 #include <QtTest>
+#include <cmath>
+#include <limits>
 
 using namespace sql;
 
 Q_DECLARE_METATYPE(sql::TVarInfo)
+Q_DECLARE_METATYPE(fb::ParameterValue)
 
 namespace {
 
@@ -56,6 +59,8 @@ private slots:
     void valueTexts_data();
     void valueTexts();
     void valueLiteralsIgnoreTheLocale();
+    void valueLiteralsReadBackAsTheSameValue_data();
+    void valueLiteralsReadBackAsTheSameValue();
     void textOffsetToPos_data();
     void textOffsetToPos();
     void forSelectRunsItsBodyPerRow();
@@ -215,6 +220,42 @@ void DebugSessionTest::valueLiteralsIgnoreTheLocale()
     QCOMPARE(shown(*ValueFromText(variable(11), QStringLiteral("9223372036854775807"))),
              shown(std::numeric_limits<qint64>::max()));
     QVERIFY(!ValueFromText(variable(2), QStringLiteral("abc")));
+}
+
+void DebugSessionTest::valueLiteralsReadBackAsTheSameValue_data()
+{
+    QTest::addColumn<fb::ParameterValue>("value");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("negative zero") << fb::ParameterValue(-0.0) << "DOUBLE PRECISION";
+    QTest::newRow("huge") << fb::ParameterValue(1e300) << "DOUBLE PRECISION";
+    QTest::newRow("smallest normal") << fb::ParameterValue(std::numeric_limits<double>::min()) << "DOUBLE PRECISION";
+    QTest::newRow("subnormal") << fb::ParameterValue(std::ldexp(1.0, -1074)) << "DOUBLE PRECISION";
+    QTest::newRow("quarter") << fb::ParameterValue(1.25) << "DOUBLE PRECISION";
+    QTest::newRow("NUL") << fb::ParameterValue(QStringLiteral("a") + QChar(0) + QStringLiteral("b'\r\n")) << "VARCHAR(10)";
+    QTest::newRow("bytes") << fb::ParameterValue(QByteArray("\x00'\xff", 3)) << "VARCHAR(3) CHARACTER SET OCTETS";
+    QTest::newRow("numeric least") << fb::ParameterValue(fb::Numeric{std::numeric_limits<qint64>::min(), -4}) << "NUMERIC(18,4)";
+    QTest::newRow("last timestamp") << fb::ParameterValue(fb::Timestamp{QDate(9999, 12, 31), fb::TimeOfDay::fromParts(23, 59, 59, 9999)})
+                                    << "TIMESTAMP";
+}
+
+void DebugSessionTest::valueLiteralsReadBackAsTheSameValue()
+{
+    QFETCH(fb::ParameterValue, value);
+    QFETCH(QString, type);
+    TVarInfo holder;
+    holder.Value = value;
+    const QString literal = ValueLiteral(holder);
+    fb::Transaction transaction(m_attachment);
+    transaction.start();
+    fb::Statement statement(m_attachment);
+    try {
+        statement.prepare(transaction, QStringLiteral("SELECT CAST(%1 AS %2) FROM RDB$DATABASE").arg(literal, type));
+        statement.execute();
+        QVERIFY(statement.fetch());
+    } catch (const fb::FbError& error) {
+        QFAIL(qPrintable(literal + QStringLiteral(" is refused: ") + QString::fromUtf8(error.what())));
+    }
+    QCOMPARE(shown(ColumnValue(statement, 0)), shown(value));
 }
 
 void DebugSessionTest::textOffsetToPos_data()
