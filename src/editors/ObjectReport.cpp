@@ -128,7 +128,7 @@ ObjectReportData ReadObjectReport(model::TjxDatabase& database, PrintKind kind, 
             model::NameCacheReader(*session).GetObjectDescription(name, model::TjxObjectType(kindIndex(kind)));
     if (options & PrintOption::DDL)
         if (fb::Attachment* attachment = database.connection().mainAttachment())
-            data.ddl = sql::ExtractObjectDDL(*attachment, name, kindIndex(kind), false);
+            data.ddl = sql::ExtractObjectDDL(*attachment, name, model::kindOfPrintKind(kind), false);
     return data;
 }
 

@@ -1,30 +1,70 @@
 #include "InsightListModel.h"
 
+#include "model/ObjectKindInfo.h"
+
 #include <algorithm>
 
 namespace sql {
 
+namespace {
+
+// Whether the list names objects of the kind, by the kind's explorer image.
+bool listsObjectsOf(model::ObjectKind kind)
+{
+    using K = model::ObjectKind;
+    switch (kind) {
+    case K::Domain:
+    case K::Table:
+    case K::View:
+    case K::Procedure:
+    case K::Trigger:
+    case K::Generator:
+    case K::Exception:
+    case K::ExternalFunction:
+    case K::Column:
+    case K::Index: return true;
+    case K::None:
+    case K::Database:
+    case K::PsqlFunction:
+    case K::Role:
+    case K::Package:
+    case K::PackageBody:
+    case K::Parameter:
+    case K::Constraint:
+    case K::ComputedColumn:
+    case K::Validation:
+    case K::ExpressionIndex:
+    case K::User:
+    case K::UserGroup:
+    case K::CharacterSet:
+    case K::Collation:
+    case K::BlobFilter: return false;
+    }
+    return false;
+}
+
+// The caption of an object item: the word of the kind whose explorer image the item's kind is.
+QString objectCaption(int image)
+{
+    const model::ObjectKind kind = model::kindOfImageIndex(image);
+    if (!listsObjectsOf(kind) || model::imageIndexOf(kind) != image)
+        return {};
+    return model::objectKindInfo(kind).singular;
+}
+
+} // namespace
+
 QString InsightListModel::KindCaption(int kind)
 {
     switch (kind) {
-    case 1: return QStringLiteral("Domain");
-    case 2: return QStringLiteral("Table");
-    case 3: return QStringLiteral("View");
-    case 4: return QStringLiteral("Procedure");
-    case 5: return QStringLiteral("Trigger");
-    case 6: return QStringLiteral("Generator");
-    case 7: return QStringLiteral("Exception");
-    case 8: return QStringLiteral("UDF");
-    case 9:
     case 101:
     case 102: return QStringLiteral("Field");
-    case 10: return QStringLiteral("Index");
     case 100: return QStringLiteral("SQL");
     case 103: return QStringLiteral("ProcParam");
     case 105: return QStringLiteral("Input");
     case 106: return QStringLiteral("Output");
     case 107: return QStringLiteral("Local");
-    default: return {};
+    default: return objectCaption(kind);
     }
 }
 

@@ -16,8 +16,9 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    // The caption of a kind: 1-8 the object kinds ("Domain" ... "UDF"), 9 and 101/102 "Field",
-    // 10 "Index", 100 "SQL", 103 "ProcParam", 105 "Input", 106 "Output", 107 "Local"; empty for
+    // The caption of a kind: the explorer image of a domain, table, view, procedure, trigger,
+    // generator, exception, UDF, field or index gives the kind's word ("Domain" ... "UDF",
+    // "Field", "Index"); 101/102 "Field", 100 "SQL", 103 "ProcParam", 105 "Input", 106 "Output", 107 "Local"; empty for
     // any other kind.
     static QString KindCaption(int kind);
     // Whether a name passes the typed prefix: its first characters, upper-cased, equal the

@@ -29,41 +29,77 @@ QStringList userTriggersOf(fb::Attachment& attachment, const QString& relation)
     return names;
 }
 
+using ExtractorList = QStringList& (model::TpFIBExtract::*)();
+
+// The extractor's list that writes objects of the kind; none when the kind has no DDL text.
+ExtractorList extractorListOf(model::ObjectKind kind)
+{
+    using K = model::ObjectKind;
+    using E = model::TpFIBExtract;
+    switch (kind) {
+    case K::Domain: return &E::Domains;
+    case K::Table: return &E::Tables;
+    case K::View: return &E::Views;
+    case K::Procedure: return &E::Procedures;
+    case K::Trigger: return &E::Triggers;
+    case K::ExternalFunction:
+    case K::PsqlFunction: return &E::UDFs;
+    case K::None:
+    case K::Database:
+    case K::Generator:
+    case K::Exception:
+    case K::Role:
+    case K::Package:
+    case K::PackageBody:
+    case K::Column:
+    case K::Parameter:
+    case K::Index:
+    case K::Constraint:
+    case K::ComputedColumn:
+    case K::Validation:
+    case K::ExpressionIndex:
+    case K::User:
+    case K::UserGroup:
+    case K::CharacterSet:
+    case K::Collation:
+    case K::BlobFilter: return nullptr;
+    }
+    return nullptr;
+}
+
 } // namespace
 
-QString ExtractObjectDDL(fb::Attachment& attachment, const QString& name, int kind, bool sourceOnly)
+bool HasObjectDDL(model::ObjectKind kind)
 {
+    return extractorListOf(kind) != nullptr;
+}
+
+QString ExtractObjectDDL(fb::Attachment& attachment, const QString& name, model::ObjectKind kind, bool sourceOnly)
+{
+    const ExtractorList list = extractorListOf(kind);
+    if (!list)
+        return {};
     model::TpFIBExtract extract;
     extract.SetDatabase(&attachment);
     extract.Options = model::TExtractOption::eopSingleObject;
     if (sourceOnly)
         extract.Options |= model::TExtractOption::eopBodyOnly;
-    switch (kind) {
-    case 0: extract.Domains() << name; break;
-    case 1:
+    (extract.*list)() << name;
+    if (kind == model::ObjectKind::Table) {
         extract.Options = model::TExtractOptions(model::TExtractOption::eopExtractIndices) |
                           model::TExtractOption::eopExtractReferences | model::TExtractOption::eopExtractChecks |
                           model::TExtractOption::eopIncludeComments;
-        extract.Tables() << name;
         extract.Triggers() << userTriggersOf(attachment, name);
-        break;
-    case 2:
-        extract.Views() << name;
-        // The source alone is the view's own text: its triggers would add foreign lines to it.
-        if (!sourceOnly)
-            extract.Triggers() << userTriggersOf(attachment, name);
-        break;
-    case 3: extract.Procedures() << name; break;
-    case 4: extract.Triggers() << name; break;
-    case 7: extract.UDFs() << name; break;
-    default: return {};
     }
+    // The source alone is a view's own text: its triggers would add foreign lines to it.
+    if (kind == model::ObjectKind::View && !sourceOnly)
+        extract.Triggers() << userTriggersOf(attachment, name);
     QStringList written;
     extract.ExtractToStrings(written);
     QStringList lines = written.join(u'\n').split(u'\n');
     while (!lines.isEmpty() && lines.first().trimmed().isEmpty())
         lines.removeFirst();
-    if (kind == 1 && !lines.isEmpty())
+    if (kind == model::ObjectKind::Table && !lines.isEmpty())
         lines.first() = QStringLiteral("/* Table: ") + model::CommentText(name) + QStringLiteral(" */");
     return lines.join(u'\n');
 }

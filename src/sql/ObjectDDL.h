@@ -3,6 +3,8 @@
 // a table with its keys, checks, indices and user triggers under a "/* Table: name */" line;
 // a view with its triggers; a domain, procedure, trigger or function alone, or with
 // `sourceOnly` only its body. Reads through the given attachment; errors propagate.
+#include "model/ObjectKind.h"
+
 #include <QString>
 
 namespace fb {
@@ -11,8 +13,9 @@ class Attachment;
 
 namespace sql {
 
-// Object kinds as the explorer numbers them: 0 domain, 1 table, 2 view, 3 procedure,
-// 4 trigger, 7 external or PSQL function; other kinds give an empty text.
-QString ExtractObjectDDL(fb::Attachment& attachment, const QString& name, int kind, bool sourceOnly);
+// Domains, tables, views, procedures, triggers and functions (external or PSQL) have a DDL
+// text; other kinds give an empty text.
+bool HasObjectDDL(model::ObjectKind kind);
+QString ExtractObjectDDL(fb::Attachment& attachment, const QString& name, model::ObjectKind kind, bool sourceOnly);
 
 } // namespace sql

@@ -18,7 +18,7 @@ PrintContext PrintContextFor(model::TjxDatabase& database)
         context.ddlFontName = options.EditorFontName;
     if (options.EditorFontSize > 0)
         context.ddlFontSize = options.EditorFontSize;
-    context.extractDDL = [&database](const QString& name, int kind) -> QString {
+    context.extractDDL = [&database](const QString& name, model::ObjectKind kind) -> QString {
         fb::Attachment* attachment = database.connection().mainAttachment();
         return attachment ? sql::ExtractObjectDDL(*attachment, name, kind, false) : QString();
     };

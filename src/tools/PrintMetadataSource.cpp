@@ -34,19 +34,6 @@ QString boolText(bool value)
 
 
 // The explorer's kind numbers, as the extractor takes them.
-int explorerKind(PrintKind kind)
-{
-    switch (kind) {
-    case PrintKind::Domain: return 0;
-    case PrintKind::Table: return 1;
-    case PrintKind::View: return 2;
-    case PrintKind::Procedure: return 3;
-    case PrintKind::Trigger: return 4;
-    case PrintKind::UDF: return 7;
-    default: return -1;
-    }
-}
-
 // The name variables of each kind; OBJECT_NAME serves every kind but generators.
 const char* nameVariable(PrintKind kind)
 {
@@ -397,12 +384,11 @@ QString PrintMetadataSource::currentDDL()
     if (m_kind == PrintKind::Exception)
         return QStringLiteral("CREATE EXCEPTION ") + model::QuoteIdentifier(name, true) + QLatin1Char(' ')
                + model::QuoteString(m_exceptionMessage) + QLatin1Char(';');
-    const int kind = explorerKind(m_kind);
-    if (kind < 0 || !m_context.extractDDL)
+    if (!m_context.extractDDL)
         return {};
     QString text;
     try {
-        text = m_context.extractDDL(name, kind);
+        text = m_context.extractDDL(name, model::kindOfPrintKind(m_kind));
     } catch (const std::exception& error) {
         m_errors << QStringLiteral("DDL of %1: %2").arg(name, QString::fromUtf8(error.what()));
         return {};

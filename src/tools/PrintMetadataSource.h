@@ -6,6 +6,7 @@
 // that fails is kept in errors() and prints as empty. UI thread only.
 #include "ReportDataSource.h"
 #include "model/ObjectCodes.h"
+#include "model/ObjectKind.h"
 #include "model/PrintKind.h"
 #include "model/PrintOption.h"
 
@@ -48,9 +49,8 @@ struct PrintContext {
     QString dateTime;     // empty: the current date and time when the source is made
     QString ddlFontName = QStringLiteral("Courier New");
     int ddlFontSize = 10;
-    // The DDL of one object, as the extractor writes it for the explorer's kind number; without
-    // it no DDL is printed.
-    std::function<QString(const QString& name, int explorerKind)> extractDDL;
+    // The DDL of one object, as the extractor writes it; without it no DDL is printed.
+    std::function<QString(const QString& name, model::ObjectKind kind)> extractDDL;
 };
 
 class PrintMetadataSource : public ReportDataSource {

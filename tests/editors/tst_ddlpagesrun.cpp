@@ -58,14 +58,15 @@ private slots:
 
         struct Page {
             const char* name;
-            int kind;
+            model::ObjectKind kind;
         };
+        using K = model::ObjectKind;
         // In the order their objects depend on each other: the table page brings its keys, its
         // index and its trigger.
         const Page pages[] = {
-            {"d*/ DROP TABLE EVT; /*", 0},  {"e*/ DROP TABLE EVT; /*", 6}, {"dc--", 0}, {"dk--", 0}, {"t*/ DROP TABLE EVT; /*", 1}, {"sources--", 1},
-            {"v*/ DROP TABLE EVT; /*", 2},  {"p*/ DELETE FROM EVT; /*", 3}, {"f*/ DELETE FROM EVT; --", 7},
-            {"tc--\n/* ^", 4},
+            {"d*/ DROP TABLE EVT; /*", K::Domain},  {"e*/ DROP TABLE EVT; /*", K::Exception}, {"dc--", K::Domain}, {"dk--", K::Domain}, {"t*/ DROP TABLE EVT; /*", K::Table}, {"sources--", K::Table},
+            {"v*/ DROP TABLE EVT; /*", K::View},  {"p*/ DELETE FROM EVT; /*", K::Procedure}, {"f*/ DELETE FROM EVT; --", K::ExternalFunction},
+            {"tc--\n/* ^", K::Trigger},
         };
         QString script = QStringLiteral("SET NAMES UTF8;\nCONNECT %1;\n").arg(literal(target.path()));
         {
@@ -81,7 +82,7 @@ private slots:
                 QVERIFY2(!text.trimmed().isEmpty(), page.name);
                 // A page of one statement has no terminator: the user types it on a line of its
                 // own, and puts a routine between SET TERM lines, as in any script.
-                const bool routine = page.kind == 3 || page.kind == 4 || page.kind == 7;
+                const bool routine = page.kind == K::Procedure || page.kind == K::Trigger || page.kind == K::ExternalFunction;
                 const bool terminated = text.trimmed().endsWith(QLatin1Char(';'))
                                         || text.trimmed().endsWith(QLatin1String("SET TERM ; ^"));
                 script += routine      ? QStringLiteral("SET TERM ^ ;\n") + text + QStringLiteral("\n^\nSET TERM ; ^\n")

@@ -391,12 +391,12 @@ private slots:
                                                          "where RDB$CONSTRAINT_NAME = 'CK_DROPME'"));
         QVERIFY(!triggers.isEmpty());
         for (const QString& trigger : triggers) {
-            const QString text = editors::PreviewObjectDDL(*m_database, trigger.trimmed(), 4);
+            const QString text = editors::PreviewObjectDDL(*m_database, trigger.trimmed(), model::ObjectKind::Trigger);
             QVERIFY2(text.contains(QStringLiteral("ALTER TABLE DROPME ADD CONSTRAINT CK_DROPME\nCHECK (B > 0);")),
                      qPrintable(trigger + QLatin1Char(':') + text));
         }
         // A trigger of the user's keeps the extractor's text.
-        QVERIFY(editors::PreviewObjectDDL(*m_database, QStringLiteral("TR_DROPME"), 4).contains(QStringLiteral("TR_DROPME")));
+        QVERIFY(editors::PreviewObjectDDL(*m_database, QStringLiteral("TR_DROPME"), model::ObjectKind::Trigger).contains(QStringLiteral("TR_DROPME")));
     }
 
     void dependenciesFrameGroupsObjectsWithTheirColumns()

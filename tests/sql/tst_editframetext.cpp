@@ -5,6 +5,7 @@
 #include "sql/InsightListModel.h"
 #include "sql/ParameterHint.h"
 
+#include "model/ObjectCodes.h"
 #include "model/TjxObjectsList.h"
 #include "model/TjxParamsList.h"
 
@@ -175,7 +176,15 @@ void TstEditFrameText::insightKindCaptions_data()
     QTest::newRow("domain") << 1 << "Domain";
     QTest::newRow("procedure") << 4 << "Procedure";
     QTest::newRow("external function") << 8 << "UDF";
+    QTest::newRow("table") << 2 << "Table";
+    QTest::newRow("trigger") << 5 << "Trigger";
+    QTest::newRow("generator") << 6 << "Generator";
+    QTest::newRow("field image") << 9 << "Field";
     QTest::newRow("index") << 10 << "Index";
+    QTest::newRow("database image") << 0 << "";
+    QTest::newRow("inactive trigger image") << 38 << "";
+    QTest::newRow("role image") << 27 << "";
+    QTest::newRow("PSQL function image") << model::PsqlFunctionImage << "";
     QTest::newRow("keyword") << 100 << "SQL";
     QTest::newRow("column") << 101 << "Field";
     QTest::newRow("procedure parameter") << 103 << "ProcParam";

@@ -27,7 +27,7 @@ private slots:
 
     void tableStartsWithItsCommentLineAndHasItsTrigger()
     {
-        const QString ddl = sql::ExtractObjectDDL(*m_attachment, QStringLiteral("T"), 1, true);
+        const QString ddl = sql::ExtractObjectDDL(*m_attachment, QStringLiteral("T"), model::ObjectKind::Table, true);
         QVERIFY2(ddl.startsWith(QLatin1String("/* Table: T */\n")), qPrintable(ddl));
         QVERIFY2(ddl.contains(QLatin1String("CREATE TABLE")), qPrintable(ddl));
         QVERIFY2(ddl.contains(QLatin1String("T_BI")), qPrintable(ddl));
@@ -35,8 +35,8 @@ private slots:
 
     void procedureWholeOrBodyOnly()
     {
-        const QString whole = sql::ExtractObjectDDL(*m_attachment, QStringLiteral("P"), 3, false);
-        const QString body = sql::ExtractObjectDDL(*m_attachment, QStringLiteral("P"), 3, true);
+        const QString whole = sql::ExtractObjectDDL(*m_attachment, QStringLiteral("P"), model::ObjectKind::Procedure, false);
+        const QString body = sql::ExtractObjectDDL(*m_attachment, QStringLiteral("P"), model::ObjectKind::Procedure, true);
         QVERIFY2(whole.contains(QLatin1String("PROCEDURE")), qPrintable(whole));
         QVERIFY2(body.contains(QLatin1String("R = 42")), qPrintable(body));
         QVERIFY2(!body.contains(QLatin1String("CREATE")) && !body.contains(QLatin1String("ALTER")), qPrintable(body));
@@ -44,7 +44,7 @@ private slots:
 
     void kindsWithoutDDLGiveNothing()
     {
-        QVERIFY(sql::ExtractObjectDDL(*m_attachment, QStringLiteral("T"), 5, false).isEmpty());
+        QVERIFY(sql::ExtractObjectDDL(*m_attachment, QStringLiteral("T"), model::ObjectKind::Generator, false).isEmpty());
     }
 };
 

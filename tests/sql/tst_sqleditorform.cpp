@@ -569,13 +569,13 @@ private slots:
         QCOMPARE(frame, first);
         QCOMPARE(panel.findChildren<TDDLFrame*>().size(), 1);
         QVERIFY(frame->EditFm->ReadOnly());
-        frame->ShowObjectDDL(QStringLiteral("T"), 1, m_database);
+        frame->ShowObjectDDL(QStringLiteral("T"), model::ObjectKind::Table, m_database);
         QVERIFY2(frame->GetText().startsWith(QLatin1String("/* Table: T */")), qPrintable(frame->GetText()));
         // A view's DDL brings its triggers; its source alone does not.
-        frame->ShowObjectDDL(QStringLiteral("TV"), 2, m_database);
+        frame->ShowObjectDDL(QStringLiteral("TV"), model::ObjectKind::View, m_database);
         QVERIFY2(frame->GetText().contains(QLatin1String("view trigger body")), qPrintable(frame->GetText()));
         frame->SetSourceOnly(true);
-        frame->ShowObjectDDL(QStringLiteral("TV"), 2, m_database);
+        frame->ShowObjectDDL(QStringLiteral("TV"), model::ObjectKind::View, m_database);
         QCOMPARE(frame->GetText().trimmed(), QStringLiteral("select ID from T"));
         FreeDDLFrame(frame);
         QVERIFY(!frame);

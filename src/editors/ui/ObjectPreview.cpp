@@ -34,13 +34,13 @@ QString checkTriggerText(model::TjxDatabase& database, const QString& trigger)
 
 } // namespace
 
-QString PreviewObjectDDL(model::TjxDatabase& database, const QString& name, int kind)
+QString PreviewObjectDDL(model::TjxDatabase& database, const QString& name, model::ObjectKind kind)
 {
     fb::Attachment* attachment = database.connection().mainAttachment();
     if (!attachment)
         return {};
     QString text;
-    if (kind == 6) {
+    if (kind == model::ObjectKind::Exception) {
         QString message;
         bool found = false;
         if (model::CatalogueSession* session = database.catalogueSession())
@@ -51,7 +51,7 @@ QString PreviewObjectDDL(model::TjxDatabase& database, const QString& name, int 
     } else {
         text = sql::ExtractObjectDDL(*attachment, name, kind, false);
         // The extractor leaves out the triggers the server made for CHECK constraints.
-        if (kind == 4 && text.trimmed().isEmpty())
+        if (kind == model::ObjectKind::Trigger && text.trimmed().isEmpty())
             text = checkTriggerText(database, name);
     }
     QStringList lines = text.split(QLatin1Char('\n'));

@@ -3,6 +3,8 @@
 // writes it, blank lines at the top removed. Tables, views, procedures and triggers come from
 // the extractor, an exception from its stored message,
 // a trigger the server made for a CHECK constraint from that constraint. Errors of the extraction propagate.
+#include "model/ObjectKind.h"
+
 #include <QString>
 
 namespace model {
@@ -11,7 +13,6 @@ class TjxDatabase;
 
 namespace editors {
 
-// `kind` as the explorer numbers objects: 1 table, 2 view, 3 procedure, 4 trigger, 6 exception.
-QString PreviewObjectDDL(model::TjxDatabase& database, const QString& name, int kind);
+QString PreviewObjectDDL(model::TjxDatabase& database, const QString& name, model::ObjectKind kind);
 
 } // namespace editors

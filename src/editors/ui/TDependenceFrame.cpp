@@ -36,16 +36,15 @@ struct GroupText {
     const char* caption;
     int kindMessage;
     const char* kindWord;
-    int previewKind;
     model::ObjectKind editorKind;
 };
 
 constexpr std::array<GroupText, 5> Groups{{
-    {201, "Tables", 221, "Table", 1, model::ObjectKind::Table},
-    {202, "Views", 222, "View", 2, model::ObjectKind::View},
-    {203, "Procedures", 223, "Procedure", 3, model::ObjectKind::Procedure},
-    {204, "Triggers", 224, "Trigger", 4, model::ObjectKind::Trigger},
-    {206, "Exceptions", 226, "Exception", 6, model::ObjectKind::Exception},
+    {201, "Tables", 221, "Table", model::ObjectKind::Table},
+    {202, "Views", 222, "View", model::ObjectKind::View},
+    {203, "Procedures", 223, "Procedure", model::ObjectKind::Procedure},
+    {204, "Triggers", 224, "Trigger", model::ObjectKind::Trigger},
+    {206, "Exceptions", 226, "Exception", model::ObjectKind::Exception},
 }};
 
 } // namespace
@@ -228,7 +227,7 @@ void TDependenceFrame::Preview()
     ListRefill refill(EditFm);
     m_shownName = name;
     m_shownImage = image;
-    EditFm->SetText(PreviewObjectDDL(*m_database, name, text.previewKind));
+    EditFm->SetText(PreviewObjectDDL(*m_database, name, text.editorKind));
 }
 
 void TDependenceFrame::OpenSelected()

@@ -371,7 +371,7 @@ void TTableViewForm::buildPage(int index)
         break;
     case TablePage::DDL:
         sql::CreateDDLFrame(m_ddl, panel);
-        m_ddl->ShowObjectDDL(table, 1, database);
+        m_ddl->ShowObjectDDL(table, model::ObjectKind::Table, database);
         break;
     }
 }

@@ -193,7 +193,7 @@ void TTriggersFrame::Preview()
         return;
     DefinitionCaption->setText(QLatin1Char(' ') + m_captionText + QStringLiteral(" [") + name + u']');
     ListRefill refill(EditFm);
-    EditFm->SetText(PreviewObjectDDL(*m_database, name, 4));
+    EditFm->SetText(PreviewObjectDDL(*m_database, name, model::ObjectKind::Trigger));
 }
 
 void TTriggersFrame::UpdateMenu()

@@ -234,7 +234,7 @@ void TViewUDFForm::LoadUDF()
         QString text;
         try {
             if (fb::Attachment* attachment = database->connection().mainAttachment())
-                text = sql::ExtractObjectDDL(*attachment, GetObjectName(), 7, false);
+                text = sql::ExtractObjectDDL(*attachment, GetObjectName(), model::ObjectKind::PsqlFunction, false);
         } catch (const std::exception& failure) {
             text = QStringLiteral("/* The function's text could not be read: %1 */").arg(model::CommentText(QString::fromUtf8(failure.what())));
         }
@@ -270,7 +270,7 @@ void TViewUDFForm::RefreshObject()
         model::TjxDatabase* database = GetDatabase();
         if (Exists() && database) {
             try {
-                DDLFm->ShowObjectDDL(GetObjectName(), 7, database);
+                DDLFm->ShowObjectDDL(GetObjectName(), model::ObjectKind::ExternalFunction, database);
             } catch (const std::exception& failure) {
                 DDLFm->EditFm->SetText(
                     QStringLiteral("/* The function's DDL could not be read: %1 */").arg(model::CommentText(QString::fromUtf8(failure.what()))));

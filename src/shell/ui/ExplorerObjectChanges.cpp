@@ -30,6 +30,42 @@ using model::TjxDatabase;
 
 namespace {
 
+// The extractor's list whose bodies automatic grants read: views, procedures and triggers;
+// none for other kinds.
+QStringList* bodyListOf(model::TpFIBExtract& extract, model::ObjectKind kind)
+{
+    using K = model::ObjectKind;
+    switch (kind) {
+    case K::View: return &extract.Views();
+    case K::Procedure: return &extract.Procedures();
+    case K::Trigger: return &extract.Triggers();
+    case K::None:
+    case K::Database:
+    case K::Domain:
+    case K::Table:
+    case K::Generator:
+    case K::Exception:
+    case K::ExternalFunction:
+    case K::PsqlFunction:
+    case K::Role:
+    case K::Package:
+    case K::PackageBody:
+    case K::Column:
+    case K::Parameter:
+    case K::Index:
+    case K::Constraint:
+    case K::ComputedColumn:
+    case K::Validation:
+    case K::ExpressionIndex:
+    case K::User:
+    case K::UserGroup:
+    case K::CharacterSet:
+    case K::Collation:
+    case K::BlobFilter: return nullptr;
+    }
+    return nullptr;
+}
+
 // Every window of the object hears of the change through the registered explorer.
 void notifyChanged(const QString& objectName, int objectType, int partCode)
 {
@@ -214,12 +250,10 @@ void ExplorerObjectChanges::AutograntsMClick()
         model::TpFIBExtract extract;
         extract.SetDatabase(attachment);
         extract.Options = model::TExtractOption::eopSingleObject | model::TExtractOption::eopBodyOnly;
-        switch (node->image) {
-        case 3: extract.Views() << name; break;
-        case 4: extract.Procedures() << name; break;
-        case ExplorerImage::ActiveTrigger: extract.Triggers() << name; break;
-        default: return;
-        }
+        QStringList* list = bodyListOf(extract, model::kindOfImageIndex(node->image));
+        if (!list)
+            return;
+        *list << name;
         extract.ExtractToStrings(text);
     } catch (const std::exception& error) {
         kito::ShowErrorMsg(QString::fromUtf8(error.what()));

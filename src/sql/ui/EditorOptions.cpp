@@ -6,6 +6,7 @@
 #include "kito/ui/KtVCLUtils.h"
 #include "model/Options.h"
 #include "TDDLFrame.h"
+#include "sql/ObjectDDL.h"
 #include "shell/ui/SqlEditorService.h"
 
 #include <QSignalBlocker>
@@ -76,10 +77,9 @@ public:
                        model::TjxDatabase* database) override
     {
         auto* frame = qobject_cast<TDDLFrame*>(view);
-        const int ddlKind = TDDLFrame::KindOf(kind);
-        if (!frame || ddlKind < 0)
+        if (!frame || !HasObjectDDL(kind))
             return false;
-        frame->ShowObjectDDL(name, ddlKind, database);
+        frame->ShowObjectDDL(name, kind, database);
         return true;
     }
 };

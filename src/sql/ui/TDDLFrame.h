@@ -22,11 +22,8 @@ public:
     bool SourceOnly() const { return m_sourceOnly; }
     void SetSourceOnly(bool sourceOnly) { m_sourceOnly = sourceOnly; }
     QString GetText() const;
-    // The frame's kind number of an object kind (0 domain, 1 table, 2 view, 3 procedure,
-    // 4 trigger, 7 function); -1 for a kind it does not show.
-    static int KindOf(model::ObjectKind kind);
     // Fills the editor; extraction errors propagate after the editor keeps what it had.
-    void ShowObjectDDL(const QString& name, int kind, model::TjxDatabase* database);
+    void ShowObjectDDL(const QString& name, model::ObjectKind kind, model::TjxDatabase* database);
 
 private:
     bool m_sourceOnly = false;

@@ -271,7 +271,7 @@ void TSearchMetaDataForm::ShowSelectedObject()
     m_shown = nullptr;
     m_source->EditFm->SetText({});
     try {
-        m_source->ShowObjectDDL(object->text(0), sql::TDDLFrame::KindOf(objectKindOf(kind)), database);
+        m_source->ShowObjectDDL(object->text(0), objectKindOf(kind), database);
     } catch (const kito::Error& error) {
         addError(QStringLiteral("[%1] %2").arg(database->settings().alias, error.message()));
         return;
