@@ -1,25 +1,56 @@
 #include "WindowKinds.h"
 
 #include "model/ObjectKind.h"
+#include "model/ObjectKindInfo.h"
 
 namespace shell {
 
+namespace {
+
+// The word of an object window's caption: the kind's word, "Function" for a UDF; empty for a
+// kind without object windows.
+QString objectWindowWord(model::ObjectKind kind)
+{
+    using K = model::ObjectKind;
+    switch (kind) {
+    case K::Domain:
+    case K::Table:
+    case K::View:
+    case K::Procedure:
+    case K::Trigger:
+    case K::Generator:
+    case K::Exception:
+    case K::Index:
+    case K::Column: return model::objectKindInfo(kind).singular;
+    case K::ExternalFunction: return QStringLiteral("Function");
+    case K::None:
+    case K::Database:
+    case K::PsqlFunction:
+    case K::Role:
+    case K::Package:
+    case K::PackageBody:
+    case K::Parameter:
+    case K::Constraint:
+    case K::ComputedColumn:
+    case K::Validation:
+    case K::ExpressionIndex:
+    case K::User:
+    case K::UserGroup:
+    case K::CharacterSet:
+    case K::Collation:
+    case K::BlobFilter: return {};
+    }
+    return {};
+}
+
+} // namespace
+
 QString WindowKindWord(int kind)
 {
-    switch (kind) {
-    case TjxWindowKind::Domain:
-    case TjxWindowKind::DomainUsage: return QStringLiteral("Domain");
-    case TjxWindowKind::Table: return QStringLiteral("Table");
-    case TjxWindowKind::View: return QStringLiteral("View");
-    case TjxWindowKind::Procedure: return QStringLiteral("Procedure");
-    case TjxWindowKind::Trigger: return QStringLiteral("Trigger");
-    case TjxWindowKind::Generator: return QStringLiteral("Generator");
-    case TjxWindowKind::Exception: return QStringLiteral("Exception");
-    case TjxWindowKind::UDF: return QStringLiteral("Function");
-    case TjxWindowKind::Index: return QStringLiteral("Index");
-    case TjxWindowKind::Field: return QStringLiteral("Field");
-    default: return {};
-    }
+    // The domain-usage window names the domain it shows.
+    if (kind == TjxWindowKind::DomainUsage)
+        return objectWindowWord(model::ObjectKind::Domain);
+    return objectWindowWord(model::kindOfWindowKind(kind));
 }
 
 QString GetSQLHelpKeyword(int kind)

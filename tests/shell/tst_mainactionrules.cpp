@@ -121,7 +121,11 @@ void MainActionRulesTest::objectCaptions_data()
     QTest::newRow("udf") << 7 << true << "Function - [EMP] - [Staff]" << "Function [EMP] - [Staff] has been changed. Save changes?" << "EXTERNAL FUNCTION";
     QTest::newRow("domain usage") << 26 << false << "Domain - [EMP]" << "Domain [EMP] - [Staff] has been changed. Save changes?" << "";
     QTest::newRow("field") << 10 << true << "Field - [EMP] - [Staff]" << "Field [EMP] - [Staff] has been changed. Save changes?" << "ALTER TABLE";
+    QTest::newRow("view") << 2 << false << "View - [EMP]" << "View [EMP] - [Staff] has been changed. Save changes?" << "VIEW";
+    QTest::newRow("trigger") << 4 << false << "Trigger - [EMP]" << "Trigger [EMP] - [Staff] has been changed. Save changes?" << "TRIGGER";
     QTest::newRow("sql editor") << 18 << true << "" << "" << "";
+    QTest::newRow("code past the object types") << 8 << true << "" << "" << "";
+    QTest::newRow("other") << 15 << true << "" << "" << "";
 }
 
 void MainActionRulesTest::objectCaptions()
