@@ -4,15 +4,17 @@ namespace tools {
 
 using enum model::PrintOption;
 
-PrintParamsLayout PrintParamsLayoutFor(int kind)
+PrintParamsLayout PrintParamsLayoutFor(PrintKind kind)
 {
+    using K = PrintKind;
     PrintParamsLayout layout;
-    layout.tablePanel = kind == 2 || kind == 3;
-    layout.constraints = kind == 2;
-    layout.dependencyPanel = kind != 1;
-    layout.parameters = kind == 4;
-    layout.dependOnObjects = kind >= 3 && kind <= 5;
-    layout.dependentObjects = kind == 2 || kind == 3 || kind == 4 || kind == 7 || kind == 8;
+    layout.tablePanel = kind == K::Table || kind == K::View;
+    layout.constraints = kind == K::Table;
+    layout.dependencyPanel = kind != K::Domain;
+    layout.parameters = kind == K::Procedure;
+    layout.dependOnObjects = kind == K::View || kind == K::Procedure || kind == K::Trigger;
+    layout.dependentObjects =
+        kind == K::Table || kind == K::View || kind == K::Procedure || kind == K::Exception || kind == K::UDF;
     layout.width = GeneralPanelWidth + ButtonPanelWidth + (layout.tablePanel ? TablePanelWidth : 0)
                    + (layout.dependencyPanel ? DependencyPanelWidth : 0) + 5;
     return layout;

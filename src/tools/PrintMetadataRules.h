@@ -26,7 +26,7 @@ struct PrintParamsLayout {
 };
 
 // The options dialog's panels and width for a print kind.
-PrintParamsLayout PrintParamsLayoutFor(int kind);
+PrintParamsLayout PrintParamsLayoutFor(PrintKind kind);
 
 // The options byte of the checked boxes among those the layout shows; `checked` holds a flag
 // per option bit (PrintOption values).

@@ -97,33 +97,39 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("tablePanel");
+        QTest::addColumn<bool>("dependencyPanel");
         QTest::addColumn<bool>("constraints");
         QTest::addColumn<bool>("dependents");
         QTest::addColumn<bool>("dependOn");
         QTest::addColumn<bool>("parameters");
         QTest::addColumn<int>("width");
-        QTest::newRow("table") << 2 << true << true << true << false << false << 110 + 150 + 110 + 89 + 5;
-        QTest::newRow("view") << 3 << true << false << true << true << false << 110 + 150 + 110 + 89 + 5;
-        QTest::newRow("procedure") << 4 << false << false << true << true << true << 89 + 110 + 150 + 5;
-        QTest::newRow("trigger") << 5 << false << false << false << true << false << 89 + 110 + 150 + 5;
+        QTest::newRow("domain") << 1 << false << false << false << false << false << false << 89 + 110 + 5;
+        QTest::newRow("table") << 2 << true << true << true << true << false << false << 110 + 150 + 110 + 89 + 5;
+        QTest::newRow("view") << 3 << true << true << false << true << true << false << 110 + 150 + 110 + 89 + 5;
+        QTest::newRow("procedure") << 4 << false << true << false << true << true << true << 89 + 110 + 150 + 5;
+        QTest::newRow("trigger") << 5 << false << true << false << false << true << false << 89 + 110 + 150 + 5;
+        QTest::newRow("generator") << 6 << false << true << false << false << false << false << 89 + 110 + 150 + 5;
+        QTest::newRow("exception") << 7 << false << true << false << true << false << false << 89 + 110 + 150 + 5;
+        QTest::newRow("udf") << 8 << false << true << false << true << false << false << 89 + 110 + 150 + 5;
     }
 
     void optionsDialogPanelsFollowTheKind()
     {
         QFETCH(int, kind);
         QFETCH(bool, tablePanel);
+        QFETCH(bool, dependencyPanel);
         QFETCH(bool, constraints);
         QFETCH(bool, dependents);
         QFETCH(bool, dependOn);
         QFETCH(bool, parameters);
         QFETCH(int, width);
-        TfmPrintParams dialog(QStringLiteral("CUSTOMERS"), kind, m_database.get());
+        TfmPrintParams dialog(QStringLiteral("CUSTOMERS"), PrintKind(kind), m_database.get());
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Printing options"));
         testsupport::saveWidgetPng(&dialog, QStringLiteral("printing-options-%1").arg(kind));
         QCOMPARE(dialog.width(), width);
         QCOMPARE(dialog.tablePanel()->isVisible(), tablePanel);
-        QCOMPARE(dialog.dependencyPanel()->isVisible(), true);
+        QCOMPARE(dialog.dependencyPanel()->isVisible(), dependencyPanel);
         QCOMPARE(dialog.box(Constraints)->isVisible(), constraints);
         QCOMPARE(dialog.box(Indices)->isVisible(), constraints);
         QCOMPARE(dialog.box(DependentObjects)->isVisible(), dependents);
@@ -148,16 +154,16 @@ private slots:
 
     void optionsDialogButtonsRunTheReportAndStayOpen()
     {
-        TfmPrintParams dialog(QStringLiteral("V_ORDERS"), 3, m_database.get());
+        TfmPrintParams dialog(QStringLiteral("V_ORDERS"), PrintKind::View, m_database.get());
         QStringList calls;
-        dialog.print = [&](const QString& name, int kind, quint8 options, model::TjxDatabase*) {
-            calls << QStringLiteral("print %1 %2 %3").arg(name).arg(kind).arg(options);
+        dialog.print = [&](const QString& name, PrintKind kind, quint8 options, model::TjxDatabase*) {
+            calls << QStringLiteral("print %1 %2 %3").arg(name).arg(int(kind)).arg(options);
         };
-        dialog.preview = [&](const QString& name, int kind, quint8 options, model::TjxDatabase*) {
-            calls << QStringLiteral("preview %1 %2 %3").arg(name).arg(kind).arg(options);
+        dialog.preview = [&](const QString& name, PrintKind kind, quint8 options, model::TjxDatabase*) {
+            calls << QStringLiteral("preview %1 %2 %3").arg(name).arg(int(kind)).arg(options);
         };
-        dialog.design = [&](int kind, model::TjxDatabase*, const QString& name) {
-            calls << QStringLiteral("design %1 %2").arg(name).arg(kind);
+        dialog.design = [&](PrintKind kind, model::TjxDatabase*, const QString& name) {
+            calls << QStringLiteral("design %1 %2").arg(name).arg(int(kind));
         };
         dialog.show();
         dialog.box(Fields)->setChecked(false);
@@ -173,7 +179,7 @@ private slots:
 
     void previewAndDesignOpenTheirWindows()
     {
-        TfmPrintParams dialog(QStringLiteral("CUSTOMERS"), 2, m_database.get());
+        TfmPrintParams dialog(QStringLiteral("CUSTOMERS"), PrintKind::Table, m_database.get());
         dialog.show();
         dialog.findChild<QPushButton*>("PreviewB")->click();
         auto* preview = dialog.findChild<QPrintPreviewDialog*>("ReportPreview");
@@ -212,7 +218,7 @@ private slots:
     void notAllowedKindsSaySo()
     {
         testsupport::BoxAnswers boxes;
-        TfmPrintParams dialog(QStringLiteral("D_CODE"), 1, m_database.get());
+        TfmPrintParams dialog(QStringLiteral("D_CODE"), PrintKind::Domain, m_database.get());
         dialog.findChild<QPushButton*>("PreviewB")->click();
         QCOMPARE(boxes.texts, QStringList{"Not allowed object type!"});
     }

@@ -30,21 +30,37 @@ void showProblems(const QStringList& problems)
         kito::KtMessageDlg(problems.join(QLatin1Char('\n')), kito::MsgDlgType::Warning, kito::MsgDlgBtn::OK);
 }
 
+// Whether the kind has a report of one object of its own.
+bool hasObjectReport(PrintKind kind)
+{
+    switch (kind) {
+    case PrintKind::Table:
+    case PrintKind::View:
+    case PrintKind::Procedure:
+    case PrintKind::Trigger: return true;
+    case PrintKind::Domain:
+    case PrintKind::Generator:
+    case PrintKind::Exception:
+    case PrintKind::UDF: return false;
+    }
+    return false;
+}
+
 bool connected(model::TjxDatabase* database)
 {
     return database && database->IsConnected() && database->catalogueSession();
 }
 
-std::shared_ptr<ReportEngine> objectReport(const QString& name, int kind, quint8 options, model::TjxDatabase* database)
+std::shared_ptr<ReportEngine> objectReport(const QString& name, PrintKind kind, quint8 options, model::TjxDatabase* database)
 {
-    if (kind < 2 || kind > 5) {
+    if (!hasObjectReport(kind)) {
         notAllowed();
         return {};
     }
     if (!connected(database))
         return {};
     PrintMetadataComposite composite;
-    composite.AddObject(name, kind, options);
+    composite.AddObject(name, int(kind), options);
     return BuildMetadataReport(composite, *database);
 }
 
@@ -77,13 +93,13 @@ std::shared_ptr<ReportEngine> BuildMetadataReport(const PrintMetadataComposite& 
     return engine;
 }
 
-void PrintObjectReport(const QString& name, int kind, quint8 options, model::TjxDatabase* database, QWidget* parent)
+void PrintObjectReport(const QString& name, PrintKind kind, quint8 options, model::TjxDatabase* database, QWidget* parent)
 {
     if (auto engine = objectReport(name, kind, options, database))
         PrintReport(engine, parent);
 }
 
-QPrintPreviewDialog* PreviewObjectReport(const QString& name, int kind, quint8 options, model::TjxDatabase* database,
+QPrintPreviewDialog* PreviewObjectReport(const QString& name, PrintKind kind, quint8 options, model::TjxDatabase* database,
                                          QWidget* parent)
 {
     if (auto engine = objectReport(name, kind, options, database))
@@ -91,13 +107,12 @@ QPrintPreviewDialog* PreviewObjectReport(const QString& name, int kind, quint8 o
     return nullptr;
 }
 
-ReportDesigner* DesignObjectReport(int kind, model::TjxDatabase* database, const QString& name, QWidget* parent)
+ReportDesigner* DesignObjectReport(PrintKind printKind, model::TjxDatabase* database, const QString& name, QWidget* parent)
 {
-    if (kind < 2 || kind > 5) {
+    if (!hasObjectReport(printKind)) {
         notAllowed();
         return nullptr;
     }
-    const auto printKind = PrintKind(kind);
     const LoadedPrintTemplate loaded = LoadPrintTemplate(printKind);
     showProblems(loaded.warning.isEmpty() ? QStringList() : QStringList{loaded.warning});
     ReportDesigner::Preview preview = [database, name, printKind](const ReportTemplate& layout) {

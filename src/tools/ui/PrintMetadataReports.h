@@ -3,6 +3,8 @@
 // designed from its editor's "Printing options", and the composite of the Print Metadata
 // window previewed. Problems met while building (templates, refused reads) are shown once the
 // report is built. UI thread only.
+#include "model/PrintKind.h"
+
 #include <QString>
 
 #include <memory>
@@ -24,13 +26,13 @@ class ReportEngine;
 std::shared_ptr<ReportEngine> BuildMetadataReport(const PrintMetadataComposite& composite, model::TjxDatabase& database,
                                                   QStringList* problems = nullptr);
 
-// Kinds 2 to 5 only; any other says "Not allowed object type!".
-void PrintObjectReport(const QString& name, int kind, quint8 options, model::TjxDatabase* database, QWidget* parent = nullptr);
-QPrintPreviewDialog* PreviewObjectReport(const QString& name, int kind, quint8 options, model::TjxDatabase* database,
+// Tables, views, procedures and triggers only; any other kind says "Not allowed object type!".
+void PrintObjectReport(const QString& name, model::PrintKind kind, quint8 options, model::TjxDatabase* database, QWidget* parent = nullptr);
+QPrintPreviewDialog* PreviewObjectReport(const QString& name, model::PrintKind kind, quint8 options, model::TjxDatabase* database,
                                          QWidget* parent = nullptr);
 // Opens the kind's template in the designer; it saves to "Reports/<Kind>.report" in the data
 // folder. The preview shows the object when one is given on a connected database.
-ReportDesigner* DesignObjectReport(int kind, model::TjxDatabase* database = nullptr, const QString& name = {},
+ReportDesigner* DesignObjectReport(model::PrintKind kind, model::TjxDatabase* database = nullptr, const QString& name = {},
                                    QWidget* parent = nullptr);
 QPrintPreviewDialog* PreviewComposite(const PrintMetadataComposite& composite, model::TjxDatabase* database,
                                       QWidget* parent = nullptr);

@@ -27,20 +27,20 @@ QFrame* panel(QWidget* parent, int width, const char* name)
 
 } // namespace
 
-TfmPrintParams::TfmPrintParams(const QString& objectName, int kind, model::TjxDatabase* database, QWidget* parent)
+TfmPrintParams::TfmPrintParams(const QString& objectName, model::PrintKind kind, model::TjxDatabase* database, QWidget* parent)
     : QDialog(parent), m_objectName(objectName), m_kind(kind), m_database(database)
 {
     using enum model::PrintOption;
     setObjectName(QStringLiteral("fmPrintParams"));
     setWindowTitle(QStringLiteral("Printing options"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
-    print = [this](const QString& name, int printKind, quint8 options, model::TjxDatabase* db) {
+    print = [this](const QString& name, model::PrintKind printKind, quint8 options, model::TjxDatabase* db) {
         PrintObjectReport(name, printKind, options, db, this);
     };
-    preview = [this](const QString& name, int printKind, quint8 options, model::TjxDatabase* db) {
+    preview = [this](const QString& name, model::PrintKind printKind, quint8 options, model::TjxDatabase* db) {
         PreviewObjectReport(name, printKind, options, db, this);
     };
-    design = [this](int printKind, model::TjxDatabase* db, const QString& name) { DesignObjectReport(printKind, db, name, this); };
+    design = [this](model::PrintKind printKind, model::TjxDatabase* db, const QString& name) { DesignObjectReport(printKind, db, name, this); };
 
     const PrintParamsLayout layout = PrintParamsLayoutFor(kind);
     auto* row = new QHBoxLayout(this);
@@ -117,7 +117,7 @@ quint8 TfmPrintParams::options() const
 
 void ShowPrintOptions(const QString& objectName, model::PrintKind kind, model::TjxDatabase* database)
 {
-    TfmPrintParams dialog(objectName, int(kind), database);
+    TfmPrintParams dialog(objectName, kind, database);
     dialog.exec();
 }
 

@@ -21,7 +21,7 @@ namespace tools {
 class TfmPrintParams : public QDialog {
     Q_OBJECT
 public:
-    TfmPrintParams(const QString& objectName, int kind, model::TjxDatabase* database, QWidget* parent = nullptr);
+    TfmPrintParams(const QString& objectName, model::PrintKind kind, model::TjxDatabase* database, QWidget* parent = nullptr);
 
     quint8 options() const;
     QFrame* tablePanel() const { return m_tablePanel; }
@@ -29,15 +29,15 @@ public:
     QCheckBox* box(quint8 option) const;
 
     // What the buttons call; the report functions by default (tests replace them).
-    std::function<void(const QString& name, int kind, quint8 options, model::TjxDatabase* database)> print;
-    std::function<void(const QString& name, int kind, quint8 options, model::TjxDatabase* database)> preview;
-    std::function<void(int kind, model::TjxDatabase* database, const QString& name)> design;
+    std::function<void(const QString& name, model::PrintKind kind, quint8 options, model::TjxDatabase* database)> print;
+    std::function<void(const QString& name, model::PrintKind kind, quint8 options, model::TjxDatabase* database)> preview;
+    std::function<void(model::PrintKind kind, model::TjxDatabase* database, const QString& name)> design;
 
 private:
     QCheckBox* addBox(QWidget* panel, const QString& caption, quint8 option);
 
     QString m_objectName;
-    int m_kind;
+    model::PrintKind m_kind;
     model::TjxDatabase* m_database;
     QFrame* m_tablePanel;
     QFrame* m_dependencyPanel;
