@@ -2,6 +2,7 @@
 
 #include "MessageFile.h"
 
+#include "model/ObjectKind.h"
 #include "model/Quoting.h"
 #include "model/TjxConstraintInfo.h"
 
@@ -14,6 +15,49 @@ constexpr int RoleImage = 27;
 QString grandparentCaption(const ExplorerNode& node)
 {
     return node.parent && node.parent->parent ? node.parent->parent->caption : QString();
+}
+
+// Whether objects of the kind stand in an explorer group of their own and open an object window
+// of their own: domains to UDFs.
+bool isGroupObjectKind(model::ObjectKind kind)
+{
+    using K = model::ObjectKind;
+    switch (kind) {
+    case K::Domain:
+    case K::Table:
+    case K::View:
+    case K::Procedure:
+    case K::Trigger:
+    case K::Generator:
+    case K::Exception:
+    case K::ExternalFunction: return true;
+    case K::None:
+    case K::Database:
+    case K::PsqlFunction:
+    case K::Role:
+    case K::Package:
+    case K::PackageBody:
+    case K::Column:
+    case K::Parameter:
+    case K::Index:
+    case K::Constraint:
+    case K::ComputedColumn:
+    case K::Validation:
+    case K::ExpressionIndex:
+    case K::User:
+    case K::UserGroup:
+    case K::CharacterSet:
+    case K::Collation:
+    case K::BlobFilter: return false;
+    }
+    return false;
+}
+
+// Whether the image is the explorer image of such a kind (an inactive trigger's is not).
+bool isGroupObjectImage(int image)
+{
+    const model::ObjectKind kind = model::kindOfImageIndex(image);
+    return isGroupObjectKind(kind) && model::imageIndexOf(kind) == image;
 }
 
 // Row of the caption tables: images 1-8, then fields, indices and roles.
@@ -93,7 +137,7 @@ QString ExplorerActionRules::nameOf(const ExplorerNode& node)
 
 model::ObjectKind ExplorerActionRules::objectKindOfImage(int image)
 {
-    if ((image >= 1 && image <= 8) || image == ExplorerImage::InactiveTrigger)
+    if (isGroupObjectImage(image) || image == ExplorerImage::InactiveTrigger)
         return model::kindOfImageIndex(image);
     return model::ObjectKind::None;
 }
@@ -163,7 +207,7 @@ ObjectActionTarget ExplorerActionRules::editTarget(const ExplorerNode* node) con
         return target;
     const int kind = node->record->kind;
     target.name = nameOf(*node);
-    if ((kind >= 1 && kind <= 8) || kind == ExplorerImage::PsqlFunction) {
+    if (isGroupObjectImage(kind) || kind == ExplorerImage::PsqlFunction) {
         target.kind = ObjectActionTarget::Kind::ObjectEditor;
         target.objectKind = model::kindOfImageIndex(kind);
     } else if (kind == ExplorerImage::Field || kind == ExplorerImage::Index || kind == ExplorerImage::KeyConstraint
@@ -206,7 +250,7 @@ ObjectActionTarget ExplorerActionRules::newTarget(const ExplorerNode* node) cons
         }
         target.kind = ObjectActionTarget::Kind::ObjectEditor;
         target.objectKind = model::ObjectKind::Trigger;
-    } else if ((image >= 1 && image <= 8) || image == ExplorerImage::PsqlFunction) {
+    } else if (isGroupObjectImage(image) || image == ExplorerImage::PsqlFunction) {
         target.kind = ObjectActionTarget::Kind::ObjectEditor;
         target.objectKind = model::kindOfImageIndex(image);
     } else if (image == ExplorerImage::Field) {
@@ -307,7 +351,7 @@ PopupItems ExplorerActionRules::popupItems(const ExplorerNode* node, bool databa
     items.domainUsedBy = image == 1 && level > m_levels.group;
     items.updatableView = image == 3 && level > m_levels.group;
     items.autogrants = objectLevel && databaseIsCurrent && (image == 3 || image == 4 || image == 5);
-    items.duplicate = objectLevel && image >= 1 && image <= 8;
+    items.duplicate = objectLevel && isGroupObjectImage(image);
     if (objectLevel && (image == ExplorerImage::ActiveTrigger || image == ExplorerImage::InactiveTrigger)) {
         items.activateTrigger = true;
         items.activateTriggerCaption = image == ExplorerImage::ActiveTrigger ? QStringLiteral("Set trigger inactive")

@@ -7,6 +7,7 @@
 #include "TSplashForm.h"
 #include "TjxChildForm.h"
 
+#include "model/ObjectKind.h"
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
 #include "shell/CommandNames.h"
@@ -215,11 +216,15 @@ void MainMenus::buildWindowsMenu()
     QMenu* close = m->addMenu(L("&Close"));
     close->setObjectName(L("miClose"));
     m_menus.insert(L("miClose"), close);
-    const char* const closeCaptions[] = {"&Tables", "&Views", "&Procedures", "&Triggers", "&Generators ",
-                                         "&Exceptions", "&UDFs"};
-    for (int kind = 1; kind <= 7; ++kind) {
-        QAction* item = close->addAction(L(closeCaptions[kind - 1]));
-        connect(item, &QAction::triggered, this, [this, kind] { CloseObjectsType(kind); });
+    using K = model::ObjectKind;
+    const std::pair<model::ObjectKind, const char*> closeItems[] = {
+        {K::Table, "&Tables"},         {K::View, "&Views"},           {K::Procedure, "&Procedures"},
+        {K::Trigger, "&Triggers"},     {K::Generator, "&Generators "}, {K::Exception, "&Exceptions"},
+        {K::ExternalFunction, "&UDFs"}};
+    for (const auto& [kind, caption] : closeItems) {
+        const int windowKind = *model::windowKindOf(kind);
+        QAction* item = close->addAction(L(caption));
+        connect(item, &QAction::triggered, this, [this, windowKind] { CloseObjectsType(windowKind); });
     }
     connect(addAction(m, L("PrevWindowA"), L("Previous Window"), QKeySequence(Qt::CTRL | Qt::Key_F6)),
             &QAction::triggered, this, [] { WindowsManager().PreviousWindow(); });

@@ -48,6 +48,42 @@ CloseAnswer answerOf(int result)
     return CloseAnswer::Cancel;
 }
 
+// Whether a window of the kind offers the other objects of its kind in the toolbar's combo:
+// tables to UDFs.
+bool hasObjectCombo(model::ObjectKind kind)
+{
+    using K = model::ObjectKind;
+    switch (kind) {
+    case K::Table:
+    case K::View:
+    case K::Procedure:
+    case K::Trigger:
+    case K::Generator:
+    case K::Exception:
+    case K::ExternalFunction: return true;
+    case K::None:
+    case K::Database:
+    case K::Domain:
+    case K::PsqlFunction:
+    case K::Role:
+    case K::Package:
+    case K::PackageBody:
+    case K::Column:
+    case K::Parameter:
+    case K::Index:
+    case K::Constraint:
+    case K::ComputedColumn:
+    case K::Validation:
+    case K::ExpressionIndex:
+    case K::User:
+    case K::UserGroup:
+    case K::CharacterSet:
+    case K::Collation:
+    case K::BlobFilter: return false;
+    }
+    return false;
+}
+
 } // namespace
 
 TDBDependForm::TDBDependForm(QWidget* parent) : TjxChildForm(parent)
@@ -262,7 +298,7 @@ void TDBDependForm::UpdateObjectCombo()
     if (!database || m_toolbar->isHidden())
         return;
     const int kind = GetWindowKind();
-    const bool usable = kind >= 1 && kind <= 7 && m_exists && !m_modified;
+    const bool usable = hasObjectCombo(model::kindOfWindowKind(kind)) && m_exists && !m_modified;
     const QSignalBlocker quiet(m_objectCombo);
     m_objectCombo->clear();
     m_objectCombo->setEnabled(usable);
