@@ -1,17 +1,9 @@
 #include "CellValueText.h"
 
 #include "FloatText.h"
+#include "Overloaded.h"
 
 namespace data {
-
-namespace {
-
-template <typename... Cases>
-struct Overloaded : Cases... {
-    using Cases::operator()...;
-};
-
-} // namespace
 
 QString CellValueText(const fb::ParameterValue& value, FloatWidth width)
 {

@@ -1,12 +1,15 @@
 #include "TVExport.h"
 
+#include "CellValueText.h"
 #include "CompactRow.h"
 #include "ExportError.h"
 #include "ExportPatterns.h"
 #include "FloatText.h"
+#include "Overloaded.h"
 #include "TVExportStream.h"
 
 #include "fb/Numeric.h"
+#include "fb/ParameterValue.h"
 #include "fb/Timestamp.h"
 
 #include <QDateTime>
@@ -28,21 +31,44 @@ std::optional<std::pair<QString, QString>> splitLine(const QString& line)
     return std::make_pair(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
 }
 
-QString exactText(const QString& pattern, const QVariant& value, const PatternLocale& locale)
-{
-    if (const auto number = fb::Numeric::fromVariant(value))
-        return FormatExactPattern(pattern, *number, locale);
-    return FormatFloatPattern(pattern, value.toDouble(), locale);
-}
-
-QDateTime dateTimeOf(TFieldType type, const QVariant& value)
+// The exact value of a field of this kind: a number as its own kind (an exact number from its
+// text, a double where it has none), any other value as the text the field gives.
+fb::ParameterValue exactValueOf(TFieldType type, const QVariant& value)
 {
     switch (type) {
-    // UTC: wall-clock values with no zone; a local one would look the zone up for every cell.
-    case TFieldType::ftDate: return QDateTime(value.toDate(), QTime(0, 0), Qt::UTC);
-    case TFieldType::ftTime: return QDateTime(QDate(1899, 12, 30), value.toTime(), Qt::UTC);
-    default: return value.toDateTime();
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency: return value.toDouble();
+    case TFieldType::ftBCD:
+        if (const auto number = fb::Numeric::fromVariant(value))
+            return *number;
+        return value.toDouble();
+    case TFieldType::ftLargeint:
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord: return value.toLongLong();
+    default: return value.toString();
     }
+}
+
+// "hh:mm:ss" and the fraction of a second a time holds, every digit kept.
+QString exactTimeText(const fb::TimeOfDay& time)
+{
+    return ExactTimeText(time.hour(), time.minute(), time.second(), time.tenThousandths());
+}
+
+// The shortest text of a double that reads back as it, the sign of -0.0 kept.
+QString shortestDoubleText(double number)
+{
+    if (number == 0 && std::signbit(number))
+        return QStringLiteral("-0");
+    return QString::number(number, 'g', QLocale::FloatingPointShortest);
+}
+
+// A day and time of day as the date patterns read them: with no zone, so that no time falls into
+// a daylight-saving gap.
+QDateTime patternDateTime(const QDate& date, const fb::TimeOfDay& time)
+{
+    return QDateTime(date, time.toQTime(), Qt::UTC);
 }
 
 } // namespace
@@ -151,7 +177,7 @@ QString TVExport::userFormat(const kito::TkitoField& field) const
     return {};
 }
 
-QString TVExport::ExactTimeOf(const kito::TkitoField& field) const
+fb::TimeOfDay TVExport::exactTimeOfDay(const kito::TkitoField& field) const
 {
     // The dataset's exact text keeps the ten-thousandths a QTime cannot hold.
     const QVariant exact = m_dataset ? m_dataset->ExactValue(field.Index()) : QVariant();
@@ -161,11 +187,15 @@ QString TVExport::ExactTimeOf(const kito::TkitoField& field) const
         if (blank >= 0)
             text = text.mid(blank + 1);
         if (const auto time = fb::TimeOfDay::fromString(text))
-            return ExactTimeText(time->hour(), time->minute(), time->second(), time->tenThousandths());
+            return *time;
     }
     const QVariant value = field.Value();
-    const QTime time = value.typeId() == QMetaType::QDateTime ? value.toDateTime().time() : value.toTime();
-    return ExactTimeText(time.hour(), time.minute(), time.second(), time.msec() * 10);
+    return fb::TimeOfDay::fromQTime(value.typeId() == QMetaType::QDateTime ? value.toDateTime().time() : value.toTime());
+}
+
+QString TVExport::ExactTimeOf(const kito::TkitoField& field) const
+{
+    return exactTimeText(exactTimeOfDay(field));
 }
 
 QString TVExport::CsvCell(const QString& text, QChar separator, bool always)
@@ -224,90 +254,122 @@ std::optional<fb::Numeric> TVExport::ExactNumberOf(const kito::TkitoField& field
 
 QString TVExport::ExactNumberText(kito::TFieldType type, const QVariant& value)
 {
-    // The shortest text of a double, the sign of -0.0 kept.
-    const auto shortest = [](double number) {
-        if (number == 0 && std::signbit(number))
-            return QStringLiteral("-0");
-        return QString::number(number, 'g', QLocale::FloatingPointShortest);
-    };
-    switch (type) {
-    case TFieldType::ftFloat:
-    case TFieldType::ftCurrency: return shortest(value.toDouble());
-    case TFieldType::ftBCD:
-        if (const auto number = fb::Numeric::fromVariant(value))
-            return number->toString();
-        return shortest(value.toDouble());
-    case TFieldType::ftLargeint:
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftWord: return QString::number(value.toLongLong());
-    default: return value.toString();
-    }
+    const fb::ParameterValue exact = exactValueOf(type, value);
+    const auto cellText = [&exact] { return CellValueText(exact, FloatWidth::Double); };
+    return std::visit(Overloaded{
+                          [](double number) { return shortestDoubleText(number); },
+                          [&](std::monostate) { return cellText(); },
+                          [&](qint64) { return cellText(); },
+                          [&](const fb::Numeric&) { return cellText(); },
+                          [&](bool) { return cellText(); },
+                          [&](const QString&) { return cellText(); },
+                          [&](const QByteArray&) { return cellText(); },
+                          [&](const QDate&) { return cellText(); },
+                          [&](const fb::TimeOfDay&) { return cellText(); },
+                          [&](const fb::Timestamp&) { return cellText(); },
+                          [&](const fb::ParameterValue::BlobId&) { return cellText(); },
+                      },
+                      exact.storage());
 }
 
 void TVExport::FormatFieldText(const kito::TkitoField& field, QString& text) const
 {
-    const QVariant value = field.Value();
-    if (value.isNull()) {
-        text.clear();
-        return;
-    }
-    const PatternLocale& locale = m_formats.Separators();
     const QString pattern = m_userFormats.isEmpty() ? QString() : userFormat(field);
-    const bool user = !pattern.isEmpty();
-    // An empty default format writes the value whole (exact style).
-    const auto exact = [&](const QString& format) { return !user && format.isEmpty(); };
+    text = exportText(field, exportValueOf(field, pattern), pattern);
+}
+
+fb::ParameterValue TVExport::exportValueOf(const kito::TkitoField& field, const QString& pattern) const
+{
+    const QVariant value = field.Value();
+    if (value.isNull())
+        return {};
+    // The dataset's exact time only where the text shows every digit of it.
+    const auto timeOf = [&](const QTime& time, const QString& format) {
+        return pattern.isEmpty() && format.isEmpty() ? exactTimeOfDay(field) : fb::TimeOfDay::fromQTime(time);
+    };
     switch (field.DataType()) {
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
     case TFieldType::ftWord:
-        text = exact(m_formats.IntegerFormat())
-                   ? QString::number(value.toLongLong())
-                   : FormatExactPattern(user ? pattern : m_formats.IntegerFormat(), fb::Numeric{value.toLongLong(), 0}, locale);
-        return;
-    case TFieldType::ftBoolean:
-        if (user)
-            text = FormatExactPattern(pattern, fb::Numeric{value.toBool() ? 1 : 0, 0}, locale);
-        else
-            text = value.toBool() ? m_formats.BooleanTrue() : m_formats.BooleanFalse();
-        return;
+    case TFieldType::ftLargeint:
     case TFieldType::ftFloat:
-        text = exact(m_formats.FloatFormat()) ? ExactNumberText(field.DataType(), value)
-             : user                           ? FormatFloatPattern(pattern, value.toDouble(), locale)
-                                              : shownFloatText(value.toDouble(), field.Size() == int(sizeof(float)));
-        return;
-    case TFieldType::ftBCD:
-        text = exact(m_formats.FloatFormat()) ? ExactNumberText(field.DataType(), value)
-             : user                           ? exactText(pattern, value, locale)
-                                              : shownExactText(field, value);
-        return;
     case TFieldType::ftCurrency:
-        text = exact(m_formats.CurrencyFormat())
-                   ? ExactNumberText(field.DataType(), value)
-                   : FormatFloatPattern(user ? pattern : m_formats.CurrencyFormat(), value.toDouble(), locale);
-        return;
-    case TFieldType::ftDate:
-        text = FormatDatePattern(user ? pattern : m_formats.DateFormat(), dateTimeOf(field.DataType(), value), locale);
-        return;
-    case TFieldType::ftTime:
-        text = exact(m_formats.TimeFormat())
-                   ? ExactTimeOf(field)
-                   : FormatDatePattern(user ? pattern : m_formats.TimeFormat(), dateTimeOf(field.DataType(), value), locale);
-        return;
-    case TFieldType::ftDateTime:
-        if (exact(m_formats.DateTimeFormat())) {
-            text = FormatDatePattern(m_formats.DateFormat(), dateTimeOf(field.DataType(), value), locale)
-                 + QLatin1Char(' ') + ExactTimeOf(field);
-            return;
-        }
-        text = FormatDatePattern(user ? pattern : m_formats.DateTimeFormat(), dateTimeOf(field.DataType(), value), locale);
-        return;
-    default:
-        // Bytes (a binary BLOB, OCTETS text) in hexadecimal, two digits a byte.
-        text = value.typeId() == QMetaType::QByteArray ? QString::fromLatin1(value.toByteArray().toHex().toUpper())
-                                                       : value.toString();
-        return;
+    case TFieldType::ftBCD: return exactValueOf(field.DataType(), value);
+    case TFieldType::ftBoolean: return value.toBool();
+    case TFieldType::ftDate: return value.toDate();
+    case TFieldType::ftTime: return timeOf(value.toTime(), m_formats.TimeFormat());
+    case TFieldType::ftDateTime: {
+        const QDateTime stamp = value.toDateTime();
+        return fb::Timestamp{stamp.date(), timeOf(stamp.time(), m_formats.DateTimeFormat())};
     }
+    default:
+        if (value.typeId() == QMetaType::QByteArray)
+            return value.toByteArray();
+        return value.toString();
+    }
+}
+
+QString TVExport::exportText(const kito::TkitoField& field, const fb::ParameterValue& value,
+                             const QString& pattern) const
+{
+    const PatternLocale& locale = m_formats.Separators();
+    const bool user = !pattern.isEmpty();
+    // An empty default format writes the value whole (exact style); a user's format comes first.
+    const auto exact = [&](const QString& format) { return !user && format.isEmpty(); };
+    const auto chosen = [&](const QString& format) { return user ? pattern : format; };
+    const auto wholeText = [&value] { return CellValueText(value, FloatWidth::Double); };
+    return std::visit(
+        Overloaded{
+            [](std::monostate) { return QString(); },
+            [&](qint64 number) {
+                // A BIGINT is written whole in any format.
+                if (field.DataType() == TFieldType::ftLargeint || exact(m_formats.IntegerFormat()))
+                    return wholeText();
+                return FormatExactPattern(chosen(m_formats.IntegerFormat()), fb::Numeric{number, 0}, locale);
+            },
+            [&](const fb::Numeric& number) {
+                if (exact(m_formats.FloatFormat()))
+                    return wholeText();
+                return user ? FormatExactPattern(pattern, number, locale) : shownExactText(field, number);
+            },
+            [&](double number) { return floatText(field, number, pattern); },
+            [&](bool truth) {
+                if (user)
+                    return FormatExactPattern(pattern, fb::Numeric{truth ? 1 : 0, 0}, locale);
+                return truth ? m_formats.BooleanTrue() : m_formats.BooleanFalse();
+            },
+            [](const QString& text) { return text; },
+            // Bytes (a binary BLOB, OCTETS text) in hexadecimal, two digits a byte.
+            [](const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); },
+            [&](const QDate& date) {
+                return FormatDatePattern(chosen(m_formats.DateFormat()), patternDateTime(date, {}), locale);
+            },
+            [&](const fb::TimeOfDay& time) {
+                if (exact(m_formats.TimeFormat()))
+                    return exactTimeText(time);
+                return FormatDatePattern(chosen(m_formats.TimeFormat()), patternDateTime(QDate(1899, 12, 30), time), locale);
+            },
+            [&](const fb::Timestamp& stamp) {
+                const QDateTime shown = patternDateTime(stamp.date, stamp.time);
+                if (exact(m_formats.DateTimeFormat()))
+                    return FormatDatePattern(m_formats.DateFormat(), shown, locale) + QLatin1Char(' ') + exactTimeText(stamp.time);
+                return FormatDatePattern(chosen(m_formats.DateTimeFormat()), shown, locale);
+            },
+            [](const fb::ParameterValue::BlobId&) { return QString(); },
+        },
+        value.storage());
+}
+
+QString TVExport::floatText(const kito::TkitoField& field, double number, const QString& pattern) const
+{
+    // A CURRENCY field has a format of its own; a NUMERIC without an exact value takes the float format.
+    const bool currency = field.DataType() == TFieldType::ftCurrency;
+    const QString format = currency ? m_formats.CurrencyFormat() : m_formats.FloatFormat();
+    if (pattern.isEmpty() && format.isEmpty())
+        return shortestDoubleText(number);
+    if (!pattern.isEmpty() || currency)
+        return FormatFloatPattern(pattern.isEmpty() ? format : pattern, number, m_formats.Separators());
+    return shownFloatText(number, field.DataType() == TFieldType::ftFloat && field.Size() == int(sizeof(float)));
 }
 
 QString TVExport::shownFloatText(double value, bool single) const
@@ -318,16 +380,13 @@ QString TVExport::shownFloatText(double value, bool single) const
     return shown == masked ? FormatFloatPattern(m_formats.FloatFormat(), value, m_formats.Separators()) : shown;
 }
 
-QString TVExport::shownExactText(const kito::TkitoField& field, const QVariant& value) const
+QString TVExport::shownExactText(const kito::TkitoField& field, fb::Numeric number) const
 {
     // An exact number in its column's scale, as the grid shows it; the float format gives its look.
-    auto number = fb::Numeric::fromVariant(value);
-    if (!number)
-        return shownFloatText(value.toDouble(), false);
     // A column's scale counts decimals; a number's, as the server's, is their negative.
-    if (-field.Scale() < number->scale)
-        number = number->rescaled(-field.Scale()).value_or(*number);
-    return FormatExactPatternInScale(m_formats.FloatFormat(), *number, m_formats.Separators());
+    if (-field.Scale() < number.scale)
+        number = number.rescaled(-field.Scale()).value_or(number);
+    return FormatExactPatternInScale(m_formats.FloatFormat(), number, m_formats.Separators());
 }
 
 QString TVExport::ApplyExportText(const kito::TkitoField& field, QString text) const

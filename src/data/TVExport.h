@@ -12,6 +12,7 @@
 #include "ExportFiles.h"
 #include "TVFormats.h"
 #include "fb/Numeric.h"
+#include "fb/ParameterValue.h"
 
 #include "kito/TkitoDataSet.h"
 #include "shell/ExportFormatRegistry.h"
@@ -23,10 +24,6 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
-
-namespace fb {
-struct TimeOfDay;
-}
 
 namespace data {
 
@@ -142,7 +139,16 @@ private:
     // its shortest text. `single`: a FLOAT column's single-precision value.
     QString shownFloatText(double value, bool single) const;
     // An exact number through the float format's look, in its column's own scale.
-    QString shownExactText(const kito::TkitoField& field, const QVariant& value) const;
+    QString shownExactText(const kito::TkitoField& field, fb::Numeric number) const;
+    // The exact value of a field of the current record: numbers, truth values, dates and times
+    // (to the ten-thousandth the dataset's exact text keeps, where the format shows it) as their
+    // own kinds, bytes as bytes, the rest as text. `pattern`: the field's user format.
+    fb::ParameterValue exportValueOf(const kito::TkitoField& field, const QString& pattern) const;
+    // The text of that value through the export's formats or the field's user format.
+    QString exportText(const kito::TkitoField& field, const fb::ParameterValue& value, const QString& pattern) const;
+    // A double of a FLOAT, CURRENCY or inexact NUMERIC field; `pattern`: the field's user format.
+    QString floatText(const kito::TkitoField& field, double number, const QString& pattern) const;
+    fb::TimeOfDay exactTimeOfDay(const kito::TkitoField& field) const;
 
     QPointer<kito::TkitoDataSet> m_dataset;
     QString m_fileName;

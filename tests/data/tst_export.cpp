@@ -556,6 +556,11 @@ private slots:
         QTest::newRow("1e-307") << QVariant(1e-307) << int(TFieldType::ftFloat) << "1e-307";
         QTest::newRow("subnormal") << QVariant(5e-324) << int(TFieldType::ftFloat) << "5e-324";
         QTest::newRow("a third") << QVariant(1.0 / 3) << int(TFieldType::ftFloat) << "0.3333333333333333";
+        QTest::newRow("0.1 + 0.2") << QVariant(0.1 + 0.2) << int(TFieldType::ftFloat) << "0.30000000000000004";
+        QTest::newRow("1e300") << QVariant(1e300) << int(TFieldType::ftFloat) << "1e+300";
+        QTest::newRow("largest double") << QVariant(1.7976931348623157e308) << int(TFieldType::ftCurrency) << "1.7976931348623157e+308";
+        QTest::newRow("whole double past 2^64") << QVariant(123456789012345680000.0) << int(TFieldType::ftFloat) << "123456789012345680000";
+        QTest::newRow("exact without a scale") << QVariant(1e-5) << int(TFieldType::ftBCD) << "1e-05";
         QTest::newRow("exact, own scale") << QVariant(QStringLiteral("99999999999999.9999")) << int(TFieldType::ftBCD) << "99999999999999.9999";
         QTest::newRow("exact, tiny") << QVariant(QStringLiteral("-0.0001")) << int(TFieldType::ftBCD) << "-0.0001";
         QTest::newRow("BIGINT min") << QVariant(std::numeric_limits<qint64>::min()) << int(TFieldType::ftLargeint) << "-9223372036854775808";
