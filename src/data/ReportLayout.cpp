@@ -1,7 +1,10 @@
 #include "ReportLayout.h"
 
+#include "CellValueText.h"
 #include "FloatText.h"
+#include "Overloaded.h"
 #include "TExportFont.h"
+#include "fb/ParameterValue.h"
 #include "fb/TimeOfDay.h"
 #include "kito/Numeric.h"
 
@@ -64,16 +67,14 @@ QString dateText(const QDate& date)
 }
 
 // A DATE, TIME or TIMESTAMP as typed values or as exact text ("yyyy-mm-dd", "hh:mm:ss.ffff",
-// both separated by a blank): its date, its time, or both, as the value holds them.
-QString dateTimeText(TFieldType type, const QVariant& value)
+// both separated by a blank): its date, its time, or both, as the value holds them; text that
+// reads as none of them stays text.
+fb::ParameterValue dateTimeValueOf(TFieldType type, const QVariant& value)
 {
     switch (value.typeId()) {
-    case QMetaType::QDate: return dateText(value.toDate());
-    case QMetaType::QTime: return timeText(fb::TimeOfDay::fromQTime(value.toTime()));
-    case QMetaType::QDateTime: {
-        const QDateTime stamp = value.toDateTime();
-        return dateText(stamp.date()) + QLatin1Char(' ') + timeText(fb::TimeOfDay::fromQTime(stamp.time()));
-    }
+    case QMetaType::QDate: return value.toDate();
+    case QMetaType::QTime: return fb::TimeOfDay::fromQTime(value.toTime());
+    case QMetaType::QDateTime: return value.toDateTime();
     default: break;
     }
     const QString text = value.toString().trimmed();
@@ -82,19 +83,57 @@ QString dateTimeText(TFieldType type, const QVariant& value)
     const QDate date = QDate::fromString(datePart, Qt::ISODate);
     const auto time = fb::TimeOfDay::fromString(timePart);
     switch (type) {
-    case TFieldType::ftDate: return date.isValid() ? dateText(date) : text;
-    case TFieldType::ftTime: return time ? timeText(*time) : text;
-    default: return date.isValid() && time ? dateText(date) + QLatin1Char(' ') + timeText(*time) : text;
+    case TFieldType::ftDate: return date.isValid() ? fb::ParameterValue(date) : text;
+    case TFieldType::ftTime: return time ? fb::ParameterValue(*time) : text;
+    default: return date.isValid() && time ? fb::ParameterValue(fb::Timestamp{date, *time}) : text;
     }
 }
 
-// Any other value as it stands: an exact number as its own decimal text, never through a
-// conversion of the variant.
-QString plainText(const QVariant& value)
+// The value of a report cell as its own kind: floats as doubles, dates and times as their exact
+// values, exact numbers whole; any other value as the text it gives.
+fb::ParameterValue printValueOf(TFieldType type, const QVariant& value)
 {
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (type) {
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency: {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        return ok ? fb::ParameterValue(number) : value.toString();
+    }
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
+    case TFieldType::ftDateTime: return dateTimeValueOf(type, value);
+    case TFieldType::ftBoolean: return value.toBool();
+    default: break;
+    }
     if (value.metaType() == QMetaType::fromType<kito::Numeric>())
-        return value.value<kito::Numeric>().toString();
+        return value.value<kito::Numeric>();
     return value.toString();
+}
+
+QString printText(const fb::ParameterValue& value, bool singlePrecision)
+{
+    const FloatWidth width = singlePrecision ? FloatWidth::Single : FloatWidth::Double;
+    const auto cellText = [&] { return CellValueText(value, width); };
+    return std::visit(
+        Overloaded{
+            [&](std::monostate) { return cellText(); },
+            [&](qint64) { return cellText(); },
+            [&](const fb::Numeric&) { return cellText(); },
+            [&](double number) {
+                return FloatTextShowingValue(QString::asprintf("%.3f", number), number, singlePrecision);
+            },
+            [](bool truth) { return truth ? QStringLiteral("True") : QStringLiteral("False"); },
+            [&](const QString&) { return cellText(); },
+            [&](const QByteArray&) { return cellText(); },
+            [](const QDate& date) { return dateText(date); },
+            [](const fb::TimeOfDay& time) { return timeText(time); },
+            [](const fb::Timestamp& stamp) { return dateText(stamp.date) + QLatin1Char(' ') + timeText(stamp.time); },
+            [&](const fb::ParameterValue::BlobId&) { return cellText(); },
+        },
+        value.storage());
 }
 
 } // namespace
@@ -105,30 +144,16 @@ QString PrintCellText(TFieldType type, const QVariant& value, bool singlePrecisi
     switch (type) {
     case TFieldType::ftMemo: return null ? QStringLiteral("(Memo)") : QStringLiteral("(MEMO)");
     case TFieldType::ftBlob: return null ? QStringLiteral("(Blob)") : QStringLiteral("(BLOB)");
-    case TFieldType::ftFloat:
-    case TFieldType::ftCurrency: {
-        bool ok = false;
-        const double number = value.toDouble(&ok);
-        if (null || !ok)
-            return null ? QString() : value.toString();
-        return FloatTextShowingValue(QString::asprintf("%.3f", number), number, singlePrecision);
-    }
-    case TFieldType::ftDate:
-    case TFieldType::ftTime:
-    case TFieldType::ftDateTime: return null ? QString() : dateTimeText(type, value);
-    case TFieldType::ftBoolean:
-        return null ? QString() : value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default: return null ? QString() : plainText(value);
+    default: return printText(printValueOf(type, value), singlePrecision);
     }
 }
 
 QString PrintCellNarrowText(TFieldType type, const QVariant& value, bool singlePrecision)
 {
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    if ((type != TFieldType::ftFloat && type != TFieldType::ftCurrency) || !ok || value.isNull())
+    const fb::ParameterValue printed = printValueOf(type, value);
+    if (!std::holds_alternative<double>(printed.storage()))
         return PrintCellText(type, value, singlePrecision);
-    return ShortestFloatText(number, singlePrecision);
+    return CellValueText(printed, singlePrecision ? FloatWidth::Single : FloatWidth::Double);
 }
 
 Qt::Alignment PrintCellAlignment(TFieldType type)
