@@ -1,6 +1,8 @@
 #include "ResultModel.h"
 
+#include "CellValueText.h"
 #include "FloatText.h"
+#include "Overloaded.h"
 #include "QueryTable.h"
 #include "kito/DisplayMask.h"
 #include "model/BackgroundConnection.h"
@@ -407,18 +409,32 @@ QVariant ResultModel::cellValue(int row, int column, bool* edited) const
     return raw ? m_decoder.value(*raw, m_columns[column]) : QVariant();
 }
 
-QString ResultModel::editText(int column, const QVariant& value) const
+fb::ParameterValue ResultModel::cellParameter(int row, int column) const
 {
-    const fb::ColumnInfo& info = m_columns[column];
-    if (!value.isValid())
-        return {};
-    if (info.sqlType == SQL_TYPE_DATE)
-        return value.toDate().toString(Qt::ISODate);
-    if (value.typeId() == QMetaType::Double)
-        return ShortestFloatText(value.toDouble(), info.sqlType == SQL_FLOAT);
-    if (value.typeId() == QMetaType::QByteArray && info.isBinaryText())
-        return QString::fromLatin1(value.toByteArray().toHex());
-    return value.toString();
+    if (row == m_editRow && m_editValues.contains(column))
+        return fb::ParameterValue::fromVariant(m_editValues.value(column));
+    const auto raw = rawValue(row, column);
+    return raw ? m_decoder.parameter(*raw, m_columns[column]) : fb::ParameterValue();
+}
+
+QString ResultModel::editText(int column, const fb::ParameterValue& value) const
+{
+    const FloatWidth width = m_columns[column].sqlType == SQL_FLOAT ? FloatWidth::Single : FloatWidth::Double;
+    const auto cellText = [&] { return CellValueText(value, width); };
+    return std::visit(Overloaded{
+                          [&](std::monostate) { return cellText(); },
+                          [&](qint64) { return cellText(); },
+                          [&](const fb::Numeric&) { return cellText(); },
+                          [&](double) { return cellText(); },
+                          [](bool truth) { return truth ? QStringLiteral("true") : QStringLiteral("false"); },
+                          [&](const QString&) { return cellText(); },
+                          [&](const QByteArray&) { return cellText(); },
+                          [&](const QDate&) { return cellText(); },
+                          [&](const fb::TimeOfDay&) { return cellText(); },
+                          [&](const fb::Timestamp&) { return cellText(); },
+                          [&](const fb::ParameterValue::BlobId&) { return cellText(); },
+                      },
+                      value.storage());
 }
 
 std::optional<QVariant> ResultModel::typedValue(int column, const QString& text) const
@@ -441,57 +457,77 @@ std::optional<QVariant> ResultModel::typedValue(int column, const QString& text)
     return QVariant(text);
 }
 
-QVariant ResultModel::displayValue(int row, int column, const QVariant& value, bool edited) const
+QVariant ResultModel::displayValue(int row, int column) const
 {
-    if (!value.isValid())
-        return {};
+    if (row == m_editRow && m_editValues.contains(column)) {
+        const QVariant edited = m_editValues.value(column);
+        if (!edited.isValid())
+            return {};
+        if (m_columns[column].sqlType == SQL_BLOB)
+            return editedBlobText(column, edited.toByteArray());
+        return editText(column, fb::ParameterValue::fromVariant(edited));
+    }
+    const auto raw = rawValue(row, column);
+    return raw ? shownValue(column, m_decoder.parameter(*raw, m_columns[column])) : QVariant();
+}
+
+QVariant ResultModel::shownValue(int column, const fb::ParameterValue& value) const
+{
     const fb::ColumnInfo& info = m_columns[column];
-    if (edited && info.sqlType == SQL_BLOB) {
-        if (!info.isTextBlob())
-            return QStringLiteral("(BLOB)");
-        const QString text = m_decoder.codec().decode(value.toByteArray());
-        return text.size() > 1000 ? text.left(1000) + QStringLiteral("...") : text;
-    }
-    if (edited)
-        return editText(column, value);
-    switch (info.sqlType) {
-    case SQL_SHORT:
-    case SQL_LONG:
-        if (info.scale == 0)
-            return kito::FormatIntegerMask(m_formats.integerMask, value.toLongLong());
-        return value;
-    case SQL_FLOAT:
-    case SQL_DOUBLE: {
-        // The mask's look unless it would show another number (too few decimals, a tiny value
-        // as zero, a negative zero without its sign).
-        return FloatTextShowingValue(kito::FormatNumberMask(m_formats.floatMask, value.toDouble()), value.toDouble(),
-                                     info.sqlType == SQL_FLOAT);
-    }
-    case SQL_TYPE_DATE: return kito::FormatDateTimeMask(m_formats.dateMask, QDateTime(value.toDate(), QTime(0, 0)));
-    case SQL_TYPE_TIME:
-    case SQL_TIMESTAMP: {
-        const auto raw = rawValue(row, column);
-        const QDateTime stamp = SortKeyDateTime(m_decoder.sortKey(*raw, info), info);
-        return kito::FormatDateTimeMask(info.sqlType == SQL_TIMESTAMP ? m_formats.dateTimeMask : m_formats.timeMask,
-                                        stamp);
-    }
-    case SQL_BOOLEAN: return {};
-    case SQL_ARRAY: return QStringLiteral("(ARRAY)");
-    case SQL_BLOB: {
-        if (!info.isTextBlob())
-            return QStringLiteral("(BLOB)");
-        const QByteArray id = value.toByteArray();
-        const auto cached = m_blobTexts.constFind(id);
-        if (cached != m_blobTexts.constEnd())
-            return *cached;
-        requestBlob(id, column);
-        return QStringLiteral("(MEMO)");
-    }
-    default:
-        if (info.isBinaryText())
-            return QString::fromLatin1(value.toByteArray().toHex());
-        return value;
-    }
+    const FloatWidth width = info.sqlType == SQL_FLOAT ? FloatWidth::Single : FloatWidth::Double;
+    const auto cellText = [&] { return QVariant(CellValueText(value, width)); };
+    return std::visit(
+        Overloaded{
+            [](std::monostate) { return QVariant(); },
+            [&](qint64 number) {
+                const bool masked = info.scale == 0 && (info.sqlType == SQL_SHORT || info.sqlType == SQL_LONG);
+                return masked ? QVariant(kito::FormatIntegerMask(m_formats.integerMask, number)) : QVariant(number);
+            },
+            [&](const fb::Numeric&) { return cellText(); },
+            [&](double number) {
+                // The mask's look unless it would show another number (too few decimals, a tiny
+                // value as zero, a negative zero without its sign).
+                return QVariant(FloatTextShowingValue(kito::FormatNumberMask(m_formats.floatMask, number), number,
+                                                      width == FloatWidth::Single));
+            },
+            [](bool) { return QVariant(); }, // the check box shows it
+            [&](const QString&) { return cellText(); },
+            [&](const QByteArray&) { return cellText(); },
+            [&](const QDate& date) {
+                return QVariant(kito::FormatDateTimeMask(m_formats.dateMask, QDateTime(date, QTime(0, 0))));
+            },
+            [&](const fb::TimeOfDay& time) {
+                return QVariant(kito::FormatDateTimeMask(m_formats.timeMask, QDateTime(QDate(1899, 12, 30), time.toQTime())));
+            },
+            [&](const fb::Timestamp& stamp) {
+                return QVariant(kito::FormatDateTimeMask(m_formats.dateTimeMask, stamp.toQDateTime()));
+            },
+            [&](const fb::ParameterValue::BlobId& blob) { return blobShownText(column, blob); },
+        },
+        value.storage());
+}
+
+QVariant ResultModel::blobShownText(int column, const fb::ParameterValue::BlobId& blob) const
+{
+    const fb::ColumnInfo& info = m_columns[column];
+    if (info.sqlType == SQL_ARRAY)
+        return QStringLiteral("(ARRAY)");
+    if (!info.isTextBlob())
+        return QStringLiteral("(BLOB)");
+    const QByteArray id(reinterpret_cast<const char*>(&blob.id), sizeof blob.id);
+    const auto cached = m_blobTexts.constFind(id);
+    if (cached != m_blobTexts.constEnd())
+        return *cached;
+    requestBlob(id, column);
+    return QStringLiteral("(MEMO)");
+}
+
+QVariant ResultModel::editedBlobText(int column, const QByteArray& content) const
+{
+    if (!m_columns[column].isTextBlob())
+        return QStringLiteral("(BLOB)");
+    const QString text = m_decoder.codec().decode(content);
+    return text.size() > 1000 ? text.left(1000) + QStringLiteral("...") : text;
 }
 
 void ResultModel::requestBlob(const QByteArray& id, int column) const
@@ -542,17 +578,12 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const
     const int column = index.column();
     const fb::ColumnInfo& info = m_columns[column];
     switch (role) {
-    case Qt::DisplayRole: {
-        bool edited = false;
-        const QVariant value = cellValue(row, column, &edited);
-        return displayValue(row, column, value, edited);
-    }
+    case Qt::DisplayRole: return displayValue(row, column);
     case Qt::EditRole: {
-        bool edited = false;
-        const QVariant value = cellValue(row, column, &edited);
-        if (!value.isValid() || info.sqlType == SQL_BLOB)
-            return value.isValid() ? displayValue(row, column, value, edited) : QVariant(QString());
-        return editText(column, value);
+        const fb::ParameterValue value = cellParameter(row, column);
+        if (value.isNull())
+            return QString();
+        return info.sqlType == SQL_BLOB ? displayValue(row, column) : QVariant(editText(column, value));
     }
     case Qt::CheckStateRole: {
         if (info.sqlType != SQL_BOOLEAN)
@@ -579,7 +610,7 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const
         if (edited)
             return value.toString();
         const auto raw = rawValue(row, column);
-        return info.isTextBlob() ? displayValue(row, column, value, false) : QVariant(m_decoder.text(*raw, info));
+        return info.isTextBlob() ? displayValue(row, column) : QVariant(m_decoder.text(*raw, info));
     }
     case FilterValueRole:
     case SortKeyRole: {

@@ -170,10 +170,17 @@ private:
     void fillPostRequest(PostRequest& request) const;
     void endTransaction(bool commit);
     std::optional<QByteArrayView> rawValue(int row, int column) const;
-    QVariant displayValue(int row, int column, const QVariant& edited, bool hasEdit) const;
+    // What a cell shows: its edited value as an editor's text, its stored value in the
+    // column's display mask where that shows the value itself.
+    QVariant displayValue(int row, int column) const;
+    QVariant shownValue(int column, const fb::ParameterValue& value) const;
+    QVariant blobShownText(int column, const fb::ParameterValue::BlobId& blob) const;
+    QVariant editedBlobText(int column, const QByteArray& content) const;
     QVariant cellValue(int row, int column, bool* edited = nullptr) const;
+    // A cell's exact value: its edited value, else the value the statement gave.
+    fb::ParameterValue cellParameter(int row, int column) const;
     // The text an editor starts from: it reads back as the value.
-    QString editText(int column, const QVariant& value) const;
+    QString editText(int column, const fb::ParameterValue& value) const;
     // What an editor's text stores: numbers of DOUBLE PRECISION and FLOAT columns as doubles,
     // OCTETS texts from hexadecimal digits (nothing when they are not); other texts as typed.
     std::optional<QVariant> typedValue(int column, const QString& text) const;

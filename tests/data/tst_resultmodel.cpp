@@ -62,6 +62,8 @@ const QString Schema = QStringLiteral(
     "  O CHAR(4) CHARACTER SET OCTETS, T VARCHAR(10));\n"
     "INSERT INTO REALS VALUES (1, 1e-307, 0.1, x'00FF6162', 'one');\n"
     "INSERT INTO REALS VALUES (2, 1, 1, x'01020304', NULL);\n"
+    "CREATE TABLE DAYS (ID INTEGER NOT NULL PRIMARY KEY, D DATE, S TIMESTAMP);\n"
+    "INSERT INTO DAYS VALUES (1, '2026-12-14', '2026-12-14 10:11:12');\n"
     "COMMIT;\n");
 
 QString cell(const ResultModel& model, int row, int column, int role = Qt::EditRole)
@@ -344,6 +346,34 @@ private slots:
         QVERIFY(postAndWait(model));
         QVERIFY(model.isNull(0, 1));
         QVERIFY(endTransaction(model, true));
+    }
+
+    void typedTextStaysInItsCellUntilPosted_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("date, day first") << "D" << "15.12.2026" << "2026-12-15";
+        QTest::newRow("date, ISO") << "D" << "2026-12-16" << "2026-12-16";
+        QTest::newRow("timestamp, day first") << "S" << "15.12.2026 10:00" << "2026-12-15 10:00:00.0000";
+    }
+
+    // What the user typed is what the cell and its editor show until the server reads it.
+    void typedTextStaysInItsCellUntilPosted()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        ResultModel model(m_connection.get());
+        QVERIFY(openModel(model, QStringLiteral("select ID, D, S from DAYS")));
+        const int index = columnOf(model, column);
+        QVERIFY(model.setData(model.index(0, index), typed));
+        QCOMPARE(cell(model, 0, index, Qt::DisplayRole), typed);
+        QCOMPARE(cell(model, 0, index), typed);
+        QString error;
+        QVERIFY2(postAndWait(model, &error), qPrintable(error));
+        QCOMPARE(cell(model, 0, index), stored);
+        QVERIFY(endTransaction(model, false));
     }
 
     // A field the user leaves as it was is not posted, so a value the server would read back
