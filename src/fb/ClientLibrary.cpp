@@ -104,23 +104,37 @@ std::optional<QString> bindEntryPoints(QLibrary& library, ClientApi& api)
         .arg(library.fileName(), missing.join(QStringLiteral(", ")));
 }
 
-// The library looked for: ORV_FBCLIENT when set, else the client's versioned name.
+struct LibraryCandidate {
+    QString name;
+    // The major version the file name carries, or -1 for a name taken as it stands.
+    int version = -1;
+};
+
+// The library named to the user: ORV_FBCLIENT when set, else the client's versioned name.
 QString libraryName()
 {
     const QString chosen = qEnvironmentVariable("ORV_FBCLIENT");
     return chosen.isEmpty() ? QStringLiteral("libfbclient.so.2") : chosen;
 }
 
+// The libraries looked for: ORV_FBCLIENT when set, else the client's versioned name and then its
+// plain one. A versioned name is given as name and version, so that the loader opens
+// "libfbclient.so.2" at once instead of first searching every folder for "libfbclient.so.2.so".
+QList<LibraryCandidate> libraryCandidates()
+{
+    const QString chosen = qEnvironmentVariable("ORV_FBCLIENT");
+    if (!chosen.isEmpty())
+        return {{chosen}};
+    return {{QStringLiteral("fbclient"), 2}, {QStringLiteral("fbclient")}};
+}
+
 std::optional<QString> bindLibrary(ClientApi& api)
 {
-    QStringList candidates{libraryName()};
-    if (qEnvironmentVariableIsEmpty("ORV_FBCLIENT"))
-        candidates << QStringLiteral("fbclient");
     QString lastError;
-    for (const QString& name : candidates) {
+    for (const LibraryCandidate& candidate : libraryCandidates()) {
         // The library stays loaded for the life of the process: its threads and callbacks may
         // still run while static objects are destroyed.
-        QLibrary library(name);
+        QLibrary library(candidate.name, candidate.version);
         if (!library.load()) {
             lastError = library.errorString();
             continue;

@@ -72,22 +72,30 @@ StagedTarget::StagedTarget(Kind kind, const ServiceEndpoint& endpoint, const QSt
     , m_written(target)
     , m_replace(replace)
 {
+    const QString replaced = stagedReplacement();
     // Whatever this run is, it deals first with what killed runs left toward any target.
-    m_leftoverNotes = StagingRegistry().cleanUp();
-    const QFileInfo file(target);
-    // A server resolves a relative name against its own folder, not ours.
-    const bool sameNames = m_host.isEmpty() || file.isAbsolute();
-    if (target.isEmpty() || !isThisMachine(m_host) || !sameNames)
-        return;
-    // A link keeps its place: the file it leads to is the one replaced, so the copy is made beside that.
-    const QString replaced = kito::ReplacedFileOf(file.absoluteFilePath());
-    const QFileInfo folder(QFileInfo(replaced).absolutePath());
-    if (!folder.isDir() || !folder.isWritable())
+    m_leftoverNotes = StagingRegistry().cleanUp(replaced);
+    if (replaced.isEmpty())
         return;
     m_replaced = replaced;
     m_lock = TargetRunLock::acquire(m_replaced, &m_leftoverNotes);
     StagingRegistry().add(m_replaced);
     m_written = stagingNameFor(m_replaced);
+}
+
+QString StagedTarget::stagedReplacement() const
+{
+    const QFileInfo file(m_target);
+    // A server resolves a relative name against its own folder, not ours.
+    const bool sameNames = m_host.isEmpty() || file.isAbsolute();
+    if (m_target.isEmpty() || !isThisMachine(m_host) || !sameNames)
+        return {};
+    // A link keeps its place: the file it leads to is the one replaced, so the copy is made beside that.
+    const QString replaced = kito::ReplacedFileOf(file.absoluteFilePath());
+    const QFileInfo folder(QFileInfo(replaced).absolutePath());
+    if (!folder.isDir() || !folder.isWritable())
+        return {};
+    return replaced;
 }
 
 QString StagedTarget::stagingNameFor(const QString& target)

@@ -84,6 +84,9 @@ public:
     static bool isThisMachine(const QString& host);
 
 private:
+    // The file a staged run replaces (links followed), or empty when the run writes the target
+    // itself: no target, another machine's server, or a folder this process cannot write.
+    QString stagedReplacement() const;
     Settlement promote(const ServiceLogin& login);
     Settlement replaceDatabase(const ServiceLogin& login);
     Settlement dropAndReplace(const ServiceLogin& login);

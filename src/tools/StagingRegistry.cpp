@@ -80,7 +80,7 @@ void StagingRegistry::add(const QString& target)
     write(listed);
 }
 
-QStringList StagingRegistry::cleanUp()
+QStringList StagingRegistry::cleanUp(const QString& starting)
 {
     const RegistryLock lock(m_fileName);
     if (!lock.held())
@@ -89,7 +89,7 @@ QStringList StagingRegistry::cleanUp()
     const QStringList listed = targets();
     QStringList kept;
     for (const QString& target : listed) {
-        if (!TargetRunLock::cleanUpIfIdle(target, &notes))
+        if (!TargetRunLock::cleanUpIfIdle(target, &notes) || target == starting)
             kept << target;
     }
     if (kept != listed)

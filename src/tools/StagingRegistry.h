@@ -21,10 +21,13 @@ public:
     void add(const QString& target);
     // For every listed target no run is going toward: removes its dead runs' staged copies, puts
     // back or removes the old databases they moved aside, and drops the target from the list
-    // once nothing is left. What was done, as lines for the run's output.
-    QStringList cleanUp();
+    // once nothing is left; `starting`, the target of a run about to start, stays listed all the
+    // same, so that a run toward the last run's target rewrites nothing. What was done, as lines
+    // for the run's output.
+    QStringList cleanUp(const QString& starting = {});
 
     QStringList targets() const;
+    QString fileName() const { return m_fileName; }
 
 private:
     void write(const QStringList& targets) const;
