@@ -25,7 +25,7 @@ PrintContext PrintContextFor(model::TjxDatabase& database)
     return context;
 }
 
-void PrintMetadataComposite::AddObject(const QString& name, int kind, quint8 options)
+void PrintMetadataComposite::AddObject(const QString& name, PrintKind kind, quint8 options)
 {
     if (IsPrintKind(kind))
         m_objects[size_t(kind) - 1].push_back({name, options});

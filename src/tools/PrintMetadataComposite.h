@@ -28,8 +28,8 @@ PrintContext PrintContextFor(model::TjxDatabase& database);
 
 class PrintMetadataComposite {
 public:
-    // Appends the object to its kind's list; a kind outside 1 to 8 is ignored.
-    void AddObject(const QString& name, int kind, quint8 options);
+    // Appends the object to its kind's list; a value that is no report kind is ignored.
+    void AddObject(const QString& name, PrintKind kind, quint8 options);
     bool isEmpty() const;
     const std::vector<PrintObject>& objects(PrintKind kind) const { return m_objects[size_t(kind) - 1]; }
 

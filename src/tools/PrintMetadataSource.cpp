@@ -93,9 +93,19 @@ model::TjxObjectType PrintKindObjectType(PrintKind kind)
     return model::objectTypeOf(model::kindOfPrintKind(kind)).value_or(model::TjxObjectType::None);
 }
 
-bool IsPrintKind(int kind)
+bool IsPrintKind(PrintKind kind)
 {
-    return kind >= 1 && kind <= 8;
+    switch (kind) {
+    case PrintKind::Domain:
+    case PrintKind::Table:
+    case PrintKind::View:
+    case PrintKind::Procedure:
+    case PrintKind::Trigger:
+    case PrintKind::Generator:
+    case PrintKind::Exception:
+    case PrintKind::UDF: return true;
+    }
+    return false;
 }
 
 QString PrintKindWord(PrintKind kind)

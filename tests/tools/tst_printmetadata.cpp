@@ -58,7 +58,7 @@ class TestPrintMetadata : public QObject {
 
     model::CatalogueSession& session() { return *m_fixture.database->catalogueSession(); }
 
-    QString print(int kind, const QString& name, quint8 options, ReportEngine* engine = nullptr, QStringList* problems = nullptr)
+    QString print(PrintKind kind, const QString& name, quint8 options, ReportEngine* engine = nullptr, QStringList* problems = nullptr)
     {
         PrintMetadataComposite composite;
         composite.AddObject(name, kind, options);
@@ -91,7 +91,7 @@ private slots:
     void tableReportShowsColumnsKeysIndicesAndDependents()
     {
         ReportEngine engine;
-        const QString text = print(2, "CUSTOMERS", All, &engine);
+        const QString text = print(PrintKind::Table, "CUSTOMERS", All, &engine);
         QVERIFY2(text.contains("Table: CUSTOMERS"), qPrintable(text));
         QVERIFY(text.contains("People who buy"));
         QVERIFY2(text.contains("AMOUNT\tNUMERIC (15, 2)\tD_MONEY"), qPrintable(text));
@@ -117,7 +117,7 @@ private slots:
 
     void foreignKeyPrintsItsRules()
     {
-        const QString text = print(2, "ORDERS", All);
+        const QString text = print(PrintKind::Table, "ORDERS", All);
         QVERIFY2(text.contains("FK_ORDERS_CUSTOMER\tForeign Key\tCUSTOMER_ID"), qPrintable(text));
         QVERIFY(text.contains("FK Table: CUSTOMERS"));
         QVERIFY(text.contains("FK Field: ID"));
@@ -141,31 +141,31 @@ private slots:
         QFETCH(int, options);
         QFETCH(QString, present);
         QFETCH(QString, absent);
-        const QString text = print(2, "CUSTOMERS", quint8(options));
+        const QString text = print(PrintKind::Table, "CUSTOMERS", quint8(options));
         QVERIFY2(text.contains(present), qPrintable(text));
         QVERIFY2(!text.contains(absent), qPrintable(text));
     }
 
     void otherKindsPrintTheirParts_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<PrintKind>("kind");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("view without description")
-            << 3 << "V_CUSTOMERS" << QStringList{"View: V_CUSTOMERS", "Description\n(None)", "CUSTOMERS\tTable\tID", "CREATE VIEW"};
-        QTest::newRow("procedure") << 4 << "P_TOTAL"
+            << PrintKind::View << "V_CUSTOMERS" << QStringList{"View: V_CUSTOMERS", "Description\n(None)", "CUSTOMERS\tTable\tID", "CREATE VIEW"};
+        QTest::newRow("procedure") << PrintKind::Procedure << "P_TOTAL"
                                    << QStringList{"A\tINTEGER\tInput", "B\tNUMERIC (15, 2)\tOutput", "(None)", "CREATE PROCEDURE"};
         QTest::newRow("exception")
-            << 7 << "E_REFUSED"
+            << PrintKind::Exception << "E_REFUSED"
             << QStringList{"Raised on refusal", "It's \"refused\"", "CREATE EXCEPTION E_REFUSED 'It''s \"refused\"';"};
-        QTest::newRow("exception gone") << 7 << "E_GONE" << QStringList{"Exception: E_GONE\n", "\nDDL\nSYSDBA"};
-        QTest::newRow("quoted table name") << 2 << "O'Brien" << QStringList{"Table: O'Brien", "Note\tVARCHAR (10)"};
-        QTest::newRow("domain") << 1 << "D_MONEY" << QStringList{"Domain: D_MONEY", "CREATE DOMAIN D_MONEY AS NUMERIC (15, 2);"};
+        QTest::newRow("exception gone") << PrintKind::Exception << "E_GONE" << QStringList{"Exception: E_GONE\n", "\nDDL\nSYSDBA"};
+        QTest::newRow("quoted table name") << PrintKind::Table << "O'Brien" << QStringList{"Table: O'Brien", "Note\tVARCHAR (10)"};
+        QTest::newRow("domain") << PrintKind::Domain << "D_MONEY" << QStringList{"Domain: D_MONEY", "CREATE DOMAIN D_MONEY AS NUMERIC (15, 2);"};
     }
 
     void otherKindsPrintTheirParts()
     {
-        QFETCH(int, kind);
+        QFETCH(PrintKind, kind);
         QFETCH(QString, name);
         QFETCH(QStringList, expected);
         QStringList problems;
@@ -178,8 +178,8 @@ private slots:
     void generatorsPrintWholeValues()
     {
         PrintMetadataComposite composite;
-        composite.AddObject("G_BIG", 6, 0);
-        composite.AddObject("G_ZERO", 6, 0);
+        composite.AddObject("G_BIG", PrintKind::Generator, 0);
+        composite.AddObject("G_ZERO", PrintKind::Generator, 0);
         ReportEngine engine;
         QVERIFY(composite.Build(engine, session(), PrintContextFor(*m_fixture.database)).isEmpty());
         const QString text = engine.plainText();
@@ -191,13 +191,13 @@ private slots:
     void compositeOrdersKindsAndCountsPages()
     {
         PrintMetadataComposite composite;
-        composite.AddObject("G_ZERO", 6, 0);
-        composite.AddObject("P_TOTAL", 4, All);
-        composite.AddObject("V_CUSTOMERS", 3, All);
-        composite.AddObject("E_REFUSED", 7, All);
-        composite.AddObject("CUSTOMERS", 2, All);
-        composite.AddObject("D_MONEY", 1, All);
-        composite.AddObject("ignored", 9, All);
+        composite.AddObject("G_ZERO", PrintKind::Generator, 0);
+        composite.AddObject("P_TOTAL", PrintKind::Procedure, All);
+        composite.AddObject("V_CUSTOMERS", PrintKind::View, All);
+        composite.AddObject("E_REFUSED", PrintKind::Exception, All);
+        composite.AddObject("CUSTOMERS", PrintKind::Table, All);
+        composite.AddObject("D_MONEY", PrintKind::Domain, All);
+        composite.AddObject("ignored", PrintKind(9), All);
         ReportEngine engine;
         QVERIFY(composite.Build(engine, session(), PrintContextFor(*m_fixture.database)).isEmpty());
         const QString text = engine.plainText();
@@ -231,14 +231,14 @@ private slots:
         file.write("ORVANDALE REPORT 1\nband: OBJECTS dataset=OBJECTS\n<p>Sequence [Gen_Name] = [GEN_VALUE]</p>\n");
         file.close();
         QStringList problems;
-        QString text = print(6, "G_BIG", 0, nullptr, &problems);
+        QString text = print(PrintKind::Generator, "G_BIG", 0, nullptr, &problems);
         QVERIFY(problems.isEmpty());
         QVERIFY2(text.contains("Sequence G_BIG = 1099511627776"), qPrintable(text));
 
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("FRF\x02 old binary layout");
         file.close();
-        text = print(6, "G_BIG", 0, nullptr, &problems);
+        text = print(PrintKind::Generator, "G_BIG", 0, nullptr, &problems);
         QVERIFY(text.contains("G_BIG\t1099511627776"));
         QCOMPARE(problems.size(), 1);
         QVERIFY(problems.first().startsWith("Unable to load report from file!"));

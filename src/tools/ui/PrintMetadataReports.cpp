@@ -60,7 +60,7 @@ std::shared_ptr<ReportEngine> objectReport(const QString& name, PrintKind kind, 
     if (!connected(database))
         return {};
     PrintMetadataComposite composite;
-    composite.AddObject(name, int(kind), options);
+    composite.AddObject(name, kind, options);
     return BuildMetadataReport(composite, *database);
 }
 

@@ -481,7 +481,7 @@ void TfrmPrintMetadata::PreviewReport()
     });
     PrintMetadataComposite composite;
     for (const TPrintObject& object : sorted)
-        composite.AddObject(object.name, int(object.kind), object.options);
+        composite.AddObject(object.name, object.kind, object.options);
     PreviewComposite(composite, GetDatabase(), this);
 }
 
