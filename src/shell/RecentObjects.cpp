@@ -1,7 +1,7 @@
 #include "RecentObjects.h"
 
 #include "model/MetadataError.h"
-#include "model/ObjectCodes.h"
+#include "model/ObjectKindInfo.h"
 
 #include <algorithm>
 #include <optional>
@@ -10,11 +10,48 @@ namespace shell {
 
 namespace {
 
+// The kinds whose editors the list records: the objects with a window of their own. Index and
+// field windows, roles and the parts of other objects are not listed.
+bool isListedKind(model::ObjectKind kind)
+{
+    using K = model::ObjectKind;
+    switch (kind) {
+    case K::Domain:
+    case K::Table:
+    case K::View:
+    case K::Procedure:
+    case K::Trigger:
+    case K::Generator:
+    case K::Exception:
+    case K::ExternalFunction: return true;
+    case K::None:
+    case K::Database:
+    case K::PsqlFunction:
+    case K::Role:
+    case K::Package:
+    case K::PackageBody:
+    case K::Column:
+    case K::Parameter:
+    case K::Index:
+    case K::Constraint:
+    case K::ComputedColumn:
+    case K::Validation:
+    case K::ExpressionIndex:
+    case K::User:
+    case K::UserGroup:
+    case K::CharacterSet:
+    case K::Collation:
+    case K::BlobFilter: return false;
+    }
+    return false;
+}
+
 std::optional<int> imageOfKind(int windowKind)
 {
-    if (windowKind < 0 || windowKind > 7)
+    const model::ObjectKind kind = model::kindOfWindowKind(windowKind);
+    if (!isListedKind(kind))
         return std::nullopt;
-    return model::ObjectTypeToImageIndex(windowKind);
+    return model::objectKindInfo(kind).image;
 }
 
 } // namespace

@@ -63,6 +63,27 @@ private slots:
         QCOMPARE(recent.Count(), 0);
     }
 
+    void eachObjectWindowListsItsImage_data()
+    {
+        QTest::addColumn<int>("windowKind");
+        QTest::addColumn<int>("image");
+        QTest::newRow("domain") << 0 << 1;
+        QTest::newRow("trigger") << 4 << 5;
+        QTest::newRow("UDF") << 7 << 8;
+        QTest::newRow("role") << 8 << -1;
+        QTest::newRow("field") << 10 << -1;
+        QTest::newRow("negative") << -1 << -1;
+    }
+
+    void eachObjectWindowListsItsImage()
+    {
+        QFETCH(int, windowKind);
+        QFETCH(int, image);
+        RecentObjects recent;
+        QCOMPARE(recent.AddRecent(&m_first, QStringLiteral("OBJECT"), windowKind, 10), image >= 0);
+        QCOMPARE(recent.Count() ? recent.Get(0).kind : -1, image);
+    }
+
     void removingADatabaseRemovesOnlyItsEntries()
     {
         RecentObjects recent;
