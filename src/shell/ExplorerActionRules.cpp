@@ -2,7 +2,7 @@
 
 #include "MessageFile.h"
 
-#include "model/ObjectKind.h"
+#include "model/ObjectKindInfo.h"
 #include "model/Quoting.h"
 #include "model/TjxConstraintInfo.h"
 
@@ -60,39 +60,48 @@ bool isGroupObjectImage(int image)
     return isGroupObjectKind(kind) && model::imageIndexOf(kind) == image;
 }
 
-// Row of the caption tables: images 1-8, then fields, indices and roles.
-int captionRow(int image)
+// The kind's row of the action captions in the message file: domains to UDFs, then fields,
+// indices and roles; nothing for the other kinds.
+std::optional<int> captionRow(model::ObjectKind kind)
 {
-    if (image >= 1 && image <= 8)
-        return image - 1;
-    switch (image) {
-    case ExplorerImage::InactiveTrigger: return 4;
-    case ExplorerImage::Field: return 8;
-    case ExplorerImage::Index: return 9;
-    case RoleImage: return 10;
-    default: return -1;
+    using K = model::ObjectKind;
+    switch (kind) {
+    case K::Domain: return 0;
+    case K::Table: return 1;
+    case K::View: return 2;
+    case K::Procedure: return 3;
+    case K::Trigger: return 4;
+    case K::Generator: return 5;
+    case K::Exception: return 6;
+    case K::ExternalFunction: return 7;
+    case K::Column: return 8;
+    case K::Index: return 9;
+    case K::Role: return 10;
+    case K::None:
+    case K::Database:
+    case K::PsqlFunction:
+    case K::Package:
+    case K::PackageBody:
+    case K::Parameter:
+    case K::Constraint:
+    case K::ComputedColumn:
+    case K::Validation:
+    case K::ExpressionIndex:
+    case K::User:
+    case K::UserGroup:
+    case K::CharacterSet:
+    case K::Collation:
+    case K::BlobFilter: return std::nullopt;
     }
+    return std::nullopt;
 }
 
-struct CaptionDefaults {
-    const char* newText;
-    const char* editText;
-    const char* dropText;
-};
-
-constexpr CaptionDefaults Defaults[] = {
-    {"New Domain", "Edit Domain %s", "Drop Domain %s"},
-    {"New Table", "Edit Table %s", "Drop Table %s"},
-    {"New View", "Edit View %s", "Drop View %s"},
-    {"New Procedure", "Edit Procedure %s", "Drop Procedure %s"},
-    {"New Trigger", "Edit Trigger %s", "Drop Trigger %s"},
-    {"New Generator", "Edit Generator %s", "Drop Generator %s"},
-    {"New Exception", "Edit Exception %s", "Drop Exception %s"},
-    {"New UDF", "Edit UDF %s", "Drop UDF %s"},
-    {"New Field", "Edit Field %s", "Drop Field %s"},
-    {"New Index", "Edit Index %s", "Drop Index %s"},
-    {"New Role", "Edit Role %s", "Drop Role %s"},
-};
+// Whether the Grants dialog opens for objects of the kind.
+bool hasGrants(model::ObjectKind kind)
+{
+    using K = model::ObjectKind;
+    return kind == K::Table || kind == K::View || kind == K::Procedure;
+}
 
 // Message texts keep the "%s" of their format; the name goes where it stands.
 QString withName(const QString& format, const QString& name)
@@ -169,30 +178,27 @@ bool ExplorerActionRules::newEnabled(const ExplorerNode* node) const
     return level == m_levels.subObject;
 }
 
-int ExplorerActionRules::grantsKind(const ExplorerNode* node)
+model::ObjectKind ExplorerActionRules::grantsKind(const ExplorerNode* node)
 {
     if (!node || !node->parent || !node->parent->record
-        || node->parent->record->kind != TExplorerObject::GroupKind)
-        return 0;
-    const int image = node->image;
-    if (image != node->parent->image || image < ExplorerImage::Table || image > 4)
-        return 0;
-    return image - 1;
+        || node->parent->record->kind != TExplorerObject::GroupKind || node->image != node->parent->image)
+        return model::ObjectKind::None;
+    const model::ObjectKind kind = model::kindOfImageIndex(node->image);
+    return hasGrants(kind) ? kind : model::ObjectKind::None;
 }
 
 bool ExplorerActionRules::grantsEnabled(const ExplorerNode* node)
 {
-    return grantsKind(node) != 0;
+    return grantsKind(node) != model::ObjectKind::None;
 }
 
 QString ExplorerActionRules::grantsCaption(const ExplorerNode* node)
 {
-    static const char* const words[] = {"Table", "View", "Procedure"};
-    const int kind = grantsKind(node);
-    if (kind == 0)
+    const model::ObjectKind kind = grantsKind(node);
+    if (kind == model::ObjectKind::None)
         return QStringLiteral("Grants for Object...");
     return QStringLiteral("Grants for %1 %2...")
-        .arg(QLatin1String(words[kind - 1]), model::DoubleQuoteName(nameOf(*node)));
+        .arg(model::objectKindInfo(kind).singular, model::DoubleQuoteName(nameOf(*node)));
 }
 
 bool ExplorerActionRules::createProceduresEnabled(const ExplorerNode* node) const
@@ -324,17 +330,19 @@ std::optional<DropTarget> ExplorerActionRules::dropTarget(const ExplorerNode* no
 
 ObjectActionCaptions ExplorerActionRules::captions(const ExplorerNode* node, bool confirmDrop) const
 {
-    const int row = node ? captionRow(node->image) : -1;
+    const model::ObjectKind kind = node ? model::kindOfImageIndex(node->image) : model::ObjectKind::None;
+    const std::optional<int> row = captionRow(kind);
     const int level = node ? node->level() : -1;
-    if (row < 0 || isFolder(node) || (level != m_levels.object && level != m_levels.subObject))
+    if (!row || isFolder(node) || (level != m_levels.object && level != m_levels.subObject))
         return {GetMessageText(191, QStringLiteral("New Object")), GetMessageText(161, QStringLiteral("Edit Object")),
                 GetMessageText(176, QStringLiteral("Drop Object"))};
-    const CaptionDefaults& defaults = Defaults[row];
+    const QString& word = model::objectKindInfo(kind).singular;
     const QString name = model::DoubleQuoteName(nameOf(*node));
     ObjectActionCaptions result;
-    result.newCaption = GetMessageText(180 + row, QLatin1String(defaults.newText)) + QStringLiteral("...");
-    result.editCaption = withName(GetMessageText(150 + row, QLatin1String(defaults.editText)), name) + QStringLiteral("...");
-    result.dropCaption = withName(GetMessageText(165 + row, QLatin1String(defaults.dropText)), name);
+    result.newCaption = GetMessageText(180 + *row, QStringLiteral("New ") + word) + QStringLiteral("...");
+    result.editCaption =
+        withName(GetMessageText(150 + *row, QStringLiteral("Edit %1 %s").arg(word)), name) + QStringLiteral("...");
+    result.dropCaption = withName(GetMessageText(165 + *row, QStringLiteral("Drop %1 %s").arg(word)), name);
     if (confirmDrop)
         result.dropCaption += QStringLiteral("...");
     return result;

@@ -73,8 +73,8 @@ public:
     bool newEnabled(const ExplorerNode* node) const;
     // Tables, views and procedures directly in their group.
     static bool grantsEnabled(const ExplorerNode* node);
-    // 1 table, 2 view, 3 procedure; 0 for anything else.
-    static int grantsKind(const ExplorerNode* node);
+    // Table, View or Procedure; None for anything else.
+    static model::ObjectKind grantsKind(const ExplorerNode* node);
     static QString grantsCaption(const ExplorerNode* node);
     bool createProceduresEnabled(const ExplorerNode* node) const;
 

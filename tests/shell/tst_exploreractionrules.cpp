@@ -279,6 +279,14 @@ void TestExplorerActionRules::captions_data()
     QTest::newRow("inactive trigger") << "TR_OFF" << false
                                       << ObjectActionCaptions{"New Trigger...", "Edit Trigger \"TR_OFF\"...",
                                                               "Drop Trigger \"TR_OFF\""};
+    QTest::newRow("view") << "V_CUSTOMER" << false
+                          << ObjectActionCaptions{"New View...", "Edit View \"V_CUSTOMER\"...",
+                                                  "Drop View \"V_CUSTOMER\""};
+    QTest::newRow("field") << "NAME" << false
+                           << ObjectActionCaptions{"New Field...", "Edit Field \"NAME\"...", "Drop Field \"NAME\""};
+    QTest::newRow("index") << "IX_CITY" << false
+                           << ObjectActionCaptions{"New Index...", "Edit Index \"IX_CITY\"...",
+                                                   "Drop Index \"IX_CITY\""};
     QTest::newRow("role") << "R_READER" << true
                           << ObjectActionCaptions{"New Role...", "Edit Role \"R_READER\"...",
                                                   "Drop Role \"R_READER\"..."};
@@ -300,8 +308,8 @@ void TestExplorerActionRules::captions()
 void TestExplorerActionRules::grants()
 {
     Tree tree;
-    QCOMPARE(ExplorerActionRules::grantsKind(tree[QStringLiteral("CUSTOMER")]), 1);
-    QCOMPARE(ExplorerActionRules::grantsKind(tree[QStringLiteral("V_CUSTOMER")]), 2);
+    QCOMPARE(ExplorerActionRules::grantsKind(tree[QStringLiteral("CUSTOMER")]), model::ObjectKind::Table);
+    QCOMPARE(ExplorerActionRules::grantsKind(tree[QStringLiteral("V_CUSTOMER")]), model::ObjectKind::View);
     QCOMPARE(ExplorerActionRules::grantsCaption(tree[QStringLiteral("V_CUSTOMER")]),
              QStringLiteral("Grants for View \"V_CUSTOMER\"..."));
     // A system table under "System objects" is not directly in its group.

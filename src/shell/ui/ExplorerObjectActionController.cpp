@@ -140,10 +140,10 @@ void ExplorerObjectActionController::createActions()
     connect(m_dropObject, &QAction::triggered, this, [this] { m_changes.DropObject(m_tree.selectedNode()); });
     connect(m_grants, &QAction::triggered, this, [this] {
         const ExplorerNode* node = m_tree.selectedNode();
-        const int kind = ExplorerActionRules::grantsKind(node);
-        if (kind != 0 && objectEditors().hasDialog(ObjectDialog::Grants))
+        const model::ObjectKind kind = ExplorerActionRules::grantsKind(node);
+        if (kind != model::ObjectKind::None && objectEditors().hasDialog(ObjectDialog::Grants))
             objectEditors().openDialog(ObjectDialog::Grants,
-                                       ObjectDialogRequest{.kind = editorKindOfObjectType(kind),
+                                       ObjectDialogRequest{.kind = kind,
                                                            .name = ExplorerActionRules::nameOf(*node),
                                                            .database = CurrentDatabase()});
     });
