@@ -117,6 +117,8 @@ private slots:
     void cleanup();
     void insightFillsByQualifierAndPrefix_data();
     void insightFillsByQualifierAndPrefix();
+    void objectNamesCarryTheirKind_data();
+    void objectNamesCarryTheirKind();
     void clipboardQualifiesColumns();
     void acceptJoinsSelectedNamesAndErasesThePrefix();
     void acceptAppliesCodeCase_data();
@@ -199,6 +201,36 @@ void TstTypingAids::insightFillsByQualifierAndPrefix()
     QCOMPARE(listNames(), names);
     QVERIFY(InsightListF()->isVisible());
     QCOMPARE(InsightListF()->selectedRows(), QList<int>{0});
+}
+
+void TstTypingAids::objectNamesCarryTheirKind_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("alt");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("tables by letter") << int(Qt::Key_T) << true << "SELECT * FROM "
+                                      << QStringList{"C: Table", "CUSTOMER: Table", "My Table: Table", "ORDERS: Table"};
+    QTest::newRow("views by letter") << int(Qt::Key_V) << true << "SELECT * FROM " << QStringList{};
+    QTest::newRow("keywords and objects") << int(Qt::Key_Space) << false << "SELECT * FROM ORD"
+                                          << QStringList{"ORDER: SQL", "ORDERS: Table"};
+}
+
+void TstTypingAids::objectNamesCarryTheirKind()
+{
+    QFETCH(int, key);
+    QFETCH(bool, alt);
+    QFETCH(QString, text);
+    QFETCH(QStringList, items);
+    StateGuard guard;
+    typeText(text);
+    this->key(Qt::Key(key), alt ? Qt::ControlModifier | Qt::AltModifier : Qt::ControlModifier);
+    QStringList found;
+    const InsightListModel& model = InsightListF()->model();
+    for (int i = 0; i < InsightListF()->count(); ++i)
+        found << model.itemName(i) + QStringLiteral(": ") + model.index(i).data(InsightListModel::CaptionRole).toString();
+    QCOMPARE(found, items);
+    QCOMPARE(InsightListF()->isVisible(), !items.isEmpty());
 }
 
 void TstTypingAids::clipboardQualifiesColumns()

@@ -12,7 +12,7 @@
 #include "kito/DataFolder.h"
 #include "model/LexKeywords.h"
 #include "model/NameFormat.h"
-#include "model/ObjectCodes.h"
+#include "model/ObjectKindInfo.h"
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
 #include "shell/CommandNames.h"
@@ -56,10 +56,49 @@ InsightState& insight()
     return state;
 }
 
-// Kinds 1-8 are the object types in their cache order; kind 8 (functions) includes PSQL ones.
-model::TjxObjectType objectTypeOfKind(int kind)
+// Whether the list offers the names of the kind's cache: domains to UDFs (the function cache
+// holds PSQL functions too). Their items carry the kind's explorer image as item kind.
+bool offersNamesOf(model::ObjectKind kind)
 {
-    return model::TjxObjectType(kind - 1);
+    using K = model::ObjectKind;
+    switch (kind) {
+    case K::Domain:
+    case K::Table:
+    case K::View:
+    case K::Procedure:
+    case K::Trigger:
+    case K::Generator:
+    case K::Exception:
+    case K::ExternalFunction: return true;
+    case K::None:
+    case K::Database:
+    case K::PsqlFunction:
+    case K::Role:
+    case K::Package:
+    case K::PackageBody:
+    case K::Column:
+    case K::Parameter:
+    case K::Index:
+    case K::Constraint:
+    case K::ComputedColumn:
+    case K::Validation:
+    case K::ExpressionIndex:
+    case K::User:
+    case K::UserGroup:
+    case K::CharacterSet:
+    case K::Collation:
+    case K::BlobFilter: return false;
+    }
+    return false;
+}
+
+// The kind whose names a request for the item kind lists; None when it asks for no such names.
+model::ObjectKind namedKindOf(int itemKind)
+{
+    const model::ObjectKind kind = model::kindOfImageIndex(itemKind);
+    if (!offersNamesOf(kind) || model::imageIndexOf(kind) != itemKind)
+        return model::ObjectKind::None;
+    return kind;
 }
 
 int kindOfLetter(int key)
@@ -302,8 +341,8 @@ void TypingAids::executeInsightRequest(int kind)
                 break;
             }
     }
-    if ((kind >= 1 && kind <= 8)) {
-        fillObjects(*database, kind);
+    if (const model::ObjectKind named = namedKindOf(kind); named != model::ObjectKind::None) {
+        fillObjects(*database, named);
     } else if (kind == 9 || kind == 103) {
         fillColumns(*database, kind == 103, qualified);
     } else if (kind == 100) {
@@ -317,8 +356,9 @@ void TypingAids::executeInsightRequest(int kind)
             fillColumns(*database, true, true);
         } else {
             fillKeywords();
-            for (int objectKind = 1; objectKind <= 8; ++objectKind)
-                fillObjects(*database, objectKind);
+            for (const model::ObjectKind objectKind : model::explorerGroupKinds())
+                if (offersNamesOf(objectKind))
+                    fillObjects(*database, objectKind);
         }
     }
     if (list->count() == 0) {
@@ -332,12 +372,13 @@ void TypingAids::executeInsightRequest(int kind)
     list->selectFirst();
 }
 
-void TypingAids::fillObjects(model::TjxDatabase& database, int kind)
+void TypingAids::fillObjects(model::TjxDatabase& database, model::ObjectKind kind)
 {
     TInsightListF* list = InsightListF();
-    const model::TjxObjectsList& names = database.GetObjectList(objectTypeOfKind(kind));
+    const model::TjxObjectsList& names = database.GetObjectList(*model::objectTypeOf(kind));
+    const int itemKind = *model::imageIndexOf(kind);
     for (int i = 0; i < names.count(); ++i)
-        list->AddItem(names.name(i), kind, {}, insight().prefix);
+        list->AddItem(names.name(i), itemKind, {}, insight().prefix);
 }
 
 void TypingAids::fillColumns(model::TjxDatabase& database, bool parameters, bool qualified)

@@ -4,6 +4,8 @@
 // presses of the frame's editor pass here first; requests are posted to this object as events
 // so that they run after the typed character is in the text. One per frame, owned by it; UI
 // thread only.
+#include "model/ObjectKind.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -49,7 +51,7 @@ private:
     bool keyPress(QKeyEvent* key);
     model::TjxDatabase* database() const;
     QString lineBeforeCaret() const;
-    void fillObjects(model::TjxDatabase& database, int kind);
+    void fillObjects(model::TjxDatabase& database, model::ObjectKind kind);
     void fillColumns(model::TjxDatabase& database, bool parameters, bool qualified);
     void fillKeywords();
     void showList();
