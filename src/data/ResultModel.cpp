@@ -420,21 +420,10 @@ fb::ParameterValue ResultModel::cellParameter(int row, int column) const
 QString ResultModel::editText(int column, const fb::ParameterValue& value) const
 {
     const FloatWidth width = m_columns[column].sqlType == SQL_FLOAT ? FloatWidth::Single : FloatWidth::Double;
-    const auto cellText = [&] { return CellValueText(value, width); };
-    return std::visit(Overloaded{
-                          [&](std::monostate) { return cellText(); },
-                          [&](qint64) { return cellText(); },
-                          [&](const fb::Numeric&) { return cellText(); },
-                          [&](double) { return cellText(); },
-                          [](bool truth) { return truth ? QStringLiteral("true") : QStringLiteral("false"); },
-                          [&](const QString&) { return cellText(); },
-                          [&](const QByteArray&) { return cellText(); },
-                          [&](const QDate&) { return cellText(); },
-                          [&](const fb::TimeOfDay&) { return cellText(); },
-                          [&](const fb::Timestamp&) { return cellText(); },
-                          [&](const fb::ParameterValue::BlobId&) { return cellText(); },
-                      },
-                      value.storage());
+    // The editor shows a truth value in lower case; every other kind as its plain text.
+    if (const bool* truth = std::get_if<bool>(&value.storage()))
+        return *truth ? QStringLiteral("true") : QStringLiteral("false");
+    return CellValueText(value, width);
 }
 
 std::optional<QVariant> ResultModel::typedValue(int column, const QString& text) const

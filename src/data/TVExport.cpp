@@ -255,21 +255,10 @@ std::optional<fb::Numeric> TVExport::ExactNumberOf(const kito::TkitoField& field
 QString TVExport::ExactNumberText(kito::TFieldType type, const QVariant& value)
 {
     const fb::ParameterValue exact = exactValueOf(type, value);
-    const auto cellText = [&exact] { return CellValueText(exact, FloatWidth::Double); };
-    return std::visit(Overloaded{
-                          [](double number) { return shortestDoubleText(number); },
-                          [&](std::monostate) { return cellText(); },
-                          [&](qint64) { return cellText(); },
-                          [&](const fb::Numeric&) { return cellText(); },
-                          [&](bool) { return cellText(); },
-                          [&](const QString&) { return cellText(); },
-                          [&](const QByteArray&) { return cellText(); },
-                          [&](const QDate&) { return cellText(); },
-                          [&](const fb::TimeOfDay&) { return cellText(); },
-                          [&](const fb::Timestamp&) { return cellText(); },
-                          [&](const fb::ParameterValue::BlobId&) { return cellText(); },
-                      },
-                      exact.storage());
+    // A double goes out in its shortest exact spelling; every other kind as its plain text.
+    if (const double* number = std::get_if<double>(&exact.storage()))
+        return shortestDoubleText(*number);
+    return CellValueText(exact, FloatWidth::Double);
 }
 
 void TVExport::FormatFieldText(const kito::TkitoField& field, QString& text) const
