@@ -9,7 +9,8 @@
 //                                         --backup or --restore), alternating, median of ROUNDS
 //                                         (5); prints the wall times, ours from the request's start
 //                                         to its outcome ("run", what the window waits for), the
-//                                         processor times (user and system), and their ratios
+//                                         processor times (user and system), and their ratios, for
+//                                         the backup, the restore, and both together
 // The login is ISC_USER / ISC_PASSWORD (SYSDBA when unset). Exit code 1 with the server's
 // message when an operation fails.
 #include "fb/ClientLibrary.h"
@@ -245,5 +246,17 @@ int main(int argc, char* argv[])
     };
     report("backup: ", ourBackup, gbakBackup);
     report("restore:", ourRestore, gbakRestore);
+    // A backup and its restore, round by round: what a user who copies a database through a
+    // backup file waits for.
+    auto sums = [](const std::vector<Measure>& first, const std::vector<Measure>& second) {
+        std::vector<Measure> total(first.size());
+        for (size_t round = 0; round < first.size(); ++round) {
+            total[round].wall = first[round].wall + second[round].wall;
+            total[round].run = first[round].run + second[round].run;
+            total[round].processor = first[round].processor + second[round].processor;
+        }
+        return total;
+    };
+    report("both:   ", sums(ourBackup, ourRestore), sums(gbakBackup, gbakRestore));
     return 0;
 }

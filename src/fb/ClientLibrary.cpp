@@ -245,6 +245,9 @@ struct MarkedThread {
     bool waits = false;
     // Blocked in a wait without a deadline: only another thread can wake it.
     bool waitsWithoutDeadline = false;
+    // Asleep ("S"): not woken yet. A thread woken but not yet run is runnable ("R") while its
+    // current call still reads as the wait.
+    bool asleep = false;
     // How often it has been switched out; unchanged while it does not run.
     std::string switches;
     bool operator==(const MarkedThread&) const = default;
@@ -303,6 +306,7 @@ std::vector<MarkedThread> markedThreads()
         thread.task = entry->d_name;
         readCurrentCall(readTaskFile(TaskFolder, entry->d_name, "syscall"), thread);
         const std::string status = readTaskFile(TaskFolder, entry->d_name, "status");
+        thread.asleep = status.find("\nState:\tS") != std::string::npos;
         for (const char* key : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"})
             if (const size_t at = status.find(key); at != std::string::npos)
                 thread.switches += status.substr(at, status.find('\n', at) - at);
@@ -352,11 +356,14 @@ bool ClientLibrary::waitForEngineThreads(const int seconds)
     // such threads (one waits on a semaphore for as long as the library lives) until its own
     // teardown wakes and joins them. A thread on its way out does not wait. Threads rest when
     // all of them have been waiting without running at all for a while, or, at once, when all of
-    // them wait without a deadline and did not run between two looks: none of them can then wake
-    // another, nor wake by itself. A thread woken in between is running, or has run, at the
-    // second look.
+    // them wait without a deadline, asleep, and did not run between two looks: none of them can
+    // then wake another, nor wake by itself. A thread woken in between is runnable, or has run
+    // (and switched once more), at the second look, however soon it comes; so the first looks
+    // follow each other closely, and only then every 10 ms.
     using Clock = std::chrono::steady_clock;
     constexpr auto RestingFor = std::chrono::milliseconds(200);
+    constexpr int CloseLooks = 20;
+    int looks = 0;
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     std::vector<MarkedThread> previous = markedThreads();
     auto since = Clock::now();
@@ -366,13 +373,14 @@ bool ClientLibrary::waitForEngineThreads(const int seconds)
             return true;
         const bool resting = std::all_of(previous.begin(), previous.end(),
                                          [](const MarkedThread& thread) { return thread.waits; });
-        const bool parked = std::all_of(previous.begin(), previous.end(),
-                                        [](const MarkedThread& thread) { return thread.waitsWithoutDeadline; });
+        const bool parked = std::all_of(previous.begin(), previous.end(), [](const MarkedThread& thread) {
+            return thread.waitsWithoutDeadline && thread.asleep;
+        });
         if (resting && ((parked && lookedTwice) || Clock::now() - since >= RestingFor))
             return true;
         if (Clock::now() >= deadline)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(++looks <= CloseLooks ? 1 : 10));
         std::vector<MarkedThread> current = markedThreads();
         lookedTwice = current == previous;
         if (!lookedTwice) {
