@@ -4,6 +4,7 @@
 #include "SqlTextRule.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -275,6 +276,46 @@ QString SqlDoubleLiteral(double value)
         .arg(mantissa >> 26)
         .arg(mantissa & ((qint64(1) << 26) - 1))
         .arg(exponent - 53);
+}
+
+std::optional<double> SqlDoubleOfLiteral(const QString& text)
+{
+    QString compact = text.toUpper();
+    compact.remove(QRegularExpression(QStringLiteral("\\s+")));
+    const auto signOf = [](const QString& sign) { return sign == QLatin1String("-") ? -1.0 : 1.0; };
+    const auto whole = [](const QString& digits) {
+        bool ok = false;
+        const qint64 value = digits.toLongLong(&ok);
+        return ok && value < (qint64(1) << 53) ? std::optional<double>(double(value)) : std::nullopt;
+    };
+    static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)(E[+-]?\d+)?$)"));
+    if (number.match(compact).hasMatch()) {
+        bool ok = false;
+        const double value = QLocale::c().toDouble(compact, &ok);
+        return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    }
+    if (compact == QLatin1String("(0E0/0E0)"))
+        return std::numeric_limits<double>::quiet_NaN();
+    static const QRegularExpression infinity(QStringLiteral(R"(^\(([+-]?)1E0/0E0\)$)"));
+    if (const auto match = infinity.match(compact); match.hasMatch())
+        return signOf(match.captured(1)) * std::numeric_limits<double>::infinity();
+    static const QRegularExpression subnormal(QStringLiteral(R"(^\(([+-]?)(\d+)E0\*POWER\(2E0,-1074\)\)$)"));
+    if (const auto match = subnormal.match(compact); match.hasMatch()) {
+        const auto units = whole(match.captured(2));
+        return units ? std::optional<double>(signOf(match.captured(1)) * std::ldexp(*units, -1074)) : std::nullopt;
+    }
+    static const QRegularExpression product(
+        QStringLiteral(R"(^([+-]?)\(\((\d+)\*67108864E0\+(\d+)\)\*POWER\(2E0,([+-]?\d+)\)\)$)"));
+    if (const auto match = product.match(compact); match.hasMatch()) {
+        const auto high = whole(match.captured(2));
+        const auto low = whole(match.captured(3));
+        bool ok = false;
+        const int exponent = match.captured(4).toInt(&ok);
+        if (!high || !low || !ok || *high >= 67108864e0 * 2 || *low >= 67108864e0)
+            return std::nullopt;
+        return signOf(match.captured(1)) * std::ldexp(*high * 67108864e0 + *low, exponent);
+    }
+    return std::nullopt;
 }
 
 QString SqlTextLiteral(const QString& text)

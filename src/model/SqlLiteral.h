@@ -6,6 +6,7 @@
 #include "fb/ParameterValue.h"
 
 #include <QString>
+#include <optional>
 
 namespace model {
 
@@ -41,6 +42,10 @@ QString SqlLiteral(const fb::ParameterValue& value, const LiteralOptions& option
 // The Exact spelling of a double: the shortest decimal form while the server reads that exactly,
 // otherwise an exact product of a mantissa and a power of two; NaN and infinities as expressions.
 QString SqlDoubleLiteral(double value);
+// The double that a text SqlDoubleLiteral (or the Digits17 spelling) writes stands for, blanks and
+// letter case aside; nothing for any other text. So a reader of our own SQL gets the very value
+// back where a plain number reader sees an expression.
+std::optional<double> SqlDoubleOfLiteral(const QString& text);
 // The Script spelling of text and of bytes.
 QString SqlTextLiteral(const QString& text);
 QString SqlBytesLiteral(const QByteArray& bytes);

@@ -3,6 +3,7 @@
 #include "NameQuoting.h"
 #include "TnoxJXTable.h"
 
+#include "kito/Numeric.h"
 #include "model/SqlLiteral.h"
 
 #include <QDate>
@@ -19,6 +20,8 @@ namespace {
 std::optional<fb::ParameterValue> exactValue(const TnoxJXListItem& row)
 {
     const QVariant& value = row.Value;
+    if (value.metaType() == QMetaType::fromType<kito::Numeric>())
+        return fb::ParameterValue(value.value<kito::Numeric>());
     switch (value.typeId()) {
     case QMetaType::Bool: return fb::ParameterValue(value.toBool());
     case QMetaType::Int:
@@ -73,11 +76,19 @@ std::optional<QVariant> convert(FieldType type, const QString& text)
         const qlonglong value = text.trimmed().toLongLong(&ok);
         return ok ? std::optional<QVariant>(value) : std::nullopt;
     }
+    case FieldType::Numeric:
+        // Every digit stays: through a double, 18 digits would lose their last ones (or wrap).
+        if (const auto exact = kito::Numeric::fromString(text.trimmed()))
+            return QVariant::fromValue(*exact);
+        [[fallthrough]];
     case FieldType::Float:
-    case FieldType::Double:
-    case FieldType::Numeric: {
+    case FieldType::Double: {
         const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-        return ok ? std::optional<QVariant>(value) : std::nullopt;
+        if (ok)
+            return QVariant(value);
+        // The exact spelling of a double the server reads only as an expression.
+        const auto exact = model::SqlDoubleOfLiteral(text);
+        return exact ? std::optional<QVariant>(*exact) : std::nullopt;
     }
     case FieldType::Boolean: {
         const QString word = text.trimmed().toUpper();

@@ -6,6 +6,8 @@
 #include "QueryModel.h"
 #include "SelectStatement.h"
 
+#include "model/SqlLiteral.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -116,7 +118,11 @@ private:
                                              || value->text == QLatin1Char(':') + ParamPlaceholderName(parameters[i]->FieldName, index)
                                              || (value->kind == SqlToken::Word
                                                  && QStringList{"NULL", "TRUE", "FALSE"}.contains(value->text)))));
-            if (!literal || !assignProcArgument(*parameters[i], text))
+            // A double the server reads only as an expression is written as one: it reads back.
+            const FieldType type = parameters[i]->DataType;
+            const bool exactDouble = !literal && (type == FieldType::Float || type == FieldType::Double)
+                                     && model::SqlDoubleOfLiteral(text).has_value();
+            if ((!literal && !exactDouble) || !assignProcArgument(*parameters[i], text))
                 refuse(QStringLiteral("The argument %1 of %2 cannot be shown in the diagram: a procedure box takes "
                                       "values and its own placeholders (:%3).")
                            .arg(text, ref.written,

@@ -173,6 +173,50 @@ private slots:
         QVERIFY2(back == shown(value), qPrintable(literal + QStringLiteral(" read back as ") + back));
     }
 
+    // What our own writers spell reads back to the same bits, the digits spelling included;
+    // blanks and letter case do not matter, and any other text is no double of ours.
+    void doubleReadsBackFromItsLiteral_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("expected");
+        QTest::addColumn<bool>("readable");
+        const double doubles[] = {0.0, -0.0, 0.1, 0.1 + 0.2, 1.0 / 3, -1e300, 1e22, 123456789012345678.0,
+                                  std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+                                  -std::numeric_limits<double>::denorm_min(), 3 * std::ldexp(1.0, -1060),
+                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+        for (const double value : doubles) {
+            for (const LiteralDoubles spelling : {LiteralDoubles::Exact, LiteralDoubles::Digits17}) {
+                const QString literal = model::SqlLiteral(fb::ParameterValue(value), {.doubles = spelling});
+                QTest::addRow("%s (%d)", qPrintable(literal), int(spelling)) << literal << value << true;
+                QTest::addRow("%s (%d) lower case, blanks", qPrintable(literal), int(spelling))
+                    << QString(literal.toLower()).replace(QLatin1Char('*'), QStringLiteral(" *\n")) << value << true;
+            }
+        }
+        QTest::newRow("text") << "'1.5'" << 0.0 << false;
+        QTest::newRow("a word") << "abc" << 0.0 << false;
+        QTest::newRow("beyond a double") << "1e400" << 0.0 << false;
+        QTest::newRow("another product") << "((1 * 3e0 + 2) * POWER(2e0, 1))" << 0.0 << false;
+        QTest::newRow("a half too wide") << "((1 * 67108864e0 + 67108864) * POWER(2e0, 1))" << 0.0 << false;
+        QTest::newRow("another power") << "(5e0 * POWER(2e0, -1073))" << 0.0 << false;
+        QTest::newRow("a column") << "(1e0/x)" << 0.0 << false;
+    }
+
+    void doubleReadsBackFromItsLiteral()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        QFETCH(bool, readable);
+        const std::optional<double> read = model::SqlDoubleOfLiteral(text);
+        QCOMPARE(read.has_value(), readable);
+        if (!readable)
+            return;
+        if (std::isnan(expected))
+            QVERIFY(std::isnan(*read));
+        else
+            QVERIFY2(std::memcmp(&*read, &expected, sizeof expected) == 0, qPrintable(QString::number(*read, 'g', 17)));
+    }
+
 private:
     std::unique_ptr<testsupport::TempDatabase> m_database;
     fb::Attachment m_attachment;

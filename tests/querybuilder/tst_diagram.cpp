@@ -2,6 +2,7 @@
 // the geometry of boxes and links, aliases, quoting and procedure arguments.
 #include "FakeTables.h"
 
+#include "kito/Numeric.h"
 #include "model/MetadataError.h"
 #include "querybuilder/NameQuoting.h"
 #include "querybuilder/ProcArguments.h"
@@ -318,7 +319,11 @@ private slots:
         QTest::newRow("string with quote") << int(FieldType::String) << "'O''Brien'" << QVariant(QStringLiteral("O'Brien"));
         QTest::newRow("old Boolean") << int(FieldType::Boolean) << "'F'" << QVariant(false);
         QTest::newRow("Boolean") << int(FieldType::Boolean) << "TRUE" << QVariant(true);
-        QTest::newRow("number with point") << int(FieldType::Numeric) << "12.25" << QVariant(12.25);
+        // A NUMERIC keeps its exact digits; a double parameter takes the double.
+        QTest::newRow("number with point") << int(FieldType::Numeric) << "12.25" << QVariant::fromValue(kito::Numeric{1225, -2});
+        QTest::newRow("18 digits") << int(FieldType::Numeric) << "922337203685477.5807"
+                                   << QVariant::fromValue(kito::Numeric{9223372036854775807, -4});
+        QTest::newRow("double") << int(FieldType::Double) << "12.25" << QVariant(12.25);
         QTest::newRow("date") << int(FieldType::Date) << "'2024-03-05'" << QVariant(QDate(2024, 3, 5));
         QTest::newRow("bad integer") << int(FieldType::Integer) << "'x'" << QVariant();
         QTest::newRow("bad date") << int(FieldType::Date) << "'2024-13-45'" << QVariant();

@@ -12,11 +12,16 @@
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "model/SqlLiteral.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
 
 using namespace querybuilder;
 
@@ -44,7 +49,12 @@ QString employeeScript(QString* error)
                                    "CREATE TABLE \"\"\"\"\"\" (ID INTEGER, \"\"\"\"\"\" INTEGER);\n"
                                    "INSERT INTO \"\"\"\"\"\" VALUES (1, 2);\n"
                                    "CREATE TABLE \"'a'\" (ID INTEGER, \"\"\"x\"\"\" INTEGER);\n"
-                                   "INSERT INTO \"'a'\" VALUES (1, 4);\n");
+                                   "INSERT INTO \"'a'\" VALUES (1, 4);\n"
+                                   "SET TERM ^;\n"
+                                   "CREATE PROCEDURE P_EXACT (N NUMERIC(18,4), D DOUBLE PRECISION) "
+                                   "RETURNS (N_OUT NUMERIC(18,4), D_OUT DOUBLE PRECISION) "
+                                   "AS BEGIN N_OUT = :N; D_OUT = :D; SUSPEND; END^\n"
+                                   "SET TERM ;^\n");
 }
 
 // The model as comparable text: boxes with aliases, places and arguments, links with their
@@ -234,6 +244,57 @@ private slots:
         reloaded.provider = provider(transaction);
         QVERIFY(reloaded.LoadSQL(generated));
         QCOMPARE(describe(reloaded), describe(model));
+        QCOMPARE(reloaded.GenerateSQL(), generated);
+    }
+
+    // A procedure's exact arguments go through the builder unchanged: a NUMERIC keeps every
+    // digit (it does not pass through a double), and a double the server reads only as an
+    // expression (a subnormal, a large exponent) is read back into its box, not refused.
+    void procedureArgumentsKeepTheirExactValue_data()
+    {
+        QTest::addColumn<QString>("numeric");
+        QTest::addColumn<double>("number");
+        QTest::newRow("int64 extremes, -0") << "922337203685477.5807" << -0.0;
+        QTest::newRow("lowest, 1e300") << "-922337203685477.5808" << 1e300;
+        QTest::newRow("18 digits, smallest subnormal") << "99999999999999.9999" << std::ldexp(1.0, -1074);
+        QTest::newRow("fraction, negative subnormal") << "-0.0001" << -3 * std::ldexp(1.0, -1060);
+        QTest::newRow("zero, smallest normal") << "0.0000" << DBL_MIN;
+        QTest::newRow("one, largest") << "1.0000" << DBL_MAX;
+        QTest::newRow("tenth") << "0.1000" << 0.1;
+    }
+
+    void procedureArgumentsKeepTheirExactValue()
+    {
+        QFETCH(QString, numeric);
+        QFETCH(double, number);
+        const QString sql = QStringLiteral("select p.n_out, p.d_out from p_exact(%1, %2) p")
+                                .arg(numeric, model::SqlDoubleLiteral(number));
+        fb::Transaction transaction(m_attachment);
+        transaction.start();
+        Diagram diagram;
+        QueryModel model(diagram);
+        model.provider = provider(transaction);
+        try {
+            QVERIFY(model.LoadSQL(sql));
+        } catch (const QueryBuilderError& error) {
+            QFAIL(qPrintable(QStringLiteral("refused: ") + error.message()));
+        }
+        const QString generated = model.GenerateSQL();
+        fb::Statement statement(m_attachment);
+        try {
+            statement.prepare(transaction, generated);
+            statement.execute(transaction);
+            QVERIFY(statement.fetch());
+        } catch (const std::exception& error) {
+            QFAIL(qPrintable(QString::fromUtf8(error.what()) + QStringLiteral("\n") + generated));
+        }
+        QCOMPARE(statement.getNumeric(0)->toString(), numeric);
+        QVERIFY2(std::bit_cast<quint64>(*statement.getDouble(1)) == std::bit_cast<quint64>(number), qPrintable(generated));
+        // Read again, the builder's own text gives the same text.
+        Diagram again;
+        QueryModel reloaded(again);
+        reloaded.provider = provider(transaction);
+        QVERIFY(reloaded.LoadSQL(generated));
         QCOMPARE(reloaded.GenerateSQL(), generated);
     }
 
