@@ -87,6 +87,9 @@ public:
 
     bool transactionActive() const { return m_transactionActive; }
     bool isBusy() const { return m_connection.isBusy(); }
+    // Asked to close with its transaction open, the window ends the transaction first and then
+    // closes: a disconnect waits for it instead of reporting it would not close.
+    bool closesWhenWorkEnds() const override { return m_closeAfterEnd; }
     shell::DataPage* dataPage() const { return m_dataPage.get(); }
     QAction* action(const QString& name) const;
 
