@@ -94,6 +94,16 @@ class TestSelectRoundTrip : public QObject {
         return [this, &transaction](const QString& name) { return readTableFields(m_attachment, transaction, name); };
     }
 
+    // Reads the text into the model: empty when it loaded, otherwise why not.
+    static QString loadFailure(QueryModel& model, const QString& sql)
+    {
+        try {
+            return model.LoadSQL(sql) ? QString() : QStringLiteral("not loaded");
+        } catch (const QueryBuilderError& error) {
+            return QStringLiteral("refused: ") + error.message();
+        }
+    }
+
     // The rows of a statement, each as its values joined by "|", sorted: the same rows in any order.
     QStringList rows(fb::Transaction& transaction, QString sql)
     {
@@ -227,11 +237,8 @@ private slots:
         Diagram diagram;
         QueryModel model(diagram);
         model.provider = provider(transaction);
-        try {
-            QVERIFY(model.LoadSQL(sql));
-        } catch (const QueryBuilderError& error) {
-            QFAIL(qPrintable(QStringLiteral("refused: ") + error.message()));
-        }
+        const QString failure = loadFailure(model, sql);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         const QString generated = model.GenerateSQL();
         try {
             QCOMPARE(rows(transaction, generated), rows(transaction, sql));
@@ -271,15 +278,15 @@ private slots:
                                 .arg(numeric, model::SqlDoubleLiteral(number));
         fb::Transaction transaction(m_attachment);
         transaction.start();
-        Diagram diagram;
-        QueryModel model(diagram);
-        model.provider = provider(transaction);
-        try {
-            QVERIFY(model.LoadSQL(sql));
-        } catch (const QueryBuilderError& error) {
-            QFAIL(qPrintable(QStringLiteral("refused: ") + error.message()));
+        QString generated;
+        {
+            Diagram diagram;
+            QueryModel builder(diagram);
+            builder.provider = provider(transaction);
+            const QString failure = loadFailure(builder, sql);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            generated = builder.GenerateSQL();
         }
-        const QString generated = model.GenerateSQL();
         fb::Statement statement(m_attachment);
         try {
             statement.prepare(transaction, generated);
