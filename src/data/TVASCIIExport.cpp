@@ -34,7 +34,7 @@ const QLatin1String SylkLineBreak("\x1b :");
 std::optional<QString> sylkSerial(qint64 days, const fb::TimeOfDay& time)
 {
     const auto serial = TVExport::SheetSerial(days, time);
-    return serial ? std::optional(TVExport::ExactNumberText(TFieldType::ftFloat, *serial)) : std::nullopt;
+    return serial ? std::optional(TVExport::ExactNumberText(*serial)) : std::nullopt;
 }
 
 } // namespace
@@ -162,7 +162,6 @@ QString TVASCIIExport::sylkCell(const kito::TkitoField& field) const
     const QVariant value = field.Value();
     if (text != formatted)
         return textCell;
-    QString exact;
     switch (field.DataType()) {
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
@@ -171,11 +170,12 @@ QString TVASCIIExport::sylkCell(const kito::TkitoField& field) const
     case TFieldType::ftFloat:
     case TFieldType::ftBCD:
     case TFieldType::ftCurrency: {
-        exact = ExactNumberText(field.DataType(), value);
+        const fb::ParameterValue number = ExactValueOf(field);
+        const QString exact = ExactNumberText(number);
         if (exact != text)
             return textCell;
-        const auto number = ExactNumberOf(field);
-        if (number && !SheetHoldsExactly(*number))
+        const auto whole = ExactNumberOf(number);
+        if (whole && !SheetHoldsExactly(*whole))
             return textCell;
         return exact;
     }
@@ -446,12 +446,13 @@ void TVASCIIExport::writeDifValue(const kito::TkitoField& field)
         m_output->WriteLine(QStringLiteral("1,0"));
         m_output->WriteLine(QStringLiteral("\"\""));
     } else if (IsNumericFieldType(field.DataType())) {
-        const QString exactText = ExactNumberText(field.DataType(), field.Value());
+        const fb::ParameterValue number = ExactValueOf(field);
+        const QString exactText = ExactNumberText(number);
         const QString text = oneLine(ApplyExportText(field, exactText));
         // A reader takes a DIF number as a double: a BIGINT or exact number a double cannot hold
         // goes as text, every digit kept (a text the export's handler gave is read as written).
         const bool exactKind = field.DataType() == kito::TFieldType::ftLargeint || field.DataType() == kito::TFieldType::ftBCD;
-        const auto exact = text == exactText ? ExactNumberOf(field)
+        const auto exact = text == exactText ? ExactNumberOf(number)
                          : exactKind         ? fb::Numeric::fromString(text)
                                              : std::nullopt;
         if (exact && !SheetHoldsExactly(*exact)) {

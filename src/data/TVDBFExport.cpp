@@ -216,7 +216,7 @@ void TVDBFExport::writeValue(const TDBFField& descriptor, char* target, qint64 r
         return;
     switch (descriptor.type) {
     case 'N': {
-        const QByteArray text = ExactNumberText(field.DataType(), value).toLatin1();
+        const QByteArray text = ExactNumberText(ExactValueOf(field)).toLatin1();
         if (!putRight(target, descriptor.length, text))
             refuse(descriptor, recordNumber, QStringLiteral("the value %1 is wider than the %2 characters of a dBase number field")
                                                  .arg(QString::fromLatin1(text)).arg(descriptor.length));

@@ -31,25 +31,6 @@ std::optional<std::pair<QString, QString>> splitLine(const QString& line)
     return std::make_pair(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
 }
 
-// The exact value of a field of this kind: a number as its own kind (an exact number from its
-// text, a double where it has none), any other value as the text the field gives.
-fb::ParameterValue exactValueOf(TFieldType type, const QVariant& value)
-{
-    switch (type) {
-    case TFieldType::ftFloat:
-    case TFieldType::ftCurrency: return value.toDouble();
-    case TFieldType::ftBCD:
-        if (const auto number = fb::Numeric::fromVariant(value))
-            return *number;
-        return value.toDouble();
-    case TFieldType::ftLargeint:
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftWord: return value.toLongLong();
-    default: return value.toString();
-    }
-}
-
 // "hh:mm:ss" and the fraction of a second a time holds, every digit kept.
 QString exactTimeText(const fb::TimeOfDay& time)
 {
@@ -242,23 +223,44 @@ std::optional<double> TVExport::SheetSerial(qint64 days, const fb::TimeOfDay& ti
     return serial;
 }
 
-std::optional<fb::Numeric> TVExport::ExactNumberOf(const kito::TkitoField& field)
+fb::ParameterValue TVExport::ExactValueOf(TFieldType type, const QVariant& value)
 {
-    switch (field.DataType()) {
+    switch (type) {
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency: return value.toDouble();
+    case TFieldType::ftBCD:
+        if (const auto number = fb::Numeric::fromVariant(value))
+            return *number;
+        return value.toDouble();
     case TFieldType::ftLargeint:
-        return field.IsNull() ? std::nullopt : std::optional(fb::Numeric{field.Value().toLongLong(), 0});
-    case TFieldType::ftBCD: return fb::Numeric::fromVariant(field.Value());
-    default: return std::nullopt;
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord: return value.toLongLong();
+    default: return value.toString();
     }
 }
 
-QString TVExport::ExactNumberText(kito::TFieldType type, const QVariant& value)
+fb::ParameterValue TVExport::ExactValueOf(const kito::TkitoField& field)
 {
-    const fb::ParameterValue exact = exactValueOf(type, value);
+    const QVariant value = field.Value();
+    return value.isNull() ? fb::ParameterValue() : ExactValueOf(field.DataType(), value);
+}
+
+std::optional<fb::Numeric> TVExport::ExactNumberOf(const fb::ParameterValue& value)
+{
+    if (const qint64* integer = std::get_if<qint64>(&value.storage()))
+        return fb::Numeric{*integer, 0};
+    if (const fb::Numeric* number = std::get_if<fb::Numeric>(&value.storage()))
+        return *number;
+    return std::nullopt;
+}
+
+QString TVExport::ExactNumberText(const fb::ParameterValue& value)
+{
     // A double goes out in its shortest exact spelling; every other kind as its plain text.
-    if (const double* number = std::get_if<double>(&exact.storage()))
+    if (const double* number = std::get_if<double>(&value.storage()))
         return shortestDoubleText(*number);
-    return CellValueText(exact, FloatWidth::Double);
+    return CellValueText(value, FloatWidth::Double);
 }
 
 void TVExport::FormatFieldText(const kito::TkitoField& field, QString& text) const
@@ -283,7 +285,7 @@ fb::ParameterValue TVExport::exportValueOf(const kito::TkitoField& field, const 
     case TFieldType::ftLargeint:
     case TFieldType::ftFloat:
     case TFieldType::ftCurrency:
-    case TFieldType::ftBCD: return exactValueOf(field.DataType(), value);
+    case TFieldType::ftBCD: return ExactValueOf(field.DataType(), value);
     case TFieldType::ftBoolean: return value.toBool();
     case TFieldType::ftDate: return value.toDate();
     case TFieldType::ftTime: return timeOf(value.toTime(), m_formats.TimeFormat());

@@ -95,14 +95,19 @@ public:
 
     // The display text of a field of the current record.
     virtual void FormatFieldText(const kito::TkitoField& field, QString& text) const;
+    // The exact value a field of this kind holds: a number as its own kind (an exact number from
+    // its text, a double where it has none), any other value as the text the field gives.
+    static fb::ParameterValue ExactValueOf(kito::TFieldType type, const QVariant& value);
+    // The same of a field of the current record; nothing for NULL.
+    static fb::ParameterValue ExactValueOf(const kito::TkitoField& field);
     // A number whole: integers in decimal, exact numbers in their scale, doubles in the shortest
     // text that reads back as the same double; "." and no grouping.
-    static QString ExactNumberText(kito::TFieldType type, const QVariant& value);
+    static QString ExactNumberText(const fb::ParameterValue& value);
     // Whether a spreadsheet, which takes a number as a double and shows 15 significant digits,
     // keeps every digit of the exact number.
     static bool SheetHoldsExactly(const fb::Numeric& number);
-    // The exact number of a BIGINT or NUMERIC field's value; nothing for NULL and other kinds.
-    static std::optional<fb::Numeric> ExactNumberOf(const kito::TkitoField& field);
+    // An integer or exact number as an exact number; nothing for NULL and other kinds.
+    static std::optional<fb::Numeric> ExactNumberOf(const fb::ParameterValue& value);
     // The serial of a day and a time of day in a sheet: days since 30 December 1899, the time as
     // the fraction. Nothing when a sheet, which keeps 15 significant digits of a number, would
     // not give the day and the ten-thousandths of a second back (a late date with a fraction),

@@ -101,7 +101,7 @@ private slots:
         QFETCH(QString, literal);
         const DefaultLocale guard{QLocale(locale)};
         QCOMPARE(data::PrintCellText(TFieldType(type), value), printed);
-        QCOMPARE(data::TVExport::ExactNumberText(TFieldType(type), value), exported);
+        QCOMPARE(data::TVExport::ExactNumberText(data::TVExport::ExactValueOf(TFieldType(type), value)), exported);
         QCOMPARE(data::InsertScriptWriter::ValueLiteral(TFieldType(type), value, false), literal);
     }
 

@@ -570,7 +570,7 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(int, type);
         QFETCH(QString, text);
-        QCOMPARE(data::TVExport::ExactNumberText(TFieldType(type), value), text);
+        QCOMPARE(data::TVExport::ExactNumberText(data::TVExport::ExactValueOf(TFieldType(type), value)), text);
     }
 
     void dataDatePatterns_data()

@@ -472,7 +472,7 @@ void TfrmExport::updateSample(int row)
     const auto number = [&](int which, double value) {
         const QString pattern = format.isEmpty() ? standardFormat(which, true) : format;
         // An empty pattern writes the value whole.
-        return pattern.isEmpty() ? TVExport::ExactNumberText(kito::TFieldType::ftFloat, value)
+        return pattern.isEmpty() ? TVExport::ExactNumberText(value)
                                  : FormatFloatPattern(pattern, value, locale);
     };
     if (kind == IntegerKind)
