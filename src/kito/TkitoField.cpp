@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTime>
+#include <charconv>
 #include <limits>
 
 namespace kito {
@@ -90,6 +91,15 @@ QVariant parseFloat(const QString& text)
     if (!ok)
         refuse(QStringLiteral("'%1' is not a valid floating point value").arg(text));
     return value;
+}
+
+// The shortest text that reads back as the double, the sign of a negative zero kept: fifteen
+// digits may read back as another double, or the largest as none.
+QString floatText(double value)
+{
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, written.ptr - buffer);
 }
 
 QVariant parseBoolean(const QString& text)
@@ -222,7 +232,7 @@ QString TkitoField::FormatValue(TFieldType type, const QVariant& value)
     switch (type) {
     case TFieldType::ftFloat:
     case TFieldType::ftCurrency:
-        return QString::number(value.toDouble(), 'g', 15);
+        return floatText(value.toDouble());
     case TFieldType::ftBoolean:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case TFieldType::ftDate:

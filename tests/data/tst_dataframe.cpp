@@ -147,6 +147,16 @@ const QString Schema = QStringLiteral(
     "  TIME '00:00:00', TIMESTAMP '0001-01-01 00:00:00', DATE '0001-01-01', 'first', 1e-30, FALSE, -32768, NULL);\n"
     "INSERT INTO EXTREMES VALUES (3, 0, 0, CAST('-0' AS DOUBLE PRECISION), TIME '12:30:15.5', NULL, NULL, NULL,\n"
     "  NULL, NULL, NULL, NULL);\n"
+    "CREATE TABLE FORM_NUMBERS (ID INTEGER NOT NULL PRIMARY KEY, REAL_NUMBER DOUBLE PRECISION, AMOUNT NUMERIC(18,4),\n"
+    "  BIG BIGINT, NOTE VARCHAR(10));\n"
+    "INSERT INTO FORM_NUMBERS VALUES (1, CAST('-0' AS DOUBLE PRECISION), 922337203685477.5807, 9223372036854775807,\n"
+    "  NULL);\n"
+    "INSERT INTO FORM_NUMBERS VALUES (2, CAST('1e300' AS DOUBLE PRECISION), -922337203685477.5807 - 0.0001,\n"
+    "  -9223372036854775807 - 1, NULL);\n"
+    "INSERT INTO FORM_NUMBERS VALUES (3, POWER(CAST(2 AS DOUBLE PRECISION), -1022), 0.0001, 1, NULL);\n"
+    "INSERT INTO FORM_NUMBERS VALUES (4, POWER(CAST(2 AS DOUBLE PRECISION), -1074), -0.0001, -1, NULL);\n"
+    "INSERT INTO FORM_NUMBERS VALUES (5, CAST(0.1 AS DOUBLE PRECISION) + CAST(0.2 AS DOUBLE PRECISION), 0, 0, NULL);\n"
+    "INSERT INTO FORM_NUMBERS VALUES (6, CAST('1.7976931348623157e308' AS DOUBLE PRECISION), 0, 0, NULL);\n"
     "CREATE TABLE TYPED (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), BIG BIGINT, MEMO BLOB SUB_TYPE TEXT,\n"
     "  BIN BLOB SUB_TYPE BINARY);\n"
     "INSERT INTO TYPED VALUES (1, 'Name 1', 1, 'a' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'b', x'0102');\n"
@@ -732,6 +742,72 @@ private slots:
         // Nothing was typed: the form hands nothing to the record.
         QVERIFY(form->commitEdits());
         QCOMPARE(frame->resultModel()->editRow(), -1);
+    }
+
+    // The typed edits show a number as the grid's editor does, in a text that reads back as the
+    // value itself (sign of a zero included), and a record posted with them untouched keeps
+    // every bit of its numbers.
+    void formTypedEditsShowNumbersAsTheGridAndKeepThem_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("realNumber");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("big");
+        QTest::newRow("negative zero, largest") << 1 << "-0" << "922337203685477.5807" << "9223372036854775807";
+        QTest::newRow("1e300, smallest") << 2 << "1e+300" << "-922337203685477.5808" << "-9223372036854775808";
+        QTest::newRow("smallest normal double") << 3 << "2.2250738585072014e-308" << "0.0001" << "1";
+        QTest::newRow("subnormal double") << 4 << "5e-324" << "-0.0001" << "-1";
+        QTest::newRow("0.1 + 0.2") << 5 << "0.30000000000000004" << "0.0000" << "0";
+        QTest::newRow("largest double") << 6 << "1.7976931348623157e+308" << "0.0000" << "0";
+    }
+    void formTypedEditsShowNumbersAsTheGridAndKeepThem()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, realNumber);
+        QFETCH(QString, amount);
+        QFETCH(QString, big);
+        const QString sql = QStringLiteral("select * from FORM_NUMBERS where ID = %1").arg(id);
+        const QList<std::pair<QString, QString>> numbers{
+            {QStringLiteral("REAL_NUMBER"), realNumber}, {QStringLiteral("AMOUNT"), amount}, {QStringLiteral("BIG"), big}};
+        auto owned = openFrame(sql);
+        QVERIFY(owned);
+        owned->show();
+        QVERIFY(QTest::qWaitForWindowExposed(owned.get()));
+        owned->pageTabs()->setCurrentIndex(1);
+        data::FormPage* form = owned->formPage();
+        data::ResultModel* model = owned->resultModel();
+        for (int column = 1; column <= int(numbers.size()); ++column) {
+            const auto& [field, text] = numbers[column - 1];
+            auto* edit = qobject_cast<kito::TkitoDBEdit*>(form->editorOf(field));
+            QVERIFY2(edit, qPrintable(field));
+            QCOMPARE(model->data(model->index(0, column), Qt::EditRole).toString(), text);
+            QCOMPARE(edit->text(), text);
+            // Entering and leaving the box without typing shows the same and hands nothing over.
+            edit->setFocus();
+            QTRY_VERIFY(edit->hasFocus());
+            QCOMPARE(edit->text(), text);
+        }
+        auto* note = qobject_cast<QPlainTextEdit*>(form->editorOf(QStringLiteral("NOTE")));
+        QVERIFY(note);
+        note->setFocus();
+        QTRY_VERIFY(note->hasFocus());
+        QCOMPARE(model->editRow(), -1);
+
+        // Another field typed and the record posted: the numbers go back as they came.
+        QTest::keyClicks(note, QStringLiteral("typed"));
+        QCOMPARE(model->editRow(), 0);
+        owned->navigator()->Button(kito::TkitoNavigateBtn::knbPost)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, 20000);
+        QPointer<TDataFrame> released = owned.release();
+        data::FreeDataFrame(released, {});
+        QTRY_VERIFY_WITH_TIMEOUT(released.isNull(), 20000);
+
+        auto reread = openFrame(sql);
+        QVERIFY(reread);
+        data::ResultModel* stored = reread->resultModel();
+        QCOMPARE(stored->data(stored->index(0, 4), Qt::EditRole).toString(), QStringLiteral("typed"));
+        for (int column = 1; column <= int(numbers.size()); ++column)
+            QCOMPARE(stored->data(stored->index(0, column), Qt::EditRole).toString(), numbers[column - 1].second);
     }
 
     void formMemoOpensTheMainWindowsBlobMenu()

@@ -70,6 +70,11 @@ private slots:
         QTest::newRow("exact negative zero") << TFieldType::ftBCD << 4 << 1 << "-0.0" << "0.0";
         QTest::newRow("exact no number") << TFieldType::ftBCD << 9 << 2 << "-." << "";
         QTest::newRow("float") << TFieldType::ftFloat << 0 << 0 << "2,5" << "2.5";
+        // A float's text reads back as the same double, the sign of a zero included.
+        QTest::newRow("float negative zero") << TFieldType::ftFloat << 0 << 0 << "-0" << "-0";
+        QTest::newRow("float past 15 digits") << TFieldType::ftFloat << 0 << 0 << "0.30000000000000004" << "0.30000000000000004";
+        QTest::newRow("largest float") << TFieldType::ftFloat << 0 << 0 << "1.7976931348623157e308" << "1.7976931348623157e+308";
+        QTest::newRow("subnormal float") << TFieldType::ftFloat << 0 << 0 << "5e-324" << "5e-324";
         QTest::newRow("date") << TFieldType::ftDate << 0 << 0 << "2024-02-29" << "2024-02-29";
         QTest::newRow("impossible date") << TFieldType::ftDate << 0 << 0 << "2023-02-29" << "";
         QTest::newRow("boolean") << TFieldType::ftBoolean << 0 << 0 << "t" << "True";
