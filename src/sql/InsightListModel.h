@@ -2,6 +2,8 @@
 // The items of the code-insight list: names the user may insert, each with a kind (which gives
 // the caption drawn before it) and an optional hint text drawn after it. Kept sorted by name
 // without regard to letter case, whatever the order of adding. UI thread only.
+#include "sql/InsightItemKind.h"
+
 #include <QAbstractListModel>
 #include <QString>
 
@@ -12,23 +14,19 @@ namespace sql {
 class InsightListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { KindRole = Qt::UserRole + 1, HintRole, CaptionRole };
+    enum Role { HintRole = Qt::UserRole + 1, CaptionRole };
 
     using QAbstractListModel::QAbstractListModel;
 
-    // The caption of a kind: the explorer image of a domain, table, view, procedure, trigger,
-    // generator, exception, UDF, field or index gives the kind's word ("Domain" ... "UDF",
-    // "Field", "Index"); 101/102 "Field", 100 "SQL", 103 "ProcParam", 105 "Input", 106 "Output", 107 "Local"; empty for
-    // any other kind.
-    static QString KindCaption(int kind);
     // Whether a name passes the typed prefix: its first characters, upper-cased, equal the
     // prefix (which the caller gives upper-cased; empty admits everything).
     static bool Admits(const QString& name, const QString& prefix);
 
     // Adds the item in its sorted place when Admits; false when it did not pass.
-    bool AddItem(const QString& name, int kind, const QString& hint, const QString& prefix);
+    bool AddItem(const QString& name, InsightItemKind kind, const QString& hint, const QString& prefix);
     void ClearItems();
-    int GetItemKind(int index) const;
+    // The item's kind; None for a row outside the list.
+    InsightItemKind GetItemKind(int index) const;
     QString GetItemText(int index) const;
     QString itemName(int index) const;
 
@@ -38,7 +36,7 @@ public:
 private:
     struct Item {
         QString name;
-        int kind = 0;
+        InsightItemKind kind;
         QString hint;
     };
     std::vector<Item> m_items;

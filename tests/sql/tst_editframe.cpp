@@ -195,7 +195,7 @@ void TstEditFrame::listClickKeepsTheFocusInTheEditor()
     TInsightListF& list = *InsightListF();
     QVERIFY(list.windowFlags() & Qt::WindowDoesNotAcceptFocus);
     for (const QString& name : {QStringLiteral("ORDERS"), QStringLiteral("customer"), QStringLiteral("COUNTRY")})
-        list.AddItem(name, 2, {}, {});
+        list.AddItem(name, model::ObjectKind::Table, {}, {});
     list.Editor = m_frame->EditM;
     list.selectFirst();
     list.move(m_window->geometry().bottomLeft());
@@ -751,11 +751,11 @@ void TstEditFrame::look()
     ShowParamHint(m_frame->EditM, &database());
     QVERIFY(ParamHintWindow().shown());
     TInsightListF& list = *InsightListF();
-    list.AddItem(QStringLiteral("CUSTOMER"), 2, {}, {});
-    list.AddItem(QStringLiteral("COUNTRY"), 101, QStringLiteral("VARCHAR(15)"), {});
-    list.AddItem(QStringLiteral("CUST_NO"), 101, QStringLiteral("INTEGER"), {});
-    list.AddItem(QStringLiteral("P"), 4, {}, {});
-    list.AddItem(QStringLiteral("SELECT"), 100, {}, {});
+    list.AddItem(QStringLiteral("CUSTOMER"), model::ObjectKind::Table, {}, {});
+    list.AddItem(QStringLiteral("COUNTRY"), model::ObjectKind::Column, QStringLiteral("VARCHAR(15)"), {});
+    list.AddItem(QStringLiteral("CUST_NO"), model::ObjectKind::Column, QStringLiteral("INTEGER"), {});
+    list.AddItem(QStringLiteral("P"), model::ObjectKind::Procedure, {}, {});
+    list.AddItem(QStringLiteral("SELECT"), InsightWord::Keyword, {}, {});
     list.Editor = m_frame->EditM;
     list.selectFirst();
     // Where the list would open for a name typed on the line below the call.

@@ -3,6 +3,7 @@
 #include "sql/CallAtCaret.h"
 #include "sql/EditFrameText.h"
 #include "sql/InsightListModel.h"
+#include "sql/InsightRequest.h"
 #include "sql/ParameterHint.h"
 
 #include "model/ObjectCodes.h"
@@ -14,6 +15,8 @@
 using namespace sql;
 
 Q_DECLARE_METATYPE(sql::CallAtCaret)
+Q_DECLARE_METATYPE(sql::InsightItemKind)
+Q_DECLARE_METATYPE(sql::InsightRequest)
 
 class TstEditFrameText : public QObject {
     Q_OBJECT
@@ -28,6 +31,8 @@ private slots:
     void insightPrefixAndOrder();
     void insightKindCaptions_data();
     void insightKindCaptions();
+    void insightLetters_data();
+    void insightLetters();
     void caseChanges_data();
     void caseChanges();
     void dropText_data();
@@ -151,9 +156,9 @@ void TstEditFrameText::insightPrefixAndOrder()
     InsightListModel list;
     const auto fill = [&](const QString& prefix) {
         list.ClearItems();
-        list.AddItem(QStringLiteral("ORDERS"), 2, {}, prefix);
-        list.AddItem(QStringLiteral("customer"), 2, QStringLiteral("hint"), prefix);
-        list.AddItem(QStringLiteral("COUNTRY"), 3, {}, prefix);
+        list.AddItem(QStringLiteral("ORDERS"), model::ObjectKind::Table, {}, prefix);
+        list.AddItem(QStringLiteral("customer"), model::ObjectKind::Table, QStringLiteral("hint"), prefix);
+        list.AddItem(QStringLiteral("COUNTRY"), model::ObjectKind::View, {}, prefix);
         QStringList names;
         for (int i = 0; i < list.rowCount(); ++i)
             names << list.itemName(i);
@@ -161,42 +166,75 @@ void TstEditFrameText::insightPrefixAndOrder()
     };
     QCOMPARE(fill(QStringLiteral("CU")), QStringList(QStringLiteral("customer")));
     QCOMPARE(list.GetItemText(0), QStringLiteral("hint"));
-    QCOMPARE(list.GetItemKind(0), 2);
+    QVERIFY(list.GetItemKind(0) == InsightItemKind(model::ObjectKind::Table));
     QCOMPARE(fill(QString()), QStringList({QStringLiteral("COUNTRY"), QStringLiteral("customer"), QStringLiteral("ORDERS")}));
-    QCOMPARE(list.GetItemKind(0), 3);
+    QVERIFY(list.GetItemKind(0) == InsightItemKind(model::ObjectKind::View));
     QCOMPARE(list.data(list.index(0), InsightListModel::CaptionRole).toString(), QStringLiteral("View"));
     QCOMPARE(fill(QStringLiteral("cu")), QStringList());
-    QCOMPARE(list.GetItemKind(5), 0);
+    QVERIFY(list.GetItemKind(5) == InsightItemKind(model::ObjectKind::None));
 }
 
 void TstEditFrameText::insightKindCaptions_data()
 {
-    QTest::addColumn<int>("kind");
+    using K = model::ObjectKind;
+    QTest::addColumn<InsightItemKind>("kind");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("domain") << 1 << "Domain";
-    QTest::newRow("procedure") << 4 << "Procedure";
-    QTest::newRow("external function") << 8 << "UDF";
-    QTest::newRow("table") << 2 << "Table";
-    QTest::newRow("trigger") << 5 << "Trigger";
-    QTest::newRow("generator") << 6 << "Generator";
-    QTest::newRow("field image") << 9 << "Field";
-    QTest::newRow("index") << 10 << "Index";
-    QTest::newRow("database image") << 0 << "";
-    QTest::newRow("inactive trigger image") << 38 << "";
-    QTest::newRow("role image") << 27 << "";
-    QTest::newRow("PSQL function image") << model::PsqlFunctionImage << "";
-    QTest::newRow("keyword") << 100 << "SQL";
-    QTest::newRow("column") << 101 << "Field";
-    QTest::newRow("procedure parameter") << 103 << "ProcParam";
-    QTest::newRow("no caption") << 104 << "";
-    QTest::newRow("local") << 107 << "Local";
+    QTest::newRow("domain") << InsightItemKind(K::Domain) << "Domain";
+    QTest::newRow("procedure") << InsightItemKind(K::Procedure) << "Procedure";
+    QTest::newRow("external function") << InsightItemKind(K::ExternalFunction) << "UDF";
+    QTest::newRow("table") << InsightItemKind(K::Table) << "Table";
+    QTest::newRow("trigger") << InsightItemKind(K::Trigger) << "Trigger";
+    QTest::newRow("generator") << InsightItemKind(K::Generator) << "Generator";
+    QTest::newRow("column") << InsightItemKind(K::Column) << "Field";
+    QTest::newRow("index") << InsightItemKind(K::Index) << "Index";
+    QTest::newRow("database") << InsightItemKind(K::Database) << "";
+    QTest::newRow("package") << InsightItemKind(K::Package) << "";
+    QTest::newRow("role") << InsightItemKind(K::Role) << "";
+    QTest::newRow("PSQL function") << InsightItemKind(K::PsqlFunction) << "";
+    QTest::newRow("object parameter") << InsightItemKind(K::Parameter) << "";
+    QTest::newRow("keyword") << InsightItemKind(InsightWord::Keyword) << "SQL";
+    QTest::newRow("procedure parameter") << InsightItemKind(InsightWord::ProcedureParameter) << "ProcParam";
+    QTest::newRow("input") << InsightItemKind(InsightWord::Input) << "Input";
+    QTest::newRow("output") << InsightItemKind(InsightWord::Output) << "Output";
+    QTest::newRow("local") << InsightItemKind(InsightWord::Local) << "Local";
 }
 
 void TstEditFrameText::insightKindCaptions()
 {
-    QFETCH(int, kind);
+    QFETCH(InsightItemKind, kind);
     QFETCH(QString, caption);
-    QCOMPARE(InsightListModel::KindCaption(kind), caption);
+    QCOMPARE(insightItemCaption(kind), caption);
+    InsightListModel list;
+    list.AddItem(QStringLiteral("NAME"), kind, {}, {});
+    QCOMPARE(list.data(list.index(0), InsightListModel::CaptionRole).toString(), caption);
+}
+
+// Ctrl+Alt with a letter asks for one kind's names, columns, procedure parameters or keywords.
+void TstEditFrameText::insightLetters_data()
+{
+    using K = model::ObjectKind;
+    QTest::addColumn<int>("key");
+    QTest::addColumn<InsightRequest>("request");
+    QTest::newRow("D") << int(Qt::Key_D) << InsightRequest(K::Domain);
+    QTest::newRow("T") << int(Qt::Key_T) << InsightRequest(K::Table);
+    QTest::newRow("V") << int(Qt::Key_V) << InsightRequest(K::View);
+    QTest::newRow("P") << int(Qt::Key_P) << InsightRequest(K::Procedure);
+    QTest::newRow("G") << int(Qt::Key_G) << InsightRequest(K::Generator);
+    QTest::newRow("E") << int(Qt::Key_E) << InsightRequest(K::Exception);
+    QTest::newRow("U") << int(Qt::Key_U) << InsightRequest(K::ExternalFunction);
+    QTest::newRow("F") << int(Qt::Key_F) << InsightRequest(InsightOffer::Columns);
+    QTest::newRow("S") << int(Qt::Key_S) << InsightRequest(InsightOffer::Keywords);
+    QTest::newRow("M") << int(Qt::Key_M) << InsightRequest(InsightOffer::ProcedureParameters);
+}
+
+void TstEditFrameText::insightLetters()
+{
+    QFETCH(int, key);
+    QFETCH(InsightRequest, request);
+    QVERIFY(insightRequestOfLetter(key) == request);
+    // Letters of no list, and the shifted code of a letter, ask for nothing.
+    for (const int other : {int(Qt::Key_A), int(Qt::Key_R), int(Qt::Key_Space), key + 0x20})
+        QVERIFY(!insightRequestOfLetter(other));
 }
 
 void TstEditFrameText::caseChanges_data()

@@ -212,6 +212,8 @@ void TstTypingAids::objectNamesCarryTheirKind_data()
     QTest::newRow("tables by letter") << int(Qt::Key_T) << true << "SELECT * FROM "
                                       << QStringList{"C: Table", "CUSTOMER: Table", "My Table: Table", "ORDERS: Table"};
     QTest::newRow("views by letter") << int(Qt::Key_V) << true << "SELECT * FROM " << QStringList{};
+    QTest::newRow("columns by letter") << int(Qt::Key_F) << true << "SELECT AM" << QStringList{"AMOUNT: Field"};
+    QTest::newRow("keywords by letter") << int(Qt::Key_S) << true << "SELECT * FROM ORD" << QStringList{"ORDER: SQL"};
     QTest::newRow("keywords and objects") << int(Qt::Key_Space) << false << "SELECT * FROM ORD"
                                           << QStringList{"ORDER: SQL", "ORDERS: Table"};
 }

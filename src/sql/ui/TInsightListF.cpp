@@ -86,7 +86,7 @@ TInsightListF::TInsightListF(QWidget* parent)
     resize(370 + 2, 146 + 2);
 }
 
-bool TInsightListF::AddItem(const QString& name, int kind, const QString& hint, const QString& prefix)
+bool TInsightListF::AddItem(const QString& name, InsightItemKind kind, const QString& hint, const QString& prefix)
 {
     return m_model.AddItem(name, kind, hint, prefix);
 }

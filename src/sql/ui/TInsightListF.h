@@ -32,9 +32,9 @@ public:
     // The editor that keeps (and gets back) the focus; set by the frame before it shows the list.
     QPointer<QWidget> Editor;
 
-    bool AddItem(const QString& name, int kind, const QString& hint, const QString& prefix);
+    bool AddItem(const QString& name, InsightItemKind kind, const QString& hint, const QString& prefix);
     void ClearItems();
-    int GetItemKind(int index) const { return m_model.GetItemKind(index); }
+    InsightItemKind GetItemKind(int index) const { return m_model.GetItemKind(index); }
     QString GetItemText(int index) const { return m_model.GetItemText(index); }
     int count() const { return m_model.rowCount(); }
     InsightListModel& model() { return m_model; }

@@ -38,16 +38,22 @@ namespace {
 const QEvent::Type InsightRequestType = QEvent::Type(QEvent::registerEventType());
 const QEvent::Type ParamHintType = QEvent::Type(QEvent::registerEventType());
 
-class TypingAidsEvent : public QEvent {
+class InsightRequestEvent : public QEvent {
 public:
-    TypingAidsEvent(Type type, int value) : QEvent(type), value(value) {}
-    int value;
+    explicit InsightRequestEvent(InsightRequest request) : QEvent(InsightRequestType), request(request) {}
+    InsightRequest request;
+};
+
+class ParamHintEvent : public QEvent {
+public:
+    explicit ParamHintEvent(bool forced) : QEvent(ParamHintType), forced(forced) {}
+    bool forced;
 };
 
 struct InsightState {
     QString prefix;
     QString qualifier;
-    int kind = 0;
+    InsightRequest request = InsightOffer::Everything;
 };
 
 InsightState& insight()
@@ -57,7 +63,7 @@ InsightState& insight()
 }
 
 // Whether the list offers the names of the kind's cache: domains to UDFs (the function cache
-// holds PSQL functions too). Their items carry the kind's explorer image as item kind.
+// holds PSQL functions too).
 bool offersNamesOf(model::ObjectKind kind)
 {
     using K = model::ObjectKind;
@@ -90,32 +96,6 @@ bool offersNamesOf(model::ObjectKind kind)
     case K::BlobFilter: return false;
     }
     return false;
-}
-
-// The kind whose names a request for the item kind lists; None when it asks for no such names.
-model::ObjectKind namedKindOf(int itemKind)
-{
-    const model::ObjectKind kind = model::kindOfImageIndex(itemKind);
-    if (!offersNamesOf(kind) || model::imageIndexOf(kind) != itemKind)
-        return model::ObjectKind::None;
-    return kind;
-}
-
-int kindOfLetter(int key)
-{
-    switch (key) {
-    case Qt::Key_D: return 1;
-    case Qt::Key_T: return 2;
-    case Qt::Key_V: return 3;
-    case Qt::Key_P: return 4;
-    case Qt::Key_G: return 6;
-    case Qt::Key_E: return 7;
-    case Qt::Key_U: return 8;
-    case Qt::Key_F: return 9;
-    case Qt::Key_S: return 100;
-    case Qt::Key_M: return 103;
-    default: return -1;
-    }
 }
 
 QString formatName(model::TjxDatabase* database, const QString& name)
@@ -166,16 +146,16 @@ TypingAids* TypingAids::of(const TEditFrame& frame)
 
 QString TypingAids::insightPrefix() { return insight().prefix; }
 QString TypingAids::insightQualifier() { return insight().qualifier; }
-int TypingAids::insightKind() { return insight().kind; }
+InsightRequest TypingAids::insightRequest() { return insight().request; }
 
-void TypingAids::postInsightRequest(int kind)
+void TypingAids::postInsightRequest(InsightRequest request)
 {
-    QCoreApplication::postEvent(this, new TypingAidsEvent(InsightRequestType, kind));
+    QCoreApplication::postEvent(this, new InsightRequestEvent(request));
 }
 
 void TypingAids::postParamHint(bool forced)
 {
-    QCoreApplication::postEvent(this, new TypingAidsEvent(ParamHintType, forced ? 1 : 0));
+    QCoreApplication::postEvent(this, new ParamHintEvent(forced));
 }
 
 model::TjxDatabase* TypingAids::database() const
@@ -200,9 +180,8 @@ bool TypingAids::event(QEvent* event)
     if (event->type() != InsightRequestType && event->type() != ParamHintType)
         return QObject::event(event);
     try {
-        const int value = static_cast<TypingAidsEvent*>(event)->value;
         if (event->type() == InsightRequestType)
-            executeInsightRequest(value);
+            executeInsightRequest(static_cast<InsightRequestEvent*>(event)->request);
         else if (!m_frame.ReadOnly())
             ShowParamHint(m_frame.EditM, m_frame.Database());
     } catch (const std::exception& error) {
@@ -278,8 +257,8 @@ bool TypingAids::keyPress(QKeyEvent* key)
         }
     }
     if (ctrl && alt && !shift) {
-        if (const int kind = kindOfLetter(key->key()); kind > 0) {
-            postInsightRequest(kind);
+        if (const std::optional<InsightRequest> request = insightRequestOfLetter(key->key())) {
+            postInsightRequest(*request);
             return true;
         }
     }
@@ -287,14 +266,14 @@ bool TypingAids::keyPress(QKeyEvent* key)
         if (shift)
             postParamHint(true);
         else
-            postInsightRequest(0);
+            postInsightRequest(InsightOffer::Everything);
         return true; // no blank is typed
     }
     const QString text = key->text();
     if (insightListShown() && !text.isEmpty() && !ctrl && !alt) {
         const QChar typed = text.at(0);
         if (typed == u'.' || !IsInsightDelimiter(typed)) {
-            postInsightRequest(insight().kind); // filters again once the character is in
+            postInsightRequest(insight().request); // filters again once the character is in
             return false;
         }
         shell::HideInsightList();
@@ -322,43 +301,26 @@ void TypingAids::startSmartTimer(const QKeyEvent& key)
     }
 }
 
-void TypingAids::executeInsightRequest(int kind)
+void TypingAids::executeInsightRequest(InsightRequest request)
 {
     model::TjxDatabase* database = this->database();
     TInsightListF* list = InsightListF();
     if (!database || !list)
         return;
     InsightState& state = insight();
-    state.kind = kind;
+    state.request = request;
     state.prefix = InsightPrefixBefore(lineBeforeCaret());
     list->ClearItems();
-    bool qualified = false;
-    if ((kind == 9 || kind == 103) && !clipboardText().isEmpty()) {
-        state.qualifier = clipboardText().trimmed().toUpper();
-        for (auto type : {model::TjxObjectType::Table, model::TjxObjectType::View, model::TjxObjectType::Procedure})
-            if (database->GetObjectList(type).contains(state.qualifier)) {
-                qualified = true;
-                break;
-            }
-    }
-    if (const model::ObjectKind named = namedKindOf(kind); named != model::ObjectKind::None) {
-        fillObjects(*database, named);
-    } else if (kind == 9 || kind == 103) {
-        fillColumns(*database, kind == 103, qualified);
-    } else if (kind == 100) {
-        fillKeywords();
+    if (const auto* kind = std::get_if<model::ObjectKind>(&request)) {
+        fillObjects(*database, *kind);
     } else {
-        const InsightTarget target = SplitInsightPrefix(state.prefix, m_frame.TriggerTable);
-        if (target.qualified) {
-            state.qualifier = target.qualifier;
-            state.prefix = target.prefix;
-            fillColumns(*database, false, true);
-            fillColumns(*database, true, true);
-        } else {
-            fillKeywords();
-            for (const model::ObjectKind objectKind : model::explorerGroupKinds())
-                if (offersNamesOf(objectKind))
-                    fillObjects(*database, objectKind);
+        switch (const InsightOffer offer = std::get<InsightOffer>(request)) {
+        case InsightOffer::Everything: fillEverything(*database); break;
+        case InsightOffer::Columns:
+        case InsightOffer::ProcedureParameters:
+            fillColumns(*database, offer == InsightOffer::ProcedureParameters, qualifyByClipboard(*database));
+            break;
+        case InsightOffer::Keywords: fillKeywords(); break;
         }
     }
     if (list->count() == 0) {
@@ -372,13 +334,40 @@ void TypingAids::executeInsightRequest(int kind)
     list->selectFirst();
 }
 
+bool TypingAids::qualifyByClipboard(model::TjxDatabase& database)
+{
+    if (clipboardText().isEmpty())
+        return false;
+    insight().qualifier = clipboardText().trimmed().toUpper();
+    for (auto type : {model::TjxObjectType::Table, model::TjxObjectType::View, model::TjxObjectType::Procedure})
+        if (database.GetObjectList(type).contains(insight().qualifier))
+            return true;
+    return false;
+}
+
+void TypingAids::fillEverything(model::TjxDatabase& database)
+{
+    InsightState& state = insight();
+    const InsightTarget target = SplitInsightPrefix(state.prefix, m_frame.TriggerTable);
+    if (target.qualified) {
+        state.qualifier = target.qualifier;
+        state.prefix = target.prefix;
+        fillColumns(database, false, true);
+        fillColumns(database, true, true);
+        return;
+    }
+    fillKeywords();
+    for (const model::ObjectKind kind : model::explorerGroupKinds())
+        if (offersNamesOf(kind))
+            fillObjects(database, kind);
+}
+
 void TypingAids::fillObjects(model::TjxDatabase& database, model::ObjectKind kind)
 {
     TInsightListF* list = InsightListF();
     const model::TjxObjectsList& names = database.GetObjectList(*model::objectTypeOf(kind));
-    const int itemKind = *model::imageIndexOf(kind);
     for (int i = 0; i < names.count(); ++i)
-        list->AddItem(names.name(i), itemKind, {}, insight().prefix);
+        list->AddItem(names.name(i), kind, {}, insight().prefix);
 }
 
 void TypingAids::fillColumns(model::TjxDatabase& database, bool parameters, bool qualified)
@@ -395,7 +384,9 @@ void TypingAids::fillColumns(model::TjxDatabase& database, bool parameters, bool
         hint += QStringLiteral(": ") + entries.GetTypeText(i);
         if (parameters)
             hint += QStringLiteral(" : ") + entries.GetDirectionText(i);
-        list->AddItem(entries.name(i), parameters ? 103 : 101, hint, insight().prefix);
+        const InsightItemKind itemKind = parameters ? InsightItemKind(InsightWord::ProcedureParameter)
+                                                    : InsightItemKind(model::ObjectKind::Column);
+        list->AddItem(entries.name(i), itemKind, hint, insight().prefix);
     }
 }
 
@@ -403,7 +394,7 @@ void TypingAids::fillKeywords()
 {
     TInsightListF* list = InsightListF();
     for (const QString& word : model::LexKeywords().words())
-        list->AddItem(word.toUpper(), 100, {}, insight().prefix);
+        list->AddItem(word.toUpper(), InsightWord::Keyword, {}, insight().prefix);
 }
 
 void TypingAids::showList()
@@ -442,7 +433,7 @@ void TypingAids::acceptInsight()
     QStringList names;
     for (int row : rows) {
         const QString name = list->model().itemName(row);
-        names.append(ApplyKeywordCase(list->GetItemKind(row) == 100 ? name : formatName(database(), name), codeCase));
+        names.append(ApplyKeywordCase(list->GetItemKind(row) == InsightItemKind(InsightWord::Keyword) ? name : formatName(database(), name), codeCase));
     }
     // What was typed goes: after a qualifier's dot only the part behind it.
     QString typed = InsightTypedText(lineBeforeCaret());
@@ -533,7 +524,7 @@ void registerTypingAids()
     shell::commandRegistry().registerCommand(shell::command::CodeInsight, [] {
         if (TEditFrame* frame = focusedFrame())
             if (TypingAids* aids = TypingAids::of(*frame))
-                aids->postInsightRequest(0);
+                aids->postInsightRequest(InsightOffer::Everything);
     });
     shell::programSteps().add(shell::ProgramStage::Initialise, QStringLiteral("loadKeyboardTemplates"),
                               std::function<void()>([] {

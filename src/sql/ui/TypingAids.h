@@ -5,6 +5,7 @@
 // so that they run after the typed character is in the text. One per frame, owned by it; UI
 // thread only.
 #include "model/ObjectKind.h"
+#include "sql/InsightRequest.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,12 +28,10 @@ public:
 
     static TypingAids* of(const TEditFrame& frame);
 
-    // Kinds of a code-insight request: 0 automatic, 1-8 an object type, 9 columns,
-    // 100 keywords, 103 procedure parameters.
-    void postInsightRequest(int kind);
+    void postInsightRequest(InsightRequest request);
     void postParamHint(bool forced);
     // Runs a request now (what the posted event does).
-    void executeInsightRequest(int kind);
+    void executeInsightRequest(InsightRequest request);
     // Inserts the selected names of the list in place of the typed prefix and hides the list.
     void acceptInsight();
     // Expands the template whose name ends at the caret; false when nothing expanded.
@@ -41,7 +40,7 @@ public:
     // The state of the last request, shared by all frames (there is one list).
     static QString insightPrefix();
     static QString insightQualifier();
-    static int insightKind();
+    static InsightRequest insightRequest();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,6 +53,10 @@ private:
     void fillObjects(model::TjxDatabase& database, model::ObjectKind kind);
     void fillColumns(model::TjxDatabase& database, bool parameters, bool qualified);
     void fillKeywords();
+    void fillEverything(model::TjxDatabase& database);
+    // Takes the clipboard's text as the qualifier of columns; true when it names a table, view
+    // or procedure.
+    bool qualifyByClipboard(model::TjxDatabase& database);
     void showList();
     void startSmartTimer(const QKeyEvent& key);
 
