@@ -20,12 +20,13 @@ std::optional<CachedObjectName> findExactly(const QString& name, const ObjectCac
 {
     if (name.isEmpty())
         return std::nullopt;
-    for (int type = 0; type <= 7; ++type) {
-        const model::TjxObjectsList& list = cacheOf(model::TjxObjectType(type));
+    using T = model::TjxObjectType;
+    for (const T type : {T::Domain, T::Table, T::View, T::Procedure, T::Trigger, T::Generator, T::Exception, T::Function}) {
+        const model::TjxObjectsList& list = cacheOf(type);
         // Exactly: "Orders" and ORDERS are two objects to the server.
         const int index = list.RecordList::indexOf(name, Qt::CaseSensitive);
         if (index >= 0)
-            return CachedObjectName{type, list.name(index)};
+            return CachedObjectName{model::kindOfObjectType(type), list.name(index)};
     }
     return std::nullopt;
 }

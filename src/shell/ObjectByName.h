@@ -2,20 +2,22 @@
 // Finds which object an SQL text's name stands for (the SQL editor's object-name links): the
 // first name cache, in the order domains, tables, views, procedures, triggers, generators,
 // exceptions, UDFs, that holds the name exactly as the server stores it.
+#include "model/ObjectKind.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
 
 namespace model {
 class TjxObjectsList;
-enum class TjxObjectType : quint8;
 } // namespace model
 
 namespace shell {
 
 struct CachedObjectName {
-    int objectType = -1; // 0-7
-    QString name;        // as the cache holds it
+    // The kind of the cache's objects; the function cache gives ExternalFunction.
+    model::ObjectKind kind = model::ObjectKind::None;
+    QString name; // as the cache holds it
     bool operator==(const CachedObjectName&) const = default;
 };
 

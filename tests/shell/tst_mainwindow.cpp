@@ -433,6 +433,36 @@ private slots:
         QCOMPARE(form.menus().controlButton(1)->toolTip(), QStringLiteral("Open last Table"));
     }
 
+    // With "creates new" each button says whether its own kind has an editor to create with;
+    // here tables and UDFs have one.
+    void controlHintsTellWhichKindsCanBeCreated_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("tip");
+        const QString missing = QStringLiteral(": ") + CommandRegistry::notAvailableText();
+        QTest::newRow("table") << "TablesB" << "Create New Table";
+        QTest::newRow("view") << "ViewsB" << "Create New View" + missing;
+        QTest::newRow("procedure") << "ProceduresB" << "Create New Procedure" + missing;
+        QTest::newRow("trigger") << "TriggersB" << "Create New Trigger" + missing;
+        QTest::newRow("generator") << "GeneratorsB" << "Create New Generator" + missing;
+        QTest::newRow("exception") << "ExceptionsB" << "Create New Exception" + missing;
+        QTest::newRow("UDF") << "FunctionsB" << "Create New UDF";
+    }
+
+    void controlHintsTellWhichKindsCanBeCreated()
+    {
+        QFETCH(QString, button);
+        model::GlobalOptions().ToolbarCreatesNew = true;
+        MainForm form;
+        const ObjectEditorFactory factory{.open = {}, .create = [](const ObjectEditorRequest&) {}};
+        objectEditors().registerEditor(model::ObjectKind::Table, factory);
+        objectEditors().registerEditor(model::ObjectKind::ExternalFunction, factory);
+        form.menus().UpdateControlToolbarHints();
+        auto* found = form.findChild<QToolButton*>(button);
+        QVERIFY(found);
+        QTEST(found->toolTip(), "tip");
+    }
+
     void startUpFillsTheAdditionalHelpMenu()
     {
         const QString folder = m_home.filePath(QStringLiteral("Additional Help Files"));

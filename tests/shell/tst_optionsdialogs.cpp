@@ -144,6 +144,8 @@ private slots:
     void templatesGroupNodeShowsEmpty();
 
     void newObjectWithoutDatabaseOpensNothing();
+    void newPageRowsAskForTheirKind_data();
+    void newPageRowsAskForTheirKind();
     void duplicateIntoExistingNameAsksAgain();
     void duplicatePageListsDatabaseObjects();
     void duplicateInDialectOneOffersNamesItCanWrite();
@@ -447,6 +449,34 @@ void TestOptionsDialogs::newObjectWithoutDatabaseOpensNothing()
     QVERIFY(!ShowNewObjectDialog(request));
     QCOMPARE(shown, 1);
     QCOMPARE(request.database, nullptr);
+}
+
+void TestOptionsDialogs::newPageRowsAskForTheirKind_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<model::ObjectKind>("kind");
+    QTest::newRow("domain") << 0 << "Domain" << model::ObjectKind::Domain;
+    QTest::newRow("table") << 1 << "Table" << model::ObjectKind::Table;
+    QTest::newRow("view") << 2 << "View" << model::ObjectKind::View;
+    QTest::newRow("procedure") << 3 << "Stored Procedure" << model::ObjectKind::Procedure;
+    QTest::newRow("trigger") << 4 << "Trigger" << model::ObjectKind::Trigger;
+    QTest::newRow("generator") << 5 << "Generator" << model::ObjectKind::Generator;
+    QTest::newRow("exception") << 6 << "Exception" << model::ObjectKind::Exception;
+    QTest::newRow("UDF") << 7 << "User Defined Function" << model::ObjectKind::ExternalFunction;
+}
+
+void TestOptionsDialogs::newPageRowsAskForTheirKind()
+{
+    QFETCH(int, row);
+    TNewObjectForm form;
+    form.ShowPage(false);
+    QCOMPARE(form.NewL()->count(), 8);
+    form.NewL()->setCurrentRow(row);
+    QTEST(form.NewL()->currentItem()->text(), "caption");
+    QVERIFY(form.OkCancelFrame1OKClick());
+    QVERIFY(!form.request().duplicate);
+    QTEST(form.request().kind, "kind");
 }
 
 void TestOptionsDialogs::duplicateIntoExistingNameAsksAgain()

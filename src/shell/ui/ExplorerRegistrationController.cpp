@@ -336,9 +336,9 @@ bool ExplorerRegistrationController::attachDatabase(TjxDatabase* database)
         model.BuildDatabaseNode(database);
         m_tree.restoreState(*database, database->settings().explorerState);
         SetCurrentDatabase(database);
-        database->ReopenWindows([](const QString& name, int kind) {
+        database->ReopenWindows([](const QString& name, int windowKind) {
             // Windows of kinds without an editor yet stay closed.
-            const model::ObjectKind objectKind = editorKindOfObjectType(kind);
+            const model::ObjectKind objectKind = objectEditorKindOf(model::kindOfWindowKind(windowKind));
             if (objectEditors().canOpen(objectKind))
                 objectEditors().open(objectKind, ObjectEditorRequest{.name = name, .database = CurrentDatabase()});
         });

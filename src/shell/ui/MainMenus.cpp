@@ -34,14 +34,18 @@ namespace shell {
 namespace {
 
 struct ControlKind {
-    int kind;
+    model::ObjectKind kind;
     const char* name;
     const char* caption;
 };
 const ControlKind ControlKinds[] = {
-    {1, "TablesB", "Table"},          {2, "ViewsB", "View"},         {3, "ProceduresB", "Procedure"},
-    {4, "TriggersB", "Trigger"},      {5, "GeneratorsB", "Generator"}, {6, "ExceptionsB", "Exception"},
-    {7, "FunctionsB", "UDF"},
+    {model::ObjectKind::Table, "TablesB", "Table"},
+    {model::ObjectKind::View, "ViewsB", "View"},
+    {model::ObjectKind::Procedure, "ProceduresB", "Procedure"},
+    {model::ObjectKind::Trigger, "TriggersB", "Trigger"},
+    {model::ObjectKind::Generator, "GeneratorsB", "Generator"},
+    {model::ObjectKind::Exception, "ExceptionsB", "Exception"},
+    {model::ObjectKind::ExternalFunction, "FunctionsB", "UDF"},
 };
 
 QString L(const char* text)
@@ -311,7 +315,7 @@ void MainMenus::buildControlToolbar(QToolBar* bar)
         button->setPopupMode(QToolButton::MenuButtonPopup);
         auto* menu = new QMenu(button);
         button->setMenu(menu);
-        const int kind = k.kind;
+        const int kind = *model::windowKindOf(k.kind);
         connect(menu, &QMenu::aboutToShow, this, [this, kind] { FillControlMenu(kind); });
         connect(button, &QToolButton::clicked, this, [this, kind] { TablesBClick(kind); });
         bar->addWidget(button);
@@ -343,12 +347,12 @@ void MainMenus::UpdateControlToolbarHints()
     const bool createsNew = model::GlobalOptions().ToolbarCreatesNew;
     const QString format = createsNew ? L("Create New %1") : L("Open last %1");
     // Creating needs the object editors; until they are there the click says so instead.
-    for (auto button = m_controlButtons.cbegin(); button != m_controlButtons.cend(); ++button) {
-        const bool editor = objectEditors().canCreate(editorKindOfObjectType(button.key()));
-        QString tip = format.arg(button.value()->text());
-        if (createsNew && !editor)
+    for (const ControlKind& k : ControlKinds) {
+        QToolButton* button = m_controlButtons.value(*model::windowKindOf(k.kind));
+        QString tip = format.arg(button->text());
+        if (createsNew && !objectEditors().canCreate(k.kind))
             tip += L(": ") + CommandRegistry::notAvailableText();
-        button.value()->setToolTip(tip);
+        button->setToolTip(tip);
     }
 }
 

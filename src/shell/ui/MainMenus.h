@@ -25,6 +25,7 @@ public:
 
     QAction* action(const QString& name) const { return m_actions.value(name); }
     QMenu* menu(const QString& name) const { return m_menus.value(name); }
+    // The control toolbar's button of a window kind (the object type of its windows).
     QToolButton* controlButton(int kind) const { return m_controlButtons.value(kind); }
     const QHash<QString, QAction*>& actions() const { return m_actions; }
 

@@ -55,7 +55,7 @@ bool openFound(const std::optional<CachedObjectName>& found, model::TjxDatabase*
     if (!found)
         return false;
     PlaySoundEvent(QStringLiteral("context"));
-    OpenObjectEditor(found->name, database, editorKindOfObjectType(found->objectType));
+    OpenObjectEditor(found->name, database, found->kind);
     return true;
 }
 

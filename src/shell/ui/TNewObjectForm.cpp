@@ -10,7 +10,6 @@
 #include "kito/ui/DialogRunner.h"
 #include "kito/ui/GuardedCall.h"
 #include "kito/ui/MessageBoxes.h"
-#include "model/ObjectCodes.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/CopyName.h"
@@ -33,12 +32,21 @@ namespace {
 constexpr int NewObjectHelpContext = 47;
 constexpr int ObjectTypeCount = 8;
 
-QStringList objectTypeCaptions()
-{
-    return {QStringLiteral("Domain"),   QStringLiteral("Table"),     QStringLiteral("View"),
-            QStringLiteral("Stored Procedure"), QStringLiteral("Trigger"), QStringLiteral("Generator"),
-            QStringLiteral("Exception"), QStringLiteral("User Defined Function")};
-}
+// The "New" page's rows.
+struct NewObjectKind {
+    model::ObjectKind kind;
+    const char* caption;
+};
+const NewObjectKind NewObjectKinds[ObjectTypeCount] = {
+    {model::ObjectKind::Domain, "Domain"},
+    {model::ObjectKind::Table, "Table"},
+    {model::ObjectKind::View, "View"},
+    {model::ObjectKind::Procedure, "Stored Procedure"},
+    {model::ObjectKind::Trigger, "Trigger"},
+    {model::ObjectKind::Generator, "Generator"},
+    {model::ObjectKind::Exception, "Exception"},
+    {model::ObjectKind::ExternalFunction, "User Defined Function"},
+};
 
 } // namespace
 
@@ -64,12 +72,9 @@ TNewObjectForm::TNewObjectForm(QWidget* parent) : TjxDialogForm(parent)
     layout->addWidget(m_pages, 1);
     m_newList = new QListWidget(m_pages);
     m_newList->setObjectName(QStringLiteral("NewL"));
-    const QStringList captions = objectTypeCaptions();
-    for (int type = 0; type < ObjectTypeCount; ++type) {
-        auto* item = new QListWidgetItem(ExplorerViewModel::iconOfImage(model::ObjectTypeToImageIndex(type)),
-                                         captions.at(type), m_newList);
-        item->setData(Qt::UserRole, type);
-    }
+    for (const NewObjectKind& row : NewObjectKinds)
+        new QListWidgetItem(ExplorerViewModel::iconOfImage(*model::imageIndexOf(row.kind)),
+                            QString::fromLatin1(row.caption), m_newList);
     m_pages->addTab(m_newList, QStringLiteral("New"));
 
     // The objects to copy: the object picker, showing tables until another type is pressed.
@@ -175,12 +180,13 @@ bool TNewObjectForm::OkCancelFrame1OKClick()
             }
             kito::ShowInfoMsg(QStringLiteral("Object \"%1\" already exists!").arg(name));
         }
-        result.objectType = objectType();
+        // The picker numbers its type buttons by object type.
+        result.kind = editorKindOfObjectType(objectType());
     } else {
         QListWidgetItem* selected = m_newList->currentItem();
         if (!selected || !selected->isSelected())
             return false;
-        result.objectType = m_newList->row(selected);
+        result.kind = NewObjectKinds[m_newList->row(selected)].kind;
     }
     result.database = m_database;
     m_result = result;
@@ -218,7 +224,7 @@ void NewOrDuplicateObject(bool duplicate)
     request.duplicate = duplicate;
     if (!ShowNewObjectDialog(request))
         return;
-    const model::ObjectKind kind = editorKindOfObjectType(request.objectType);
+    const model::ObjectKind kind = request.kind;
     if (kind == model::ObjectKind::None)
         return;
     if (!request.duplicate) {
@@ -234,7 +240,7 @@ void NewOrDuplicateObject(bool duplicate)
         return;
     OpenObjectEditor(request.newName, request.database, kind);
     if (ExplorerService* explorer = explorerService())
-        explorer->reloadGroup(request.database, model::ObjectTypeToImageIndex(request.objectType));
+        explorer->reloadGroup(request.database, *model::imageIndexOf(kind));
 }
 
 } // namespace shell

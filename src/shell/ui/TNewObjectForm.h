@@ -4,6 +4,8 @@
 // command opens the editor or runs the duplication.
 #include "TjxDialogForm.h"
 
+#include "model/ObjectKind.h"
+
 class QComboBox;
 class QListWidget;
 class QTabWidget;
@@ -19,7 +21,7 @@ class TSelectObjectFrame;
 
 // What the dialog answers.
 struct NewObjectRequest {
-    int objectType = 0;       // 0 domain ... 7 external function
+    model::ObjectKind kind = model::ObjectKind::None; // domain ... external function
     bool duplicate = false;   // in: the page shown first; out: the page OK was given on
     QString sourceName;       // duplicate: the object copied
     QString newName;          // duplicate: the copy's name
