@@ -6,7 +6,23 @@
 #include "model/TjxDatabase.h"
 #include "sql/ObjectDDL.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace tools {
+
+namespace {
+
+// The kind's place in CompositeKindOrder; nothing for a value that is no report kind.
+std::optional<size_t> placeOf(PrintKind kind)
+{
+    const auto at = std::find(CompositeKindOrder.begin(), CompositeKindOrder.end(), kind);
+    if (at == CompositeKindOrder.end())
+        return std::nullopt;
+    return size_t(at - CompositeKindOrder.begin());
+}
+
+} // namespace
 
 PrintContext PrintContextFor(model::TjxDatabase& database)
 {
@@ -27,8 +43,15 @@ PrintContext PrintContextFor(model::TjxDatabase& database)
 
 void PrintMetadataComposite::AddObject(const QString& name, PrintKind kind, quint8 options)
 {
-    if (IsPrintKind(kind))
-        m_objects[size_t(kind) - 1].push_back({name, options});
+    if (const std::optional<size_t> place = placeOf(kind))
+        m_objects[*place].push_back({name, options});
+}
+
+const std::vector<PrintObject>& PrintMetadataComposite::objects(PrintKind kind) const
+{
+    static const std::vector<PrintObject> none;
+    const std::optional<size_t> place = placeOf(kind);
+    return place ? m_objects[*place] : none;
 }
 
 bool PrintMetadataComposite::isEmpty() const

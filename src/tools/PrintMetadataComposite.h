@@ -31,14 +31,16 @@ public:
     // Appends the object to its kind's list; a value that is no report kind is ignored.
     void AddObject(const QString& name, PrintKind kind, quint8 options);
     bool isEmpty() const;
-    const std::vector<PrintObject>& objects(PrintKind kind) const { return m_objects[size_t(kind) - 1]; }
+    // The kind's objects in the order added; none for a value that is no report kind.
+    const std::vector<PrintObject>& objects(PrintKind kind) const;
 
     // Adds the report of every listed kind to the engine; answers the warnings and failed reads
     // met on the way (templates that could not be loaded, queries the server refused).
     QStringList Build(ReportEngine& engine, model::CatalogueSession& session, const PrintContext& context) const;
 
 private:
-    std::array<std::vector<PrintObject>, 8> m_objects;
+    // By the kind's place in CompositeKindOrder.
+    std::array<std::vector<PrintObject>, CompositeKindOrder.size()> m_objects;
 };
 
 } // namespace tools

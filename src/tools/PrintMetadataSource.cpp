@@ -93,21 +93,6 @@ model::TjxObjectType PrintKindObjectType(PrintKind kind)
     return model::objectTypeOf(model::kindOfPrintKind(kind)).value_or(model::TjxObjectType::None);
 }
 
-bool IsPrintKind(PrintKind kind)
-{
-    switch (kind) {
-    case PrintKind::Domain:
-    case PrintKind::Table:
-    case PrintKind::View:
-    case PrintKind::Procedure:
-    case PrintKind::Trigger:
-    case PrintKind::Generator:
-    case PrintKind::Exception:
-    case PrintKind::UDF: return true;
-    }
-    return false;
-}
-
 QString PrintKindWord(PrintKind kind)
 {
     return model::objectKindInfo(model::kindOfPrintKind(kind)).plural;

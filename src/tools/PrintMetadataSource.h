@@ -28,8 +28,6 @@ class ReportReadErrors;
 using PrintKind = model::PrintKind;
 using PrintOption = model::PrintOption;
 
-// Whether the value is one of the report kinds (a number read from elsewhere may not be).
-bool IsPrintKind(PrintKind kind);
 // The name cache that lists the kind's objects.
 model::TjxObjectType PrintKindObjectType(PrintKind kind);
 // "Tables", "Views"...; the kind word of headers and template files.

@@ -223,6 +223,38 @@ private slots:
         QVERIFY2(output.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(engine.pageCount()))), qPrintable(output));
     }
 
+    // Each kind keeps its own objects in the order added; a value that is no report kind has none,
+    // whether asked for or added to.
+    void compositeListsObjectsByKind_data()
+    {
+        QTest::addColumn<PrintKind>("kind");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("domain") << PrintKind::Domain << QStringList{"D_MONEY"};
+        QTest::newRow("table") << PrintKind::Table << QStringList{"ORDERS", "CUSTOMERS"};
+        QTest::newRow("generator") << PrintKind::Generator << QStringList{"G_ZERO"};
+        QTest::newRow("UDF") << PrintKind::UDF << QStringList{"F_TAX"};
+        QTest::newRow("view, none added") << PrintKind::View << QStringList{};
+        QTest::newRow("below the kinds") << PrintKind(0) << QStringList{};
+        QTest::newRow("beyond the kinds") << PrintKind(9) << QStringList{};
+    }
+
+    void compositeListsObjectsByKind()
+    {
+        QFETCH(PrintKind, kind);
+        PrintMetadataComposite composite;
+        composite.AddObject("ORDERS", PrintKind::Table, 0);
+        composite.AddObject("G_ZERO", PrintKind::Generator, 0);
+        composite.AddObject("D_MONEY", PrintKind::Domain, 0);
+        composite.AddObject("ignored", PrintKind(9), 0);
+        composite.AddObject("F_TAX", PrintKind::UDF, 0);
+        composite.AddObject("ignored too", PrintKind(0), 0);
+        composite.AddObject("CUSTOMERS", PrintKind::Table, 0);
+        QStringList names;
+        for (const PrintObject& object : composite.objects(kind))
+            names << object.name;
+        QTEST(names, "names");
+    }
+
     void templateFileReplacesTheBuiltInLayout()
     {
         QDir(m_fixture.home.path()).mkpath("Reports");
