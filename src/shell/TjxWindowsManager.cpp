@@ -22,6 +22,8 @@ void TjxWindowsManager::Activate(ManagedWindow* window)
 {
     if (IndexOf(window) < 0)
         m_windows.push_back(window);
+    std::erase(m_activationOrder, window);
+    m_activationOrder.push_back(window);
     m_current = window;
 }
 
@@ -31,12 +33,18 @@ void TjxWindowsManager::Remove(ManagedWindow* window)
     if (position < 0)
         return;
     m_windows.erase(m_windows.begin() + position);
+    std::erase(m_activationOrder, window);
     if (m_current != window)
         return;
     if (m_windows.empty())
         m_current = nullptr;
     else
         m_current = m_windows[size_t(std::min(position, Count() - 1))];
+}
+
+ManagedWindow* TjxWindowsManager::LastActivated() const
+{
+    return m_activationOrder.empty() ? nullptr : m_activationOrder.back();
 }
 
 void TjxWindowsManager::makeCurrent(ManagedWindow* window)

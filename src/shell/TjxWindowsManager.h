@@ -1,8 +1,8 @@
 #pragma once
-// The ordered list of open child windows (oldest first, each at most once) and the current
-// one, with the Windows menu's moves between them, their arrangement below the main window,
-// and the window limit. Windows are not owned. Screen sizes come in as parameters, so the
-// arrangement needs no display. UI thread only.
+// The ordered list of open child windows (oldest first, each at most once), the current one
+// and the order of their latest activations, with the Windows menu's moves between them, their
+// arrangement below the main window, and the window limit. Windows are not owned. Screen sizes
+// come in as parameters, so the arrangement needs no display. UI thread only.
 #include <QRect>
 #include <vector>
 
@@ -19,6 +19,9 @@ public:
     int Count() const { return int(m_windows.size()); }
     ManagedWindow* GetWindow(int index) const { return m_windows.at(size_t(index)); }
     int IndexOf(const ManagedWindow* window) const;
+    // The open window activated most recently: the one the user worked in before the window
+    // that has just closed. Null when no window is open.
+    ManagedWindow* LastActivated() const;
 
     void PreviousWindow();
     void NextWindow();
@@ -42,6 +45,8 @@ private:
     void makeCurrent(ManagedWindow* window);
 
     std::vector<ManagedWindow*> m_windows;
+    // The same windows, the one activated longest ago first.
+    std::vector<ManagedWindow*> m_activationOrder;
     ManagedWindow* m_current = nullptr;
 };
 

@@ -69,6 +69,8 @@ private slots:
     void activateAddsOnceAndMakesCurrent();
     void removeMovesTheCurrentWindow_data();
     void removeMovesTheCurrentWindow();
+    void lastActivatedIsTheWindowUsedBefore_data();
+    void lastActivatedIsTheWindowUsedBefore();
     void cyclingWraps();
     void tileVerticalThreeOn1024();
     void tileHorizontalStacksBelowTheMainWindow();
@@ -109,6 +111,40 @@ void TestWindowsManager::removeMovesTheCurrentWindow()
     f.manager.Remove(f.at(removed));
     QCOMPARE(f.manager.Count(), count - 1);
     QCOMPARE(f.manager.Current(), current < 0 ? nullptr : f.at(current));
+}
+
+void TestWindowsManager::lastActivatedIsTheWindowUsedBefore_data()
+{
+    // Four windows opened in order 0..3; then the activations, then the closes.
+    QTest::addColumn<QList<int>>("activated");
+    QTest::addColumn<QList<int>>("closed");
+    QTest::addColumn<int>("lastActivated"); // -1 none
+    QTest::newRow("nothing closed: the newest") << QList<int>{} << QList<int>{} << 3;
+    QTest::newRow("an older window used again") << QList<int>{1} << QList<int>{} << 1;
+    QTest::newRow("the newest closed: the one opened before it") << QList<int>{} << QList<int>{3} << 2;
+    QTest::newRow("opened over an older window, closed: that window, not its list neighbour")
+        << QList<int>{0, 3} << QList<int>{3} << 0;
+    QTest::newRow("activated twice counts once, at its latest") << QList<int>{0, 2, 0} << QList<int>{0} << 2;
+    QTest::newRow("a closed window is never named") << QList<int>{1} << QList<int>{1, 3} << 2;
+    QTest::newRow("all closed: none") << QList<int>{} << QList<int>{0, 1, 2, 3} << -1;
+}
+
+void TestWindowsManager::lastActivatedIsTheWindowUsedBefore()
+{
+    QFETCH(QList<int>, activated);
+    QFETCH(QList<int>, closed);
+    QFETCH(int, lastActivated);
+    Fixture f(4);
+    for (int i : activated)
+        f.manager.Activate(f.at(i));
+    for (int i : closed)
+        f.manager.Remove(f.at(i));
+    QCOMPARE(f.manager.LastActivated(), lastActivated < 0 ? nullptr : f.at(lastActivated));
+    // The list keeps the order of first activation whatever the later activations were.
+    int listed = 0;
+    for (int i = 0; i < 4; ++i)
+        if (!closed.contains(i))
+            QCOMPARE(f.manager.GetWindow(listed++), f.at(i));
 }
 
 void TestWindowsManager::cyclingWraps()

@@ -15,7 +15,11 @@
 #include "shell/ui/TjxTreeView.h"
 #include "support/WidgetSnapshot.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QDialog>
+#include <QListWidget>
+#include <QVBoxLayout>
 #include <QDockWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -73,6 +77,53 @@ public:
 private:
     int m_kind;
 };
+
+// An object window with a list of columns in it: Return on a column opens the column's
+// dialog, unless the columns cannot be changed (a view's follow its query).
+class ColumnListWindow : public TjxChildForm {
+public:
+    ColumnListWindow(const QString& name, bool columnsChange)
+    {
+        SetObjectName(name);
+        columns = new QListWidget(this);
+        columns->addItems({QStringLiteral("ID"), QStringLiteral("NAME")});
+        columns->setCurrentRow(0);
+        setCentralWidget(columns);
+        auto* edit = new QAction(QStringLiteral("Edit Column"), columns);
+        edit->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+        edit->setShortcutContext(Qt::WidgetShortcut);
+        edit->setEnabled(columnsChange);
+        columns->addAction(edit);
+        connect(edit, &QAction::triggered, this, [this] { (new QDialog(this))->open(); });
+    }
+    QListWidget* columns = nullptr;
+};
+
+// A window opened over another one and closed again, with its own Close button.
+class UpperWindow : public TjxChildForm {
+public:
+    UpperWindow()
+    {
+        SetObjectName(QStringLiteral("Grant Manager"));
+        auto* central = new QWidget(this);
+        auto* layout = new QVBoxLayout(central);
+        layout->addWidget(new QListWidget(central));
+        closeButton = new QPushButton(QStringLiteral("Close"), central);
+        layout->addWidget(closeButton);
+        connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+        setCentralWidget(central);
+    }
+    QPushButton* closeButton = nullptr;
+};
+
+QList<QDialog*> openDialogs()
+{
+    QList<QDialog*> open;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            open << dialog;
+    return open;
+}
 
 using optionstest::OptionsGuard;
 
@@ -367,6 +418,46 @@ private slots:
         QCOMPARE(editor->builds, 1);
         QCOMPARE(editor->GetGroupNode(1)->text(0), QStringLiteral("Indices"));
         QCOMPARE(editor->GetGroupNode(5), nullptr);
+    }
+
+    void closingAWindowHandsTheKeysToTheWindowUsedBefore_data()
+    {
+        QTest::addColumn<QString>("closedBy");
+        QTest::newRow("Close button") << QStringLiteral("button");
+        QTest::newRow("Ctrl+F4") << QStringLiteral("Ctrl+F4");
+        QTest::newRow("Alt+F3") << QStringLiteral("Alt+F3");
+    }
+
+    void closingAWindowHandsTheKeysToTheWindowUsedBefore()
+    {
+        QFETCH(QString, closedBy);
+        // The view's window is older in the list than the table's; the user works in the view's
+        // column list and opens a window over it from there.
+        auto* view = new ColumnListWindow(QStringLiteral("V1"), false);
+        view->show();
+        auto* table = new ColumnListWindow(QStringLiteral("T1"), true);
+        table->show();
+        table->columns->setFocus();
+        view->activateWindow();
+        QTRY_VERIFY(view->isActiveWindow());
+        view->columns->setFocus();
+        auto* upper = new UpperWindow;
+        upper->show();
+        upper->closeButton->setFocus();
+        QTRY_VERIFY(upper->isActiveWindow());
+
+        if (closedBy == QLatin1String("button"))
+            QTest::mouseClick(upper->closeButton, Qt::LeftButton);
+        else
+            QTest::keySequence(upper->closeButton, QKeySequence(closedBy));
+        QTRY_VERIFY(upper->isHidden());
+
+        QTRY_COMPARE(QApplication::activeWindow(), view);
+        QCOMPARE(QApplication::focusWidget(), view->columns);
+        for (const Qt::Key key : {Qt::Key_X, Qt::Key_N, Qt::Key_Return})
+            QTest::keyClick(QApplication::focusWidget(), key);
+        QCOMPARE(openDialogs(), QList<QDialog*>());
+        QCOMPARE(QApplication::focusWidget(), view->columns);
     }
 
     void snapshotOfWindowWithMessagesAndObjectTree()

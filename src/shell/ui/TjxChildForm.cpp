@@ -236,6 +236,10 @@ void TjxChildForm::FormShow()
     WindowsManager().Activate(this);
     if (ExplorerService* explorer = explorerService())
         explorer->refreshWindowsTab(this);
+    // A window the user opens takes the keyboard even where no window manager hands it over;
+    // otherwise keys meant for it act on the window beneath.
+    if (!testAttribute(Qt::WA_ShowWithoutActivating))
+        activateWindow();
 }
 
 void TjxChildForm::changeEvent(QEvent* event)
@@ -311,6 +315,24 @@ void TjxChildForm::closeEvent(QCloseEvent* event)
     }
     FormClose();
     event->accept();
+    passActivationOn();
+}
+
+void TjxChildForm::passActivationOn()
+{
+    // A window that closes while active leaves no window active; the window system then sends
+    // the keys to whatever window lies under the pointer, whose focused control acts on them
+    // although the user never chose that window. The window used before this one takes them.
+    if (!QWidget::isActiveWindow() || kito::programEnding())
+        return;
+    // A minimised window stays as the user left it.
+    QWidget* next = dynamic_cast<TjxChildForm*>(WindowsManager().LastActivated());
+    if (!next || !next->isVisible() || next->isMinimized())
+        next = MainFormInstance();
+    if (!next)
+        return;
+    next->raise();
+    next->activateWindow();
 }
 
 void TjxChildForm::FormClose()

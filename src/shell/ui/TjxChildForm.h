@@ -106,6 +106,7 @@ private:
     void applyPlacement(const WindowPlacement& placement);
     void placeBesideExplorer();
     void leaveWindowLists();
+    void passActivationOn();
 
     QString m_objectName;
     model::TjxDatabase* m_database = nullptr;
