@@ -460,6 +460,22 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), view->columns);
     }
 
+    void anObjectWindowOpensWithTheKeyboardInItsContent()
+    {
+        auto* editor = new TestEditor;
+        auto* columns = new QListWidget(editor);
+        columns->addItems({QStringLiteral("ID"), QStringLiteral("NAME")});
+        editor->setCentralWidget(columns);
+        editor->OpenExisting(QStringLiteral("EMP"), m_database);
+        QTRY_VERIFY(editor->isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), columns);
+        // A letter typed at once searches the list; it does not turn the window to another object.
+        for (const Qt::Key key : {Qt::Key_D, Qt::Key_Return})
+            QTest::keyClick(QApplication::focusWidget(), key);
+        QCOMPARE(editor->GetObjectName(), QStringLiteral("EMP"));
+        QCOMPARE(openDialogs(), QList<QDialog*>());
+    }
+
     void snapshotOfWindowWithMessagesAndObjectTree()
     {
         auto* editor = new TestEditor;

@@ -18,12 +18,21 @@
 #include <QCloseEvent>
 #include <QMoveEvent>
 #include <QScreen>
+#include <QToolBar>
 
 namespace shell {
 
 namespace {
 const QString LayoutKey = QStringLiteral("Layout");
 const QString LayoutValue = QStringLiteral("State");
+
+bool insideToolbar(const QWidget& widget)
+{
+    for (const QWidget* each = &widget; each && !each->isWindow(); each = each->parentWidget())
+        if (qobject_cast<const QToolBar*>(each))
+            return true;
+    return false;
+}
 
 std::optional<quint16> databaseIdOf(const model::TjxDatabase* database)
 {
@@ -236,10 +245,31 @@ void TjxChildForm::FormShow()
     WindowsManager().Activate(this);
     if (ExplorerService* explorer = explorerService())
         explorer->refreshWindowsTab(this);
+    focusContent();
     // A window the user opens takes the keyboard even where no window manager hands it over;
     // otherwise keys meant for it act on the window beneath.
     if (!testAttribute(Qt::WA_ShowWithoutActivating))
         activateWindow();
+}
+
+void TjxChildForm::focusContent()
+{
+    // Left alone, the keyboard would start in the first control of the tab order, a toolbar's:
+    // there a typed letter picks another object in the object list. It starts in the window's
+    // own content instead, unless a control there already has it.
+    QWidget* content = centralWidget();
+    QWidget* focused = focusWidget();
+    if (!content || (focused && !insideToolbar(*focused)))
+        return;
+    for (QWidget* next = content; next; next = next->nextInFocusChain()) {
+        if ((next == content || content->isAncestorOf(next)) && next->isVisibleTo(this) && next->isEnabled()
+            && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (next->nextInFocusChain() == content)
+            return;
+    }
 }
 
 void TjxChildForm::changeEvent(QEvent* event)

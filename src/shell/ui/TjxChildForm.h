@@ -107,6 +107,7 @@ private:
     void placeBesideExplorer();
     void leaveWindowLists();
     void passActivationOn();
+    void focusContent();
 
     QString m_objectName;
     model::TjxDatabase* m_database = nullptr;
