@@ -1350,6 +1350,54 @@ private slots:
         QVERIFY(counted->navigator()->Button(TkitoNavigateBtn::knbInsert)->isHidden());
     }
 
+    // Esc in the grid drops the record's edit, as the navigator's Cancel does; an open cell
+    // editor takes the first Esc itself. Without an edit, Esc is left to the window.
+    void escapeInTheGridDropsTheRecordsEdit()
+    {
+        auto frame = openFrame(QStringLiteral("select ID, NAME from TOWNS order by ID"), nullptr, 5);
+        QVERIFY(frame);
+        frame->show();
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+        data::ResultModel* model = frame->resultModel();
+        QTableView* grid = frame->grid();
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        const auto name = [model] { return model->data(model->index(0, 1), Qt::EditRole).toString(); };
+        const QString stored = name(); // what an earlier test left
+        const int storedId = model->data(model->index(0, 0), Qt::EditRole).toInt();
+
+        // The first key opens the cell editor with it.
+        const auto type = [grid](const QString& text) {
+            QTest::keyClicks(grid, text.left(1));
+            QTRY_VERIFY(QApplication::focusWidget() != grid);
+            QTest::keyClicks(QApplication::focusWidget(), text.mid(1));
+        };
+        type(QStringLiteral("abc"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(grid->hasFocus());
+        QCOMPARE(model->editRow(), 0);
+        QCOMPARE(name(), QStringLiteral("abc"));
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QCOMPARE(model->editRow(), -1);
+        QCOMPARE(name(), stored);
+
+        // The first Esc closes the cell editor, the second drops the record's edit.
+        QVERIFY(model->setData(model->index(0, 0), QString::number(storedId + 1)));
+        type(QStringLiteral("xyz"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(grid->hasFocus());
+        QCOMPARE(model->editRow(), 0);
+        QCOMPARE(name(), stored);
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QCOMPARE(model->editRow(), -1);
+        QCOMPARE(model->data(model->index(0, 0), Qt::EditRole).toInt(), storedId);
+
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(grid, &escape);
+        QVERIFY(!escape.isAccepted());
+    }
+
     void printPageZoomsAndSavesTheReport()
     {
         auto frame = openFrame(QStringLiteral("select ID, NAME, CITY, BORN from PEOPLE order by ID"));

@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QActionGroup>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -118,6 +119,7 @@ TDataFrame::TDataFrame(QWidget* parent)
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->verticalHeader()->setFixedWidth(16);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_grid->installEventFilter(this);
     m_pages->addWidget(m_grid);
     m_formPage = new FormPage(m_pages);
     m_pages->addWidget(m_formPage);
@@ -843,6 +845,18 @@ void TDataFrame::navigate(TkitoNavigateBtn which)
         break;
     }
     updateState();
+}
+
+bool TDataFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress && m_model
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier
+        && m_model->editState() != RowEditState::Browse && !m_model->isPosting()) {
+        m_navigator->BtnClick(TkitoNavigateBtn::knbCancel);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TDataFrame::updateState()

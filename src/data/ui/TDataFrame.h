@@ -169,6 +169,11 @@ signals:
     void dataOpened();
     void fetchEnded();
 
+protected:
+    // Esc in the grid drops the record's edit, as the navigator's Cancel does (an open cell
+    // editor takes the first Esc itself); without an edit Esc goes on to the window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // The record's own edit mark (set by the form's typed edits) ends: the model's row alone
     // says whether the record is in edit.
