@@ -421,4 +421,38 @@ ObjectKind kindOfCompileObjectCode(int code)
     }
 }
 
+bool isCachedObjectKind(ObjectKind kind)
+{
+    using K = ObjectKind;
+    switch (kind) {
+    case K::Domain:
+    case K::Table:
+    case K::View:
+    case K::Procedure:
+    case K::Trigger:
+    case K::Generator:
+    case K::Exception:
+    case K::ExternalFunction: return true;
+    case K::None:
+    case K::Database:
+    case K::PsqlFunction:
+    case K::Role:
+    case K::Package:
+    case K::PackageBody:
+    case K::Column:
+    case K::Parameter:
+    case K::Index:
+    case K::Constraint:
+    case K::ComputedColumn:
+    case K::Validation:
+    case K::ExpressionIndex:
+    case K::User:
+    case K::UserGroup:
+    case K::CharacterSet:
+    case K::Collation:
+    case K::BlobFilter: return false;
+    }
+    return false;
+}
+
 } // namespace model

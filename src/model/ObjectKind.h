@@ -65,6 +65,11 @@ ObjectKind kindOfObjectType(TjxObjectType type);
 std::optional<TjxDependencyKind> dependencyKindOf(ObjectKind kind);
 ObjectKind kindOfDependencyKind(TjxDependencyKind kind);
 
+// The eight kinds with a name cache and an object window of their own, domains to UDFs: they
+// stand in explorer groups and code insight lists their names. A PSQL function is read into the
+// function cache but is none of them.
+bool isCachedObjectKind(ObjectKind kind);
+
 // The server's object type in RDB$DEPENDENCIES and RDB$USER_PRIVILEGES (0 relation, 1 view,
 // 2 trigger ... 13 role, 14 generator, 15 function, 18 package, 19 package body). A
 // domain is the server's "field" (9); a column has no type of its own.

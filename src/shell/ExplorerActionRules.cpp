@@ -17,47 +17,11 @@ QString grandparentCaption(const ExplorerNode& node)
     return node.parent && node.parent->parent ? node.parent->parent->caption : QString();
 }
 
-// Whether objects of the kind stand in an explorer group of their own and open an object window
-// of their own: domains to UDFs.
-bool isGroupObjectKind(model::ObjectKind kind)
-{
-    using K = model::ObjectKind;
-    switch (kind) {
-    case K::Domain:
-    case K::Table:
-    case K::View:
-    case K::Procedure:
-    case K::Trigger:
-    case K::Generator:
-    case K::Exception:
-    case K::ExternalFunction: return true;
-    case K::None:
-    case K::Database:
-    case K::PsqlFunction:
-    case K::Role:
-    case K::Package:
-    case K::PackageBody:
-    case K::Column:
-    case K::Parameter:
-    case K::Index:
-    case K::Constraint:
-    case K::ComputedColumn:
-    case K::Validation:
-    case K::ExpressionIndex:
-    case K::User:
-    case K::UserGroup:
-    case K::CharacterSet:
-    case K::Collation:
-    case K::BlobFilter: return false;
-    }
-    return false;
-}
-
 // Whether the image is the explorer image of such a kind (an inactive trigger's is not).
 bool isGroupObjectImage(int image)
 {
     const model::ObjectKind kind = model::kindOfImageIndex(image);
-    return isGroupObjectKind(kind) && model::imageIndexOf(kind) == image;
+    return model::isCachedObjectKind(kind) && model::imageIndexOf(kind) == image;
 }
 
 // The kind's row of the action captions in the message file: domains to UDFs, then fields,

@@ -14,36 +14,7 @@ namespace {
 // field windows, roles and the parts of other objects are not listed.
 bool isListedKind(model::ObjectKind kind)
 {
-    using K = model::ObjectKind;
-    switch (kind) {
-    case K::Domain:
-    case K::Table:
-    case K::View:
-    case K::Procedure:
-    case K::Trigger:
-    case K::Generator:
-    case K::Exception:
-    case K::ExternalFunction: return true;
-    case K::None:
-    case K::Database:
-    case K::PsqlFunction:
-    case K::Role:
-    case K::Package:
-    case K::PackageBody:
-    case K::Column:
-    case K::Parameter:
-    case K::Index:
-    case K::Constraint:
-    case K::ComputedColumn:
-    case K::Validation:
-    case K::ExpressionIndex:
-    case K::User:
-    case K::UserGroup:
-    case K::CharacterSet:
-    case K::Collation:
-    case K::BlobFilter: return false;
-    }
-    return false;
+    return model::isCachedObjectKind(kind);
 }
 
 std::optional<int> imageOfKind(int windowKind)

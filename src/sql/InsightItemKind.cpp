@@ -1,44 +1,18 @@
 #include "InsightItemKind.h"
 
+#include "InsightRequest.h"
+
 #include "model/ObjectKindInfo.h"
 
 namespace sql {
 
 namespace {
 
-// Whether the list shows names of the kind (and so a caption for them).
+// Whether the list shows names of the kind (and so a caption for them): the names a request
+// offers, and columns and indices.
 bool listsObjectsOf(model::ObjectKind kind)
 {
-    using K = model::ObjectKind;
-    switch (kind) {
-    case K::Domain:
-    case K::Table:
-    case K::View:
-    case K::Procedure:
-    case K::Trigger:
-    case K::Generator:
-    case K::Exception:
-    case K::ExternalFunction:
-    case K::Column:
-    case K::Index: return true;
-    case K::None:
-    case K::Database:
-    case K::PsqlFunction:
-    case K::Role:
-    case K::Package:
-    case K::PackageBody:
-    case K::Parameter:
-    case K::Constraint:
-    case K::ComputedColumn:
-    case K::Validation:
-    case K::ExpressionIndex:
-    case K::User:
-    case K::UserGroup:
-    case K::CharacterSet:
-    case K::Collation:
-    case K::BlobFilter: return false;
-    }
-    return false;
+    return insightOffersNamesOf(kind) || kind == model::ObjectKind::Column || kind == model::ObjectKind::Index;
 }
 
 QString wordCaption(InsightWord word)

@@ -22,4 +22,9 @@ std::optional<InsightRequest> insightRequestOfLetter(int key)
     }
 }
 
+bool insightOffersNamesOf(model::ObjectKind kind)
+{
+    return model::isCachedObjectKind(kind);
+}
+
 } // namespace sql

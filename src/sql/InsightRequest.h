@@ -19,4 +19,8 @@ using InsightRequest = std::variant<InsightOffer, model::ObjectKind>;
 // any other key.
 std::optional<InsightRequest> insightRequestOfLetter(int key);
 
+// Whether the list offers the names of the kind's cache: domains to UDFs (the function cache
+// holds PSQL functions too).
+bool insightOffersNamesOf(model::ObjectKind kind);
+
 } // namespace sql

@@ -62,41 +62,6 @@ InsightState& insight()
     return state;
 }
 
-// Whether the list offers the names of the kind's cache: domains to UDFs (the function cache
-// holds PSQL functions too).
-bool offersNamesOf(model::ObjectKind kind)
-{
-    using K = model::ObjectKind;
-    switch (kind) {
-    case K::Domain:
-    case K::Table:
-    case K::View:
-    case K::Procedure:
-    case K::Trigger:
-    case K::Generator:
-    case K::Exception:
-    case K::ExternalFunction: return true;
-    case K::None:
-    case K::Database:
-    case K::PsqlFunction:
-    case K::Role:
-    case K::Package:
-    case K::PackageBody:
-    case K::Column:
-    case K::Parameter:
-    case K::Index:
-    case K::Constraint:
-    case K::ComputedColumn:
-    case K::Validation:
-    case K::ExpressionIndex:
-    case K::User:
-    case K::UserGroup:
-    case K::CharacterSet:
-    case K::Collation:
-    case K::BlobFilter: return false;
-    }
-    return false;
-}
 
 QString formatName(model::TjxDatabase* database, const QString& name)
 {
@@ -358,7 +323,7 @@ void TypingAids::fillEverything(model::TjxDatabase& database)
     }
     fillKeywords();
     for (const model::ObjectKind kind : model::explorerGroupKinds())
-        if (offersNamesOf(kind))
+        if (insightOffersNamesOf(kind))
             fillObjects(database, kind);
 }
 
