@@ -426,6 +426,16 @@ private slots:
         QCOMPARE(explorer.form->windowTitle(), m_file->path() + dialect);
         QTRY_COMPARE(explorer.rows().size(), 11);
         QCOMPARE(explorer.rows().at(1), (QStringList{"Tables", "1"}));
+
+        // A table shown when its database goes: the node and the selection go with it, and the
+        // pane's caption does not keep naming it.
+        explorer.show(explorer.object(1, QStringLiteral("CUSTOMER")));
+        QCOMPARE(explorer.pane().objPanel().text(), QStringLiteral("Tables\\CUSTOMER"));
+        QVERIFY(explorer.form->DisconnectDatabase(explorer.database, true));
+        explorer.form->ChangeTimerTimer();
+        QCOMPARE(explorer.rows(), QList<QStringList>());
+        QCOMPARE(explorer.pane().objPanel().text(), QString());
+        QVERIFY(explorer.form->ConnectDatabase(explorer.database));
     }
 
     // Something changed the object the pane shows (an editor, a generator stepped elsewhere):

@@ -130,11 +130,12 @@ void ExplorerAssistantController::ChangeTimerTimer()
         return;
     }
     const ExplorerNode* node = m_tree.selectedNode();
-    // Nothing selected (the node shown was removed, say with its database's registration): the
-    // pane shows nothing rather than what is gone.
+    // Nothing selected (the node shown was removed, with its database's registration or its
+    // connection): the pane and its caption show nothing rather than what is gone.
     if (!node) {
         m_pane.FreeFrame();
         m_pane.ClearColumns();
+        m_pane.ShowNodePath({});
         return;
     }
     const ExplorerLevels levels = m_tree.model().levels();
