@@ -1,5 +1,7 @@
 #include "FloatText.h"
 
+#include "kito/Numeric.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <charconv>
@@ -30,9 +32,10 @@ bool showsExactly(const QString& shown, double value, bool single)
 
 QString ShortestFloatText(double value, bool single)
 {
+    if (single)
+        return kito::ShortestFloatText(float(value));
     char buffer[32];
-    const auto result = single ? std::to_chars(buffer, buffer + sizeof buffer, float(value))
-                               : std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 

@@ -37,14 +37,6 @@ QString exactTimeText(const fb::TimeOfDay& time)
     return ExactTimeText(time.hour(), time.minute(), time.second(), time.tenThousandths());
 }
 
-// The shortest text of a double that reads back as it, the sign of -0.0 kept.
-QString shortestDoubleText(double number)
-{
-    if (number == 0 && std::signbit(number))
-        return QStringLiteral("-0");
-    return QString::number(number, 'g', QLocale::FloatingPointShortest);
-}
-
 // A day and time of day as the date patterns read them: with no zone, so that no time falls into
 // a daylight-saving gap.
 QDateTime patternDateTime(const QDate& date, const fb::TimeOfDay& time)
@@ -259,7 +251,7 @@ QString TVExport::ExactNumberText(const fb::ParameterValue& value)
 {
     // A double goes out in its shortest exact spelling; every other kind as its plain text.
     if (const double* number = std::get_if<double>(&value.storage()))
-        return shortestDoubleText(*number);
+        return kito::ShortestDoubleText(*number);
     return CellValueText(value, FloatWidth::Double);
 }
 
@@ -357,7 +349,7 @@ QString TVExport::floatText(const kito::TkitoField& field, double number, const 
     const bool currency = field.DataType() == TFieldType::ftCurrency;
     const QString format = currency ? m_formats.CurrencyFormat() : m_formats.FloatFormat();
     if (pattern.isEmpty() && format.isEmpty())
-        return shortestDoubleText(number);
+        return kito::ShortestDoubleText(number);
     if (!pattern.isEmpty() || currency)
         return FormatFloatPattern(pattern.isEmpty() ? format : pattern, number, m_formats.Separators());
     return shownFloatText(number, field.DataType() == TFieldType::ftFloat && field.Size() == int(sizeof(float)));

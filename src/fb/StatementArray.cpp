@@ -33,9 +33,9 @@ QString elementText(const ISC_ARRAY_DESC& desc, const char* data, const TextCode
     case blr_short: return Numeric{load<short>(data), scale}.toString();
     case blr_long: return Numeric{load<ISC_LONG>(data), scale}.toString();
     case blr_int64: return Numeric{load<ISC_INT64>(data), scale}.toString();
-    case blr_float: return QString::number(double(load<float>(data)), 'g', 7);
+    case blr_float: return kito::ShortestFloatText(load<float>(data));
     case blr_double:
-    case blr_d_float: return QString::number(load<double>(data), 'g', QLocale::FloatingPointShortest);
+    case blr_d_float: return kito::ShortestDoubleText(load<double>(data));
     case blr_bool: return data[0] ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case blr_sql_date: return SqlDate::decodeDate(load<ISC_DATE>(data)).toString(Qt::ISODate);
     case blr_sql_time: return TimeOfDay{load<ISC_TIME>(data)}.toString();

@@ -6,7 +6,6 @@
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -67,13 +66,6 @@ std::optional<Timestamp> parseTimestamp(const QString& text)
 
 // The shortest text that reads back to the same single-precision value (16777216, 123456.79,
 // -0), not the double it widens to.
-QString floatText(float value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
-}
-
 } // namespace
 
 const XSQLVAR& Statement::checkedVariable(int column) const
@@ -258,8 +250,8 @@ std::optional<QString> Statement::getString(int column) const
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64: return Numeric{rawInteger(var), var.sqlscale}.toString();
-    case SQL_FLOAT: return floatText(load<float>(var));
-    case SQL_DOUBLE: return QString::number(load<double>(var), 'g', QLocale::FloatingPointShortest);
+    case SQL_FLOAT: return kito::ShortestFloatText(load<float>(var));
+    case SQL_DOUBLE: return kito::ShortestDoubleText(load<double>(var));
     case SQL_BOOLEAN: return load<char>(var) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case SQL_TYPE_DATE: return SqlDate::decodeDate(load<ISC_DATE>(var)).toString(Qt::ISODate);
     case SQL_TYPE_TIME: return TimeOfDay{load<ISC_TIME>(var)}.toString();

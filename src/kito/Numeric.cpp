@@ -1,5 +1,7 @@
 #include "kito/Numeric.h"
 
+#include <QLocale>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -125,6 +127,20 @@ double Numeric::nearestDouble() const
     if (scale <= 0 && -scale <= exactPowers && value >= -exactWhole && value <= exactWhole)
         return double(value) / std::pow(10.0, -scale);
     return toString().toDouble();
+}
+
+QString ShortestDoubleText(double value)
+{
+    if (value == 0 && std::signbit(value))
+        return QStringLiteral("-0");
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString ShortestFloatText(float value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
 } // namespace kito

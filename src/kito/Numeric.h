@@ -29,4 +29,11 @@ struct Numeric {
     bool operator==(const Numeric&) const = default;
 };
 
+// The shortest text that reads back as the double, a negative zero with its sign ("-0"), where
+// QString::number drops it.
+QString ShortestDoubleText(double value);
+// The same for a single-precision value: its own shortest digits, not those of the double it
+// widens to (16777216, not 1.677722e+07; 0.1, not 0.10000000149011612).
+QString ShortestFloatText(float value);
+
 } // namespace kito

@@ -5,6 +5,7 @@
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "kito/Numeric.h"
 #include "model/CatalogueSession.h"
 #include "model/ColumnReader.h"
 #include "model/NameCacheReader.h"
@@ -286,7 +287,7 @@ QString toText(const TjxPluginVariant& value)
 {
     switch (value.Type) {
     case ORV_VARIANT_TEXT: return variantText(value);
-    case ORV_VARIANT_DOUBLE: return QString::number(value.Value.AsDouble, 'g', 17);
+    case ORV_VARIANT_DOUBLE: return kito::ShortestDoubleText(value.Value.AsDouble);
     case ORV_VARIANT_DATETIME: return timestampOf(value.Value.AsDateTime).toString();
     case ORV_VARIANT_BOOLEAN: return value.Value.AsBoolean ? QStringLiteral("True") : QStringLiteral("False");
     default: return QString::number(toInteger(value));

@@ -2,6 +2,7 @@
 
 #include "fb/Statement.h"
 #include "kito/DisplayMask.h"
+#include "kito/Numeric.h"
 #include "model/PsqlParser.h"
 #include "model/SqlLiteral.h"
 #include "model/SqlTypeText.h"
@@ -100,7 +101,7 @@ QString plainText(const fb::ParameterValue::Storage& value)
             else if constexpr (std::is_same_v<T, fb::Numeric>)
                 return v.toString();
             else if constexpr (std::is_same_v<T, double>)
-                return QString::number(v, 'g', QLocale::FloatingPointShortest);
+                return kito::ShortestDoubleText(v);
             else if constexpr (std::is_same_v<T, bool>)
                 return v ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
             else if constexpr (std::is_same_v<T, QString>)

@@ -114,25 +114,32 @@ private slots:
     }
 
     // FLOAT reads as the shortest text of the single-precision value, never rounded to 7
-    // digits (16777216 is not 1.677722e+07) and never widened to the double's digits.
+    // digits (16777216 is not 1.677722e+07) and never widened to the double's digits; DOUBLE
+    // PRECISION as the shortest text of the double. Both keep the sign of a negative zero. The
+    // same holds for the elements of an array.
     void floatTextIsShortestExact_data()
     {
+        QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("expression");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("2^24") << "16777216" << "16777216";
-        QTest::newRow("eight digits") << "123456.79" << "123456.79";
-        QTest::newRow("negative zero") << "-0e0" << "-0";
-        QTest::newRow("tenth") << "0.1" << "0.1";
-        QTest::newRow("largest") << "3.4028234e38" << "3.4028235e+38";
+        QTest::newRow("2^24") << "FLOAT" << "16777216" << "16777216";
+        QTest::newRow("eight digits") << "FLOAT" << "123456.79" << "123456.79";
+        QTest::newRow("negative zero") << "FLOAT" << "-0e0" << "-0";
+        QTest::newRow("tenth") << "FLOAT" << "0.1" << "0.1";
+        QTest::newRow("largest") << "FLOAT" << "3.4028234e38" << "3.4028235e+38";
+        QTest::newRow("double negative zero") << "DOUBLE PRECISION" << "-0e0" << "-0";
+        QTest::newRow("double sum of tenths") << "DOUBLE PRECISION" << "0.1e0 + 0.2e0" << "0.30000000000000004";
+        QTest::newRow("double subnormal") << "DOUBLE PRECISION" << "POWER(2e0, -1074)" << "5e-324";
     }
     void floatTextIsShortestExact()
     {
+        QFETCH(QString, type);
         QFETCH(QString, expression);
         QFETCH(QString, expected);
         fb::Transaction transaction(m_attachment);
         transaction.start();
         fb::Statement select(m_attachment);
-        select.prepare(transaction, QStringLiteral("SELECT CAST(%1 AS FLOAT) FROM RDB$DATABASE").arg(expression));
+        select.prepare(transaction, QStringLiteral("SELECT CAST(%1 AS %2) FROM RDB$DATABASE").arg(expression, type));
         select.execute(transaction);
         QVERIFY(select.fetch());
         QCOMPARE(*select.getString(0), expected);

@@ -191,6 +191,9 @@ void DebugSessionTest::valueTexts_data()
                                << "02/29/2024 13:05:07";
     QTest::newRow("time") << with(variable(9), fb::TimeOfDay::fromParts(1, 2, 3, 4)) << "01:02:03.0004";
     QTest::newRow("boolean") << with(variable(12), true) << "TRUE";
+    QTest::newRow("double negative zero") << with(variable(4), -0.0) << "-0";
+    QTest::newRow("double subnormal") << with(variable(4), 5e-324) << "5e-324";
+    QTest::newRow("double sum of tenths") << with(variable(4), 0.1 + 0.2) << "0.30000000000000004";
     QTest::newRow("blob text") << with(variable(8, 80, 0, 1), QStringLiteral("text")) << "text";
 }
 
