@@ -447,7 +447,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(frame->fetchingForm() != nullptr, 60000);
         QPointer<data::FetchingForm> form = frame->fetchingForm();
         QCOMPARE(form->windowTitle(), QStringLiteral("Fetching..."));
-        QTRY_VERIFY_WITH_TIMEOUT(form && form->labelText().endsWith(QStringLiteral("000 records fetched...")), 60000);
+        // The count grows in steps of 500. Reports come in batches, one page at a time, and
+        // each batch may end on the same last digits: the test waits for the count, not for them.
+        const auto shownCount = [&form]() -> qint64 {
+            const QString suffix = QStringLiteral(" records fetched...");
+            if (!form || !form->labelText().endsWith(suffix))
+                return -1;
+            return form->labelText().chopped(suffix.size()).toLongLong();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shownCount() >= 1000, 60000);
+        QCOMPARE(shownCount() % 500, 0);
         // The window handles its events while the rows come.
         QVERIFY(testsupport::handledWhile([&frame] { return frame->fetchingForm() != nullptr; }));
         QSignalSpy ended(frame.get(), &TDataFrame::fetchEnded);
