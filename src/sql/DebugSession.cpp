@@ -121,6 +121,10 @@ DebugStepRequest DebugSession::requestFor(int index)
     const PsqlStatement& st = statement(index);
     DebugStepRequest request;
     const QString sql = withParameters(st, st.sql, request.parameters);
+    for (int output : st.outputs) {
+        const TVarInfo& variable = m_variables[size_t(output)];
+        request.exactOutputTypes.push_back(IsExactNumber(variable) ? CastType(variable) : QString());
+    }
     switch (st.kind) {
     case PsqlAssignment: {
         const QString type = CastType(m_variables[size_t(st.outputs.value(0))]);

@@ -14,14 +14,37 @@ namespace {
 
 struct SingletonError {};
 
-void readRow(fb::Statement& statement, DebugStepResult& result)
+// A floating value for an exact variable, converted as the server stores it there: its own
+// rounding is not a plain half-away-from-zero of the scaled double. Throws the server's error
+// (an overflow) as the procedure's statement would.
+fb::ParameterValue castOnServer(fb::Attachment& attachment, fb::Transaction& transaction, double value,
+                                const QString& type)
+{
+    fb::Statement cast(attachment);
+    cast.prepare(transaction, QStringLiteral("SELECT CAST(? AS %1) FROM RDB$DATABASE").arg(type));
+    cast.setParameter(0, value);
+    cast.execute(transaction);
+    if (!cast.fetch())
+        throw fb::FbError(QStringLiteral("The server returned no value for the cast to %1.").arg(type));
+    fb::ParameterValue converted = ColumnValue(cast, 0);
+    cast.closeQuietly();
+    return converted;
+}
+
+void readRow(fb::Attachment& attachment, fb::Transaction& transaction, fb::Statement& statement,
+             const DebugStepRequest& request, DebugStepResult& result)
 {
     result.rowFetched = statement.fetch();
     result.row.clear();
     if (!result.rowFetched)
         return;
-    for (int i = 0; i < statement.columnCount(); ++i)
-        result.row.push_back(ColumnValue(statement, i));
+    for (int i = 0; i < statement.columnCount(); ++i) {
+        fb::ParameterValue value = ColumnValue(statement, i);
+        const QString type = size_t(i) < request.exactOutputTypes.size() ? request.exactOutputTypes[size_t(i)] : QString();
+        if (const auto* real = std::get_if<double>(&value.storage()); real && !type.isEmpty())
+            value = castOnServer(attachment, transaction, *real, type);
+        result.row.push_back(std::move(value));
+    }
 }
 
 void prepareAndRun(fb::Statement& statement, fb::Transaction& transaction, const DebugStepRequest& request,
@@ -60,7 +83,7 @@ DebugStepResult RunDebugStep(fb::Attachment& attachment, fb::Transaction& transa
             fb::Statement statement(attachment);
             prepareAndRun(statement, transaction, request, result);
             if (request.fetchRow)
-                readRow(statement, result);
+                readRow(attachment, transaction, statement, request, result);
             if (request.singleton && result.rowFetched && statement.fetch())
                 throw SingletonError();
             statement.closeQuietly();
@@ -71,7 +94,7 @@ DebugStepResult RunDebugStep(fb::Attachment& attachment, fb::Transaction& transa
             cursors.release(request.cursorName);
             fb::Statement& statement = cursors.keep(request.cursorName, fb::Statement(attachment));
             prepareAndRun(statement, transaction, request, result);
-            readRow(statement, result);
+            readRow(attachment, transaction, statement, request, result);
             if (!result.rowFetched)
                 cursors.release(request.cursorName);
             break;
@@ -80,7 +103,7 @@ DebugStepResult RunDebugStep(fb::Attachment& attachment, fb::Transaction& transa
             fb::Statement* statement = cursors.find<fb::Statement>(request.cursorName);
             if (!statement)
                 throw fb::FbError(QStringLiteral("The loop's cursor is no longer open."));
-            readRow(*statement, result);
+            readRow(attachment, transaction, *statement, request, result);
             if (!result.rowFetched)
                 cursors.release(request.cursorName);
             break;

@@ -35,6 +35,10 @@ struct DebugStepRequest {
     // A SELECT ... INTO: a second row is the server's "multiple rows in singleton select".
     bool singleton = false;
     QString cursorName;
+    // For each row column read into an integer or NUMERIC variable, that variable's cast type
+    // (empty for the other columns): a FLOAT or DOUBLE PRECISION value read there is converted
+    // by the server, with its rounding and its range, as the procedure itself stores it.
+    std::vector<QString> exactOutputTypes;
 };
 
 struct DebugStepResult {

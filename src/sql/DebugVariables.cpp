@@ -9,6 +9,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <limits>
 
 namespace sql {
 
@@ -69,6 +70,32 @@ std::optional<fb::Timestamp> parseTimestamp(const QString& text)
     if (!time)
         return std::nullopt;
     return fb::Timestamp{date, *time};
+}
+
+// A double stored into an integer or NUMERIC with `decimals` decimals: scaled in double
+// arithmetic, then rounded half away from zero; nothing when it leaves 64 bits. Rows read from
+// the server come converted by the server itself (DebugStepRequest::exactOutputTypes), whose
+// rounding also forgives the last bits of a scaled double (1.005 becomes 1.01).
+std::optional<fb::Numeric> scaledAsTheServerCasts(double real, int decimals)
+{
+    if (!std::isfinite(real))
+        return std::nullopt;
+    double scaled = real * std::pow(10.0, decimals);
+    scaled += scaled > 0 ? 0.5 : -0.5;
+    constexpr double Limit = 9223372036854775808.0; // 2^63
+    if (!(scaled >= -Limit && scaled < Limit))
+        return std::nullopt;
+    return fb::Numeric{static_cast<qint64>(scaled), -decimals};
+}
+
+// Whether the stored integer (scaled for a NUMERIC) fits the variable's storage.
+bool fitsIntegerType(int type, qint64 value)
+{
+    switch (type) {
+    case model::PsqlSmallInt: return value >= std::numeric_limits<qint16>::min() && value <= std::numeric_limits<qint16>::max();
+    case model::PsqlInteger: return value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
+    default: return true;
+    }
 }
 
 std::optional<fb::Numeric> numericOf(const fb::ParameterValue::Storage& value)
@@ -180,6 +207,11 @@ QString ValueLiteral(const TVarInfo& variable)
                                               .hexPrefix = model::LiteralHexPrefix::Lower});
 }
 
+bool IsExactNumber(const TVarInfo& variable)
+{
+    return isIntegerType(variable.VarType);
+}
+
 QString CastType(const TVarInfo& variable)
 {
     if (!variable.DeclaredType.isEmpty())
@@ -199,11 +231,13 @@ std::optional<fb::ParameterValue> ValueForVariable(const TVarInfo& variable, con
     const fb::ParameterValue::Storage& storage = value.storage();
     const int type = variable.VarType;
     if (isIntegerType(type)) {
-        const auto numeric = numericOf(storage);
-        if (!numeric)
-            return std::nullopt;
-        const auto scaled = numeric->rescaled(-variable.Scale);
-        if (!scaled)
+        std::optional<fb::Numeric> scaled;
+        if (const auto* real = std::get_if<double>(&storage)) {
+            scaled = scaledAsTheServerCasts(*real, variable.Scale);
+        } else if (const auto numeric = numericOf(storage)) {
+            scaled = numeric->rescaled(-variable.Scale);
+        }
+        if (!scaled || !fitsIntegerType(type, scaled->value))
             return std::nullopt;
         if (variable.Scale > 0)
             return fb::ParameterValue(*scaled);

@@ -42,6 +42,8 @@ QString ValueText(const TVarInfo& variable, const QString& dateTimeMask = QStrin
 QString ValueLiteral(const TVarInfo& variable);
 // The type a placeholder of the variable is cast to ("CAST(? AS ...)"); empty when unknown.
 QString CastType(const TVarInfo& variable);
+// Whether the variable holds an exact number: an integer, or a NUMERIC or DECIMAL stored in one.
+bool IsExactNumber(const TVarInfo& variable);
 
 // The value converted to the kind the variable's type keeps (an exact number to its scale, an
 // integer without one); nothing when it does not fit.

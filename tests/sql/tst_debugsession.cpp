@@ -61,6 +61,8 @@ private slots:
     void valueLiteralsIgnoreTheLocale();
     void valueLiteralsReadBackAsTheSameValue_data();
     void valueLiteralsReadBackAsTheSameValue();
+    void doublesReadIntoExactVariablesAsTheServerStoresThem_data();
+    void doublesReadIntoExactVariablesAsTheServerStoresThem();
     void textOffsetToPos_data();
     void textOffsetToPos();
     void forSelectRunsItsBodyPerRow();
@@ -219,6 +221,10 @@ void DebugSessionTest::valueLiteralsIgnoreTheLocale()
     date.Value = QDate(2024, 12, 31);
     QCOMPARE(ValueLiteral(date), QStringLiteral("DATE '2024-12-31'"));
     QCOMPARE(CastType(variable(11, 0, 4)), QStringLiteral("NUMERIC(18,4)"));
+    // A typed value out of the variable's storage is refused, as the server would refuse it.
+    QVERIFY(!ValueFromText(variable(model::PsqlSmallInt), QStringLiteral("32768")));
+    QVERIFY(ValueFromText(variable(model::PsqlSmallInt), QStringLiteral("-32768")));
+    QVERIFY(!ValueFromText(variable(model::PsqlInteger, 0, 2), QStringLiteral("21474836.48")));
     QCOMPARE(shown(*ValueFromText(variable(11, 0, 4), QStringLiteral("12,5"))), shown(fb::Numeric{125000, -4}));
     QCOMPARE(shown(*ValueFromText(variable(11), QStringLiteral("9223372036854775807"))),
              shown(std::numeric_limits<qint64>::max()));
@@ -404,6 +410,62 @@ void DebugSessionTest::exactValuesSurviveUnderAnotherLocale()
     QCOMPARE(shown(variables[4].Value), QStringLiteral("9:TIMESTAMP '2024-02-29 23:59:58.1234'"));
     QCOMPARE(shown(variables[5].Value), shown(QDate(2025, 1, 1)));
     QCOMPARE(ValueText(variables[6]), QStringLiteral("23058430092136.75"));
+}
+
+// A FLOAT or DOUBLE PRECISION read into an integer or NUMERIC variable (SELECT ... INTO, a FOR
+// SELECT row, a procedure's output) takes the value the procedure itself would store, with the
+// server's rounding; a value out of the variable's range fails the step as it fails the procedure.
+void DebugSessionTest::doublesReadIntoExactVariablesAsTheServerStoresThem_data()
+{
+    QTest::addColumn<double>("value");
+    for (const double value : {1.005, 2.4999996, 0.49999999999999, 1000000.4999999999, 2.5, -2.5, -0.0, 5e-324,
+                               32767.5, 4503599627370495.5})
+        QTest::addRow("%.17g", value) << value;
+}
+
+void DebugSessionTest::doublesReadIntoExactVariablesAsTheServerStoresThem()
+{
+    QFETCH(double, value);
+    const QString body = QStringLiteral("(D DOUBLE PRECISION)\n"
+                                        "RETURNS (I INTEGER, N NUMERIC(18,2), S SMALLINT)\nAS\nBEGIN\n"
+                                        "  SELECT :D, :D, :D FROM RDB$DATABASE INTO :I, :N, :S;\n"
+                                        "  SUSPEND;\n"
+                                        "END");
+    QStringList expected;
+    QString refused;
+    {
+        fb::Transaction transaction(m_attachment);
+        transaction.start();
+        fb::Statement ddl(m_attachment);
+        ddl.prepare(transaction, QStringLiteral("CREATE OR ALTER PROCEDURE P_READ ") + body);
+        ddl.execute(transaction);
+        transaction.commit();
+        transaction.start();
+        fb::Statement select(m_attachment);
+        select.prepare(transaction, QStringLiteral("SELECT I, N, S FROM P_READ(?)"));
+        select.setParameter(0, value);
+        try {
+            select.execute(transaction);
+            QVERIFY(select.fetch());
+            for (int column = 0; column < 3; ++column)
+                expected << shown(ColumnValue(select, column));
+        } catch (const fb::FbError& error) {
+            refused = error.message();
+        }
+        transaction.rollback();
+    }
+    DebugSession session;
+    QVERIFY(startSession(session, QStringLiteral("CREATE PROCEDURE P ") + body));
+    auto& variables = session.variables();
+    variables[0].Value = value;
+    run(session);
+    const auto messages = session.takeMessages();
+    if (!refused.isEmpty()) {
+        QVERIFY2(!messages.empty() && messages[0].text.contains(QStringLiteral("overflow")), qPrintable(refused));
+        return;
+    }
+    QVERIFY2(messages.empty(), messages.empty() ? "" : qPrintable(messages[0].text));
+    QCOMPARE((QStringList{shown(variables[1].Value), shown(variables[2].Value), shown(variables[3].Value)}), expected);
 }
 
 void DebugSessionTest::unsupportedStatementsStopTheSession_data()
