@@ -63,9 +63,6 @@ std::optional<Timestamp> parseTimestamp(const QString& text)
     return Timestamp{date, *time};
 }
 
-
-// The shortest text that reads back to the same single-precision value (16777216, 123456.79,
-// -0), not the double it widens to.
 } // namespace
 
 const XSQLVAR& Statement::checkedVariable(int column) const

@@ -76,7 +76,7 @@ std::optional<fb::Timestamp> parseTimestamp(const QString& text)
 // arithmetic, then rounded half away from zero; nothing when it leaves 64 bits. Rows read from
 // the server come converted by the server itself (DebugStepRequest::exactOutputTypes), whose
 // rounding also forgives the last bits of a scaled double (1.005 becomes 1.01).
-std::optional<fb::Numeric> scaledAsTheServerCasts(double real, int decimals)
+std::optional<fb::Numeric> roundedToScale(double real, int decimals)
 {
     if (!std::isfinite(real))
         return std::nullopt;
@@ -233,7 +233,7 @@ std::optional<fb::ParameterValue> ValueForVariable(const TVarInfo& variable, con
     if (isIntegerType(type)) {
         std::optional<fb::Numeric> scaled;
         if (const auto* real = std::get_if<double>(&storage)) {
-            scaled = scaledAsTheServerCasts(*real, variable.Scale);
+            scaled = roundedToScale(*real, variable.Scale);
         } else if (const auto numeric = numericOf(storage)) {
             scaled = numeric->rescaled(-variable.Scale);
         }
