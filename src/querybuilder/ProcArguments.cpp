@@ -4,12 +4,12 @@
 #include "TnoxJXTable.h"
 
 #include "kito/Numeric.h"
+#include "fb/Timestamp.h"
 #include "model/SqlLiteral.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTime>
 
 namespace querybuilder {
@@ -22,6 +22,12 @@ std::optional<fb::ParameterValue> exactValue(const TnoxJXListItem& row)
     const QVariant& value = row.Value;
     if (value.metaType() == QMetaType::fromType<kito::Numeric>())
         return fb::ParameterValue(value.value<kito::Numeric>());
+    if (value.metaType() == QMetaType::fromType<fb::TimeOfDay>())
+        return fb::ParameterValue(value.value<fb::TimeOfDay>());
+    if (value.metaType() == QMetaType::fromType<fb::Timestamp>()) {
+        const auto stamp = value.value<fb::Timestamp>();
+        return row.DataType == FieldType::Date ? fb::ParameterValue(stamp.date) : fb::ParameterValue(stamp);
+    }
     switch (value.typeId()) {
     case QMetaType::Bool: return fb::ParameterValue(value.toBool());
     case QMetaType::Int:
@@ -53,17 +59,6 @@ QString valueText(const TnoxJXListItem& row)
         return {};
     return model::SqlLiteral(*value, {.dates = model::LiteralDates::IsoShort, .doubles = model::LiteralDoubles::Digits17,
                                       .text = model::LiteralText::AsItStands});
-}
-
-std::optional<QTime> parseTime(const QString& text)
-{
-    static const QRegularExpression pattern(QStringLiteral(R"(^(\d{1,2}):(\d{2})(?::(\d{2})(?:\.(\d{1,4}))?)?$)"));
-    const auto match = pattern.match(text.trimmed());
-    if (!match.hasMatch())
-        return std::nullopt;
-    const QString fraction = (match.captured(4) + QStringLiteral("000")).left(3);
-    QTime time(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(), fraction.toInt());
-    return time.isValid() ? std::optional<QTime>(time) : std::nullopt;
 }
 
 std::optional<QVariant> convert(FieldType type, const QString& text)
@@ -102,18 +97,20 @@ std::optional<QVariant> convert(FieldType type, const QString& text)
         const QDate date = QDate::fromString(text.trimmed(), Qt::ISODate);
         return date.isValid() ? std::optional<QVariant>(date) : std::nullopt;
     }
+    // Times keep the server's ten-thousandths of a second, which a QTime cannot hold.
     case FieldType::Time: {
-        const auto time = parseTime(text);
-        return time ? std::optional<QVariant>(*time) : std::nullopt;
+        const auto time = fb::TimeOfDay::fromString(text);
+        return time ? std::optional<QVariant>(QVariant::fromValue(*time)) : std::nullopt;
     }
     case FieldType::Timestamp: {
         const QString trimmed = text.trimmed();
         const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
         const QDate date = QDate::fromString(blank < 0 ? trimmed : trimmed.left(blank), Qt::ISODate);
-        const auto time = blank < 0 ? std::optional<QTime>(QTime(0, 0)) : parseTime(trimmed.mid(blank + 1));
+        const auto time = blank < 0 ? std::optional<fb::TimeOfDay>(fb::TimeOfDay{})
+                                    : fb::TimeOfDay::fromString(trimmed.mid(blank + 1));
         if (!date.isValid() || !time)
             return std::nullopt;
-        return QVariant(QDateTime(date, *time));
+        return QVariant::fromValue(fb::Timestamp{date, *time});
     }
     case FieldType::String:
     case FieldType::FixedChar:
@@ -138,6 +135,15 @@ QString ParamPlaceholderName(const QString& name, int index)
             result += c;
     }
     return result.isEmpty() ? QStringLiteral("Par%1").arg(index) : result;
+}
+
+QString ProcArgumentValueText(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<fb::TimeOfDay>())
+        return value.value<fb::TimeOfDay>().toString();
+    if (value.metaType() == QMetaType::fromType<fb::Timestamp>())
+        return value.value<fb::Timestamp>().toString();
+    return value.toString();
 }
 
 QString procArgumentText(const TnoxJXListItem& row, int index)

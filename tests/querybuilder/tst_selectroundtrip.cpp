@@ -54,6 +54,9 @@ QString employeeScript(QString* error)
                                    "CREATE PROCEDURE P_EXACT (N NUMERIC(18,4), D DOUBLE PRECISION) "
                                    "RETURNS (N_OUT NUMERIC(18,4), D_OUT DOUBLE PRECISION) "
                                    "AS BEGIN N_OUT = :N; D_OUT = :D; SUSPEND; END^\n"
+                                   "CREATE PROCEDURE P_WHEN (T TIME, TS TIMESTAMP, D DATE) "
+                                   "RETURNS (T_OUT TIME, TS_OUT TIMESTAMP, D_OUT DATE) "
+                                   "AS BEGIN T_OUT = :T; TS_OUT = :TS; D_OUT = :D; SUSPEND; END^\n"
                                    "SET TERM ;^\n");
 }
 
@@ -298,6 +301,44 @@ private slots:
         QCOMPARE(statement.getNumeric(0)->toString(), numeric);
         QVERIFY2(std::bit_cast<quint64>(*statement.getDouble(1)) == std::bit_cast<quint64>(number), qPrintable(generated));
         // Read again, the builder's own text gives the same text.
+        Diagram again;
+        QueryModel reloaded(again);
+        reloaded.provider = provider(transaction);
+        QVERIFY(reloaded.LoadSQL(generated));
+        QCOMPARE(reloaded.GenerateSQL(), generated);
+    }
+
+    // A time keeps its ten-thousandths of a second through the diagram, though a time box
+    // shows milliseconds; the extreme dates stay as written.
+    void procedureTimeArgumentsKeepTheirFractions_data()
+    {
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("last instant") << "23:59:59.9999" << "9999-12-31 23:59:59.9999" << "9999-12-31";
+        QTest::newRow("first instant") << "00:00:00.0001" << "0001-01-01 00:00:00.0001" << "0001-01-01";
+        QTest::newRow("no fraction") << "12:30:00.0000" << "2026-02-28 00:00:00.0000" << "2024-02-29";
+    }
+
+    void procedureTimeArgumentsKeepTheirFractions()
+    {
+        QFETCH(QString, time);
+        QFETCH(QString, stamp);
+        QFETCH(QString, date);
+        const QString sql =
+            QStringLiteral("select p.t_out, p.ts_out, p.d_out from p_when('%1', '%2', '%3') p").arg(time, stamp, date);
+        fb::Transaction transaction(m_attachment);
+        transaction.start();
+        QString generated;
+        {
+            Diagram diagram;
+            QueryModel builder(diagram);
+            builder.provider = provider(transaction);
+            const QString failure = loadFailure(builder, sql);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            generated = builder.GenerateSQL();
+        }
+        QCOMPARE(rows(transaction, generated), QStringList{time + u'|' + stamp + u'|' + date});
         Diagram again;
         QueryModel reloaded(again);
         reloaded.provider = provider(transaction);

@@ -502,8 +502,26 @@ private slots:
             QVERIFY(dialog.storeValue());
         }
         QVERIFY(stamp.Checked && !stamp.IsNull);
-        QCOMPARE(stamp.Value.toDateTime(), QDateTime(QDate(2026, 12, 15), QTime(13, 45, 30)));
+        QVERIFY(stamp.Value.value<fb::Timestamp>() == (fb::Timestamp{QDate(2026, 12, 15), fb::TimeOfDay::fromParts(13, 45, 30)}));
         QCOMPARE(procArgumentText(stamp, 0), QStringLiteral("'2026-12-15 13:45:30'"));
+        // The time box shows whole seconds: a time it still shows keeps its ten-thousandths.
+        QVERIFY(assignProcArgument(stamp, QStringLiteral("'0001-01-01 23:59:59.9999'")));
+        for (const bool otherDate : {false, true}) {
+            TfrmProcParam dialog;
+            dialog.SetItem(&stamp);
+            if (otherDate)
+                dialog.dateTimeEdit->DateEdit->SetAsDate(QDate(9999, 12, 31));
+            QVERIFY(dialog.storeValue());
+            QCOMPARE(procArgumentText(stamp, 0), otherDate ? QStringLiteral("'9999-12-31 23:59:59.9999'")
+                                                           : QStringLiteral("'0001-01-01 23:59:59.9999'"));
+        }
+        {
+            TfrmProcParam dialog;
+            dialog.SetItem(&stamp);
+            dialog.dateTimeEdit->TimeEdit->setTime(QTime(8, 0));
+            QVERIFY(dialog.storeValue());
+            QCOMPARE(procArgumentText(stamp, 0), QStringLiteral("'9999-12-31 08:00:00'"));
+        }
 
         TnoxJXListItem flag;
         flag.Name = QStringLiteral("F");

@@ -59,6 +59,7 @@ private slots:
     void unsupportedStatementEndsTheSession();
     void pauseAndStop();
     void modifyVariableKeepsExactValues();
+    void modifyVariableKeepsTheFractionTheTimeBoxCannotShow();
 
 private:
     TfrmDebugSP* window() const;
@@ -321,6 +322,61 @@ void DebugWindowTest::modifyVariableKeepsExactValues()
     dialog->accept();
     QVERIFY(stored && stored->isNull());
     QTRY_VERIFY(!open);
+}
+
+namespace {
+
+QString dateOrTimeText(const fb::ParameterValue& value)
+{
+    const auto& storage = value.storage();
+    if (const auto* date = std::get_if<QDate>(&storage))
+        return QStringLiteral("DATE ") + date->toString(Qt::ISODate);
+    if (const auto* time = std::get_if<fb::TimeOfDay>(&storage))
+        return QStringLiteral("TIME ") + time->toString();
+    if (const auto* stamp = std::get_if<fb::Timestamp>(&storage))
+        return QStringLiteral("TIMESTAMP ") + stamp->toString();
+    return QStringLiteral("another kind");
+}
+
+} // namespace
+
+void DebugWindowTest::modifyVariableKeepsTheFractionTheTimeBoxCannotShow()
+{
+    const fb::Timestamp stamp{QDate(1, 1, 1), fb::TimeOfDay::fromParts(23, 59, 59, 9999)};
+    struct Case {
+        int type;
+        fb::ParameterValue before;
+        std::function<void(TfrmModifyVar*)> edit;
+        fb::ParameterValue after;
+    };
+    const auto nextDay = [](TfrmModifyVar* dialog) { dialog->dtf->DateEdit->SetAsDate(QDate(1, 1, 2)); };
+    const auto otherTime = [](TfrmModifyVar* dialog) { dialog->dtf->TimeEdit->setTime(QTime(1, 2, 3, 456)); };
+    const std::vector<Case> cases = {
+        {model::PsqlTimestamp, stamp, nullptr, stamp},
+        {model::PsqlTimestamp, stamp, nextDay, fb::Timestamp{QDate(1, 1, 2), stamp.time}},
+        {model::PsqlTimestamp, stamp, otherTime, fb::Timestamp{stamp.date, fb::TimeOfDay::fromParts(1, 2, 3, 4560)}},
+        {model::PsqlTime, stamp.time, nullptr, stamp.time},
+        {model::PsqlTime, fb::TimeOfDay::fromParts(0, 0, 0, 1), nullptr, fb::TimeOfDay::fromParts(0, 0, 0, 1)},
+        {model::PsqlTime, stamp.time, otherTime, fb::TimeOfDay::fromParts(1, 2, 3, 4560)},
+        {model::PsqlDate, QDate(9999, 12, 31), nullptr, QDate(9999, 12, 31)},
+    };
+    for (const Case& test : cases) {
+        TVarInfo variable;
+        variable.Name = QStringLiteral("WHEN_");
+        variable.VarType = test.type;
+        variable.Value = test.before;
+        std::optional<fb::ParameterValue> stored;
+        ShowModifyVarDialog(variable, nullptr, [&stored](const fb::ParameterValue& value) { stored = value; });
+        TfrmModifyVar* dialog = nullptr;
+        QTRY_VERIFY((dialog = qobject_cast<TfrmModifyVar*>(QApplication::activeModalWidget())));
+        QVERIFY(dialog->dtf);
+        if (test.edit)
+            test.edit(dialog);
+        dialog->accept();
+        QVERIFY(stored);
+        QCOMPARE(dateOrTimeText(*stored), dateOrTimeText(test.after));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+    }
 }
 
 QTEST_MAIN(DebugWindowTest)

@@ -128,16 +128,25 @@ void TfrmProcParam::SetItem(TnoxJXListItem* row)
         dateTimeEdit = new sql::TDateTimeEditFrame(this);
         dateTimeEdit->setFixedWidth(std::max(150, dateTimeEdit->sizeHint().width()));
         QDateTime value = QDateTime::currentDateTime();
+        std::optional<fb::TimeOfDay> exact;
         if (showValue) {
             const QVariant& stored = row->Value;
-            if (stored.typeId() == QMetaType::QDate)
+            if (stored.metaType() == QMetaType::fromType<fb::TimeOfDay>()) {
+                exact = stored.value<fb::TimeOfDay>();
+                value = QDateTime(QDate::currentDate(), exact->toQTime());
+            } else if (stored.metaType() == QMetaType::fromType<fb::Timestamp>()) {
+                const auto stamp = stored.value<fb::Timestamp>();
+                exact = stamp.time;
+                value = stamp.toQDateTime();
+            } else if (stored.typeId() == QMetaType::QDate) {
                 value = QDateTime(stored.toDate(), QTime(0, 0));
-            else if (stored.typeId() == QMetaType::QTime)
+            } else if (stored.typeId() == QMetaType::QTime) {
                 value = QDateTime(QDate::currentDate(), stored.toTime());
-            else if (stored.canConvert<QDateTime>())
+            } else if (stored.canConvert<QDateTime>()) {
                 value = stored.toDateTime();
+            }
         }
-        dateTimeEdit->setValue(value);
+        dateTimeEdit->setValue(value, exact);
         created = dateTimeEdit;
         break;
     }
@@ -196,13 +205,13 @@ bool TfrmProcParam::storeValue()
     case EditorKind::DateTime: {
         if (!dateTimeEdit->ConfirmValue())
             return false;
-        const QDateTime stamp = dateTimeEdit->value();
+        const QDate date = dateTimeEdit->value().date();
         if (m_row->ValueType == kito::TFieldType::ftDate)
-            value = stamp.date();
+            value = date;
         else if (m_row->ValueType == kito::TFieldType::ftTime)
-            value = stamp.time();
+            value = QVariant::fromValue(dateTimeEdit->exactTime());
         else
-            value = stamp;
+            value = QVariant::fromValue(fb::Timestamp{date, dateTimeEdit->exactTime()});
         break;
     }
     case EditorKind::Boolean: value = booleanBox->currentIndex() == 0; break;

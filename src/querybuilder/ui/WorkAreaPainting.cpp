@@ -1,6 +1,7 @@
 // Painting of the work area (TnoxJXWorkArea): the background, the link lines behind the
 // boxes, then the boxes from the back-most to the front-most.
 #include "DiagramGlyphs.h"
+#include "querybuilder/ProcArguments.h"
 #include "TnoxJXWorkArea.h"
 
 #include <QPaintEvent>
@@ -111,7 +112,7 @@ void TnoxJXWorkArea::paintRow(QPainter& painter, const TnoxJXTable& box, int ind
     if (m_options.showFieldsType)
         text += QStringLiteral(" (") + FieldTypeText(row.DataType).replace(QStringLiteral("&&"), QStringLiteral("&")) + QLatin1Char(')');
     if (row.Kind == RowKind::Parameter && row.Checked)
-        text += QStringLiteral(" = ") + (row.IsNull ? QStringLiteral("NULL") : row.Value.toString());
+        text += QStringLiteral(" = ") + (row.IsNull ? QStringLiteral("NULL") : ProcArgumentValueText(row.Value));
     painter.setPen(textColour);
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
     if (&row == m_focusedItem && selected) {

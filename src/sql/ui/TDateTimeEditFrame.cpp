@@ -52,7 +52,7 @@ QDateTime TDateTimeEditFrame::value() const
     return QDateTime(date(), TimeEdit->time());
 }
 
-void TDateTimeEditFrame::setValue(const QDateTime& value)
+void TDateTimeEditFrame::setValue(const QDateTime& value, std::optional<fb::TimeOfDay> exact)
 {
     m_setting = true;
     // A value without a date (a time of day alone) leaves the shown date as it is.
@@ -60,7 +60,16 @@ void TDateTimeEditFrame::setValue(const QDateTime& value)
         DateEdit->SetAsDate(value.date());
     if (value.time().isValid())
         TimeEdit->setTime(value.time());
+    m_exactTime = exact;
+    m_shownTime = TimeEdit->time();
     m_setting = false;
+}
+
+fb::TimeOfDay TDateTimeEditFrame::exactTime() const
+{
+    if (m_exactTime && TimeEdit->time() == m_shownTime)
+        return *m_exactTime;
+    return fb::TimeOfDay::fromQTime(TimeEdit->time());
 }
 
 bool TDateTimeEditFrame::ConfirmValue()

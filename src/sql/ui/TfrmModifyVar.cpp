@@ -41,6 +41,16 @@ QDateTime dateTimeOf(const fb::ParameterValue& value)
     return QDateTime(QDate::currentDate(), QTime(0, 0));
 }
 
+// The time to the ten-thousandth of a second that a TIME or TIMESTAMP value holds.
+std::optional<fb::TimeOfDay> exactTimeOf(const fb::ParameterValue& value)
+{
+    if (const auto* time = std::get_if<fb::TimeOfDay>(&value.storage()))
+        return *time;
+    if (const auto* stamp = std::get_if<fb::Timestamp>(&value.storage()))
+        return stamp->time;
+    return std::nullopt;
+}
+
 } // namespace
 
 TfrmModifyVar::TfrmModifyVar(const TVarInfo& variable, QWidget* parent) : QDialog(parent), m_variable(variable)
@@ -71,10 +81,10 @@ TfrmModifyVar::TfrmModifyVar(const TVarInfo& variable, QWidget* parent) : QDialo
     } else if (isDateTime(type)) {
         dtf = new TDateTimeEditFrame(this);
         dtf->setObjectName(QStringLiteral("dtf"));
-        dtf->setValue(dateTimeOf(variable.Value));
+        dtf->TimeEdit->setDisplayFormat(QStringLiteral("HH:mm:ss.zzz"));
+        dtf->setValue(dateTimeOf(variable.Value), exactTimeOf(variable.Value));
         dtf->DateEdit->setVisible(type != model::PsqlTime);
         dtf->TimeEdit->setVisible(type != model::PsqlDate);
-        dtf->TimeEdit->setDisplayFormat(QStringLiteral("HH:mm:ss.zzz"));
         dtf->OnChange = [this](QObject*) { cbNull->setChecked(false); };
         editor = dtf;
     } else if (type == model::PsqlBoolean) {
@@ -131,12 +141,13 @@ std::optional<fb::ParameterValue> TfrmModifyVar::value()
         result = fb::ParameterValue(cbBoolean->currentIndex() == 0);
     } else if (dtf) {
         const QDateTime stamp = dtf->value();
+        const fb::TimeOfDay time = dtf->exactTime();
         if (type == model::PsqlDate)
             result = fb::ParameterValue(stamp.date());
         else if (type == model::PsqlTime)
-            result = fb::ParameterValue(fb::TimeOfDay::fromQTime(stamp.time()));
+            result = fb::ParameterValue(time);
         else
-            result = fb::ParameterValue(stamp);
+            result = fb::ParameterValue(fb::Timestamp{stamp.date(), time});
     } else {
         result = m_variable.Value; // a BLOB: only Null can be chosen
     }
