@@ -14,6 +14,8 @@ enum DataRole {
     FieldNameRole,                   // header: the column's field name (alias)
     IsBlobRole,                      // bool: a BLOB cell (its text is read when shown)
     RowEditStateRole,                // vertical header: int(RowEditState)
+    UnreadableTextRole,              // QByteArray: a NONE text cell's stored bytes that the
+                                     // connection's set does not read back; invalid otherwise
 };
 
 enum class RowEditState { Browse = 0, Edit = 1, Insert = 2 };

@@ -601,6 +601,16 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const
         const auto raw = rawValue(row, column);
         return info.isTextBlob() ? displayValue(row, column) : QVariant(m_decoder.text(*raw, info));
     }
+    case UnreadableTextRole: {
+        if (!info.isText() || (info.subType & 0xFF) != 0 || (row == m_editRow && m_editValues.contains(column)))
+            return {};
+        const auto raw = rawValue(row, column);
+        if (!raw)
+            return {};
+        const QByteArray bytes = raw->toByteArray();
+        const fb::TextCodec& codec = m_decoder.codec();
+        return codec.tryEncode(codec.decode(bytes)) == bytes ? QVariant() : QVariant(bytes);
+    }
     case FilterValueRole:
     case SortKeyRole: {
         const auto raw = row == m_editRow && m_editValues.contains(column) ? std::nullopt : rawValue(row, column);

@@ -159,6 +159,12 @@ QVariant ResultModelDataset::ExactValue(int index) const
             return {};
         return m_model.data(cell, Qt::EditRole).toString();
     }
+    if (type == TFieldType::ftString && Active() && !m_eof) {
+        // A NONE text's bytes, where its text shows replacement characters.
+        const QVariant bytes = m_model.data(m_model.index(modelRow(), index), UnreadableTextRole);
+        if (bytes.isValid())
+            return bytes;
+    }
     return FieldValue(index);
 }
 

@@ -32,8 +32,9 @@ public:
     void Last() override;
     void Refresh() override;
     QVariant FieldValue(int index) const override;
-    // Times and timestamps as their exact text. The grid holds no BLOB contents, only their
-    // ids: a BLOB field's value throws ExportError rather than stand for its content.
+    // Times and timestamps as their exact text; the text of a NONE column that the connection's
+    // set does not read back as its bytes. The grid holds no BLOB contents, only their ids: a
+    // BLOB field's value throws ExportError rather than stand for its content.
     QVariant ExactValue(int index) const override;
 
 private:

@@ -142,8 +142,13 @@ QVariant StatementDataset::ExactValue(int index) const
     if (!Active() || m_eof)
         return {};
     const TFieldType type = Field(index)->DataType();
-    if (type == TFieldType::ftTime || type == TFieldType::ftDateTime || m_statement.column(index).isBinaryText())
+    const fb::ColumnInfo& column = m_statement.column(index);
+    if (type == TFieldType::ftTime || type == TFieldType::ftDateTime || column.isBinaryText())
         return m_statement.value(index);
+    // A NONE column keeps whatever bytes were stored: bytes that are no text in the connection's
+    // set go out as they are, not as the replacement characters their text shows.
+    if (column.isText() && (column.subType & 0xFF) == 0 && !m_statement.textReadsBack(index))
+        return *m_statement.getBytes(index);
     return FieldValue(index);
 }
 

@@ -33,7 +33,8 @@ public:
     void Last() override;
     void Refresh() override;
     QVariant FieldValue(int index) const override;
-    // Times and timestamps as exact text, OCTETS text as bytes ("HH:MM:SS.ffff", "YYYY-MM-DD HH:MM:SS.ffff").
+    // Times and timestamps as exact text, OCTETS text as bytes ("HH:MM:SS.ffff", "YYYY-MM-DD HH:MM:SS.ffff"),
+    // and as bytes too the text of a NONE column that the connection's set does not read back.
     QVariant ExactValue(int index) const override;
 
 private:

@@ -93,6 +93,10 @@ public:
     std::optional<QString> getString(int column) const;
     // Text and BLOB columns as the bytes stored (BLOBs read whole).
     std::optional<QByteArray> getBytes(int column) const;
+    // False when a CHAR or VARCHAR value's bytes are no text in the set they travel in (a NONE
+    // column holding bytes of another set): getString shows such a value with replacement
+    // characters, and only getBytes keeps it. True for NULL and for every other column.
+    bool textReadsBack(int column) const;
     std::optional<ISC_QUAD> getBlobId(int column) const;
     // The column's value bytes as the server left them in the buffer, nothing for NULL: text
     // without its length word (VARCHAR) or padded (CHAR), other types in their native layout.

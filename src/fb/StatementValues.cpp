@@ -237,6 +237,17 @@ std::optional<QByteArray> Statement::getBytes(int column) const
     }
 }
 
+bool Statement::textReadsBack(int column) const
+{
+    const XSQLVAR& var = checkedVariable(column);
+    const int type = var.sqltype & ~1;
+    if (m_output.isNull(column) || (type != SQL_TEXT && type != SQL_VARYING))
+        return true;
+    const QByteArray bytes = rawText(var);
+    const TextCodec codec = textCodecOf(m_output.column(column));
+    return codec.tryEncode(codec.decode(bytes)) == bytes;
+}
+
 std::optional<QString> Statement::getString(int column) const
 {
     const XSQLVAR& var = checkedVariable(column);

@@ -425,6 +425,7 @@ void InsertScriptTest::roundTripRecreatesEveryValue()
     fb::Attachment& attachment = m_attachment;
     {
         // The edge values go in as parameters, so the script is the only text route they take.
+        // Row 4's NONE text holds bytes that are no UTF-8, as a legacy program may have stored.
         fb::Transaction transaction(attachment);
         transaction.start();
         fb::Statement insert(attachment);
@@ -456,7 +457,8 @@ void InsertScriptTest::roundTripRecreatesEveryValue()
             {4, 0, std::numeric_limits<qint64>::max(), fb::Numeric::fromString(QStringLiteral("0")).value(),
              fb::Numeric::fromString(QStringLiteral("-0.50")).value(), 5e-324, QDate(2000, 2, 29),
              fb::TimeOfDay::fromParts(12, 0, 0, 1), fb::Timestamp{QDate(2000, 2, 29), fb::TimeOfDay::fromParts(0, 0, 0, 1)},
-             true, QString(), QString(), QString(), QString(), QString(), QString(), QString(), QByteArray(), QByteArray(4, '\xff')}};
+             true, QString(), QString(), QString(), QByteArray("caf\xe9 \xe8\xff\x00", 8), QString(), QString(), QString(),
+             QByteArray(), QByteArray(4, '\xff')}};
         for (const auto& row : rows) {
             for (int column = 0; column < row.size(); ++column)
                 insert.setParameter(column, row[column]);

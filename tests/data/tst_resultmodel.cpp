@@ -741,6 +741,21 @@ private slots:
         data::InsertScriptWriter withBlob(dataset, {.tableName = QStringLiteral("T"), .fields = {QStringLiteral("ID"), QStringLiteral("MEMO")}});
         withBlob.Begin(refused, QStringLiteral("refused"));
         QVERIFY_THROWS_EXCEPTION(data::ExportError, withBlob.WriteRecords(10));
+
+        // A NONE text that is no text in the connection's set goes into the script as its bytes.
+        ResultModel legacy(m_connection.get());
+        QVERIFY(openModel(legacy, QStringLiteral("SELECT CAST(X'636166E9' AS VARCHAR(4) CHARACTER SET NONE) AS R, "
+                                                 "CAST('plain' AS VARCHAR(5) CHARACTER SET NONE) AS P FROM RDB$DATABASE")));
+        data::ResultModelDataset legacyRows(legacy);
+        legacyRows.Open();
+        QBuffer bytes;
+        bytes.open(QIODevice::WriteOnly);
+        data::InsertScriptWriter legacyInserts(legacyRows, {.tableName = QStringLiteral("T"), .fields = {QStringLiteral("R"), QStringLiteral("P")}});
+        legacyInserts.Begin(bytes, QStringLiteral("bytes"));
+        while (legacyInserts.WriteRecords(10)) {
+        }
+        QCOMPARE(legacyInserts.Finish().records, 1);
+        QVERIFY2(bytes.data().contains("(X'636166E9','plain');"), bytes.data().constData());
     }
 };
 
