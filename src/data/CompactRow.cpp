@@ -216,6 +216,13 @@ ISC_QUAD ValueDecoder::blobId(QByteArrayView raw) const
     return load<ISC_QUAD>(raw);
 }
 
+QVariant ValueDecoder::unreadableText(QByteArrayView raw, const fb::ColumnInfo& column) const
+{
+    if (!column.isText() || (column.subType & 0xFF) != 0 || m_codec.readsBack(raw))
+        return {};
+    return raw.toByteArray();
+}
+
 CompareKind ColumnCompareKind(const fb::ColumnInfo& column)
 {
     switch (column.sqlType) {

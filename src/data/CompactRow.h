@@ -49,6 +49,9 @@ public:
     // The value bound back as a parameter, exactly (keys of posts).
     fb::ParameterValue parameter(QByteArrayView raw, const fb::ColumnInfo& column) const;
     ISC_QUAD blobId(QByteArrayView raw) const;
+    // The stored bytes of a CHAR or VARCHAR of character set NONE that the set does not read
+    // back (a legacy program's bytes of another set); invalid for every other value.
+    QVariant unreadableText(QByteArrayView raw, const fb::ColumnInfo& column) const;
 
 private:
     fb::TextCodec m_codec;

@@ -481,6 +481,10 @@ QVariant ExportRowsDataset::ExactValue(int index) const
     const auto& raw = m_values[size_t(index)];
     if (raw && (column.sqlType == SQL_TYPE_TIME || column.sqlType == SQL_TIMESTAMP))
         return m_decoder.text(*raw, column);
+    if (raw) {
+        if (QVariant bytes = m_decoder.unreadableText(*raw, column); bytes.isValid())
+            return bytes;
+    }
     return FieldValue(index);
 }
 

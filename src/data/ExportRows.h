@@ -139,9 +139,10 @@ private:
 
 // A forward, read-only dataset over rows with the typed values of StatementDataset: integers
 // as qint64, exact numbers as their decimal text, doubles, booleans, dates, times and
-// timestamps (ExactValue: their exact text), texts, OCTETS and binary BLOBs as bytes, text
-// BLOBs as their text. First after the first row reads the rows again from a spool of what was
-// read (written only when SetRewindable is on), so the query runs once.
+// timestamps (ExactValue: their exact text, and the bytes of a NONE text the set does not read
+// back), texts, OCTETS and binary BLOBs as bytes, text BLOBs as their text. First after the
+// first row reads the rows again from a spool of what was read (written only when
+// SetRewindable is on), so the query runs once.
 class ExportRowsDataset : public ReadOnlyDataset {
     Q_OBJECT
 public:

@@ -602,14 +602,10 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const
         return info.isTextBlob() ? displayValue(row, column) : QVariant(m_decoder.text(*raw, info));
     }
     case UnreadableTextRole: {
-        if (!info.isText() || (info.subType & 0xFF) != 0 || (row == m_editRow && m_editValues.contains(column)))
+        if (row == m_editRow && m_editValues.contains(column))
             return {};
         const auto raw = rawValue(row, column);
-        if (!raw)
-            return {};
-        const QByteArray bytes = raw->toByteArray();
-        const fb::TextCodec& codec = m_decoder.codec();
-        return codec.tryEncode(codec.decode(bytes)) == bytes ? QVariant() : QVariant(bytes);
+        return raw ? m_decoder.unreadableText(*raw, info) : QVariant();
     }
     case FilterValueRole:
     case SortKeyRole: {

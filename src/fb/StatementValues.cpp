@@ -243,9 +243,7 @@ bool Statement::textReadsBack(int column) const
     const int type = var.sqltype & ~1;
     if (m_output.isNull(column) || (type != SQL_TEXT && type != SQL_VARYING))
         return true;
-    const QByteArray bytes = rawText(var);
-    const TextCodec codec = textCodecOf(m_output.column(column));
-    return codec.tryEncode(codec.decode(bytes)) == bytes;
+    return textCodecOf(m_output.column(column)).readsBack(rawText(var));
 }
 
 std::optional<QString> Statement::getString(int column) const

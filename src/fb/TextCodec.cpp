@@ -137,6 +137,11 @@ QString TextCodec::decode(const char* data, qsizetype size) const
     return utf8.hasError() ? QString::fromLatin1(data, size) : text;
 }
 
+bool TextCodec::readsBack(QByteArrayView bytes) const
+{
+    return tryEncode(decode(bytes.constData(), bytes.size())) == bytes;
+}
+
 QStringDecoder TextCodec::decoder() const
 {
     switch (m_kind) {

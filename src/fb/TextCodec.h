@@ -42,6 +42,9 @@ public:
     QByteArray encodeStatement(const QString& sql) const;
     // Nothing when a character has no place in the set.
     std::optional<QByteArray> tryEncode(const QString& text) const;
+    // Whether bytes read as text in this set give the same bytes back: false for bytes of
+    // another set in a NONE column, which read with replacement characters.
+    bool readsBack(QByteArrayView bytes) const;
     // Where the first character the set cannot hold begins (a surrogate pair counts as one
     // character at its first half); -1 when the set holds them all.
     qsizetype unencodableAt(const QString& text) const;

@@ -648,6 +648,17 @@ private slots:
         }
         QVERIFY(!after.fetch());
         QCOMPARE(rows, TableRows);
+
+        // A NONE text holding bytes that are no UTF-8 goes into the script as those bytes.
+        const Export legacy = runExport(QStringLiteral("insert"),
+                                        gridQuery(QStringLiteral("SELECT ID, CAST(X'636166E9FF' AS VARCHAR(20) CHARACTER SET NONE) "
+                                                                 "AS RAWTEXT FROM H WHERE ID = 1")),
+                                        QStringLiteral("legacy.sql"), {}, {QStringLiteral("ID"), QStringLiteral("RAWTEXT")});
+        QVERIFY2(legacy.error.isEmpty(), qPrintable(legacy.error));
+        QFile legacyScript(legacy.path);
+        QVERIFY(legacyScript.open(QIODevice::ReadOnly));
+        const QByteArray legacyText = legacyScript.readAll();
+        QVERIFY2(legacyText.contains("(1,X'636166E9FF');"), legacyText.constData());
     }
 
     // The spreadsheet and document formats, converted by one LibreOffice run each kind.
