@@ -83,6 +83,7 @@ bool TVExport::Execute()
         throw ExportError("Dataset not active!");
     m_stopRequested = false;
     m_stopped = false;
+    m_unreadableTextFields.clear();
     m_files.Discard();
     BuildCaptions();
     if (m_goToFirstRecord)
@@ -288,6 +289,10 @@ fb::ParameterValue TVExport::exportValueOf(const kito::TkitoField& field, const 
     default:
         if (value.typeId() == QMetaType::QByteArray)
             return value.toByteArray();
+        if (field.DataType() == TFieldType::ftString && m_dataset
+            && m_dataset->ExactValue(field.Index()).typeId() == QMetaType::QByteArray
+            && !m_unreadableTextFields.contains(DisplayName(field)))
+            m_unreadableTextFields << DisplayName(field);
         return value.toString();
     }
 }

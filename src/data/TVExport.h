@@ -87,6 +87,10 @@ public:
     bool Execute() final;
     // Whether the last Execute ended by a stop.
     bool Stopped() const { return m_stopped; }
+    // The fields of the last Execute, in the order met, that held texts whose stored bytes are no
+    // text in the connection's character set (a NONE column holding another set's bytes): they
+    // were written as they read, with replacement characters, which the window says.
+    QStringList UnreadableTextFields() const { return m_unreadableTextFields; }
     void Stop() override { m_stopRequested = true; }
     bool IsFieldExported(const kito::TkitoField& field) const;
     // The caption of the dataset field with that index, after Execute built the list.
@@ -174,6 +178,7 @@ private:
     QStringList m_captionList;
     bool m_stopRequested = false;
     bool m_stopped = false;
+    mutable QStringList m_unreadableTextFields;
     ExportFiles m_files;
 };
 

@@ -305,6 +305,7 @@ private:
         bool stopped = false;
         QString error;
         qint64 notExact = 0;   // SYLK values written otherwise than they stand
+        QStringList unreadableFields; // fields whose NONE texts the connection's set cannot read
     };
 
     // The grid's query: the model opens it (its first page) and describes it.
@@ -385,6 +386,8 @@ private:
         result.records = records;
         if (const auto* ascii = dynamic_cast<const data::TVASCIIExport*>(raw))
             result.notExact = ascii->ValuesNotExact();
+        if (const auto* exporter = dynamic_cast<const data::TVExport*>(raw))
+            result.unreadableFields = exporter->UnreadableTextFields();
         return result;
     }
 
@@ -648,17 +651,30 @@ private slots:
         }
         QVERIFY(!after.fetch());
         QCOMPARE(rows, TableRows);
+    }
 
-        // A NONE text holding bytes that are no UTF-8 goes into the script as those bytes.
-        const Export legacy = runExport(QStringLiteral("insert"),
-                                        gridQuery(QStringLiteral("SELECT ID, CAST(X'636166E9FF' AS VARCHAR(20) CHARACTER SET NONE) "
-                                                                 "AS RAWTEXT FROM H WHERE ID = 1")),
-                                        QStringLiteral("legacy.sql"), {}, {QStringLiteral("ID"), QStringLiteral("RAWTEXT")});
-        QVERIFY2(legacy.error.isEmpty(), qPrintable(legacy.error));
-        QFile legacyScript(legacy.path);
-        QVERIFY(legacyScript.open(QIODevice::ReadOnly));
-        const QByteArray legacyText = legacyScript.readAll();
-        QVERIFY2(legacyText.contains("(1,X'636166E9FF');"), legacyText.constData());
+    // A NONE text holding bytes that are no UTF-8 (a legacy program's Latin-1): the INSERT script
+    // keeps the bytes; a text format writes what they read as and names the field.
+    void noneTextOfAnotherSetIsKeptOrNamed()
+    {
+        const ExportQuery legacy = gridQuery(QStringLiteral(
+            "SELECT ID, CAST(IIF(ID = 1, X'636166E9FF', 'plain') AS VARCHAR(20) CHARACTER SET NONE) AS RAWTEXT, "
+            "CAST('caf' || X'C3A9' AS VARCHAR(20) CHARACTER SET NONE) AS UTF8TEXT FROM H WHERE ID <= 2 ORDER BY ID"));
+        const QStringList fields{QStringLiteral("ID"), QStringLiteral("RAWTEXT"), QStringLiteral("UTF8TEXT")};
+        const Export script = runExport(QStringLiteral("insert"), legacy, QStringLiteral("legacy.sql"), {}, fields);
+        QVERIFY2(script.error.isEmpty(), qPrintable(script.error));
+        QFile scriptFile(script.path);
+        QVERIFY(scriptFile.open(QIODevice::ReadOnly));
+        const QByteArray scriptText = scriptFile.readAll();
+        QVERIFY2(scriptText.contains("(1,X'636166E9FF','caf\xc3\xa9');") && scriptText.contains("(2,'plain','caf\xc3\xa9');"),
+                 scriptText.constData());
+
+        const Export csv = runExport(QStringLiteral("csv"), legacy, QStringLiteral("legacy.csv"), {}, fields);
+        QVERIFY2(csv.error.isEmpty(), qPrintable(csv.error));
+        QCOMPARE(csv.unreadableFields, QStringList{QStringLiteral("RAWTEXT")});
+        const Export clean = runExport(QStringLiteral("csv"), gridQuery(Query), QStringLiteral("clean.csv"), {}, allColumns());
+        QVERIFY2(clean.error.isEmpty(), qPrintable(clean.error));
+        QVERIFY(clean.unreadableFields.isEmpty());
     }
 
     // The spreadsheet and document formats, converted by one LibreOffice run each kind.

@@ -837,6 +837,11 @@ void TfrmExport::finishExport(qint64 records, bool stopped, const QString& error
                              QStringLiteral("values hold characters"))
                      + QStringLiteral(" that no font of pdflatex prints (CJK, emoji, other scripts, control characters), "
                                       "written as their code points [U+XXXX].");
+    if (const auto* writer = dynamic_cast<const TVExport*>(m_writer.get()); writer && !writer->UnreadableTextFields().isEmpty())
+        notes << QStringLiteral("Texts of character set NONE in %1 hold bytes that the connection's character set cannot "
+                                "read: they were written as they read, with replacement characters (U+FFFD). An INSERT "
+                                "script keeps such bytes as they are.")
+                     .arg(writer->UnreadableTextFields().join(QStringLiteral(", ")));
     const bool writerStopped = dynamic_cast<const TVExport*>(m_writer.get())
                                    && static_cast<const TVExport*>(m_writer.get())->Stopped();
     m_run.reset();
