@@ -700,6 +700,19 @@ private slots:
         QCOMPARE(cell(model, 0, 0), QStringLiteral("1000"));
     }
 
+    // The INSERT script of the fields of every row, for a table T.
+    static QByteArray insertScript(kito::TkitoDataSet& rows, const QStringList& fields, qint64* records)
+    {
+        QBuffer script;
+        script.open(QIODevice::WriteOnly);
+        data::InsertScriptWriter inserts(rows, {.tableName = QStringLiteral("T"), .fields = fields});
+        inserts.Begin(script, QStringLiteral("script"));
+        while (inserts.WriteRecords(10)) {
+        }
+        *records = inserts.Finish().records;
+        return script.data();
+    }
+
     void exportWritesTheGridRowsWithTypedValues()
     {
         ResultModel model(m_connection.get());
@@ -727,15 +740,10 @@ private slots:
                                 "9;;;;;\r\n"));
 
         // The INSERT script takes the exact values; a BLOB the grid does not hold is refused.
-        QBuffer script;
-        script.open(QIODevice::WriteOnly);
-        data::InsertScriptWriter inserts(dataset, {.tableName = QStringLiteral("T"), .fields = {QStringLiteral("ID"), QStringLiteral("STAMP")}});
-        inserts.Begin(script, QStringLiteral("script"));
-        while (inserts.WriteRecords(10)) {
-        }
-        QCOMPARE(inserts.Finish().records, 2);
-        QVERIFY2(script.data().contains("(1,'12/14/2026 10:11:12.3456');") && script.data().contains("(9,NULL);"),
-                 script.data().constData());
+        qint64 records = 0;
+        const QByteArray script = insertScript(dataset, {QStringLiteral("ID"), QStringLiteral("STAMP")}, &records);
+        QCOMPARE(records, 2);
+        QVERIFY2(script.contains("(1,'12/14/2026 10:11:12.3456');") && script.contains("(9,NULL);"), script.constData());
         QBuffer refused;
         refused.open(QIODevice::WriteOnly);
         data::InsertScriptWriter withBlob(dataset, {.tableName = QStringLiteral("T"), .fields = {QStringLiteral("ID"), QStringLiteral("MEMO")}});
@@ -748,14 +756,9 @@ private slots:
                                                  "CAST('plain' AS VARCHAR(5) CHARACTER SET NONE) AS P FROM RDB$DATABASE")));
         data::ResultModelDataset legacyRows(legacy);
         legacyRows.Open();
-        QBuffer bytes;
-        bytes.open(QIODevice::WriteOnly);
-        data::InsertScriptWriter legacyInserts(legacyRows, {.tableName = QStringLiteral("T"), .fields = {QStringLiteral("R"), QStringLiteral("P")}});
-        legacyInserts.Begin(bytes, QStringLiteral("bytes"));
-        while (legacyInserts.WriteRecords(10)) {
-        }
-        QCOMPARE(legacyInserts.Finish().records, 1);
-        QVERIFY2(bytes.data().contains("(X'636166E9','plain');"), bytes.data().constData());
+        const QByteArray bytes = insertScript(legacyRows, {QStringLiteral("R"), QStringLiteral("P")}, &records);
+        QCOMPARE(records, 1);
+        QVERIFY2(bytes.contains("(X'636166E9','plain');"), bytes.constData());
     }
 };
 

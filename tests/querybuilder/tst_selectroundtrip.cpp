@@ -107,6 +107,25 @@ class TestSelectRoundTrip : public QObject {
         }
     }
 
+    // The builder's text for a SELECT it reads; empty, with why in `failure`, when it cannot.
+    QString builderText(fb::Transaction& transaction, const QString& sql, QString* failure)
+    {
+        Diagram diagram;
+        QueryModel builder(diagram);
+        builder.provider = provider(transaction);
+        *failure = loadFailure(builder, sql);
+        return failure->isEmpty() ? builder.GenerateSQL() : QString();
+    }
+
+    // Whether the builder, reading its own text again, writes the same text.
+    bool rewritesItsOwnText(fb::Transaction& transaction, const QString& generated)
+    {
+        Diagram again;
+        QueryModel reloaded(again);
+        reloaded.provider = provider(transaction);
+        return reloaded.LoadSQL(generated) && reloaded.GenerateSQL() == generated;
+    }
+
     // The rows of a statement, each as its values joined by "|", sorted: the same rows in any order.
     QStringList rows(fb::Transaction& transaction, QString sql)
     {
@@ -281,15 +300,9 @@ private slots:
                                 .arg(numeric, model::SqlDoubleLiteral(number));
         fb::Transaction transaction(m_attachment);
         transaction.start();
-        QString generated;
-        {
-            Diagram diagram;
-            QueryModel builder(diagram);
-            builder.provider = provider(transaction);
-            const QString failure = loadFailure(builder, sql);
-            QVERIFY2(failure.isEmpty(), qPrintable(failure));
-            generated = builder.GenerateSQL();
-        }
+        QString failure;
+        const QString generated = builderText(transaction, sql, &failure);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         fb::Statement statement(m_attachment);
         try {
             statement.prepare(transaction, generated);
@@ -300,12 +313,7 @@ private slots:
         }
         QCOMPARE(statement.getNumeric(0)->toString(), numeric);
         QVERIFY2(std::bit_cast<quint64>(*statement.getDouble(1)) == std::bit_cast<quint64>(number), qPrintable(generated));
-        // Read again, the builder's own text gives the same text.
-        Diagram again;
-        QueryModel reloaded(again);
-        reloaded.provider = provider(transaction);
-        QVERIFY(reloaded.LoadSQL(generated));
-        QCOMPARE(reloaded.GenerateSQL(), generated);
+        QVERIFY(rewritesItsOwnText(transaction, generated));
     }
 
     // A time keeps its ten-thousandths of a second through the diagram, though a time box
@@ -329,21 +337,11 @@ private slots:
             QStringLiteral("select p.t_out, p.ts_out, p.d_out from p_when('%1', '%2', '%3') p").arg(time, stamp, date);
         fb::Transaction transaction(m_attachment);
         transaction.start();
-        QString generated;
-        {
-            Diagram diagram;
-            QueryModel builder(diagram);
-            builder.provider = provider(transaction);
-            const QString failure = loadFailure(builder, sql);
-            QVERIFY2(failure.isEmpty(), qPrintable(failure));
-            generated = builder.GenerateSQL();
-        }
+        QString failure;
+        const QString generated = builderText(transaction, sql, &failure);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(rows(transaction, generated), QStringList{time + u'|' + stamp + u'|' + date});
-        Diagram again;
-        QueryModel reloaded(again);
-        reloaded.provider = provider(transaction);
-        QVERIFY(reloaded.LoadSQL(generated));
-        QCOMPARE(reloaded.GenerateSQL(), generated);
+        QVERIFY(rewritesItsOwnText(transaction, generated));
     }
 
     // The example's selectable procedures without input parameters are described and written
