@@ -72,7 +72,8 @@ std::optional<QByteArray> rereadRow(model::BackgroundJob& job, const PostRequest
     if (names.isEmpty())
         return JoinCompactRow(previous, request.columns);
     fb::Statement statement(job.attachment());
-    statement.prepare(job.transaction(), model::RowPostStatements::refresh(request.table, names, request.keyColumns));
+    statement.prepare(job.transaction(), model::RowPostStatements::refresh(request.table, names, request.keyColumns,
+                                                                               job.attachment().sqlDialect()));
     bindAll(statement, key);
     statement.execute();
     if (!statement.fetch())
@@ -361,6 +362,7 @@ PostResult PostResultRow(model::BackgroundJob& job, const PostRequest& request)
         setColumns << request.tableColumns[index];
 
     fb::Transaction& transaction = job.transaction();
+    const int dialect = job.attachment().sqlDialect();
     job.attachment().executeImmediate(transaction, QStringLiteral("SAVEPOINT ") + SavepointName);
     PostResult result;
     try {
@@ -368,7 +370,7 @@ PostResult PostResultRow(model::BackgroundJob& job, const PostRequest& request)
         QList<fb::ParameterValue> newKey = oldKey;
         switch (request.kind) {
         case PostRequest::Kind::Update: {
-            statement.prepare(transaction, model::RowPostStatements::update(request.table, setColumns, request.keyColumns));
+            statement.prepare(transaction, model::RowPostStatements::update(request.table, setColumns, request.keyColumns, dialect));
             bindAll(statement, request.setValues + oldKey);
             statement.execute();
             const qint64 touched = statement.affectedRows();
@@ -382,7 +384,7 @@ PostResult PostResultRow(model::BackgroundJob& job, const PostRequest& request)
             break;
         }
         case PostRequest::Kind::Delete: {
-            statement.prepare(transaction, model::RowPostStatements::remove(request.table, request.keyColumns));
+            statement.prepare(transaction, model::RowPostStatements::remove(request.table, request.keyColumns, dialect));
             bindAll(statement, oldKey);
             statement.execute();
             const qint64 touched = statement.affectedRows();
@@ -391,7 +393,7 @@ PostResult PostResultRow(model::BackgroundJob& job, const PostRequest& request)
             break;
         }
         case PostRequest::Kind::Insert: {
-            statement.prepare(transaction, model::RowPostStatements::insert(request.table, setColumns, request.keyColumns));
+            statement.prepare(transaction, model::RowPostStatements::insert(request.table, setColumns, request.keyColumns, dialect));
             bindAll(statement, request.setValues);
             statement.execute();
             if (!statement.fetch())

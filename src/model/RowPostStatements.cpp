@@ -1,6 +1,7 @@
 #include "RowPostStatements.h"
 
 #include "Quoting.h"
+#include "SqlTextRule.h"
 
 namespace model {
 
@@ -8,63 +9,71 @@ namespace {
 
 const QString DbKey = QStringLiteral("RDB$DB_KEY");
 
-QString name(const QString& column)
+QString name(const QString& column, int dialect)
 {
-    return column == DbKey ? DbKey : QuoteIdentifier(column, true);
+    if (column == DbKey)
+        return DbKey;
+    IdentifierOptions options;
+    options.dialect = dialect;
+    options.reservedWords = KeywordList();
+    return quoteIdentifier(column, options);
 }
 
-QString nameList(const QStringList& columns)
+QString nameList(const QStringList& columns, int dialect)
 {
     QStringList names;
     for (const QString& column : columns)
-        names << name(column);
+        names << name(column, dialect);
     return names.join(QStringLiteral(", "));
 }
 
-QString keyCondition(const QStringList& keyColumns)
+QString keyCondition(const QStringList& keyColumns, int dialect)
 {
     QStringList parts;
     for (const QString& column : keyColumns)
-        parts << name(column) + QStringLiteral(" = ?");
+        parts << name(column, dialect) + QStringLiteral(" = ?");
     return parts.join(QStringLiteral(" AND "));
 }
 
 } // namespace
 
-QString RowPostStatements::update(const QString& table, const QStringList& setColumns, const QStringList& keyColumns)
+QString RowPostStatements::update(const QString& table, const QStringList& setColumns, const QStringList& keyColumns,
+                                  int dialect)
 {
     QStringList assignments;
     for (const QString& column : setColumns)
-        assignments << name(column) + QStringLiteral(" = ?");
+        assignments << name(column, dialect) + QStringLiteral(" = ?");
     return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-        .arg(QuoteIdentifier(table, true), assignments.join(QStringLiteral(", ")), keyCondition(keyColumns));
+        .arg(name(table, dialect), assignments.join(QStringLiteral(", ")), keyCondition(keyColumns, dialect));
 }
 
-QString RowPostStatements::insert(const QString& table, const QStringList& columns, const QStringList& keyColumns)
+QString RowPostStatements::insert(const QString& table, const QStringList& columns, const QStringList& keyColumns,
+                                  int dialect)
 {
-    QString sql = QStringLiteral("INSERT INTO %1").arg(QuoteIdentifier(table, true));
+    QString sql = QStringLiteral("INSERT INTO %1").arg(name(table, dialect));
     if (columns.isEmpty()) {
         sql += QStringLiteral(" DEFAULT VALUES");
     } else {
         QStringList marks;
         for (qsizetype i = 0; i < columns.size(); ++i)
             marks << QStringLiteral("?");
-        sql += QStringLiteral(" (%1) VALUES (%2)").arg(nameList(columns), marks.join(QStringLiteral(", ")));
+        sql += QStringLiteral(" (%1) VALUES (%2)").arg(nameList(columns, dialect), marks.join(QStringLiteral(", ")));
     }
     if (!keyColumns.isEmpty())
-        sql += QStringLiteral(" RETURNING ") + nameList(keyColumns);
+        sql += QStringLiteral(" RETURNING ") + nameList(keyColumns, dialect);
     return sql;
 }
 
-QString RowPostStatements::remove(const QString& table, const QStringList& keyColumns)
+QString RowPostStatements::remove(const QString& table, const QStringList& keyColumns, int dialect)
 {
-    return QStringLiteral("DELETE FROM %1 WHERE %2").arg(QuoteIdentifier(table, true), keyCondition(keyColumns));
+    return QStringLiteral("DELETE FROM %1 WHERE %2").arg(name(table, dialect), keyCondition(keyColumns, dialect));
 }
 
-QString RowPostStatements::refresh(const QString& table, const QStringList& columns, const QStringList& keyColumns)
+QString RowPostStatements::refresh(const QString& table, const QStringList& columns, const QStringList& keyColumns,
+                                   int dialect)
 {
     return QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-        .arg(nameList(columns), QuoteIdentifier(table, true), keyCondition(keyColumns));
+        .arg(nameList(columns, dialect), name(table, dialect), keyCondition(keyColumns, dialect));
 }
 
 QString RowPostStatements::countRows(const QString& query)

@@ -16,6 +16,8 @@
 #include <QRandomGenerator>
 #include <QStandardItemModel>
 #include "data/ReportLayout.h"
+#include "model/MetadataError.h"
+
 #include <QtTest>
 
 using namespace data;
@@ -741,17 +743,28 @@ private slots:
     {
         using model::RowPostStatements;
         QCOMPARE(RowPostStatements::update(QStringLiteral("it's"), {QStringLiteral("NAME"), QStringLiteral("Mixed")},
-                                           {QStringLiteral("ID")}),
+                                           {QStringLiteral("ID")}, 3),
                  QStringLiteral("UPDATE \"it's\" SET NAME = ?, \"Mixed\" = ? WHERE ID = ?"));
-        QCOMPARE(RowPostStatements::insert(QStringLiteral("T"), {QStringLiteral("A")}, {QStringLiteral("K1"), QStringLiteral("K2")}),
+        QCOMPARE(RowPostStatements::insert(QStringLiteral("T"), {QStringLiteral("A")}, {QStringLiteral("K1"), QStringLiteral("K2")}, 3),
                  QStringLiteral("INSERT INTO T (A) VALUES (?) RETURNING \"K1\", \"K2\""));
-        QCOMPARE(RowPostStatements::insert(QStringLiteral("T"), {}, {QStringLiteral("RDB$DB_KEY")}),
+        QCOMPARE(RowPostStatements::insert(QStringLiteral("T"), {}, {QStringLiteral("RDB$DB_KEY")}, 3),
                  QStringLiteral("INSERT INTO T DEFAULT VALUES RETURNING RDB$DB_KEY"));
-        QCOMPARE(RowPostStatements::remove(QStringLiteral("My \"T\""), {QStringLiteral("RDB$DB_KEY")}),
+        QCOMPARE(RowPostStatements::remove(QStringLiteral("My \"T\""), {QStringLiteral("RDB$DB_KEY")}, 3),
                  QStringLiteral("DELETE FROM \"My \"\"T\"\"\" WHERE RDB$DB_KEY = ?"));
         QCOMPARE(RowPostStatements::refresh(QStringLiteral("T"), {QStringLiteral("A"), QStringLiteral("ORDER")},
-                                            {QStringLiteral("ID")}),
+                                            {QStringLiteral("ID")}, 3),
                  QStringLiteral("SELECT A, \"ORDER\" FROM T WHERE ID = ?"));
+        // Dialect 1 reads no quoted names: they stand bare, and a name that cannot is refused.
+        QCOMPARE(RowPostStatements::update(QStringLiteral("T1"), {QStringLiteral("K1")}, {QStringLiteral("ID")}, 1),
+                 QStringLiteral("UPDATE T1 SET K1 = ? WHERE ID = ?"));
+        QCOMPARE(RowPostStatements::insert(QStringLiteral("T1"), {QStringLiteral("A")}, {QStringLiteral("K1")}, 1),
+                 QStringLiteral("INSERT INTO T1 (A) VALUES (?) RETURNING K1"));
+        QCOMPARE(RowPostStatements::remove(QStringLiteral("T1"), {QStringLiteral("K1")}, 1),
+                 QStringLiteral("DELETE FROM T1 WHERE K1 = ?"));
+        QCOMPARE(RowPostStatements::refresh(QStringLiteral("T1"), {QStringLiteral("A")}, {QStringLiteral("K1")}, 1),
+                 QStringLiteral("SELECT A FROM T1 WHERE K1 = ?"));
+        QVERIFY_THROWS_EXCEPTION(model::MetadataError,
+                                 RowPostStatements::update(QStringLiteral("T1"), {QStringLiteral("Mixed")}, {QStringLiteral("ID")}, 1));
         QCOMPARE(RowPostStatements::countRows(QStringLiteral("select * from T;\n")),
                  QStringLiteral("select count(*) from (\nselect * from T\n)"));
     }

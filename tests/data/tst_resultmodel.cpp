@@ -519,6 +519,56 @@ private slots:
         QVERIFY2(!seen.contains(QStringLiteral("second")), qPrintable(seen));
     }
 
+    // A dialect-1 database reads no quoted names: an edit, an insert and a delete post there,
+    // and the row's other values stay as they were.
+    void editsPostInADialectOneDatabase()
+    {
+        testsupport::TempDatabase old(QStringLiteral("CREATE TABLE T1 (ID INTEGER NOT NULL PRIMARY KEY, K1 VARCHAR(10), "
+                                                     "D TIMESTAMP, N NUMERIC(18,4));\n"
+                                                     "INSERT INTO T1 VALUES (1, 'one', '2026-12-17 10:11:12.3456', 0.1);\n"
+                                                     "INSERT INTO T1 VALUES (2, 'two', NULL, NULL);\n"
+                                                     "COMMIT;\n"),
+                                      QStringLiteral("UTF8"), 8192, 1);
+        QVERIFY2(old.isValid(), qPrintable(old.errorText()));
+        {
+            BackgroundConnection connection;
+            QSignalSpy opened(&connection, &BackgroundConnection::opened);
+            connection.open(testfixture::embeddedSettings(old.path()));
+            QVERIFY(opened.wait(20000));
+            ResultModel model(&connection);
+            QVERIFY(openModel(model, QStringLiteral("select * from T1 order by ID")));
+            QVERIFY2(model.isEditable(), qPrintable(model.readOnlyReason()));
+            QString error;
+            QVERIFY(model.setData(model.index(0, 1), QStringLiteral("uno")));
+            QVERIFY2(postAndWait(model, &error), qPrintable(error));
+            QVERIFY(model.insertRow(2));
+            QVERIFY(model.setData(model.index(2, 0), QStringLiteral("3")));
+            QVERIFY(model.setData(model.index(2, 1), QStringLiteral("tres")));
+            QVERIFY2(postAndWait(model, &error), qPrintable(error));
+            QVERIFY(model.removeRows(1, 1));
+            QTRY_VERIFY_WITH_TIMEOUT(!model.isPosting(), 20000);
+            QCOMPARE(model.rowCount(), 2);
+            QVERIFY(endTransaction(model, true));
+            QSignalSpy closed(&connection, &BackgroundConnection::closed);
+            connection.close();
+            QVERIFY(closed.wait(20000));
+        }
+        fb::Attachment attachment =
+            fb::Attachment::attach(old.path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("sql_dialect=1")});
+        fb::Transaction transaction(attachment);
+        transaction.start();
+        fb::Statement rows(attachment);
+        rows.prepare(transaction, QStringLiteral("SELECT ID, K1, D, N FROM T1 ORDER BY ID"));
+        rows.execute();
+        QStringList seen;
+        while (rows.fetch())
+            seen << QStringLiteral("%1 %2 %3 %4").arg(rows.getString(0).value_or(QStringLiteral("NULL")),
+                                                     rows.getString(1).value_or(QStringLiteral("NULL")),
+                                                     rows.getString(2).value_or(QStringLiteral("NULL")),
+                                                     rows.getString(3).value_or(QStringLiteral("NULL")));
+        QCOMPARE(seen, (QStringList{QStringLiteral("1 uno 2026-12-17 10:11:12.3456 0.1"), QStringLiteral("3 tres NULL NULL")}));
+    }
+
     void insertedRowIsReadBackAfterItsTrigger()
     {
         ResultModel model(m_connection.get());
