@@ -165,7 +165,7 @@ OpenedResult OpenResultCursor(model::BackgroundJob& job, const OpenRequest& requ
     result.sql = request.sql;
     bool useDbKey = false;
     if (tableMode) {
-        const QString name = model::QuoteIdentifier(request.tableName, true);
+        const QString name = model::QuoteIdentifier(request.tableName, true, job.attachment().sqlDialect());
         useDbKey = key.isEmpty() && request.keylessTableUsesDbKey;
         result.sql = useDbKey ? QStringLiteral("select %1.*, %1.RDB$DB_KEY from %1").arg(name)
                               : QStringLiteral("select * from %1").arg(name);

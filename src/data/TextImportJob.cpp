@@ -56,16 +56,16 @@ void reject(TextImportResult& result, qint64 line, const QString& reason)
 
 } // namespace
 
-QString TextImportStatement(const TextImportRequest& request)
+QString TextImportStatement(const TextImportRequest& request, int dialect)
 {
     QStringList names;
     QStringList marks;
     for (const TBisFieldItem& item : mappedFields(request)) {
-        names << model::QuoteIdentifier(item.Name, true);
+        names << model::QuoteIdentifier(item.Name, true, dialect);
         marks << QStringLiteral("?");
     }
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(model::QuoteIdentifier(request.table, true), names.join(QStringLiteral(", ")),
+        .arg(model::QuoteIdentifier(request.table, true, dialect), names.join(QStringLiteral(", ")),
              marks.join(QStringLiteral(", ")));
 }
 
@@ -128,7 +128,7 @@ bool rowsOfTransactionAreIn(model::BackgroundJob& job, const QString& table, qin
 {
     fb::Statement select(job.attachment());
     select.prepare(job.transaction(), QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE RDB$RECORD_VERSION = ?")
-                                          .arg(model::QuoteIdentifier(table, true)));
+                                          .arg(model::QuoteIdentifier(table, true, job.attachment().sqlDialect())));
     select.setParameter(0, transaction);
     select.execute(job.transaction());
     return select.fetch();
@@ -191,7 +191,7 @@ TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportReques
         throw fb::FbError(QStringLiteral("Cannot open %1: %2").arg(request.fileName, file.errorString()));
 
     fb::Statement insert(job.attachment());
-    insert.prepare(job.transaction(), TextImportStatement(request));
+    insert.prepare(job.transaction(), TextImportStatement(request, job.attachment().sqlDialect()));
     QList<fb::ColumnInfo> types;
     for (int i = 0; i < insert.parameterCount(); ++i)
         types << insert.parameter(i);

@@ -62,8 +62,9 @@ struct TextImportRequest {
     std::function<void(const TextImportResult&)> afterLine;
 };
 
-// The statement the run prepares: INSERT INTO table (mapped columns) VALUES (?, ...).
-QString TextImportStatement(const TextImportRequest& request);
+// The statement the run prepares: INSERT INTO table (mapped columns) VALUES (?, ...), its names
+// as the database's dialect reads them.
+QString TextImportStatement(const TextImportRequest& request, int dialect);
 // The status line of the progress window.
 QString ImportStatusText(qint64 committed);
 

@@ -21,7 +21,7 @@ DescriptionWriter::DescriptionWriter(fb::Attachment& attachment, Quote quote)
     : m_attachment(attachment), m_quote(std::move(quote))
 {
     if (!m_quote)
-        m_quote = [](const QString& name) { return QuoteIdentifier(name, true); };
+        m_quote = [dialect = attachment.sqlDialect()](const QString& name) { return QuoteIdentifier(name, true, dialect); };
 }
 
 QString DescriptionWriter::databaseCommentText(const QString& text)

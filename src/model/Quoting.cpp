@@ -30,6 +30,15 @@ QString QuoteIdentifier(const QString& name, bool checkReservedWords)
     return QuoteIdentifier(name, checkReservedWords, KeywordList());
 }
 
+QString QuoteIdentifier(const QString& name, bool checkReservedWords, int dialect)
+{
+    IdentifierOptions options;
+    options.dialect = dialect;
+    if (checkReservedWords)
+        options.reservedWords = KeywordList();
+    return Identifier(name).sql(options);
+}
+
 QString QuoteIdentifier(const QString& name, bool checkReservedWords, const QSet<QString>& keywords)
 {
     IdentifierOptions options;

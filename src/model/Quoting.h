@@ -17,6 +17,9 @@ namespace model {
 QString QuoteIdentifier(const QString& name, bool checkReservedWords, const QSet<QString>& keywords);
 // With the program's keyword list, for callers without a connection.
 QString QuoteIdentifier(const QString& name, bool checkReservedWords);
+// The same in the connection's dialect: dialects 1 and 2 read no quoted names, so there a name
+// stands bare or is refused with a MetadataError.
+QString QuoteIdentifier(const QString& name, bool checkReservedWords, int dialect);
 // Always quotes.
 QString DoubleQuoteName(const QString& name);
 QString UnquoteIdentifier(const QString& text);

@@ -1,7 +1,6 @@
 #include "RowPostStatements.h"
 
 #include "Quoting.h"
-#include "SqlTextRule.h"
 
 namespace model {
 
@@ -11,12 +10,7 @@ const QString DbKey = QStringLiteral("RDB$DB_KEY");
 
 QString name(const QString& column, int dialect)
 {
-    if (column == DbKey)
-        return DbKey;
-    IdentifierOptions options;
-    options.dialect = dialect;
-    options.reservedWords = KeywordList();
-    return quoteIdentifier(column, options);
+    return column == DbKey ? DbKey : QuoteIdentifier(column, true, dialect);
 }
 
 QString nameList(const QStringList& columns, int dialect)

@@ -536,7 +536,7 @@ private slots:
             connection.open(testfixture::embeddedSettings(old.path()));
             QVERIFY(opened.wait(20000));
             ResultModel model(&connection);
-            QVERIFY(openModel(model, QStringLiteral("select * from T1 order by ID")));
+            QVERIFY(openModel(model, QString(), QStringLiteral("T1"))); // as a table's Data page opens it
             QVERIFY2(model.isEditable(), qPrintable(model.readOnlyReason()));
             QString error;
             QVERIFY(model.setData(model.index(0, 1), QStringLiteral("uno")));

@@ -610,7 +610,12 @@ private slots:
         TextImportRequest request;
         request.table = QStringLiteral("it's \"x\"");
         request.fields = {{1, 0, 0, QStringLiteral("ID")}, {0, 0, 0, QStringLiteral("SKIPPED")}, {2, 0, 0, QStringLiteral("a b")}};
-        QCOMPARE(data::TextImportStatement(request), QStringLiteral("INSERT INTO \"it's \"\"x\"\"\" (ID, \"a b\") VALUES (?, ?)"));
+        QCOMPARE(data::TextImportStatement(request, 3),
+                 QStringLiteral("INSERT INTO \"it's \"\"x\"\"\" (ID, \"a b\") VALUES (?, ?)"));
+        // Dialect 1 reads no quoted names.
+        request.table = QStringLiteral("T1");
+        request.fields = {{1, 0, 0, QStringLiteral("ID")}, {2, 0, 0, QStringLiteral("NAME_2")}};
+        QCOMPARE(data::TextImportStatement(request, 1), QStringLiteral("INSERT INTO T1 (ID, NAME_2) VALUES (?, ?)"));
     }
 
     void aRunIsRefusedBeforeAnythingChanges_data()
