@@ -2,6 +2,7 @@
 
 #include "ScriptScanner.h"
 #include "ScriptStatement.h"
+#include "model/MetadataError.h"
 #include "model/ObjectKindInfo.h"
 #include "model/Quoting.h"
 
@@ -179,7 +180,7 @@ QString UnsupportedConnectionString(const QString& text)
     }
 }
 
-kito::Result<QString> DescribeToCommentOn(quint8 kind, const QString& statement)
+kito::Result<QString> DescribeToCommentOn(quint8 kind, const QString& statement, int dialect)
 {
     // Read by the scanner's tokens: comments of both kinds are passed over, and a quote inside
     // a quoted name or a literal is no delimiter.
@@ -212,15 +213,19 @@ kito::Result<QString> DescribeToCommentOn(quint8 kind, const QString& statement)
     if (description.trimmed().isEmpty())
         return QString();
     // Each name on its own: a quoted one keeps its case, an unquoted one is upper-cased.
-    const auto stored = [&tokens](int i) {
+    const auto stored = [&tokens, dialect](int i) {
         const ScriptToken& token = tokens.at(i);
-        return model::QuoteIdentifier(storedName(token.text, token.kind == ScriptToken::QuotedIdentifier), true);
+        return model::QuoteIdentifier(storedName(token.text, token.kind == ScriptToken::QuotedIdentifier), true, dialect);
     };
     const QString& commentWord = model::objectKindInfo(describedKind(kind)).commentWord;
-    if (column)
-        return QStringLiteral("COMMENT ON %1 %2.%3 IS %4")
-            .arg(commentWord, stored(4), stored(2), model::QuoteString(description));
-    return QStringLiteral("COMMENT ON %1 %2 IS %3").arg(commentWord, stored(2), model::QuoteString(description));
+    try {
+        if (column)
+            return QStringLiteral("COMMENT ON %1 %2.%3 IS %4")
+                .arg(commentWord, stored(4), stored(2), model::QuoteString(description));
+        return QStringLiteral("COMMENT ON %1 %2 IS %3").arg(commentWord, stored(2), model::QuoteString(description));
+    } catch (const model::MetadataError& error) {
+        return kito::Error(error.message());
+    }
 }
 
 std::optional<bool> ReadAutoDdl(const QString& statement, bool current)

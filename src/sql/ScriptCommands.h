@@ -41,8 +41,9 @@ QString UnsupportedConnectionString(const QString& text);
 
 // The COMMENT ON statement of a DESCRIBE statement of the given kind (30 to 38), read by the
 // scanner's tokens: each name keeps its case when quoted and is upper-cased otherwise. Empty when
-// the description is empty (nothing changes); refused when the statement cannot be read.
-kito::Result<QString> DescribeToCommentOn(quint8 kind, const QString& statement);
+// the description is empty (nothing changes); refused when the statement cannot be read, or
+// when a name needs quotes that the dialect (1 or 2) cannot read.
+kito::Result<QString> DescribeToCommentOn(quint8 kind, const QString& statement, int dialect);
 
 // SET AUTODDL ON|OFF or alone (toggles); nothing when the statement is not one of these.
 std::optional<bool> ReadAutoDdl(const QString& statement, bool current);

@@ -383,7 +383,8 @@ void ScriptExecutor::executeClientSide(const ScriptStatement& statement, const Q
         }
         break;
     default: { // DESCRIBE: a COMMENT ON of the same object
-        const kito::Result<QString> described = DescribeToCommentOn(statement.kind, text);
+        const kito::Result<QString> described =
+            DescribeToCommentOn(statement.kind, text, attachment() ? attachment()->sqlDialect() : m_run.dialect);
         if (!described) {
             fail(statement, described.errorMessage());
             break;

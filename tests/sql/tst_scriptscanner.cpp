@@ -47,6 +47,7 @@ private slots:
     void stoppedScriptFileRead();
     void describeToCommentOn_data();
     void describeToCommentOn();
+    void describeToCommentOnInDialectOne();
     void connectionClauses();
     void switches_data();
     void switches();
@@ -285,9 +286,23 @@ void tst_ScriptScanner::describeToCommentOn()
     QFETCH(QString, error);
     const QList<ScriptStatement> parsed = parseScript(statement + u';').statements;
     QCOMPARE(parsed.size(), 1);
-    const kito::Result<QString> comment = DescribeToCommentOn(parsed.first().kind, statement);
+    const kito::Result<QString> comment = DescribeToCommentOn(parsed.first().kind, statement, 3);
     QCOMPARE(comment.valueOr(QString()), expected);
     QCOMPARE(comment.errorMessage(), error);
+}
+
+void tst_ScriptScanner::describeToCommentOnInDialectOne()
+{
+    // Dialect 1 reads no quoted names: T1 stands bare, and a name that needs quotes is refused.
+    const auto comment = [](const QString& statement) {
+        return DescribeToCommentOn(parseScript(statement + u';').statements.first().kind, statement, 1);
+    };
+    QCOMPARE(comment(QStringLiteral("DESCRIBE TABLE t1 'x'")).valueOr(QString()), QStringLiteral("COMMENT ON TABLE T1 IS 'x'"));
+    QCOMPARE(comment(QStringLiteral("DESCRIBE FIELD k1 TABLE t1 'y'")).valueOr(QString()),
+             QStringLiteral("COMMENT ON COLUMN T1.K1 IS 'y'"));
+    const kito::Result<QString> refused = comment(QStringLiteral("DESCRIBE TABLE \"It's\" 'x'"));
+    QVERIFY(!refused);
+    QVERIFY2(refused.errorMessage().contains(QStringLiteral("dialect 1")), qPrintable(refused.errorMessage()));
 }
 
 void tst_ScriptScanner::connectionClauses()
