@@ -518,9 +518,22 @@ private slots:
         {
             TfrmProcParam dialog;
             dialog.SetItem(&stamp);
+            QVERIFY(!dialog.dateTimeEdit->DateEdit->isHidden() && !dialog.dateTimeEdit->TimeEdit->isHidden());
             dialog.dateTimeEdit->TimeEdit->setTime(QTime(8, 0));
             QVERIFY(dialog.storeValue());
             QCOMPARE(procArgumentText(stamp, 0), QStringLiteral("'9999-12-31 08:00:00'"));
+        }
+        // A TIME parameter shows no date box, a DATE no time box.
+        for (const auto type : {kito::TFieldType::ftTime, kito::TFieldType::ftDate}) {
+            TnoxJXListItem row;
+            row.Name = QStringLiteral("P");
+            row.Kind = RowKind::Parameter;
+            row.DataType = type == kito::TFieldType::ftTime ? FieldType::Time : FieldType::Date;
+            row.ValueType = type;
+            TfrmProcParam dialog;
+            dialog.SetItem(&row);
+            QCOMPARE(dialog.dateTimeEdit->DateEdit->isHidden(), type == kito::TFieldType::ftTime);
+            QCOMPARE(dialog.dateTimeEdit->TimeEdit->isHidden(), type == kito::TFieldType::ftDate);
         }
 
         TnoxJXListItem flag;

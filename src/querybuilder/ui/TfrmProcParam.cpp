@@ -147,6 +147,9 @@ void TfrmProcParam::SetItem(TnoxJXListItem* row)
             }
         }
         dateTimeEdit->setValue(value, exact);
+        // A TIME parameter takes no date, a DATE no time of day.
+        dateTimeEdit->DateEdit->setVisible(row->ValueType != kito::TFieldType::ftTime);
+        dateTimeEdit->TimeEdit->setVisible(row->ValueType != kito::TFieldType::ftDate);
         created = dateTimeEdit;
         break;
     }
