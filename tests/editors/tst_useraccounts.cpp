@@ -137,7 +137,14 @@ private slots:
         m_created << where + QLatin1Char('|') + name;
 
         UserAccounts accounts(*database);
-        const auto before = accounts.load();
+        auto before = accounts.load();
+        // Another test process's embedded attachment holds the machine's security database for
+        // a moment now and then: a services read then falls back to SQL, and a later one does not.
+        for (int tries = 0; where == QLatin1String("embedded") && services && before && !accounts.usingService() && tries < 20;
+             ++tries) {
+            QTest::qWait(250);
+            before = accounts.load();
+        }
         // The embedded engine opens the machine's security database itself, which a running
         // server on the same machine holds exclusively.
         if (!before && where == QLatin1String("embedded") && m_shown.join('\n').contains("incompatible with current"))
