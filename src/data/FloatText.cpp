@@ -39,7 +39,7 @@ QString ShortestFloatText(double value, bool single)
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
-std::optional<double> ParseTypedFloat(const QString& text, bool single)
+QString TypedNumberText(const QString& text)
 {
     QString number = text.trimmed();
     if (number.startsWith(QLatin1Char('+')))
@@ -47,7 +47,12 @@ std::optional<double> ParseTypedFloat(const QString& text, bool single)
     const QString separator = QLocale().decimalPoint();
     if (separator != QLatin1String(".") && !number.contains(QLatin1Char('.')))
         number.replace(separator, QLatin1String("."));
-    const QByteArray bytes = number.toLatin1();
+    return number;
+}
+
+std::optional<double> ParseTypedFloat(const QString& text, bool single)
+{
+    const QByteArray bytes = TypedNumberText(text).toLatin1();
     double value = 0;
     const auto [end, error] = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
     if (error != std::errc() || end != bytes.constData() + bytes.size() || !std::isfinite(value))

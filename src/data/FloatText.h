@@ -11,6 +11,10 @@ namespace data {
 // single-precision number when `single`, else as a double.
 QString ShortestFloatText(double value, bool single);
 
+// A number typed by the user with "." as its decimal point: the locale's decimal separator
+// stands for it where the text holds no "."; blanks around it and a leading "+" dropped.
+QString TypedNumberText(const QString& text);
+
 // A value typed by the user: "." or the locale's decimal separator, an exponent allowed, blanks
 // around it. Nothing when the text is no finite number the type can hold.
 std::optional<double> ParseTypedFloat(const QString& text, bool single);

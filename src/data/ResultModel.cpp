@@ -5,6 +5,7 @@
 #include "Overloaded.h"
 #include "QueryTable.h"
 #include "kito/DisplayMask.h"
+#include "kito/Numeric.h"
 #include "model/BackgroundConnection.h"
 
 #include "fb/SqlDate.h"
@@ -435,6 +436,12 @@ std::optional<QVariant> ResultModel::typedValue(int column, const QString& text)
         if (const auto number = ParseTypedFloat(text, info.sqlType == SQL_FLOAT))
             return QVariant(*number);
         return QVariant(text);
+    }
+    if (info.sqlType == SQL_SHORT || info.sqlType == SQL_LONG || info.sqlType == SQL_INT64) {
+        // An exact number goes as its digits, which the server reads exactly; "1,5" where the
+        // locale writes it so. Text that is no number goes as typed, for the server to refuse.
+        const QString number = TypedNumberText(text);
+        return QVariant(kito::Numeric::fromString(number) ? number : text);
     }
     if (info.isBinaryText()) {
         static const QRegularExpression hex(QStringLiteral("^(?:[0-9A-Fa-f]{2})*$"));

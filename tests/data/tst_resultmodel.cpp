@@ -59,9 +59,9 @@ const QString Schema = QStringLiteral(
     "CREATE TABLE BLOBS (ID INTEGER NOT NULL PRIMARY KEY, DATA BLOB SUB_TYPE BINARY, NOTE BLOB SUB_TYPE TEXT);\n"
     "INSERT INTO BLOBS VALUES (1, x'0001FF616263', 'Привет');\n"
     "CREATE TABLE REALS (ID INTEGER NOT NULL PRIMARY KEY, D DOUBLE PRECISION, F FLOAT,\n"
-    "  O CHAR(4) CHARACTER SET OCTETS, T VARCHAR(10));\n"
-    "INSERT INTO REALS VALUES (1, 1e-307, 0.1, x'00FF6162', 'one');\n"
-    "INSERT INTO REALS VALUES (2, 1, 1, x'01020304', NULL);\n"
+    "  O CHAR(4) CHARACTER SET OCTETS, T VARCHAR(10), N NUMERIC(18,4));\n"
+    "INSERT INTO REALS VALUES (1, 1e-307, 0.1, x'00FF6162', 'one', NULL);\n"
+    "INSERT INTO REALS VALUES (2, 1, 1, x'01020304', NULL, 0);\n"
     "CREATE TABLE DAYS (ID INTEGER NOT NULL PRIMARY KEY, D DATE, S TIMESTAMP);\n"
     "INSERT INTO DAYS VALUES (1, '2026-12-14', '2026-12-14 10:11:12');\n"
     "COMMIT;\n");
@@ -409,6 +409,9 @@ private slots:
         QTest::newRow("float negative zero") << "C" << "F" << "-0.0" << "-0";
         QTest::newRow("float tenth") << "C" << "F" << "0.1" << "0.1";
         QTest::newRow("octets as hex") << "C" << "O" << "00ff0a0d" << "00ff0a0d";
+        QTest::newRow("NUMERIC, German comma") << "de_DE" << "N" << "-922337203685477,5808" << "-922337203685477.5808";
+        QTest::newRow("NUMERIC, point under German") << "de_DE" << "N" << "1.5" << "1.5000";
+        QTest::newRow("NUMERIC, C") << "C" << "N" << " +0.0001 " << "0.0001";
     }
 
     void typedNumbersAndBytesArePostedAsTheirValues()
