@@ -88,7 +88,8 @@ void TAccessCTable::CopyData()
             row << ValueOf(values->value(i), static_cast<const TAccessField&>(*GetField(i)));
         return row;
     };
-    CopyIBRows(*this, context(), nextRow);
+    if (CopyIBRows(*this, context(), nextRow).stopped)
+        return;
     if (host)
         host->addLog(QStringLiteral("Importing table's data done"), 4);
 }

@@ -253,8 +253,19 @@ QString TConvertStructure::CompletionText() const
     return QStringLiteral("Conversion completed with %1 refused statement(s): see the log.").arg(m_context.failures);
 }
 
+QStringList TConvertStructure::SourceProblems() const
+{
+    QStringList problems;
+    for (const auto& table : m_tables)
+        if (table->Convert && !table->SourceProblem().isEmpty())
+            problems << table->SourceProblem();
+    return problems;
+}
+
 void TConvertStructure::ImportTables()
 {
+    if (const QStringList problems = SourceProblems(); Prepared && !problems.isEmpty())
+        throw ConverterError(problems.join(u'\n'));
     RunPhase(QStringLiteral("Import tables ..."), TableCount(), TableCount(), [this](int i) { m_tables[i]->CreateTable(); });
 }
 

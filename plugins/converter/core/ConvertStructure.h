@@ -61,10 +61,14 @@ public:
     // The selected tables', fields' and indexes' Firebird target names that are too long.
     QStringList LongNames() const;
 
+    // Why selected tables cannot be read whole (TConvertTable::SourceProblem), one line each.
+    QStringList SourceProblems() const;
+
     // The run phases, in this order (the data phase only when rows are wanted). Each throws
     // "Could not import unprepared data." before Prepare, holds the shared transaction from start
     // to end (rolled back when a step throws), and stops after the item during which the host's
-    // STOP was pressed.
+    // STOP was pressed. ImportTables first refuses the run, before anything is written, when a
+    // selected table cannot be read whole.
     void ImportTables();
     void ImportTablesData();
     void ImportAdditional();

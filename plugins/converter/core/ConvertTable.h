@@ -61,6 +61,9 @@ public:
     // The Firebird name of the character set the source keeps this table's text in: the bytes a
     // NONE target is given. Unicode sources keep UTF8.
     virtual QString SourceCharset() const { return QStringLiteral("UTF8"); }
+    // Why the table cannot be read whole (its text is in a code page that cannot be read), so
+    // that the run refuses it before anything is written; empty when it can.
+    virtual QString SourceProblem() const { return {}; }
     // Does nothing while unselected; otherwise fixes the target, derives the target names and
     // prepares every field and index.
     virtual void Prepare(DatabaseKind kind);

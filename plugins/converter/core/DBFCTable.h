@@ -21,6 +21,9 @@ public:
     QString GetSrcName() const override;
     // The code page the file names, or the folder's default.
     QString SourceCharset() const override;
+    // A file whose code page cannot be read, when it holds text (character or memo fields, or
+    // field names beyond ASCII).
+    QString SourceProblem() const override;
     void CreateTable() override;
     void CopyData() override;
     // Descriptions and auto-increment columns the user set in the wizard.

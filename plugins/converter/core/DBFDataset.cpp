@@ -1,6 +1,7 @@
 #include "core/DBFDataset.h"
 
 #include "core/ConverterError.h"
+#include "core/DBFCodePages.h"
 #include "core/DBFDatabase.h"
 #include "core/DBFFieldRules.h"
 #include "core/RecordSet.h"
@@ -12,25 +13,17 @@ namespace converter {
 
 namespace {
 
-// The code page marks of byte 29 that name a character set we can decode.
-QString CharsetOfLanguageDriver(quint8 mark)
+QString NotA(const QString& kind, const QByteArray& text, const DBFDescriptor& field)
 {
-    switch (mark) {
-    case 0x03:
-    case 0x57: return QStringLiteral("WIN1252");
-    case 0x26:
-    case 0x65: return QStringLiteral("DOS866");
-    case 0xC8: return QStringLiteral("WIN1250");
-    case 0xC9: return QStringLiteral("WIN1251");
-    case 0xCA: return QStringLiteral("WIN1254");
-    case 0xCB: return QStringLiteral("WIN1253");
-    default: return {};
-    }
+    return QStringLiteral("The text \"%1\" of the field %2 is not %3.")
+        .arg(QString::fromLatin1(ReadDBFCharacters(text).trimmed()), field.name, kind);
 }
 
-QString NotANumber(const QString& text, const DBFDescriptor& field)
+QDate DateOfText(const QString& text)
 {
-    return QStringLiteral("The text \"%1\" of the field %2 is not a number.").arg(text, field.name);
+    QDate date;
+    ReadDBFDate(text.toLatin1(), date);
+    return date;
 }
 
 bool TextMeansTrue(const QString& text)
@@ -67,8 +60,11 @@ void TDBFDataset::open()
     auto records = std::make_unique<TRecordSet>(m_database->databaseName() + m_tableName);
     for (const DBFDescriptor& descriptor : records->descriptors())
         DBFTypeName(QChar::fromLatin1(descriptor.type));
-    const QString named = CharsetOfLanguageDriver(records->languageDriver());
-    m_charset = named.isEmpty() ? m_defaultCharset : named;
+    m_charset = CharsetOfLanguageDriver(records->languageDriver(), m_defaultCharset, m_charsetProblem);
+    // A code page that cannot be read keeps the bytes of the names as Latin-1 shows them; its
+    // text is refused (see charsetProblem()).
+    if (m_charset.isEmpty())
+        m_charset = QStringLiteral("ISO8859_1");
     records->decodeFieldNames(fb::TextCodec(m_charset));
     m_records = std::move(records);
     m_records->moveToStart();
@@ -182,7 +178,17 @@ bool TDBFDataset::isDeleted() const
     return m_records && m_state != DatasetState::Insert && m_records->isDeleted(m_records->recordIndex());
 }
 
-QString TDBFDataset::decode(const QByteArray& bytes) const { return fb::TextCodec(m_charset).decode(bytes); }
+// Bytes that are no text in the table's code page would arrive as other characters: the read is
+// refused instead.
+QString TDBFDataset::decode(const QByteArray& bytes, const DBFDescriptor& field) const
+{
+    if (!m_charsetProblem.isEmpty())
+        throw ConverterError(QStringLiteral("The file %1 %2.").arg(m_tableName, m_charsetProblem));
+    const fb::TextCodec codec(m_charset);
+    if (codec.converts() && !codec.readsBack(bytes))
+        throw ConverterError(QStringLiteral("The field %1 holds bytes that are no %2 text.").arg(field.name, m_charset));
+    return codec.decode(bytes);
+}
 QByteArray TDBFDataset::encode(const QString& text) const { return fb::TextCodec(m_charset).encode(text); }
 
 QVariant TDBFDataset::value(int fieldNumber)
@@ -199,26 +205,49 @@ QVariant TDBFDataset::value(int fieldNumber)
     return slot.value;
 }
 
+// Fields left unset (a blank number, date or logical, a memo without a block) read as NULL; text
+// that is no value of its field's kind refuses the read, naming the field.
 QVariant TDBFDataset::load(int fieldNumber)
 {
     const DBFDescriptor& descriptor = m_records->descriptor(fieldNumber);
     const int record = m_records->recordIndex();
     const QByteArray text = m_records->readFieldText(fieldNumber, record);
     switch (descriptor.type) {
-    case 'C': return decode(ReadDBFCharacters(text));
+    case 'C': return decode(ReadDBFCharacters(text), descriptor);
     case 'N':
     case 'F': {
+        if (ReadDBFCharacters(text).trimmed().isEmpty())
+            return QVariant(QMetaType(QMetaType::QString));
         if (const std::optional<QString> number = ReadDBFDecimalText(text))
             return *number;
-        throw ConverterError(NotANumber(QString::fromLatin1(text.trimmed()), descriptor));
+        throw ConverterError(NotA(QStringLiteral("a number"), text, descriptor));
     }
     case 'D': {
-        const auto date = ReadDBFDate(text);
-        return date ? QVariant(*date) : QVariant(QMetaType(QMetaType::QDate));
+        QDate date;
+        switch (ReadDBFDate(text, date)) {
+        case DBFReading::Value: return date;
+        case DBFReading::Unset: return QVariant(QMetaType(QMetaType::QDate));
+        case DBFReading::Invalid: break;
+        }
+        throw ConverterError(NotA(QStringLiteral("a date"), text, descriptor));
     }
-    case 'L': return ReadDBFLogical(text);
-    case 'M': return decode(m_records->readMemo(ReadDBFBlock(text)));
-    case 'B': return m_records->readMemo(ReadDBFBlock(text));
+    case 'L': {
+        bool value = false;
+        switch (ReadDBFLogical(text, value)) {
+        case DBFReading::Value: return value;
+        case DBFReading::Unset: return QVariant(QMetaType(QMetaType::Bool));
+        case DBFReading::Invalid: break;
+        }
+        throw ConverterError(NotA(QStringLiteral("a logical value"), text, descriptor));
+    }
+    case 'M':
+    case 'B': {
+        const quint32 block = ReadDBFBlock(text);
+        if (block == 0)
+            return QVariant(QMetaType(descriptor.type == 'M' ? QMetaType::QString : QMetaType::QByteArray));
+        const QByteArray memo = m_records->readMemo(block);
+        return descriptor.type == 'M' ? QVariant(decode(memo, descriptor)) : QVariant(memo);
+    }
     default: break;
     }
     throw ConverterError(QStringLiteral("Undefined data type %1").arg(QChar::fromLatin1(descriptor.type)));
@@ -282,12 +311,12 @@ QByteArray TDBFDataset::formatChanged(int fieldNumber, int record)
         if (value.typeId() == QMetaType::QString) {
             if (const std::optional<double> number = ReadDBFNumber(value.toString().toLatin1()))
                 return FormatDBFNumber(*number, descriptor);
-            throw ConverterError(NotANumber(value.toString(), descriptor));
+            throw ConverterError(NotA(QStringLiteral("a number"), value.toString().toLatin1(), descriptor));
         }
         return FormatDBFNumber(value.toDouble(), descriptor);
     case 'D': {
         QDate date = value.typeId() == QMetaType::QString
-                         ? ReadDBFDate(value.toString().toLatin1()).value_or(QDate())
+                         ? DateOfText(value.toString())
                          : value.toDate();
         return date.isValid() ? FormatDBFDate(date).left(descriptor.length).leftJustified(descriptor.length, ' ')
                               : QByteArray(descriptor.length, ' ');

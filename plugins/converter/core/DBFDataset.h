@@ -34,6 +34,9 @@ public:
     void setDefaultCharset(const QString& charset) { m_defaultCharset = charset; }
     // The character set the open table's text is read in.
     QString charset() const { return m_charset; }
+    // Why the open table's text cannot be read ("names the code page mark 0x42, which ..."):
+    // its header names a code page that is not known or not readable here. Empty otherwise.
+    QString charsetProblem() const { return m_charsetProblem; }
 
     void open();
     void close();
@@ -61,9 +64,10 @@ public:
     void gotoBookmark(int bookmark) { setRecNo(bookmark); }
 
     // The value of a field of the current record: C and M as text, N and F as the exact decimal
-    // text the file holds ("-12.50"; QVariant reads it as a double too), D as a
-    // date (null when blank or invalid), L as a boolean, B as bytes. Null without a record, and
-    // for fields of a new record not set yet.
+    // text the file holds ("-12.50"; QVariant reads it as a double too), D as a date, L as a
+    // boolean, B as bytes. Null for a field left unset (a blank number, date or logical, "?", a
+    // memo without a block), without a record, and for fields of a new record not set yet. Text
+    // that is no value of its field's kind, or no text in the table's code page, throws.
     QVariant value(int field);
     // The current record is marked deleted ("*").
     bool isDeleted() const;
@@ -92,13 +96,14 @@ private:
     void fetch();
     QVariant load(int field);
     QByteArray encode(const QString& text) const;
-    QString decode(const QByteArray& bytes) const;
+    QString decode(const QByteArray& bytes, const DBFDescriptor& field) const;
     QByteArray formatChanged(int field, int record);
 
     TDBFDatabase* m_database = nullptr;
     QString m_tableName;
     QString m_defaultCharset = QStringLiteral("WIN1251");
     QString m_charset;
+    QString m_charsetProblem;
     std::unique_ptr<TRecordSet> m_records;
     DatasetState m_state = DatasetState::Inactive;
     QList<Slot> m_buffer;

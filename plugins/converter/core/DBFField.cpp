@@ -20,10 +20,13 @@ QString TDBFField::GetSrcName() const
 
 QString TDBFField::GetSrcType() const { return DBFTypeName(m_letter); }
 
-// Firebird 3 keeps dBase numbers exactly: whole numbers of 10 digits or more go to BIGINT, those
-// with decimals to NUMERIC, at most 18 digits wide with the field's own decimals; a value wider
-// than the column is refused when its record is copied. Only more than 18 decimals, which no
-// NUMERIC keeps, go to DOUBLE PRECISION. Dates become TIMESTAMP.
+// dBase numbers go to types that keep them exactly in the target's dialect. Whole numbers of up
+// to 9 digits become INTEGER. In dialect 3 wider whole numbers become BIGINT and those with
+// decimals NUMERIC, at most 18 digits wide with the field's own decimals; only more than 18
+// decimals go to DOUBLE PRECISION. Dialect 1 has no BIGINT and keeps a NUMERIC of more than 9
+// digits in a double: a number that needs more digits goes to DOUBLE PRECISION, which holds 15
+// digits exactly. A value the column cannot keep exactly refuses its record when it is copied.
+// Dates become TIMESTAMP.
 void TDBFField::PrepareType(DatabaseKind kind)
 {
     const char letter = m_letter.toLatin1();
@@ -55,12 +58,24 @@ void TDBFField::PrepareType(DatabaseKind kind)
 void TDBFField::PrepareNumberType()
 {
     constexpr int widestNumeric = 18;
-    if (m_decimals == 0 && m_length <= 9)
+    constexpr int widestIntegerBacked = 9;
+    if (m_decimals == 0 && m_length <= widestIntegerBacked) {
         SetIBType(8, 0, 0, 0);
-    else if (m_decimals == 0)
-        SetIBType(16, 0, 0, 0);
-    else if (m_decimals <= widestNumeric)
-        SetIBType(16, 0, std::clamp(m_length, m_decimals, widestNumeric), m_decimals);
+        return;
+    }
+    if (context().sqlDialect() == 3) {
+        if (m_decimals == 0)
+            SetIBType(16, 0, 0, 0);
+        else if (m_decimals <= widestNumeric)
+            SetIBType(16, 0, std::clamp(m_length, m_decimals, widestNumeric), m_decimals);
+        else
+            SetIBType(27, 0, 0, 0);
+        return;
+    }
+    // The point takes one of the field's places.
+    const int digits = m_length - 1;
+    if (m_decimals > 0 && digits <= widestIntegerBacked)
+        SetIBType(8, 0, std::clamp(m_length, m_decimals, widestIntegerBacked), m_decimals);
     else
         SetIBType(27, 0, 0, 0);
 }

@@ -91,26 +91,46 @@ std::optional<double> ReadDBFNumber(const QByteArray& text)
     return value;
 }
 
-std::optional<QDate> ReadDBFDate(const QByteArray& text)
+DBFReading ReadDBFDate(const QByteArray& text, QDate& date)
 {
-    if (text.size() < 8)
-        return std::nullopt;
-    for (int i = 0; i < 8; ++i)
-        if (text[i] < '0' || text[i] > '9')
-            return std::nullopt;
+    date = QDate();
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '0'; }))
+        return DBFReading::Unset;
+    if (text.size() != 8 || !std::all_of(text.begin(), text.end(), IsDigit))
+        return DBFReading::Invalid;
     const auto digits = [&text](int from, int count) {
         int value = 0;
         for (int i = from; i < from + count; ++i)
             value = value * 10 + (text[i] - '0');
         return value;
     };
-    const QDate date(digits(0, 4), digits(4, 2), digits(6, 2));
-    if (!date.isValid() || date.year() < 1)
-        return std::nullopt;
-    return date;
+    date = QDate(digits(0, 4), digits(4, 2), digits(6, 2));
+    if (!date.isValid() || date.year() < 1) {
+        date = QDate();
+        return DBFReading::Invalid;
+    }
+    return DBFReading::Value;
 }
 
-bool ReadDBFLogical(const QByteArray& text) { return text.startsWith('T'); }
+DBFReading ReadDBFLogical(const QByteArray& text, bool& value)
+{
+    value = false;
+    if (text.size() != 1)
+        return text.trimmed().isEmpty() ? DBFReading::Unset : DBFReading::Invalid;
+    switch (text.at(0)) {
+    case 'T':
+    case 't':
+    case 'Y':
+    case 'y': value = true; return DBFReading::Value;
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n': return DBFReading::Value;
+    case '?':
+    case ' ': return DBFReading::Unset;
+    default: return DBFReading::Invalid;
+    }
+}
 
 quint32 ReadDBFBlock(const QByteArray& text)
 {

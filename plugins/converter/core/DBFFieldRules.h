@@ -18,10 +18,16 @@ std::optional<QString> ReadDBFDecimalText(const QByteArray& text);
 // The same number as the nearest double; nothing when it is not a number or lies outside the
 // range of a double.
 std::optional<double> ReadDBFNumber(const QByteArray& text);
-// YYYYMMDD; a blank or impossible date has no value.
-std::optional<QDate> ReadDBFDate(const QByteArray& text);
-// Only an upper-case "T" is true.
-bool ReadDBFLogical(const QByteArray& text);
+// What a date or logical field holds: a value, nothing (the field was left unset), or text that
+// is no value of the field's kind.
+enum class DBFReading { Value, Unset, Invalid };
+
+// YYYYMMDD. Blanks and zeros alone leave the date unset; any other text that is no day of the
+// calendar (20231301) is invalid.
+DBFReading ReadDBFDate(const QByteArray& text, QDate& date);
+// Every form dBase and FoxPro write: T, t, Y and y are true, F, f, N and n false, "?" and a blank
+// leave it unset; any other byte is invalid.
+DBFReading ReadDBFLogical(const QByteArray& text, bool& value);
 // A memo block number; blank or not a number is 0.
 quint32 ReadDBFBlock(const QByteArray& text);
 // Character text as stored, cut at the first NUL.

@@ -95,6 +95,23 @@ bool TIBTargetField::DstHasPrec() const
     }
 }
 
+TIBTargetField::NumberStorage TIBTargetField::StorageOfNumbers() const
+{
+    // Dialect 1 keeps a NUMERIC of more than 9 digits in a double.
+    constexpr int WidestIntegerBacked = 9;
+    if (IsScaledNumber(m_ibType, m_dstScale))
+        return context().sqlDialect() == 3 || m_dstLength <= WidestIntegerBacked ? NumberStorage::Exact
+                                                                                : NumberStorage::Double;
+    switch (m_ibType) {
+    case 7:
+    case 8:
+    case 16: return NumberStorage::Exact;
+    case 10: return NumberStorage::Float;
+    case 27: return NumberStorage::Double;
+    default: return NumberStorage::NotANumber;
+    }
+}
+
 model::ColumnType TIBTargetField::TargetType() const
 {
     model::ColumnType type{.type = model::ServerType(m_ibType)};

@@ -26,6 +26,12 @@ public:
     bool DstHasLength() const override;
     bool DstHasPrec() const override;
 
+    // How the Firebird column keeps a number in the connection's dialect: exactly at its scale
+    // (SMALLINT, INTEGER, BIGINT, and NUMERIC except dialect 1's wider than 9 digits), as the
+    // nearest double or float, or not as a number at all (text, dates).
+    enum class NumberStorage { NotANumber, Exact, Double, Float };
+    NumberStorage StorageOfNumbers() const;
+
     int IBType() const { return m_ibType; }
     int IBSubType() const { return m_ibSubType; }
     // The Firebird target type: a scaled number as the NUMERIC of its length and scale, text with

@@ -171,14 +171,22 @@ namespace {
 
 // A NONE target stores the bytes it is sent as they come: text goes in the code page the source
 // keeps it in, so that a CHAR(n) takes n characters of a one-byte code page. A character the code
-// page has no place for refuses the row with the field named.
-fb::ParameterValue SourceBytes(const fb::ParameterValue& value, const fb::TextCodec& sourceCodec, const TConvField& field)
+// page has no place for refuses the row.
+fb::ParameterValue SourceBytes(const fb::ParameterValue& value, const fb::TextCodec& sourceCodec)
 {
     const auto* text = std::get_if<QString>(&value.storage());
-    if (!text)
-        return value;
+    return text ? fb::ParameterValue(sourceCodec.encode(*text)) : value;
+}
+
+// A value the row cannot be sent with (text the connection's character set cannot hold) refuses
+// the row with the field named.
+void SetFieldParameter(fb::Statement& insert, int index, const fb::ParameterValue& value, const TConvField& field,
+                       const fb::TextCodec& connection)
+{
     try {
-        return sourceCodec.encode(*text);
+        if (const auto* text = std::get_if<QString>(&value.storage()); text && connection.converts())
+            connection.encode(*text);
+        insert.setParameter(index, value);
     } catch (const fb::FbError& error) {
         throw fb::FbError(QStringLiteral("Field %1: %2").arg(field.GetSrcName(), error.message()));
     }
@@ -186,32 +194,47 @@ fb::ParameterValue SourceBytes(const fb::ParameterValue& value, const fb::TextCo
 
 } // namespace
 
-qint64 CopyIBRows(TConvertTable& table, ConversionContext& context, const IBRowReader& nextRow)
+IBCopyResult CopyIBRows(TConvertTable& table, ConversionContext& context, const IBRowReader& nextRow,
+                        const IBRowNumber& rowNumber)
 {
-    const bool sendsBytes = AttachmentOf(context).codec().isNone();
+    const fb::TextCodec connection = AttachmentOf(context).codec();
+    const bool sendsBytes = connection.isNone();
     const fb::TextCodec sourceCodec(table.SourceCharset());
     fb::Statement insert(AttachmentOf(context));
     context.transaction->ensureStarted();
     insert.prepare(*context.transaction, IBInsertStatement(table));
-    qint64 copied = 0;
-    qint64 number = 0;
+    IBCopyResult result;
+    qint64 given = 0;
     while (std::optional<IBRow> row = nextRow()) {
-        ++number;
+        ++given;
         try {
             for (int i = 0; i < row->size() && i < insert.parameterCount(); ++i)
-                insert.setParameter(i, sendsBytes ? SourceBytes(row->at(i), sourceCodec, *table.GetField(i))
-                                                  : row->at(i));
+                SetFieldParameter(insert, i, sendsBytes ? SourceBytes(row->at(i), sourceCodec) : row->at(i),
+                                  *table.GetField(i), connection);
             insert.execute(*context.transaction);
             insert.close();
-            ++copied;
+            ++result.copied;
         } catch (const fb::FbError& error) {
             insert.closeQuietly();
-            LogFailure(context, QStringLiteral("Row %1 of %2 was refused").arg(number).arg(table.ShownDstName()), error);
+            LogFailure(context,
+                       QStringLiteral("Record %1 of %2 was refused").arg(rowNumber ? rowNumber() : given).arg(table.GetSrcName()),
+                       error);
         }
-        if (context.host && number % ConversionHost::RowsBetweenEvents == 0)
+        if (context.host && given % ConversionHost::RowsBetweenEvents == 0) {
             context.host->letEventsThrough();
+            if (context.host->stopRequested()) {
+                result.stopped = true;
+                Log(context,
+                    QStringLiteral("STOP: the copy of %1 ended after record %2; the %3 rows copied until then are kept.")
+                        .arg(table.GetSrcName())
+                        .arg(rowNumber ? rowNumber() : given)
+                        .arg(result.copied),
+                    5);
+                break;
+            }
+        }
     }
-    return copied;
+    return result;
 }
 
 model::Identifier IBGeneratorName(const model::Identifier& fieldName, const QStringList& used)

@@ -33,9 +33,18 @@ QString IBCreateTableStatement(const TConvertTable& table);
 QString IBInsertStatement(const TConvertTable& table);
 // Logs the start of a selected table's copy; whether its rows go to a Firebird target.
 bool StartIBCopy(const TConvertTable& table, ConversionContext& context);
-// Inserts every row the reader gives; a row the target refuses is logged and counted, and the
-// copy goes on. Returns the rows inserted.
-qint64 CopyIBRows(TConvertTable& table, ConversionContext& context, const IBRowReader& nextRow);
+// The source's own number of the row the reader gave last (a dBase record number counts the
+// records it skipped); without one, rows are numbered as they come.
+using IBRowNumber = std::function<qint64()>;
+struct IBCopyResult {
+    qint64 copied = 0;
+    // STOP ended the copy inside the table; the rows copied until then stay and the log says so.
+    bool stopped = false;
+};
+// Inserts every row the reader gives; a row the target refuses is logged by its source number
+// with the server's whole message, counted, and the copy goes on. STOP is taken between rows.
+IBCopyResult CopyIBRows(TConvertTable& table, ConversionContext& context, const IBRowReader& nextRow,
+                        const IBRowNumber& rowNumber = {});
 // Descriptions of the table and its fields, generators and triggers for auto-increment fields.
 void AlterIBTable(TConvertTable& table, ConversionContext& context);
 // The trigger that fills the auto-increment field from its generator; position counts the

@@ -68,7 +68,7 @@ void TSQLCTable::CopyData()
     for (int i = 0; i < FieldCount(); ++i)
         columns << static_cast<const TSQLField*>(GetField(i))->column().name;
     std::unique_ptr<OdbcRows> rows = m_catalog.rows(m_table, columns);
-    CopyIBRows(*this, context(), [&]() -> std::optional<IBRow> {
+    const IBCopyResult copy = CopyIBRows(*this, context(), [&]() -> std::optional<IBRow> {
         std::optional<OdbcRow> row = rows->next();
         if (!row)
             return std::nullopt;
@@ -77,6 +77,8 @@ void TSQLCTable::CopyData()
         return row;
     });
     rows.reset();
+    if (copy.stopped)
+        return;
     if (ConversionHost* host = context().host)
         host->addLog(QStringLiteral("Importing table's data done"), 4);
 }

@@ -25,9 +25,17 @@ QTextOption WrappingOption()
     return option;
 }
 
+// A server message has several lines: each begins a line of its own in the log.
+QString LaidOutText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text.replace(u'\n', QChar::LineSeparator);
+}
+
 qreal WrappedHeight(const QString& text, const QFont& font, qreal width)
 {
-    QTextLayout layout(text, font);
+    QTextLayout layout(LaidOutText(text), font);
     layout.setTextOption(WrappingOption());
     qreal height = 0;
     layout.beginLayout();
@@ -77,7 +85,7 @@ public:
             painter->setFont(LevelFont(option.font, style));
             painter->setPen(style.colour);
         }
-        painter->drawText(QRectF(option.rect), index.data().toString(), WrappingOption());
+        painter->drawText(QRectF(option.rect), LaidOutText(index.data().toString()), WrappingOption());
         painter->restore();
     }
 };

@@ -243,6 +243,10 @@ void TConvert::NextFromOffers()
                            .arg(tooLong.join(QStringLiteral(", "))));
         return;
     }
+    if (const QStringList unreadable = m_structure->SourceProblems(); !unreadable.isEmpty()) {
+        ErrorBox(this, unreadable.join(u'\n'));
+        return;
+    }
     ShowPage(3);
     RunConversion();
 }

@@ -6,6 +6,7 @@
 #include "DbfFixture.h"
 #include "ErrorText.h"
 #include "MemorySource.h"
+#include "PeerReaders.h"
 #include "TargetDatabase.h"
 
 #include "core/DBFCTable.h"
@@ -258,7 +259,7 @@ public:
             for (int i = 0; i < FieldCount(); ++i)
                 row << fb::ParameterValue(i + 1);
             return row;
-        });
+        }).copied;
     }
     void AlterTable() override { AlterIBTable(*this, context()); }
 
@@ -282,6 +283,66 @@ private:
     NamedTableSpec m_spec;
 };
 
+
+// NUMS.DBF: one field of each kind the values of a run are checked on, NR numbering the records.
+const QList<Field> NumsFields = {{"NR", 'N', 4, 0},   {"AMOUNT", 'N', 8, 2}, {"WHOLE", 'N', 6, 0},
+                                 {"WIDE", 'N', 20, 4}, {"BIG", 'N', 12, 0},   {"FLAG", 'L', 1, 0},
+                                 {"BORN", 'D', 8, 0},   {"NOTE", 'M', 10, 0},  {"NAME", 'C', 12, 0}};
+
+struct NumsRecord {
+    QByteArray amount = "1";
+    QByteArray whole = "1";
+    QByteArray wide = "1";
+    QByteArray big = "1";
+    QByteArray flag = "T";
+    QByteArray day = "20240229";
+    QByteArray note = "";
+    QByteArray name = "Plain";
+};
+
+// The records' images, numbered from 1 in NR.
+QList<QByteArray> NumsRecords(const QList<NumsRecord>& records)
+{
+    QList<QByteArray> images;
+    for (const NumsRecord& record : records)
+        images << " " + QByteArray::number(images.size() + 1).rightJustified(4, ' ') + record.amount.rightJustified(8, ' ')
+                      + record.whole.rightJustified(6, ' ') + record.wide.rightJustified(20, ' ')
+                      + record.big.rightJustified(12, ' ') + record.flag + record.day.leftJustified(8, ' ')
+                      + record.note.rightJustified(10, ' ') + record.name.leftJustified(12, ' ');
+    return images;
+}
+
+// The columns of NUMS as one text a row through isql-fb, text read in the source's code page
+// when the database keeps bytes (NONE).
+QString NumsQuery(const QString& sourceCharset, bool bytes)
+{
+    const auto text = [&](const QString& column, int length) {
+        return bytes ? QStringLiteral("cast(%1 as varchar(%2) character set %3)").arg(column).arg(length).arg(sourceCharset)
+                     : QStringLiteral("cast(%1 as varchar(%2))").arg(column).arg(length);
+    };
+    QStringList columns;
+    for (const QString& column : {QStringLiteral("NR"), QStringLiteral("AMOUNT"), QStringLiteral("WHOLE"),
+                                  QStringLiteral("WIDE"), QStringLiteral("BIG"), QStringLiteral("FLAG"),
+                                  QStringLiteral("extract(year from BORN) || '-' || lpad(extract(month from BORN), 2, '0') || '-' || "
+                                                 "lpad(extract(day from BORN), 2, '0')"),
+                                  text(QStringLiteral("NOTE"), 200),
+                                  QStringLiteral("trim(trailing from %1)").arg(text(QStringLiteral("NAME"), 12))})
+        columns << QStringLiteral("coalesce(cast(%1 as varchar(200)), '<null>')").arg(column);
+    return QStringLiteral("select ") + columns.join(QStringLiteral(" || '|' || ")) + QStringLiteral(" from NUMS order by NR");
+}
+
+// A value dbfread read as the text the isql-fb row shows for it.
+QString PeerText(const QJsonValue& value, const QString& field)
+{
+    if (value.isNull())
+        return QStringLiteral("<null>");
+    const QString text = value.toString();
+    if (field == QLatin1String("BORN"))
+        return text.left(10);
+    return field == QLatin1String("NOTE") || field == QLatin1String("NAME") || field == QLatin1String("FLAG")
+               ? text
+               : peerreaders::PlainDecimal(text);
+}
 } // namespace
 
 class TestConvertSources : public QObject {
@@ -461,7 +522,7 @@ private slots:
                                                      "from CUSTOMER order by ID desc")),
                      (QStringList{QStringLiteral("9999999999|1234567.89|123456789012345.50|Alpha     |2024-02-29|T|"
                                                  "first memo\r\nsecond line|42"),
-                                  QStringLiteral("-5|-0.50|0.00|Beta      |<null>|F||0")}));
+                                  QStringLiteral("-5|-0.50|0.00|Beta      |<null>|F|<null>|0")}));
             QCOMPARE(Rows(attachment, QStringLiteral("select RDB$DESCRIPTION from RDB$RELATIONS "
                                                      "where RDB$RELATION_NAME = 'CUSTOMER'")),
                      QStringList{QStringLiteral("Our customers")});
@@ -580,6 +641,159 @@ private slots:
                  qPrintable(error));
         for (const char* column : {"WHOLE BIGINT", "AMOUNT NUMERIC(18, 4)", "RATIO DOUBLE PRECISION"})
             QVERIFY2(extracted.contains(QLatin1String(column)), column);
+    }
+
+
+    // Every value of a hand-made dBase table arrives as dbfread reads it, seen through isql-fb,
+    // or its record is refused by number and field: more decimals than the column keeps, digits
+    // a dialect-1 double cannot keep, a letter the target's set lacks, a logical or date that is
+    // none; the code page the header marks decodes the text; unset fields arrive as NULL.
+    void valuesArriveAsTheSourceHoldsThem_data()
+    {
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<QString>("charset");
+        QTest::addColumn<int>("mark");
+        QTest::addColumn<QString>("sourceCharset");
+        QTest::addColumn<QList<QByteArray>>("records");
+        QTest::addColumn<QList<QByteArray>>("memos");
+        QTest::addColumn<QStringList>("refused");
+        QTest::newRow("more decimals than the scale")
+            << 3 << "UTF8" << 0x03 << "WIN1252"
+            << NumsRecords({{.amount = "1.23456"}, {.amount = "1.005"}, {.amount = "-1.235"}, {.whole = "1.5"},
+                            {.whole = "-0.4"}, {.whole = "-2.5"}, {.amount = "1.50", .whole = "-2.00"},
+                            {.amount = "-9999.99", .whole = "999999", .wide = "99999999999999.9999",
+                             .big = "999999999999"}})
+            << QList<QByteArray>() << QStringList{"1 AMOUNT", "2 AMOUNT", "3 AMOUNT", "4 WHOLE", "5 WHOLE", "6 WHOLE"};
+        QTest::newRow("dialect 1 keeps 15 digits")
+            << 1 << "UTF8" << 0x03 << "WIN1252"
+            << NumsRecords({{.wide = "99999999999999.9999"}, {.big = "1234567890"}, {.wide = "123456789012.5"},
+                            {.big = "-99999999999"}, {.wide = "-0.0001"}, {.wide = "1234567890123456.7"},
+                            {.amount = "99999.99", .whole = "-99999", .wide = "12345678901.2345"}})
+            << QList<QByteArray>() << QStringList{"1 WIDE", "6 WIDE"};
+        QTest::newRow("DOS 437 into UTF8")
+            << 3 << "UTF8" << 0x01 << "DOS437"
+            << NumsRecords({{.note = "1", .name = "\x8E\x94\x81\xAB \x80\x90 \xB0\xB1\xB2"}, {.note = "2"}})
+            << QList<QByteArray>{"Gr\x81\xE1e", "x"} << QStringList();
+        QTest::newRow("DOS 850 into a dialect 1 WIN1251 database")
+            << 1 << "WIN1251" << 0x02 << "DOS850"
+            << NumsRecords({{.name = "\x8E\x94"}, {.name = "Plain \xF8"}}) << QList<QByteArray>()
+            << QStringList{"1 NAME"};
+        QTest::newRow("logical and date forms into NONE")
+            << 3 << "NONE" << 0x01 << "DOS437"
+            << NumsRecords({{.flag = "t"}, {.flag = "Y"}, {.flag = "y"}, {.flag = "f"}, {.flag = "N"}, {.flag = "n"},
+                            {.flag = "?"}, {.flag = " "}, {.flag = "X"}, {.day = "20231301"}, {.day = "        "},
+                            {.day = "00000000"}, {.day = "19991231"}})
+            << QList<QByteArray>() << QStringList{"9 FLAG", "10 BORN"};
+        QTest::newRow("unset numbers and memos into dialect 1 NONE")
+            << 1 << "NONE" << 0x65 << "DOS866"
+            << NumsRecords({{.amount = "", .whole = "", .wide = "", .big = "", .note = "", .name = "\x8C\xA8\xE0"},
+                            {.note = "1"}})
+            << QList<QByteArray>{"\x8F\xA8\xE0\xAE\xA3"} << QStringList();
+    }
+    void valuesArriveAsTheSourceHoldsThem()
+    {
+        QFETCH(int, dialect);
+        QFETCH(QString, charset);
+        QFETCH(int, mark);
+        QFETCH(QString, sourceCharset);
+        QFETCH(QList<QByteArray>, records);
+        QFETCH(QList<QByteArray>, memos);
+        QFETCH(QStringList, refused);
+        QTemporaryDir folder;
+        const QString table = folder.filePath(QStringLiteral("NUMS.DBF"));
+        QVERIFY(dbffixture::Write(table, dbffixture::Table(0x83, NumsFields, records, {}, quint8(mark))));
+        QVERIFY(dbffixture::Write(folder.filePath(QStringLiteral("NUMS.DBT")), dbffixture::DBaseIIIMemo(memos)));
+        const std::optional<QJsonArray> source = peerreaders::DbfreadRecords(table);
+        if (!source)
+            QSKIP("python3-dbfread is not installed");
+        QCOMPARE(source->size(), records.size());
+        testsupport::TempDatabase database({}, charset, 8192, dialect);
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        {
+            fb::Attachment attachment = fb::Attachment::attach(
+                database.path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=") + charset});
+            CustomerRun run(folder.path(), attachment);
+            auto& [host, dbfSource, structure] = run;
+            run.prepare(QStringLiteral("NUMS"));
+            QCOMPARE(ErrorOf([&] { RunAll(structure); }), QStringLiteral("(no error)"));
+            const QString log = host.log.join(u'\n');
+            QVERIFY2(structure.FailureCount() == refused.size(), qPrintable(log));
+            for (const QString& refusal : refused) {
+                const QString number = refusal.section(u' ', 0, 0);
+                const QString prefix = QStringLiteral("Record %1 of NUMS.DBF was refused: ").arg(number);
+                const qsizetype at = log.indexOf(prefix);
+                QVERIFY2(at >= 0 && log.indexOf(refusal.section(u' ', 1), at) > at, qPrintable(log));
+            }
+        }
+        QString error;
+        const QStringList target =
+            peerreaders::IsqlRows(database.path(), NumsQuery(sourceCharset, charset == QLatin1String("NONE")), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QStringList expected;
+        for (const QJsonValue& record : *source) {
+            const QJsonObject values = record.toObject();
+            const QString number = values.value(QStringLiteral("NR")).toString();
+            const bool isRefused = std::any_of(refused.cbegin(), refused.cend(), [&](const QString& refusal) {
+                return refusal.section(u' ', 0, 0) == number;
+            });
+            QStringList fields;
+            bool invalid = false;
+            for (const Field& field : NumsFields) {
+                const QJsonValue value = values.value(QString::fromLatin1(field.name));
+                invalid = invalid || value.toString() == QLatin1String("<invalid>");
+                fields << PeerText(value, QString::fromLatin1(field.name));
+            }
+            // Where dbfread refuses a value, so does the conversion.
+            QVERIFY2(!invalid || isRefused, qPrintable(number));
+            if (!isRefused)
+                expected << fields.join(u'|');
+        }
+        QStringList arrived;
+        for (const QString& row : target) {
+            QStringList fields = row.split(u'|');
+            for (int i = 0; i < fields.size() && i < int(NumsFields.size()); ++i) {
+                const QByteArray name = NumsFields.at(i).name;
+                if (name == "BORN")
+                    fields[i] = fields[i].left(10);
+                else if (name != "NOTE" && name != "NAME" && name != "FLAG")
+                    fields[i] = peerreaders::PlainDecimal(fields[i]);
+            }
+            arrived << fields.join(u'|');
+        }
+        QCOMPARE(arrived, expected);
+    }
+
+    // A file marked with a code page that is no dBase or FoxPro code page, or one that cannot be
+    // read here, refuses the run before anything is written, while it holds text; left out of
+    // the conversion, the others convert.
+    void unreadableCodePageStopsTheRunFirst()
+    {
+        QTemporaryDir folder;
+        const QByteArray text = " Text ";
+        QVERIFY(dbffixture::Write(folder.filePath(QStringLiteral("MAC.DBF")),
+                                  dbffixture::Table(0x03, {{"NAME", 'C', 5, 0}}, {text}, {}, 0x96)));
+        QVERIFY(dbffixture::Write(folder.filePath(QStringLiteral("ODD.DBF")),
+                                  dbffixture::Table(0x03, {{"NAME", 'C', 5, 0}}, {text}, {}, 0x42)));
+        QVERIFY(dbffixture::Write(folder.filePath(QStringLiteral("PLAIN.DBF")),
+                                  dbffixture::Table(0x03, {{"ID", 'N', 5, 0}}, {"     7"}, {}, 0x42)));
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = Attach(database);
+        DBFSource source(folder.path());
+        ScriptedHost host;
+        TConvertStructure structure(source, host, &attachment);
+        structure.Prepare(DatabaseKind::InterBase);
+        QCOMPARE(ErrorOf([&] { structure.ImportTables(); }),
+                 QStringLiteral("The file MAC.DBF is written in the code page Russian Macintosh (mark 0x96), which cannot "
+                                "be read here: its text cannot be read. Leave the table out of the conversion.\n"
+                                "The file ODD.DBF names the code page mark 0x42, which no dBase or FoxPro code page has: "
+                                "its text cannot be read. Leave the table out of the conversion."));
+        const QString tables = QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where RDB$SYSTEM_FLAG = 0");
+        QCOMPARE(Rows(attachment, tables), QStringList());
+        structure.GetTable(0)->SetConvert(false);
+        structure.GetTable(1)->SetConvert(false);
+        RunAll(structure);
+        QCOMPARE(Rows(attachment, tables), QStringList{QStringLiteral("PLAIN.DBF")});
     }
 
     // Field names are read in the code page the file names, as the values are, so a target
@@ -716,6 +930,38 @@ private slots:
         QCOMPARE(Rows(attachment, QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
                                                  "where RDB$SYSTEM_FLAG = 0 order by 1")),
                  QStringList{QStringLiteral("A")});
+    }
+
+    // STOP inside a long table ends its copy at the next batch of rows: the rows copied until
+    // then are committed and the log says how many, instead of every row going in first.
+    void stopEndsATablesCopy()
+    {
+        QTemporaryDir folder;
+        QList<QByteArray> records;
+        for (int i = 1; i <= 3 * ConversionHost::RowsBetweenEvents; ++i)
+            records << " " + QByteArray::number(i).rightJustified(5, ' ');
+        QVERIFY(dbffixture::Write(folder.filePath(QStringLiteral("MANY.DBF")),
+                                  dbffixture::Table(0x03, {{"ID", 'N', 5, 0}}, records)));
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        {
+            fb::Attachment attachment = Attach(database);
+            CustomerRun run(folder.path(), attachment);
+            auto& [host, source, structure] = run;
+            run.prepare(QStringLiteral("MANY"));
+            // The table's creation asks once; the copy asks after its first batch.
+            host.stopAfter = 1;
+            structure.ImportTables();
+            structure.ImportTablesData();
+            QCOMPARE(host.log.last(),
+                     QStringLiteral("STOP: the copy of MANY.DBF ended after record 500; the 500 rows copied until then "
+                                    "are kept."));
+            QVERIFY(!structure.transaction()->isActive());
+        }
+        QString error;
+        QCOMPARE(peerreaders::IsqlRows(database.path(), QStringLiteral("select count(*) || '|' || max(ID) from MANY"), &error),
+                 QStringList{QStringLiteral("500|500")});
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     void autoIncrementFields()
@@ -930,7 +1176,7 @@ private slots:
             RunAll(structure);
             QCOMPARE(structure.FailureCount(), 1);
             QCOMPARE(host.levels.count(5), 1);
-            QVERIFY(host.log.at(host.levels.indexOf(5)).startsWith(QStringLiteral("Row 1 of CUSTOMER was refused: ")));
+            QVERIFY(host.log.at(host.levels.indexOf(5)).startsWith(QStringLiteral("Record 1 of CUSTOMER.DBF was refused: ")));
             QVERIFY(structure.CompletionText() != QStringLiteral("Conversion successfully completed!"));
         }
         QCOMPARE(Rows(attachment, QStringLiteral("select ID from CUSTOMER")), QStringList{QStringLiteral("-5")});

@@ -353,13 +353,18 @@ private slots:
     void runLogWrapsLongLines_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
         QTest::newRow("words") << QStringLiteral("Row 7 of \"ORDERS\" was refused: arithmetic exception, numeric overflow, "
-                                                 "or string truncation; string right truncation; expected length 20, actual 40");
-        QTest::newRow("path") << QStringLiteral("/").repeated(4) + QStringLiteral("folder_with_a_long_name/").repeated(8);
+                                                 "or string truncation; string right truncation; expected length 20, actual 40")
+                               << 3;
+        QTest::newRow("path") << QStringLiteral("/").repeated(4) + QStringLiteral("folder_with_a_long_name/").repeated(8) << 3;
+        QTest::newRow("server message of several lines")
+            << QStringLiteral("Refused:\nDynamic SQL Error\n-SQL error code = -104\n-Token unknown\n-FROM") << 5;
     }
     void runLogWrapsLongLines()
     {
         QFETCH(QString, text);
+        QFETCH(int, lines);
         TRunLog log;
         log.resize(260, 400);
         log.show();
@@ -368,7 +373,7 @@ private slots:
         log.AddLog(QStringLiteral("short"), 5);
         const QFontMetrics metrics(log.font());
         const QRect rect = log.visualItemRect(log.item(0));
-        QVERIFY2(rect.height() >= 3 * metrics.height(), qPrintable(QString::number(rect.height())));
+        QVERIFY2(rect.height() >= lines * metrics.height(), qPrintable(QString::number(rect.height())));
         QVERIFY(rect.right() < log.viewport()->width());
         QCOMPARE(log.visualItemRect(log.item(1)).top(), rect.bottom() + 1);
         // The red text reaches the lowest of the wrapped lines.
@@ -876,14 +881,18 @@ private slots:
             QCOMPARE(run(*wizard), int(TExecForm::ResultAbort));
             const QStringList lines = LogLines(*wizard);
             QCOMPARE(lines.last(), QStringLiteral("Process was interrupted by user!"));
+            QCOMPARE(lines.at(lines.size() - 2),
+                     QStringLiteral("STOP: the copy of A_BIG.DBF ended after record 500; the 500 rows copied until then "
+                                    "are kept."));
             QCOMPARE(m_phases.last(), QStringLiteral("Please wait for exit conversion ..."));
             QVERIFY(!lines.contains(QStringLiteral("Start import data for table \"B_ORDERS.DBF\"")));
             QVERIFY(!lines.contains(QStringLiteral("Import additional information ...")));
             QVERIFY(!lines.contains(QStringLiteral("Import relations ...")));
             QVERIFY(!wizard->bannerTimer().isActive());
         }
-        // STOP acts after the table being copied.
-        QCOMPARE(Rows(database, QStringLiteral("select count(*) from \"A_BIG.DBF\"")), QStringList{QString::number(BigRows)});
+        // STOP ends the table's copy at the next batch of rows, which are kept.
+        QCOMPARE(Rows(database, QStringLiteral("select count(*) from \"A_BIG.DBF\"")),
+                 QStringList{QString::number(ConversionHost::RowsBetweenEvents)});
         QCOMPARE(Rows(database, QStringLiteral("select count(*) from \"B_ORDERS.DBF\"")), QStringList{QStringLiteral("0")});
     }
 

@@ -120,16 +120,42 @@ private slots:
         QCOMPARE(ReadDBFDecimalText(text).value_or(QStringLiteral("(no number)")), decimal);
     }
 
+    // Every form dBase and FoxPro write; unset fields have no value, other text is refused.
+    void dateAndLogicalRules_data()
+    {
+        QTest::addColumn<char>("type");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<DBFReading>("reading");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("date") << 'D' << QByteArray("19991231") << DBFReading::Value << "1999-12-31";
+        QTest::newRow("blank date") << 'D' << QByteArray("        ") << DBFReading::Unset << "";
+        QTest::newRow("zero date") << 'D' << QByteArray("00000000") << DBFReading::Unset << "";
+        QTest::newRow("month 13") << 'D' << QByteArray("20231301") << DBFReading::Invalid << "";
+        QTest::newRow("30 February") << 'D' << QByteArray("20000230") << DBFReading::Invalid << "";
+        QTest::newRow("letters in a date") << 'D' << QByteArray("1999-1-1") << DBFReading::Invalid << "";
+        for (const char* text : {"T", "t", "Y", "y"})
+            QTest::addRow("true %s", text) << 'L' << QByteArray(text) << DBFReading::Value << "true";
+        for (const char* text : {"F", "f", "N", "n"})
+            QTest::addRow("false %s", text) << 'L' << QByteArray(text) << DBFReading::Value << "false";
+        QTest::newRow("logical not set") << 'L' << QByteArray("?") << DBFReading::Unset << "";
+        QTest::newRow("blank logical") << 'L' << QByteArray(" ") << DBFReading::Unset << "";
+        QTest::newRow("other letter") << 'L' << QByteArray("X") << DBFReading::Invalid << "";
+    }
     void dateAndLogicalRules()
     {
-        QCOMPARE(ReadDBFDate("19991231"), std::optional<QDate>(QDate(1999, 12, 31)));
-        QCOMPARE(ReadDBFDate("        "), std::nullopt);
-        QCOMPARE(ReadDBFDate("19990231"), std::nullopt);
-        QCOMPARE(ReadDBFDate("00000000"), std::nullopt);
-        QVERIFY(ReadDBFLogical("T"));
-        QVERIFY(!ReadDBFLogical("t"));
-        QVERIFY(!ReadDBFLogical("Y"));
-        QVERIFY(!ReadDBFLogical(" "));
+        QFETCH(char, type);
+        QFETCH(QByteArray, text);
+        QFETCH(DBFReading, reading);
+        QFETCH(QString, value);
+        QDate date;
+        bool logical = false;
+        QCOMPARE(type == 'D' ? ReadDBFDate(text, date) : ReadDBFLogical(text, logical), reading);
+        if (reading == DBFReading::Value)
+            QCOMPARE(type == 'D' ? date.toString(Qt::ISODate) : QVariant(logical).toString(), value);
+    }
+
+    void blockRule()
+    {
         QCOMPARE(ReadDBFBlock("        12"), 12u);
         QCOMPARE(ReadDBFBlock("          "), 0u);
         QCOMPARE(ReadDBFBlock("      x1  "), 0u);
@@ -183,13 +209,14 @@ private slots:
         QCOMPARE(table->value(0).toString().trimmed(), QStringLiteral("Цена"));
         QCOMPARE(table->value(1).toDouble(), 3.75);
         QVERIFY(table->value(2).isNull());
-        QCOMPARE(table->value(3).toBool(), false);
+        QCOMPARE(table->value(3), QVariant(true));
         QCOMPARE(table->value(4).toString(), QString::fromLatin1(exact));
         QVERIFY(table->next());
         QCOMPARE(ErrorOf([&] { table->value(1); }), QStringLiteral("The text \"1.2.3\" of the field AMOUNT is not a number."));
-        QVERIFY(table->value(2).isNull());
-        QCOMPARE(table->value(3).toBool(), false);
-        QCOMPARE(table->value(4).toString(), QString());
+        QCOMPARE(ErrorOf([&] { table->value(2); }), QStringLiteral("The text \"20000230\" of the field BORN is not a date."));
+        QCOMPARE(table->value(3), QVariant(true));
+        // A memo field without a block holds no memo: NULL, not an empty text.
+        QVERIFY(table->value(4).isNull());
         QVERIFY(!table->next());
         QVERIFY(table->eof());
         QVERIFY(table->prior());
