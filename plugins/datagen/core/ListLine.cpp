@@ -21,31 +21,30 @@ std::optional<qint64> readInteger(const TTestField& rule, const QString& line)
     return value;
 }
 
-// A NUMERIC or DECIMAL value: at most the column's decimals, its stored integer within the
-// type's range, and no more digits than a double passes on exactly.
-std::optional<double> readExactNumber(const TTestField& rule, const QString& line)
+const QRegularExpression& decimalPattern()
 {
     static const QRegularExpression pattern(QStringLiteral("^([+-]?)(\\d*)(?:[.,](\\d*))?$"));
-    const QString trimmed = line.trimmed();
-    const QRegularExpressionMatch match = pattern.match(trimmed);
+    return pattern;
+}
+
+// The decimals of a number without its trailing zeros; nothing when it is no plain decimal.
+std::optional<QString> significantDecimals(const QRegularExpressionMatch& match)
+{
     if (!match.hasMatch() || match.capturedLength(2) + match.capturedLength(3) == 0)
         return std::nullopt;
     QString decimals = match.captured(3);
     while (decimals.endsWith(QLatin1Char('0')))
         decimals.chop(1);
-    const int scale = -rule.scale;
-    if (decimals.size() > scale)
+    return decimals;
+}
+
+// A double-stored NUMERIC (dialect 1) keeps no more decimals than its scale either.
+std::optional<double> readScaledDouble(const TTestField& rule, const QString& line)
+{
+    const std::optional<QString> decimals = significantDecimals(decimalPattern().match(line.trimmed()));
+    if (!decimals || decimals->size() > -rule.scale)
         return std::nullopt;
-    QString digits = match.captured(2) + decimals.leftJustified(scale, QLatin1Char('0'));
-    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
-        digits.remove(0, 1);
-    if (digits.size() > MaximumFloatDigits)
-        return std::nullopt;
-    bool ok = false;
-    const qint64 stored = (match.captured(1) + digits).toLongLong(&ok);
-    if (!ok || stored < integerTypeMinimum(rule.typeCode) || stored > integerTypeMaximum(rule.typeCode))
-        return std::nullopt;
-    return static_cast<double>(stored) / std::pow(10.0, scale);
+    return QLocale::c().toDouble(line.trimmed().replace(QLatin1Char(','), QLatin1Char('.')));
 }
 
 std::optional<double> readFloat(const TTestField& rule, const QString& line)
@@ -103,13 +102,6 @@ std::optional<GeneratedValue> readBoolean(const QString& line)
     return std::nullopt;
 }
 
-bool isScaledInteger(const TTestField& rule)
-{
-    return rule.scale != 0
-           && (rule.typeCode == FieldTypeCode::Smallint || rule.typeCode == FieldTypeCode::Integer
-               || rule.typeCode == FieldTypeCode::Int64);
-}
-
 } // namespace
 
 std::optional<GeneratedValue> readListLine(const TTestField& rule, const QString& line)
@@ -120,7 +112,12 @@ std::optional<GeneratedValue> readListLine(const TTestField& rule, const QString
             return *value;
         return std::nullopt;
     case ValueKind::Float:
-        if (const auto value = isScaledInteger(rule) ? readExactNumber(rule, line) : readFloat(rule, line))
+        if (rule.isExactNumber()) {
+            if (const auto text = exactNumberText(rule, line))
+                return *text;
+            return std::nullopt;
+        }
+        if (const auto value = rule.isScaledNumber() ? readScaledDouble(rule, line) : readFloat(rule, line))
             return *value;
         return std::nullopt;
     case ValueKind::Date: return readDate(rule, line);
@@ -133,6 +130,43 @@ std::optional<GeneratedValue> readListLine(const TTestField& rule, const QString
     case ValueKind::Other: return std::nullopt;
     }
     return std::nullopt;
+}
+
+} // namespace datagen
+
+namespace datagen {
+
+std::optional<QString> exactNumberText(const TTestField& rule, const QString& number)
+{
+    const QRegularExpressionMatch match = decimalPattern().match(number.trimmed());
+    const std::optional<QString> decimals = significantDecimals(match);
+    const int scale = -rule.scale;
+    if (!decimals || decimals->size() > scale)
+        return std::nullopt;
+    const QString padded = decimals->leftJustified(scale, QLatin1Char('0'));
+    QString digits = match.captured(2) + padded;
+    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    bool ok = false;
+    const quint64 magnitude = digits.toULongLong(&ok);
+    const bool negative = match.captured(1) == QLatin1String("-") && magnitude != 0;
+    const quint64 limit = negative ? 0 - static_cast<quint64>(integerTypeMinimum(rule.typeCode))
+                                   : static_cast<quint64>(integerTypeMaximum(rule.typeCode));
+    if (!ok || magnitude > limit)
+        return std::nullopt;
+    QString text = QString::number(magnitude).rightJustified(scale + 1, QLatin1Char('0'));
+    if (scale > 0)
+        text.insert(text.size() - scale, QLatin1Char('.'));
+    return negative ? QLatin1Char('-') + text : text;
+}
+
+QString fixedFloatText(const TTestField& rule)
+{
+    const QString fixed = QStringLiteral("25487.254");
+    if (!rule.isScaledNumber())
+        return fixed;
+    const qsizetype point = fixed.indexOf(QLatin1Char('.'));
+    return -rule.scale == 0 ? fixed.left(point) : fixed.left(point + 1 - rule.scale);
 }
 
 } // namespace datagen

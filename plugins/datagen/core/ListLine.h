@@ -12,4 +12,13 @@ namespace datagen {
 
 std::optional<GeneratedValue> readListLine(const TTestField& rule, const QString& line);
 
+// A number as the exact decimal text an exact NUMERIC or DECIMAL column keeps, with exactly its
+// decimals ("1.5" in NUMERIC(18,4) is "1.5000"); nothing when the number has more decimals than
+// the column or lies outside its storage's range.
+std::optional<QString> exactNumberText(const TTestField& rule, const QString& number);
+
+// The fixed number of Fixed float, at the column's scale for a scaled number (25487.25 in a
+// NUMERIC(9,2)): digits the column does not keep are dropped.
+QString fixedFloatText(const TTestField& rule);
+
 } // namespace datagen

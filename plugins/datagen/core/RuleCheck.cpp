@@ -21,6 +21,16 @@ QString checkListLines(const TTestField& rule)
 
 } // namespace
 
+int maximumFloatDigits(const TTestField& rule)
+{
+    return rule.isExactNumber() ? rule.exactDigits() : MaximumFloatDigits;
+}
+
+int maximumFloatPrecision(const TTestField& rule)
+{
+    return rule.isScaledNumber() ? -rule.scale : MaximumFloatDigits;
+}
+
 QString checkRule(const TTestField& rule)
 {
     const QString field = rule.fieldName;
@@ -35,12 +45,17 @@ QString checkRule(const TTestField& rule)
             return QStringLiteral("The minimum value of field %1 is above its maximum value.").arg(field);
         break;
     case ValueKind::Float:
-        if (!rule.fixedFloat
-            && (rule.floatDigits < 0 || rule.floatDigits > MaximumFloatDigits || rule.floatPrecision < 0
-                || rule.floatPrecision > MaximumFloatDigits))
-            return QStringLiteral("The digits and precision of field %1 must lie between 0 and %2.")
+        if (rule.fixedFloat) {
+            if (rule.isExactNumber() && !exactNumberText(rule, fixedFloatText(rule)))
+                return QStringLiteral("The fixed number %1 does not fit field %2 of type %3: clear Fixed float.")
+                    .arg(fixedFloatText(rule), field, rule.typeText);
+        } else if (rule.floatDigits < 0 || rule.floatDigits > maximumFloatDigits(rule)) {
+            return QStringLiteral("The digits of field %1 must lie between 0 and %2.").arg(field).arg(maximumFloatDigits(rule));
+        } else if (rule.floatPrecision < 0 || rule.floatPrecision > maximumFloatPrecision(rule)) {
+            return QStringLiteral("The precision of field %1 must lie between 0 and %2.")
                 .arg(field)
-                .arg(MaximumFloatDigits);
+                .arg(maximumFloatPrecision(rule));
+        }
         break;
     case ValueKind::Date:
         if (!rule.minimumDate.isValid() || !rule.maximumDate.isValid())

@@ -14,4 +14,9 @@ QString checkRules(const std::vector<TTestField>& rules);
 // Digits and precision of drawn floating numbers stay within what a double holds exactly.
 inline constexpr int MaximumFloatDigits = 15;
 
+// The most digits and decimals the rule's drawn numbers may have: an exact NUMERIC's storage
+// digits and its scale, a double's 15 digits (and a scaled one's scale).
+int maximumFloatDigits(const TTestField& rule);
+int maximumFloatPrecision(const TTestField& rule);
+
 } // namespace datagen

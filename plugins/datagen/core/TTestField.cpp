@@ -92,8 +92,30 @@ ConstraintGroup TTestField::group() const
     return ConstraintGroup::None;
 }
 
+bool TTestField::isExactNumber() const
+{
+    return scale != 0 && isIntegerType(typeCode);
+}
+
+bool TTestField::isScaledNumber() const
+{
+    return scale != 0 && (isIntegerType(typeCode) || typeCode == FieldTypeCode::Double);
+}
+
+int TTestField::exactDigits() const
+{
+    switch (typeCode) {
+    case FieldTypeCode::Smallint: return 4;
+    case FieldTypeCode::Integer: return 9;
+    case FieldTypeCode::Int64: return 18;
+    default: return 0;
+    }
+}
+
 int TTestField::parameterTypeCode() const
 {
+    if (isExactNumber())
+        return FieldTypeCode::Varchar;
     if (valueKind() == ValueKind::Float)
         return FieldTypeCode::Double;
     return typeCode;

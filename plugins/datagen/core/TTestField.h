@@ -56,8 +56,16 @@ struct TTestField {
 
     ValueKind valueKind() const;
     ConstraintGroup group() const;
-    // The type code the value is handed to the host with: scaled integers go as doubles so the
-    // server keeps their decimals.
+    // A NUMERIC or DECIMAL stored in a SMALLINT, INTEGER or BIGINT: its values are exact decimal
+    // text with the column's scale.
+    bool isExactNumber() const;
+    // Any NUMERIC or DECIMAL, also one dialect 1 stores in a double: its values have at most the
+    // column's decimals.
+    bool isScaledNumber() const;
+    // The digits of the largest whole number the exact column's storage holds (4, 9 or 18).
+    int exactDigits() const;
+    // The type code the value is handed to the host with: exact numbers go as their decimal
+    // text, which the server reads without rounding; other scaled numbers as doubles.
     int parameterTypeCode() const;
     // Include Time only means something for timestamps.
     bool includeTimeAllowed() const;

@@ -55,7 +55,10 @@ GeneratedValue ValueGenerator::random(const TTestField& rule)
         const quint64 span = static_cast<quint64>(rule.integerMaximum) - static_cast<quint64>(rule.integerMinimum);
         return static_cast<qint64>(static_cast<quint64>(rule.integerMinimum) + below(span));
     }
-    case ValueKind::Float: return randomFloat(rule);
+    case ValueKind::Float:
+        if (rule.isExactNumber())
+            return randomExact(rule);
+        return randomFloat(rule);
     case ValueKind::Date: return randomDate(rule);
     case ValueKind::Time: {
         const int first = rule.minimumTime.msecsSinceStartOfDay() / 1000;
@@ -73,9 +76,26 @@ GeneratedValue ValueGenerator::random(const TTestField& rule)
 double ValueGenerator::randomFloat(const TTestField& rule)
 {
     if (rule.fixedFloat)
-        return 25487.254;
+        return fixedFloatText(rule).toDouble();
     const double drawn = std::trunc(unit() * std::pow(10.0, rule.floatDigits));
     return roundToFourDecimals(drawn / std::pow(10.0, rule.floatPrecision));
+}
+
+// A whole number of the rule's digits drawn exactly, with the rule's precision as its
+// decimals, written at the column's scale. The rule checks keep both within what the column's
+// storage holds.
+GeneratedValue ValueGenerator::randomExact(const TTestField& rule)
+{
+    if (rule.fixedFloat)
+        return exactNumberText(rule, fixedFloatText(rule)).value_or(QString());
+    const int digits = std::clamp(rule.floatDigits, 0, rule.exactDigits());
+    quint64 span = 1;
+    for (int i = 0; i < digits; ++i)
+        span *= 10;
+    QString text = QString::number(below(span)).rightJustified(rule.floatPrecision + 1, QLatin1Char('0'));
+    if (rule.floatPrecision > 0)
+        text.insert(text.size() - rule.floatPrecision, QLatin1Char('.'));
+    return exactNumberText(rule, text).value_or(QString());
 }
 
 GeneratedValue ValueGenerator::randomDate(const TTestField& rule)

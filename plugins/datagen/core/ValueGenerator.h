@@ -27,6 +27,7 @@ private:
     GeneratedValue random(const TTestField& rule);
     QString randomText(const TTestField& rule);
     double randomFloat(const TTestField& rule);
+    GeneratedValue randomExact(const TTestField& rule);
     GeneratedValue randomDate(const TTestField& rule);
 
     std::mt19937_64 m_engine;

@@ -158,7 +158,6 @@ QGroupBox* ConstraintGroups::buildFloatGroup()
         // keystroke that leaves it (18 would stay 1). The rule check refuses a number beyond
         // the rule's limit before a run, naming the field.
         spin->setRange(0, std::numeric_limits<int>::max());
-        spin->setToolTip(QStringLiteral("From 0 to %1").arg(MaximumFloatDigits));
         connect(spin, &QSpinBox::valueChanged, this, pluginmodule::Guarded(this, [this] { storeFloats(); }));
     }
     connect(m_fixedFloat, &QCheckBox::toggled, this, pluginmodule::Guarded(this, [this] { storeFloats(); }));
@@ -227,6 +226,8 @@ void ConstraintGroups::loadRule()
     m_fixedFloat->setChecked(m_rule->fixedFloat);
     m_digits->setValue(m_rule->floatDigits);
     m_precision->setValue(m_rule->floatPrecision);
+    m_digits->setToolTip(QStringLiteral("From 0 to %1").arg(maximumFloatDigits(*m_rule)));
+    m_precision->setToolTip(QStringLiteral("From 0 to %1").arg(maximumFloatPrecision(*m_rule)));
     m_digits->setEnabled(!m_rule->fixedFloat);
     m_precision->setEnabled(!m_rule->fixedFloat);
     m_minTime->setTime(m_rule->minimumTime);

@@ -104,6 +104,7 @@ private slots:
     void stringsHaveTheirLengthAndRange();
     void datesAndTimesStayWithinLimits();
     void floatsFollowDigitsAndPrecision();
+    void exactNumbersKeepTheColumnsScale();
     void booleansTakeBothValues();
     void listModePicksLinesAndConverts_data();
     void listModePicksLinesAndConverts();
@@ -134,8 +135,8 @@ void tst_datagencore::startingValues_data()
     QTest::newRow("integer") << 8 << 0 << 4 << 0 << qint64(-2147483648LL) << qint64(2147483647) << 4 << 8;
     QTest::newRow("bigint") << 16 << 0 << 8 << 0 << std::numeric_limits<qint64>::min()
                             << std::numeric_limits<qint64>::max() << 8 << 16;
-    QTest::newRow("scaled integer goes as double") << 8 << -2 << 4 << 0 << qint64(0) << qint64(0) << 4 << 27;
-    QTest::newRow("scaled bigint goes as double") << 16 << -4 << 8 << 0 << qint64(0) << qint64(0) << 8 << 27;
+    QTest::newRow("scaled integer goes as exact text") << 8 << -2 << 4 << 0 << qint64(0) << qint64(0) << 4 << 37;
+    QTest::newRow("scaled bigint goes as exact text") << 16 << -4 << 8 << 0 << qint64(0) << qint64(0) << 8 << 37;
     QTest::newRow("utf8 varchar(20) by characters") << 37 << 0 << 80 << 20 << qint64(0) << qint64(0) << 20 << 37;
     QTest::newRow("char(5) in one-byte set") << 14 << 0 << 5 << 5 << qint64(0) << qint64(0) << 5 << 14;
 }
@@ -400,6 +401,35 @@ void tst_datagencore::floatsFollowDigitsAndPrecision()
     QVERIFY(lowest < 5.0 && highest > 995.0);
 }
 
+// NUMERIC and DECIMAL values are drawn as exact decimal text at the column's scale, over all
+// the digits its storage holds, and handed over as text the server reads without rounding.
+void tst_datagencore::exactNumbersKeepTheColumnsScale()
+{
+    ValueGenerator values(8);
+    const TTestField fixed = rule(8, -2, 4);
+    QCOMPARE(checkRule(fixed), QString());
+    QCOMPARE(values.next(fixed), GeneratedValue(QStringLiteral("25487.25")));
+    QCOMPARE(fixed.parameterTypeCode(), 37);
+
+    TTestField wide = rule(16, -4, 8);
+    wide.fixedFloat = false;
+    wide.floatDigits = 18;
+    wide.floatPrecision = 4;
+    QCOMPARE(checkRule(wide), QString());
+    static const QRegularExpression shape(QStringLiteral("^\\d{1,14}\\.\\d{4}$"));
+    bool beyondADouble = false;
+    for (int i = 0; i < drawCount; ++i) {
+        const QString drawn = std::get<QString>(values.next(wide));
+        QVERIFY2(shape.match(drawn).hasMatch(), qPrintable(drawn));
+        beyondADouble = beyondADouble || drawn.size() > 17;
+    }
+    QVERIFY(beyondADouble);
+
+    wide.generationType = GenerationType::FromList;
+    wide.listLines = {QStringLiteral("1.5")};
+    QCOMPARE(values.next(wide), GeneratedValue(QStringLiteral("1.5000")));
+}
+
 void tst_datagencore::booleansTakeBothValues()
 {
     ValueGenerator values(9);
@@ -477,7 +507,10 @@ void tst_datagencore::checksRefuseListLinesTheColumnCannotHold_data()
     QTest::newRow("numeric, too many decimals") << 8 << -2 << "NUMERIC(9,2)" << QStringList{"1.25", "1.255"} << "2: 1.255";
     QTest::newRow("numeric, trailing zeros fit") << 8 << -2 << "NUMERIC(9,2)" << QStringList{"1.2500", "-7", ".5"} << "";
     QTest::newRow("numeric, beyond its integer") << 8 << -2 << "NUMERIC(9,2)" << QStringList{"21474836.48"} << "1: 21474836.48";
-    QTest::newRow("numeric, more digits than passed exactly") << 16 << -4 << "NUMERIC(18,4)" << QStringList{"123456789012.3456"} << "1: 123456789012.3456";
+    QTest::newRow("numeric, its whole range fits") << 16 << -4 << "NUMERIC(18,4)"
+                                                   << QStringList{"99999999999999.9999", "-922337203685477.5808"} << "";
+    QTest::newRow("numeric, beyond BIGINT") << 16 << -4 << "NUMERIC(18,4)" << QStringList{"922337203685477.5808"}
+                                            << "1: 922337203685477.5808";
     QTest::newRow("numeric, a word") << 16 << -4 << "NUMERIC(18,4)" << QStringList{"ten"} << "1: ten";
     QTest::newRow("double, a word") << 27 << 0 << "DOUBLE PRECISION" << QStringList{"1e300", "x"} << "2: x";
     QTest::newRow("float, beyond FLOAT") << 10 << 0 << "FLOAT" << QStringList{"1e39"} << "1: 1e39";
@@ -529,7 +562,9 @@ void tst_datagencore::checksRefuseUnusableRules_data()
     QTest::newRow("start after end") << 37 << "chars" << "The start and end characters of field F must lie between codes 32 and 255, the start not above the end.";
     QTest::newRow("dates crossed") << 12 << "dates" << "The minimum date of field F is after its maximum date.";
     QTest::newRow("times crossed") << 13 << "times" << "The minimum time of field F is after its maximum time.";
-    QTest::newRow("too many digits") << 27 << "digits" << "The digits and precision of field F must lie between 0 and 15.";
+    QTest::newRow("too many digits") << 27 << "digits" << "The digits of field F must lie between 0 and 15.";
+    QTest::newRow("more decimals than the scale") << 8 << "precision" << "The precision of field F must lie between 0 and 2.";
+    QTest::newRow("fixed number beyond SMALLINT") << 7 << "fixed" << "The fixed number 25487.25 does not fit field F of type NUMERIC(4,2): clear Fixed float.";
     QTest::newRow("ten to ten is fine") << 8 << "ten" << "";
 }
 
@@ -555,6 +590,14 @@ void tst_datagencore::checksRefuseUnusableRules()
     } else if (change == "digits") {
         field.fixedFloat = false;
         field.floatDigits = 16;
+    } else if (change == "precision") {
+        field = rule(type, -2, 4);
+        field.fixedFloat = false;
+        field.floatDigits = 6;
+        field.floatPrecision = 3;
+    } else if (change == "fixed") {
+        field = rule(type, -2, 2);
+        field.typeText = QStringLiteral("NUMERIC(4,2)");
     } else if (change == "ten") {
         field.integerMinimum = field.integerMaximum = 10;
     }

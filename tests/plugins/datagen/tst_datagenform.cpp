@@ -400,9 +400,10 @@ void tst_datagenform::digitsBoxKeepsWhatIsTyped_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("answer");
-    const QString beyond = QStringLiteral("The digits and precision of field F must lie between 0 and 15.");
-    QTest::newRow("digits beyond the limit") << "fltDigits" << "18" << beyond;
-    QTest::newRow("precision beyond the limit") << "fltPrecision" << "16" << beyond;
+    QTest::newRow("digits beyond the limit") << "fltDigits" << "18"
+                                             << "The digits of field F must lie between 0 and 15.";
+    QTest::newRow("precision beyond the limit") << "fltPrecision" << "16"
+                                                << "The precision of field F must lie between 0 and 15.";
     QTest::newRow("digits within it") << "fltDigits" << "12" << "1 record(s) successfully generated!";
 }
 

@@ -23,6 +23,7 @@ constexpr int IdleId = 0;
 constexpr int MainId = 1;
 constexpr int DialectOneId = 2;
 constexpr int Win1251Id = 3;
+constexpr int ExactId = 4;
 
 // The program's entries, and how often the counted ones were called.
 TjxPluginEnvironment g_host{};
@@ -53,6 +54,7 @@ private slots:
     void cleanupTestCase();
     void hundredRowsOnePrepareOneCommit();
     void everyKindOfValueReachesTheTable();
+    void exactNumbersReachTheTableDigitForDigit();
     void dialectOneDatabase();
     void refusedRowLeavesNothing();
     void textTheConnectionCannotHoldIsRefused();
@@ -76,6 +78,7 @@ void tst_datagenhost::initTestCase()
         "create table CHECKED (V integer check (V < 50));\n"
         "create table ALLKINDS (I bigint, F double precision, N numeric(9,2), D date, TM time, TS timestamp, "
         "BO boolean, C char(4));\n"
+
         "commit;\n"));
     QVERIFY2(m_database->isValid(), qPrintable(m_database->errorText()));
     m_dialectOnePath = m_folder.filePath(QStringLiteral("old.fdb"));
@@ -177,6 +180,59 @@ void tst_datagenhost::everyKindOfValueReachesTheTable()
     QCOMPARE(count("TM > time '23:59:58'"), qint64(0));
     QVERIFY(count("BO") > 0 && count("not BO") > 0);
     QCOMPARE(count("C <> 'AAAA'"), qint64(0));
+}
+
+// NUMERIC values arrive digit for digit, as isql-fb reads them back: list lines over the whole
+// BIGINT range, the fixed number at the column's scale, and random numbers of 18 digits.
+void tst_datagenhost::exactNumbersReachTheTableDigitForDigit()
+{
+    // A database of its own, which isql-fb opens once the registration lets it go.
+    testsupport::TempDatabase database(QStringLiteral("create table EXACT (W numeric(18,4), N numeric(9,2));\n"));
+    QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+    datagentest::addRegistration(ExactId, QStringLiteral("exact"), database.path()).Connect({});
+    Rules rules = rulesOf(ExactId, QStringLiteral("EXACT"));
+    QCOMPARE(rules.size(), std::size_t(2));
+    const QStringList lines = {QStringLiteral("99999999999999.9999"), QStringLiteral("-922337203685477.5808"),
+                               QStringLiteral("0.0001")};
+    rules[0].generationType = datagen::GenerationType::FromList;
+    rules[0].listLines = lines;
+    datagen::GenerationRun listed(*m_host, {ExactId, QStringLiteral("EXACT"), rules, 30}, 5);
+    listed.start();
+    QVERIFY(listed.step(30));
+    rules[0].generationType = datagen::GenerationType::Random;
+    rules[0].fixedFloat = false;
+    rules[0].floatDigits = 18;
+    rules[0].floatPrecision = 4;
+    datagen::GenerationRun drawn(*m_host, {ExactId, QStringLiteral("EXACT"), rules, 50}, 6);
+    drawn.start();
+    QVERIFY(drawn.step(50));
+    QVERIFY(shell::RegisteredDatabases().FindById(ExactId)->Disconnect(true));
+    QString output, error;
+    QVERIFY2(testsupport::TempDatabase::runIsql(
+                 QStringList{QStringLiteral("-q")} + testsupport::TempDatabase::isqlLogin(database.path()),
+                 QStringLiteral("set heading off;\nselect cast(W as varchar(30)) || '|' || cast(N as varchar(20)) from EXACT;\n"),
+                 &output, &error),
+             qPrintable(error));
+    QStringList rows = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString& row : rows)
+        row = row.trimmed();
+    rows.removeAll(QString());
+    QCOMPARE(rows.size(), 80);
+    QSet<QString> listedSeen;
+    int beyondADouble = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString wide = rows.at(i).section(QLatin1Char('|'), 0, 0);
+        QCOMPARE(rows.at(i).section(QLatin1Char('|'), 1), QStringLiteral("25487.25"));
+        if (i < 30) {
+            QVERIFY2(lines.contains(wide), qPrintable(wide));
+            listedSeen.insert(wide);
+        } else {
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\d{1,14}\\.\\d{4}$")).match(wide).hasMatch(), qPrintable(wide));
+            beyondADouble += wide.size() > 17 ? 1 : 0;
+        }
+    }
+    QCOMPARE(listedSeen.size(), 3);
+    QVERIFY(beyondADouble > 0);
 }
 
 void tst_datagenhost::dialectOneDatabase()
