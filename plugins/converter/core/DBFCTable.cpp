@@ -123,21 +123,23 @@ fb::ParameterValue NumberValue(const QString& text, const TDBFField& field)
     const QString canonical = CanonicalDecimal(text);
     const QString refused = QStringLiteral("The value %1 of the field %2 ").arg(fb::TextCodec::shownValue(text), field.GetSrcName());
     const std::optional<fb::Numeric> exact = fb::Numeric::fromString(canonical);
-    switch (field.StorageOfNumbers()) {
+    const TIBTargetField::NumberStorage storage = field.StorageOfNumbers();
+    // The column's scale: a scaled number's (also one dialect 1 keeps in a double, which readers
+    // show at its scale), none for SMALLINT, INTEGER and BIGINT.
+    const int scale = field.DstHasPrec() ? field.GetDstPrec() : 0;
+    if ((storage == TIBTargetField::NumberStorage::Exact || scale > 0) && DecimalsOf(canonical) > scale)
+        throw ConverterError(refused + QStringLiteral("has more decimals than the %1 the column %2 keeps.")
+                                           .arg(scale)
+                                           .arg(field.ShownDstName()));
+    switch (storage) {
     case TIBTargetField::NumberStorage::Exact: {
-        // The column's scale: a scaled number's, none for SMALLINT, INTEGER and BIGINT.
-        const int scale = field.DstHasPrec() ? field.GetDstPrec() : 0;
-        if (DecimalsOf(canonical) > scale)
-            throw ConverterError(refused + QStringLiteral("has more decimals than the %1 the column %2 keeps.")
-                                               .arg(scale)
-                                               .arg(field.ShownDstName()));
         if (const std::optional<fb::Numeric> scaled = exact ? exact->rescaled(-scale) : std::nullopt)
             return *scaled;
         throw ConverterError(refused + QStringLiteral("has more digits than the column %1 holds.").arg(field.ShownDstName()));
     }
     case TIBTargetField::NumberStorage::Double:
     case TIBTargetField::NumberStorage::Float: {
-        const bool single = field.StorageOfNumbers() == TIBTargetField::NumberStorage::Float;
+        const bool single = storage == TIBTargetField::NumberStorage::Float;
         double nearest = 0;
         if (SurvivesFloatingPoint(canonical, single, nearest))
             return nearest;

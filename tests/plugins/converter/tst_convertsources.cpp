@@ -657,38 +657,44 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("records");
         QTest::addColumn<QList<QByteArray>>("memos");
         QTest::addColumn<QStringList>("refused");
+        // Above 0: WIDE is made NUMERIC(15, wideScale) in the wizard instead of the proposal.
+        QTest::addColumn<int>("wideScale");
         QTest::newRow("more decimals than the scale")
             << 3 << "UTF8" << 0x03 << "WIN1252"
             << NumsRecords({{.amount = "1.23456"}, {.amount = "1.005"}, {.amount = "-1.235"}, {.whole = "1.5"},
                             {.whole = "-0.4"}, {.whole = "-2.5"}, {.amount = "1.50", .whole = "-2.00"},
                             {.amount = "-9999.99", .whole = "999999", .wide = "99999999999999.9999",
                              .big = "999999999999"}})
-            << QList<QByteArray>() << QStringList{"1 AMOUNT", "2 AMOUNT", "3 AMOUNT", "4 WHOLE", "5 WHOLE", "6 WHOLE"};
+            << QList<QByteArray>() << QStringList{"1 AMOUNT", "2 AMOUNT", "3 AMOUNT", "4 WHOLE", "5 WHOLE", "6 WHOLE"} << 0;
         QTest::newRow("dialect 1 keeps 15 digits")
             << 1 << "UTF8" << 0x03 << "WIN1252"
             << NumsRecords({{.wide = "99999999999999.9999"}, {.big = "1234567890"}, {.wide = "123456789012.5"},
                             {.big = "-99999999999"}, {.wide = "-0.0001"}, {.wide = "1234567890123456.7"},
                             {.amount = "99999.99", .whole = "-99999", .wide = "12345678901.2345"}})
-            << QList<QByteArray>() << QStringList{"1 WIDE", "6 WIDE"};
+            << QList<QByteArray>() << QStringList{"1 WIDE", "6 WIDE"} << 0;
         QTest::newRow("DOS 437 into UTF8")
             << 3 << "UTF8" << 0x01 << "DOS437"
             << NumsRecords({{.note = "1", .name = "\x8E\x94\x81\xAB \x80\x90 \xB0\xB1\xB2"}, {.note = "2"}})
-            << QList<QByteArray>{"Gr\x81\xE1e", "x"} << QStringList();
+            << QList<QByteArray>{"Gr\x81\xE1e", "x"} << QStringList() << 0;
         QTest::newRow("DOS 850 into a dialect 1 WIN1251 database")
             << 1 << "WIN1251" << 0x02 << "DOS850"
             << NumsRecords({{.name = "\x8E\x94"}, {.name = "Plain \xF8"}}) << QList<QByteArray>()
-            << QStringList{"1 NAME"};
+            << QStringList{"1 NAME"} << 0;
         QTest::newRow("logical and date forms into NONE")
             << 3 << "NONE" << 0x01 << "DOS437"
             << NumsRecords({{.flag = "t"}, {.flag = "Y"}, {.flag = "y"}, {.flag = "f"}, {.flag = "N"}, {.flag = "n"},
                             {.flag = "?"}, {.flag = " "}, {.flag = "X"}, {.day = "20231301"}, {.day = "        "},
                             {.day = "00000000"}, {.day = "19991231"}})
-            << QList<QByteArray>() << QStringList{"9 FLAG", "10 BORN"};
+            << QList<QByteArray>() << QStringList{"9 FLAG", "10 BORN"} << 0;
         QTest::newRow("unset numbers and memos into dialect 1 NONE")
             << 1 << "NONE" << 0x65 << "DOS866"
             << NumsRecords({{.amount = "", .whole = "", .wide = "", .big = "", .note = "", .name = "\x8C\xA8\xE0"},
                             {.note = "1"}})
-            << QList<QByteArray>{"\x8F\xA8\xE0\xAE\xA3"} << QStringList();
+            << QList<QByteArray>{"\x8F\xA8\xE0\xAE\xA3"} << QStringList() << 0;
+        QTest::newRow("NUMERIC chosen in a dialect 1 database")
+            << 1 << "UTF8" << 0x03 << "WIN1252"
+            << NumsRecords({{.wide = "1.23456"}, {.wide = "1234567890123.25"}, {.wide = "-0.01"}})
+            << QList<QByteArray>() << QStringList{"1 WIDE"} << 2;
     }
     void valuesArriveAsTheSourceHoldsThem()
     {
@@ -699,6 +705,7 @@ private slots:
         QFETCH(QList<QByteArray>, records);
         QFETCH(QList<QByteArray>, memos);
         QFETCH(QStringList, refused);
+        QFETCH(int, wideScale);
         QTemporaryDir folder;
         const QString table = folder.filePath(QStringLiteral("NUMS.DBF"));
         QVERIFY(dbffixture::Write(table, dbffixture::Table(0x83, NumsFields, records, {}, quint8(mark))));
@@ -714,7 +721,12 @@ private slots:
                 database.path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=") + charset});
             CustomerRun run(folder.path(), attachment);
             auto& [host, dbfSource, structure] = run;
-            run.prepare(QStringLiteral("NUMS"));
+            TConvField* wide = run.prepare(QStringLiteral("NUMS"))->GetField(3);
+            if (wideScale > 0) {
+                wide->SetDstLength(15);
+                wide->SetDstPrec(wideScale);
+                wide->SetDstType(QStringLiteral("NUMERIC"));
+            }
             QCOMPARE(ErrorOf([&] { RunAll(structure); }), QStringLiteral("(no error)"));
             const QString log = host.log.join(u'\n');
             QVERIFY2(structure.FailureCount() == refused.size(), qPrintable(log));
