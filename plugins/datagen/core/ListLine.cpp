@@ -38,11 +38,18 @@ std::optional<QString> significantDecimals(const QRegularExpressionMatch& match)
     return decimals;
 }
 
-// A double-stored NUMERIC (dialect 1) keeps no more decimals than its scale either.
+// A NUMERIC that dialect 1 stores in a double keeps no more decimals than its scale, and no more
+// digits than a double keeps exactly.
 std::optional<double> readScaledDouble(const TTestField& rule, const QString& line)
 {
-    const std::optional<QString> decimals = significantDecimals(decimalPattern().match(line.trimmed()));
+    const QRegularExpressionMatch match = decimalPattern().match(line.trimmed());
+    const std::optional<QString> decimals = significantDecimals(match);
     if (!decimals || decimals->size() > -rule.scale)
+        return std::nullopt;
+    QString digits = match.captured(2) + *decimals;
+    while (digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    if (digits.size() > MaximumFloatDigits)
         return std::nullopt;
     return QLocale::c().toDouble(line.trimmed().replace(QLatin1Char(','), QLatin1Char('.')));
 }

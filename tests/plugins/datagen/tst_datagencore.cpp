@@ -511,6 +511,10 @@ void tst_datagencore::checksRefuseListLinesTheColumnCannotHold_data()
                                                    << QStringList{"99999999999999.9999", "-922337203685477.5808"} << "";
     QTest::newRow("numeric, beyond BIGINT") << 16 << -4 << "NUMERIC(18,4)" << QStringList{"922337203685477.5808"}
                                             << "1: 922337203685477.5808";
+    QTest::newRow("dialect 1 numeric, more decimals than its scale")
+        << 27 << -4 << "NUMERIC(18,4)" << QStringList{"12345678901.2345", "1.23456"} << "2: 1.23456";
+    QTest::newRow("dialect 1 numeric, more digits than a double keeps")
+        << 27 << -4 << "NUMERIC(18,4)" << QStringList{"99999999999999.9999"} << "1: 99999999999999.9999";
     QTest::newRow("numeric, a word") << 16 << -4 << "NUMERIC(18,4)" << QStringList{"ten"} << "1: ten";
     QTest::newRow("double, a word") << 27 << 0 << "DOUBLE PRECISION" << QStringList{"1e300", "x"} << "2: x";
     QTest::newRow("float, beyond FLOAT") << 10 << 0 << "FLOAT" << QStringList{"1e39"} << "1: 1e39";
