@@ -111,8 +111,13 @@ QString CharsetOfLanguageDriver(quint8 mark, const QString& defaultCharset, QStr
         problem = QStringLiteral("names the code page mark %1, which no dBase or FoxPro code page has").arg(MarkText(mark));
         return {};
     }
-    if (driver->charset.isEmpty() || !fb::TextCodec(driver->charset).converts()) {
-        problem = QStringLiteral("is written in the code page %1 (mark %2), which cannot be read here")
+    if (driver->charset.isEmpty()) {
+        problem = QStringLiteral("is written in the code page %1 (mark %2), which Firebird has no character set for")
+                      .arg(driver->name, MarkText(mark));
+        return {};
+    }
+    if (!fb::TextCodec(driver->charset).converts()) {
+        problem = QStringLiteral("is written in the code page %1 (mark %2), which this system has no conversion for")
                       .arg(driver->name, MarkText(mark));
         return {};
     }

@@ -17,7 +17,7 @@ struct DBFLanguageDriver {
 // Nothing for a mark dBase and FoxPro never write (0 names no code page and is not asked for).
 std::optional<DBFLanguageDriver> LanguageDriverOfMark(quint8 mark);
 // The character set a table's text is read in: the mark's, or the default for a table that
-// names none (mark 0). Empty when the mark is not known or its code page cannot be read here;
+// names none (mark 0). Empty when the mark is not known or Firebird has no set for its code page;
 // problem then says why.
 QString CharsetOfLanguageDriver(quint8 mark, const QString& defaultCharset, QString& problem);
 

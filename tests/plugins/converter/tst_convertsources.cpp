@@ -796,8 +796,9 @@ private slots:
         TConvertStructure structure(source, host, &attachment);
         structure.Prepare(DatabaseKind::InterBase);
         QCOMPARE(ErrorOf([&] { structure.ImportTables(); }),
-                 QStringLiteral("The file MAC.DBF is written in the code page Russian Macintosh (mark 0x96), which cannot "
-                                "be read here: its text cannot be read. Leave the table out of the conversion.\n"
+                 QStringLiteral("The file MAC.DBF is written in the code page Russian Macintosh (mark 0x96), which Firebird "
+                                "has no character set for: its text cannot be read. Leave the table out of the "
+                                "conversion.\n"
                                 "The file ODD.DBF names the code page mark 0x42, which no dBase or FoxPro code page has: "
                                 "its text cannot be read. Leave the table out of the conversion."));
         const QString tables = QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where RDB$SYSTEM_FLAG = 0");

@@ -4,6 +4,7 @@
 #include "DbfFixture.h"
 
 #include "ErrorText.h"
+#include "core/DBFCodePages.h"
 #include "core/DBFDatabase.h"
 #include "core/DBFDataset.h"
 #include "core/DBFDescriptor.h"
@@ -280,6 +281,28 @@ private slots:
         auto table = openTable(QStringLiteral("dos.dbf"));
         QCOMPARE(table->charset(), QStringLiteral("DOS866"));
         QCOMPARE(table->value(0).toString(), QStringLiteral("Пиро"));
+    }
+
+    // Every code page mark dBase and FoxPro write is known, and each one Firebird has a set for
+    // is read here.
+    void everyCodePageMarkIsKnown()
+    {
+        int known = 0;
+        for (int mark = 1; mark < 256; ++mark) {
+            const std::optional<DBFLanguageDriver> driver = LanguageDriverOfMark(quint8(mark));
+            if (!driver)
+                continue;
+            ++known;
+            QString problem;
+            const QString charset = CharsetOfLanguageDriver(quint8(mark), QStringLiteral("WIN1251"), problem);
+            QVERIFY2(driver->charset.isEmpty() || (charset == driver->charset && problem.isEmpty()),
+                     qPrintable(driver->name + QStringLiteral(": ") + problem));
+        }
+        QCOMPARE(known, 67);
+        QString problem;
+        QCOMPARE(CharsetOfLanguageDriver(0, QStringLiteral("WIN1251"), problem), QStringLiteral("WIN1251"));
+        QCOMPARE(CharsetOfLanguageDriver(0x42, QStringLiteral("WIN1251"), problem), QString());
+        QVERIFY(problem.contains(QStringLiteral("0x42")));
     }
 
     void noFieldsBelowSixtyFourBytes()
