@@ -174,6 +174,12 @@ const QString Schema = QStringLiteral(
     "  WHILE (I <= 12) DO BEGIN INSERT INTO TOWNS VALUES (:I * 10, 'Town ' || :I); I = I + 1; END\n"
     "END^\n"
     "SET TERM ;^\n"
+    "CREATE TABLE LEAVING (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), N INTEGER, MEMO BLOB SUB_TYPE TEXT);\n"
+    "SET TERM ^;\n"
+    "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
+    "  WHILE (I <= 12) DO BEGIN INSERT INTO LEAVING VALUES (:I, NULL, NULL, 'memo'); I = I + 1; END\n"
+    "END^\n"
+    "SET TERM ;^\n"
     "COMMIT;\n");
 
 } // namespace
@@ -929,6 +935,72 @@ private slots:
         QVERIFY2(output.contains(QStringLiteral("Name %1X").arg(id)), qPrintable(output));
     }
 
+    // What a box of the form holds goes into its record on every way out of the form, not only
+    // on a focus change: another page, the print page, Refresh, a sort, a filter that hides the
+    // record, a reset of the columns. Committed, the database holds it.
+    void formTextIsHandedOverOnEveryWayOut_data()
+    {
+        QTest::addColumn<QString>("wayOut");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("grid view, text") << "grid" << "NAME" << 1 << "Typed";
+        QTest::newRow("print data, memo") << "print" << "MEMO" << 2 << "memoTyped";
+        QTest::newRow("refresh, number") << "refresh" << "N" << 3 << "4242";
+        QTest::newRow("sort, text") << "sort" << "NAME" << 4 << "Typed";
+        QTest::newRow("filter hiding the record, number") << "filter" << "N" << 5 << "4242";
+        QTest::newRow("reset grid columns, number") << "reset" << "N" << 6 << "4242";
+    }
+    void formTextIsHandedOverOnEveryWayOut()
+    {
+        QFETCH(QString, wayOut);
+        QFETCH(QString, field);
+        QFETCH(int, id);
+        QFETCH(QString, stored);
+        // A second record, which the way out must leave as it is.
+        auto frame = openFrame(QStringLiteral("select * from LEAVING where ID in (%1, %1 + 6) order by ID").arg(id));
+        QVERIFY(frame);
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        frame->pageTabs()->setCurrentIndex(1);
+        QWidget* box = frame->formPage()->editorOf(field);
+        QVERIFY(box);
+        if (field == QStringLiteral("MEMO"))
+            QTRY_VERIFY(!static_cast<QPlainTextEdit*>(box)->isReadOnly());
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        if (auto* text = qobject_cast<QPlainTextEdit*>(box))
+            text->moveCursor(QTextCursor::End);
+        QTest::keyClicks(box, field == QStringLiteral("N") ? QStringLiteral("4242") : QStringLiteral("Typed"));
+        QSignalSpy reopened(frame.get(), &TDataFrame::dataOpened);
+        if (wayOut == QStringLiteral("grid") || wayOut == QStringLiteral("print")) {
+            frame->pageTabs()->setCurrentIndex(wayOut == QStringLiteral("grid") ? 0 : 2);
+        } else if (wayOut == QStringLiteral("refresh")) {
+            frame->navigator()->Button(kito::TkitoNavigateBtn::knbRefresh)->click();
+            QVERIFY(reopened.wait(20000));
+        } else if (wayOut == QStringLiteral("sort")) {
+            frame->sortByColumn(0, false);
+        } else if (wayOut == QStringLiteral("filter")) {
+            data::FilterData filter;
+            filter.operation1 = data::FilterOperation::Greater;
+            filter.value1 = QString::number(id);
+            frame->applyFilter(0, filter);
+        } else {
+            for (QAction* action : frame->gridMenu()->actions())
+                if (action->text() == QStringLiteral("Re&set grid columns"))
+                    action->trigger();
+            QVERIFY(reopened.wait(20000));
+        }
+        const QString output = releaseAndRead(
+            std::move(frame), QStringLiteral("select list(ID || '=' || coalesce(cast(%1 as varchar(20)), 'null'), ';') from "
+                                             "(select * from LEAVING where ID in (%2, %2 + 6) order by ID);")
+                                  .arg(field)
+                                  .arg(id));
+        const QString other = field == QStringLiteral("MEMO") ? QStringLiteral("memo") : QStringLiteral("null");
+        const QString expected = QStringLiteral("%1=%2;%3=%4").arg(id).arg(stored).arg(id + 6).arg(other);
+        QVERIFY2(output.contains(expected), qPrintable(output));
+    }
+
     // A rollback drops what was typed with the transaction: the release after it posts nothing.
     void formTextGoesWithARollback()
     {
@@ -1209,23 +1281,30 @@ private slots:
         data::ResultModel* model = frame->resultModel();
         QVERIFY(!model->isPosting());
         QCOMPARE(model->data(model->index(0, 1), Qt::EditRole).toString(), QStringLiteral("1"));
-        // Nor does the record move.
+        // Nor does the record move, nor the page change.
         frame->navigator()->Button(kito::TkitoNavigateBtn::knbNext)->click();
         QCOMPARE(boxes.texts.size(), 2);
         QCOMPARE(form->currentRow(), 0);
+        for (int page : {0, 2}) {
+            frame->pageTabs()->setCurrentIndex(page);
+            QCOMPARE(boxes.texts.size(), page == 0 ? 3 : 4);
+            QCOMPARE(frame->pageTabs()->currentIndex(), 1);
+            QVERIFY(form->isVisible());
+            QCOMPARE(number->text(), QStringLiteral("99999999999"));
+        }
         number->selectAll();
         QTest::keyClicks(number, QStringLiteral("12"));
         day->setFocus();
         day->selectAll();
         QTest::keyClicks(day, QStringLiteral("31/31/2025"));
         frame->navigator()->Button(kito::TkitoNavigateBtn::knbPost)->click();
-        QCOMPARE(boxes.texts.size(), 3);
+        QCOMPARE(boxes.texts.size(), 5);
         QVERIFY2(boxes.texts.last().contains(QStringLiteral("31/31/2025")), qPrintable(boxes.texts.last()));
         QCOMPARE(day->text(), QStringLiteral("31/31/2025"));
         QCOMPARE(model->data(model->index(0, 1), Qt::EditRole).toString(), QStringLiteral("12"));
         // Cancel drops the refused text with the edit, without a word, and the stored values show.
         frame->navigator()->Button(kito::TkitoNavigateBtn::knbCancel)->click();
-        QCOMPARE(boxes.texts.size(), 3);
+        QCOMPARE(boxes.texts.size(), 5);
         QCOMPARE(model->editRow(), -1);
         QCOMPARE(data::FrameRowDataset::of(frame.get())->State(), kito::TDataSetState::dsBrowse);
         QCOMPARE(number->text(), QStringLiteral("1"));

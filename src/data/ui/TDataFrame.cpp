@@ -465,6 +465,9 @@ void TDataFrame::changing(const std::function<void()>& change)
             frame->updateState();
         }
     };
+    // The typed text goes into its record before the rows move; a refused text changes nothing.
+    if (!handOverTypedText())
+        return;
     SaveLayout();
     setCursor(Qt::WaitCursor);
     Restore restore{this, m_grid->horizontalScrollBar()->value()};
@@ -839,9 +842,7 @@ void TDataFrame::navigate(TkitoNavigateBtn which)
             m_formPage->RefreshNullChecks();
         break;
     case Button::knbRefresh:
-        m_restoreRow = true;
-        m_rowToRestore = current.row();
-        OpenData();
+        reopenAfterPosting(current.row());
         break;
     }
     updateState();
@@ -911,8 +912,22 @@ void TDataFrame::updateStatus()
     m_status[2]->setText(note);
 }
 
+bool TDataFrame::handOverTypedText()
+{
+    closeCellEditor(true);
+    return m_formPage->commitEdits();
+}
+
 void TDataFrame::pageEntered(int page)
 {
+    // What the boxes of the page being left hold goes into the record first; a text its field
+    // refuses (reported) keeps the user on that page with it.
+    const int left = m_pages->currentIndex();
+    if (page != left && !handOverTypedText()) {
+        const QSignalBlocker stay(m_tabs);
+        m_tabs->setCurrentIndex(left);
+        return;
+    }
     if (page != 1)
         m_formPage->ClearFormPage();
     m_pages->setCurrentIndex(page);
@@ -937,17 +952,31 @@ void TDataFrame::buildFormPage()
     }
 }
 
+void TDataFrame::reopenAfterPosting(int row, std::function<void()> beforeOpen)
+{
+    // A new open drops the record in edit: what was typed is posted first, and a refused text or
+    // a failed post (both reported) keeps the rows as they are.
+    postPendingEdit([this, row, beforeOpen = std::move(beforeOpen)](bool posted) {
+        if (!posted)
+            return;
+        if (beforeOpen)
+            beforeOpen();
+        m_restoreRow = true;
+        m_rowToRestore = row;
+        OpenData();
+    });
+}
+
 void TDataFrame::resetColumns()
 {
-    // Back to the default order and widths: the layout is not saved on the way.
-    QByteArray* stream = m_layoutStream;
-    m_layoutStream = nullptr;
-    m_restoreRow = true;
-    m_rowToRestore = m_grid->currentIndex().row();
-    for (int visual = 0; visual < m_header->count(); ++visual)
-        m_header->moveSection(m_header->visualIndex(visual), visual);
-    connect(this, &TDataFrame::dataOpened, this, [this, stream] { m_layoutStream = stream; }, Qt::SingleShotConnection);
-    OpenData();
+    reopenAfterPosting(m_grid->currentIndex().row(), [this] {
+        // Back to the default order and widths: the layout is not saved on the way.
+        QByteArray* stream = std::exchange(m_layoutStream, nullptr);
+        for (int visual = 0; visual < m_header->count(); ++visual)
+            m_header->moveSection(m_header->visualIndex(visual), visual);
+        connect(this, &TDataFrame::dataOpened, this, [this, stream] { m_layoutStream = stream; },
+                Qt::SingleShotConnection);
+    });
 }
 
 void TDataFrame::buildMenus()

@@ -201,6 +201,12 @@ private:
     void fetchFinished(bool stopped);
     void closeFetchingForm();
     void resetColumns();
+    // Hands what the grid's open cell editor and the form's boxes hold to the record; false, with
+    // the field's message and the refused text kept in its box, when a field cannot take it.
+    bool handOverTypedText();
+    // Posts what was typed, then opens the rows again on the same row; nothing when the post is
+    // refused or fails. `beforeOpen` runs just before the open.
+    void reopenAfterPosting(int row, std::function<void()> beforeOpen = {});
     void setUpConnection();
     void changing(const std::function<void()>& change);
     void pageEntered(int page);
