@@ -90,7 +90,7 @@ fb::ParameterValue dateTimeValueOf(TFieldType type, const QVariant& value)
 }
 
 // The value of a report cell as its own kind: floats as doubles, dates and times as their exact
-// values, exact numbers whole; any other value as the text it gives.
+// values, exact numbers whole, bytes as bytes; any other value as the text it gives.
 fb::ParameterValue printValueOf(TFieldType type, const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
@@ -110,6 +110,9 @@ fb::ParameterValue printValueOf(TFieldType type, const QVariant& value)
     }
     if (value.metaType() == QMetaType::fromType<kito::Numeric>())
         return value.value<kito::Numeric>();
+    // Bytes (OCTETS) print in hexadecimal, as the grid shows them.
+    if (value.typeId() == QMetaType::QByteArray)
+        return value.toByteArray();
     return value.toString();
 }
 

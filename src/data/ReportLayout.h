@@ -27,8 +27,8 @@ int PrintColumnWidth(kito::TFieldType type, int displayWidth, const QString& dis
 // "%.3f" when that reads back as the value (else their shortest text, sign kept; `single` reads
 // them as single-precision numbers), dates "dd.mm.yyyy", times "hh:mm:ss" with the fraction of a
 // second they hold, timestamps both (empty when NULL; exact text as "yyyy-mm-dd hh:mm:ss.ffff" is
-// read as well as typed values), exact numbers their exact text, Booleans "True" / "False", the
-// rest as they stand.
+// read as well as typed values), exact numbers their exact text, Booleans "True" / "False", bytes
+// (OCTETS) in hexadecimal as the grid shows them, the rest as they stand.
 QString PrintCellText(kito::TFieldType type, const QVariant& value, bool singlePrecision = false);
 // The cell's text for a column too narrow for PrintCellText: floats their shortest text (the
 // scientific form of very large and very small numbers), the rest as PrintCellText.

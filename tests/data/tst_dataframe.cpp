@@ -174,6 +174,9 @@ const QString Schema = QStringLiteral(
     "  WHILE (I <= 12) DO BEGIN INSERT INTO TOWNS VALUES (:I * 10, 'Town ' || :I); I = I + 1; END\n"
     "END^\n"
     "SET TERM ;^\n"
+    "CREATE TABLE BYTES (ID INTEGER NOT NULL PRIMARY KEY, B CHAR(8) CHARACTER SET OCTETS);\n"
+    "INSERT INTO BYTES VALUES (1, x'00FF10203040506A');\n"
+    "INSERT INTO BYTES VALUES (2, x'0000000000000000');\n"
     "CREATE TABLE LEAVING (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), N INTEGER, MEMO BLOB SUB_TYPE TEXT);\n"
     "SET TERM ^;\n"
     "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
@@ -1627,6 +1630,35 @@ private slots:
         const QString text = QString::fromUtf8(reader.readAllStandardOutput());
         for (const QString& caption : report.captions())
             QVERIFY2(text.contains(caption), qPrintable(caption + QStringLiteral(" not printed: ") + text));
+    }
+
+    // OCTETS print as the grid shows them, in hexadecimal, zero bytes included: the PDF holds
+    // the bytes isql shows.
+    void printPageShowsBytesAsTheGridDoes()
+    {
+        auto frame = openFrame(QStringLiteral("select B from BYTES order by ID"));
+        QVERIFY(frame);
+        frame->pageTabs()->setCurrentIndex(2);
+        const data::TableReport& report = frame->printPage()->report();
+        QCOMPARE(report.rowCount(), 2);
+        data::ResultModel* model = frame->resultModel();
+        for (int row = 0; row < 2; ++row)
+            QCOMPARE(report.cellText(row, 0), model->data(model->index(row, 0)).toString());
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("bytes.pdf"));
+        QVERIFY2(frame->printPage()->saveReport(file), qPrintable(frame->printPage()->lastError()));
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed: the printed bytes were not read back");
+        QProcess reader;
+        reader.start(pdftotext, {file, QStringLiteral("-")});
+        QVERIFY(reader.waitForFinished(20000));
+        const QString printed = QString::fromUtf8(reader.readAllStandardOutput());
+        const QString stored = releaseAndRead(std::move(frame), QStringLiteral("select B from BYTES order by ID;"));
+        const QStringList values = stored.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^[0-9A-F]{16}\\s*$")));
+        QVERIFY2(values.size() == 2, qPrintable(stored));
+        for (const QString& value : values)
+            QVERIFY2(printed.contains(value.trimmed(), Qt::CaseInsensitive), qPrintable(value + QStringLiteral(" not in ") + printed));
     }
 
     void printPageSaysWhenRowsRemainUnfetched()

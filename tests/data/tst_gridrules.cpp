@@ -219,6 +219,9 @@ private slots:
         QTest::newRow("boolean") << int(TFieldType::ftBoolean) << QVariant(false) << "False";
         QTest::newRow("string") << int(TFieldType::ftString) << QVariant(QStringLiteral("as is ")) << "as is ";
         QTest::newRow("null string") << int(TFieldType::ftString) << QVariant() << "";
+        QTest::newRow("bytes") << int(TFieldType::ftString) << QVariant(QByteArray::fromHex("00FF10203040506A"))
+                               << "00ff10203040506a";
+        QTest::newRow("zero bytes") << int(TFieldType::ftString) << QVariant(QByteArray(8, '\0')) << "0000000000000000";
     }
     void printCellText()
     {
