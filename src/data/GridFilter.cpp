@@ -26,14 +26,14 @@ QStringList FilterOperationCaptions()
             QStringLiteral("do not contains")};
 }
 
-double FilterFloat(const QString& text)
+std::optional<double> FilterFloat(const QString& text)
 {
     QString cleaned = text;
     cleaned.remove(QLatin1Char(' '));
     cleaned.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double value = cleaned.toDouble(&ok);
-    return ok ? value : 0.0;
+    return ok ? std::optional<double>(value) : std::nullopt;
 }
 
 namespace {
@@ -202,7 +202,7 @@ int compareTyped(const FilterValue& field, const QString& text, const QString& v
     case CompareKind::Integer:
     case CompareKind::Decimal:
         return compareDecimals(exactValue(field.value.toVariant()), readDecimal(value).value_or(DecimalDigits{}));
-    case CompareKind::Float: return threeWay(field.value.toVariant().toDouble(), FilterFloat(value));
+    case CompareKind::Float: return threeWay(field.value.toVariant().toDouble(), FilterFloat(value).value_or(0.0));
     case CompareKind::DateTime: return threeWay(fieldInstant(field.value), instantOf(FilterTimestamp(value)));
     case CompareKind::Text: break;
     }
@@ -239,6 +239,50 @@ bool MatchFilterValue(const FilterValue& field, const QString& rawValue, FilterO
     case FilterOperation::None: break;
     }
     return true;
+}
+
+namespace {
+
+bool ordersValues(FilterOperation operation)
+{
+    return operation == FilterOperation::Greater || operation == FilterOperation::GreaterOrEqual
+        || operation == FilterOperation::Less || operation == FilterOperation::LessOrEqual;
+}
+
+// Why the value cannot be compared with values of the kind; empty when it can.
+QString valueProblem(const QString& value, CompareKind kind, const QString& columnName)
+{
+    switch (kind) {
+    case CompareKind::Integer:
+    case CompareKind::Decimal:
+    case CompareKind::Float: {
+        const bool number = kind == CompareKind::Float ? FilterFloat(value).has_value() : readDecimal(value).has_value();
+        if (number)
+            return {};
+        return QStringLiteral("The filter of the column \"%1\" compares numbers: \"%2\" is not a number.").arg(columnName, value);
+    }
+    case CompareKind::DateTime:
+        if (FilterTimestamp(value))
+            return {};
+        return QStringLiteral("The filter of the column \"%1\" compares dates and times: \"%2\" is neither. Type it as "
+                              "yyyy-mm-dd, mm/dd/yyyy or dd.mm.yyyy, a time hh:mm:ss.ffff after a blank or alone.")
+            .arg(columnName, value);
+    case CompareKind::Text: break;
+    }
+    return {};
+}
+
+} // namespace
+
+QString FilterValueProblem(const FilterData& filter, CompareKind kind, const QString& columnName)
+{
+    for (const auto& [operation, value] : {std::pair{filter.operation1, filter.value1}, std::pair{filter.operation2, filter.value2}}) {
+        if (!ordersValues(operation))
+            continue;
+        if (const QString problem = valueProblem(value, kind, columnName); !problem.isEmpty())
+            return problem;
+    }
+    return {};
 }
 
 bool AcceptsCondition(const FilterData& filter, const FilterValue& field)

@@ -107,11 +107,17 @@ private:
     QList<int> m_counters;
 };
 
-// The value text read as the comparison needs it: a float (blanks dropped, "." as the
-// separator, 0 when not a number) or a date and time to the ten-thousandth of a second
+// Why a condition filter (whatever its kind says) cannot be set on a column of this kind,
+// naming the column and the value: an ordering operation ("is greater" to "is less or equals") of a number column whose
+// value is no number, or of a date or time column whose value is no date or time (an empty
+// value included). Empty when each of its comparisons reads its value.
+QString FilterValueProblem(const FilterData& filter, CompareKind kind, const QString& columnName);
+
+// The value text read as the comparison needs it: a float (blanks dropped, "." or "," as the
+// separator; nothing when not a number) or a date and time to the ten-thousandth of a second
 // (a time alone stands on 30 December 1899; nothing when unreadable). Integers and decimals
 // are not read into a number: they compare exactly with the text (see MatchFilterValue).
-double FilterFloat(const QString& text);
+std::optional<double> FilterFloat(const QString& text);
 std::optional<fb::Timestamp> FilterTimestamp(const QString& text);
 
 } // namespace data

@@ -332,6 +332,43 @@ private slots:
         QCOMPARE(frame->proxy()->sortFieldName(), QStringLiteral("NAME"));
     }
 
+    // "Set filter..." refuses a value its column cannot compare, naming both, and keeps the
+    // dialog with the text; a number with the decimal comma filters the rows isql selects.
+    void filterRefusesAValueItsColumnCannotCompare()
+    {
+        auto frame = openFrame(QStringLiteral("select ID, REAL_NUMBER from FORM_NUMBERS order by ID"));
+        QVERIFY(frame);
+        data::FilterData typed;
+        typed.operation1 = data::FilterOperation::Greater;
+        typed.value1 = QStringLiteral("abc");
+        frame->applyFilter(1, typed);
+        QVERIFY(frame->proxy()->filters().isEmpty());
+        QVERIFY2(frame->lastError().contains(QStringLiteral("\"REAL_NUMBER\"")), qPrintable(frame->lastError()));
+
+        emit frame->header()->menuRequested(1, QPoint(0, 0));
+        frame->titleMenu()->hide();
+        frame->titleMenu()->actions()[6]->trigger();
+        auto* dialog = frame->findChild<data::FilterDialog*>();
+        QVERIFY(dialog);
+        dialog->firstOperation()->setCurrentIndex(int(data::FilterOperation::Greater));
+        dialog->firstValue()->setText(QStringLiteral("abc"));
+        dialog->accept();
+        QVERIFY(dialog->isVisible());
+        QVERIFY2(dialog->lastError().contains(QStringLiteral("\"REAL_NUMBER\"")) && dialog->lastError().contains(QStringLiteral("\"abc\"")),
+                 qPrintable(dialog->lastError()));
+        QCOMPARE(dialog->firstValue()->text(), QStringLiteral("abc"));
+        QVERIFY(frame->proxy()->filters().isEmpty());
+        dialog->firstValue()->setText(QStringLiteral("0,2"));
+        dialog->accept();
+        QCOMPARE(frame->proxy()->filters().size(), 1);
+        QStringList shown;
+        for (int row = 0; row < frame->grid()->model()->rowCount(); ++row)
+            shown << frame->grid()->model()->index(row, 0).data(Qt::EditRole).toString();
+        const QString output = releaseAndRead(
+            std::move(frame), QStringLiteral("select 'ids:' || list(ID, ',') from (select ID from FORM_NUMBERS where REAL_NUMBER > 0.2 order by ID);"));
+        QVERIFY2(output.contains(QStringLiteral("ids:") + shown.join(QLatin1Char(','))), qPrintable(shown.join(u',') + output));
+    }
+
     void layoutIsKeptInTheWindowsBytes()
     {
         QByteArray layout;

@@ -414,9 +414,64 @@ private slots:
         QCOMPARE(MatchFilterValue(text, value, FilterOperation(operation), false), passes);
     }
 
+    // A condition filter whose ordering operation has a value its column cannot compare is
+    // refused, naming the column and the value; the text operations take any value.
+    void filterValuesAColumnCannotCompareAreRefused_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("operation2");
+        QTest::addColumn<QString>("value1");
+        QTest::addColumn<QString>("value2");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("named"); // the value the message names
+        const int none = int(FilterOperation::None);
+        const int less = int(FilterOperation::Less);
+        const auto add = [](const char* name, CompareKind kind, int operation2, const char* value1, const char* value2,
+                            bool refused, const char* named) {
+            QTest::newRow(name) << int(kind) << operation2 << QString::fromUtf8(value1) << QString::fromUtf8(value2)
+                                << refused << QString::fromUtf8(named);
+        };
+        add("double, no number", CompareKind::Float, none, "abc", "", true, "abc");
+        add("double, decimal comma", CompareKind::Float, none, "1,5", "", false, "");
+        add("double, exponent", CompareKind::Float, none, "-1e-307", "", false, "");
+        add("double, empty", CompareKind::Float, none, "", "", true, "");
+        add("integer, no number", CompareKind::Integer, none, "12a", "", true, "12a");
+        add("decimal, grouped", CompareKind::Decimal, none, "1.000,5", "", true, "1.000,5");
+        add("decimal, second value", CompareKind::Decimal, less, "1", "x", true, "x");
+        add("date, no such day", CompareKind::DateTime, none, "2025-02-30", "", true, "2025-02-30");
+        add("date, day first", CompareKind::DateTime, none, "31.12.9999 23:59:59.9999", "", false, "");
+        add("time alone", CompareKind::DateTime, less, "00:00:00.0001", "23:59", false, "");
+        add("text", CompareKind::Text, none, "abc", "", false, "");
+    }
+    void filterValuesAColumnCannotCompareAreRefused()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, operation2);
+        QFETCH(QString, value1);
+        QFETCH(QString, value2);
+        QFETCH(bool, refused);
+        QFETCH(QString, named);
+        FilterData filter;
+        filter.kind = FilterKind::Condition;
+        filter.operation1 = FilterOperation::Greater;
+        filter.operation2 = FilterOperation(operation2);
+        filter.value1 = value1;
+        filter.value2 = value2;
+        const QString problem = FilterValueProblem(filter, CompareKind(kind), QStringLiteral("PRICE"));
+        QCOMPARE(!problem.isEmpty(), refused);
+        if (!refused)
+            return;
+        QVERIFY2(problem.contains(QStringLiteral("\"PRICE\"")) && problem.contains(QLatin1Char('"') + named + QLatin1Char('"')),
+                 qPrintable(problem));
+        // The same value in a text operation is a pattern, not a number.
+        filter.operation1 = filter.operation2 = FilterOperation::Contains;
+        QVERIFY(FilterValueProblem(filter, CompareKind(kind), QStringLiteral("PRICE")).isEmpty());
+    }
+
     void typedComparisons()
     {
-        // "is greater" with a value that is no number compares with 0.
+        // A value that is no number is refused before a filter is set (above); should one reach
+        // the comparison, "is greater" compares it with 0.
         QVERIFY(MatchFilterValue(integerField(5), QStringLiteral("x"), FilterOperation::Greater, false));
         QVERIFY(!MatchFilterValue(integerField(-5), QStringLiteral("x"), FilterOperation::Greater, false));
         // Numbers compare by value, not by text ("10" > "9").

@@ -80,16 +80,29 @@ FilterData FilterDialog::filter() const
 
 void FilterDialog::accept()
 {
-    if (m_operation1->currentIndex() <= 0) {
-        m_lastError = QStringLiteral("No operation for comparison");
+    const auto refuse = [this](const QString& message, QWidget* focus) {
+        m_lastError = message;
         auto* box = new QMessageBox(QMessageBox::Critical, windowTitle(), m_lastError, QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
-        m_operation1->setFocus();
+        focus->setFocus();
+    };
+    if (m_operation1->currentIndex() <= 0) {
+        refuse(QStringLiteral("No operation for comparison"), m_operation1);
         return;
     }
     if (m_operation2->currentIndex() <= 0 && !m_value2->text().isEmpty())
         m_operation2->setCurrentIndex(m_operation1->currentIndex());
+    if (check) {
+        const FilterData typed = filter();
+        if (const QString problem = check(typed); !problem.isEmpty()) {
+            // The value the column cannot compare takes the focus: the first one unless it reads.
+            FilterData first = typed;
+            first.operation2 = FilterOperation::None;
+            refuse(problem, check(first).isEmpty() ? m_value2 : m_value1);
+            return;
+        }
+    }
     QDialog::accept();
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // The "Filter" dialog of a grid column: one or two operations with their values, joined by
 // "&AND" or "&OR", and "&Case sensitive". Refuses OK without a first operation ("No operation
-// for comparison"); a second value without an operation takes the first operation.
+// for comparison") and with a value its column cannot compare (see check); a second value
+// without an operation takes the first operation.
 #include "data/GridFilter.h"
 
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -17,6 +19,10 @@ class FilterDialog : public QDialog {
     Q_OBJECT
 public:
     explicit FilterDialog(QWidget* parent = nullptr);
+
+    // Asked at OK once the dialog's own checks pass: why the column cannot take the filter, or
+    // nothing. A reason is shown and OK refused, the dialog keeping what was typed.
+    std::function<QString(const FilterData& filter)> check;
 
     void setFilter(const FilterData& filter);
     // The dialog's values in a filter of kind 2 (field name left as given).

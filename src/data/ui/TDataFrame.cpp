@@ -512,8 +512,22 @@ void TDataFrame::removeFilter(int column)
     changing([&] { m_proxy->removeFilter(field); });
 }
 
+QString TDataFrame::filterProblem(int column, const FilterData& filter) const
+{
+    if (!m_model || column < 0 || column >= m_model->columnCount())
+        return QStringLiteral("No column is chosen.");
+    return FilterValueProblem(filter, ColumnCompareKind(m_model->columns()[column]),
+                              m_model->headerData(column, Qt::Horizontal, FieldNameRole).toString());
+}
+
 void TDataFrame::applyFilter(int column, const FilterData& filter)
 {
+    // A value the column cannot compare would be read as 0 or the zero date: refused, and the
+    // filters stay as they are.
+    if (const QString problem = filterProblem(column, filter); !problem.isEmpty()) {
+        showErrorBox(problem);
+        return;
+    }
     FilterData stored = filter;
     stored.fieldName = m_model->headerData(column, Qt::Horizontal, FieldNameRole).toString();
     changing([&] { m_proxy->setConditionFilter(stored); });
@@ -1006,6 +1020,7 @@ void TDataFrame::buildMenus()
         const QString field = m_model->headerData(column, Qt::Horizontal, FieldNameRole).toString();
         if (const FilterData* existing = m_proxy->filterFor(field))
             dialog->setFilter(*existing);
+        dialog->check = [this, column](const FilterData& filter) { return filterProblem(column, filter); };
         connect(dialog, &QDialog::accepted, this, [this, dialog, column] { applyFilter(column, dialog->filter()); });
         dialog->open();
     });

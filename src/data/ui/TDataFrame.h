@@ -159,7 +159,9 @@ public:
     void clearSort();
     void setFirstTen(int column);
     void removeFilter(int column);
+    // A filter whose value the column cannot compare is refused with a message naming both.
     void applyFilter(int column, const FilterData& filter);
+    QString filterProblem(int column, const FilterData& filter) const;
     void fetchAllRows();
     // The frame's own step for a navigator button: the record dataset runs it for every
     // control bound to it (no confirmation, no OnClick).
