@@ -1,5 +1,7 @@
 #include "ResultModel.h"
 
+#include "MaskedTimeText.h"
+
 #include "CellValueText.h"
 #include "FloatText.h"
 #include "Overloaded.h"
@@ -492,11 +494,12 @@ QVariant ResultModel::shownValue(int column, const fb::ParameterValue& value) co
             [&](const QDate& date) {
                 return QVariant(kito::FormatDateTimeMask(m_formats.dateMask, QDateTime(date, QTime(0, 0))));
             },
+            // A fraction of a second shows even where the mask has no place for it.
             [&](const fb::TimeOfDay& time) {
-                return QVariant(kito::FormatDateTimeMask(m_formats.timeMask, QDateTime(QDate(1899, 12, 30), time.toQTime())));
+                return QVariant(MaskedDateTimeText(m_formats.timeMask, QDate(1899, 12, 30), time));
             },
             [&](const fb::Timestamp& stamp) {
-                return QVariant(kito::FormatDateTimeMask(m_formats.dateTimeMask, stamp.toQDateTime()));
+                return QVariant(MaskedDateTimeText(m_formats.dateTimeMask, stamp.date, stamp.time));
             },
             [&](const fb::ParameterValue::BlobId& blob) { return blobShownText(column, blob); },
         },

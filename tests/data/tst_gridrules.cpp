@@ -6,6 +6,7 @@
 #include "data/GridFilter.h"
 #include "data/GridLayout.h"
 #include "data/GridProxyModel.h"
+#include "data/MaskedTimeText.h"
 #include "data/QueryTable.h"
 #include "data/WildMatch.h"
 #include "fb/SqlDate.h"
@@ -229,6 +230,40 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(QString, text);
         QCOMPARE(data::PrintCellText(TFieldType(type), value), text);
+    }
+
+    // A grid cell shows a time's fraction of a second whatever the display mask: in its
+    // milliseconds, after its seconds, or after its minutes; a value without one as the mask has it.
+    void maskedTimesShowTheirFraction_data()
+    {
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("text");
+        const QDate zero(1899, 12, 30);
+        QTest::newRow("first tick") << "hh:mm:ss" << zero << "00:00:00.0001" << "00:00:00.0001";
+        QTest::newRow("last tick") << "hh:mm:ss" << zero << "23:59:59.9999" << "23:59:59.9999";
+        QTest::newRow("half a second") << "hh:mm:ss" << zero << "12:30:15.5" << "12:30:15.5";
+        QTest::newRow("whole second") << "hh:mm:ss" << zero << "23:59:59" << "23:59:59";
+        QTest::newRow("first instant") << "mm/dd/yyyy hh:mm:ss" << QDate(1, 1, 1) << "00:00:00.0001"
+                                       << "01/01/0001 00:00:00.0001";
+        QTest::newRow("milliseconds") << "hh:mm:ss.zzz" << zero << "00:00:00.0001" << "00:00:00.0001";
+        QTest::newRow("milliseconds, half") << "hh:mm:ss.zzz" << zero << "12:30:15.5" << "12:30:15.500";
+        QTest::newRow("no seconds") << "hh:mm" << zero << "08:05:00.0001" << "08:05:00.0001";
+        QTest::newRow("no seconds, nn") << "h:nn" << zero << "8:05:30.25" << "8:05:30.25";
+        QTest::newRow("no seconds, whole") << "hh:mm" << zero << "08:05:30" << "08:05";
+        QTest::newRow("quoted") << "hh'h'mm'm'ss's'" << zero << "08:05:30.25" << "08h05m30.25s";
+        QTest::newRow("no time") << "dd.mm.yyyy" << QDate(9999, 12, 31) << "23:59:59.9999" << "31.12.9999";
+    }
+    void maskedTimesShowTheirFraction()
+    {
+        QFETCH(QString, mask);
+        QFETCH(QDate, date);
+        QFETCH(QString, time);
+        QFETCH(QString, text);
+        const auto value = fb::TimeOfDay::fromString(time);
+        QVERIFY(value);
+        QCOMPARE(data::MaskedDateTimeText(mask, date, *value), text);
     }
 
     // The text for a column too narrow for the fixed three decimals.

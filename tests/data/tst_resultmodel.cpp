@@ -18,6 +18,7 @@
 
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
+#include "fb/TimeOfDay.h"
 #include "model/BackgroundJob.h"
 
 #include <QBuffer>
@@ -260,7 +261,7 @@ private slots:
         QCOMPARE(cell(model, 0, columnOf(model, "BIG")), QStringLiteral("4611686018427387904"));
         QCOMPARE(cell(model, 0, columnOf(model, "MONEY")), QStringLiteral("-12345678901234.5678"));
         QCOMPARE(cell(model, 0, columnOf(model, "STAMP")), QStringLiteral("2026-12-14 10:11:12.3456"));
-        QCOMPARE(cell(model, 0, columnOf(model, "STAMP"), Qt::DisplayRole), QStringLiteral("12/14/2026 10:11:12"));
+        QCOMPARE(cell(model, 0, columnOf(model, "STAMP"), Qt::DisplayRole), QStringLiteral("12/14/2026 10:11:12.3456"));
         QCOMPARE(cell(model, 0, columnOf(model, "TXT")), QStringLiteral("Grüße ✓"));
         QCOMPARE(cell(model, 0, columnOf(model, "FIXED")), QStringLiteral("ab"));
         // The BLOB's text is read when a cell first shows it.
@@ -270,6 +271,33 @@ private slots:
             QVERIFY(model.isNull(1, column));
             QVERIFY(model.data(model.index(1, column), data::IsNullRole).toBool());
         }
+    }
+
+    // A time or timestamp cell shows the time of day isql shows, its fraction of a second
+    // included, in the grid's masks.
+    void timeCellsShowTheTimeIsqlShows_data()
+    {
+        QTest::addColumn<QString>("literal");
+        QTest::newRow("first tick") << "TIME '00:00:00.0001'";
+        QTest::newRow("last tick") << "TIME '23:59:59.9999'";
+        QTest::newRow("whole second") << "TIME '12:30:15'";
+        QTest::newRow("first instant") << "TIMESTAMP '0001-01-01 00:00:00.0001'";
+        QTest::newRow("last instant") << "TIMESTAMP '9999-12-31 23:59:59.9999'";
+    }
+    void timeCellsShowTheTimeIsqlShows()
+    {
+        QFETCH(QString, literal);
+        const QString shown = [&] {
+            ResultModel model(m_connection.get());
+            return openModel(model, QStringLiteral("select %1 from RDB$DATABASE").arg(literal))
+                ? cell(model, 0, 0, Qt::DisplayRole)
+                : QString();
+        }();
+        const QString stored = isql(QStringLiteral("select %1 from RDB$DATABASE;").arg(literal));
+        static const QRegularExpression time(QStringLiteral("\\d{2}:\\d{2}:\\d{2}(\\.\\d+)?"));
+        const auto shownTime = fb::TimeOfDay::fromString(time.match(shown).captured());
+        const auto storedTime = fb::TimeOfDay::fromString(time.match(stored).captured());
+        QVERIFY2(shownTime && storedTime && *shownTime == *storedTime, qPrintable(shown + QStringLiteral(" / ") + stored));
     }
 
     void floatingCellsShowTheirOwnValue_data()

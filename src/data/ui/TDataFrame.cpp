@@ -8,6 +8,7 @@
 #include "FrameRowDataset.h"
 #include "PrintPage.h"
 #include "data/GridProxyModel.h"
+#include "data/MaskedTimeText.h"
 #include "data/ResultModel.h"
 #include "kito/ProgramEnding.h"
 #include "kito/ui/KtVCLUtils.h"
@@ -438,10 +439,13 @@ void TDataFrame::applyColumnOptions()
             width = std::max(title, (wanted + 1) * charWidth);
         } else if (info.sqlType == SQL_BLOB) {
             width = std::max(title, 20 * charWidth);
-        } else if (info.sqlType == SQL_TIMESTAMP || info.sqlType == SQL_TYPE_DATE || info.sqlType == SQL_TYPE_TIME) {
-            const QString& mask = info.sqlType == SQL_TIMESTAMP ? options.DateTimeDisplayFormat
-                : info.sqlType == SQL_TYPE_DATE                 ? options.DateDisplayFormat
-                                                                : options.TimeDisplayFormat;
+        } else if (info.sqlType == SQL_TIMESTAMP || info.sqlType == SQL_TYPE_TIME) {
+            // Room for a fraction of a second, which a cell shows whatever the mask.
+            const QString& mask = info.sqlType == SQL_TIMESTAMP ? options.DateTimeDisplayFormat : options.TimeDisplayFormat;
+            const QString widest = MaskedDateTimeText(mask, QDate(2000, 12, 28), fb::TimeOfDay::fromParts(23, 59, 59, 9999));
+            width = std::max(title, metrics.horizontalAdvance(widest) + 3 * charWidth);
+        } else if (info.sqlType == SQL_TYPE_DATE) {
+            const QString& mask = options.DateDisplayFormat;
             width = std::max(title, int(std::max<qsizetype>(mask.size(), 10) + 3) * charWidth);
         } else {
             width = std::max(title, 12 * charWidth);
