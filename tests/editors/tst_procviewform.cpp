@@ -31,6 +31,7 @@
 #include "shell/ui/TjxTreeView.h"
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TSQLMemo.h"
+#include "sql/ui/TDateTimeEditFrame.h"
 #include "sql/ui/TfrmInputParams.h"
 #include "support/StubExplorerService.h"
 #include "FirstValue.h"
@@ -211,6 +212,9 @@ private slots:
                              "CREATE PROCEDURE P_CALLER AS BEGIN EXECUTE PROCEDURE P_EXEC(1); END^\n"
                              "CREATE PROCEDURE P_LOG (A INTEGER) AS BEGIN INSERT INTO LOG_ROWS VALUES (:A); END^\n"
                              "CREATE PROCEDURE P_DOUBLE (D DOUBLE PRECISION) AS BEGIN INSERT INTO LOG_D VALUES (:D); END^\n"
+                             "CREATE TABLE LOG_T (T TIME, S TIMESTAMP, D DATE)^\n"
+                             "CREATE PROCEDURE P_TIMES (T TIME, S TIMESTAMP, D DATE) AS BEGIN "
+                             "INSERT INTO LOG_T VALUES (:T, :S, :D); END^\n"
                              "CREATE PROCEDURE P_FAIL AS BEGIN INSERT INTO LOG_ROWS VALUES (-1); "
                              "EXCEPTION E_BAD; END^\nSET TERM ; ^\ncommit;\n"));
         QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
@@ -600,6 +604,64 @@ private slots:
         QVERIFY(ended.wait(15000));
         QCOMPARE(editorstest::firstValue(m_file->path(), QStringLiteral("select count(*) || ':' || sum(iif(D = 2.5, 1, 0)) from LOG_D")),
                  QStringLiteral("1:1"));
+        closeWindow(window);
+    }
+
+    // TIME and TIMESTAMP arguments take a fraction of a second to the ten-thousandth, typed over
+    // the whole box; a text that is no time is refused at OK and stays as typed. A TIME shows no
+    // date box, a DATE no time box. The table holds exactly what was typed.
+    void timeArgumentsTakeAFractionOfASecond()
+    {
+        Boxes boxes;
+        TProcViewForm* window = open(QStringLiteral("P_TIMES"));
+        QVERIFY(window);
+        QStringList refused;
+        QTimer::singleShot(0, [&refused, &boxes] {
+            sql::TfrmInputParams* dialog = nullptr;
+            const auto widgets = QApplication::topLevelWidgets();
+            for (QWidget* widget : widgets)
+                if (auto* found = qobject_cast<sql::TfrmInputParams*>(widget); found && found->isVisible())
+                    dialog = found;
+            QVERIFY(dialog);
+            auto* time = qobject_cast<sql::TDateTimeEditFrame*>(dialog->editor(0));
+            auto* stamp = qobject_cast<sql::TDateTimeEditFrame*>(dialog->editor(1));
+            auto* day = qobject_cast<sql::TDateTimeEditFrame*>(dialog->editor(2));
+            QVERIFY(time && stamp && day);
+            QVERIFY(time->DateEdit->isHidden() && !time->TimeEdit->isHidden());
+            QVERIFY(day->TimeEdit->isHidden() && !day->DateEdit->isHidden());
+            const auto typeOver = [](QWidget* box, const QString& text) {
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(box, text);
+            };
+            stamp->DateEdit->setText(QStringLiteral("9999-12-31"));
+            typeOver(stamp->TimeEdit, QStringLiteral("23:59:59.9999"));
+            day->DateEdit->setText(QStringLiteral("0001-01-01"));
+            for (const QString& text : {QStringLiteral("24:00"), QStringLiteral("23:59:59.99999"), QStringLiteral("23")}) {
+                typeOver(time->TimeEdit, text);
+                dialog->accept();
+                if (dialog->isVisible() && time->TimeEdit->property("text").toString() == text
+                    && boxes.asked.size() == refused.size() + 1
+                    && boxes.asked.last().contains(u'\'' + text + u'\''))
+                    refused << text;
+            }
+            for (int i = 0; i < 3; ++i)
+                QVERIFY(!dialog->nullCheckBox(i)->isChecked());
+            typeOver(time->TimeEdit, QStringLiteral("23:59:59.9999"));
+            QCOMPARE(time->TimeEdit->property("text").toString(), QStringLiteral("23:59:59.9999"));
+            dialog->accept();
+        });
+        QSignalSpy ended(window, &TProcViewForm::runEnded);
+        window->aExecuteProcedureExecute();
+        QVERIFY(ended.wait(15000));
+        QCOMPARE(refused.size(), 3);
+        window->aCommitTransactionExecute();
+        QVERIFY(ended.wait(15000));
+        // The server's own text of each stored value.
+        QCOMPARE(editorstest::firstValue(m_file->path(), QStringLiteral("select list(cast(T as varchar(13)) || '|' || "
+                                                                       "cast(S as varchar(24)) || '|' || cast(D as varchar(10))) "
+                                                                       "from LOG_T")),
+                 QStringLiteral("23:59:59.9999|9999-12-31 23:59:59.9999|0001-01-01"));
         closeWindow(window);
     }
 

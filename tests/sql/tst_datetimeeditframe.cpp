@@ -6,7 +6,6 @@
 
 #include <QDialog>
 #include <QTest>
-#include <QTimeEdit>
 
 using namespace sql;
 
@@ -15,6 +14,8 @@ class tst_DateTimeEditFrame : public QObject {
 private slots:
     void typedDateIsTakenOrRefusedNamingItsForm_data();
     void typedDateIsTakenOrRefusedNamingItsForm();
+    void typedTimeIsTakenToTheTenThousandthOrRefused_data();
+    void typedTimeIsTakenToTheTenThousandthOrRefused();
 };
 
 void tst_DateTimeEditFrame::typedDateIsTakenOrRefusedNamingItsForm_data()
@@ -58,6 +59,54 @@ void tst_DateTimeEditFrame::typedDateIsTakenOrRefusedNamingItsForm()
     QVERIFY(!frame->value().isValid());
     QCOMPARE(boxes.texts, QStringList{QStringLiteral("Enter date! Type it as 2025-02-28.")});
     QTRY_VERIFY(frame->DateEdit->hasFocus());
+}
+
+void tst_DateTimeEditFrame::typedTimeIsTakenToTheTenThousandthOrRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("exact"); // empty: refused
+    QTest::newRow("last tick") << "23:59:59.9999" << "23:59:59.9999";
+    QTest::newRow("first tick") << "00:00:00.0001" << "00:00:00.0001";
+    QTest::newRow("tenths") << "12:30:15.5" << "12:30:15.5000";
+    QTest::newRow("whole seconds") << "23:59:59" << "23:59:59.0000";
+    QTest::newRow("minutes") << "8:05" << "08:05:00.0000";
+    QTest::newRow("blanks around") << " 23:59:59.9999 " << "23:59:59.9999";
+    QTest::newRow("five fraction digits") << "23:59:59.99999" << "";
+    QTest::newRow("hour 24") << "24:00" << "";
+    QTest::newRow("hour alone") << "23" << "";
+    QTest::newRow("no time") << "noon" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+// The time box takes a time of day to the ten-thousandth of a second, typed over its whole
+// text; OK is refused for a text that is no time, naming it, and the text stays as typed.
+void tst_DateTimeEditFrame::typedTimeIsTakenToTheTenThousandthOrRefused()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, exact);
+    testsupport::BoxAnswers boxes;
+    QDialog dialog;
+    auto* frame = new TDateTimeEditFrame(&dialog);
+    frame->setKind(TDateTimeEditFrame::Kind::Time);
+    frame->setValue({}, fb::TimeOfDay::fromParts(1, 2, 3, 4));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(frame->TimeEdit->text(), QStringLiteral("01:02:03.0004"));
+    frame->TimeEdit->setFocus();
+    QTest::keyClick(frame->TimeEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(frame->TimeEdit, Qt::Key_Delete);
+    QTest::keyClicks(frame->TimeEdit, typed);
+    QCOMPARE(frame->TimeEdit->text(), typed);
+    const bool confirmed = frame->ConfirmValue();
+    QCOMPARE(confirmed, !exact.isEmpty());
+    if (confirmed) {
+        QCOMPARE(frame->storedValue().value<fb::TimeOfDay>().toString(), exact);
+        QCOMPARE(boxes.texts, QStringList());
+        return;
+    }
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.constFirst().contains(u'\'' + typed + u'\''), qPrintable(boxes.texts.constFirst()));
+    QTRY_VERIFY(frame->TimeEdit->hasFocus());
 }
 
 QTEST_MAIN(tst_DateTimeEditFrame)

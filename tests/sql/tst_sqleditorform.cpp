@@ -25,6 +25,7 @@
 #include "sql/ui/HorizontalBarChart.h"
 #include "sql/ui/TDDLFrame.h"
 #include "sql/ui/TDateTimeEditFrame.h"
+#include "fb/Timestamp.h"
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TPerformanceFrame.h"
 #include "sql/ui/TSQLEditorForm.h"
@@ -820,7 +821,7 @@ private slots:
         QVERIFY(!dialog.nullCheckBox(0)->isChecked());
         stamp->TimeEdit->setTime(QTime(4, 5, 6));
         dialog.storeValues();
-        QCOMPARE(list.GetValue(0).toDateTime(), stampValue);
+        QCOMPARE(list.GetValue(0).value<fb::Timestamp>(), fb::Timestamp::fromQDateTime(stampValue));
         QCOMPARE(list.GetValue(1), QVariant(QStringLiteral("abcdefghij")));
         QCOMPARE(list.GetValue(2), QVariant(QStringLiteral("123456789012345.67")));
         QCOMPARE(list.GetValue(3), QVariant(false));
@@ -924,7 +925,7 @@ private slots:
         QCOMPARE(list.GetValue(0).toDouble(), 0.1 * 3); // 0.30000000000000004, every digit kept
         QCOMPARE(list.GetValue(1), QVariant(QStringLiteral("9223372036854775807")));
         QCOMPARE(list.GetValue(2).toDateTime().date(), QDate(1, 1, 1));
-        QCOMPARE(list.GetValue(3).toDateTime(), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
+        QCOMPARE(list.GetValue(3).value<fb::Timestamp>(), (fb::Timestamp{QDate(9999, 12, 31), fb::TimeOfDay::fromParts(23, 59, 59)}));
         QCOMPARE(list.GetValue(4), QVariant(QStringLiteral("-92233720368547.5808")));
     }
 

@@ -13,7 +13,6 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace querybuilder {
@@ -127,29 +126,15 @@ void TfrmProcParam::SetItem(TnoxJXListItem* row)
     case EditorKind::DateTime: {
         dateTimeEdit = new sql::TDateTimeEditFrame(this);
         dateTimeEdit->setFixedWidth(std::max(150, dateTimeEdit->sizeHint().width()));
-        QDateTime value = QDateTime::currentDateTime();
-        std::optional<fb::TimeOfDay> exact;
-        if (showValue) {
-            const QVariant& stored = row->Value;
-            if (stored.metaType() == QMetaType::fromType<fb::TimeOfDay>()) {
-                exact = stored.value<fb::TimeOfDay>();
-                value = QDateTime(QDate::currentDate(), exact->toQTime());
-            } else if (stored.metaType() == QMetaType::fromType<fb::Timestamp>()) {
-                const auto stamp = stored.value<fb::Timestamp>();
-                exact = stamp.time;
-                value = stamp.toQDateTime();
-            } else if (stored.typeId() == QMetaType::QDate) {
-                value = QDateTime(stored.toDate(), QTime(0, 0));
-            } else if (stored.typeId() == QMetaType::QTime) {
-                value = QDateTime(QDate::currentDate(), stored.toTime());
-            } else if (stored.canConvert<QDateTime>()) {
-                value = stored.toDateTime();
-            }
-        }
-        dateTimeEdit->setValue(value, exact);
         // A TIME parameter takes no date, a DATE no time of day.
-        dateTimeEdit->DateEdit->setVisible(row->ValueType != kito::TFieldType::ftTime);
-        dateTimeEdit->TimeEdit->setVisible(row->ValueType != kito::TFieldType::ftDate);
+        using Kind = sql::TDateTimeEditFrame::Kind;
+        dateTimeEdit->setKind(row->ValueType == kito::TFieldType::ftTime   ? Kind::Time
+                              : row->ValueType == kito::TFieldType::ftDate ? Kind::Date
+                                                                           : Kind::Timestamp);
+        const QDateTime now = QDateTime::currentDateTime();
+        dateTimeEdit->setStoredValue(showValue ? row->Value
+                                               : QVariant(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(),
+                                                                                      now.time().second()))));
         created = dateTimeEdit;
         break;
     }
@@ -208,13 +193,7 @@ bool TfrmProcParam::storeValue()
     case EditorKind::DateTime: {
         if (!dateTimeEdit->ConfirmValue())
             return false;
-        const QDate date = dateTimeEdit->value().date();
-        if (m_row->ValueType == kito::TFieldType::ftDate)
-            value = date;
-        else if (m_row->ValueType == kito::TFieldType::ftTime)
-            value = QVariant::fromValue(dateTimeEdit->exactTime());
-        else
-            value = QVariant::fromValue(fb::Timestamp{date, dateTimeEdit->exactTime()});
+        value = dateTimeEdit->storedValue();
         break;
     }
     case EditorKind::Boolean: value = booleanBox->currentIndex() == 0; break;

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -180,11 +179,12 @@ QWidget* TfrmInputParams::createEditor(int index, QWidget* parent)
     case ParameterEditor::DateTime: {
         auto* frame = new TDateTimeEditFrame(parent);
         frame->setObjectName(QStringLiteral("dte%1").arg(index));
-        if (hasValue) {
-            const QDateTime stamp = value.typeId() == QMetaType::QTime ? QDateTime(QDate::currentDate(), value.toTime())
-                                                                       : value.toDateTime();
-            frame->setValue(stamp);
-        }
+        // A TIME parameter takes no date, a DATE no time of day.
+        frame->setKind(parameter.fieldType == 12   ? TDateTimeEditFrame::Kind::Date
+                       : parameter.fieldType == 13 ? TDateTimeEditFrame::Kind::Time
+                                                   : TDateTimeEditFrame::Kind::Timestamp);
+        if (hasValue)
+            frame->setStoredValue(value);
         frame->OnChange = [this](QObject* sender) { EditControlChange(sender); };
         return frame;
     }
@@ -237,7 +237,7 @@ void TfrmInputParams::storeValues()
                 m_parameters.SetValue(i, *value);
             break;
         case ParameterEditor::DateTime:
-            m_parameters.SetValue(i, static_cast<TDateTimeEditFrame*>(editor)->value());
+            m_parameters.SetValue(i, static_cast<TDateTimeEditFrame*>(editor)->storedValue());
             break;
         case ParameterEditor::Boolean:
             m_parameters.SetValue(i, static_cast<QComboBox*>(editor)->currentIndex() == BooleanTrue);

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace sql {
@@ -81,7 +80,6 @@ TfrmModifyVar::TfrmModifyVar(const TVarInfo& variable, QWidget* parent) : QDialo
     } else if (isDateTime(type)) {
         dtf = new TDateTimeEditFrame(this);
         dtf->setObjectName(QStringLiteral("dtf"));
-        dtf->TimeEdit->setDisplayFormat(QStringLiteral("HH:mm:ss.zzz"));
         dtf->setValue(dateTimeOf(variable.Value), exactTimeOf(variable.Value));
         dtf->DateEdit->setVisible(type != model::PsqlTime);
         dtf->TimeEdit->setVisible(type != model::PsqlDate);
