@@ -4,6 +4,7 @@
 #include "core/ConversionHost.h"
 #include "core/ConvertTable.h"
 #include "core/ConverterError.h"
+#include "core/HeldNumbers.h"
 #include "core/IBTargetField.h"
 
 #include "fb/Attachment.h"
@@ -186,7 +187,8 @@ void SetFieldParameter(fb::Statement& insert, int index, const fb::ParameterValu
     try {
         if (const auto* text = std::get_if<QString>(&value.storage()); text && connection.converts())
             connection.encode(*text);
-        insert.setParameter(index, value);
+        const auto* target = dynamic_cast<const TIBTargetField*>(&field);
+        insert.setParameter(index, target ? HeldValue(value, *target) : value);
     } catch (const fb::FbError& error) {
         throw fb::FbError(QStringLiteral("Field %1: %2").arg(field.GetSrcName(), error.message()));
     }
@@ -214,7 +216,8 @@ IBCopyResult CopyIBRows(TConvertTable& table, ConversionContext& context, const 
             insert.execute(*context.transaction);
             insert.close();
             ++result.copied;
-        } catch (const fb::FbError& error) {
+        } catch (const kito::Error& error) {
+            // The server's refusal, or a number the column would not keep as it is.
             insert.closeQuietly();
             LogFailure(context,
                        QStringLiteral("Record %1 of %2 was refused").arg(rowNumber ? rowNumber() : given).arg(table.GetSrcName()),

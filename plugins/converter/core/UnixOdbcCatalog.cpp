@@ -461,8 +461,17 @@ private:
         case SQL_TINYINT:
         case SQL_SMALLINT:
         case SQL_INTEGER:
-        case SQL_BIGINT:
-            return valueOf<qint64>(column, SQL_C_SBIGINT, [](qint64 number) { return number; });
+        case SQL_BIGINT: {
+            // Read as the text the source keeps: a driver may cut 7.5 in an integer column (which
+            // SQLite allows) to 7 without a word. Text that is no whole number is passed on for
+            // the target to refuse.
+            const std::optional<QString> text = m_statement->text(column);
+            if (!text)
+                return {};
+            bool whole = false;
+            const qint64 number = text->trimmed().toLongLong(&whole);
+            return whole ? fb::ParameterValue(number) : fb::ParameterValue(*text);
+        }
         case SQL_REAL:
         case SQL_FLOAT:
         case SQL_DOUBLE:

@@ -5,6 +5,7 @@
 #include "ErrorText.h"
 #include "FakeOdbcCatalog.h"
 #include "MemorySource.h"
+#include "PeerReaders.h"
 #include "TargetDatabase.h"
 
 #include "core/ConvIndex.h"
@@ -564,6 +565,83 @@ private slots:
                                                  "order by 1")),
                  (QStringList{QStringLiteral("IDX_QTY|0"), QStringLiteral("sqlite_autoindex_Order Lines_1|1")}));
         QCOMPARE(Rows(attachment, QStringLiteral("select gen_id(ID_GEN, 0) from RDB$DATABASE")), QStringList{QStringLiteral("2")});
+    }
+
+    // Numbers of a SQLite source arrive as the source holds them, read back through isql-fb and
+    // compared with Python's own reading of the SQLite file, or their record is refused by number
+    // and field: SQLite keeps any number in any column, so an INTEGER may hold 7.5, which the
+    // driver would read as 7.
+    void sqliteNumbersArriveOrRefuseTheirRecord()
+    {
+        const QString driver = SqliteDriver();
+        if (driver.isEmpty())
+            QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
+        const QString python = peerreaders::DbfreadPython();
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("numbers.db"));
+        const QString connection = QStringLiteral("DRIVER={%1};Database=%2").arg(driver, file);
+        {
+            UnixOdbcCatalog scratch(connection);
+            for (const QString& sql : {
+                     QStringLiteral("create table NUMS (NR integer, AMOUNT numeric(8,2), WHOLE integer, RATIO double)"),
+                     QStringLiteral("insert into NUMS values (1, 1.23456, 1, 0.1)"),
+                     QStringLiteral("insert into NUMS values (2, 1.5, 7.5, 1e-300)"),
+                     QStringLiteral("insert into NUMS values (3, -99999.99, 2147483647, 123456.789)"),
+                     QStringLiteral("insert into NUMS values (4, 0.1, -5, null)"),
+                     QStringLiteral("insert into NUMS values (5, 1.005, 0, 2.5)"),
+                 })
+                scratch.execute(sql);
+        }
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        {
+            fb::Attachment attachment = Attach(database);
+            OdbcSource source(connection);
+            LevelHost host;
+            TConvertStructure structure(source, host, &attachment);
+            structure.Prepare(DatabaseKind::InterBase);
+            RunAll(structure);
+            const QStringList refused = host.at(5);
+            // The driver describes NUMERIC(8,2) as a double, which keeps what SQLite holds there.
+            QCOMPARE(structure.GetTable(0)->GetField(1)->GetDstType(), QStringLiteral("DOUBLE PRECISION"));
+            QCOMPARE(refused, QStringList{QStringLiteral("Record 2 of NUMS was refused: The value 7.5 of the field WHOLE "
+                                                         "has more decimals than the 0 the column WHOLE keeps.")});
+        }
+        QString error;
+        QStringList arrived = peerreaders::IsqlRows(
+            database.path(),
+            QStringLiteral("select NR || '|' || coalesce(cast(AMOUNT as varchar(30)), '<null>') || '|' || "
+                           "coalesce(cast(WHOLE as varchar(30)), '<null>') || '|' || "
+                           "coalesce(cast(RATIO as varchar(30)), '<null>') from NUMS order by NR"),
+            &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // Numbers compare at the 15 digits every double keeps (isql-fb writes 16).
+        const auto sameForm = [](const QString& row) {
+            QStringList fields = row.split(u'|');
+            for (QString& field : fields) {
+                bool number = false;
+                const double value = field.toDouble(&number);
+                if (number)
+                    field = QString::number(value, 'g', 15);
+            }
+            return fields.join(u'|');
+        };
+        for (QString& row : arrived)
+            row = sameForm(row);
+        if (python.isEmpty())
+            QSKIP("No Python to read the SQLite file with");
+        QProcess reader;
+        reader.start(python, {QStringLiteral("-c"),
+                              QStringLiteral("import sqlite3, sys\n"
+                                             "for row in sqlite3.connect(sys.argv[1]).execute("
+                                             "'select NR, AMOUNT, WHOLE, RATIO from NUMS where NR <> 2 order by NR'):\n"
+                                             "    print('|'.join('<null>' if v is None else repr(v) for v in row))\n"),
+                              file});
+        QVERIFY(reader.waitForFinished(30000));
+        QStringList expected;
+        for (const QString& row : QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+            expected << sameForm(row);
+        QCOMPARE(arrived, expected);
     }
 
     // Source names are data, whatever they hold: a table named with quotes of its own is not the
