@@ -1,11 +1,15 @@
 #include "FileReplacement.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,21 +43,90 @@ mode_t currentUmask()
     return 022;
 }
 
+QString folderOf(const QString& absolute)
+{
+    const qsizetype slash = absolute.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : absolute.left(slash);
+}
+
+// `path` made absolute, with its folder as the system resolves it and its last name as given.
+// Cutting "x/.." from the text would be wrong where x is a link; a folder that is not there has
+// nothing to resolve.
+QString physicalName(const QString& path)
+{
+    const QString absolute = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    const QString name = absolute.mid(absolute.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString folder = QFileInfo(folderOf(absolute)).canonicalFilePath();
+    if (folder.isEmpty())
+        return QDir::cleanPath(absolute);
+    return folder == QLatin1String("/") ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+// Sets the mode of a staged file; another user's file that this process may not change keeps
+// the mode its writer gave it.
+QString setMode(const QByteArray& staged, mode_t mode)
+{
+    if (::chmod(staged.constData(), mode) == 0)
+        return {};
+    const int error = errno;
+    struct stat status {};
+    if (error == EPERM && ::stat(staged.constData(), &status) == 0 && status.st_uid != ::geteuid())
+        return {};
+    return systemError(error);
+}
+
 } // namespace
 
 QString ReplacedFileOf(const QString& path)
 {
-    QString current = path;
+    QString current = physicalName(path);
     for (int hop = 0; hop < MaxLinks; ++hop) {
-        const QFileInfo file(current);
-        if (!file.isSymLink())
+        const QByteArray name = QFile::encodeName(current);
+        struct stat status {};
+        if (::lstat(name.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
             return current;
-        // Relative link texts are resolved against the link's own folder.
-        current = file.symLinkTarget();
-        if (current.isEmpty())
-            return path;
+        char text[PATH_MAX];
+        const ssize_t length = ::readlink(name.constData(), text, sizeof text);
+        if (length <= 0 || size_t(length) >= sizeof text)
+            return physicalName(path);
+        // A relative link text starts from the link's own folder.
+        const QString linked = QFile::decodeName(QByteArray(text, length));
+        current = physicalName(QDir::isAbsolutePath(linked) ? linked : folderOf(current) + QLatin1Char('/') + linked);
     }
-    return path;
+    return physicalName(path);
+}
+
+QString ReplacementRefusal(const QString& path, WrittenBy writer)
+{
+    const QByteArray name = QFile::encodeName(ReplacedFileOf(path));
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0)
+        return {};
+    if (S_ISDIR(status.st_mode))
+        return QStringLiteral("it is a folder");
+    if (!S_ISREG(status.st_mode))
+        return QStringLiteral("it is not a plain file");
+    if ((status.st_mode & 0222) == 0)
+        return QStringLiteral("it is read-only");
+    if (writer == WrittenBy::ThisProcess && ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
+        return systemError(errno);
+    // An engine locks every database file it has open; a probe that gets the lock gives it back
+    // at once. A file this process may not open is left to the engine that wrote it.
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return {};
+    const bool locked = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(descriptor);
+    return locked ? QStringLiteral("it is in use: a database engine or another program has it open") : QString();
+}
+
+bool SameFile(const QString& first, const QString& second)
+{
+    struct stat one {};
+    struct stat other {};
+    return ::stat(QFile::encodeName(first).constData(), &one) == 0
+           && ::stat(QFile::encodeName(second).constData(), &other) == 0 && one.st_dev == other.st_dev
+           && one.st_ino == other.st_ino;
 }
 
 mode_t NewFileMode()
@@ -68,22 +141,38 @@ QString TakeAttributesOf(const QString& staged, const QString& replaced, mode_t 
     if (::stat(QFile::encodeName(replaced).constData(), &old) != 0) {
         if (errno != ENOENT)
             return systemError(errno);
-        return ::chmod(stagedName.constData(), modeWhenNew) == 0 ? QString() : systemError(errno);
+        return setMode(stagedName, modeWhenNew);
     }
     // The owner first: a change of owner may clear the set-id bits that the mode then restores.
     // Only a privileged process gives away a file; anyone may give a group of its own.
     if (::chown(stagedName.constData(), old.st_uid, old.st_gid) != 0)
         (void)::chown(stagedName.constData(), uid_t(-1), old.st_gid);
-    return ::chmod(stagedName.constData(), old.st_mode & 07777) == 0 ? QString() : systemError(errno);
+    return setMode(stagedName, old.st_mode & 07777);
 }
 
-QString ReplaceWithStaged(const QString& staged, const QString& target, mode_t modeWhenNew)
+QString ReplaceWithStaged(const QString& staged, const QString& target, mode_t modeWhenNew, WrittenBy writer)
 {
     const QString replaced = ReplacedFileOf(target);
-    if (const QString error = TakeAttributesOf(staged, replaced, modeWhenNew); !error.isEmpty())
-        return error;
-    if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(replaced).constData()) != 0)
+    if (const QString refusal = ReplacementRefusal(replaced, writer); !refusal.isEmpty())
+        return refusal;
+    const QByteArray stagedName = QFile::encodeName(staged);
+    struct stat before {};
+    if (::stat(stagedName.constData(), &before) != 0)
         return systemError(errno);
+    // Until it has its name, the staged file keeps the rights it had.
+    const auto restore = [&stagedName, &before] {
+        (void)::chown(stagedName.constData(), before.st_uid, before.st_gid);
+        (void)::chmod(stagedName.constData(), before.st_mode & 07777);
+    };
+    if (const QString error = TakeAttributesOf(staged, replaced, modeWhenNew); !error.isEmpty()) {
+        restore();
+        return error;
+    }
+    if (std::rename(stagedName.constData(), QFile::encodeName(replaced).constData()) != 0) {
+        const int error = errno;
+        restore();
+        return systemError(error);
+    }
     return {};
 }
 

@@ -5,6 +5,8 @@
 // names gets the new contents. The new file takes the mode of the file it replaces, and its owner
 // and group where this process may give them; a file with no predecessor gets the mode a new
 // file gets here (0666 less the umask) unless its writer names another.
+// A save never replaces a folder or anything else that is no plain file, a read-only file, or a
+// file that a database engine has open (ReplacementRefusal).
 #include <QString>
 
 #include <sys/types.h>
@@ -12,19 +14,37 @@
 namespace kito {
 
 // The file that a save to `path` replaces: `path` itself, or the last name of the chain of
-// links it starts, which need not exist yet. A chain that loops gives `path`.
+// links it starts, which need not exist yet. Its folder is named as the system resolves it
+// (links and ".." taken in order, not cut from the text). A chain that loops gives `path`.
 QString ReplacedFileOf(const QString& path);
+
+// Who writes the file that takes the place of a target: this process, or another one (a server,
+// perhaps under another user) whose rights this process does not know.
+enum class WrittenBy { ThisProcess, AnotherProcess };
+
+// Why nothing may replace the file `path` names (links followed), as a phrase for "Cannot write
+// <name>: ..."; empty when it may, or when there is no such file. Refused: a folder or anything
+// else that is no plain file; a read-only file (no write permission for anyone, which even a
+// privileged process respects); a file this process may not write, when it writes the new one;
+// a file that an engine holds open (a database engine locks each database file it has open).
+QString ReplacementRefusal(const QString& path, WrittenBy writer = WrittenBy::ThisProcess);
+
+// Whether two names lead to one existing file (the same device and inode).
+bool SameFile(const QString& first, const QString& second);
 
 // The mode of a new file: 0666 less the process's umask.
 mode_t NewFileMode();
 
 // Gives `staged` the mode (and the owner and group, where allowed) that a file replacing
-// `replaced` must have: the replaced file's, or `modeWhenNew` when there is none. The error
-// text, or nothing.
+// `replaced` must have: the replaced file's, or `modeWhenNew` when there is none. A file that
+// another user's process wrote and this one may not change keeps the rights its writer gave it.
+// The error text, or nothing.
 QString TakeAttributesOf(const QString& staged, const QString& replaced, mode_t modeWhenNew);
 
 // Moves `staged`, written beside ReplacedFileOf(target), over that file after it has taken its
-// attributes. The error text, or nothing; on an error the target is as it was.
-QString ReplaceWithStaged(const QString& staged, const QString& target, mode_t modeWhenNew = NewFileMode());
+// attributes, unless ReplacementRefusal refuses the target. The error text, or nothing; on an
+// error the target is as it was, and so are the staged file's rights.
+QString ReplaceWithStaged(const QString& staged, const QString& target, mode_t modeWhenNew = NewFileMode(),
+                          WrittenBy writer = WrittenBy::ThisProcess);
 
 } // namespace kito

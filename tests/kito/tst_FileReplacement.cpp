@@ -1,6 +1,7 @@
 // A file written beside its target takes the target's place: through symbolic links (the link
 // stays, the file it leads to is replaced), with the replaced file's mode and owner, or the
-// mode of a new file when there was none.
+// mode of a new file when there was none. A folder, a read-only file, something that is no plain
+// file, or a file an engine holds open is never replaced, and the staged file keeps its rights.
 #include "kito/FileReplacement.h"
 
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,6 +143,106 @@ private slots:
         QCOMPARE(statOf(target).st_uid, uid_t(65534));
         QCOMPARE(statOf(target).st_gid, gid_t(65534));
         QCOMPARE(statOf(target).st_mode & 07777, mode_t(0640));
+    }
+
+    // What a save must not replace stays as it is, whoever runs the program (even a privileged
+    // process leaves a read-only file), and the staged file keeps the rights it had, 0600, so
+    // that whoever keeps it still has it private.
+    void aTargetThatMustStayIsNotReplaced_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder") << "folder" << "it is a folder";
+        QTest::newRow("link to a folder") << "link to folder" << "it is a folder";
+        QTest::newRow("read-only file") << "read-only" << "it is read-only";
+        QTest::newRow("link to a read-only file") << "link to read-only" << "it is read-only";
+        QTest::newRow("pipe") << "pipe" << "it is not a plain file";
+        QTest::newRow("file an engine holds open") << "locked" << "it is in use";
+    }
+    void aTargetThatMustStayIsNotReplaced()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        const QString real = folder.filePath(QStringLiteral("real \"it's\""));
+        QString target = real;
+        int locked = -1;
+        const auto unlock = qScopeGuard([&locked] {
+            if (locked >= 0)
+                ::close(locked);
+        });
+        if (kind.endsWith(QLatin1String("folder"))) {
+            QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("real \"it's\"")));
+        } else if (kind == QLatin1String("pipe")) {
+            QVERIFY(::mkfifo(QFile::encodeName(real).constData(), 0600) == 0);
+        } else {
+            QVERIFY(writeAll(real, "old"));
+            if (kind.endsWith(QLatin1String("read-only")))
+                QVERIFY(::chmod(QFile::encodeName(real).constData(), 0444) == 0);
+            if (kind == QLatin1String("locked")) {
+                // As the engine holds a database it has open.
+                locked = ::open(QFile::encodeName(real).constData(), O_RDWR | O_CLOEXEC);
+                QVERIFY(locked >= 0 && ::flock(locked, LOCK_EX | LOCK_NB) == 0);
+            }
+        }
+        if (kind.startsWith(QLatin1String("link"))) {
+            target = folder.filePath(QStringLiteral("link"));
+            QVERIFY(link(real, target));
+        }
+        const QString staged = folder.filePath(QStringLiteral("staged"));
+        QVERIFY(writeAll(staged, "new"));
+        QVERIFY(::chmod(QFile::encodeName(staged).constData(), 0600) == 0);
+
+        const QString refusal = ReplaceWithStaged(staged, target, 0644);
+        QVERIFY2(refusal.startsWith(reason), qPrintable(refusal));
+        QCOMPARE(ReplacementRefusal(target, WrittenBy::AnotherProcess), refusal);
+        QCOMPARE(readAll(staged), QByteArray("new"));
+        QCOMPARE(statOf(staged).st_mode & 07777, mode_t(0600));
+        if (kind.endsWith(QLatin1String("folder")))
+            QVERIFY(QFileInfo(real).isDir());
+        else if (kind != QLatin1String("pipe"))
+            QCOMPARE(readAll(real), QByteArray("old"));
+        QCOMPARE(QFileInfo(target).isSymLink(), kind.startsWith(QLatin1String("link")));
+    }
+
+    // A rename that fails (here: the old file is on another file system) gives the staged file
+    // back the owner and mode it had.
+    void aFailedRenameKeepsTheStagedFilesRights()
+    {
+        QTemporaryDir here;
+        QTemporaryDir elsewhere(QStringLiteral("/dev/shm/orv-XXXXXX"));
+        if (!elsewhere.isValid() || statOf(here.path()).st_dev == statOf(elsewhere.path()).st_dev)
+            QSKIP("needs /dev/shm on a file system of its own");
+        const QString target = elsewhere.filePath(QStringLiteral("old"));
+        QVERIFY(writeAll(target, "old"));
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0644) == 0);
+        if (::geteuid() == 0)
+            QVERIFY(::chown(QFile::encodeName(target).constData(), 65534, 65534) == 0);
+        const QString staged = here.filePath(QStringLiteral("staged"));
+        QVERIFY(writeAll(staged, "new"));
+        QVERIFY(::chmod(QFile::encodeName(staged).constData(), 0600) == 0);
+        QVERIFY(!ReplaceWithStaged(staged, target).isEmpty());
+        QCOMPARE(statOf(staged).st_mode & 07777, mode_t(0600));
+        QCOMPARE(statOf(staged).st_uid, ::geteuid());
+        QCOMPARE(readAll(target), QByteArray("old"));
+    }
+
+    // ".." after a link leads where the system takes it: to the parent of the folder the link
+    // names, not back to the link's own folder; any spelling of a file is the same file.
+    void namesAreResolvedAsTheSystemResolvesThem()
+    {
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("real/inner")));
+        QVERIFY(link(folder.filePath(QStringLiteral("real/inner")), folder.filePath(QStringLiteral("shortcut"))));
+        const QString file = folder.filePath(QStringLiteral("real/db.fdb"));
+        QVERIFY(writeAll(file, "database"));
+        const QString spelled = folder.filePath(QStringLiteral("shortcut/../db.fdb"));
+        QCOMPARE(ReplacedFileOf(spelled), file);
+        QVERIFY(SameFile(spelled, file));
+        QVERIFY(SameFile(folder.filePath(QStringLiteral("real/inner/.././db.fdb")), file));
+        QVERIFY(link(QStringLiteral("real/db.fdb"), folder.filePath(QStringLiteral("db link"))));
+        QVERIFY(SameFile(folder.filePath(QStringLiteral("db link")), file));
+        QVERIFY(!SameFile(folder.filePath(QStringLiteral("db.fdb")), file));
     }
 
     // A staged file that cannot take the target's place says why and leaves the target.
