@@ -1,12 +1,9 @@
 #pragma once
-// One callable made of several lambdas, for std::visit over a value's kinds: each kind names its
-// own case, so a kind with no case does not build.
+// The visitor helper of kito, under the name the data layer has always used.
+#include "kito/Overloaded.h"
 
 namespace data {
 
-template <typename... Cases>
-struct Overloaded : Cases... {
-    using Cases::operator()...;
-};
+using kito::Overloaded;
 
 } // namespace data

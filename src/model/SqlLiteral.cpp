@@ -2,6 +2,7 @@
 
 #include "MetadataError.h"
 #include "SqlTextRule.h"
+#include "kito/Overloaded.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -20,11 +21,6 @@ constexpr qsizetype PieceLength = 8000;
 // The longest decimal mantissa and the largest decimal scale the server reads exactly.
 constexpr int MaxExactDigits = 15;
 constexpr int MaxExactScale = 22;
-
-template <typename... Cases>
-struct Overloaded : Cases... {
-    using Cases::operator()...;
-};
 
 QString twoDigits(int number)
 {
@@ -211,7 +207,7 @@ QString bytesLiteral(const QByteArray& bytes, const LiteralOptions& options)
 QString SqlLiteral(const fb::ParameterValue& value, const LiteralOptions& options)
 {
     return std::visit(
-        Overloaded{
+        kito::Overloaded{
             [](std::monostate) { return QStringLiteral("NULL"); },
             [](qint64 number) { return QString::number(number); },
             [](const fb::Numeric& number) { return number.toString(); },
