@@ -52,7 +52,8 @@ QString runOurs(const QString& connectionString, bool backup, const QString& fil
     // As the wizards do: the file is written beside its target and takes its name when whole.
     const tools::RestoreOptions options{.replaceExisting = true};
     const tools::StagedTarget staged(backup ? tools::StagedTarget::Kind::BackupFile : tools::StagedTarget::Kind::Database,
-                                     endpoint, backup ? file : endpoint.databasePath, true);
+                                     endpoint, backup ? file : endpoint.databasePath, true,
+                                     {backup ? endpoint.databasePath : file});
     for (const QString& note : staged.leftoverNotes())
         std::fprintf(stderr, "%s\n", qPrintable(note));
     const fb::ParameterBlock request =

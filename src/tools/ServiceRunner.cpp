@@ -213,6 +213,9 @@ bool ServiceRunner::startRun(const ServiceLogin& login, const fb::ParameterBlock
                     } else {
                         chunk = service.readChunk(ReadTimeoutSeconds);
                     }
+                    // A run without output lines keeps its staged file private all the same.
+                    if (staged)
+                        staged->keepPrivate();
                     if (chunk.finished) {
                         if (!pending.isEmpty())
                             deliver(pending);

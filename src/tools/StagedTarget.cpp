@@ -1,5 +1,6 @@
 #include "StagedTarget.h"
 
+#include "LocalServerUser.h"
 #include "ServiceRunner.h"
 #include "StagingRegistry.h"
 #include "TargetRunLock.h"
@@ -9,9 +10,9 @@
 #include "fb/Attachment.h"
 #include "fb/FbError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSysInfo>
 
@@ -64,12 +65,15 @@ QStringList loginParameters(const ServiceLogin& login)
 
 } // namespace
 
-StagedTarget::StagedTarget(Kind kind, const ServiceEndpoint& endpoint, const QString& target, bool replace)
+StagedTarget::StagedTarget(Kind kind, const ServiceEndpoint& endpoint, const QString& target, bool replace,
+                           const QStringList& sources)
     : m_kind(kind)
     , m_host(endpoint.host)
     , m_target(target)
     , m_replaced(target)
     , m_written(target)
+    , m_writtenBy(endpoint.host.isEmpty() ? kito::WrittenBy::ThisProcess : kito::WrittenBy::AnotherProcess)
+    , m_sources(sources)
     , m_replace(replace)
 {
     const QString replaced = stagedReplacement();
@@ -80,7 +84,15 @@ StagedTarget::StagedTarget(Kind kind, const ServiceEndpoint& endpoint, const QSt
     m_replaced = replaced;
     m_lock = TargetRunLock::acquire(m_replaced, &m_leftoverNotes);
     StagingRegistry().add(m_replaced);
-    m_written = stagingNameFor(m_replaced);
+    const QString staging = stagingNameFor(m_replaced);
+    m_writer = m_host.isEmpty() ? std::optional<uid_t>(::geteuid()) : LocalServerUser(m_host);
+    // A folder only its writer may enter: this process's own, or one a privileged process gives it.
+    if (m_writer && (*m_writer == ::geteuid() || ::geteuid() == 0)) {
+        m_folder = staging;
+        m_written = staging + QLatin1Char('/') + QFileInfo(m_replaced).fileName();
+    } else {
+        m_written = staging;
+    }
 }
 
 QString StagedTarget::stagedReplacement() const
@@ -100,27 +112,23 @@ QString StagedTarget::stagedReplacement() const
 
 QString StagedTarget::stagingNameFor(const QString& target)
 {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString name;
-    do {
-        QString suffix;
-        for (int i = 0; i < 6; ++i)
-            suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))]);
-        name = target + QStringLiteral(".partial-") + suffix;
-    } while (QFileInfo::exists(name));
-    return name;
+    return TargetRunLock::freeNameBeside(target, QStringLiteral(".partial-"));
 }
 
 QString StagedTarget::prepare()
 {
-    if (!isStaged() || m_kind != Kind::BackupFile)
+    if (m_folder.isEmpty())
         return {};
-    // The server writes into the file it finds and keeps its mode: until the backup takes its
-    // target's place, it is readable by this user only.
-    const int descriptor = ::open(QFile::encodeName(m_written).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (descriptor < 0)
-        return QStringLiteral("Cannot create %1: %2").arg(m_written, systemError(errno));
-    ::close(descriptor);
+    // The engine makes the file in it, with the rights it likes: nobody but the writer may
+    // look into the folder until the file takes its name.
+    const QByteArray folder = QFile::encodeName(m_folder);
+    if (::mkdir(folder.constData(), 0700) != 0)
+        return QStringLiteral("Cannot create %1: %2").arg(m_folder, systemError(errno));
+    if (::chmod(folder.constData(), 0700) != 0 || (*m_writer != ::geteuid() && ::chown(folder.constData(), *m_writer, gid_t(-1)) != 0)) {
+        const QString error = systemError(errno);
+        ::rmdir(folder.constData());
+        return QStringLiteral("Cannot prepare %1: %2").arg(m_folder, error);
+    }
     return {};
 }
 
@@ -136,22 +144,46 @@ bool StagedTarget::isThisMachine(const QString& host)
            || name == QSysInfo::machineHostName().toLower();
 }
 
+bool StagedTarget::readsTarget(const QString& source) const
+{
+    // The server sees the names as given; this machine's files are compared by what they are.
+    if (QDir::cleanPath(source.trimmed()) == QDir::cleanPath(m_target.trimmed()))
+        return true;
+    const bool sameNames = m_host.isEmpty() || (QFileInfo(source).isAbsolute() && QFileInfo(m_target).isAbsolute());
+    return isThisMachine(m_host) && sameNames && kito::SameFile(source, m_target);
+}
+
 QString StagedTarget::refusal() const
 {
-    if (m_kind == Kind::Database && isStaged() && !m_replace && QFileInfo::exists(m_target))
+    for (const QString& source : m_sources) {
+        if (!readsTarget(source))
+            continue;
+        if (m_kind == Kind::BackupFile)
+            return QStringLiteral("The backup file %1 is the database %2 itself: a backup is never written over the "
+                                  "database it reads. Choose another file name.").arg(m_target, source);
+        return QStringLiteral("The database %1 is the backup file %2 itself: a restore is never written over the "
+                              "backup it reads. Choose another database file.").arg(m_target, source);
+    }
+    if (!isStaged())
+        return {};
+    if (m_kind == Kind::Database && !m_replace && QFileInfo::exists(m_target))
         return QStringLiteral("The database %1 already exists. Choose \"Replace existing database\" to replace it.")
             .arg(m_target);
-    return {};
+    const QString why = kito::ReplacementRefusal(m_replaced, m_writtenBy);
+    if (why.isEmpty())
+        return {};
+    if (m_kind == Kind::BackupFile)
+        return QStringLiteral("The backup cannot be written to %1: %2.").arg(m_target, why);
+    return QStringLiteral("The database %1 cannot be replaced: %2.").arg(m_target, why);
 }
 
 void StagedTarget::noteOutput(const QString& line)
 {
+    keepPrivate();
     if (m_kind != Kind::Database)
         return;
     if (line.contains(QLatin1String("created database"), Qt::CaseInsensitive))
         m_created = true;
-    if (!m_newFileMode)
-        keepPrivate();
     // The step after the last table and object; only a restore that read its backup whole gets there.
     if (line.contains(QLatin1String("finishing, closing, and going home"), Qt::CaseInsensitive))
         m_reachedEnd = true;
@@ -162,11 +194,12 @@ void StagedTarget::noteOutput(const QString& line)
 void StagedTarget::keepPrivate()
 {
     // The engine makes a new database with its own mode (no rights for others), which a new
-    // target then gets; from the first line after the file appears until the restore takes its
-    // target's place, the copy is readable by this user only (where this user owns it: a server
-    // running as another user keeps its own mode).
+    // target then gets; a backup file gets the server's usual mode. From the moment the run sees
+    // the file until it takes its target's place, the copy is readable by this user only (where
+    // this process may change it: a server running as another user keeps its own mode).
     struct stat created {};
-    if (!isStaged() || ::stat(QFile::encodeName(m_written).constData(), &created) != 0)
+    if (!isStaged() || !m_folder.isEmpty() || m_newFileMode
+        || ::stat(QFile::encodeName(m_written).constData(), &created) != 0)
         return;
     m_newFileMode = created.st_mode & 07777;
     ::chmod(QFile::encodeName(m_written).constData(), 0600);
@@ -174,10 +207,10 @@ void StagedTarget::keepPrivate()
 
 mode_t StagedTarget::modeWhenNew() const
 {
-    if (m_newFileMode)
-        return *m_newFileMode;
     if (m_kind == Kind::BackupFile)
         return kito::NewFileMode();
+    if (m_newFileMode)
+        return *m_newFileMode;
     struct stat written {};
     return ::stat(QFile::encodeName(m_written).constData(), &written) == 0 ? written.st_mode & 07777 : kito::NewFileMode();
 }
@@ -189,6 +222,11 @@ QString StagedTarget::connectionString(const QString& path) const
 
 StagedTarget::Settlement StagedTarget::settle(bool completed, const ServiceLogin& login)
 {
+    // The private folder goes once its file has gone one way or the other.
+    const auto removeFolder = qScopeGuard([this] {
+        if (!m_folder.isEmpty())
+            ::rmdir(QFile::encodeName(m_folder).constData());
+    });
     if (completed && m_kind == Kind::Database && !m_reachedEnd) {
         Settlement settlement = discard(login);
         settlement.failed = true;
@@ -200,17 +238,35 @@ StagedTarget::Settlement StagedTarget::settle(bool completed, const ServiceLogin
     return completed ? promote(login) : discard(login);
 }
 
+QString StagedTarget::keepComplete()
+{
+    // Under a name no later run takes for a leftover, readable by this user only (where this
+    // process may change a server's file).
+    const QByteArray written = QFile::encodeName(m_written);
+    ::chmod(written.constData(), 0600);
+    const QString kept = TargetRunLock::freeNameBeside(m_replaced, QStringLiteral(".complete-"));
+    if (!moveWithoutReplacing(m_written, kept).isEmpty())
+        return m_written;
+    m_written = kept;
+    return kept;
+}
+
 StagedTarget::Settlement StagedTarget::promote(const ServiceLogin& login)
 {
     Settlement settlement;
     if (!isStaged())
         return settlement;
     if (m_kind == Kind::BackupFile) {
-        if (const QString error = kito::ReplaceWithStaged(m_written, m_replaced, modeWhenNew()); !error.isEmpty()) {
-            // The backup itself is whole: it stays where it is, under the name that says so.
+        // A new backup file is this user's, as one this program writes itself (where it may take
+        // a server's file).
+        if (!QFileInfo::exists(m_replaced))
+            (void)::chown(QFile::encodeName(m_written).constData(), ::geteuid(), ::getegid());
+        if (const QString error = kito::ReplaceWithStaged(m_written, m_replaced, modeWhenNew(), m_writtenBy);
+            !error.isEmpty()) {
+            // The backup itself is whole: it is kept, under a name that says so.
             settlement.failed = true;
             settlement.message = QStringLiteral("The backup is complete in %1, but it cannot take the name %2: %3")
-                                     .arg(m_written, m_target, error);
+                                     .arg(keepComplete(), m_target, error);
             settlement.notes << QStringLiteral("JX: ") + settlement.message;
         }
         return settlement;

@@ -11,16 +11,28 @@
 // its output reaches the server's last step, so its request always asks for that output.
 // The settling runs on the services runner's worker thread.
 // A target that is a symbolic link is written through: the file it leads to is replaced, and the
-// link stays. A staged file is readable by this user only until it takes the target's place,
-// where it takes the mode (and, where allowed, the owner) of the file it replaces, or the mode
-// the server gave it for a new target. An existing database is replaced only while nothing uses
-// it, and is kept under a second name until the new one has its name, so the target always
-// holds the one or the other, whole.
+// link stays. Where the writer is known (the embedded engine is this process; a server on this
+// machine is the user its listening socket belongs to) and this process can make a folder that
+// writer may use, the staged file is written inside a folder beside the target that only the
+// writer (and a privileged process) may enter, so that it is private from its first byte,
+// whatever rights the engine gives it; otherwise the server makes the file beside the target,
+// and the run makes it readable by this user only as soon as it sees it, where it may. When the
+// file takes the target's place it takes the mode (and, where allowed, the owner) of the file it
+// replaces, or the mode a new file gets here (a backup) or the one the server gave it (a
+// database). An existing database is replaced only while nothing uses it, and is kept under a
+// second name until the new one has its name, so the target always holds the one or the other,
+// whole.
+// Nothing runs toward a target that the run reads (the database of a backup, the backup file of
+// a restore, by any name or link), a folder, a read-only file or a database an engine has open.
+// A complete backup that cannot take its name is kept beside the target under a name of its own
+// ("<target>.complete-XXXXXX"), readable by this user only, and later runs leave it alone.
 // A run killed before it could settle leaves its staging file (and perhaps an old database
 // aside); the start of the next backup or restore toward any target deals with such leftovers
 // (StagingRegistry), but only when no run toward their target is going on in any process
 // (TargetRunLock).
 #include "tools/ServiceEndpoint.h"
+
+#include "kito/FileReplacement.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,8 +52,10 @@ public:
     enum class Kind { BackupFile, Database };
 
     // `replace`: the run may take the place of an existing target (a restore's Replace; a
-    // backup always overwrites its file).
-    StagedTarget(Kind kind, const ServiceEndpoint& endpoint, const QString& target, bool replace);
+    // backup always overwrites its file). `sources`: the files the run reads, named as the
+    // request names them (the database of a backup, the backup files of a restore).
+    StagedTarget(Kind kind, const ServiceEndpoint& endpoint, const QString& target, bool replace,
+                 const QStringList& sources = {});
 
     Kind kind() const { return m_kind; }
     const QString& target() const { return m_target; }
@@ -56,14 +70,21 @@ public:
     // run's output.
     const QStringList& leftoverNotes() const { return m_leftoverNotes; }
 
-    // Before the start: why the run must not start (a staged restore onto an existing database
-    // without Replace, which the server would refuse), or nothing.
+    // Before the start: why the run must not start, or nothing: the target is a file the run
+    // reads, or a folder, a read-only file or a database in use; a staged restore onto an
+    // existing database without Replace, which the server would refuse.
     QString refusal() const;
-    // Just before the run: makes the staged backup file, readable by this user only, for the
-    // server to write into. The error text, or nothing.
+    // Just before the run: makes the private folder the staged file is written in. The error
+    // text, or nothing.
     QString prepare();
     // One line of the run's output.
     void noteOutput(const QString& line);
+    // While the run goes, as often as the output is read: a staged file that its writer made
+    // beside the target (not in a private folder) becomes readable by this user only, where
+    // this process may change it.
+    void keepPrivate();
+    // The folder the staged file is written in, or nothing when it is written beside the target.
+    const QString& stagingFolder() const { return m_folder; }
 
     struct Settlement {
         // The run completed, but its file could not take the target's place.
@@ -87,13 +108,16 @@ private:
     // The file a staged run replaces (links followed), or empty when the run writes the target
     // itself: no target, another machine's server, or a folder this process cannot write.
     QString stagedReplacement() const;
+    // Whether `source` names the target: the same text, or the same file on this machine.
+    bool readsTarget(const QString& source) const;
     Settlement promote(const ServiceLogin& login);
+    // Moves a complete backup that cannot take its name out of the way of later runs; where it is.
+    QString keepComplete();
     Settlement replaceDatabase(const ServiceLogin& login);
     Settlement dropAndReplace(const ServiceLogin& login);
     Settlement refused(const QString& message) const;
     Settlement discard(const ServiceLogin& login);
     QString connectionString(const QString& path) const;
-    void keepPrivate();
     mode_t modeWhenNew() const;
 
     Kind m_kind;
@@ -102,11 +126,17 @@ private:
     // The file the run replaces: the target, or the file at the end of its links.
     QString m_replaced;
     QString m_written;
+    // The private folder m_written is in, or empty.
+    QString m_folder;
+    // The user that writes the staged file, where known.
+    std::optional<uid_t> m_writer;
+    kito::WrittenBy m_writtenBy = kito::WrittenBy::ThisProcess;
+    QStringList m_sources;
     bool m_replace = false;
     bool m_created = false;
     bool m_reachedEnd = false;
     QString m_serverError;
-    // The mode a new target gets: the one the server gave the staged file.
+    // The mode a new database gets: the one the server gave the staged file.
     std::optional<mode_t> m_newFileMode;
     QStringList m_leftoverNotes;
     // Held by every copy of this run until the last one goes.

@@ -38,7 +38,7 @@ QStringList TargetRunLock::LeftoversOf(const QString& target)
                                       + QStringLiteral("\\.(partial|replaced)-[A-Za-z0-9]{6}$"));
     QStringList found;
     const QDir folder = file.absoluteDir();
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
         if (leftover.match(name).hasMatch())
             found << folder.filePath(name);
     }
@@ -47,10 +47,15 @@ QStringList TargetRunLock::LeftoversOf(const QString& target)
 
 QString TargetRunLock::asideNameFor(const QString& target)
 {
+    return freeNameBeside(target, AsideMark);
+}
+
+QString TargetRunLock::freeNameBeside(const QString& target, const QString& mark)
+{
     QString name;
     do
-        name = target + AsideMark + randomSuffix();
-    while (QFileInfo::exists(name));
+        name = target + mark + randomSuffix();
+    while (QFileInfo(name).exists() || QFileInfo(name).isSymLink());
     return name;
 }
 
@@ -109,12 +114,24 @@ void TargetRunLock::settleLeftovers(const QString& target, QStringList* notes)
             else
                 *notes << QStringLiteral("JX: %1, moved aside by a run that did not end, cannot be put back as %2.")
                               .arg(leftover, target);
-        } else if (QFile::remove(leftover)) {
+        } else if (removeStaged(leftover)) {
             *notes << QStringLiteral("JX: Removed %1, left by a run that did not end.").arg(leftover);
         } else {
             *notes << QStringLiteral("JX: %1, left by a run that did not end, cannot be removed.").arg(leftover);
         }
     }
+}
+
+bool TargetRunLock::removeStaged(const QString& path)
+{
+    // A private folder holds the staged file (and whatever else its engine made there).
+    if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) {
+        const QDir folder(path);
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            QFile::remove(folder.filePath(name));
+        return ::rmdir(QFile::encodeName(path).constData()) == 0;
+    }
+    return QFile::remove(path);
 }
 
 bool TargetRunLock::stillNamed() const

@@ -1,7 +1,8 @@
 #pragma once
 // The lock of the staged runs toward one target file: every run holds it shared while it lives,
-// and what killed runs left beside the target (staged copies "<target>.partial-XXXXXX", old
-// databases kept aside "<target>.replaced-XXXXXX") is dealt with only under the lock alone, so
+// and what killed runs left beside the target (staged copies "<target>.partial-XXXXXX", files or
+// private folders holding one, old databases kept aside "<target>.replaced-XXXXXX") is dealt with
+// only under the lock alone, so
 // never while a run toward the target is going on in any process. The lock is an flock on
 // "<target>.partial.lock", which goes with a killed process; the lock file goes with the last
 // run that holds it.
@@ -30,6 +31,10 @@ public:
     static QStringList LeftoversOf(const QString& target);
     // The name under which a replaced database waits beside `target` until its successor is in.
     static QString asideNameFor(const QString& target);
+    // A name beside `target` that is free now: `target`, `mark` and six random letters or digits.
+    static QString freeNameBeside(const QString& target, const QString& mark);
+    // Removes a staged copy: a file, or a private folder with the files in it.
+    static bool removeStaged(const QString& path);
 
 private:
     TargetRunLock(const QByteArray& path, int descriptor) : m_path(path), m_descriptor(descriptor) {}

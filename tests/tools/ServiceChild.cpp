@@ -4,7 +4,8 @@
 // mapped after the library's shutdown). The runner's test starts it and reads its exit code: the
 // process must end cleanly in both cases, and the target must hold its old file or the whole
 // new one. With "hold" it starts no run: it writes a file under its staging name, as a server
-// would, says that name on its output and waits to be killed, as a run that is still going.
+// would (in its private folder, when it has one), says that name on its output and waits to be
+// killed, as a run that is still going.
 // With "linger" it runs nothing: a thread started within an engine call (so carrying the
 // engine's mark, as the thread of a service that has just ended) sleeps a while, says
 // "lingering thread ended" and ends; the process ends at once, and its shutdown must wait for it.
@@ -98,11 +99,12 @@ int main(int argc, char* argv[])
     const QString source = arguments[2];
     const QString target = arguments[3];
     const tools::ServiceEndpoint endpoint = tools::ResolveServiceEndpoint(backup ? source : target);
-    const tools::StagedTarget staged(backup ? tools::StagedTarget::Kind::BackupFile : tools::StagedTarget::Kind::Database,
-                                     endpoint, backup ? target : endpoint.databasePath, true);
+    tools::StagedTarget staged(backup ? tools::StagedTarget::Kind::BackupFile : tools::StagedTarget::Kind::Database,
+                               endpoint, backup ? target : endpoint.databasePath, true,
+                               {backup ? endpoint.databasePath : source});
     if (arguments[1] == QLatin1String("hold")) {
         QFile file(staged.writtenPath());
-        if (!staged.isStaged() || !file.open(QIODevice::WriteOnly) || file.write("begun") != 5)
+        if (!staged.isStaged() || !staged.prepare().isEmpty() || !file.open(QIODevice::WriteOnly) || file.write("begun") != 5)
             return 1;
         file.close();
         std::printf("%s\n", qPrintable(staged.writtenPath()));

@@ -412,6 +412,51 @@ private slots:
         QVERIFY(text.endsWith("\r\n"));
     }
 
+    // A backup onto the connected database itself, by its name, a link or another spelling, is
+    // refused before it runs, with the reason in a box and in the memo; the database keeps its
+    // rows and stays usable.
+    void backupOntoItsOwnDatabaseIsRefused_data()
+    {
+        QTest::addColumn<QString>("spelling");
+        QTest::newRow("its name") << "name";
+        QTest::newRow("a link to it") << "link";
+        QTest::newRow("its folder spelled with ..") << "dots";
+    }
+    void backupOntoItsOwnDatabaseIsRefused()
+    {
+        QFETCH(QString, spelling);
+        BoxCatcher boxes;
+        m_database->Connect({});
+        const auto disconnect = qScopeGuard([this] { m_database->Disconnect(true); });
+        QString target = m_source->path();
+        if (spelling == QLatin1String("link")) {
+            target = m_source->folder() + QStringLiteral("/link to the database.gbk");
+            QFile::remove(target);
+            QVERIFY(QFile::link(m_source->path(), target));
+        } else if (spelling == QLatin1String("dots")) {
+            const QString folder = QFileInfo(m_source->folder()).fileName();
+            target = m_source->folder() + QStringLiteral("/../") + folder + QStringLiteral("/./") + QFileInfo(m_source->path()).fileName();
+        }
+        TBackupDBForm form;
+        form.SetDatabase(m_database);
+        form.FileNameE()->setText(target);
+        form.BackupClick();
+        QVERIFY(waitForRun(form));
+        const QStringList lines = memoLines(form);
+        QVERIFY(!lines.contains(QStringLiteral("JX: Backup completed")));
+        QVERIFY2(lines.last().startsWith(QStringLiteral("JX: Backup failed: The backup file ")) && lines.last().contains(QLatin1String("itself")),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY(boxes.texts().first().contains(QLatin1String("is the database")));
+        // The embedded engine keeps the database to this process while it is connected.
+        m_database->Disconnect(true);
+        QString output;
+        QString error;
+        TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), m_source->path()},
+                              QStringLiteral("SET LIST ON; SELECT COUNT(*) AS C FROM T;"), &output, &error);
+        QCOMPARE(output.simplified(), QStringLiteral("C 1"));
+    }
+
     void restoreRefusedByTheServer()
     {
         ORV_REQUIRE_SERVER();

@@ -1,6 +1,7 @@
 // Backups and restores through the test server, each in a process of its own that is killed
 // (SIGKILL) at a random moment: the target then holds its old file or the new one, whole, with
-// the old file's mode and owner; nothing beside it that holds data is readable by others; and
+// the old file's mode and owner; nothing beside it that holds data can be read by others (a file
+// for this user only, or a folder nobody else may enter); and
 // the start of the next run removes what the killed one left, and says so. The moments come from
 // a seed the test prints; ORV_KILL_SEED=<seed> repeats them.
 #include "tools/ServiceRequests.h"
@@ -149,15 +150,27 @@ bool overwrite(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-// Files beside `target` whose names start with its own, the target aside.
+// Files and folders beside `target` whose names start with its own, the target aside.
 QStringList besideTarget(const QString& target)
 {
     const QFileInfo file(target);
     QStringList found;
-    const QStringList names = file.dir().entryList({file.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    const QStringList names = file.dir().entryList({file.fileName() + QStringLiteral(".*")},
+                                                   QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString& name : names)
         found << file.dir().filePath(name);
     return found;
+}
+
+// Why something beside a target could be read by others, or nothing: a file holding data with
+// rights for the group or others, or a folder that others may enter.
+QString readableByOthers(const QString& path)
+{
+    const QFileInfo entry(path);
+    const bool empty = entry.isFile() && entry.size() == 0;
+    if (empty || (modeOf(path) & 077) == 0)
+        return {};
+    return QStringLiteral("%1 has mode %2").arg(path).arg(modeOf(path), 0, 8);
 }
 
 } // namespace
@@ -279,10 +292,9 @@ private slots:
         QVERIFY2(rows == OldRows || rows == NewRows, qPrintable(QString::number(rows) + QLatin1Char('\n') + context));
         QCOMPARE(modeOf(target), mode_t(0600));
         QCOMPARE(QFileInfo(target).ownerId(), owner);
-        // Nothing beside it that holds data is readable by others.
-        for (const QString& file : besideTarget(target))
-            QVERIFY2(QFileInfo(file).size() == 0 || (modeOf(file) & 007) == 0,
-                     qPrintable(QStringLiteral("%1 has mode %2\n%3").arg(file).arg(modeOf(file), 0, 8).arg(context)));
+        // Nothing beside it that holds data can be read by others.
+        for (const QString& entry : besideTarget(target))
+            QVERIFY2(readableByOthers(entry).isEmpty(), qPrintable(readableByOthers(entry) + QLatin1Char('\n') + context));
 
         // The next run removes what the killed one left, and says so.
         QVERIFY2(waitUntilTheServerLeaves({m_folder.path(), m_new->folder()}), "the server kept the files open");
@@ -298,6 +310,44 @@ private slots:
         }
         QVERIFY2(besideTarget(target).isEmpty(), qPrintable(besideTarget(target).join(QLatin1Char(' '))));
         QVERIFY(QFileInfo::exists(target));
+    }
+
+    // A restore killed the moment its database file appears (the engine makes it readable by its
+    // group) leaves nothing that others can read: the file is in a folder nobody else may enter.
+    void aRestoreKilledAsItsFileAppearsLeavesNothingReadable()
+    {
+        ORV_REQUIRE_SERVER();
+        const QString target = m_folder.filePath(QStringLiteral("appearing.fdb"));
+        const auto appeared = [&target] {
+            for (const QString& entry : besideTarget(target)) {
+                const QFileInfo info(entry);
+                if (info.isDir() ? !QDir(entry).entryList(QDir::Files | QDir::Hidden).isEmpty()
+                                 : entry.contains(QLatin1String(".partial-")))
+                    return true;
+            }
+            return false;
+        };
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ISC_USER"), TestServer::user());
+        environment.insert(QStringLiteral("ISC_PASSWORD"), TestServer::password());
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QStringLiteral(ORV_SERVICE_CHILD), {QStringLiteral("restore"), QStringLiteral("wait"), m_newBackup,
+                                                        TestServer::connectionString(target)});
+        QVERIFY(child.waitForStarted(60000));
+        QVERIFY(QTest::qWaitFor([&] { return appeared() || child.state() == QProcess::NotRunning; }, 60000));
+        child.kill();
+        child.waitForFinished(60000);
+        QVERIFY2(appeared(), child.readAll().constData());
+        for (const QString& entry : besideTarget(target))
+            QVERIFY2(readableByOthers(entry).isEmpty(), qPrintable(readableByOthers(entry)));
+        QVERIFY2(waitUntilTheServerLeaves({m_folder.path()}), "the server kept the files open");
+        {
+            // The next run removes what the killed one left.
+            const StagedTarget next(StagedTarget::Kind::Database, ServiceEndpoint{TestServer::host(), {}, {}, {}}, target, true);
+        }
+        QVERIFY2(besideTarget(target).isEmpty(), qPrintable(besideTarget(target).join(QLatin1Char(' '))));
     }
 };
 

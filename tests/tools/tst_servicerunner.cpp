@@ -7,6 +7,7 @@
 #include "tools/ServiceRequests.h"
 #include "tools/ServiceRunner.h"
 #include "tools/StagedTarget.h"
+#include "tools/TargetRunLock.h"
 
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
@@ -114,12 +115,19 @@ QString contents(const QString& database, const QString& password = {})
     return output + error;
 }
 
-// Files a staged run left beside its target: staged copies and old databases moved aside.
+// Files a staged run left beside its target: staged copies (or their private folders) and old
+// databases moved aside.
 QStringList leftBeside(const QString& target)
 {
     const QFileInfo file(target);
     return file.dir().entryList({file.fileName() + QStringLiteral(".partial-*"), file.fileName() + QStringLiteral(".replaced-*")},
-                                QDir::Files | QDir::Hidden);
+                                QDir::Files | QDir::Dirs | QDir::Hidden);
+}
+
+// What a staged run's file makes beside its target: the file itself, or its private folder.
+QString stagingEntryOf(const QString& written, const QString& target)
+{
+    return written.left(target.size() + QStringLiteral(".partial-XXXXXX").size());
 }
 
 mode_t modeOf(const QString& path)
@@ -151,7 +159,7 @@ RunResult runStaged(const ServiceLogin& login, StagedTarget::Kind kind, const QS
                     const std::function<void(const StagedTarget&)>& onLine = {})
 {
     const ServiceEndpoint endpoint{login.host, QString(), QString(), QString()};
-    const StagedTarget staged(kind, endpoint, target, kind == StagedTarget::Kind::BackupFile || options.replaces());
+    const StagedTarget staged(kind, endpoint, target, kind == StagedTarget::Kind::BackupFile || options.replaces(), {source});
     if (!staged.isStaged())
         return {ServiceRunner::Outcome::Failed, QStringLiteral("the run is not staged"), {}, {}};
     const fb::ParameterBlock request = kind == StagedTarget::Kind::BackupFile
@@ -368,12 +376,11 @@ private slots:
         run = runToEnd(m_embedded, RestoreRequest({backup}, target, RestoreOptions{.into = RestoreInto::ExistingDatabase}, false));
         QCOMPARE(run.outcome, ServiceRunner::Outcome::Failed);
         QVERIFY2(run.message.contains(QLatin1String("in use")), qPrintable(run.message));
-        // Restored beside it, the new database still cannot take the place of one in use: the
-        // restored copy goes and the attached database stays as it was.
+        // A staged restore is refused before it runs: the attached database stays as it was.
         run = runStaged(m_embedded, StagedTarget::Kind::Database, backup, target,
                         RestoreOptions{.into = RestoreInto::ExistingDatabase});
         QCOMPARE(run.outcome, ServiceRunner::Outcome::Failed);
-        QVERIFY2(run.message.contains(QLatin1String("cannot replace")), qPrintable(run.message));
+        QVERIFY2(run.message.contains(QLatin1String("cannot be replaced: it is in use")), qPrintable(run.message));
         QVERIFY(leftBeside(target).isEmpty());
         attached.detach();
         QCOMPARE(contents(target), contents(m_source->path()));
@@ -448,6 +455,152 @@ private slots:
         QCOMPARE(contents(restored), contents(m_source->path()));
     }
 
+    // A backup never goes over the database it reads, nor a restore over the backup it reads,
+    // whatever name, link or spelling leads there, through the embedded engine or a server of
+    // this machine: refused before anything runs, with both left as they were.
+    void aRunNeverReplacesWhatItReads_data()
+    {
+        QTest::addColumn<bool>("backup");
+        QTest::addColumn<QString>("spelling"); // how the target names the file the run reads
+        QTest::addColumn<bool>("onServer");
+        QTest::newRow("backup onto its database") << true << "same" << false;
+        QTest::newRow("backup onto a link to its database") << true << "link" << false;
+        QTest::newRow("backup onto its database spelled with ..") << true << "dots" << false;
+        QTest::newRow("backup onto its database through the server") << true << "same" << true;
+        QTest::newRow("backup onto a link to its database, server") << true << "link" << true;
+        QTest::newRow("restore onto its backup") << false << "same" << false;
+        QTest::newRow("restore onto its backup spelled with ..") << false << "dots" << false;
+        QTest::newRow("restore onto a link to its backup, server") << false << "link" << true;
+    }
+    void aRunNeverReplacesWhatItReads()
+    {
+        QFETCH(bool, backup);
+        QFETCH(QString, spelling);
+        QFETCH(bool, onServer);
+        if (onServer)
+            ORV_REQUIRE_SERVER();
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("self")));
+        const QString database = folder.filePath(QStringLiteral("self/db.fdb"));
+        QVERIFY(QFile::copy(m_source->path(), database));
+        const QString backupFile = folder.filePath(QStringLiteral("self/s.fbk"));
+        RunResult run = runToEnd(m_embedded, BackupRequest(database, backupFile, {}, false));
+        QVERIFY2(run.outcome == ServiceRunner::Outcome::Completed, qPrintable(run.message));
+        const QString read = backup ? database : backupFile;
+        const QByteArray readBytes = readAll(read);
+        QString target = read;
+        if (spelling == QLatin1String("link")) {
+            target = folder.filePath(QStringLiteral("link"));
+            QVERIFY(QFile::link(read, target));
+        } else if (spelling == QLatin1String("dots")) {
+            target = folder.filePath(QStringLiteral("self/../self/./") + QFileInfo(read).fileName());
+        }
+
+        run = runStaged(onServer ? serverLogin() : m_embedded,
+                        backup ? StagedTarget::Kind::BackupFile : StagedTarget::Kind::Database, read, target);
+        QCOMPARE(run.outcome, ServiceRunner::Outcome::Failed);
+        QVERIFY2(run.message.contains(QLatin1String("itself")), qPrintable(run.message));
+        QVERIFY(run.lines.isEmpty());
+        QVERIFY(leftBeside(read).isEmpty());
+        if (backup)
+            QCOMPARE(contents(database), contents(m_source->path()));
+        else
+            QCOMPARE(readAll(backupFile), readBytes);
+        QCOMPARE(QFileInfo(target).isSymLink(), spelling == QLatin1String("link"));
+    }
+
+    // A folder, a read-only file, or a database that an engine has open is no target: the run is
+    // refused before it starts, even in a privileged process, and the target stays as it was.
+    void aTargetThatMustStayIsRefusedBeforeTheRun_data()
+    {
+        QTest::addColumn<bool>("backup");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("onServer");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("backup to a folder") << true << "folder" << false << "it is a folder";
+        QTest::newRow("backup to a folder, server") << true << "folder" << true << "it is a folder";
+        QTest::newRow("backup to a read-only file") << true << "read-only" << false << "it is read-only";
+        QTest::newRow("backup to a read-only file, server") << true << "read-only" << true << "it is read-only";
+        QTest::newRow("backup onto a database in use") << true << "in use" << false << "it is in use";
+        QTest::newRow("restore replacing a folder") << false << "folder" << false << "it is a folder";
+        QTest::newRow("restore replacing a read-only database") << false << "read-only" << false << "it is read-only";
+        QTest::newRow("restore replacing a read-only database, server") << false << "read-only" << true << "it is read-only";
+    }
+    void aTargetThatMustStayIsRefusedBeforeTheRun()
+    {
+        QFETCH(bool, backup);
+        QFETCH(QString, kind);
+        QFETCH(bool, onServer);
+        QFETCH(QString, reason);
+        if (onServer)
+            ORV_REQUIRE_SERVER();
+        QTemporaryDir folder;
+        const QString target = folder.filePath(backup ? QStringLiteral("target.fbk") : QStringLiteral("target.fdb"));
+        const QString backupFile = m_source->folder() + QStringLiteral("/refused.fbk");
+        if (!QFile::exists(backupFile)) {
+            const RunResult made = runToEnd(m_embedded, BackupRequest(m_source->path(), backupFile, {}, false));
+            QVERIFY2(made.outcome == ServiceRunner::Outcome::Completed, qPrintable(made.message));
+        }
+        std::optional<fb::Attachment> attached;
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(folder.path()).mkdir(QFileInfo(target).fileName()));
+        } else {
+            QVERIFY(QFile::copy(m_source->path(), target));
+            if (kind == QLatin1String("read-only"))
+                QVERIFY(setMode(target, 0444));
+            else
+                attached = fb::Attachment::attach(target, {QStringLiteral("user_name=SYSDBA")});
+        }
+        const QByteArray before = readAll(target);
+
+        const RunResult run = runStaged(onServer ? serverLogin() : m_embedded,
+                                        backup ? StagedTarget::Kind::BackupFile : StagedTarget::Kind::Database,
+                                        backup ? m_source->path() : backupFile, target);
+        QCOMPARE(run.outcome, ServiceRunner::Outcome::Failed);
+        QVERIFY2(run.message.contains(reason), qPrintable(run.message));
+        QVERIFY(run.lines.isEmpty());
+        QVERIFY(leftBeside(target).isEmpty());
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QFileInfo(target).isDir());
+        } else {
+            QCOMPARE(readAll(target), before);
+            QCOMPARE(modeOf(target), kind == QLatin1String("read-only") ? mode_t(0444) : modeOf(m_source->path()));
+        }
+    }
+
+    // A complete backup that cannot take its name (the target became a folder while it ran) is
+    // kept beside it under a name of its own, readable by this user only, and is no leftover
+    // for the next run to remove.
+    void aCompleteBackupThatCannotTakeItsNameIsKept()
+    {
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("late folder.fbk"));
+        StagedTarget staged(StagedTarget::Kind::BackupFile, ServiceEndpoint{}, target, true, {m_source->path()});
+        QCOMPARE(staged.refusal(), QString());
+        QCOMPARE(staged.prepare(), QString());
+        const RunResult run = runToEnd(m_embedded, BackupRequest(m_source->path(), staged.writtenPath(), {}, false));
+        QVERIFY2(run.outcome == ServiceRunner::Outcome::Completed, qPrintable(run.message));
+        QVERIFY(QDir(folder.path()).mkdir(QFileInfo(target).fileName()));
+        const StagedTarget::Settlement settlement = staged.settle(true, m_embedded);
+        QVERIFY(settlement.failed);
+        QVERIFY2(settlement.message.contains(QLatin1String("it is a folder")), qPrintable(settlement.message));
+        const QStringList kept = QDir(folder.path()).entryList({QStringLiteral("late folder.fbk.complete-*")}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        const QString keptFile = folder.filePath(kept.first());
+        QVERIFY2(settlement.message.contains(keptFile), qPrintable(settlement.message));
+        QCOMPARE(modeOf(keptFile), mode_t(0600));
+        QVERIFY(leftBeside(target).isEmpty());
+        {
+            const StagedTarget next(StagedTarget::Kind::BackupFile, ServiceEndpoint{}, target + QStringLiteral("x"), true);
+            const StagedTarget same(StagedTarget::Kind::BackupFile, ServiceEndpoint{}, target, true);
+        }
+        QVERIFY(QFile::exists(keptFile));
+        const QString restored = folder.filePath(QStringLiteral("from kept.fdb"));
+        const RunResult restore = runToEnd(m_embedded, RestoreRequest({keptFile}, restored, {}, false));
+        QVERIFY2(restore.outcome == ServiceRunner::Outcome::Completed, qPrintable(restore.message));
+        QCOMPARE(contents(restored), contents(m_source->path()));
+    }
+
     // A run killed before it settled leaves its staging file; the next run toward the same
     // target removes it and says so, but never the file of a run still going in another process,
     // nor files that only look alike.
@@ -467,7 +620,7 @@ private slots:
                                                         m_source->path(), target});
         QVERIFY(child.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(child.canReadLine() || child.state() == QProcess::NotRunning, 60000);
-        const QString going = QString::fromLocal8Bit(child.readLine()).trimmed();
+        const QString going = stagingEntryOf(QString::fromLocal8Bit(child.readLine()).trimmed(), target);
         QVERIFY2(QFile::exists(going), qPrintable(going));
         QVERIFY(going.startsWith(target + QStringLiteral(".partial-")));
         {
@@ -486,18 +639,19 @@ private slots:
         const QString older = target + QStringLiteral(".partial-Zz0099");
         QVERIFY(writeAll(older, "older"));
         {
-            const StagedTarget next(StagedTarget::Kind::BackupFile, embedded, target, true);
+            StagedTarget next(StagedTarget::Kind::BackupFile, embedded, target, true);
             QVERIFY(!QFile::exists(going));
             QVERIFY(!QFile::exists(older));
             QCOMPARE(next.leftoverNotes().size(), 2);
             QVERIFY2(next.leftoverNotes().join(QLatin1Char('\n')).contains(going), qPrintable(next.leftoverNotes().join(QLatin1Char('\n'))));
             QVERIFY(next.leftoverNotes().first().contains(QLatin1String("left by a run that did not end")));
             // Another run at the same time neither removes nor reports anything.
+            QCOMPARE(next.prepare(), QString());
             QVERIFY(writeAll(next.writtenPath(), "going"));
             const StagedTarget alongside(StagedTarget::Kind::BackupFile, embedded, target, true);
             QVERIFY(alongside.leftoverNotes().isEmpty());
             QVERIFY(QFile::exists(next.writtenPath()));
-            QVERIFY(QFile::remove(next.writtenPath()));
+            QVERIFY(TargetRunLock::removeStaged(stagingEntryOf(next.writtenPath(), target)));
         }
         for (const QString& name : unrelated) {
             QCOMPARE(readAll(name), QByteArray("not ours"));
@@ -510,7 +664,8 @@ private slots:
 
     // A backup or restore over an existing file keeps its mode (and owner, where allowed);
     // through a link it replaces the file the link leads to, and the link stays. Until then the
-    // staged copy is readable by this user only. A new target gets the mode the server gives.
+    // staged copy lies in a folder beside that file that nobody else may enter. A new target gets
+    // the mode a new file gets here (a backup) or the mode the server gives (a database).
     void stagedFilesKeepTheTargetsModeOwnerAndLinks_data()
     {
         QTest::addColumn<bool>("backup");
@@ -551,11 +706,12 @@ private slots:
             QVERIFY(QFile::link(QStringLiteral("real/") + name, target));
         }
         int seen = 0;
-        QList<mode_t> stagedModes;
+        QList<mode_t> folderModes;
         QString stagedFolder;
         const auto watch = [&](const StagedTarget& staged) {
-            if (const mode_t mode = modeOf(staged.writtenPath()); mode != 0)
-                stagedModes << mode;
+            // Lines may arrive after the run has settled and the folder is gone.
+            if (const mode_t mode = modeOf(staged.stagingFolder()); mode != 0)
+                folderModes << mode;
             stagedFolder = QFileInfo(staged.writtenPath()).absolutePath();
             ++seen;
         };
@@ -563,15 +719,14 @@ private slots:
                                         backup ? m_big->path() : source, target, {.replaceExisting = true}, watch);
         QVERIFY2(run.outcome == ServiceRunner::Outcome::Completed, qPrintable(run.message + run.notes.join(QLatin1Char('\n'))));
         QVERIFY(seen > 0);
-        // The copy is made beside the file it replaces, so that it can take its name.
-        QCOMPARE(stagedFolder, QFileInfo(real).absolutePath());
+        // The copy is made beside the file it replaces, so that it can take its name, in a folder
+        // of its own that only this user may enter whatever mode the engine gives the copy.
+        QCOMPARE(QFileInfo(stagedFolder).absolutePath(), QFileInfo(real).absolutePath());
+        QVERIFY(stagedFolder.startsWith(real + QStringLiteral(".partial-")));
+        for (const mode_t mode : std::as_const(folderModes))
+            QCOMPARE(mode, mode_t(0700));
         const mode_t fresh = backup ? kito::NewFileMode() : modeOf(m_source->path());
         const mode_t expected = oldMode != 0 ? mode_t(oldMode) : fresh;
-        // The server makes a database with no rights for others, which the run takes from the group
-        // as soon as it sees the file; a backup file is the run's own from the start. Just before
-        // it takes its target's name, it takes the mode it will have there.
-        for (const mode_t mode : std::as_const(stagedModes))
-            QVERIFY2((mode & (backup ? 077 : 007)) == 0 || mode == expected, qPrintable(QString::number(mode, 8)));
         QVERIFY(leftBeside(real).isEmpty());
         QCOMPARE(QFileInfo(target).isSymLink(), throughLink);
         QCOMPARE(modeOf(real), expected);
@@ -591,19 +746,39 @@ private slots:
         }
     }
 
-    // Before it takes its target's place, a staged file is readable by this user only: the
-    // backup file the run makes for the server to fill, and the database the server makes, from
-    // the first line of output after it appears. A new target then gets the server's mode.
-    void stagedFilesAreTheUsersOnlyUntilTheyTakeTheirPlace()
+    // A server whose user this program cannot tell (no listener of this machine on its port)
+    // makes the staged file beside the target, with its own rights; from the moment the run sees
+    // it, the copy is readable by this user only. A new target then gets the usual mode of a new
+    // file (a backup) or the mode the server gave (a database).
+    void filesOfAServerOfUnknownUserArePrivateOnceSeen()
     {
         QTemporaryDir folder;
-        StagedTarget backup(StagedTarget::Kind::BackupFile, ServiceEndpoint{}, folder.filePath(QStringLiteral("b.fbk")), true);
+        // The embedded engine is this process: its copies go into a folder of this user's alone.
+        StagedTarget embedded(StagedTarget::Kind::BackupFile, ServiceEndpoint{}, folder.filePath(QStringLiteral("e.fbk")), true);
+        QCOMPARE(embedded.prepare(), QString());
+        QCOMPARE(modeOf(embedded.stagingFolder()), mode_t(0700));
+        QCOMPARE(QFileInfo(embedded.stagingFolder()).ownerId(), uint(::geteuid()));
+        QCOMPARE(QFileInfo(embedded.writtenPath()).absolutePath(), embedded.stagingFolder());
+        QVERIFY(!embedded.settle(false, m_embedded).failed);
+        QVERIFY(leftBeside(folder.filePath(QStringLiteral("e.fbk"))).isEmpty());
+
+        const ServiceEndpoint unknown{QStringLiteral("127.0.0.1/1"), {}, {}, {}};
+        const QString backupTarget = folder.filePath(QStringLiteral("b.fbk"));
+        StagedTarget backup(StagedTarget::Kind::BackupFile, unknown, backupTarget, true);
+        QVERIFY(backup.isStaged());
+        QVERIFY(backup.stagingFolder().isEmpty());
         QCOMPARE(backup.prepare(), QString());
+        QVERIFY(!QFile::exists(backup.writtenPath())); // the server makes it
+        QVERIFY(writeAll(backup.writtenPath(), "a backup"));
+        QVERIFY(setMode(backup.writtenPath(), 0644));
+        backup.keepPrivate();
         QCOMPARE(modeOf(backup.writtenPath()), mode_t(0600));
-        QVERIFY(QFile::remove(backup.writtenPath()));
+        StagedTarget::Settlement settlement = backup.settle(true, m_embedded);
+        QVERIFY2(!settlement.failed, qPrintable(settlement.message));
+        QCOMPARE(modeOf(backupTarget), kito::NewFileMode());
 
         const QString target = folder.filePath(QStringLiteral("new \"d\".fdb"));
-        StagedTarget database(StagedTarget::Kind::Database, ServiceEndpoint{}, target, true);
+        StagedTarget database(StagedTarget::Kind::Database, unknown, target, true);
         database.noteOutput(QStringLiteral("gbak:opened file %1").arg(m_source->path()));
         const RunResult run = runToEnd(m_embedded, BackupRequest(m_source->path(), folder.filePath(QStringLiteral("s.fbk")), {}, false));
         QVERIFY2(run.outcome == ServiceRunner::Outcome::Completed, qPrintable(run.message));
@@ -615,7 +790,7 @@ private slots:
         database.noteOutput(QStringLiteral("gbak:created database %1").arg(database.writtenPath()));
         QCOMPARE(modeOf(database.writtenPath()), mode_t(0600));
         database.noteOutput(QStringLiteral("gbak:finishing, closing, and going home"));
-        const StagedTarget::Settlement settlement = database.settle(true, m_embedded);
+        settlement = database.settle(true, m_embedded);
         QVERIFY2(!settlement.failed, qPrintable(settlement.message));
         QCOMPARE(modeOf(target), serverMode);
     }

@@ -142,7 +142,8 @@ void TBackupDBForm::BackupClick()
     }
     const ServiceLogin login{endpoint.host, settings.userName, settings.password};
     // The backup is written beside the file and takes its name once it is whole.
-    const StagedTarget staged(StagedTarget::Kind::BackupFile, endpoint, m_fileName->text().trimmed(), true);
+    const StagedTarget staged(StagedTarget::Kind::BackupFile, endpoint, m_fileName->text().trimmed(), true,
+                              {endpoint.databasePath});
     const StopTarget stop{settings.connectionString, settings.userName, settings.password};
     startRun(login, BackupRequest(endpoint.databasePath, staged.writtenPath(), Options(), VerboseBox()->isChecked()),
              &stop, staged);

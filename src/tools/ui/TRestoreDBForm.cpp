@@ -203,7 +203,7 @@ void TRestoreDBForm::runRestore()
     const RestoreOptions options = Options();
     // The database is restored beside its target and takes its place once the restore is whole;
     // a failed restore leaves the target as it was.
-    const StagedTarget staged(StagedTarget::Kind::Database, endpoint, endpoint.databasePath, options.replaces());
+    const StagedTarget staged(StagedTarget::Kind::Database, endpoint, endpoint.databasePath, options.replaces(), files);
     const bool verbose = VerboseBox()->isChecked() || staged.needsVerboseOutput();
     startRun(login,
              RestoreRequest(files, staged.writtenPath(), staged.isStaged() ? options.intoNewFile() : options, verbose),
