@@ -88,7 +88,9 @@ fb::ParameterValue NumberForColumn(const QString& text, const TIBTargetField& fi
                                            .arg(field.ShownDstName()));
     switch (storage) {
     case TIBTargetField::NumberStorage::Exact: {
-        if (const std::optional<fb::Numeric> scaled = exact ? exact->rescaled(-scale) : std::nullopt)
+        const std::optional<fb::Numeric> scaled = exact ? exact->rescaled(-scale) : std::nullopt;
+        // The lowest stored integer is one below the negated largest.
+        if (scaled && scaled->value <= field.LargestStoredInteger() && scaled->value >= -field.LargestStoredInteger() - 1)
             return *scaled;
         throw ConverterError(refused + QStringLiteral("has more digits than the column %1 holds.").arg(field.ShownDstName()));
     }

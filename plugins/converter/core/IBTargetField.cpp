@@ -4,6 +4,8 @@
 
 #include "model/SqlTypeText.h"
 
+#include <limits>
+
 namespace converter {
 
 namespace {
@@ -109,6 +111,19 @@ TIBTargetField::NumberStorage TIBTargetField::StorageOfNumbers() const
     case 10: return NumberStorage::Float;
     case 27: return NumberStorage::Double;
     default: return NumberStorage::NotANumber;
+    }
+}
+
+qint64 TIBTargetField::LargestStoredInteger() const
+{
+    int type = m_ibType;
+    // A NUMERIC is kept in the narrowest integer its precision fits.
+    if (IsScaledNumber(m_ibType, m_dstScale))
+        type = m_dstLength <= 4 ? 7 : m_dstLength <= 9 ? 8 : 16;
+    switch (type) {
+    case 7: return std::numeric_limits<qint16>::max();
+    case 8: return std::numeric_limits<qint32>::max();
+    default: return std::numeric_limits<qint64>::max();
     }
 }
 

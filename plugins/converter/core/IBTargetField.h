@@ -31,6 +31,9 @@ public:
     // nearest double or float, or not as a number at all (text, dates).
     enum class NumberStorage { NotANumber, Exact, Double, Float };
     NumberStorage StorageOfNumbers() const;
+    // The largest stored integer of an exact column (its value times ten to its scale): that of
+    // SMALLINT, INTEGER or BIGINT, whichever keeps it.
+    qint64 LargestStoredInteger() const;
 
     int IBType() const { return m_ibType; }
     int IBSubType() const { return m_ibSubType; }

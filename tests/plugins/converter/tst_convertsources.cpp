@@ -666,6 +666,11 @@ private slots:
                             {.amount = "-9999.99", .whole = "999999", .wide = "99999999999999.9999",
                              .big = "999999999999"}})
             << QList<QByteArray>() << QStringList{"1 AMOUNT", "2 AMOUNT", "3 AMOUNT", "4 WHOLE", "5 WHOLE", "6 WHOLE"} << 0;
+        QTest::newRow("wider than the column keeps")
+            << 3 << "UTF8" << 0x03 << "WIN1252"
+            << NumsRecords({{.whole = "9e9"}, {.amount = "3e7"}, {.amount = "2147e4", .whole = "-21e8"},
+                            {.whole = "-22e8"}})
+            << QList<QByteArray>() << QStringList{"1 WHOLE", "2 AMOUNT", "4 WHOLE"} << 0;
         QTest::newRow("dialect 1 keeps 15 digits")
             << 1 << "UTF8" << 0x03 << "WIN1252"
             << NumsRecords({{.wide = "99999999999999.9999"}, {.big = "1234567890"}, {.wide = "123456789012.5"},
