@@ -47,6 +47,16 @@ bool stopBeforeLine(const model::BackgroundJob& job, const TextImportRequest& re
     return stopRequested(job, request);
 }
 
+// The values of a record that went in whose fraction an integer column dropped.
+void noteDroppedFractions(TextImportResult& result, const QStringList& columns)
+{
+    result.fractionsDropped += columns.size();
+    for (const QString& column : columns) {
+        if (!result.fractionColumns.contains(column))
+            result.fractionColumns << column;
+    }
+}
+
 void reject(TextImportResult& result, qint64 line, const QString& reason)
 {
     ++result.rejectedCount;
@@ -67,6 +77,14 @@ QString TextImportStatement(const TextImportRequest& request, int dialect)
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
         .arg(model::QuoteIdentifier(request.table, true, dialect), names.join(QStringLiteral(", ")),
              marks.join(QStringLiteral(", ")));
+}
+
+QString DroppedFractionsText(const TextImportResult& result)
+{
+    return kito::CountedText(result.fractionsDropped, QStringLiteral("value had a fraction"),
+                             QStringLiteral("values had a fraction"))
+         + QStringLiteral(" that an integer column drops (12.7 goes in as 12): %1.")
+               .arg(result.fractionColumns.join(QStringLiteral(", ")));
 }
 
 QString ImportStatusText(qint64 committed)
@@ -225,22 +243,27 @@ TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportReques
             }
             result.lastLine = reader.endLineNumber();
             QString problem = checkRecord(reader, request, fieldCount);
+            QStringList cutColumns;
             for (int i = 0; i < fields.size() && problem.isEmpty(); ++i) {
                 const TBisFieldItem& item = fields[i];
                 const TextField field = request.kind == TTextKind::tkDelimited
                                             ? ExtractColumn(reader.fields().fields, item.Column)
                                             : ExtractColumn(reader.record(), item);
                 QString reason;
-                if (const auto value = StoreValue(field, types[i], request.formats, &reason))
+                bool cut = false;
+                if (const auto value = StoreValue(field, types[i], request.formats, &reason, &cut))
                     insert.setParameter(i, *value);
                 else
                     problem = QStringLiteral("%1: \"%2\" is %3").arg(item.Name, field.text, reason);
+                if (cut)
+                    cutColumns << item.Name;
             }
             if (problem.isEmpty()) {
                 try {
                     // A refused statement undoes only its own work; the transaction goes on.
                     insert.execute(job.transaction());
                     ++result.count;
+                    noteDroppedFractions(result, cutColumns);
                 } catch (const fb::FbError& error) {
                     if (stopRequested(job, request))
                         break;
@@ -270,10 +293,11 @@ TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportReques
                       .arg(kito::CountedText(result.pending(), QStringLiteral("record"), QStringLiteral("records")))
                       .arg(committedEntry(result)));
     else
-        log.write(QStringLiteral("Finished: %1 imported, %2 committed, %3 rejected.")
+        log.write(QStringLiteral("Finished: %1 imported, %2 committed, %3 rejected.%4")
                       .arg(kito::CountedText(result.count, QStringLiteral("record"), QStringLiteral("records")))
                       .arg(result.committed)
-                      .arg(result.rejectedCount));
+                      .arg(result.rejectedCount)
+                      .arg(result.fractionsDropped > 0 ? QLatin1Char(' ') + DroppedFractionsText(result) : QString()));
     job.reportProgress(ImportStatusText(result.committed), result.count);
     return result;
 }

@@ -36,6 +36,8 @@ struct TextImportResult {
     bool stopped = false;
     qint64 lastLine = 0;          // the last file line read
     qint64 committedLine = 0;     // the last file line whose record is committed (or was rejected before it)
+    qint64 fractionsDropped = 0;  // values whose fraction an integer column dropped (12.7 went in as 12)
+    QStringList fractionColumns;  // the columns of those values, in the order met
     qint64 pending() const { return count - committed; }
 
     static constexpr int MaxRejectedKept = 100000;
@@ -67,6 +69,8 @@ struct TextImportRequest {
 QString TextImportStatement(const TextImportRequest& request, int dialect);
 // The status line of the progress window.
 QString ImportStatusText(qint64 committed);
+// What the run's integer columns dropped, one sentence naming the count and the columns.
+QString DroppedFractionsText(const TextImportResult& result);
 
 // Throws (file or prepare errors, a failed commit) before or between lines; progress reports
 // go out as ImportStatusText with the inserted count as the value.

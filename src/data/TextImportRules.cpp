@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace data {
 
@@ -136,11 +137,6 @@ std::optional<QString> ungrouped(QStringView digits, const TBisASCIIFormats& for
     return result;
 }
 
-std::optional<fb::Numeric> exactNumber(const QString& text)
-{
-    return fb::Numeric::fromString(text);
-}
-
 // To the nearest double, whatever the process locale; nothing outside the double's range.
 std::optional<double> nearestDouble(const QString& text)
 {
@@ -152,33 +148,90 @@ std::optional<double> nearestDouble(const QString& text)
     return value;
 }
 
-qint64 powerOfTen(int digits)
+// A plain number ("-1234.5e3", as PlainNumber gives it) as a whole number of units of
+// 10^-decimals: the digits beyond them rounded half away from zero, as the server rounds a text
+// into a NUMERIC, or cut toward zero (`truncate`). Never through a double, so every digit counts;
+// nothing when the result does not fit in 64 bits.
+struct ScaledInteger {
+    qint64 value = 0;
+    bool cut = false; // digits other than zero were dropped
+};
+
+std::optional<ScaledInteger> scaledInteger(QStringView text, int decimals, bool truncate)
 {
-    qint64 value = 1;
-    while (digits-- > 0)
-        value *= 10;
-    return value;
+    const bool negative = text.startsWith(u'-');
+    if (negative || text.startsWith(u'+'))
+        text = text.mid(1);
+    // The exponent, held within bounds that already say "zero" or "too large" for any digits.
+    constexpr qint64 ExponentBound = 1000000;
+    qint64 exponent = 0;
+    if (const qsizetype e = std::max(text.indexOf(u'e'), text.indexOf(u'E')); e >= 0) {
+        QStringView power = text.mid(e + 1);
+        const bool below = power.startsWith(u'-');
+        if (below || power.startsWith(u'+'))
+            power = power.mid(1);
+        for (QChar c : power)
+            exponent = std::min(ExponentBound, exponent * 10 + (c.unicode() - u'0'));
+        if (below)
+            exponent = -exponent;
+        text = text.left(e);
+    }
+    const qsizetype point = text.indexOf(u'.');
+    QString digits = (point < 0 ? text : text.left(point)).toString();
+    if (point >= 0) {
+        digits += text.mid(point + 1);
+        exponent -= text.size() - point - 1;
+    }
+    while (digits.startsWith(u'0'))
+        digits.remove(0, 1);
+    ScaledInteger result;
+    if (digits.isEmpty())
+        return result;
+    // digits x 10^shift units.
+    const qint64 shift = exponent + decimals;
+    QChar firstDropped = u'0';
+    if (shift >= 0) {
+        if (digits.size() + shift > 19)
+            return std::nullopt;
+        digits += QString(qsizetype(shift), u'0');
+    } else {
+        const qint64 drop = -shift;
+        const QStringView dropped = QStringView(digits).right(std::min<qint64>(drop, digits.size()));
+        if (drop <= digits.size())
+            firstDropped = dropped.front();
+        result.cut = std::any_of(dropped.begin(), dropped.end(), [](QChar c) { return c != u'0'; });
+        digits.chop(std::min<qint64>(drop, digits.size()));
+    }
+    if (digits.size() > 19)
+        return std::nullopt;
+    quint64 magnitude = 0;
+    for (QChar c : std::as_const(digits))
+        magnitude = magnitude * 10 + (c.unicode() - u'0');
+    if (!truncate && firstDropped >= u'5')
+        ++magnitude;
+    const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
+    if (magnitude > limit)
+        return std::nullopt;
+    result.value = negative ? qint64(0 - magnitude) : qint64(magnitude);
+    return result;
 }
 
-std::optional<fb::ParameterValue> integerValue(const QString& text, const fb::ColumnInfo& column, QString* reason)
+// An exact number in the column's scale, rounded there; an integer column (scale 0) keeps the
+// whole part, as the import always has, and says through `cut` that it dropped a fraction.
+std::optional<fb::ParameterValue> integerValue(const QString& text, const fb::ColumnInfo& column, QString* reason,
+                                               bool* cut)
 {
-    if (const auto exact = exactNumber(text)) {
-        if (column.scale < 0)
-            return fb::ParameterValue(*exact);
-        // Truncated toward zero: 12.7 is 12, -3.9 is -3. A 64-bit value has at most 19 digits,
-        // so 19 or more of them after the point leave nothing before it.
-        if (-exact->scale >= 19)
-            return fb::ParameterValue(qint64(0));
-        return fb::ParameterValue(qint64(exact->value / powerOfTen(-exact->scale)));
+    const int decimals = std::max(0, -column.scale);
+    const auto scaled = scaledInteger(text, decimals, column.scale >= 0);
+    if (!scaled) {
+        *reason = QStringLiteral("out of range");
+        return std::nullopt;
     }
-    const auto value = nearestDouble(text);
-    if (value && std::fabs(*value) < 9.2e18) {
-        if (column.scale < 0)
-            return fb::ParameterValue(*value);
-        return fb::ParameterValue(qint64(std::trunc(*value)));
-    }
-    *reason = value ? QStringLiteral("out of range") : QStringLiteral("not a number");
-    return std::nullopt;
+    if (column.scale < 0)
+        return fb::ParameterValue(fb::Numeric{scaled->value, column.scale});
+    if (cut)
+        *cut = scaled->cut;
+    return fb::ParameterValue(scaled->value);
 }
 
 // A year of one or two digits is the one nearest to this year, as the server reads it.
@@ -342,8 +395,10 @@ std::optional<fb::TimeOfDay> ParseImportTime(const QString& input, const TBisASC
 }
 
 std::optional<fb::ParameterValue> StoreValue(const TextField& field, const fb::ColumnInfo& column,
-                                             const TBisASCIIFormats& formats, QString* reason)
+                                             const TBisASCIIFormats& formats, QString* reason, bool* cut)
 {
+    if (cut)
+        *cut = false;
     QString ignored;
     if (!reason)
         reason = &ignored;
@@ -360,7 +415,7 @@ std::optional<fb::ParameterValue> StoreValue(const TextField& field, const fb::C
     case SQL_LONG:
     case SQL_INT64: {
         if (const auto number = PlainNumber(trimmed, formats))
-            return integerValue(*number, column, reason);
+            return integerValue(*number, column, reason, cut);
         *reason = QStringLiteral("not a number");
         return std::nullopt;
     }

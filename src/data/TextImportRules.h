@@ -80,12 +80,15 @@ TextField ExtractColumn(const QString& line, const TBisFieldItem& item);
 
 // The parameter value of a field's text for a column of the given type; nothing, with the
 // reason in *reason, when the text does not convert. An empty text is NULL, except a quoted
-// empty text into a text column, which is the empty string. Integers are truncated toward zero.
+// empty text into a text column, which is the empty string. Exact numbers are read digit by
+// digit, never through a double: a scaled column (NUMERIC, DECIMAL) rounds them half away from
+// zero at its scale, as the server does, and an integer column truncates them toward zero,
+// setting *cut when that dropped a fraction; one that does not fit 64 bits there is refused.
 // Numbers take the digit grouping symbol only where grouping puts it (every three digits left
 // of the decimal symbol): a text that groups otherwise is refused rather than misread. Doubles
 // are read to the nearest double.
 std::optional<fb::ParameterValue> StoreValue(const TextField& field, const fb::ColumnInfo& column,
-                                             const TBisASCIIFormats& formats, QString* reason);
+                                             const TBisASCIIFormats& formats, QString* reason, bool* cut = nullptr);
 
 // Position by position over the shorter length: c where both hold c, else the character after c.
 QString MergeMask(const QString& a, const QString& b, QChar c);

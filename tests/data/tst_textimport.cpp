@@ -330,6 +330,29 @@ private slots:
         QTest::newRow("smallest bigint") << "-9223372036854775808" << false << SQL_INT64 << 0 << "." << ","
                                          << "int -9223372036854775808";
         QTest::newRow("bigint, too large") << "9223372036854775808" << false << SQL_INT64 << 0 << "." << "," << "";
+        QTest::newRow("bigint, every digit of an exponent") << "123456789012345678e0" << false << SQL_INT64 << 0 << "." << ","
+                                                           << "int 123456789012345678";
+        QTest::newRow("bigint, too large by its exponent") << "1e19" << false << SQL_INT64 << 0 << "." << "," << "";
+        // Exact numbers round at the column's scale, half away from zero, every digit read.
+        QTest::newRow("numeric, one past the largest") << "922337203685477.5808" << false << SQL_INT64 << -4 << "." << ","
+                                                       << "";
+        QTest::newRow("numeric, rounded past the largest") << "922337203685477.58079" << false << SQL_INT64 << -4 << "."
+                                                           << "," << "";
+        QTest::newRow("numeric, rounded to the largest") << "922337203685477.58074" << false << SQL_INT64 << -4 << "."
+                                                         << "," << "numeric 922337203685477.5807";
+        QTest::newRow("numeric, one below the smallest") << "-922337203685477.5809" << false << SQL_INT64 << -4 << "."
+                                                         << "," << "";
+        QTest::newRow("numeric, rounded below the smallest") << "-922337203685477.58085" << false << SQL_INT64 << -4 << "."
+                                                             << "," << "";
+        QTest::newRow("numeric, twenty digits") << "12345678901234.567891" << false << SQL_INT64 << -4 << "." << ","
+                                                << "numeric 12345678901234.5679";
+        QTest::newRow("numeric, nines rounded down") << "99999999999999.99994" << false << SQL_INT64 << -4 << "." << ","
+                                                     << "numeric 99999999999999.9999";
+        QTest::newRow("numeric, half away from zero") << "-0.00005" << false << SQL_INT64 << -4 << "." << ","
+                                                      << "numeric -0.0001";
+        QTest::newRow("numeric, exponent") << "1,5e3" << false << SQL_LONG << -2 << "," << "." << "numeric 1500.00";
+        QTest::newRow("numeric, vanishing exponent") << "7e-999999999999" << false << SQL_INT64 << -4 << "." << ","
+                                                     << "numeric 0.0000";
         QTest::newRow("true, any case") << "tRuE" << false << SQL_BOOLEAN << 0 << "." << "," << "TRUE";
         QTest::newRow("false") << "FALSE" << false << SQL_BOOLEAN << 0 << "." << "," << "FALSE";
         QTest::newRow("neither") << "maybe" << false << SQL_BOOLEAN << 0 << "." << "," << "";
@@ -983,6 +1006,46 @@ private slots:
             QVERIFY2(std::memcmp(&value, &values[i], sizeof value) == 0,
                      qPrintable(hexDouble(values[i]) + QStringLiteral(" stored as ") + hexDouble(value)));
         }
+        execute(QStringLiteral("DELETE FROM ALL_COPY"));
+    }
+
+    // An exact number lands rounded at its column's scale or is rejected, never wrapped around
+    // through a double; an integer column keeps the whole part and the run counts what it dropped.
+    void exactNumbersLandRoundedOrAreRejected()
+    {
+        execute(QStringLiteral("DELETE FROM ALL_COPY"));
+        TextImportRequest request;
+        request.fileName = writeFile(QStringLiteral("exact.csv"), "1;922337203685477.5808;\n"
+                                                                   "2;-922337203685477.58085;\n"
+                                                                   "3;12345678901234.567891;123456789012345678e0\n"
+                                                                   "4.7;99999999999999.99994;-9.5\n");
+        request.table = QStringLiteral("ALL_COPY");
+        request.formats = fixedFormats();
+        request.fields = {{1, 0, 0, QStringLiteral("ID")}, {2, 0, 0, QStringLiteral("MONEY")}, {3, 0, 0, QStringLiteral("BIG")}};
+        QString error;
+        const TextImportResult result = import(request, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(result.count, 2);
+        QCOMPARE(result.rejectedCount, 2);
+        QCOMPARE(result.rejected.value(0).line, 1);
+        QCOMPARE(result.rejected.value(1).line, 2);
+        QVERIFY2(result.rejected.value(1).reason.contains(QStringLiteral("out of range")), qPrintable(result.rejected.value(1).reason));
+        QCOMPARE(result.fractionsDropped, 2);
+        QCOMPARE(result.fractionColumns, (QStringList{"ID", "BIG"}));
+        const QStringList rows = runJob([](model::BackgroundJob& job) {
+                                     fb::Statement select(job.attachment());
+                                     select.prepare(job.transaction(), QStringLiteral("SELECT ID, CAST(MONEY AS VARCHAR(30)), BIG "
+                                                                                      "FROM ALL_COPY ORDER BY ID"));
+                                     select.execute();
+                                     QStringList rows;
+                                     while (select.fetch())
+                                         rows << QStringLiteral("%1|%2|%3")
+                                                     .arg(select.getInt64(0).value_or(-1))
+                                                     .arg(select.getString(1).value_or(QStringLiteral("NULL")))
+                                                     .arg(select.getInt64(2).value_or(-1));
+                                     return QVariant(rows);
+                                 }).toStringList();
+        QCOMPARE(rows, (QStringList{"3|12345678901234.5679|123456789012345678", "4|99999999999999.9999|-9"}));
         execute(QStringLiteral("DELETE FROM ALL_COPY"));
     }
 

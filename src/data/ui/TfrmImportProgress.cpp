@@ -214,6 +214,8 @@ void TfrmImportProgress::showSummary()
                          .arg(m_result.committed)
                          .arg(m_result.rejectedCount)
                          .arg(m_result.stopped ? QStringLiteral(", cancelled") : QString());
+    if (m_result.fractionsDropped > 0)
+        status += QLatin1Char(' ') + DroppedFractionsText(m_result);
     if (!m_error.isEmpty())
         status = QStringLiteral("The import failed: ") + m_error;
     // A failed run's counts stayed on the worker: its log holds them.
