@@ -150,12 +150,19 @@ int main(int argc, char* argv[])
         const qint64 importMs = timer.elapsed();
         attachment.detach();
 
+        // The login goes through isql-fb's environment: an empty password (the embedded engine)
+        // is no argument missing, and no password shows in the process list.
         QProcess isql;
         isql.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ISC_USER"), settings.userName);
+        if (settings.password.isEmpty())
+            environment.remove(QStringLiteral("ISC_PASSWORD"));
+        else
+            environment.insert(QStringLiteral("ISC_PASSWORD"), settings.password);
+        isql.setProcessEnvironment(environment);
         timer.restart();
-        isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-i"), sqlPath, database,
-                                                QStringLiteral("-user"), settings.userName, QStringLiteral("-password"),
-                                                settings.password});
+        isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-i"), sqlPath, database});
         isql.waitForFinished(-1);
         const qint64 isqlMs = timer.elapsed();
         const QByteArray isqlOutput = isql.readAll();
