@@ -203,8 +203,15 @@ QString formatDecimalText(const NumberPattern& parsed, QStringView text, const P
 
 PatternLocale PatternLocale::FromLocale(const QLocale& locale)
 {
+    // The order of the first day, month and year letters of the short date format.
+    QString order;
+    for (const QChar c : locale.dateFormat(QLocale::ShortFormat)) {
+        const QChar part = c == QLatin1Char('M') ? QLatin1Char('m') : c;
+        if ((part == QLatin1Char('d') || part == QLatin1Char('m') || part == QLatin1Char('y')) && !order.contains(part))
+            order += part;
+    }
     return PatternLocale{LocaleDecimalSeparator(locale), LocaleThousandSeparator(locale), LocaleDateSeparator(locale),
-                         LocaleTimeSeparator(locale)};
+                         LocaleTimeSeparator(locale), order.size() == 3 ? order : QString()};
 }
 
 QString FormatExactPattern(const QString& pattern, const fb::Numeric& value, const PatternLocale& locale)
@@ -217,6 +224,17 @@ QString FormatExactPatternInScale(const QString& pattern, const fb::Numeric& val
     NumberPattern parsed = parsedNumberPattern(pattern);
     parsed.minDecimals = parsed.maxDecimals = std::max(0, -value.scale);
     return formatDecimalText(parsed, value.toString(), locale);
+}
+
+QString FormatDecimalPatternInScale(const QString& pattern, const QString& decimalText, int decimals,
+                                    const PatternLocale& locale)
+{
+    NumberPattern parsed = parsedNumberPattern(pattern);
+    const qsizetype point = decimalText.indexOf(QLatin1Char('.'));
+    const int textDecimals = point < 0 ? 0 : int(decimalText.size() - point - 1);
+    parsed.minDecimals = std::max(0, decimals);
+    parsed.maxDecimals = std::max(parsed.minDecimals, textDecimals);
+    return formatDecimalText(parsed, decimalText, locale);
 }
 
 QString FormatFloatPattern(const QString& pattern, double value, const PatternLocale& locale)
@@ -233,8 +251,8 @@ QString FormatFloatPattern(const QString& pattern, double value, const PatternLo
 namespace {
 
 // A date pattern compiled once into parts, so that a cell costs only its digits.
-enum class DatePart { Literal, Year2, Year4, Month1, Month2, Day1, Day2, Hour1, Hour2, Minute1, Minute2, Second1,
-                      Second2, Millisecond, Millisecond3, AmPm };
+enum class DatePart { Literal, DateSeparator, Year2, Year4, Month1, Month2, Day1, Day2, Hour1, Hour2, Minute1, Minute2,
+                      Second1, Second2, Millisecond, Millisecond3, AmPm };
 
 struct DateToken {
     DatePart part = DatePart::Literal;
@@ -244,7 +262,33 @@ struct DateToken {
 struct CompiledDatePattern {
     QList<DateToken> tokens;
     bool twelveHour = false;
+    bool milliseconds = false; // the pattern writes the fraction itself
 };
+
+// "/" is the locale's separator where the pattern's day, month and year come in the locale's own
+// order; in another order the locale's separator would make the date read as another one.
+void resolveDateSeparators(CompiledDatePattern& compiled, const PatternLocale& locale)
+{
+    QString order;
+    for (const DateToken& token : std::as_const(compiled.tokens)) {
+        QChar part;
+        switch (token.part) {
+        case DatePart::Day1: case DatePart::Day2: part = QLatin1Char('d'); break;
+        case DatePart::Month1: case DatePart::Month2: part = QLatin1Char('m'); break;
+        case DatePart::Year2: case DatePart::Year4: part = QLatin1Char('y'); break;
+        default: continue;
+        }
+        if (!order.contains(part))
+            order += part;
+    }
+    QString localeOrder = locale.dateOrder;
+    localeOrder.removeIf([&order](QChar c) { return !order.contains(c); });
+    const bool localeSeparator = locale.dateOrder.isEmpty() || order == localeOrder;
+    for (DateToken& token : compiled.tokens) {
+        if (token.part == DatePart::DateSeparator)
+            token = {DatePart::Literal, localeSeparator ? QString(locale.dateSeparator) : QStringLiteral("/")};
+    }
+}
 
 CompiledDatePattern compileDatePattern(const QString& pattern, const PatternLocale& locale)
 {
@@ -293,19 +337,24 @@ CompiledDatePattern compileDatePattern(const QString& pattern, const PatternLoca
             break;
         case 'n': add(two ? DatePart::Minute2 : DatePart::Minute1); break;
         case 's': add(two ? DatePart::Second2 : DatePart::Second1); break;
-        case 'z': add(run >= 3 ? DatePart::Millisecond3 : DatePart::Millisecond); break;
+        case 'z':
+            add(run >= 3 ? DatePart::Millisecond3 : DatePart::Millisecond);
+            compiled.milliseconds = true;
+            break;
         default:
             for (qsizetype k = 0; k < run; ++k) {
                 const QChar copied = pattern[i + k];
-                literal(copied == QLatin1Char('/')   ? QString(locale.dateSeparator)
-                        : copied == QLatin1Char(':') ? QString(locale.timeSeparator)
-                                                     : QString(copied));
+                if (copied == QLatin1Char('/'))
+                    add(DatePart::DateSeparator);
+                else
+                    literal(copied == QLatin1Char(':') ? QString(locale.timeSeparator) : QString(copied));
             }
             keepsHour = afterHour;
         }
         afterHour = keepsHour;
         i += run;
     }
+    resolveDateSeparators(compiled, locale);
     return compiled;
 }
 
@@ -314,6 +363,7 @@ const CompiledDatePattern& cachedDatePattern(const QString& pattern, const Patte
     struct Entry {
         QChar dateSeparator;
         QChar timeSeparator;
+        QString dateOrder;
         CompiledDatePattern compiled;
     };
     thread_local QHash<QString, Entry> cache;
@@ -321,9 +371,11 @@ const CompiledDatePattern& cachedDatePattern(const QString& pattern, const Patte
     if (found == cache.end()) {
         if (cache.size() >= 64)
             cache.clear();
-        found = cache.insert(pattern, {locale.dateSeparator, locale.timeSeparator, compileDatePattern(pattern, locale)});
-    } else if (found->dateSeparator != locale.dateSeparator || found->timeSeparator != locale.timeSeparator) {
-        *found = {locale.dateSeparator, locale.timeSeparator, compileDatePattern(pattern, locale)};
+        found = cache.insert(pattern, {locale.dateSeparator, locale.timeSeparator, locale.dateOrder,
+                                       compileDatePattern(pattern, locale)});
+    } else if (found->dateSeparator != locale.dateSeparator || found->timeSeparator != locale.timeSeparator
+               || found->dateOrder != locale.dateOrder) {
+        *found = {locale.dateSeparator, locale.timeSeparator, locale.dateOrder, compileDatePattern(pattern, locale)};
     }
     return found->compiled;
 }
@@ -347,22 +399,29 @@ void appendNumber(QString& out, int number, int minimumDigits)
 
 } // namespace
 
-QString FormatDatePattern(const QString& pattern, const QDateTime& value, const PatternLocale& locale)
+QString FormatDatePattern(const QString& pattern, const QDate& date, const fb::TimeOfDay& time,
+                          const PatternLocale& locale)
 {
     const CompiledDatePattern& compiled = cachedDatePattern(pattern, locale);
     int year = 0;
     int month = 0;
     int day = 0;
-    value.date().getDate(&year, &month, &day);
-    const QTime time = value.time();
+    date.getDate(&year, &month, &day);
     int hour = time.hour();
     if (compiled.twelveHour)
         hour = hour % 12 == 0 ? 12 : hour % 12;
+    const int fraction = time.tenThousandths();
+    const auto seconds = [&](QString& out, int digits) {
+        appendNumber(out, time.second(), digits);
+        if (!compiled.milliseconds && fraction > 0)
+            out += ExactTimeText(0, 0, 0, fraction).mid(8);
+    };
     QString out;
     out.reserve(pattern.size() + 8);
     for (const DateToken& token : compiled.tokens) {
         switch (token.part) {
-        case DatePart::Literal: out += token.text; break;
+        case DatePart::Literal:
+        case DatePart::DateSeparator: out += token.text; break;
         case DatePart::Year2: appendNumber(out, year % 100, 2); break;
         case DatePart::Year4: appendNumber(out, year, 4); break;
         case DatePart::Month1: appendNumber(out, month, 1); break;
@@ -373,123 +432,18 @@ QString FormatDatePattern(const QString& pattern, const QDateTime& value, const 
         case DatePart::Hour2: appendNumber(out, hour, 2); break;
         case DatePart::Minute1: appendNumber(out, time.minute(), 1); break;
         case DatePart::Minute2: appendNumber(out, time.minute(), 2); break;
-        case DatePart::Second1: appendNumber(out, time.second(), 1); break;
-        case DatePart::Second2: appendNumber(out, time.second(), 2); break;
-        case DatePart::Millisecond: appendNumber(out, time.msec(), 1); break;
-        case DatePart::Millisecond3: appendNumber(out, time.msec(), 3); break;
+        case DatePart::Second1: seconds(out, 1); break;
+        case DatePart::Second2: seconds(out, 2); break;
+        case DatePart::Millisecond:
+        case DatePart::Millisecond3:
+            appendNumber(out, fraction / 10, token.part == DatePart::Millisecond3 ? 3 : 1);
+            if (fraction % 10 != 0)
+                appendNumber(out, fraction % 10, 1);
+            break;
         case DatePart::AmPm: out += time.hour() < 12 ? QLatin1String("AM") : QLatin1String("PM"); break;
         }
     }
     return out;
-}
-
-namespace {
-
-// One Qt date or time format in pattern letters; the separators become "/" and ":".
-QString patternFromQtFormat(const QString& format, QChar dateSeparator, QChar timeSeparator)
-{
-    QString pattern;
-    qsizetype i = 0;
-    while (i < format.size()) {
-        const QChar c = format[i];
-        qsizetype run = 1;
-        while (i + run < format.size() && format[i + run] == c)
-            ++run;
-        if (c == QLatin1Char('\'')) {
-            const qsizetype close = format.indexOf(c, i + 1);
-            const qsizetype end = close < 0 ? format.size() - 1 : close;
-            pattern += format.mid(i, end - i + 1);
-            i = end + 1;
-            continue;
-        }
-        switch (c.unicode()) {
-        case 'd': pattern += run >= 2 ? QStringLiteral("dd") : QStringLiteral("d"); break;
-        case 'M': pattern += run >= 2 ? QStringLiteral("mm") : QStringLiteral("m"); break;
-        case 'y': pattern += run >= 3 ? QStringLiteral("yyyy") : QStringLiteral("yy"); break;
-        case 'h':
-        case 'H': pattern += run >= 2 ? QStringLiteral("hh") : QStringLiteral("h"); break;
-        case 'm': pattern += run >= 2 ? QStringLiteral("nn") : QStringLiteral("n"); break;
-        case 's': pattern += run >= 2 ? QStringLiteral("ss") : QStringLiteral("s"); break;
-        case 'A':
-        case 'a':
-            pattern += QStringLiteral("am/pm");
-            if (i + run < format.size() && format[i + run].toLower() == QLatin1Char('p'))
-                ++run;
-            break;
-        case 'z':
-        case 't': break;
-        default:
-            for (qsizetype k = 0; k < run; ++k) {
-                if (c == dateSeparator && c != QLatin1Char(' '))
-                    pattern += QLatin1Char('/');
-                else if (c == timeSeparator)
-                    pattern += QLatin1Char(':');
-                else
-                    pattern += c;
-            }
-        }
-        i += run;
-    }
-    return pattern.trimmed();
-}
-
-} // namespace
-
-QString LocaleDatePattern(const QLocale& locale)
-{
-    return patternFromQtFormat(locale.dateFormat(QLocale::ShortFormat), LocaleDateSeparator(locale),
-                               LocaleTimeSeparator(locale));
-}
-
-QString LocaleTimePattern(const QLocale& locale)
-{
-    return patternFromQtFormat(locale.timeFormat(QLocale::ShortFormat), LocaleDateSeparator(locale),
-                               LocaleTimeSeparator(locale));
-}
-
-QString DataDatePattern(const QLocale& locale)
-{
-    static const QString Iso = QStringLiteral("yyyy-mm-dd");
-    const QString format = locale.dateFormat(QLocale::ShortFormat);
-    // Runs of one letter, and the texts between them.
-    QString order;
-    QStringList between;
-    QString gap;
-    qsizetype i = 0;
-    while (i < format.size()) {
-        const QChar c = format[i];
-        if (!c.isLetter()) {
-            if (c == QLatin1Char('\'') )
-                return Iso;
-            gap += c;
-            ++i;
-            continue;
-        }
-        qsizetype run = 1;
-        while (i + run < format.size() && format[i + run] == c)
-            ++run;
-        // Only numbers: no weekday or month names, each part once.
-        const bool numeric = (c == QLatin1Char('d') && run <= 2) || (c == QLatin1Char('M') && run <= 2)
-                          || (c == QLatin1Char('y') && run != 3);
-        if (!numeric || order.contains(c))
-            return Iso;
-        if (!order.isEmpty())
-            between << gap.trimmed();
-        gap.clear();
-        order += c;
-        i += run;
-    }
-    if (order.size() != 3 || between.size() != 2 || between[0] != between[1] || between[0].size() != 1)
-        return Iso;
-    const QChar separator = between[0].at(0);
-    if (separator != QLatin1Char('/') && separator != QLatin1Char('.') && separator != QLatin1Char('-'))
-        return Iso;
-    QStringList parts;
-    for (const QChar part : std::as_const(order))
-        parts << (part == QLatin1Char('d') ? QStringLiteral("dd") : part == QLatin1Char('M') ? QStringLiteral("mm") : QStringLiteral("yyyy"));
-    // "/" in a pattern stands for the locale's date separator, which is this one; "." and "-"
-    // stand for themselves.
-    return parts.join(separator);
 }
 
 QString ExactTimeText(int hour, int minute, int second, int tenThousandths)

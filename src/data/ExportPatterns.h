@@ -4,8 +4,11 @@
 // significant, "." the place of the decimal separator, "," before it groups thousands; other
 // characters and quoted text are copied. Date patterns: d, dd, m, mm (minutes right after an hour),
 // yy, yyyy, h, hh, n, nn, s, ss, z, zzz, am/pm;
-// "/" stands for the locale's date separator and ":" for its time separator.
+// "/" stands for the locale's date separator where the pattern puts day, month and year in the
+// locale's own order (elsewhere it stays "/", so that no date reads in another order), and ":"
+// for its time separator. A time's fraction of a second is never dropped: see FormatDatePattern.
 #include "fb/Numeric.h"
+#include "fb/TimeOfDay.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -19,6 +22,9 @@ struct PatternLocale {
     QChar thousandSeparator = QLatin1Char(',');
     QChar dateSeparator = QLatin1Char('/');
     QChar timeSeparator = QLatin1Char(':');
+    // The order of the locale's numeric dates ("dmy", "mdy", "ymd"); empty: "/" is always the
+    // date separator.
+    QString dateOrder;
 
     static PatternLocale FromLocale(const QLocale& locale);
 };
@@ -28,9 +34,21 @@ QString FormatExactPattern(const QString& pattern, const fb::Numeric& value, con
 // The pattern's look (prefix, grouping, suffix) with the number's own decimals in place of the
 // pattern's: every digit of an exact number, none rounded away and none added.
 QString FormatExactPatternInScale(const QString& pattern, const fb::Numeric& value, const PatternLocale& locale);
+// The pattern's look for a decimal text ("-1234.5"): at least `decimals` decimals, and every one
+// the text has beyond them.
+QString FormatDecimalPatternInScale(const QString& pattern, const QString& decimalText, int decimals,
+                                    const PatternLocale& locale);
 // The shortest decimal text that reads back as the same double, then rounded as an exact number.
 QString FormatFloatPattern(const QString& pattern, double value, const PatternLocale& locale);
-QString FormatDatePattern(const QString& pattern, const QDateTime& value, const PatternLocale& locale);
+// A day and a time of day. The seconds carry the time's fraction ("." and up to four digits,
+// trailing zeros dropped) unless the pattern writes milliseconds (z, zzz), which then take a
+// fourth digit when the time has one: no pattern loses a fraction of a second.
+QString FormatDatePattern(const QString& pattern, const QDate& date, const fb::TimeOfDay& time,
+                          const PatternLocale& locale);
+inline QString FormatDatePattern(const QString& pattern, const QDateTime& value, const PatternLocale& locale)
+{
+    return FormatDatePattern(pattern, value.date(), fb::TimeOfDay::fromQTime(value.time()), locale);
+}
 inline QString FormatExactPattern(const QString& pattern, const fb::Numeric& value, const QLocale& locale)
 {
     return FormatExactPattern(pattern, value, PatternLocale::FromLocale(locale));
@@ -44,15 +62,10 @@ inline QString FormatDatePattern(const QString& pattern, const QDateTime& value,
     return FormatDatePattern(pattern, value, PatternLocale::FromLocale(locale));
 }
 
-// The locale's short date and time formats written as date patterns ("M/d/yy" → "m/d/yy",
-// "h:mm AP" → "h:nn am/pm", "dd.MM.yyyy" → "dd/mm/yyyy").
-QString LocaleDatePattern(const QLocale& locale);
-QString LocaleTimePattern(const QLocale& locale);
-// The date pattern of files meant for other programs: the locale's short date order with two-digit
-// day and month and a four-digit year, joined by its separator, when the
-// locale writes day, month and year as numbers separated by "/", "." or "-"; otherwise ISO 8601,
-// "yyyy-mm-dd". Nothing of a date is ever dropped (no two-digit years, no month names).
-QString DataDatePattern(const QLocale& locale);
+// The date patterns every writer takes when the user gives none: ISO 8601, which reads the same
+// in every locale.
+inline const QString IsoDatePattern = QStringLiteral("yyyy-mm-dd");
+inline const QString IsoTimePattern = QStringLiteral("hh:nn:ss");
 // A time of day as hh:mm:ss (24 hours), followed by "." and the fraction of a second when there
 // is one (up to four digits, trailing zeros dropped): "09:05:00", "23:59:59.9999".
 QString ExactTimeText(int hour, int minute, int second, int tenThousandths);

@@ -1,5 +1,7 @@
 #include "FieldDefinition.h"
 
+#include <algorithm>
+
 namespace data {
 
 namespace {
@@ -38,6 +40,8 @@ kito::TkitoFieldDef FieldDefinitionOf(const fb::ColumnInfo& column)
         definition.type = TFieldType::ftFloat;
         // Its bytes: 4 tells a single-precision value, which its shortest text shows as such.
         definition.size = column.sqlType == SQL_FLOAT ? int(sizeof(float)) : int(sizeof(double));
+        // A dialect-1 NUMERIC or DECIMAL is a double that keeps its declared scale.
+        definition.scale = std::max(0, -column.scale);
         break;
     case SQL_BOOLEAN: definition.type = TFieldType::ftBoolean; break;
     case SQL_TYPE_DATE: definition.type = TFieldType::ftDate; break;

@@ -11,6 +11,25 @@ namespace data {
 
 namespace {
 
+// The significant digits of a number's text: its digits before an exponent, leading and
+// trailing zeros left out.
+qsizetype significantDigits(QStringView text)
+{
+    const qsizetype exponent = text.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+    QString digits;
+    for (const QChar c : exponent < 0 ? text : text.left(exponent)) {
+        if (c.isDigit())
+            digits += c;
+    }
+    qsizetype first = 0;
+    while (first < digits.size() && digits[first] == QLatin1Char('0'))
+        ++first;
+    qsizetype last = digits.size();
+    while (last > first && digits[last - 1] == QLatin1Char('0'))
+        --last;
+    return last - first;
+}
+
 bool showsExactly(const QString& shown, double value, bool single)
 {
     static const QRegularExpression number(QStringLiteral("[0-9][0-9,]*(\\.[0-9]*)?|\\.[0-9]+"));
@@ -25,7 +44,10 @@ bool showsExactly(const QString& shown, double value, bool single)
         read = -read;
     if (std::signbit(read) != std::signbit(value))
         return false;
-    return single ? float(read) == float(value) : read == value;
+    if (single ? float(read) != float(value) : read != value)
+        return false;
+    // Digits beyond the shortest text's are the binary value's noise (309 of them for 1.797e308).
+    return significantDigits(match.captured()) <= significantDigits(ShortestFloatText(value, single));
 }
 
 } // namespace

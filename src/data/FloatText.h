@@ -20,7 +20,8 @@ QString TypedNumberText(const QString& text);
 std::optional<double> ParseTypedFloat(const QString& text, bool single);
 
 // `shown` (the value in some look: a mask, a fixed number of decimals) when it reads back as
-// the value, sign included; otherwise the shortest text, with the sign of a negative zero.
+// the value, sign included, with no more significant digits than the shortest text; otherwise
+// the shortest text, with the sign of a negative zero.
 // Only the first run of digits and decimal point of `shown` is read (a prefix, a suffix and
 // thousands separators are left out), negative when the text starts with a minus sign.
 QString FloatTextShowingValue(const QString& shown, double value, bool single);

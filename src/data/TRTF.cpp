@@ -1,5 +1,7 @@
 #include "TRTF.h"
 
+#include "CodePointText.h"
+
 namespace data {
 
 TRTF::TRTF(std::unique_ptr<TVExportStream> output) : m_output(std::move(output))
@@ -7,7 +9,7 @@ TRTF::TRTF(std::unique_ptr<TVExportStream> output) : m_output(std::move(output))
     m_output->WriteText(QStringLiteral("{"));
 }
 
-QString TRTF::Escape(const QString& text)
+QString TRTF::Escape(const QString& text, bool* altered)
 {
     QString result;
     result.reserve(text.size());
@@ -24,8 +26,11 @@ QString TRTF::Escape(const QString& text)
                 ++i;
         } else if (code == '\t') {
             result += QLatin1String("\\tab ");
-        } else if (code < 0x20) {
-            continue;
+        } else if (IsControlCharacter(code)) {
+            // A word processor keeps no control character: its code point stands for it.
+            result += CodePointText(code);
+            if (altered)
+                *altered = true;
         } else if (code > 0x7e) {
             // A signed 16-bit number; characters beyond the first plane go as their two halves.
             result += QStringLiteral("\\u%1?").arg(qint16(code));

@@ -42,8 +42,9 @@ public:
     // Writes the document's closing brace and closes the output.
     void Close();
 
-    // The text as RTF: control characters escaped, non-ASCII as \uN?, line breaks as \line.
-    static QString Escape(const QString& text);
+    // The text as RTF: RTF's own characters escaped, non-ASCII as \uN?, line breaks as \line,
+    // tabs as \tab, other control characters as their code points [U+XXXX] (setting `altered`).
+    static QString Escape(const QString& text, bool* altered = nullptr);
 
 private:
     static QString fontEntry(const TRTFFontTableItem& item);

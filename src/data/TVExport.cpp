@@ -37,11 +37,11 @@ QString exactTimeText(const fb::TimeOfDay& time)
     return ExactTimeText(time.hour(), time.minute(), time.second(), time.tenThousandths());
 }
 
-// A day and time of day as the date patterns read them: with no zone, so that no time falls into
-// a daylight-saving gap.
-QDateTime patternDateTime(const QDate& date, const fb::TimeOfDay& time)
+// A number's shortest text with the locale's decimal separator, so that a file uses one.
+QString localizedNumberText(QString text, const PatternLocale& locale)
 {
-    return QDateTime(date, time.toQTime(), Qt::UTC);
+    text.replace(QLatin1Char('.'), locale.decimalSeparator);
+    return text;
 }
 
 } // namespace
@@ -84,6 +84,8 @@ bool TVExport::Execute()
     m_stopRequested = false;
     m_stopped = false;
     m_unreadableTextFields.clear();
+    m_alteredValues = 0;
+    m_alteredFields.clear();
     m_files.Discard();
     BuildCaptions();
     if (m_goToFirstRecord)
@@ -165,6 +167,19 @@ fb::TimeOfDay TVExport::exactTimeOfDay(const kito::TkitoField& field) const
     }
     const QVariant value = field.Value();
     return fb::TimeOfDay::fromQTime(value.typeId() == QMetaType::QDateTime ? value.toDateTime().time() : value.toTime());
+}
+
+QDate TVExport::exactDay(const kito::TkitoField& field) const
+{
+    // From the exact text where there is one: a QDateTime rounds the last half millisecond of a
+    // day up into the next.
+    const QVariant exact = m_dataset ? m_dataset->ExactValue(field.Index()) : QVariant();
+    if (exact.typeId() == QMetaType::QString) {
+        const QDate day = QDate::fromString(exact.toString().trimmed().section(QLatin1Char(' '), 0, 0), Qt::ISODate);
+        if (day.isValid())
+            return day;
+    }
+    return field.Value().toDateTime().date();
 }
 
 QString TVExport::ExactTimeOf(const kito::TkitoField& field) const
@@ -267,10 +282,6 @@ fb::ParameterValue TVExport::exportValueOf(const kito::TkitoField& field, const 
     const QVariant value = field.Value();
     if (value.isNull())
         return {};
-    // The dataset's exact time only where the text shows every digit of it.
-    const auto timeOf = [&](const QTime& time, const QString& format) {
-        return pattern.isEmpty() && format.isEmpty() ? exactTimeOfDay(field) : fb::TimeOfDay::fromQTime(time);
-    };
     switch (field.DataType()) {
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
@@ -281,11 +292,9 @@ fb::ParameterValue TVExport::exportValueOf(const kito::TkitoField& field, const 
     case TFieldType::ftBCD: return ExactValueOf(field.DataType(), value);
     case TFieldType::ftBoolean: return value.toBool();
     case TFieldType::ftDate: return value.toDate();
-    case TFieldType::ftTime: return timeOf(value.toTime(), m_formats.TimeFormat());
-    case TFieldType::ftDateTime: {
-        const QDateTime stamp = value.toDateTime();
-        return fb::Timestamp{stamp.date(), timeOf(stamp.time(), m_formats.DateTimeFormat())};
-    }
+    // Times to the ten-thousandth the dataset's exact text keeps: no pattern drops the fraction.
+    case TFieldType::ftTime: return exactTimeOfDay(field);
+    case TFieldType::ftDateTime: return fb::Timestamp{exactDay(field), exactTimeOfDay(field)};
     default:
         if (value.typeId() == QMetaType::QByteArray)
             return value.toByteArray();
@@ -329,19 +338,17 @@ QString TVExport::exportText(const kito::TkitoField& field, const fb::ParameterV
             [](const QString& text) { return text; },
             // Bytes (a binary BLOB, OCTETS text) in hexadecimal, two digits a byte.
             [](const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); },
-            [&](const QDate& date) {
-                return FormatDatePattern(chosen(m_formats.DateFormat()), patternDateTime(date, {}), locale);
-            },
+            [&](const QDate& date) { return FormatDatePattern(chosen(m_formats.DateFormat()), date, {}, locale); },
             [&](const fb::TimeOfDay& time) {
                 if (exact(m_formats.TimeFormat()))
                     return exactTimeText(time);
-                return FormatDatePattern(chosen(m_formats.TimeFormat()), patternDateTime(QDate(1899, 12, 30), time), locale);
+                return FormatDatePattern(chosen(m_formats.TimeFormat()), QDate(1899, 12, 30), time, locale);
             },
             [&](const fb::Timestamp& stamp) {
-                const QDateTime shown = patternDateTime(stamp.date, stamp.time);
                 if (exact(m_formats.DateTimeFormat()))
-                    return FormatDatePattern(m_formats.DateFormat(), shown, locale) + QLatin1Char(' ') + exactTimeText(stamp.time);
-                return FormatDatePattern(chosen(m_formats.DateTimeFormat()), shown, locale);
+                    return FormatDatePattern(m_formats.DateFormat(), stamp.date, {}, locale) + QLatin1Char(' ')
+                         + exactTimeText(stamp.time);
+                return FormatDatePattern(chosen(m_formats.DateTimeFormat()), stamp.date, stamp.time, locale);
             },
             [](const fb::ParameterValue::BlobId&) { return QString(); },
         },
@@ -357,6 +364,9 @@ QString TVExport::floatText(const kito::TkitoField& field, double number, const 
         return kito::ShortestDoubleText(number);
     if (!pattern.isEmpty() || currency)
         return FormatFloatPattern(pattern.isEmpty() ? format : pattern, number, m_formats.Separators());
+    // A dialect-1 NUMERIC or DECIMAL is a double with its column's scale.
+    if (field.Scale() > 0)
+        return scaledFloatText(number, field.Scale());
     return shownFloatText(number, field.DataType() == TFieldType::ftFloat && field.Size() == int(sizeof(float)));
 }
 
@@ -365,7 +375,18 @@ QString TVExport::shownFloatText(double value, bool single) const
     // The float format's look only where it shows the value itself, as the grid does.
     const QString masked = FormatFloatPattern(m_formats.FloatFormat(), value, TVFormats::ExactSeparators());
     const QString shown = FloatTextShowingValue(masked, value, single);
-    return shown == masked ? FormatFloatPattern(m_formats.FloatFormat(), value, m_formats.Separators()) : shown;
+    return shown == masked ? FormatFloatPattern(m_formats.FloatFormat(), value, m_formats.Separators())
+                           : localizedNumberText(shown, m_formats.Separators());
+}
+
+QString TVExport::scaledFloatText(double value, int decimals) const
+{
+    // Its shortest digits in the column's scale, through the float format's look; a value with
+    // more decimals than the scale keeps them all.
+    const QString shortest = kito::ShortestDoubleText(value);
+    if (shortest.contains(QLatin1Char('e')) || !std::isfinite(value))
+        return localizedNumberText(shortest, m_formats.Separators());
+    return FormatDecimalPatternInScale(m_formats.FloatFormat(), shortest, decimals, m_formats.Separators());
 }
 
 QString TVExport::shownExactText(const kito::TkitoField& field, fb::Numeric number) const
@@ -382,6 +403,13 @@ QString TVExport::ApplyExportText(const kito::TkitoField& field, QString text) c
     if (OnGetExportText)
         OnGetExportText(field, text);
     return text;
+}
+
+void TVExport::NoteAlteredValue(const kito::TkitoField& field) const
+{
+    ++m_alteredValues;
+    if (!m_alteredFields.contains(DisplayName(field)))
+        m_alteredFields << DisplayName(field);
 }
 
 void TVExport::RaiseRecordExported(qint64 recordNumber) const

@@ -91,6 +91,14 @@ public:
     // text in the connection's character set (a NONE column holding another set's bytes): they
     // were written as they read, with replacement characters, which the window says.
     QStringList UnreadableTextFields() const { return m_unreadableTextFields; }
+    // Values of the last Execute that the format cannot hold as they stand (a control character
+    // in a document or an XML file), written as AlteredValuesText says, and their fields in the
+    // order met; the window names them at the end of the run.
+    qint64 AlteredValues() const { return m_alteredValues; }
+    QStringList AlteredFields() const { return m_alteredFields; }
+    // What the writer wrote in place of the characters it could not hold; empty for a writer
+    // that holds every value.
+    virtual QString AlteredValuesText() const { return {}; }
     void Stop() override { m_stopRequested = true; }
     bool IsFieldExported(const kito::TkitoField& field) const;
     // The caption of the dataset field with that index, after Execute built the list.
@@ -141,12 +149,16 @@ protected:
     void ClearStop() { m_stopRequested = false; }
     void RaiseRecordExported(qint64 recordNumber) const;
     QString ApplyExportText(const kito::TkitoField& field, QString text) const;
+    // Counts a value of the field that the format could not hold as it stands.
+    void NoteAlteredValue(const kito::TkitoField& field) const;
 
 private:
     QString userFormat(const kito::TkitoField& field) const;
     // A double through the float format where that shows it exactly, as the grid does; otherwise
     // its shortest text. `single`: a FLOAT column's single-precision value.
     QString shownFloatText(double value, bool single) const;
+    // A double of a column with a scale (a dialect-1 NUMERIC), in that many decimals at least.
+    QString scaledFloatText(double value, int decimals) const;
     // An exact number through the float format's look, in its column's own scale.
     QString shownExactText(const kito::TkitoField& field, fb::Numeric number) const;
     // The exact value of a field of the current record: numbers, truth values, dates and times
@@ -158,6 +170,7 @@ private:
     // A double of a FLOAT, CURRENCY or inexact NUMERIC field; `pattern`: the field's user format.
     QString floatText(const kito::TkitoField& field, double number, const QString& pattern) const;
     fb::TimeOfDay exactTimeOfDay(const kito::TkitoField& field) const;
+    QDate exactDay(const kito::TkitoField& field) const;
 
     QPointer<kito::TkitoDataSet> m_dataset;
     QString m_fileName;
@@ -179,6 +192,8 @@ private:
     bool m_stopRequested = false;
     bool m_stopped = false;
     mutable QStringList m_unreadableTextFields;
+    mutable qint64 m_alteredValues = 0;
+    mutable QStringList m_alteredFields;
     ExportFiles m_files;
 };
 

@@ -51,18 +51,18 @@ QString TVFormats::defaultIntegerFormat() const
 
 QString TVFormats::defaultDateFormat() const
 {
-    return m_style == TFormatStyle::Exact ? DataDatePattern(m_locale) : LocaleDatePattern(m_locale);
+    return IsoDatePattern;
 }
 
 QString TVFormats::defaultTimeFormat() const
 {
-    return m_style == TFormatStyle::Exact ? QString() : LocaleTimePattern(m_locale);
+    return m_style == TFormatStyle::Exact ? QString() : IsoTimePattern;
 }
 
 QString TVFormats::defaultDateTimeFormat() const
 {
     // Exact: the date pattern, a blank and the exact time (see TVExport::FormatFieldText).
-    return m_style == TFormatStyle::Exact ? QString() : LocaleDatePattern(m_locale) + QLatin1Char(' ') + LocaleTimePattern(m_locale);
+    return m_style == TFormatStyle::Exact ? QString() : IsoDatePattern + QLatin1Char(' ') + IsoTimePattern;
 }
 
 void TVFormats::Assign(const TVFormats& other)

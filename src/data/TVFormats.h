@@ -8,7 +8,9 @@
 // SYLK, XML, dBase, Excel, the clipboard) keeps every value whole: an empty number format writes
 // integers whole, exact numbers in their column's scale and doubles in the shortest text that
 // reads back as the same double, always with "." and never grouped; an empty time format writes
-// hh:nn:ss and the fraction of a second when there is one; dates are DataDatePattern.
+// hh:nn:ss and the fraction of a second when there is one. Dates and times default to ISO 8601 in
+// both styles (yyyy-mm-dd, hh:nn:ss), which read alike in every locale; no pattern drops a
+// fraction of a second (FormatDatePattern).
 #include "ExportPatterns.h"
 
 #include <QLocale>

@@ -1,5 +1,6 @@
 #include "TVHTMLExport.h"
 
+#include "CodePointText.h"
 #include "ExportError.h"
 #include "THexIniFile.h"
 #include "TVExportStream.h"
@@ -71,8 +72,9 @@ std::optional<THTMLAlign> alignFromText(const QString& text)
     return std::nullopt;
 }
 
-// Text inside an HTML attribute or element: the four markup characters as entities.
-QString entities(const QString& text)
+// Text inside an HTML attribute or element: the four markup characters as entities, control
+// characters, which HTML does not allow, as their code points (setting `altered`).
+QString entities(const QString& text, bool* altered = nullptr)
 {
     QString result;
     result.reserve(text.size());
@@ -82,7 +84,14 @@ QString entities(const QString& text)
         case '&': result += QLatin1String("&amp;"); break;
         case '<': result += QLatin1String("&lt;"); break;
         case '>': result += QLatin1String("&gt;"); break;
-        default: result += c;
+        default:
+            if (IsControlCharacter(c.unicode())) {
+                result += CodePointText(c.unicode());
+                if (altered)
+                    *altered = true;
+            } else {
+                result += c;
+            }
         }
     }
     return result;
@@ -208,6 +217,16 @@ QString TVHTMLExport::EffectiveCSSFileName() const
 
 void TVHTMLExport::EscapeText(const QString& text, QString& result) const
 {
+    result = Escape(text);
+}
+
+QString TVHTMLExport::AlteredValuesText() const
+{
+    return QStringLiteral("control characters, which HTML does not allow, written as their code points [U+XXXX]");
+}
+
+QString TVHTMLExport::Escape(const QString& text, bool* altered)
+{
     QString escaped;
     escaped.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -219,9 +238,9 @@ void TVHTMLExport::EscapeText(const QString& text, QString& result) const
                 ++i;
             continue;
         }
-        escaped += entities(QString(c));
+        escaped += entities(QString(c), altered);
     }
-    result = escaped;
+    return escaped;
 }
 
 QString TVHTMLExport::encodable(const QString& text) const
@@ -407,8 +426,12 @@ void TVHTMLExport::writeRecord()
         const kito::TkitoField& field = *m_fields[n];
         QString text;
         FormatFieldText(field, text);
-        if (!(field.DataType() == kito::TFieldType::ftBoolean && m_boolAsCheckBox))
-            EscapeText(ApplyExportText(field, text), text);
+        if (!(field.DataType() == kito::TFieldType::ftBoolean && m_boolAsCheckBox)) {
+            bool altered = false;
+            text = Escape(ApplyExportText(field, text), &altered);
+            if (altered)
+                NoteAlteredValue(field);
+        }
         if (text.isEmpty())
             text = QStringLiteral("&nbsp;");
         text = encodable(text);

@@ -77,6 +77,10 @@ public:
     void SaveTemplate(const QString& fileName) const;
     void LoadTemplate(const QString& fileName);
 
+    // A value as the cell's text: markup characters as entities, a CR, an LF or a pair of them as
+    // one <br>, control characters as their code points [U+XXXX] (setting `altered`).
+    static QString Escape(const QString& text, bool* altered = nullptr);
+    QString AlteredValuesText() const override;
     // The page file of page `page` (from 1) when the export is split.
     QString PageFileName(int page) const;
     // The style sheet file an external style sheet goes to.

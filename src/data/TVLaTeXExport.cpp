@@ -1,5 +1,6 @@
 #include "TVLaTeXExport.h"
 
+#include "CodePointText.h"
 #include "ExportError.h"
 #include "TExportFont.h"
 #include "TVExportStream.h"
@@ -96,14 +97,22 @@ QString TVLaTeXExport::Escape(const QString& text, const QString& codePage, bool
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         const char16_t unit = c.unicode();
-        if (unit == ' ' || unit == '\t' || unit == '\r' || unit == '\n') {
+        if (unit == '\t') {
+            // TeX has no tab: a quad's width stands for it.
+            result += QLatin1String("\\quad{}");
+            run = 0;
+            continue;
+        }
+        if (unit == ' ' || unit == '\r' || unit == '\n') {
             // A CR LF or LF CR pair is one break.
             if ((unit == '\r' || unit == '\n') && i + 1 < text.size()) {
                 const char16_t next = text[i + 1].unicode();
                 if ((next == '\r' || next == '\n') && next != unit)
                     ++i;
             }
-            result += QLatin1Char(' ');
+            // TeX drops a blank that opens the text and runs blanks into one: those become ties,
+            // which it keeps.
+            result += i == 0 || run == 0 ? QLatin1Char('~') : QLatin1Char(' ');
             run = 0;
             continue;
         }
@@ -138,10 +147,10 @@ QString TVLaTeXExport::Escape(const QString& text, const QString& codePage, bool
             }
             const QString hex = QString::number(quint32(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
             // Control characters, lone surrogates and scripts without a font: their code point stands.
-            const bool noGlyph = code < 0x20 || code == 0x7f || (code >= 0x80 && code < 0xa0) || QChar::isSurrogate(code)
-                              || hasNoFont(code) || (!unicode && !inCodePage(character));
+            const bool noGlyph = IsControlCharacter(code) || QChar::isSurrogate(code) || hasNoFont(code)
+                              || (!unicode && !inCodePage(character));
             if (noGlyph) {
-                result += QStringLiteral("[U+%1]").arg(hex);
+                result += CodePointText(code);
                 if (placeholder)
                     *placeholder = true;
             } else if (!unicode) {
@@ -158,6 +167,12 @@ QString TVLaTeXExport::Escape(const QString& text, const QString& codePage, bool
         breakable();
     }
     return result;
+}
+
+QString TVLaTeXExport::AlteredValuesText() const
+{
+    return QStringLiteral("characters that no font of pdflatex prints (CJK, emoji, other scripts, control characters), "
+                          "written as their code points [U+XXXX]");
 }
 
 QString TVLaTeXExport::FontSizeFor(int columns)
@@ -237,7 +252,7 @@ QString TVLaTeXExport::cellText(const kito::TkitoField& field) const
     bool placeholder = false;
     text = Escape(text, CodePage(), &placeholder);
     if (placeholder)
-        ++m_valuesWithPlaceholders;
+        NoteAlteredValue(field);
     return ApplyExportText(field, text);
 }
 
@@ -266,7 +281,6 @@ bool TVLaTeXExport::Write()
     if (m_options.LaTeXVersion == TLaTeXVersion::LaTeX2e && InputEncoding(CodePage()).isEmpty())
         throw ExportError(QStringLiteral("LaTeX has no input encoding for the code page \"%1\"").arg(CodePage()));
     m_fields = ExportedFieldList();
-    m_valuesWithPlaceholders = 0;
     if (OnBeginExport)
         OnBeginExport();
     m_output = OpenOutput();

@@ -41,6 +41,11 @@ void TVRTFExport::EscapeText(const QString& text, QString& result) const
     result = TRTF::Escape(text);
 }
 
+QString TVRTFExport::AlteredValuesText() const
+{
+    return QStringLiteral("control characters, which a word processor does not keep, written as their code points [U+XXXX]");
+}
+
 int TVRTFExport::measure(const QString& text, const TExportFont& font) const
 {
     if (m_measure)
@@ -123,8 +128,10 @@ QString TVRTFExport::cell(const kito::TkitoField& field)
 {
     QString text;
     FormatFieldText(field, text);
-    text = ApplyExportText(field, text);
-    EscapeText(text, text);
+    bool altered = false;
+    text = TRTF::Escape(ApplyExportText(field, text), &altered);
+    if (altered)
+        NoteAlteredValue(field);
     const TExportFont& defaultFont = m_options.DefaultFont;
     TRTFAlign align = IsNumericFieldType(field.DataType()) ? TRTFAlign::Right : TRTFAlign::None;
     TExportFont font = defaultFont;

@@ -1,7 +1,8 @@
 #pragma once
 // Writes a dataset as a Rich Text Format document holding one bordered table that word
-// processors open. Values and captions are escaped (control characters, \uN? for every
-// non-ASCII character, so no code page is needed); Header and Footer lines are raw RTF. Column
+// processors open. Values and captions are escaped (RTF's own characters, \uN? for every
+// non-ASCII character, so no code page is needed; control characters but tabs and line breaks
+// as their code points [U+XXXX], counted); Header and Footer lines are raw RTF. Column
 // widths come from the caption widths a measuring function reports (the window layer passes
 // one based on the header font's metrics). A stop ends the document with its closing brace.
 #include "TExportFont.h"
@@ -34,6 +35,8 @@ public:
 
     std::function<void(const kito::TkitoField& field, TRTFAlign& align, TExportFont& font, int& background)>
         OnGetRTFCellParams;
+
+    QString AlteredValuesText() const override;
 
 protected:
     bool Write() override;

@@ -100,7 +100,7 @@ QString TVXMLExport::XmlName(const QString& name, const Writable& writable)
     return result;
 }
 
-QString TVXMLExport::Escape(const QString& text, const Writable& writable)
+QString TVXMLExport::Escape(const QString& text, const Writable& writable, bool* altered)
 {
     QString result;
     result.reserve(text.size());
@@ -123,6 +123,8 @@ QString TVXMLExport::Escape(const QString& text, const Writable& writable)
             code = QChar::surrogateToUcs4(c, text[i + 1]);
         if (!isXmlCharacter(code) || (c.isSurrogate() && !pair)) {
             result += QLatin1Char('?');
+            if (altered)
+                *altered = true;
         } else if (code >= 0x80 && writable && !writable(code)) {
             result += QStringLiteral("&#%1;").arg(quint32(code));
         } else {
@@ -134,6 +136,11 @@ QString TVXMLExport::Escape(const QString& text, const Writable& writable)
             ++i;
     }
     return result;
+}
+
+QString TVXMLExport::AlteredValuesText() const
+{
+    return QStringLiteral("characters that XML does not allow (control characters, lone surrogates), written as \"?\"");
 }
 
 QString TVXMLExport::FieldTypeName(TFieldType type)
@@ -242,7 +249,10 @@ bool TVXMLExport::Write()
                 continue;
             if (!attributes.isEmpty())
                 attributes += QLatin1Char(' ');
-            attributes += names[index] + QStringLiteral("=\"") + Escape(text, m_writable) + QLatin1Char('"');
+            bool altered = false;
+            attributes += names[index] + QStringLiteral("=\"") + Escape(text, m_writable, &altered) + QLatin1Char('"');
+            if (altered)
+                NoteAlteredValue(field);
         }
         file.EmptyElement(QStringLiteral("ROW"), attributes);
         dataset->Next();

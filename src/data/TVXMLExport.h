@@ -47,8 +47,9 @@ public:
     static QString XmlName(const QString& name, const Writable& writable = {});
     // The attribute value with the markup characters, line breaks and tabs as references, and
     // characters the encoding cannot write as numeric references; characters XML does not
-    // allow at all become "?".
-    static QString Escape(const QString& text, const Writable& writable = {});
+    // allow at all become "?" (setting `altered`).
+    static QString Escape(const QString& text, const Writable& writable = {}, bool* altered = nullptr);
+    QString AlteredValuesText() const override;
     static QString FieldTypeName(kito::TFieldType type);
     static QString FieldClassName(kito::TFieldType type);
 

@@ -131,9 +131,11 @@ private slots:
         QTest::newRow("exact: float") << german << true << QStringList{} << "PRICE" << "12.5";
         QTest::newRow("exact: exact number in its scale") << german << true << QStringList{} << "AMOUNT" << "1234.5678";
         QTest::newRow("exact: integer") << us << true << QStringList{} << "ID" << "1";
-        QTest::newRow("exact: date, German") << german << true << QStringList{} << "BORN" << "14.12.2026";
-        QTest::newRow("exact: date, US") << us << true << QStringList{} << "BORN" << "12/14/2026";
+        // Without a user's pattern a date is ISO 8601 in every locale and every writer.
+        QTest::newRow("exact: date, German") << german << true << QStringList{} << "BORN" << "2026-12-14";
+        QTest::newRow("exact: date, US") << us << true << QStringList{} << "BORN" << "2026-12-14";
         QTest::newRow("exact: date, C locale") << QLocale::c() << true << QStringList{} << "BORN" << "2026-12-14";
+        QTest::newRow("no format: date, German") << german << false << QStringList{} << "BORN" << "2026-12-14";
         QTest::newRow("exact: a user's format") << german << true << QStringList{"PRICE = 0.000"} << "PRICE" << "12,500";
     }
     void userFormats()
@@ -189,8 +191,8 @@ private slots:
     void formatsRestoreDefaultsWhenEmptied()
     {
         data::TVFormats formats(QLocale(QLocale::German, QLocale::Germany));
-        QCOMPARE(formats.DateFormat(), QStringLiteral("dd/mm/yy"));
-        QCOMPARE(formats.TimeFormat(), QStringLiteral("hh:nn"));
+        QCOMPARE(formats.DateFormat(), QStringLiteral("yyyy-mm-dd"));
+        QCOMPARE(formats.TimeFormat(), QStringLiteral("hh:nn:ss"));
         formats.SetDateTimeFormat(QStringLiteral("yyyy"));
         formats.SetDateTimeFormat(QString());
         QCOMPARE(formats.DateTimeFormat(), formats.DateFormat() + QLatin1Char(' ') + formats.TimeFormat());
@@ -237,22 +239,31 @@ private slots:
     {
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("tenThousandths");
         QTest::addColumn<QString>("expected");
         const QLocale us(QLocale::English, QLocale::UnitedStates);
         const QLocale german(QLocale::German, QLocale::Germany);
-        QTest::newRow("separators of the locale") << german << "dd/mm/yyyy hh:nn:ss" << "14.12.2026 21:05:09";
-        QTest::newRow("am/pm") << us << "h:nn am/pm" << "9:05 PM";
-        QTest::newRow("locale short formats") << us << data::LocaleDatePattern(us) + " " + data::LocaleTimePattern(us)
-                                              << "12/14/26 9:05 PM";
-        QTest::newRow("quoted text") << us << "yyyy 'm/d'" << "2026 m/d";
+        QTest::newRow("separators of the locale") << german << "dd/mm/yyyy hh:nn:ss" << 0 << "14.12.2026 21:05:09";
+        // The locale's separator only in the locale's order: 12.14.2026 would read as another day.
+        QTest::newRow("another order keeps its slash") << german << "mm/dd/yyyy" << 0 << "12/14/2026";
+        QTest::newRow("the C locale's blank only in its order") << QLocale::c() << "mm/dd/yyyy" << 0 << "12/14/2026";
+        QTest::newRow("month and year in the locale's order") << german << "mm/yyyy" << 0 << "12.2026";
+        QTest::newRow("am/pm") << us << "h:nn am/pm" << 0 << "9:05 PM";
+        QTest::newRow("quoted text") << us << "yyyy 'm/d'" << 0 << "2026 m/d";
+        // No pattern drops a fraction of a second.
+        QTest::newRow("fraction after the seconds") << us << "hh:mm:ss" << 9999 << "21:05:09.9999";
+        QTest::newRow("fraction, trailing zeros dropped") << german << "dd/mm/yyyy h:nn:s" << 5000 << "14.12.2026 21:05:9.5";
+        QTest::newRow("milliseconds and a fourth digit") << us << "hh:nn:ss.zzz" << 1 << "21:05:09.0001";
+        QTest::newRow("milliseconds as they stand") << us << "hh:nn:ss.zzz" << 120 << "21:05:09.012";
     }
     void datePatterns()
     {
         QFETCH(QLocale, locale);
         QFETCH(QString, pattern);
+        QFETCH(int, tenThousandths);
         QFETCH(QString, expected);
-        const QDateTime value(QDate(2026, 12, 14), QTime(21, 5, 9));
-        QCOMPARE(data::FormatDatePattern(pattern, value, locale), expected);
+        const fb::TimeOfDay time = fb::TimeOfDay::fromParts(21, 5, 9, tenThousandths);
+        QCOMPARE(data::FormatDatePattern(pattern, QDate(2026, 12, 14), time, data::PatternLocale::FromLocale(locale)), expected);
     }
 
     void checksRefuseBeforeWriting_data()
@@ -571,29 +582,6 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, text);
         QCOMPARE(data::TVExport::ExactNumberText(data::TVExport::ExactValueOf(TFieldType(type), value)), text);
-    }
-
-    void dataDatePatterns_data()
-    {
-        QTest::addColumn<QLocale>("locale");
-        QTest::addColumn<QString>("pattern");
-        QTest::addColumn<QString>("date");
-        // Day, month and year as numbers with a separator: the locale's order, four-digit years.
-        QTest::newRow("US") << QLocale(QLocale::English, QLocale::UnitedStates) << "mm/dd/yyyy" << "02/29/2024";
-        QTest::newRow("British") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "dd/mm/yyyy" << "29/02/2024";
-        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "dd.mm.yyyy" << "29.02.2024";
-        QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia) << "dd.mm.yyyy" << "29.02.2024";
-        // No usable separator (the C locale writes the month's name): ISO 8601.
-        QTest::newRow("C") << QLocale::c() << "yyyy-mm-dd" << "2024-02-29";
-    }
-    void dataDatePatterns()
-    {
-        QFETCH(QLocale, locale);
-        QFETCH(QString, pattern);
-        QFETCH(QString, date);
-        QCOMPARE(data::DataDatePattern(locale), pattern);
-        QCOMPARE(data::FormatDatePattern(pattern, QDateTime(QDate(2024, 2, 29), QTime(0, 0), Qt::UTC), locale), date);
-        QCOMPARE(data::FormatDatePattern(pattern, QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC), locale).count(QLatin1String("0001")), 1);
     }
 
     void exactTimes()

@@ -10,6 +10,7 @@
 #include "data/TVRTFExport.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -169,6 +170,52 @@ QList<QStringList> readByOffice(const QString& path, const QString& filter, QStr
             rows << cells;
     }
     return rows;
+}
+
+// The lines of plain text an office suite's word processor reads from each file (a table cell
+// a line), by file; one run of the suite for all of them.
+QHash<QString, QStringList> readByWordProcessor(const QStringList& paths, QString* error)
+{
+    QTemporaryDir profile;
+    QProcess office;
+    office.start(QStringLiteral("soffice"), QStringList{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+                                                        QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                                                        QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"),
+                                                        profile.filePath(QStringLiteral("out"))}
+                                                + paths);
+    if (!office.waitForFinished(180000) || office.exitCode() != 0) {
+        *error = QStringLiteral("soffice failed: ") + QString::fromUtf8(office.readAllStandardError());
+        return {};
+    }
+    QHash<QString, QStringList> texts;
+    for (const QString& path : paths) {
+        QString text = QString::fromUtf8(readAll(profile.filePath(QStringLiteral("out/") + QFileInfo(path).completeBaseName()
+                                                                  + QStringLiteral(".txt"))));
+        text.remove(QChar(0xfeff));
+        texts.insert(path, text.split(QRegularExpression(QStringLiteral("\r?\n"))));
+    }
+    return texts;
+}
+
+// The text pdftotext reads from the PDF pdflatex makes of the file; empty with *error on failure.
+QString readByPdfLatex(const QString& path, QString* error)
+{
+    QProcess latex;
+    latex.setWorkingDirectory(QFileInfo(path).absolutePath());
+    latex.start(QStringLiteral("pdflatex"), {QStringLiteral("-interaction=nonstopmode"), QStringLiteral("-halt-on-error"), path});
+    if (!latex.waitForFinished(180000) || latex.exitCode() != 0) {
+        *error = QStringLiteral("pdflatex failed: ") + QString::fromUtf8(latex.readAllStandardOutput().right(3000));
+        return {};
+    }
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QFileInfo(path).absolutePath() + QLatin1Char('/') + QFileInfo(path).completeBaseName()
+                                                 + QStringLiteral(".pdf"),
+                                             QStringLiteral("-")});
+    if (!text.waitForFinished(60000) || text.exitCode() != 0) {
+        *error = QStringLiteral("pdftotext failed");
+        return {};
+    }
+    return QString::fromUtf8(text.readAllStandardOutput());
 }
 
 } // namespace
@@ -671,14 +718,10 @@ sys.stdout.buffer.write('\x1f'.join(p.out).encode('utf-8'))
         QTest::newRow("DOUBLE the format shows") << floating << 8 << QVariant(12.5) << "12.500";
         QTest::newRow("DOUBLE with more decimals") << floating << 8 << QVariant(1234.5678) << "1234.5678";
         QTest::newRow("DOUBLE 1e-307") << floating << 8 << QVariant(1e-307) << "1e-307";
-        // Its decimal expansion, every digit, reads back as the double.
-        QTest::newRow("DOUBLE 1.797e308") << floating << 8 << QVariant(1.797e308)
-                                          << QStringLiteral(
-                                             "179,699,999,999,999,995,905,583,193,224,901,611,072,291,632,858,140,147,022,196,965,453,183,254,"
-                                             "804,882,333,283,158,350,892,704,195,965,340,850,558,876,415,698,952,989,333,541,237,197,049,756,"
-                                             "210,812,543,716,071,112,914,325,883,132,079,881,143,218,860,183,987,564,403,694,835,026,082,366,"
-                                             "930,530,891,133,544,472,016,095,261,267,320,024,522,778,316,642,355,122,561,812,896,796,181,678,"
-                                             "766,044,130,382,320,762,880.000");
+        // Not its 309-digit expansion: the shortest text that reads back.
+        QTest::newRow("DOUBLE 1.797e308") << floating << 8 << QVariant(1.797e308) << "1.797e+308";
+        QTest::newRow("FLOAT 3.4e38") << floating << 4 << QVariant(double(3.4e38f)) << "3.4e+38";
+        QTest::newRow("DOUBLE 1e23") << floating << 8 << QVariant(1e23) << "1e+23";
         QTest::newRow("DOUBLE -0.0") << floating << 8 << QVariant(-0.0) << "-0";
         QTest::newRow("FLOAT as single precision") << floating << 4 << QVariant(double(1.1f)) << "1.100";
         QTest::newRow("FLOAT beyond the format") << floating << 4 << QVariant(double(0.0001f)) << "1e-04";
@@ -722,6 +765,79 @@ sys.stdout.buffer.write('\x1f'.join(p.out).encode('utf-8'))
         }
     }
 
+    // HTML, RTF and LaTeX, as the export window sets them up (the grid's number masks, no date
+    // pattern), write every value so that their readers read it back as it is, in one locale's
+    // separators: times and timestamps with their fraction of a second, dates in ISO 8601
+    // whatever the locale, doubles in the shortest text that reads back, a dialect-1 NUMERIC in
+    // its column's scale, control characters as their code points.
+    void documentsReadBackAsTheValuesAre_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QStringList>("cells");
+        const QStringList same{"23:59:59.9999", "9999-12-31 23:59:59.9999", "2026-01-02", "x[U+0001]y[U+000C]z",
+                               "00:00:00.0001", "0001-01-01 00:00:00.0001", "2000-02-29", "plain"};
+        QTest::newRow("C") << QLocale::c()
+                           << same + QStringList{"1.797e+308", "3.4e+38", "1.5000", "-0", "1e-45", "12,345,678,901.2345"};
+        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany)
+                               << same + QStringList{"1,797e+308", "3,4e+38", "1,5000", "-0", "1e-45", "12.345.678.901,2345"};
+    }
+    void documentsReadBackAsTheValuesAre()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QStringList, cells);
+        for (const char* tool : {"soffice", "pdflatex", "pdftotext"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
+        }
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("TIME_OF_DAY"), TFieldType::ftTime},
+                                          {QStringLiteral("STAMP"), TFieldType::ftDateTime},
+                                          {QStringLiteral("DAY"), TFieldType::ftDate},
+                                          {QStringLiteral("TEXT"), TFieldType::ftString, 30},
+                                          {QStringLiteral("LARGEST"), TFieldType::ftFloat, 8},
+                                          {QStringLiteral("SINGLE"), TFieldType::ftFloat, 4},
+                                          // A dialect-1 NUMERIC(18,4): a double with a scale.
+                                          {QStringLiteral("OLD_NUMERIC"), TFieldType::ftFloat, 8, 18, 4}});
+        dataset.AppendRecord({QStringLiteral("23:59:59.9999"), QStringLiteral("9999-12-31 23:59:59.9999"), QDate(2026, 1, 2),
+                              QStringLiteral("x\u0001y\u000Cz"), 1.797e308, double(3.4e38f), 1.5});
+        dataset.AppendRecord({QStringLiteral("00:00:00.0001"), QStringLiteral("0001-01-01 00:00:00.0001"), QDate(2000, 2, 29),
+                              QStringLiteral("plain"), -0.0, double(1e-45f), 12345678901.2345});
+        dataset.Open();
+        QTemporaryDir folder;
+        const auto write = [&](TVExport& writer, const QString& name) {
+            writer.SetFileName(folder.filePath(name));
+            writer.SetDataset(&dataset);
+            writer.Formats().SetLocale(locale);
+            writer.Formats().SetIntegerFormat(QStringLiteral("#,###,##0"));
+            writer.Formats().SetFloatFormat(QStringLiteral("#,###,##0.000"));
+            writer.Execute();
+            return folder.filePath(name);
+        };
+        TVHTMLExport html;
+        TVRTFExport rtf;
+        TVLaTeXExport latex;
+        const QStringList documents{write(html, QStringLiteral("out-html.html")), write(rtf, QStringLiteral("out-rtf.rtf"))};
+        const QString tex = write(latex, QStringLiteral("out.tex"));
+        // The control characters of the one text are named.
+        for (const TVExport* writer : std::initializer_list<const TVExport*>{&html, &rtf, &latex}) {
+            QCOMPARE(writer->AlteredValues(), 1);
+            QCOMPARE(writer->AlteredFields(), QStringList{QStringLiteral("TEXT")});
+        }
+        QString error;
+        const QHash<QString, QStringList> read = readByWordProcessor(documents, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        for (const QString& document : documents) {
+            for (const QString& cell : std::as_const(cells))
+                QVERIFY2(read.value(document).contains(cell), qPrintable(QStringLiteral("%1 not in %2: %3")
+                                                                             .arg(cell, document, read.value(document).join(QLatin1Char('|')))));
+        }
+        // A narrow column wraps its text: the cells are read with the blanks and breaks left out.
+        QString printed = readByPdfLatex(tex, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        printed.remove(QRegularExpression(QStringLiteral("\\s")));
+        for (QString cell : std::as_const(cells))
+            QVERIFY2(printed.contains(cell.remove(QLatin1Char(' '))), qPrintable(cell + QStringLiteral(" not in ") + printed));
+    }
+
     // ---- LaTeX ----
 
     void latexEscaping_data()
@@ -734,7 +850,8 @@ sys.stdout.buffer.write('\x1f'.join(p.out).encode('utf-8'))
         QTest::newRow("the rest") << "#$_{}" << "\\#\\$\\_\\{\\}";
         QTest::newRow("no ligatures, no font's own glyphs")
             << "<a> |\"'`--!" << "\\textless{}a\\textgreater{} \\textbar{}\\textquotedbl{}\\textquotesingle{}\\textasciigrave{}-{}-!";
-        QTest::newRow("line breaks and tabs become blanks") << "a\r\nb\nc\td" << "a b c d";
+        QTest::newRow("line breaks become blanks, tabs quads") << "a\r\nb\nc\td" << "a b c\\quad{}d";
+        QTest::newRow("leading and repeated blanks stay") << "  a  b" << "~~a ~b";
         QTest::newRow("beyond ASCII: printed where a font has it")
             << QStringLiteral("Zoë € Ж Ω") << QStringLiteral("Zo\\orvc{ë}{00EB} \\orvc{€}{20AC} \\orvcyr{Ж}{0416} \\orvgrk{Ω}{03A9}");
         QTest::newRow("scripts no font prints by their code point") << QStringLiteral("日本 😀") << "[U+65E5][U+672C] [U+1F600]";
@@ -856,7 +973,7 @@ sys.stdout.buffer.write('\x1f'.join(p.out).encode('utf-8'))
         writer.Captions() = QStringList{QStringLiteral("TEXT=Name & ~")};
         QVERIFY(writer.Execute());
         // The CJK text, the emoji and the control character went as code points, and were counted.
-        QCOMPARE(writer.ValuesWithPlaceholders(), columns == 1 ? 3 : 0);
+        QCOMPARE(writer.AlteredValues(), columns == 1 ? 3 : 0);
         QProcess latex;
         latex.setWorkingDirectory(target.dir.path());
         latex.start(QStringLiteral("pdflatex"), {QStringLiteral("-interaction=nonstopmode"), QStringLiteral("-halt-on-error"), target.path});

@@ -784,20 +784,27 @@ private slots:
         QFETCH(QString, cyrillicName);
         if (QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
             QSKIP("xmllint (libxml2-utils) is not installed");
-        const QStringList values{QStringLiteral("Tom & \"Jerry\""), QStringLiteral("line 1\r\nline 2\tend"),
-                                 QStringLiteral("Привет <мир> \U0001F600")};
+        QStringList values{QStringLiteral("Tom & \"Jerry\""), QStringLiteral("line 1\r\nline 2\tend"),
+                           QStringLiteral("Привет <мир> \U0001F600"), QStringLiteral("ctl\u0001\u001B\u001Fx")};
         kito::TkitoMemoryDataSet dataset({{QStringLiteral("RDB$DB_KEY"), TFieldType::ftString, 40},
                                           {QStringLiteral("RDB$DB_KEY"), TFieldType::ftString, 40},
-                                          {QStringLiteral("ИМЯ ПОЛЯ"), TFieldType::ftString, 40}});
-        dataset.AppendRecord({values[0], values[1], values[2]});
+                                          {QStringLiteral("ИМЯ ПОЛЯ"), TFieldType::ftString, 40},
+                                          {QStringLiteral("CONTROL"), TFieldType::ftString, 40}});
+        dataset.AppendRecord({values[0], values[1], values[2], values[3]});
         dataset.Open();
         TVXMLExport writer;
         Output output(writer, dataset, QStringLiteral("values.xml"));
         writer.XMLOptions().Encoding = encoding;
         QVERIFY(writer.Execute());
+        // XML holds no control character but the tab and the line breaks: "?" stands for them,
+        // and the value is named.
+        values[3] = QStringLiteral("ctl???x");
+        QCOMPARE(writer.AlteredValues(), 1);
+        QCOMPARE(writer.AlteredFields(), QStringList{QStringLiteral("CONTROL")});
         const auto errors = xmllintErrors({QStringLiteral("--noout"), output.path});
         QVERIFY2(errors && errors->isEmpty(), qPrintable(errors.value_or(QString())));
-        const QStringList attributes{QStringLiteral("RDB_x0024_DB_KEY"), QStringLiteral("RDB_x0024_DB_KEY_2"), cyrillicName};
+        const QStringList attributes{QStringLiteral("RDB_x0024_DB_KEY"), QStringLiteral("RDB_x0024_DB_KEY_2"), cyrillicName,
+                                     QStringLiteral("CONTROL")};
         for (int index = 0; index < attributes.size(); ++index) {
             QProcess xmllint;
             xmllint.start(QStringLiteral("xmllint"),

@@ -491,25 +491,63 @@ private slots:
         QCOMPARE(dialog.cbEncoding()->currentText(), QStringLiteral("windows-1251"));
     }
 
-    // A LaTeX document prints CJK and emoji as their code points: the end of the export says how
-    // many values were written so.
-    void latexCountsTheValuesWrittenAsCodePoints()
+    // Control characters that a format cannot hold are written otherwise; the end of the export
+    // counts those values and names their fields.
+    void theEndNamesTheValuesAFormatCannotHold_data()
     {
-        kito::TkitoMemoryDataSet dataset({{QStringLiteral("NAME"), TFieldType::ftString, 20}});
-        for (const QString& name : {QStringLiteral("日本"), QStringLiteral("Привет"), QStringLiteral("ok 😀")})
-            dataset.AppendRecord({name});
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("LaTeX") << "tex" << "characters that no font of pdflatex prints" << QByteArray("ctl[U+0001][U+001B][U+001F]x");
+        QTest::newRow("HTML") << "html" << "control characters, which HTML does not allow" << QByteArray("x[U+0001]y[U+000C]z");
+        QTest::newRow("RTF") << "rtf" << "control characters, which a word processor does not keep"
+                             << QByteArray("x[U+0001]y[U+000C]z");
+        QTest::newRow("MS Word") << "doc" << "control characters, which a word processor does not keep"
+                                 << QByteArray("ctl[U+0001][U+001B][U+001F]x");
+        QTest::newRow("XML") << "xml" << "characters that XML does not allow" << QByteArray("\"ctl???x\"");
+    }
+    void theEndNamesTheValuesAFormatCannotHold()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, note);
+        QFETCH(QByteArray, written);
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("ID"), TFieldType::ftInteger}, {QStringLiteral("NAME"), TFieldType::ftString, 20}});
+        dataset.AppendRecord({1, QStringLiteral("ctl\u0001\u001B\u001Fx")});
+        dataset.AppendRecord({2, QStringLiteral("tab\tx\u0001y\u000Cz")});
+        dataset.AppendRecord({3, QStringLiteral("plain")});
         dataset.Open();
         TfrmExport dialog;
         dialog.SetDataset(&dataset, QStringLiteral("T"));
-        dialog.selectTarget(QStringLiteral("tex"));
+        dialog.selectTarget(target);
         QTemporaryDir folder;
-        dialog.eFileName()->setText(folder.filePath(QStringLiteral("t.tex")));
+        const QString path = folder.filePath(QStringLiteral("t.") + target);
+        dialog.eFileName()->setText(path);
         QSignalSpy spy(&dialog, &TfrmExport::exportFinished);
         dialog.startExport();
         finishExport(dialog, spy);
-        QVERIFY2(m_boxTexts.last().contains(QStringLiteral("2 values hold characters that no font of pdflatex prints")),
-                 qPrintable(m_boxTexts.last()));
-        QVERIFY(readFile(folder.filePath(QStringLiteral("t.tex"))).contains("[U+65E5][U+672C]"));
+        QVERIFY2(m_boxTexts.last().contains(QStringLiteral("2 values of NAME hold ") + note), qPrintable(m_boxTexts.last()));
+        QVERIFY2(readFile(path).contains(written), readFile(path).constData());
+    }
+
+    // A document the window writes with no date pattern typed gives dates in ISO 8601, not the
+    // grid's month-first mask with the locale's separator, and times with their fraction.
+    void documentsWriteDatesInOneFormAndTimesWhole()
+    {
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("DAY"), TFieldType::ftDate}, {QStringLiteral("AT"), TFieldType::ftTime},
+                                          {QStringLiteral("STAMP"), TFieldType::ftDateTime}});
+        dataset.AppendRecord({QDate(2026, 1, 2), QStringLiteral("23:59:59.9999"), QStringLiteral("2000-02-29 00:00:00.0001")});
+        dataset.Open();
+        TfrmExport dialog;
+        dialog.SetDataset(&dataset, QStringLiteral("T"));
+        dialog.selectTarget(QStringLiteral("html"));
+        QTemporaryDir folder;
+        dialog.eFileName()->setText(folder.filePath(QStringLiteral("t.html")));
+        QSignalSpy spy(&dialog, &TfrmExport::exportFinished);
+        dialog.startExport();
+        finishExport(dialog, spy);
+        const QByteArray page = readFile(folder.filePath(QStringLiteral("t.html")));
+        for (const QByteArray cell : {QByteArray(">2026-01-02<"), QByteArray(">23:59:59.9999<"), QByteArray(">2000-02-29 00:00:00.0001<")})
+            QVERIFY2(page.contains(cell), page.constData());
     }
 
     void clipboardTargetRunsWithoutAFile()

@@ -817,7 +817,7 @@ private slots:
         QVERIFY(writer.Execute());
         QCOMPARE(QString::fromUtf8(output.data()),
                  QStringLiteral("ID;FLAG;BIG;MONEY;STAMP;TXT\r\n"
-                                "1;True;4611686018427387904;-12345678901234.5678;2026-12-14 10:11:12;\"Gr\u00fc\u00dfe \u2713\"\r\n"
+                                "1;True;4611686018427387904;-12345678901234.5678;2026-12-14 10:11:12.3456;\"Gr\u00fc\u00dfe \u2713\"\r\n"
                                 "9;;;;;\r\n"));
 
         // The INSERT script takes the exact values; a BLOB the grid does not hold is refused.

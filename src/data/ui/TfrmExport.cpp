@@ -607,25 +607,19 @@ QString TfrmExport::standardFormat(int which, bool) const
     const QString typed = m_standard[which]->text();
     if (!typed.isEmpty())
         return typed;
-    if (m_exactFormats) {
-        // What the writer falls back to: the exact style's defaults.
-        const TVFormats exact(QLocale::system(), TFormatStyle::Exact);
-        switch (which) {
-        case DateFormat: return exact.DateFormat();
-        case DateTimeFormat: return exact.DateFormat() + QStringLiteral(" hh:nn:ss");
-        case TimeFormat: return QStringLiteral("hh:nn:ss");
-        default: return {};
-        }
-    }
-    const model::Options& options = model::GlobalOptions();
+    // Dates and times: what every writer falls back to, ISO 8601, which reads alike in every
+    // locale (the grid's masks would write the day and month in another order than the locale's).
     switch (which) {
-    case IntegerFormat: return options.IntegerDisplayFormat;
-    case FloatFormat:
-    case CurrencyFormat: return options.FloatDisplayFormat;
-    case DateFormat: return options.DateDisplayFormat;
-    case TimeFormat: return options.TimeDisplayFormat;
-    default: return options.DateTimeDisplayFormat;
+    case DateFormat: return IsoDatePattern;
+    case TimeFormat: return IsoTimePattern;
+    case DateTimeFormat: return IsoDatePattern + QLatin1Char(' ') + IsoTimePattern;
+    default: break;
     }
+    // Numbers: every digit in files for other programs, the grid's masks in documents.
+    if (m_exactFormats)
+        return {};
+    const model::Options& options = model::GlobalOptions();
+    return which == IntegerFormat ? options.IntegerDisplayFormat : options.FloatDisplayFormat;
 }
 
 void TfrmExport::updateState()
@@ -832,11 +826,12 @@ void TfrmExport::finishExport(qint64 records, bool stopped, const QString& error
                                                  "CRs and control characters left out or written as \"?\"."))
                                .arg(m_encoding->currentText());
     }
-    if (const auto* latex = dynamic_cast<const TVLaTeXExport*>(m_writer.get()); latex && latex->ValuesWithPlaceholders() > 0)
-        notes << CountedText(latex->ValuesWithPlaceholders(), QStringLiteral("value holds characters"),
-                             QStringLiteral("values hold characters"))
-                     + QStringLiteral(" that no font of pdflatex prints (CJK, emoji, other scripts, control characters), "
-                                      "written as their code points [U+XXXX].");
+    if (const auto* writer = dynamic_cast<const TVExport*>(m_writer.get()); writer && writer->AlteredValues() > 0)
+        notes << CountedText(writer->AlteredValues(), QStringLiteral("value"), QStringLiteral("values"))
+                     + QStringLiteral(" of %1 %2 %3.")
+                           .arg(writer->AlteredFields().join(QStringLiteral(", ")),
+                                writer->AlteredValues() == 1 ? QStringLiteral("holds") : QStringLiteral("hold"),
+                                writer->AlteredValuesText());
     if (const auto* writer = dynamic_cast<const TVExport*>(m_writer.get()); writer && !writer->UnreadableTextFields().isEmpty())
         notes << QStringLiteral("Texts of character set NONE in %1 hold bytes that the connection's character set cannot "
                                 "read: they were written as they read, with replacement characters (U+FFFD). An INSERT "
